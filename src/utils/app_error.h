@@ -1,0 +1,82 @@
+#pragma once
+// Every failure the program raises is an AppError, so one place (MessageUtil::errorString)
+// can turn any of them into the user's text.
+#include "utils/row.h"
+
+#include <QString>
+#include <exception>
+#include <string>
+
+class AppError : public std::exception
+{
+public:
+    enum class Kind {
+        Text,           // a plain text failure raised by the program itself
+        Server,         // errcode != 0: message is the server's errmsg
+        ServerNoText,   // errcode != 0 and no errmsg in the reply
+        Transport,      // refused connection, DNS, TLS, malformed reply ...
+        ConnectTimeout,
+        SendTimeout,
+        ReceiveTimeout,
+        HttpStatus,     // status outside 200..299
+        Cancelled,      // cancelled by its page: shown as nothing
+        Map,            // a reply object raised as it is
+    };
+
+    AppError(Kind kind, QString message) : m_kind(kind), m_message(std::move(message)) { m_what = m_message.toStdString(); }
+
+    static AppError text(const QString &message) { return AppError(Kind::Text, message); }
+    static AppError server(int errcode, const QString &errmsg, const Row &reply)
+    {
+        AppError e(Kind::Server, errmsg);
+        e.m_errcode = errcode;
+        e.m_reply = reply;
+        return e;
+    }
+    static AppError serverNoText(int errcode, const Row &reply)
+    {
+        AppError e(Kind::ServerNoText, QStringLiteral("服务器返回错误[%1]").arg(errcode));
+        e.m_errcode = errcode;
+        e.m_reply = reply;
+        return e;
+    }
+    static AppError transport(const QString &message) { return AppError(Kind::Transport, message); }
+    static AppError connectTimeout(int ms) { return AppError(Kind::ConnectTimeout, QStringLiteral("Connecting timed out [%1ms]").arg(ms)); }
+    static AppError sendTimeout(int ms) { return AppError(Kind::SendTimeout, QStringLiteral("Sending timeout[%1ms]").arg(ms)); }
+    static AppError receiveTimeout(int ms) { return AppError(Kind::ReceiveTimeout, QStringLiteral("Receiving data timeout[%1ms]").arg(ms)); }
+    static AppError httpStatus(int status)
+    {
+        AppError e(Kind::HttpStatus, QStringLiteral("Http status error [%1]").arg(status));
+        e.m_httpStatus = status;
+        return e;
+    }
+    static AppError cancelled() { return AppError(Kind::Cancelled, QString()); }
+    static AppError map(const Row &m)
+    {
+        AppError e(Kind::Map, QString());
+        e.m_reply = m;
+        return e;
+    }
+
+    Kind kind() const { return m_kind; }
+    // The raw message as the Parts give it (errmsg, the time-out text, the transport text).
+    const QString &message() const { return m_message; }
+    int errcode() const { return m_errcode; }
+    int httpStatus() const { return m_httpStatus; }
+    const Row &reply() const { return m_reply; }
+    bool isCancelled() const { return m_kind == Kind::Cancelled; }
+    bool isTransport() const
+    {
+        return m_kind == Kind::Transport || m_kind == Kind::ConnectTimeout || m_kind == Kind::SendTimeout
+            || m_kind == Kind::ReceiveTimeout || m_kind == Kind::HttpStatus || m_kind == Kind::Cancelled;
+    }
+    const char *what() const noexcept override { return m_what.c_str(); }
+
+private:
+    Kind m_kind;
+    QString m_message;
+    std::string m_what;
+    int m_errcode = 0;
+    int m_httpStatus = 0;
+    Row m_reply;
+};

@@ -1,0 +1,31 @@
+// Every test program starts here: an offscreen QApplication and private data directories, so
+// test processes running side by side never share a store, a cookie jar or a Pictures folder.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/corvane-test-XXXXXX"));
+    const QString root = home.path();
+    for (const char *sub : {"data", "config", "Documents", "Pictures", "Downloads"})
+        QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
+    qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
+    QFile dirs(root + QStringLiteral("/config/user-dirs.dirs"));
+    if (dirs.open(QIODevice::WriteOnly)) {
+        dirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1/Documents\"\nXDG_PICTURES_DIR=\"%1/Pictures\"\n"
+                                  "XDG_DOWNLOAD_DIR=\"%1/Downloads\"\n")
+                       .arg(root)
+                       .toUtf8());
+        dirs.close();
+    }
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("corvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("corvane-desk-test"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,2 @@
+#include "sandbox/sandbox_server.h"
+int main() { return 0; }

@@ -1,0 +1,94 @@
+#pragma once
+// The sandbox server: a real HTTP server on loopback that speaks the tenant server's and an
+// account-set server's protocol (two ports), with generic storage, fixtures, recorded requests
+// and injected faults. Test equipment only: it does no business logic.
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sandbox {
+
+using json = nlohmann::ordered_json;
+
+enum class Server { Tenant, Client };
+
+struct RecordedRequest {
+    Server server = Server::Tenant;
+    std::string httpMethod;                         // "POST", "GET"
+    std::string path;                               // "/corvane/customer.list" (no query)
+    std::string query;                              // raw query text without "?"
+    std::string method;                             // "customer.list": path after "/corvane/"
+    std::multimap<std::string, std::string> headers; // header names in lower case
+    std::string body;                               // raw body bytes
+    std::string header(const std::string &lowerName) const;
+    json jsonBody() const;                          // parsed body; null when not JSON
+};
+
+// A scripted answer for one method (matched on `method`, i.e. without query).
+struct Fault {
+    std::optional<int> errcode;        // reply {errcode, errmsg, data}
+    std::optional<std::string> errmsg; // absent: no errmsg key in the reply
+    std::optional<json> data;          // with errcode 0: this data
+    std::optional<json> wholeReply;    // reply with exactly this JSON body
+    std::optional<std::string> rawBody; // reply with these bytes (malformed or empty body)
+    int httpStatus = 200;
+    int delayMs = 0;                   // wait before answering
+    bool dropConnection = false;       // close the connection without a reply
+    int times = -1;                    // how many requests it applies to; -1 every one
+};
+
+struct Options {
+    std::string fixturesDir;  // default: the repo's tests/sandbox/fixtures
+    std::string dataSet = "demo"; // sub-folder of fixturesDir to load
+    std::string host = "127.0.0.1";
+    int tenantPort = 0;       // 0: any free port
+    int clientPort = 0;
+};
+
+class SandboxServer
+{
+public:
+    explicit SandboxServer(Options options = {});
+    ~SandboxServer();
+    SandboxServer(const SandboxServer &) = delete;
+    SandboxServer &operator=(const SandboxServer &) = delete;
+
+    bool start();   // listens on both ports in background threads; false when it cannot
+    void stop();
+
+    int tenantPort() const;
+    int clientPort() const;
+    std::string tenantBaseUrl() const; // "http://127.0.0.1:PORT/"
+    std::string clientBaseUrl() const; // "http://127.0.0.1:PORT"  (what account.select hands out)
+
+    // Requests received so far, oldest first (both servers).
+    std::vector<RecordedRequest> requests() const;
+    std::vector<RecordedRequest> requests(const std::string &method) const;
+    void clearRequests();
+
+    // Scripted answers, per server and method.
+    void setFault(Server server, const std::string &method, Fault fault);
+    void clearFaults();
+
+    // Generic storage of the account-set server: rows per entity.
+    json rows(const std::string &entity) const;
+    void setRows(const std::string &entity, json rows);
+
+    // Configuration replies ("config.get", "option_setting.get" contents, "*_ui.get" ...).
+    void setConfig(const std::string &method, json data);
+    void setOption(const std::string &id, json content);
+    void setPerm(const std::string &appId, json perms);
+
+    // Makes the account-set server's "session.check" answer {exit_timeout: seconds}.
+    void setExitTimeout(std::optional<int> seconds);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace sandbox

@@ -1,0 +1,37 @@
+# Shared by the two set-up commands: install what is missing, then configure and build.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+install_packages() {
+  local missing=()
+  while read -r pkg; do
+    [ -z "$pkg" ] && continue
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done < "$ROOT/tools/packages.txt"
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "installing: ${missing[*]}"
+    local SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+}
+
+# The compiler cache lives outside the clone so a fresh clone builds warm.
+setup_ccache() {
+  export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/corvane-ccache}"
+  export CCACHE_BASEDIR="$ROOT"
+  export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+  export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
+  export CCACHE_NOHASHDIR=1
+  mkdir -p "$CCACHE_DIR"
+}
+
+# build DIR TYPE EXTRA_CMAKE_ARGS...
+build() {
+  local dir="$1" type="$2"; shift 2
+  setup_ccache
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
+        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache "$@" >/dev/null
+  cmake --build "$dir" --parallel "$(nproc)"
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs, builds, starts the sandbox server with its demo data and opens the program against it.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+install_packages
+build "$ROOT/build" RelWithDebInfo
+TENANT_PORT="${CORVANE_DEMO_TENANT_PORT:-18200}"
+CLIENT_PORT="${CORVANE_DEMO_CLIENT_PORT:-18201}"
+"$ROOT/build/tests/sandbox/corvane-sandbox" --tenant-port "$TENANT_PORT" --client-port "$CLIENT_PORT" \
+    --fixtures "$ROOT/tests/sandbox/fixtures" &
+SANDBOX=$!
+trap 'kill $SANDBOX 2>/dev/null || true' EXIT
+sleep 0.5
+"$ROOT/build/src/corvane" --server "http://127.0.0.1:$TENANT_PORT/" "$@"

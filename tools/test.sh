@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds them under AddressSanitizer and UBSan, and runs ctest.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+t0=$(date +%s)
+install_packages
+t1=$(date +%s)
+build "$ROOT/build-test" Debug -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_BENCH=ON
+t2=$(date +%s)
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+set +e
+(cd "$ROOT/build-test" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
+rc=$?
+set -e
+t3=$(date +%s)
+echo "times: install $((t1-t0))s, build $((t2-t1))s, tests $((t3-t2))s"
+exit $rc
