@@ -1,0 +1,40 @@
+#pragma once
+// How logic opens pages without knowing widgets: the app installs the page stack, tests install
+// a recording navigator that scripts page results.
+#include "utils/row.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <optional>
+
+class Navigator
+{
+public:
+    virtual ~Navigator() = default;
+
+    // Opens a route by name (with or without its leading "/") with an argument map and completes
+    // with the page's result: std::nullopt when the user went back without one; an empty object
+    // when the user confirmed "all"; otherwise the chosen row or rows.
+    virtual QCoro::Task<std::optional<Row>> push(QString route, Row args) = 0;
+    // Replaces the current page with the route.
+    virtual void pushReplacement(QString route, Row args) = 0;
+    // Opens the route and removes pages below it down to `untilRoute`; an empty `untilRoute`
+    // removes every other page (replaces the whole stack).
+    virtual void pushAndRemoveUntil(QString route, Row args, QString untilRoute) = 0;
+    // Closes the current page, handing `result` to the page that opened it.
+    virtual void pop(std::optional<Row> result) = 0;
+    // Closes pages until `route` is on top.
+    virtual void popUntil(QString route) = 0;
+    // The route name of the page on top ("" when none).
+    virtual QString currentRoute() const = 0;
+
+    // Replaces the whole stack with one route.
+    void replaceAll(const QString &route, const Row &args = Row::object()) { pushAndRemoveUntil(route, args, QString()); }
+
+    static Navigator *instance();
+    // The installer keeps ownership; passing nullptr uninstalls.
+    static void install(Navigator *navigator);
+};
+
+// Route names are matched with or without their leading "/".
+QString normalizeRouteName(const QString &route);
