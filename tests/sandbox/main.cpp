@@ -1,2 +1,90 @@
+// corvane-sandbox: runs the sandbox server until it is killed (the demo's back-end).
+//   corvane-sandbox --tenant-port N --client-port M --fixtures DIR [--data-set demo] [--host H]
 #include "sandbox/sandbox_server.h"
-int main() { return 0; }
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+void usage()
+{
+    std::cerr << "usage: corvane-sandbox [--tenant-port N] [--client-port M] [--fixtures DIR]"
+                 " [--data-set NAME] [--host HOST]\n";
+}
+
+bool parsePort(const char *text, int &port)
+{
+    char *end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < 0 || v > 65535)
+        return false;
+    port = static_cast<int>(v);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    sandbox::Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            usage();
+            return 0;
+        }
+        if (!hasValue) {
+            usage();
+            return 2;
+        }
+        const char *value = argv[++i];
+        if (arg == "--tenant-port") {
+            if (!parsePort(value, options.tenantPort)) {
+                usage();
+                return 2;
+            }
+        } else if (arg == "--client-port") {
+            if (!parsePort(value, options.clientPort)) {
+                usage();
+                return 2;
+            }
+        } else if (arg == "--fixtures") {
+            options.fixturesDir = value;
+        } else if (arg == "--data-set") {
+            options.dataSet = value;
+        } else if (arg == "--host") {
+            options.host = value;
+        } else {
+            usage();
+            return 2;
+        }
+    }
+
+    // Wait for the end signals synchronously: block them before any server thread starts.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    sandbox::SandboxServer server(options);
+    if (!server.start()) {
+        std::cerr << "corvane-sandbox: " << server.lastError() << "\n";
+        return 1;
+    }
+    std::cout << "tenant server:      " << server.tenantBaseUrl() << "\n"
+              << "account-set server: " << server.clientBaseUrl() << "\n"
+              << "data set:           " << options.dataSet << std::endl;
+
+    int received = 0;
+    sigwait(&signals, &received);
+    server.stop();
+    return 0;
+}

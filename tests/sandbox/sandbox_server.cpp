@@ -1,27 +1,526 @@
-// Placeholder until the server is written: every method is inert.
-#include "sandbox/sandbox_server.h"
+// The HTTP side of the sandbox server: two httplib servers, request recording, scripted faults,
+// and the public API. The protocol of each server lives in sandbox_tenant.cpp and
+// sandbox_client.cpp, the generic rows in sandbox_entities.cpp.
+#include "sandbox/sandbox_impl.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#ifndef CORVANE_SANDBOX_FIXTURES_DIR
+#define CORVANE_SANDBOX_FIXTURES_DIR "tests/sandbox/fixtures"
+#endif
 
 namespace sandbox {
-struct SandboxServer::Impl {};
-std::string RecordedRequest::header(const std::string &) const { return {}; }
-json RecordedRequest::jsonBody() const { return json::parse(body, nullptr, false); }
-SandboxServer::SandboxServer(Options) : d(std::make_unique<Impl>()) {}
-SandboxServer::~SandboxServer() = default;
-bool SandboxServer::start() { return false; }
-void SandboxServer::stop() {}
-int SandboxServer::tenantPort() const { return 0; }
-int SandboxServer::clientPort() const { return 0; }
-std::string SandboxServer::tenantBaseUrl() const { return {}; }
-std::string SandboxServer::clientBaseUrl() const { return {}; }
-std::vector<RecordedRequest> SandboxServer::requests() const { return {}; }
-std::vector<RecordedRequest> SandboxServer::requests(const std::string &) const { return {}; }
-void SandboxServer::clearRequests() {}
-void SandboxServer::setFault(Server, const std::string &, Fault) {}
-void SandboxServer::clearFaults() {}
-json SandboxServer::rows(const std::string &) const { return json::array(); }
-void SandboxServer::setRows(const std::string &, json) {}
-void SandboxServer::setConfig(const std::string &, json) {}
-void SandboxServer::setOption(const std::string &, json) {}
-void SandboxServer::setPerm(const std::string &, json) {}
-void SandboxServer::setExitTimeout(std::optional<int>) {}
+
+namespace {
+
+const char *const kMethodPrefix = "/corvane/";
+
+int portOf(const sockaddr_storage &a)
+{
+    if (a.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in &>(a).sin_port);
+    if (a.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6 &>(a).sin6_port);
+    return -1;
 }
+
+// httplib gives handlers no socket, so the server-side socket of this request is found by its
+// two ports and shut down: the client then sees the connection close without any reply.
+void dropConnection(const httplib::Request &req)
+{
+    DIR *dir = opendir("/proc/self/fd");
+    if (!dir)
+        return;
+    while (dirent *entry = readdir(dir)) {
+        char *end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0')
+            continue;
+        struct stat st {};
+        if (fstat(static_cast<int>(fd), &st) != 0 || !S_ISSOCK(st.st_mode))
+            continue;
+        sockaddr_storage local {}, peer {};
+        socklen_t ll = sizeof local, pl = sizeof peer;
+        if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr *>(&local), &ll) != 0
+            || getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr *>(&peer), &pl) != 0)
+            continue;
+        if (portOf(local) == req.local_port && portOf(peer) == req.remote_port) {
+            shutdown(static_cast<int>(fd), SHUT_RDWR);
+            break;
+        }
+    }
+    closedir(dir);
+}
+
+std::string dumpBody(const json &j)
+{
+    return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+bool faultAnswers(const Fault &f)
+{
+    return f.dropConnection || f.rawBody || f.wholeReply || f.errcode || f.data;
+}
+
+Reply faultReply(const Fault &f)
+{
+    Reply r;
+    if (f.dropConnection) {
+        r.drop = true;
+    } else if (f.rawBody) {
+        r.raw = *f.rawBody;
+    } else if (f.wholeReply) {
+        r.body = *f.wholeReply;
+    } else {
+        r.body = json::object();
+        r.body["errcode"] = f.errcode.value_or(0);
+        if (f.errmsg)
+            r.body["errmsg"] = *f.errmsg;
+        else if (!f.errcode)
+            r.body["errmsg"] = "";
+        if (f.data)
+            r.body["data"] = *f.data;
+    }
+    r.status = f.httpStatus;
+    return r;
+}
+
+} // namespace
+
+std::string Call::text(const std::string &key) const
+{
+    if (!body.is_object() || !body.contains(key))
+        return {};
+    return jsonText(body[key]);
+}
+
+std::map<std::string, std::string> parseCookies(const httplib::Request &req)
+{
+    std::map<std::string, std::string> out;
+    const std::size_t n = req.get_header_value_count("Cookie");
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string h = req.get_header_value("Cookie", i);
+        std::size_t pos = 0;
+        while (pos < h.size()) {
+            std::size_t semi = h.find(';', pos);
+            if (semi == std::string::npos)
+                semi = h.size();
+            std::string part = h.substr(pos, semi - pos);
+            pos = semi + 1;
+            const auto b = part.find_first_not_of(' ');
+            if (b == std::string::npos)
+                continue;
+            part = part.substr(b);
+            const auto eq = part.find('=');
+            if (eq == std::string::npos)
+                continue;
+            std::string name = part.substr(0, eq);
+            std::string value = part.substr(eq + 1);
+            while (!value.empty() && value.back() == ' ')
+                value.pop_back();
+            out.emplace(std::move(name), std::move(value)); // the first of a name wins
+        }
+    }
+    return out;
+}
+
+SandboxServer::Impl::Impl(Options o)
+    : opt(std::move(o))
+{
+    if (opt.fixturesDir.empty())
+        opt.fixturesDir = CORVANE_SANDBOX_FIXTURES_DIR;
+    dataDir = std::filesystem::path(opt.fixturesDir) / opt.dataSet;
+}
+
+std::string SandboxServer::Impl::newSessionId()
+{
+    static const char *hex = "0123456789abcdef";
+    std::string id;
+    for (int i = 0; i < 32; ++i)
+        id += hex[rng() % 16];
+    return id;
+}
+
+std::string SandboxServer::Impl::tenantBaseUrl() const
+{
+    return "http://" + opt.host + ":" + std::to_string(tenantPort) + "/";
+}
+
+std::string SandboxServer::Impl::clientBaseUrl() const
+{
+    return "http://" + opt.host + ":" + std::to_string(clientPort);
+}
+
+void SandboxServer::Impl::sleepMs(int ms)
+{
+    std::unique_lock lock(waitMu);
+    waitCv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping.load(); });
+}
+
+void SandboxServer::Impl::handle(Server server, const httplib::Request &req, httplib::Response &res)
+{
+    RecordedRequest rec;
+    rec.server = server;
+    rec.httpMethod = req.method;
+    rec.path = req.path;
+    const auto q = req.target.find('?');
+    if (q != std::string::npos)
+        rec.query = req.target.substr(q + 1);
+    if (rec.path.rfind(kMethodPrefix, 0) == 0)
+        rec.method = rec.path.substr(std::char_traits<char>::length(kMethodPrefix));
+    else
+        rec.method = rec.path.empty() ? rec.path : rec.path.substr(1);
+    for (const auto &[name, value] : req.headers)
+        rec.headers.emplace(lower(name), value);
+    rec.body = req.body;
+    for (const auto &[field, part] : req.files)
+        rec.files.push_back(RecordedFile{field, part.filename, part.content_type, part.content.size()});
+
+    std::optional<Fault> fault;
+    {
+        std::lock_guard lock(mu);
+        recorded.push_back(rec);
+        auto it = faults.find({server, rec.method});
+        if (it != faults.end()) {
+            fault = it->second;
+            if (it->second.times > 0 && --it->second.times == 0)
+                faults.erase(it);
+        }
+    }
+    if (fault && fault->delayMs > 0)
+        sleepMs(fault->delayMs);
+
+    Reply reply;
+    if (fault && faultAnswers(*fault)) {
+        reply = faultReply(*fault);
+    } else {
+        Call call;
+        call.server = server;
+        call.method = rec.method;
+        call.query = rec.query;
+        call.cookies = parseCookies(req);
+        call.req = &req;
+        if (!req.body.empty())
+            call.body = json::parse(req.body, nullptr, false);
+        if (call.body.is_discarded())
+            call.body = nullptr;
+        std::lock_guard lock(mu);
+        reply = dispatch(call);
+        if (fault && fault->httpStatus != 200)
+            reply.status = fault->httpStatus;
+    }
+
+    if (reply.drop) {
+        dropConnection(req);
+        res.status = 500;
+        return;
+    }
+    res.status = reply.status;
+    for (const auto &[name, value] : reply.headers)
+        res.set_header(name, value);
+    res.set_content(reply.raw ? *reply.raw : dumpBody(reply.body), reply.contentType);
+}
+
+Reply SandboxServer::Impl::dispatch(Call &call)
+{
+    const httplib::Request &req = *call.req;
+    if (req.method == "POST" && req.path.rfind(kMethodPrefix, 0) == 0)
+        return call.server == Server::Tenant ? tenantCall(call) : clientCall(call);
+    if (req.method == "GET" && call.method.rfind("files/", 0) == 0)
+        return getUploaded(call.method.substr(6));
+    if (req.method == "GET" && call.server == Server::Tenant && call.method.rfind("docs/", 0) == 0)
+        return getDocument(call.method.substr(5));
+    Reply r;
+    r.status = 404;
+    r.raw = "not found";
+    r.contentType = "text/plain; charset=utf-8";
+    return r;
+}
+
+Reply SandboxServer::Impl::getDocument(const std::string &name)
+{
+    Reply r;
+    r.contentType = "text/markdown; charset=utf-8";
+    // Only plain names inside docs/: no way up or out of the fixtures.
+    const bool plain = !name.empty() && name.find("..") == std::string::npos
+        && name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./")
+               == std::string::npos
+        && name[0] != '/';
+    std::string error;
+    if (plain) {
+        const auto path = dataDir / "docs" / name;
+        std::ifstream in(path, std::ios::binary);
+        if (in) {
+            r.raw = std::string(std::istreambuf_iterator<char>(in), {});
+            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".html") == 0)
+                r.contentType = "text/html; charset=utf-8";
+            return r;
+        }
+    }
+    r.status = 404;
+    r.raw = "not found";
+    r.contentType = "text/plain; charset=utf-8";
+    return r;
+}
+
+Reply SandboxServer::Impl::getUploaded(const std::string &path)
+{
+    Reply r;
+    const auto slash = path.find('/');
+    const auto it = uploads.find(path.substr(0, slash));
+    if (it == uploads.end()) {
+        r.status = 404;
+        r.raw = "not found";
+        r.contentType = "text/plain; charset=utf-8";
+        return r;
+    }
+    r.raw = it->second.content;
+    r.contentType = "application/octet-stream";
+    return r;
+}
+
+Reply SandboxServer::Impl::fileUpload(Call &call)
+{
+    const httplib::Request &req = *call.req;
+    if (!req.has_file("file"))
+        return failReply(1, "没有上传文件");
+    const httplib::MultipartFormData part = req.get_file_value("file");
+    const std::string id = std::to_string(++uploadCounter);
+    std::string name = part.filename.empty() ? "file" : part.filename;
+    uploads[id] = UploadedFile{name, part.content};
+    std::string safe;
+    for (char c : name)
+        safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-') ? c : '_';
+    json data = json::object();
+    const std::string base = call.server == Server::Tenant ? tenantBaseUrl() : clientBaseUrl() + "/";
+    data["web_url"] = base + "files/" + id + "/" + safe;
+    data["file_id"] = id;
+    data["file_name"] = name;
+    data["file_size"] = part.content.size();
+    return okReply(std::move(data));
+}
+
+// ---- public API ----
+
+std::string RecordedRequest::header(const std::string &lowerName) const
+{
+    const auto it = headers.find(lower(lowerName));
+    return it == headers.end() ? std::string() : it->second;
+}
+
+json RecordedRequest::jsonBody() const
+{
+    json j = json::parse(body, nullptr, false);
+    return j.is_discarded() ? json() : j;
+}
+
+SandboxServer::SandboxServer(Options options)
+    : d(std::make_unique<Impl>(std::move(options)))
+{
+    // Loaded here, so a test may change rows or replies before start().
+    std::lock_guard lock(d->mu);
+    d->fixturesOk = d->loadFixtures();
+}
+
+SandboxServer::~SandboxServer()
+{
+    stop();
+}
+
+bool SandboxServer::start()
+{
+    if (d->started)
+        return true;
+    if (!d->fixturesOk)
+        return false;
+    auto setup = [this](httplib::Server &http, Server which) {
+        http.set_keep_alive_timeout(1);
+        http.set_read_timeout(5, 0);
+        http.set_payload_max_length(64 * 1024 * 1024);
+        auto handler = [this, which](const httplib::Request &req, httplib::Response &res) {
+            d->handle(which, req, res);
+        };
+        http.Post(".*", handler);
+        http.Get(".*", handler);
+        http.set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr ep) {
+            std::string what = "internal error";
+            try {
+                std::rethrow_exception(ep);
+            } catch (const std::exception &e) {
+                what = e.what();
+            } catch (...) {
+            }
+            json body = json::object();
+            body["errcode"] = 500;
+            body["errmsg"] = what;
+            res.status = 500;
+            res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace),
+                            "application/json; charset=utf-8");
+        });
+    };
+    setup(d->tenantHttp, Server::Tenant);
+    setup(d->clientHttp, Server::Client);
+
+    auto bind = [this](httplib::Server &http, int wanted) -> int {
+        if (wanted == 0)
+            return http.bind_to_any_port(d->opt.host);
+        return http.bind_to_port(d->opt.host, wanted) ? wanted : -1;
+    };
+    d->tenantPort = bind(d->tenantHttp, d->opt.tenantPort);
+    if (d->tenantPort <= 0) {
+        d->error = "cannot listen on " + d->opt.host + ":" + std::to_string(d->opt.tenantPort);
+        return false;
+    }
+    d->clientPort = bind(d->clientHttp, d->opt.clientPort);
+    if (d->clientPort <= 0) {
+        d->error = "cannot listen on " + d->opt.host + ":" + std::to_string(d->opt.clientPort);
+        d->tenantHttp.stop();
+        return false;
+    }
+    d->stopping = false;
+    d->tenantThread = std::thread([this] { d->tenantHttp.listen_after_bind(); });
+    d->clientThread = std::thread([this] { d->clientHttp.listen_after_bind(); });
+    d->started = true;
+    return true;
+}
+
+void SandboxServer::stop()
+{
+    if (!d->started)
+        return;
+    {
+        std::lock_guard lock(d->waitMu);
+        d->stopping = true;
+    }
+    d->waitCv.notify_all();
+    d->tenantHttp.stop();
+    d->clientHttp.stop();
+    if (d->tenantThread.joinable())
+        d->tenantThread.join();
+    if (d->clientThread.joinable())
+        d->clientThread.join();
+    d->started = false;
+}
+
+std::string SandboxServer::lastError() const
+{
+    return d->error;
+}
+
+int SandboxServer::tenantPort() const { return d->tenantPort; }
+int SandboxServer::clientPort() const { return d->clientPort; }
+std::string SandboxServer::tenantBaseUrl() const { return d->tenantBaseUrl(); }
+std::string SandboxServer::clientBaseUrl() const { return d->clientBaseUrl(); }
+
+std::vector<RecordedRequest> SandboxServer::requests() const
+{
+    std::lock_guard lock(d->mu);
+    return d->recorded;
+}
+
+std::vector<RecordedRequest> SandboxServer::requests(const std::string &method) const
+{
+    std::lock_guard lock(d->mu);
+    std::vector<RecordedRequest> out;
+    for (const auto &r : d->recorded)
+        if (r.method == method)
+            out.push_back(r);
+    return out;
+}
+
+void SandboxServer::clearRequests()
+{
+    std::lock_guard lock(d->mu);
+    d->recorded.clear();
+}
+
+void SandboxServer::setFault(Server server, const std::string &method, Fault fault)
+{
+    std::lock_guard lock(d->mu);
+    const std::string m = method.substr(0, method.find('?'));
+    if (fault.times == 0)
+        d->faults.erase({server, m});
+    else
+        d->faults[{server, m}] = std::move(fault);
+}
+
+void SandboxServer::clearFaults()
+{
+    std::lock_guard lock(d->mu);
+    d->faults.clear();
+}
+
+json SandboxServer::rows(const std::string &entity) const
+{
+    std::lock_guard lock(d->mu);
+    return d->entities.rows(entity);
+}
+
+void SandboxServer::setRows(const std::string &entity, json rows)
+{
+    std::lock_guard lock(d->mu);
+    d->entities.setRows(entity, std::move(rows));
+}
+
+void SandboxServer::setConfig(const std::string &method, json data)
+{
+    std::lock_guard lock(d->mu);
+    d->configs[method.substr(0, method.find('?'))] = std::move(data);
+}
+
+void SandboxServer::setOption(const std::string &id, json content)
+{
+    std::lock_guard lock(d->mu);
+    d->optionContents[id] = std::move(content);
+}
+
+void SandboxServer::setPerm(const std::string &appId, json perms)
+{
+    std::lock_guard lock(d->mu);
+    d->perms[appId] = std::move(perms);
+}
+
+void SandboxServer::setExitTimeout(std::optional<int> seconds)
+{
+    std::lock_guard lock(d->mu);
+    d->exitTimeout = seconds;
+}
+
+json SandboxServer::tenantRows(const std::string &entity) const
+{
+    std::lock_guard lock(d->mu);
+    return d->tenantEntities.rows(entity);
+}
+
+void SandboxServer::setTenantRows(const std::string &entity, json rows)
+{
+    std::lock_guard lock(d->mu);
+    d->tenantEntities.setRows(entity, std::move(rows));
+}
+
+void SandboxServer::setTenantConfig(const std::string &method, json data)
+{
+    std::lock_guard lock(d->mu);
+    d->tenantConfigs[method.substr(0, method.find('?'))] = std::move(data);
+}
+
+std::optional<std::string> SandboxServer::uploadedFile(const std::string &fileId) const
+{
+    std::lock_guard lock(d->mu);
+    const auto it = d->uploads.find(fileId);
+    if (it == d->uploads.end())
+        return std::nullopt;
+    return it->second.content;
+}
+
+} // namespace sandbox

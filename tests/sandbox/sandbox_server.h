@@ -4,6 +4,7 @@
 // and injected faults. Test equipment only: it does no business logic.
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +17,14 @@ using json = nlohmann::ordered_json;
 
 enum class Server { Tenant, Client };
 
+// One part of a multipart upload as the server received it.
+struct RecordedFile {
+    std::string field;       // form field name ("file")
+    std::string filename;
+    std::string contentType;
+    std::size_t size = 0;    // bytes of content
+};
+
 struct RecordedRequest {
     Server server = Server::Tenant;
     std::string httpMethod;                         // "POST", "GET"
@@ -23,7 +32,8 @@ struct RecordedRequest {
     std::string query;                              // raw query text without "?"
     std::string method;                             // "customer.list": path after "/corvane/"
     std::multimap<std::string, std::string> headers; // header names in lower case
-    std::string body;                               // raw body bytes
+    std::string body;                               // raw body bytes (empty for multipart)
+    std::vector<RecordedFile> files;                // multipart parts, in order
     std::string header(const std::string &lowerName) const;
     json jsonBody() const;                          // parsed body; null when not JSON
 };
@@ -59,6 +69,7 @@ public:
 
     bool start();   // listens on both ports in background threads; false when it cannot
     void stop();
+    std::string lastError() const; // why start() failed (bad fixtures, port taken)
 
     int tenantPort() const;
     int clientPort() const;
@@ -85,6 +96,15 @@ public:
 
     // Makes the account-set server's "session.check" answer {exit_timeout: seconds}.
     void setExitTimeout(std::optional<int> seconds);
+
+    // Generic storage of the tenant server (entities such as "mptessary_bind"), and fixed
+    // tenant replies by method (any method not served otherwise).
+    json tenantRows(const std::string &entity) const;
+    void setTenantRows(const std::string &entity, json rows);
+    void setTenantConfig(const std::string &method, json data);
+
+    // Content of a file received by "file.upload" (either server), by its file_id.
+    std::optional<std::string> uploadedFile(const std::string &fileId) const;
 
 private:
     struct Impl;

@@ -1,0 +1,121 @@
+// The account-set server's methods: session check, user, options, permissions, configuration
+// replies and the generic entity methods.
+#include "sandbox/sandbox_impl.h"
+
+namespace sandbox {
+
+namespace {
+
+const char *const kClientCookie = "corvanesession";
+
+bool endsWith(const std::string &s, const std::string &tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Server configurations ("customer_ui.get", "goods_filter_v2.get" ...) that have no fixture
+// answer with no data, which the client reads as "nothing configured".
+bool isConfigMethod(const std::string &m)
+{
+    for (const char *tail : {"_ui.get", "_ui_v2.get", "_detail_ui.get", "_detail_ui_v2.get", "_filter.get",
+                             "_filter_v2.get", "_output.get", ".output"})
+        if (endsWith(m, tail))
+            return true;
+    return false;
+}
+
+} // namespace
+
+Reply SandboxServer::Impl::clientCall(Call &c)
+{
+    const std::string &m = c.method;
+    const json body = c.body.is_object() ? c.body : json::object();
+
+    const auto cookie = c.cookies.find(kClientCookie);
+    const auto sit = cookie == c.cookies.end() ? clientSessions.end() : clientSessions.find(cookie->second);
+    if (sit == clientSessions.end())
+        return failReply(401, "会话已失效，请重新选择账套");
+    const ClientSession &session = sit->second;
+
+    if (m == "session.check") {
+        json data = json::object();
+        data["client_session_id"] = sit->first;
+        data["account_bind_id"] = session.accountBindId;
+        if (exitTimeout)
+            data["exit_timeout"] = *exitTimeout;
+        return okReply(std::move(data));
+    }
+    // A reply fixed by a test or a fixture file wins over everything generic.
+    if (auto it = configs.find(m); it != configs.end())
+        return okReply(it->second);
+
+    if (m == "option_setting.get") {
+        if (body.contains("ids") && body["ids"].is_array()) {
+            json list = json::array();
+            for (const auto &id : body["ids"]) {
+                const auto it = optionContents.find(jsonText(id));
+                list.push_back(it == optionContents.end() ? json() : it->second);
+            }
+            return okReply(std::move(list));
+        }
+        const std::string id = c.text("id");
+        const auto it = optionContents.find(id);
+        if (it == optionContents.end())
+            return okNoData();
+        json data = json::object();
+        data["id"] = id;
+        data["content"] = it->second;
+        return okReply(std::move(data));
+    }
+    if (m == "option_setting.set") {
+        const std::string id = c.text("id");
+        if (id.empty())
+            return failReply(1, "缺少选项编号");
+        json content;
+        if (body.contains("data") && body["data"].is_object() && body["data"].contains("content"))
+            content = body["data"]["content"];
+        else if (body.contains("content"))
+            content = body["content"];
+        optionContents[id] = content;
+        json data = json::object();
+        data["id"] = id;
+        data["content"] = content;
+        return okReply(std::move(data));
+    }
+    if (m == "app_user_perm.get") {
+        const std::string appId = c.text("app_id");
+        if (auto it = perms.find(appId); it != perms.end())
+            return okReply(it->second);
+        if (auto it = perms.find("default"); it != perms.end())
+            return okReply(it->second);
+        json admin = json::object();
+        admin["isadmin"] = true;
+        return okReply(std::move(admin));
+    }
+    if (m == "user.get") {
+        std::string id = c.text("id");
+        if (id.empty())
+            if (const json *b = findBinding(session.accountBindId))
+                id = jsonText(b->value("bind_user_id", json("")));
+        if (const json *row = entities.find("user", id))
+            return okReply(*row);
+        return failReply(1, "用户不存在");
+    }
+    if (m == "rpt_table.dispose") {
+        entities.dispose(c.text("rpttag"));
+        return okNoData();
+    }
+    if (m == "file.upload")
+        return fileUpload(c);
+    if (m == "config.get" || isConfigMethod(m))
+        return okNoData();
+
+    const auto dot = m.rfind('.');
+    if (dot != std::string::npos && dot > 0) {
+        if (auto r = entities.call(m.substr(0, dot), m.substr(dot + 1), body))
+            return *r;
+    }
+    return failReply(1, "未知的方法: " + m);
+}
+
+} // namespace sandbox

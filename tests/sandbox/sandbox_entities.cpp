@@ -1,0 +1,477 @@
+#include "sandbox/sandbox_entities.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace sandbox {
+
+Reply okReply(json data)
+{
+    Reply r;
+    r.body = json::object();
+    r.body["errcode"] = 0;
+    r.body["errmsg"] = "";
+    r.body["data"] = std::move(data);
+    return r;
+}
+
+Reply okNoData()
+{
+    Reply r;
+    r.body = json::object();
+    r.body["errcode"] = 0;
+    r.body["errmsg"] = "";
+    return r;
+}
+
+Reply failReply(int errcode, const std::string &errmsg)
+{
+    Reply r;
+    r.body = json::object();
+    r.body["errcode"] = errcode;
+    r.body["errmsg"] = errmsg;
+    r.body["data"] = nullptr;
+    return r;
+}
+
+std::string jsonText(const json &v)
+{
+    if (v.is_string())
+        return v.get<std::string>();
+    if (v.is_boolean())
+        return v.get<bool>() ? "1" : "0";
+    if (v.is_number_integer() || v.is_number_unsigned())
+        return v.dump();
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+            return std::to_string(static_cast<long long>(d));
+        return v.dump();
+    }
+    if (v.is_null())
+        return {};
+    return v.dump();
+}
+
+std::string lower(std::string s)
+{
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+namespace {
+
+const char *const kAllChoice = "^#_all_#^";
+
+int intOf(const json &v, int def)
+{
+    if (v.is_number_integer() || v.is_number_unsigned())
+        return v.get<int>();
+    if (v.is_number_float())
+        return static_cast<int>(v.get<double>());
+    if (v.is_string()) {
+        try {
+            return std::stoi(v.get<std::string>());
+        } catch (...) {
+            return def;
+        }
+    }
+    return def;
+}
+
+bool boolOf(const json &v, bool def)
+{
+    if (v.is_boolean())
+        return v.get<bool>();
+    if (v.is_number())
+        return v.get<double>() != 0;
+    if (v.is_string()) {
+        const std::string s = lower(v.get<std::string>());
+        return s == "true" || s == "1";
+    }
+    return def;
+}
+
+// Filter texts "true"/"false" compare like the booleans rows carry.
+std::string filterText(const json &v)
+{
+    std::string t = jsonText(v);
+    if (t == "true")
+        return "1";
+    if (t == "false")
+        return "0";
+    return t;
+}
+
+bool isIdKey(const std::string &key)
+{
+    return key == "id" || (key.size() > 3 && key.compare(key.size() - 3, 3, "_id") == 0);
+}
+
+std::string trim(const std::string &s)
+{
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return {};
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+bool keywordsMatch(const json &row, const std::string &keywords)
+{
+    const std::string needle = lower(keywords);
+    for (const auto &[key, value] : row.items()) {
+        if (value.is_string() && lower(value.get<std::string>()).find(needle) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// Orders numbers numerically, everything else by text; null sorts first.
+int compareValues(const json &a, const json &b)
+{
+    if (a.is_number() && b.is_number()) {
+        const double x = a.get<double>(), y = b.get<double>();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    const std::string x = jsonText(a), y = jsonText(b);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+json sumValue(double sum, bool integral)
+{
+    if (integral)
+        return static_cast<long long>(std::llround(sum));
+    return sum;
+}
+
+} // namespace
+
+bool rowMatchesFilter(const json &row, const json &filter)
+{
+    if (!filter.is_object() || !row.is_object())
+        return true;
+    for (const auto &[key, value] : filter.items()) {
+        if (key.empty() || key[0] == '_' || key == "date_type" || key == "order_type")
+            continue;
+        if (key == "keywords") {
+            const std::string k = trim(jsonText(value));
+            if (!k.empty() && !keywordsMatch(row, k))
+                return false;
+            continue;
+        }
+        if (key == "begin_date" || key == "end_date") {
+            // Bill rows carry bill_date; a date range on rows without it restricts nothing.
+            if (!row.contains("bill_date") || !value.is_string() || value.get<std::string>().empty())
+                continue;
+            const std::string day = jsonText(row["bill_date"]).substr(0, 10);
+            const std::string bound = value.get<std::string>().substr(0, 10);
+            if (key == "begin_date" ? day < bound : day > bound)
+                return false;
+            continue;
+        }
+        if (value.is_null() || value.is_object())
+            continue;
+        const std::string want = filterText(value);
+        if (want.empty() || want == kAllChoice)
+            continue;
+        if (!row.contains(key))
+            continue;
+        const json &have = row[key];
+        if (value.is_array()) {
+            if (value.empty())
+                continue;
+            bool any = false;
+            for (const auto &v : value)
+                any = any || filterText(v) == filterText(have);
+            if (!any)
+                return false;
+            continue;
+        }
+        if (!isIdKey(key) && have.is_string() && value.is_string()) {
+            if (lower(have.get<std::string>()).find(lower(want)) == std::string::npos)
+                return false;
+            continue;
+        }
+        if (filterText(have) != want)
+            return false;
+    }
+    return true;
+}
+
+std::string EntityStore::storageName(const std::string &entity)
+{
+    if (entity.size() > 3 && entity.compare(entity.size() - 3, 3, "_v2") == 0)
+        return entity.substr(0, entity.size() - 3);
+    return entity;
+}
+
+bool EntityStore::load(const std::string &entity, const json &content, std::string &error)
+{
+    Entity e;
+    if (content.is_array()) {
+        e.rows = content;
+    } else if (content.is_object() && content.contains("rows") && content["rows"].is_array()) {
+        e.rows = content["rows"];
+        if (content.contains("extra") && content["extra"].is_object())
+            e.extra = content["extra"];
+        if (content.contains("sum_fields") && content["sum_fields"].is_array())
+            for (const auto &f : content["sum_fields"])
+                e.sumFields.push_back(jsonText(f));
+    } else {
+        error = "entity " + entity + ": expected an array of rows or {\"rows\": [...]}";
+        return false;
+    }
+    for (const auto &row : e.rows) {
+        if (!row.is_object() || !row.contains("id")) {
+            error = "entity " + entity + ": every row must be an object with an \"id\"";
+            return false;
+        }
+    }
+    entities_[storageName(entity)] = std::move(e);
+    return true;
+}
+
+json EntityStore::rows(const std::string &entity) const
+{
+    const auto it = entities_.find(storageName(entity));
+    return it == entities_.end() ? json::array() : it->second.rows;
+}
+
+void EntityStore::setRows(const std::string &entity, json rows)
+{
+    entities_[storageName(entity)].rows = rows.is_array() ? std::move(rows) : json::array();
+}
+
+json *EntityStore::find(const std::string &entity, const std::string &id)
+{
+    const auto it = entities_.find(storageName(entity));
+    if (it == entities_.end() || id.empty())
+        return nullptr;
+    for (auto &row : it->second.rows)
+        if (jsonText(row["id"]) == id)
+            return &row;
+    return nullptr;
+}
+
+void EntityStore::dispose(const std::string &rpttag)
+{
+    results_.erase(rpttag);
+}
+
+std::optional<Reply> EntityStore::call(const std::string &entity, const std::string &verb, const json &body)
+{
+    const json b = body.is_object() ? body : json::object();
+    if (verb == "list")
+        return list(entity, b);
+    if (verb == "get")
+        return get(entity, b);
+    if (verb == "add")
+        return save(entity, b, true);
+    if (verb == "set")
+        return save(entity, b, false);
+    if (verb == "del")
+        return del(entity, b);
+    if (verb == "state")
+        return flag(entity, b, "state", "state", 1);
+    if (verb == "finish")
+        return flag(entity, b, "finish", "finished", true);
+    if (verb == "cancel")
+        return flag(entity, b, "cancel", "canceled", true);
+    return std::nullopt;
+}
+
+Reply EntityStore::list(const std::string &entity, const json &body)
+{
+    const std::string name = storageName(entity);
+    const json filter = body.contains("filter") && body["filter"].is_object() ? body["filter"] : json::object();
+    const int limit = intOf(body.value("limit", json(20)), 20);
+    const int offset = std::max(0, intOf(body.value("offset", json(0)), 0));
+    const std::string tag = body.contains("rpttag") ? jsonText(body["rpttag"]) : std::string();
+    const bool reset = tag.empty() || boolOf(body.value("reset", json(true)), true);
+    const bool noColumns = boolOf(body.value("nocolumns", json(false)), false);
+
+    Entity &e = entities_[name];
+    std::string rpttag = tag;
+    bool firstPage = false;
+    auto it = results_.find(tag);
+    if (reset || it == results_.end() || it->second.entity != name) {
+        // Run the query anew: filter, order, and keep the result under a fresh tag.
+        ResultSet rs;
+        rs.entity = name;
+        rs.rows = json::array();
+        for (const auto &row : e.rows)
+            if (rowMatchesFilter(row, filter))
+                rs.rows.push_back(row);
+        if (body.contains("orderby") && body["orderby"].is_array()) {
+            std::vector<std::pair<std::string, int>> order;
+            for (const auto &o : body["orderby"])
+                if (o.is_object() && o.contains("field") && intOf(o.value("order", json(0)), 0) != 0)
+                    order.emplace_back(jsonText(o["field"]), intOf(o["order"], 1) < 0 ? -1 : 1);
+            if (!order.empty()) {
+                std::vector<json> v(rs.rows.begin(), rs.rows.end());
+                std::stable_sort(v.begin(), v.end(), [&](const json &a, const json &b) {
+                    for (const auto &[field, dir] : order) {
+                        const int c = compareValues(a.value(field, json()), b.value(field, json()));
+                        if (c != 0)
+                            return dir > 0 ? c < 0 : c > 0;
+                    }
+                    return false;
+                });
+                rs.rows = json(v);
+            }
+        }
+        rs.total = json::object();
+        for (const auto &field : e.sumFields) {
+            double sum = 0;
+            bool integral = true;
+            for (const auto &row : rs.rows) {
+                const json v = row.value(field, json());
+                if (v.is_number()) {
+                    sum += v.get<double>();
+                    integral = integral && (v.is_number_integer() || v.is_number_unsigned());
+                }
+            }
+            rs.total[field] = sumValue(sum, integral);
+        }
+        rpttag = "rpt" + std::to_string(++tagCounter_);
+        results_[rpttag] = std::move(rs);
+        resultOrder_.push_back(rpttag);
+        while (resultOrder_.size() > 500) {
+            results_.erase(resultOrder_.front());
+            resultOrder_.pop_front();
+        }
+        it = results_.find(rpttag);
+        firstPage = true;
+    }
+    const ResultSet &rs = it->second;
+
+    json page = json::array();
+    const int count = static_cast<int>(rs.rows.size());
+    const int end = limit <= 0 ? count : std::min(count, offset + limit);
+    std::vector<std::string> outfields;
+    if (body.contains("outfields") && body["outfields"].is_array())
+        for (const auto &f : body["outfields"])
+            outfields.push_back(jsonText(f));
+    for (int i = offset; i < end; ++i) {
+        if (outfields.empty()) {
+            page.push_back(rs.rows[i]);
+            continue;
+        }
+        json row = json::object();
+        for (const auto &f : outfields)
+            if (rs.rows[i].contains(f))
+                row[f] = rs.rows[i][f];
+        page.push_back(std::move(row));
+    }
+
+    json extra = json::object();
+    if (firstPage)
+        for (const auto &[k, v] : e.extra.items())
+            if (!(noColumns && k == "columns"))
+                extra[k] = v;
+    extra["rpttag"] = rpttag;
+    extra["rptcount"] = count;
+    extra["total"] = rs.total;
+
+    Reply r = okReply(std::move(page));
+    r.body["extra"] = std::move(extra);
+    return r;
+}
+
+Reply EntityStore::get(const std::string &entity, const json &body)
+{
+    const json *row = find(entity, jsonText(body.value("id", json())));
+    if (!row)
+        return failReply(1, "数据不存在或已被删除");
+    return okReply(*row);
+}
+
+std::string EntityStore::newId(const Entity &e) const
+{
+    long long maxId = 0;
+    std::set<std::string> taken;
+    for (const auto &row : e.rows) {
+        const std::string id = jsonText(row.value("id", json()));
+        taken.insert(id);
+        try {
+            std::size_t used = 0;
+            const long long n = std::stoll(id, &used);
+            if (used == id.size())
+                maxId = std::max(maxId, n);
+        } catch (...) {
+        }
+    }
+    long long next = maxId + 1;
+    while (taken.count(std::to_string(next)))
+        ++next;
+    return std::to_string(next);
+}
+
+Reply EntityStore::save(const std::string &entity, const json &body, bool adding)
+{
+    if (!body.contains("data") || !body["data"].is_object())
+        return failReply(1, "缺少保存的数据");
+    const json &data = body["data"];
+    std::vector<std::string> fields;
+    if (body.contains("fields") && body["fields"].is_array()) {
+        for (const auto &f : body["fields"])
+            fields.push_back(jsonText(f));
+    } else {
+        for (const auto &[k, v] : data.items())
+            fields.push_back(k);
+    }
+
+    Entity &e = entities_[storageName(entity)];
+    json *row = nullptr;
+    if (adding) {
+        json fresh = json::object();
+        fresh["id"] = newId(e);
+        e.rows.push_back(std::move(fresh));
+        row = &e.rows.back();
+    } else {
+        std::string id = jsonText(body.value("id", json()));
+        if (id.empty())
+            id = jsonText(data.value("id", json()));
+        row = find(entity, id);
+        if (!row)
+            return failReply(1, "数据不存在或已被删除");
+    }
+    for (const auto &f : fields)
+        if (f != "id" && data.contains(f))
+            (*row)[f] = data[f];
+    return okReply(*row);
+}
+
+Reply EntityStore::del(const std::string &entity, const json &body)
+{
+    const std::string id = jsonText(body.value("id", json()));
+    auto it = entities_.find(storageName(entity));
+    if (it != entities_.end()) {
+        json &rows = it->second.rows;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (jsonText(rows[i]["id"]) == id) {
+                rows.erase(i);
+                json data = json::object();
+                data["id"] = id;
+                return okReply(std::move(data));
+            }
+        }
+    }
+    return failReply(1, "数据不存在或已被删除");
+}
+
+Reply EntityStore::flag(const std::string &entity, const json &body, const std::string &bodyKey,
+                        const std::string &rowKey, const json &defaultValue)
+{
+    json *row = find(entity, jsonText(body.value("id", json())));
+    if (!row)
+        return failReply(1, "数据不存在或已被删除");
+    (*row)[rowKey] = body.contains(bodyKey) && !body[bodyKey].is_null() ? body[bodyKey] : defaultValue;
+    return okReply(*row);
+}
+
+} // namespace sandbox

@@ -1,0 +1,63 @@
+#pragma once
+// Generic in-memory rows per entity with the list, get, add, set, del, state, finish and cancel
+// methods every entity of the servers answers. Not thread-safe: the server holds its lock.
+#include "sandbox/sandbox_reply.h"
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sandbox {
+
+class EntityStore
+{
+public:
+    // The storage name of an entity: "company_v2" keeps its rows under "company".
+    static std::string storageName(const std::string &entity);
+
+    // A fixture file holds either a plain array of rows or
+    // {"rows": [...], "extra": {columns, fixedLeftColumns, ...}, "sum_fields": ["amount", ...]}.
+    // Returns false with `error` set when the content has neither shape.
+    bool load(const std::string &entity, const json &content, std::string &error);
+
+    json rows(const std::string &entity) const;
+    void setRows(const std::string &entity, json rows);
+    json *find(const std::string &entity, const std::string &id);
+
+    // Answers "<entity>.<verb>"; nullopt for a verb that is not a generic one.
+    std::optional<Reply> call(const std::string &entity, const std::string &verb, const json &body);
+
+    // "rpt_table.dispose": forgets a result set.
+    void dispose(const std::string &rpttag);
+
+private:
+    struct Entity {
+        json rows = json::array();
+        json extra = json::object();
+        std::vector<std::string> sumFields;
+    };
+    struct ResultSet {
+        std::string entity;
+        json rows;
+        json total;
+    };
+
+    Reply list(const std::string &entity, const json &body);
+    Reply get(const std::string &entity, const json &body);
+    Reply save(const std::string &entity, const json &body, bool adding);
+    Reply del(const std::string &entity, const json &body);
+    Reply flag(const std::string &entity, const json &body, const std::string &bodyKey,
+               const std::string &rowKey, const json &defaultValue);
+    std::string newId(const Entity &e) const;
+
+    std::map<std::string, Entity> entities_;
+    std::map<std::string, ResultSet> results_;
+    std::deque<std::string> resultOrder_; // oldest first, so old result sets are dropped
+    int tagCounter_ = 0;
+};
+
+// Whether a row passes a list filter (keywords over text fields, other keys by value).
+bool rowMatchesFilter(const json &row, const json &filter);
+
+} // namespace sandbox

@@ -1,0 +1,110 @@
+// Loads a data set: readable JSON files under fixtures/<dataSet>/ (layout in fixtures/README.md).
+#include "sandbox/sandbox_impl.h"
+
+#include <fstream>
+
+namespace sandbox {
+
+namespace fs = std::filesystem;
+
+std::optional<json> readJsonFile(const fs::path &path, std::string &error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path.string();
+        return std::nullopt;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    try {
+        return json::parse(text);
+    } catch (const std::exception &e) {
+        error = path.string() + ": " + e.what();
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+// Every *.json file of a folder, by the file name without ".json", in name order.
+bool forEachJson(const fs::path &dir, std::string &error,
+                 const std::function<bool(const std::string &, const json &)> &fn)
+{
+    if (!fs::is_directory(dir))
+        return true;
+    std::vector<fs::path> files;
+    for (const auto &entry : fs::directory_iterator(dir))
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto &path : files) {
+        auto content = readJsonFile(path, error);
+        if (!content)
+            return false;
+        if (!fn(path.stem().string(), *content))
+            return false;
+    }
+    return true;
+}
+
+bool optionalFile(const fs::path &path, json &target, bool wantArray, std::string &error)
+{
+    if (!fs::exists(path))
+        return true;
+    auto content = readJsonFile(path, error);
+    if (!content)
+        return false;
+    if (wantArray ? !content->is_array() : !content->is_object()) {
+        error = path.string() + ": expected a JSON " + (wantArray ? "array" : "object");
+        return false;
+    }
+    target = std::move(*content);
+    return true;
+}
+
+} // namespace
+
+bool SandboxServer::Impl::loadFixtures()
+{
+    if (!fs::is_directory(dataDir)) {
+        error = "no data set folder " + dataDir.string();
+        return false;
+    }
+    const fs::path tenantDir = dataDir / "tenant";
+    if (!optionalFile(tenantDir / "users.json", users, true, error)
+        || !optionalFile(tenantDir / "bindings.json", bindings, true, error)
+        || !optionalFile(tenantDir / "accounts.json", accounts, true, error)
+        || !optionalFile(tenantDir / "install_file.json", installFile, false, error))
+        return false;
+    if (!forEachJson(tenantDir / "methods", error, [this](const std::string &name, const json &c) {
+            tenantConfigs[name] = c;
+            return true;
+        }))
+        return false;
+    if (!forEachJson(tenantDir / "entities", error, [this](const std::string &name, const json &c) {
+            return tenantEntities.load(name, c, error);
+        }))
+        return false;
+
+    if (!forEachJson(dataDir / "entities", error, [this](const std::string &name, const json &c) {
+            return entities.load(name, c, error);
+        }))
+        return false;
+    if (!forEachJson(dataDir / "config", error, [this](const std::string &name, const json &c) {
+            configs[name] = c;
+            return true;
+        }))
+        return false;
+
+    json options = json::object();
+    json permMap = json::object();
+    if (!optionalFile(dataDir / "options.json", options, false, error)
+        || !optionalFile(dataDir / "perms.json", permMap, false, error))
+        return false;
+    for (const auto &[id, content] : options.items())
+        optionContents[id] = content;
+    for (const auto &[appId, p] : permMap.items())
+        perms[appId] = p;
+    return true;
+}
+
+} // namespace sandbox

@@ -1,0 +1,120 @@
+#pragma once
+// Inside of the sandbox server: shared by its .cpp files, not by tests.
+#include "sandbox/sandbox_entities.h"
+#include "sandbox/sandbox_reply.h"
+#include "sandbox/sandbox_server.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace sandbox {
+
+// One call as the handlers see it.
+struct Call {
+    Server server = Server::Tenant;
+    std::string method; // without query
+    std::string query;
+    json body;          // parsed JSON body: an object, or null when empty or not JSON
+    std::map<std::string, std::string> cookies;
+    const httplib::Request *req = nullptr;
+    std::string text(const std::string &key) const; // body[key] as text, "" when absent
+};
+
+// A tenant-server session (cookie "ziruredoduridozeva").
+struct TenantSession {
+    std::string userId;
+    std::string accountBindId; // selected binding, "" while none
+};
+
+// An account-set server session (cookie "corvanesession"), handed out by "account.select".
+struct ClientSession {
+    std::string tenantSessionId;
+    std::string accountBindId;
+};
+
+struct UploadedFile {
+    std::string name;
+    std::string content;
+};
+
+struct SandboxServer::Impl {
+    explicit Impl(Options o);
+
+    Options opt;
+    std::filesystem::path dataDir; // fixturesDir / dataSet
+    std::string error;
+    bool fixturesOk = false;
+
+    httplib::Server tenantHttp;
+    httplib::Server clientHttp;
+    std::thread tenantThread;
+    std::thread clientThread;
+    int tenantPort = 0;
+    int clientPort = 0;
+    bool started = false;
+
+    // Everything below is guarded by `mu`; handlers run on httplib's worker threads.
+    mutable std::mutex mu;
+    std::vector<RecordedRequest> recorded;
+    std::map<std::pair<Server, std::string>, Fault> faults;
+
+    // Tenant server.
+    json users = json::array();     // tenant users, with "password" as lower-case hex MD5
+    json bindings = json::array();  // account-set bindings (AccountBindInfo keys + "saas_user_id")
+    json accounts = json::array();  // account sets that "account.bind" accepts
+    json installFile = json::object();
+    std::map<std::string, json> tenantConfigs; // method -> data
+    EntityStore tenantEntities;
+    std::map<std::string, TenantSession> tenantSessions;
+
+    // Account-set server.
+    EntityStore entities;
+    std::map<std::string, json> configs; // method -> data
+    std::map<std::string, json> optionContents;
+    std::map<std::string, json> perms;
+    std::optional<int> exitTimeout;
+    std::map<std::string, ClientSession> clientSessions;
+
+    std::map<std::string, UploadedFile> uploads;
+    int uploadCounter = 0;
+
+    std::mt19937_64 rng{std::random_device{}()};
+
+    // Interruptible waits, so stop() never waits out a scripted delay.
+    std::mutex waitMu;
+    std::condition_variable waitCv;
+    std::atomic<bool> stopping{false};
+
+    bool loadFixtures();                        // fills the maps above from dataDir
+    std::string newSessionId();                 // caller holds mu
+
+    void handle(Server server, const httplib::Request &req, httplib::Response &res);
+    Reply dispatch(Call &call);                 // caller holds mu
+    Reply tenantCall(Call &call);               // caller holds mu
+    Reply clientCall(Call &call);               // caller holds mu
+    Reply fileUpload(Call &call);               // caller holds mu
+    Reply getDocument(const std::string &name); // GET docs/<name>
+    Reply getUploaded(const std::string &path); // GET files/<id>/<name>
+
+    // Tenant helpers (caller holds mu).
+    json *findUser(const std::string &id);
+    json *findBinding(const std::string &bindId);
+    json sessionRecord(const std::string &sid, const TenantSession &s);
+    json bindRow(const json &binding) const;
+    std::string tenantBaseUrl() const;
+    std::string clientBaseUrl() const;
+
+    void sleepMs(int ms);
+};
+
+// Small shared helpers.
+std::map<std::string, std::string> parseCookies(const httplib::Request &req);
+std::optional<json> readJsonFile(const std::filesystem::path &path, std::string &error);
+
+} // namespace sandbox

@@ -1,0 +1,30 @@
+#pragma once
+// The reply envelope and small text helpers shared by the sandbox server's parts.
+#include "sandbox/sandbox_server.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sandbox {
+
+// What one handler answers. `raw` wins over `body`; `drop` closes the connection unanswered.
+struct Reply {
+    json body;
+    int status = 200;
+    std::optional<std::string> raw;
+    std::string contentType = "application/json; charset=utf-8";
+    std::vector<std::pair<std::string, std::string>> headers;
+    bool drop = false;
+};
+
+Reply okReply(json data);        // {errcode: 0, errmsg: "", data}
+Reply okNoData();                // {errcode: 0, errmsg: ""}: no data key at all
+Reply failReply(int errcode, const std::string &errmsg);
+
+// Strings as they are, integral numbers without ".0", booleans "1"/"0", null "".
+std::string jsonText(const json &v);
+std::string lower(std::string s);
+
+} // namespace sandbox

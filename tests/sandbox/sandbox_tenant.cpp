@@ -1,0 +1,336 @@
+// The tenant server's methods: users, sessions, account-set bindings and their selection.
+#include "sandbox/sandbox_impl.h"
+
+#include <ctime>
+
+namespace sandbox {
+
+namespace {
+
+const char *const kTenantCookie = "ziruredoduridozeva";
+const char *const kClientCookieName = "corvanesession";
+
+std::string nowText()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm {};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+std::string text(const json &row, const char *key)
+{
+    return row.is_object() && row.contains(key) ? jsonText(row[key]) : std::string();
+}
+
+bool looksLikeEmail(const std::string &s)
+{
+    const auto at = s.find('@');
+    return at != std::string::npos && at > 0 && s.find('.', at) != std::string::npos && s.back() != '.';
+}
+
+std::string nextNumericId(const json &rows, const char *key)
+{
+    long long maxId = 0;
+    for (const auto &row : rows) {
+        try {
+            maxId = std::max(maxId, std::stoll(text(row, key)));
+        } catch (...) {
+        }
+    }
+    return std::to_string(maxId + 1);
+}
+
+// A binding as the client sees it: the binding password only for its administrator.
+json visibleBinding(const json &b)
+{
+    json out = b;
+    if (!(out.contains("is_admin") && out["is_admin"].is_boolean() && out["is_admin"].get<bool>()))
+        out.erase("bind_token");
+    return out;
+}
+
+} // namespace
+
+json *SandboxServer::Impl::findUser(const std::string &id)
+{
+    for (auto &u : users)
+        if (text(u, "id") == id)
+            return &u;
+    return nullptr;
+}
+
+json *SandboxServer::Impl::findBinding(const std::string &bindId)
+{
+    if (bindId.empty())
+        return nullptr;
+    for (auto &b : bindings)
+        if (text(b, "account_bind_id") == bindId)
+            return &b;
+    return nullptr;
+}
+
+json SandboxServer::Impl::bindRow(const json &binding) const
+{
+    return visibleBinding(binding);
+}
+
+json SandboxServer::Impl::sessionRecord(const std::string &sid, const TenantSession &s)
+{
+    const json *user = findUser(s.userId);
+    const json *bind = findBinding(s.accountBindId);
+    json r = json::object();
+    r["session_id"] = sid;
+    r["account_bind_id"] = bind ? text(*bind, "account_bind_id") : "";
+    r["account_code"] = bind ? text(*bind, "account_code") : "";
+    r["account_name"] = bind ? text(*bind, "account_name") : "";
+    r["account_avatar_url"] = bind ? text(*bind, "account_avatar_url") : "";
+    r["customer_code"] = user ? text(*user, "customer_code") : "";
+    r["customer_name"] = user ? text(*user, "customer_name") : "";
+    r["customer_state"] = user && user->contains("customer_state") ? (*user)["customer_state"] : json(0);
+    r["customer_avatar_url"] = user ? text(*user, "customer_avatar_url") : "";
+    int waiting = 0, bound = 0;
+    for (const auto &b : bindings) {
+        if (text(b, "saas_user_id") != s.userId)
+            continue;
+        (b.value("bind_state", json(0)) == json(0) ? waiting : bound) += 1;
+    }
+    r["binding_account_count"] = waiting;
+    r["bound_account_count"] = bound;
+    r["message_notify"] = user && user->contains("message_notify") ? (*user)["message_notify"] : json(false);
+    return r;
+}
+
+Reply SandboxServer::Impl::tenantCall(Call &c)
+{
+    const std::string &m = c.method;
+    const json body = c.body.is_object() ? c.body : json::object();
+
+    // ---- methods open without a session ----
+    if (m == "login") {
+        const std::string code = c.text("user_code");
+        const std::string password = lower(c.text("password"));
+        json *user = nullptr;
+        for (auto &u : users) {
+            const bool byCode = !code.empty() && text(u, "code") == code;
+            const bool byEmail = !code.empty() && !text(u, "email").empty() && lower(text(u, "email")) == lower(code);
+            const bool byNumber = !code.empty() && text(u, "number_code") == code
+                && u.value("allow_number_code_login", json(false)) == json(true);
+            if (byCode || byEmail || byNumber) {
+                user = &u;
+                break;
+            }
+        }
+        if (!user)
+            return failReply(1, "用户信息不存在");
+        if (lower(text(*user, "password")) != password)
+            return failReply(1, "用户密码不正确");
+        if (user->value("active", json(true)) == json(false))
+            return failReply(1, "账号未激活，请检查邮件并激活账号");
+        TenantSession s;
+        s.userId = text(*user, "id");
+        // The stored session's binding stays selected when it is still the user's and usable.
+        std::string bindId = c.text("account_bind_id");
+        if (bindId.empty())
+            bindId = text(*user, "default_account_bind_id");
+        if (const json *b = findBinding(bindId); b && text(*b, "saas_user_id") == s.userId
+            && b->value("bind_state", json(0)) == json(1))
+            s.accountBindId = bindId;
+        const std::string sid = newSessionId();
+        tenantSessions[sid] = s;
+        Reply r = okReply(sessionRecord(sid, s));
+        r.headers.emplace_back("Set-Cookie", std::string(kTenantCookie) + "=" + sid + "; Path=/; HttpOnly");
+        return r;
+    }
+    if (m == "register_by_email") {
+        const std::string email = lower(c.text("email"));
+        const std::string password = lower(c.text("password"));
+        if (!looksLikeEmail(email))
+            return failReply(1, "注册邮箱格式不正确");
+        if (password.size() != 32)
+            return failReply(1, "注册密码不正确");
+        for (const auto &u : users)
+            if (lower(text(u, "email")) == email)
+                return failReply(1, "该邮箱已被注册");
+        json u = json::object();
+        u["id"] = nextNumericId(users, "id");
+        u["code"] = email;
+        u["name"] = "";
+        u["email"] = email;
+        u["password"] = password;
+        u["active"] = false;
+        users.push_back(std::move(u));
+        return okNoData();
+    }
+    if (m == "resetpassword.send_email") {
+        const std::string email = lower(c.text("email"));
+        if (!looksLikeEmail(email))
+            return failReply(1, "邮箱格式不正确");
+        for (const auto &u : users)
+            if (lower(text(u, "email")) == email)
+                return okNoData();
+        return failReply(1, "该邮箱没有绑定账号");
+    }
+    if (m == "install_file.get")
+        return installFile.empty() ? okNoData() : okReply(installFile);
+
+    const auto cookie = c.cookies.find(kTenantCookie);
+    const auto sit = cookie == c.cookies.end() ? tenantSessions.end() : tenantSessions.find(cookie->second);
+    if (m == "session.check") {
+        if (sit == tenantSessions.end())
+            return okNoData();
+        return okReply(sessionRecord(sit->first, sit->second));
+    }
+    if (sit == tenantSessions.end())
+        return failReply(401, "请先登录");
+    const std::string sid = sit->first;
+    TenantSession &session = sit->second;
+    json *user = findUser(session.userId);
+    if (!user)
+        return failReply(401, "请先登录");
+
+    // ---- methods of a signed-in user ----
+    if (m == "logout") {
+        for (auto it = clientSessions.begin(); it != clientSessions.end();)
+            it = it->second.tenantSessionId == sid ? clientSessions.erase(it) : std::next(it);
+        tenantSessions.erase(sid);
+        Reply r = okNoData();
+        r.headers.emplace_back("Set-Cookie", std::string(kTenantCookie) + "=; Path=/; Max-Age=0");
+        return r;
+    }
+    if (m == "account.select") {
+        const std::string bindId = c.text("account_bind_id");
+        json *b = findBinding(bindId);
+        if (!b || text(*b, "saas_user_id") != session.userId)
+            return failReply(1, "账套绑定不存在");
+        const json state = b->value("bind_state", json(0));
+        if (state == json(0))
+            return failReply(1, "此账套还未通过审核");
+        if (state == json(2))
+            return failReply(1, "此账套已暂停使用");
+        const std::string previous = c.text("client_session_id");
+        if (auto it = clientSessions.find(previous); it != clientSessions.end() && it->second.tenantSessionId == sid)
+            clientSessions.erase(it);
+        const std::string clientSid = newSessionId();
+        clientSessions[clientSid] = ClientSession{sid, bindId};
+        session.accountBindId = bindId;
+        json data = json::object();
+        data["client_http_url"] = clientBaseUrl();
+        data["client_session_name"] = kClientCookieName;
+        data["client_session_id"] = clientSid;
+        return okReply(std::move(data));
+    }
+    if (m == "account_bind.get") {
+        std::string id = c.text("id");
+        if (id.empty())
+            id = c.text("account_bind_id");
+        const json *b = findBinding(id);
+        if (!b || text(*b, "saas_user_id") != session.userId)
+            return failReply(1, "账套绑定不存在");
+        return okReply(bindRow(*b));
+    }
+    if (m == "account_bind.list") {
+        json rows = json::array();
+        for (const auto &b : bindings)
+            if (text(b, "saas_user_id") == session.userId)
+                rows.push_back(bindRow(b));
+        return okReply(std::move(rows));
+    }
+    if (m == "saas_userinfo.get") {
+        json u = *user;
+        u.erase("password");
+        u.erase("active");
+        u.erase("default_account_bind_id");
+        const json *b = findBinding(session.accountBindId);
+        u["is_admin"] = b && b->value("is_admin", json(false)) == json(true);
+        u["bind_user_id"] = b ? text(*b, "bind_user_id") : "";
+        u["bind_user_code"] = b ? text(*b, "bind_user_code") : "";
+        u["bind_user_name"] = b ? text(*b, "bind_user_name") : "";
+        return okReply(std::move(u));
+    }
+    if (m == "account.bind") {
+        const std::string accountCode = c.text("account_code");
+        const std::string userCode = c.text("user_code");
+        const std::string token = c.text("bind_token");
+        const std::string reason = c.text("bind_reason");
+        if (accountCode.empty() || userCode.empty() || token.empty() || reason.empty())
+            return failReply(1, "绑定信息不完整");
+        const json *account = nullptr;
+        for (const auto &a : accounts)
+            if (text(a, "account_code") == accountCode)
+                account = &a;
+        if (!account)
+            return failReply(1, "账套不存在");
+        if (text(*account, "bind_token") != token)
+            return failReply(1, "绑定口令不正确");
+        const json *staff = nullptr;
+        for (const auto &s : account->value("users", json::array()))
+            if (text(s, "code") == userCode)
+                staff = &s;
+        if (!staff)
+            return failReply(1, "员工编号不存在");
+        for (const auto &b : bindings)
+            if (text(b, "saas_user_id") == session.userId && text(b, "account_code") == accountCode)
+                return failReply(1, "已经绑定过该账套");
+        json b = json::object();
+        b["account_bind_id"] = nextNumericId(bindings, "account_bind_id");
+        for (const char *key : {"account_id", "account_code", "account_name", "account_avatar_url", "customer_id",
+                                "customer_name", "service_email", "service_tel", "download_base_url"})
+            b[key] = text(*account, key);
+        b["bind_state"] = 0;
+        b["bind_user_id"] = text(*staff, "id");
+        b["bind_user_code"] = text(*staff, "code");
+        b["bind_user_name"] = text(*staff, "name");
+        b["bind_reason"] = reason;
+        b["created_at"] = nowText();
+        b["is_admin"] = false;
+        b["is_demo"] = false;
+        b["saas_user_id"] = session.userId;
+        b["mobile_ui_list"] = account->value("mobile_ui_list", json::array());
+        b["custom_mobile_ui"] = account->value("custom_mobile_ui", json::object());
+        json data = json::object();
+        data["account_bind_id"] = b["account_bind_id"];
+        bindings.push_back(std::move(b));
+        return okReply(std::move(data));
+    }
+    if (m == "bind_by_email") {
+        const std::string email = lower(c.text("email"));
+        if (!looksLikeEmail(email))
+            return failReply(1, "邮箱格式不正确");
+        for (const auto &u : users)
+            if (text(u, "id") != session.userId && lower(text(u, "email")) == email)
+                return failReply(1, "该邮箱已绑定其他账号");
+        (*user)["pending_email"] = email;
+        return okNoData();
+    }
+    if (m == "account.unbind") {
+        const std::string bindId = c.text("account_bind_id");
+        for (std::size_t i = 0; i < bindings.size(); ++i) {
+            if (text(bindings[i], "account_bind_id") != bindId || text(bindings[i], "saas_user_id") != session.userId)
+                continue;
+            bindings.erase(i);
+            for (auto &[id, s] : tenantSessions)
+                if (s.accountBindId == bindId)
+                    s.accountBindId.clear();
+            for (auto it = clientSessions.begin(); it != clientSessions.end();)
+                it = it->second.accountBindId == bindId ? clientSessions.erase(it) : std::next(it);
+            return okNoData();
+        }
+        return failReply(1, "账套绑定不存在");
+    }
+    if (m == "file.upload")
+        return fileUpload(c);
+
+    if (auto it = tenantConfigs.find(m); it != tenantConfigs.end())
+        return okReply(it->second);
+    const auto dot = m.rfind('.');
+    if (dot != std::string::npos && dot > 0) {
+        if (auto r = tenantEntities.call(m.substr(0, dot), m.substr(dot + 1), body))
+            return *r;
+    }
+    return failReply(1, "未知的方法: " + m);
+}
+
+} // namespace sandbox
