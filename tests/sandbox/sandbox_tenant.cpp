@@ -266,9 +266,10 @@ Reply SandboxServer::Impl::tenantCall(Call &c)
         if (text(*account, "bind_token") != token)
             return failReply(1, "绑定口令不正确");
         const json *staff = nullptr;
-        for (const auto &s : account->value("users", json::array()))
-            if (text(s, "code") == userCode)
-                staff = &s;
+        if (account->contains("users") && (*account)["users"].is_array())
+            for (const auto &s : (*account)["users"])
+                if (text(s, "code") == userCode)
+                    staff = &s;
         if (!staff)
             return failReply(1, "员工编号不存在");
         for (const auto &b : bindings)

@@ -1,0 +1,217 @@
+// The generic entity methods: list paging with the result tag, filters, and the record methods.
+#include "wire.h"
+
+#include <gtest/gtest.h>
+
+using sandbox::SandboxServer;
+using wire::json;
+
+namespace {
+
+class SandboxEntities : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start()) << server.lastError();
+        s = std::make_unique<wire::Session>(wire::login(server));
+    }
+    json listBody(int limit, int offset, bool reset, const std::string &rpttag, json filter = json::object()) const
+    {
+        json b = json::object();
+        b["filter"] = std::move(filter);
+        b["limit"] = limit;
+        b["offset"] = offset;
+        b["reset"] = reset;
+        b["rpttag"] = rpttag;
+        b["nocolumns"] = false;
+        b["from"] = "corvane";
+        b["orderby"] = json::array();
+        b["outfields"] = json::array();
+        b["app_id"] = "region";
+        return b;
+    }
+    static json regions(int n)
+    {
+        json rows = json::array();
+        for (int i = 1; i <= n; ++i) {
+            json r = json::object();
+            r["id"] = std::to_string(i);
+            r["code"] = "R" + std::to_string(100 + i);
+            r["name"] = i % 2 ? "华东" + std::to_string(i) : "华南" + std::to_string(i);
+            r["state"] = i % 3 ? 1 : 0;
+            r["amount"] = i;
+            rows.push_back(std::move(r));
+        }
+        return rows;
+    }
+    SandboxServer server;
+    std::unique_ptr<wire::Session> s;
+};
+
+std::vector<std::string> ids(const json &rows)
+{
+    std::vector<std::string> out;
+    for (const auto &r : rows)
+        out.push_back(r["id"]);
+    return out;
+}
+
+} // namespace
+
+TEST_F(SandboxEntities, ListPagesFollowTheResultTagOfTheFirstPage)
+{
+    server.setRows("region", regions(45));
+    const json first = s->client("region.list", listBody(20, 0, true, ""));
+    ASSERT_EQ(first["errcode"], 0) << first.dump();
+    ASSERT_EQ(first["data"].size(), 20u);
+    EXPECT_EQ(first["data"][0]["id"], "1");
+    EXPECT_EQ(first["extra"]["rptcount"], 45);
+    const std::string tag = first["extra"]["rpttag"];
+    ASSERT_FALSE(tag.empty());
+
+    // Rows added after the query do not move the pages of that query...
+    json add = json::object();
+    add["appkey"] = "corvane";
+    add["fields"] = json::array({"code", "name"});
+    add["data"] = json{{"code", "R999"}, {"name", "华北"}};
+    ASSERT_EQ(s->client("region.add", add)["errcode"], 0);
+
+    const json second = s->client("region.list", listBody(20, 20, false, tag));
+    EXPECT_EQ(ids(second["data"]).front(), "21");
+    EXPECT_EQ(ids(second["data"]).back(), "40");
+    EXPECT_EQ(second["extra"]["rpttag"], tag);
+    const json third = s->client("region.list", listBody(20, 40, false, tag));
+    EXPECT_EQ(third["data"].size(), 5u);
+    const json past = s->client("region.list", listBody(20, 60, false, tag));
+    EXPECT_TRUE(past["data"].empty());
+
+    // ...a reset runs the query anew, and so does a page whose tag is empty.
+    const json fresh = s->client("region.list", listBody(20, 0, true, tag));
+    EXPECT_EQ(fresh["extra"]["rptcount"], 46);
+    EXPECT_NE(fresh["extra"]["rpttag"], tag);
+    const json noTag = s->client("region.list", listBody(20, 20, false, ""));
+    EXPECT_EQ(noTag["extra"]["rptcount"], 46);
+
+    // The result set is released on request; its tag then starts a new query.
+    EXPECT_EQ(s->client("rpt_table.dispose", json{{"rpttag", tag}})["errcode"], 0);
+    EXPECT_NE(s->client("region.list", listBody(20, 20, false, tag))["extra"]["rpttag"], tag);
+}
+
+TEST_F(SandboxEntities, ListFiltersOrdersAndTotals)
+{
+    server.setRows("region", regions(12));
+    struct Case {
+        const char *name;
+        json filter;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"no filter", json::object(), 12},
+        {"keywords over text", json{{"keywords", "华南"}}, 6},
+        {"keywords ignore case", json{{"keywords", "r10"}}, 9},
+        {"keywords of blanks", json{{"keywords", "  "}}, 12},
+        {"state as text", json{{"state", "0"}}, 4},
+        {"all states", json{{"state", "^#_all_#^"}}, 12},
+        {"picker marker", json{{"_type_", "select"}}, 12},
+        {"unknown key", json{{"date_type", "custom"}, {"brand_id", "3"}}, 12},
+        {"id is exact", json{{"id", "1"}}, 1},
+        {"one of a list", json{{"id", json::array({"2", "3"})}}, 2},
+    };
+    for (const auto &c : cases) {
+        const json r = s->client("region.list", listBody(50, 0, true, "", c.filter));
+        EXPECT_EQ(r["data"].size(), c.count) << c.name;
+        EXPECT_EQ(r["extra"]["rptcount"], c.count) << c.name;
+    }
+
+    json ordered = listBody(3, 0, true, "");
+    ordered["orderby"] = json::array({json{{"field", "amount"}, {"order", -1}}});
+    EXPECT_EQ(ids(s->client("region.list", ordered)["data"]), (std::vector<std::string>{"12", "11", "10"}));
+    ordered["outfields"] = json::array({"id", "code"});
+    const json slim = s->client("region.list", ordered)["data"][0];
+    EXPECT_EQ(slim, (json{{"id", "12"}, {"code", "R112"}}));
+
+    // Rows set by a test have no summed fields and no columns.
+    EXPECT_TRUE(s->client("region.list", listBody(20, 0, true, ""))["extra"]["total"].empty());
+    EXPECT_FALSE(s->client("region.list", listBody(20, 0, true, ""))["extra"].contains("columns"));
+}
+
+TEST_F(SandboxEntities, DemoFixturesDeclareColumnsAndTotalsWhereTheyHaveThem)
+{
+    for (const char *entity : {"goods", "customer", "supplier", "warehouse", "shop", "brand", "goods_base_color",
+                               "goods_base_size_group", "salesman", "payway", "user"}) {
+        const json r = s->client(std::string(entity) + ".list", listBody(20, 0, true, ""));
+        EXPECT_EQ(r["errcode"], 0) << entity;
+        EXPECT_GT(r["data"].size(), 0u) << entity;
+    }
+    const json goods = s->client("goods.list", listBody(20, 0, true, "", json{{"keywords", "牛仔"}}));
+    EXPECT_EQ(goods["data"].size(), 2u);
+    EXPECT_FALSE(goods["data"][0]["colors"].empty());
+    EXPECT_FALSE(goods["data"][0]["sizes"].empty());
+    // "_v2" lists read the same rows.
+    EXPECT_EQ(s->client("warehouse_v2.list", listBody(20, 0, true, ""))["extra"]["rptcount"], 2);
+
+    // Customers come with grid columns and totals over the whole query, not the page.
+    const json first = s->client("customer.list", listBody(2, 0, true, "", json{{"keywords", "浙江"}}));
+    ASSERT_EQ(first["data"].size(), 2u);
+    EXPECT_EQ(first["extra"]["rptcount"], 3);
+    EXPECT_EQ(first["extra"]["total"]["receivable_money"], 12800 + 0 + 3500);
+    EXPECT_EQ(first["extra"]["fixedLeftColumns"], 2);
+    EXPECT_EQ(first["extra"]["columns"][0]["field"], "code");
+    json next = listBody(2, 2, false, first["extra"]["rpttag"]);
+    EXPECT_FALSE(s->client("customer.list", next)["extra"].contains("columns")) << "columns come with the first page";
+    json noColumns = listBody(2, 0, true, "");
+    noColumns["nocolumns"] = true;
+    const json bare = s->client("customer.list", noColumns);
+    EXPECT_FALSE(bare["extra"].contains("columns"));
+    EXPECT_EQ(bare["extra"]["fixedLeftColumns"], 2);
+}
+
+TEST_F(SandboxEntities, RecordMethodsSaveBodyAndStateChanges)
+{
+    json add = json::object();
+    add["appkey"] = "corvane";
+    add["fields"] = json::array({"code", "name", "state"});
+    add["data"] = json{{"code", "P01"}, {"name", "春季新品"}, {"state", 1}, {"ignored", "x"}};
+    const json added = s->client("goods_base_series.add", add);
+    ASSERT_EQ(added["errcode"], 0) << added.dump();
+    const std::string id = added["data"]["id"];
+    EXPECT_FALSE(id.empty());
+    EXPECT_FALSE(added["data"].contains("ignored")) << "only the fields named are written";
+    const json second = s->client("goods_base_series.add", add);
+    EXPECT_NE(second["data"]["id"], id);
+
+    json set = json::object();
+    set["appkey"] = "corvane";
+    set["fields"] = json::array({"name"});
+    set["data"] = json{{"name", "春季主推"}, {"code", "not written"}};
+    set["id"] = id;
+    const json saved = s->client("goods_base_series.set", set);
+    EXPECT_EQ(saved["data"]["id"], id);
+    EXPECT_EQ(saved["data"]["name"], "春季主推");
+    EXPECT_EQ(saved["data"]["code"], "P01");
+    EXPECT_EQ(s->client("goods_base_series.get", json{{"id", id}})["data"]["name"], "春季主推");
+
+    EXPECT_EQ(s->client("goods_base_series.state", json{{"id", id}, {"state", 0}})["data"]["state"], 0);
+    EXPECT_EQ(s->client("goods_base_series.state", json{{"id", id}})["data"]["state"], 1);
+    EXPECT_EQ(s->client("goods_base_series.finish", json{{"id", id}, {"finish", true}})["data"]["finished"], true);
+    EXPECT_EQ(s->client("goods_base_series.cancel", json{{"id", id}, {"cancel", true}})["data"]["canceled"], true);
+    EXPECT_EQ(server.rows("goods_base_series").size(), 2u);
+
+    EXPECT_EQ(s->client("goods_base_series.del", json{{"id", id}})["errcode"], 0);
+    EXPECT_NE(s->client("goods_base_series.get", json{{"id", id}})["errcode"], 0);
+    EXPECT_NE(s->client("goods_base_series.del", json{{"id", id}})["errcode"], 0);
+    EXPECT_NE(s->client("goods_base_series.set", set)["errcode"], 0);
+    EXPECT_NE(s->client("goods_base_series.add", json{{"appkey", "corvane"}})["errcode"], 0) << "no data";
+}
+
+TEST_F(SandboxEntities, EveryServerInstanceHasItsOwnCopyOfTheFixtures)
+{
+    SandboxServer other;
+    ASSERT_TRUE(other.start()) << other.lastError();
+    const std::size_t before = other.rows("customer").size();
+    ASSERT_GT(before, 0u);
+    EXPECT_EQ(s->client("customer.del", json{{"id", "1"}})["errcode"], 0);
+    EXPECT_EQ(server.rows("customer").size(), before - 1);
+    EXPECT_EQ(other.rows("customer").size(), before);
+}

@@ -1,0 +1,238 @@
+// Scripted faults, request recording, configuration replies, uploads and documents.
+#include "wire.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using sandbox::Fault;
+using sandbox::SandboxServer;
+using sandbox::Server;
+using wire::json;
+
+namespace {
+
+class SandboxFaults : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start()) << server.lastError();
+        s = std::make_unique<wire::Session>(wire::login(server));
+    }
+    SandboxServer server;
+    std::unique_ptr<wire::Session> s;
+};
+
+} // namespace
+
+TEST_F(SandboxFaults, ScriptedRepliesReplaceTheNormalAnswer)
+{
+    struct Case {
+        const char *name;
+        Fault fault;
+        int status;
+        const char *body; // exact bytes expected
+    };
+    Fault errcodeAndText;
+    errcodeAndText.errcode = 7;
+    errcodeAndText.errmsg = "库存不足";
+    Fault errcodeOnly;
+    errcodeOnly.errcode = 9;
+    Fault dataOnly;
+    dataOnly.data = json{{"x", 1}};
+    Fault whole;
+    whole.wholeReply = json{{"errcode", "0"}};
+    Fault malformed;
+    malformed.rawBody = "{not json";
+    Fault empty;
+    empty.rawBody = "";
+    Fault status;
+    status.httpStatus = 502;
+    status.rawBody = "bad gateway";
+    const Case cases[] = {
+        {"errcode and errmsg", errcodeAndText, 200, R"({"errcode":7,"errmsg":"库存不足"})"},
+        {"errcode without errmsg", errcodeOnly, 200, R"({"errcode":9})"},
+        {"data with errcode 0", dataOnly, 200, R"({"errcode":0,"errmsg":"","data":{"x":1}})"},
+        {"whole reply", whole, 200, R"({"errcode":"0"})"},
+        {"malformed body", malformed, 200, "{not json"},
+        {"empty body", empty, 200, ""},
+        {"http status", status, 502, "bad gateway"},
+    };
+    for (const auto &c : cases) {
+        server.setFault(Server::Client, "customer.list", c.fault);
+        const wire::Reply r = wire::post(server.clientPort(), "customer.list", json::object(), s->clientCookie);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.body, c.body) << c.name;
+    }
+    // A fault is per server: the tenant's method of the same name answers normally.
+    server.setFault(Server::Tenant, "session.check", errcodeAndText);
+    EXPECT_EQ(s->client("session.check")["errcode"], 0);
+    EXPECT_EQ(s->tenant("session.check")["errcode"], 7);
+
+    server.clearFaults();
+    EXPECT_EQ(s->client("customer.list")["errcode"], 0);
+    EXPECT_EQ(s->tenant("session.check")["errcode"], 0);
+}
+
+TEST_F(SandboxFaults, CountedFaultsRunOutAndStatusAloneKeepsTheNormalBody)
+{
+    Fault twice;
+    twice.errcode = 1;
+    twice.errmsg = "忙";
+    twice.times = 2;
+    // Matched on the method without its query.
+    server.setFault(Server::Client, "file.upload?name=x", twice);
+    EXPECT_EQ(s->client("file.upload")["errmsg"], "忙");
+    EXPECT_EQ(s->client("file.upload")["errmsg"], "忙");
+    EXPECT_EQ(s->client("file.upload")["errmsg"], "没有上传文件");
+
+    Fault status;
+    status.httpStatus = 503;
+    server.setFault(Server::Client, "user.get", status);
+    const wire::Reply r = wire::post(server.clientPort(), "user.get", json{{"id", "1"}}, s->clientCookie);
+    EXPECT_EQ(r.status, 503);
+    EXPECT_EQ(r.parsed()["data"]["code"], "0001");
+}
+
+TEST_F(SandboxFaults, DelayAndDroppedConnection)
+{
+    Fault slow;
+    slow.delayMs = 300;
+    slow.times = 1;
+    server.setFault(Server::Client, "customer.get", slow);
+    const auto t0 = std::chrono::steady_clock::now();
+    const json r = s->client("customer.get", json{{"id", "1"}});
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(300));
+    EXPECT_EQ(r["data"]["name"], "杭州衣尚服饰店") << "a delay alone keeps the normal answer";
+
+    Fault drop;
+    drop.dropConnection = true;
+    server.setFault(Server::Tenant, "login", drop);
+    const wire::Reply dropped = wire::post(server.tenantPort(), "login", json::object());
+    EXPECT_EQ(dropped.status, 0) << "no HTTP reply at all";
+    EXPECT_EQ(server.requests("login").size(), 2u) << "the dropped request is still recorded";
+}
+
+TEST_F(SandboxFaults, StopReturnsPromptlyWhileARequestWaitsOutALongDelay)
+{
+    Fault stuck;
+    stuck.delayMs = 60000;
+    server.setFault(Server::Client, "goods.list", stuck);
+    std::thread caller([&] { wire::post(server.clientPort(), "goods.list", json::object(), s->clientCookie); });
+    for (int i = 0; i < 100 && server.requests("goods.list").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.requests("goods.list").size(), 1u);
+    const auto t0 = std::chrono::steady_clock::now();
+    server.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+    caller.join();
+}
+
+TEST_F(SandboxFaults, RequestsAreRecordedWithLowerCaseHeadersQueryAndRawBody)
+{
+    server.clearRequests();
+    httplib::Client cli("127.0.0.1", server.clientPort());
+    httplib::Headers headers{{"Cookie", s->clientCookie}, {"X-Trace-Id", "abc"}};
+    const std::string body = R"({"filter":{"keywords":"衣"},"limit":5})";
+    auto res = cli.Post("/corvane/customer.list?extra=%7B%7D", headers, body, "application/json; charset=utf-8");
+    ASSERT_TRUE(res);
+    const auto all = server.requests();
+    ASSERT_EQ(all.size(), 1u);
+    const auto &r = all[0];
+    EXPECT_EQ(r.server, Server::Client);
+    EXPECT_EQ(r.httpMethod, "POST");
+    EXPECT_EQ(r.path, "/corvane/customer.list");
+    EXPECT_EQ(r.method, "customer.list");
+    EXPECT_EQ(r.query, "extra=%7B%7D");
+    EXPECT_EQ(r.body, body);
+    EXPECT_EQ(r.jsonBody()["limit"], 5);
+    EXPECT_EQ(r.header("x-trace-id"), "abc");
+    EXPECT_EQ(r.header("cookie"), s->clientCookie);
+    EXPECT_EQ(r.header("content-type"), "application/json; charset=utf-8");
+    EXPECT_TRUE(server.requests("customer.get").empty());
+}
+
+TEST_F(SandboxFaults, UploadsAreStoredRecordedAndServed)
+{
+    server.clearRequests();
+    httplib::Client cli("127.0.0.1", server.clientPort());
+    const std::string content(2048, '\x7f');
+    httplib::MultipartFormDataItems items{{"file", content, "头像.png", "image/png"}};
+    auto res = cli.Post("/corvane/file.upload?name=头像&file_type=image", httplib::Headers{{"Cookie", s->clientCookie}},
+                        items);
+    ASSERT_TRUE(res);
+    const json reply = json::parse(res->body);
+    ASSERT_EQ(reply["errcode"], 0) << res->body;
+    const std::string fileId = reply["data"]["file_id"];
+    const std::string webUrl = reply["data"]["web_url"];
+    EXPECT_EQ(webUrl.rfind(server.clientBaseUrl() + "/files/", 0), 0u) << webUrl;
+    EXPECT_EQ(server.uploadedFile(fileId), content);
+
+    const auto recorded = server.requests("file.upload");
+    ASSERT_EQ(recorded.size(), 1u);
+    ASSERT_EQ(recorded[0].files.size(), 1u);
+    EXPECT_EQ(recorded[0].files[0].field, "file");
+    EXPECT_EQ(recorded[0].files[0].filename, "头像.png");
+    EXPECT_EQ(recorded[0].files[0].size, content.size());
+
+    const wire::Reply served = wire::get(server.clientPort(), webUrl.substr(server.clientBaseUrl().size()));
+    EXPECT_EQ(served.status, 200);
+    EXPECT_EQ(served.body, content);
+
+    // The tenant server takes uploads too, but only from a signed-in user.
+    httplib::Client tenant("127.0.0.1", server.tenantPort());
+    auto refused = tenant.Post("/corvane/file.upload?name=x&file_type=image", items);
+    ASSERT_TRUE(refused);
+    EXPECT_NE(json::parse(refused->body)["errcode"], 0);
+}
+
+TEST_F(SandboxFaults, OptionsPermissionsAndConfigurationReplies)
+{
+    EXPECT_EQ(s->client("option_setting.get", json{{"id", "default_perpage_record_count"}})["data"],
+              (json{{"id", "default_perpage_record_count"}, {"content", "20"}}));
+    EXPECT_FALSE(s->client("option_setting.get", json{{"id", "no_such_option"}}).contains("data"));
+    server.setOption("auto_submit_milliseconds", 800);
+    EXPECT_EQ(s->client("option_setting.get", json{{"ids", {"auto_submit_milliseconds", "nope", "fast_input_bill_goods"}}})["data"],
+              (json::array({800, nullptr, "false"})));
+    json set = json::object();
+    set["id"] = "goods_list_manual_load";
+    set["fields"] = json::array({"content"});
+    set["data"] = json{{"content", "true"}};
+    EXPECT_EQ(s->client("option_setting.set", set)["errcode"], 0);
+    EXPECT_EQ(s->client("option_setting.get", json{{"id", "goods_list_manual_load"}})["data"]["content"], "true");
+
+    EXPECT_EQ(s->client("app_user_perm.get", json{{"app_id", "app_customer"}})["data"], (json{{"isadmin", true}}));
+    EXPECT_EQ(s->client("app_user_perm.get", json{{"app_id", "app_supplier"}})["data"]["del"], false);
+    server.setPerm("app_customer", json{{"add", true}});
+    EXPECT_EQ(s->client("app_user_perm.get", json{{"app_id", "app_customer"}})["data"], (json{{"add", true}}));
+
+    EXPECT_EQ(s->client("config.get")["data"]["sale_outbound_default_price"], "puprice");
+    EXPECT_FALSE(s->client("customer_detail_ui.get").contains("data"));
+    EXPECT_FALSE(s->client("goods_filter_v2.get").contains("data"));
+    server.setConfig("customer_ui_v2.get?outitems=1,2&app_id=customer", json{{"cache", true}});
+    EXPECT_EQ(s->client("customer_ui_v2.get")["data"]["cache"], true);
+    // A fixed reply wins even over a generic entity method.
+    server.setConfig("home_app.list", json::array({json{{"id", "app_goods"}}}));
+    EXPECT_EQ(s->client("home_app.list")["data"][0]["id"], "app_goods");
+    EXPECT_NE(s->client("no_such_method")["errcode"], 0);
+}
+
+TEST_F(SandboxFaults, DocumentsAreServedFromTheDataSetOnly)
+{
+    const wire::Reply doc = wire::get(server.tenantPort(), "/docs/account_bind_list_help.md");
+    EXPECT_EQ(doc.status, 200);
+    EXPECT_NE(doc.body.find("账套管理"), std::string::npos);
+    for (const char *path : {"/docs/../options.json", "/docs/%2e%2e/options.json", "/docs/missing.md"})
+        EXPECT_EQ(wire::get(server.tenantPort(), path).status, 404) << path;
+}
+
+TEST(SandboxStart, BadDataSetFailsToStartWithAReason)
+{
+    sandbox::Options options;
+    options.dataSet = "no-such-set";
+    SandboxServer server(options);
+    EXPECT_FALSE(server.start());
+    EXPECT_NE(server.lastError().find("no-such-set"), std::string::npos);
+}
