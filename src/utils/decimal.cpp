@@ -27,9 +27,9 @@ struct DecimalAccess
 
 namespace {
 
-// Longest exponent accepted in a text: far beyond any amount, yet small enough that a
+// Largest exponent accepted in a text: beyond every double (1e308, 5e-324), yet small enough that a
 // hostile text cannot make us build a number with millions of digits.
-constexpr long kMaxExponent = 100000;
+constexpr long kMaxExponent = 1000;
 
 BigInt &mant(Decimal &d) { return DecimalAccess::m(d); }
 const BigInt &mant(const Decimal &d) { return DecimalAccess::m(d); }

@@ -37,7 +37,7 @@ public:
     ~Decimal();
 
     // Reads "12", "-0.50", "+3.", ".25", "1e-7", "1.5E+21" (blanks around are ignored).
-    // Anything else, including exponents beyond +-100000, gives std::nullopt.
+    // Anything else, including exponents beyond +-1000, gives std::nullopt.
     static std::optional<Decimal> parse(std::string_view text);
     static std::optional<Decimal> parse(QStringView text);
     // The value of the double's shortest round-trip text. NaN and infinities raise AppError.

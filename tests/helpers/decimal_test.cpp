@@ -49,7 +49,7 @@ TEST(Decimal, ParsesPlainAndExponentTexts)
         {"12a", nullptr},
         {"1 2", nullptr},
         {"0x10", nullptr},
-        {"1e100001", nullptr},
+        {"1e1001", nullptr},
         {"NaN", nullptr},
     };
     for (const Case &c : cases) {
@@ -62,6 +62,8 @@ TEST(Decimal, ParsesPlainAndExponentTexts)
         ASSERT_TRUE(d.has_value());
         EXPECT_EQ(d->toString(), QString::fromLatin1(c.expected));
     }
+    EXPECT_EQ(Decimal::parse(std::string_view("1e-1000"))->toString(), QStringLiteral("0.") + QString(999, u'0') + u'1');
+    EXPECT_EQ(Decimal::parse(std::string_view("1e1000"))->toString(), u'1' + QString(1000, u'0'));
     EXPECT_FALSE(Decimal::parse(QStringView(u"１２")).has_value()); // full-width digits
     EXPECT_EQ(Decimal::parse(QStringView(u"-3.40"))->toString(), QStringLiteral("-3.4"));
 }
