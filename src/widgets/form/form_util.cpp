@@ -1,0 +1,642 @@
+#include "widgets/form/form_util.h"
+
+#include "widgets/controls/common_input_bar.h"
+#include "widgets/controls/control_support.h"
+#include "widgets/controls/field_text_field.h"
+#include "widgets/controls/line_edit_binding.h"
+
+#include <QAbstractItemView>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+QHash<QString, FormFieldFactory> &registry()
+{
+    static QHash<QString, FormFieldFactory> r;
+    return r;
+}
+
+QColor labelColour() { return ctl::withOpacity(ctl::onSurfaceColor(), 0.6); }
+
+QWidget *emptyBox(QWidget *parent, int w = 0, int h = 0)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("emptyBox"));
+    box->setFixedSize(w, h);
+    return box;
+}
+
+QToolButton *iconSuffix(const QString &icon, const QString &tooltip, std::function<void()> onTap, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QStringLiteral("suffixButton"));
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolTip(tooltip);
+    b->setIconSize(QSize(20, 20));
+    b->setFixedSize(28, 28);
+    b->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;}"));
+    ctl::watchTheme(b, [b, icon] { b->setIcon(ctl::icon(icon, ctl::withOpacity(ctl::onSurfaceColor(), 0.7), 20)); });
+    QObject::connect(b, &QToolButton::clicked, b, [onTap = std::move(onTap)] {
+        if (onTap)
+            onTap();
+    });
+    return b;
+}
+
+QWidget *buildSuffix(const FormSuffix &s, QWidget *parent)
+{
+    if (s.build) {
+        QWidget *w = s.build();
+        if (w)
+            w->setParent(parent);
+        return w;
+    }
+    if (s.icon == QLatin1String("clear")) {
+        auto *b = new MyClearIconButton(s.onTap, parent);
+        if (!s.tooltip.isEmpty())
+            b->setToolTip(s.tooltip);
+        return b;
+    }
+    if (s.icon == QLatin1String("scan"))
+        return iconSuffix(QStringLiteral("qr_code_scanner"), s.tooltip.isEmpty() ? QStringLiteral("扫一扫") : s.tooltip, s.onTap, parent);
+    return iconSuffix(s.icon, s.tooltip, s.onTap, parent);
+}
+
+class ReadOnlyComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    bool readOnly = false;
+
+protected:
+    void showPopup() override
+    {
+        if (!readOnly)
+            QComboBox::showPopup();
+    }
+    void wheelEvent(QWheelEvent *e) override
+    {
+        if (readOnly)
+            e->ignore();
+        else
+            QComboBox::wheelEvent(e);
+    }
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (readOnly && e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab)
+            e->ignore();
+        else
+            QComboBox::keyPressEvent(e);
+    }
+};
+
+QWidget *dateRangePlaceholder(const FormFieldModel &m, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    w->setObjectName(QStringLiteral("dateRangePlaceholder"));
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 8, 0, 8);
+    col->setSpacing(4);
+    if (!m.labelText.isEmpty()) {
+        auto *label = new QLabel(m.labelText, w);
+        QFont f = label->font();
+        f.setPixelSize(12);
+        label->setFont(f);
+        col->addWidget(label);
+    }
+    auto *note = new QLabel(QStringLiteral("日期范围选择暂不可用"), w);
+    note->setObjectName(QStringLiteral("placeholderNote"));
+    note->setEnabled(false);
+    col->addWidget(note);
+    return w;
+}
+
+QWidget *elevatedButton(const FormFieldModel &m, QWidget *parent)
+{
+    auto *b = new QPushButton(m.labelText, parent);
+    b->setObjectName(QStringLiteral("elevatedButton"));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setMinimumHeight(40);
+    ctl::watchTheme(b, [b] {
+        const QColor bg = ctl::isDarkTheme() ? ctl::withOpacity(ctl::primaryColor(), 0.16) : ctl::surfaceColor();
+        b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:20px;"
+                                        "padding:0 24px;font-size:14px;font-weight:500;}"
+                                        "QPushButton:hover{background:%4;}QPushButton:pressed{background:%5;}")
+                             .arg(ctl::css(bg), ctl::css(ctl::primaryColor()), ctl::css(ctl::borderColor()),
+                                  ctl::css(ctl::withOpacity(ctl::primaryColor(), 0.08)),
+                                  ctl::css(ctl::withOpacity(ctl::primaryColor(), 0.16))));
+    });
+    const auto onPressed = m.onPressed;
+    QObject::connect(b, &QPushButton::clicked, b, [onPressed] {
+        if (onPressed)
+            onPressed();
+    });
+    return b;
+}
+
+QWidget *switchControl(const FormFieldModel &m, QWidget *parent)
+{
+    auto *s = new SwitchButton(parent);
+    s->setObjectName(QStringLiteral("formSwitch"));
+    s->setControlled(true); // reports nothing: pages with a working switch supply their own
+    s->setChecked(m.value.is_boolean() && m.value.get<bool>());
+    return s;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- SwitchButton
+
+SwitchButton::SwitchButton(QWidget *parent) : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void SwitchButton::nextCheckState()
+{
+    if (m_controlled) {
+        Q_EMIT toggleRequested(!isChecked());
+        return;
+    }
+    QAbstractButton::nextCheckState();
+}
+
+void SwitchButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(2, (height() - 24) / 2.0, 44, 24);
+    const bool on = isChecked();
+    QColor trackFill = on ? ctl::primaryColor() : ctl::withOpacity(ctl::onSurfaceColor(), 0.12);
+    if (!isEnabled())
+        trackFill = ctl::withOpacity(ctl::onSurfaceColor(), 0.08);
+    p.setPen(on ? Qt::NoPen : QPen(ctl::withOpacity(ctl::onSurfaceColor(), 0.5), 1.5));
+    p.setBrush(trackFill);
+    p.drawRoundedRect(track.adjusted(0.75, 0.75, -0.75, -0.75), 12, 12);
+    const double d = on ? 18 : 12;
+    const double cx = on ? track.right() - 12 : track.left() + 12;
+    p.setPen(Qt::NoPen);
+    p.setBrush(on ? ctl::onPrimaryColor() : ctl::withOpacity(ctl::onSurfaceColor(), 0.5));
+    p.drawEllipse(QPointF(cx, track.center().y()), d / 2, d / 2);
+    if (hasFocus()) {
+        p.setPen(QPen(ctl::withOpacity(ctl::primaryColor(), 0.5), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(track.adjusted(-1.5, -1.5, 1.5, 1.5), 13, 13);
+    }
+}
+
+// ---------------------------------------------------------------- FormTextField
+
+FormTextField::FormTextField(const FormFieldModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+{
+    setObjectName(QStringLiteral("formTextField"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 8, 0, 4);
+    col->setSpacing(2);
+
+    m_label = new QLabel(model.labelText, this);
+    m_label->setObjectName(QStringLiteral("formLabel"));
+    m_label->setVisible(!model.labelText.isEmpty());
+    col->addWidget(m_label);
+
+    auto *lineRow = new QHBoxLayout;
+    lineRow->setContentsMargins(0, 0, 0, 0);
+    lineRow->setSpacing(4);
+    const bool multi = !model.maxLines.has_value() || *model.maxLines > 1;
+    const bool readOnly = model.readOnly.value_or(false);
+    if (!multi) {
+        auto *edit = new FieldLineEdit(this);
+        m_line = edit;
+        edit->setObjectName(QStringLiteral("formLineEdit"));
+        edit->setReadOnly(readOnly);
+        if (model.maxLength)
+            edit->setMaxLength(*model.maxLength);
+        if (model.obscureText.value_or(false))
+            edit->setEchoMode(QLineEdit::Password);
+        if (model.keyboardType)
+            LineEditBinding::applyKeyboardType(edit, *model.keyboardType);
+        new LineEditBinding(edit, model.controller, model.focusNode, model.inputFormatters);
+        edit->onTap = model.onTap;
+        if (readOnly && model.onTap)
+            edit->setCursor(Qt::PointingHandCursor);
+        connect(edit, &QLineEdit::textEdited, this, [this](const QString &) { userEdited(m_line->text()); });
+        lineRow->addWidget(edit, 1);
+    } else {
+        m_plain = new QPlainTextEdit(this);
+        m_plain->setObjectName(QStringLiteral("formPlainTextEdit"));
+        m_plain->setReadOnly(readOnly);
+        m_plain->setTabChangesFocus(true);
+        m_plain->setFrameShape(QFrame::NoFrame);
+        m_plain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        if (model.controller)
+            m_plain->setPlainText(model.controller->text());
+        m_plainLast = m_plain->toPlainText();
+        connect(m_plain, &QPlainTextEdit::textChanged, this, [this] {
+            if (m_syncing)
+                return;
+            QString text = m_plain->toPlainText();
+            // The longest text and the input rules hold for pasted and typed text alike.
+            TextEditValue shown{text, m_plain->textCursor().position()};
+            if (m_model.maxLength && text.size() > *m_model.maxLength && text.size() > m_plainLast.size())
+                shown = {m_plainLast, int(m_plainLast.size())};
+            else if (!m_model.inputFormatters.isEmpty())
+                shown = applyInputFormatters(m_model.inputFormatters, {m_plainLast, int(m_plainLast.size())}, shown);
+            if (shown.text != text) {
+                m_syncing = true;
+                m_plain->setPlainText(shown.text);
+                QTextCursor c = m_plain->textCursor();
+                c.setPosition(std::min<int>(shown.cursor, int(shown.text.size())));
+                m_plain->setTextCursor(c);
+                m_syncing = false;
+                text = shown.text;
+            }
+            m_plainLast = text;
+            if (m_model.controller && m_model.controller->text() != text) {
+                m_syncing = true;
+                m_model.controller->setText(text);
+                m_syncing = false;
+            }
+            fitPlainHeight();
+            userEdited(text);
+        });
+        if (model.controller) {
+            connect(model.controller, &TextEditingController::textChanged, this, [this](const QString &t) {
+                if (m_syncing || m_plain->toPlainText() == t)
+                    return;
+                m_syncing = true;
+                m_plain->setPlainText(t);
+                m_plainLast = t;
+                m_syncing = false;
+                fitPlainHeight();
+            });
+        }
+        if (model.focusNode) {
+            FocusNode *fn = model.focusNode;
+            connect(fn, &FocusNode::focusRequested, m_plain, [this] { m_plain->setFocus(Qt::OtherFocusReason); });
+            connect(fn, &FocusNode::unfocusRequested, m_plain, [this] { m_plain->clearFocus(); });
+            m_plain->installEventFilter(this);
+        }
+        m_plain->viewport()->installEventFilter(this);
+        lineRow->addWidget(m_plain, 1);
+    }
+    if (model.enabled.has_value())
+        input()->setEnabled(*model.enabled);
+    if (!model.suffixWidget.isEmpty()) {
+        m_suffix = buildSuffix(model.suffixWidget, this);
+        if (m_suffix)
+            lineRow->addWidget(m_suffix, 0, multi ? Qt::AlignTop : Qt::AlignVCenter);
+    }
+    col->addLayout(lineRow);
+    m_underline = new QFrame(this);
+    m_underline->setObjectName(QStringLiteral("formUnderline"));
+    m_underline->setFixedHeight(1);
+    col->addWidget(m_underline);
+
+    m_helper = new QLabel(model.helperText, this);
+    m_helper->setObjectName(QStringLiteral("formHelper"));
+    m_helper->setWordWrap(true);
+    m_helper->setVisible(!model.helperText.isEmpty());
+    col->addWidget(m_helper);
+
+    if (m_line)
+        m_line->installEventFilter(this);
+    ctl::watchTheme(this, [this] { restyle(); });
+    if (m_plain)
+        fitPlainHeight();
+}
+
+QWidget *FormTextField::input() const { return m_line ? static_cast<QWidget *>(m_line) : m_plain; }
+
+QString FormTextField::text() const { return m_line ? m_line->text() : m_plain->toPlainText(); }
+
+QString FormTextField::errorText() const { return m_error; }
+
+void FormTextField::restyle()
+{
+    QFont lf = m_label->font();
+    lf.setPixelSize(12);
+    m_label->setFont(lf);
+    QPalette lp = m_label->palette();
+    lp.setColor(QPalette::WindowText, m_model.required ? ctl::primaryColor() : labelColour());
+    m_label->setPalette(lp);
+
+    const QColor textColour = input()->isEnabled() ? ctl::onSurfaceColor() : ctl::withOpacity(ctl::onSurfaceColor(), 0.38);
+    const QString inputCss = QStringLiteral("background:transparent;border:none;padding:4px 0;font-size:14px;color:%1;")
+                                 .arg(ctl::css(textColour));
+    if (m_line)
+        m_line->setStyleSheet(QStringLiteral("QLineEdit{%1}").arg(inputCss));
+    else
+        m_plain->setStyleSheet(QStringLiteral("QPlainTextEdit{%1}").arg(inputCss));
+
+    const bool focused = input()->hasFocus();
+    QColor line = !m_error.isEmpty() ? ctl::errorColor() : focused ? ctl::primaryColor() : ctl::borderColor(0.45);
+    if (m_model.readOnly.value_or(false) && m_error.isEmpty())
+        line = ctl::borderColor();
+    m_underline->setFixedHeight(focused || !m_error.isEmpty() ? 2 : 1);
+    m_underline->setStyleSheet(QStringLiteral("background:%1;border:none;").arg(ctl::css(line)));
+
+    QFont hf = m_helper->font();
+    hf.setPixelSize(12);
+    m_helper->setFont(hf);
+    QPalette hp = m_helper->palette();
+    hp.setColor(QPalette::WindowText, m_error.isEmpty() ? labelColour() : ctl::errorColor());
+    m_helper->setPalette(hp);
+}
+
+void FormTextField::fitPlainHeight()
+{
+    if (!m_plain)
+        return;
+    const QFontMetrics fm(m_plain->font());
+    int lines = 0;
+    const int width = std::max(50, m_plain->viewport()->width() - 8);
+    for (QTextBlock b = m_plain->document()->begin(); b.isValid(); b = b.next()) {
+        const int w = fm.horizontalAdvance(b.text());
+        lines += std::max(1, int(std::ceil(double(w) / width)));
+    }
+    lines = std::max(lines, m_model.minLines.value_or(1));
+    if (m_model.maxLines)
+        lines = std::min(lines, *m_model.maxLines);
+    m_plain->setFixedHeight(lines * fm.lineSpacing() + 14);
+}
+
+void FormTextField::userEdited(const QString &text)
+{
+    if (m_model.onChanged)
+        m_model.onChanged(Row(text.toStdString()));
+    // Validate while editing when the form says so, and always once a message is shown, so it
+    // goes away as soon as the text is right.
+    bool live = !m_error.isEmpty();
+    for (QWidget *p = parentWidget(); p && !live; p = p->parentWidget()) {
+        if (auto *form = qobject_cast<FormView *>(p)) {
+            live = form->autovalidateMode() == FormView::AutovalidateMode::OnUserInteraction;
+            break;
+        }
+    }
+    if (live)
+        validate();
+}
+
+bool FormTextField::validate()
+{
+    std::optional<QString> message;
+    if (m_model.validatorFunc)
+        message = m_model.validatorFunc(text());
+    m_error = message.value_or(QString());
+    m_helper->setText(m_error.isEmpty() ? m_model.helperText : m_error);
+    m_helper->setVisible(!m_helper->text().isEmpty());
+    restyle();
+    return !message.has_value();
+}
+
+void FormTextField::clearError()
+{
+    m_error.clear();
+    m_helper->setText(m_model.helperText);
+    m_helper->setVisible(!m_model.helperText.isEmpty());
+    restyle();
+}
+
+bool FormTextField::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool isInput = watched == m_line || watched == m_plain;
+    if (isInput && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        if (m_model.focusNode && watched == m_plain)
+            m_model.focusNode->setHasFocus(event->type() == QEvent::FocusIn);
+        restyle();
+    }
+    if (m_plain && watched == m_plain->viewport() && event->type() == QEvent::MouseButtonRelease && m_model.onTap)
+        m_model.onTap();
+    if (m_plain && watched == m_plain->viewport() && event->type() == QEvent::Resize)
+        fitPlainHeight();
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- FormDropdownField
+
+FormDropdownField::FormDropdownField(const FormFieldModel &model, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("formDropdownField"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 4);
+    col->setSpacing(4);
+    if (!model.labelText.isEmpty()) {
+        col->addSpacing(8 - 4);
+        m_label = new QLabel(model.labelText, this);
+        m_label->setObjectName(QStringLiteral("formLabel"));
+        QFont f = m_label->font();
+        f.setPixelSize(12);
+        m_label->setFont(f);
+        col->addWidget(m_label);
+    }
+    auto *combo = new ReadOnlyComboBox(this);
+    m_combo = combo;
+    combo->setObjectName(QStringLiteral("formComboBox"));
+    combo->readOnly = model.readOnly.value_or(false);
+    combo->setMinimumHeight(32);
+    if (model.items.is_array()) {
+        for (const Row &item : model.items)
+            combo->addItem(jsonText(rowValue(item, "name")), jsonText(rowValue(item, "id")));
+    }
+    const QString current = model.value.is_null() ? QString() : jsonText(model.value);
+    combo->setCurrentIndex(model.value.is_null() ? -1 : combo->findData(current));
+    if (combo->readOnly)
+        combo->setCursor(Qt::ArrowCursor);
+    const auto onChanged = model.onChanged;
+    if (!combo->readOnly) {
+        connect(combo, &QComboBox::activated, this, [combo, onChanged](int index) {
+            if (onChanged)
+                onChanged(Row((index < 0 ? QString() : combo->itemData(index).toString()).toStdString()));
+        });
+    }
+    col->addWidget(combo);
+    ctl::watchTheme(this, [this] {
+        if (m_label) {
+            QPalette p = m_label->palette();
+            p.setColor(QPalette::WindowText, labelColour());
+            m_label->setPalette(p);
+        }
+    });
+}
+
+QString FormDropdownField::currentId() const
+{
+    return m_combo->currentIndex() < 0 ? QString() : m_combo->currentData().toString();
+}
+
+// ---------------------------------------------------------------- FormUtil
+
+void FormUtil::registerFieldType(const QString &fieldType, FormFieldFactory factory)
+{
+    if (factory)
+        registry().insert(fieldType, std::move(factory));
+    else
+        registry().remove(fieldType);
+}
+
+bool FormUtil::hasFieldType(const QString &fieldType) { return registry().contains(fieldType); }
+
+QWidget *FormUtil::formWidget(const FormFieldModel &model, const WidgetsByType *widgetsByType, QWidget *parent)
+{
+    if (widgetsByType) {
+        if (QWidget *own = widgetsByType->value(model.fieldType)) {
+            if (parent)
+                own->setParent(parent);
+            return own;
+        }
+    }
+    const QString type = model.effectiveType();
+    if (type == QLatin1String("TextFormField"))
+        return new FormTextField(model, parent);
+    if (type == QLatin1String("SizedBox"))
+        return emptyBox(parent, int(std::lround(model.width.value_or(0))), int(std::lround(model.height.value_or(0))));
+    if (type == QLatin1String("ElevatedButton"))
+        return elevatedButton(model, parent);
+    if (type == QLatin1String("Switch"))
+        return switchControl(model, parent);
+    if (type == QLatin1String("Row")) {
+        auto *row = new QWidget(parent);
+        row->setObjectName(QStringLiteral("formRow"));
+        auto *lay = new QHBoxLayout(row);
+        lay->setContentsMargins(0, 0, 0, 0);
+        return row;
+    }
+    if (type == QLatin1String("DropdownButtonFormField"))
+        return new FormDropdownField(model, parent);
+    if (auto it = registry().constFind(type); it != registry().constEnd()) {
+        if (QWidget *w = (*it)(model, parent))
+            return w;
+    }
+    if (type == QLatin1String("MySelectDateRangeField"))
+        return dateRangePlaceholder(model, parent);
+    return emptyBox(parent);
+}
+
+QList<QWidget *> FormUtil::formWidgets(const FormFieldModels &models, const WidgetsByType *widgetsByType, QWidget *parent)
+{
+    QList<QWidget *> out;
+    out.reserve(models.size());
+    for (const FormFieldModel &m : models)
+        out.append(formWidget(m, widgetsByType, parent));
+    return out;
+}
+
+QList<QWidget *> FormUtil::formGroupCards(const QList<FormFieldModels> &groups, const WidgetsByType *widgetsByType,
+                                          QWidget *parent)
+{
+    QList<QWidget *> cards;
+    for (const FormFieldModels &group : groups) {
+        auto *card = new QFrame(parent);
+        card->setObjectName(QStringLiteral("formGroupCard"));
+        auto *col = new QVBoxLayout(card);
+        col->setContentsMargins(10, 0, 10, 10);
+        col->setSpacing(0);
+        for (QWidget *w : formWidgets(group, widgetsByType, card))
+            col->addWidget(w);
+        ctl::watchTheme(card, [card] {
+            card->setStyleSheet(QStringLiteral("#formGroupCard{background:%1;border:1px solid %2;border-radius:8px;}")
+                                    .arg(ctl::css(ctl::cardColor()), ctl::css(ctl::borderColor())));
+        });
+        cards.append(card);
+    }
+    return cards;
+}
+
+// ---------------------------------------------------------------- FormView
+
+FormView::FormView(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("formView"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+}
+
+void FormView::clear()
+{
+    for (const QPointer<QWidget> &w : std::as_const(m_pageControls)) {
+        if (w) {
+            m_column->removeWidget(w);
+            w->hide();
+            w->setParent(nullptr);
+        }
+    }
+    m_pageControls.clear();
+    for (QWidget *w : std::as_const(m_controls)) {
+        m_column->removeWidget(w);
+        delete w;
+    }
+    m_controls.clear();
+    while (QLayoutItem *item = m_column->takeAt(0))
+        delete item;
+}
+
+void FormView::setFields(const FormFieldModels &models, const WidgetsByType *widgetsByType)
+{
+    clear();
+    for (const FormFieldModel &m : models) {
+        QWidget *w = FormUtil::formWidget(m, widgetsByType, this);
+        if (widgetsByType && widgetsByType->value(m.fieldType) == w)
+            m_pageControls.append(w);
+        else
+            m_controls.append(w);
+        m_column->addWidget(w);
+        w->show();
+    }
+    m_column->addStretch(1);
+}
+
+void FormView::setGroups(const QList<FormFieldModels> &groups, const WidgetsByType *widgetsByType)
+{
+    clear();
+    m_column->setSpacing(10);
+    for (QWidget *card : FormUtil::formGroupCards(groups, widgetsByType, this)) {
+        m_controls.append(card);
+        m_column->addWidget(card);
+        card->show();
+    }
+    m_column->addStretch(1);
+}
+
+QList<FormTextField *> FormView::textFields() const { return findChildren<FormTextField *>(); }
+
+bool FormView::validate()
+{
+    bool ok = true;
+    FormTextField *firstBad = nullptr;
+    for (FormTextField *f : textFields()) {
+        if (!f->validate()) {
+            ok = false;
+            if (!firstBad)
+                firstBad = f;
+        }
+    }
+    if (firstBad)
+        firstBad->input()->setFocus(Qt::OtherFocusReason);
+    return ok;
+}
+
+void FormView::clearErrors()
+{
+    for (FormTextField *f : textFields())
+        f->clearError();
+}
