@@ -222,14 +222,112 @@ Reply SandboxServer::Impl::tenantCall(Call &c)
         data["client_session_id"] = clientSid;
         return okReply(std::move(data));
     }
+    // The administrator of the selected account set may read and manage its users' bindings.
+    const json *selected = findBinding(session.accountBindId);
+    const auto administers = [&](const json &b) {
+        return selected && selected->value("is_admin", json(false)) == json(true)
+            && text(*selected, "account_id") == text(b, "account_id");
+    };
+    const auto withUser = [&](json row) {
+        const json *owner = findUser(text(row, "saas_user_id"));
+        row["user_name"] = owner ? text(*owner, "name") : "";
+        row["user_email"] = owner ? text(*owner, "email") : "";
+        return row;
+    };
     if (m == "account_bind.get") {
         std::string id = c.text("id");
         if (id.empty())
             id = c.text("account_bind_id");
         const json *b = findBinding(id);
-        if (!b || text(*b, "saas_user_id") != session.userId)
+        if (!b || (text(*b, "saas_user_id") != session.userId && !administers(*b)))
             return failReply(1, "账套绑定不存在");
-        return okReply(bindRow(*b));
+        return okReply(withUser(bindRow(*b)));
+    }
+    if (m == "account_bind.pass" || m == "account_bind.cancel" || m == "account_bind.admin") {
+        std::string id = c.text("account_bind_id");
+        if (id.empty())
+            id = c.text("id");
+        json *b = findBinding(id);
+        if (!b)
+            return failReply(1, "账套绑定不存在");
+        if (!administers(*b))
+            return failReply(1, "没有管理该账套的权限");
+        if (m == "account_bind.pass")
+            (*b)["bind_state"] = 1;
+        else if (m == "account_bind.cancel")
+            (*b)["bind_state"] = 0;
+        else
+            (*b)["is_admin"] = body.value("is_admin", json(false)) == json(true);
+        return okNoData();
+    }
+    if (m == "saas_user_bind.list") {
+        if (!selected || selected->value("is_admin", json(false)) != json(true))
+            return failReply(1, "没有管理该账套的权限");
+        json rows = json::array();
+        int authorized = 0;
+        for (const auto &b : bindings) {
+            if (!administers(b))
+                continue;
+            json row = json::object();
+            row["id"] = text(b, "account_bind_id");
+            row["bind_user_code"] = text(b, "bind_user_code");
+            row["bind_user_name"] = text(b, "bind_user_name");
+            const json full = withUser(b);
+            row["user_name"] = full["user_name"];
+            row["user_email"] = full["user_email"];
+            row["created_at"] = text(b, "created_at");
+            row["state"] = b.value("bind_state", json(0));
+            row["is_admin"] = b.value("is_admin", json(false));
+            authorized += row["state"] == json(1) ? 1 : 0;
+            rows.push_back(std::move(row));
+        }
+        tenantEntities.setRows("saas_user_bind", std::move(rows));
+        Reply r = *tenantEntities.call("saas_user_bind", "list", body);
+        const json *account = nullptr;
+        for (const auto &a : accounts)
+            if (text(a, "account_id") == text(*selected, "account_id"))
+                account = &a;
+        r.body["extra"]["max_user_count"] = account ? account->value("max_user_count", json(0)) : json(0);
+        r.body["extra"]["authorized_count"] = authorized;
+        return r;
+    }
+    if (m == "account.set") {
+        const std::string accountId = c.text("id");
+        bool allowed = false;
+        for (const auto &b : bindings)
+            allowed = allowed || (text(b, "saas_user_id") == session.userId && text(b, "account_id") == accountId
+                                  && b.value("is_admin", json(false)) == json(true));
+        if (!allowed)
+            return failReply(1, "没有修改该账套的权限");
+        const json data = body.value("data", json::object());
+        for (const auto &f : body.value("fields", json::array())) {
+            const std::string key = jsonText(f);
+            if (!data.contains(key) || (key != "account_name" && key != "account_avatar_url" && key != "static_file_id"))
+                continue;
+            for (auto &b : bindings)
+                if (text(b, "account_id") == accountId)
+                    b[key] = data[key];
+            for (auto &a : accounts)
+                if (text(a, "account_id") == accountId)
+                    a[key] = data[key];
+        }
+        json reply = json::object();
+        reply["id"] = accountId;
+        return okReply(std::move(reply));
+    }
+    if (m == "saas_userinfo.set") {
+        const json data = body.value("data", json::object());
+        for (const auto &f : body.value("fields", json::array())) {
+            const std::string key = jsonText(f);
+            // Identity and credentials are not changed through the profile.
+            if (!data.contains(key) || key == "id" || key == "code" || key == "password" || key == "email"
+                || key == "number_code" || key == "open_id" || key == "is_admin")
+                continue;
+            (*user)[key] = data[key];
+        }
+        json reply = json::object();
+        reply["id"] = session.userId;
+        return okReply(std::move(reply));
     }
     if (m == "account_bind.list") {
         json rows = json::array();
@@ -309,7 +407,8 @@ Reply SandboxServer::Impl::tenantCall(Call &c)
     if (m == "account.unbind") {
         const std::string bindId = c.text("account_bind_id");
         for (std::size_t i = 0; i < bindings.size(); ++i) {
-            if (text(bindings[i], "account_bind_id") != bindId || text(bindings[i], "saas_user_id") != session.userId)
+            if (text(bindings[i], "account_bind_id") != bindId
+                || (text(bindings[i], "saas_user_id") != session.userId && !administers(bindings[i])))
                 continue;
             bindings.erase(i);
             for (auto &[id, s] : tenantSessions)
@@ -328,7 +427,23 @@ Reply SandboxServer::Impl::tenantCall(Call &c)
         return okReply(it->second);
     const auto dot = m.rfind('.');
     if (dot != std::string::npos && dot > 0) {
-        if (auto r = tenantEntities.call(m.substr(0, dot), m.substr(dot + 1), body))
+        const std::string entity = m.substr(0, dot);
+        std::string verb = m.substr(dot + 1);
+        // Requests that wait for approval (mini-program bindings): pass, cancel, unbind, notify.
+        json b = body;
+        if (verb == "pass" || verb == "cancel") {
+            b["state"] = verb == "pass" ? 1 : 0;
+            verb = "state";
+        } else if (verb == "unbind") {
+            verb = "del";
+        } else if (verb == "message_notify") {
+            json *row = tenantEntities.find(entity, c.text("id"));
+            if (!row)
+                return failReply(1, "数据不存在或已被删除");
+            (*row)["message_notify"] = body.value("message_notify", json(false)) == json(true);
+            return okNoData();
+        }
+        if (auto r = tenantEntities.call(entity, verb, b))
             return *r;
     }
     return failReply(1, "未知的方法: " + m);

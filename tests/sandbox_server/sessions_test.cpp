@@ -198,3 +198,62 @@ TEST_F(SandboxSessions, BindingRequestsAndUnbinding)
     EXPECT_EQ(s.tenant("account_bind.list")["data"].size(), 2u);
     EXPECT_NE(s.tenant("account.unbind", json{{"account_bind_id", "3"}})["errcode"], 0) << "not the user's binding";
 }
+
+TEST_F(SandboxSessions, TheAdministratorManagesTheBindingsOfTheSelectedAccountSet)
+{
+    wire::Session admin = wire::login(server);            // demo, administrator of LY000001
+    wire::Session trial = wire::login(server, "DEMO", "3"); // trial user, plain staff of LY000001
+
+    const json list = admin.tenant("saas_user_bind.list", json{{"filter", {{"keywords", ""}}}, {"limit", 20},
+                                                               {"offset", 0}, {"reset", true}, {"rpttag", ""}});
+    ASSERT_EQ(list["errcode"], 0) << list.dump();
+    ASSERT_EQ(list["data"].size(), 2u);
+    EXPECT_EQ(list["extra"]["rptcount"], 2);
+    EXPECT_EQ(list["extra"]["max_user_count"], 10);
+    EXPECT_EQ(list["extra"]["authorized_count"], 2);
+    EXPECT_EQ(list["data"][1]["id"], "3");
+    EXPECT_EQ(list["data"][1]["user_name"], "体验用户");
+    EXPECT_NE(trial.tenant("saas_user_bind.list")["errcode"], 0) << "not an administrator";
+
+    const json body = json{{"appkey", "corvane"}, {"account_bind_id", "3"}};
+    EXPECT_NE(trial.tenant("account_bind.cancel", body)["errcode"], 0);
+    EXPECT_EQ(admin.tenant("account_bind.cancel", body)["errcode"], 0);
+    EXPECT_EQ(admin.tenant("account_bind.get", json{{"id", "3"}})["data"]["bind_state"], 0);
+    EXPECT_EQ(admin.tenant("account_bind.pass", body)["errcode"], 0);
+    json makeAdmin = body;
+    makeAdmin["is_admin"] = true;
+    EXPECT_EQ(admin.tenant("account_bind.admin", makeAdmin)["errcode"], 0);
+    const json detail = admin.tenant("account_bind.get", json{{"id", "3"}})["data"];
+    EXPECT_EQ(detail["bind_state"], 1);
+    EXPECT_EQ(detail["is_admin"], true);
+    EXPECT_EQ(detail["user_name"], "体验用户");
+    // Another account set's binding is out of reach.
+    EXPECT_NE(admin.tenant("account_bind.pass", json{{"account_bind_id", "2"}})["errcode"], 0);
+
+    // The profile keeps its identity fields.
+    json profile = json::object();
+    profile["fields"] = json::array({"name", "code", "password"});
+    profile["data"] = json{{"name", "林岚"}, {"code", "hacker"}, {"password", "x"}};
+    EXPECT_EQ(admin.tenant("saas_userinfo.set", profile)["errcode"], 0);
+    const json me = admin.tenant("saas_userinfo.get")["data"];
+    EXPECT_EQ(me["name"], "林岚");
+    EXPECT_EQ(me["code"], "demo");
+    EXPECT_EQ(wire::post(server.tenantPort(), "login",
+                         json{{"user_code", "demo"}, {"password", wire::kPasswordMd5}}).parsed()["errcode"], 0);
+}
+
+TEST_F(SandboxSessions, MiniProgramBindingRequestsUseTheGenericTenantRows)
+{
+    wire::Session s = wire::login(server);
+    const json list = s.tenant("mptessary_bind.list", json{{"filter", {{"state", "0"}}}, {"limit", 20}, {"offset", 0},
+                                                           {"reset", true}, {"rpttag", ""}, {"nocolumns", true}});
+    ASSERT_EQ(list["data"].size(), 1u);
+    const json id = list["data"][0]["id"];
+    EXPECT_EQ(s.tenant("mptessary_bind.pass", json{{"appkey", "corvane"}, {"id", id}})["errcode"], 0);
+    EXPECT_EQ(s.tenant("mptessary_bind.get", json{{"id", id}})["data"]["state"], 1);
+    EXPECT_EQ(s.tenant("mptessary_bind.message_notify", json{{"id", id}, {"message_notify", true}})["errcode"], 0);
+    EXPECT_EQ(server.tenantRows("mptessary_bind")[0]["message_notify"], true);
+    EXPECT_EQ(s.tenant("mptessary_bind.unbind", json{{"id", id}})["errcode"], 0);
+    EXPECT_EQ(server.tenantRows("mptessary_bind").size(), 1u);
+    EXPECT_EQ(s.tenant("saas_customer.get", json{{"id", "1"}})["data"]["name"], "岚曜服饰有限公司");
+}
