@@ -2,6 +2,8 @@
 // replies and the generic entity methods.
 #include "sandbox/sandbox_impl.h"
 
+#include <functional>
+
 namespace sandbox {
 
 namespace {
@@ -107,6 +109,9 @@ Reply SandboxServer::Impl::clientCall(Call &c)
     }
     if (m == "file.upload")
         return fileUpload(c);
+    if (m == "app.list" || m == "home_app.list" || m == "home_app_card.list" || m == "home_app.set"
+        || m == "home_app_card.set")
+        return appCall(m, c.body);
     if (m == "config.get" || isConfigMethod(m))
         return okNoData();
 
@@ -116,6 +121,66 @@ Reply SandboxServer::Impl::clientCall(Call &c)
             return *r;
     }
     return failReply(1, "未知的方法: " + m);
+}
+
+namespace {
+
+// Every entry of a catalogue tree, depth first.
+void forEachEntry(json &nodes, const std::function<void(json &)> &fn)
+{
+    if (!nodes.is_array())
+        return;
+    for (auto &node : nodes) {
+        if (node.contains("children") && node["children"].is_array())
+            forEachEntry(node["children"], fn);
+        else
+            fn(node);
+    }
+}
+
+} // namespace
+
+Reply SandboxServer::Impl::appCall(const std::string &method, const json &body)
+{
+    const bool cards = method.rfind("home_app_card", 0) == 0
+        || (method == "app.list" && body.is_object() && body.value("app_sub_type", json(0)) == json(1));
+    json &catalogue = cards ? cardCatalogue : appCatalogue;
+    json &homeIds = cards ? homeCardIds : homeAppIds;
+
+    if (method == "app.list") {
+        json tree = catalogue;
+        forEachEntry(tree, [&](json &entry) {
+            const std::string id = jsonText(entry.value("id", json("")));
+            int index = -1;
+            for (std::size_t i = 0; i < homeIds.size(); ++i)
+                if (jsonText(homeIds[i]) == id)
+                    index = static_cast<int>(i);
+            entry["is_home_app"] = index >= 0;
+            entry["home_app_order_index"] = index >= 0 ? index : 0;
+        });
+        return okReply(std::move(tree));
+    }
+    if (method == "home_app.list" || method == "home_app_card.list") {
+        json items = json::array();
+        for (const auto &id : homeIds)
+            forEachEntry(catalogue, [&](json &entry) {
+                if (jsonText(entry.value("id", json(""))) == jsonText(id))
+                    items.push_back(entry);
+            });
+        return okReply(std::move(items));
+    }
+    // The setters take the whole list of ids, in the user's order; only catalogue ids are kept.
+    if (!body.is_array())
+        return failReply(1, "应用列表格式不正确");
+    json kept = json::array();
+    for (const auto &id : body) {
+        bool known = false;
+        forEachEntry(catalogue, [&](json &entry) { known = known || entry.value("id", json("")) == id; });
+        if (known && id.is_string())
+            kept.push_back(id);
+    }
+    homeIds = std::move(kept);
+    return okNoData();
 }
 
 } // namespace sandbox

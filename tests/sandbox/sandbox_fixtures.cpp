@@ -1,7 +1,9 @@
 // Loads a data set: readable JSON files under fixtures/<dataSet>/ (layout in fixtures/README.md).
 #include "sandbox/sandbox_impl.h"
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 
 namespace sandbox {
 
@@ -100,6 +102,13 @@ bool SandboxServer::Impl::loadFixtures()
     if (!optionalFile(dataDir / "options.json", options, false, error)
         || !optionalFile(dataDir / "perms.json", permMap, false, error))
         return false;
+    json apps = json::object();
+    if (!optionalFile(dataDir / "apps.json", apps, false, error))
+        return false;
+    appCatalogue = apps.value("apps", json::array());
+    cardCatalogue = apps.value("cards", json::array());
+    homeAppIds = apps.value("home_apps", json::array());
+    homeCardIds = apps.value("home_cards", json::array());
     for (const auto &[id, content] : options.items())
         optionContents[id] = content;
     for (const auto &[appId, p] : permMap.items())

@@ -79,6 +79,11 @@ struct SandboxServer::Impl {
     std::map<std::string, json> optionContents;
     std::map<std::string, json> perms;
     std::optional<int> exitTimeout;
+    // App and card catalogues ("app.list") and the user's home lists, from apps.json.
+    json appCatalogue = json::array();
+    json cardCatalogue = json::array();
+    json homeAppIds = json::array();
+    json homeCardIds = json::array();
     std::map<std::string, ClientSession> clientSessions;
 
     std::map<std::string, UploadedFile> uploads;
@@ -99,6 +104,7 @@ struct SandboxServer::Impl {
     Reply tenantCall(Call &call);               // caller holds mu
     Reply clientCall(Call &call);               // caller holds mu
     Reply fileUpload(Call &call);               // caller holds mu
+    Reply appCall(const std::string &method, const json &body); // app.list and home lists
     Reply getDocument(const std::string &name); // GET docs/<name>
     Reply getUploaded(const std::string &path); // GET files/<id>/<name>
 

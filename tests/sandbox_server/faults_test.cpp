@@ -236,3 +236,27 @@ TEST(SandboxStart, BadDataSetFailsToStartWithAReason)
     EXPECT_FALSE(server.start());
     EXPECT_NE(server.lastError().find("no-such-set"), std::string::npos);
 }
+
+TEST_F(SandboxFaults, AppCatalogueAndHomeLists)
+{
+    const json apps = s->client("app.list", json{{"recursive", true}, {"app_type", 1}, {"tree", true}, {"perm", true}});
+    ASSERT_EQ(apps["errcode"], 0);
+    ASSERT_FALSE(apps["data"].empty());
+    const json goods = apps["data"][0]["children"][0];
+    EXPECT_EQ(goods["id"], "app_goods");
+    EXPECT_EQ(goods["is_home_app"], true);
+    EXPECT_EQ(goods["home_app_order_index"], 0);
+    const json cards = s->client("app.list", json{{"recursive", true}, {"app_type", 1}, {"app_sub_type", 1},
+                                                  {"tree", true}, {"perm", true}});
+    EXPECT_EQ(cards["data"][0]["children"][0]["id"], "app_card_sale_outbound_total_data");
+
+    EXPECT_EQ(s->client("home_app.list")["data"][2]["id"], "app_sale_outbound");
+    // The setter takes the ids in the user's order and drops ids outside the catalogue.
+    EXPECT_EQ(s->client("home_app.set", json::array({"app_brand", "no_such_app", "app_goods"}))["errcode"], 0);
+    const json home = s->client("home_app.list")["data"];
+    ASSERT_EQ(home.size(), 2u);
+    EXPECT_EQ(home[0]["id"], "app_brand");
+    EXPECT_EQ(home[1]["id"], "app_goods");
+    EXPECT_NE(s->client("home_app_card.set", json{{"ids", "x"}})["errcode"], 0);
+    EXPECT_EQ(s->client("home_app_card.list")["data"].size(), 2u);
+}
