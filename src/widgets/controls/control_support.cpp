@@ -1,5 +1,7 @@
 #include "widgets/controls/control_support.h"
 
+#include "utils/util.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
@@ -73,7 +75,7 @@ double textScaleFactor() { return 1.0; }
 bool isMobileSize(const QWidget *w)
 {
     const QWidget *win = w ? w->window() : nullptr;
-    return win && win->width() < 720;
+    return win && Util::isMobileSize(win->width());
 }
 
 QFont iconFont(int pixelSize)

@@ -11,9 +11,13 @@ LineEditBinding::LineEditBinding(QLineEdit *edit, TextEditingController *control
         edit->setText(controller->text());
     remember();
 
-    connect(edit, &QLineEdit::textEdited, this, &LineEditBinding::onEdited);
-    connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) {
+    // Every change passes here; a change the user made (the line edit marks it modified) is
+    // judged by the input rules against the value before it.
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString &) {
+        if (!m_syncing && m_edit->isModified())
+            onEdited(m_edit->text());
         remember();
+        const QString text = m_edit->text();
         if (m_controller && !m_syncing && m_controller->text() != text) {
             m_syncing = true;
             m_controller->setText(text);
@@ -70,9 +74,11 @@ void LineEditBinding::onEdited(const QString &text)
     const TextEditValue shown = applyInputFormatters(m_formatters, old, typed);
     if (shown == typed)
         return;
+    m_syncing = true;
     m_edit->setText(shown.text);
     m_edit->setCursorPosition(shown.cursor);
-    remember();
+    m_edit->setModified(true);
+    m_syncing = false;
 }
 
 bool LineEditBinding::eventFilter(QObject *watched, QEvent *event)

@@ -1,12 +1,11 @@
 #include "widgets/controls/number_input.h"
 
-#include "utils/form/form_field_model.h"
+#include "utils/form/input_formatters.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/controls/line_edit_binding.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QToolButton>
 
 namespace {
@@ -14,12 +13,10 @@ namespace {
 // The field's input rule: characters "-.0123456789", no decimals, a leading minus allowed.
 InputFormatter stepperFormatter()
 {
-    return [](const TextEditValue &oldValue, const TextEditValue &newValue) {
-        static const QRegularExpression re(QStringLiteral("^-?(0|[1-9][0-9]*)?$"));
-        if (newValue.text.size() <= oldValue.text.size())
-            return newValue;
-        return re.match(newValue.text).hasMatch() ? newValue : oldValue;
-    };
+    NumberInputRule rule;
+    rule.digit = 0;
+    rule.isNegative = true;
+    return numberInputFormatter(rule);
 }
 
 QToolButton *stepButton(const QString &iconName, const QString &tip, QWidget *parent)

@@ -30,6 +30,11 @@ PopupMenuRow::PopupMenuRow(const PopupMenuButtonExItemModel &item, const QColor 
     setFont(f);
 }
 
+int PopupMenuRow::textOffset() const
+{
+    return 20 + (!m_item.icon.isEmpty() || m_checkSpace ? 16 + 10 : 0);
+}
+
 QSize PopupMenuRow::sizeHint() const
 {
     const QFontMetrics fm(font());
@@ -44,13 +49,9 @@ void PopupMenuRow::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     if (m_hover || hasFocus() || isDown())
         p.fillRect(rect(), ctl::withOpacity(m_color, isDown() ? 0.16 : 0.08));
-    int x = 20;
-    if (!m_item.icon.isEmpty()) {
-        p.drawPixmap(x, (height() - 16) / 2, ctl::iconPixmap(m_item.icon, m_color, 16));
-        x += 16 + 10;
-    } else if (m_checkSpace) {
-        x += 16 + 10;
-    }
+    if (!m_item.icon.isEmpty())
+        p.drawPixmap(20, (height() - 16) / 2, ctl::iconPixmap(m_item.icon, m_color, 16));
+    const int x = textOffset();
     p.setPen(m_color);
     p.setFont(font());
     p.drawText(QRect(x, 0, width() - x - 20, height()), Qt::AlignVCenter | Qt::AlignLeft, m_item.text);

@@ -61,6 +61,8 @@ class PopupMenuRow : public QAbstractButton
 public:
     PopupMenuRow(const PopupMenuButtonExItemModel &item, const QColor &color, bool checkSpace, QWidget *parent);
     const PopupMenuButtonExItemModel &item() const { return m_item; }
+    // Where the row's text starts (rows line up when this is equal).
+    int textOffset() const;
     QSize sizeHint() const override;
 
 protected:

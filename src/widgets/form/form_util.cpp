@@ -212,6 +212,7 @@ FormTextField::FormTextField(const FormFieldModel &model, QWidget *parent) : QWi
     col->setContentsMargins(0, 8, 0, 4);
     col->setSpacing(2);
 
+    m_reported = model.controller ? model.controller->text() : QString();
     m_label = new QLabel(model.labelText, this);
     m_label->setObjectName(QStringLiteral("formLabel"));
     m_label->setVisible(!model.labelText.isEmpty());
@@ -238,6 +239,10 @@ FormTextField::FormTextField(const FormFieldModel &model, QWidget *parent) : QWi
         if (readOnly && model.onTap)
             edit->setCursor(Qt::PointingHandCursor);
         connect(edit, &QLineEdit::textEdited, this, [this](const QString &) { userEdited(m_line->text()); });
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &t) {
+            if (!m_line->isModified())
+                m_reported = t;
+        });
         lineRow->addWidget(edit, 1);
     } else {
         m_plain = new QPlainTextEdit(this);
@@ -380,6 +385,10 @@ void FormTextField::fitPlainHeight()
 
 void FormTextField::userEdited(const QString &text)
 {
+    // A refused edit leaves the text as it was: that is no change.
+    if (text == m_reported)
+        return;
+    m_reported = text;
     if (m_model.onChanged)
         m_model.onChanged(Row(text.toStdString()));
     // Validate while editing when the form says so, and always once a message is shown, so it

@@ -111,6 +111,7 @@ private:
     QString m_error;
     bool m_syncing = false;
     QString m_plainLast;
+    QString m_reported;
 };
 
 // "DropdownButtonFormField": a drop-down of the model's {id, name} items.

@@ -1,0 +1,257 @@
+// The search and input bars: what they submit, when (the auto-submit delay and Enter), and the
+// search modes.
+#include "controls_fixture.h"
+#include "widgets/controls/common_input_bar.h"
+#include "widgets/controls/popup_menu_button_ex.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int kDelay = 120; // a short auto-submit delay keeps the tests quick
+
+class InputBarTest : public ControlsTest
+{
+protected:
+    CommonInputBar *makeBar(QList<MenuItemType> modes = {}, QString hint = QStringLiteral("搜索"))
+    {
+        CommonInputBarOptions o;
+        o.itemTypes = std::move(modes);
+        o.hintText = std::move(hint);
+        o.onSubmitted = [this](const CommonInputBarResult &r) {
+            submitted.append(r);
+            submittedAt.append(clock.elapsed());
+        };
+        auto *bar = add(new CommonInputBar(o));
+        bar->autoSubmitTimer()->setDelayMs(kDelay);
+        show();
+        clock.start();
+        return bar;
+    }
+
+    QList<CommonInputBarResult> submitted;
+    QList<qint64> submittedAt;
+    QElapsedTimer clock;
+};
+
+TEST_F(InputBarTest, TypingSubmitsOnceAfterTheDelayFromTheLastKey)
+{
+    CommonInputBar *bar = makeBar();
+    bar->lineEdit()->setFocus();
+    QTest::keyClicks(bar->lineEdit(), QStringLiteral("ab"));
+    const qint64 lastKey = clock.elapsed();
+    testsupport::spin(kDelay / 2);
+    EXPECT_TRUE(submitted.isEmpty()) << "nothing before the delay has passed";
+    testsupport::spin(kDelay * 2);
+    ASSERT_EQ(submitted.size(), 1);
+    EXPECT_EQ(submitted[0].text, QStringLiteral("ab"));
+    EXPECT_FALSE(submitted[0].itemType.has_value());
+    EXPECT_GE(submittedAt[0] - lastKey, kDelay - 5);
+    EXPECT_TRUE(bar->lineEdit()->hasFocus()) << "an auto-submission leaves the focus where it is";
+}
+
+TEST_F(InputBarTest, EnterWithinTheDelaySubmitsOnceAndDropsTheFocus)
+{
+    CommonInputBar *bar = makeBar();
+    bar->lineEdit()->setFocus();
+    QTest::keyClicks(bar->lineEdit(), QStringLiteral("shirt"));
+    QTest::keyClick(bar->lineEdit(), Qt::Key_Return);
+    testsupport::spin(kDelay * 3);
+    ASSERT_EQ(submitted.size(), 1);
+    EXPECT_EQ(submitted[0].text, QStringLiteral("shirt"));
+    EXPECT_FALSE(bar->lineEdit()->hasFocus());
+}
+
+TEST_F(InputBarTest, AHandHeldScannerTypingIntoTheBarGivesOneSearch)
+{
+    // A scanner is a keyboard: digits in a burst, then Enter.
+    CommonInputBar *bar = makeBar(MenuItemType::goodsSearchTypes());
+    bar->selectItemType();
+    bar->lineEdit()->setFocus();
+    QTest::keyClicks(bar->lineEdit(), QStringLiteral("6901234567892"), Qt::NoModifier, 2);
+    QTest::keyClick(bar->lineEdit(), Qt::Key_Enter);
+    testsupport::spin(kDelay * 3);
+    ASSERT_EQ(submitted.size(), 1);
+    EXPECT_EQ(submitted[0].toString(), QStringLiteral("barcode = 6901234567892"));
+    EXPECT_EQ(submitted[0].filterKey(), QStringLiteral("barcode"));
+}
+
+TEST_F(InputBarTest, ClearIconFollowsTheTextAndSubmitsAnEmptyTextAfterTheDelay)
+{
+    CommonInputBar *bar = makeBar();
+    EXPECT_FALSE(bar->clearButton()->isVisible());
+    bar->lineEdit()->setFocus();
+    QTest::keyClicks(bar->lineEdit(), QStringLiteral("x"));
+    EXPECT_TRUE(bar->clearButton()->isVisible());
+    testsupport::spin(kDelay * 2);
+    submitted.clear();
+    click(bar->clearButton());
+    EXPECT_TRUE(bar->lineEdit()->text().isEmpty());
+    EXPECT_TRUE(bar->controller()->text().isEmpty());
+    EXPECT_FALSE(bar->clearButton()->isVisible());
+    EXPECT_TRUE(submitted.isEmpty());
+    testsupport::spin(kDelay * 2);
+    ASSERT_EQ(submitted.size(), 1);
+    EXPECT_EQ(submitted[0].text, QString());
+}
+
+TEST_F(InputBarTest, ModesShowTheirLabelAndHintAndAChangeKeepsThePendingSubmission)
+{
+    CommonInputBar *bar = makeBar(MenuItemType::goodsSearchTypes());
+    EXPECT_EQ(bar->modeLabel()->text(), QStringLiteral("货号"));
+    EXPECT_EQ(bar->lineEdit()->placeholderText(), QStringLiteral("货号模糊查询"));
+
+    bar->lineEdit()->setFocus();
+    QTest::keyClicks(bar->lineEdit(), QStringLiteral("A12"));
+    // Choose 通用查询 from the drop-down while the submission is pending.
+    PopupMenuEx *menu = bar->modeButton()->showMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->rows().size(), 3);
+    EXPECT_EQ(menu->rows()[0]->item().icon, QStringLiteral("check")) << "the current mode carries the tick";
+    EXPECT_TRUE(menu->rows()[2]->item().icon.isEmpty());
+    click(menu->rows()[2]);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->modeLabel()->text(), QStringLiteral("通用查询"));
+    EXPECT_EQ(bar->lineEdit()->placeholderText(), QStringLiteral("货号、品名"));
+    EXPECT_TRUE(submitted.isEmpty()) << "choosing a mode submits nothing";
+
+    testsupport::spin(kDelay * 2);
+    ASSERT_EQ(submitted.size(), 1);
+    EXPECT_EQ(submitted[0].itemType->key, QStringLiteral("code")) << "the mode of the last change";
+
+    bar->doSubmitted();
+    ASSERT_EQ(submitted.size(), 2);
+    EXPECT_EQ(submitted[1].toString(), QStringLiteral("keywords = A12"));
+}
+
+TEST_F(InputBarTest, AfterAScanTheBarSearchesByBarcode)
+{
+    CommonInputBar *bar = makeBar(MenuItemType::goodsSearchTypes());
+    bar->controller()->setText(QStringLiteral("6901"));
+    bar->selectItemType();
+    bar->doSubmitted(QStringLiteral("6901"));
+    EXPECT_EQ(bar->lineEdit()->text(), QStringLiteral("6901"));
+    EXPECT_EQ(bar->modeLabel()->text(), QStringLiteral("货品条码"));
+    ASSERT_EQ(submitted.size(), 1);
+    EXPECT_EQ(submitted[0].toString(), QStringLiteral("barcode = 6901"));
+    testsupport::spin(kDelay * 2);
+    EXPECT_EQ(submitted.size(), 1) << "writing the controller is no typing";
+}
+
+TEST_F(InputBarTest, WithoutModesASearchIconAndTheHintText)
+{
+    CommonInputBar *bar = makeBar({}, QStringLiteral("客户名称"));
+    EXPECT_EQ(bar->modeButton(), nullptr);
+    EXPECT_EQ(bar->lineEdit()->placeholderText(), QStringLiteral("客户名称"));
+    EXPECT_NE(bar->findChild<QLabel *>(QStringLiteral("searchIcon")), nullptr);
+    EXPECT_EQ((CommonInputBarResult{std::nullopt, QStringLiteral("abc")}.toString()), QStringLiteral("abc"));
+    EXPECT_EQ((CommonInputBarResult{std::nullopt, QStringLiteral("abc")}.filterKey()), QStringLiteral("keywords"));
+}
+
+TEST(MenuItemTypes, TheTwoGoodsModeLists)
+{
+    const auto goods = MenuItemType::goodsSearchTypes();
+    ASSERT_EQ(goods.size(), 3);
+    EXPECT_EQ(goods[1], (MenuItemType{QStringLiteral("barcode"), QStringLiteral("货品条码"), QStringLiteral("条形码精确查询")}));
+    const auto stock = MenuItemType::goodsStockReportSearchTypes();
+    ASSERT_EQ(stock.size(), 3);
+    EXPECT_EQ(stock[0].key, QStringLiteral("keywords"));
+    EXPECT_EQ(stock[0].label, QStringLiteral("通用"));
+    EXPECT_EQ(stock[2].label, QStringLiteral("条码"));
+}
+
+// ---------------------------------------------------------------- CommonInput
+
+class CommonInputTest : public ControlsTest
+{
+protected:
+    CommonInput *makeInput(CommonInputOptions o)
+    {
+        o.onSubmitted = [this](const QString &t) { submitted.append(t); };
+        auto *input = add(new CommonInput(o));
+        input->autoSubmitTimer()->setDelayMs(kDelay);
+        show();
+        input->requestFocus();
+        return input;
+    }
+    QStringList submitted;
+};
+
+TEST_F(CommonInputTest, PlainInputSubmitsOnlyOnEnter)
+{
+    CommonInput *input = makeInput({});
+    QTest::keyClicks(input->lineEdit(), QStringLiteral("abc"));
+    testsupport::spin(kDelay * 3);
+    EXPECT_TRUE(submitted.isEmpty());
+    EXPECT_FALSE(input->clearButton()->isVisible()) << "not clearable";
+    QTest::keyClick(input->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(submitted, QStringList{QStringLiteral("abc")});
+    EXPECT_EQ(input->currentText(), QStringLiteral("abc"));
+    EXPECT_TRUE(input->lineEdit()->hasFocus()) << "the plain input keeps the focus";
+}
+
+TEST_F(CommonInputTest, ListSearchBoxAutoSubmitsAndClears)
+{
+    CommonInputOptions o;
+    o.autoSubmit = true;
+    o.clearable = true;
+    o.label = QStringLiteral("请输入关键字");
+    CommonInput *input = makeInput(o);
+    EXPECT_EQ(input->lineEdit()->placeholderText(), QStringLiteral("请输入关键字"));
+    typeText(input->lineEdit(), QStringLiteral("红"));
+    EXPECT_TRUE(input->clearButton()->isVisible());
+    typeText(input->lineEdit(), QStringLiteral("色"));
+    testsupport::spin(kDelay * 3);
+    EXPECT_EQ(submitted, QStringList{QStringLiteral("红色")});
+    click(input->clearButton());
+    testsupport::spin(kDelay * 3);
+    EXPECT_EQ(submitted, (QStringList{QStringLiteral("红色"), QString()}));
+    EXPECT_FALSE(input->clearButton()->isVisible());
+}
+
+TEST_F(CommonInputTest, BarcodeEntryTakesScanAfterScanAndIsEmptyAfterEach)
+{
+    CommonInputOptions o;
+    o.clearAfterSubmit = true;
+    o.label = QStringLiteral("输入条形码");
+    o.enableSuggestions = false;
+    CommonInput *input = makeInput(o);
+    for (const QString &code : {QStringLiteral("6901234567892"), QStringLiteral("6901234567908")}) {
+        QTest::keyClicks(input->lineEdit(), code, Qt::NoModifier, 1);
+        QTest::keyClick(input->lineEdit(), Qt::Key_Return);
+        EXPECT_TRUE(input->lineEdit()->text().isEmpty());
+        EXPECT_TRUE(input->controller()->text().isEmpty());
+    }
+    EXPECT_EQ(submitted, (QStringList{QStringLiteral("6901234567892"), QStringLiteral("6901234567908")}));
+}
+
+TEST_F(CommonInputTest, EnterCancelsThePendingAutoSubmission)
+{
+    CommonInputOptions o;
+    o.autoSubmit = true;
+    bool focused = false;
+    o.onFocusChange = [&focused](bool f) { focused = f; };
+    CommonInput *input = makeInput(o);
+    EXPECT_TRUE(focused);
+    QTest::keyClicks(input->lineEdit(), QStringLiteral("T01"));
+    input->doSubmit();
+    testsupport::spin(kDelay * 3);
+    EXPECT_EQ(submitted, QStringList{QStringLiteral("T01")});
+    input->lineEdit()->clearFocus();
+    EXPECT_FALSE(focused);
+}
+
+TEST_F(InputBarTest, SearchAppBarBoxRunsItsAction)
+{
+    int taps = 0;
+    QWidget *bar = add(WidgetUtil::commonSearchAppBar(nullptr, [&taps] { ++taps; }, nullptr));
+    show();
+    auto *box = bar->findChild<QWidget *>(QStringLiteral("searchBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(bar->findChild<QLabel *>(QStringLiteral("searchBoxText"))->text(), QStringLiteral("搜索功能应用"));
+    click(box);
+    EXPECT_EQ(taps, 1);
+}
+
+} // namespace
