@@ -1,0 +1,46 @@
+#include "utils/chart/chart_query.h"
+
+#include "utils/app_error.h"
+#include "utils/http_util.h"
+
+namespace chart {
+
+QCoro::Task<Row> postChartQuery(QString method)
+{
+    ApiPostArgs args;
+    args.allRes = true;
+    co_return co_await HttpUtil::apiClientPost(std::move(method), std::move(args));
+}
+
+QString chartErrorText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppError &e) {
+        return e.message().isEmpty() ? QString::fromUtf8(e.what()) : e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("未知错误");
+    }
+}
+
+std::pair<Rows, Row> chartReplyContent(const Row &reply)
+{
+    Rows rows;
+    const Row &data = rowValue(reply, "data");
+    if (!data.is_null()) {
+        if (!data.is_array())
+            throw AppError::transport(HttpUtil::badReplyText());
+        rows.assign(data.begin(), data.end());
+    }
+    const Row &extra = rowValue(reply, "extra");
+    if (!extra.is_object())
+        throw AppError::transport(HttpUtil::badReplyText());
+    const Row &config = rowValue(extra, "config");
+    if (!config.is_object())
+        throw AppError::transport(HttpUtil::badReplyText());
+    return {std::move(rows), config};
+}
+
+} // namespace chart
