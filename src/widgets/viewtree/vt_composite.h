@@ -12,6 +12,8 @@ namespace viewtree {
 
 class ScaffoldView : public QWidget
 {
+    Q_OBJECT
+
 public:
     struct Parts {
         QWidget *appBar = nullptr, *body = nullptr, *fab = nullptr, *drawer = nullptr, *endDrawer = nullptr;
@@ -40,6 +42,8 @@ private:
 
 class AppBarView : public QWidget
 {
+    Q_OBJECT
+
 public:
     struct Parts {
         QWidget *leading = nullptr, *title = nullptr, *flexibleSpace = nullptr, *bottom = nullptr;
@@ -68,6 +72,8 @@ private:
 // The arrow button of a fold view.
 class FoldToggle : public QAbstractButton
 {
+    Q_OBJECT
+
 public:
     FoldToggle(double iconSize, QWidget *parent);
     void setUnfolded(bool unfolded);
@@ -83,6 +89,8 @@ private:
 
 class FoldView : public QWidget
 {
+    Q_OBJECT
+
 public:
     FoldView(QWidget *first, QWidget *second, bool divideLine, std::optional<EdgeInsets> padding, double iconSize,
              std::optional<TapCallback> onTap, std::shared_ptr<bool> unfolded, QWidget *parent = nullptr);
@@ -102,6 +110,8 @@ private:
 
 class IndexBadge : public QWidget
 {
+    Q_OBJECT
+
 public:
     IndexBadge(const QString &text, const TextStyle &style, std::optional<QColor> bg, std::optional<QColor> fg, double w, double h,
                QWidget *parent = nullptr);
@@ -120,6 +130,8 @@ private:
 
 class AvatarView : public QWidget
 {
+    Q_OBJECT
+
 public:
     struct Style {
         double width = 50, height = 50;
@@ -148,6 +160,8 @@ private:
 
 class LabelValueRowView : public QWidget
 {
+    Q_OBJECT
+
 public:
     struct Style {
         TextStyle lstyle, vstyle;
@@ -175,6 +189,8 @@ struct DateRangeValue {
 
 class DateRangeFieldView : public QWidget
 {
+    Q_OBJECT
+
 public:
     DateRangeFieldView(std::shared_ptr<DateRangeValue> value, std::vector<int> dtypes, std::optional<EventCallback> onChanged,
                        QWidget *parent = nullptr);

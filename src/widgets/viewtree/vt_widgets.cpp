@@ -163,8 +163,11 @@ bool fillsAxis(QWidget *w, Qt::Orientation o)
 {
     if (!w)
         return false;
-    QWidgetItem item(w);
-    return item.expandingDirections() & o;
+    // Asked before the view has a parent, so Qt's layout item (which ignores windows) cannot tell.
+    const QSizePolicy::Policy p = o == Qt::Horizontal ? w->sizePolicy().horizontalPolicy() : w->sizePolicy().verticalPolicy();
+    if (p & QSizePolicy::ExpandFlag)
+        return true;
+    return (p & QSizePolicy::GrowFlag) && w->layout() && (w->layout()->expandingDirections() & o);
 }
 
 Qt::Alignment toQtAlignment(const Alignment &a)

@@ -45,6 +45,8 @@ Qt::Alignment toQtAlignment(const Alignment &a);
 // the intrinsic-size kinds are all this box.
 class BoxView : public QWidget
 {
+    Q_OBJECT
+
 public:
     struct Style {
         EdgeInsets margin, padding;
@@ -77,6 +79,8 @@ private:
 // ---- Rows, columns, stacks, runs ----------------------------------------------------------------
 class FlexView : public QWidget
 {
+    Q_OBJECT
+
 public:
     struct Style {
         Qt::Orientation direction = Qt::Vertical;
@@ -91,6 +95,8 @@ public:
 
 class StackView : public QWidget
 {
+    Q_OBJECT
+
 public:
     StackView(const std::vector<QWidget *> &children, Alignment alignment, StackFit fit, bool rtl, QWidget *parent = nullptr);
     QSize sizeHint() const override;
@@ -111,6 +117,8 @@ private:
 
 class WrapView : public QWidget
 {
+    Q_OBJECT
+
 public:
     struct Style {
         double spacing = 0, runSpacing = 0;
@@ -124,6 +132,8 @@ public:
 // ---- Scrolling ------------------------------------------------------------------------------------
 class ScrollView : public QScrollArea
 {
+    Q_OBJECT
+
 public:
     ScrollView(QWidget *content, Qt::Orientation direction, std::optional<ScrollPhysics> physics, bool shrinkWrap,
                bool reverse, QWidget *parent = nullptr);
@@ -145,6 +155,8 @@ private:
 // ---- Text ----------------------------------------------------------------------------------------
 class TextView : public QWidget
 {
+    Q_OBJECT
+
 public:
     struct Style {
         TextStyle text;
@@ -193,6 +205,8 @@ private:
 // A tappable area around a child: no feedback (GestureDetector) or a highlight (InkWell).
 class TapArea : public QWidget
 {
+    Q_OBJECT
+
 public:
     struct Style {
         bool ink = false;
@@ -222,6 +236,8 @@ private:
 
 class ButtonView : public QAbstractButton
 {
+    Q_OBJECT
+
 public:
     enum class Variant { Elevated, Outlined, Text, Icon };
     ButtonView(Variant variant, QWidget *content, std::optional<TapCallback> onPressed, QWidget *parent = nullptr);
@@ -243,6 +259,8 @@ private:
 // ---- Pictures -----------------------------------------------------------------------------------------
 class IconView : public QWidget
 {
+    Q_OBJECT
+
 public:
     IconView(const QString &glyph, double size, std::optional<QColor> color, QWidget *parent = nullptr);
     const QString &glyph() const { return m_glyph; }
@@ -261,6 +279,8 @@ void paintIcon(QPainter &p, const QRectF &r, const QString &glyph, const QColor 
 
 class LineView : public QWidget
 {
+    Q_OBJECT
+
 public:
     struct Style {
         Qt::Orientation orientation = Qt::Horizontal;
@@ -279,6 +299,8 @@ private:
 
 class DottedLineView : public QWidget
 {
+    Q_OBJECT
+
 public:
     struct Style {
         std::optional<double> length;
@@ -315,6 +337,8 @@ public:
 
 class ImageView : public QWidget
 {
+    Q_OBJECT
+
 public:
     struct Style {
         std::optional<double> width, height;
@@ -350,6 +374,8 @@ void launchUrl(const QString &url);
 
 class MarkdownView : public QTextBrowser
 {
+    Q_OBJECT
+
 public:
     struct Style {
         EdgeInsets padding{16, 16, 16, 16};
@@ -374,6 +400,8 @@ private:
 
 class QrView : public QWidget
 {
+    Q_OBJECT
+
 public:
     struct Style {
         std::optional<double> size;
@@ -413,6 +441,8 @@ private:
 // The view shown in place of a malformed tree.
 class ViewTreeErrorView : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit ViewTreeErrorView(const QString &message, QWidget *parent = nullptr);
     const QString &message() const { return m_message; }
