@@ -93,7 +93,7 @@ public:
                 enter(Phase::Send);
             else if (m_phase == Phase::Send)
                 m_timer.start(m_limits.sendMs);
-            if (m_up)
+            if (m_up && (sent > 0 || total > 0)) // Qt ends every reply with a (0, 0) report
                 m_up(sent, total);
         });
         connect(reply, &QNetworkReply::requestSent, this, [this] { enter(Phase::Receive); });
@@ -284,10 +284,14 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
             multi->setParent(raw);
         } else if (verb == "GET") {
             raw = s.nam->get(r);
-        } else if (verb == "POST") {
-            raw = s.nam->post(r, withBody ? req.body : QByteArray());
+        } else if (withBody) {
+            raw = s.nam->sendCustomRequest(r, verb, req.body);
         } else {
-            raw = s.nam->sendCustomRequest(r, verb, withBody ? req.body : QByteArray());
+            // Without a body Qt would not report the request as sent, and the wait for the
+            // reply would count as connecting; a body-less request with an explicit length of
+            // 0 is reported like a GET.
+            r.setHeader(QNetworkRequest::ContentLengthHeader, 0);
+            raw = s.nam->sendCustomRequest(r, verb);
         }
         std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
         auto *watch = new ReplyWatch(raw, req.limits, req.token, req.up, req.down, req.sink);
@@ -534,7 +538,11 @@ QCoro::Task<Row> HttpUtil::uploadFile(QString filePath, QString label, bool isSa
                          + QStringLiteral("&file_type=image");
     ApiPostArgs args;
     args.formData = std::move(form);
-    const Row data = isSaas ? co_await apiPost(method, std::move(args)) : co_await apiClientPost(method, std::move(args));
+    Row data;
+    if (isSaas)
+        data = co_await apiPost(method, std::move(args));
+    else
+        data = co_await apiClientPost(method, std::move(args));
     const Row &webUrl = rowValue(data, "web_url");
     if (webUrl.is_string() && !webUrl.get_ref<const std::string &>().empty() && state().evictImage)
         state().evictImage(toQ(webUrl.get<std::string>()));

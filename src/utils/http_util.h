@@ -20,8 +20,10 @@ class HttpCookieManager;
 using ProgressCallback = std::function<void(qint64 done, qint64 total)>;
 
 // Time-outs of one request, in milliseconds. Connect covers name lookup and the TCP/TLS
-// handshake; send is the longest pause while the body is being written; receive the longest
-// pause while waiting for or reading the reply.
+// handshake; send is the longest pause while Qt feeds the body to the connection; receive the
+// longest pause while waiting for or reading the reply. (Qt takes a body into its socket
+// buffer at once and then reports it sent, so a peer that stops reading mid-body shows up as
+// a receive time-out.)
 struct HttpTimeouts {
     int connectMs = 10000;
     int sendMs = 20000;
@@ -32,35 +34,35 @@ struct HttpTimeouts {
 // Per-call additions: extra headers (a "content-type" here replaces the JSON default) and
 // time-outs that override the process-wide ones.
 struct HttpOptions {
-    QList<std::pair<QByteArray, QByteArray>> headers;
-    std::optional<int> connectTimeoutMs;
-    std::optional<int> sendTimeoutMs;
-    std::optional<int> receiveTimeoutMs;
+    QList<std::pair<QByteArray, QByteArray>> headers{};
+    std::optional<int> connectTimeoutMs{};
+    std::optional<int> sendTimeoutMs{};
+    std::optional<int> receiveTimeoutMs{};
 };
 
 // Multipart form data. Files are read from disk when the request is sent; only paths the user
 // picked may be given here.
 struct FormFile {
-    QString field;
-    QString fileName;
-    QString path;
+    QString field{};
+    QString fileName{};
+    QString path{};
     QByteArray contentType = "application/octet-stream";
 };
 struct FormData {
-    QList<std::pair<QString, QString>> fields;
-    QList<FormFile> files;
+    QList<std::pair<QString, QString>> fields{};
+    QList<FormFile> files{};
 };
 
 // The named arguments of apiPost / apiClientPost:
 //   HttpUtil::apiPost("login", {.data = body, .allRes = true})
 struct ApiPostArgs {
-    Row data;                          // JSON body (map or list); null sends no body
-    std::optional<FormData> formData;  // multipart body instead of JSON
-    Row queryParameters;               // map of query entries added to the URL
-    HttpOptions options;
-    std::optional<CancelToken> cancelToken;
-    ProgressCallback onSendProgress;
-    ProgressCallback onReceiveProgress;
+    Row data{};                        // JSON body (map or list); null sends no body
+    std::optional<FormData> formData{}; // multipart body instead of JSON
+    Row queryParameters{};             // map of query entries added to the URL
+    HttpOptions options{};
+    std::optional<CancelToken> cancelToken{};
+    ProgressCallback onSendProgress{};
+    ProgressCallback onReceiveProgress{};
     bool autoApiPrefix = true;         // prefix "corvane/" to a relative method
     bool allRes = false;               // return the whole reply instead of its data
 };

@@ -39,7 +39,12 @@ QCoro::Task<bool> boolOption(QString id, std::optional<Row> value)
 
 QCoro::Task<int> numOption(QString id, std::optional<Row> value, double def, double min)
 {
-    const Row v = value ? *value : co_await OptionUtil::getOption(id);
+    // (No co_await inside ?: here: GCC 12 destroys such temporaries twice.)
+    Row v;
+    if (value)
+        v = *value;
+    else
+        v = co_await OptionUtil::getOption(id);
     const int n = static_cast<int>(std::clamp<qint64>(OptionSetting::toNum(v, def, min), INT_MIN, INT_MAX));
     OptionUtil::_options.insert(id, Row(n));
     co_return n;

@@ -1,7 +1,10 @@
 #pragma once
 // Helpers shared by every test program.
 #include <QCoroTask>
+#include <QEventLoop>
 #include <QString>
+#include <exception>
+#include <optional>
 
 class QWidget;
 
@@ -13,13 +16,59 @@ QString outputDir();
 // Grabs the widget into <outputDir>/<name>.png and returns the path.
 QString saveScreenshot(QWidget *widget, const QString &name);
 
+namespace detail {
+// QCoro::waitFor never returns when the task throws (its loop is not quit), so the task is
+// awaited here and a failure is carried out of the loop.
+template<typename T>
+QCoro::Task<void> awaitInto(QCoro::Task<T> task, std::optional<T> *result, std::exception_ptr *error, QEventLoop *loop,
+                            bool *done)
+{
+    try {
+        result->emplace(co_await std::move(task));
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    *done = true;
+    loop->quit();
+}
+inline QCoro::Task<void> awaitVoid(QCoro::Task<void> task, std::exception_ptr *error, QEventLoop *loop, bool *done)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    *done = true;
+    loop->quit();
+}
+} // namespace detail
+
 // Runs a coroutine to completion on the event loop; exceptions propagate.
 template<typename T>
 T runTask(QCoro::Task<T> &&task)
 {
-    return QCoro::waitFor(std::move(task));
+    std::optional<T> result;
+    std::exception_ptr error;
+    QEventLoop loop;
+    bool done = false;
+    auto waiter = detail::awaitInto(std::move(task), &result, &error, &loop, &done);
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*result);
 }
-inline void runTask(QCoro::Task<void> &&task) { QCoro::waitFor(std::move(task)); }
+inline void runTask(QCoro::Task<void> &&task)
+{
+    std::exception_ptr error;
+    QEventLoop loop;
+    bool done = false;
+    auto waiter = detail::awaitVoid(std::move(task), &error, &loop, &done);
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+}
 
 // Spins the event loop for ms milliseconds.
 void spin(int ms);

@@ -1,0 +1,118 @@
+#pragma once
+// A gtest fixture for tests that talk to the sandbox server.
+//
+//   class MyTest : public SandboxTest {};
+//   TEST_F(MyTest, Lists) {
+//       signInAndSelect();                      // tenant login + account set 1 selected
+//       Row rows = runTask(HttpUtil::apiClientPost("customer.list", ...));
+//       EXPECT_EQ(sandbox().requests("customer.list").size(), 1u);
+//   }
+//
+// Each test gets a fresh sandbox (both servers on loopback, any free ports, the demo data) with
+// HttpUtil's tenant base URL pointed at it, and starts and ends with empty process state: no
+// cookies, an empty local store, no account set selected, default time-outs.
+#include "test_support.h"
+
+#include "sandbox/sandbox_server.h"
+#include "utils/app_util.h"
+#include "utils/http_cookie_manager.h"
+#include "utils/http_util.h"
+#include "utils/local_store.h"
+#include "utils/option_util.h"
+#include "utils/row.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <sys/stat.h>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace testsupport {
+
+// Forgets everything the process keeps between calls: cookies, local store, the selected
+// account set and its caches, options, time-outs, the tenant base URL.
+inline void resetCoreState()
+{
+    AppUtil::clearData();
+    AppUtil::appIds.clear();
+    AppUtil::cardIds.clear();
+    if (AppUtil::checkSessionTimer)
+        AppUtil::checkSessionTimer->stop();
+    OptionUtil::_options.clear();
+    HttpUtil::cookieManager().jar()->clear();
+    HttpUtil::resetTimeouts();
+    HttpUtil::setTenantBaseUrl(QStringLiteral(CORVANE_TENANT_BASE_URL));
+    runTask(LocalStore::instance().clear());
+}
+
+// The permission bits of a file (0600 for owner-only).
+inline int unixMode(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+} // namespace testsupport
+
+class SandboxTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::resetCoreState();
+        m_server = std::make_unique<sandbox::SandboxServer>();
+        ASSERT_TRUE(m_server->start()) << m_server->lastError();
+        HttpUtil::setTenantBaseUrl(QString::fromStdString(m_server->tenantBaseUrl()));
+    }
+
+    void TearDown() override
+    {
+        testsupport::resetCoreState();
+        // Idle keep-alive connections would hold the server's threads until they time out.
+        HttpUtil::httpClient()->clearConnectionCache();
+        m_server->stop();
+    }
+
+    sandbox::SandboxServer &sandbox() { return *m_server; }
+    QString tenantUrl() const { return QString::fromStdString(m_server->tenantBaseUrl()); }
+    QString clientUrl() const { return QString::fromStdString(m_server->clientBaseUrl()); }
+
+    // Logs in on the tenant server (the reply sets the tenant session cookie) and returns the
+    // reply's data. The demo user "demo" has the password "123456".
+    Row signIn(const QString &userCode = QStringLiteral("demo"), const QString &password = QStringLiteral("123456"))
+    {
+        Row body = Row::object();
+        body["user_code"] = userCode.toStdString();
+        body["password"] = QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex().toStdString();
+        ApiPostArgs args;
+        args.data = std::move(body);
+        return testsupport::runTask(HttpUtil::apiPost(QStringLiteral("login"), std::move(args)));
+    }
+
+    // Signs in and makes an account set current the way selection does for the server calls:
+    // "account.select", then the account-set server's URL, session id and session cookie.
+    // Returns the "account.select" data.
+    Row signInAndSelect(const QString &accountBindId = QStringLiteral("1"))
+    {
+        signIn();
+        Row body = Row::object();
+        body["account_bind_id"] = accountBindId.toStdString();
+        body["client_session_id"] = "";
+        ApiPostArgs args;
+        args.data = std::move(body);
+        Row selected = testsupport::runTask(HttpUtil::apiPost(QStringLiteral("account.select"), std::move(args)));
+        const QString url = rowText(selected, "client_http_url");
+        const QString name = rowText(selected, "client_session_name");
+        const QString id = rowText(selected, "client_session_id");
+        HttpUtil::setClientSessionCookieName(name);
+        HttpUtil::addCustomCookie(QUrl(url), {QNetworkCookie(HttpCookieManager::clientJarCookieName(QUrl(url), name).toLatin1(),
+                                                             id.toLatin1())});
+        AppUtil::clientHttpUrl = url;
+        AppUtil::clientSessionId = id;
+        return selected;
+    }
+
+private:
+    std::unique_ptr<sandbox::SandboxServer> m_server;
+};
