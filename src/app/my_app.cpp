@@ -1,0 +1,173 @@
+#include "app/my_app.h"
+
+#include "app/routes/route_table.h"
+
+#include <QCloseEvent>
+#include <QCoroSignal>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QStackedWidget>
+
+MyApp::MyApp(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("myApp"));
+    setWindowTitle(QString());
+    m_pages = new QStackedWidget(this);
+    setCentralWidget(m_pages);
+    resize(1280, 800);
+    m_sizeClass = sizeClass();
+    Navigator::install(this);
+
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(QKeySequence::Back)}) {
+        auto *sc = new QShortcut(key, this);
+        sc->setContext(Qt::WindowShortcut);
+        connect(sc, &QShortcut::activated, this, [this] { handleBack(); });
+    }
+}
+
+MyApp::~MyApp()
+{
+    if (Navigator::instance() == this)
+        Navigator::install(nullptr);
+    for (auto &e : m_stack) {
+        if (e.page)
+            e.page->onClose();
+    }
+}
+
+void MyApp::start(const QString &initialRoute)
+{
+    pushAndRemoveUntil(initialRoute, Row::object(), QString());
+}
+
+MyApp::Entry MyApp::makeEntry(const QString &route, const Row &args)
+{
+    const QString name = normalizeRouteName(route);
+    Page *page = routes::buildPageForRoute(name);
+    page->setRoute(name, args);
+    connect(page, &Page::backRequested, this, [this] { handleBack(); });
+    return Entry{page, name, new RouteHandle(this)};
+}
+
+void MyApp::showEntry(Entry entry)
+{
+    m_stack.push_back(entry);
+    m_pages->addWidget(entry.page);
+    m_pages->setCurrentWidget(entry.page);
+    refreshTop();
+    entry.page->onReady();
+    Q_EMIT routeChanged(entry.route);
+}
+
+void MyApp::refreshTop()
+{
+    for (size_t i = 0; i < m_stack.size(); ++i) {
+        if (Page *p = m_stack[i].page)
+            p->appBar()->setBackVisible(i > 0 && p->canPopByBack());
+    }
+    if (Page *p = currentPage())
+        m_pages->setCurrentWidget(p);
+}
+
+void MyApp::removeTop(std::optional<Row> result)
+{
+    if (m_stack.empty())
+        return;
+    Entry e = m_stack.back();
+    m_stack.pop_back();
+    if (e.page) {
+        e.page->onClose();
+        m_pages->removeWidget(e.page);
+        e.page->deleteLater();
+    }
+    if (e.handle) {
+        Q_EMIT e.handle->done(std::move(result));
+        e.handle->deleteLater();
+    }
+}
+
+QCoro::Task<std::optional<Row>> MyApp::push(QString route, Row args)
+{
+    Entry entry = makeEntry(route, args);
+    QPointer<RouteHandle> handle = entry.handle;
+    showEntry(entry);
+    auto result = co_await qCoro(handle.data(), &RouteHandle::done);
+    co_return result;
+}
+
+void MyApp::pushReplacement(QString route, Row args)
+{
+    Entry entry = makeEntry(route, args);
+    removeTop(std::nullopt);
+    showEntry(entry);
+}
+
+void MyApp::pushAndRemoveUntil(QString route, Row args, QString untilRoute)
+{
+    Entry entry = makeEntry(route, args);
+    const QString until = normalizeRouteName(untilRoute);
+    while (!m_stack.empty() && (until.isEmpty() || m_stack.back().route != until))
+        removeTop(std::nullopt);
+    showEntry(entry);
+}
+
+void MyApp::pop(std::optional<Row> result)
+{
+    removeTop(std::move(result));
+    refreshTop();
+    if (m_stack.empty()) {
+        Q_EMIT exitRequested();
+        return;
+    }
+    Q_EMIT routeChanged(currentRoute());
+}
+
+void MyApp::popUntil(QString route)
+{
+    const QString name = normalizeRouteName(route);
+    while (m_stack.size() > 1 && m_stack.back().route != name)
+        removeTop(std::nullopt);
+    refreshTop();
+    Q_EMIT routeChanged(currentRoute());
+}
+
+QString MyApp::currentRoute() const { return m_stack.empty() ? QString() : m_stack.back().route; }
+
+Page *MyApp::currentPage() const { return m_stack.empty() ? nullptr : m_stack.back().page.data(); }
+
+QCoro::Task<void> MyApp::handleBack()
+{
+    if (m_backInFlight)
+        co_return;
+    QPointer<Page> page = currentPage();
+    if (!page)
+        co_return;
+    m_backInFlight = true;
+    QPointer<MyApp> self(this);
+    const bool mayLeave = co_await page->onWillPop();
+    if (!self)
+        co_return;
+    m_backInFlight = false;
+    if (!mayLeave || page != currentPage())
+        co_return;
+    if (!page->canPopByBack() || m_stack.size() == 1) {
+        Q_EMIT exitRequested();
+        co_return;
+    }
+    pop(std::nullopt);
+}
+
+void MyApp::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    const Page::SizeClass sc = sizeClass();
+    if (sc != m_sizeClass) {
+        m_sizeClass = sc;
+        Q_EMIT sizeClassChanged(sc);
+    }
+}
+
+void MyApp::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+}

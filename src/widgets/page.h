@@ -1,0 +1,81 @@
+#pragma once
+// The base of every page on the root window's stack: an app bar (back, title, actions) over a
+// body. The page reads its route's argument map itself; the root window hands it over before
+// the page is first shown.
+#include "utils/row.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+class QLabel;
+class QHBoxLayout;
+class QVBoxLayout;
+class QToolButton;
+
+class AppBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AppBar(QWidget *parent = nullptr);
+    void setTitle(const QString &title);
+    QString title() const;
+    void setBackVisible(bool visible);
+    bool backVisible() const;
+    // Action widgets at the right, in the order they are added.
+    void addActionWidget(QWidget *widget);
+    QToolButton *addTextAction(const QString &text, const QString &objectName = {});
+    QHBoxLayout *actionsLayout() const { return m_actions; }
+
+Q_SIGNALS:
+    void backClicked();
+
+private:
+    QToolButton *m_back;
+    QLabel *m_title;
+    QHBoxLayout *m_actions;
+};
+
+class Page : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Page(QWidget *parent = nullptr);
+
+    void setTitle(const QString &title);
+    QString title() const;
+    AppBar *appBar() const { return m_appBar; }
+    // The area below the app bar; pages put their content here.
+    QVBoxLayout *bodyLayout() const { return m_body; }
+
+    const QString &routeName() const { return m_routeName; }
+    const Row &routeArgs() const { return m_routeArgs; }
+    void setRoute(const QString &name, const Row &args);
+
+    // Called once when the page is first on the stack with its arguments set.
+    virtual void onReady() {}
+    // Called when the page is removed from the stack.
+    virtual void onClose() {}
+    // Asked before the page is closed by the user (back): false keeps it open.
+    virtual QCoro::Task<bool> onWillPop() { co_return true; }
+    // False for a page that the back key never pops (the main page); its onWillPop answering
+    // true then closes the application.
+    virtual bool canPopByBack() const { return true; }
+
+    // Closes this page handing `result` to the page that opened it.
+    void finish(std::optional<Row> result = std::nullopt);
+
+    // The width class of the window: below 720, from 720, from 1200 logical pixels.
+    enum class SizeClass { Mobile, Tablet, Desktop };
+    static SizeClass sizeClassFor(int width);
+    SizeClass sizeClass() const;
+
+Q_SIGNALS:
+    void titleChanged(const QString &title);
+    void backRequested();
+
+private:
+    AppBar *m_appBar;
+    QVBoxLayout *m_body;
+    QString m_routeName;
+    Row m_routeArgs = Row::object();
+};

@@ -1,0 +1,148 @@
+#include "app/my_app.h"
+#include "app/routes/route_table.h"
+#include "common/test_support.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ResultPage : public Page
+{
+public:
+    ResultPage() { setTitle(QStringLiteral("结果页")); }
+};
+
+class GuardedPage : public Page
+{
+public:
+    bool allow = false;
+    int asked = 0;
+    QCoro::Task<bool> onWillPop() override
+    {
+        ++asked;
+        co_return allow;
+    }
+};
+
+GuardedPage *g_guarded = nullptr;
+
+void registerTestPages()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // Route names must be table names: borrow two that no area has built yet in this program.
+    ASSERT_TRUE(routes::registerPage(QStringLiteral("/about"), [] { return new ResultPage(); }));
+    ASSERT_TRUE(routes::registerPage(QStringLiteral("/setting"), [] {
+        g_guarded = new GuardedPage();
+        return static_cast<Page *>(g_guarded);
+    }));
+}
+
+QString shownText(Page *page, const char *objectName)
+{
+    auto *l = page->findChild<QLabel *>(QLatin1String(objectName));
+    return l ? l->text() : QString();
+}
+
+} // namespace
+
+TEST(RouteTable, HoldsEveryNameOnceInMergeOrder)
+{
+    const auto &names = routes::routeNames();
+    ASSERT_EQ(names.size(), 326u);
+    QSet<QString> seen;
+    for (const auto &r : names)
+        seen.insert(QString::fromLatin1(r.name));
+    EXPECT_EQ(seen.size(), 326);
+    EXPECT_STREQ(names.front().name, "/client_custom_list_select");
+    EXPECT_STREQ(names[254].name, "/no_found");
+    EXPECT_STREQ(names.back().name, "/rpt_order");
+    EXPECT_FALSE(routes::registerPage(QStringLiteral("/not_in_table"), [] { return new ResultPage(); }));
+}
+
+TEST(Navigation, UnknownAndUnbuiltNamesOpenNoFound)
+{
+    MyApp app;
+    for (const QString &name : {QStringLiteral("/no_such_page"), QStringLiteral("client_goods_list")}) {
+        app.start(name);
+        Page *page = app.currentPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->title(), QStringLiteral("未知页面"));
+        EXPECT_EQ(shownText(page, "noFoundText"), QStringLiteral("NO FOUND"));
+    }
+    EXPECT_EQ(app.currentRoute(), QStringLiteral("/client_goods_list"));
+}
+
+TEST(Navigation, PushWithoutSlashAwaitsTheResultOrNothing)
+{
+    registerTestPages();
+    MyApp app;
+    app.start(QStringLiteral("/no_found"));
+    std::optional<std::optional<Row>> got;
+    auto run = [&]() -> QCoro::Task<void> {
+        got = co_await app.push(QStringLiteral("about"), Row::object());
+    };
+    auto task = run();
+    EXPECT_EQ(app.currentRoute(), QStringLiteral("/about"));
+    EXPECT_EQ(app.currentPage()->title(), QStringLiteral("结果页"));
+    EXPECT_TRUE(app.currentPage()->appBar()->backVisible());
+    Row chosen;
+    chosen["id"] = "7";
+    app.currentPage()->finish(chosen);
+    QCoro::waitFor(std::move(task));
+    ASSERT_TRUE(got.has_value());
+    ASSERT_TRUE(got->has_value());
+    EXPECT_EQ((**got)["id"], "7");
+    EXPECT_EQ(app.currentRoute(), QStringLiteral("/no_found"));
+
+    // Going back gives nothing.
+    app.show();
+    app.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&app));
+    got.reset();
+    auto task2 = run();
+    QTest::keyClick(&app, Qt::Key_Escape);
+    QCoro::waitFor(std::move(task2));
+    ASSERT_TRUE(got.has_value());
+    EXPECT_FALSE(got->has_value());
+}
+
+TEST(Navigation, BackGuardKeepsThePageUntilItAgrees)
+{
+    registerTestPages();
+    MyApp app;
+    app.start(QStringLiteral("/no_found"));
+    auto t = app.push(QStringLiteral("/setting"), Row::object());
+    ASSERT_NE(g_guarded, nullptr);
+    testsupport::runTask(app.handleBack());
+    EXPECT_EQ(g_guarded->asked, 1);
+    EXPECT_EQ(app.currentRoute(), QStringLiteral("/setting"));
+    g_guarded->allow = true;
+    testsupport::runTask(app.handleBack());
+    EXPECT_EQ(app.currentRoute(), QStringLiteral("/no_found"));
+    QCoro::waitFor(std::move(t));
+}
+
+TEST(Navigation, ReplaceAllLeavesOnePageAndSizeClassFollowsWidth)
+{
+    MyApp app;
+    app.start(QStringLiteral("/no_found"));
+    app.pushReplacement(QStringLiteral("/x"), Row::object());
+    app.pushAndRemoveUntil(QStringLiteral("/y"), Row::object(), QString());
+    EXPECT_EQ(app.depth(), 1);
+    EXPECT_FALSE(app.currentPage()->appBar()->backVisible());
+    app.show();
+    QSignalSpy spy(&app, &MyApp::sizeClassChanged);
+    struct Case { int width; Page::SizeClass cls; };
+    for (const Case c : {Case{719, Page::SizeClass::Mobile}, Case{720, Page::SizeClass::Tablet},
+                         Case{1199, Page::SizeClass::Tablet}, Case{1200, Page::SizeClass::Desktop}}) {
+        app.resize(c.width, 700);
+        EXPECT_EQ(app.sizeClass(), c.cls) << c.width;
+    }
+    EXPECT_GE(spy.count(), 2);
+}
