@@ -9,6 +9,7 @@ t2=$(date +%s)
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+bash "$ROOT/tools/fuzz.sh" # a fuzzer finding in the view-tree reader fails the run
 set +e
 (cd "$ROOT/build-test" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
 rc=$?

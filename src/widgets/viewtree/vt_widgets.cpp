@@ -469,8 +469,9 @@ void StackView::place()
             double y = p->top ? *p->top : (p->bottom ? H - *p->bottom - h : (H - h) * (a.y + 1) / 2);
             c->setGeometry(int(std::lround(x)), int(std::lround(y)), px(w), px(h));
         } else if (m_fit == StackFit::Loose) {
-            const int w = std::min(hint.width(), int(W));
-            const int h = std::min(c->hasHeightForWidth() ? c->heightForWidth(w) : hint.height(), int(H));
+            // A view that fills its space (an empty box, a full-width row) takes the stack's size.
+            const int w = fillsAxis(c, Qt::Horizontal) ? int(W) : std::min(hint.width(), int(W));
+            const int h = fillsAxis(c, Qt::Vertical) ? int(H) : std::min(c->hasHeightForWidth() ? c->heightForWidth(w) : hint.height(), int(H));
             c->setGeometry(int(std::lround((W - w) * (a.x + 1) / 2)), int(std::lround((H - h) * (a.y + 1) / 2)), w, h);
         } else {
             c->setGeometry(rect());
