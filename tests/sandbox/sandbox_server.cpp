@@ -352,6 +352,15 @@ bool SandboxServer::start()
         };
         http.Post(".*", handler);
         http.Get(".*", handler);
+        // httplib refuses a POST without Content-Length before any handler runs; such a call
+        // has no body, so answer it here like any other.
+        http.set_pre_routing_handler([handler](const httplib::Request &req, httplib::Response &res) {
+            if (req.method == "POST" && !req.has_header("Content-Length") && !req.has_header("Transfer-Encoding")) {
+                handler(req, res);
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
         http.set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr ep) {
             std::string what = "internal error";
             try {
@@ -391,6 +400,17 @@ bool SandboxServer::start()
     d->tenantThread = std::thread([this] { d->tenantHttp.listen_after_bind(); });
     d->clientThread = std::thread([this] { d->clientHttp.listen_after_bind(); });
     d->started = true;
+    // httplib's stop() does nothing until its accept loop runs: a stop() right after start()
+    // would otherwise leave the threads waiting for a connection forever.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!d->tenantHttp.is_running() || !d->clientHttp.is_running()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            d->error = "the HTTP servers did not start";
+            stop();
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 

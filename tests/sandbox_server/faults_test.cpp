@@ -260,3 +260,15 @@ TEST_F(SandboxFaults, AppCatalogueAndHomeLists)
     EXPECT_NE(s->client("home_app_card.set", json{{"ids", "x"}})["errcode"], 0);
     EXPECT_EQ(s->client("home_app_card.list")["data"].size(), 2u);
 }
+
+TEST(SandboxStart, StopRightAfterStartAndRestartOnFreshPorts)
+{
+    for (int round = 0; round < 3; ++round) {
+        SandboxServer server;
+        ASSERT_TRUE(server.start()) << server.lastError();
+        EXPECT_NE(server.tenantPort(), server.clientPort());
+        const auto t0 = std::chrono::steady_clock::now();
+        server.stop();
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    }
+}
