@@ -470,6 +470,16 @@ TEST(ViewBuild, ExtraKindsAreDrawnOnlyOnceRegistered)
 {
     const Row tree = j(R"({"widget":"Column","children":[{"text":"before"},
         {"widget":"CommonFlChart","queryApi":"sale.chart","data":[{"x":1}],"config":{"type":"bar"}},{"text":"after"}]})");
+    // The chart view of the program registers itself; this test puts it back when done.
+    struct Restore {
+        ExtraKindFactory saved = ViewKindRegistry::factory(QStringLiteral("CommonFlChart"));
+        ~Restore()
+        {
+            if (saved)
+                ViewKindRegistry::registerKind(QStringLiteral("CommonFlChart"), saved);
+        }
+    } restore;
+    ViewKindRegistry::unregisterKind(QStringLiteral("CommonFlChart"));
     ViewTreeHost host;
     host.setTree(tree);
     EXPECT_EQ(host.findChildren<TextView *>().size(), 2);
