@@ -1,0 +1,199 @@
+#include "widgets/views/auto_size_text.h"
+
+#include "widgets/views/view_style.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+
+namespace {
+
+// The text laid out in lines of `width`, breaking only between words. `fits` is false when a line
+// is wider than the width (a word longer than a line) or more lines than allowed are needed.
+struct Laid {
+    QStringList lines;
+    bool fits = true;
+};
+
+Laid layoutLines(const QString &text, const QFont &font, double width, int maxLines)
+{
+    Laid laid;
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (const QString &para : paragraphs) {
+        QTextLayout layout(para, font);
+        QTextOption opt;
+        opt.setWrapMode(maxLines > 1 ? QTextOption::WordWrap : QTextOption::NoWrap);
+        layout.setTextOption(opt);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            if (line.naturalTextWidth() > width + 0.01)
+                laid.fits = false;
+            laid.lines.append(para.mid(line.textStart(), line.textLength()));
+        }
+        layout.endLayout();
+        if (para.isEmpty() && layout.lineCount() == 0)
+            laid.lines.append(QString());
+    }
+    if (laid.lines.size() > maxLines)
+        laid.fits = false;
+    return laid;
+}
+
+QFont fontAt(const AutoSizeText::Style &style, double size) { return views::font(size, style.weight); }
+
+} // namespace
+
+AutoSizeText::AutoSizeText(const QString &text, const Style &style, QWidget *parent)
+    : QWidget(parent), m_text(text), m_style(style)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    if (m_style.maxLines > 1) {
+        QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        p.setHeightForWidth(true);
+        setSizePolicy(p);
+    }
+}
+
+AutoSizeText::AutoSizeText(const QString &text, QWidget *parent) : AutoSizeText(text, Style(), parent) {}
+
+namespace {
+AutoSizeText::Style sizedStyle(double fontSize, double minFontSize)
+{
+    AutoSizeText::Style s;
+    s.fontSize = fontSize;
+    s.minFontSize = minFontSize;
+    return s;
+}
+} // namespace
+
+AutoSizeText::AutoSizeText(const QString &text, double fontSize, double minFontSize, QWidget *parent)
+    : AutoSizeText(text, sizedStyle(fontSize, minFontSize), parent)
+{
+}
+
+void AutoSizeText::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+void AutoSizeText::setStyle(const Style &style)
+{
+    m_style = style;
+    updateGeometry();
+    update();
+}
+
+void AutoSizeText::setColor(const QColor &color)
+{
+    m_style.color = color;
+    update();
+}
+
+AutoSizeText::Fit AutoSizeText::fit(const QString &text, const Style &style, double width)
+{
+    const double step = style.stepGranularity > 0 ? style.stepGranularity : 1;
+    const double minSize = std::min(style.minFontSize, style.fontSize);
+    const int maxLines = std::max(1, style.maxLines);
+    for (double size = style.fontSize; size >= minSize - 1e-9; size -= step) {
+        Laid laid = layoutLines(text, fontAt(style, size), width, maxLines);
+        if (laid.fits)
+            return Fit{size, true, laid.lines};
+    }
+    // Still too long at the smallest size: keep maxLines lines and cut the last one.
+    const QFont font = fontAt(style, minSize);
+    const QFontMetricsF fm(font);
+    Laid laid = layoutLines(text, font, width, 1 << 20);
+    QStringList lines = laid.lines.mid(0, maxLines);
+    if (!lines.isEmpty()) {
+        QString rest;
+        for (qsizetype i = maxLines - 1; i < laid.lines.size(); ++i)
+            rest += laid.lines.at(i);
+        lines.last() = fm.elidedText(rest, Qt::ElideRight, width);
+    }
+    return Fit{minSize, false, lines};
+}
+
+double AutoSizeText::drawnFontSize() const { return fit(m_text, m_style, width()).fontSize; }
+
+bool AutoSizeText::isElided() const { return !fit(m_text, m_style, width()).fits; }
+
+QStringList AutoSizeText::drawnLines() const { return fit(m_text, m_style, width()).lines; }
+
+QSize AutoSizeText::sizeHint() const
+{
+    const QFontMetricsF fm(fontAt(m_style, m_style.fontSize));
+    double w = 0;
+    for (const QString &line : m_text.split(QLatin1Char('\n')))
+        w = std::max(w, fm.horizontalAdvance(line));
+    return QSize(int(std::ceil(w)) + 1, int(std::ceil(fm.height())));
+}
+
+QSize AutoSizeText::minimumSizeHint() const
+{
+    const QFontMetricsF fm(fontAt(m_style, std::min(m_style.minFontSize, m_style.fontSize)));
+    return QSize(int(std::ceil(fm.horizontalAdvance(QStringLiteral("…")))) + 1,
+                 m_style.maxLines > 1 ? int(std::ceil(fm.height())) : sizeHint().height());
+}
+
+int AutoSizeText::heightForWidth(int w) const
+{
+    const Fit f = fit(m_text, m_style, w);
+    const QFontMetricsF fm(fontAt(m_style, f.fontSize));
+    return int(std::ceil(fm.lineSpacing() * std::max<qsizetype>(1, f.lines.size())));
+}
+
+void AutoSizeText::paintEvent(QPaintEvent *)
+{
+    const Fit f = fit(m_text, m_style, width());
+    const QFont font = fontAt(m_style, f.fontSize);
+    const QFontMetricsF fm(font);
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font);
+    p.setPen(m_style.color.value_or(views::bodyText()));
+    const double lineH = fm.lineSpacing();
+    const double total = lineH * f.lines.size();
+    double y = 0;
+    if (m_style.alignment & Qt::AlignVCenter)
+        y = (height() - total) / 2;
+    else if (m_style.alignment & Qt::AlignBottom)
+        y = height() - total;
+    const Qt::Alignment h = m_style.alignment & Qt::AlignHorizontal_Mask;
+    for (const QString &line : f.lines) {
+        const QRectF r(0, y, width(), lineH);
+        p.drawText(r, int((h ? h : Qt::AlignLeft) | Qt::AlignVCenter) | Qt::TextSingleLine, line);
+        y += lineH;
+    }
+}
+
+void AutoSizeText::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        update();
+    QWidget::changeEvent(event);
+}
+
+namespace WidgetUtil {
+
+AutoSizeText *defaultAutoSizeText(const QString &text, const AutoSizeTextOptions &options, QWidget *parent)
+{
+    AutoSizeText::Style style;
+    style.fontSize = options.fontSize.value_or(views::bodyMediumSize);
+    style.minFontSize = options.minFontSize;
+    style.color = options.color;
+    style.weight = options.weight;
+    style.alignment = (options.textAlign & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+    return new AutoSizeText(text, style, parent);
+}
+
+} // namespace WidgetUtil
