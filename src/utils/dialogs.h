@@ -1,0 +1,91 @@
+#pragma once
+// The modal dialogs that are not pages of their own, as seen by the logic. The root window installs
+// the widget implementation (src/widgets/dialog_sheets.h); tests install RecordingDialogs
+// (tests/common/recording_ui.h), which records every call and answers from a script.
+// Logic calls DialogUtil (dialog_util.h), which builds the composite dialogs on these operations.
+#include "utils/form/form_field_model.h"
+#include "utils/row.h"
+
+#include <QCoroTask>
+#include <QMargins>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The content of a base dialog: a text, or a view built by `view` when the dialog opens (a QWidget
+// returned as QObject so that logic headers stay free of widgets; the dialog takes ownership).
+struct DialogContent {
+    QString text;
+    std::function<QObject *()> view;
+
+    static DialogContent fromText(QString text) { return {std::move(text), {}}; }
+    static DialogContent fromView(std::function<QObject *()> view) { return {QString(), std::move(view)}; }
+};
+
+struct BaseDialogOptions {
+    std::optional<QMargins> actionsPadding;
+    bool barrierDismissible = false; // a click outside the dialog closes it (false)
+    bool canCancel = false;          // shows the cancel button
+    QString cancelText = QStringLiteral("取消");
+    std::optional<QMargins> contentPadding;
+    std::optional<QMargins> titlePadding;
+};
+
+struct TextDialogOptions {
+    bool barrierDismissible = false;
+    QString okText = QStringLiteral("确定");
+    QString title = QStringLiteral("提示信息");
+};
+
+struct InputDialogOptions {
+    bool barrierDismissible = false;
+    QString cancelText = QStringLiteral("取消");
+    InputFormatters inputFormatters;
+    KeyboardType keyboardType = KeyboardType::Text;
+    QString okText = QStringLiteral("确定");
+    bool obscureText = false; // the typed text is shown as dots (passwords)
+};
+
+// The OK action of a dialog: the dialog closes with true only when it completes with true; the
+// dialog's buttons wait while it runs.
+using TextOkAction = std::function<QCoro::Task<bool>(QString text)>;
+using RowOkAction = std::function<QCoro::Task<bool>(Row value)>;
+using RowsOkAction = std::function<QCoro::Task<bool>(Rows checked)>;
+
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    // Every operation completes with true when the OK button closed the dialog, else false.
+
+    // Title line only for a non-empty title, a button only for a non-empty text (cancel first, then
+    // OK); given paddings replace the standard ones.
+    virtual QCoro::Task<bool> showBaseDialog(DialogContent content, QString okText, QString title,
+                                             BaseDialogOptions options) = 0;
+    virtual QCoro::Task<bool> showTextDialog(QString text, TextDialogOptions options) = 0;
+    // The text alone: no title, no button; a click outside closes it.
+    virtual QCoro::Task<bool> showOnlyTextDialog(QString text) = 0;
+    // "提示信息" with "取消" and "确定"; a click outside does not close it.
+    virtual QCoro::Task<bool> showConfirmDialog(QString text) = 0;
+    // "用户协议与隐私政策" with "不同意" and "同意"; a click on a link calls `openLink` with "terms" or
+    // "privacy" and the dialog waits, hidden, until that completes (a document page opened over it).
+    virtual QCoro::Task<bool> showPrivacyPolicyDialog(std::function<QCoro::Task<void>(QString link)> openLink) = 0;
+    // One focused field holding `initialText` wholly selected; OK calls `onOk` with the field's text.
+    virtual QCoro::Task<bool> showInputDialog(QString initialText, TextOkAction onOk, QString title,
+                                              InputDialogOptions options) = 0;
+    // "发现新版本" with "取消" and "更新" over notes [{"version", "items": [{"title", "items": [text]}]}].
+    virtual QCoro::Task<bool> showReleaseNoteDialog(Rows notes) = 0;
+    // "批量修改数据": a drop-down of the items' "name" (the first selected) above one field; OK calls
+    // `onOk` with {"id": the selected item's "id", "value": the field's text}. `items` is not empty.
+    virtual QCoro::Task<bool> showDropdownDialog(Rows items, RowOkAction onOk) = 0;
+    // Check rows over `items` ({"name", "checked"}); a click flips "checked" in the caller's own
+    // items (kept also when cancelled, so `items` must outlive the dialog); OK calls `onOk` with the
+    // checked items in list order.
+    virtual QCoro::Task<bool> showMultiCheckListDialog(Rows &items, RowsOkAction onOk) = 0;
+
+    static Dialogs *instance();
+    // The installer keeps ownership; passing nullptr uninstalls (then every dialog answers false).
+    static void install(Dialogs *dialogs);
+};

@@ -1,0 +1,266 @@
+#include "widgets/messages/dialog_sheet.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kBarrierColor(0, 0, 0, 138);
+constexpr int kMinPanelWidth = 280;
+constexpr int kMaxPanelWidth = 560;
+constexpr int kWindowMargin = 24;
+
+QString buttonStyle(const QColor &primary)
+{
+    return QStringLiteral("QPushButton { color: %1; background: transparent; border: none; border-radius: 4px;"
+                          " padding: 8px 14px; font-weight: 500; min-width: 48px; }"
+                          "QPushButton:hover, QPushButton:focus { background: rgba(%2, %3, %4, 24); }"
+                          "QPushButton:pressed { background: rgba(%2, %3, %4, 48); }"
+                          "QPushButton:disabled { color: rgba(128, 128, 128, 160); }")
+        .arg(primary.name())
+        .arg(primary.red())
+        .arg(primary.green())
+        .arg(primary.blue());
+}
+
+bool takesTabFocus(const QWidget *w)
+{
+    return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();
+}
+
+} // namespace
+
+QFont dialogTitleFont(const QFont &base)
+{
+    QFont f = base;
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * 1.35);
+    else
+        f.setPixelSize(int(f.pixelSize() * 1.35));
+    f.setWeight(QFont::Medium);
+    return f;
+}
+
+QLabel *dialogTextLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+void DialogSheet::AnswerAwaiter::await_suspend(std::coroutine_handle<> handle)
+{
+    m_handle = handle;
+    m_sheet->m_waiter = this;
+}
+
+DialogSheet::DialogSheet(QWidget *host, const Spec &spec, QWidget *content) : QWidget(host), m_host(host), m_spec(spec)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+
+    m_panel = new QWidget(this);
+    m_panel->setObjectName(QStringLiteral("dialogPanel"));
+    m_panel->setAttribute(Qt::WA_StyledBackground);
+    m_panel->setStyleSheet(QStringLiteral("QWidget#dialogPanel { background: palette(window); border-radius: 10px; }"));
+    m_panel->setFocusPolicy(Qt::StrongFocus); // holds the focus when no field or button should
+    auto *shadow = new QGraphicsDropShadowEffect(m_panel);
+    shadow->setBlurRadius(28);
+    shadow->setOffset(0, 6);
+    shadow->setColor(QColor(0, 0, 0, 110));
+    m_panel->setGraphicsEffect(shadow);
+
+    auto *column = new QVBoxLayout(m_panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    const bool hasTitle = spec.alwaysShowTitle || !spec.title.isEmpty();
+    const bool hasButtons = !spec.okText.isEmpty() || !spec.cancelText.isEmpty();
+    if (hasTitle) {
+        m_title = new QLabel(spec.title, m_panel);
+        m_title->setTextFormat(Qt::PlainText);
+        m_title->setWordWrap(true);
+        m_title->setFont(dialogTitleFont(font()));
+        m_title->setContentsMargins(spec.titlePadding.value_or(QMargins(24, 22, 24, content ? 0 : 20)));
+        column->addWidget(m_title);
+    }
+    if (content) {
+        m_content = content;
+        auto *holder = new QWidget(m_panel);
+        auto *holderLayout = new QVBoxLayout(holder);
+        holderLayout->setContentsMargins(
+            spec.contentPadding.value_or(QMargins(24, hasTitle ? 16 : 22, 24, hasButtons ? 12 : 22)));
+        holderLayout->addWidget(content);
+        if (spec.minContentWidth > 0)
+            content->setMinimumWidth(spec.minContentWidth);
+        column->addWidget(holder, 1);
+    }
+    if (hasButtons) {
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(spec.actionsPadding.value_or(QMargins(12, 4, 12, 12)));
+        row->setSpacing(8);
+        row->addStretch(1);
+        const QString style = buttonStyle(palette().color(QPalette::Highlight));
+        if (!spec.cancelText.isEmpty()) {
+            m_cancel = new QPushButton(spec.cancelText, m_panel);
+            m_cancel->setStyleSheet(style);
+            m_cancel->setCursor(Qt::PointingHandCursor);
+            connect(m_cancel, &QPushButton::clicked, this, [this] { deliver({AnswerKind::Cancel, {}}); });
+            row->addWidget(m_cancel);
+        }
+        if (!spec.okText.isEmpty()) {
+            m_ok = new QPushButton(spec.okText, m_panel);
+            m_ok->setStyleSheet(style);
+            m_ok->setCursor(Qt::PointingHandCursor);
+            connect(m_ok, &QPushButton::clicked, this, [this] { deliver({AnswerKind::Ok, {}}); });
+            row->addWidget(m_ok);
+        }
+        column->addLayout(row);
+    }
+    // With one button only, Enter closes the dialog from the start; a question waits for a choice.
+    if (m_ok && !m_cancel)
+        m_initialFocus = m_ok;
+
+    QWidget *focus = QApplication::focusWidget();
+    m_focusBefore = (focus && host->isAncestorOf(focus)) ? focus : nullptr;
+    host->installEventFilter(this);
+    setGeometry(host->rect());
+    show();
+    raise();
+}
+
+DialogSheet::~DialogSheet()
+{
+    if (m_waiter) {
+        AnswerAwaiter *waiter = m_waiter;
+        m_waiter = nullptr;
+        resumeLater(waiter, {AnswerKind::Cancel, {}});
+    }
+}
+
+void DialogSheet::resumeLater(AnswerAwaiter *waiter, const Answer &answer)
+{
+    waiter->m_answer = answer;
+    // Resumed from the event loop, never from inside a click handler of this sheet, so the
+    // coroutine may close and delete the sheet freely.
+    const std::coroutine_handle<> handle = waiter->m_handle;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+}
+
+void DialogSheet::deliver(const Answer &answer)
+{
+    if (!m_waiter || m_busy)
+        return;
+    AnswerAwaiter *waiter = m_waiter;
+    m_waiter = nullptr;
+    resumeLater(waiter, answer);
+}
+
+void DialogSheet::setBusy(bool busy)
+{
+    m_busy = busy;
+    if (m_ok)
+        m_ok->setEnabled(!busy);
+    if (m_cancel)
+        m_cancel->setEnabled(!busy);
+}
+
+void DialogSheet::finish()
+{
+    hide();
+    if (m_focusBefore && m_focusBefore->isVisible())
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    deleteLater();
+}
+
+void DialogSheet::setInitialFocus(QWidget *widget)
+{
+    m_initialFocus = widget;
+    if (widget && isVisible())
+        widget->setFocus(Qt::OtherFocusReason);
+}
+
+void DialogSheet::relayout()
+{
+    setGeometry(m_host->rect());
+    const int maxWidth = std::max(kMinPanelWidth, std::min(kMaxPanelWidth, width() - 2 * kWindowMargin));
+    const int width = std::clamp(m_panel->sizeHint().width(), std::min(kMinPanelWidth, maxWidth), maxWidth);
+    int height = m_panel->hasHeightForWidth() ? m_panel->heightForWidth(width) : m_panel->sizeHint().height();
+    height = std::min(height, std::max(80, this->height() - 2 * kWindowMargin));
+    m_panel->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
+}
+
+void DialogSheet::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), kBarrierColor);
+}
+
+void DialogSheet::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!m_panel->geometry().contains(event->position().toPoint()) && m_spec.barrierDismissible)
+        deliver({AnswerKind::Cancel, {}});
+}
+
+void DialogSheet::mouseReleaseEvent(QMouseEvent *event) { event->accept(); }
+
+void DialogSheet::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        deliver({AnswerKind::Cancel, {}});
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget())) {
+            if (isAncestorOf(button) && button->isEnabled())
+                button->click();
+        }
+        return;
+    default:
+        event->accept(); // keys never reach the page under the dialog
+    }
+}
+
+void DialogSheet::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    relayout();
+    if (m_initialFocus)
+        m_initialFocus->setFocus(Qt::OtherFocusReason);
+    else
+        m_panel->setFocus(Qt::OtherFocusReason);
+}
+
+// Tab moves among the dialog's own controls only.
+bool DialogSheet::focusNextPrevChild(bool next)
+{
+    QWidget *w = QApplication::focusWidget();
+    if (!w || !isAncestorOf(w))
+        w = m_panel;
+    for (int guard = 0; guard < 500; ++guard) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (isAncestorOf(w) && takesTabFocus(w)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
+}
+
+bool DialogSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize)
+        relayout();
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The one base dialog every dialog is built on: a card centred over the root window on a dimming
+// barrier that takes every click. It is a child of the window (not a separate window) so that a
+// click beside the card can close it, as the dialogs that allow this expect, and so that toasts and
+// the loading indicator can show above it.
+#include <QMargins>
+#include <QPointer>
+#include <QWidget>
+#include <coroutine>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+class DialogSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Spec {
+        QString title;       // no title line when empty (unless alwaysShowTitle)
+        QString okText;      // no OK button when empty
+        QString cancelText;  // no cancel button when empty
+        bool barrierDismissible = false;
+        bool alwaysShowTitle = false;
+        std::optional<QMargins> titlePadding;
+        std::optional<QMargins> contentPadding;
+        std::optional<QMargins> actionsPadding;
+        int minContentWidth = 0;
+    };
+
+    enum class AnswerKind { Ok, Cancel, Link };
+    struct Answer {
+        AnswerKind kind = AnswerKind::Cancel;
+        QString link;
+    };
+
+    // Awaits the user's next answer: OK, cancel (the cancel button, Escape, a click outside the
+    // card when allowed, the window going away) or a link of the content.
+    class AnswerAwaiter
+    {
+    public:
+        explicit AnswerAwaiter(DialogSheet *sheet) : m_sheet(sheet) {}
+        bool await_ready() const noexcept { return m_sheet.isNull(); }
+        void await_suspend(std::coroutine_handle<> handle);
+        Answer await_resume() const { return m_answer; }
+
+    private:
+        friend class DialogSheet;
+        QPointer<DialogSheet> m_sheet;
+        std::coroutine_handle<> m_handle;
+        Answer m_answer;
+    };
+
+    // Shows the sheet over `host` at once; `content` (may be null) becomes the card's middle part.
+    DialogSheet(QWidget *host, const Spec &spec, QWidget *content);
+    ~DialogSheet() override;
+
+    AnswerAwaiter nextAnswer() { return AnswerAwaiter(this); }
+    // Hands an answer to the waiting coroutine; ignored while none waits (an OK action running).
+    void deliver(const Answer &answer);
+    // While busy (an OK action runs) the buttons are disabled and nothing closes the dialog.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+    // Hides the sheet and deletes it later.
+    void finish();
+    // The widget that gets the focus when the sheet opens (the card itself when none).
+    void setInitialFocus(QWidget *widget);
+    void relayout();
+
+    QWidget *panel() const { return m_panel; }
+    QWidget *content() const { return m_content; }
+    QLabel *titleLabel() const { return m_title; }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    bool barrierDismissible() const { return m_spec.barrierDismissible; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    static void resumeLater(AnswerAwaiter *waiter, const Answer &answer);
+
+    QWidget *m_host;
+    Spec m_spec;
+    QWidget *m_panel = nullptr;
+    QWidget *m_content = nullptr;
+    QLabel *m_title = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPointer<QWidget> m_initialFocus;
+    QPointer<QWidget> m_focusBefore;
+    AnswerAwaiter *m_waiter = nullptr;
+    bool m_busy = false;
+};
+
+// The text style of dialog titles and of the plain text contents.
+QFont dialogTitleFont(const QFont &base);
+// A plain (never rich) text for the content of a dialog: wraps, and can be selected for copying.
+QLabel *dialogTextLabel(const QString &text, QWidget *parent = nullptr);

@@ -1,0 +1,496 @@
+#include "widgets/messages/widget_dialogs.h"
+
+#include "utils/dialog_util.h"
+#include "utils/message_util.h"
+#include "widgets/controls/line_edit_binding.h"
+#include "widgets/messages/dialog_sheet.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+using Answer = DialogSheet::Answer;
+using AnswerKind = DialogSheet::AnswerKind;
+
+// Runs one dialog to its end: links are followed with the sheet hidden, OK runs `onOk` (the
+// dialog waits, its buttons disabled) and closes only when it yields true.
+QCoro::Task<bool> runSheet(QPointer<DialogSheet> sheet, std::function<QCoro::Task<bool>()> onOk = {},
+                           std::function<QCoro::Task<void>(QString)> onLink = {})
+{
+    while (sheet) {
+        const Answer answer = co_await sheet->nextAnswer();
+        if (!sheet)
+            co_return false;
+        if (answer.kind == AnswerKind::Link) {
+            if (onLink) {
+                // The document opens over the dialog, which waits under it.
+                sheet->hide();
+                co_await onLink(answer.link);
+                if (!sheet)
+                    co_return false;
+                sheet->show();
+                sheet->raise();
+            }
+            continue;
+        }
+        if (answer.kind == AnswerKind::Cancel) {
+            sheet->finish();
+            co_return false;
+        }
+        if (onOk) {
+            sheet->setBusy(true);
+            bool accepted = false;
+            std::exception_ptr failure;
+            try {
+                accepted = co_await onOk();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (!sheet)
+                co_return false;
+            sheet->setBusy(false);
+            if (failure) // an action that fails without showing it: shown here, the dialog stays
+                MessageUtil::showErrorMessage(failure);
+            if (!accepted)
+                continue;
+        }
+        sheet->finish();
+        co_return true;
+    }
+    co_return false;
+}
+
+QFont scaledFont(const QFont &base, double factor, QFont::Weight weight)
+{
+    QFont f = base;
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * factor);
+    else
+        f.setPixelSize(int(f.pixelSize() * factor));
+    f.setWeight(weight);
+    return f;
+}
+
+QLabel *plainLabel(const QString &text, const QFont &font, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(font);
+    return label;
+}
+
+bool isDark(const QPalette &palette) { return palette.color(QPalette::Window).lightness() < 128; }
+
+QPixmap checkPixmap(const QColor &color, int size, qreal dpr)
+{
+    QPixmap pm(QSize(size, size) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    if (!color.isValid())
+        return pm;
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(color, size / 9.0);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    QPainterPath path;
+    path.moveTo(size * 0.2, size * 0.52);
+    path.lineTo(size * 0.42, size * 0.73);
+    path.lineTo(size * 0.8, size * 0.3);
+    p.drawPath(path);
+    return pm;
+}
+
+// The face of the batch-input drop-down: the selected name in text that shrinks to fit, then an
+// arrow; no underline.
+class DropdownButton : public QAbstractButton
+{
+public:
+    explicit DropdownButton(QWidget *parent) : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setMinimumWidth(100);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm(font());
+        return {std::max(100, fm.horizontalAdvance(text()) + kArrow + 8), fm.height() + 20};
+    }
+    // The font the text is drawn in: the widget's font, made smaller until the text fits.
+    QFont fittedFont() const
+    {
+        QFont f = font();
+        const int room = width() - kArrow - 8;
+        qreal size = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize();
+        const bool points = f.pointSizeF() > 0;
+        while (size > 6 && QFontMetrics(f).horizontalAdvance(text()) > room) {
+            size -= 0.5;
+            points ? f.setPointSizeF(size) : f.setPixelSize(int(size));
+        }
+        return f;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor fg = palette().color(QPalette::WindowText);
+        if (hasFocus() || underMouse())
+            p.fillRect(rect(), QColor(fg.red(), fg.green(), fg.blue(), 14));
+        const QFont f = fittedFont();
+        p.setFont(f);
+        p.setPen(fg);
+        const QRect textRect(4, 10, width() - kArrow - 8, height() - 20);
+        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(f).elidedText(text(), Qt::ElideRight, textRect.width()));
+        const QPointF c(width() - kArrow / 2.0 - 2, height() / 2.0);
+        QPainterPath arrow;
+        arrow.moveTo(c + QPointF(-5, -2.5));
+        arrow.lineTo(c + QPointF(5, -2.5));
+        arrow.lineTo(c + QPointF(0, 3));
+        arrow.closeSubpath();
+        p.fillPath(arrow, fg.lighter(isDark(palette()) ? 80 : 160));
+    }
+    void enterEvent(QEnterEvent *) override { update(); }
+    void leaveEvent(QEvent *) override { update(); }
+
+private:
+    static constexpr int kArrow = 24;
+};
+
+// A check row: a click anywhere on the row flips it, not only on the box and its text.
+class CheckRow : public QCheckBox
+{
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+};
+
+} // namespace
+
+WidgetDialogs::WidgetDialogs(QWidget *host) : QObject(host), m_host(host) {}
+
+WidgetDialogs::~WidgetDialogs()
+{
+    if (Dialogs::instance() == this)
+        Dialogs::install(nullptr);
+}
+
+QWidget *WidgetDialogs::hostWindow() const
+{
+    if (m_host)
+        return m_host;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !qobject_cast<QMenu *>(w))
+            return w;
+    return nullptr;
+}
+
+DialogSheet *WidgetDialogs::topSheet() const
+{
+    QWidget *host = hostWindow();
+    if (!host)
+        return nullptr;
+    DialogSheet *top = nullptr;
+    for (QObject *child : host->children())
+        if (auto *sheet = qobject_cast<DialogSheet *>(child); sheet && sheet->isVisible())
+            top = sheet; // later children lie above earlier ones unless raised; sheets raise on open
+    return top;
+}
+
+QCoro::Task<bool> WidgetDialogs::showBaseDialog(DialogContent content, QString okText, QString title,
+                                                BaseDialogOptions options)
+{
+    QWidget *host = hostWindow();
+    if (!host)
+        co_return false;
+    QWidget *view = nullptr;
+    if (content.view)
+        view = qobject_cast<QWidget *>(content.view());
+    if (!view)
+        view = dialogTextLabel(content.text);
+    DialogSheet::Spec spec;
+    spec.title = title;
+    spec.okText = okText;
+    spec.cancelText = options.canCancel ? options.cancelText : QString();
+    spec.barrierDismissible = options.barrierDismissible;
+    spec.titlePadding = options.titlePadding;
+    spec.contentPadding = options.contentPadding;
+    spec.actionsPadding = options.actionsPadding;
+    co_return co_await runSheet(new DialogSheet(host, spec, view));
+}
+
+QCoro::Task<bool> WidgetDialogs::showTextDialog(QString text, TextDialogOptions options)
+{
+    BaseDialogOptions base;
+    base.barrierDismissible = options.barrierDismissible;
+    return showBaseDialog(DialogContent::fromText(std::move(text)), options.okText, options.title, base);
+}
+
+QCoro::Task<bool> WidgetDialogs::showOnlyTextDialog(QString text)
+{
+    TextDialogOptions options;
+    options.barrierDismissible = true;
+    options.okText = QString();
+    options.title = QString();
+    return showTextDialog(std::move(text), options);
+}
+
+QCoro::Task<bool> WidgetDialogs::showConfirmDialog(QString text)
+{
+    BaseDialogOptions options;
+    options.canCancel = true;
+    options.cancelText = QStringLiteral("取消");
+    return showBaseDialog(DialogContent::fromText(std::move(text)), QStringLiteral("确定"), QStringLiteral("提示信息"), options);
+}
+
+QCoro::Task<bool> WidgetDialogs::showPrivacyPolicyDialog(std::function<QCoro::Task<void>(QString link)> openLink)
+{
+    QWidget *host = hostWindow();
+    if (!host)
+        co_return false;
+    const QPalette pal = host->palette();
+    const QString link = QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:none\">%3</a>");
+    const QString primary = pal.color(QPalette::Highlight).name();
+    const QString html = QStringLiteral("<span style=\"color:%1\">在使用前请您仔细阅读《%2》及《%3》。"
+                                        "我们尊重并会严格保护用户在使用此产品时的合法权益不受到任何侵犯。"
+                                        "点击同意则表明接受本协议中的全部条款。</span>")
+                             .arg(pal.color(QPalette::WindowText).name(),
+                                  link.arg(QStringLiteral("terms"), primary, QStringLiteral("用户协议")),
+                                  link.arg(QStringLiteral("privacy"), primary, QStringLiteral("隐私政策")));
+    auto *label = new QLabel(html);
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    label->setOpenExternalLinks(false);
+    DialogSheet::Spec spec;
+    spec.title = QStringLiteral("用户协议与隐私政策");
+    spec.okText = QStringLiteral("同意");
+    spec.cancelText = QStringLiteral("不同意");
+    auto *sheet = new DialogSheet(host, spec, label);
+    QPointer<DialogSheet> guard(sheet);
+    connect(label, &QLabel::linkActivated, sheet, [guard](const QString &href) {
+        if (guard)
+            guard->deliver({AnswerKind::Link, href});
+    });
+    co_return co_await runSheet(sheet, {}, std::move(openLink));
+}
+
+QCoro::Task<bool> WidgetDialogs::showInputDialog(QString initialText, TextOkAction onOk, QString title,
+                                                 InputDialogOptions options)
+{
+    QWidget *host = hostWindow();
+    if (!host)
+        co_return false;
+    auto *edit = new QLineEdit;
+    edit->setText(initialText);
+    edit->selectAll();
+    edit->setMinimumWidth(220);
+    if (options.obscureText)
+        edit->setEchoMode(QLineEdit::Password);
+    LineEditBinding::applyKeyboardType(edit, options.keyboardType);
+    if (!options.inputFormatters.isEmpty())
+        new LineEditBinding(edit, nullptr, nullptr, options.inputFormatters);
+    DialogSheet::Spec spec;
+    spec.title = title;
+    spec.alwaysShowTitle = true;
+    spec.okText = options.okText;
+    spec.cancelText = options.cancelText;
+    spec.barrierDismissible = options.barrierDismissible;
+    auto *sheet = new DialogSheet(host, spec, edit);
+    sheet->setInitialFocus(edit);
+    QPointer<DialogSheet> guard(sheet);
+    connect(edit, &QLineEdit::returnPressed, sheet, [guard] {
+        if (guard)
+            guard->deliver({AnswerKind::Ok, {}});
+    });
+    QPointer<QLineEdit> field(edit);
+    std::function<QCoro::Task<bool>()> ok;
+    if (onOk)
+        ok = [onOk, field] { return onOk(field ? field->text() : QString()); };
+    co_return co_await runSheet(sheet, std::move(ok));
+}
+
+QCoro::Task<bool> WidgetDialogs::showReleaseNoteDialog(Rows notes)
+{
+    QWidget *host = hostWindow();
+    if (!host)
+        co_return false;
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("releaseNotes"));
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    const QFont base = host->font();
+    const QFont titleMedium = scaledFont(base, 1.15, QFont::Medium);
+    const QFont titleSmall = scaledFont(base, 1.0, QFont::Medium);
+    const QFont bodyMedium = scaledFont(base, 1.0, QFont::Normal);
+    for (const Row &note : notes) {
+        layout->addWidget(plainLabel(rowText(note, "version"), titleMedium, column));
+        const Row &groups = rowValue(note, "items");
+        if (!groups.is_array())
+            continue;
+        for (const Row &group : groups) {
+            layout->addWidget(plainLabel(rowText(group, "title"), titleSmall, column));
+            const Row &lines = rowValue(group, "items");
+            if (!lines.is_array())
+                continue;
+            for (const Row &line : lines)
+                layout->addWidget(plainLabel(jsonText(line), bodyMedium, column));
+        }
+    }
+    layout->addStretch(1);
+    scroll->setWidget(column);
+    scroll->setMinimumHeight(std::min(column->sizeHint().height(), std::max(120, host->height() / 2)));
+    scroll->setMinimumWidth(column->sizeHint().width() + 4);
+    scroll->viewport()->setAutoFillBackground(false);
+    column->setAutoFillBackground(false);
+    DialogSheet::Spec spec;
+    spec.title = QStringLiteral("发现新版本");
+    spec.okText = QStringLiteral("更新");
+    spec.cancelText = QStringLiteral("取消");
+    co_return co_await runSheet(new DialogSheet(host, spec, scroll));
+}
+
+QCoro::Task<bool> WidgetDialogs::showDropdownDialog(Rows items, RowOkAction onOk)
+{
+    QWidget *host = hostWindow();
+    if (!host || items.empty())
+        co_return false;
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *button = new DropdownButton(content);
+    button->setObjectName(QStringLiteral("batchItemButton"));
+    layout->addWidget(button);
+    auto *divider = new QFrame(content);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: rgba(128, 128, 128, 90);"));
+    layout->addWidget(divider);
+    auto *edit = new QLineEdit(content);
+    edit->setObjectName(QStringLiteral("batchValueEdit"));
+    edit->setText(rowText(items.front(), "value"));
+    layout->addWidget(edit);
+
+    // The selected item, its input rule and the menu with the mark on the selected one.
+    auto selected = std::make_shared<size_t>(0);
+    auto binding = std::make_shared<QPointer<LineEditBinding>>();
+    auto *menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("batchItemMenu"));
+    const QColor markColor = isDark(host->palette()) ? host->palette().color(QPalette::WindowText)
+                                                     : host->palette().color(QPalette::Highlight);
+    const qreal dpr = host->devicePixelRatioF();
+    auto select = [=](size_t index) {
+        *selected = index;
+        button->setText(rowText(items[index], "name"));
+        button->update();
+        const DialogUtil::BatchInputRule rule = DialogUtil::batchInputRule(items[index]);
+        delete binding->data();
+        *binding = rule.formatters.isEmpty() ? nullptr : new LineEditBinding(edit, nullptr, nullptr, rule.formatters);
+        LineEditBinding::applyKeyboardType(edit, rule.keyboard);
+        const QList<QAction *> actions = menu->actions();
+        for (int i = 0; i < actions.size(); ++i)
+            actions[i]->setIcon(QIcon(checkPixmap(size_t(i) == index ? markColor : QColor(), 18, dpr)));
+    };
+    for (size_t i = 0; i < items.size(); ++i) {
+        QAction *action = menu->addAction(rowText(items[i], "name"));
+        connect(action, &QAction::triggered, edit, [select, i] { select(i); });
+    }
+    connect(button, &QAbstractButton::clicked, menu, [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
+    select(0);
+
+    DialogSheet::Spec spec;
+    spec.title = QStringLiteral("批量修改数据");
+    spec.okText = QStringLiteral("确定");
+    spec.cancelText = QStringLiteral("取消");
+    spec.minContentWidth = 100;
+    auto *sheet = new DialogSheet(host, spec, content);
+    sheet->setInitialFocus(edit);
+    QPointer<DialogSheet> guard(sheet);
+    connect(edit, &QLineEdit::returnPressed, sheet, [guard] {
+        if (guard)
+            guard->deliver({AnswerKind::Ok, {}});
+    });
+    QPointer<QLineEdit> field(edit);
+    std::function<QCoro::Task<bool>()> ok;
+    if (onOk) {
+        ok = [onOk, field, selected, items] {
+            Row value = Row::object();
+            value["id"] = rowValue(items[*selected], "id");
+            value["value"] = toStd(field ? field->text() : QString());
+            return onOk(std::move(value));
+        };
+    }
+    co_return co_await runSheet(sheet, std::move(ok));
+}
+
+QCoro::Task<bool> WidgetDialogs::showMultiCheckListDialog(Rows &items, RowsOkAction onOk)
+{
+    QWidget *host = hostWindow();
+    if (!host)
+        co_return false;
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const bool dense = host->width() < 720;
+    layout->setSpacing(dense ? 0 : 4);
+    Rows *list = &items;
+    for (size_t i = 0; i < items.size(); ++i) {
+        auto *row = new CheckRow(rowText(items[i], "name"), content);
+        row->setChecked(rowIsTrue(items[i], "checked"));
+        row->setContentsMargins(0, dense ? 2 : 8, 0, dense ? 2 : 8);
+        row->setMinimumHeight(dense ? 32 : 44);
+        connect(row, &QCheckBox::clicked, row, [list, i, row] {
+            // The caller's own map holds the choice, also when the dialog is cancelled.
+            const bool now = !rowIsTrue((*list)[i], "checked");
+            (*list)[i]["checked"] = now;
+            row->setChecked(now);
+        });
+        layout->addWidget(row);
+    }
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    scroll->setMinimumHeight(std::min(content->sizeHint().height(), std::max(120, host->height() / 2)));
+    DialogSheet::Spec spec;
+    spec.okText = QStringLiteral("确定");
+    spec.cancelText = QStringLiteral("取消");
+    spec.minContentWidth = 300;
+    std::function<QCoro::Task<bool>()> ok;
+    if (onOk) {
+        ok = [onOk, list] {
+            Rows checked;
+            for (const Row &item : *list)
+                if (rowIsTrue(item, "checked"))
+                    checked.push_back(item);
+            return onOk(std::move(checked));
+        };
+    }
+    co_return co_await runSheet(new DialogSheet(host, spec, scroll), std::move(ok));
+}

@@ -1,0 +1,221 @@
+#include "widgets/messages/widget_overlay.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kBoxColor(0, 0, 0, 190);
+constexpr int kSpinnerSize = 36;
+} // namespace
+
+// A transparent layer over the whole window that swallows every click and key while the spinner
+// turns in a dark box at its centre.
+class LoadingMask : public QWidget
+{
+public:
+    explicit LoadingMask(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::StrongFocus);
+        m_timer.setInterval(40);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_angle = (m_angle + 12) % 360;
+            update(boxRect());
+        });
+        hide();
+    }
+
+    void setText(const QString &text)
+    {
+        m_text = text;
+        update();
+    }
+    QString text() const { return m_text; }
+
+    void start()
+    {
+        m_timer.start();
+        show();
+        raise();
+    }
+    void stop()
+    {
+        m_timer.stop();
+        hide();
+    }
+
+protected:
+    QRect boxRect() const
+    {
+        const QFontMetrics fm(font());
+        const int textWidth = m_text.isEmpty() ? 0 : std::min(fm.horizontalAdvance(m_text) + 6, width() * 2 / 3);
+        const int w = std::max(96, textWidth + 40);
+        const int h = m_text.isEmpty() ? 96 : 96 + fm.height() * textLines(textWidth) + 4;
+        return QRect((width() - w) / 2, (height() - h) / 2, w, h);
+    }
+    int textLines(int textWidth) const
+    {
+        if (m_text.isEmpty() || textWidth <= 0)
+            return 0;
+        const QFontMetrics fm(font());
+        const QRect r = fm.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap | Qt::AlignHCenter, m_text);
+        return std::max(1, r.height() / std::max(1, fm.height()));
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRect box = boxRect();
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBoxColor);
+        p.drawRoundedRect(box, 10, 10);
+        const QRect spinner(box.center().x() - kSpinnerSize / 2, box.top() + 30, kSpinnerSize, kSpinnerSize);
+        QPen pen(QColor(255, 255, 255, 60), 4);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(spinner);
+        pen.setColor(Qt::white);
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        p.drawArc(spinner, -m_angle * 16, 100 * 16);
+        if (!m_text.isEmpty()) {
+            p.setPen(Qt::white);
+            const QRect textRect(box.left() + 20, spinner.bottom() + 14, box.width() - 40, box.bottom() - spinner.bottom() - 20);
+            p.drawText(textRect, Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop, m_text);
+        }
+    }
+    // Nothing under the mask may be used while it is shown.
+    void mousePressEvent(QMouseEvent *e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent *e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent *e) override { e->accept(); }
+    void wheelEvent(QWheelEvent *e) override { e->accept(); }
+    void keyPressEvent(QKeyEvent *e) override { e->accept(); }
+    void keyReleaseEvent(QKeyEvent *e) override { e->accept(); }
+    bool focusNextPrevChild(bool) override { return true; }
+
+private:
+    QString m_text;
+    QTimer m_timer;
+    int m_angle = 0;
+};
+
+// The toast: a short text in a dark box; a click closes it.
+class ToastBox : public QLabel
+{
+public:
+    explicit ToastBox(QWidget *parent) : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText); // server texts are shown as they are, never as markup
+        setWordWrap(true);
+        setAlignment(Qt::AlignCenter);
+        setContentsMargins(18, 12, 18, 12);
+        setAttribute(Qt::WA_TranslucentBackground);
+        QPalette pal = palette();
+        pal.setColor(QPalette::WindowText, Qt::white);
+        setPalette(pal);
+        setCursor(Qt::PointingHandCursor);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBoxColor);
+        p.drawRoundedRect(rect(), 8, 8);
+        p.end();
+        QLabel::paintEvent(e);
+    }
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        e->accept();
+        hide();
+    }
+};
+
+WidgetOverlay::WidgetOverlay(QWidget *host)
+    : QObject(host), m_host(host), m_mask(new LoadingMask(host)), m_toast(new ToastBox(host)), m_toastTimer(new QTimer(this))
+{
+    m_toastTimer->setSingleShot(true);
+    m_toastTimer->setInterval(toastDurationMs);
+    connect(m_toastTimer, &QTimer::timeout, m_toast, &QWidget::hide);
+    m_mask->setGeometry(host->rect());
+    host->installEventFilter(this);
+}
+
+WidgetOverlay::~WidgetOverlay()
+{
+    if (Overlay::instance() == this)
+        Overlay::install(nullptr);
+}
+
+void WidgetOverlay::showLoading(const QString &text)
+{
+    m_mask->setText(text);
+    if (!m_mask->isVisible()) {
+        QWidget *focus = QApplication::focusWidget();
+        m_focusBefore = (focus && m_host->isAncestorOf(focus)) ? focus : nullptr;
+    }
+    m_mask->setGeometry(m_host->rect());
+    m_mask->start();
+    m_mask->setFocus(Qt::OtherFocusReason);
+    if (m_toast->isVisible())
+        m_toast->raise();
+}
+
+void WidgetOverlay::hideLoading()
+{
+    if (!m_mask->isVisible())
+        return;
+    const bool hadFocus = m_mask->hasFocus();
+    m_mask->stop();
+    if (hadFocus && m_focusBefore && m_focusBefore->isVisible())
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    m_focusBefore = nullptr;
+}
+
+void WidgetOverlay::showToast(const QString &text)
+{
+    m_toast->setText(text);
+    placeToast();
+    m_toast->show();
+    m_toast->raise();
+    m_toastTimer->start();
+}
+
+void WidgetOverlay::placeToast()
+{
+    const int maxWidth = std::max(120, m_host->width() * 4 / 5);
+    m_toast->setMaximumWidth(maxWidth);
+    QSize size = m_toast->sizeHint();
+    size.setWidth(std::min(size.width(), maxWidth));
+    if (m_toast->hasHeightForWidth())
+        size.setHeight(m_toast->heightForWidth(size.width()));
+    m_toast->setGeometry(QRect(QPoint((m_host->width() - size.width()) / 2, (m_host->height() - size.height()) / 2), size));
+}
+
+bool WidgetOverlay::isLoadingVisible() const { return m_mask->isVisible(); }
+QString WidgetOverlay::loadingText() const { return m_mask->text(); }
+bool WidgetOverlay::isToastVisible() const { return m_toast->isVisible(); }
+QString WidgetOverlay::toastText() const { return m_toast->text(); }
+QWidget *WidgetOverlay::loadingWidget() const { return m_mask; }
+QWidget *WidgetOverlay::toastWidget() const { return m_toast; }
+
+bool WidgetOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize) {
+        m_mask->setGeometry(m_host->rect());
+        if (m_toast->isVisible())
+            placeToast();
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The loading indicator and toasts over the root window: the widget side of Overlay
+// (utils/overlay.h). Install it once the root window exists:
+//     auto *overlay = new WidgetOverlay(rootWindow);   // owned by rootWindow
+//     Overlay::install(overlay);
+#include "utils/overlay.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QLabel;
+class QTimer;
+class QWidget;
+class LoadingMask;
+class ToastBox;
+
+class WidgetOverlay : public QObject, public Overlay
+{
+    Q_OBJECT
+public:
+    static constexpr int toastDurationMs = 2000;
+
+    // `host` is the window to cover; the overlay is its child and uninstalls itself when it goes.
+    explicit WidgetOverlay(QWidget *host);
+    ~WidgetOverlay() override;
+
+    void showLoading(const QString &text) override;
+    void hideLoading() override;
+    void showToast(const QString &text) override;
+
+    // What is shown (for tests and screenshots).
+    bool isLoadingVisible() const;
+    QString loadingText() const;
+    bool isToastVisible() const;
+    QString toastText() const;
+    QWidget *loadingWidget() const;
+    QWidget *toastWidget() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void placeToast();
+
+    QWidget *m_host;
+    LoadingMask *m_mask;
+    ToastBox *m_toast;
+    QTimer *m_toastTimer;
+    QPointer<QWidget> m_focusBefore;
+};

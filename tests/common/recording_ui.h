@@ -1,0 +1,307 @@
+#pragma once
+// Screen services for tests: they record every toast, loading indicator, dialog and sound, and
+// answer dialogs from a script. Declare a RecordingUi in a test (it installs all three and
+// uninstalls them when it goes):
+//
+//     RecordingUi ui;
+//     ui.dialogs.script(DialogAnswer::okay());                 // the next dialog: "确定"
+//     ui.dialogs.script(DialogAnswer::input("12.5"));          // the next: type 12.5, then OK
+//     ... run the logic ...
+//     EXPECT_EQ(ui.dialogs.calls().at(0).kind, "confirm");
+//     EXPECT_EQ(ui.dialogs.calls().at(0).text, "确定要删除[A1]吗？");
+//     EXPECT_EQ(ui.overlay.toasts(), QStringList{"保存成功"});
+//
+// A dialog without a scripted answer is closed without OK (it completes with false).
+#include "utils/dialogs.h"
+#include "utils/overlay.h"
+#include "utils/sounds.h"
+
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class RecordingOverlay : public Overlay
+{
+public:
+    struct Call {
+        QString kind; // "showLoading", "hideLoading", "showToast"
+        QString text;
+    };
+
+    RecordingOverlay() { Overlay::install(this); }
+    ~RecordingOverlay() override
+    {
+        if (Overlay::instance() == this)
+            Overlay::install(nullptr);
+    }
+
+    void showLoading(const QString &text) override
+    {
+        m_calls.push_back({QStringLiteral("showLoading"), text});
+        m_loading = true;
+        m_loadingText = text;
+    }
+    void hideLoading() override
+    {
+        m_calls.push_back({QStringLiteral("hideLoading"), {}});
+        m_loading = false;
+    }
+    void showToast(const QString &text) override
+    {
+        m_calls.push_back({QStringLiteral("showToast"), text});
+        m_toasts.append(text);
+    }
+
+    const std::vector<Call> &calls() const { return m_calls; }
+    // Every toast text so far, oldest first.
+    const QStringList &toasts() const { return m_toasts; }
+    bool isLoadingVisible() const { return m_loading; }
+    QString loadingText() const { return m_loadingText; }
+    void clear()
+    {
+        m_calls.clear();
+        m_toasts.clear();
+    }
+
+private:
+    std::vector<Call> m_calls;
+    QStringList m_toasts;
+    bool m_loading = false;
+    QString m_loadingText;
+};
+
+// What the scripted user does in the next dialog.
+struct DialogAnswer {
+    bool ok = false;                   // presses OK (true) or closes it another way (false)
+    std::optional<QString> text;       // input dialogs: the text typed before OK (else the initial text)
+    std::optional<size_t> select;      // batch input: the item chosen before OK (else the first)
+    std::vector<size_t> toggles;       // multiple choice: the rows tapped, in order, before the answer
+    QString link;                      // privacy policy: a link tapped first ("terms" or "privacy")
+
+    static DialogAnswer okay() { return {true, {}, {}, {}, {}}; }
+    static DialogAnswer cancel() { return {false, {}, {}, {}, {}}; }
+    static DialogAnswer input(QString text) { return {true, std::move(text), {}, {}, {}}; }
+    static DialogAnswer choose(size_t index, QString text) { return {true, std::move(text), index, {}, {}}; }
+    static DialogAnswer tap(std::vector<size_t> rows, bool ok) { return {ok, {}, {}, std::move(rows), {}}; }
+    static DialogAnswer followLink(QString link) { return {false, {}, {}, {}, std::move(link)}; }
+};
+
+class RecordingDialogs : public Dialogs
+{
+public:
+    struct Call {
+        // "base", "text", "onlyText", "confirm", "privacyPolicy", "input", "releaseNote",
+        // "dropdown", "multiCheck"
+        QString kind;
+        QString text;        // the text shown (base dialogs with a text, text, confirm); input: initial text
+        QString title;
+        QString okText;
+        QString cancelText;
+        bool barrierDismissible = false;
+        InputDialogOptions input; // input dialogs
+        Rows items;               // release notes, batch-input items, check items (as given)
+        std::vector<Row> okValues; // what each OK handed to the dialog's OK action
+    };
+
+    RecordingDialogs() { Dialogs::install(this); }
+    ~RecordingDialogs() override
+    {
+        if (Dialogs::instance() == this)
+            Dialogs::install(nullptr);
+    }
+
+    // Answers are used in order, one per OK or close; an OK action that yields false keeps the
+    // dialog open for the next answer.
+    void script(DialogAnswer answer) { m_answers.push_back(std::move(answer)); }
+    // Called when a dialog opens (before it is answered).
+    std::function<void(const Call &)> onOpen;
+
+    const std::vector<Call> &calls() const { return m_calls; }
+    std::vector<QString> kinds() const
+    {
+        std::vector<QString> k;
+        for (const auto &c : m_calls)
+            k.push_back(c.kind);
+        return k;
+    }
+    void clear() { m_calls.clear(); }
+
+    QCoro::Task<bool> showBaseDialog(DialogContent content, QString okText, QString title, BaseDialogOptions options) override
+    {
+        Call c = open(QStringLiteral("base"), content.text, title, okText);
+        c.cancelText = options.canCancel ? options.cancelText : QString();
+        c.barrierDismissible = options.barrierDismissible;
+        co_return record(std::move(c), next().ok);
+    }
+    QCoro::Task<bool> showTextDialog(QString text, TextDialogOptions options) override
+    {
+        Call c = open(QStringLiteral("text"), text, options.title, options.okText);
+        c.barrierDismissible = options.barrierDismissible;
+        co_return record(std::move(c), next().ok);
+    }
+    QCoro::Task<bool> showOnlyTextDialog(QString text) override
+    {
+        Call c = open(QStringLiteral("onlyText"), text, {}, {});
+        c.barrierDismissible = true;
+        co_return record(std::move(c), next().ok);
+    }
+    QCoro::Task<bool> showConfirmDialog(QString text) override
+    {
+        Call c = open(QStringLiteral("confirm"), text, QStringLiteral("提示信息"), QStringLiteral("确定"));
+        c.cancelText = QStringLiteral("取消");
+        co_return record(std::move(c), next().ok);
+    }
+    QCoro::Task<bool> showPrivacyPolicyDialog(std::function<QCoro::Task<void>(QString link)> openLink) override
+    {
+        Call c = open(QStringLiteral("privacyPolicy"), {}, QStringLiteral("用户协议与隐私政策"), QStringLiteral("同意"));
+        c.cancelText = QStringLiteral("不同意");
+        const size_t index = m_calls.size();
+        m_calls.push_back(c);
+        for (;;) {
+            const DialogAnswer a = next();
+            if (a.link.isEmpty())
+                co_return a.ok;
+            m_calls[index].okValues.push_back(Row(toStd(a.link)));
+            if (openLink)
+                co_await openLink(a.link);
+        }
+    }
+    QCoro::Task<bool> showInputDialog(QString initialText, TextOkAction onOk, QString title, InputDialogOptions options) override
+    {
+        Call c = open(QStringLiteral("input"), initialText, title, options.okText);
+        c.cancelText = options.cancelText;
+        c.barrierDismissible = options.barrierDismissible;
+        c.input = options;
+        const size_t index = m_calls.size();
+        m_calls.push_back(c);
+        for (;;) {
+            const DialogAnswer a = next();
+            if (!a.ok)
+                co_return false;
+            const QString text = a.text.value_or(initialText);
+            m_calls[index].okValues.push_back(Row(toStd(text)));
+            if (!onOk || co_await onOk(text))
+                co_return true;
+        }
+    }
+    QCoro::Task<bool> showReleaseNoteDialog(Rows notes) override
+    {
+        Call c = open(QStringLiteral("releaseNote"), {}, QStringLiteral("发现新版本"), QStringLiteral("更新"));
+        c.cancelText = QStringLiteral("取消");
+        c.items = std::move(notes);
+        co_return record(std::move(c), next().ok);
+    }
+    QCoro::Task<bool> showDropdownDialog(Rows items, RowOkAction onOk) override
+    {
+        Call c = open(QStringLiteral("dropdown"), {}, QStringLiteral("批量修改数据"), QStringLiteral("确定"));
+        c.cancelText = QStringLiteral("取消");
+        c.items = items;
+        const size_t index = m_calls.size();
+        m_calls.push_back(c);
+        size_t selected = 0;
+        for (;;) {
+            const DialogAnswer a = next();
+            if (a.select && *a.select < items.size())
+                selected = *a.select;
+            if (!a.ok)
+                co_return false;
+            Row value = Row::object();
+            value["id"] = rowValue(items[selected], "id");
+            value["value"] = toStd(a.text.value_or(rowText(items[0], "value")));
+            m_calls[index].okValues.push_back(value);
+            if (!onOk || co_await onOk(value))
+                co_return true;
+        }
+    }
+    QCoro::Task<bool> showMultiCheckListDialog(Rows &items, RowsOkAction onOk) override
+    {
+        Call c = open(QStringLiteral("multiCheck"), {}, {}, QStringLiteral("确定"));
+        c.cancelText = QStringLiteral("取消");
+        c.items = items;
+        const size_t index = m_calls.size();
+        m_calls.push_back(c);
+        for (;;) {
+            const DialogAnswer a = next();
+            for (size_t row : a.toggles) {
+                if (row >= items.size())
+                    continue;
+                items[row]["checked"] = !rowIsTrue(items[row], "checked");
+            }
+            if (!a.ok)
+                co_return false;
+            Rows checked;
+            for (const Row &item : items)
+                if (rowIsTrue(item, "checked"))
+                    checked.push_back(item);
+            m_calls[index].okValues.push_back(Row(checked));
+            if (!onOk || co_await onOk(checked))
+                co_return true;
+        }
+    }
+
+private:
+    Call open(QString kind, QString text, QString title, QString okText)
+    {
+        Call c;
+        c.kind = std::move(kind);
+        c.text = std::move(text);
+        c.title = std::move(title);
+        c.okText = std::move(okText);
+        if (onOpen)
+            onOpen(c);
+        return c;
+    }
+    bool record(Call c, bool ok)
+    {
+        m_calls.push_back(std::move(c));
+        return ok;
+    }
+    DialogAnswer next()
+    {
+        if (m_answers.empty())
+            return DialogAnswer::cancel();
+        DialogAnswer a = std::move(m_answers.front());
+        m_answers.pop_front();
+        return a;
+    }
+
+    std::vector<Call> m_calls;
+    std::deque<DialogAnswer> m_answers;
+};
+
+// Silent: records which sound would play at which volume.
+class RecordingSounds : public Sounds
+{
+public:
+    struct Play {
+        Sound sound;
+        double volume;
+    };
+    RecordingSounds() { Sounds::install(this); }
+    ~RecordingSounds() override
+    {
+        if (Sounds::instance() == this)
+            Sounds::install(nullptr);
+    }
+    void play(Sound sound, double volume) override { m_plays.push_back({sound, volume}); }
+    const std::vector<Play> &plays() const { return m_plays; }
+    int count(Sound sound) const
+    {
+        int n = 0;
+        for (const auto &p : m_plays)
+            n += p.sound == sound;
+        return n;
+    }
+    void clear() { m_plays.clear(); }
+
+private:
+    std::vector<Play> m_plays;
+};
+
+// All three at once, installed for the lifetime of the object.
+struct RecordingUi {
+    RecordingOverlay overlay;
+    RecordingDialogs dialogs;
+    RecordingSounds sounds;
+};

@@ -1,0 +1,487 @@
+// Every dialog through the real widgets, driven as a person would: read what is shown, type,
+// click the buttons or beside the dialog, and take the result. Screenshots go to test-output.
+#include "common/recording_navigator.h"
+#include "common/test_support.h"
+#include "utils/dialog_util.h"
+#include "utils/exec_future.h"
+#include "utils/http_util.h"
+#include "widgets/messages/dialog_sheet.h"
+#include "widgets/messages/widget_dialogs.h"
+#include "widgets/messages/widget_overlay.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testsupport::runTask;
+using testsupport::saveScreenshot;
+using testsupport::spin;
+
+namespace {
+
+struct WidgetDialogTest : ::testing::Test {
+    QWidget host;
+    WidgetDialogs *dialogs = nullptr;
+    WidgetOverlay *overlay = nullptr;
+
+    void SetUp() override
+    {
+        host.resize(800, 600);
+        host.setWindowTitle(QStringLiteral("host"));
+        auto *page = new QLabel(QStringLiteral("页面内容"), &host);
+        page->setGeometry(20, 20, 300, 30);
+        dialogs = new WidgetDialogs(&host);
+        overlay = new WidgetOverlay(&host);
+        Dialogs::install(dialogs);
+        Overlay::install(overlay);
+        host.show();
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    }
+    void TearDown() override
+    {
+        Dialogs::install(nullptr);
+        Overlay::install(nullptr);
+    }
+
+    DialogSheet *sheet() const { return dialogs->topSheet(); }
+
+    // Clicks a button and lets the dialog's coroutine take the answer.
+    static void click(QAbstractButton *button)
+    {
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        spin(10);
+    }
+    void clickBeside()
+    {
+        QTest::mouseClick(sheet(), Qt::LeftButton, {}, QPoint(5, 5));
+        spin(10);
+    }
+    static QStringList labelTexts(QWidget *root)
+    {
+        QStringList texts;
+        for (QLabel *l : root->findChildren<QLabel *>())
+            texts << l->text();
+        return texts;
+    }
+};
+
+// A task that the test resolves by hand, to hold an OK action open.
+struct Pending {
+    std::coroutine_handle<> waiting;
+    bool value = false;
+    bool done = false;
+    auto wait()
+    {
+        struct Awaiter {
+            Pending *p;
+            bool await_ready() const { return p->done; }
+            void await_suspend(std::coroutine_handle<> h) { p->waiting = h; }
+            bool await_resume() const { return p->value; }
+        };
+        return Awaiter{this};
+    }
+    void resolve(bool v)
+    {
+        value = v;
+        done = true;
+        if (auto h = std::exchange(waiting, {}))
+            h.resume();
+    }
+};
+
+TEST_F(WidgetDialogTest, ConfirmAnswersOnlyItsButtons)
+{
+    auto task = DialogUtil::showConfirmDialog(QStringLiteral("确定要删除[A1]吗？"));
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_EQ(sheet()->titleLabel()->text(), QStringLiteral("提示信息"));
+    EXPECT_TRUE(labelTexts(sheet()->panel()).contains(QStringLiteral("确定要删除[A1]吗？")));
+    EXPECT_EQ(sheet()->cancelButton()->text(), QStringLiteral("取消"));
+    EXPECT_EQ(sheet()->okButton()->text(), QStringLiteral("确定"));
+    // Cancel lies left of OK.
+    EXPECT_LT(sheet()->cancelButton()->x(), sheet()->okButton()->x());
+    saveScreenshot(&host, QStringLiteral("dialog_confirm"));
+    clickBeside();
+    ASSERT_NE(sheet(), nullptr) << "a click beside a confirmation must not close it";
+    click(sheet()->okButton());
+    EXPECT_TRUE(runTask(std::move(task)));
+    EXPECT_EQ(sheet(), nullptr);
+
+    auto second = DialogUtil::showConfirmDialog(QStringLiteral("确定要审核[B2]吗？"));
+    click(sheet()->cancelButton());
+    EXPECT_FALSE(runTask(std::move(second)));
+
+    auto third = DialogUtil::showConfirmDialog(QStringLiteral("数据还没有保存，确定要退出吗？"));
+    QTest::keyClick(sheet(), Qt::Key_Escape);
+    spin(10);
+    EXPECT_FALSE(runTask(std::move(third)));
+}
+
+TEST_F(WidgetDialogTest, TextDialogsShowTitleAndButtonOnlyWhenGiven)
+{
+    auto task = DialogUtil::showTextDialog(QStringLiteral("支付金额不能小于单据金额"));
+    EXPECT_EQ(sheet()->titleLabel()->text(), QStringLiteral("提示信息"));
+    EXPECT_EQ(sheet()->okButton()->text(), QStringLiteral("确定"));
+    EXPECT_EQ(sheet()->cancelButton(), nullptr);
+    saveScreenshot(&host, QStringLiteral("dialog_text"));
+    clickBeside();
+    ASSERT_NE(sheet(), nullptr);
+    // The one button has the focus: Enter closes it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    spin(10);
+    EXPECT_TRUE(runTask(std::move(task)));
+
+    TextDialogOptions noTitle;
+    noTitle.title = QString();
+    auto untitled = DialogUtil::showTextDialog(QStringLiteral("无标题"), noTitle);
+    EXPECT_EQ(sheet()->titleLabel(), nullptr);
+    click(sheet()->okButton());
+    EXPECT_TRUE(runTask(std::move(untitled)));
+
+    auto only = DialogUtil::showOnlyTextDialog(QStringLiteral("其他隐藏条件: state:1"));
+    EXPECT_EQ(sheet()->titleLabel(), nullptr);
+    EXPECT_EQ(sheet()->okButton(), nullptr);
+    EXPECT_EQ(sheet()->cancelButton(), nullptr);
+    EXPECT_TRUE(labelTexts(sheet()->panel()).contains(QStringLiteral("其他隐藏条件: state:1")));
+    saveScreenshot(&host, QStringLiteral("dialog_only_text"));
+    // A click on the dialog itself keeps it; a click beside it closes it with false.
+    QTest::mouseClick(sheet()->panel(), Qt::LeftButton);
+    spin(10);
+    ASSERT_NE(sheet(), nullptr);
+    clickBeside();
+    EXPECT_FALSE(runTask(std::move(only)));
+    EXPECT_EQ(sheet(), nullptr);
+}
+
+TEST_F(WidgetDialogTest, TextIsShownAsTextNeverAsMarkup)
+{
+    auto task = DialogUtil::showTextDialog(QStringLiteral("<b>粗体</b><img src=x>"));
+    QLabel *text = nullptr;
+    for (QLabel *l : sheet()->panel()->findChildren<QLabel *>())
+        if (l->text().contains(QStringLiteral("粗体")))
+            text = l;
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->textFormat(), Qt::PlainText);
+    click(sheet()->okButton());
+    EXPECT_TRUE(runTask(std::move(task)));
+}
+
+TEST_F(WidgetDialogTest, BaseDialogWithAViewAndPaddings)
+{
+    BaseDialogOptions options;
+    options.barrierDismissible = true;
+    options.titlePadding = QMargins(16, 10, 16, 10);
+    options.contentPadding = QMargins(10, 0, 10, 0);
+    auto task = DialogUtil::showBaseDialog(DialogContent::fromView([] {
+                                               auto *l = new QLabel(QStringLiteral("明细表格"));
+                                               l->setObjectName(QStringLiteral("detailView"));
+                                               return l;
+                                           }),
+                                           QStringLiteral("确定"), QStringLiteral("明细数据"), options);
+    ASSERT_NE(sheet()->panel()->findChild<QLabel *>(QStringLiteral("detailView")), nullptr);
+    EXPECT_EQ(sheet()->titleLabel()->contentsMargins(), QMargins(16, 10, 16, 10));
+    EXPECT_EQ(sheet()->cancelButton(), nullptr);
+    clickBeside();
+    EXPECT_FALSE(runTask(std::move(task)));
+}
+
+TEST_F(WidgetDialogTest, InputStartsSelectedAndClosesOnlyWhenTheActionAgrees)
+{
+    QStringList seen;
+    Pending pending;
+    auto task = DialogUtil::showInputDialog(
+        QStringLiteral("88.0"),
+        [&](QString text) -> QCoro::Task<bool> {
+            seen << text;
+            co_return co_await pending.wait();
+        },
+        QStringLiteral("输入新价格"));
+    auto *edit = sheet()->panel()->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(sheet()->titleLabel()->text(), QStringLiteral("输入新价格"));
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("88.0"));
+    saveScreenshot(&host, QStringLiteral("dialog_input"));
+    QTest::keyClicks(edit, QStringLiteral("95"));
+    EXPECT_EQ(edit->text(), QStringLiteral("95"));
+    click(sheet()->okButton());
+    // While the action runs the dialog waits, its buttons off, and nothing closes it.
+    EXPECT_EQ(seen, QStringList{QStringLiteral("95")});
+    EXPECT_FALSE(sheet()->okButton()->isEnabled());
+    QTest::keyClick(edit, Qt::Key_Escape);
+    spin(10);
+    ASSERT_NE(sheet(), nullptr);
+    pending.resolve(false);
+    spin(10);
+    ASSERT_NE(sheet(), nullptr) << "an action that yields false keeps the dialog";
+    EXPECT_EQ(edit->text(), QStringLiteral("95"));
+    EXPECT_TRUE(sheet()->okButton()->isEnabled());
+
+    pending = Pending();
+    pending.done = true;
+    pending.value = true;
+    QTest::keyClick(edit, Qt::Key_Return);
+    spin(10);
+    EXPECT_TRUE(runTask(std::move(task)));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("95"), QStringLiteral("95")}));
+    EXPECT_EQ(sheet(), nullptr);
+}
+
+TEST_F(WidgetDialogTest, InputCancelAndItsOwnButtonTexts)
+{
+    InputDialogOptions options;
+    options.cancelText = QStringLiteral("退出");
+    options.okText = QStringLiteral("确定并新增");
+    options.barrierDismissible = true;
+    bool called = false;
+    auto task = DialogUtil::showInputDialog(
+        QString(), [&](QString) -> QCoro::Task<bool> { called = true; co_return true; }, QStringLiteral("新增尺码"), options);
+    EXPECT_EQ(sheet()->cancelButton()->text(), QStringLiteral("退出"));
+    EXPECT_EQ(sheet()->okButton()->text(), QStringLiteral("确定并新增"));
+    clickBeside();
+    EXPECT_FALSE(runTask(std::move(task)));
+    EXPECT_FALSE(called);
+}
+
+TEST_F(WidgetDialogTest, ChangePasswordHidesTheTextPostsItsDigestAndClosesWhateverTheOutcome)
+{
+    HttpUtil::setTenantBaseUrl(QStringLiteral("http://127.0.0.1:9/")); // nothing listens there
+    auto task = DialogUtil::showChangePasswordDialog();
+    auto *edit = sheet()->panel()->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(sheet()->titleLabel()->text(), QStringLiteral("修改密码"));
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(edit, QStringLiteral("s3cret!"));
+    EXPECT_EQ(edit->displayText().contains(QStringLiteral("s3cret")), false);
+    saveScreenshot(&host, QStringLiteral("dialog_change_password"));
+    click(sheet()->okButton());
+    // The request fails (nothing listens): the failure is a toast and the dialog still closes.
+    EXPECT_TRUE(runTask(std::move(task)));
+    EXPECT_EQ(sheet(), nullptr);
+    EXPECT_TRUE(overlay->isToastVisible());
+    EXPECT_FALSE(overlay->toastText().isEmpty());
+    EXPECT_FALSE(overlay->isLoadingVisible()) << "the password change runs without the loading indicator";
+}
+
+TEST_F(WidgetDialogTest, PrivacyPolicyLinksOpenTheDocumentsOverTheDialog)
+{
+    RecordingNavigator navigator;
+    HttpUtil::setTenantBaseUrl(QStringLiteral("http://tenant.example:8080/"));
+    bool sheetHiddenDuringPush = false;
+    navigator.onPush = [&](const RecordingNavigator::Call &) { sheetHiddenDuringPush = dialogs->topSheet() == nullptr; };
+    auto task = DialogUtil::showPrivacyPolicyDialog();
+    EXPECT_EQ(sheet()->titleLabel()->text(), QStringLiteral("用户协议与隐私政策"));
+    EXPECT_EQ(sheet()->cancelButton()->text(), QStringLiteral("不同意"));
+    EXPECT_EQ(sheet()->okButton()->text(), QStringLiteral("同意"));
+    QLabel *text = sheet()->panel()->findChildren<QLabel *>().last();
+    EXPECT_TRUE(text->text().contains(QStringLiteral("用户协议")));
+    saveScreenshot(&host, QStringLiteral("dialog_privacy_policy"));
+    // A person clicks the link; the label reports it as activated.
+    Q_EMIT text->linkActivated(QStringLiteral("terms"));
+    spin(20);
+    Q_EMIT text->linkActivated(QStringLiteral("privacy"));
+    spin(20);
+    ASSERT_EQ(navigator.calls().size(), 2u);
+    EXPECT_EQ(navigator.calls()[0].route, QStringLiteral("/markdown"));
+    EXPECT_EQ(rowText(navigator.calls()[0].args, "url"), QStringLiteral("http://tenant.example:8080/docs/terms_and_conditions.md"));
+    EXPECT_EQ(rowText(navigator.calls()[0].args, "title"), QStringLiteral("用户协议"));
+    EXPECT_EQ(rowText(navigator.calls()[1].args, "url"), QStringLiteral("http://tenant.example:8080/docs/privacy_policy.md"));
+    EXPECT_EQ(rowText(navigator.calls()[1].args, "title"), QStringLiteral("隐私政策"));
+    EXPECT_TRUE(sheetHiddenDuringPush);
+    ASSERT_NE(sheet(), nullptr) << "the dialog comes back when the document closes";
+    click(sheet()->okButton());
+    EXPECT_TRUE(runTask(std::move(task)));
+
+    auto refused = DialogUtil::showPrivacyPolicyDialog();
+    clickBeside();
+    ASSERT_NE(sheet(), nullptr);
+    click(sheet()->cancelButton());
+    EXPECT_FALSE(runTask(std::move(refused)));
+}
+
+TEST_F(WidgetDialogTest, VersionLogShowsVersionDateAndLines)
+{
+    auto task = DialogUtil::showVersionLogDialog(QStringLiteral("2.3.0"), std::nullopt, QStringLiteral("修复打印问题\n新增批量修改"));
+    EXPECT_EQ(sheet()->titleLabel()->text(), QStringLiteral("发现新版本"));
+    EXPECT_EQ(sheet()->cancelButton()->text(), QStringLiteral("取消"));
+    EXPECT_EQ(sheet()->okButton()->text(), QStringLiteral("更新"));
+    QWidget *notes = sheet()->panel()->findChild<QWidget *>(QStringLiteral("releaseNotes"));
+    ASSERT_NE(notes, nullptr);
+    QStringList lines;
+    for (QLabel *l : notes->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        lines << l->text();
+    // Without a date the version is followed by one blank; the group has an empty title line.
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("2.3.0 "), QString(), QStringLiteral("修复打印问题"), QStringLiteral("新增批量修改")}));
+    saveScreenshot(&host, QStringLiteral("dialog_version_log"));
+    clickBeside();
+    ASSERT_NE(sheet(), nullptr);
+    click(sheet()->okButton());
+    EXPECT_TRUE(runTask(std::move(task)));
+}
+
+TEST_F(WidgetDialogTest, ReleaseNotesOfSeveralVersions)
+{
+    Rows notes;
+    notes.push_back(Row::parse(R"({"version":"2.3.0 2024-05-01","items":[{"title":"新功能","items":["批量修改价格"]},{"items":["a"]}]})"));
+    notes.push_back(Row::parse(R"({"items":[]})"));
+    notes.push_back(Row::parse(R"({"version":"2.2.9"})"));
+    auto task = DialogUtil::showReleaseNoteDialog(notes);
+    QWidget *column = sheet()->panel()->findChild<QWidget *>(QStringLiteral("releaseNotes"));
+    QStringList lines;
+    for (QLabel *l : column->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        lines << l->text();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("2.3.0 2024-05-01"), QStringLiteral("新功能"), QStringLiteral("批量修改价格"), QString(),
+                                  QStringLiteral("a"), QString(), QStringLiteral("2.2.9")}));
+    saveScreenshot(&host, QStringLiteral("dialog_release_notes"));
+    click(sheet()->cancelButton());
+    EXPECT_FALSE(runTask(std::move(task)));
+}
+
+TEST_F(WidgetDialogTest, BatchInputKeepsTheTextAndFollowsTheChosenRule)
+{
+    Rows items;
+    items.push_back(Row::parse(R"({"id":"price","name":"批量修改价格","type":"numeric2","value":"12"})"));
+    items.push_back(Row::parse(R"({"id":"qty","name":"批量修改数量","type":"int2"})"));
+    std::vector<Row> values;
+    auto task = DialogUtil::showDropdownDialog(items, [&](Row value) -> QCoro::Task<bool> {
+        values.push_back(value);
+        co_return true;
+    });
+    EXPECT_EQ(sheet()->titleLabel()->text(), QStringLiteral("批量修改数据"));
+    auto *button = sheet()->panel()->findChild<QAbstractButton *>(QStringLiteral("batchItemButton"));
+    auto *edit = sheet()->panel()->findChild<QLineEdit *>(QStringLiteral("batchValueEdit"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("批量修改价格"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12"));
+    EXPECT_TRUE(edit->hasFocus());
+    saveScreenshot(&host, QStringLiteral("dialog_batch_input"));
+
+    // numeric2: two decimals at most, no minus sign.
+    edit->end(false);
+    QTest::keyClicks(edit, QStringLiteral(".255"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12.25"));
+    edit->home(false);
+    QTest::keyClicks(edit, QStringLiteral("-"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12.25"));
+
+    // Open the menu and choose the second item as a person would.
+    QTest::mouseClick(button, Qt::LeftButton);
+    spin(20);
+    auto *menu = button->findChild<QMenu *>(QStringLiteral("batchItemMenu"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    ASSERT_EQ(menu->actions().size(), 2);
+    saveScreenshot(menu, QStringLiteral("dialog_batch_input_menu"));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[1]).center());
+    spin(20);
+    EXPECT_EQ(button->text(), QStringLiteral("批量修改数量"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12.25")) << "the typed text stays";
+
+    // int2: a leading minus sign is allowed, decimals are no longer limited.
+    edit->end(false);
+    QTest::keyClicks(edit, QStringLiteral("7"));
+    EXPECT_EQ(edit->text(), QStringLiteral("12.257"));
+    edit->setText(QString());
+    QTest::keyClicks(edit, QStringLiteral("-3.125"));
+    EXPECT_EQ(edit->text(), QStringLiteral("-3.125"));
+
+    click(sheet()->okButton());
+    EXPECT_TRUE(runTask(std::move(task)));
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0], Row::parse(R"({"id":"qty","value":"-3.125"})"));
+}
+
+TEST_F(WidgetDialogTest, BatchInputWaitsForItsActionAndCancels)
+{
+    Rows items;
+    items.push_back(Row::parse(R"({"id":"discount","name":"批量修改折扣","type":"numeric2"})"));
+    int calls = 0;
+    auto task = DialogUtil::showDropdownDialog(items, [&](Row) -> QCoro::Task<bool> {
+        ++calls;
+        co_return false;
+    });
+    auto *edit = sheet()->panel()->findChild<QLineEdit *>(QStringLiteral("batchValueEdit"));
+    EXPECT_EQ(edit->text(), QString());
+    QTest::keyClicks(edit, QStringLiteral("9.5"));
+    click(sheet()->okButton());
+    EXPECT_EQ(calls, 1);
+    ASSERT_NE(sheet(), nullptr);
+    clickBeside();
+    ASSERT_NE(sheet(), nullptr);
+    click(sheet()->cancelButton());
+    EXPECT_FALSE(runTask(std::move(task)));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(WidgetDialogTest, MultiCheckWritesTapsIntoTheCallersItems)
+{
+    Rows items;
+    items.push_back(Row::parse(R"({"id":1,"name":"零售","checked":true})"));
+    items.push_back(Row::parse(R"({"id":2,"name":"批发"})"));
+    items.push_back(Row::parse(R"({"id":3,"name":"订货","checked":false})"));
+    std::vector<Rows> handed;
+    auto task = DialogUtil::showMultiCheckListDialog(items, [&](Rows checked) -> QCoro::Task<bool> {
+        handed.push_back(checked);
+        co_return true;
+    });
+    EXPECT_EQ(sheet()->titleLabel(), nullptr);
+    const QList<QCheckBox *> rows = sheet()->panel()->findChildren<QCheckBox *>();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[0]->isChecked());
+    EXPECT_FALSE(rows[1]->isChecked()) << "an item without \"checked\" shows unchecked";
+    saveScreenshot(&host, QStringLiteral("dialog_multi_check"));
+    click(rows[1]);
+    click(rows[0]);
+    EXPECT_TRUE(rowIsTrue(items[1], "checked"));
+    EXPECT_FALSE(rowIsTrue(items[0], "checked"));
+    click(sheet()->okButton());
+    EXPECT_TRUE(runTask(std::move(task)));
+    ASSERT_EQ(handed.size(), 1u);
+    ASSERT_EQ(handed[0].size(), 1u);
+    EXPECT_EQ(rowInt(handed[0][0], "id"), 2);
+
+    // Cancelling keeps the taps in the caller's items.
+    auto cancelled = DialogUtil::showMultiCheckListDialog(items, [](Rows) -> QCoro::Task<bool> { co_return true; });
+    click(sheet()->panel()->findChildren<QCheckBox *>()[2]);
+    click(sheet()->cancelButton());
+    EXPECT_FALSE(runTask(std::move(cancelled)));
+    EXPECT_TRUE(rowIsTrue(items[2], "checked"));
+}
+
+TEST_F(WidgetDialogTest, ErrDialogOpensWithoutWaitingAndTheLoadingIsGone)
+{
+    Util::ExecOptions options;
+    options.errDialog = true;
+    auto failing = []() -> QCoro::Task<int> {
+        throw AppError::server(5, QStringLiteral("单据已被删除"), Row());
+        co_return 0;
+    };
+    EXPECT_EQ(runTask(Util::execFuture(failing(), options)), std::nullopt);
+    ASSERT_NE(sheet(), nullptr) << "execFuture returns while its dialog is still open";
+    EXPECT_FALSE(overlay->isLoadingVisible());
+    EXPECT_TRUE(labelTexts(sheet()->panel()).contains(QStringLiteral("单据已被删除")));
+    click(sheet()->okButton());
+    EXPECT_EQ(sheet(), nullptr);
+}
+
+TEST_F(WidgetDialogTest, ClosingTheWindowAnswersFalse)
+{
+    auto *window = new QWidget;
+    window->resize(400, 300);
+    window->show();
+    auto *own = new WidgetDialogs(window); // goes with the window
+    auto task = own->showConfirmDialog(QStringLiteral("确定？"));
+    delete window;
+    EXPECT_FALSE(runTask(std::move(task)));
+}
+
+} // namespace

@@ -1,0 +1,351 @@
+// Util::execFuture and the MessageUtil rules of toasts, loading and sounds, through the
+// recording screen services.
+#include "common/recording_ui.h"
+#include "common/test_support.h"
+#include "utils/exec_future.h"
+#include "utils/option_util.h"
+
+#include <gtest/gtest.h>
+#include <coroutine>
+#include <stdexcept>
+
+using testsupport::runTask;
+
+namespace {
+
+// A call that ends when the test says so.
+struct Gate {
+    std::coroutine_handle<> waiting;
+    bool opened = false;
+
+    auto wait()
+    {
+        struct Awaiter {
+            Gate *gate;
+            bool await_ready() const { return gate->opened; }
+            void await_suspend(std::coroutine_handle<> h) { gate->waiting = h; }
+            void await_resume() const {}
+        };
+        return Awaiter{this};
+    }
+    void open()
+    {
+        opened = true;
+        if (auto h = std::exchange(waiting, {}))
+            h.resume();
+    }
+};
+
+QCoro::Task<int> valueAfter(Gate &gate, int value)
+{
+    co_await gate.wait();
+    co_return value;
+}
+
+template<typename E>
+QCoro::Task<int> failAfter(Gate &gate, E failure)
+{
+    co_await gate.wait();
+    throw failure;
+}
+
+QCoro::Task<void> nothingAfter(Gate &gate) { co_await gate.wait(); }
+
+QCoro::Task<void> failNow(AppError failure)
+{
+    throw failure;
+    co_return;
+}
+
+std::vector<QString> kinds(const RecordingOverlay &overlay)
+{
+    std::vector<QString> k;
+    for (const auto &c : overlay.calls())
+        k.push_back(c.kind == QStringLiteral("showToast") ? c.kind + QLatin1Char(':') + c.text : c.kind);
+    return k;
+}
+
+struct ExecFuture : ::testing::Test {
+    RecordingUi ui;
+    Gate gate;
+};
+
+TEST_F(ExecFuture, SuccessShowsLoadingWhileRunningAndYieldsTheValue)
+{
+    Util::ExecOptions options;
+    options.loadingText = QStringLiteral("保存中...");
+    auto task = Util::execFuture(valueAfter(gate, 7), options);
+    EXPECT_TRUE(ui.overlay.isLoadingVisible());
+    EXPECT_EQ(ui.overlay.loadingText(), QStringLiteral("保存中..."));
+    gate.open();
+    EXPECT_EQ(runTask(std::move(task)), std::optional<int>(7));
+    EXPECT_FALSE(ui.overlay.isLoadingVisible());
+    EXPECT_EQ(kinds(ui.overlay), (std::vector<QString>{QStringLiteral("showLoading"), QStringLiteral("hideLoading")}));
+    EXPECT_EQ(MessageUtil::pendingLoadingCount(), 0);
+}
+
+TEST_F(ExecFuture, NonLoadingSuccessShowsNothingAtAll)
+{
+    Util::ExecOptions options;
+    options.nonLoading = true;
+    auto task = Util::execFuture(valueAfter(gate, 3), options);
+    gate.open();
+    EXPECT_EQ(runTask(std::move(task)), std::optional<int>(3));
+    EXPECT_TRUE(ui.overlay.calls().empty());
+    EXPECT_TRUE(ui.dialogs.calls().empty());
+    EXPECT_TRUE(ui.sounds.plays().empty());
+}
+
+TEST_F(ExecFuture, FailureIsToastedBeforeTheLoadingGoesAndYieldsNothing)
+{
+    auto task = Util::execFuture(failAfter(gate, AppError::server(1, QStringLiteral("单据已审核"), Row())));
+    gate.open();
+    EXPECT_EQ(runTask(std::move(task)), std::nullopt);
+    EXPECT_EQ(kinds(ui.overlay), (std::vector<QString>{QStringLiteral("showLoading"), QStringLiteral("showToast:单据已审核"),
+                                                        QStringLiteral("hideLoading")}));
+    EXPECT_TRUE(ui.sounds.plays().empty());
+    EXPECT_TRUE(ui.dialogs.calls().empty());
+}
+
+TEST_F(ExecFuture, SoundPlaysTheErrorToneWithTheToast)
+{
+    Util::ExecOptions options;
+    options.sound = true;
+    gate.open();
+    EXPECT_EQ(runTask(Util::execFuture(failAfter(gate, AppError::text(QStringLiteral("条码不存在"))), options)), std::nullopt);
+    ASSERT_EQ(ui.sounds.plays().size(), 1u);
+    EXPECT_EQ(ui.sounds.plays()[0].sound, Sounds::Sound::Error);
+    EXPECT_DOUBLE_EQ(ui.sounds.plays()[0].volume, 1.0);
+    EXPECT_EQ(ui.overlay.toasts(), QStringList{QStringLiteral("条码不存在")});
+}
+
+TEST_F(ExecFuture, ErrDialogShowsTheTextDialogAndNeverASound)
+{
+    Util::ExecOptions options;
+    options.errDialog = true;
+    options.sound = true;
+    gate.open();
+    EXPECT_EQ(runTask(Util::execFuture(failAfter(gate, AppError::server(2, QStringLiteral("rpc: Unavailable"), Row())), options)),
+              std::nullopt);
+    ASSERT_EQ(ui.dialogs.calls().size(), 1u);
+    const auto &dialog = ui.dialogs.calls()[0];
+    EXPECT_EQ(dialog.kind, QStringLiteral("text"));
+    EXPECT_EQ(dialog.text, QStringLiteral("访问不到微服务"));
+    EXPECT_EQ(dialog.title, QStringLiteral("提示信息"));
+    EXPECT_EQ(dialog.okText, QStringLiteral("确定"));
+    EXPECT_TRUE(ui.overlay.toasts().isEmpty());
+    EXPECT_TRUE(ui.sounds.plays().empty());
+    EXPECT_FALSE(ui.overlay.isLoadingVisible());
+}
+
+TEST_F(ExecFuture, CancelledShowsNoTextButStillPlaysTheSound)
+{
+    Util::ExecOptions options;
+    options.sound = true;
+    gate.open();
+    EXPECT_EQ(runTask(Util::execFuture(failAfter(gate, AppError::cancelled()), options)), std::nullopt);
+    EXPECT_TRUE(ui.overlay.toasts().isEmpty());
+    EXPECT_EQ(ui.sounds.count(Sounds::Sound::Error), 1);
+    // The dialog path opens no empty dialog either.
+    options.errDialog = true;
+    EXPECT_EQ(runTask(Util::execFuture(failAfter(gate, AppError::cancelled()), options)), std::nullopt);
+    EXPECT_TRUE(ui.dialogs.calls().empty());
+}
+
+// A failure type of a caller's own, to see that nothing converts it on its way.
+struct OwnFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+    int code = 99;
+};
+
+TEST_F(ExecFuture, ThrowErrorRaisesTheVeryObjectAfterItWasShownAndTheLoadingRemoved)
+{
+    const void *seenByCallback = nullptr;
+    Util::ExecOptions options;
+    options.throwError = true;
+    options.callbackError = [&](const std::exception_ptr &failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const OwnFailure &e) {
+            seenByCallback = &e;
+        }
+    };
+    auto task = Util::execFuture(failAfter(gate, OwnFailure("库存不足")), options);
+    gate.open();
+    try {
+        runTask(std::move(task));
+        FAIL() << "no failure reached the caller";
+    } catch (const OwnFailure &e) {
+        EXPECT_EQ(&e, seenByCallback);
+        EXPECT_EQ(e.code, 99);
+        EXPECT_EQ(ui.overlay.toasts(), QStringList{QStringLiteral("库存不足")});
+        EXPECT_FALSE(ui.overlay.isLoadingVisible());
+    }
+}
+
+TEST_F(ExecFuture, CallbackRunsAfterTheFailureWasShown)
+{
+    QStringList toastsAtCallback;
+    QString text;
+    Util::ExecOptions options;
+    options.callbackError = [&](const std::exception_ptr &failure) {
+        toastsAtCallback = ui.overlay.toasts();
+        text = MessageUtil::errorString(failure);
+    };
+    gate.open();
+    EXPECT_EQ(runTask(Util::execFuture(failAfter(gate, AppError::httpStatus(500)), options)), std::nullopt);
+    EXPECT_EQ(toastsAtCallback, QStringList{QStringLiteral("Http status error [500]")});
+    EXPECT_EQ(text, QStringLiteral("Http status error [500]"));
+}
+
+TEST_F(ExecFuture, AFailingCallbackStillRemovesTheLoadingAndReachesTheCaller)
+{
+    Util::ExecOptions options;
+    options.callbackError = [](const std::exception_ptr &) { throw std::logic_error("callback broke"); };
+    gate.open();
+    EXPECT_THROW(runTask(Util::execFuture(failAfter(gate, AppError::text(QStringLiteral("x"))), options)), std::logic_error);
+    EXPECT_FALSE(ui.overlay.isLoadingVisible());
+    EXPECT_EQ(MessageUtil::pendingLoadingCount(), 0);
+}
+
+TEST_F(ExecFuture, VoidCallsYieldWhetherTheySucceeded)
+{
+    auto ok = Util::execFuture(nothingAfter(gate));
+    EXPECT_TRUE(ui.overlay.isLoadingVisible());
+    gate.open();
+    EXPECT_TRUE(runTask(std::move(ok)));
+    EXPECT_FALSE(runTask(Util::execFuture(failNow(AppError::text(QStringLiteral("失败"))))));
+    EXPECT_EQ(ui.overlay.toasts(), QStringList{QStringLiteral("失败")});
+    EXPECT_FALSE(ui.overlay.isLoadingVisible());
+    Util::ExecOptions rethrow;
+    rethrow.throwError = true;
+    EXPECT_THROW(runTask(Util::execFuture(failNow(AppError::text(QStringLiteral("再失败"))), rethrow)), AppError);
+}
+
+TEST_F(ExecFuture, OverlappingCallsKeepTheLoadingUntilTheLastEnds)
+{
+    Gate second;
+    Util::ExecOptions first;
+    first.loadingText = QStringLiteral("加载列表");
+    Util::ExecOptions other;
+    other.loadingText = QStringLiteral("保存中");
+    auto a = Util::execFuture(failAfter(gate, AppError::text(QStringLiteral("列表失败"))), first);
+    auto b = Util::execFuture(valueAfter(second, 2), other);
+    EXPECT_EQ(ui.overlay.loadingText(), QStringLiteral("保存中"));
+    EXPECT_EQ(MessageUtil::pendingLoadingCount(), 2);
+
+    // The first ends (with a failure and its toast) while the second still runs: the page stays
+    // covered, the older text is not put back over the newer call's.
+    gate.open();
+    EXPECT_EQ(runTask(std::move(a)), std::nullopt);
+    EXPECT_TRUE(ui.overlay.isLoadingVisible());
+    EXPECT_EQ(ui.overlay.toasts(), QStringList{QStringLiteral("列表失败")});
+    EXPECT_EQ(ui.overlay.loadingText(), QStringLiteral("保存中"));
+
+    second.open();
+    EXPECT_EQ(runTask(std::move(b)), std::optional<int>(2));
+    EXPECT_FALSE(ui.overlay.isLoadingVisible());
+    int hides = 0;
+    for (const auto &c : ui.overlay.calls())
+        hides += c.kind == QStringLiteral("hideLoading");
+    EXPECT_EQ(hides, 1);
+}
+
+TEST_F(ExecFuture, WhenTheNewestCallEndsFirstTheOlderTextReturns)
+{
+    Gate second;
+    Util::ExecOptions first;
+    first.loadingText = QStringLiteral("加载列表");
+    Util::ExecOptions other;
+    other.loadingText = QStringLiteral("保存中");
+    auto a = Util::execFuture(valueAfter(gate, 1), first);
+    auto b = Util::execFuture(valueAfter(second, 2), other);
+    second.open();
+    EXPECT_EQ(runTask(std::move(b)), std::optional<int>(2));
+    EXPECT_TRUE(ui.overlay.isLoadingVisible());
+    EXPECT_EQ(ui.overlay.loadingText(), QStringLiteral("加载列表"));
+    gate.open();
+    EXPECT_EQ(runTask(std::move(a)), std::optional<int>(1));
+    EXPECT_FALSE(ui.overlay.isLoadingVisible());
+}
+
+TEST_F(ExecFuture, ADroppedCallReleasesTheLoading)
+{
+    {
+        auto abandoned = Util::execFuture(valueAfter(gate, 1));
+        EXPECT_TRUE(ui.overlay.isLoadingVisible());
+    }
+    // The task object is gone but the call still runs; when it ends the loading goes.
+    gate.open();
+    EXPECT_FALSE(ui.overlay.isLoadingVisible());
+}
+
+struct Messages : ::testing::Test {
+    RecordingUi ui;
+};
+
+TEST_F(Messages, EmptyToastShowsNothingAndKeepsTheLoading)
+{
+    MessageUtil::showLoading(QStringLiteral("请稍候"));
+    MessageUtil::showToast(QString());
+    MessageUtil::showMessage(QString());
+    MessageUtil::showErrorMessage(std::make_exception_ptr(AppError::cancelled()));
+    EXPECT_TRUE(ui.overlay.isLoadingVisible());
+    EXPECT_TRUE(ui.overlay.toasts().isEmpty());
+    MessageUtil::hideLoading();
+    EXPECT_FALSE(ui.overlay.isLoadingVisible());
+}
+
+TEST_F(Messages, AToastReplacesALoadingShownByHandButNotOneARunningCallHolds)
+{
+    MessageUtil::showLoading();
+    MessageUtil::showToast(QStringLiteral("复制成功"));
+    EXPECT_FALSE(ui.overlay.isLoadingVisible());
+
+    {
+        LoadingScope running(QStringLiteral("保存中"));
+        MessageUtil::showToast(QStringLiteral("已保存草稿"));
+        EXPECT_TRUE(ui.overlay.isLoadingVisible());
+        // Nor does a hand-made dismiss uncover a running call.
+        MessageUtil::hideLoading();
+        EXPECT_TRUE(ui.overlay.isLoadingVisible());
+    }
+    EXPECT_FALSE(ui.overlay.isLoadingVisible());
+    EXPECT_EQ(ui.overlay.toasts(), (QStringList{QStringLiteral("复制成功"), QStringLiteral("已保存草稿")}));
+}
+
+TEST_F(Messages, MessagesPassThroughErrorString)
+{
+    MessageUtil::showMessage(QStringLiteral("call failed: Unavailable"));
+    MessageUtil::showErrorMessage(AppError::receiveTimeout(30000));
+    EXPECT_EQ(ui.overlay.toasts(), (QStringList{QStringLiteral("访问不到微服务"), QStringLiteral("Receiving data timeout[30000ms]")}));
+    EXPECT_TRUE(ui.sounds.plays().empty());
+    MessageUtil::showErrorMessage(QStringLiteral("条码不存在"), true);
+    EXPECT_EQ(ui.sounds.count(Sounds::Sound::Error), 1);
+}
+
+TEST_F(Messages, SoundsFollowTheLocalFlagAtEveryCall)
+{
+    MessageUtil::playScanShortSound();
+    MessageUtil::playErrorSound();
+    ASSERT_EQ(ui.sounds.plays().size(), 2u);
+    EXPECT_EQ(ui.sounds.plays()[0].sound, Sounds::Sound::ScanShort);
+    EXPECT_DOUBLE_EQ(ui.sounds.plays()[0].volume, 0.4);
+    EXPECT_EQ(ui.sounds.plays()[1].sound, Sounds::Sound::Error);
+    EXPECT_DOUBLE_EQ(ui.sounds.plays()[1].volume, 1.0);
+
+    runTask(OptionUtil::setNonTipSound(true));
+    MessageUtil::playScanShortSound();
+    MessageUtil::playErrorSound();
+    MessageUtil::showErrorMessage(QStringLiteral("条码不存在"), true);
+    Util::ExecOptions options;
+    options.sound = true;
+    EXPECT_FALSE(runTask(Util::execFuture(failNow(AppError::text(QStringLiteral("x"))), options)));
+    EXPECT_EQ(ui.sounds.plays().size(), 2u);
+
+    runTask(OptionUtil::setNonTipSound(false));
+    MessageUtil::playScanShortSound();
+    EXPECT_EQ(ui.sounds.plays().size(), 3u);
+}
+
+} // namespace

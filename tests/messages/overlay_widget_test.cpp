@@ -1,0 +1,106 @@
+// The loading indicator and toasts over a real window, driven through MessageUtil.
+#include "common/test_support.h"
+#include "utils/message_util.h"
+#include "widgets/messages/widget_overlay.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testsupport::saveScreenshot;
+using testsupport::spin;
+
+namespace {
+
+struct OverlayWidgetTest : ::testing::Test {
+    QWidget host;
+    QPushButton *button = nullptr;
+    QLineEdit *field = nullptr;
+    WidgetOverlay *overlay = nullptr;
+
+    void SetUp() override
+    {
+        host.resize(640, 480);
+        button = new QPushButton(QStringLiteral("保存"), &host);
+        button->setGeometry(270, 220, 100, 40);
+        field = new QLineEdit(&host);
+        field->setGeometry(20, 20, 200, 30);
+        overlay = new WidgetOverlay(&host);
+        Overlay::install(overlay);
+        host.show();
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    }
+    void TearDown() override { Overlay::install(nullptr); }
+};
+
+TEST_F(OverlayWidgetTest, LoadingCoversTheWindowAndTakesEveryClickAndKey)
+{
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    field->setFocus();
+    {
+        LoadingScope loading(QStringLiteral("正在保存单据..."));
+        ASSERT_TRUE(overlay->isLoadingVisible());
+        EXPECT_EQ(overlay->loadingText(), QStringLiteral("正在保存单据..."));
+        EXPECT_EQ(overlay->loadingWidget()->geometry(), host.rect());
+        saveScreenshot(&host, QStringLiteral("overlay_loading"));
+        // A click on the button goes to the mask, typing goes nowhere.
+        QTest::mouseClick(overlay->loadingWidget(), Qt::LeftButton, {}, button->geometry().center());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+        EXPECT_EQ(clicked.count(), 0);
+        EXPECT_EQ(field->text(), QString());
+        // It follows the window's size.
+        host.resize(700, 520);
+        spin(10);
+        EXPECT_EQ(overlay->loadingWidget()->geometry(), host.rect());
+    }
+    EXPECT_FALSE(overlay->isLoadingVisible());
+    EXPECT_TRUE(field->hasFocus()) << "the focus returns to where it was";
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST_F(OverlayWidgetTest, LoadingWithoutText)
+{
+    MessageUtil::showLoading();
+    EXPECT_TRUE(overlay->isLoadingVisible());
+    EXPECT_EQ(overlay->loadingText(), QString());
+    saveScreenshot(&host, QStringLiteral("overlay_loading_no_text"));
+    MessageUtil::hideLoading();
+    EXPECT_FALSE(overlay->isLoadingVisible());
+}
+
+TEST_F(OverlayWidgetTest, ToastSitsAtTheCentreClosesOnClickAndAfterTwoSeconds)
+{
+    MessageUtil::showMessage(QStringLiteral("保存成功"));
+    ASSERT_TRUE(overlay->isToastVisible());
+    EXPECT_EQ(overlay->toastText(), QStringLiteral("保存成功"));
+    const QPoint centre = overlay->toastWidget()->geometry().center();
+    EXPECT_LE((centre - host.rect().center()).manhattanLength(), 2);
+    saveScreenshot(&host, QStringLiteral("overlay_toast"));
+    QTest::mouseClick(overlay->toastWidget(), Qt::LeftButton);
+    EXPECT_FALSE(overlay->isToastVisible());
+
+    MessageUtil::showToast(QStringLiteral("一个很长的错误信息，说明服务器没有接受这次保存，因为单据已经被其他人审核过了，请刷新后再试。"));
+    EXPECT_LE(overlay->toastWidget()->width(), host.width());
+    saveScreenshot(&host, QStringLiteral("overlay_toast_long"));
+    spin(WidgetOverlay::toastDurationMs - 300);
+    EXPECT_TRUE(overlay->isToastVisible());
+    spin(500);
+    EXPECT_FALSE(overlay->isToastVisible());
+}
+
+TEST_F(OverlayWidgetTest, AToastDuringARunningCallShowsAboveTheMask)
+{
+    LoadingScope running(QStringLiteral("加载中"));
+    MessageUtil::showToast(QStringLiteral("列表加载失败"));
+    EXPECT_TRUE(overlay->isLoadingVisible());
+    EXPECT_TRUE(overlay->isToastVisible());
+    // The toast lies above the mask: it is the widget at the window's centre.
+    EXPECT_EQ(host.childAt(host.rect().center()), overlay->toastWidget());
+    saveScreenshot(&host, QStringLiteral("overlay_toast_over_loading"));
+}
+
+} // namespace
