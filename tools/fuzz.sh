@@ -15,7 +15,7 @@ mkdir -p "$OUT/corpus"
 src="$ROOT/src/utils/viewtree/view_node.cpp $ROOT/src/utils/viewtree/view_values.cpp $ROOT/src/utils/row.cpp"
 # shellcheck disable=SC2086
 "$CXX" -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -DQT_NO_KEYWORDS -I"$ROOT/src" $(pkg-config --cflags Qt6Core Qt6Gui) \
+  -DQT_NO_KEYWORDS -DVIEWTREE_STANDALONE -I"$ROOT/src" $(pkg-config --cflags Qt6Core Qt6Gui) \
   "$ROOT/tests/fuzz/viewtree_parse_fuzz.cpp" $src \
   -o "$OUT/viewtree_parse_fuzz" $(pkg-config --libs Qt6Core Qt6Gui)
 # New inputs go to the build folder; the seed corpus in the tree is only read.

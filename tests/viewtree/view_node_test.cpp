@@ -227,7 +227,7 @@ TEST(ViewNode, NodeListsReadLikeChildren)
 
 TEST(ViewNode, IconNamesOfTheTableAndTheDrawnPictures)
 {
-    EXPECT_EQ(iconGlyph(QStringLiteral("_goods")), QStringLiteral("shopping_bag_outlined"));
+    EXPECT_EQ(iconGlyph(QStringLiteral("_goods")), QStringLiteral("_goods"));
     EXPECT_EQ(iconGlyph(QStringLiteral("shopping_bag")), QStringLiteral("shopping_bag"));
     EXPECT_EQ(iconGlyph(QStringLiteral("pie_chart_outline")), QStringLiteral("pie_chart_outline"));
     EXPECT_FALSE(iconGlyph(QStringLiteral("pie_chart_outlined")));

@@ -22,7 +22,6 @@ TEST(ViewValues, ColourTexts)
         {"#ff000080", 0xFFFF0000},     // RRGGBBAA: the alpha digits are not kept
         {"0x80ff0000", 0xFFFF0000},    // AARRGGBB
         {"00FF00", 0xFF00FF00},        {"0xff123456", 0xFF123456}, {"transparent", 0x00000000},
-        {"primary", 0xFF0061A4},       {"onSurface", 0xFF1A1C1E},  {"tableh", 0x140061A4},
         {"xyz", std::nullopt},         {"#12345", std::nullopt},   {"Primary", std::nullopt},
         {"", std::nullopt},            {"#gg0000", std::nullopt},
     };
@@ -33,6 +32,14 @@ TEST(ViewValues, ColourTexts)
             EXPECT_EQ(got->rgba(), *c.rgba) << c.text;
         }
     }
+    // Theme names give the theme's colours.
+    for (const char *role : {"primary", "onSurface", "surfaceTint", "errorContainer"}) {
+        const auto c = colorFromText(QString::fromLatin1(role));
+        ASSERT_TRUE(c) << role;
+        EXPECT_EQ(c->alpha(), 255) << role;
+    }
+    EXPECT_EQ(colorFromText(QStringLiteral("tableh"))->alpha(), 20);
+    EXPECT_EQ(colorFromText(QStringLiteral("tableh"))->rgb(), colorFromText(QStringLiteral("primary"))->rgb());
     // Through the reader: a text that is no colour is absent, a number is the wrong type.
     EXPECT_FALSE(H::parseColor(Row("nocolour")));
     EXPECT_FALSE(H::parseColor(Row()));

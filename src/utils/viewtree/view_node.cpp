@@ -1,6 +1,11 @@
 #include "utils/viewtree/view_node.h"
 
 #include <QHash>
+#include <QSet>
+
+#ifndef VIEWTREE_STANDALONE
+#include "utils/icon_util.h"
+#endif
 
 namespace viewtree {
 
@@ -500,23 +505,25 @@ ParsedList parseViewTreeList(const Row &list, const ParseLimits &limits)
 
 std::optional<QString> iconGlyph(const QString &name)
 {
-    static const QHash<QString, QString> table = [] {
-        QHash<QString, QString> h;
-        const std::pair<const char *, const char *> aliases[] = {
-            {"_report", "list_alt"},         {"_saas_customer", "business"}, {"_account", "list_alt"},
-            {"_account_list", "library_books"}, {"_bill", "list_alt"},        {"_customer", "assignment"},
-            {"_supplier", "apartment"},      {"_shop", "storefront"},        {"_staff", "account_box"},
-            {"_warehouse", "domain"},        {"_perm_role", "admin_panel_settings"}, {"_goods", "shopping_bag_outlined"}};
-        for (const auto &[n, g] : aliases)
-            h.insert(QString::fromLatin1(n), QString::fromLatin1(g));
-        const char *same[] = {
-            "account_box", "account_box_outlined", "add", "add_outlined", "admin_panel_settings",
-            "admin_panel_settings_outlined", "apartment", "apartment_outlined", "apps", "apps_outlined", "area_chart",
-            "area_chart_outlined", "assignment", "assignment_outlined", "attach_money", "attach_money_outlined",
-            "business", "business_outlined", "category", "category_outlined", "cloud_done", "cloud_done_outlined",
-            "domain", "domain_outlined", "filter_list_outlined", "filter_list_alt", "filter_list_off",
-            "filter_list_off_outlined", "group", "group_outlined", "help", "home", "home_outlined", "image",
-            "image_outlined", "insert_chart", "insert_chart_outlined", "insert_chart_outlined_outlined",
+    if (name == QLatin1String("scan") || name == QLatin1String("barcode") || name == QLatin1String("service"))
+        return QLatin1Char('@') + name;
+#ifndef VIEWTREE_STANDALONE
+    if (IconUtil::getIconData(name))
+        return name;
+    return std::nullopt;
+#else
+    // The fuzzer's build of the reader: the names of the icon table without the icon helper.
+    static const QSet<QString> table = [] {
+        QSet<QString> h;
+        const char *names[] = {
+            "_report", "_saas_customer", "_account", "_account_list", "_bill", "_customer", "_supplier", "_shop",
+            "_staff", "_warehouse", "_perm_role", "_goods", "account_box", "account_box_outlined", "add",
+            "add_outlined", "admin_panel_settings", "admin_panel_settings_outlined", "apartment", "apartment_outlined",
+            "apps", "apps_outlined", "area_chart", "area_chart_outlined", "assignment", "assignment_outlined",
+            "attach_money", "attach_money_outlined", "business", "business_outlined", "category", "category_outlined",
+            "cloud_done", "cloud_done_outlined", "domain", "domain_outlined", "filter_list_outlined", "filter_list_alt",
+            "filter_list_off", "filter_list_off_outlined", "group", "group_outlined", "help", "home", "home_outlined",
+            "image", "image_outlined", "insert_chart", "insert_chart_outlined", "insert_chart_outlined_outlined",
             "insert_drive_file", "insert_drive_file_outlined", "insert_link", "insert_link_outlined", "insert_photo",
             "insert_photo_outlined", "inventory", "inventory_outlined", "inventory_2", "inventory_2_outlined",
             "library_books", "library_books_outlined", "list", "list_outlined", "list_alt", "list_alt_outlined",
@@ -525,17 +532,14 @@ std::optional<QString> iconGlyph(const QString &name)
             "settings", "settings_outlined", "shopping_bag", "shopping_bag_outlined", "stacked_line_chart",
             "stacked_line_chart_outlined", "storefront", "storefront_outlined", "tag", "tag_outlined", "unpublished",
             "unpublished_outlined"};
-        for (const char *n : same)
-            h.insert(QString::fromLatin1(n), QString::fromLatin1(n));
-        h.insert(QStringLiteral("scan"), QStringLiteral("@scan"));
-        h.insert(QStringLiteral("barcode"), QStringLiteral("@barcode"));
-        h.insert(QStringLiteral("service"), QStringLiteral("@service"));
+        for (const char *n : names)
+            h.insert(QString::fromLatin1(n));
         return h;
     }();
-    auto it = table.find(name);
-    if (it == table.end())
-        return std::nullopt;
-    return *it;
+    if (table.contains(name))
+        return name;
+    return std::nullopt;
+#endif
 }
 
 } // namespace viewtree

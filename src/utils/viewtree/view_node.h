@@ -137,8 +137,8 @@ struct ParsedList {
 };
 ParsedList parseViewTreeList(const Row &list, const ParseLimits &limits = {});
 
-// The Material Icons ligature that an icon name gives; the names "scan", "barcode" and "service"
-// give the application's drawn pictures (reported as "@scan" ...). Nothing for other names.
+// The icon an icon name gives: the name itself when the icon table has it, "@scan", "@barcode" or
+// "@service" for the application's drawn pictures; nothing for any other name.
 std::optional<QString> iconGlyph(const QString &name);
 
 } // namespace viewtree

@@ -1,5 +1,9 @@
 #include "utils/viewtree/view_values.h"
 
+#ifndef VIEWTREE_STANDALONE
+#include "utils/color_util.h"
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -43,7 +47,7 @@ constexpr RoleColor kRoles[] = {
     {"surfaceTint", 0xFF0061A4},
 };
 
-std::optional<QColor> roleColor(const QString &name)
+[[maybe_unused]] std::optional<QColor> roleColor(const QString &name)
 {
     for (const auto &r : kRoles)
         if (name == QLatin1String(r.name))
@@ -53,7 +57,7 @@ std::optional<QColor> roleColor(const QString &name)
 
 // An integer text as the colour helper reads it: an optional sign, then "0x" and hexadecimal
 // digits or decimal digits; nothing on anything else or past 64 bits.
-std::optional<qint64> parseIntText(const QString &text)
+[[maybe_unused]] std::optional<qint64> parseIntText(const QString &text)
 {
     QString t = text.trimmed();
     bool negative = false;
@@ -84,9 +88,9 @@ std::optional<qint64> parseIntText(const QString &text)
     return negative ? -value : value;
 }
 
-} // namespace
-
-std::optional<QColor> colorFromText(const QString &text)
+// The colour texts without the program's theme (the fuzzer's build of the reader): the same
+// rules over the light scheme of the default seed.
+[[maybe_unused]] std::optional<QColor> standaloneColorFromText(const QString &text)
 {
     if (text.isEmpty())
         return std::nullopt;
@@ -122,6 +126,17 @@ std::optional<QColor> colorFromText(const QString &text)
     return QColor::fromRgba(0xFF000000u | rgb);
 }
 
+} // namespace
+
+std::optional<QColor> colorFromText(const QString &text)
+{
+#ifndef VIEWTREE_STANDALONE
+    return ColorUtil::hexStringColor(text);
+#else
+    return standaloneColorFromText(text);
+#endif
+}
+
 std::optional<TextStyle> namedTextStyle(const QString &name)
 {
     struct Named {
@@ -145,7 +160,7 @@ std::optional<TextStyle> namedTextStyle(const QString &name)
             t.fontWeight = s.weight;
             t.letterSpacing = s.letterSpacing;
             t.height = s.height;
-            t.color = roleColor(QStringLiteral("onSurface"));
+            t.color = colorFromText(QStringLiteral("onSurface"));
             return t;
         }
     }

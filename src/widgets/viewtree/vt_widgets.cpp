@@ -1,5 +1,6 @@
 #include "widgets/viewtree/vt_widgets.h"
 
+#include "utils/icon_util.h"
 #include "utils/navigator.h"
 
 #include <QApplication>
@@ -1115,26 +1116,21 @@ void ButtonView::paintEvent(QPaintEvent *)
 
 void paintIcon(QPainter &p, const QRectF &r, const QString &glyph, const QColor &color)
 {
-    QString lig = glyph;
-    // The drawn pictures of the application are shown with the closest glyphs of the icon font.
-    if (lig == QLatin1String("@scan"))
-        lig = QStringLiteral("qr_code_scanner");
-    else if (lig == QLatin1String("@barcode"))
-        lig = QStringLiteral("view_week");
-    else if (lig == QLatin1String("@service"))
-        lig = QStringLiteral("support_agent");
-    // The font has the filled style only: outlined and rounded names draw the filled glyph.
-    for (const char *suffix : {"_outlined", "_rounded"})
-        if (lig.endsWith(QLatin1String(suffix)))
-            lig.chop(int(qstrlen(suffix)));
-    QFont f(QStringLiteral("Material Icons"));
-    f.setPixelSize(std::max(1, int(std::lround(std::min(r.width(), r.height())))));
-    f.setStyleStrategy(QFont::NoFontMerging);
-    p.save();
-    p.setFont(f);
-    p.setPen(color);
-    p.drawText(r, Qt::AlignCenter, lig);
-    p.restore();
+    const int size = std::max(1, int(std::lround(std::min(r.width(), r.height()))));
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    QPixmap pm;
+    if (glyph == QLatin1String("@scan"))
+        pm = IconUtil::scanIcon(color, size, dpr);
+    else if (glyph == QLatin1String("@barcode"))
+        pm = IconUtil::barcodeIcon(color, size, dpr);
+    else if (glyph == QLatin1String("@service"))
+        pm = IconUtil::serviceIcon(color, size, dpr);
+    else if (auto icon = IconUtil::getIconData(glyph))
+        pm = IconUtil::pixmap(*icon, color, size, dpr);
+    else
+        pm = IconUtil::glyphPixmap(glyph, color, size, dpr);
+    const QSizeF s = pm.deviceIndependentSize();
+    p.drawPixmap(QRectF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(), s.height()), pm, QRectF(pm.rect()));
 }
 
 IconView::IconView(const QString &glyph, double size, std::optional<QColor> color, QWidget *parent)
