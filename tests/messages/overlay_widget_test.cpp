@@ -98,8 +98,11 @@ TEST_F(OverlayWidgetTest, AToastDuringARunningCallShowsAboveTheMask)
     MessageUtil::showToast(QStringLiteral("列表加载失败"));
     EXPECT_TRUE(overlay->isLoadingVisible());
     EXPECT_TRUE(overlay->isToastVisible());
-    // The toast lies above the mask: it is the widget at the window's centre.
-    EXPECT_EQ(host.childAt(host.rect().center()), overlay->toastWidget());
+    // The toast lies above the mask and below the spinner, so both can be read.
+    const QRect toast = overlay->toastWidget()->geometry();
+    EXPECT_EQ(host.childAt(toast.center()), overlay->toastWidget());
+    EXPECT_GT(toast.top(), host.rect().center().y());
+    EXPECT_EQ(toast.center().x(), host.rect().center().x());
     saveScreenshot(&host, QStringLiteral("overlay_toast_over_loading"));
 }
 

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kBoxColor(0, 0, 0, 190);
+const QColor kBoxColor(32, 32, 32, 232);
 constexpr int kSpinnerSize = 36;
 } // namespace
 
@@ -50,7 +50,7 @@ public:
         hide();
     }
 
-protected:
+    // The dark box with the spinner and the text, centred in the mask.
     QRect boxRect() const
     {
         const QFontMetrics fm(font());
@@ -59,6 +59,8 @@ protected:
         const int h = m_text.isEmpty() ? 96 : 96 + fm.height() * textLines(textWidth) + 4;
         return QRect((width() - w) / 2, (height() - h) / 2, w, h);
     }
+
+protected:
     int textLines(int textWidth) const
     {
         if (m_text.isEmpty() || textWidth <= 0)
@@ -168,8 +170,10 @@ void WidgetOverlay::showLoading(const QString &text)
     m_mask->setGeometry(m_host->rect());
     m_mask->start();
     m_mask->setFocus(Qt::OtherFocusReason);
-    if (m_toast->isVisible())
+    if (m_toast->isVisible()) {
+        placeToast();
         m_toast->raise();
+    }
 }
 
 void WidgetOverlay::hideLoading()
@@ -200,7 +204,11 @@ void WidgetOverlay::placeToast()
     size.setWidth(std::min(size.width(), maxWidth));
     if (m_toast->hasHeightForWidth())
         size.setHeight(m_toast->heightForWidth(size.width()));
-    m_toast->setGeometry(QRect(QPoint((m_host->width() - size.width()) / 2, (m_host->height() - size.height()) / 2), size));
+    int top = (m_host->height() - size.height()) / 2;
+    // Over a running call's spinner the toast moves just below it, so both stay readable.
+    if (m_mask->isVisible())
+        top = std::min(m_mask->boxRect().bottom() + 16, std::max(0, m_host->height() - size.height()));
+    m_toast->setGeometry(QRect(QPoint((m_host->width() - size.width()) / 2, top), size));
 }
 
 bool WidgetOverlay::isLoadingVisible() const { return m_mask->isVisible(); }
