@@ -17,7 +17,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QAbstractTextDocumentLayout>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using testsupport::runTask;
@@ -73,6 +77,27 @@ struct WidgetDialogTest : ::testing::Test {
         return texts;
     }
 };
+
+// Where the words `anchor` of a rich-text label are drawn (the middle of their first character).
+QPoint linkPoint(QLabel *label, const QString &anchor)
+{
+    QTextDocument doc;
+    doc.setDefaultFont(label->font());
+    doc.setDocumentMargin(0);
+    doc.setHtml(label->text());
+    doc.setTextWidth(label->contentsRect().width());
+    doc.size(); // lays the document out
+    const QTextCursor found = doc.find(anchor);
+    const QTextBlock block = found.block();
+    const int pos = found.selectionStart() - block.position();
+    const QTextLine line = block.layout()->lineForTextPosition(pos);
+    if (!line.isValid())
+        return {};
+    const QPointF blockTop = doc.documentLayout()->blockBoundingRect(block).topLeft();
+    const QFontMetrics fm(label->font());
+    const QPointF inDoc = blockTop + QPointF(line.cursorToX(pos) + fm.horizontalAdvance(anchor.left(1)) / 2.0, line.y() + line.height() / 2);
+    return label->contentsRect().topLeft() + inDoc.toPoint();
+}
 
 // A task that the test resolves by hand, to hold an OK action open.
 struct Pending {
@@ -284,10 +309,11 @@ TEST_F(WidgetDialogTest, PrivacyPolicyLinksOpenTheDocumentsOverTheDialog)
     QLabel *text = sheet()->panel()->findChildren<QLabel *>().last();
     EXPECT_TRUE(text->text().contains(QStringLiteral("用户协议")));
     saveScreenshot(&host, QStringLiteral("dialog_privacy_policy"));
-    // A person clicks the link; the label reports it as activated.
-    Q_EMIT text->linkActivated(QStringLiteral("terms"));
+    // A person clicks the agreement link, then the policy link.
+    QTest::mouseClick(text, Qt::LeftButton, {}, linkPoint(text, QStringLiteral("用户协议")));
     spin(20);
-    Q_EMIT text->linkActivated(QStringLiteral("privacy"));
+    ASSERT_NE(sheet(), nullptr);
+    QTest::mouseClick(text, Qt::LeftButton, {}, linkPoint(text, QStringLiteral("隐私政策")));
     spin(20);
     ASSERT_EQ(navigator.calls().size(), 2u);
     EXPECT_EQ(navigator.calls()[0].route, QStringLiteral("/markdown"));
