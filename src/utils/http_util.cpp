@@ -456,11 +456,15 @@ QString HttpUtil::badReplyText()
     return QStringLiteral("服务器返回的数据格式错误");
 }
 
-Row HttpUtil::unwrapEnvelope(const Row &body, bool allRes)
+Row HttpUtil::unwrapEnvelope(Row body, bool allRes)
 {
     const Row &errcode = rowValue(body, "errcode");
-    if (errcode.is_number() && errcode.get<double>() == 0)
-        return allRes ? body : rowValue(body, "data");
+    if (errcode.is_number() && errcode.get<double>() == 0) {
+        if (allRes)
+            return body;
+        auto data = body.find("data");
+        return data == body.end() ? Row() : std::move(*data); // moved out: no copy of the rows
+    }
     const Row &errmsg = rowValue(body, "errmsg");
     const QString text = errmsg.is_null() ? QString() : jsonText(errmsg);
     // A refusal without words still fails, with a text that names the code, never silently.
@@ -499,7 +503,7 @@ QCoro::Task<Row> HttpUtil::apiPost(QString method, ApiPostArgs args)
             throw AppError::transport(badReplyText());
         body = std::move(*parsed);
     }
-    co_return unwrapEnvelope(body, args.allRes);
+    co_return unwrapEnvelope(std::move(body), args.allRes);
 }
 
 QCoro::Task<Row> HttpUtil::apiClientPost(QString method, ApiPostArgs args)

@@ -133,7 +133,7 @@ public:
     static QString badReplyText();
 
     // Unwraps a decoded reply envelope (exposed for the benchmark and tests).
-    static Row unwrapEnvelope(const Row &body, bool allRes);
+    static Row unwrapEnvelope(Row body, bool allRes);
 };
 
 // Appends "extra=" and the value as given (the caller encodes it).
