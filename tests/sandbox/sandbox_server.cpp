@@ -344,6 +344,12 @@ bool SandboxServer::start()
     if (!d->fixturesOk)
         return false;
     auto setup = [this](httplib::Server &http, Server which) {
+        // httplib's default also sets SO_REUSEPORT, which lets a second sandbox share a port
+        // that is in use and split its requests; a port in use must fail to bind instead.
+        http.set_socket_options([](int sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
         http.set_keep_alive_timeout(1);
         http.set_read_timeout(5, 0);
         http.set_payload_max_length(64 * 1024 * 1024);

@@ -272,3 +272,18 @@ TEST(SandboxStart, StopRightAfterStartAndRestartOnFreshPorts)
         EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
     }
 }
+
+TEST(SandboxStart, APortInUseIsRefused)
+{
+    SandboxServer first;
+    ASSERT_TRUE(first.start()) << first.lastError();
+    sandbox::Options options;
+    options.tenantPort = first.tenantPort();
+    SandboxServer second(options);
+    EXPECT_FALSE(second.start());
+    EXPECT_NE(second.lastError().find(std::to_string(first.tenantPort())), std::string::npos);
+    options.tenantPort = 0;
+    options.clientPort = first.clientPort();
+    SandboxServer third(options);
+    EXPECT_FALSE(third.start());
+}
