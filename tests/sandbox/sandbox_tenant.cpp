@@ -108,6 +108,14 @@ Reply SandboxServer::Impl::tenantCall(Call &c)
     const std::string &m = c.method;
     const json body = c.body.is_object() ? c.body : json::object();
 
+    const auto cookie = c.cookies.find(kTenantCookie);
+    const auto sit = cookie == c.cookies.end() ? tenantSessions.end() : tenantSessions.find(cookie->second);
+    const bool open = m == "login" || m == "register_by_email" || m == "resetpassword.send_email"
+        || m == "install_file.get" || m == "session.check";
+    // A reply fixed by a test or a fixture wins, behind the same session check as the method.
+    if (auto it = tenantConfigs.find(m); it != tenantConfigs.end() && (open || sit != tenantSessions.end()))
+        return okReply(it->second);
+
     // ---- methods open without a session ----
     if (m == "login") {
         const std::string code = c.text("user_code");
@@ -176,8 +184,6 @@ Reply SandboxServer::Impl::tenantCall(Call &c)
     if (m == "install_file.get")
         return installFile.empty() ? okNoData() : okReply(installFile);
 
-    const auto cookie = c.cookies.find(kTenantCookie);
-    const auto sit = cookie == c.cookies.end() ? tenantSessions.end() : tenantSessions.find(cookie->second);
     if (m == "session.check") {
         if (sit == tenantSessions.end())
             return okNoData();
@@ -423,8 +429,6 @@ Reply SandboxServer::Impl::tenantCall(Call &c)
     if (m == "file.upload")
         return fileUpload(c);
 
-    if (auto it = tenantConfigs.find(m); it != tenantConfigs.end())
-        return okReply(it->second);
     const auto dot = m.rfind('.');
     if (dot != std::string::npos && dot > 0) {
         const std::string entity = m.substr(0, dot);

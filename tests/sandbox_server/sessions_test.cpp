@@ -257,3 +257,16 @@ TEST_F(SandboxSessions, MiniProgramBindingRequestsUseTheGenericTenantRows)
     EXPECT_EQ(server.tenantRows("mptessary_bind").size(), 1u);
     EXPECT_EQ(s.tenant("saas_customer.get", json{{"id", "1"}})["data"]["name"], "岚曜服饰有限公司");
 }
+
+TEST_F(SandboxSessions, FixedTenantRepliesKeepTheSessionRule)
+{
+    json update = json::object();
+    update["download_url"] = "http://127.0.0.1/download/corvane.apk";
+    update["version_name"] = "2.0.0";
+    server.setTenantConfig("install_file.get", update);
+    EXPECT_EQ(wire::post(server.tenantPort(), "install_file.get", json::object()).parsed()["data"], update);
+
+    server.setTenantConfig("saas_customer.get", json{{"name", "x"}});
+    EXPECT_NE(wire::post(server.tenantPort(), "saas_customer.get", json::object()).parsed()["errcode"], 0);
+    EXPECT_EQ(wire::login(server).tenant("saas_customer.get")["data"]["name"], "x");
+}
