@@ -274,7 +274,7 @@ TEST_F(ButtonsTest, ListBottomBarUsesTheSlightlyDarkerCardColour)
 {
     QWidget *bar = add(WidgetUtil::listBottomBar(new QLabel(QStringLiteral("共12条记录"))));
     show();
-    EXPECT_EQ(bar->palette().color(QPalette::Window), ctl::darken(ctl::cardColor(), 2));
+    EXPECT_EQ(bar->grab().toImage().pixelColor(2, 2).rgb(), ctl::darken(ctl::cardColor(), 2).rgb());
     EXPECT_EQ(bar->layout()->contentsMargins(), QMargins(16, 5, 16, 5));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A shown, active window to put controls in, so focus, clicks and keys behave as for a person.
 #include "common/test_support.h"
+#include "utils/theme_util.h"
+#include "widgets/theme_widgets.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,6 +15,9 @@
 class ControlsTest : public ::testing::Test
 {
 protected:
+    // The running application's look, as the root view puts it on at start-up.
+    static void SetUpTestSuite() { ThemeWidgets::applyTheme(ThemeUtil::currentThemeData()); }
+
     void SetUp() override
     {
         window = new QWidget;

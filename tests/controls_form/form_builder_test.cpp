@@ -89,8 +89,8 @@ TEST_F(FormBuilderTest, TextFieldTakesItsSettings)
     show();
 
     EXPECT_EQ(field->label()->text(), QStringLiteral("编码"));
-    EXPECT_EQ(field->label()->palette().color(QPalette::WindowText), ctl::primaryColor()) << "required: primary label";
-    EXPECT_NE(other->label()->palette().color(QPalette::WindowText), ctl::primaryColor());
+    EXPECT_TRUE(field->label()->styleSheet().contains(ctl::css(ctl::primaryColor()))) << "required: primary label";
+    EXPECT_FALSE(other->label()->styleSheet().contains(ctl::css(ctl::primaryColor())));
     EXPECT_EQ(field->helperLabel()->text(), QStringLiteral("最多6位"));
     EXPECT_EQ(field->lineEdit()->text(), QStringLiteral("A1"));
 

@@ -41,13 +41,11 @@ TEST_F(InputBarTest, TypingSubmitsOnceAfterTheDelayFromTheLastKey)
     bar->lineEdit()->setFocus();
     QTest::keyClicks(bar->lineEdit(), QStringLiteral("ab"));
     const qint64 lastKey = clock.elapsed();
-    testsupport::spin(kDelay / 2);
-    EXPECT_TRUE(submitted.isEmpty()) << "nothing before the delay has passed";
-    testsupport::spin(kDelay * 2);
+    testsupport::spin(kDelay * 3);
     ASSERT_EQ(submitted.size(), 1);
     EXPECT_EQ(submitted[0].text, QStringLiteral("ab"));
     EXPECT_FALSE(submitted[0].itemType.has_value());
-    EXPECT_GE(submittedAt[0] - lastKey, kDelay - 5);
+    EXPECT_GE(submittedAt[0] - lastKey, kDelay - 5) << "nothing before the delay has passed";
     EXPECT_TRUE(bar->lineEdit()->hasFocus()) << "an auto-submission leaves the focus where it is";
 }
 
@@ -99,6 +97,7 @@ TEST_F(InputBarTest, ClearIconFollowsTheTextAndSubmitsAnEmptyTextAfterTheDelay)
 TEST_F(InputBarTest, ModesShowTheirLabelAndHintAndAChangeKeepsThePendingSubmission)
 {
     CommonInputBar *bar = makeBar(MenuItemType::goodsSearchTypes());
+    bar->autoSubmitTimer()->setDelayMs(1000); // room for the menu clicks below
     EXPECT_EQ(bar->modeLabel()->text(), QStringLiteral("货号"));
     EXPECT_EQ(bar->lineEdit()->placeholderText(), QStringLiteral("货号模糊查询"));
 
@@ -116,7 +115,7 @@ TEST_F(InputBarTest, ModesShowTheirLabelAndHintAndAChangeKeepsThePendingSubmissi
     EXPECT_EQ(bar->lineEdit()->placeholderText(), QStringLiteral("货号、品名"));
     EXPECT_TRUE(submitted.isEmpty()) << "choosing a mode submits nothing";
 
-    testsupport::spin(kDelay * 2);
+    testsupport::spin(1200);
     ASSERT_EQ(submitted.size(), 1);
     EXPECT_EQ(submitted[0].itemType->key, QStringLiteral("code")) << "the mode of the last change";
 

@@ -46,7 +46,7 @@ void paintHover(QAbstractButton *b, QPainter &p)
         return;
     if (b->isDown())
         p.fillRect(b->rect(), ctl::withOpacity(ctl::onSurfaceColor(), 0.10));
-    else if (b->underMouse() || b->hasFocus())
+    else if (b->underMouse() || ctl::hasKeyboardFocus(b))
         p.fillRect(b->rect(), ctl::withOpacity(ctl::onSurfaceColor(), 0.05));
 }
 
@@ -395,7 +395,7 @@ QWidget *listBottomBar(QWidget *content, QWidget *parent)
 {
     auto *bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("listBottomBar"));
-    bar->setAutoFillBackground(true);
+    bar->setAttribute(Qt::WA_StyledBackground);
     auto *lay = new QHBoxLayout(bar);
     lay->setContentsMargins(16, 5, 16, 5);
     if (content) {
@@ -403,13 +403,31 @@ QWidget *listBottomBar(QWidget *content, QWidget *parent)
         lay->addWidget(content, 1);
     }
     ctl::watchTheme(bar, [bar] {
-        QPalette p = bar->palette();
-        p.setColor(QPalette::Window, ctl::darken(ctl::cardColor(), 2));
-        bar->setPalette(p);
-        QFont f = bar->font();
-        f.setPixelSize(ctl::isMobileSize(bar) ? 12 : 14);
-        bar->setFont(f);
+        bar->setStyleSheet(QStringLiteral("#listBottomBar{background:%1;}#listBottomBar QLabel{font-size:%2px;}")
+                               .arg(ctl::css(ctl::darken(ctl::cardColor(), 2)))
+                               .arg(ctl::isMobileSize(bar) ? 12 : 14));
     });
+    // The text size follows the window's width class.
+    class WidthWatcher : public QObject
+    {
+    public:
+        using QObject::QObject;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Show || e->type() == QEvent::Resize) {
+                auto *bar = static_cast<QWidget *>(o);
+                const bool mobile = ctl::isMobileSize(bar);
+                if (bar->property("mobile").toBool() != mobile || !bar->property("mobile").isValid()) {
+                    bar->setProperty("mobile", mobile);
+                    bar->setStyleSheet(QStringLiteral("#listBottomBar{background:%1;}#listBottomBar QLabel{font-size:%2px;}")
+                                           .arg(ctl::css(ctl::darken(ctl::cardColor(), 2)))
+                                           .arg(mobile ? 12 : 14));
+                }
+            }
+            return false;
+        }
+    };
+    bar->installEventFilter(new WidthWatcher(bar));
     return bar;
 }
 

@@ -24,12 +24,8 @@ QString lineEditCss(const QMargins &pad)
         .arg(pad.left());
 }
 
-void setPlaceholderColour(QLineEdit *edit)
-{
-    QPalette p = edit->palette();
-    p.setColor(QPalette::PlaceholderText, ctl::withOpacity(ctl::onSurfaceColor(), 0.5));
-    edit->setPalette(p);
-}
+// The hint colour comes from the application palette's placeholder role (style sheets cannot set it).
+void setPlaceholderColour(QLineEdit *) {}
 
 QToolButton *makeClearButton(QWidget *parent, std::function<void()> onTap)
 {
@@ -165,12 +161,8 @@ void CommonInputBar::restyle()
     m_edit->setStyleSheet(lineEditCss(m_options.contentPadding));
     setPlaceholderColour(m_edit);
     if (m_modeLabel) {
-        QPalette p = m_modeLabel->palette();
-        p.setColor(QPalette::WindowText, ctl::onBackgroundColor());
-        m_modeLabel->setPalette(p);
-        QFont f = m_modeLabel->font();
-        f.setPixelSize(14);
-        m_modeLabel->setFont(f);
+        m_modeLabel->setStyleSheet(QStringLiteral("color:%1;font-size:14px;background:transparent;")
+                                       .arg(ctl::css(ctl::onBackgroundColor())));
         m_modeLine->setStyleSheet(QStringLiteral("background:%1;border:none;").arg(ctl::css(ctl::borderColor())));
     }
 }
@@ -404,7 +396,7 @@ QWidget *commonSearchAppBar(QWidget *leading, std::function<void()> onTap, QWidg
 {
     auto *bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("commonSearchAppBar"));
-    bar->setAutoFillBackground(true);
+    bar->setAttribute(Qt::WA_StyledBackground);
     bar->setMinimumHeight(48);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 8, 8, 8);
@@ -428,9 +420,7 @@ QWidget *commonSearchAppBar(QWidget *leading, std::function<void()> onTap, QWidg
     if (trailing)
         row->addWidget(trailing);
     ctl::watchTheme(bar, [bar, card, icon, text] {
-        QPalette p = bar->palette();
-        p.setColor(QPalette::Window, ctl::backgroundColor());
-        bar->setPalette(p);
+        bar->setStyleSheet(QStringLiteral("#commonSearchAppBar{background:%1;}").arg(ctl::css(ctl::backgroundColor())));
         const QColor dim = ctl::withOpacity(ctl::onBackgroundColor(), 0.6);
         card->setStyleSheet(QStringLiteral("#searchBox{background:%1;border:1px solid %2;border-radius:4px;}")
                                 .arg(ctl::css(ctl::cardColor()), ctl::css(ctl::borderColor())));

@@ -1,12 +1,14 @@
 #include "widgets/controls/control_support.h"
 
+#include "utils/color_util.h"
+#include "utils/icon_util.h"
+#include "utils/theme_util.h"
 #include "utils/util.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFontDatabase>
-#include <QPainter>
 #include <QPalette>
 #include <QPointer>
 #include <QUrl>
@@ -17,20 +19,19 @@ namespace ctl {
 
 namespace {
 
-QPalette pal() { return QApplication::palette(); }
-
-int roundChannel(double v) { return int(std::lround(v)); }
+const ThemeData &theme() { return ThemeUtil::currentThemeData(); }
+const material::ColorScheme &scheme() { return ThemeUtil::currentThemeData().colorScheme; }
 
 } // namespace
 
-QColor primaryColor() { return pal().color(QPalette::Highlight); }
-QColor onPrimaryColor() { return pal().color(QPalette::HighlightedText); }
-QColor surfaceColor() { return pal().color(QPalette::Base); }
-QColor onSurfaceColor() { return pal().color(QPalette::Text); }
-QColor backgroundColor() { return pal().color(QPalette::Window); }
-QColor onBackgroundColor() { return pal().color(QPalette::WindowText); }
-QColor cardColor() { return pal().color(QPalette::Base); }
-QColor errorColor() { return isDarkTheme() ? QColor(0xFF, 0xB4, 0xAB) : QColor(0xBA, 0x1A, 0x1A); }
+QColor primaryColor() { return scheme().primary; }
+QColor onPrimaryColor() { return scheme().onPrimary; }
+QColor surfaceColor() { return scheme().surface; }
+QColor onSurfaceColor() { return scheme().onSurface; }
+QColor backgroundColor() { return theme().scaffoldBackgroundColor; }
+QColor onBackgroundColor() { return scheme().onBackground; }
+QColor cardColor() { return theme().cardColor; }
+QColor errorColor() { return scheme().error; }
 
 QColor disabledColor()
 {
@@ -38,39 +39,28 @@ QColor disabledColor()
     return isDarkTheme() ? QColor(255, 255, 255, 97) : QColor(0, 0, 0, 97);
 }
 
-bool isDarkTheme() { return pal().color(QPalette::Window).lightness() < 128; }
+bool isDarkTheme() { return ThemeUtil::isDarkMode(); }
 
 QColor borderColor(double opacity)
 {
-    if (isDarkTheme()) {
-        // Material grey darkened by 60.
-        QColor c = darken(QColor(0x9E, 0x9E, 0x9E), 60);
-        if (opacity >= 0)
-            c.setAlphaF(float(opacity));
-        return c;
-    }
-    // The divider colour at 0.2 unless told otherwise.
-    return withOpacity(QColor(0, 0, 0), opacity >= 0 ? opacity : 0.2);
+    return opacity < 0 ? ColorUtil::borderColor() : ColorUtil::borderColor(opacity);
 }
 
 QColor darken(const QColor &c, double percent)
 {
     const double f = 1.0 - percent / 100.0;
-    return QColor(roundChannel(c.red() * f), roundChannel(c.green() * f), roundChannel(c.blue() * f), c.alpha());
+    return QColor(int(std::lround(c.red() * f)), int(std::lround(c.green() * f)), int(std::lround(c.blue() * f)), c.alpha());
 }
 
-QColor withOpacity(QColor c, double opacity)
-{
-    c.setAlpha(roundChannel(255 * opacity));
-    return c;
-}
+QColor withOpacity(QColor c, double opacity) { return ColorUtil::withOpacity(c, opacity); }
 
 QString css(const QColor &c)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
-double textScaleFactor() { return 1.0; }
+// The desktop has no system text scale of its own: the root view's choice (1.0 or the system's) is 1.0 here.
+double textScaleFactor() { return ThemeUtil::textScaleFactor(1.0); }
 
 bool isMobileSize(const QWidget *w)
 {
@@ -80,7 +70,7 @@ bool isMobileSize(const QWidget *w)
 
 QFont iconFont(int pixelSize)
 {
-    QFont f(QStringLiteral("Material Icons"));
+    QFont f(IconUtil::fontFamily());
     f.setPixelSize(pixelSize);
     f.setStyleStrategy(QFont::NoFontMerging);
     return f;
@@ -89,25 +79,22 @@ QFont iconFont(int pixelSize)
 QPixmap iconPixmap(const QString &name, const QColor &color, int size)
 {
     const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pm(QSize(size, size) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(iconFont(size));
-    p.setPen(color);
-    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, name);
-    return pm;
+    if (name == QLatin1String("scan"))
+        return IconUtil::scanIcon(color, size, dpr);
+    return IconUtil::glyphPixmap(name, color, size, dpr);
 }
 
 QIcon icon(const QString &name, const QColor &color, int size)
 {
     QIcon ic;
     ic.addPixmap(iconPixmap(name, color, size), QIcon::Normal);
-    QColor off = color;
-    off.setAlphaF(color.alphaF() * 0.38f);
-    ic.addPixmap(iconPixmap(name, off, size), QIcon::Disabled);
+    ic.addPixmap(iconPixmap(name, withOpacity(color, color.alphaF() * 0.38), size), QIcon::Disabled);
     return ic;
+}
+
+bool hasKeyboardFocus(const QWidget *w)
+{
+    return w && w->hasFocus() && w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void showErrorMessage(const QString &text) { Q_UNUSED(text); }

@@ -38,11 +38,16 @@ double textScaleFactor();
 // Window-width classes: below 720 is mobile, from 1200 desktop.
 bool isMobileSize(const QWidget *w);
 
-// A Material icon by name (its ligature in the Material Icons font), drawn in `color`.
+// A Material icon by name (its ligature in the Material Icons font), drawn in `color`; "scan" is
+// the application's own scan icon.
 QIcon icon(const QString &name, const QColor &color, int size = 24);
 QPixmap iconPixmap(const QString &name, const QColor &color, int size = 24);
 // The icon font at a pixel size, for labels that show an icon as text.
 QFont iconFont(int pixelSize);
+
+// Whether `w` has the focus and the user moved it there with the keyboard (only then a control
+// shows its focus look; a click or the window's first focus does not).
+bool hasKeyboardFocus(const QWidget *w);
 
 // Messages and sounds.
 void showErrorMessage(const QString &text);

@@ -47,9 +47,6 @@ SheetRow::SheetRow(const ListTileItem &item, bool selected, QWidget *parent)
     m_title = new QLabel(item.name.value_or(QString()), this);
     m_title->setWordWrap(true);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont f = m_title->font();
-    f.setPixelSize(15);
-    m_title->setFont(f);
     lay->addWidget(m_title, 1);
     if (selected) {
         m_check = new QLabel(this);
@@ -59,9 +56,8 @@ SheetRow::SheetRow(const ListTileItem &item, bool selected, QWidget *parent)
     }
     setAccessibleName(titleText());
     ctl::watchTheme(this, [this] {
-        QPalette p = m_title->palette();
-        p.setColor(QPalette::WindowText, m_selected ? ctl::primaryColor() : ctl::onSurfaceColor());
-        m_title->setPalette(p);
+        m_title->setStyleSheet(QStringLiteral("color:%1;font-size:15px;background:transparent;")
+                                   .arg(ctl::css(m_selected ? ctl::primaryColor() : ctl::onSurfaceColor())));
         if (m_check)
             m_check->setPixmap(ctl::iconPixmap(QStringLiteral("check"), ctl::primaryColor(), 24));
         update();
@@ -85,9 +81,9 @@ void SheetRow::paintEvent(QPaintEvent *)
     QPainter p(this);
     QColor fill = Qt::transparent;
     if (m_selected)
-        fill = ctl::withOpacity(ctl::primaryColor(), 0.12);
-    if (m_hover || hasFocus())
-        fill = ctl::withOpacity(ctl::onSurfaceColor(), m_selected ? 0.12 : 0.06);
+        fill = ctl::withOpacity(ctl::primaryColor(), m_hover || ctl::hasKeyboardFocus(this) ? 0.18 : 0.12);
+    else if (m_hover || ctl::hasKeyboardFocus(this))
+        fill = ctl::withOpacity(ctl::onSurfaceColor(), 0.06);
     if (isDown())
         fill = ctl::withOpacity(ctl::onSurfaceColor(), 0.12);
     p.fillRect(rect(), fill);
@@ -129,12 +125,14 @@ PickSheetDialog::PickSheetDialog(const QList<ListTileItem> &items, const std::op
         },
         scroll);
     rows->setAutoFillBackground(false);
+    m_rows = rows;
     scroll->setWidget(rows);
     outer->addWidget(scroll, 1);
     if (footer) {
         outer->addWidget(divider(this));
         footer->setParent(this);
         outer->addWidget(footer);
+        m_footer = footer;
     }
     openSheets().append(this);
 }
@@ -175,8 +173,12 @@ void PickSheetDialog::showEvent(QShowEvent *event)
     QWidget *host = parentWidget() ? parentWidget()->window() : nullptr;
     const QRect area = host ? host->geometry() : (screen() ? screen()->availableGeometry() : QRect(0, 0, 800, 600));
     const int w = std::clamp(area.width() - 48, 280, 440);
-    const int rowsHeight = layout()->heightForWidth(w) > 0 ? layout()->heightForWidth(w) : sizeHint().height();
-    const int h = std::min(rowsHeight, std::max(160, area.height() * 7 / 10));
+    const int inner = w - 16;
+    const int rowsHeight = m_rows->hasHeightForWidth() ? m_rows->heightForWidth(inner) : m_rows->sizeHint().height();
+    const int footerHeight = m_footer ? 1 + (m_footer->hasHeightForWidth() ? m_footer->heightForWidth(inner)
+                                                                           : m_footer->sizeHint().height())
+                                      : 0;
+    const int h = std::min(rowsHeight + footerHeight + 16, std::max(160, area.height() * 7 / 10));
     resize(w, h);
     move(area.center() - QPoint(w / 2, h / 2));
     if (auto rs = rows(); !rs.isEmpty()) {

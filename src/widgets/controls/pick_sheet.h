@@ -88,4 +88,6 @@ protected:
 
 private:
     std::optional<ListTileItem> m_chosen;
+    QWidget *m_rows = nullptr;
+    QWidget *m_footer = nullptr;
 };

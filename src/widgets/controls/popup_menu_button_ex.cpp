@@ -47,7 +47,7 @@ void PopupMenuRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (m_hover || hasFocus() || isDown())
+    if (m_hover || ctl::hasKeyboardFocus(this) || isDown())
         p.fillRect(rect(), ctl::withOpacity(m_color, isDown() ? 0.16 : 0.08));
     if (!m_item.icon.isEmpty())
         p.drawPixmap(20, (height() - 16) / 2, ctl::iconPixmap(m_item.icon, m_color, 16));
@@ -223,10 +223,11 @@ QSize PopupMenuButtonEx::sizeHint() const
 void PopupMenuButtonEx::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    if (underMouse() || hasFocus() || isDown())
+    if (underMouse() || ctl::hasKeyboardFocus(this) || isDown())
         p.fillRect(rect(), ctl::withOpacity(ctl::onBackgroundColor(), isDown() ? 0.10 : 0.05));
     if (!m_options.child && !m_options.icon.isEmpty())
-        p.drawPixmap(8, 8, ctl::iconPixmap(m_options.icon, m_options.color.value_or(ctl::onBackgroundColor()), 24));
+        p.drawPixmap((width() - 24) / 2, (height() - 24) / 2,
+                     ctl::iconPixmap(m_options.icon, m_options.color.value_or(ctl::onBackgroundColor()), 24));
 }
 
 PopupMenuEx *PopupMenuButtonEx::showMenu()

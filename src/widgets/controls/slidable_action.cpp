@@ -47,7 +47,7 @@ void SlidableActionButton::paintEvent(QPaintEvent *)
     QColor bg = m_action.background;
     if (isDown())
         bg = ctl::darken(bg, 15);
-    else if (underMouse() || hasFocus())
+    else if (underMouse() || ctl::hasKeyboardFocus(this))
         bg = ctl::darken(bg, 8);
     p.fillRect(rect(), bg);
     const bool icon = m_action.showIcon && !m_action.icon.isEmpty();

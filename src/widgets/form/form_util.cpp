@@ -72,7 +72,7 @@ QWidget *buildSuffix(const FormSuffix &s, QWidget *parent)
         return b;
     }
     if (s.icon == QLatin1String("scan"))
-        return iconSuffix(QStringLiteral("qr_code_scanner"), s.tooltip.isEmpty() ? QStringLiteral("扫一扫") : s.tooltip, s.onTap, parent);
+        return iconSuffix(QStringLiteral("scan"), s.tooltip.isEmpty() ? QStringLiteral("扫一扫") : s.tooltip, s.onTap, parent);
     return iconSuffix(s.icon, s.tooltip, s.onTap, parent);
 }
 
@@ -111,17 +111,17 @@ QWidget *dateRangePlaceholder(const FormFieldModel &m, QWidget *parent)
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 8, 0, 8);
     col->setSpacing(4);
-    if (!m.labelText.isEmpty()) {
-        auto *label = new QLabel(m.labelText, w);
-        QFont f = label->font();
-        f.setPixelSize(12);
-        label->setFont(f);
-        col->addWidget(label);
-    }
+    if (!m.labelText.isEmpty())
+        col->addWidget(new QLabel(m.labelText, w));
     auto *note = new QLabel(QStringLiteral("日期范围选择暂不可用"), w);
     note->setObjectName(QStringLiteral("placeholderNote"));
-    note->setEnabled(false);
     col->addWidget(note);
+    ctl::watchTheme(w, [w] {
+        for (QLabel *l : w->findChildren<QLabel *>())
+            l->setStyleSheet(QStringLiteral("color:%1;font-size:%2px;")
+                                 .arg(ctl::css(l->objectName() == QLatin1String("placeholderNote") ? ctl::disabledColor() : labelColour()))
+                                 .arg(l->objectName() == QLatin1String("placeholderNote") ? 14 : 12));
+    });
     return w;
 }
 
@@ -195,7 +195,7 @@ void SwitchButton::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(on ? ctl::onPrimaryColor() : ctl::withOpacity(ctl::onSurfaceColor(), 0.5));
     p.drawEllipse(QPointF(cx, track.center().y()), d / 2, d / 2);
-    if (hasFocus()) {
+    if (ctl::hasKeyboardFocus(this)) {
         p.setPen(QPen(ctl::withOpacity(ctl::primaryColor(), 0.5), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(track.adjusted(-1.5, -1.5, 1.5, 1.5), 13, 13);
@@ -251,6 +251,7 @@ FormTextField::FormTextField(const FormFieldModel &model, QWidget *parent) : QWi
         m_plain->setTabChangesFocus(true);
         m_plain->setFrameShape(QFrame::NoFrame);
         m_plain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_plain->document()->setDocumentMargin(1);
         if (model.controller)
             m_plain->setPlainText(model.controller->text());
         m_plainLast = m_plain->toPlainText();
@@ -336,12 +337,9 @@ QString FormTextField::errorText() const { return m_error; }
 
 void FormTextField::restyle()
 {
-    QFont lf = m_label->font();
-    lf.setPixelSize(12);
-    m_label->setFont(lf);
-    QPalette lp = m_label->palette();
-    lp.setColor(QPalette::WindowText, m_model.required ? ctl::primaryColor() : labelColour());
-    m_label->setPalette(lp);
+    // Colours go into style sheets: the application's style sheet overrides widget palettes.
+    m_label->setStyleSheet(QStringLiteral("color:%1;font-size:12px;background:transparent;")
+                               .arg(ctl::css(m_model.required ? ctl::primaryColor() : labelColour())));
 
     const QColor textColour = input()->isEnabled() ? ctl::onSurfaceColor() : ctl::withOpacity(ctl::onSurfaceColor(), 0.38);
     const QString inputCss = QStringLiteral("background:transparent;border:none;padding:4px 0;font-size:14px;color:%1;")
@@ -358,12 +356,8 @@ void FormTextField::restyle()
     m_underline->setFixedHeight(focused || !m_error.isEmpty() ? 2 : 1);
     m_underline->setStyleSheet(QStringLiteral("background:%1;border:none;").arg(ctl::css(line)));
 
-    QFont hf = m_helper->font();
-    hf.setPixelSize(12);
-    m_helper->setFont(hf);
-    QPalette hp = m_helper->palette();
-    hp.setColor(QPalette::WindowText, m_error.isEmpty() ? labelColour() : ctl::errorColor());
-    m_helper->setPalette(hp);
+    m_helper->setStyleSheet(QStringLiteral("color:%1;font-size:12px;background:transparent;")
+                                .arg(ctl::css(m_error.isEmpty() ? labelColour() : ctl::errorColor())));
 }
 
 void FormTextField::fitPlainHeight()
@@ -452,9 +446,6 @@ FormDropdownField::FormDropdownField(const FormFieldModel &model, QWidget *paren
         col->addSpacing(8 - 4);
         m_label = new QLabel(model.labelText, this);
         m_label->setObjectName(QStringLiteral("formLabel"));
-        QFont f = m_label->font();
-        f.setPixelSize(12);
-        m_label->setFont(f);
         col->addWidget(m_label);
     }
     auto *combo = new ReadOnlyComboBox(this);
@@ -479,11 +470,8 @@ FormDropdownField::FormDropdownField(const FormFieldModel &model, QWidget *paren
     }
     col->addWidget(combo);
     ctl::watchTheme(this, [this] {
-        if (m_label) {
-            QPalette p = m_label->palette();
-            p.setColor(QPalette::WindowText, labelColour());
-            m_label->setPalette(p);
-        }
+        if (m_label)
+            m_label->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(ctl::css(labelColour())));
     });
 }
 
