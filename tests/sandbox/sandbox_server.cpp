@@ -256,7 +256,6 @@ Reply SandboxServer::Impl::getDocument(const std::string &name)
         && name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./")
                == std::string::npos
         && name[0] != '/';
-    std::string error;
     if (plain) {
         const auto path = dataDir / "docs" / name;
         std::ifstream in(path, std::ios::binary);
