@@ -190,8 +190,11 @@ TEST_F(AppGridTest, TileHeightFollowsTheWindowWidth)
     EXPECT_EQ(g->rowCount(), 2);
     EXPECT_EQ(g->tiles()[0]->height(), 88);
     EXPECT_EQ(g->height(), 176);
-    // Half as wide as the window: tiles half as high.
-    EXPECT_EQ(g->heightForWidth(600), 88);
+    // Three quarters of the window: tiles three quarters as high.
+    EXPECT_EQ(g->heightForWidth(900), 132);
+    // Much narrower: never lower than the icon square and its caption.
+    EXPECT_EQ(g->heightForWidth(300), int(std::ceil(2 * AppTile::contentHeight())));
+    EXPECT_GT(AppTile::contentHeight(), 50);
 }
 
 TEST_F(AppGridTest, CaptionShrinksFrom13To12ThenEnds)

@@ -52,6 +52,7 @@ MarkdownBrowser::MarkdownBrowser(QWidget *parent) : QTextBrowser(parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setFrameShape(QFrame::NoFrame);
     document()->setDocumentMargin(16);
+    document()->setDefaultFont(views::font(views::bodyMediumSize));
 }
 
 void MarkdownBrowser::setMarkdownText(const QString &markdown)

@@ -23,8 +23,6 @@ public:
     void setMarkdownText(const QString &markdown);
     // How many pictures were asked for and how many of them are web pictures being fetched.
     int requestedImages() const { return m_requested; }
-
-protected:
     QVariant loadResource(int type, const QUrl &name) override;
 
 private:

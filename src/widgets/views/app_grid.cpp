@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -98,6 +99,11 @@ double AppTile::captionFontSize() const
     return AutoSizeText::fit(m_item.name, captionStyle(captionColor()), std::max(1.0, width() - 2 * kCaptionPadding)).fontSize;
 }
 
+double AppTile::contentHeight()
+{
+    return kSquare + kGap + QFontMetricsF(views::font(13)).height() + 8;
+}
+
 QSize AppTile::sizeHint() const { return QSize(80, int(std::lround(m_itemHeight))); }
 
 QSize AppTile::minimumSizeHint() const { return QSize(40, 40); }
@@ -109,12 +115,13 @@ void AppTile::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::TextAntialiasing);
     const material::ColorScheme &cs = views::scheme();
 
-    if (isDown() || m_hover || hasFocus()) {
+    const bool focusRing = hasFocus() && m_keyboardFocus;
+    if (isDown() || m_hover || focusRing) {
         const double o = isDown() ? 0.12 : (m_hover ? 0.06 : 0.04);
         QPainterPath ink;
         ink.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 8, 8);
         p.fillPath(ink, views::withOpacity(cs.onSurface, o));
-        if (hasFocus()) {
+        if (focusRing) {
             p.setPen(QPen(views::withOpacity(cs.primary, 0.6), 1));
             p.drawPath(ink);
         }
@@ -160,6 +167,20 @@ void AppTile::keyPressEvent(QKeyEvent *event)
         return;
     }
     QAbstractButton::keyPressEvent(event);
+}
+
+void AppTile::focusInEvent(QFocusEvent *event)
+{
+    // Only focus moved by the keyboard is drawn; a click or an opened window shows no ring.
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+                   || event->reason() == Qt::ShortcutFocusReason || event->reason() == Qt::OtherFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void AppTile::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    QAbstractButton::focusOutEvent(event);
 }
 
 void AppTile::enterEvent(QEnterEvent *event)
@@ -229,7 +250,9 @@ double AppItemsGridCard::childAspectRatio() const
 double AppItemsGridCard::tileHeightFor(double gridWidth) const
 {
     const double tileWidth = gridWidth / m_options.crossAxisCount;
-    return tileWidth / childAspectRatio();
+    // A grid in a column narrower than the window would squeeze its tiles below their icon and
+    // caption; they keep at least that height.
+    return std::max(tileWidth / childAspectRatio(), std::min(m_options.itemHeight, AppTile::contentHeight()));
 }
 
 int AppItemsGridCard::heightForWidth(int w) const

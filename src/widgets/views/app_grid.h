@@ -30,6 +30,8 @@ public:
     QString iconName() const; // the icon table's entry, "list_alt" for an unknown name
     bool ticked() const { return m_ticked; }
     double captionFontSize() const;
+    // The height of the square, the gap and the caption with a little air: a tile is never lower.
+    static double contentHeight();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -39,9 +41,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     AppItem m_item;
+    bool m_keyboardFocus = false;
     QColor m_gridIconColor;
     bool m_ticked;
     double m_itemHeight;
@@ -72,7 +77,8 @@ public:
     const AppItemsGridOptions &options() const { return m_options; }
     int rowCount() const;
     // Window width / crossAxisCount / itemHeight: a tile is itemHeight high when the grid spans
-    // the whole window.
+    // the whole window, and proportionally lower in a narrower grid, but never lower than its
+    // content (AppTile::contentHeight).
     double childAspectRatio() const;
     double windowWidth() const;
 
