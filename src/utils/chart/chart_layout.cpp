@@ -580,6 +580,53 @@ QPainterPath seriesPath(const Series &s, const std::vector<QPointF> &pts)
     return path;
 }
 
+// A line far denser than its pixels, as what it is on screen: in each pixel column one upright
+// band from the lowest to the highest point there (joined to the previous column's last point),
+// as thick as the line. Exact at the ends of each band, and a fraction of the cost of stroking
+// thousands of overlapping segments.
+void addDenseRun(std::vector<DrawOp> &ops, const std::vector<QPointF> &pts, double width, const QColor &color)
+{
+    RectsOp band;
+    band.brush = color;
+    band.rects.reserve(qsizetype(pts.size() / 3 + 1));
+    double prevLast = std::numeric_limits<double>::quiet_NaN();
+    size_t i = 0;
+    while (i < pts.size()) {
+        const double col = std::floor(pts[i].x());
+        double lo = pts[i].y(), hi = lo;
+        size_t j = i;
+        while (j < pts.size() && std::floor(pts[j].x()) == col) {
+            lo = std::min(lo, pts[j].y());
+            hi = std::max(hi, pts[j].y());
+            ++j;
+        }
+        if (!std::isnan(prevLast)) {
+            lo = std::min(lo, prevLast);
+            hi = std::max(hi, prevLast);
+        }
+        prevLast = pts[j - 1].y();
+        const double left = std::round(col + 0.5 - width / 2);
+        const double right = std::max(left + 1, std::round(col + 0.5 + width / 2));
+        band.rects.push_back(QRectF(QPointF(left, lo - width / 2), QPointF(right, hi + width / 2)));
+        i = j;
+    }
+    ops.push_back(std::move(band));
+}
+
+// A box filled with a brush, added to the previous fill when that has the same plain brush, so
+// runs of bars of one colour are drawn in one go.
+void addRect(std::vector<DrawOp> &ops, const QRectF &r, const QBrush &brush)
+{
+    if (!ops.empty() && brush.style() == Qt::SolidPattern) {
+        if (auto *prev = std::get_if<RectsOp>(&ops.back()); prev && prev->brush.style() == Qt::SolidPattern
+                                                            && prev->brush.color() == brush.color()) {
+            prev->rects.push_back(r);
+            return;
+        }
+    }
+    ops.push_back(RectsOp{{r}, brush});
+}
+
 bool plainPolyline(const Series &s)
 {
     return !s.isCurved && !s.isStepLineChart;
@@ -816,6 +863,10 @@ ChartLayout layoutLineChart(const LineChartData &d, const LayoutInput &in)
         const QPen pen = makePen(seriesBrush(s, box.isValid() ? box : l.plot), s.barWidth, s.dashArray,
                                  s.isStrokeCapRound ? Qt::RoundCap : Qt::FlatCap,
                                  s.isStrokeJoinRound ? Qt::RoundJoin : Qt::MiterJoin);
+        // A plain opaque line with several points per pixel column is drawn column by column.
+        const bool denseBand = plainPolyline(s) && l.seriesPixels[k].size() > 2 * size_t(std::max(1.0, l.plot.width()))
+                               && s.dashArray.empty() && !(s.gradient && !s.gradient->colors.empty()) && s.color
+                               && s.color->alpha() == 255;
         for (size_t i = 0; i < runs[k].size(); ++i) {
             if (s.shadow) {
                 QPen sp = pen;
@@ -832,14 +883,19 @@ ChartLayout layoutLineChart(const LineChartData &d, const LayoutInput &in)
                     ops.push_back(PathOp{paths[k][i].translated(s.shadow->offset), sp, Qt::NoBrush});
                 }
             }
-            if (plainPolyline(s))
+            if (denseBand)
+                addDenseRun(ops, runs[k][i], s.barWidth, *s.color);
+            else if (plainPolyline(s))
                 ops.push_back(PolylineOp{QPolygonF(runs[k][i].begin(), runs[k][i].end()), pen});
             else
                 ops.push_back(PathOp{paths[k][i], pen, Qt::NoBrush});
         }
     }
 
-    // Dots: one per point, except where an earlier dot of the series covers the same pixel.
+    // Dots: one per point, except where an earlier dot of the series already stands on the same
+    // spot. A series denser than its pixels puts thousands of dots on top of each other, where
+    // they merge into one band: a dot that lands on the cell of one already drawn adds nothing to
+    // it. The cells grow with the density, up to the dot's radius.
     for (size_t k = 0; k < d.series.size(); ++k) {
         const Series &s = d.series[k];
         if (!s.show || !s.showDots)
@@ -850,18 +906,20 @@ ChartLayout layoutLineChart(const LineChartData &d, const LayoutInput &in)
         dots.outline = QPen(darken(dots.fill), 1);
         const auto &px = l.seriesPixels[k];
         const bool dense = px.size() > size_t(l.plot.width());
-        const int cols = int(std::ceil(l.bounds.width())) + 1, rows = int(std::ceil(l.bounds.height())) + 1;
-        std::vector<bool> seen(dense ? size_t(cols) * size_t(rows) : 0);
+        const double perColumn = double(px.size()) / std::max(1.0, l.plot.width());
+        const double cell = std::clamp(std::floor(perColumn), 1.0, dots.radius);
+        const int cols = int(std::ceil(l.bounds.width() / cell)) + 1, rows = int(std::ceil(l.bounds.height() / cell)) + 1;
+        std::vector<uint8_t> seen(dense ? size_t(cols) * size_t(rows) : 0);
         for (const QPointF &p : px) {
             if (std::isnan(p.y()))
                 continue;
             if (dense) {
-                const int cx = int(std::lround(p.x())), cy = int(std::lround(p.y()));
+                const int cx = int(p.x() / cell + 0.5), cy = int(p.y() / cell + 0.5);
                 if (cx >= 0 && cy >= 0 && cx < cols && cy < rows) {
-                    const size_t idx = size_t(cy) * size_t(cols) + size_t(cx);
-                    if (seen[idx])
+                    uint8_t &mark = seen[size_t(cy) * size_t(cols) + size_t(cx)];
+                    if (mark)
                         continue;
-                    seen[idx] = true;
+                    mark = 1;
                 }
             }
             dots.centers.push_back(p);
@@ -1004,11 +1062,20 @@ std::vector<double> groupCentres(const BarChartData &d, const QRectF &plot)
     return centres;
 }
 
+int shownCount(const std::vector<AxisLabel> &labels)
+{
+    return int(std::count_if(labels.begin(), labels.end(), [](const AxisLabel &a) { return a.shown; }));
+}
+
 QPainterPath roundedBar(const QRectF &r, CornerRadii radii)
 {
     const double cap = std::min(r.width(), r.height()) / 2;
     auto c = [&](double v) { return std::clamp(v, 0.0, cap); };
     radii = {c(radii.topLeft), c(radii.topRight), c(radii.bottomLeft), c(radii.bottomRight)};
+    // A rounding under half a pixel cannot be seen; a plain box fills much faster.
+    for (double *v : {&radii.topLeft, &radii.topRight, &radii.bottomLeft, &radii.bottomRight})
+        if (*v < 0.5)
+            *v = 0;
     QPainterPath p;
     if (radii == CornerRadii{}) {
         p.addRect(r);
@@ -1029,6 +1096,55 @@ QPainterPath roundedBar(const QRectF &r, CornerRadii radii)
         p.arcTo(QRectF(r.left(), r.top(), 2 * radii.topLeft, 2 * radii.topLeft), 180, -90);
     p.closeSubpath();
     return p;
+}
+
+// A bar as drawing operations: the straight middle part as a box (filled fast, exact at its
+// edges) and the rounded ends as small shapes that meet it on whole pixel rows, so no seam shows.
+// Tall rounded bars cost the rasteriser per row; only the ends need it.
+void addBar(std::vector<DrawOp> &ops, const QRectF &exact, const CornerRadii &radii, const QBrush &brush)
+{
+    // Sides on whole pixels: crisp bars, and no half-covered pixel columns, which cost a
+    // translucent blend on every row. A bar never gets narrower than one pixel.
+    const double left = std::round(exact.left());
+    const double right = std::max(left + 1, std::round(exact.right()));
+    const QRectF r(QPointF(left, exact.top()), QPointF(right, exact.bottom()));
+    const double cap = std::min(r.width(), r.height()) / 2;
+    auto c = [&](double v) { return v < 0.5 ? 0.0 : std::min(v, cap); };
+    const CornerRadii k{c(radii.topLeft), c(radii.topRight), c(radii.bottomLeft), c(radii.bottomRight)};
+    const double topBand = std::max(k.topLeft, k.topRight), bottomBand = std::max(k.bottomLeft, k.bottomRight);
+    const double yTop = topBand > 0 ? std::ceil(r.top() + topBand) : r.top();
+    const double yBottom = bottomBand > 0 ? std::floor(r.bottom() - bottomBand) : r.bottom();
+    if (yBottom <= yTop || brush.style() != Qt::SolidPattern) {
+        ops.push_back(PathOp{roundedBar(r, radii), Qt::NoPen, brush});
+        return;
+    }
+    if (topBand > 0) {
+        QPainterPath p;
+        p.moveTo(r.left(), yTop);
+        p.lineTo(r.left(), r.top() + k.topLeft);
+        if (k.topLeft > 0)
+            p.arcTo(QRectF(r.left(), r.top(), 2 * k.topLeft, 2 * k.topLeft), 180, -90);
+        p.lineTo(r.right() - k.topRight, r.top());
+        if (k.topRight > 0)
+            p.arcTo(QRectF(r.right() - 2 * k.topRight, r.top(), 2 * k.topRight, 2 * k.topRight), 90, -90);
+        p.lineTo(r.right(), yTop);
+        p.closeSubpath();
+        ops.push_back(PathOp{p, Qt::NoPen, brush});
+    }
+    addRect(ops, QRectF(QPointF(r.left(), yTop), QPointF(r.right(), yBottom)), brush);
+    if (bottomBand > 0) {
+        QPainterPath p;
+        p.moveTo(r.right(), yBottom);
+        p.lineTo(r.right(), r.bottom() - k.bottomRight);
+        if (k.bottomRight > 0)
+            p.arcTo(QRectF(r.right() - 2 * k.bottomRight, r.bottom() - 2 * k.bottomRight, 2 * k.bottomRight, 2 * k.bottomRight), 0, -90);
+        p.lineTo(r.left() + k.bottomLeft, r.bottom());
+        if (k.bottomLeft > 0)
+            p.arcTo(QRectF(r.left(), r.bottom() - 2 * k.bottomLeft, 2 * k.bottomLeft, 2 * k.bottomLeft), 270, -90);
+        p.lineTo(r.left(), yBottom);
+        p.closeSubpath();
+        ops.push_back(PathOp{p, Qt::NoPen, brush});
+    }
 }
 
 // The corner radii a rod is drawn with: half its width by default, never more than half its width.
@@ -1096,19 +1212,30 @@ ChartLayout layoutBarChart(const BarChartData &d, const LayoutInput &in)
     addBands(d.ranges, l, false, ops);
     addHorizontalGrid(d.grid, l, d.grid.horizontalInterval.value_or(yInterval), d.baselineY, ops);
     if (d.grid.show && d.grid.drawVertical && !(d.grid.verticalCheck && !*d.grid.verticalCheck) && !centres.empty()) {
-        // Vertical grid lines stand at the groups (every n-th group with an interval of n).
-        const int every = std::max(1, int(std::lround(d.grid.verticalInterval.value_or(1))));
-        const double minGap = 4;
+        // Vertical grid lines stand at groups: every n-th with an interval of n, else at the
+        // groups whose bottom titles are shown (or, without them, at least 40 pixels apart).
         LinesOp op;
         op.pen = makePen(d.grid.line.color, d.grid.line.width, d.grid.line.dash);
-        double last = -1e18;
-        for (size_t i = 0; i < centres.size(); i += size_t(every)) {
-            if (centres[i] - last < minGap)
-                continue;
-            last = centres[i];
-            op.lines.push_back(QLineF(centres[i], l.plot.top(), centres[i], l.plot.bottom()));
+        auto at = [&](double x) { op.lines.push_back(QLineF(x, l.plot.top(), x, l.plot.bottom())); };
+        if (d.grid.verticalInterval) {
+            const size_t every = size_t(std::max(1L, std::lround(*d.grid.verticalInterval)));
+            for (size_t i = 0; i < centres.size(); i += every)
+                at(centres[i]);
+        } else if (shownCount(l.bottom) > 0) {
+            for (size_t i = 0; i < l.bottom.size() && i < centres.size(); ++i)
+                if (l.bottom[i].shown)
+                    at(centres[i]);
+        } else {
+            double last = -1e18;
+            for (double c : centres) {
+                if (c - last >= 40) {
+                    at(c);
+                    last = c;
+                }
+            }
         }
-        ops.push_back(op);
+        if (!op.lines.isEmpty())
+            ops.push_back(op);
     }
     addBorder(d.border, l.plot, ops);
 
@@ -1120,6 +1247,7 @@ ChartLayout layoutBarChart(const BarChartData &d, const LayoutInput &in)
 
     l.groupBoxes.resize(d.groups.size());
     l.rodBoxes.resize(d.groups.size());
+
     for (size_t gi = 0; gi < d.groups.size(); ++gi) {
         const BarGroup &g = d.groups[gi];
         const double gw = g.width();
@@ -1132,25 +1260,19 @@ ChartLayout layoutBarChart(const BarChartData &d, const LayoutInput &in)
             const CornerRadii radii = rodRadii(rod);
             if (rod.back && rod.back->show) {
                 const QRectF br = vRect(cx, rod.width, rod.back->fromY, rod.back->toY);
-                PathOp op;
-                op.path = roundedBar(br, radii);
-                if (rod.back->gradient && !rod.back->gradient->colors.empty())
-                    op.brush = rod.back->gradient->brush(br);
-                else
-                    op.brush = rod.back->color.value_or(palette::blueGrey);
-                ops.push_back(op);
+                const QBrush backBrush = rod.back->gradient && !rod.back->gradient->colors.empty()
+                                             ? rod.back->gradient->brush(br)
+                                             : QBrush(rod.back->color.value_or(palette::blueGrey));
+                addBar(ops, br, radii, backBrush);
             }
             const QRectF rr = vRect(cx, rod.width, rod.fromY, rod.toY);
             l.rodBoxes[gi].push_back(rr);
             groupBox = groupBox.isNull() ? rr : groupBox.united(rr);
-            const QPainterPath shape = roundedBar(rr, radii);
-            PathOp op;
-            op.path = shape;
-            if (rod.gradient && !rod.gradient->colors.empty())
-                op.brush = rod.gradient->brush(rr);
-            else
-                op.brush = rod.color.value_or(palette::cyan);
-            ops.push_back(op);
+            const QBrush rodBrush = rod.gradient && !rod.gradient->colors.empty() ? rod.gradient->brush(rr)
+                                                                                  : QBrush(rod.color.value_or(palette::cyan));
+            addBar(ops, rr, radii, rodBrush);
+            const bool needShape = !rod.stack.empty() || (rod.border && rod.border->width > 0);
+            const QPainterPath shape = needShape ? roundedBar(rr, radii) : QPainterPath();
             if (!rod.stack.empty()) {
                 ops.push_back(ClipOp{true, rr});
                 for (const StackItem &s : rod.stack) {

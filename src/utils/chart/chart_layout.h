@@ -52,11 +52,16 @@ struct TextOp {
     int flags = 0;      // Qt::Alignment | Qt::TextFlag
     double angle = 0;   // degrees, clockwise, about the box's centre
 };
+// Axis-parallel boxes filled with one brush, antialiased at their edges (bars, dense lines).
+struct RectsOp {
+    QList<QRectF> rects;
+    QBrush brush;
+};
 struct ClipOp {
     bool push = true;   // push: save and clip to rect; pop: restore
     QRectF rect;
 };
-using DrawOp = std::variant<PathOp, PolylineOp, LinesOp, DotsOp, TextOp, ClipOp>;
+using DrawOp = std::variant<PathOp, PolylineOp, LinesOp, DotsOp, TextOp, ClipOp, RectsOp>;
 
 // One title along an axis.
 struct AxisLabel {

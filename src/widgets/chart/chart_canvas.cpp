@@ -2,6 +2,8 @@
 
 #include "widgets/chart/chart_painter.h"
 
+#include "utils/theme_util.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,9 +15,9 @@ namespace {
 
 constexpr int kLongPressMs = 500;
 
-QColor errorColorFor(bool dark)
+QColor errorColor()
 {
-    return dark ? QColor(0xF2, 0xB8, 0xB5) : QColor(0xB3, 0x26, 0x1E);
+    return ThemeUtil::currentThemeColorScheme().error;
 }
 
 } // namespace
@@ -134,7 +136,7 @@ void ChartCanvas::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (!m_formatError.isEmpty()) {
-        p.setPen(errorColorFor(chartTheme().dark));
+        p.setPen(errorColor());
         p.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, m_formatError);
         return;
     }

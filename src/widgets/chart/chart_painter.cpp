@@ -9,6 +9,8 @@ namespace chart {
 
 namespace {
 
+constexpr qsizetype kLongPolyline = 512;
+
 // Axis-parallel hairlines sit on pixel centres so they stay one sharp pixel wide.
 QLineF snapped(const QLineF &line, double penWidth, double dpr)
 {
@@ -58,6 +60,73 @@ void drawDots(QPainter &p, const DotsOp &op)
         p.drawImage(QPointF(std::round((c.x() - half) * dpr) / dpr, std::round((c.y() - half) * dpr) / dpr), sprite);
 }
 
+// The spans of [a, b) over whole pixels: partial pixels at the ends with their coverage.
+struct Span {
+    int start, length;
+    double coverage;
+};
+int spans(double a, double b, Span out[3])
+{
+    if (!(b > a))
+        return 0;
+    const int fa = int(std::floor(a)), fb = int(std::floor(b));
+    if (fa == fb) {
+        out[0] = {fa, 1, b - a};
+        return 1;
+    }
+    int n = 0, core = fa;
+    if (a > fa) {
+        out[n++] = {fa, 1, (fa + 1) - a};
+        core = fa + 1;
+    }
+    if (fb > core)
+        out[n++] = {core, fb - core, 1.0};
+    if (b > fb)
+        out[n++] = {fb, 1, b - fb};
+    return n;
+}
+
+// Solid boxes drawn as whole-pixel fills, the edge pixels in their coverage: the same picture as
+// antialiased filling at the speed of plain fills. Fills are gathered by coverage (in steps of
+// 1/32) and drawn in a few calls. Other brushes and transformed painters take the general way.
+void drawRects(QPainter &p, const RectsOp &op, double dpr)
+{
+    if (op.brush.style() != Qt::SolidPattern || !p.transform().isIdentity() || dpr != 1.0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(op.brush);
+        for (const QRectF &r : op.rects)
+            p.drawRect(r);
+        return;
+    }
+    constexpr int kLevels = 32;
+    QList<QRect> byLevel[kLevels + 1];
+    for (const QRectF &r : op.rects) {
+        Span xs[3], ys[3];
+        const int nx = spans(r.left(), r.right(), xs), ny = spans(r.top(), r.bottom(), ys);
+        for (int i = 0; i < nx; ++i) {
+            for (int j = 0; j < ny; ++j) {
+                const int level = int(std::lround(xs[i].coverage * ys[j].coverage * kLevels));
+                if (level > 0)
+                    byLevel[level].push_back(QRect(xs[i].start, ys[j].start, xs[i].length, ys[j].length));
+            }
+        }
+    }
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    const QColor c = op.brush.color();
+    for (int level = 1; level <= kLevels; ++level) {
+        if (byLevel[level].isEmpty())
+            continue;
+        QColor cc = c;
+        if (level < kLevels)
+            cc.setAlphaF(float(c.alphaF() * level / kLevels));
+        p.setBrush(cc);
+        p.drawRects(byLevel[level]);
+    }
+    p.restore();
+}
+
 void drawText(QPainter &p, const TextOp &op)
 {
     if (op.text.isEmpty())
@@ -90,9 +159,18 @@ void paintChartLayout(QPainter &p, const ChartLayout &layout)
             p.setBrush(path->brush);
             p.drawPath(path->path);
         } else if (const auto *poly = std::get_if<PolylineOp>(&op)) {
-            p.setPen(poly->pen);
             p.setBrush(Qt::NoBrush);
-            p.drawPolyline(poly->points);
+            if (poly->points.size() <= kLongPolyline) {
+                p.setPen(poly->pen);
+                p.drawPolyline(poly->points);
+            } else {
+                // A long run (a series thinned to a few points per pixel column) is drawn one
+                // segment at a time: stroking it as one self-overlapping outline costs hundreds of
+                // milliseconds, and at this density the joins are not to be seen.
+                p.setPen(poly->pen);
+                for (qsizetype i = 1; i < poly->points.size(); ++i)
+                    p.drawLine(poly->points[i - 1], poly->points[i]);
+            }
         } else if (const auto *lines = std::get_if<LinesOp>(&op)) {
             p.setPen(lines->pen);
             QList<QLineF> snappedLines;
@@ -104,6 +182,8 @@ void paintChartLayout(QPainter &p, const ChartLayout &layout)
             drawDots(p, *dots);
         } else if (const auto *text = std::get_if<TextOp>(&op)) {
             drawText(p, *text);
+        } else if (const auto *rects = std::get_if<RectsOp>(&op)) {
+            drawRects(p, *rects, dpr);
         } else if (const auto *clip = std::get_if<ClipOp>(&op)) {
             if (clip->push) {
                 p.save();

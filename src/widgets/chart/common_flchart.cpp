@@ -6,6 +6,9 @@
 #include "utils/chart/chart_values.h"
 #include "widgets/chart/chart_canvas.h"
 #include "widgets/chart/common_flchart_indicator.h"
+#include "widgets/viewtree/parse_widget.h"
+
+#include "utils/theme_util.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -32,10 +35,9 @@ Row objectEntry(const Row &config, const char *key)
     return v.is_object() ? v : Row::object();
 }
 
-QColor errorColorOf(const QWidget *w)
+QColor errorColorOf(const QWidget *)
 {
-    const bool dark = w->palette().color(QPalette::Window).lightness() < 128;
-    return dark ? QColor(0xF2, 0xB8, 0xB5) : QColor(0xB3, 0x26, 0x1E);
+    return ThemeUtil::currentThemeColorScheme().error;
 }
 
 // Flex helpers: a main-axis alignment name spreads the items with stretches; a cross-axis one
@@ -103,8 +105,23 @@ Rows rowsOf(const Row &list)
 } // namespace
 
 CommonFlChart::CommonFlChart(const QString &queryApi, Rows data, Row config, QWidget *parent)
-    : QWidget(parent), m_queryApi(queryApi), m_rows(std::move(data)), m_config(config.is_object() ? std::move(config) : Row::object())
+    : QWidget(parent), m_state(std::make_shared<CommonFlChartState>())
 {
+    m_state->queryApi = queryApi;
+    m_state->rows = std::move(data);
+    m_state->config = config.is_object() ? std::move(config) : Row::object();
+    init();
+}
+
+CommonFlChart::CommonFlChart(std::shared_ptr<CommonFlChartState> state, QWidget *parent)
+    : QWidget(parent), m_state(state ? std::move(state) : std::make_shared<CommonFlChartState>())
+{
+    init();
+}
+
+void CommonFlChart::init()
+{
+    m_state->view = this;
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
 
@@ -140,37 +157,38 @@ QSize CommonFlChart::sizeHint() const
 
 QString CommonFlChart::chartType() const
 {
-    const Row &t = member(m_config, "type");
+    const Row &t = member(m_state->config, "type");
     return t.is_string() ? QString::fromStdString(t.get<std::string>()) : QString();
 }
 
 Row CommonFlChart::axisFieldMap() const
 {
-    return objectEntry(m_config, "axisFieldMap");
+    return objectEntry(m_state->config, "axisFieldMap");
 }
 
 Row CommonFlChart::barRodsConfig() const
 {
-    return objectEntry(m_config, "barRodsConfig");
+    return objectEntry(m_state->config, "barRodsConfig");
 }
 
 Row CommonFlChart::sectionConfig() const
 {
-    return objectEntry(m_config, "sectionConfig");
+    return objectEntry(m_state->config, "sectionConfig");
 }
 
 void CommonFlChart::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_started) {
-        m_started = true;
+    if (!m_state->started) {
+        m_state->started = true;
         QCoro::connect(reload(), this, [] {});
     }
 }
 
 bool CommonFlChart::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_errorLabel && event->type() == QEvent::MouseButtonRelease && !m_errorText.isEmpty() && !m_loading) {
+    if (watched == m_errorLabel && event->type() == QEvent::MouseButtonRelease && !m_state->errorText.isEmpty()
+        && !m_state->loading) {
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             QCoro::connect(reload(), this, [] {});
             return true;
@@ -181,71 +199,78 @@ bool CommonFlChart::eventFilter(QObject *watched, QEvent *event)
 
 QCoro::Task<void> CommonFlChart::reload()
 {
-    if (m_loading)
+    // The coroutine works on the state, which outlives this view when a rebuilt tree hands it to
+    // a new one; whichever view shows the state when the reply comes is rebuilt.
+    const std::shared_ptr<CommonFlChartState> st = m_state;
+    const chart::ColorSource colorSource = m_colorSource;
+    if (st->loading)
         co_return; // one query at a time; the loading text offers nothing to tap
-    QPointer<CommonFlChart> self(this);
-    if (!m_queryApi.isEmpty()) {
-        m_loading = true;
-        m_errorText.clear();
-        rebuild();
+    auto refresh = [st] {
+        if (st->view)
+            st->view->rebuild();
+    };
+    if (!st->queryApi.isEmpty()) {
+        st->loading = true;
+        st->errorText.clear();
+        refresh();
         std::exception_ptr failure;
         Row reply;
         try {
-            reply = co_await chart::postChartQuery(m_queryApi);
+            reply = co_await chart::postChartQuery(st->queryApi);
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!self)
-            co_return; // the view is gone: its reply is dropped
         if (!failure) {
             try {
                 auto [rows, config] = chart::chartReplyContent(reply);
-                m_rows = std::move(rows);
-                m_config = std::move(config);
+                st->rows = std::move(rows);
+                st->config = std::move(config);
             } catch (...) {
                 failure = std::current_exception();
             }
         }
         if (failure) {
-            m_rows.clear();
-            m_config = Row::object();
-            m_errorText = chart::chartErrorText(failure);
+            st->rows.clear();
+            st->config = Row::object();
+            st->errorText = chart::chartErrorText(failure);
         }
-        m_loading = false;
-        rebuild();
+        st->loading = false;
+        if (!st->view)
+            co_return; // no view shows it any more: the reply is dropped
     }
-    fill();
-    rebuild();
-    Q_EMIT reloaded();
+    fill(*st, colorSource);
+    refresh();
+    if (st->view)
+        Q_EMIT st->view->reloaded();
 }
 
-void CommonFlChart::fill()
+void CommonFlChart::fill(CommonFlChartState &st, const chart::ColorSource &colorSource)
 {
-    m_fillError.clear();
+    st.fillError.clear();
     try {
-        m_filled = chart::fillChartData(m_rows, m_config, m_colorSource);
+        st.filled = chart::fillChartData(st.rows, st.config, colorSource);
     } catch (const chart::FormatError &e) {
-        m_filled = Row::object();
-        m_fillError = e.message();
+        st.filled = Row::object();
+        st.fillError = e.message();
     }
 }
 
 bool CommonFlChart::wantsLegend() const
 {
-    const Row &show = member(m_config, "showIndicators");
+    const Row &show = member(m_state->config, "showIndicators");
     if (!show.is_boolean() || !show.get<bool>())
         return false;
-    if (member(m_config, "chartHeight").is_null() && member(m_config, "chartWidth").is_null())
+    if (member(m_state->config, "chartHeight").is_null() && member(m_state->config, "chartWidth").is_null())
         return false;
-    const Row &sections = member(m_filled, "sections");
+    const Row &sections = member(m_state->filled, "sections");
     return sections.is_array() && !sections.empty();
 }
 
 void CommonFlChart::setTouchedIndex(int index)
 {
-    if (index == m_touchedIndex)
+    if (index == m_state->touchedIndex)
         return;
-    m_touchedIndex = index;
+    m_state->touchedIndex = index;
     rebuild();
 }
 
@@ -259,8 +284,8 @@ void CommonFlChart::rebuildChartPage()
         for (const char *k : {"chartHeight", "chartWidth", "indicatorPosition", "flexDirection", "flexVerticalDirection",
                               "flexMainAxisAlignment", "flexCrossAxisAlignment", "indicatorDirection",
                               "indicatorVerticalDirection", "indicatorMainAxisAlignment", "indicatorCrossAxisAlignment"})
-            key[k] = member(m_config, k);
-        key["count"] = member(m_filled, "sections").size();
+            key[k] = member(m_state->config, k);
+        key["count"] = member(m_state->filled, "sections").size();
     }
     if (key == m_layoutKey && m_chartPage->layout())
         return;
@@ -285,8 +310,8 @@ void CommonFlChart::rebuildChartPage()
         return;
     }
     try {
-        const std::optional<double> h = optNumber(m_config, "chartHeight");
-        const std::optional<double> w = optNumber(m_config, "chartWidth");
+        const std::optional<double> h = optNumber(m_state->config, "chartHeight");
+        const std::optional<double> w = optNumber(m_state->config, "chartWidth");
         if (w)
             m_canvas->setFixedWidth(std::max(0, int(std::lround(*w))));
         if (h)
@@ -294,11 +319,11 @@ void CommonFlChart::rebuildChartPage()
         slotLayout->setAlignment(m_canvas, Qt::AlignCenter);
 
         m_legend = new QWidget;
-        const QBoxLayout::Direction legendDir = boxDirection(m_config, "indicatorDirection", "indicatorVerticalDirection");
+        const QBoxLayout::Direction legendDir = boxDirection(m_state->config, "indicatorDirection", "indicatorVerticalDirection");
         auto *legendBox = new QBoxLayout(legendDir, m_legend);
         legendBox->setContentsMargins(4, 4, 4, 4);
         legendBox->setSpacing(6);
-        const Row &sections = member(m_filled, "sections");
+        const Row &sections = member(m_state->filled, "sections");
         QList<QWidget *> items;
         for (size_t i = 0; i < sections.size(); ++i) {
             auto *ind = new CommonFlChartIndicator(QColor(), QString(), true, 16, 16, QColor(), QColor());
@@ -306,15 +331,15 @@ void CommonFlChart::rebuildChartPage()
             items.push_back(ind);
         }
         const bool legendVertical = legendDir != QBoxLayout::LeftToRight;
-        addSpread(legendBox, items, mainAlign(m_config, "indicatorMainAxisAlignment"),
-                  crossAlign(m_config, "indicatorCrossAxisAlignment", legendVertical));
+        addSpread(legendBox, items, mainAlign(m_state->config, "indicatorMainAxisAlignment"),
+                  crossAlign(m_state->config, "indicatorCrossAxisAlignment", legendVertical));
 
-        const QBoxLayout::Direction flexDir = boxDirection(m_config, "flexDirection", "flexVerticalDirection");
+        const QBoxLayout::Direction flexDir = boxDirection(m_state->config, "flexDirection", "flexVerticalDirection");
         const bool flexVertical = flexDir != QBoxLayout::LeftToRight;
         auto *flex = new QBoxLayout(flexDir, m_chartPage);
         flex->setContentsMargins(0, 0, 0, 0);
-        const bool legendAfter = optText(m_config, "indicatorPosition").value_or(QString()) == QLatin1String("end");
-        const Qt::Alignment legendCross = crossAlign(m_config, "flexCrossAxisAlignment", flexVertical);
+        const bool legendAfter = optText(m_state->config, "indicatorPosition").value_or(QString()) == QLatin1String("end");
+        const Qt::Alignment legendCross = crossAlign(m_state->config, "flexCrossAxisAlignment", flexVertical);
         if (!legendAfter)
             flex->addWidget(m_legend, 0, legendCross);
         flex->addWidget(m_chartSlot, 1);
@@ -336,13 +361,13 @@ void CommonFlChart::updateLegend()
 {
     if (m_indicators.isEmpty())
         return;
-    const Row &sections = member(m_filled, "sections");
+    const Row &sections = member(m_state->filled, "sections");
     try {
-        const bool square = optText(m_config, "indicatorShape").value_or(QString()) != QLatin1String("circle");
-        const double size = number(m_config, "indicatorSize", 16);
-        const double fontSize = number(m_config, "indicatorFontSize", 16);
-        const QColor textColor = color(m_config, "indicatorTextColor").value_or(palette::grey);
-        const QColor touchedTextColor = color(m_config, "indicatorTouchedTextColor").value_or(QColor(Qt::black));
+        const bool square = optText(m_state->config, "indicatorShape").value_or(QString()) != QLatin1String("circle");
+        const double size = number(m_state->config, "indicatorSize", 16);
+        const double fontSize = number(m_state->config, "indicatorFontSize", 16);
+        const QColor textColor = color(m_state->config, "indicatorTextColor").value_or(palette::grey);
+        const QColor touchedTextColor = color(m_state->config, "indicatorTouchedTextColor").value_or(QColor(Qt::black));
         for (int i = 0; i < m_indicators.size() && size_t(i) < sections.size(); ++i) {
             const Row &s = sections[size_t(i)];
             std::optional<QColor> c;
@@ -355,7 +380,7 @@ void CommonFlChart::updateLegend()
             const Row &title = member(s, "indicatorTitle");
             const Row &plain = member(s, "title");
             text = numberText(!title.is_null() ? title : plain);
-            const bool touched = i == m_touchedIndex;
+            const bool touched = i == m_state->touchedIndex;
             m_indicators[i]->setLook(col, text, square, size, fontSize, touched ? touchedTextColor : textColor,
                                      touched ? darken(col) : col);
         }
@@ -365,23 +390,23 @@ void CommonFlChart::updateLegend()
 
 void CommonFlChart::rebuild()
 {
-    if (!m_errorText.isEmpty()) {
-        m_errorLabel->setText(m_errorText);
+    if (!m_state->errorText.isEmpty()) {
+        m_errorLabel->setText(m_state->errorText);
         QPalette pal = m_errorLabel->palette();
         pal.setColor(QPalette::WindowText, errorColorOf(this));
         m_errorLabel->setPalette(pal);
         m_stack->setCurrentWidget(m_errorLabel);
         return;
     }
-    if (m_loading) {
+    if (m_state->loading) {
         m_stack->setCurrentWidget(m_loadingLabel);
         return;
     }
     rebuildChartPage();
-    if (m_fillError.isEmpty())
-        m_canvas->setChart(m_filled, m_config, m_touchedIndex);
+    if (m_state->fillError.isEmpty())
+        m_canvas->setChart(m_state->filled, m_state->config, m_state->touchedIndex);
     else
-        m_canvas->showFormatError(m_fillError);
+        m_canvas->showFormatError(m_state->fillError);
     updateLegend();
     m_stack->setCurrentWidget(m_chartPage);
 }
@@ -394,3 +419,31 @@ QWidget *createCommonFlChart(const Row &props, QWidget *parent)
     return new CommonFlChart(api.is_string() ? QString::fromStdString(api.get<std::string>()) : QString(), rowsOf(data),
                              config.is_object() ? config : Row::object(), parent);
 }
+
+void registerCommonFlChart()
+{
+    viewtree::ViewKindRegistry::registerKind(QStringLiteral("CommonFlChart"),
+                                             [](const viewtree::Node &node, const viewtree::BuildContext &context) -> QWidget * {
+        auto initial = [&node] {
+            CommonFlChartState s;
+            s.queryApi = node.text("queryApi").value_or(QString());
+            if (const Row *data = node.raw("data"))
+                s.rows = rowsOf(*data);
+            if (const Row *config = node.raw("config"); config && config->is_object())
+                s.config = *config;
+            return s;
+        };
+        std::shared_ptr<CommonFlChartState> state =
+            context.state ? context.state->state<CommonFlChartState>(QStringLiteral("CommonFlChart@") + node.path, initial)
+                          : std::make_shared<CommonFlChartState>(initial());
+        return new CommonFlChart(state);
+    });
+}
+
+namespace {
+// Registered as soon as the chart is part of the program; start-up may also call it explicitly.
+const bool kRegistered = [] {
+    registerCommonFlChart();
+    return true;
+}();
+} // namespace

@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class QLabel;
 class QStackedLayout;
@@ -18,24 +19,44 @@ namespace chart {
 class ChartCanvas;
 }
 
+class CommonFlChart;
+
+// What the chart view keeps: its rows, configuration and filled chart data, the query state and
+// the touched index. A view tree that is rebuilt with the chart in the same place hands the same
+// state to the new view, so nothing is loaded again.
+struct CommonFlChartState {
+    QString queryApi;
+    Rows rows;
+    Row config = Row::object();
+    Row filled = Row::object();
+    QString fillError;     // a configuration the filling could not read
+    bool loading = false;
+    QString errorText;
+    int touchedIndex = -1;
+    bool started = false;  // the first reload ran (the arguments are read only then)
+    QPointer<CommonFlChart> view; // the view showing this state now
+};
+
 class CommonFlChart : public QWidget
 {
     Q_OBJECT
 public:
     CommonFlChart(const QString &queryApi, Rows data, Row config, QWidget *parent = nullptr);
+    explicit CommonFlChart(std::shared_ptr<CommonFlChartState> state, QWidget *parent = nullptr);
     ~CommonFlChart() override;
 
     // Runs the query when there is one, fills the chart data for the configuration in force and
     // rebuilds the view. Runs when the view is first shown and when the error text is tapped.
     QCoro::Task<void> reload();
 
-    QString queryApi() const { return m_queryApi; }
-    bool isLoading() const { return m_loading; }
-    QString errorText() const { return m_errorText; }
-    const Rows &rows() const { return m_rows; }
-    const Row &config() const { return m_config; }
-    const Row &filledChartData() const { return m_filled; }
-    int touchedIndex() const { return m_touchedIndex; }
+    QString queryApi() const { return m_state->queryApi; }
+    bool isLoading() const { return m_state->loading; }
+    QString errorText() const { return m_state->errorText; }
+    const Rows &rows() const { return m_state->rows; }
+    const Row &config() const { return m_state->config; }
+    const Row &filledChartData() const { return m_state->filled; }
+    int touchedIndex() const { return m_state->touchedIndex; }
+    std::shared_ptr<CommonFlChartState> state() const { return m_state; }
     // The configuration's "type"; its "axisFieldMap", "barRodsConfig" and "sectionConfig" (an
     // empty object when absent).
     QString chartType() const;
@@ -64,22 +85,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void fill();
+    void init();
+    static void fill(CommonFlChartState &state, const chart::ColorSource &colorSource);
     void rebuild();
     void rebuildChartPage();
     void updateLegend();
     void setTouchedIndex(int index);
     bool wantsLegend() const;
 
-    QString m_queryApi;
-    Rows m_rows;
-    Row m_config;
-    Row m_filled = Row::object();
-    bool m_loading = false;
-    QString m_errorText;
-    QString m_fillError; // a configuration the filling could not read
-    int m_touchedIndex = -1;
-    bool m_started = false;
+    std::shared_ptr<CommonFlChartState> m_state;
     chart::ColorSource m_colorSource = chart::randomOpaqueColor;
 
     QStackedLayout *m_stack = nullptr;
@@ -95,3 +109,7 @@ private:
 
 // Builds the view of a "CommonFlChart" node from its properties ("queryApi", "data", "config").
 QWidget *createCommonFlChart(const Row &props, QWidget *parent = nullptr);
+
+// Registers the "CommonFlChart" kind with the view interpreter (done once at start-up; calling
+// it again is harmless).
+void registerCommonFlChart();
