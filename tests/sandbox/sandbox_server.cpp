@@ -350,6 +350,8 @@ bool SandboxServer::start()
             setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         });
         http.set_keep_alive_timeout(1);
+        // Without it every small loopback reply waits for the delayed ACK (~40 ms).
+        http.set_tcp_nodelay(true);
         http.set_read_timeout(5, 0);
         http.set_payload_max_length(64 * 1024 * 1024);
         auto handler = [this, which](const httplib::Request &req, httplib::Response &res) {
