@@ -95,7 +95,7 @@ TEST(CommonFlChartView, PieWithLegendFollowsTheMouse)
 
     // Hovering the second section (clockwise from three o'clock) touches it.
     const QPointF c(110, 110);
-    mouse(canvas, QEvent::MouseMove, c + QPointF(-40, 20));
+    mouse(canvas, QEvent::MouseMove, c + QPointF(-40, -20));
     EXPECT_EQ(chart->touchedIndex(), 1);
     EXPECT_EQ(inds[1]->textColor(), QColor(Qt::black));
     EXPECT_EQ(inds[1]->borderColor(), QColor(0x28, 0x63, 0x93)); // #42A5F5 darkened
@@ -112,9 +112,9 @@ TEST(CommonFlChartView, PieWithLegendFollowsTheMouse)
     EXPECT_EQ(chart->touchedIndex(), 0);
     // A drag ends with nothing touched.
     mouse(canvas, QEvent::MouseButtonPress, c + QPointF(40, 10), Qt::LeftButton);
-    mouse(canvas, QEvent::MouseMove, c + QPointF(-40, 20), Qt::LeftButton);
+    mouse(canvas, QEvent::MouseMove, c + QPointF(-40, -20), Qt::LeftButton);
     EXPECT_EQ(chart->touchedIndex(), 1);
-    mouse(canvas, QEvent::MouseButtonRelease, c + QPointF(-40, 20), Qt::LeftButton);
+    mouse(canvas, QEvent::MouseButtonRelease, c + QPointF(-40, -20), Qt::LeftButton);
     EXPECT_EQ(chart->touchedIndex(), -1);
 }
 
@@ -302,7 +302,7 @@ std::vector<Sample> samples()
         {"line_basic", monthRows(12), R"({"type": "line", "axisFieldMap": {"x": "month", "yFields": ["sales", "cost"]},
             "data": {"lineBarsData": [
                 {"color": "#3F51B5", "barWidth": 3, "isCurved": true, "belowBarData": {"show": true,
-                    "gradient": {"type": "LinearGradient", "begin": "topCenter", "end": "bottomCenter", "colors": ["#803F51B5", "#003F51B5"]}}},
+                    "gradient": {"type": "LinearGradient", "begin": "topCenter", "end": "bottomCenter", "colors": ["#9FA8DA", "#E8EAF6"]}}},
                 {"color": "#E91E63", "dotData": {"show": false}, "dashArray": [6, 4]}],
                 "titlesData": {"leftTitles": {"axisNameWidget": {"text": "金额 元"}, "axisNameSize": 18},
                                "bottomTitles": {"sideTitles": {"showTitles": true}}}}})"},
@@ -310,14 +310,14 @@ std::vector<Sample> samples()
             "data": {"lineBarsData": [
                 {"color": "#009688", "isStepLineChart": true, "lineChartStepData": {"stepDirection": 0.5}, "dotData": {"show": false},
                  "showingIndicators": [4]},
-                {"color": "#FF9800", "isCurved": true, "preventCurveOverShooting": true, "shadow": {"color": "#40000000", "offset": {"dx": 0, "dy": 3}, "blurRadius": 2}},
-                {"color": "#9C27B0", "aboveBarData": {"show": true, "color": "#209C27B0", "spotsLine": {"show": true, "flLineStyle": {"color": "#9C27B0", "strokeWidth": 1, "dashArray": [2, 2]}}}}],
-              "betweenBarsData": [{"fromIndex": 0, "toIndex": 1, "color": "#33FF9800"}],
+                {"color": "#FF9800", "isCurved": true, "preventCurveOverShooting": true, "shadow": {"color": "#BDBDBD", "offset": {"dx": 0, "dy": 3}, "blurRadius": 2}},
+                {"color": "#9C27B0", "aboveBarData": {"show": true, "color": "#F3E5F5", "spotsLine": {"show": true, "flLineStyle": {"color": "#9C27B0", "strokeWidth": 1, "dashArray": [2, 2]}}}}],
+              "betweenBarsData": [{"fromIndex": 0, "toIndex": 1, "color": "#FFE0B2"}],
               "showingTooltipIndicators": [{"showingSpots": [{}]}],
               "extraLinesData": {"horizontalLines": [{"y": 150.0, "color": "#F44336", "strokeWidth": 1, "dashArray": [5, 3], "label": {"show": true}}],
                                  "verticalLines": [{"x": 5.0, "color": "#607D8B", "strokeWidth": 1, "label": {"show": true, "alignment": "topRight"}}]},
-              "rangeAnnotations": {"horizontalRangeAnnotations": [{"y1": 60.0, "y2": 90.0, "color": "#1A4CAF50"}],
-                                   "verticalRangeAnnotations": [{"x1": 8.0, "x2": 9.0, "color": "#1A2196F3"}]},
+              "rangeAnnotations": {"horizontalRangeAnnotations": [{"y1": 60.0, "y2": 90.0, "color": "#E8F5E9"}],
+                                   "verticalRangeAnnotations": [{"x1": 8.0, "x2": 9.0, "color": "#E3F2FD"}]},
               "titlesData": {"show": true, "leftTitles": {"sideTitles": {"showTitles": true, "reservedSize": 40}},
                  "rightTitles": {"sideTitles": {"showTitles": true, "reservedSize": 36, "getTitlesWidget": {"widget": "SideTitleWidget", "space": 4.0, "style": {"fontSize": 10, "color": "#9E9E9E"}}}},
                  "topTitles": {"axisNameWidget": {"text": "月度经营", "style": {"fontWeight": "bold"}}, "axisNameSize": 22, "sideTitles": {"showTitles": false}},
@@ -334,12 +334,12 @@ std::vector<Sample> samples()
         {"bar_options", {}, R"({"type": "bar", "data": {"alignment": "center", "groupsSpace": 22, "barGroups": [
                 {"x": 1, "barRods": [{"toY": 12, "width": 18, "borderRadius": {"topLeft": 6, "topRight": 6},
                     "rodStackItems": [{"fromY": 0, "toY": 5, "color": "#3F51B5"}, {"fromY": 5, "toY": 9, "color": "#00BCD4"}, {"fromY": 9, "toY": 12, "color": "#FFC107", "borderSide": {"color": "#ffffff", "width": 1}}],
-                    "backDrawRodData": {"show": true, "toY": 16, "color": "#1F607D8B"}}], "showingTooltipIndicators": [0]},
+                    "backDrawRodData": {"show": true, "toY": 16, "color": "#CFD8DC"}}], "showingTooltipIndicators": [0]},
                 {"x": 2, "barRods": [{"toY": -6, "width": 18, "color": "#F44336", "borderSide": {"color": "#B71C1C", "width": 2}}]},
                 {"x": 3, "groupVertically": true, "barRods": [{"toY": 10, "width": 22, "color": "#C5CAE9"}, {"toY": 6, "width": 12, "color": "#3F51B5"}]},
                 {"x": 4, "barsSpace": 4, "barRods": [{"toY": 7, "width": 8, "gradient": {"type": "LinearGradient", "begin": "bottomCenter", "end": "topCenter", "colors": ["#4CAF50", "#CDDC39"]}},
                                                      {"toY": 4, "width": 8, "color": "#795548", "borderRadius": 0}]}],
-              "rangeAnnotations": {"horizontalRangeAnnotations": [{"y1": 8.0, "y2": 10.0, "color": "#22FF9800"}], "verticalRangeAnnotations": []},
+              "rangeAnnotations": {"horizontalRangeAnnotations": [{"y1": 8.0, "y2": 10.0, "color": "#FFF3E0"}], "verticalRangeAnnotations": []},
               "gridData": {"drawVerticalLine": false}, "backgroundColor": "transparent",
               "titlesData": {"leftTitles": {"sideTitles": {"showTitles": true, "interval": 4}}, "bottomTitles": {"sideTitles": {"showTitles": true,
                   "getTitlesWidget": {"valueMap": {"1": "堆叠", "2": "负数", "3": "重叠", "4": "并列"}}}}},
@@ -352,7 +352,7 @@ std::vector<Sample> samples()
          R"({"type": "pie", "showIndicators": true, "chartHeight": 200, "indicatorShape": "circle", "indicatorSize": 12, "indicatorFontSize": 13,
              "indicatorDirection": "horizontal", "indicatorMainAxisAlignment": "center", "indicatorPosition": "end",
              "sectionConfig": {"valueField": "v", "indicatorTitleField": "n", "radius": 36},
-             "data": {"centerSpaceRadius": 42, "centerSpaceColor": "#10000000", "sectionsSpace": 3, "startDegreeOffset": -90,
+             "data": {"centerSpaceRadius": 42, "centerSpaceColor": "#ECEFF1", "sectionsSpace": 3, "startDegreeOffset": -90,
                       "sections": [], "borderData": {"show": false}}})"},
     };
 }

@@ -709,11 +709,12 @@ ChartLayout layoutLineChart(const LineChartData &d, const LayoutInput &in)
         ops.push_back(bg);
     }
     addBands(d.ranges, l, true, ops);
-    addHorizontalGrid(d.grid, l, d.grid.horizontalInterval.value_or(yInterval), d.baselineY, ops);
+    // Grid lines follow the value titles unless the grid has an interval of its own.
+    addHorizontalGrid(d.grid, l, d.grid.horizontalInterval.value_or(d.titles.left.side.interval.value_or(yInterval)), d.baselineY, ops);
     if (d.grid.show && d.grid.drawVertical && !(d.grid.verticalCheck && !*d.grid.verticalCheck)) {
         LinesOp op;
         op.pen = makePen(d.grid.line.color, d.grid.line.width, d.grid.line.dash);
-        for (double v : axisValues(l.minX, l.maxX, d.grid.verticalInterval.value_or(xInterval), d.baselineX, false, false)) {
+        for (double v : axisValues(l.minX, l.maxX, d.grid.verticalInterval.value_or(d.titles.bottom.side.interval.value_or(xInterval)), d.baselineX, false, false)) {
             const double x = l.toPixel(v, l.minY).x();
             op.lines.push_back(QLineF(x, l.plot.top(), x, l.plot.bottom()));
         }
@@ -1210,7 +1211,8 @@ ChartLayout layoutBarChart(const BarChartData &d, const LayoutInput &in)
         ops.push_back(bg);
     }
     addBands(d.ranges, l, false, ops);
-    addHorizontalGrid(d.grid, l, d.grid.horizontalInterval.value_or(yInterval), d.baselineY, ops);
+    // Grid lines follow the value titles unless the grid has an interval of its own.
+    addHorizontalGrid(d.grid, l, d.grid.horizontalInterval.value_or(d.titles.left.side.interval.value_or(yInterval)), d.baselineY, ops);
     if (d.grid.show && d.grid.drawVertical && !(d.grid.verticalCheck && !*d.grid.verticalCheck) && !centres.empty()) {
         // Vertical grid lines stand at groups: every n-th with an interval of n, else at the
         // groups whose bottom titles are shown (or, without them, at least 40 pixels apart).

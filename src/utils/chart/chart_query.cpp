@@ -2,6 +2,7 @@
 
 #include "utils/app_error.h"
 #include "utils/http_util.h"
+#include "utils/message_util.h"
 
 namespace chart {
 
@@ -14,15 +15,7 @@ QCoro::Task<Row> postChartQuery(QString method)
 
 QString chartErrorText(const std::exception_ptr &failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AppError &e) {
-        return e.message().isEmpty() ? QString::fromUtf8(e.what()) : e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("未知错误");
-    }
+    return MessageUtil::errorString(failure);
 }
 
 std::pair<Rows, Row> chartReplyContent(const Row &reply)

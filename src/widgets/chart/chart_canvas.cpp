@@ -75,7 +75,17 @@ void ChartCanvas::setChart(const Row &filledData, const Row &config, int touched
         m_formatError = e.message();
         next = std::monostate{};
     }
-    const bool animate = m_animated && isVisible() && next.index() != 0 && m_shown.index() == next.index();
+    // A change of what is drawn animates; the first chart simply appears.
+    auto hasContent = [](const Data &data) {
+        if (auto *l = std::get_if<LineChartData>(&data))
+            return !l->series.empty();
+        if (auto *b = std::get_if<BarChartData>(&data))
+            return !b->groups.empty();
+        if (auto *p = std::get_if<PieChartData>(&data))
+            return !p->sections.empty();
+        return false;
+    };
+    const bool animate = m_animated && isVisible() && next.index() != 0 && m_shown.index() == next.index() && hasContent(m_shown);
     m_kind = kind;
     m_anim.stop();
     m_target = std::move(next);

@@ -248,11 +248,12 @@ void CommonFlChart::fill(CommonFlChartState &st, const chart::ColorSource &color
 {
     st.fillError.clear();
     try {
-        st.filled = chart::fillChartData(st.rows, st.config, colorSource);
+        st.filledData = chart::fillChartData(st.rows, st.config, colorSource);
     } catch (const chart::FormatError &e) {
-        st.filled = Row::object();
+        st.filledData = Row::object();
         st.fillError = e.message();
     }
+    st.filled = true;
 }
 
 bool CommonFlChart::wantsLegend() const
@@ -262,7 +263,7 @@ bool CommonFlChart::wantsLegend() const
         return false;
     if (member(m_state->config, "chartHeight").is_null() && member(m_state->config, "chartWidth").is_null())
         return false;
-    const Row &sections = member(m_state->filled, "sections");
+    const Row &sections = member(m_state->filledData, "sections");
     return sections.is_array() && !sections.empty();
 }
 
@@ -285,7 +286,7 @@ void CommonFlChart::rebuildChartPage()
                               "flexMainAxisAlignment", "flexCrossAxisAlignment", "indicatorDirection",
                               "indicatorVerticalDirection", "indicatorMainAxisAlignment", "indicatorCrossAxisAlignment"})
             key[k] = member(m_state->config, k);
-        key["count"] = member(m_state->filled, "sections").size();
+        key["count"] = member(m_state->filledData, "sections").size();
     }
     if (key == m_layoutKey && m_chartPage->layout())
         return;
@@ -323,7 +324,7 @@ void CommonFlChart::rebuildChartPage()
         auto *legendBox = new QBoxLayout(legendDir, m_legend);
         legendBox->setContentsMargins(4, 4, 4, 4);
         legendBox->setSpacing(6);
-        const Row &sections = member(m_state->filled, "sections");
+        const Row &sections = member(m_state->filledData, "sections");
         QList<QWidget *> items;
         for (size_t i = 0; i < sections.size(); ++i) {
             auto *ind = new CommonFlChartIndicator(QColor(), QString(), true, 16, 16, QColor(), QColor());
@@ -361,7 +362,7 @@ void CommonFlChart::updateLegend()
 {
     if (m_indicators.isEmpty())
         return;
-    const Row &sections = member(m_state->filled, "sections");
+    const Row &sections = member(m_state->filledData, "sections");
     try {
         const bool square = optText(m_state->config, "indicatorShape").value_or(QString()) != QLatin1String("circle");
         const double size = number(m_state->config, "indicatorSize", 16);
@@ -403,9 +404,10 @@ void CommonFlChart::rebuild()
         return;
     }
     rebuildChartPage();
-    if (m_state->fillError.isEmpty())
-        m_canvas->setChart(m_state->filled, m_state->config, m_state->touchedIndex);
-    else
+    // Before the first filling there is nothing to draw; the first reload follows at once.
+    if (m_state->filled && m_state->fillError.isEmpty())
+        m_canvas->setChart(m_state->filledData, m_state->config, m_state->touchedIndex);
+    else if (m_state->filled)
         m_canvas->showFormatError(m_state->fillError);
     updateLegend();
     m_stack->setCurrentWidget(m_chartPage);

@@ -28,12 +28,13 @@ struct CommonFlChartState {
     QString queryApi;
     Rows rows;
     Row config = Row::object();
-    Row filled = Row::object();
+    Row filledData = Row::object();
     QString fillError;     // a configuration the filling could not read
     bool loading = false;
     QString errorText;
     int touchedIndex = -1;
     bool started = false;  // the first reload ran (the arguments are read only then)
+    bool filled = false;   // a filling has been made (before it there is nothing to draw)
     QPointer<CommonFlChart> view; // the view showing this state now
 };
 
@@ -54,7 +55,7 @@ public:
     QString errorText() const { return m_state->errorText; }
     const Rows &rows() const { return m_state->rows; }
     const Row &config() const { return m_state->config; }
-    const Row &filledChartData() const { return m_state->filled; }
+    const Row &filledChartData() const { return m_state->filledData; }
     int touchedIndex() const { return m_state->touchedIndex; }
     std::shared_ptr<CommonFlChartState> state() const { return m_state; }
     // The configuration's "type"; its "axisFieldMap", "barRodsConfig" and "sectionConfig" (an
