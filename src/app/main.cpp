@@ -1,4 +1,7 @@
 #include "app/my_app.h"
+#include "app/routes/register_pages.h"
+#include "utils/http_util.h"
+#include "utils/local_store.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -18,6 +21,18 @@ int main(int argc, char **argv)
                                     QStringLiteral("url"));
     parser.addOption(serverOption);
     parser.process(app);
+
+    // The tenant server: --server wins over CORVANE_SERVER_URL, which wins over the build setting.
+    const QString envUrl = qEnvironmentVariable("CORVANE_SERVER_URL").trimmed();
+    const QString argUrl = parser.value(serverOption).trimmed();
+    if (!argUrl.isEmpty())
+        HttpUtil::setTenantBaseUrl(argUrl);
+    else if (!envUrl.isEmpty())
+        HttpUtil::setTenantBaseUrl(envUrl);
+
+    // The store is read before anything can ask it for a value.
+    LocalStore::instance();
+    registerAllPages();
 
     MyApp window;
     QObject::connect(&window, &MyApp::exitRequested, &app, &QApplication::quit);

@@ -1,12 +1,50 @@
 #include "app/my_app.h"
 
 #include "app/routes/route_table.h"
+#include "utils/app_util.h"
+#include "utils/event_bus_util.h"
+#include "utils/option_util.h"
+#include "utils/theme_util.h"
+#include "widgets/messages/qt_sounds.h"
+#include "widgets/messages/widget_dialogs.h"
+#include "widgets/messages/widget_overlay.h"
+#include "widgets/theme_widgets.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoroSignal>
 #include <QKeySequence>
 #include <QShortcut>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStackedWidget>
+#include <QTranslator>
+
+namespace {
+
+std::optional<QFont> &systemFontSlot()
+{
+    static std::optional<QFont> font;
+    return font;
+}
+
+// Chinese (language "zh", country "CH", which Qt resolves to its Chinese data) and Qt's own
+// texts of standard buttons and dialogs in Chinese; once per process.
+void setUpLocale()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::Switzerland));
+    auto *qt = new QTranslator(QCoreApplication::instance());
+    if (qt->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    else
+        delete qt;
+}
+
+} // namespace
 
 MyApp::MyApp(QWidget *parent) : QMainWindow(parent)
 {
@@ -18,6 +56,20 @@ MyApp::MyApp(QWidget *parent) : QMainWindow(parent)
     m_sizeClass = sizeClass();
     Navigator::install(this);
 
+    setUpLocale();
+    systemFont(); // the platform's font is taken before the text scale changes it
+    ThemeWidgets::install();
+    m_overlay = new WidgetOverlay(this);
+    Overlay::install(m_overlay);
+    Dialogs::install(new WidgetDialogs(this));
+    Sounds::install(new QtSounds(this));
+    m_useSystemFontScale = OptionUtil::getUseSystemFontScale();
+    applyTextScale();
+    m_eventSubscription = EventBusUtil::getInstance()->listen(this, [this](const DataChangedEvent &e) {
+        if (e.name == QLatin1String("use_system_font_scale_changed"))
+            rebuild();
+    });
+
     for (const QKeySequence &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(QKeySequence::Back)}) {
         auto *sc = new QShortcut(key, this);
         sc->setContext(Qt::WindowShortcut);
@@ -27,6 +79,9 @@ MyApp::MyApp(QWidget *parent) : QMainWindow(parent)
 
 MyApp::~MyApp()
 {
+    AppUtil::stopSessionWatch();
+    AppUtil::stopExitCountdown();
+    QObject::disconnect(m_eventSubscription);
     if (Navigator::instance() == this)
         Navigator::install(nullptr);
     for (auto &e : m_stack) {
@@ -169,5 +224,53 @@ void MyApp::resizeEvent(QResizeEvent *event)
 
 void MyApp::closeEvent(QCloseEvent *event)
 {
+    // The session watch and a running countdown belong to the window's life: nothing may poll
+    // or log out behind a closed window.
+    AppUtil::stopSessionWatch();
+    AppUtil::stopExitCountdown();
     QMainWindow::closeEvent(event);
+}
+
+QFont MyApp::systemFont()
+{
+    auto &slot = systemFontSlot();
+    if (!slot)
+        slot = QApplication::font();
+    return *slot;
+}
+
+void MyApp::setSystemFont(const QFont &font) { systemFontSlot() = font; }
+
+double MyApp::systemTextScale()
+{
+    const QFont f = systemFont();
+    if (f.pointSizeF() > 0)
+        return f.pointSizeF() / basePointSize;
+    if (f.pixelSize() > 0)
+        return f.pixelSize() / (basePointSize * 96.0 / 72.0);
+    return 1.0;
+}
+
+void MyApp::applyTextScale()
+{
+    QFont f = systemFont();
+    const double scale = m_useSystemFontScale ? ThemeUtil::textScaleFactor(systemTextScale()) : 1.0;
+    f.setPointSizeF(basePointSize * scale);
+    QApplication::setFont(f);
+    // Qt gives a new application font only to widgets made afterwards; the open ones take it
+    // when their font is set back to "inherit everything". A font a widget set itself stays.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->testAttribute(Qt::WA_SetFont))
+            top->setFont(QFont());
+        for (QWidget *w : top->findChildren<QWidget *>())
+            if (!w->testAttribute(Qt::WA_SetFont))
+                w->setFont(QFont());
+    }
+}
+
+void MyApp::rebuild()
+{
+    m_useSystemFontScale = OptionUtil::getUseSystemFontScale();
+    applyTextScale();
+    update();
 }

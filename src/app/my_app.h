@@ -1,9 +1,12 @@
 #pragma once
 // The root window: one stack of pages with named-route navigation. It is the program's
-// navigator; pages await the result of a page they open.
+// navigator; pages await the result of a page they open. It also holds the application-wide
+// view settings: the theme, the locale, the text scale, the loading and toast overlay, the
+// dialogs and the sounds.
 #include "utils/navigator.h"
 #include "widgets/page.h"
 
+#include <QFont>
 #include <QMainWindow>
 #include <QPointer>
 #include <vector>
@@ -38,12 +41,22 @@ public:
     QString currentRoute() const override;
 
     Page *currentPage() const;
+    class WidgetOverlay *overlay() const { return m_overlay; }
     int depth() const { return static_cast<int>(m_stack.size()); }
     Page::SizeClass sizeClass() const { return Page::sizeClassFor(width()); }
 
     // The user's back (Esc, Alt+Left, the app bar's arrow): asks the page, then pops it; on a
     // page that back never pops, a yes closes the program.
     QCoro::Task<void> handleBack();
+
+    // The text scale: the system's when the local flag "use_system_font_scale" is on, else 1.0.
+    // The system's is the platform's UI font size over the standard 9 points.
+    bool usesSystemFontScale() const { return m_useSystemFontScale; }
+    static double systemTextScale();
+    // The platform's UI font as the program found it (tests stand in another one).
+    static QFont systemFont();
+    static void setSystemFont(const QFont &font);
+    static constexpr double basePointSize = 9.0;
 
 Q_SIGNALS:
     void sizeClassChanged(Page::SizeClass sizeClass);
@@ -65,9 +78,15 @@ private:
     void showEntry(Entry entry);
     void removeTop(std::optional<Row> result);
     void refreshTop();
+    // Re-reads the flag and redraws every view with the text scale it asks for.
+    void rebuild();
+    void applyTextScale();
 
     QStackedWidget *m_pages;
     std::vector<Entry> m_stack;
     Page::SizeClass m_sizeClass;
     bool m_backInFlight = false;
+    bool m_useSystemFontScale = true;
+    class WidgetOverlay *m_overlay = nullptr;
+    QMetaObject::Connection m_eventSubscription;
 };

@@ -10,6 +10,14 @@
 #include <QTimer>
 #include <optional>
 
+// The application as the version check names it.
+struct PackageInfo {
+    QString appName;
+    QString packageName;
+    QString version;
+    QString buildNumber;
+};
+
 class AppUtil
 {
 public:
@@ -25,15 +33,15 @@ public:
     static inline std::optional<Row> clientUserInfo;
     // App id -> the last permission map received for it.
     static inline QHash<QString, Row> clientAppPerms;
-    // Set by the server-described main screen; not cleared with the account.
+    // Set by the server-described main screen for the current account set.
     static inline QStringList appIds;
     static inline QStringList cardIds;
     // The 5-second session watch of the selected account set; cancelled separately.
     static inline QPointer<QTimer> checkSessionTimer;
 
-    // Clears the per-account state: everything above but appIds, cardIds and the timer; also
-    // the client configuration's loaded flag, the per-account configuration caches and the
-    // account-set session cookie name.
+    // Clears the per-account state: everything above but the timer (appIds and cardIds
+    // included: they belong to the account set being left); also the client configuration's
+    // loaded flag, the per-account configuration caches and the account-set session cookie name.
     static void clearData();
 
     // The path joined to the account-set server's URL.
@@ -42,7 +50,77 @@ public:
     // "app_user_perm.get" for the app id: the permission map, or null. Every call asks.
     static QCoro::Task<Row> getClientAppUserPerms(QString appId);
 
-    // Account selection, the session watch and logout build on this state and are added with
-    // the start page: selectAccount, clientHttpCheckSession, getAccountBindInfo, getUserInfo,
-    // getClientUserInfo, doLogout, logout, currentUiData, checkItemIds ...
+    // The package as the version check names it; read once per process.
+    static inline std::optional<PackageInfo> packageInfo;
+    static QCoro::Task<PackageInfo> getPackageInfo();
+    // Asks the tenant server for a newer version ("install_file.get") and offers it: 0 no newer
+    // version, 1 declined (or its address is no web address and was not opened), 2 accepted and
+    // its download address opened.
+    static QCoro::Task<int> checkVersion();
+
+    // Makes the binding's account set current: "account.select", the per-account state cleared,
+    // the tenant session, binding and user re-read, the account-set session cookie stored and
+    // checked, the session watch started and the common options loaded (not awaited). Raises
+    // the failure of any step; the watch of the account set being left is stopped first and
+    // runs again only when the selection failed before anything was changed.
+    static QCoro::Task<void> selectAccount(QString accountBindId);
+    // The data of the account-set server's "session.check" at `url`, sent with the session
+    // cookie `name`=`sessionId` unless the jar holds that server's session cookie.
+    static QCoro::Task<Row> clientHttpCheckSession(QString url, QString name, QString sessionId);
+    // The binding of the stored session ("account_bind.get"), or none without one.
+    static QCoro::Task<std::optional<Row>> getAccountBindInfo();
+    // The tenant user ("saas_userinfo.get"), cached unless `reload`; none without a binding.
+    static QCoro::Task<std::optional<Row>> getUserInfo(bool reload = false);
+    // The account-set server's record of the user ("user.get"), cached unless `reload`.
+    static QCoro::Task<std::optional<Row>> getClientUserInfo(bool reload = false);
+
+    // The session watch: every sessionCheckPeriodMs a "session.check" on the account-set
+    // server; a reply with exit_timeout N starts the countdown toast and logs out after N
+    // ticks of exitCountdownPeriodMs. A tick is skipped while the previous check is still
+    // waiting for its reply, and at most one countdown runs.
+    static inline int sessionCheckPeriodMs = 5000;
+    static inline int exitCountdownPeriodMs = 1000;
+    static inline QPointer<QTimer> exitCountdownTimer;
+    static bool isSessionWatchRunning() { return !checkSessionTimer.isNull(); }
+    static bool isExitCountdownRunning() { return !exitCountdownTimer.isNull(); }
+    // Stops the watch; a check still on its way is ignored when its reply comes.
+    static void stopSessionWatch();
+    static void stopExitCountdown();
+
+    // Logs out without asking: "logout" behind the loading indicator, then the watch stopped,
+    // the stored session removed, the state cleared and "/login" opened. A failed "logout"
+    // leaves everything as it is, unless `force` (the session was ended elsewhere): then the
+    // local session is dropped all the same.
+    static QCoro::Task<void> doLogout(bool force = false);
+    // "您确定要退出登录吗？" and, confirmed, doLogout.
+    static QCoro::Task<void> logout();
+
+    // The user's server-described interface: the binding's custom_mobile_ui entry under the
+    // account-set user's custom_ui_id ("default" when empty), or an empty map; and its uitype.
+    static Row currentUiData();
+    static int currentUiType();
+    // The binding offers exactly one interface and it is "report".
+    static bool isReportUI();
+
+    // The items (a list of maps) whose id is among `ids`, their children filtered alike; an
+    // item left without children is dropped. Returns a new list in the given order.
+    static Row checkItemIds(const QStringList &ids, const Row &items);
+    static Row checkAppIds(const Row &items) { return checkItemIds(appIds, items); }
+    static Row checkCardIds(const Row &items) { return checkItemIds(cardIds, items); }
+
+    // The WeChat Work customer-service chat of the service's corporation (both settings).
+    static inline QString qyWxCorpId;
+    static inline QString qyWxServiceUrl;
+    static QCoro::Task<void> openQyWxService();
+    // The tenant server's WeChat user record of an open id; none after a failure was shown.
+    static QCoro::Task<std::optional<Row>> getWxUserInfo(QString openId);
+
+private:
+    static void startSessionWatch(const QString &cookieName);
+    static QCoro::Task<void> sessionWatchTick(quint64 generation);
+    static void startExitCountdown(int seconds);
+
+    static inline QString sessionWatchCookieName;
+    static inline quint64 sessionWatchGeneration = 0;
+    static inline bool sessionCheckInFlight = false;
 };

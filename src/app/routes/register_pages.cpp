@@ -1,0 +1,26 @@
+#include "app/routes/register_pages.h"
+
+#include "app/routes/route_table.h"
+#include "pages/main/main_page.h"
+#include "pages/small_pages.h"
+#include "pages/start/start_page.h"
+
+namespace {
+
+void registerShellPages()
+{
+    routes::registerPage(QStringLiteral("/start"), [] { return static_cast<Page *>(new StartPage()); });
+    routes::registerPage(QStringLiteral("/main"), [] { return static_cast<Page *>(new MainPage()); });
+}
+
+} // namespace
+
+void registerAllPages()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    registerShellPages();
+    registerSmallPages();
+}

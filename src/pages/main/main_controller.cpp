@@ -1,0 +1,140 @@
+#include "pages/main/main_controller.h"
+
+#include "utils/app_util.h"
+#include "utils/client_config.h"
+#include "utils/image_cache.h"
+#include "utils/message_util.h"
+#include "utils/navigator.h"
+#include "utils/option_util.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+
+namespace {
+
+qint64 monotonicUs()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.nsecsElapsed() / 1000;
+}
+
+// The new-bill route of the user: dest_add_bill_page_id, else add_bill_page_id.
+QString addBillTarget(const std::optional<Row> &user)
+{
+    if (!user)
+        return {};
+    QString target = rowText(*user, "dest_add_bill_page_id");
+    if (target.isEmpty())
+        target = rowText(*user, "add_bill_page_id");
+    return target;
+}
+
+} // namespace
+
+MainController::MainController(QObject *parent) : QObject(parent), m_clock(monotonicUs) {}
+
+const QList<MainNavItem> &MainController::navigationItems()
+{
+    static const QList<MainNavItem> items{
+        {QStringLiteral("home"), QStringLiteral("首页")},
+        {QStringLiteral("shopping_bag"), QStringLiteral("货品")},
+        {QStringLiteral("add_circle"), QStringLiteral("开单")},
+        {QStringLiteral("analytics"), QStringLiteral("统计")},
+        {QStringLiteral("person"), QStringLiteral("我的")},
+    };
+    return items;
+}
+
+int MainController::pageForIndex(int index)
+{
+    if (index < 0 || index > 4 || index == addBillIndex)
+        return -1;
+    return index > addBillIndex ? index - 1 : index;
+}
+
+int MainController::indexForPage(int page) { return page >= 2 ? page + 1 : page; }
+
+void MainController::setCurrentIndex(int index)
+{
+    if (m_currentIndex == index)
+        return;
+    m_currentIndex = index;
+    Q_EMIT currentIndexChanged(index);
+}
+
+QCoro::Task<void> MainController::selectIndex(int i, QString from)
+{
+    if (from == QLatin1String("PageView")) {
+        if (i < 0 || i >= pageCount)
+            co_return;
+        m_currentPage = i;
+        setCurrentIndex(indexForPage(i));
+        co_return;
+    }
+    if (i == addBillIndex) {
+        co_await openAddBillPage();
+        co_return;
+    }
+    const int page = pageForIndex(i);
+    if (page < 0)
+        co_return;
+    m_currentPage = page;
+    Q_EMIT pageRequested(page);
+    setCurrentIndex(i);
+}
+
+QCoro::Task<void> MainController::openAddBillPage()
+{
+    // One opening at a time: a second tap while the user record is read would open the
+    // new-bill page twice.
+    if (m_openingBill)
+        co_return;
+    m_openingBill = true;
+    QPointer<MainController> self(this);
+    QString target;
+    std::exception_ptr failure;
+    try {
+        target = addBillTarget(co_await AppUtil::getClientUserInfo());
+        if (target.isEmpty())
+            target = addBillTarget(co_await AppUtil::getClientUserInfo(true));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self)
+        m_openingBill = false;
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!self || m_closed)
+        co_return;
+    if (target.isEmpty()) {
+        MessageUtil::showMessage(QStringLiteral("还未配置开单模块，请联系系统管理员在员工详情里为你配置默认开单模块"));
+        co_return;
+    }
+    if (Navigator *nav = Navigator::instance())
+        nav->push(target, Row::object());
+}
+
+QCoro::Task<bool> MainController::onWillPop()
+{
+    const qint64 now = m_clock();
+    if (m_lastBackPress && now - *m_lastBackPress <= exitPressWindowUs)
+        co_return true;
+    MessageUtil::showToast(QStringLiteral("再按一次退出"));
+    m_lastBackPress = now;
+    co_return false;
+}
+
+void MainController::onReady() { ClientConfig::initConfig(); }
+
+void MainController::onClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (OptionUtil::getClearCacheImageWhenExitEnabled())
+        ImageCache::clear();
+}

@@ -1,0 +1,197 @@
+#include "pages/main/main_page.h"
+
+#include "app/routes/route_table.h"
+#include "utils/icon_util.h"
+#include "utils/message_util.h"
+#include "utils/theme_util.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// ---------------------------------------------------------------- bottom bar
+
+namespace {
+
+// Every entry's icon sits in a box of one size, so the labels line up under the larger
+// new-bill icon.
+constexpr int kIconBox = 30;
+
+QIcon barIcon(const QString &ligature, const QColor &color, int size)
+{
+    const qreal dpr = qApp->devicePixelRatio();
+    QPixmap box(QSize(kIconBox, kIconBox) * dpr);
+    box.setDevicePixelRatio(dpr);
+    box.fill(Qt::transparent);
+    QPainter p(&box);
+    const int offset = (kIconBox - size) / 2;
+    p.drawPixmap(offset, offset, IconUtil::glyphPixmap(ligature, color, size, dpr));
+    p.end();
+    return QIcon(box);
+}
+
+} // namespace
+
+MainBottomBar::MainBottomBar(const QList<MainNavItem> &items, QWidget *parent) : QWidget(parent), m_items(items)
+{
+    setObjectName(QStringLiteral("mainBottomBar"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(0);
+    for (int i = 0; i < m_items.size(); ++i) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QStringLiteral("mainNav%1").arg(i));
+        b->setText(m_items.at(i).label);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setIconSize(QSize(kIconBox, kIconBox));
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        b->setMinimumHeight(52);
+        connect(b, &QToolButton::clicked, this, [this, i] { Q_EMIT tapped(i); });
+        row->addWidget(b);
+        m_buttons.append(b);
+    }
+    restyle();
+}
+
+void MainBottomBar::setCurrentIndex(int index)
+{
+    if (m_current == index)
+        return;
+    m_current = index;
+    restyle();
+}
+
+void MainBottomBar::restyle()
+{
+    const auto &scheme = ThemeUtil::currentThemeColorScheme();
+    const QColor selected = scheme.primary;
+    const QColor normal = scheme.onSurfaceVariant;
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        QToolButton *b = m_buttons.at(i);
+        // The new-bill entry is always drawn in the primary colour; it is never "selected".
+        const bool addBill = i == MainController::addBillIndex;
+        const QColor c = (addBill || i == m_current) ? selected : normal;
+        b->setIcon(barIcon(m_items.at(i).icon, c, addBill ? 30 : 24));
+        QFont f = b->font();
+        f.setPixelSize(12);
+        f.setWeight(i == m_current && !addBill ? QFont::DemiBold : QFont::Normal);
+        b->setFont(f);
+        QPalette pal = b->palette();
+        pal.setColor(QPalette::ButtonText, c);
+        b->setPalette(pal);
+        b->setProperty("selected", i == m_current && !addBill);
+    }
+}
+
+void MainBottomBar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !m_buttons.isEmpty())
+        restyle();
+}
+
+void MainBottomBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const auto &scheme = ThemeUtil::currentThemeColorScheme();
+    p.fillRect(rect(), scheme.surface);
+    QColor line = scheme.outline;
+    line.setAlphaF(0.25);
+    p.setPen(line);
+    p.drawLine(rect().topLeft(), rect().topRight());
+}
+
+// ---------------------------------------------------------------- placeholder tab
+
+TabPlaceholderPage::TabPlaceholderPage(const QString &title, QWidget *parent) : Page(parent)
+{
+    setObjectName(QStringLiteral("tabPlaceholderPage"));
+    setTitle(title);
+    bodyLayout()->addStretch(1);
+}
+
+// ---------------------------------------------------------------- main page
+
+const QStringList &MainPage::tabRoutes()
+{
+    static const QStringList routes{QStringLiteral("/client_main_home"), QStringLiteral("/client_main_goods"),
+                                    QStringLiteral("/client_main_report"), QStringLiteral("/client_main_my")};
+    return routes;
+}
+
+MainPage::MainPage(QWidget *parent) : Page(parent)
+{
+    setObjectName(QStringLiteral("mainPage"));
+    appBar()->hide();
+    m_controller = new MainController(this);
+    m_stack = new QStackedWidget(this);
+    m_stack->setObjectName(QStringLiteral("mainPages"));
+    for (int i = 0; i < MainController::pageCount; ++i) {
+        m_stack->addWidget(new QWidget(m_stack));
+        m_tabs.append(QPointer<Page>());
+    }
+    bodyLayout()->addWidget(m_stack, 1);
+    m_bar = new MainBottomBar(MainController::navigationItems(), this);
+    bodyLayout()->addWidget(m_bar);
+
+    connect(m_bar, &MainBottomBar::tapped, this, [this](int i) { tap(i); });
+    connect(m_controller, &MainController::currentIndexChanged, m_bar, &MainBottomBar::setCurrentIndex);
+    connect(m_controller, &MainController::pageRequested, this, &MainPage::showPage);
+    showPage(0);
+}
+
+void MainPage::showPage(int page)
+{
+    if (page < 0 || page >= MainController::pageCount)
+        return;
+    // Tab pages are built when first shown and then kept with their state while hidden.
+    if (!m_tabs.at(page)) {
+        const QString route = tabRoutes().at(page);
+        Page *p = routes::getPageWidget(route);
+        if (!p) {
+            const int index = MainController::indexForPage(page);
+            p = new TabPlaceholderPage(MainController::navigationItems().at(index).label);
+        }
+        p->setRoute(route, Row::object());
+        p->appBar()->setBackVisible(false);
+        QWidget *slot = m_stack->widget(page);
+        m_stack->insertWidget(page, p);
+        m_stack->removeWidget(slot);
+        slot->deleteLater();
+        m_tabs[page] = p;
+        m_stack->setCurrentWidget(p);
+        p->onReady();
+        return;
+    }
+    m_stack->setCurrentWidget(m_tabs.at(page));
+}
+
+Page *MainPage::currentTabPage() const { return qobject_cast<Page *>(m_stack->currentWidget()); }
+
+QCoro::Task<void> MainPage::tap(int index)
+{
+    try {
+        co_await m_controller->selectIndex(index);
+    } catch (...) {
+        MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+void MainPage::onReady() { m_controller->onReady(); }
+
+void MainPage::onClose()
+{
+    for (const QPointer<Page> &p : m_tabs)
+        if (p)
+            p->onClose();
+    m_controller->onClose();
+}
+
+QCoro::Task<bool> MainPage::onWillPop() { co_return co_await m_controller->onWillPop(); }

@@ -1,0 +1,183 @@
+// The main page: its bottom bar, the "开单" entry, the double back press, and the screens at
+// the three widths.
+#include "shell_fixture.h"
+
+#include "pages/main/main_page.h"
+
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace shelltest;
+
+class MainPageTest : public ShellTest
+{
+protected:
+    // Selects the demo account set and opens "/main" as the start page would.
+    MainPage *openMain(int width = 1280)
+    {
+        selectFirst();
+        MyApp &w = openApp(width, 800);
+        w.start(QStringLiteral("/main"));
+        auto *page = qobject_cast<MainPage *>(w.currentPage());
+        EXPECT_NE(page, nullptr);
+        return page;
+    }
+    static void tapEntry(MainPage *page, int index)
+    {
+        QTest::mouseClick(page->bottomBar()->button(index), Qt::LeftButton);
+    }
+};
+
+TEST_F(MainPageTest, BottomBarShowsFiveEntriesAndSwitchesTabs)
+{
+    MainPage *page = openMain();
+    ASSERT_NE(page, nullptr);
+    const QStringList labels{"首页", "货品", "开单", "统计", "我的"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(page->bottomBar()->button(i)->text(), labels.at(i));
+    EXPECT_EQ(page->controller()->currentIndex(), 0);
+    EXPECT_EQ(page->currentTabPage()->routeName(), QStringLiteral("/client_main_home"));
+    EXPECT_FALSE(page->appBar()->isVisibleTo(page));
+    // The client configuration starts loading when the page is first shown.
+    EXPECT_TRUE(waitUntil([&] { return !sandbox().requests("config.get").empty(); }));
+
+    struct Step {
+        int tap;
+        int index;
+        int pageNo;
+        QString route;
+        QString title; // while the tab's own page is not built: its label
+    };
+    for (const Step &s : {Step{3, 3, 2, "/client_main_report", "统计"}, Step{1, 1, 1, "/client_main_goods", "货品"},
+                          Step{4, 4, 3, "/client_main_my", "我的"}, Step{0, 0, 0, "/client_main_home", "首页"}}) {
+        SCOPED_TRACE(s.route.toStdString());
+        tapEntry(page, s.tap);
+        EXPECT_EQ(page->controller()->currentIndex(), s.index);
+        EXPECT_EQ(page->bottomBar()->currentIndex(), s.index);
+        EXPECT_EQ(page->controller()->currentPage(), s.pageNo);
+        Page *tab = page->currentTabPage();
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(tab, page->tabPage(s.pageNo));
+        EXPECT_EQ(tab->routeName(), s.route);
+        if (qobject_cast<TabPlaceholderPage *>(tab)) {
+            EXPECT_EQ(tab->title(), s.title);
+        }
+    }
+    // A tab keeps its page (and its state) while another is shown.
+    Page *report = page->tabPage(2);
+    tapEntry(page, 3);
+    EXPECT_EQ(page->currentTabPage(), report);
+}
+
+TEST_F(MainPageTest, SwipeReportsItsPageAndSelectsTheMatchingEntry)
+{
+    MainController c;
+    struct Case {
+        int page;
+        int index;
+    };
+    for (const Case &k : {Case{2, 3}, Case{1, 1}, Case{3, 4}, Case{0, 0}}) {
+        testsupport::runTask(c.selectIndex(k.page, QStringLiteral("PageView")));
+        EXPECT_EQ(c.currentIndex(), k.index) << k.page;
+        EXPECT_EQ(c.currentPage(), k.page);
+    }
+    EXPECT_EQ(MainController::pageForIndex(2), -1);
+    EXPECT_EQ(MainController::pageForIndex(3), 2);
+    EXPECT_EQ(MainController::indexForPage(2), 3);
+}
+
+TEST_F(MainPageTest, AddBillOpensTheUsersNewBillPage)
+{
+    struct Case {
+        const char *name;
+        std::string dest;
+        std::string add;
+        QString route;
+    };
+    for (const Case &c : {Case{"dest wins", "client_sale_outbound_detail", "client_purchase_detail",
+                                "/client_sale_outbound_detail"},
+                           Case{"add only", "", "client_purchase_detail", "/client_purchase_detail"}}) {
+        SCOPED_TRACE(c.name);
+        Row patch = Row::object();
+        patch["dest_add_bill_page_id"] = c.dest;
+        patch["add_bill_page_id"] = c.add;
+        patchUser("1", patch);
+        MainPage *page = openMain();
+        tapEntry(page, 3);
+        sandbox().clearRequests();
+        tapEntry(page, 2);
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == c.route; }));
+        EXPECT_EQ(app->depth(), 2);
+        // The bar keeps its selection; one read of the user was enough.
+        EXPECT_EQ(page->controller()->currentIndex(), 3);
+        EXPECT_EQ(page->bottomBar()->currentIndex(), 3);
+        EXPECT_EQ(sandbox().requests("user.get").size(), 1u);
+        EXPECT_EQ(sandbox().requests("user.get").front().jsonBody().dump(), R"({"id":"1"})");
+        ui.reset();
+        app.reset();
+    }
+}
+
+TEST_F(MainPageTest, AddBillWithoutConfiguredPageReadsTheUserAgainThenExplains)
+{
+    Row patch = Row::object();
+    patch["dest_add_bill_page_id"] = "";
+    patch["add_bill_page_id"] = nullptr;
+    patchUser("1", patch);
+    MainPage *page = openMain();
+    sandbox().clearRequests();
+    tapEntry(page, 2);
+    const QString text = QStringLiteral("还未配置开单模块，请联系系统管理员在员工详情里为你配置默认开单模块");
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(text); }));
+    EXPECT_EQ(sandbox().requests("user.get").size(), 2u);
+    EXPECT_EQ(app->currentRoute(), QStringLiteral("/main"));
+    EXPECT_EQ(app->depth(), 1);
+    EXPECT_EQ(page->controller()->currentIndex(), 0);
+}
+
+TEST_F(MainPageTest, SecondBackPressWithinOneSecondLeavesTheProgram)
+{
+    MainPage *page = openMain();
+    qint64 now = 10'000'000;
+    page->controller()->setClock([&] { return now; });
+    QSignalSpy exits(app.get(), &MyApp::exitRequested);
+    app->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+
+    QTest::keyClick(app.get(), Qt::Key_Escape);
+    EXPECT_EQ(ui->overlay.toasts(), QStringList{QStringLiteral("再按一次退出")});
+    EXPECT_EQ(exits.count(), 0);
+    now += 1'500'000; // 1.5 s later: only the toast again
+    QTest::keyClick(app.get(), Qt::Key_Escape);
+    EXPECT_EQ(ui->overlay.toasts(), (QStringList{"再按一次退出", "再按一次退出"}));
+    EXPECT_EQ(exits.count(), 0);
+    now += 900'000; // 0.9 s later: leaves
+    QTest::keyClick(app.get(), Qt::Key_Escape);
+    EXPECT_EQ(exits.count(), 1);
+    EXPECT_EQ(ui->overlay.toasts().size(), 2);
+    EXPECT_EQ(app->currentRoute(), QStringLiteral("/main"));
+}
+
+TEST_F(MainPageTest, ScreensAtTheThreeWidths)
+{
+    struct Size {
+        int width;
+        const char *name;
+    };
+    for (const Size &s : {Size{400, "mobile"}, Size{900, "tablet"}, Size{1280, "desktop"}}) {
+        MainPage *page = openMain(s.width);
+        ASSERT_NE(page, nullptr);
+        tapEntry(page, 3);
+        testsupport::spin(50);
+        const int w = page->bottomBar()->width();
+        EXPECT_EQ(w, s.width);
+        // The five entries share the bar's width.
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(page->bottomBar()->button(i)->width(), s.width / 5, 2);
+        testsupport::saveScreenshot(app.get(), QStringLiteral("shell_main_page_%1").arg(QLatin1String(s.name)));
+        ui.reset();
+        app.reset();
+    }
+}
