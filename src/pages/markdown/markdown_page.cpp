@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,6 +61,13 @@ void MarkdownBrowser::setMarkdownText(const QString &markdown)
 {
     m_requested = 0;
     setMarkdown(markdown);
+    // Air between lines and blocks, as the text style of the rest of the program has it.
+    QTextCursor cursor(document());
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat spacing;
+    spacing.setLineHeight(140, QTextBlockFormat::ProportionalHeight);
+    spacing.setBottomMargin(6);
+    cursor.mergeBlockFormat(spacing);
 }
 
 QVariant MarkdownBrowser::loadResource(int type, const QUrl &name)

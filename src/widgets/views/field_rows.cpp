@@ -201,10 +201,7 @@ LabelValueRow::LabelValueRow(Settings settings, QWidget *parent) : QWidget(paren
         m_value = new OverflowText(m_settings.value, fontOf(style), style.color.value_or(views::bodyText()), mode);
         m_value->setObjectName(QStringLiteral("valuePart"));
         QWidget *placed = m_value;
-        if (m_settings.vscrollable && !m_settings.vexpanded) {
-            m_scroll = new HScrollArea(m_value, this);
-            placed = m_scroll;
-        } else if (m_settings.vscrollable) {
+        if (m_settings.vscrollable) {
             m_scroll = new HScrollArea(m_value, this);
             placed = m_scroll;
         } else {
