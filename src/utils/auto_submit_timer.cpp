@@ -1,14 +1,22 @@
 #include "utils/auto_submit_timer.h"
 
+#include "utils/option_util.h"
+
 #include <QCoroTask>
 #include <QPointer>
 
 namespace {
 
-// The one place that reads the server option.
+// The one place that reads the server option: the value the account's options already hold,
+// else the server's answer.
 QCoro::Task<int> readAutoSubmitMilliseconds()
 {
-    co_return AutoSubmitTimer::kDefaultDelayMs;
+    const QString id = QStringLiteral("auto_submit_milliseconds");
+    std::optional<Row> atHand;
+    if (auto it = OptionUtil::_options.constFind(id); it != OptionUtil::_options.constEnd())
+        atHand = *it;
+    const int ms = co_await OptionUtil::getAutoSubmitMilliseconds(atHand);
+    co_return ms;
 }
 
 QCoro::Task<void> loadInto(QPointer<AutoSubmitTimer> timer)
@@ -28,6 +36,8 @@ QCoro::Task<void> loadInto(QPointer<AutoSubmitTimer> timer)
 AutoSubmitTimer::AutoSubmitTimer(QObject *parent) : QObject(parent)
 {
     m_timer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the delay is a promise to the typist.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         auto fire = std::move(m_fire);
         m_fire = nullptr;

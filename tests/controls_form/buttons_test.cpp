@@ -1,4 +1,5 @@
 // Buttons, tags, the pop-up menu and the row actions.
+#include "common/recording_ui.h"
 #include "controls_fixture.h"
 #include "utils/slidable_action_spec.h"
 #include "widgets/controls/buttons.h"
@@ -268,6 +269,16 @@ TEST_F(ButtonsTest, RowActionsShowOnHoverAndInTheContextMenu)
     actionByText(menu, QStringLiteral("删除"))->trigger();
     menu->close();
     EXPECT_EQ(ran.last(), QStringLiteral("delete"));
+}
+
+TEST_F(ButtonsTest, PageTelActionWithoutANumberSaysSo)
+{
+    RecordingOverlay overlay;
+    auto *tel = add(WidgetUtil::commonSlidableAction(QStringLiteral("tel")));
+    show();
+    EXPECT_EQ(tel->text(), QStringLiteral("电话"));
+    click(tel);
+    EXPECT_EQ(overlay.toasts(), QStringList{QStringLiteral("没有配置联系电话")});
 }
 
 TEST_F(ButtonsTest, ListBottomBarUsesTheSlightlyDarkerCardColour)

@@ -293,8 +293,8 @@ TEST_P(GalleryTest, ControlsAtEachWidthAndTheme)
         QApplication::processEvents();
         PickSheetDialog *sheet = PickSheetDialog::current();
         ASSERT_NE(sheet, nullptr);
-        testsupport::saveScreenshot(sheet, QStringLiteral("controls_pick_sheet_") + tag);
-        sheet->close();
+        testsupport::saveScreenshot(sheet->window(), QStringLiteral("controls_pick_sheet_") + tag);
+        sheet->dismiss();
         testsupport::runTask(std::move(task));
     }
     delete g.page;

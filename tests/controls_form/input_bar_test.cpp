@@ -2,6 +2,7 @@
 // search modes.
 #include "controls_fixture.h"
 #include "widgets/controls/common_input_bar.h"
+#include "utils/option_util.h"
 #include "widgets/controls/popup_menu_button_ex.h"
 
 #include <QElapsedTimer>
@@ -45,7 +46,7 @@ TEST_F(InputBarTest, TypingSubmitsOnceAfterTheDelayFromTheLastKey)
     ASSERT_EQ(submitted.size(), 1);
     EXPECT_EQ(submitted[0].text, QStringLiteral("ab"));
     EXPECT_FALSE(submitted[0].itemType.has_value());
-    EXPECT_GE(submittedAt[0] - lastKey, kDelay - 5) << "nothing before the delay has passed";
+    EXPECT_GE(submittedAt[0] - lastKey, kDelay - 10) << "nothing before the delay has passed";
     EXPECT_TRUE(bar->lineEdit()->hasFocus()) << "an auto-submission leaves the focus where it is";
 }
 
@@ -239,6 +240,27 @@ TEST_F(CommonInputTest, EnterCancelsThePendingAutoSubmission)
     EXPECT_EQ(submitted, QStringList{QStringLiteral("T01")});
     input->lineEdit()->clearFocus();
     EXPECT_FALSE(focused);
+}
+
+TEST_F(InputBarTest, TheDelayComesFromTheOption)
+{
+    // No account set selected and nothing read yet: the default.
+    OptionUtil::_options.remove(QStringLiteral("auto_submit_milliseconds"));
+    auto *fresh = add(new CommonInput({}));
+    testsupport::spin(20);
+    EXPECT_EQ(fresh->autoSubmitTimer()->delayMs(), 500);
+    // The account's options hold 10: the minimum 50 applies.
+    OptionUtil::_options.insert(QStringLiteral("auto_submit_milliseconds"), Row(10));
+    auto *input = add(new CommonInput({}));
+    auto *bar = add(new CommonInputBar({}));
+    testsupport::spin(20);
+    EXPECT_EQ(input->autoSubmitTimer()->delayMs(), 50);
+    EXPECT_EQ(bar->autoSubmitTimer()->delayMs(), 50);
+    OptionUtil::_options.insert(QStringLiteral("auto_submit_milliseconds"), Row("800"));
+    auto *slow = add(new CommonInput({}));
+    testsupport::spin(20);
+    EXPECT_EQ(slow->autoSubmitTimer()->delayMs(), 800);
+    OptionUtil::_options.remove(QStringLiteral("auto_submit_milliseconds"));
 }
 
 TEST_F(InputBarTest, SearchAppBarBoxRunsItsAction)

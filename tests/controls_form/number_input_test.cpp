@@ -1,4 +1,5 @@
 // The integer stepper of the goods entry panel.
+#include "common/recording_ui.h"
 #include "controls_fixture.h"
 #include "utils/number_stepper.h"
 #include "widgets/controls/number_input.h"
@@ -34,6 +35,19 @@ TEST_F(NumberInputTest, StepsCountFromTheShownNumberAndReportEachOne)
     click(input->minusButton());
     EXPECT_EQ(input->lineEdit()->text(), QStringLiteral("2"));
     EXPECT_EQ(reported, (QList<int>{4, 3, 2}));
+}
+
+TEST_F(NumberInputTest, EachStepBeepsOnceTypingDoesNot)
+{
+    RecordingSounds sounds;
+    NumberInput *input = make(0);
+    click(input->plusButton());
+    click(input->minusButton());
+    input->lineEdit()->setFocus();
+    QTest::keyClicks(input->lineEdit(), QStringLiteral("5"));
+    QTest::keyClick(input->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(sounds.count(Sounds::Sound::ScanShort), 2);
+    EXPECT_EQ(sounds.plays().size(), 2u);
 }
 
 TEST_F(NumberInputTest, MinusAtZeroGoesNegative)

@@ -42,6 +42,8 @@ TEST_F(PickSheetTest, ChoosingAnItemClosesTheSheetWithIt)
     EXPECT_EQ(chosen->id, Row(1));
     EXPECT_EQ(tapped, QStringList{QStringLiteral("复制行数据")});
     EXPECT_EQ(PickSheetDialog::current(), nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->findChildren<PickSheetDialog *>().isEmpty()) << "the sheet is gone from the window";
 }
 
 TEST_F(PickSheetTest, CurrentIdIsComparedByValue)
@@ -56,14 +58,14 @@ TEST_F(PickSheetTest, CurrentIdIsComparedByValue)
     EXPECT_FALSE(rowNamed(sheet, QStringLiteral("文本零"))->isCurrent());
     EXPECT_TRUE(rowNamed(sheet, QStringLiteral("数字零"))->isCurrent());
     EXPECT_EQ(sheet->rows()[2]->titleText(), QString()) << "an item without a name shows no text";
-    QTest::keyClick(sheet, Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(testsupport::runTask(std::move(task)).has_value()) << "dismissed: no item";
 
     auto none = WidgetUtil::showDialogSheet(items, Row(5));
     sheet = openSheet();
     for (SheetRow *r : sheet->rows())
         EXPECT_FALSE(r->isCurrent());
-    sheet->close();
+    sheet->dismiss();
     EXPECT_FALSE(testsupport::runTask(std::move(none)).has_value());
 }
 
@@ -86,6 +88,19 @@ TEST_F(PickSheetTest, AnItemThatDoesNotCloseRunsItsActionAndMayCloseTheSheetItse
     const auto chosen = testsupport::runTask(std::move(task));
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->id, Row("clear"));
+}
+
+TEST_F(PickSheetTest, AClickBesideTheSheetDismissesIt)
+{
+    show();
+    Row rows = Row::parse(R"([{"id": "a", "name": "甲"}])");
+    auto task = WidgetUtil::showDialogSheet(ListTileItem::fromRows(rows, [](const ListTileItem &) {}));
+    ASSERT_NE(openSheet(), nullptr);
+    // The sheet covers the window; its corner is the dimmed barrier beside the card.
+    QWidget *barrier = openSheet()->window()->childAt(2, 2);
+    ASSERT_NE(barrier, nullptr);
+    QTest::mouseClick(barrier, Qt::LeftButton, Qt::NoModifier, barrier->mapFrom(window, QPoint(2, 2)));
+    EXPECT_FALSE(testsupport::runTask(std::move(task)).has_value());
 }
 
 TEST_F(PickSheetTest, KeyboardMovesAndChooses)

@@ -2,6 +2,7 @@
 
 #include "utils/color_util.h"
 #include "utils/icon_util.h"
+#include "utils/message_util.h"
 #include "utils/theme_util.h"
 #include "utils/util.h"
 
@@ -97,9 +98,9 @@ bool hasKeyboardFocus(const QWidget *w)
     return w && w->hasFocus() && w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
-void showErrorMessage(const QString &text) { Q_UNUSED(text); }
+void showErrorMessage(const QString &text) { MessageUtil::showErrorMessage(text); }
 
-void playScanShortSound() {}
+void playScanShortSound() { MessageUtil::playScanShortSound(); }
 
 void openUrl(const QString &url) { QDesktopServices::openUrl(QUrl(url)); }
 

@@ -1,17 +1,15 @@
 #include "widgets/controls/pick_sheet.h"
 
 #include "widgets/controls/control_support.h"
+#include "widgets/messages/dialog_sheet.h"
 
-#include <QCoroSignal>
 #include <QEnterEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,6 +31,25 @@ QFrame *divider(QWidget *parent, double opacity = -1)
     return line;
 }
 
+// The rows' scroll area: as high as its rows at the width it gets, so the dialog base sizes the
+// card to fit them (and keeps the card inside the window, where the rows then scroll).
+class SheetScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    bool hasHeightForWidth() const override { return widget() != nullptr; }
+    int heightForWidth(int w) const override
+    {
+        QWidget *rows = widget();
+        return rows->hasHeightForWidth() ? rows->heightForWidth(w) : rows->sizeHint().height();
+    }
+    QSize sizeHint() const override
+    {
+        const int w = widget() ? std::max(280, widget()->sizeHint().width()) : 280;
+        return QSize(w, heightForWidth(w));
+    }
+};
+
 } // namespace
 
 SheetRow::SheetRow(const ListTileItem &item, bool selected, QWidget *parent)
@@ -41,6 +58,7 @@ SheetRow::SheetRow(const ListTileItem &item, bool selected, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setMinimumHeight(48);
     auto *lay = new QHBoxLayout(this);
     lay->setContentsMargins(24, 12, 16, 12);
     lay->setSpacing(12);
@@ -65,16 +83,6 @@ SheetRow::SheetRow(const ListTileItem &item, bool selected, QWidget *parent)
 }
 
 QString SheetRow::titleText() const { return m_title->text(); }
-
-QSize SheetRow::sizeHint() const
-{
-    return QSize(280, heightForWidth(280));
-}
-
-int SheetRow::heightForWidth(int w) const
-{
-    return layout()->heightForWidth(w) > 0 ? std::max(48, layout()->heightForWidth(w)) : 48;
-}
 
 void SheetRow::paintEvent(QPaintEvent *)
 {
@@ -105,15 +113,14 @@ void SheetRow::leaveEvent(QEvent *event)
 
 PickSheetDialog::PickSheetDialog(const QList<ListTileItem> &items, const std::optional<Row> &currentId,
                                  QWidget *footer, QWidget *parent)
-    : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("pickSheet"));
-    setAttribute(Qt::WA_TranslucentBackground);
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(8, 8, 8, 8);
+    outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new SheetScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -125,14 +132,12 @@ PickSheetDialog::PickSheetDialog(const QList<ListTileItem> &items, const std::op
         },
         scroll);
     rows->setAutoFillBackground(false);
-    m_rows = rows;
     scroll->setWidget(rows);
     outer->addWidget(scroll, 1);
     if (footer) {
         outer->addWidget(divider(this));
         footer->setParent(this);
         outer->addWidget(footer);
-        m_footer = footer;
     }
     openSheets().append(this);
 }
@@ -145,67 +150,35 @@ PickSheetDialog::~PickSheetDialog()
 
 QList<SheetRow *> PickSheetDialog::rows() const { return findChildren<SheetRow *>(); }
 
+SheetRow *PickSheetDialog::currentRow() const
+{
+    const QList<SheetRow *> rs = rows();
+    for (SheetRow *r : rs)
+        if (r->isCurrent())
+            return r;
+    return rs.isEmpty() ? nullptr : rs.first();
+}
+
 PickSheetDialog *PickSheetDialog::current()
 {
     auto &sheets = openSheets();
     for (auto it = sheets.rbegin(); it != sheets.rend(); ++it) {
-        if (*it && (*it)->isVisible())
+        if (*it && !(*it)->m_closed)
             return *it;
     }
     return nullptr;
 }
 
+void PickSheetDialog::setSheet(DialogSheet *sheet) { m_sheet = sheet; }
+
 void PickSheetDialog::closeWith(std::optional<ListTileItem> result)
 {
-    if (!isVisible())
+    if (m_closed)
         return; // closed once already
+    m_closed = true;
     m_chosen = std::move(result);
-    if (m_chosen)
-        accept();
-    else
-        reject();
-}
-
-void PickSheetDialog::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    // Centred over the window it belongs to, at most 70 % of its height.
-    QWidget *host = parentWidget() ? parentWidget()->window() : nullptr;
-    const QRect area = host ? host->geometry() : (screen() ? screen()->availableGeometry() : QRect(0, 0, 800, 600));
-    const int w = std::clamp(area.width() - 48, 280, 440);
-    const int inner = w - 16;
-    const int rowsHeight = m_rows->hasHeightForWidth() ? m_rows->heightForWidth(inner) : m_rows->sizeHint().height();
-    const int footerHeight = m_footer ? 1 + (m_footer->hasHeightForWidth() ? m_footer->heightForWidth(inner)
-                                                                           : m_footer->sizeHint().height())
-                                      : 0;
-    const int h = std::min(rowsHeight + footerHeight + 16, std::max(160, area.height() * 7 / 10));
-    resize(w, h);
-    move(area.center() - QPoint(w / 2, h / 2));
-    if (auto rs = rows(); !rs.isEmpty()) {
-        SheetRow *focus = rs.first();
-        for (SheetRow *r : rs)
-            if (r->isCurrent())
-                focus = r;
-        focus->setFocus(Qt::PopupFocusReason);
-    }
-}
-
-void PickSheetDialog::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(4, 4, -4, -4);
-    // A soft shadow, then the card.
-    for (int i = 4; i >= 1; --i) {
-        QPainterPath sh;
-        sh.addRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), 12 + i, 12 + i);
-        p.fillPath(sh, QColor(0, 0, 0, 10));
-    }
-    QPainterPath path;
-    path.addRoundedRect(card, 12, 12);
-    p.fillPath(path, ctl::surfaceColor());
-    p.setPen(QPen(ctl::borderColor(), 1));
-    p.drawPath(path);
+    if (auto *sheet = qobject_cast<DialogSheet *>(m_sheet.data()))
+        sheet->deliver({m_chosen ? DialogSheet::AnswerKind::Ok : DialogSheet::AnswerKind::Cancel, {}});
 }
 
 namespace WidgetUtil {
@@ -233,7 +206,6 @@ QWidget *listTileItemSheetChildren(const QList<ListTileItem> &items, const std::
             lay->addWidget(divider(box));
         lay->addWidget(row);
     }
-    lay->addStretch(1);
     return box;
 }
 
@@ -246,14 +218,33 @@ void popDialogSheet(std::optional<ListTileItem> result)
 QCoro::Task<std::optional<ListTileItem>> showDialogSheet(QList<ListTileItem> items, std::optional<Row> currentId,
                                                          QWidget *footer)
 {
-    QPointer<PickSheetDialog> sheet = new PickSheetDialog(items, currentId, footer, ctl::hostWindow());
-    sheet->open();
-    co_await qCoro(sheet.data(), &QDialog::finished);
-    std::optional<ListTileItem> result;
-    if (sheet) {
-        result = sheet->chosen();
-        sheet->deleteLater();
+    QWidget *host = ctl::hostWindow();
+    if (!host) {
+        delete footer;
+        co_return std::nullopt;
     }
+    auto *content = new PickSheetDialog(items, currentId, footer);
+    DialogSheet::Spec spec;
+    spec.barrierDismissible = true;
+    spec.contentPadding = QMargins(0, 8, 0, 8);
+    spec.minContentWidth = 280;
+    QPointer<DialogSheet> sheet = new DialogSheet(host, spec, content);
+    QPointer<PickSheetDialog> guard(content);
+    content->setSheet(sheet);
+    sheet->setInitialFocus(content->currentRow());
+    // The rows' own choice, Escape and a click beside the card all end up here.
+    DialogSheet::Answer answer;
+    do {
+        answer = co_await sheet->nextAnswer();
+    } while (sheet && answer.kind == DialogSheet::AnswerKind::Link);
+    std::optional<ListTileItem> result;
+    if (guard) {
+        if (answer.kind == DialogSheet::AnswerKind::Ok)
+            result = guard->chosen();
+        guard->closeWith(std::nullopt); // marks it closed when dismissed from outside
+    }
+    if (sheet)
+        sheet->finish();
     co_return result;
 }
 

@@ -1,15 +1,17 @@
 #pragma once
-// The pick sheet: a modal list of choices over the window, the current one ticked. Row menus,
-// cell menus and date-range menus all open it. A click outside or Escape dismisses it.
+// The pick sheet: a modal list of choices over the window, the current one ticked, on the same
+// dialog base as every other dialog. Row menus, cell menus and date-range menus all open it. A click
+// beside it or Escape dismisses it; Tab, Enter and Space work the rows from the keyboard.
 #include "utils/list_tile_item.h"
 
 #include <QAbstractButton>
 #include <QCoroTask>
-#include <QDialog>
+#include <QPointer>
 #include <optional>
 
 class QVBoxLayout;
 class QLabel;
+class DialogSheet;
 
 namespace WidgetUtil {
 
@@ -49,10 +51,6 @@ public:
     const ListTileItem &item() const { return m_item; }
     bool isCurrent() const { return m_selected; }
     QString titleText() const;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -67,27 +65,28 @@ private:
     QLabel *m_check = nullptr;
 };
 
-class PickSheetDialog : public QDialog
+// The sheet's content on the dialog base: the rows (scrolling when long) and the optional footer.
+class PickSheetDialog : public QWidget
 {
     Q_OBJECT
 public:
     PickSheetDialog(const QList<ListTileItem> &items, const std::optional<Row> &currentId, QWidget *footer,
-                    QWidget *parent);
+                    QWidget *parent = nullptr);
     ~PickSheetDialog() override;
 
     const std::optional<ListTileItem> &chosen() const { return m_chosen; }
+    // Closes the sheet: with an item the call completes with it, without one as dismissed.
     void closeWith(std::optional<ListTileItem> result);
+    void dismiss() { closeWith(std::nullopt); }
     QList<SheetRow *> rows() const;
+    SheetRow *currentRow() const;
+    void setSheet(DialogSheet *sheet);
 
     // The sheet on top, if one is open.
     static PickSheetDialog *current();
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
 private:
     std::optional<ListTileItem> m_chosen;
-    QWidget *m_rows = nullptr;
-    QWidget *m_footer = nullptr;
+    QPointer<QWidget> m_sheet;
+    bool m_closed = false;
 };
