@@ -193,11 +193,7 @@ std::optional<QString> ImageUtil::compressImageFile(const QString &path)
 
 QCoro::Task<std::optional<QString>> ImageUtil::wxUserAvatar(QString openId)
 {
-    Row body = Row::object();
-    body["open_id"] = toStd(openId);
-    ApiPostArgs args;
-    args.data = std::move(body);
-    const std::optional<Row> user = co_await Util::execFuture(HttpUtil::apiPost(QStringLiteral("wechat_userinfo.get"), std::move(args)));
+    const std::optional<Row> user = co_await AppUtil::getWxUserInfo(std::move(openId));
     if (!user || !user->is_object())
         co_return std::nullopt;
     const QString url = rowText(*user, "headimgurl");

@@ -275,6 +275,12 @@ void ImageSourceSheet::paintEvent(QPaintEvent *)
     p.fillPath(path, ThemeUtil::currentThemeData().cardColor);
 }
 
+void ImageSourceSheet::showEvent(QShowEvent *event)
+{
+    m_tapped.reset();
+    QDialog::showEvent(event);
+}
+
 void ImageWidgets::install(QWidget *window)
 {
     static DesktopImagePicker picker;

@@ -54,11 +54,10 @@ public:
     const QList<QWidget *> &rows() const { return m_rows; }
     std::optional<ImagePickType> tapped() const { return m_tapped; }
 
-Q_SIGNALS:
-    void previewRequested();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Each showing starts without a tapped row (the sheet shows again after a preview).
+    void showEvent(QShowEvent *event) override;
 
 private:
     QList<QWidget *> m_rows;

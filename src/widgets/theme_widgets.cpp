@@ -220,6 +220,16 @@ ChangeThemeDialog::ChangeThemeDialog(QWidget *parent) : QDialog(parent)
     };
     m_light = makeToggle(QStringLiteral("light_mode"), QStringLiteral("浅色"), !dark);
     m_dark = makeToggle(QStringLiteral("dark_mode"), QStringLiteral("深色"), dark);
+    // A segmented pair: the selected half filled with the secondary container colour.
+    const auto &scheme = ThemeUtil::currentThemeColorScheme();
+    const QString toggleStyle = QStringLiteral(
+        "QToolButton { border: 1px solid %1; background: transparent; padding: 4px 14px; }"
+        "QToolButton:checked { background: %2; }"
+        "QToolButton:hover:!checked { background: %3; }");
+    const QString common = toggleStyle.arg(scheme.outline.name(), scheme.secondaryContainer.name(),
+                                           rgba(ColorUtil::withOpacity(scheme.onSurface, 0.08)));
+    m_light->setStyleSheet(common + QStringLiteral("QToolButton { border-top-left-radius: 18px; border-bottom-left-radius: 18px; }"));
+    m_dark->setStyleSheet(common + QStringLiteral("QToolButton { border-left: none; border-top-right-radius: 18px; border-bottom-right-radius: 18px; }"));
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);
     group->addButton(m_light);
