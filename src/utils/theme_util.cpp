@@ -43,6 +43,14 @@ std::unique_ptr<ThemeData> g_light;
 std::unique_ptr<ThemeData> g_dark;
 ThemeApplier *g_applier = nullptr;
 
+void rebuild(std::unique_ptr<ThemeData> &slot, ThemeData theme)
+{
+    if (slot)
+        *slot = std::move(theme);
+    else
+        slot = std::make_unique<ThemeData>(std::move(theme));
+}
+
 } // namespace
 
 const QStringList &ThemeUtil::seedNames()
@@ -124,8 +132,9 @@ const material::ColorScheme &ThemeUtil::currentThemeColorScheme() { return curre
 QCoro::Task<void> ThemeUtil::changeTheme(QString name, bool dark)
 {
     auto work = [](QString name, bool dark) -> QCoro::Task<void> {
-        g_light = std::make_unique<ThemeData>(buildTheme(name, false));
-        g_dark = std::make_unique<ThemeData>(buildTheme(name, true));
+        // Rebuilt in place: a reference a view took to the current theme stays valid.
+        rebuild(g_light, buildTheme(name, false));
+        rebuild(g_dark, buildTheme(name, true));
         co_await LocalStore::instance().setValue(QStringLiteral("themeMode"), Row(dark ? "dark" : "light"));
         co_await LocalStore::instance().setValue(QStringLiteral("themeColorScheme"), Row(toStd(name)));
         if (g_applier)

@@ -49,7 +49,9 @@ TEST_F(ThemeUtilTest, ChangeStoresAppliesRebuildsAndSurvivesARestart)
     RecordingApplier applier;
     ThemeUtil::installApplier(&applier);
     applier.clock.start();
+    const ThemeData &held = ThemeUtil::currentLightThemeData(); // a view keeps this reference
     testsupport::runTask(ThemeUtil::changeTheme(QStringLiteral("teal"), true));
+    EXPECT_EQ(held.schemeName, QStringLiteral("teal")); // rebuilt in place, still valid
 
     EXPECT_EQ(stored("themeMode"), QStringLiteral("dark"));
     EXPECT_EQ(stored("themeColorScheme"), QStringLiteral("teal"));
