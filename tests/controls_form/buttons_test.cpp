@@ -59,6 +59,10 @@ TEST_F(ButtonsTest, IconTextButtonIsDisabledWithoutAnAction)
     withTap.onTap = [&taps] { ++taps; };
     auto *print = add(WidgetUtil::iconTextButton(QStringLiteral("打印小票"), withTap));
     auto *preview = add(WidgetUtil::iconTextButton(QStringLiteral("预览小票")));
+    WidgetUtil::IconTextButtonOptions withView;
+    withView.icon = new QLabel(QStringLiteral("★"));
+    withView.onTap = [&taps] { taps += 100; };
+    auto *share = add(WidgetUtil::iconTextButton(QStringLiteral("分享"), withView));
     auto *scan = add(WidgetUtil::iconMiniTextButton(QStringLiteral("qr_code_scanner"), [&taps] { taps += 10; },
                                                     QStringLiteral("扫一扫"), std::nullopt, 7));
     show();
@@ -68,6 +72,10 @@ TEST_F(ButtonsTest, IconTextButtonIsDisabledWithoutAnAction)
     click(preview);
     click(scan);
     EXPECT_EQ(taps, 11);
+    click(share);
+    EXPECT_EQ(taps, 111) << "a click on the icon view reaches the button";
+    EXPECT_EQ(withView.icon->parentWidget(), share);
+    EXPECT_LT(withView.icon->geometry().right(), share->width() / 2) << "the view stands in front of the text";
     EXPECT_EQ(scan->text(), QStringLiteral("扫一扫"));
 }
 

@@ -318,7 +318,7 @@ TEST_F(FormBuilderTest, DateRangeFieldComesFromItsRegisteredFactory)
     Row seen;
     FormUtil::registerFieldType(QStringLiteral("MySelectDateRangeField"), [&seen](const FormFieldModel &model, QWidget *parent) {
         seen["label"] = model.labelText.toStdString();
-        seen["default"] = model.defaultValue.value_or(10);
+        seen["value"] = model.value;
         auto *w = new QLabel(QStringLiteral("本月"), parent);
         w->setObjectName(QStringLiteral("dateRange"));
         return w;
@@ -326,7 +326,13 @@ TEST_F(FormBuilderTest, DateRangeFieldComesFromItsRegisteredFactory)
     EXPECT_TRUE(FormUtil::hasFieldType(QStringLiteral("MySelectDateRangeField")));
     EXPECT_EQ(FormUtil::formWidget(m, nullptr, window)->objectName(), QStringLiteral("dateRange"));
     EXPECT_EQ(seen["label"], "日期");
-    EXPECT_EQ(seen["default"], 4);
+    EXPECT_EQ(seen["value"], Row::parse(R"({"dtype": 4})")) << "no range given: the default type";
+    m.defaultValue.reset();
+    FormUtil::formWidget(m, nullptr, window);
+    EXPECT_EQ(seen["value"], Row::parse(R"({"dtype": 10})")) << "no default either: 全部";
+    m.value = Row::parse(R"({"dtype": 9, "start": "2024-05-01", "end": "2024-05-31"})");
+    FormUtil::formWidget(m, nullptr, window);
+    EXPECT_EQ(seen["value"], m.value) << "a range map is shown as it is";
     FormUtil::registerFieldType(QStringLiteral("MySelectDateRangeField"), {});
     EXPECT_EQ(FormUtil::formWidget(m, nullptr, window)->objectName(), QStringLiteral("dateRangePlaceholder"));
 }

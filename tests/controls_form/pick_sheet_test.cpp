@@ -103,6 +103,23 @@ TEST_F(PickSheetTest, AClickBesideTheSheetDismissesIt)
     EXPECT_FALSE(testsupport::runTask(std::move(task)).has_value());
 }
 
+TEST_F(PickSheetTest, LogicOpensTheSheetThroughTheInstalledService)
+{
+    show();
+    EXPECT_FALSE(testsupport::runTask(PickSheets::show({})).has_value()) << "none installed: no choice";
+    WidgetPickSheets::install();
+    Row rows = Row::parse(R"([{"id": 0, "name": "今日"}, {"id": 4, "name": "本月"}])");
+    auto task = PickSheets::show(ListTileItem::fromRows(rows, [](const ListTileItem &) {}), Row(4));
+    PickSheetDialog *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(rowNamed(sheet, QStringLiteral("本月"))->isCurrent());
+    click(rowNamed(sheet, QStringLiteral("今日")));
+    const auto chosen = testsupport::runTask(std::move(task));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->id, Row(0));
+    PickSheets::install(nullptr);
+}
+
 TEST_F(PickSheetTest, KeyboardMovesAndChooses)
 {
     show();

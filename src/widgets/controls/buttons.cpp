@@ -133,11 +133,39 @@ IconTextButton::IconTextButton(const QString &text, const QString &iconName, std
     setFont(pxFont(font(), 14));
 }
 
+void IconTextButton::setIconView(QWidget *view)
+{
+    m_iconView = view;
+    if (view) {
+        view->setParent(this);
+        view->setAttribute(Qt::WA_TransparentForMouseEvents);
+        view->show();
+    }
+    updateGeometry();
+}
+
+int IconTextButton::iconWidth() const
+{
+    if (m_iconView)
+        return m_iconView->sizeHint().width() + 5;
+    return m_icon.isEmpty() ? 0 : 18 + 5;
+}
+
 QSize IconTextButton::sizeHint() const
 {
     const QFontMetrics fm(font());
-    const int iconW = m_icon.isEmpty() ? 0 : 18 + 5;
-    return QSize(12 + iconW + fm.horizontalAdvance(text()) + 12, std::max(fm.height(), 18) + 16);
+    const int iconH = m_iconView ? m_iconView->sizeHint().height() : 18;
+    return QSize(12 + iconWidth() + fm.horizontalAdvance(text()) + 12, std::max(fm.height(), iconH) + 16);
+}
+
+void IconTextButton::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    if (m_iconView) {
+        const QSize hint = m_iconView->sizeHint();
+        const int contentW = iconWidth() + QFontMetrics(font()).horizontalAdvance(text());
+        m_iconView->setGeometry((width() - contentW) / 2, (height() - hint.height()) / 2, hint.width(), hint.height());
+    }
 }
 
 void IconTextButton::paintEvent(QPaintEvent *)
@@ -149,13 +177,12 @@ void IconTextButton::paintEvent(QPaintEvent *)
     if (!isEnabled())
         c = ctl::disabledColor();
     const QFontMetrics fm(font());
-    const int iconW = m_icon.isEmpty() ? 0 : 18 + 5;
+    const int iconW = iconWidth();
     const int contentW = iconW + fm.horizontalAdvance(text());
     int x = (width() - contentW) / 2;
-    if (!m_icon.isEmpty()) {
+    if (!m_iconView && !m_icon.isEmpty())
         p.drawPixmap(x, (height() - 18) / 2, ctl::iconPixmap(m_icon, c, 18));
-        x += iconW;
-    }
+    x += iconW;
     p.setPen(c);
     p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
 }
@@ -327,6 +354,8 @@ namespace WidgetUtil {
 IconTextButton *iconTextButton(const QString &text, IconTextButtonOptions options, QWidget *parent)
 {
     auto *b = new IconTextButton(text, options.iconData, options.textColor, parent);
+    if (options.icon)
+        b->setIconView(options.icon);
     b->setEnabled(bool(options.onTap));
     if (options.onTap)
         QObject::connect(b, &QAbstractButton::clicked, b, [tap = options.onTap] { tap(); });

@@ -52,14 +52,19 @@ class IconTextButton : public QAbstractButton
     Q_OBJECT
 public:
     IconTextButton(const QString &text, const QString &iconName, std::optional<QColor> textColor, QWidget *parent);
+    // A view of the caller's own in front of the text (takes the place of the icon).
+    void setIconView(QWidget *view);
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    int iconWidth() const;
     QString m_icon;
     std::optional<QColor> m_textColor;
+    QWidget *m_iconView = nullptr;
 };
 
 // Icon over tiny text ("扫一扫", "筛选", "新增货品").
@@ -131,6 +136,7 @@ private:
 namespace WidgetUtil {
 
 struct IconTextButtonOptions {
+    QWidget *icon = nullptr;           // a view in front of the text; wins over iconData
     QString iconData;                  // Material icon name, drawn at 18 in textColor
     std::function<void()> onTap;       // absent: the button is disabled
     std::optional<QColor> textColor;

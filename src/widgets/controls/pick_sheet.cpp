@@ -254,3 +254,18 @@ BorderSide defaultBorderSide(std::optional<double> opacity, double width)
 }
 
 } // namespace WidgetUtil
+
+QCoro::Task<std::optional<ListTileItem>> WidgetPickSheets::showDialogSheet(QList<ListTileItem> items,
+                                                                           std::optional<Row> currentId)
+{
+    std::optional<ListTileItem> chosen = co_await WidgetUtil::showDialogSheet(std::move(items), std::move(currentId));
+    co_return chosen;
+}
+
+void WidgetPickSheets::popDialogSheet(std::optional<ListTileItem> result) { WidgetUtil::popDialogSheet(std::move(result)); }
+
+void WidgetPickSheets::install()
+{
+    static WidgetPickSheets sheets;
+    PickSheets::install(&sheets);
+}

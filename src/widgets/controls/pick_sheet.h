@@ -3,6 +3,7 @@
 // dialog base as every other dialog. Row menus, cell menus and date-range menus all open it. A click
 // beside it or Escape dismisses it; Tab, Enter and Space work the rows from the keyboard.
 #include "utils/list_tile_item.h"
+#include "utils/pick_sheets.h"
 
 #include <QAbstractButton>
 #include <QCoroTask>
@@ -89,4 +90,15 @@ private:
     std::optional<ListTileItem> m_chosen;
     QPointer<QWidget> m_sheet;
     bool m_closed = false;
+};
+
+// The widget pick sheet behind PickSheets; the root window installs it once at start-up.
+class WidgetPickSheets : public PickSheets
+{
+public:
+    QCoro::Task<std::optional<ListTileItem>> showDialogSheet(QList<ListTileItem> items,
+                                                             std::optional<Row> currentId) override;
+    void popDialogSheet(std::optional<ListTileItem> result) override;
+    // Installs the one process-wide instance.
+    static void install();
 };

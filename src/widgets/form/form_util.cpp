@@ -520,7 +520,19 @@ QWidget *FormUtil::formWidget(const FormFieldModel &model, const WidgetsByType *
     if (type == QLatin1String("DropdownButtonFormField"))
         return new FormDropdownField(model, parent);
     if (auto it = registry().constFind(type); it != registry().constEnd()) {
-        if (QWidget *w = (*it)(model, parent))
+        QWidget *w = nullptr;
+        if (type == QLatin1String("MySelectDateRangeField")) {
+            // The range shown: the value's range map, else only the type: defaultValue, or 10 (全部).
+            FormFieldModel range = model;
+            if (!range.value.is_object()) {
+                range.value = Row::object();
+                range.value["dtype"] = model.defaultValue.value_or(10);
+            }
+            w = (*it)(range, parent);
+        } else {
+            w = (*it)(model, parent);
+        }
+        if (w)
             return w;
     }
     if (type == QLatin1String("MySelectDateRangeField"))

@@ -44,7 +44,9 @@ public:
                                            const WidgetsByType *widgetsByType = nullptr, QWidget *parent = nullptr);
 
     // Installs the control of a field type that lives elsewhere ("MySelectDateRangeField" comes
-    // with the list framework). An empty factory removes it.
+    // with the list framework; until it is installed the form shows a placeholder). An empty
+    // factory removes it. A date-range factory gets the model with `value` always a range map:
+    // the given map, else {"dtype": defaultValue, or 10 when that is absent}.
     static void registerFieldType(const QString &fieldType, FormFieldFactory factory);
     static bool hasFieldType(const QString &fieldType);
 };
