@@ -1,0 +1,662 @@
+#include "mixins/detail_page_state_mixin.h"
+
+#include "utils/app_error.h"
+#include "utils/app_perm.h"
+#include "utils/app_util.h"
+#include "utils/dialog_util.h"
+#include "utils/exec_future.h"
+#include "utils/http_util.h"
+#include "utils/image_util.h"
+#include "utils/message_util.h"
+#include "utils/navigator.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+RecordPageState::ChangeNotifier &changeNotifier()
+{
+    static RecordPageState::ChangeNotifier n;
+    return n;
+}
+
+// The picker arguments of a list page opened to choose enabled records.
+Row pickerArgs(int openType, int selectType, const QStringList &selected, const std::optional<QString> &appTitle)
+{
+    Row args = Row::object();
+    args["openType"] = openType;
+    args["selectType"] = selectType;
+    Row ids = Row::array();
+    for (const QString &s : selected)
+        ids.push_back(toStd(s));
+    args["selectedItems"] = ids;
+    Row filter = Row::object();
+    filter["state"] = 1;
+    args["filter"] = filter;
+    args["appTitle"] = appTitle ? Row(toStd(*appTitle)) : Row();
+    return args;
+}
+
+Row idMap(const QString &id)
+{
+    Row m = Row::object();
+    m["id"] = toStd(id);
+    return m;
+}
+
+// A save reply must carry the record's id as text.
+QString savedId(const Row &reply)
+{
+    if (!reply.is_object() || !reply.contains("id") || !reply["id"].is_string())
+        throw AppError::text(HttpUtil::badReplyText());
+    return toQ(reply["id"].get<std::string>());
+}
+
+QCoro::Task<Row> postRow(QString method, Row body)
+{
+    ApiPostArgs request;
+    request.data = std::move(body);
+    Row reply = co_await HttpUtil::apiClientPost(method, std::move(request));
+    co_return reply;
+}
+
+QCoro::Task<void> postVoid(QString method, Row body)
+{
+    ApiPostArgs request;
+    request.data = std::move(body);
+    co_await HttpUtil::apiClientPost(method, std::move(request));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// RecordPageState
+
+RecordPageState::RecordPageState(QObject *parent) : QObject(parent) {}
+RecordPageState::~RecordPageState() = default;
+
+QString RecordPageState::permAppId() const
+{
+    return QStringLiteral("app_") + entityName();
+}
+
+QCoro::Task<void> RecordPageState::initPerms()
+{
+    if (!perms.empty())
+        co_return;
+    QPointer<RecordPageState> self(this);
+    Row reply = co_await AppUtil::getClientAppUserPerms(permAppId());
+    if (!self)
+        co_return;
+    perms = reply.is_object() ? reply : Row::object();
+    rebuild();
+}
+
+void RecordPageState::setEditable(bool value)
+{
+    editable = value;
+    rebuild();
+}
+
+void RecordPageState::setNewState(bool on)
+{
+    state = on ? 1 : 0;
+    rebuild();
+}
+
+QCoro::Task<bool> RecordPageState::onWillPop()
+{
+    if (!editable)
+        co_return true;
+    co_return co_await DialogUtil::showConfirmDialog(QStringLiteral("数据还没有保存，确定要退出吗？"));
+}
+
+bool RecordPageState::canAdd() const { return permCanAdd(perms); }
+bool RecordPageState::canEdit() const { return permCanSet(perms); }
+bool RecordPageState::canDel() const { return permCanDel(perms); }
+
+QCoro::Task<void> RecordPageState::refresh()
+{
+    if (!canRefresh())
+        co_return;
+    co_await reload(false);
+}
+
+QCoro::Task<bool> RecordPageState::runAction(QString key)
+{
+    if (m_running.contains(key))
+        co_return false;
+    m_running.insert(key);
+    QPointer<RecordPageState> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await dispatchAction(key);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self)
+        m_running.remove(key);
+    if (failure)
+        MessageUtil::showErrorMessage(failure);
+    co_return true;
+}
+
+QCoro::Task<void> RecordPageState::dispatchAction(QString key)
+{
+    if (key == QLatin1String("cancel"))
+        co_await cancel();
+    else if (key == QLatin1String("save"))
+        co_await save();
+    else if (key == QLatin1String("add"))
+        co_await doAdd();
+    else if (key == QLatin1String("edit"))
+        setEditable(true);
+    else if (key == QLatin1String("delete"))
+        co_await doDelete();
+    else if (key == QLatin1String("audit"))
+        co_await doAudit();
+    else if (key == QLatin1String("copy"))
+        co_await doCopy();
+}
+
+bool RecordPageState::validateForm()
+{
+    if (formValidator)
+        return formValidator();
+    bool ok = true;
+    auto check = [&](const FormFieldModels &models) {
+        for (const FormFieldModel &m : models)
+            if (m.validatorFunc && m.effectiveType() == QLatin1String("TextFormField") &&
+                m.validatorFunc(m.controller ? m.controller->text() : QString()))
+                ok = false;
+    };
+    if (formIsGrouped()) {
+        for (const FormFieldModels &g : formGroupFieldModels())
+            check(g);
+    } else {
+        check(formFieldModels());
+    }
+    return ok;
+}
+
+Row RecordPageState::saveBody(const QStringList &fields, const Row &values) const
+{
+    Row body = Row::object();
+    body["appkey"] = "corvane";
+    Row names = Row::array();
+    for (const QString &f : fields)
+        names.push_back(toStd(f));
+    body["fields"] = names;
+    body["data"] = values.is_object() ? values : Row::object();
+    if (!id.isEmpty())
+        body["id"] = toStd(id);
+    return body;
+}
+
+bool RecordPageState::reportChange(const Row &change)
+{
+    if (fromState.is_null() || !changeNotifier())
+        return false;
+    return changeNotifier()(fromState, change);
+}
+
+void RecordPageState::setChangeNotifier(ChangeNotifier notifier)
+{
+    changeNotifier() = std::move(notifier);
+}
+
+void RecordPageState::closePage()
+{
+    if (auto *nav = Navigator::instance())
+        nav->pop(std::nullopt);
+}
+
+// ---------------------------------------------------------------------------------------------
+// DetailPageStateMixin
+
+DetailPageStateMixin::DetailPageStateMixin(QObject *parent) : RecordPageState(parent) {}
+
+DetailPageStateMixin::~DetailPageStateMixin()
+{
+    // The controllers are children of this object; the page's own release comes last.
+    extraDispose();
+}
+
+QHash<QString, DetailFieldConfig> &DetailPageStateMixin::fieldConfigs()
+{
+    if (!m_fieldsBuilt) {
+        m_fieldsBuilt = true;
+        for (auto [name, config] : fieldConfigList()) {
+            if (config.hasController && !config.controller)
+                config.controller = new TextEditingController(this);
+            m_fieldConfigs.insert(name, config);
+        }
+    }
+    return m_fieldConfigs;
+}
+
+QCoro::Task<void> DetailPageStateMixin::open(Row args)
+{
+    routeArgs = args.is_object() ? args : Row::object();
+    id = rowText(routeArgs, "id");
+    fromState = rowValue(routeArgs, "_fromState");
+    openedForAdd = id.isEmpty();
+    QPointer<DetailPageStateMixin> self(this);
+    co_await extraInitState();
+    if (!self)
+        co_return;
+    if (!id.isEmpty()) {
+        co_await Util::execFuture(reload(true));
+        co_return;
+    }
+    try {
+        co_await initPerms();
+    } catch (...) {
+        // Without permissions the page shows an empty record and no actions.
+        if (self)
+            MessageUtil::showErrorMessage(std::current_exception());
+        co_return;
+    }
+    if (self)
+        co_await doAdd();
+}
+
+QCoro::Task<void> DetailPageStateMixin::reload(bool throwError)
+{
+    QPointer<DetailPageStateMixin> self(this);
+    try {
+        co_await initPerms();
+        ApiPostArgs request;
+        request.data = idMap(id);
+        Row reply = co_await HttpUtil::apiClientPost(entityName() + QStringLiteral(".get"), std::move(request));
+        if (!reply.is_object())
+            throw AppError::text(HttpUtil::badReplyText());
+        if (!self)
+            co_return;
+        data = reply;
+        rebuild();
+        notifyList(reloadNotice());
+        co_await afterReload(data);
+        if (self)
+            Q_EMIT refreshFinished(true);
+    } catch (...) {
+        if (self)
+            Q_EMIT refreshFinished(false);
+        if (throwError)
+            throw;
+        MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+Row DetailPageStateMixin::reloadNotice() const
+{
+    Row change = Row::object();
+    change["type"] = openedForAdd ? 0 : 1;
+    change["id"] = rowValue(data, "id");
+    change["data"] = data;
+    return change;
+}
+
+void DetailPageStateMixin::notifyList(const Row &change)
+{
+    if (acceptsFromState(fromState))
+        reportChange(change);
+}
+
+QCoro::Task<void> DetailPageStateMixin::beforeDoAdd()
+{
+    data = Row::object();
+    id.clear();
+    avatarUrl.clear();
+    state = 1;
+    multiSelectedIds.clear();
+    rebuild();
+    co_return;
+}
+
+QCoro::Task<void> DetailPageStateMixin::doAdd()
+{
+    for (auto &config : fieldConfigs())
+        if (config.controller)
+            config.controller->clear();
+    QPointer<DetailPageStateMixin> self(this);
+    co_await beforeDoAdd();
+    if (self)
+        setEditable(true);
+}
+
+QCoro::Task<void> DetailPageStateMixin::save()
+{
+    if (!validateForm())
+        co_return;
+    QPointer<DetailPageStateMixin> self(this);
+    if (!(co_await beforeSave()) || !self)
+        co_return;
+    std::optional<Row> body;
+    try {
+        body = co_await getSavePostData();
+    } catch (...) {
+        // A failed upload comes as a cancellation (shown by its own step): nothing more is shown.
+        MessageUtil::showErrorMessage(std::current_exception());
+        co_return;
+    }
+    if (!body || !self)
+        co_return;
+    const QString method = entityName() + (id.isEmpty() ? QStringLiteral(".add") : QStringLiteral(".set"));
+    std::optional<Row> reply = co_await Util::execFuture(postRow(method, *body));
+    if (!reply || !self)
+        co_return;
+    try {
+        id = savedId(*reply);
+    } catch (...) {
+        MessageUtil::showErrorMessage(std::current_exception());
+        co_return;
+    }
+    setEditable(false);
+    co_await afterSave();
+    if (self)
+        co_await Util::execFuture(reload(true));
+}
+
+QCoro::Task<void> DetailPageStateMixin::cancel()
+{
+    if (id.isEmpty()) {
+        closePage();
+        co_return;
+    }
+    setEditable(false);
+    co_await Util::execFuture(reload(true));
+}
+
+QCoro::Task<void> DetailPageStateMixin::doDelete()
+{
+    const QString text = QStringLiteral("确定要删除[") + rowText(data, "name") + QStringLiteral("]吗？");
+    QPointer<DetailPageStateMixin> self(this);
+    if (!(co_await DialogUtil::showConfirmDialog(text)) || !self)
+        co_return;
+    const QString recordId = rowText(data, "id");
+    const bool ok = co_await Util::execFuture(postVoid(entityName() + QStringLiteral(".del"), idMap(recordId)));
+    if (!ok || !self)
+        co_return;
+    Row change = Row::object();
+    change["type"] = 0;
+    change["id"] = toStd(recordId);
+    notifyList(change);
+    co_await afterDelete();
+    if (self)
+        closePage();
+}
+
+QString DetailPageStateMixin::pageTitle() const
+{
+    if (id.isEmpty())
+        return addTitle();
+    return editable ? setTitle() : viewTitle();
+}
+
+QList<RecordPageState::Action> DetailPageStateMixin::actions() const
+{
+    QList<Action> list;
+    if (editable) {
+        list << Action{QStringLiteral("cancel"), QStringLiteral("取消"), QStringLiteral("undo")}
+             << Action{QStringLiteral("save"), QStringLiteral("保存"), QStringLiteral("save")};
+        return list;
+    }
+    if (offersCopy())
+        list << Action{QStringLiteral("copy"), QStringLiteral("复制"), QStringLiteral("content_copy")};
+    if (canAdd())
+        list << Action{QStringLiteral("add"), QStringLiteral("新增"), QStringLiteral("add_circle_outline")};
+    if (canEdit() && !id.isEmpty())
+        list << Action{QStringLiteral("edit"), QStringLiteral("编辑"), QStringLiteral("edit")};
+    if (canDel() && !id.isEmpty())
+        list << Action{QStringLiteral("delete"), QStringLiteral("删除"), QStringLiteral("delete_forever")};
+    return list;
+}
+
+FormFieldModels DetailPageStateMixin::formFieldModels()
+{
+    FormFieldModels models;
+    for (const QString &f : formFields())
+        if (auto m = formFieldModelByField(f))
+            models << *m;
+    return models;
+}
+
+std::optional<FormFieldModel> DetailPageStateMixin::getFormFieldModel(const QString &field,
+                                                                      std::function<void(const Row &)> onChanged,
+                                                                      FormSuffix suffixWidget, bool required)
+{
+    auto &configs = fieldConfigs();
+    auto it = configs.find(field);
+    if (it == configs.end())
+        return std::nullopt;
+    const DetailFieldConfig &c = *it;
+    FormFieldModel m;
+    m.controller = c.controller;
+    m.labelText = c.labelText;
+    m.maxLines = 1;
+    m.required = required;
+    if (c.readOnlyBySet && !id.isEmpty()) {
+        m.readOnly = true;
+        return m;
+    }
+    m.maxLength = c.maxLength;
+    m.inputFormatters = c.inputFormatters;
+    m.keyboardType = c.keyboardType;
+    m.textCapitalization = c.textCapitalization;
+    m.validatorFunc = c.validatorFunc;
+    m.onChanged = std::move(onChanged);
+    m.suffixWidget = std::move(suffixWidget);
+    m.readOnly = !editable || c.readOnly;
+    return m;
+}
+
+QStringList DetailPageStateMixin::fromGroupFields() const
+{
+    QStringList all;
+    for (const QStringList &g : fromGroupFieldsList())
+        all << g;
+    return all;
+}
+
+TextEditingController *DetailPageStateMixin::fieldController(const QString &field)
+{
+    auto &configs = fieldConfigs();
+    auto it = configs.find(field);
+    return it == configs.end() ? nullptr : it->controller;
+}
+
+void DetailPageStateMixin::setFieldValue(const QString &field, const QString &text)
+{
+    if (auto *c = fieldController(field))
+        c->setText(text);
+}
+
+QString DetailPageStateMixin::getFieldValue(const QString &field)
+{
+    auto *c = fieldController(field);
+    return c ? c->text().trimmed() : QString();
+}
+
+void DetailPageStateMixin::setRowWidgetValue(const Row &record, const QStringList &fields)
+{
+    for (const QString &f : fields)
+        setFieldValue(f, rowText(record, toStd(f)));
+}
+
+Row DetailPageStateMixin::fieldTexts(const QStringList &fields)
+{
+    Row values = Row::object();
+    for (const QString &f : fields)
+        values[toStd(f)] = toStd(getFieldValue(f));
+    return values;
+}
+
+QCoro::Task<void> DetailPageStateMixin::selectSimpleItem(QString idKey, QString nameKey, QString route, int selectType,
+                                                         std::optional<QString> appTitle)
+{
+    if (!editable || !Navigator::instance())
+        co_return;
+    const QString current = rowText(data, toStd(idKey));
+    QStringList selected;
+    if (!current.isEmpty())
+        selected << current;
+    QPointer<DetailPageStateMixin> self(this);
+    Row args = pickerArgs(1, selectType, selected, appTitle);
+    std::optional<Row> picked = co_await Navigator::instance()->push(route, std::move(args));
+    if (!self || !picked || !picked->is_object() || picked->empty())
+        co_return;
+    data[toStd(idKey)] = toStd(rowText(*picked, "id"));
+    data[toStd(nameKey)] = toStd(rowText(*picked, "name"));
+    rebuild();
+    setFieldValue(nameKey, rowText(*picked, "name"));
+}
+
+QCoro::Task<void> DetailPageStateMixin::multiSelectSimpleItem(QString idListKey, QString listKey, QString route,
+                                                              QString namesField)
+{
+    if (!editable || !Navigator::instance())
+        co_return;
+    QPointer<DetailPageStateMixin> self(this);
+    Row args = pickerArgs(2, 0, multiSelectedIds.value(idListKey), std::nullopt);
+    std::optional<Row> result = co_await Navigator::instance()->push(route, std::move(args));
+    if (!self || !result || !result->is_object())
+        co_return;
+    const Row selected = rowValue(*result, "selected");
+    const Row removed = rowValue(*result, "removed");
+    const std::string key = toStd(listKey);
+    Row list = data.is_object() && data.contains(key) && data[key].is_array() ? data[key] : Row::array();
+    if (removed.is_object()) {
+        for (const auto &[rid, row] : removed.items()) {
+            Q_UNUSED(row);
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (rowText(list[i], "id") == toQ(rid)) {
+                    list.erase(i);
+                    break;
+                }
+            }
+        }
+    }
+    if (selected.is_object()) {
+        for (const auto &[sid, row] : selected.items()) {
+            const QString rowId = row.is_object() && row.contains("id") ? rowText(row, "id") : toQ(sid);
+            bool present = false;
+            for (const Row &entry : list)
+                present = present || rowText(entry, "id") == rowId;
+            if (!present)
+                list.push_back(row);
+        }
+    }
+    data[key] = list;
+    rebuild();
+    QStringList ids, names;
+    for (const Row &entry : list) {
+        ids << rowText(entry, "id");
+        names << rowText(entry, "name");
+    }
+    multiSelectedIds.insert(idListKey, ids);
+    if (!namesField.isEmpty())
+        setFieldValue(namesField, names.join(QStringLiteral(", ")));
+}
+
+FormSuffix DetailPageStateMixin::clearSuffixIcon(const QString &field)
+{
+    auto *c = fieldController(field);
+    if (!c || c->text().isEmpty())
+        return {};
+    QPointer<DetailPageStateMixin> self(this);
+    FormSuffix s;
+    s.icon = QStringLiteral("clear");
+    s.onTap = [self, field] {
+        if (!self)
+            return;
+        if (auto *ctl = self->fieldController(field))
+            ctl->clear();
+        self->data[toStd(field)] = "";
+        const Row tap = self->fieldConfigs().value(field).tapParams;
+        if (tap.is_object()) {
+            for (const char *k : {"idField", "nameField"}) {
+                const QString name = rowText(tap, k);
+                if (!name.isEmpty())
+                    self->data[toStd(name)] = "";
+            }
+        }
+        self->rebuild();
+    };
+    return s;
+}
+
+FormSuffix DetailPageStateMixin::scannerIcon(std::function<void(const QString &)> action)
+{
+    FormSuffix s;
+    s.icon = QStringLiteral("scan");
+    s.onTap = [action] {
+        auto run = [](std::function<void(const QString &)> act) -> QCoro::Task<void> {
+            if (!Navigator::instance())
+                co_return;
+            std::optional<Row> r = co_await Navigator::instance()->push(QStringLiteral("/scanner"), Row::object());
+            if (r && !r->is_null() && act)
+                act(jsonText(*r));
+        };
+        RecordPageState::start(run(action));
+    };
+    return s;
+}
+
+QString DetailPageStateMixin::avatarPreviewUrl() const
+{
+    if (avatarUrl.isEmpty())
+        return QStringLiteral("assets/empty.png");
+    if (ImageUtil::isPickedFile(avatarUrl))
+        return avatarUrl;
+    return AppUtil::currentClientHttpUrl(avatarUrl);
+}
+
+QCoro::Task<void> DetailPageStateMixin::tapAvatarImage()
+{
+    const QString preview = avatarPreviewUrl();
+    if (!editable) {
+        ImageUtil::previewImage(preview);
+        co_return;
+    }
+    QPointer<DetailPageStateMixin> self(this);
+    std::optional<QString> chosen;
+    if (avatarChooser)
+        chosen = co_await avatarChooser(preview);
+    else
+        chosen = co_await ImageUtil::pickImage(ImageSourceType::gallery);
+    if (!self || !chosen)
+        co_return;
+    avatarUrl = *chosen;
+    rebuild();
+}
+
+QCoro::Task<bool> DetailPageStateMixin::appendAvatar(QStringList &fields, Row &values)
+{
+    if (avatarUrl.isEmpty() || !ImageUtil::isPickedFile(avatarUrl))
+        co_return true;
+    if (QFileInfo(avatarUrl).size() > 1048576) {
+        MessageUtil::showToast(QStringLiteral("头像文件大小不能超过1M"));
+        co_return false;
+    }
+    UploadResult up;
+    bool uploaded = false;
+    try {
+        up = co_await ImageUtil::uploadImage(avatarUrl, QStringLiteral("头像"), 1);
+        uploaded = true;
+    } catch (...) {
+    }
+    // The upload's failure was shown by its loading step: end the save without a second message.
+    if (!uploaded)
+        throw AppError::cancelled();
+    fields << QStringLiteral("avatar_url") << QStringLiteral("static_file_id");
+    values["avatar_url"] = toStd(up.webUrl);
+    values["static_file_id"] = toStd(up.fileId);
+    co_return true;
+}
+
+QCoro::Task<void> DetailPageStateMixin::dispatchAction(QString key)
+{
+    co_await RecordPageState::dispatchAction(key);
+}

@@ -1,0 +1,686 @@
+#include "mixins/simple_detail_page_state_mixin.h"
+
+#include "utils/app_error.h"
+#include "utils/app_perm.h"
+#include "utils/dialog_util.h"
+#include "utils/exec_future.h"
+#include "utils/form/input_formatters.h"
+#include "utils/http_util.h"
+#include "utils/message_util.h"
+#include "utils/navigator.h"
+#include "utils/store.h"
+#include "utils/validator_util.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QTimeZone>
+
+namespace {
+
+Row idMap(const QString &id)
+{
+    Row m = Row::object();
+    m["id"] = toStd(id);
+    return m;
+}
+
+Row auditBody(const QString &id)
+{
+    Row m = idMap(id);
+    m["state"] = 1;
+    return m;
+}
+
+Row singlePickerArgs(const QString &current)
+{
+    Row args = Row::object();
+    args["openType"] = 1;
+    args["selectType"] = 0;
+    Row ids = Row::array();
+    if (!current.isEmpty())
+        ids.push_back(toStd(current));
+    args["selectedItems"] = ids;
+    Row filter = Row::object();
+    filter["state"] = 1;
+    args["filter"] = filter;
+    args["appTitle"] = Row();
+    return args;
+}
+
+std::optional<KeyboardType> keyboardByName(const QString &name)
+{
+    static const QHash<QString, KeyboardType> names{
+        {QStringLiteral("datetime"), KeyboardType::Datetime},   {QStringLiteral("emailAddress"), KeyboardType::Email},
+        {QStringLiteral("multiline"), KeyboardType::Multiline}, {QStringLiteral("number"), KeyboardType::Number},
+        {QStringLiteral("phone"), KeyboardType::Phone},         {QStringLiteral("url"), KeyboardType::Url},
+        {QStringLiteral("visiblePassword"), KeyboardType::VisiblePassword},
+    };
+    if (name.isEmpty())
+        return std::nullopt;
+    return names.value(name, KeyboardType::Text);
+}
+
+std::optional<int> optInt(const Row &m, const char *key)
+{
+    const Row &v = rowValue(m, key);
+    if (v.is_number())
+        return int(v.get<double>());
+    return std::nullopt;
+}
+
+std::optional<bool> optBool(const Row &m, const char *key)
+{
+    const Row &v = rowValue(m, key);
+    if (v.is_boolean())
+        return v.get<bool>();
+    return std::nullopt;
+}
+
+std::optional<double> optReal(const Row &m, const char *key)
+{
+    const Row &v = rowValue(m, key);
+    if (v.is_number())
+        return v.get<double>();
+    return std::nullopt;
+}
+
+// The application-wide one-second throttle of audits: a call less than a second after the
+// previous throttled action ended (or after the previous ignored call) does nothing.
+qint64 &lastThrottled()
+{
+    static qint64 at = -1000000;
+    return at;
+}
+
+bool throttleAllows()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - lastThrottled() < 1000) {
+        lastThrottled() = now;
+        return false;
+    }
+    return true;
+}
+
+void throttleEnded()
+{
+    lastThrottled() = QDateTime::currentMSecsSinceEpoch();
+}
+
+
+QCoro::Task<void> postClientVoid(QString method, Row body)
+{
+    ApiPostArgs request;
+    request.data = std::move(body);
+    co_await HttpUtil::apiClientPost(method, std::move(request));
+}
+
+} // namespace
+
+namespace {
+
+// Builds the body and posts it: one chain behind the loading overlay.
+QCoro::Task<Row> saveChain(SimpleDetailPageStateMixin *page, QString method)
+{
+    ApiPostArgs request;
+    request.data = page->buildSavePostData();
+    Row reply = co_await HttpUtil::apiClientPost(method, std::move(request));
+    co_return reply;
+}
+
+} // namespace
+
+SimpleDetailPageStateMixin::SimpleDetailPageStateMixin(QObject *parent) : RecordPageState(parent) {}
+SimpleDetailPageStateMixin::~SimpleDetailPageStateMixin() = default;
+
+void SimpleDetailPageStateMixin::dropDerived()
+{
+    fieldsConfigDispose();
+    m_fieldsBuilt = false;
+    m_groups.reset();
+    m_saveMaps.reset();
+}
+
+QCoro::Task<void> SimpleDetailPageStateMixin::open(Row args)
+{
+    routeArgs = args.is_object() ? args : Row::object();
+    id = rowText(routeArgs, "id");
+    fromState = rowValue(routeArgs, "_fromState");
+    openedForAdd = id.isEmpty();
+    QPointer<SimpleDetailPageStateMixin> self(this);
+    // The configuration and the permissions are fetched at the same time.
+    std::exception_ptr failure;
+    auto guarded = [&failure](QCoro::Task<void> t) -> QCoro::Task<void> {
+        try {
+            co_await std::move(t);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    QCoro::Task<void> ui = guarded(refreshUiDatas());
+    QCoro::Task<void> pm = guarded(initPerms());
+    co_await std::move(ui);
+    co_await std::move(pm);
+    if (!self)
+        co_return;
+    if (failure) {
+        MessageUtil::showErrorMessage(failure);
+        co_return;
+    }
+    if (!id.isEmpty())
+        co_await Util::execFuture(reload(true));
+    else
+        co_await doAdd();
+}
+
+QCoro::Task<void> SimpleDetailPageStateMixin::refreshUiDatas()
+{
+    const QString method = getDetailUiApiUrl();
+    if (method.isEmpty())
+        co_return;
+    QPointer<SimpleDetailPageStateMixin> self(this);
+    Row reply = co_await getStoredUI(method);
+    if (!self)
+        co_return;
+    uiDatas = reply.is_object() ? reply : Row::object();
+    dropDerived();
+    rebuild();
+}
+
+QCoro::Task<void> SimpleDetailPageStateMixin::reload(bool throwError)
+{
+    QPointer<SimpleDetailPageStateMixin> self(this);
+    try {
+        co_await initPerms();
+        ApiPostArgs request;
+        request.data = idMap(id);
+        Row reply = co_await HttpUtil::apiClientPost(getApiUrl(), std::move(request));
+        if (!reply.is_object())
+            throw AppError::text(HttpUtil::badReplyText());
+        if (!self)
+            co_return;
+        data = reply;
+        rebuild();
+        co_await afterReload(data);
+        if (self)
+            Q_EMIT refreshFinished(true);
+    } catch (...) {
+        if (self)
+            Q_EMIT refreshFinished(false);
+        if (throwError)
+            throw;
+        MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+QCoro::Task<void> SimpleDetailPageStateMixin::afterReload(Row record)
+{
+    if (rowIsTrue(uiDatas, "canUpdateListDataWhenReload") && !fromState.is_null()) {
+        Row change = Row::object();
+        change["type"] = openedForAdd ? 0 : 1;
+        change["id"] = rowValue(record, "id");
+        change["data"] = data;
+        reportChange(change);
+    }
+    state = int(rowInt(record, "state"));
+    QPointer<SimpleDetailPageStateMixin> self(this);
+    co_await afterReloadExtra(record);
+    if (!self)
+        co_return;
+    co_await afterReloadCustomExtra(record);
+    if (self)
+        rebuild();
+}
+
+QString SimpleDetailPageStateMixin::loadedText(const Row &value, const QString &type)
+{
+    const QString text = jsonText(value);
+    if (text.isEmpty() || (type != QLatin1String("date") && type != QLatin1String("datetime")))
+        return text;
+    const QString pattern = type == QLatin1String("date") ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    QString t = text;
+    t.remove(QStringLiteral("+08:00"));
+    t = t.trimmed();
+    QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid() && (t.size() == 10))
+            dt = QDateTime(d, QTime(0, 0));
+    }
+    // A value that is no date is shown as it came rather than failing the whole record.
+    return dt.isValid() ? dt.toString(pattern) : text;
+}
+
+QCoro::Task<void> SimpleDetailPageStateMixin::afterReloadExtra(Row record)
+{
+    auto &configs = defaultFieldsConfig();
+    for (const QString &name : formFieldList()) {
+        auto it = configs.find(name);
+        if (it == configs.end() || !it->controller)
+            continue;
+        it->controller->setText(loadedText(rowValue(record, toStd(name)), it->type));
+    }
+    co_return;
+}
+
+QCoro::Task<void> SimpleDetailPageStateMixin::defaultBeforeDoAdd()
+{
+    data = Row::object();
+    id.clear();
+    state = 1;
+    multiSelectedIds.clear();
+    rebuild();
+    co_return;
+}
+
+QCoro::Task<void> SimpleDetailPageStateMixin::doAdd()
+{
+    fieldsConfigClear();
+    QPointer<SimpleDetailPageStateMixin> self(this);
+    co_await beforeDoAdd();
+    if (self)
+        setEditable(true);
+}
+
+QCoro::Task<void> SimpleDetailPageStateMixin::save()
+{
+    if (!validateForm()) {
+        MessageUtil::showToast(QStringLiteral("有未填写或不符合规则的数据，请检查!"));
+        co_return;
+    }
+    QPointer<SimpleDetailPageStateMixin> self(this);
+    if (!(co_await beforeSave()) || !self)
+        co_return;
+    const QString method = id.isEmpty() ? addApiUrl() : setApiUrl();
+    std::optional<Row> reply = co_await Util::execFuture(saveChain(this, method));
+    if (!reply || !self)
+        co_return;
+    const Row &newId = rowValue(*reply, "id");
+    if (!newId.is_string()) {
+        MessageUtil::showErrorMessage(HttpUtil::badReplyText());
+        co_return;
+    }
+    id = toQ(newId.get<std::string>());
+    setEditable(false);
+    co_await afterSave();
+    if (self)
+        co_await Util::execFuture(reload(true));
+}
+
+QCoro::Task<void> SimpleDetailPageStateMixin::cancel()
+{
+    if (id.isEmpty()) {
+        closePage();
+        co_return;
+    }
+    setEditable(false);
+    co_await Util::execFuture(reload(true));
+}
+
+QCoro::Task<void> SimpleDetailPageStateMixin::doDelete()
+{
+    const QString name = rowText(data, toStd(displayKey()));
+    const QString text = name.isEmpty() ? QStringLiteral("确定要删除吗？")
+                                        : QStringLiteral("确定要删除[") + name + QStringLiteral("]吗？");
+    QPointer<SimpleDetailPageStateMixin> self(this);
+    if (!(co_await DialogUtil::showConfirmDialog(text)) || !self)
+        co_return;
+    QCoro::Task<void> request = postClientVoid(delApiUrl(), idMap(rowText(data, "id")));
+    const bool ok = co_await Util::execFuture(std::move(request));
+    if (!ok || !self)
+        co_return;
+    co_await afterDelete();
+    if (self)
+        closePage();
+}
+
+QCoro::Task<void> SimpleDetailPageStateMixin::afterDelete()
+{
+    if (rowIsTrue(uiDatas, "canUpdateListDataWhenDel") && !fromState.is_null()) {
+        Row change = Row::object();
+        change["type"] = 0;
+        change["id"] = rowValue(data, "id");
+        reportChange(change);
+    }
+    co_return;
+}
+
+QCoro::Task<void> SimpleDetailPageStateMixin::doAudit()
+{
+    if (!throttleAllows())
+        co_return;
+    QPointer<SimpleDetailPageStateMixin> self(this);
+    struct End {
+        ~End() { throttleEnded(); }
+    } end;
+    const QString text = QStringLiteral("确定要审核[") + rowText(data, toStd(displayKey())) + QStringLiteral("]吗？");
+    if (!(co_await DialogUtil::showConfirmDialog(text)) || !self)
+        co_return;
+    if (!(co_await beforeAudit()) || !self)
+        co_return;
+    QCoro::Task<void> request = postClientVoid(stateApiUrl(), auditBody(rowText(data, "id")));
+    const bool ok = co_await Util::execFuture(std::move(request));
+    if (!ok || !self)
+        co_return;
+    co_await Util::execFuture(reload(true));
+}
+
+bool SimpleDetailPageStateMixin::isDraft() const { return rowInt(data, "state") == 0; }
+bool SimpleDetailPageStateMixin::canEdit() const { return permCanSet(perms) && (!draftOnly() || isDraft()); }
+bool SimpleDetailPageStateMixin::canDel() const { return permCanDel(perms) && (!draftOnly() || isDraft()); }
+bool SimpleDetailPageStateMixin::canAudit() const { return permCanAudit(perms) && (!draftOnly() || isDraft()); }
+bool SimpleDetailPageStateMixin::canChangeBillDate() const { return permCanChangeBillDate(perms) && isDraft(); }
+
+QString SimpleDetailPageStateMixin::pageTitle() const
+{
+    QString t = id.isEmpty() ? addTitle() : (editable ? setTitle() : title());
+    return t.isEmpty() ? title() : t;
+}
+
+QList<RecordPageState::Action> SimpleDetailPageStateMixin::actions() const
+{
+    QList<Action> list;
+    if (editable) {
+        list << Action{QStringLiteral("cancel"), QStringLiteral("取消"), QStringLiteral("undo")}
+             << Action{QStringLiteral("save"), QStringLiteral("保存"), QStringLiteral("save")};
+        return list;
+    }
+    if (canAdd())
+        list << Action{QStringLiteral("add"), QStringLiteral("新增"), QStringLiteral("add_circle_outline")};
+    if (canEdit())
+        list << Action{QStringLiteral("edit"), QStringLiteral("编辑"), QStringLiteral("edit")};
+    if (canDel())
+        list << Action{QStringLiteral("delete"), QStringLiteral("删除"), QStringLiteral("delete_forever")};
+    if (auditEnabled() && canAudit())
+        list << Action{QStringLiteral("audit"), QStringLiteral("审核"), QStringLiteral("check_circle_outline")};
+    return list;
+}
+
+bool SimpleDetailPageStateMixin::showStateWidget() const
+{
+    const Row &v = rowValue(uiDatas, "showStateWidget");
+    return !(v.is_boolean() && !v.get<bool>());
+}
+
+// ---- fields ----
+
+SimpleFieldConfig SimpleDetailPageStateMixin::fieldConfigByMap(const Row &entry, QObject *controllerParent)
+{
+    SimpleFieldConfig c;
+    c.labelText = rowText(entry, "labelText");
+    c.helperText = rowText(entry, "helperText");
+    c.readOnly = rowIsTrue(entry, "readOnly");
+    c.readOnlyBySet = rowIsTrue(entry, "readOnlyBySet");
+    c.enabled = optBool(entry, "enabled");
+    c.obscureText = optBool(entry, "obscureText");
+    c.maxLength = optInt(entry, "maxLength");
+    c.required = rowIsTrue(entry, "required");
+    c.keyboardType = rowText(entry, "keyboardType");
+    c.type = rowText(entry, "type");
+    c.hideWhenAdd = rowIsTrue(entry, "hideWhenAdd");
+    c.maxLines = optInt(entry, "maxLines").value_or(1);
+    c.minLines = optInt(entry, "minLines").value_or(1);
+    c.width = optReal(entry, "width");
+    c.height = optReal(entry, "height");
+    const Row &formatters = rowValue(entry, "inputFormatters");
+    if (formatters.is_array())
+        for (const Row &f : formatters)
+            if (rowText(f, "type") == QLatin1String("NumberInputLimit"))
+                c.inputFormatters << numberInputFormatterFromJson(f);
+    const Row &isText = rowValue(entry, "isTextInput");
+    if (!(isText.is_boolean() && !isText.get<bool>()))
+        c.controller = new TextEditingController(controllerParent);
+    const Row &check = rowValue(entry, "validatorFunc");
+    c.validatorFuncMap = check.is_object() ? check : Row();
+    if (check.is_object() && !check.empty()) {
+        const QString label = c.labelText;
+        c.validatorFunc = [check, label](const QString &text) { return execValidatorFunc(check, text, label); };
+    }
+    return c;
+}
+
+std::optional<QString> SimpleDetailPageStateMixin::execValidatorFunc(const Row &check, const QString &text, const QString &label)
+{
+    const QString type = rowText(check, "type");
+    const int min = int(rowNum(check, "min"));
+    const int max = int(rowNum(check, "max"));
+    const QString errmsg = rowText(check, "errmsg");
+    if (type == QLatin1String("isLengthBetween"))
+        return ValidatorUtil::lengthBetween(text, max, errmsg, min, label);
+    if (type == QLatin1String("lengthMax"))
+        return ValidatorUtil::lengthMax(text, max, label, errmsg);
+    // A check this client does not know passes rather than blocking every save without a word.
+    return std::nullopt;
+}
+
+QHash<QString, SimpleFieldConfig> &SimpleDetailPageStateMixin::defaultFieldsConfig()
+{
+    if (!m_fieldsBuilt) {
+        m_fieldsBuilt = true;
+        const Row &fields = rowValue(uiDatas, "fieldsConfig");
+        if (fields.is_object())
+            for (const auto &[name, entry] : fields.items())
+                if (entry.is_object())
+                    m_fields.insert(toQ(name), fieldConfigByMap(entry, this));
+    }
+    return m_fields;
+}
+
+TextEditingController *SimpleDetailPageStateMixin::fieldController(const QString &field)
+{
+    auto &configs = defaultFieldsConfig();
+    auto it = configs.find(field);
+    return it == configs.end() ? nullptr : it->controller;
+}
+
+void SimpleDetailPageStateMixin::setFieldValue(const QString &field, const QString &text)
+{
+    if (auto *c = fieldController(field))
+        c->setText(text);
+}
+
+void SimpleDetailPageStateMixin::fieldsConfigClear()
+{
+    for (auto &c : defaultFieldsConfig())
+        if (c.controller)
+            c.controller->clear();
+}
+
+void SimpleDetailPageStateMixin::fieldsConfigDispose()
+{
+    for (auto &c : m_fields) {
+        if (c.controller)
+            c.controller->deleteLater();
+        c.controller = nullptr;
+    }
+    m_fields.clear();
+}
+
+QList<QStringList> SimpleDetailPageStateMixin::fromGroupFieldsList()
+{
+    if (!m_groups) {
+        QList<QStringList> groups;
+        const Row &list = rowValue(uiDatas, "fromGroupFieldsList");
+        if (list.is_array()) {
+            for (const Row &g : list) {
+                if (!g.is_array() || g.empty())
+                    continue;
+                QStringList names;
+                for (const Row &n : g)
+                    names << jsonText(n);
+                groups << names;
+            }
+        }
+        m_groups = groups;
+    }
+    return *m_groups;
+}
+
+QStringList SimpleDetailPageStateMixin::fromGroupFields()
+{
+    QStringList all;
+    for (const QStringList &g : fromGroupFieldsList())
+        all << g;
+    return all;
+}
+
+QStringList SimpleDetailPageStateMixin::formFieldList()
+{
+    return formIsGrouped() ? fromGroupFields() : QStringList();
+}
+
+std::optional<FormFieldModel> SimpleDetailPageStateMixin::getFormFieldModel(const QString &field, bool forceReadOnly,
+                                                                            std::function<void(const Row &)> onChanged,
+                                                                            std::function<void()> onTap,
+                                                                            FormSuffix suffixWidget)
+{
+    auto &configs = defaultFieldsConfig();
+    auto it = configs.find(field);
+    if (it == configs.end())
+        return std::nullopt;
+    const SimpleFieldConfig &c = *it;
+    FormFieldModel m;
+    m.fieldType = QStringLiteral("TextFormField");
+    m.controller = c.controller;
+    m.labelText = c.labelText;
+    m.helperText = c.helperText;
+    m.floatingLabelBehavior = FloatingLabelBehavior::Always;
+    m.maxLength = c.maxLength;
+    m.maxLines = c.maxLines;
+    m.minLines = c.minLines;
+    m.required = c.required;
+    m.onTap = std::move(onTap);
+    if ((c.readOnlyBySet && !id.isEmpty()) || forceReadOnly) {
+        m.readOnly = true;
+        return m;
+    }
+    m.readOnly = !editable || c.readOnly;
+    m.enabled = c.enabled;
+    m.inputFormatters = c.inputFormatters;
+    m.keyboardType = keyboardByName(c.keyboardType);
+    m.obscureText = c.obscureText;
+    m.validatorFunc = c.validatorFunc;
+    m.width = c.width;
+    m.height = c.height;
+    m.onChanged = std::move(onChanged);
+    m.suffixWidget = std::move(suffixWidget);
+    return m;
+}
+
+FormFieldModels SimpleDetailPageStateMixin::formFieldModels()
+{
+    FormFieldModels models;
+    for (const QString &f : formFieldList())
+        if (auto m = formFieldModelByField(f))
+            models << *m;
+    return models;
+}
+
+QList<FormFieldModels> SimpleDetailPageStateMixin::formGroupFieldModels()
+{
+    QList<FormFieldModels> groups;
+    if (!formIsGrouped())
+        return groups;
+    const bool adding = editable && id.isEmpty();
+    auto &configs = defaultFieldsConfig();
+    for (const QStringList &g : fromGroupFieldsList()) {
+        FormFieldModels models;
+        for (const QString &f : g) {
+            if (adding && configs.contains(f) && configs[f].hideWhenAdd)
+                continue;
+            if (auto m = formFieldModelByField(f))
+                models << *m;
+        }
+        if (!models.isEmpty())
+            groups << models;
+    }
+    return groups;
+}
+
+QList<Row> SimpleDetailPageStateMixin::getSaveFieldMaps()
+{
+    if (!m_saveMaps) {
+        QList<Row> maps;
+        const Row &list = rowValue(uiDatas, "saveFieldMaps");
+        if (list.is_array())
+            for (const Row &e : list)
+                if (e.is_object() && !e.empty())
+                    maps << e;
+        m_saveMaps = maps;
+    }
+    return *m_saveMaps;
+}
+
+QCoro::Task<Row> SimpleDetailPageStateMixin::getSavePostData()
+{
+    co_return buildSavePostData();
+}
+
+Row SimpleDetailPageStateMixin::buildSavePostData()
+{
+    QStringList fields;
+    Row values = Row::object();
+    const QStringList shown = formFieldList();
+    auto recordValue = [this](const QString &f) { return rowValue(data, toStd(f)); };
+    for (const Row &entry : getSaveFieldMaps()) {
+        const QString field = rowText(entry, "field");
+        if (field.isEmpty())
+            continue;
+        fields << field;
+        const std::string key = toStd(field);
+        const qint64 type = rowInt(entry, "type", -1);
+        const QString multi = rowText(entry, "multSelectField");
+        if (type == 4) {
+            values[key] = getSaveFieldNewValue(field);
+        } else if (type == 3 && !multi.isEmpty()) {
+            if (multiSelectedIds.contains(multi)) {
+                Row ids = Row::array();
+                for (const QString &i : multiSelectedIds.value(multi))
+                    ids.push_back(toStd(i));
+                values[key] = ids;
+            } else {
+                values[key] = Row();
+            }
+        } else if (field == QLatin1String("state")) {
+            values["state"] = state == 1 ? 1 : 0;
+        } else if (type == 1) {
+            // Only a field the form shows holds the user's text; any other keeps the record's
+            // value instead of being blanked.
+            TextEditingController *c = shown.contains(field) ? fieldController(field) : nullptr;
+            values[key] = c ? Row(toStd(c->text().trimmed())) : recordValue(field);
+        } else if (type == 2) {
+            // No picture control on these pages: nothing is uploaded, and the stored picture's
+            // file id is kept rather than cleared.
+            const QString fileIdKey = rowText(entry, "staticFileIdField");
+            values[key] = recordValue(field);
+            if (!fileIdKey.isEmpty()) {
+                values[toStd(fileIdKey)] = toStd(rowText(data, toStd(fileIdKey)));
+                if (!rowText(data, key).isEmpty())
+                    fields << field << fileIdKey;
+            }
+        } else {
+            values[key] = recordValue(field);
+        }
+    }
+    return saveBody(fields, values);
+}
+
+QCoro::Task<void> SimpleDetailPageStateMixin::selectSimpleItem(QString idKey, QString nameKey, QString route)
+{
+    if (!editable || !Navigator::instance())
+        co_return;
+    QPointer<SimpleDetailPageStateMixin> self(this);
+    Row args = singlePickerArgs(rowText(data, toStd(idKey)));
+    std::optional<Row> picked = co_await Navigator::instance()->push(route, std::move(args));
+    if (!self || !picked || !picked->is_object() || picked->empty())
+        co_return;
+    data[toStd(idKey)] = toStd(rowText(*picked, "id"));
+    data[toStd(nameKey)] = toStd(rowText(*picked, "name"));
+    rebuild();
+    setFieldValue(nameKey, rowText(*picked, "name"));
+}

@@ -1,0 +1,130 @@
+#pragma once
+// The record pages whose form the server describes: the detail UI configuration (the reply of
+// `getDetailUiApiUrl`) names the fields, their labels, checks and groups, and what a save sends.
+// A page names its entity and title and overrides only what differs:
+//
+//   class ShopFeeDetailPageState : public SimpleDetailPageStateMixin {
+//       QString entityName() const override { return "shop_fee"; }
+//       QString title() const override { return "门店费用"; }
+//       QString displayKey() const override { return "code"; }
+//       bool auditEnabled() const override { return true; }
+//       bool draftOnly() const override { return true; }
+//   };
+#include "mixins/detail_page_state_mixin.h"
+
+// One field of the configuration, as the form and the save read it.
+struct SimpleFieldConfig {
+    QString labelText;
+    QString helperText;
+    bool readOnly = false;
+    bool readOnlyBySet = false;
+    std::optional<bool> enabled;
+    std::optional<bool> obscureText;
+    std::optional<int> maxLength;
+    bool required = false;
+    QString keyboardType;
+    QString type; // "date" / "datetime" format loaded values
+    InputFormatters inputFormatters;
+    bool hideWhenAdd = false;
+    int maxLines = 1;
+    int minLines = 1;
+    std::optional<double> width;
+    std::optional<double> height;
+    TextEditingController *controller = nullptr; // none for isTextInput false
+    Row validatorFuncMap;
+    FieldValidator validatorFunc;
+};
+
+class SimpleDetailPageStateMixin : public RecordPageState
+{
+    Q_OBJECT
+public:
+    explicit SimpleDetailPageStateMixin(QObject *parent = nullptr);
+    ~SimpleDetailPageStateMixin() override;
+
+    // ---- settings ----
+    virtual QString title() const = 0;
+    virtual QString getApiUrl() const { return entityName() + QStringLiteral(".get"); }
+    virtual QString addApiUrl() const { return entityName() + QStringLiteral(".add"); }
+    virtual QString setApiUrl() const { return entityName() + QStringLiteral(".set"); }
+    virtual QString delApiUrl() const { return entityName() + QStringLiteral(".del"); }
+    virtual QString stateApiUrl() const { return entityName() + QStringLiteral(".state"); }
+    virtual QString getDetailUiApiUrl() const { return entityName() + QStringLiteral("_detail_ui.get"); }
+    virtual QString addTitle() const { return QStringLiteral("新增") + title(); }
+    virtual QString setTitle() const { return QStringLiteral("编辑") + title(); }
+    virtual QString displayKey() const { return QStringLiteral("name"); }
+    virtual bool auditEnabled() const { return false; }
+    virtual bool draftOnly() const { return false; }
+
+    // ---- hooks ----
+    virtual QCoro::Task<void> beforeDoAdd() { co_await defaultBeforeDoAdd(); }
+    QCoro::Task<void> defaultBeforeDoAdd();
+    virtual QCoro::Task<void> afterReloadCustomExtra(Row record) { Q_UNUSED(record); co_return; }
+    virtual QCoro::Task<bool> beforeSave() { co_return true; }
+    virtual QCoro::Task<bool> afterSave() { co_return true; }
+    virtual QCoro::Task<bool> beforeAudit() { co_return true; }
+    virtual std::optional<FormFieldModel> formFieldModelByField(const QString &field) { return getFormFieldModel(field); }
+    // The value of a type 4 save entry (default none: sent as null).
+    virtual Row getSaveFieldNewValue(const QString &field) { Q_UNUSED(field); return Row(); }
+
+    // ---- state ----
+    Row uiDatas = Row::object();
+
+    // ---- operations ----
+    QCoro::Task<void> open(Row args) override;
+    QCoro::Task<void> refreshUiDatas();
+    QCoro::Task<void> reload(bool throwError = false) override;
+    QCoro::Task<void> afterReload(Row record);
+    QCoro::Task<void> afterReloadExtra(Row record);
+    QCoro::Task<void> doAdd() override;
+    QCoro::Task<void> save() override;
+    QCoro::Task<void> cancel() override;
+    QCoro::Task<void> doDelete() override;
+    QCoro::Task<void> afterDelete();
+    QCoro::Task<void> doAudit() override;
+
+    bool canEdit() const override;
+    bool canDel() const override;
+    bool canAudit() const override;
+    bool canChangeBillDate() const;
+    bool isDraft() const;
+
+    QString pageTitle() const override;
+    QList<Action> actions() const override;
+    bool showStateWidget() const override;
+    bool formIsGrouped() const override { return rowIsTrue(uiDatas, "formFieldsGrouped"); }
+    FormFieldModels formFieldModels() override;
+    QList<FormFieldModels> formGroupFieldModels() override;
+
+    // ---- fields ----
+    QHash<QString, SimpleFieldConfig> &defaultFieldsConfig();
+    static SimpleFieldConfig fieldConfigByMap(const Row &entry, QObject *controllerParent);
+    // Null when the text passes, else the message. A check of another type passes.
+    static std::optional<QString> execValidatorFunc(const Row &check, const QString &text, const QString &label);
+    TextEditingController *fieldController(const QString &field);
+    void setFieldValue(const QString &field, const QString &text);
+    void fieldsConfigClear();
+    void fieldsConfigDispose();
+    QList<QStringList> fromGroupFieldsList();
+    QStringList fromGroupFields();
+    QStringList formFieldList();
+    std::optional<FormFieldModel> getFormFieldModel(const QString &field, bool forceReadOnly = false,
+                                                    std::function<void(const Row &)> onChanged = {},
+                                                    std::function<void()> onTap = {}, FormSuffix suffixWidget = {});
+    QList<Row> getSaveFieldMaps();
+    QCoro::Task<Row> getSavePostData();
+    Row buildSavePostData();
+    QCoro::Task<void> selectSimpleItem(QString idKey, QString nameKey, QString route);
+
+    // The text a loaded value shows in a field of `type` ("date", "datetime" or other). A value
+    // that is no date shows as it came.
+    static QString loadedText(const Row &value, const QString &type);
+
+private:
+    void dropDerived();
+
+    QHash<QString, SimpleFieldConfig> m_fields;
+    std::optional<QList<QStringList>> m_groups;
+    std::optional<QList<Row>> m_saveMaps;
+    bool m_fieldsBuilt = false;
+};
