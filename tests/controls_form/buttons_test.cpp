@@ -1,6 +1,7 @@
 // Buttons, tags, the pop-up menu and the row actions.
 #include "common/recording_ui.h"
 #include "controls_fixture.h"
+#include "utils/color_util.h"
 #include "utils/slidable_action_spec.h"
 #include "widgets/controls/buttons.h"
 #include "widgets/controls/control_support.h"
@@ -293,7 +294,7 @@ TEST_F(ButtonsTest, ListBottomBarUsesTheSlightlyDarkerCardColour)
 {
     QWidget *bar = add(WidgetUtil::listBottomBar(new QLabel(QStringLiteral("共12条记录"))));
     show();
-    EXPECT_EQ(bar->grab().toImage().pixelColor(2, 2).rgb(), ctl::darken(ctl::cardColor(), 2).rgb());
+    EXPECT_EQ(bar->grab().toImage().pixelColor(2, 2).rgb(), CommonColors::barBackgroundColor().rgb());
     EXPECT_EQ(bar->layout()->contentsMargins(), QMargins(16, 5, 16, 5));
 }
 

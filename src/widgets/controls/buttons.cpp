@@ -2,6 +2,8 @@
 
 #include "widgets/controls/control_support.h"
 
+#include "utils/color_util.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -433,7 +435,7 @@ QWidget *listBottomBar(QWidget *content, QWidget *parent)
     }
     ctl::watchTheme(bar, [bar] {
         bar->setStyleSheet(QStringLiteral("#listBottomBar{background:%1;}#listBottomBar QLabel{font-size:%2px;}")
-                               .arg(ctl::css(ctl::darken(ctl::cardColor(), 2)))
+                               .arg(ctl::css(CommonColors::barBackgroundColor()))
                                .arg(ctl::isMobileSize(bar) ? 12 : 14));
     });
     // The text size follows the window's width class.
@@ -449,7 +451,7 @@ QWidget *listBottomBar(QWidget *content, QWidget *parent)
                 if (bar->property("mobile").toBool() != mobile || !bar->property("mobile").isValid()) {
                     bar->setProperty("mobile", mobile);
                     bar->setStyleSheet(QStringLiteral("#listBottomBar{background:%1;}#listBottomBar QLabel{font-size:%2px;}")
-                                           .arg(ctl::css(ctl::darken(ctl::cardColor(), 2)))
+                                           .arg(ctl::css(CommonColors::barBackgroundColor()))
                                            .arg(mobile ? 12 : 14));
                 }
             }

@@ -1,5 +1,6 @@
 #include "widgets/controls/number_input.h"
 
+#include "utils/color_util.h"
 #include "utils/form/input_formatters.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/controls/line_edit_binding.h"
@@ -78,7 +79,7 @@ NumberInput::NumberInput(NumberInputOptions options, QWidget *parent)
 
 void NumberInput::restyle()
 {
-    const QColor fill = ctl::darken(ctl::cardColor(), 2);
+    const QColor fill = CommonColors::barBackgroundColor();
     for (QToolButton *b : {m_minus, m_plus}) {
         b->setStyleSheet(QStringLiteral("QToolButton{background:%1;border:none;padding:5px;}"
                                         "QToolButton:hover{background:%2;}QToolButton:pressed{background:%3;}")

@@ -1,5 +1,7 @@
 #include "widgets/form/form_util.h"
 
+#include "utils/color_util.h"
+
 #include "widgets/controls/common_input_bar.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/controls/field_text_field.h"
@@ -28,7 +30,7 @@ QHash<QString, FormFieldFactory> &registry()
     return r;
 }
 
-QColor labelColour() { return ctl::withOpacity(ctl::onSurfaceColor(), 0.6); }
+QColor labelColour() { return ColorUtil::labelColor(); }
 
 QWidget *emptyBox(QWidget *parent, int w = 0, int h = 0)
 {
