@@ -1,0 +1,127 @@
+#include "pages/account_bind_list/pull_refresh_list.h"
+
+#include "widgets/controls/control_support.h"
+#include "widgets/views/view_style.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+PullRefreshList::PullRefreshList(QWidget *parent) : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("pullRefreshList"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    m_content = new QWidget();
+    m_content->setObjectName(QStringLiteral("pullRefreshContent"));
+    m_column = new QVBoxLayout(m_content);
+    m_column->setContentsMargins(0, 4, 0, 4);
+    m_column->setSpacing(0);
+    m_indicator = new QLabel(m_content);
+    m_indicator->setObjectName(QStringLiteral("pullRefreshIndicator"));
+    m_indicator->setAlignment(Qt::AlignCenter);
+    m_indicator->setFont(views::font(12));
+    m_indicator->setStyleSheet(QStringLiteral("color:%1;padding:6px;").arg(ctl::css(views::secondaryText())));
+    m_indicator->hide();
+    m_column->addWidget(m_indicator);
+    m_column->addStretch(1);
+    setWidget(m_content);
+}
+
+void PullRefreshList::setRows(const QList<QWidget *> &rows)
+{
+    for (QWidget *w : std::as_const(m_rows))
+        w->deleteLater();
+    m_rows = rows;
+    int at = 1; // after the indicator
+    for (QWidget *w : rows) {
+        w->setParent(m_content);
+        m_column->insertWidget(at++, w);
+        w->show();
+    }
+}
+
+bool PullRefreshList::atTop() const { return verticalScrollBar()->value() <= verticalScrollBar()->minimum(); }
+
+void PullRefreshList::beginRefresh()
+{
+    if (m_refreshing)
+        return;
+    m_refreshing = true;
+    m_pulled = 0;
+    m_indicator->setText(QStringLiteral("正在刷新..."));
+    m_indicator->show();
+    Q_EMIT refreshRequested();
+}
+
+void PullRefreshList::finishRefresh(bool success)
+{
+    if (!m_refreshing)
+        return;
+    m_refreshing = false;
+    if (success) {
+        m_indicator->hide();
+        return;
+    }
+    m_indicator->setText(QStringLiteral("刷新失败"));
+    QTimer::singleShot(1500, this, [this] {
+        if (!m_refreshing)
+            m_indicator->hide();
+    });
+}
+
+void PullRefreshList::wheelEvent(QWheelEvent *event)
+{
+    const int dy = event->angleDelta().y();
+    if (dy > 0 && atTop()) {
+        m_pulled += dy;
+        if (m_pulled >= pullThreshold)
+            beginRefresh();
+        event->accept();
+        return;
+    }
+    m_pulled = 0;
+    QScrollArea::wheelEvent(event);
+}
+
+void PullRefreshList::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F5) {
+        beginRefresh();
+        return;
+    }
+    QScrollArea::keyPressEvent(event);
+}
+
+bool PullRefreshList::viewportEvent(QEvent *event)
+{
+    // A press on a row's empty space reaches the view: dragging down from the top pulls.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        m_dragging = me->button() == Qt::LeftButton && atTop();
+        m_dragStartY = int(me->position().y());
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (m_dragging && !m_refreshing && int(me->position().y()) - m_dragStartY >= pullThreshold) {
+            m_dragging = false;
+            beginRefresh();
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        m_dragging = false;
+        break;
+    default:
+        break;
+    }
+    return QScrollArea::viewportEvent(event);
+}

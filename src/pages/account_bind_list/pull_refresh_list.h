@@ -1,0 +1,49 @@
+#pragma once
+// A vertical list that the user refreshes by pulling it down past its top: with the wheel (or
+// touchpad) scrolling up while the list is at its top, by dragging it down with the mouse, or
+// with F5. While a refresh runs a line at the top says so; the owner ends it.
+#include <QScrollArea>
+
+class QLabel;
+class QVBoxLayout;
+
+class PullRefreshList : public QScrollArea
+{
+    Q_OBJECT
+public:
+    // How far (wheel delta units, or pixels of a drag) the list must be pulled past its top.
+    static constexpr int pullThreshold = 120;
+
+    explicit PullRefreshList(QWidget *parent = nullptr);
+
+    // Replaces the rows (the old ones are deleted).
+    void setRows(const QList<QWidget *> &rows);
+    QList<QWidget *> rows() const { return m_rows; }
+
+    bool isRefreshing() const { return m_refreshing; }
+    // Shows the refresh line and emits refreshRequested (what a pull does).
+    void beginRefresh();
+    // Ends the refresh line; a failed refresh says so briefly.
+    void finishRefresh(bool success);
+    QLabel *indicator() const { return m_indicator; }
+
+Q_SIGNALS:
+    void refreshRequested();
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    bool atTop() const;
+
+    QWidget *m_content;
+    QVBoxLayout *m_column;
+    QLabel *m_indicator;
+    QList<QWidget *> m_rows;
+    bool m_refreshing = false;
+    int m_pulled = 0;
+    bool m_dragging = false;
+    int m_dragStartY = 0;
+};
