@@ -84,6 +84,8 @@ public:
         QString icon; // Material icon name of the narrow layout
     };
     virtual QString pageTitle() const = 0;
+    // Captions from 720 pixels on (icons below); false: icons at every width.
+    virtual bool captionsWhenWide() const { return true; }
     virtual QList<Action> actions() const = 0;
     // The form: one column (flat) or one card per group.
     virtual bool formIsGrouped() const { return false; }
@@ -195,6 +197,7 @@ public:
     QCoro::Task<void> doDelete() override;
 
     QString pageTitle() const override;
+    bool captionsWhenWide() const override { return false; }
     QList<Action> actions() const override;
     FormFieldModels formFieldModels() override;
 

@@ -289,7 +289,10 @@ TEST_F(DetailStateTest, DoubleClickOnSaveSendsOneRequest)
     TestBrandState page;
     runTask(page.open(args("1", "brand_list")));
     runTask(page.runAction("edit"));
-    sandbox().setFault(sandbox::Server::Client, "brand.set", {.delayMs = 300, .times = 1});
+    sandbox::Fault slow;
+    slow.delayMs = 300;
+    slow.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "brand.set", slow);
     sandbox().clearRequests();
     QCoro::Task<bool> first = page.runAction("save");
     EXPECT_TRUE(page.isActionRunning("save"));
@@ -504,7 +507,10 @@ TEST_F(DetailStateTest, ShopFeeDoubleSaveSendsOneRequest)
     TestShopFeeState page;
     runTask(page.open(args("1", "shop_fee_list")));
     runTask(page.runAction("edit"));
-    sandbox().setFault(sandbox::Server::Client, "shop_fee.set", {.delayMs = 300, .times = 1});
+    sandbox::Fault slow;
+    slow.delayMs = 300;
+    slow.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "shop_fee.set", slow);
     sandbox().clearRequests();
     QCoro::Task<bool> first = page.runAction("save");
     EXPECT_FALSE(runTask(page.runAction("save")));

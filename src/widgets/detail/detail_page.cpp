@@ -1,0 +1,270 @@
+#include "widgets/detail/detail_page.h"
+
+#include "utils/icon_util.h"
+#include "utils/image_util.h"
+#include "utils/util.h"
+#include "widgets/image_widgets.h"
+#include "widgets/views/picture_views.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+DetailPage::DetailPage(RecordPageState *state, QWidget *parent) : Page(parent), m_state(state)
+{
+    m_state->setParent(this);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("detailScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_content = new QWidget;
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 20);
+    column->setSpacing(0);
+
+    // The "启用" switch lies over the form at its top right.
+    m_stateRow = new QWidget(m_content);
+    m_stateRow->setObjectName(QStringLiteral("stateRow"));
+    auto *stateLayout = new QHBoxLayout(m_stateRow);
+    stateLayout->setContentsMargins(0, 10, 16, 0);
+    stateLayout->addStretch(1);
+    auto *stateLabel = new QLabel(QStringLiteral("启用"), m_stateRow);
+    stateLayout->addWidget(stateLabel);
+    m_switch = new SwitchButton(m_stateRow);
+    m_switch->setObjectName(QStringLiteral("stateSwitch"));
+    m_switch->setControlled(true);
+    m_switch->setCheckable(true);
+    stateLayout->addWidget(m_switch);
+    connect(m_switch, &SwitchButton::toggleRequested, this, [this](bool wanted) {
+        if (m_state->editable)
+            m_state->setNewState(wanted);
+    });
+    column->addWidget(m_stateRow);
+
+    m_form = new FormView(m_content);
+    m_form->setObjectName(QStringLiteral("detailForm"));
+    column->addWidget(m_form);
+    column->addStretch(1);
+    m_scroll->setWidget(m_content);
+    bodyLayout()->addWidget(m_scroll, 1);
+
+    m_bottom = new QFrame(this);
+    m_bottom->setObjectName(QStringLiteral("detailBottomBar"));
+    m_bottom->setFixedHeight(1);
+    m_bottom->setStyleSheet(QStringLiteral("#detailBottomBar { border-top: 1px solid rgba(0,0,0,77); }"));
+    bodyLayout()->addWidget(m_bottom);
+
+    m_state->formValidator = [form = QPointer<FormView>(m_form)] { return form ? form->validate() : true; };
+    connect(m_state, &RecordPageState::changed, this, &DetailPage::scheduleRebuild);
+    rebuildNow();
+}
+
+DetailPage::~DetailPage()
+{
+    m_state->formValidator = nullptr;
+}
+
+void DetailPage::onReady()
+{
+    RecordPageState::start(m_state->open(routeArgs()));
+}
+
+QCoro::Task<bool> DetailPage::onWillPop()
+{
+    QPointer<RecordPageState> state(m_state);
+    const bool ok = co_await state->onWillPop();
+    co_return ok;
+}
+
+void DetailPage::scheduleRebuild()
+{
+    // Queued: a rebuild may be asked from inside a control of the form that it replaces.
+    if (m_rebuildQueued)
+        return;
+    m_rebuildQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_rebuildQueued)
+            rebuildNow();
+    });
+}
+
+void DetailPage::rebuildNow()
+{
+    m_rebuildQueued = false;
+    setTitle(m_state->pageTitle());
+    rebuildActions();
+
+    m_stateRow->setVisible(m_state->showStateWidget());
+    m_switch->setChecked(m_state->state == 1);
+    m_switch->setEnabled(m_state->editable);
+
+    const WidgetsByType extra = extraWidgets();
+    if (m_state->formIsGrouped()) {
+        m_form->setContentsMargins(10, 0, 10, 0);
+        m_form->setGroups(m_state->formGroupFieldModels(), &extra);
+    } else {
+        m_form->setContentsMargins(20, 0, 20, 0);
+        m_form->setFields(m_state->formFieldModels(), &extra);
+    }
+    // Page controls made for this build replace the ones of the last.
+    QList<QPointer<QWidget>> current;
+    for (QWidget *w : extra)
+        if (w)
+            current << w;
+    for (const QPointer<QWidget> &old : m_extraControls)
+        if (old && !current.contains(old))
+            delete old.data();
+    m_extraControls = current;
+}
+
+void DetailPage::rebuildActions()
+{
+    for (auto &[key, button] : m_actionButtons)
+        delete button.data();
+    m_actionButtons.clear();
+    m_lastMobile = Util::isMobileSize(width());
+    const QColor color = palette().color(QPalette::ButtonText);
+    for (const RecordPageState::Action &a : m_state->actions()) {
+        QToolButton *b = nullptr;
+        if (m_lastMobile || !m_state->captionsWhenWide()) {
+            b = new QToolButton(appBar());
+            b->setIcon(IconUtil::glyphIcon(a.icon, color, 22));
+            b->setToolTip(a.text);
+            b->setAutoRaise(true);
+            appBar()->addActionWidget(b);
+        } else {
+            b = appBar()->addTextAction(a.text);
+        }
+        b->setObjectName(QStringLiteral("action_") + a.key);
+        const QString key = a.key;
+        connect(b, &QToolButton::clicked, this, [this, key] { RecordPageState::start(m_state->runAction(key)); });
+        m_actionButtons.append({a.key, b});
+    }
+}
+
+QAbstractButton *DetailPage::actionButton(const QString &key) const
+{
+    for (const auto &[k, b] : m_actionButtons)
+        if (k == key)
+            return b.data();
+    return nullptr;
+}
+
+QStringList DetailPage::actionKeys() const
+{
+    QStringList keys;
+    for (const auto &[k, b] : m_actionButtons)
+        keys << k;
+    return keys;
+}
+
+void DetailPage::resizeEvent(QResizeEvent *event)
+{
+    Page::resizeEvent(event);
+    if (Util::isMobileSize(width()) != m_lastMobile)
+        rebuildActions();
+}
+
+void DetailPage::keyPressEvent(QKeyEvent *event)
+{
+    // The desktop's pull-to-refresh (off while editing).
+    if (event->key() == Qt::Key_F5) {
+        RecordPageState::start(m_state->refresh());
+        return;
+    }
+    Page::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace DetailWidgets {
+
+QWidget *avatarWidget(DetailPageStateMixin *state, double width, double height, const QString &text)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("avatarWidget"));
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 20, 0, 0);
+    col->setAlignment(Qt::AlignHCenter);
+    PictureBox::Style style;
+    style.width = width;
+    style.height = height;
+    style.radii = CornerRadii::all(8);
+    auto *picture = new PictureBox(style, box);
+    picture->setObjectName(QStringLiteral("avatarPicture"));
+    picture->setSource(state->avatarUrl.isEmpty() ? ImageUtil::defaultImage() : ImageUtil::imageByUrl(state->avatarUrl));
+    QPointer<DetailPageStateMixin> guard(state);
+    auto tap = [guard, box] {
+        if (!guard)
+            return;
+        if (!guard->avatarChooser) {
+            QPointer<QWidget> context(box);
+            guard->avatarChooser = [context](QString preview) -> QCoro::Task<std::optional<QString>> {
+                const QList<ImagePickType> types{ImagePickType::gallery, ImagePickType::galleryCrop, ImagePickType::camera,
+                                                 ImagePickType::cameraCrop, ImagePickType::preview};
+                auto r = co_await ImageWidgets::selectImageBottomSheet(context, types, preview);
+                if (!r)
+                    co_return std::nullopt;
+                co_return r->value;
+            };
+        }
+        RecordPageState::start(guard->tapAvatarImage());
+    };
+    picture->setOnTap(tap);
+    col->addWidget(picture, 0, Qt::AlignHCenter);
+    if (!text.isEmpty()) {
+        auto *caption = new QLabel(text, box);
+        QFont f = caption->font();
+        f.setPointSize(12);
+        caption->setFont(f);
+        caption->setStyleSheet(QStringLiteral("color: grey;"));
+        col->addWidget(caption, 0, Qt::AlignHCenter);
+    }
+    return box;
+}
+
+QWidget *leftAvatarRightTwoWidget(DetailPageStateMixin *state, QWidget *a, QWidget *b)
+{
+    auto *row = new QWidget;
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(10);
+    h->addWidget(avatarWidget(state, 110, 110), 0, Qt::AlignTop);
+    auto *right = new QWidget(row);
+    auto *v = new QVBoxLayout(right);
+    v->setContentsMargins(0, 0, 0, 0);
+    if (a)
+        v->addWidget(a);
+    if (b)
+        v->addWidget(b);
+    h->addWidget(right, 1);
+    return row;
+}
+
+void addRowWidgets(DetailPageStateMixin *state, WidgetsByType &map, const QString &key, const QStringList &fields)
+{
+    FormFieldModels models;
+    for (const QString &f : fields)
+        if (auto m = state->formFieldModelByField(f))
+            models << *m;
+    if (models.isEmpty())
+        return;
+    if (models.size() == 1) {
+        map.insert(key, FormUtil::formWidget(models.first()));
+        return;
+    }
+    auto *row = new QWidget;
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(8);
+    for (QWidget *w : FormUtil::formWidgets(models, nullptr, row))
+        h->addWidget(w, 1);
+    map.insert(key, row);
+}
+
+} // namespace DetailWidgets

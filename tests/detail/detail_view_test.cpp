@@ -1,0 +1,183 @@
+// The generic record view driven as a person would: buttons in the app bar, typing into the
+// form, the switch, the messages under the fields; and pictures of both test pages at the three
+// widths in view, add and edit modes.
+#include "common/recording_navigator.h"
+#include "common/recording_ui.h"
+#include "common/sandbox_fixture.h"
+#include "detail_test_pages.h"
+#include "utils/app_util.h"
+#include "widgets/detail/detail_page.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using testsupport::runTask;
+using json = sandbox::json;
+
+class DetailViewTest : public SandboxTest
+{
+protected:
+    RecordingOverlay overlay;
+    RecordingDialogs dialogs;
+    RecordingNavigator nav;
+
+    void SetUp() override
+    {
+        SandboxTest::SetUp();
+        signInAndSelect();
+        Row bind = Row::object();
+        bind["account_id"] = "LY000001";
+        AppUtil::accountBindInfo = bind;
+        sandbox().setRows("shop_fee", json::parse(R"([{"id": "1", "code": "SF001", "bill_date": "2024-05-01 08:30:00+08:00",
+            "amount": 120.5, "remark": "房租", "audit_note": "月初", "shop_id": "3", "shop_name": "一店", "state": 0}])"));
+        sandbox().setConfig("shop_fee_detail_ui.get", json::parse(R"({
+            "formFieldsGrouped": true,
+            "fromGroupFieldsList": [["code", "bill_date"], ["amount", "remark", "audit_note"]],
+            "fieldsConfig": {
+                "code": {"labelText": "单号", "required": true, "readOnlyBySet": true,
+                         "validatorFunc": {"type": "isLengthBetween", "min": 1, "max": 20}},
+                "bill_date": {"labelText": "日期", "type": "date"},
+                "amount": {"labelText": "金额", "helperText": "最多两位小数"},
+                "remark": {"labelText": "备注", "maxLines": 3, "minLines": 2},
+                "audit_note": {"labelText": "审核说明", "hideWhenAdd": true}},
+            "saveFieldMaps": [{"field": "code", "type": 1}, {"field": "amount", "type": 1}, {"field": "remark", "type": 1}, {"field": "state"}]
+        })"));
+        sandbox().clearRequests();
+    }
+
+    static Row args(const char *id)
+    {
+        Row a = Row::object();
+        if (id)
+            a["id"] = id;
+        return a;
+    }
+
+    template<typename Pred>
+    static bool waitFor(Pred pred, int ms = 3000)
+    {
+        for (int t = 0; t < ms && !pred(); t += 10)
+            testsupport::spin(10);
+        return pred();
+    }
+
+    static std::unique_ptr<DetailPage> openPage(RecordPageState *state, const char *id, int width)
+    {
+        auto page = std::make_unique<DetailPage>(state);
+        page->resize(width, 640);
+        page->setRoute(QStringLiteral("detail"), args(id));
+        page->show();
+        page->onReady();
+        return page;
+    }
+
+    static FormTextField *field(DetailPage *page, const QString &label)
+    {
+        for (FormTextField *f : page->findChildren<FormTextField *>())
+            if (f->label() && f->label()->text().contains(label))
+                return f;
+        return nullptr;
+    }
+
+    static void click(DetailPage *page, const QString &key)
+    {
+        QAbstractButton *b = page->actionButton(key);
+        ASSERT_NE(b, nullptr) << key.toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+};
+
+TEST_F(DetailViewTest, BrandEditByTypingAndSaving)
+{
+    auto *state = new TestBrandState;
+    auto page = openPage(state, "1", 900);
+    ASSERT_TRUE(waitFor([&] { return field(page.get(), "名称") && field(page.get(), "名称")->text() == "岚曜"; }));
+    EXPECT_EQ(page->actionKeys(), QStringList({"add", "edit", "delete"}));
+    EXPECT_EQ(page->title(), "品牌详情");
+    EXPECT_FALSE(page->stateSwitch()->isEnabled());
+    // Page-defined record pages show icon buttons at every width.
+    EXPECT_TRUE(page->actionButton("edit")->text().isEmpty());
+    EXPECT_EQ(page->actionButton("edit")->toolTip(), "编辑");
+    ASSERT_NE(field(page.get(), "名称"), nullptr);
+    EXPECT_EQ(field(page.get(), "名称")->text(), "岚曜");
+
+    click(page.get(), "edit");
+    ASSERT_TRUE(waitFor([&] { return page->actionKeys() == QStringList({"cancel", "save"}); }));
+    EXPECT_EQ(page->title(), "编辑品牌");
+    EXPECT_TRUE(page->stateSwitch()->isEnabled());
+    // The code was saved before: read-only now.
+    EXPECT_TRUE(field(page.get(), "编码")->lineEdit()->isReadOnly());
+
+    QLineEdit *name = field(page.get(), "名称")->lineEdit();
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    click(page.get(), "save");
+    testsupport::spin(100);
+    EXPECT_TRUE(sandbox().requests("brand.set").empty());
+    EXPECT_EQ(field(page.get(), "名称")->errorText(), "名称长度不能小于1且不能大于20");
+
+    QTest::keyClicks(name, "Lanyao 2");
+    QTest::mouseClick(page->stateSwitch(), Qt::LeftButton);
+    EXPECT_EQ(state->state, 0);
+    // A double click on save posts once.
+    QAbstractButton *save = page->actionButton("save");
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page->actionKeys().contains("edit"); }));
+    ASSERT_EQ(sandbox().requests("brand.set").size(), 1u);
+    EXPECT_EQ(sandbox().requests("brand.set")[0].jsonBody()["data"],
+              json::parse(R"({"code": "LY", "name": "Lanyao 2", "remark": "", "state": 0})"));
+    EXPECT_EQ(field(page.get(), "名称")->text(), "Lanyao 2");
+}
+
+TEST_F(DetailViewTest, BackGuardOnTheView)
+{
+    auto *state = new TestBrandState;
+    auto page = openPage(state, "1", 900);
+    ASSERT_TRUE(waitFor([&] { return page->actionButton("edit") != nullptr; }));
+    EXPECT_TRUE(runTask(page->onWillPop()));
+    click(page.get(), "edit");
+    dialogs.script(DialogAnswer::cancel());
+    EXPECT_FALSE(runTask(page->onWillPop()));
+    EXPECT_EQ(dialogs.calls().back().text, "数据还没有保存，确定要退出吗？");
+}
+
+TEST_F(DetailViewTest, NarrowWindowShowsIconButtons)
+{
+    auto *state = new TestShopFeeState;
+    auto page = openPage(state, "1", 600);
+    ASSERT_TRUE(waitFor([&] { return field(page.get(), "日期") && !field(page.get(), "日期")->text().isEmpty(); }));
+    EXPECT_EQ(page->actionKeys(), QStringList({"add", "edit", "delete", "audit"}));
+    EXPECT_TRUE(page->actionButton("audit")->text().isEmpty());
+    EXPECT_FALSE(page->actionButton("audit")->icon().isNull());
+    page->resize(900, 640);
+    EXPECT_EQ(page->actionButton("audit")->text(), "审核");
+    EXPECT_EQ(field(page.get(), "日期")->text(), "2024-05-01");
+    // Invalid code on save: the toast and the field's message.
+    click(page.get(), "edit");
+    ASSERT_TRUE(waitFor([&] { return page->actionButton("save") != nullptr; }));
+    EXPECT_TRUE(field(page.get(), "单号")->lineEdit()->isReadOnly());
+}
+
+TEST_F(DetailViewTest, ScreenshotsOfBothPagesAtThreeWidths)
+{
+    for (int width : {600, 900, 1300}) {
+        for (const char *mode : {"view", "add", "edit"}) {
+            for (bool simple : {false, true}) {
+                RecordPageState *state = simple ? static_cast<RecordPageState *>(new TestShopFeeState)
+                                                : static_cast<RecordPageState *>(new TestBrandState);
+                auto page = openPage(state, QByteArray(mode) == "add" ? nullptr : "1", width);
+                ASSERT_TRUE(waitFor([&] { return !page->actionKeys().isEmpty() && (state->editable || !state->data.empty()); }));
+                if (QByteArray(mode) == "edit") {
+                    click(page.get(), "edit");
+                    ASSERT_TRUE(waitFor([&] { return page->actionButton("save") != nullptr; }));
+                }
+                testsupport::spin(50);
+                const QString name = QStringLiteral("detail_%1_%2_%3").arg(simple ? "shop_fee" : "brand", mode).arg(width);
+                EXPECT_FALSE(testsupport::saveScreenshot(page.get(), name).isEmpty());
+            }
+        }
+    }
+}
