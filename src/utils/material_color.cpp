@@ -176,7 +176,7 @@ QRgb greyOfTone(double tone)
 double solveJ(double chroma, double hue, double targetY)
 {
     double lo = 0.0, hi = 100.0;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 32; ++i) {
         const double mid = (lo + hi) / 2.0;
         if (luminance(linearRgbFromJch(mid, chroma, hue)) < targetY)
             lo = mid;
@@ -216,7 +216,7 @@ QRgb rgbFromHct(double hue, double chroma, double tone)
     // The largest chroma that stays inside sRGB at this hue and tone.
     double lo = 0.0, hi = chroma;
     std::optional<Vec3> best;
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < 16; ++i) {
         const double mid = (lo + hi) / 2.0;
         if (auto lin = attempt(mid)) {
             best = lin;
