@@ -347,6 +347,35 @@ TEST_F(FormBuilderTest, GroupCards)
     EXPECT_EQ(cards[1]->layout()->contentsMargins(), QMargins(10, 0, 10, 10));
 }
 
+TEST_F(FormBuilderTest, ASuffixMayRebuildTheFormItIsIn)
+{
+    // The filter pages' clear icon empties its field and rebuilds the form without the icon.
+    TextEditingController keyword(QStringLiteral("衬衫"));
+    auto *form = add(new FormView);
+    std::function<void()> rebuild;
+    rebuild = [&] {
+        FormFieldModel m;
+        m.controller = &keyword;
+        m.labelText = QStringLiteral("关键字");
+        if (!keyword.text().isEmpty())
+            m.suffixWidget = FormSuffix{QStringLiteral("clear"), [&] {
+                                            keyword.clear();
+                                            rebuild();
+                                        },
+                                        {}, {}};
+        form->setFields({m});
+    };
+    rebuild();
+    show();
+    QWidget *clear = form->textFields().first()->suffix();
+    ASSERT_NE(clear, nullptr);
+    click(clear);
+    QApplication::processEvents();
+    ASSERT_EQ(form->textFields().size(), 1);
+    EXPECT_EQ(form->textFields().first()->suffix(), nullptr);
+    EXPECT_EQ(form->textFields().first()->text(), QString());
+}
+
 TEST_F(FormBuilderTest, RebuildingAFormKeepsThePagesOwnControls)
 {
     auto *avatar = new QLabel(QStringLiteral("头像"));

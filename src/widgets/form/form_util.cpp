@@ -206,7 +206,8 @@ void SwitchButton::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------- FormTextField
 
-FormTextField::FormTextField(const FormFieldModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+FormTextField::FormTextField(const FormFieldModel &model, QWidget *parent)
+    : QWidget(parent), m_model(model), m_controller(model.controller)
 {
     setObjectName(QStringLiteral("formTextField"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -277,9 +278,9 @@ FormTextField::FormTextField(const FormFieldModel &model, QWidget *parent) : QWi
                 text = shown.text;
             }
             m_plainLast = text;
-            if (m_model.controller && m_model.controller->text() != text) {
+            if (m_controller && m_controller->text() != text) {
                 m_syncing = true;
-                m_model.controller->setText(text);
+                m_controller->setText(text);
                 m_syncing = false;
             }
             fitPlainHeight();
@@ -592,9 +593,12 @@ void FormView::clear()
         }
     }
     m_pageControls.clear();
+    // Later, not now: the rebuild may run inside a click on one of these controls (a clear icon).
     for (QWidget *w : std::as_const(m_controls)) {
         m_column->removeWidget(w);
-        delete w;
+        w->hide();
+        w->setParent(nullptr);
+        w->deleteLater();
     }
     m_controls.clear();
     while (QLayoutItem *item = m_column->takeAt(0))

@@ -104,6 +104,7 @@ private:
     void fitPlainHeight();
 
     FormFieldModel m_model;
+    QPointer<TextEditingController> m_controller;
     QLabel *m_label = nullptr;
     QLineEdit *m_line = nullptr;
     QPlainTextEdit *m_plain = nullptr;
