@@ -517,3 +517,60 @@ TEST_F(DetailStateTest, ShopFeeDoubleSaveSendsOneRequest)
     EXPECT_TRUE(runTask(std::move(first)));
     EXPECT_EQ(sandbox().requests("shop_fee.set").size(), 1u);
 }
+
+TEST_F(DetailStateTest, FailuresKeepThePageAsItWas)
+{
+    TestBrandState page;
+    runTask(page.open(args("1", "brand_list")));
+    runTask(page.runAction("edit"));
+    page.setFieldValue("name", "重名");
+    sandbox::Fault refused;
+    refused.errcode = 1;
+    refused.errmsg = "名称已存在";
+    sandbox().setFault(sandbox::Server::Client, "brand.set", refused);
+    sandbox().clearRequests();
+    runTask(page.runAction("save"));
+    EXPECT_EQ(methods(), (std::vector<std::string>{"brand.set"}));
+    EXPECT_EQ(overlay.toasts().back(), "名称已存在");
+    EXPECT_TRUE(page.editable);
+    EXPECT_EQ(page.getFieldValue("name"), "重名");
+
+    // A record that is gone: the toast, and the page keeps what it showed.
+    TestBrandState missing;
+    runTask(missing.open(args("99", "brand_list")));
+    EXPECT_EQ(overlay.toasts().back(), "数据不存在或已被删除");
+    EXPECT_TRUE(missing.data.empty());
+
+    // The configuration cannot be read: neither a record nor add mode.
+    sandbox::Fault down;
+    down.errcode = 1;
+    down.errmsg = "配置读取失败";
+    sandbox().setFault(sandbox::Server::Client, "shop_fee_detail_ui.get", down);
+    TestShopFeeState fee;
+    runTask(fee.open(args(QString(), "shop_fee_list")));
+    EXPECT_EQ(overlay.toasts().back(), "配置读取失败");
+    EXPECT_FALSE(fee.editable);
+    EXPECT_TRUE(sandbox().requests("shop_fee.get").empty());
+}
+
+TEST_F(DetailStateTest, FieldModelsFollowTheMode)
+{
+    TestBrandState page;
+    runTask(page.open(args("1", "brand_list")));
+    EXPECT_TRUE(page.getFormFieldModel("name")->readOnly.value_or(false));
+    EXPECT_FALSE(page.getFormFieldModel("nothing"));
+    runTask(page.runAction("edit"));
+    EXPECT_FALSE(page.getFormFieldModel("name")->readOnly.value_or(false));
+
+    // The clear icon shows only on a field with text and empties the picker's keys too.
+    page.fieldConfigs()["name"].tapParams = json::parse(R"({"idField": "region_id", "nameField": "region_name"})");
+    page.data["region_id"] = "7";
+    FormSuffix clear = page.clearSuffixIcon("name");
+    ASSERT_EQ(clear.icon, "clear");
+    clear.onTap();
+    EXPECT_EQ(page.getFieldValue("name"), "");
+    EXPECT_EQ(page.data["name"], "");
+    EXPECT_EQ(page.data["region_id"], "");
+    EXPECT_EQ(page.data["region_name"], "");
+    EXPECT_TRUE(page.clearSuffixIcon("name").isEmpty());
+}
