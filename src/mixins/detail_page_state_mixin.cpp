@@ -217,11 +217,8 @@ void RecordPageState::closePage()
 
 DetailPageStateMixin::DetailPageStateMixin(QObject *parent) : RecordPageState(parent) {}
 
-DetailPageStateMixin::~DetailPageStateMixin()
-{
-    // The controllers are children of this object; the page's own release comes last.
-    extraDispose();
-}
+// The controllers are children of this object and go with it.
+DetailPageStateMixin::~DetailPageStateMixin() = default;
 
 QHash<QString, DetailFieldConfig> &DetailPageStateMixin::fieldConfigs()
 {

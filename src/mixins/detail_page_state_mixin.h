@@ -119,6 +119,10 @@ public:
     template<typename T>
     static void start(QCoro::Task<T> task) { Q_UNUSED(task); }
 
+    // Called by the view when the page goes, before the state is destroyed (a destructor could not
+    // reach the page's own release hook).
+    virtual void dispose() {}
+
     // Closes the page (the page's own actions: cancel while adding, after a delete).
     void closePage();
 
@@ -187,6 +191,7 @@ public:
     virtual QCoro::Task<void> afterSave() { co_return; }
     virtual QCoro::Task<void> afterDelete() { co_return; }
     virtual void extraDispose() {}
+    void dispose() override { extraDispose(); }
 
     // ---- operations ----
     QCoro::Task<void> open(Row args) override;

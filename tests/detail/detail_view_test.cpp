@@ -144,6 +144,21 @@ TEST_F(DetailViewTest, BackGuardOnTheView)
     EXPECT_EQ(dialogs.calls().back().text, "数据还没有保存，确定要退出吗？");
 }
 
+TEST_F(DetailViewTest, ClosingTheViewRunsThePagesRelease)
+{
+    struct Page : TestBrandState {
+        bool *released;
+        explicit Page(bool *r) : released(r) {}
+        void extraDispose() override { *released = true; }
+    };
+    bool released = false;
+    {
+        auto page = openPage(new Page(&released), "1", 900);
+        ASSERT_TRUE(waitFor([&] { return page->actionButton("edit") != nullptr; }));
+    }
+    EXPECT_TRUE(released);
+}
+
 TEST_F(DetailViewTest, NarrowWindowShowsIconButtons)
 {
     auto *state = new TestShopFeeState;

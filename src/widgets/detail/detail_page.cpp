@@ -67,6 +67,7 @@ DetailPage::DetailPage(RecordPageState *state, QWidget *parent) : Page(parent), 
 DetailPage::~DetailPage()
 {
     m_state->formValidator = nullptr;
+    m_state->dispose();
 }
 
 void DetailPage::onReady()
