@@ -1,0 +1,705 @@
+#include "datasource/json_list_data_grid_source.h"
+
+#include "utils/app_error.h"
+#include "utils/color_util.h"
+#include "utils/decimal.h"
+#include "utils/util.h"
+#include "utils/viewtree/view_values.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <variant>
+
+namespace {
+
+const Row &nullRow()
+{
+    static const Row n;
+    return n;
+}
+
+const Row &member(const Row &obj, std::string_view key)
+{
+    if (!obj.is_object())
+        return nullRow();
+    auto it = obj.find(key);
+    return it == obj.end() ? nullRow() : *it;
+}
+
+[[noreturn]] void columnError(int index, const char *key, const char *want)
+{
+    throw AppError::text(QStringLiteral("表格列%1的%2不是%3").arg(index + 1).arg(QLatin1String(key), QString::fromUtf8(want)));
+}
+
+std::optional<QString> textKey(const Row &column, int index, const char *key)
+{
+    const Row &v = member(column, key);
+    if (v.is_null())
+        return std::nullopt;
+    if (!v.is_string())
+        columnError(index, key, "文本");
+    return QString::fromStdString(v.get_ref<const std::string &>());
+}
+
+std::optional<double> numberKey(const Row &column, int index, const char *key)
+{
+    const Row &v = member(column, key);
+    if (v.is_null())
+        return std::nullopt;
+    if (!v.is_number())
+        columnError(index, key, "数字");
+    return v.get<double>();
+}
+
+// Only the value true counts for the column flags; a missing flag takes its default.
+bool flagKey(const Row &column, const char *key, bool def)
+{
+    const Row &v = member(column, key);
+    if (v.is_null())
+        return def;
+    return v.is_boolean() && v.get<bool>();
+}
+
+std::optional<QColor> colorKey(const Row &column, int index, const char *key)
+{
+    const auto text = textKey(column, index, key);
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    return ColorUtil::hexStringColor(*text);
+}
+
+Qt::Alignment toQt(const viewtree::Alignment &a)
+{
+    Qt::Alignment h = a.x < 0 ? Qt::AlignLeft : a.x > 0 ? Qt::AlignRight : Qt::AlignHCenter;
+    Qt::Alignment v = a.y < 0 ? Qt::AlignTop : a.y > 0 ? Qt::AlignBottom : Qt::AlignVCenter;
+    return h | v;
+}
+
+bool equalsNumber(const Row &v, double n)
+{
+    return v.is_number() && v.get<double>() == n;
+}
+
+} // namespace
+
+// What the source reads from one column map, worked out once per column list.
+struct JsonListDataGridSource::ColumnSpec {
+    std::string cellKey;       // field, "-sn-" or ""
+    bool hasField = false;
+    QString name;              // field or "#"
+    QString title;
+    bool isSn = false;
+    enum class Type { Text, Image, Check } type = Type::Text;
+    bool numeric = false;
+    bool showZero = false;
+    std::optional<QColor> textColor, gt0Text, gt0Bg, lt0Text, lt0Bg;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    std::optional<double> fixedWidth;
+    double minimumWidth = 40;
+    std::optional<double> maximumWidth;
+    GridColumnWidthMode widthMode = GridColumnWidthMode::None;
+    bool allowSorting = true;
+    bool resizable = true;
+    bool cellWidget = false;
+    bool titleWidget = false;
+};
+
+GridColumnWidthMode gridColumnWidthModeFromName(const QString &name)
+{
+    if (name == QLatin1String("fitByCellValue"))
+        return GridColumnWidthMode::FitByCellValue;
+    if (name == QLatin1String("fill"))
+        return GridColumnWidthMode::Fill;
+    if (name == QLatin1String("auto"))
+        return GridColumnWidthMode::Auto;
+    if (name == QLatin1String("fitByColumnName"))
+        return GridColumnWidthMode::FitByColumnName;
+    if (name == QLatin1String("lastColumnFill"))
+        return GridColumnWidthMode::LastColumnFill;
+    return GridColumnWidthMode::None;
+}
+
+JsonListDataGridSource::JsonListDataGridSource(Rows columns, std::shared_ptr<Rows> rows, Options options, QObject *parent)
+    : QAbstractTableModel(parent), m_columns(std::move(columns)), m_rows(rows ? std::move(rows) : std::make_shared<Rows>()),
+      m_options(std::move(options))
+{
+    rebuildSpecs();
+    buildOrder(false);
+}
+
+JsonListDataGridSource::JsonListDataGridSource(Rows columns, Rows rows, Options options, QObject *parent)
+    : JsonListDataGridSource(std::move(columns), std::make_shared<Rows>(std::move(rows)), std::move(options), parent)
+{
+}
+
+JsonListDataGridSource::~JsonListDataGridSource() = default;
+
+void JsonListDataGridSource::rebuildSpecs() { m_specs = buildSpecs(m_columns); }
+
+std::vector<JsonListDataGridSource::ColumnSpec> JsonListDataGridSource::buildSpecs(const Rows &columns)
+{
+    std::vector<ColumnSpec> specs;
+    specs.reserve(columns.size());
+    for (int i = 0; i < int(columns.size()); ++i) {
+        const Row &c = columns[size_t(i)];
+        ColumnSpec s;
+        s.isSn = flagKey(c, "isSn", false);
+        if (auto f = textKey(c, i, "field")) {
+            s.hasField = true;
+            s.cellKey = f->toStdString();
+            s.name = *f;
+        } else {
+            s.cellKey = s.isSn ? "-sn-" : "";
+            s.name = QStringLiteral("#");
+        }
+        s.title = textKey(c, i, "title").value_or(s.isSn ? QStringLiteral("序号") : QString());
+        const QString cellType = textKey(c, i, "cellType").value_or(QString());
+        s.type = cellType == QLatin1String("image") ? ColumnSpec::Type::Image
+               : cellType == QLatin1String("check") ? ColumnSpec::Type::Check
+                                                    : ColumnSpec::Type::Text;
+        s.numeric = flagKey(c, "numeric", false);
+        s.showZero = flagKey(c, "show_zero", false);
+        s.textColor = colorKey(c, i, "textColor");
+        s.gt0Text = colorKey(c, i, "gt0TextColor");
+        s.gt0Bg = colorKey(c, i, "gt0BgColor");
+        s.lt0Text = colorKey(c, i, "lt0TextColor");
+        s.lt0Bg = colorKey(c, i, "lt0BgColor");
+        std::optional<viewtree::Alignment> named;
+        try {
+            named = viewtree::ParseWidgetHelper::parseAlignment(member(c, "alignment"));
+        } catch (const viewtree::MalformedViewTree &) {
+            columnError(i, "alignment", "文本");
+        }
+        if (named)
+            s.alignment = toQt(*named);
+        else if (s.isSn)
+            s.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        else if (s.type != ColumnSpec::Type::Text)
+            s.alignment = Qt::AlignCenter;
+        else if (s.numeric)
+            s.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        else
+            s.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        s.fixedWidth = numberKey(c, i, "fixedWidth");
+        if (!s.fixedWidth) {
+            if (s.isSn)
+                s.fixedWidth = 44;
+            else if (s.type == ColumnSpec::Type::Image)
+                s.fixedWidth = 56;
+        }
+        s.minimumWidth = numberKey(c, i, "minimumWidth").value_or(40);
+        s.maximumWidth = numberKey(c, i, "maximumWidth");
+        s.widthMode = gridColumnWidthModeFromName(textKey(c, i, "cwmode").value_or(QString()));
+        s.allowSorting = flagKey(c, "allowSorting", true);
+        s.resizable = flagKey(c, "resizable", true);
+        const Row &cw = member(c, "cellWidget");
+        s.cellWidget = !cw.is_null() && !(cw.is_boolean() && !cw.get<bool>());
+        const Row &tw = member(c, "titleWidget");
+        s.titleWidget = !tw.is_null() && !(tw.is_boolean() && !tw.get<bool>());
+        specs.push_back(std::move(s));
+    }
+    return specs;
+}
+
+void JsonListDataGridSource::buildOrder(bool keepSortedOrder)
+{
+    m_order.resize(m_rows->size());
+    std::iota(m_order.begin(), m_order.end(), 0);
+    m_gridRowOfValid = false;
+    m_sumCache.clear();
+    if (keepSortedOrder && !sortsRemotely() && !m_sorted.isEmpty())
+        sortLocally();
+}
+
+const Row &JsonListDataGridSource::rowAt(int gridRow) const
+{
+    const int index = rowIndexAt(gridRow);
+    return index < 0 ? nullRow() : (*m_rows)[size_t(index)];
+}
+
+// ---------------------------------------------------------------- lists
+
+void JsonListDataGridSource::updateDataGridSource()
+{
+    const int oldCount = int(m_order.size());
+    const int newCount = int(m_rows->size());
+    const bool sorted = !sortsRemotely() && !m_sorted.isEmpty();
+    if (sorted || newCount < oldCount) {
+        beginResetModel();
+        buildOrder(true);
+        endResetModel();
+    } else {
+        // Rows arrive page by page: the rows already shown keep their places, so the grid keeps
+        // its scroll position and only the new rows are inserted.
+        if (newCount > oldCount)
+            beginInsertRows({}, oldCount, newCount - 1);
+        buildOrder(false);
+        if (newCount > oldCount)
+            endInsertRows();
+        if (oldCount > 0 && !m_specs.empty())
+            Q_EMIT dataChanged(index(0, 0), index(oldCount - 1, int(m_specs.size()) - 1));
+    }
+    Q_EMIT redrawRequested();
+}
+
+void JsonListDataGridSource::setDatas(Rows rows)
+{
+    *m_rows = std::move(rows);
+    // A new list is a new query: the grid starts over rather than keeping row positions.
+    beginResetModel();
+    buildOrder(true);
+    endResetModel();
+    Q_EMIT redrawRequested();
+}
+
+void JsonListDataGridSource::setColumns(Rows columns)
+{
+    std::vector<ColumnSpec> specs = buildSpecs(columns); // a malformed list changes nothing
+    beginResetModel();
+    m_columns = std::move(columns);
+    m_specs = std::move(specs);
+    m_sumCache.clear();
+    endResetModel();
+    Q_EMIT redrawRequested();
+}
+
+void JsonListDataGridSource::setSummaryDatas(std::optional<Row> summaryDatas)
+{
+    m_options.summaryDatas = std::move(summaryDatas);
+    Q_EMIT redrawRequested();
+}
+
+void JsonListDataGridSource::refresh()
+{
+    if (!m_order.empty() && !m_specs.empty())
+        Q_EMIT dataChanged(index(0, 0), index(int(m_order.size()) - 1, int(m_specs.size()) - 1));
+    Q_EMIT redrawRequested();
+}
+
+// ---------------------------------------------------------------- widths
+
+void JsonListDataGridSource::setColumnWidth(int columnIndex, double width, bool force)
+{
+    if (!force && columnIndex >= 0 && columnIndex < int(m_specs.size()) && !m_specs[size_t(columnIndex)].resizable)
+        return;
+    m_widths[columnIndex] = width;
+    Q_EMIT columnWidthChanged(columnIndex);
+}
+
+std::optional<double> JsonListDataGridSource::storedColumnWidth(int columnIndex) const
+{
+    auto it = m_widths.find(columnIndex);
+    return it == m_widths.end() ? std::nullopt : std::optional<double>(it->second);
+}
+
+GridColumn JsonListDataGridSource::gridColumn(int columnIndex)
+{
+    GridColumn g;
+    if (columnIndex < 0 || columnIndex >= int(m_specs.size()))
+        return g;
+    const ColumnSpec &s = m_specs[size_t(columnIndex)];
+    if (s.fixedWidth && !m_widths.count(columnIndex))
+        m_widths[columnIndex] = *s.fixedWidth;
+    g.name = s.name;
+    g.title = s.title;
+    g.width = storedColumnWidth(columnIndex);
+    g.minimumWidth = s.minimumWidth;
+    g.maximumWidth = s.maximumWidth;
+    g.widthMode = s.widthMode;
+    g.allowSorting = s.allowSorting;
+    g.resizable = s.resizable;
+    g.alignment = s.alignment;
+    return g;
+}
+
+QList<GridColumn> JsonListDataGridSource::getGridColumns()
+{
+    QList<GridColumn> out;
+    out.reserve(qsizetype(m_specs.size()));
+    for (int i = 0; i < int(m_specs.size()); ++i)
+        out.append(gridColumn(i));
+    return out;
+}
+
+Qt::Alignment JsonListDataGridSource::getColumnAlignment(int columnIndex) const
+{
+    if (columnIndex < 0 || columnIndex >= int(m_specs.size()))
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    return m_specs[size_t(columnIndex)].alignment;
+}
+
+// ---------------------------------------------------------------- cells
+
+int JsonListDataGridSource::rowIndexAt(int gridRow) const
+{
+    if (gridRow < 0 || gridRow >= int(m_order.size()))
+        return -1;
+    const int index = m_order[size_t(gridRow)];
+    // The page may have shortened its list without telling the grid yet.
+    return index < int(m_rows->size()) ? index : -1;
+}
+
+int JsonListDataGridSource::gridRowOf(int rowIndex) const
+{
+    if (!m_gridRowOfValid) {
+        m_gridRowOf.assign(m_rows->size(), -1);
+        for (int g = 0; g < int(m_order.size()); ++g)
+            if (m_order[size_t(g)] < int(m_gridRowOf.size()))
+                m_gridRowOf[size_t(m_order[size_t(g)])] = g;
+        m_gridRowOfValid = true;
+    }
+    return rowIndex >= 0 && rowIndex < int(m_gridRowOf.size()) ? m_gridRowOf[size_t(rowIndex)] : -1;
+}
+
+GridRowStyle JsonListDataGridSource::rowStyle(int gridRow) const
+{
+    GridRowStyle st;
+    const int index = rowIndexAt(gridRow);
+    if (index < 0)
+        return st;
+    st.selected = m_options.fnIsRowSelected && m_options.fnIsRowSelected(index);
+    const RowColor &bg = st.selected ? m_options.fnGetRowSelectedBgColor : m_options.fnGetRowBgColor;
+    const RowColor &fg = st.selected ? m_options.fnGetRowSelectedTextColor : m_options.fnGetRowTextColor;
+    if (bg)
+        st.background = bg(index);
+    if (fg)
+        st.textColor = fg(index);
+    return st;
+}
+
+const Row &JsonListDataGridSource::cellValue(int gridRow, int column) const
+{
+    if (column < 0 || column >= int(m_specs.size()))
+        return nullRow();
+    const ColumnSpec &s = m_specs[size_t(column)];
+    if (!s.hasField)
+        return nullRow();
+    return member(rowAt(gridRow), s.cellKey);
+}
+
+GridCell JsonListDataGridSource::cell(int gridRow, int column) const
+{
+    GridCell c;
+    const int index = rowIndexAt(gridRow);
+    if (index < 0 || column < 0 || column >= int(m_specs.size()))
+        return c;
+    const ColumnSpec &s = m_specs[size_t(column)];
+    c.alignment = s.alignment;
+    c.custom = s.cellWidget;
+    const Row &value = s.hasField ? member((*m_rows)[size_t(index)], s.cellKey) : nullRow();
+    c.textColor = s.textColor;
+    if (s.numeric && value.is_number()) {
+        const double d = value.get<double>();
+        if (d > 0) {
+            if (s.gt0Text)
+                c.textColor = s.gt0Text;
+            c.background = s.gt0Bg;
+        } else if (d < 0) {
+            if (s.lt0Text)
+                c.textColor = s.lt0Text;
+            c.background = s.lt0Bg;
+        }
+    }
+    if (s.isSn) {
+        c.kind = GridCell::Kind::Serial;
+        c.text = QString::number(index + 1);
+    } else if (s.type == ColumnSpec::Type::Image) {
+        c.kind = GridCell::Kind::Image;
+        c.text = value.is_string() ? QString::fromStdString(value.get_ref<const std::string &>()) : QString();
+    } else if (s.type == ColumnSpec::Type::Check) {
+        c.kind = GridCell::Kind::Check;
+        c.checked = equalsNumber(value, 1) || (value.is_boolean() && value.get<bool>());
+    } else if (!s.hasField || (!s.showZero && (value.is_null() || equalsNumber(value, 0)))) {
+        c.kind = GridCell::Kind::Empty;
+    } else {
+        c.kind = GridCell::Kind::Text;
+        c.text = valueText(value);
+    }
+    return c;
+}
+
+QString JsonListDataGridSource::cellText(int gridRow, int column) const
+{
+    const int index = rowIndexAt(gridRow);
+    if (index < 0 || column < 0 || column >= int(m_specs.size()))
+        return {};
+    const ColumnSpec &s = m_specs[size_t(column)];
+    if (s.isSn)
+        return QString::number(index + 1);
+    if (!s.hasField || s.cellKey.empty())
+        return {};
+    return valueText(member((*m_rows)[size_t(index)], s.cellKey));
+}
+
+QString JsonListDataGridSource::columnName(int column) const
+{
+    return column >= 0 && column < int(m_specs.size()) ? m_specs[size_t(column)].name : QString();
+}
+
+int JsonListDataGridSource::columnIndexOf(const QString &name) const
+{
+    for (int i = 0; i < int(m_specs.size()); ++i)
+        if (m_specs[size_t(i)].name == name)
+            return i;
+    return -1;
+}
+
+bool JsonListDataGridSource::hasCellWidget(int column) const
+{
+    return column >= 0 && column < int(m_specs.size()) && m_specs[size_t(column)].cellWidget;
+}
+
+bool JsonListDataGridSource::hasTitleWidget(int column) const
+{
+    return column >= 0 && column < int(m_specs.size()) && m_specs[size_t(column)].titleWidget;
+}
+
+QString JsonListDataGridSource::valueText(const Row &value)
+{
+    switch (value.type()) {
+    case Row::value_t::string:
+        return QString::fromStdString(value.get_ref<const std::string &>());
+    case Row::value_t::number_float: {
+        // A real keeps its decimal point (120.0), as the server's number reads.
+        const double d = value.get<double>();
+        if (!std::isfinite(d))
+            return std::isnan(d) ? QStringLiteral("NaN") : d < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
+        QString t = QString::number(d, 'g', QLocale::FloatingPointShortest);
+        if (!t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char('e')))
+            t += QStringLiteral(".0");
+        return t;
+    }
+    default:
+        return jsonText(value);
+    }
+}
+
+// ---------------------------------------------------------------- sorting
+
+void JsonListDataGridSource::setSortedColumns(const Row &list)
+{
+    GridSortColumns cols;
+    if (list.is_array()) {
+        for (const Row &e : list) {
+            GridSortColumn c;
+            c.name = rowText(e, "field");
+            c.descending = equalsNumber(member(e, "order"), -1);
+            cols.append(c);
+        }
+    }
+    m_sorted = std::move(cols);
+}
+
+void JsonListDataGridSource::setSortedColumns(GridSortColumns columns) { m_sorted = std::move(columns); }
+
+void JsonListDataGridSource::requestSort(const GridSortColumns &columns)
+{
+    m_sorted = columns;
+    Q_EMIT sortedColumnsChanged();
+    if (sortsRemotely()) {
+        const GridSortColumns copy = m_sorted; // the page may replace this source while handling it
+        Q_EMIT sortRequested(copy);
+        m_options.fnOnSort(copy);
+        return;
+    }
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Whatever a view keeps by index (cell views, the current cell) moves with its row.
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> rowIndexes;
+    rowIndexes.reserve(size_t(before.size()));
+    for (const QModelIndex &i : before)
+        rowIndexes.push_back(rowIndexAt(i.row()));
+    std::iota(m_order.begin(), m_order.end(), 0);
+    sortLocally();
+    m_gridRowOfValid = false;
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype k = 0; k < before.size(); ++k) {
+        const int g = gridRowOf(rowIndexes[size_t(k)]);
+        after.append(g < 0 ? QModelIndex() : index(g, before[k].column()));
+    }
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    Q_EMIT redrawRequested();
+}
+
+void JsonListDataGridSource::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= int(m_specs.size())) {
+        requestSort({});
+        return;
+    }
+    requestSort({{columnName(column), order == Qt::DescendingOrder}});
+}
+
+// Cells compare by kind first — nothing, flags, numbers, texts (in Chinese collation order, so
+// hanzi sort by pinyin), anything else by its JSON text — then by value. Keys are made once per
+// sort, not per comparison.
+void JsonListDataGridSource::sortLocally()
+{
+    if (m_sorted.isEmpty() || m_order.empty())
+        return;
+    QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
+    collator.setNumericMode(false);
+    struct Keys {
+        bool descending;
+        std::vector<int> rank;
+        std::vector<double> number;
+        std::vector<std::optional<QCollatorSortKey>> text;
+    };
+    std::vector<Keys> keys;
+    const size_t n = m_rows->size();
+    for (const GridSortColumn &sc : m_sorted) {
+        const int col = columnIndexOf(sc.name);
+        Keys k{sc.descending, std::vector<int>(n, 0), std::vector<double>(n, 0), {}};
+        k.text.resize(n);
+        const std::string key = col >= 0 ? m_specs[size_t(col)].cellKey : sc.name.toStdString();
+        const bool hasKey = col < 0 || m_specs[size_t(col)].hasField;
+        if (hasKey) {
+            for (size_t i = 0; i < n; ++i) {
+                const Row &v = member((*m_rows)[i], key);
+                if (v.is_null()) {
+                    k.rank[i] = 0;
+                } else if (v.is_boolean()) {
+                    k.rank[i] = 1;
+                    k.number[i] = v.get<bool>() ? 1 : 0;
+                } else if (v.is_number()) {
+                    k.rank[i] = 2;
+                    k.number[i] = v.get<double>();
+                } else if (v.is_string()) {
+                    k.rank[i] = 3;
+                    k.text[i] = collator.sortKey(QString::fromStdString(v.get_ref<const std::string &>()));
+                } else {
+                    k.rank[i] = 4;
+                    k.text[i] = collator.sortKey(QString::fromStdString(v.dump()));
+                }
+            }
+        }
+        keys.push_back(std::move(k));
+    }
+    std::stable_sort(m_order.begin(), m_order.end(), [&keys](int a, int b) {
+        for (const Keys &k : keys) {
+            int c = 0;
+            const size_t ia = size_t(a), ib = size_t(b);
+            if (k.rank[ia] != k.rank[ib])
+                c = k.rank[ia] < k.rank[ib] ? -1 : 1;
+            else if (k.rank[ia] == 1 || k.rank[ia] == 2)
+                c = k.number[ia] < k.number[ib] ? -1 : k.number[ia] > k.number[ib] ? 1 : 0;
+            else if (k.rank[ia] >= 3)
+                c = k.text[ia]->compare(*k.text[ib]);
+            if (c != 0)
+                return k.descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+}
+
+// ---------------------------------------------------------------- summary
+
+QString JsonListDataGridSource::summaryText(const GridSummaryColumn &summary) const
+{
+    if (summary.name == QString::fromUtf8(kTotalLabelName))
+        return QStringLiteral("合计");
+    if (m_options.summaryDatas) {
+        const Row &v = member(*m_options.summaryDatas, summary.name.toStdString());
+        return jsonText(Util::numValue(v));
+    }
+    auto it = m_sumCache.find(summary.columnName);
+    if (it != m_sumCache.end())
+        return it->second;
+    Decimal sum;
+    const int col = columnIndexOf(summary.columnName);
+    if (col >= 0 && m_specs[size_t(col)].hasField) {
+        const std::string &key = m_specs[size_t(col)].cellKey;
+        for (int g = 0; g < int(m_order.size()); ++g)
+            sum += Decimal::fromRow(member(rowAt(g), key));
+    }
+    return m_sumCache[summary.columnName] = sum.toString();
+}
+
+// ---------------------------------------------------------------- gestures
+
+void JsonListDataGridSource::tap(int gridRow, int column) const
+{
+    const int index = rowIndexAt(gridRow);
+    if (m_options.fnTap && index >= 0 && column >= 0 && column < int(m_columns.size()))
+        m_options.fnTap((*m_rows)[size_t(index)], m_columns[size_t(column)], index, column);
+}
+
+void JsonListDataGridSource::doubleTap(int gridRow, int column) const
+{
+    const int index = rowIndexAt(gridRow);
+    if (m_options.fnDoubleTap && index >= 0 && column >= 0 && column < int(m_columns.size()))
+        m_options.fnDoubleTap((*m_rows)[size_t(index)], m_columns[size_t(column)], index, column);
+}
+
+void JsonListDataGridSource::longPress(int gridRow, int column) const
+{
+    const int index = rowIndexAt(gridRow);
+    if (m_options.fnLongPress && index >= 0 && column >= 0 && column < int(m_columns.size()))
+        m_options.fnLongPress((*m_rows)[size_t(index)], m_columns[size_t(column)], index, column);
+}
+
+// ---------------------------------------------------------------- model
+
+int JsonListDataGridSource::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_order.size());
+}
+
+int JsonListDataGridSource::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_specs.size());
+}
+
+QVariant JsonListDataGridSource::data(const QModelIndex &idx, int role) const
+{
+    if (!idx.isValid())
+        return {};
+    const int r = idx.row(), c = idx.column();
+    switch (role) {
+    case Qt::DisplayRole: {
+        const GridCell cl = cell(r, c);
+        return cl.kind == GridCell::Kind::Text || cl.kind == GridCell::Kind::Serial ? QVariant(cl.text) : QVariant(QString());
+    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(getColumnAlignment(c));
+    case Qt::ForegroundRole: {
+        const GridCell cl = cell(r, c);
+        const std::optional<QColor> color = cl.textColor ? cl.textColor : rowStyle(r).textColor;
+        return color ? QVariant(*color) : QVariant();
+    }
+    case Qt::BackgroundRole: {
+        const GridCell cl = cell(r, c);
+        const std::optional<QColor> color = cl.background ? cl.background : rowStyle(r).background;
+        return color ? QVariant(*color) : QVariant();
+    }
+    case Qt::CheckStateRole: {
+        const GridCell cl = cell(r, c);
+        if (cl.kind != GridCell::Kind::Check)
+            return {};
+        return cl.checked ? Qt::Checked : Qt::Unchecked;
+    }
+    case RowIndexRole:
+        return rowIndexAt(r);
+    case ValueRole:
+        return jsonToVariant(cellValue(r, c));
+    default:
+        return {};
+    }
+}
+
+QVariant JsonListDataGridSource::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(m_specs.size()))
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_specs[size_t(section)].title;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(m_specs[size_t(section)].alignment);
+    return {};
+}
