@@ -499,6 +499,13 @@ void SandboxServer::setRows(const std::string &entity, json rows)
     d->entities.setRows(entity, std::move(rows));
 }
 
+bool SandboxServer::loadEntity(const std::string &entity, const json &content)
+{
+    std::lock_guard lock(d->mu);
+    std::string error;
+    return d->entities.load(entity, content, error);
+}
+
 void SandboxServer::setConfig(const std::string &method, json data)
 {
     std::lock_guard lock(d->mu);

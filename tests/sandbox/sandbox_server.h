@@ -88,6 +88,9 @@ public:
     // Generic storage of the account-set server: rows per entity.
     json rows(const std::string &entity) const;
     void setRows(const std::string &entity, json rows);
+    // Replaces an entity with the fixture form (see fixtures/README.md): an array of rows, or
+    // {"rows": [...], "extra": {columns, showSn, ...}, "sum_fields": [...]}; false when malformed.
+    bool loadEntity(const std::string &entity, const json &content);
 
     // Configuration replies ("config.get", "option_setting.get" contents, "*_ui.get" ...).
     void setConfig(const std::string &method, json data);

@@ -1,0 +1,53 @@
+#include "mixins/detail_change_sink.h"
+
+#include "mixins/detail_page_state_mixin.h"
+
+#include <QHash>
+
+namespace {
+
+QHash<QString, DetailChangeSink *> &sinks()
+{
+    static QHash<QString, DetailChangeSink *> map;
+    return map;
+}
+
+quint64 nextSerial = 0;
+
+} // namespace
+
+DetailChangeSink::DetailChangeSink() : m_token(QStringLiteral("list-state:%1").arg(++nextSerial))
+{
+    // Record pages report through the notifier of their behaviour; a list exists before any
+    // record page opened from it, so the first list installs it.
+    static const bool installed = [] {
+        RecordPageState::setChangeNotifier([](const Row &fromState, const Row &change) {
+            DetailChangeSink *sink = find(fromState);
+            if (!sink)
+                return false;
+            sink->setDetailChangeData(change.is_object() ? change : Row::object());
+            return true;
+        });
+        return true;
+    }();
+    Q_UNUSED(installed);
+    sinks().insert(m_token, this);
+}
+
+DetailChangeSink::~DetailChangeSink() { sinks().remove(m_token); }
+
+DetailChangeSink *DetailChangeSink::find(const Row &token)
+{
+    if (!token.is_string())
+        return nullptr;
+    return sinks().value(toQ(token.get<std::string>()), nullptr);
+}
+
+bool DetailChangeSink::notify(const Row &routeArgs, const Row &change)
+{
+    DetailChangeSink *sink = find(rowValue(routeArgs, routeArgKey));
+    if (!sink)
+        return false;
+    sink->setDetailChangeData(change.is_object() ? change : Row::object());
+    return true;
+}

@@ -1,0 +1,1146 @@
+#include "mixins/list_page_state_mixin.h"
+
+#include "utils/app_perm.h"
+#include "utils/app_util.h"
+#include "utils/color_util.h"
+#include "utils/dialog_util.h"
+#include "utils/exec_future.h"
+#include "utils/http_util.h"
+#include "utils/local_store.h"
+#include "utils/message_util.h"
+#include "utils/navigator.h"
+#include "utils/option_util.h"
+#include "utils/util.h"
+
+#include <QTimer>
+
+namespace {
+
+constexpr const char *kDateFormat = "yyyy-MM-dd";
+
+QString dateText(const QDate &d) { return d.isValid() ? d.toString(QLatin1String(kDateFormat)) : QString(); }
+
+// Starts a task that nobody awaits; its failure has been dealt with inside.
+template<typename T>
+void detach(QCoro::Task<T> task)
+{
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> quietly(QCoro::Task<void> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<void> storeText(QString key, QString value)
+{
+    try {
+        co_await LocalStore::instance().setValue(key, Row(toStd(value)));
+    } catch (...) {
+        // The choice stays in memory; a full disk must not fail the list.
+    }
+}
+
+Row stateOption(const char *id, const char *name)
+{
+    Row o = Row::object();
+    o["id"] = id;
+    o["name"] = name;
+    return o;
+}
+
+Row defaultStateItem()
+{
+    Row item = Row::object();
+    item["id"] = "state";
+    item["name"] = "已启用";
+    item["all_name"] = "全部状态";
+    item["currentId"] = "1";
+    Row datas = Row::array();
+    datas.push_back(stateOption(ListPageStateMixin::allId, "全部状态"));
+    datas.push_back(stateOption("1", "已启用"));
+    datas.push_back(stateOption("0", "未启用"));
+    item["datas"] = std::move(datas);
+    return item;
+}
+
+// The option of a header item whose id equals `id`, or null.
+const Row *findOption(const Row &item, const QString &id)
+{
+    const Row &datas = rowValue(item, "datas");
+    if (!datas.is_array())
+        return nullptr;
+    for (const Row &o : datas)
+        if (rowValue(o, "id").is_string() || rowValue(o, "id").is_number())
+            if (jsonText(rowValue(o, "id")) == id)
+                return &o;
+    return nullptr;
+}
+
+Row detailArgs(const QString &id, const QString &token)
+{
+    Row args = Row::object();
+    args["id"] = toStd(id);
+    args[DetailChangeSink::routeArgKey] = toStd(token);
+    return args;
+}
+
+Row pickerArgs(const Row &item)
+{
+    const Row &tap = rowValue(item, "tapParams");
+    Row args = Row::object();
+    args["openType"] = 1;
+    args["selectType"] = 1;
+    Row selected = Row::array();
+    const QString current = rowText(item, "currentId");
+    if (!current.isEmpty())
+        selected.push_back(toStd(current));
+    args["selectedItems"] = std::move(selected);
+    const Row &filter = rowValue(tap, "filter");
+    args["filter"] = filter.is_object() ? filter : Row::object();
+    const Row &extra = rowValue(tap, "arguments");
+    if (extra.is_object())
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            args[it.key()] = it.value();
+    return args;
+}
+
+Row idBody(const Row &row)
+{
+    Row body = Row::object();
+    body["id"] = rowValue(row, "id");
+    return body;
+}
+
+Row filterPageArgs(const std::optional<Row> &dataItem)
+{
+    Row args = Row::object();
+    args["dataItem"] = dataItem && dataItem->is_object() ? *dataItem : Row::object();
+    return args;
+}
+
+Row orderEntry(const QString &field, int order)
+{
+    Row o = Row::object();
+    o["field"] = toStd(field);
+    o["order"] = order;
+    return o;
+}
+
+Row multiResult(const Row &selected, const Row &removed)
+{
+    Row r = Row::object();
+    r["selected"] = selected;
+    r["removed"] = removed;
+    return r;
+}
+
+} // namespace
+
+ListPageStateMixin::ListPageStateMixin(QObject *parent) : QObject(parent)
+{
+    m_beginDate = QDate::currentDate();
+    m_endDate = QDate::currentDate();
+}
+
+ListPageStateMixin::~ListPageStateMixin()
+{
+    m_results.cancel();
+}
+
+// ---------------------------------------------------------------- settings
+
+QString ListPageStateMixin::listApiUrl() const { return appId() + QStringLiteral(".list"); }
+
+QString ListPageStateMixin::dropDownOrderTypeKey() const
+{
+    return QStringLiteral("_") + appId() + QStringLiteral("_list_order_type_");
+}
+
+Row ListPageStateMixin::defaultDropDownHeaderItemsData() const
+{
+    Row items = Row::array();
+    if (!isPicking())
+        items.push_back(defaultStateItem());
+    return items;
+}
+
+QCoro::Task<void> ListPageStateMixin::firstInitState() { co_return; }
+QCoro::Task<void> ListPageStateMixin::extraInitState() { co_return; }
+QCoro::Task<bool> ListPageStateMixin::beforeReload() { co_return true; }
+bool ListPageStateMixin::beforeLoadData() { return fillFilterCustomDateRange(); }
+
+QString ListPageStateMixin::permAppId() const
+{
+    const QString node = nodeAppId();
+    return node.isEmpty() ? QStringLiteral("app_") + appId() : node;
+}
+
+QString ListPageStateMixin::effectiveDetailPageName() const
+{
+    const QString name = detailPageName();
+    return name.isEmpty() ? QStringLiteral("client_") + appId() + QStringLiteral("_detail") : name;
+}
+
+QString ListPageStateMixin::itemTitle(const Row &row) const { return rowText(row, "name"); }
+QString ListPageStateMixin::itemSubTitle(const Row &row) const
+{
+    Q_UNUSED(row);
+    return {};
+}
+
+bool ListPageStateMixin::itemIsDraft(const Row &row) const
+{
+    const Row &state = rowValue(row, "state");
+    return state.is_number() && state.get<double>() == 0;
+}
+
+QList<SlidableActionSpec> ListPageStateMixin::slidableActions(const Row &row) { return {detailSlidableAction(row)}; }
+
+QList<SlidableActionSpec> ListPageStateMixin::startSlidableActions(const Row &row)
+{
+    Q_UNUSED(row);
+    return {};
+}
+
+SlidableActionSpec ListPageStateMixin::detailSlidableAction(const Row &row)
+{
+    SlidableActionSpec spec;
+    spec.type = QStringLiteral("detail");
+    QPointer<ListPageStateMixin> self(this);
+    spec.onPressed = [self, row] {
+        if (self)
+            detach(self->gotoDetail(rowText(row, "id"), row));
+    };
+    return spec;
+}
+
+SlidableActionSpec ListPageStateMixin::deleteSlidableAction(const Row &row)
+{
+    SlidableActionSpec spec;
+    spec.type = QStringLiteral("delete");
+    QPointer<ListPageStateMixin> self(this);
+    spec.onPressed = [self, row] {
+        if (self)
+            detach(self->doDelete(row));
+    };
+    return spec;
+}
+
+std::optional<QColor> ListPageStateMixin::tableRowBgColor(int index) const
+{
+    if (index >= 0 && index < rowCount() && itemIsDraft(datas()[static_cast<size_t>(index)]))
+        return getRowStateBgColor(QStringLiteral("draft"));
+    return std::nullopt;
+}
+
+std::optional<QColor> ListPageStateMixin::tableRowTextColor(int index) const
+{
+    if (index >= 0 && index < rowCount() && itemIsDraft(datas()[static_cast<size_t>(index)]))
+        return getRowStateTextColor(QStringLiteral("draft"));
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- life
+
+void ListPageStateMixin::emitChanged()
+{
+    if (!m_disposed)
+        Q_EMIT stateChanged();
+}
+
+void ListPageStateMixin::start(const Row &routeArgs, double windowWidth)
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_windowWidth = windowWidth;
+    const Row args = routeArgs.is_object() ? routeArgs : Row::object();
+
+    initStateColorAndTexts();
+    m_displayMode = (!canShowTable() || Util::isMobileSize(windowWidth)) ? 0 : 1;
+
+    const QDateTime begin = Util::parseDate(rowValue(args, "begin_date"));
+    const QDateTime end = Util::parseDate(rowValue(args, "end_date"));
+    m_beginDate = begin.isValid() ? begin.date() : QDate::currentDate();
+    m_endDate = end.isValid() ? end.date() : QDate::currentDate();
+
+    detach(quietly(firstInitState()));
+
+    m_ignorePerm = rowBool(args, "ignorePerm");
+    m_openType = static_cast<int>(rowInt(args, "openType", 0));
+    m_selectType = static_cast<int>(rowInt(args, "selectType", 0));
+    const Row &selected = rowValue(args, "selectedItems");
+    if (selected.is_array())
+        for (const Row &id : selected)
+            if (!id.is_null())
+                m_selectedIds.append(jsonText(id));
+    const Row &filter = rowValue(args, "filter");
+    if (filter.is_object())
+        for (auto it = filter.begin(); it != filter.end(); ++it)
+            m_filter[it.key()] = it.value();
+
+    const QString argTitle = rowText(args, "appTitle");
+    if (!argTitle.isEmpty())
+        m_appTitle = argTitle;
+    else
+        m_appTitle = isPicking() ? selectTitle() : title();
+    if (m_appTitle.isEmpty())
+        m_appTitle = title();
+
+    initHeaderItems(args);
+    m_orderItems = defaultOrderItems();
+    emitChanged();
+    detach(startLoad(args));
+}
+
+void ListPageStateMixin::initHeaderItems(const Row &args)
+{
+    m_headerItems = defaultDropDownHeaderItemsData();
+    if (!m_headerItems.is_array())
+        m_headerItems = Row::array();
+    m_showDropDownHeader = !m_headerItems.empty();
+
+    const std::optional<int> dateIndex = dateTypeItemIndex();
+    const QString dateType = rowText(args, "date_type");
+    if (dateIndex && *dateIndex >= 0 && *dateIndex < static_cast<int>(m_headerItems.size()) && !dateType.isEmpty()) {
+        Row &item = m_headerItems[static_cast<size_t>(*dateIndex)];
+        item["currentId"] = toStd(dateType);
+        if (const Row *o = findOption(item, dateType))
+            item["name"] = rowValue(*o, "name");
+    }
+    const QString state = rowText(args, "state");
+    if (!state.isEmpty()) {
+        for (Row &item : m_headerItems) {
+            if (rowText(item, "id") != QLatin1String("state"))
+                continue;
+            item["currentId"] = toStd(state);
+            if (const Row *o = findOption(item, state))
+                item["name"] = rowValue(*o, "name");
+        }
+    }
+    const Row stored = LocalStore::instance().value(dropDownOrderTypeKey());
+    const QString orderType = stored.is_string() ? toQ(stored.get<std::string>()) : QString();
+    if (!orderType.isEmpty()) {
+        for (Row &item : m_headerItems) {
+            if (rowText(item, "id") != QLatin1String("order_type"))
+                continue;
+            if (const Row *o = findOption(item, orderType)) {
+                item["currentId"] = toStd(orderType);
+                item["name"] = rowValue(*o, "name");
+            }
+            break;
+        }
+    }
+}
+
+QCoro::Task<void> ListPageStateMixin::startLoad(Row args)
+{
+    Q_UNUSED(args);
+    QPointer<ListPageStateMixin> self(this);
+    try {
+        co_await extraInitState();
+    } catch (...) {
+        if (self) {
+            MessageUtil::showErrorMessage(std::current_exception());
+            self->m_isLoading = false;
+            self->emitChanged();
+        }
+        co_return;
+    }
+    if (!self || self->m_disposed)
+        co_return;
+    if (self->autoReload()) {
+        co_await self->reloadWithOverlay();
+        co_return;
+    }
+    try {
+        co_await self->initPerms();
+    } catch (...) {
+        if (self)
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    if (self) {
+        self->m_isLoading = false;
+        self->emitChanged();
+    }
+}
+
+void ListPageStateMixin::dispose()
+{
+    if (m_disposed)
+        return;
+    m_results.cancel();
+    extraDispose();
+    m_disposed = true;
+}
+
+// ---------------------------------------------------------------- loading
+
+QCoro::Task<void> ListPageStateMixin::initPerms()
+{
+    if (m_ignorePerm || !hasPermApp() || !m_perms.empty())
+        co_return;
+    QPointer<ListPageStateMixin> self(this);
+    Row perms = co_await AppUtil::getClientAppUserPerms(permAppId());
+    if (!self)
+        co_return;
+    self->m_perms = perms.is_object() ? perms : Row::object();
+    self->emitChanged();
+}
+
+QCoro::Task<bool> ListPageStateMixin::reloadWithOverlay(std::optional<Row> extraOrderBy)
+{
+    ReloadArgs a;
+    a.throwError = true;
+    a.extraOrderBy = std::move(extraOrderBy);
+    co_return co_await Util::execFuture(reload(std::move(a)));
+}
+
+QCoro::Task<void> ListPageStateMixin::reload(ReloadArgs a)
+{
+    QPointer<ListPageStateMixin> self(this);
+    if (m_disposed)
+        co_return;
+    // The rows of the running query are no longer wanted: whatever is still travelling is
+    // cancelled and its replies dropped.
+    m_results.cancel();
+    const quint64 serial = ++m_reloadSerial;
+
+    const bool go = co_await beforeReload();
+    if (!self || self->m_disposed)
+        co_return;
+    if (!go) {
+        if (serial == self->m_reloadSerial) {
+            self->m_isLoading = false;
+            self->emitChanged();
+        }
+        co_return;
+    }
+    self->m_isLoading = true;
+    self->m_refreshIndicator = ListIndicator::Loading;
+    self->emitChanged();
+
+    std::exception_ptr failure;
+    try {
+        co_await self->initPerms();
+        if (self) {
+            LoadArgs load;
+            load.reset = true;
+            load.extraOrderBy = a.extraOrderBy;
+            const PageApplied applied = co_await self->loadData(std::move(load));
+            if (self && !applied.stale && serial == self->m_reloadSerial && self->m_results.hasMore())
+                detach(self->runNextPage(self->m_results.pageNumber() + 1, self->m_results.generation()));
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->m_disposed)
+        co_return;
+    if (serial != self->m_reloadSerial)
+        co_return; // a newer reload took over; it reports for itself
+    if (failure) {
+        self->m_refreshIndicator = ListIndicator::Failed;
+        self->m_isLoading = false;
+        self->emitChanged();
+        if (a.throwError)
+            std::rethrow_exception(failure);
+        MessageUtil::showErrorMessage(failure);
+        co_return;
+    }
+    self->m_isLoading = false;
+    self->emitChanged();
+}
+
+QCoro::Task<PageApplied> ListPageStateMixin::loadData(LoadArgs a)
+{
+    QPointer<ListPageStateMixin> self(this);
+    beforeLoadData();
+    const quint64 generation = m_results.generation();
+    const quint64 reloadSerial = m_reloadSerial;
+    const bool reset = a.reset || m_results.rpttag().isEmpty();
+
+    const int perPage = co_await OptionUtil::getDefaultPerPageRecordCount();
+    if (!self || self->m_disposed)
+        throw AppError::cancelled();
+    PageApplied none;
+    none.stale = true;
+    none.reset = reset;
+    if (reset && reloadSerial != self->m_reloadSerial)
+        co_return none; // a newer reload asks for the first page itself
+    if (!reset && self->skipsPagesPastRowCount()) {
+        const int offset = a.pageNumber < 1 ? 0 : perPage * a.pageNumber;
+        if (offset >= 1 && offset >= self->rptcount()) {
+            self->m_loadMoreIndicator = ListIndicator::NoMore;
+            self->emitChanged();
+            co_return none;
+        }
+    }
+    self->m_perPageCount = perPage;
+    const std::optional<PageTicket> ticket =
+        self->m_results.begin(reset, a.pageNumber, perPage, reset ? std::nullopt : std::optional<quint64>(generation));
+    if (!ticket)
+        co_return none; // a newer query began while the page size was read
+    if (ticket->reset) {
+        self->resetScrollPosition();
+        self->clearDataTable();
+        Q_EMIT self->rowsReset();
+        self->emitChanged();
+    }
+
+    const Row filter = self->getRequestFilter();
+    self->writeOrderType(filter);
+    const Row order = a.extraOrderBy ? *a.extraOrderBy : self->getOrderBy();
+    const PagedQuery query = self->listQuery(filter, order);
+
+    const PageApplied applied = co_await self->m_results.fetch(*ticket, query);
+    if (!self || self->m_disposed)
+        throw AppError::cancelled();
+    if (applied.stale)
+        co_return applied;
+
+    if (applied.reset) {
+        self->resetGridDataSource();
+        Q_EMIT self->rowsReset();
+    } else if (applied.last >= applied.first) {
+        Q_EMIT self->rowsChanged(applied.first, applied.last);
+    }
+    self->m_detailChangeData = Row::object();
+    if (applied.reset) {
+        self->m_refreshIndicator = ListIndicator::Done;
+        self->m_loadMoreIndicator = ListIndicator::Idle;
+    }
+    self->afterRowsLoaded(applied);
+    self->emitChanged();
+    self->finishLoadMoreLater();
+    co_return applied;
+}
+
+void ListPageStateMixin::finishLoadMoreLater()
+{
+    const quint64 serial = ++m_loadSerial;
+    QTimer::singleShot(100, this, [this, serial] {
+        if (m_disposed || serial != m_loadSerial)
+            return;
+        m_loadMoreIndicator = m_results.hasMore() ? ListIndicator::Done : ListIndicator::NoMore;
+        emitChanged();
+    });
+}
+
+PagedQuery ListPageStateMixin::listQuery(const Row &filter, const Row &orderBy) const
+{
+    PagedQuery q;
+    q.server = listServer();
+    q.method = listApiUrl();
+    q.appId = appId();
+    q.filter = filter;
+    q.orderBy = orderBy;
+    q.noColumns = noColumns();
+    q.outfields = outfields();
+    return q;
+}
+
+void ListPageStateMixin::writeOrderType(const Row &filter)
+{
+    const Row &orderType = rowValue(filter, "order_type");
+    detach(storeText(dropDownOrderTypeKey(), orderType.is_null() ? QString() : jsonText(orderType)));
+}
+
+QCoro::Task<void> ListPageStateMixin::runNextPage(int pageNumber, quint64 generation)
+{
+    QPointer<ListPageStateMixin> self(this);
+    ++m_nextPageLoads;
+    m_loadMoreIndicator = ListIndicator::Loading;
+    emitChanged();
+    try {
+        if (generation == m_results.generation()) {
+            LoadArgs a;
+            a.pageNumber = pageNumber;
+            co_await loadData(std::move(a));
+        }
+    } catch (...) {
+        // A next page fetched by scrolling or ahead of time fails silently; scrolling retries.
+    }
+    if (!self)
+        co_return;
+    --self->m_nextPageLoads;
+    if (self->m_loadMoreIndicator == ListIndicator::Loading && self->m_nextPageLoads == 0)
+        self->m_loadMoreIndicator = self->m_results.hasMore() ? ListIndicator::Done : ListIndicator::NoMore;
+    self->emitChanged();
+}
+
+void ListPageStateMixin::loadNextPage()
+{
+    if (m_disposed || !m_results.hasMore())
+        return;
+    if (!overlapNextPages() && m_nextPageLoads > 0)
+        return;
+    detach(runNextPage(m_results.pageNumber() + 1, m_results.generation()));
+}
+
+QCoro::Task<void> ListPageStateMixin::loadMore()
+{
+    if (m_disposed || m_nextPageLoads > 0)
+        co_return;
+    if (!m_results.hasMore()) {
+        m_loadMoreIndicator = ListIndicator::NoMore;
+        emitChanged();
+        co_return;
+    }
+    QPointer<ListPageStateMixin> self(this);
+    ++m_nextPageLoads;
+    m_loadMoreIndicator = ListIndicator::Loading;
+    emitChanged();
+    std::exception_ptr failure;
+    try {
+        LoadArgs a;
+        a.pageNumber = m_results.pageNumber() + 1;
+        co_await loadData(std::move(a));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    --self->m_nextPageLoads;
+    if (failure) {
+        self->m_loadMoreIndicator = ListIndicator::Failed;
+        self->m_refreshIndicator = ListIndicator::Failed;
+        self->emitChanged();
+        MessageUtil::showErrorMessage(failure);
+        co_return;
+    }
+    if (self->m_results.hasMore())
+        self->loadNextPage();
+    self->emitChanged();
+}
+
+// ---------------------------------------------------------------- filter and order
+
+Row ListPageStateMixin::getRequestFilter() const
+{
+    Row f = m_filter.is_object() ? m_filter : Row::object();
+    if (m_dataItem && m_dataItem->is_object())
+        for (auto it = m_dataItem->begin(); it != m_dataItem->end(); ++it)
+            f[it.key()] = it.value();
+    const QString key = m_searchResult && m_searchResult->itemType ? m_searchResult->itemType->key
+                                                                    : QStringLiteral("keywords");
+    f[toStd(key)] = toStd(m_searchText.value_or(QString()));
+    if (isPicking())
+        f["_type_"] = "select";
+    if (m_showDropDownHeader) {
+        const Row header = dropDownHeaderFilter();
+        if (header.is_object())
+            for (auto it = header.begin(); it != header.end(); ++it)
+                f[it.key()] = it.value();
+    }
+    return f;
+}
+
+Row ListPageStateMixin::dropDownHeaderFilter() const
+{
+    Row f = Row::object();
+    for (const Row &item : m_headerItems) {
+        const QString id = rowText(item, "id");
+        if (id.isEmpty())
+            continue;
+        const Row &current = rowValue(item, "currentId");
+        if (jsonText(current) == QLatin1String(allId))
+            continue;
+        f[toStd(id)] = current.is_null() ? Row("") : current;
+    }
+    const Row dates = customFilterDates();
+    for (auto it = dates.begin(); it != dates.end(); ++it)
+        f[it.key()] = it.value();
+    return f;
+}
+
+Row ListPageStateMixin::customFilterDates() const
+{
+    Row dates = Row::object();
+    if (!showsCustomDateBar())
+        return dates;
+    if (m_beginDate.isValid())
+        dates["begin_date"] = toStd(dateText(m_beginDate));
+    if (m_endDate.isValid())
+        dates["end_date"] = toStd(dateText(m_endDate));
+    return dates;
+}
+
+bool ListPageStateMixin::showsCustomDateBar() const
+{
+    const std::optional<int> index = dateTypeItemIndex();
+    if (!index || *index < 0 || *index >= static_cast<int>(m_headerItems.size()))
+        return false;
+    return rowText(m_headerItems[static_cast<size_t>(*index)], "currentId") == QLatin1String("custom");
+}
+
+bool ListPageStateMixin::fillFilterCustomDateRange()
+{
+    if (!dateTypeItemIndex())
+        return true;
+    m_filter.erase("begin_date");
+    m_filter.erase("end_date");
+    if (showsCustomDateBar()) {
+        m_filter["begin_date"] = toStd(dateText(m_beginDate));
+        m_filter["end_date"] = toStd(dateText(m_endDate));
+    }
+    return true;
+}
+
+Row ListPageStateMixin::getOrderBy() const
+{
+    Row order = Row::array();
+    for (const OrderItem &item : m_orderItems)
+        if (item.order != 0)
+            order.push_back(orderEntry(item.field, item.order));
+    return order;
+}
+
+void ListPageStateMixin::setOrderItems(QList<OrderItem> items)
+{
+    m_orderItems = std::move(items);
+    emitChanged();
+}
+
+// ---------------------------------------------------------------- grid
+
+std::optional<ListTableConfig> ListPageStateMixin::initDataTableConfig() const
+{
+    if (columns().empty())
+        return std::nullopt;
+    ListTableConfig c;
+    if (m_results.showSn()) {
+        Row sn = Row::object();
+        sn["isSn"] = true;
+        c.dataColumns.push_back(std::move(sn));
+    }
+    for (const Row &column : columns())
+        if (!column.is_null())
+            c.dataColumns.push_back(column);
+    c.fixedLeftColumns = m_results.fixedLeftColumns();
+    c.allowSorting = m_results.allowSorting();
+    c.sortedColumns = m_results.sortedColumns().value_or(Row());
+    c.remoteSort = m_results.sortByRemote().value_or(false);
+    return c;
+}
+
+void ListPageStateMixin::resetGridDataSource()
+{
+    // On a mobile-size window the small-screen frozen columns stay in force until the next reset.
+    if (Util::isMobileSize(m_windowWidth))
+        m_results.setFixedLeftColumns(m_results.fixedLeftColumnsSm());
+    m_tableConfig = initDataTableConfig();
+    m_summaryColumns.clear();
+    if (!m_tableConfig)
+        return;
+    const Row &t = total();
+    for (auto it = t.begin(); it != t.end(); ++it) {
+        for (const Row &column : m_tableConfig->dataColumns) {
+            if (rowText(column, "field") == toQ(it.key())) {
+                m_summaryColumns.append(toQ(it.key()));
+                break;
+            }
+        }
+    }
+}
+
+void ListPageStateMixin::clearDataTable()
+{
+    m_tableConfig.reset();
+    m_summaryColumns.clear();
+    m_results.clear();
+}
+
+void ListPageStateMixin::setColumnsResizable(bool on)
+{
+    m_columnsResizable = on;
+    emitChanged();
+}
+
+void ListPageStateMixin::tableOnSort(const Row &sortedColumns)
+{
+    if (!m_tableConfig || !m_tableConfig->remoteSort)
+        return;
+    Row order = Row::array();
+    if (sortedColumns.is_array())
+        for (const Row &c : sortedColumns)
+            order.push_back(orderEntry(rowText(c, "field"), rowInt(c, "order", 1) == -1 ? -1 : 1));
+    setColumnsResizable(false);
+    QPointer<ListPageStateMixin> self(this);
+    // After the grid has finished its own handling of the header tap.
+    QTimer::singleShot(0, this, [self, order] {
+        if (!self)
+            return;
+        auto run = [](QPointer<ListPageStateMixin> s, Row o) -> QCoro::Task<void> {
+            co_await s->reloadWithOverlay(o);
+            if (s)
+                s->setColumnsResizable(true);
+        };
+        detach(run(self, order));
+    });
+}
+
+QString ListPageStateMixin::cellText(const Row &row, const Row &column, int rowIndex)
+{
+    if (rowIsTrue(column, "isSn"))
+        return QString::number(rowIndex + 1);
+    const QString field = rowText(column, "field");
+    if (field.isEmpty())
+        return {};
+    return jsonText(rowValue(row, toStd(field)));
+}
+
+QString ListPageStateMixin::tableCellText(int rowIndex, int columnIndex) const
+{
+    if (!m_tableConfig || rowIndex < 0 || rowIndex >= rowCount())
+        return {};
+    const Row &cols = m_tableConfig->dataColumns;
+    if (columnIndex < 0 || columnIndex >= static_cast<int>(cols.size()))
+        return {};
+    return cellText(datas()[static_cast<size_t>(rowIndex)], cols[static_cast<size_t>(columnIndex)], rowIndex);
+}
+
+QString ListPageStateMixin::tableRowText(int rowIndex) const
+{
+    if (!m_tableConfig || rowIndex < 0 || rowIndex >= rowCount())
+        return {};
+    QStringList texts;
+    for (const Row &column : m_tableConfig->dataColumns)
+        texts.append(cellText(datas()[static_cast<size_t>(rowIndex)], column, rowIndex));
+    return texts.join(QLatin1Char(','));
+}
+
+bool ListPageStateMixin::canToggleDisplay() const { return canShowTable() && !columns().empty() && rowCount() > 0; }
+
+void ListPageStateMixin::toggleDisplayMode()
+{
+    m_displayMode = m_displayMode == 0 ? 1 : 0;
+    emitChanged();
+    Q_EMIT scrollToTopRequested();
+}
+
+// ---------------------------------------------------------------- picking
+
+bool ListPageStateMixin::isSelected(const Row &row) const { return m_selectedIds.contains(rowText(row, "id")); }
+
+bool ListPageStateMixin::isRowSelected(int index) const
+{
+    return index >= 0 && index < rowCount() && isSelected(datas()[static_cast<size_t>(index)]);
+}
+
+void ListPageStateMixin::tapItem(int index)
+{
+    if (m_disposed || index < 0 || index >= rowCount())
+        return;
+    const Row row = datas()[static_cast<size_t>(index)];
+    const QString id = rowText(row, "id");
+    const std::string key = toStd(id);
+    const bool picked = m_selectedIds.contains(id);
+    switch (m_openType) {
+    case 0:
+        detach(gotoDetail(id, row));
+        return;
+    case 1:
+        if (m_selectType == 0) {
+            goBack(row);
+            return;
+        }
+        if (m_selectType == 1) {
+            if (picked) {
+                m_selectedIds.removeAll(id);
+                m_selectedMap.erase(key);
+                m_removedMap[key] = true;
+            } else {
+                m_selectedIds = QStringList{id};
+                m_selectedMap = Row::object();
+                m_selectedMap[key] = row;
+            }
+        } else if (m_selectType == 2) {
+            m_selectedIds = QStringList{id};
+            m_selectedMap = Row::object();
+            m_selectedMap[key] = row;
+        } else {
+            return;
+        }
+        break;
+    case 2:
+        if (picked) {
+            m_selectedIds.removeAll(id);
+            m_selectedMap.erase(key);
+            m_removedMap[key] = true;
+        } else {
+            m_selectedIds.append(id);
+            m_removedMap.erase(key);
+            m_selectedMap[key] = row;
+        }
+        break;
+    default:
+        return;
+    }
+    emitChanged();
+    Q_EMIT rowsChanged(index, index);
+}
+
+Row ListPageStateMixin::selectedItems(bool single) const
+{
+    if (m_openType == 2)
+        return multiResult(m_selectedMap, m_removedMap);
+    Row rows = Row::array();
+    for (const QString &id : m_selectedIds) {
+        for (const Row &row : datas()) {
+            if (rowText(row, "id") == id) {
+                rows.push_back(row);
+                break;
+            }
+        }
+    }
+    if (single)
+        return rows.empty() ? Row::object() : rows[0];
+    return rows;
+}
+
+void ListPageStateMixin::goBack(std::optional<Row> result)
+{
+    // The page closes once: a second press of the confirm button must not close its opener too.
+    if (m_closing || m_disposed)
+        return;
+    m_closing = true;
+    if (Navigator *nav = Navigator::instance())
+        nav->pop(result ? std::move(result) : std::optional<Row>(selectedItems(m_openType == 1)));
+}
+
+// ---------------------------------------------------------------- record pages
+
+bool ListPageStateMixin::canAdd() const { return permCanAdd(m_perms); }
+bool ListPageStateMixin::canDel() const { return permCanDel(m_perms); }
+
+QCoro::Task<void> ListPageStateMixin::gotoDetail(QString id, Row row)
+{
+    Q_UNUSED(row);
+    QPointer<ListPageStateMixin> self(this);
+    const QString route = effectiveDetailPageName();
+    const Row args = detailArgs(id, detailChangeToken());
+    // One record page at a time: a double click opens it once.
+    return m_gate.guarded(QStringLiteral("detail"), [self, route, args]() -> QCoro::Task<void> {
+        Navigator *nav = Navigator::instance();
+        if (!nav)
+            co_return;
+        co_await nav->push(route, args);
+        if (self && !self->m_disposed)
+            co_await self->detailBack();
+    });
+}
+
+void ListPageStateMixin::setDetailChangeData(const Row &change)
+{
+    m_detailChangeData = change.is_object() ? change : Row::object();
+}
+
+QCoro::Task<void> ListPageStateMixin::detailBack()
+{
+    QPointer<ListPageStateMixin> self(this);
+    const Row &type = rowValue(m_detailChangeData, "type");
+    bool again = type.is_number() && type.get<double>() == 0;
+    if (!again) {
+        std::optional<bool> option;
+        try {
+            option = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("list_requery_when_detailback"));
+        } catch (...) {
+            option.reset();
+        }
+        again = option.value_or(false);
+    }
+    if (again && self && !self->m_disposed)
+        co_await self->reloadWithOverlay();
+}
+
+QCoro::Task<void> ListPageStateMixin::doDelete(Row row)
+{
+    QPointer<ListPageStateMixin> self(this);
+    const QString id = rowText(row, "id");
+    return m_gate.guarded(QStringLiteral("delete:") + id, [self, row]() -> QCoro::Task<void> {
+        const QString text = QStringLiteral("确定要删除[") + rowText(row, "code") + QStringLiteral("]吗？");
+        const bool ok = co_await DialogUtil::showConfirmDialog(text);
+        if (!ok || !self || self->m_disposed)
+            co_return;
+        auto work = [](QPointer<ListPageStateMixin> s, Row r) -> QCoro::Task<void> {
+            ApiPostArgs args;
+            args.data = idBody(r);
+            const QString method = s->appId() + QStringLiteral(".del");
+            if (s->listServer() == ListServer::Tenant)
+                co_await HttpUtil::apiPost(method, std::move(args));
+            else
+                co_await HttpUtil::apiClientPost(method, std::move(args));
+            if (!s || s->m_disposed)
+                co_return;
+            ReloadArgs again;
+            again.throwError = true;
+            co_await s->reload(std::move(again));
+        };
+        QCoro::Task<void> task = work(self, row);
+        co_await Util::execFuture(std::move(task));
+    });
+}
+
+// ---------------------------------------------------------------- search, header, sort, dates
+
+void ListPageStateMixin::searchTextSubmittedText(const QString &text)
+{
+    if (!m_searchResult)
+        m_searchResult = CommonInputBarResult{};
+    m_searchResult->text = text;
+    m_searchText = text;
+    detach(reloadWithOverlay());
+}
+
+void ListPageStateMixin::searchTextSubmitted(const CommonInputBarResult &result)
+{
+    m_searchResult = result;
+    m_searchText = result.text;
+    detach(reloadWithOverlay());
+}
+
+void ListPageStateMixin::chooseHeaderOption(int itemIndex, int optionIndex)
+{
+    if (itemIndex < 0 || itemIndex >= static_cast<int>(m_headerItems.size()))
+        return;
+    Row &item = m_headerItems[static_cast<size_t>(itemIndex)];
+    const Row &datas = rowValue(item, "datas");
+    if (!datas.is_array() || optionIndex < 0 || optionIndex >= static_cast<int>(datas.size()))
+        return;
+    const Row option = datas[static_cast<size_t>(optionIndex)];
+    const Row &id = rowValue(option, "id");
+    item["currentId"] = id.is_null() ? Row("") : Row(toStd(jsonText(id)));
+    item["name"] = toStd(rowText(option, "name"));
+    const bool reloads = !rowIsTrue(item, "nonReload");
+    emitChanged();
+    if (reloads)
+        detach(reloadWithOverlay());
+}
+
+QCoro::Task<void> ListPageStateMixin::tapHeaderItem(int itemIndex)
+{
+    if (itemIndex < 0 || itemIndex >= static_cast<int>(m_headerItems.size()))
+        return ActionGate::done();
+    const Row item = m_headerItems[static_cast<size_t>(itemIndex)];
+    const Row &tap = rowValue(item, "tapParams");
+    const Row &datas = rowValue(item, "datas");
+    if ((datas.is_array() && !datas.empty()) || !tap.is_object())
+        return ActionGate::done();
+    QPointer<ListPageStateMixin> self(this);
+    const QString route = rowText(tap, "pageName");
+    const Row args = pickerArgs(item);
+    return m_gate.guarded(QStringLiteral("header:%1").arg(itemIndex), [self, route, args, itemIndex]() -> QCoro::Task<void> {
+        Navigator *nav = Navigator::instance();
+        if (!nav)
+            co_return;
+        const std::optional<Row> picked = co_await nav->push(route, args);
+        if (!picked || !self || self->m_disposed || itemIndex >= static_cast<int>(self->m_headerItems.size()))
+            co_return;
+        Row &target = self->m_headerItems[static_cast<size_t>(itemIndex)];
+        const Row &tp = rowValue(target, "tapParams");
+        if (picked->is_object() && !picked->empty()) {
+            const QString idField = rowText(tp, "resIdField", QStringLiteral("id"));
+            const QString nameField = rowText(tp, "resNameField", QStringLiteral("name"));
+            target["currentId"] = toStd(rowText(*picked, toStd(idField)));
+            target["name"] = toStd(rowText(*picked, toStd(nameField)));
+        } else {
+            target["currentId"] = allId;
+            target["name"] = toStd(rowText(target, "all_name"));
+        }
+        self->emitChanged();
+        co_await self->reloadWithOverlay();
+    });
+}
+
+void ListPageStateMixin::setCustomDateRange(const QDate &begin, const QDate &end)
+{
+    if (!begin.isValid() || !end.isValid())
+        return;
+    m_beginDate = begin;
+    m_endDate = end;
+    emitChanged();
+    detach(reloadWithOverlay());
+}
+
+void ListPageStateMixin::tapOrderItem(int index)
+{
+    if (index < 0 || index >= m_orderItems.size())
+        return;
+    for (int i = 0; i < m_orderItems.size(); ++i) {
+        OrderItem &item = m_orderItems[i];
+        if (i == index)
+            item.order = item.order == 1 ? -1 : 1;
+        else
+            item.order = 0;
+    }
+    emitChanged();
+    detach(reloadWithOverlay());
+}
+
+QCoro::Task<void> ListPageStateMixin::tapFilterButton()
+{
+    const QString route = filterPageName();
+    if (route.isEmpty())
+        return ActionGate::done();
+    QPointer<ListPageStateMixin> self(this);
+    const Row args = filterPageArgs(m_dataItem);
+    return m_gate.guarded(QStringLiteral("filter"), [self, route, args]() -> QCoro::Task<void> {
+        Navigator *nav = Navigator::instance();
+        if (!nav)
+            co_return;
+        const std::optional<Row> values = co_await nav->push(route, args);
+        if (!values || !values->is_object() || !self || self->m_disposed)
+            co_return;
+        self->m_dataItem = *values;
+        self->emitChanged();
+        co_await self->reloadWithOverlay();
+    });
+}
+
+// ---------------------------------------------------------------- row states
+
+void ListPageStateMixin::initStateColorAndTexts()
+{
+    QPointer<ListPageStateMixin> self(this);
+    auto load = [](QPointer<ListPageStateMixin> s) -> QCoro::Task<void> {
+        try {
+            co_await ColorUtil::initStateColors(false);
+        } catch (...) {
+            // Missing colours leave the grid's and the legend's own colours.
+        }
+        if (!s)
+            co_return;
+        for (const ColorUtil::RowState &state : ColorUtil::rowStates()) {
+            s->m_stateColors.insert(QStringLiteral("bg_") + state.state,
+                                    ColorUtil::cachedStateColor(QStringLiteral("bg_") + state.state));
+            s->m_stateColors.insert(QStringLiteral("text_") + state.state,
+                                    ColorUtil::cachedStateColor(QStringLiteral("text_") + state.state));
+        }
+        s->emitChanged();
+        if (s->rowCount() > 0)
+            Q_EMIT s->rowsChanged(0, s->rowCount() - 1);
+    };
+    detach(load(self));
+}
+
+QString ListPageStateMixin::getRowStateText(const QString &state)
+{
+    for (const ColorUtil::RowState &s : ColorUtil::rowStates())
+        if (s.state == state)
+            return s.label;
+    return {};
+}
+
+std::optional<QColor> ListPageStateMixin::getRowStateBgColor(const QString &state) const
+{
+    return m_stateColors.value(QStringLiteral("bg_") + state, std::nullopt);
+}
+
+std::optional<QColor> ListPageStateMixin::getRowStateTextColor(const QString &state) const
+{
+    return m_stateColors.value(QStringLiteral("text_") + state, std::nullopt);
+}

@@ -1,0 +1,348 @@
+#pragma once
+// ListPageStateMixin: the behaviour of every fixed-layout list, picker and report page. A page's
+// state class derives from it and overrides the settings (virtual getters) and hooks (virtual
+// functions) it needs; the behaviour reads the route's picker arguments, fetches the permission
+// map, loads the rows page by page through one PagedResultSet, filters (search, header items,
+// custom dates, the filter page), sorts (sort bar, server-side grid sort), picks rows and returns
+// them, deletes rows, and reloads when a record page comes back.
+//
+// The state has no widgets: the generic view (widgets/list/list_page.h) renders it from the
+// getters below and redraws on its signals; dialogs, navigation, toasts and the loading overlay go
+// through DialogUtil, Navigator, MessageUtil and Util::execFuture.
+//
+//   class BrandListPageState : public ListPageStateMixin {
+//   public:
+//       QString appId() const override { return "brand"; }
+//       QString title() const override { return "品牌"; }
+//       QString selectTitle() const override { return "选择品牌"; }
+//       bool noColumns() const override { return true; }
+//       QString searchHint() const override { return "品牌编号、名称"; }
+//   };
+#include "mixins/action_gate.h"
+#include "mixins/detail_change_sink.h"
+#include "mixins/paged_result_set.h"
+#include "utils/input_bar_types.h"
+#include "utils/list_records.h"
+#include "utils/row.h"
+#include "utils/slidable_action_spec.h"
+
+#include <QColor>
+#include <QCoroTask>
+#include <QDate>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The data grid's configuration, built after every reset (none without columns).
+struct ListTableConfig {
+    int fixedLeftColumns = 0;
+    std::optional<bool> allowSorting;     // none: the grid's default (true)
+    Row sortedColumns;                    // [{field, order}] or null
+    Row dataColumns = Row::array();       // column maps; a serial column {isSn: true} first when asked
+    bool remoteSort = false;              // a header sort reloads from the server (tableOnSort)
+    std::optional<double> headingRowHeight; // none: 32
+    std::optional<double> dataRowHeight;    // none: 36
+};
+
+// The pull-to-refresh and load-more indicators in their desktop form.
+enum class ListIndicator { Idle, Loading, Done, NoMore, Failed };
+
+class ListPageStateMixin : public QObject, public DetailChangeSink
+{
+    Q_OBJECT
+public:
+    static constexpr const char *allId = "^#_all_#^";
+
+    explicit ListPageStateMixin(QObject *parent = nullptr);
+    ~ListPageStateMixin() override;
+
+    // ================= settings a page overrides =================
+
+    // The entity name ("customer", "payable_fee"); empty on reports that share one sort key.
+    virtual QString appId() const { return {}; }
+    // The list method; default appId + ".list".
+    virtual QString listApiUrl() const;
+    // The server of the list request (the tenant server's lists say Tenant).
+    virtual ListServer listServer() const { return ListServer::Client; }
+    virtual QString title() const { return {}; }
+    virtual QString selectTitle() const { return {}; }
+    // The permission app id; empty: "app_" + appId.
+    virtual QString nodeAppId() const { return {}; }
+    // False for pages without a permission app of their own (most reports): no permission request.
+    virtual bool hasPermApp() const { return true; }
+    // The record page's route; empty: "client_" + appId + "_detail".
+    virtual QString detailPageName() const { return {}; }
+    // Local-store key of the last "order_type"; default "_" + appId + "_list_order_type_".
+    virtual QString dropDownOrderTypeKey() const;
+    virtual QStringList outfields() const { return {}; }
+    virtual bool noColumns() const { return false; }
+    virtual bool canShowTable() const { return true; }
+    // Index of the date item among the header items, none without one.
+    virtual std::optional<int> dateTypeItemIndex() const { return std::nullopt; }
+    // The header items [{id, name, all_name, currentId, datas, tapParams, nonReload}]. Default: in
+    // browse mode one state item ("已启用"), none when picking.
+    virtual Row defaultDropDownHeaderItemsData() const;
+    // The sort bar's entries (none: no sort bar).
+    virtual QList<OrderItem> defaultOrderItems() const { return {}; }
+    // False: the first load waits for the user (refresh, search, filter).
+    virtual bool autoReload() const { return true; }
+    // The filter page's route ("/client_" + appId + "_filter"); empty: no filter button.
+    virtual QString filterPageName() const { return {}; }
+    // Whether the page offers the add action at all (reports and pickers of others do not).
+    virtual bool offersAdd() const { return true; }
+    virtual QString searchHint() const { return {}; }
+    // False for pages that show no search bar in their header.
+    virtual bool showSearchBar() const { return true; }
+    // Search modes of the search bar (none: the plain search input).
+    virtual QList<MenuItemType> searchItemTypes() const { return {}; }
+    // The filter button stands in the header row instead of the search row.
+    virtual bool canShowFilterButtonInBar() const { return false; }
+    virtual bool canShowMoney() const { return true; }
+    // The row states shown in the grid footer's colour legend ("draft" ...).
+    virtual QStringList rowColorStates() const { return {}; }
+    // The tag at the end of a card's title for rows whose "state" is 0.
+    virtual QString draftLabel() const { return QStringLiteral("草稿"); }
+    // Next pages of one query may overlap (the replace-by-offset rule keeps rows single); false
+    // makes a scroll wait for the running next page.
+    virtual bool overlapNextPages() const { return true; }
+    // True: a further page whose offset reaches the row count is not asked for at all.
+    virtual bool skipsPagesPastRowCount() const { return false; }
+
+    // ================= hooks =================
+
+    // Started without waiting while the page state is created.
+    virtual QCoro::Task<void> firstInitState();
+    // The first load starts when it completes.
+    virtual QCoro::Task<void> extraInitState();
+    // False cancels a reload.
+    virtual QCoro::Task<bool> beforeReload();
+    // Called before every request; the default fills the custom date range into the filter.
+    virtual bool beforeLoadData();
+    // The header items' part of the request filter.
+    virtual Row dropDownHeaderFilter() const;
+    // The grid configuration after a reset; none without columns.
+    virtual std::optional<ListTableConfig> initDataTableConfig() const;
+    // Opens the filter page (filterPageName) with {"dataItem"}; a returned map replaces the values.
+    virtual QCoro::Task<void> tapFilterButton();
+    // Opens the record page with {"id", "_fromState"} and, when it closes, runs detailBack.
+    virtual QCoro::Task<void> gotoDetail(QString id = {}, Row row = Row());
+    // With "openType" 2 {selected, removed}; else the picked loaded rows (single: the first, or {}).
+    virtual Row selectedItems(bool single) const;
+    // The list request of one page; the server-configured variant adds "extra".
+    virtual PagedQuery listQuery(const Row &filter, const Row &orderBy) const;
+    // Called after a page of rows has been applied (cards, footers of derived behaviours).
+    virtual void afterRowsLoaded(const PageApplied &applied) { Q_UNUSED(applied); }
+
+    // Card texts: title (default the row's "name"), subtitle (default none), and whether the row
+    // is a draft (its "state" is 0) and gets draftLabel at the title's end.
+    virtual QString itemTitle(const Row &row) const;
+    virtual QString itemSubTitle(const Row &row) const;
+    virtual bool itemIsDraft(const Row &row) const;
+    // Row actions at the card's end (default one "detail") and at its start (default none).
+    virtual QList<SlidableActionSpec> slidableActions(const Row &row);
+    virtual QList<SlidableActionSpec> startSlidableActions(const Row &row);
+    // Grid row colours of unpicked rows; default the "draft" colours for rows whose "state" is 0.
+    virtual std::optional<QColor> tableRowBgColor(int index) const;
+    virtual std::optional<QColor> tableRowTextColor(int index) const;
+    // Releases what a page holds besides the behaviour's own (called on dispose).
+    virtual void extraDispose() {}
+
+    // ================= life =================
+
+    // Runs the start steps with the route's arguments and the window width the page opens at.
+    void start(const Row &routeArgs, double windowWidth);
+    // Cancels the requests in flight; nothing reaches the page afterwards.
+    void dispose();
+    bool isDisposed() const { return m_disposed; }
+    void setWindowWidth(double width) { m_windowWidth = width; }
+    double windowWidth() const { return m_windowWidth; }
+
+    // ================= operations =================
+
+    struct ReloadArgs {
+        bool throwError = false;
+        std::optional<Row> extraOrderBy;
+    };
+    struct LoadArgs {
+        int pageNumber = 0;
+        bool reset = false;
+        std::optional<Row> extraOrderBy;
+    };
+
+    QCoro::Task<void> reload(ReloadArgs args);
+    QCoro::Task<void> reload() { return reload(ReloadArgs{}); }
+    // reload({throwError: true}) behind the loading overlay; a failure shows as a toast.
+    QCoro::Task<bool> reloadWithOverlay(std::optional<Row> extraOrderBy = std::nullopt);
+    QCoro::Task<PageApplied> loadData(LoadArgs args);
+    // Starts the next page when rows remain (a scroll near the end); failures are not shown.
+    void loadNextPage();
+    // The load-more gesture (card display): next page, failures shown.
+    QCoro::Task<void> loadMore();
+    QCoro::Task<void> initPerms();
+
+    Row getRequestFilter() const;
+    Row getOrderBy() const;
+    Row customFilterDates() const;
+    bool fillFilterCustomDateRange();
+
+    // Picking and rows.
+    void tapItem(int index);
+    void goBack(std::optional<Row> result = std::nullopt);
+    bool canAdd() const;
+    bool canDel() const;
+    QCoro::Task<void> detailBack();
+    void setDetailChangeData(const Row &change) override;
+    // Delete with confirmation "确定要删除[" code "]吗？", then reload.
+    QCoro::Task<void> doDelete(Row row);
+    // The "delete" row action of bill lists (rows in state 0 when canDel).
+    SlidableActionSpec deleteSlidableAction(const Row &row);
+    SlidableActionSpec detailSlidableAction(const Row &row);
+
+    // Search.
+    void searchTextSubmittedText(const QString &text);
+    void searchTextSubmitted(const CommonInputBarResult &result);
+
+    // Header items, sort bar, dates, display.
+    void chooseHeaderOption(int itemIndex, int optionIndex);
+    QCoro::Task<void> tapHeaderItem(int itemIndex);
+    void setCustomDateRange(const QDate &begin, const QDate &end);
+    void tapOrderItem(int index);
+    void toggleDisplayMode();
+    // The grid's header sort with sortByRemote: [{field, order}].
+    void tableOnSort(const Row &sortedColumns);
+    void tableOnTap(int rowIndex) { tapItem(rowIndex); }
+
+    // Copying from the grid: one cell's text and the row's cell texts joined by ",".
+    QString tableCellText(int rowIndex, int columnIndex) const;
+    QString tableRowText(int rowIndex) const;
+    static QString cellText(const Row &row, const Row &column, int rowIndex);
+
+    // ================= state read by the view =================
+
+    const PagedResultSet &results() const { return m_results; }
+    const Rows &datas() const { return m_results.rows(); }
+    const std::shared_ptr<Rows> &sharedDatas() const { return m_results.sharedRows(); }
+    int rowCount() const { return m_results.rowCount(); }
+    const Row &total() const { return m_results.total(); }
+    const Row &columns() const { return m_results.columns(); }
+    int rptcount() const { return m_results.rptcount(); }
+    int pageNumber() const { return m_results.pageNumber(); }
+    int perPageCount() const { return m_perPageCount; }
+    const Row &filter() const { return m_filter; }
+    Row &mutableFilter() { return m_filter; }
+    const std::optional<Row> &dataItem() const { return m_dataItem; }
+    void setDataItem(std::optional<Row> values) { m_dataItem = std::move(values); }
+    const std::optional<QString> &searchText() const { return m_searchText; }
+    const Row &headerItems() const { return m_headerItems; }
+    Row &mutableHeaderItems() { return m_headerItems; }
+    bool showDropDownHeader() const { return m_showDropDownHeader; }
+    const QList<OrderItem> &orderItems() const { return m_orderItems; }
+    void setOrderItems(QList<OrderItem> items);
+    const Row &perms() const { return m_perms; }
+    int openType() const { return m_openType; }
+    int selectType() const { return m_selectType; }
+    bool isPicking() const { return m_openType == 1 || m_openType == 2; }
+    // The confirm button "确认选择" is shown.
+    bool needsConfirm() const { return (m_openType == 1 && m_selectType != 0) || m_openType == 2; }
+    bool showAddAction() const { return offersAdd() && canAdd(); }
+    const QStringList &selectedIds() const { return m_selectedIds; }
+    bool isSelected(const Row &row) const;
+    bool isRowSelected(int index) const;
+    const Row &selectedMap() const { return m_selectedMap; }
+    const Row &removedMap() const { return m_removedMap; }
+    bool ignorePerm() const { return m_ignorePerm; }
+    const QString &appTitle() const { return m_appTitle; }
+    QDate beginDate() const { return m_beginDate; }
+    QDate endDate() const { return m_endDate; }
+    bool isLoading() const { return m_isLoading; }
+    bool isLoadingMore() const { return m_nextPageLoads > 0; }
+    int displayMode() const { return m_displayMode; }
+    bool columnsResizable() const { return m_columnsResizable; }
+    void setColumnsResizable(bool on);
+    const Row &detailChangeData() const { return m_detailChangeData; }
+    const std::optional<ListTableConfig> &tableConfig() const { return m_tableConfig; }
+    const QStringList &summaryColumns() const { return m_summaryColumns; }
+    ListIndicator refreshIndicator() const { return m_refreshIndicator; }
+    ListIndicator loadMoreIndicator() const { return m_loadMoreIndicator; }
+    // The date item is "custom": the date bar shows.
+    bool showsCustomDateBar() const;
+    // The display toggle is offered: the grid is allowed and there are columns and rows.
+    bool canToggleDisplay() const;
+    bool hasFilterPage() const { return !filterPageName().isEmpty(); }
+
+    // Row states (draft, canceled ...): text and colours read from the options at start.
+    static QString getRowStateText(const QString &state);
+    std::optional<QColor> getRowStateBgColor(const QString &state) const;
+    std::optional<QColor> getRowStateTextColor(const QString &state) const;
+
+    // Buttons gated against a second start while the first runs.
+    ActionGate &actionGate() { return m_gate; }
+
+Q_SIGNALS:
+    // Anything shown changed: titles, header, footer, marks, indicators.
+    void stateChanged();
+    // The rows were replaced as a whole (a reset): cards and the grid are built anew.
+    void rowsReset();
+    // Rows first..last changed or were appended (a further page, a replaced row).
+    void rowsChanged(int first, int last);
+    // The card list and the grid jump to the top.
+    void scrollToTopRequested();
+
+protected:
+    void emitChanged();
+    PagedResultSet &mutableResults() { return m_results; }
+    // Fills the header items, checking the date, state and stored order-type arguments.
+    void initHeaderItems(const Row &args);
+    void resetGridDataSource();
+    void clearDataTable();
+    void resetScrollPosition() { Q_EMIT scrollToTopRequested(); }
+    QString permAppId() const;
+    QString effectiveDetailPageName() const;
+    void initStateColorAndTexts();
+
+private:
+    QCoro::Task<void> startLoad(Row args);
+    QCoro::Task<void> runNextPage(int pageNumber, quint64 generation);
+    void finishLoadMoreLater();
+    void writeOrderType(const Row &filter);
+
+    PagedResultSet m_results;
+    ActionGate m_gate;
+    int m_perPageCount = 20;
+    Row m_filter = Row::object();
+    std::optional<Row> m_dataItem;
+    std::optional<QString> m_searchText;
+    std::optional<CommonInputBarResult> m_searchResult;
+    Row m_headerItems = Row::array();
+    bool m_showDropDownHeader = true;
+    QList<OrderItem> m_orderItems;
+    Row m_perms = Row::object();
+    int m_openType = 0;
+    int m_selectType = 0;
+    QStringList m_selectedIds;
+    Row m_selectedMap = Row::object();
+    Row m_removedMap = Row::object();
+    bool m_ignorePerm = false;
+    QString m_appTitle;
+    QDate m_beginDate;
+    QDate m_endDate;
+    bool m_isLoading = true;
+    int m_nextPageLoads = 0;
+    int m_displayMode = 0;
+    bool m_columnsResizable = true;
+    Row m_detailChangeData = Row::object();
+    std::optional<ListTableConfig> m_tableConfig;
+    QStringList m_summaryColumns;
+    QHash<QString, std::optional<QColor>> m_stateColors;
+    ListIndicator m_refreshIndicator = ListIndicator::Idle;
+    ListIndicator m_loadMoreIndicator = ListIndicator::Idle;
+    double m_windowWidth = 1024;
+    quint64 m_reloadSerial = 0;
+    quint64 m_loadSerial = 0;
+    bool m_closing = false;
+    bool m_disposed = false;
+    bool m_started = false;
+};

@@ -1,0 +1,278 @@
+#include "mixins/paged_result_set.h"
+
+#include "utils/app_error.h"
+#include "utils/http_util.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+[[noreturn]] void badReply()
+{
+    throw AppError::text(HttpUtil::badReplyText());
+}
+
+// A key of the reply: null and absent both count as absent.
+const Row *present(const Row &map, const char *key)
+{
+    const Row &v = rowValue(map, key);
+    return v.is_null() ? nullptr : &v;
+}
+
+int intOf(const Row &map, const char *key, int def)
+{
+    const Row *v = present(map, key);
+    if (!v)
+        return def;
+    if (v->is_number_integer() || v->is_number_unsigned())
+        return v->get<int>();
+    if (v->is_number_float()) {
+        const double d = v->get<double>();
+        if (std::isfinite(d) && d == std::floor(d))
+            return static_cast<int>(d);
+    }
+    badReply();
+}
+
+std::optional<bool> boolOf(const Row &map, const char *key)
+{
+    const Row *v = present(map, key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_boolean())
+        badReply();
+    return v->get<bool>();
+}
+
+Row objectOf(const Row &map, const char *key)
+{
+    const Row *v = present(map, key);
+    if (!v)
+        return Row::object();
+    if (!v->is_object())
+        badReply();
+    return *v;
+}
+
+std::optional<Row> arrayOf(const Row &map, const char *key)
+{
+    const Row *v = present(map, key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_array())
+        badReply();
+    return *v;
+}
+
+} // namespace
+
+PagedResultSet::PagedResultSet(QObject *parent) : QObject(parent) {}
+
+PagedResultSet::~PagedResultSet()
+{
+    for (const CancelToken &t : m_inFlight)
+        t.cancel();
+}
+
+bool PagedResultSet::hasMore() const
+{
+    return !m_rpttag.isEmpty() && rowCount() < m_rptcount;
+}
+
+std::optional<PageTicket> PagedResultSet::begin(bool reset, int pageNumber, int pageSize,
+                                                std::optional<quint64> expectedGeneration)
+{
+    if (m_rpttag.isEmpty())
+        reset = true;
+    if (!reset && expectedGeneration && *expectedGeneration != m_generation)
+        return std::nullopt;
+    PageTicket t;
+    t.limit = pageSize;
+    t.reset = reset;
+    if (reset) {
+        cancel();
+        clear();
+        m_pageNumber = -1;
+        t.pageNumber = 0;
+        t.offset = 0;
+    } else {
+        t.pageNumber = pageNumber;
+        t.offset = pageNumber < 1 ? 0 : pageSize * pageNumber;
+    }
+    t.generation = m_generation;
+    return t;
+}
+
+Row PagedResultSet::requestBody(const PageTicket &ticket, const PagedQuery &query) const
+{
+    Row body = Row::object();
+    body["filter"] = query.filter.is_object() ? query.filter : Row::object();
+    body["limit"] = ticket.limit;
+    body["offset"] = ticket.offset;
+    body["reset"] = ticket.reset;
+    body["rpttag"] = toStd(m_rpttag);
+    body["nocolumns"] = query.noColumns;
+    body["from"] = "corvane";
+    body["orderby"] = query.orderBy.is_array() ? query.orderBy : Row::array();
+    Row outfields = Row::array();
+    for (const QString &f : query.outfields)
+        outfields.push_back(toStd(f));
+    body["outfields"] = std::move(outfields);
+    body["app_id"] = toStd(query.appId);
+    if (query.extra)
+        body["extra"] = *query.extra;
+    return body;
+}
+
+QCoro::Task<PageApplied> PagedResultSet::fetch(PageTicket ticket, PagedQuery query)
+{
+    QPointer<PagedResultSet> self(this);
+    CancelToken token;
+    m_inFlight.push_back(token);
+    ApiPostArgs args;
+    args.data = requestBody(ticket, query);
+    args.allRes = true;
+    args.cancelToken = token;
+
+    Row reply;
+    std::exception_ptr failure;
+    try {
+        if (query.server == ListServer::Tenant)
+            reply = co_await HttpUtil::apiPost(query.method, std::move(args));
+        else
+            reply = co_await HttpUtil::apiClientPost(query.method, std::move(args));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        throw AppError::cancelled();
+    self->forget(token);
+    if (ticket.generation != self->m_generation) {
+        // A newer query began while this page travelled: whatever came back is not ours to show.
+        if (failure)
+            throw AppError::cancelled();
+        PageApplied stale;
+        stale.stale = true;
+        stale.reset = ticket.reset;
+        stale.offset = ticket.offset;
+        co_return stale;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return self->apply(ticket, reply);
+}
+
+PageApplied PagedResultSet::apply(const PageTicket &ticket, const Row &reply)
+{
+    PageApplied out;
+    out.reset = ticket.reset;
+    out.offset = ticket.offset;
+    if (ticket.generation != m_generation) {
+        out.stale = true;
+        return out;
+    }
+
+    // Read everything first, so a reply of the wrong shape changes nothing.
+    const std::optional<Row> data = arrayOf(reply, "data");
+    const Row extra = objectOf(reply, "extra");
+    const Row *tag = present(extra, "rpttag");
+    if (tag && !tag->is_string())
+        badReply();
+    const QString rpttag = tag ? toQ(tag->get<std::string>()) : QString();
+    Row received = data.value_or(Row::array());
+    out.received = static_cast<int>(received.size());
+
+    if (ticket.reset) {
+        Row total = objectOf(extra, "total");
+        const int rptcount = intOf(extra, "rptcount", 0);
+        Row columns = arrayOf(extra, "columns").value_or(Row::array());
+        const int fixedLeft = intOf(extra, "fixedLeftColumns", 0);
+        const int fixedLeftSm = intOf(extra, "fixedLeftColumnsSm", 0);
+        const std::optional<bool> allowSorting = boolOf(extra, "allowSorting");
+        const std::optional<bool> sortByRemote = boolOf(extra, "sortByRemote");
+        const std::optional<Row> sortedColumns = arrayOf(extra, "sortedColumns");
+        const bool showSn = boolOf(extra, "showSn").value_or(false);
+        const bool triState = boolOf(extra, "allowTriStateSorting").value_or(false);
+
+        m_rpttag = rpttag;
+        m_total = std::move(total);
+        m_rptcount = rptcount;
+        m_columns = std::move(columns);
+        m_fixedLeftColumns = fixedLeft;
+        m_fixedLeftColumnsSm = fixedLeftSm;
+        m_allowSorting = allowSorting;
+        m_sortByRemote = sortByRemote;
+        m_sortedColumns = sortedColumns;
+        m_showSn = showSn;
+        m_allowTriStateSorting = triState;
+        m_extra = extra;
+        m_rows = std::make_shared<Rows>(received.begin(), received.end());
+        out.first = 0;
+        out.last = rowCount() - 1;
+    } else {
+        m_rpttag = rpttag;
+        const int n = out.received;
+        const int offset = ticket.offset;
+        if (rowCount() < offset + n) {
+            // Rows that are already there from this offset on are replaced, the rest appended,
+            // so a page that arrives twice never doubles its rows.
+            const int keep = std::min(rowCount(), offset);
+            const int overlap = rowCount() - keep;
+            for (int i = 0; i < n; ++i) {
+                if (i < overlap)
+                    (*m_rows)[static_cast<size_t>(keep + i)] = received[static_cast<size_t>(i)];
+                else
+                    m_rows->push_back(received[static_cast<size_t>(i)]);
+            }
+            out.first = keep;
+            out.last = rowCount() - 1;
+        } else {
+            for (int i = 0; i < n; ++i)
+                (*m_rows)[static_cast<size_t>(offset + i)] = received[static_cast<size_t>(i)];
+            out.first = offset;
+            out.last = offset + n - 1;
+        }
+    }
+    m_pageNumber = ticket.pageNumber;
+    return out;
+}
+
+void PagedResultSet::cancel()
+{
+    ++m_generation;
+    std::vector<CancelToken> pending;
+    pending.swap(m_inFlight);
+    for (const CancelToken &t : pending)
+        t.cancel();
+}
+
+void PagedResultSet::clear()
+{
+    m_rows = std::make_shared<Rows>();
+    m_total = Row::object();
+    m_extra = Row::object();
+    m_columns = Row::array();
+    m_rptcount = 0;
+    m_fixedLeftColumns = 0;
+    m_fixedLeftColumnsSm = 0;
+    m_allowSorting.reset();
+    m_sortByRemote.reset();
+    m_sortedColumns.reset();
+    m_showSn = false;
+    m_allowTriStateSorting = false;
+}
+
+void PagedResultSet::replaceRow(int index, Row row)
+{
+    if (index >= 0 && index < rowCount())
+        (*m_rows)[static_cast<size_t>(index)] = std::move(row);
+}
+
+void PagedResultSet::forget(const CancelToken &token)
+{
+    m_inFlight.erase(std::remove_if(m_inFlight.begin(), m_inFlight.end(),
+                                    [&](const CancelToken &t) { return t.state() == token.state(); }),
+                     m_inFlight.end());
+}

@@ -1,0 +1,54 @@
+#pragma once
+// One row of a list page in card display: a card holding the row's content; a tap (click, Enter
+// or Space) reports `tapped`; a picked row is tinted with the primary colour and carries the green
+// "已选中" ribbon at its bottom-right corner.
+#include "widgets/controls/slidable_action.h"
+
+#include <QFrame>
+
+class ListCard : public QFrame
+{
+    Q_OBJECT
+public:
+    ListCard(int index, QWidget *content, bool selected, QWidget *parent = nullptr);
+
+    int index() const { return m_index; }
+    QWidget *content() const { return m_content; }
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+    // The ribbon's text while picked ("已选中"), else empty.
+    QString ribbonText() const;
+    // Cards in a column take the height their content needs at the column's width.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void tapped(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    int m_index;
+    QWidget *m_content;
+    bool m_selected;
+    bool m_pressed = false;
+};
+
+// A card with its row actions: the actions' row as the shared controls make it, sized like its card.
+class ListCardRow : public SlidableRow
+{
+    Q_OBJECT
+public:
+    ListCardRow(ListCard *card, QList<SlidableActionButton *> endActions, QList<SlidableActionButton *> startActions,
+                QWidget *parent = nullptr);
+    ListCard *card() const;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+};

@@ -1,0 +1,1039 @@
+#include "widgets/list/list_page.h"
+
+#include "mixins/list_page_state_mixin.h"
+#include "utils/list_tile_item.h"
+#include "utils/util.h"
+#include "widgets/controls/buttons.h"
+#include "widgets/controls/common_input_bar.h"
+#include "widgets/controls/control_support.h"
+#include "widgets/controls/pick_sheet.h"
+#include "widgets/controls/slidable_action.h"
+#include "widgets/list/list_card.h"
+#include "widgets/list/list_date_pickers.h"
+#include "widgets/list/list_grid.h"
+#include "widgets/views/small_views.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kBarHeight = 36;
+constexpr int kDateBarHeight = 42;
+constexpr int kNearEnd = 200;
+
+template<typename T>
+void detach(QCoro::Task<T> task)
+{
+    Q_UNUSED(task);
+}
+
+QToolButton *iconButton(const QString &icon, const QString &tooltip, int size, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setIcon(ctl::icon(icon, ctl::onSurfaceColor(), size));
+    b->setIconSize(QSize(size, size));
+    b->setToolTip(tooltip);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+// A bar with a thin line at its bottom.
+class BorderedBar : public QWidget
+{
+public:
+    explicit BorderedBar(QWidget *parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(ctl::borderColor(), 0.7));
+        p.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
+    }
+};
+
+// The two-arrow sort mark: the up arrow dark for 1, the down arrow dark for -1.
+class SortMark : public QWidget
+{
+public:
+    SortMark(int order, QWidget *parent) : QWidget(parent), m_order(order) { setFixedSize(16, 16); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor on = ctl::onSurfaceColor();
+        const QColor off = ctl::withOpacity(on, 0.3);
+        QPolygonF up({QPointF(4, 7), QPointF(8, 2), QPointF(12, 7)});
+        QPolygonF down({QPointF(4, 9), QPointF(8, 14), QPointF(12, 9)});
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_order == 1 ? on : off);
+        p.drawPolygon(up);
+        p.setBrush(m_order == -1 ? on : off);
+        p.drawPolygon(down);
+    }
+
+private:
+    int m_order;
+};
+
+// An entry of the sort bar: its name and sort mark; a click chooses it.
+class OrderEntry : public QWidget
+{
+public:
+    OrderEntry(const QString &name, int order, double minWidth, std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent), m_onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("listOrderEntry"));
+        setCursor(Qt::PointingHandCursor);
+        setMinimumWidth(int(minWidth));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(6, 0, 6, 0);
+        row->setSpacing(2);
+        row->addStretch(1);
+        auto *label = new QLabel(name, this);
+        label->setObjectName(QStringLiteral("listOrderName"));
+        row->addWidget(label);
+        row->addWidget(new SortMark(order, this));
+        row->addStretch(1);
+        setProperty("order", order);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *) override
+    {
+        if (m_onTap)
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+// One header item: its name (shrinking from 13 down to 8 pixels, at most 110 wide) and a
+// drop-down arrow, centred in a 36-high box with 10 at each side.
+class HeaderItemButton : public QToolButton
+{
+public:
+    HeaderItemButton(const QString &name, QWidget *parent) : QToolButton(parent)
+    {
+        setObjectName(QStringLiteral("listHeaderItem"));
+        setText(name);
+        setToolTip(name);
+        setAutoRaise(true);
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(kBarHeight - 1);
+    }
+    QSize sizeHint() const override
+    {
+        QFont f = font();
+        f.setPixelSize(13);
+        const int textWidth = std::min(110, QFontMetrics(f).horizontalAdvance(text()) + 1);
+        return QSize(10 + textWidth + 16 + 10, kBarHeight - 1);
+    }
+    QSize minimumSizeHint() const override { return QSize(10 + 30 + 16 + 10, kBarHeight - 1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        if (underMouse() || hasFocus())
+            p.fillRect(rect(), ctl::withOpacity(ctl::onSurfaceColor(), 0.05));
+        const int room = std::min(110, width() - 20 - 16);
+        QFont f = font();
+        int px = 13;
+        f.setPixelSize(px);
+        while (px > 8 && QFontMetrics(f).horizontalAdvance(text()) > room)
+            f.setPixelSize(--px);
+        const QFontMetrics fm(f);
+        const QString shown = fm.elidedText(text(), Qt::ElideRight, room);
+        const int textWidth = fm.horizontalAdvance(shown);
+        const int total = textWidth + 16;
+        const int x = (width() - total) / 2;
+        p.setFont(f);
+        p.setPen(ctl::onSurfaceColor());
+        p.drawText(QRect(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+        p.drawPixmap(x + textWidth, (height() - 16) / 2, ctl::iconPixmap(QStringLiteral("arrow_drop_down"), ctl::onSurfaceColor(), 16));
+    }
+};
+
+QLabel *clickableLabel(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignCenter);
+    l->setCursor(Qt::PointingHandCursor);
+    return l;
+}
+
+QScrollArea *bareScroll(QWidget *content, QWidget *parent)
+{
+    auto *area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    area->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    content->setAutoFillBackground(false);
+    return area;
+}
+
+} // namespace
+
+ListPage::ListPage(ListPageStateMixin *state, QWidget *parent) : Page(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("listPage"));
+    m_state->setParent(this);
+
+    // App bar actions.
+    m_refreshButton = iconButton(QStringLiteral("refresh"), QStringLiteral("刷新"), 22, appBar());
+    m_refreshButton->setObjectName(QStringLiteral("listRefresh"));
+    appBar()->addActionWidget(m_refreshButton);
+    connect(m_refreshButton, &QToolButton::clicked, this, [this] { detach(m_state->reload()); });
+    auto *f5 = new QShortcut(QKeySequence::Refresh, this);
+    connect(f5, &QShortcut::activated, this, [this] { detach(m_state->reload()); });
+    m_addButton = new QToolButton(appBar());
+    m_addButton->setObjectName(QStringLiteral("listAdd"));
+    m_addButton->setAutoRaise(true);
+    m_addButton->setCursor(Qt::PointingHandCursor);
+    m_addButton->setToolTip(QStringLiteral("新增"));
+    m_addButton->setText(QStringLiteral("新增"));
+    m_addButton->setToolButtonStyle(Qt::ToolButtonFollowStyle); // set by the first refresh
+    m_addButton->hide();
+    appBar()->addActionWidget(m_addButton);
+    connect(m_addButton, &QToolButton::clicked, this, [this] { detach(m_state->gotoDetail()); });
+    m_confirmButton = iconButton(QStringLiteral("check"), QStringLiteral("确认选择"), 24, appBar());
+    m_confirmButton->setObjectName(QStringLiteral("listConfirm"));
+    m_confirmButton->hide();
+    appBar()->addActionWidget(m_confirmButton);
+    connect(m_confirmButton, &QToolButton::clicked, this, [this] { m_state->goBack(); });
+
+    // Header.
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("listHeader"));
+    m_headerLayout = new QVBoxLayout(m_header);
+    m_headerLayout->setContentsMargins(0, 0, 0, 0);
+    m_headerLayout->setSpacing(0);
+    bodyLayout()->addWidget(m_header);
+
+    // Body.
+    m_stack = new QStackedWidget(this);
+    m_empty = new EmptyWidget(m_stack);
+    m_stack->addWidget(m_empty);
+    m_cardsHost = new QWidget();
+    m_cardsHost->setObjectName(QStringLiteral("listCardsHost"));
+    auto *hostCol = new QVBoxLayout(m_cardsHost);
+    hostCol->setContentsMargins(10, 10, 10, 10);
+    hostCol->setSpacing(10);
+    m_columnsLayout = new QHBoxLayout();
+    m_columnsLayout->setSpacing(10);
+    hostCol->addLayout(m_columnsLayout);
+    m_loadMore = clickableLabel(QString(), m_cardsHost);
+    m_loadMore->setObjectName(QStringLiteral("listLoadMore"));
+    m_loadMore->setStyleSheet(QStringLiteral("color:%1;padding:6px;").arg(ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.6))));
+    m_loadMore->installEventFilter(this);
+    hostCol->addWidget(m_loadMore);
+    hostCol->addStretch(1);
+    m_cardsArea = new QScrollArea(m_stack);
+    m_cardsArea->setObjectName(QStringLiteral("listCards"));
+    m_cardsArea->setFrameShape(QFrame::NoFrame);
+    m_cardsArea->setWidgetResizable(true);
+    m_cardsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_cardsArea->setWidget(m_cardsHost);
+    m_stack->addWidget(m_cardsArea);
+    m_grid = new ListGrid(m_state, m_stack);
+    m_stack->addWidget(m_grid);
+    bodyLayout()->addWidget(m_stack, 1);
+    connect(m_grid, &ListGrid::cellLongPressed, this,
+            [this](int rowIndex, int column, const QPoint &) { showCellMenu(rowIndex, column); });
+    connect(m_cardsArea->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { checkNearEnd(true); });
+    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { checkNearEnd(true); });
+    m_columnCount = 0; // the columns are laid out at the first refresh
+
+    // Footer slot.
+    m_footer = nullptr;
+
+    connect(m_state, &ListPageStateMixin::stateChanged, this, &ListPage::scheduleRefresh);
+    connect(m_state, &ListPageStateMixin::rowsReset, this, [this] {
+        rebuildCards();
+        m_gridDirty = true;
+        scheduleRefresh();
+    });
+    connect(m_state, &ListPageStateMixin::rowsChanged, this, [this](int first, int last) {
+        updateCards(first, last);
+        m_grid->updateRows();
+        scheduleRefresh();
+    });
+    connect(m_state, &ListPageStateMixin::scrollToTopRequested, this, [this] {
+        m_cardsArea->verticalScrollBar()->setValue(0);
+        m_grid->scrollToTop();
+    });
+}
+
+ListPage::~ListPage()
+{
+    if (m_state)
+        m_state->dispose();
+}
+
+void ListPage::onReady()
+{
+    if (m_ready)
+        return;
+    m_ready = true;
+    m_state->start(routeArgs(), windowWidth());
+    // The search bar is built once: it keeps the text while the header around it changes.
+    if (m_state->showSearchBar()) {
+        m_searchBar = new QWidget(m_header);
+        m_searchBar->setObjectName(QStringLiteral("listSearchBar"));
+        m_searchBar->setFixedHeight(kBarHeight);
+        auto *row = new QHBoxLayout(m_searchBar);
+        row->setContentsMargins(10, 2, 6, 2);
+        row->setSpacing(4);
+        if (m_state->searchItemTypes().isEmpty()) {
+            CommonInputOptions o;
+            o.label = m_state->searchHint();
+            o.autoSubmit = true;
+            o.clearable = true;
+            o.onSubmitted = [this](const QString &text) { submitSearch(text); };
+            auto *icon = new QLabel();
+            icon->setPixmap(ctl::iconPixmap(QStringLiteral("search"), ctl::withOpacity(ctl::onSurfaceColor(), 0.6), 18));
+            o.prefix = icon;
+            m_searchInput = new SearchInput(o, m_searchBar);
+            row->addWidget(m_searchInput, 1);
+        } else {
+            CommonInputBarOptions o;
+            o.hintText = m_state->searchHint();
+            o.itemTypes = m_state->searchItemTypes();
+            o.onSubmitted = [this](const CommonInputBarResult &r) { m_state->searchTextSubmitted(r); };
+            m_searchModes = new SearchInputBar(o, m_searchBar);
+            row->addWidget(m_searchModes, 1);
+        }
+        m_searchFilterButton = iconButton(QStringLiteral("filter_list"), QStringLiteral("选择过滤条件"), 22, m_searchBar);
+        m_searchFilterButton->setObjectName(QStringLiteral("listSearchFilter"));
+        connect(m_searchFilterButton, &QToolButton::clicked, this, [this] { detach(m_state->tapFilterButton()); });
+        row->addWidget(m_searchFilterButton);
+        m_searchToggle = iconButton(QStringLiteral("format_list_numbered"), QStringLiteral("切换显示方式"), 22, m_searchBar);
+        m_searchToggle->setObjectName(QStringLiteral("listSearchToggle"));
+        connect(m_searchToggle, &QToolButton::clicked, this, [this] { m_state->toggleDisplayMode(); });
+        row->addWidget(m_searchToggle);
+    }
+    refresh();
+}
+
+void ListPage::onClose() { m_state->dispose(); }
+
+double ListPage::windowWidth() const
+{
+    const QWidget *w = window();
+    return w ? w->width() : width();
+}
+
+void ListPage::submitSearch(const QString &text) { m_state->searchTextSubmittedText(text); }
+
+QLineEdit *ListPage::searchEdit() const
+{
+    if (m_searchInput)
+        return m_searchInput->lineEdit();
+    if (m_searchModes)
+        return m_searchModes->lineEdit();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- refresh
+
+void ListPage::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshPending = false;
+        refresh();
+    });
+}
+
+void ListPage::refresh()
+{
+    if (!m_ready)
+        return;
+    m_state->setWindowWidth(windowWidth());
+    refreshAppBar();
+    rebuildHeader();
+
+    if (m_gridDirty) {
+        m_gridDirty = false;
+        m_grid->resetSource();
+    }
+    m_grid->applyResizable();
+    Body body = Body::Cards;
+    if (!m_state->isLoading() && m_state->rowCount() == 0)
+        body = Body::Empty;
+    else if (m_state->displayMode() == 1 && m_grid->hasTable())
+        body = Body::Grid;
+    m_stack->setCurrentWidget(body == Body::Empty ? static_cast<QWidget *>(m_empty)
+                                                  : body == Body::Grid ? static_cast<QWidget *>(m_grid)
+                                                                       : static_cast<QWidget *>(m_cardsArea));
+    if (wantedColumns() != m_columnCount)
+        placeCards();
+    refreshSelectionMarks();
+    refreshLoadMore();
+    rebuildFooter();
+    QTimer::singleShot(0, this, [this] { checkNearEnd(false); });
+}
+
+void ListPage::refreshAppBar()
+{
+    setTitle(m_state->appTitle());
+    m_refreshButton->setEnabled(!m_state->isLoading());
+    const bool add = m_state->showAddAction();
+    // An icon on a mobile-size window, the text "新增" otherwise.
+    const bool iconForm = Util::isMobileSize(windowWidth());
+    if (iconForm != m_addIconForm || m_addButton->toolButtonStyle() == Qt::ToolButtonFollowStyle) {
+        m_addIconForm = iconForm;
+        m_addButton->setIcon(iconForm ? ctl::icon(QStringLiteral("add"), ctl::onSurfaceColor(), 24) : QIcon());
+        m_addButton->setToolButtonStyle(iconForm ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
+    }
+    m_addButton->setVisible(add);
+    m_confirmButton->setVisible(m_state->needsConfirm());
+}
+
+// ---------------------------------------------------------------- header
+
+void ListPage::rebuildHeader()
+{
+    const bool hasItems = m_state->showDropDownHeader() && !m_state->headerItems().empty();
+    const bool filterInBar = m_state->hasFilterPage() && m_state->canShowFilterButtonInBar();
+    QString signature = toQ(m_state->headerItems().dump());
+    signature += QStringLiteral("|%1|%2|%3|%4|%5|%6|%7")
+                     .arg(m_state->displayMode())
+                     .arg(m_state->canToggleDisplay())
+                     .arg(m_state->showsCustomDateBar())
+                     .arg(m_state->beginDate().toString(Qt::ISODate), m_state->endDate().toString(Qt::ISODate))
+                     .arg(int(windowWidth()))
+                     .arg(filterInBar);
+    for (const OrderItem &o : m_state->orderItems())
+        signature += QStringLiteral("|%1:%2:%3").arg(o.field, o.name).arg(o.order);
+
+    if (m_searchBar) {
+        m_searchFilterButton->setVisible(m_state->hasFilterPage() && !m_state->canShowFilterButtonInBar());
+        m_searchToggle->setVisible(!hasItems && m_state->canToggleDisplay());
+        m_searchToggle->setIcon(ctl::icon(m_state->displayMode() == 1 ? QStringLiteral("apps")
+                                                                      : QStringLiteral("format_list_numbered"),
+                                          ctl::onSurfaceColor(), 22));
+    }
+    if (signature == m_headerSignature)
+        return;
+    m_headerSignature = signature;
+
+    // Rebuild everything but the search bar.
+    for (QWidget *w : {m_topExtra, m_headerRow, m_orderBar, m_extra, m_dateBar})
+        if (w) {
+            m_headerLayout->removeWidget(w);
+            w->hide();
+            w->deleteLater();
+        }
+    m_topExtra = m_headerRow = m_orderBar = m_extra = m_dateBar = nullptr;
+    m_headerButtons.clear();
+    m_orderEntries.clear();
+    m_toggle = m_filterButton = nullptr;
+    m_dateLabel = nullptr;
+    while (m_headerLayout->count() > 0)
+        m_headerLayout->takeAt(0);
+
+    m_topExtra = headerTopExtraWidget();
+    if (m_topExtra)
+        m_headerLayout->addWidget(m_topExtra);
+    if (m_searchBar)
+        m_headerLayout->addWidget(m_searchBar);
+    m_headerRow = buildHeaderRow();
+    if (m_headerRow)
+        m_headerLayout->addWidget(m_headerRow);
+    m_orderBar = buildOrderBar();
+    if (m_orderBar)
+        m_headerLayout->addWidget(m_orderBar);
+    m_extra = headerExtraWidget();
+    if (m_extra)
+        m_headerLayout->addWidget(m_extra);
+    m_dateBar = buildDateBar();
+    if (m_dateBar)
+        m_headerLayout->addWidget(m_dateBar);
+}
+
+QWidget *ListPage::buildHeaderRow()
+{
+    if (!m_state->showDropDownHeader())
+        return nullptr;
+    const Row &items = m_state->headerItems();
+    const bool filterInBar = m_state->hasFilterPage() && m_state->canShowFilterButtonInBar();
+    const bool toggle = m_state->canToggleDisplay();
+    if (items.empty() && !filterInBar && !toggle)
+        return nullptr;
+
+    auto *bar = new BorderedBar(m_header);
+    bar->setObjectName(QStringLiteral("listHeaderRow"));
+    bar->setFixedHeight(kBarHeight);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 1);
+    row->setSpacing(0);
+
+    auto *itemsBox = new QWidget();
+    auto *itemsRow = new QHBoxLayout(itemsBox);
+    itemsRow->setContentsMargins(0, 0, 0, 0);
+    itemsRow->setSpacing(0);
+    const bool spread = filterInBar && items.size() < 4;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Row &item = items[i];
+        auto *b = new HeaderItemButton(rowText(item, "name"), itemsBox);
+        const int index = static_cast<int>(i);
+        connect(b, &QToolButton::clicked, this, [this, index, b] { openHeaderItem(index, b); });
+        itemsRow->addWidget(b, spread ? 1 : 0);
+        m_headerButtons.append(b);
+    }
+    if (!spread)
+        itemsRow->addStretch(1);
+
+    if (spread) {
+        row->addWidget(itemsBox, items.size() + 0);
+    } else {
+        row->addWidget(bareScroll(itemsBox, bar), 1);
+    }
+    if (filterInBar) {
+        m_filterButton = iconButton(QStringLiteral("filter_list"), QStringLiteral("选择过滤条件"), 20, bar);
+        m_filterButton->setObjectName(QStringLiteral("listFilter"));
+        connect(m_filterButton, &QToolButton::clicked, this, [this] { detach(m_state->tapFilterButton()); });
+        row->addWidget(m_filterButton, spread ? 1 : 0);
+    }
+    if (toggle) {
+        m_toggle = iconButton(m_state->displayMode() == 1 ? QStringLiteral("apps") : QStringLiteral("format_list_numbered"),
+                              QStringLiteral("切换显示方式"), 20, bar);
+        m_toggle->setObjectName(QStringLiteral("listToggle"));
+        connect(m_toggle, &QToolButton::clicked, this, [this] { m_state->toggleDisplayMode(); });
+        row->addWidget(m_toggle, spread ? 1 : 0);
+    }
+    return bar;
+}
+
+void ListPage::openHeaderItem(int index, QToolButton *button)
+{
+    const Row &items = m_state->headerItems();
+    if (index < 0 || index >= static_cast<int>(items.size()))
+        return;
+    const Row &item = items[static_cast<size_t>(index)];
+    const Row &datas = rowValue(item, "datas");
+    if (!datas.is_array() || datas.empty()) {
+        detach(m_state->tapHeaderItem(index));
+        return;
+    }
+    if (m_menu)
+        m_menu->deleteLater();
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("listHeaderMenu"));
+    m_menu->setMinimumWidth(std::max(160, width() / 2));
+    const QString current = rowText(item, "currentId");
+    for (size_t i = 0; i < datas.size(); ++i) {
+        QAction *a = m_menu->addAction(rowText(datas[i], "name"));
+        a->setCheckable(true);
+        a->setChecked(jsonText(rowValue(datas[i], "id")) == current);
+        const int option = static_cast<int>(i);
+        connect(a, &QAction::triggered, this, [this, index, option] {
+            // The header is rebuilt by the choice; let the menu close first.
+            QTimer::singleShot(0, this, [this, index, option] { m_state->chooseHeaderOption(index, option); });
+        });
+    }
+    m_menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+}
+
+QWidget *ListPage::buildOrderBar()
+{
+    const QList<OrderItem> &items = m_state->orderItems();
+    if (items.isEmpty())
+        return nullptr;
+    auto *bar = new BorderedBar(m_header);
+    bar->setObjectName(QStringLiteral("listOrderBar"));
+    bar->setFixedHeight(kBarHeight);
+    auto *inner = new QWidget();
+    auto *row = new QHBoxLayout(inner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const double minWidth = (windowWidth() - 20) / 4;
+    for (int i = 0; i < items.size(); ++i) {
+        auto *entry = new OrderEntry(items[i].name, items[i].order, minWidth, [this, i] { m_state->tapOrderItem(i); }, inner);
+        row->addWidget(entry);
+        m_orderEntries.append(entry);
+    }
+    row->addStretch(1);
+    auto *col = new QVBoxLayout(bar);
+    col->setContentsMargins(0, 0, 0, 1);
+    col->addWidget(bareScroll(inner, bar));
+    return bar;
+}
+
+QWidget *ListPage::buildDateBar()
+{
+    if (!m_state->showsCustomDateBar())
+        return nullptr;
+    auto *bar = new BorderedBar(m_header);
+    bar->setObjectName(QStringLiteral("listDateBar"));
+    bar->setFixedHeight(kDateBarHeight);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 1);
+    m_dateLabel = clickableLabel(m_state->beginDate().toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral(" - ") +
+                                     m_state->endDate().toString(QStringLiteral("yyyy.MM.dd")),
+                                 bar);
+    m_dateLabel->setObjectName(QStringLiteral("listDateLabel"));
+    m_dateLabel->setStyleSheet(QStringLiteral("color:%1;").arg(ctl::css(ctl::primaryColor())));
+    m_dateLabel->installEventFilter(this);
+    row->addWidget(m_dateLabel, 1);
+    return bar;
+}
+
+void ListPage::selectDateRange()
+{
+    QPointer<ListPage> self(this);
+    auto run = [](QPointer<ListPage> page) -> QCoro::Task<void> {
+        const auto range = co_await ListDatePickers::pickDateRange(page->m_state->beginDate(), page->m_state->endDate(),
+                                                                   Util::minDate(), QDate(9999, 12, 1));
+        if (range && page)
+            page->m_state->setCustomDateRange(range->first, range->second);
+    };
+    detach(m_state->actionGate().run(QStringLiteral("dateRange"), [self, run]() -> QCoro::Task<void> {
+        if (self)
+            co_await run(self);
+    }));
+}
+
+double ListPage::headerHeight() const
+{
+    double h = 0;
+    for (QWidget *w : {m_topExtra, m_searchBar, m_headerRow, m_orderBar, m_extra, m_dateBar}) {
+        if (!w || w->isHidden())
+            continue;
+        if (w == m_orderBar)
+            h += std::max(kBarHeight, w->height());
+        else
+            h += w->maximumHeight() < QWIDGETSIZE_MAX ? w->maximumHeight() : w->sizeHint().height();
+    }
+    return h;
+}
+
+// ---------------------------------------------------------------- cards
+
+int ListPage::wantedColumns() const
+{
+    const double w = windowWidth();
+    if (w < 600)
+        return 1;
+    return Util::isDesktopSize(w) ? 3 : 2;
+}
+
+QWidget *ListPage::itemTitleBuilder(int index)
+{
+    const Row &row = m_state->datas()[static_cast<size_t>(index)];
+    auto *title = new QLabel(m_state->itemTitle(row));
+    title->setObjectName(QStringLiteral("listCardTitle"));
+    title->setWordWrap(true);
+    QFont f = title->font();
+    f.setPixelSize(15);
+    f.setWeight(QFont::DemiBold);
+    title->setFont(f);
+    return title;
+}
+
+QWidget *ListPage::itemSubTitleBuilder(int index)
+{
+    const Row &row = m_state->datas()[static_cast<size_t>(index)];
+    const QString text = m_state->itemSubTitle(row);
+    if (text.isEmpty())
+        return nullptr;
+    auto *sub = new QLabel(text);
+    sub->setObjectName(QStringLiteral("listCardSubtitle"));
+    sub->setWordWrap(true);
+    sub->setStyleSheet(QStringLiteral("color:%1;").arg(ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.6))));
+    return sub;
+}
+
+QWidget *ListPage::itemBuilder(int index)
+{
+    const Row &row = m_state->datas()[static_cast<size_t>(index)];
+    auto *content = new QWidget();
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    auto *titleRow = new QHBoxLayout();
+    titleRow->setSpacing(6);
+    titleRow->addWidget(itemTitleBuilder(index), 1);
+    if (m_state->itemIsDraft(row))
+        titleRow->addWidget(WidgetUtil::stoppedWidget(std::nullopt, m_state->draftLabel()), 0, Qt::AlignTop);
+    col->addLayout(titleRow);
+    if (QWidget *sub = itemSubTitleBuilder(index))
+        col->addWidget(sub);
+    return content;
+}
+
+QWidget *ListPage::buildCardRow(int index)
+{
+    const Row &row = m_state->datas()[static_cast<size_t>(index)];
+    auto *card = new ListCard(index, itemBuilder(index), m_state->isRowSelected(index));
+    connect(card, &ListCard::tapped, this, [this](int i) { m_state->tapItem(i); });
+    auto toButtons = [](const QList<SlidableActionSpec> &specs) {
+        QList<SlidableActionButton *> buttons;
+        for (const SlidableActionSpec &s : specs)
+            buttons.append(WidgetUtil::commonSlidableAction(s.type, s.label, s.icon, s.backgroundColor, s.onPressed, s.params));
+        return buttons;
+    };
+    const QList<SlidableActionButton *> end = toButtons(m_state->slidableActions(row));
+    const QList<SlidableActionButton *> start = toButtons(m_state->startSlidableActions(row));
+    if (end.isEmpty() && start.isEmpty())
+        return card;
+    return new ListCardRow(card, end, start);
+}
+
+ListCard *ListPage::card(int index) const
+{
+    if (index < 0 || index >= m_cards.size())
+        return nullptr;
+    QWidget *w = m_cards.at(index);
+    if (auto *c = qobject_cast<ListCard *>(w))
+        return c;
+    if (auto *r = qobject_cast<SlidableRow *>(w))
+        return qobject_cast<ListCard *>(r->content());
+    return nullptr;
+}
+
+QWidget *ListPage::cardRow(int index) const { return index >= 0 && index < m_cards.size() ? m_cards.at(index) : nullptr; }
+
+int ListPage::cardColumnOf(int index) const
+{
+    return index >= 0 && index < m_cardColumn.size() ? m_cardColumn.at(index) : -1;
+}
+
+void ListPage::rebuildCards()
+{
+    for (QWidget *w : std::as_const(m_cards)) {
+        w->hide();
+        w->deleteLater();
+    }
+    m_cards.clear();
+    m_cardColumn.clear();
+    const int n = m_state->rowCount();
+    m_cards.reserve(n);
+    for (int i = 0; i < n; ++i)
+        m_cards.append(buildCardRow(i));
+    placeCards();
+}
+
+void ListPage::updateCards(int first, int last)
+{
+    const int n = m_state->rowCount();
+    last = std::min(last, n - 1);
+    bool appended = false;
+    for (int i = std::max(0, first); i <= last; ++i) {
+        QWidget *fresh = buildCardRow(i);
+        if (i < m_cards.size()) {
+            QWidget *old = m_cards.at(i);
+            m_cards[i] = fresh;
+            const int column = m_cardColumn.value(i, 0);
+            if (column < m_columnLayouts.size()) {
+                QVBoxLayout *layout = m_columnLayouts.at(column);
+                const int at = layout->indexOf(old);
+                layout->insertWidget(at < 0 ? layout->count() : at, fresh);
+            }
+            old->hide();
+            old->deleteLater();
+        } else {
+            m_cards.append(fresh);
+            appended = true;
+        }
+    }
+    if (appended || m_cards.size() != n) {
+        while (m_cards.size() > n)
+            m_cards.takeLast()->deleteLater();
+        placeCards();
+    }
+}
+
+void ListPage::placeCards()
+{
+    m_columnCount = wantedColumns();
+    for (QVBoxLayout *layout : std::as_const(m_columnLayouts)) {
+        while (layout->count() > 0)
+            delete layout->takeAt(0);
+        m_columnsLayout->removeItem(layout);
+        delete layout;
+    }
+    m_columnLayouts.clear();
+    for (int c = 0; c < m_columnCount; ++c) {
+        auto *layout = new QVBoxLayout();
+        layout->setSpacing(10);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_columnsLayout->addLayout(layout, 1);
+        m_columnLayouts.append(layout);
+    }
+    // Each card goes to the column that is shortest so far (a staggered grid).
+    QVector<int> heights(m_columnCount, 0);
+    m_cardColumn.resize(m_cards.size());
+    const int columnWidth = std::max(100, (m_cardsArea->viewport()->width() - 20 - 10 * (m_columnCount - 1)) / m_columnCount);
+    for (int i = 0; i < m_cards.size(); ++i) {
+        int best = 0;
+        for (int c = 1; c < m_columnCount; ++c)
+            if (heights[c] < heights[best])
+                best = c;
+        QWidget *w = m_cards.at(i);
+        m_columnLayouts[best]->addWidget(w);
+        m_cardColumn[i] = best;
+        const int h = w->hasHeightForWidth() ? w->heightForWidth(columnWidth) : w->sizeHint().height();
+        heights[best] += h + 10;
+    }
+    for (QVBoxLayout *layout : std::as_const(m_columnLayouts))
+        layout->addStretch(1);
+}
+
+void ListPage::refreshSelectionMarks()
+{
+    QString signature = m_state->selectedIds().join(QLatin1Char('\x1f'));
+    for (int i = 0; i < m_cards.size(); ++i)
+        if (ListCard *c = card(i))
+            c->setSelected(m_state->isRowSelected(i));
+    if (signature != m_selectionSignature) {
+        m_selectionSignature = signature;
+        m_grid->refreshRows();
+    }
+}
+
+void ListPage::refreshLoadMore()
+{
+    const bool cards = m_stack->currentWidget() == m_cardsArea && m_state->rowCount() > 0;
+    QString text;
+    switch (m_state->loadMoreIndicator()) {
+    case ListIndicator::Loading:
+        text = QStringLiteral("加载中…");
+        break;
+    case ListIndicator::Failed:
+        text = QStringLiteral("加载失败，点击重试");
+        break;
+    case ListIndicator::NoMore:
+        text = QStringLiteral("没有更多数据了");
+        break;
+    default:
+        text = m_state->results().hasMore() ? QStringLiteral("点击加载更多") : QStringLiteral("没有更多数据了");
+        break;
+    }
+    m_loadMore->setText(text);
+    m_loadMore->setVisible(cards);
+}
+
+void ListPage::checkNearEnd(bool fromScroll)
+{
+    if (!m_ready || m_state->isDisposed() || !m_state->results().hasMore())
+        return;
+    QScrollBar *bar = nullptr;
+    if (m_stack->currentWidget() == m_cardsArea)
+        bar = m_cardsArea->verticalScrollBar();
+    else if (m_stack->currentWidget() == m_grid)
+        bar = m_grid->verticalScrollBar();
+    if (!bar)
+        return;
+    // A scroll past the mark asks for the next page; a window so tall that the rows do not fill it
+    // asks by itself once the running page has come.
+    if (bar->maximum() - bar->value() > kNearEnd)
+        return;
+    if (!fromScroll && (m_state->isLoadingMore() || m_state->isLoading()))
+        return;
+    if (fromScroll && m_state->isLoadingMore())
+        return;
+    m_state->loadNextPage();
+}
+
+// ---------------------------------------------------------------- footer
+
+QWidget *ListPage::extraFooterWidget()
+{
+    const Row &total = m_state->total();
+    const bool quantity = rowHas(total, "quantity");
+    const bool amount = rowHas(total, "amount") && m_state->canShowMoney();
+    if (!quantity && !amount)
+        return nullptr;
+    auto *box = new QWidget();
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto add = [&](const QString &label, const char *key) {
+        row->addSpacing(8);
+        row->addWidget(new QLabel(label, box));
+        auto *value = new QLabel(jsonText(Util::numValue(rowValue(total, key))), box);
+        value->setObjectName(QStringLiteral("listTotalValue"));
+        value->setStyleSheet(QStringLiteral("QLabel#listTotalValue{font-size:22px;color:%1;}").arg(ctl::css(ctl::primaryColor())));
+        row->addWidget(value);
+        m_totalLabels.append(value);
+    };
+    if (quantity)
+        add(QStringLiteral("数量: "), "quantity");
+    if (amount)
+        add(QStringLiteral("金额: "), "amount");
+    return box;
+}
+
+QStringList ListPage::footerTotals() const
+{
+    QStringList out;
+    for (QLabel *l : m_totalLabels)
+        if (l)
+            out.append(l->text());
+    return out;
+}
+
+void ListPage::rebuildFooter()
+{
+    QString signature = QStringLiteral("%1|%2|%3|").arg(m_state->rptcount()).arg(m_state->displayMode()).arg(int(windowWidth()));
+    signature += toQ(m_state->total().dump()) + m_state->rowColorStates().join(QLatin1Char(','));
+    for (const QString &s : m_state->rowColorStates())
+        signature += QStringLiteral("|%1%2").arg(m_state->getRowStateBgColor(s).value_or(QColor()).name(),
+                                                  m_state->getRowStateTextColor(s).value_or(QColor()).name());
+    if (signature == m_footerSignature)
+        return;
+    m_footerSignature = signature;
+    if (m_footer) {
+        bodyLayout()->removeWidget(m_footer);
+        m_footer->hide();
+        m_footer->deleteLater();
+    }
+    m_footer = nullptr;
+    m_countLabel = nullptr;
+    m_legendChips.clear();
+    m_totalLabels.clear();
+    if (m_state->rptcount() < 1)
+        return;
+    m_footer = buildFooter();
+    if (m_footer)
+        bodyLayout()->addWidget(m_footer);
+}
+
+QWidget *ListPage::buildFooter()
+{
+    auto *content = new QWidget();
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_countLabel = new QLabel(QStringLiteral("共%1条记录").arg(m_state->rptcount()), content);
+    m_countLabel->setObjectName(QStringLiteral("listCount"));
+    row->addWidget(m_countLabel);
+    const bool grid = m_state->displayMode() == 1;
+    if (grid) {
+        row->addSpacing(10);
+        auto *chips = new QWidget();
+        auto *chipRow = new QHBoxLayout(chips);
+        chipRow->setContentsMargins(0, 0, 0, 0);
+        chipRow->setSpacing(6);
+        chipRow->setAlignment(Qt::AlignVCenter);
+        for (const QString &state : m_state->rowColorStates()) {
+            auto *chip = new QLabel(ListPageStateMixin::getRowStateText(state), chips);
+            chip->setObjectName(QStringLiteral("listLegendChip"));
+            const QColor bg = m_state->getRowStateBgColor(state).value_or(ctl::withOpacity(ctl::onSurfaceColor(), 0.08));
+            const QColor fg = m_state->getRowStateTextColor(state).value_or(ctl::onSurfaceColor());
+            chip->setStyleSheet(QStringLiteral("QLabel#listLegendChip{background:%1;color:%2;border-radius:8px;padding:1px 8px;font-size:12px;}")
+                                    .arg(ctl::css(bg), ctl::css(fg)));
+            chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            chipRow->addWidget(chip, 0, Qt::AlignVCenter);
+            m_legendChips.append(chip);
+        }
+        chipRow->addStretch(1);
+        row->addWidget(bareScroll(chips, content), 1);
+    } else {
+        row->addStretch(1);
+    }
+    if (QWidget *totals = extraFooterWidget())
+        row->addWidget(totals);
+    QWidget *bar = WidgetUtil::listBottomBar(content, this);
+    bar->setObjectName(QStringLiteral("listBottomBar"));
+    return bar;
+}
+
+// ---------------------------------------------------------------- copying from the grid
+
+void ListPage::showCellMenu(int rowIndex, int column)
+{
+    if (!m_state->tableConfig())
+        return;
+    const QString cell = m_state->tableCellText(rowIndex, column);
+    QPointer<ListPage> self(this);
+    auto run = [](QPointer<ListPage> page, int r, int c, QString cellText) -> QCoro::Task<void> {
+        QList<ListTileItem> items;
+        ListTileItem copyRow;
+        copyRow.id = "copyRow";
+        copyRow.name = QStringLiteral("复制行数据");
+        copyRow.onTap = [](const ListTileItem &) {};
+        ListTileItem copyCell;
+        copyCell.id = "copyCell";
+        copyCell.name = QStringLiteral("复制单元格");
+        copyCell.onTap = [](const ListTileItem &) {};
+        items << copyRow << copyCell;
+        auto *footer = new QLabel();
+        footer->setObjectName(QStringLiteral("listCellText"));
+        footer->setTextFormat(Qt::PlainText);
+        footer->setWordWrap(true);
+        footer->setMaximumSize(300, 50);
+        footer->setStyleSheet(QStringLiteral("color:grey;"));
+        const QFontMetrics fm(footer->font());
+        QString shown = cellText;
+        if (fm.boundingRect(QRect(0, 0, 300, 10000), Qt::TextWordWrap, shown).height() > fm.lineSpacing() * 3)
+            shown = fm.elidedText(cellText, Qt::ElideRight, 300 * 3 - fm.horizontalAdvance(QStringLiteral("…")));
+        footer->setText(shown);
+        const std::optional<ListTileItem> chosen = co_await WidgetUtil::showDialogSheet(items, std::nullopt, footer);
+        if (!chosen || !page)
+            co_return;
+        if (jsonText(chosen->id) == QLatin1String("copyRow"))
+            Util::copyText(page->m_state->tableRowText(r));
+        else
+            Util::copyText(page->m_state->tableCellText(r, c));
+    };
+    detach(run(self, rowIndex, column, cell));
+}
+
+// ---------------------------------------------------------------- events
+
+void ListPage::resizeEvent(QResizeEvent *event)
+{
+    Page::resizeEvent(event);
+    if (m_ready)
+        scheduleRefresh();
+}
+
+bool ListPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == m_dateLabel) {
+            selectDateRange();
+            return true;
+        }
+        if (watched == m_loadMore && m_loadMore->isVisible()) {
+            detach(m_state->loadMore());
+            return true;
+        }
+    }
+    return Page::eventFilter(watched, event);
+}
+
+ListPage::Body ListPage::shownBody() const
+{
+    if (m_stack->currentWidget() == m_empty)
+        return Body::Empty;
+    if (m_stack->currentWidget() == m_grid)
+        return Body::Grid;
+    return Body::Cards;
+}

@@ -1,0 +1,179 @@
+#pragma once
+// The generic view of every fixed-layout list page: it renders a ListPageStateMixin.
+//
+//   app bar      title; "刷新" (the desktop form of pull-to-refresh, also F5), "新增" when the page
+//                offers it and the user may add, "确认选择" in the pick modes that need confirming
+//   header       search bar (with the filter button), header row (header items, filter button,
+//                display toggle), sort bar, custom date bar
+//   body         "暂无数据", or the cards (one column below 600 logical pixels, a staggered grid of
+//                two, or three from 1200, columns) with their row actions (buttons on hover and a
+//                context menu) and the load-more line, or the data grid
+//   footer       "共" N "条记录", the row-state legend (grid display), the totals
+//
+// A page is a state class plus, usually, nothing more than
+//
+//   class BrandListPage : public ListPage {
+//   public:
+//       BrandListPage() : ListPage(new BrandListPageState) {}
+//   };
+//
+// A page whose cards differ overrides itemBuilder (or the title and subtitle builders).
+#include "widgets/page.h"
+
+#include <QPointer>
+#include <QVector>
+
+class ListPageStateMixin;
+class ListGrid;
+class ListCard;
+class QAbstractButton;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+class CommonInput;
+class CommonInputBar;
+class EmptyWidget;
+
+class ListPage : public Page
+{
+    Q_OBJECT
+public:
+    // Takes the state over.
+    explicit ListPage(ListPageStateMixin *state, QWidget *parent = nullptr);
+    ~ListPage() override;
+
+    ListPageStateMixin *state() const { return m_state; }
+
+    void onReady() override;
+    void onClose() override;
+
+    // ---- view hooks ----
+    // The content of one row's card (the card frame, tap, picked mark and actions are added).
+    virtual QWidget *itemBuilder(int index);
+    virtual QWidget *itemTitleBuilder(int index);
+    virtual QWidget *itemSubTitleBuilder(int index);
+    // The totals at the footer's end (none: no totals).
+    virtual QWidget *extraFooterWidget();
+    // Header parts of the page's own, above the search bar and under the header row.
+    virtual QWidget *headerTopExtraWidget() { return nullptr; }
+    virtual QWidget *headerExtraWidget() { return nullptr; }
+
+    // ---- what is shown (tests and screenshots) ----
+    enum class Body { Empty, Cards, Grid };
+    Body shownBody() const;
+    QWidget *searchBar() const { return m_searchBar; }
+    QLineEdit *searchEdit() const;
+    QWidget *headerRow() const { return m_headerRow; }
+    QList<QToolButton *> headerItemButtons() const { return m_headerButtons; }
+    QToolButton *toggleButton() const { return m_toggle; }
+    QToolButton *filterButton() const { return m_filterButton; }
+    QToolButton *addButton() const { return m_addButton; }
+    QToolButton *confirmButton() const { return m_confirmButton; }
+    QToolButton *refreshButton() const { return m_refreshButton; }
+    QWidget *orderBar() const { return m_orderBar; }
+    QList<QWidget *> orderEntries() const { return m_orderEntries; }
+    QWidget *dateBar() const { return m_dateBar; }
+    QLabel *dateBarLabel() const { return m_dateLabel; }
+    ListGrid *grid() const { return m_grid; }
+    QScrollArea *cardsArea() const { return m_cardsArea; }
+    int cardCount() const { return m_cards.size(); }
+    ListCard *card(int index) const;
+    // The row's wrapper (the card with its row actions).
+    QWidget *cardRow(int index) const;
+    int cardColumns() const { return m_columnCount; }
+    // Which card column a row's card stands in.
+    int cardColumnOf(int index) const;
+    EmptyWidget *emptyView() const { return m_empty; }
+    QWidget *footer() const { return m_footer; }
+    QLabel *footerCountLabel() const { return m_countLabel; }
+    QList<QLabel *> legendChips() const { return m_legendChips; }
+    QStringList footerTotals() const;
+    QLabel *loadMoreLabel() const { return m_loadMore; }
+    // The header's height: the sum of the parts shown.
+    double headerHeight() const;
+    // The header item's drop-down menu, while open.
+    QMenu *openMenu() const { return m_menu; }
+    // The copy sheet of a grid cell (what a long press or right click opens).
+    void showCellMenu(int rowIndex, int column);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void scheduleRefresh();
+    void refresh();
+    void refreshAppBar();
+    void rebuildHeader();
+    QWidget *buildHeaderRow();
+    QWidget *buildOrderBar();
+    QWidget *buildDateBar();
+    void rebuildFooter();
+    QWidget *buildFooter();
+    void rebuildCards();
+    void updateCards(int first, int last);
+    QWidget *buildCardRow(int index);
+    void placeCards();
+    int wantedColumns() const;
+    void refreshSelectionMarks();
+    void refreshLoadMore();
+    void checkNearEnd(bool fromScroll);
+    void openHeaderItem(int index, QToolButton *button);
+    void selectDateRange();
+    void submitSearch(const QString &text);
+    double windowWidth() const;
+
+    ListPageStateMixin *m_state;
+    bool m_refreshPending = false;
+    bool m_ready = false;
+
+    QToolButton *m_refreshButton = nullptr;
+    QToolButton *m_addButton = nullptr;
+    QToolButton *m_confirmButton = nullptr;
+    bool m_addIconForm = false;
+
+    QWidget *m_header = nullptr;
+    QVBoxLayout *m_headerLayout = nullptr;
+    QWidget *m_searchBar = nullptr;
+    CommonInput *m_searchInput = nullptr;
+    CommonInputBar *m_searchModes = nullptr;
+    QToolButton *m_searchFilterButton = nullptr;
+    QToolButton *m_searchToggle = nullptr;
+    QWidget *m_headerRow = nullptr;
+    QList<QToolButton *> m_headerButtons;
+    QToolButton *m_toggle = nullptr;
+    QToolButton *m_filterButton = nullptr;
+    QWidget *m_orderBar = nullptr;
+    QList<QWidget *> m_orderEntries;
+    QWidget *m_dateBar = nullptr;
+    QLabel *m_dateLabel = nullptr;
+    QWidget *m_topExtra = nullptr;
+    QWidget *m_extra = nullptr;
+    QString m_headerSignature;
+    QPointer<QMenu> m_menu;
+
+    QStackedWidget *m_stack = nullptr;
+    EmptyWidget *m_empty = nullptr;
+    QScrollArea *m_cardsArea = nullptr;
+    QWidget *m_cardsHost = nullptr;
+    QHBoxLayout *m_columnsLayout = nullptr;
+    QList<QVBoxLayout *> m_columnLayouts;
+    QVector<QWidget *> m_cards;        // the row wrappers, by row index
+    QVector<int> m_cardColumn;         // the column each wrapper stands in
+    int m_columnCount = 1;
+    QLabel *m_loadMore = nullptr;
+    ListGrid *m_grid = nullptr;
+    bool m_gridDirty = true;
+
+    QWidget *m_footer = nullptr;
+    QLabel *m_countLabel = nullptr;
+    QList<QLabel *> m_legendChips;
+    QList<QLabel *> m_totalLabels;
+    QString m_footerSignature;
+    QString m_selectionSignature;
+};

@@ -1,0 +1,434 @@
+// The generic list view and filter page view, driven as a person would, against the sandbox.
+#include "list_fixture.h"
+
+#include "widgets/controls/pick_sheet.h"
+#include "widgets/controls/slidable_action.h"
+#include "widgets/form/form_util.h"
+#include "widgets/list/filter_page.h"
+#include "widgets/list/list_card.h"
+#include "widgets/list/list_date_pickers.h"
+#include "widgets/list/list_grid.h"
+#include "widgets/list/list_page.h"
+#include "widgets/messages/dialog_sheet.h"
+#include "widgets/views/small_views.h"
+
+#include <QCalendarWidget>
+#include <QCoroTimer>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace listtest;
+using testsupport::runTask;
+using testsupport::saveScreenshot;
+
+namespace {
+
+class TestBillListPage : public ListPage
+{
+public:
+    explicit TestBillListPage(TestBillListPageState *state = new TestBillListPageState) : ListPage(state) {}
+};
+
+class TestBillFilterPage : public FilterPage
+{
+public:
+    TestBillFilterPage() : FilterPage(new TestBillFilterPageState) {}
+};
+
+// A navigator whose pages stay open until released, so a second click lands while the first
+// action still runs.
+class HoldingNavigator : public RecordingNavigator
+{
+public:
+    QCoro::Task<std::optional<Row>> push(QString route, Row args) override
+    {
+        ++pushes;
+        RecordingNavigator::push(route, args);
+        while (!released)
+            co_await sleep(10);
+        co_return std::nullopt;
+    }
+    static QCoro::Task<void> sleep(int ms)
+    {
+        QTimer t;
+        t.setSingleShot(true);
+        t.start(ms);
+        co_await qCoro(t).waitForTimeout();
+    }
+    int pushes = 0;
+    bool released = false;
+};
+
+// Clicks a day in a calendar as a person would: the month is turned to, then the day's cell clicked.
+void clickDay(QCalendarWidget *cal, const QDate &day)
+{
+    cal->setCurrentPage(day.year(), day.month());
+    auto *view = cal->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_TRUE(view);
+    QAbstractItemModel *model = view->model();
+    QModelIndex hit;
+    // Days of the month before stand only in the first row (23 and later), those of the month
+    // after only in the last rows (14 and earlier).
+    for (int r = 1; r < model->rowCount(); ++r)
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex i = model->index(r, c);
+            if (model->data(i).toInt() != day.day())
+                continue;
+            if (day.day() <= 15 && hit.isValid())
+                continue;
+            hit = i;
+        }
+    ASSERT_TRUE(hit.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(hit).center());
+}
+
+} // namespace
+
+class ListViewTest : public ListTest
+{
+protected:
+    std::unique_ptr<TestBillListPage> open(QSize size, const Row &args = Row::object(),
+                                           TestBillListPageState *state = new TestBillListPageState)
+    {
+        auto page = std::make_unique<TestBillListPage>(state);
+        page->setRoute(QStringLiteral("/client_test_bill_list"), args);
+        page->resize(size);
+        page->show();
+        page->onReady();
+        settle(page.get());
+        return page;
+    }
+    void settle(ListPage *page)
+    {
+        EXPECT_TRUE(waitFor([&] { return !page->state()->isLoading() && !page->state()->isLoadingMore(); }));
+        testsupport::spin(150); // the load-more indicator is told 100 ms after a load
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(ListViewTest, CardsAndGridAtTheThreeWidths)
+{
+    struct Case {
+        int width;
+        ListPage::Body start;
+        int cardColumns;
+        const char *name;
+    } cases[] = {{480, ListPage::Body::Cards, 1, "mobile"},
+                 {650, ListPage::Body::Cards, 2, "mobile650"},
+                 {900, ListPage::Body::Grid, 2, "tablet"},
+                 {1300, ListPage::Body::Grid, 3, "desktop"}};
+    for (const Case &c : cases) {
+        auto page = open(QSize(c.width, 760));
+        EXPECT_EQ(page->shownBody(), c.start) << c.name;
+        EXPECT_EQ(page->title(), "测试单据");
+        ASSERT_TRUE(page->footerCountLabel()) << c.name;
+        EXPECT_EQ(page->footerCountLabel()->text(), "共47条记录");
+        EXPECT_EQ(page->footerTotals(), (QStringList{"1128", "112800"})) << c.name;
+        EXPECT_EQ(page->headerHeight(), 72) << c.name; // search bar and header row
+        // The add action: an icon on a mobile-size window, the text "新增" otherwise.
+        ASSERT_TRUE(page->addButton()->isVisible());
+        EXPECT_EQ(page->addButton()->toolButtonStyle() == Qt::ToolButtonIconOnly, c.width < 720) << c.name;
+        EXPECT_EQ(page->addButton()->toolTip(), "新增");
+        EXPECT_FALSE(page->confirmButton()->isVisible());
+        const QString first = c.start == ListPage::Body::Cards ? "cards" : "grid";
+        saveScreenshot(page.get(), QStringLiteral("list_%1_%2").arg(first, QString::number(c.width)));
+        if (c.start == ListPage::Body::Grid) {
+            EXPECT_EQ(page->legendChips().size(), 1);
+            EXPECT_EQ(page->legendChips().at(0)->text(), "草稿");
+        }
+        // The toggle flips the display.
+        ASSERT_TRUE(page->toggleButton());
+        EXPECT_EQ(page->toggleButton()->toolTip(), "切换显示方式");
+        QTest::mouseClick(page->toggleButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        testsupport::spin(30);
+        const ListPage::Body other = c.start == ListPage::Body::Cards ? ListPage::Body::Grid : ListPage::Body::Cards;
+        EXPECT_EQ(page->shownBody(), other) << c.name;
+        if (other == ListPage::Body::Cards) {
+            EXPECT_EQ(page->cardColumns(), c.cardColumns) << c.name;
+            EXPECT_EQ(page->cardCount(), page->state()->rowCount());
+            // The staggered grid fills every column.
+            std::set<int> used;
+            for (int i = 0; i < page->cardCount(); ++i)
+                used.insert(page->cardColumnOf(i));
+            EXPECT_EQ(int(used.size()), c.cardColumns) << c.name;
+        }
+        saveScreenshot(page.get(), QStringLiteral("list_%1_%2").arg(other == ListPage::Body::Cards ? "cards" : "grid",
+                                                                    QString::number(c.width)));
+    }
+}
+
+TEST_F(ListViewTest, NoDataIsShownOnlyAfterTheLoadHasEnded)
+{
+    ASSERT_TRUE(sandbox().loadEntity("test_bill", billEntity(0)));
+    sandbox::Fault slow;
+    slow.delayMs = 400;
+    slow.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "test_bill.list", slow);
+    auto page = std::make_unique<TestBillListPage>();
+    page->setRoute(QStringLiteral("/client_test_bill_list"), Row::object());
+    page->resize(500, 600);
+    page->show();
+    page->onReady();
+    testsupport::spin(100);
+    EXPECT_TRUE(page->state()->isLoading());
+    EXPECT_NE(page->shownBody(), ListPage::Body::Empty);
+    settle(page.get());
+    EXPECT_EQ(page->shownBody(), ListPage::Body::Empty);
+    EXPECT_EQ(page->emptyView()->text(), "暂无数据");
+    EXPECT_EQ(page->footer(), nullptr); // no rows: no count, no totals
+    EXPECT_FALSE(page->toggleButton()); // no columns and rows: no toggle
+}
+
+TEST_F(ListViewTest, TypingInTheSearchBarSubmitsAfterThePause)
+{
+    auto page = open(QSize(500, 700));
+    sandbox().clearRequests();
+    ASSERT_TRUE(page->searchEdit());
+    EXPECT_EQ(page->searchEdit()->placeholderText(), "单据编号、客户名称");
+    QTest::keyClicks(page->searchEdit(), "TB002");
+    ASSERT_TRUE(waitFor([&] { return !listBodies().empty(); }, 3000));
+    settle(page.get());
+    // One request for the whole word, sent after the typing pause.
+    ASSERT_EQ(listBodies().size(), 1u);
+    EXPECT_EQ(listBodies()[0]["filter"]["keywords"], "TB002");
+    EXPECT_EQ(page->cardCount(), 10); // TB0020..TB0029
+}
+
+TEST_F(ListViewTest, HeaderMenusDateBarAndSortBar)
+{
+    auto *state = new TestBillListPageState;
+    state->m_orderItems = {OrderItem{"amount", "金额", 0}, OrderItem{"bill_date", "日期", 0}};
+    auto page = open(QSize(800, 700), Row::object(), state);
+    EXPECT_EQ(page->headerHeight(), 36 + 36 + 36);
+    ASSERT_EQ(page->headerItemButtons().size(), 2);
+    EXPECT_EQ(page->headerItemButtons()[0]->text(), "全部状态");
+
+    // The state drop-down: "已审核" reloads with the state.
+    sandbox().clearRequests();
+    QTest::mouseClick(page->headerItemButtons()[0], Qt::LeftButton);
+    ASSERT_TRUE(page->openMenu());
+    const auto actions = page->openMenu()->actions();
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_TRUE(actions[0]->isChecked());
+    actions[1]->trigger();
+    ASSERT_TRUE(waitFor([&] { return !listBodies().empty(); }));
+    settle(page.get());
+    EXPECT_EQ(listBodies()[0]["filter"]["state"], "1");
+    EXPECT_EQ(page->headerItemButtons()[0]->text(), "已审核");
+    EXPECT_EQ(page->state()->rptcount(), 31);
+
+    // The date drop-down's "自定义" adds the date bar, which opens the range picker.
+    QTest::mouseClick(page->headerItemButtons()[1], Qt::LeftButton);
+    ASSERT_TRUE(page->openMenu());
+    page->openMenu()->actions()[2]->trigger();
+    ASSERT_TRUE(waitFor([&] { return page->dateBar() != nullptr; }));
+    settle(page.get());
+    EXPECT_EQ(page->headerHeight(), 36 + 36 + 36 + 42);
+    const QString today = QDate::currentDate().toString("yyyy.MM.dd");
+    EXPECT_EQ(page->dateBarLabel()->text(), today + " - " + today);
+    sandbox().clearRequests();
+    QTest::mouseClick(page->dateBarLabel(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return ListDatePickers::openSheet() != nullptr; }));
+    clickDay(ListDatePickers::calendar(0), QDate(2024, 1, 10));
+    clickDay(ListDatePickers::calendar(0), QDate(2024, 1, 12));
+    auto *caption = ListDatePickers::openSheet()->findChild<QLabel *>("listDateRangeCaption");
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text(), "2024.01.10 - 2024.01.12");
+    saveScreenshot(page.get(), "list_date_range_picker");
+    QTest::mouseClick(ListDatePickers::openSheet()->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !listBodies().empty(); }));
+    settle(page.get());
+    EXPECT_EQ(listBodies()[0]["filter"]["begin_date"], "2024-01-10");
+    EXPECT_EQ(listBodies()[0]["filter"]["end_date"], "2024-01-12");
+    EXPECT_EQ(page->dateBarLabel()->text(), "2024.01.10 - 2024.01.12");
+
+    // The sort bar: a tap sorts ascending, a second descending; the other entry is unsorted.
+    ASSERT_EQ(page->orderEntries().size(), 2);
+    sandbox().clearRequests();
+    QTest::mouseClick(page->orderEntries()[0], Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !listBodies().empty(); }));
+    settle(page.get());
+    EXPECT_EQ(listBodies()[0]["orderby"].dump(), R"([{"field":"amount","order":1}])");
+    EXPECT_EQ(page->orderEntries()[0]->property("order").toInt(), 1);
+    QTest::mouseClick(page->orderEntries()[0], Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return listBodies().size() >= 2; }));
+    settle(page.get());
+    EXPECT_EQ(page->orderEntries()[0]->property("order").toInt(), -1);
+    EXPECT_EQ(page->orderEntries()[1]->property("order").toInt(), 0);
+    saveScreenshot(page.get(), "list_header_bars");
+}
+
+TEST_F(ListViewTest, ScrollingNearTheEndLoadsTheNextPage)
+{
+    auto page = open(QSize(500, 600));
+    ASSERT_EQ(page->shownBody(), ListPage::Body::Cards);
+    ASSERT_EQ(page->cardCount(), 40);
+    sandbox().clearRequests();
+    QScrollBar *bar = page->cardsArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 400);
+    bar->setValue(bar->maximum() / 2); // not near the end yet
+    testsupport::spin(50);
+    EXPECT_TRUE(listBodies().empty());
+    bar->setValue(bar->maximum() - 100);
+    ASSERT_TRUE(waitFor([&] { return page->cardCount() == 47; }));
+    settle(page.get());
+    ASSERT_EQ(listBodies().size(), 1u);
+    EXPECT_EQ(listBodies()[0]["offset"], 40);
+    EXPECT_EQ(page->loadMoreLabel()->text(), "没有更多数据了");
+}
+
+TEST_F(ListViewTest, RowActionsShowOnHoverAndDeleteAsks)
+{
+    auto page = open(QSize(700, 700));
+    ASSERT_EQ(page->shownBody(), ListPage::Body::Cards);
+    auto *row = qobject_cast<SlidableRow *>(page->cardRow(1)); // bill 2, a draft
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->actions().size(), 2);
+    EXPECT_EQ(row->actions()[0]->action().label, "详情");
+    EXPECT_EQ(row->actions()[1]->action().label, "删除");
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(row, &enter);
+    EXPECT_TRUE(row->actionsShown());
+    saveScreenshot(page.get(), "list_row_actions");
+    ui.dialogs.script(DialogAnswer::cancel());
+    QTest::mouseClick(row->actions()[1], Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !ui.dialogs.calls().empty(); }));
+    EXPECT_EQ(ui.dialogs.calls()[0].text, "确定要删除[TB0002]吗？");
+    EXPECT_TRUE(sandbox().requests("test_bill.del").empty());
+    // The card itself: a draft carries its tag; a tap opens the record page.
+    QTest::mouseClick(page->card(0), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+    EXPECT_EQ(nav.calls()[0].route, "/client_test_bill_detail");
+    EXPECT_EQ(rowText(nav.calls()[0].args, "id"), "1");
+}
+
+TEST_F(ListViewTest, AGridCellMenuCopiesTheRowOrTheCell)
+{
+    auto page = open(QSize(1000, 700));
+    ASSERT_EQ(page->shownBody(), ListPage::Body::Grid);
+    ListGrid *grid = page->grid();
+    const QRect cell = grid->cellRect(2, 1);
+    ASSERT_FALSE(cell.isEmpty());
+    const QPoint at = grid->cellView()->mapFrom(grid, cell.center());
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->cellView()->mapToGlobal(at));
+    QApplication::sendEvent(grid->cellView(), &menu);
+    ASSERT_TRUE(waitFor([] { return PickSheetDialog::current() != nullptr; }));
+    const auto rows = PickSheetDialog::current()->rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]->titleText(), "复制行数据");
+    EXPECT_EQ(rows[1]->titleText(), "复制单元格");
+    auto *cellText = PickSheetDialog::current()->window()->findChild<QLabel *>("listCellText");
+    ASSERT_TRUE(cellText);
+    EXPECT_EQ(cellText->text(), "TB0003");
+    saveScreenshot(page.get(), "list_cell_menu");
+    QTest::mouseClick(rows[0], Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return PickSheetDialog::current() == nullptr; }));
+    testsupport::spin(20);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "3,TB0003,批发出货单 3,杭州衣尚服饰店,2024-01-03,3,300");
+    EXPECT_EQ(ui.overlay.toasts().back(), "复制成功");
+
+    // A tap on a grid row opens its record page.
+    QTest::mouseClick(grid->cellView(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+    EXPECT_EQ(rowText(nav.calls()[0].args, "id"), "3");
+}
+
+TEST_F(ListViewTest, PickingFromCardsAndConfirming)
+{
+    Row args = Row::object();
+    args["openType"] = 2;
+    auto page = open(QSize(700, 700), args);
+    EXPECT_EQ(page->title(), "选择测试单据");
+    ASSERT_TRUE(page->confirmButton()->isVisible());
+    EXPECT_EQ(page->confirmButton()->toolTip(), "确认选择");
+    QTest::mouseClick(page->card(0), Qt::LeftButton);
+    QTest::mouseClick(page->card(3), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->card(0));
+    EXPECT_TRUE(page->card(0)->isSelected());
+    EXPECT_EQ(page->card(3)->ribbonText(), "已选中");
+    EXPECT_FALSE(page->card(1)->isSelected());
+    saveScreenshot(page.get(), "list_picking");
+    QTest::mouseClick(page->confirmButton(), Qt::LeftButton);
+    QTest::mouseClick(page->confirmButton(), Qt::LeftButton);
+    int pops = 0;
+    for (const auto &c : nav.calls())
+        if (c.kind == "pop") {
+            ++pops;
+            EXPECT_EQ((*c.result)["selected"].size(), 2u);
+            EXPECT_TRUE((*c.result)["selected"].contains("4"));
+        }
+    EXPECT_EQ(pops, 1);
+}
+
+TEST_F(ListViewTest, ASecondClickOnAddWhileTheRecordPageIsOpenDoesNothing)
+{
+    HoldingNavigator holding; // installed over the recording one for this test
+    auto page = open(QSize(1000, 700));
+    QTest::mouseClick(page->addButton(), Qt::LeftButton);
+    QTest::mouseClick(page->addButton(), Qt::LeftButton);
+    testsupport::spin(50);
+    EXPECT_EQ(holding.pushes, 1);
+    ASSERT_FALSE(holding.calls().empty());
+    EXPECT_EQ(holding.calls()[0].route, "/client_test_bill_detail");
+    EXPECT_EQ(holding.calls()[0].args["id"], "");
+    EXPECT_TRUE(holding.calls()[0].args["_fromState"].is_string());
+    holding.released = true;
+    ASSERT_TRUE(waitFor([&] { return !page->state()->actionGate().isRunning("detail"); }));
+    QTest::mouseClick(page->addButton(), Qt::LeftButton);
+    testsupport::spin(50);
+    EXPECT_EQ(holding.pushes, 2);
+    Navigator::install(&nav);
+}
+
+TEST_F(ListViewTest, TheFilterPageEditsDatesAndReturnsItsValues)
+{
+    Row args = Row::object();
+    Row dataItem = Row::object();
+    dataItem["code"] = "TB01";
+    dataItem["warehouse_id"] = "2";
+    dataItem["warehouse_name"] = "二号仓";
+    args["dataItem"] = dataItem;
+    TestBillFilterPage page;
+    page.setRoute("/client_test_bill_filter", args);
+    page.resize(700, 700);
+    page.show();
+    page.onReady();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.title(), "测试单据过滤条件");
+    const auto fields = page.form()->textFields();
+    ASSERT_EQ(fields.size(), 5);
+    EXPECT_EQ(fields[0]->text(), "TB01");
+    EXPECT_EQ(fields[1]->text(), "二号仓");
+    EXPECT_FALSE(fields[1]->suffix() == nullptr); // the clear icon of a filled picker field
+    saveScreenshot(&page, "filter_page");
+
+    // A tap on the date field opens the date picker; its date fills the field.
+    QTest::mouseClick(fields[3]->lineEdit(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return ListDatePickers::openSheet() != nullptr; }));
+    clickDay(ListDatePickers::calendar(0), QDate(2024, 3, 8));
+    QTest::mouseClick(ListDatePickers::openSheet()->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page.state()->fieldController("created_begin")->text() == "2024-03-08"; }));
+
+    // Typing into the code field keeps the focus; "确定" returns every field.
+    QCoreApplication::processEvents();
+    QLineEdit *code = page.form()->textFields()[0]->lineEdit();
+    code->clear();
+    QTest::keyClicks(code, " TB02 ");
+    QTest::mouseClick(page.okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+    ASSERT_EQ(nav.calls().back().kind, "pop");
+    EXPECT_EQ(nav.calls().back().result->dump(),
+              R"({"code":"TB02","warehouse_id":"2","warehouse_name":"二号仓","customer_name":"",)"
+              R"("created_begin":"2024-03-08","created_end":""})");
+}
