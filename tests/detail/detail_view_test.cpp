@@ -6,7 +6,12 @@
 #include "common/sandbox_fixture.h"
 #include "detail_test_pages.h"
 #include "utils/app_util.h"
+#include "utils/image_util.h"
 #include "widgets/detail/detail_page.h"
+#include "widgets/views/picture_views.h"
+
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -195,4 +200,74 @@ TEST_F(DetailViewTest, ScreenshotsOfBothPagesAtThreeWidths)
             }
         }
     }
+}
+
+namespace {
+
+// A brand page with its picture at the top of the form.
+class BrandWithPictureState : public TestBrandState
+{
+public:
+    QStringList formFields() const override { return {QStringLiteral("avatar"), QStringLiteral("code"), QStringLiteral("name")}; }
+    std::optional<FormFieldModel> formFieldModelByField(const QString &field) override
+    {
+        if (field == QLatin1String("avatar")) {
+            FormFieldModel m;
+            m.fieldType = QStringLiteral("avatar");
+            return m;
+        }
+        return TestBrandState::formFieldModelByField(field);
+    }
+};
+
+class BrandWithPicturePage : public DetailPage
+{
+public:
+    explicit BrandWithPicturePage(BrandWithPictureState *s) : DetailPage(s), m_s(s) {}
+
+protected:
+    WidgetsByType extraWidgets() override
+    {
+        return {{QStringLiteral("avatar"), DetailWidgets::avatarWidget(m_s, 80, 80, QStringLiteral("品牌图片"))}};
+    }
+
+private:
+    BrandWithPictureState *m_s;
+};
+
+} // namespace
+
+TEST_F(DetailViewTest, PictureIsPickedByTappingIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("logo.png");
+    QImage img(40, 40, QImage::Format_RGB32);
+    img.fill(QColor(0x1e, 0x88, 0xe5));
+    ASSERT_TRUE(img.save(path));
+    ImageUtil::markPicked(path);
+
+    auto *state = new BrandWithPictureState;
+    state->avatarChooser = [path](QString) -> QCoro::Task<std::optional<QString>> { co_return path; };
+    BrandWithPicturePage page(state);
+    page.resize(600, 640);
+    page.setRoute(QStringLiteral("detail"), args("1"));
+    page.show();
+    page.onReady();
+    ASSERT_TRUE(waitFor([&] { return page.actionButton("edit") != nullptr && !state->data.empty(); }));
+    auto picture = [&] { return page.findChild<PictureBox *>(QStringLiteral("avatarPicture")); };
+    ASSERT_NE(picture(), nullptr);
+    // Viewing: a tap previews (no picture is chosen).
+    QTest::mouseClick(picture(), Qt::LeftButton);
+    testsupport::spin(50);
+    EXPECT_TRUE(state->avatarUrl.isEmpty());
+    ASSERT_FALSE(nav.calls().empty());
+    EXPECT_TRUE(nav.calls().back().route.contains("image_preview"));
+
+    click(&page, "edit");
+    ASSERT_TRUE(waitFor([&] { return page.actionButton("save") != nullptr; }));
+    QTest::mouseClick(picture(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return state->avatarUrl == path; }));
+    ASSERT_TRUE(waitFor([&] { return picture() && picture()->source().kind == ImageSource::Kind::File; }));
+    testsupport::spin(50);
+    EXPECT_FALSE(testsupport::saveScreenshot(&page, QStringLiteral("detail_brand_picture_edit_600")).isEmpty());
 }
