@@ -36,7 +36,9 @@ int main(int argc, char **argv)
 
     MyApp window;
     QObject::connect(&window, &MyApp::exitRequested, &app, &QApplication::quit);
-    window.show();
+    // The start page's version check goes out before the window is mapped: the request and the
+    // first frame then overlap instead of queueing.
     window.start();
+    window.show();
     return app.exec();
 }

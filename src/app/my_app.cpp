@@ -50,21 +50,23 @@ MyApp::MyApp(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("myApp"));
     setWindowTitle(QString());
+    // The text scale first: widgets made afterwards take the application font as they are born.
+    systemFont(); // the platform's font is taken before the text scale changes it
+    m_useSystemFontScale = OptionUtil::getUseSystemFontScale();
+    applyTextScale();
+    setUpLocale();
+    ThemeWidgets::install();
+
     m_pages = new QStackedWidget(this);
     setCentralWidget(m_pages);
     resize(1280, 800);
     m_sizeClass = sizeClass();
     Navigator::install(this);
 
-    setUpLocale();
-    systemFont(); // the platform's font is taken before the text scale changes it
-    ThemeWidgets::install();
     m_overlay = new WidgetOverlay(this);
     Overlay::install(m_overlay);
     Dialogs::install(new WidgetDialogs(this));
     Sounds::install(new QtSounds(this));
-    m_useSystemFontScale = OptionUtil::getUseSystemFontScale();
-    applyTextScale();
     m_eventSubscription = EventBusUtil::getInstance()->listen(this, [this](const DataChangedEvent &e) {
         if (e.name == QLatin1String("use_system_font_scale_changed"))
             rebuild();
@@ -256,6 +258,8 @@ void MyApp::applyTextScale()
     QFont f = systemFont();
     const double scale = m_useSystemFontScale ? ThemeUtil::textScaleFactor(systemTextScale()) : 1.0;
     f.setPointSizeF(basePointSize * scale);
+    if (QApplication::font() == f)
+        return;
     QApplication::setFont(f);
     // Qt gives a new application font only to widgets made afterwards; the open ones take it
     // when their font is set back to "inherit everything". A font a widget set itself stays.
