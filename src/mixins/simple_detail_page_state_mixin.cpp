@@ -684,3 +684,19 @@ QCoro::Task<void> SimpleDetailPageStateMixin::selectSimpleItem(QString idKey, QS
     rebuild();
     setFieldValue(nameKey, rowText(*picked, "name"));
 }
+
+QCoro::Task<void> SimpleDetailPageStateMixin::selectFieldDate(QString field)
+{
+    const QString current = rowText(data, toStd(field));
+    QDate initial = current.isEmpty() ? QDate() : QDate::fromString(current.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!initial.isValid())
+        initial = QDate::currentDate();
+    if (!dateChooser)
+        co_return;
+    QPointer<SimpleDetailPageStateMixin> self(this);
+    std::optional<QDate> chosen = co_await dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 1, 1));
+    if (!self || !chosen || !chosen->isValid())
+        co_return;
+    data[toStd(field)] = toStd(chosen->toString(QStringLiteral("yyyy-MM-dd")));
+    rebuild();
+}

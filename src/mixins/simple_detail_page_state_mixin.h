@@ -12,6 +12,8 @@
 //   };
 #include "mixins/detail_page_state_mixin.h"
 
+#include <QDate>
+
 // One field of the configuration, as the form and the save read it.
 struct SimpleFieldConfig {
     QString labelText;
@@ -115,6 +117,12 @@ public:
     QCoro::Task<Row> getSavePostData();
     Row buildSavePostData();
     QCoro::Task<void> selectSimpleItem(QString idKey, QString nameKey, QString route);
+    // A date picker from 1900-01-01 to 9999-01-01 starting at the record's date (today when it
+    // has none); the chosen date goes into the record as "yyyy-MM-dd". The field's text is the
+    // caller's to set.
+    QCoro::Task<void> selectFieldDate(QString field);
+    // How a date is chosen; the view installs its calendar dialog. None: nothing is chosen.
+    std::function<QCoro::Task<std::optional<QDate>>(QDate initial, QDate first, QDate last)> dateChooser;
 
     // The text a loaded value shows in a field of `type` ("date", "datetime" or other). A value
     // that is no date shows as it came.

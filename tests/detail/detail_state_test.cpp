@@ -574,3 +574,31 @@ TEST_F(DetailStateTest, FieldModelsFollowTheMode)
     EXPECT_EQ(page.data["region_name"], "");
     EXPECT_TRUE(page.clearSuffixIcon("name").isEmpty());
 }
+
+TEST_F(DetailStateTest, ShopFeeDateAndRecordPickers)
+{
+    TestShopFeeState page;
+    runTask(page.open(args("1", "shop_fee_list")));
+    QDate offered;
+    page.dateChooser = [&offered](QDate initial, QDate first, QDate last) -> QCoro::Task<std::optional<QDate>> {
+        offered = initial;
+        EXPECT_EQ(first, QDate(1900, 1, 1));
+        EXPECT_EQ(last, QDate(9999, 1, 1));
+        co_return QDate(2024, 6, 3);
+    };
+    runTask(page.selectFieldDate("bill_date"));
+    EXPECT_EQ(offered, QDate(2024, 5, 1));
+    EXPECT_EQ(page.data["bill_date"], "2024-06-03");
+    // The shown text is left to the caller.
+    EXPECT_EQ(page.fieldController("bill_date")->text(), "2024-05-01");
+
+    // Pickers open only while editing.
+    runTask(page.selectSimpleItem("shop_id", "shop_name", "/client_shop_list"));
+    EXPECT_TRUE(nav.calls().empty());
+    runTask(page.runAction("edit"));
+    nav.scriptResult(json::parse(R"({"id": "5", "name": "五店"})"));
+    runTask(page.selectSimpleItem("shop_id", "remark", "/client_shop_list"));
+    EXPECT_EQ(nav.calls()[0].args, json::parse(R"({"openType": 1, "selectType": 0, "selectedItems": ["3"], "filter": {"state": 1}, "appTitle": null})"));
+    EXPECT_EQ(page.data["shop_id"], "5");
+    EXPECT_EQ(page.fieldController("remark")->text(), "五店");
+}
