@@ -1,6 +1,7 @@
 #include "app/routes/register_pages.h"
 
 #include "app/routes/route_table.h"
+#include "pages/account_bind_list/account_pages.h"
 #include "pages/main/main_page.h"
 #include "pages/small_pages.h"
 #include "pages/start/start_page.h"
@@ -22,5 +23,6 @@ void registerAllPages()
         return;
     done = true;
     registerShellPages();
+    registerAccountPages();
     registerSmallPages();
 }
