@@ -183,20 +183,21 @@ public:
     QCoro::Task<void> loadMore();
     QCoro::Task<void> initPerms();
 
-    Row getRequestFilter() const;
-    Row getOrderBy() const;
+    // The request filter and order (the server-configured variant builds its own).
+    virtual Row getRequestFilter() const;
+    virtual Row getOrderBy() const;
     Row customFilterDates() const;
     bool fillFilterCustomDateRange();
 
     // Picking and rows.
-    void tapItem(int index);
+    virtual void tapItem(int index);
     void goBack(std::optional<Row> result = std::nullopt);
-    bool canAdd() const;
-    bool canDel() const;
-    QCoro::Task<void> detailBack();
+    virtual bool canAdd() const;
+    virtual bool canDel() const;
+    virtual QCoro::Task<void> detailBack();
     void setDetailChangeData(const Row &change) override;
     // Delete with confirmation "确定要删除[" code "]吗？", then reload.
-    QCoro::Task<void> doDelete(Row row);
+    virtual QCoro::Task<void> doDelete(Row row);
     // The "delete" row action of bill lists (rows in state 0 when canDel).
     SlidableActionSpec deleteSlidableAction(const Row &row);
     SlidableActionSpec detailSlidableAction(const Row &row);

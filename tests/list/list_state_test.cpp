@@ -209,6 +209,30 @@ TEST_F(ListTest, AStoredOrderTypeIsRestoredOnlyWhenItIsStillAChoice)
     EXPECT_EQ(LocalStore::instance().value("_test_bill_list_order_type_"), "date");
 }
 
+TEST_F(ListTest, ATenantListPostsToTheTenantServer)
+{
+    class BindingListState : public ListPageStateMixin
+    {
+    public:
+        QString appId() const override { return "mptessary_bind"; }
+        ListServer listServer() const override { return ListServer::Tenant; }
+        bool noColumns() const override { return true; }
+        bool hasPermApp() const override { return false; }
+        bool offersAdd() const override { return false; }
+    };
+    BindingListState state;
+    startAndWait(state);
+    const auto requests = sandbox().requests("mptessary_bind.list");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].server, sandbox::Server::Tenant);
+    EXPECT_EQ(dumpOf(requests[0].jsonBody()),
+              R"({"filter":{"keywords":"","state":"1"},"limit":20,"offset":0,"reset":true,"rpttag":"",)"
+              R"("nocolumns":true,"from":"corvane","orderby":[],"outfields":[],"app_id":"mptessary_bind"})");
+    EXPECT_TRUE(sandbox().requests("app_user_perm.get").empty());
+    EXPECT_EQ(state.rowCount(), state.rptcount());
+    EXPECT_FALSE(state.showAddAction());
+}
+
 // ---------------------------------------------------------------- stale replies and broken paging
 
 TEST_F(ListTest, ANextPageOfAnOldQueryNeverMixesIntoANewOne)

@@ -11,6 +11,8 @@
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_date_pickers.h"
 #include "widgets/list/list_grid.h"
+#include "utils/image_util.h"
+#include "widgets/views/picture_views.h"
 #include "widgets/views/small_views.h"
 
 #include <QHBoxLayout>
@@ -666,6 +668,15 @@ QWidget *ListPage::itemSubTitleBuilder(int index)
     sub->setWordWrap(true);
     sub->setStyleSheet(QStringLiteral("color:%1;").arg(ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.6))));
     return sub;
+}
+
+QWidget *ListPage::itemLeadingBuilder(int index)
+{
+    const QString url = rowText(m_state->datas()[static_cast<size_t>(index)], "avatar_url");
+    WidgetUtil::PictureBoxOptions options;
+    if (!url.isEmpty())
+        options.onTap = [url] { ImageUtil::previewImage(url); };
+    return WidgetUtil::clipRRectAvatarImageWidget(ImageUtil::imageByUrl(url), 50, 50, options);
 }
 
 QWidget *ListPage::itemBuilder(int index)

@@ -57,6 +57,9 @@ public:
     virtual QWidget *itemBuilder(int index);
     virtual QWidget *itemTitleBuilder(int index);
     virtual QWidget *itemSubTitleBuilder(int index);
+    // For cards of a page's own that show the row's picture: its "avatar_url" in a 50 x 50 rounded
+    // box (a placeholder without one); a tap previews it.
+    QWidget *itemLeadingBuilder(int index);
     // The totals at the footer's end (none: no totals).
     virtual QWidget *extraFooterWidget();
     // Header parts of the page's own, above the search bar and under the header row.
