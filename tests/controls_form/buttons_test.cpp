@@ -156,6 +156,12 @@ TEST_F(ButtonsTest, PopupMenuOpensBelowItsButtonWithRoom)
     QTest::keyClick(menu, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(button->menu(), nullptr);
+
+    // A click beside the open menu closes it.
+    menu = button->showMenu();
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, QPoint(menu->width() + 40, menu->height() + 40));
+    QApplication::processEvents();
+    EXPECT_EQ(button->menu(), nullptr);
 }
 
 // ---------------------------------------------------------------- row actions

@@ -6,6 +6,7 @@
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -98,6 +99,7 @@ QList<PopupMenuRow *> PopupMenuEx::rows() const { return findChildren<PopupMenuR
 
 void PopupMenuEx::popupAt(const QRect &anchor)
 {
+    m_anchor = anchor;
     const QScreen *scr = QApplication::screenAt(anchor.center());
     const QRect avail = scr ? scr->availableGeometry() : QRect(0, 0, 1920, 1080);
     // Body height first, to know whether it fits below.
@@ -180,6 +182,15 @@ void PopupMenuEx::keyPressEvent(QKeyEvent *event)
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+void PopupMenuEx::mousePressEvent(QMouseEvent *event)
+{
+    // A click outside closes the menu and goes on to what lies under it, except a click on the
+    // menu's own button, which would only open it again.
+    if (m_anchor.contains(event->globalPosition().toPoint()))
+        setAttribute(Qt::WA_NoMouseReplay);
+    QWidget::mousePressEvent(event);
 }
 
 void PopupMenuEx::hideEvent(QHideEvent *event)

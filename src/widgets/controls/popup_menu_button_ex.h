@@ -47,9 +47,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     PopupMenuButtonExOptions m_options;
+    QRect m_anchor;
     QColor m_background;
     bool m_below = true;
     int m_arrowX = 0;
