@@ -8,7 +8,7 @@
 #include "utils/url_launcher.h"
 
 #include <QCoroTimer>
-#include <chrono>
+#include <QTimer>
 
 namespace {
 
@@ -51,7 +51,12 @@ QCoro::Task<void> PageUtil::gotoPageBySession(std::optional<Session> session)
         }
         if (failure) {
             MessageUtil::showErrorMessage(failure);
-            co_await QCoro::sleepFor(std::chrono::milliseconds(selectFailureDelayMs));
+            // A precise timer: a coarse one may end the pause up to 5 % early.
+            QTimer pause;
+            pause.setTimerType(Qt::PreciseTimer);
+            pause.setSingleShot(true);
+            pause.start(selectFailureDelayMs);
+            co_await qCoro(pause).waitForTimeout();
             replaceAll(QStringLiteral("/account_bind_list"));
             co_return;
         }
