@@ -225,9 +225,8 @@ TEST_F(LoginPageTest, AReplyWithoutASessionLeadsBackToLogin)
 
 TEST_F(LoginPageTest, TrialLoginUsesTheTrialSettingsAndKeepsTheLastUserCode)
 {
-    // The sandbox's trial user has another password than the build's default: the run-time
-    // setting overrides it.
-    qputenv("CORVANE_TRIAL_PASSWORD", "123456");
+    qunsetenv("CORVANE_TRIAL_USER_CODE");
+    qunsetenv("CORVANE_TRIAL_PASSWORD");
     storeValue("last_logined_email", Row("demo@corvane.test"));
     Row stored = Row::object();
     stored["session_id"] = "an-old-session";
@@ -241,7 +240,7 @@ TEST_F(LoginPageTest, TrialLoginUsesTheTrialSettingsAndKeepsTheLastUserCode)
     const auto sent = bodies("login");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["user_code"], "DEMO");
-    EXPECT_EQ(sent[0]["password"], toStd(md5("123456")));
+    EXPECT_EQ(sent[0]["password"], toStd(md5(QStringLiteral(CORVANE_TRIAL_PASSWORD))));
     EXPECT_EQ(sent[0]["account_bind_id"], ""); // never the stored session's
     EXPECT_EQ(LocalStore::instance().value("last_logined_email"), Row("demo@corvane.test"));
     EXPECT_EQ(LocalStore::instance().value("privacy_policy_checked"), Row(true));

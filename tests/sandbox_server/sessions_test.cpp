@@ -85,7 +85,7 @@ TEST_F(SandboxSessions, LoginChecksUserAndPasswordAndSetsTheTenantCookie)
                                     loginBody("DEMO@corvane.test", wire::kPasswordMd5)).parsed();
     EXPECT_EQ(byEmail["errcode"], 0);
     // The trial user goes straight to its demo account set.
-    const json trial = wire::post(server.tenantPort(), "login", loginBody("DEMO", wire::kPasswordMd5)).parsed();
+    const json trial = wire::post(server.tenantPort(), "login", loginBody("DEMO", wire::kTrialPasswordMd5)).parsed();
     ASSERT_EQ(trial["errcode"], 0);
     EXPECT_EQ(trial["data"]["account_bind_id"], "3");
 }

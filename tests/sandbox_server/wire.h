@@ -80,6 +80,8 @@ struct Session {
 };
 
 inline const char *const kPasswordMd5 = "e10adc3949ba59abbe56e057f20f883e"; // "123456"
+inline const char *const kTrialPasswordMd5 = "9320b1879bcfae0e4126cf026c7c7dbd"; // "qzvk"
+inline const char *passwordMd5For(const std::string &user) { return user == "DEMO" ? kTrialPasswordMd5 : kPasswordMd5; }
 
 inline Session login(sandbox::SandboxServer &server, const std::string &user = "demo",
                      const std::string &bindId = "1")
@@ -88,7 +90,7 @@ inline Session login(sandbox::SandboxServer &server, const std::string &user = "
     json body = json::object();
     body["appkey"] = "corvane";
     body["user_code"] = user;
-    body["password"] = kPasswordMd5;
+    body["password"] = passwordMd5For(user);
     body["account_bind_id"] = "";
     const Reply r = post(server.tenantPort(), "login", body);
     s.tenantCookie = "ziruredoduridozeva=" + setCookie(r, "ziruredoduridozeva");
