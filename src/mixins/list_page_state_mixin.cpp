@@ -1,15 +1,18 @@
 #include "mixins/list_page_state_mixin.h"
 
+#include "datasource/json_list_data_grid_source.h"
 #include "utils/app_perm.h"
 #include "utils/app_util.h"
 #include "utils/color_util.h"
 #include "utils/dialog_util.h"
 #include "utils/exec_future.h"
+#include "utils/header_filter_items.h"
 #include "utils/http_util.h"
 #include "utils/local_store.h"
 #include "utils/message_util.h"
 #include "utils/navigator.h"
 #include "utils/option_util.h"
+#include "utils/theme_util.h"
 #include "utils/util.h"
 
 #include <QTimer>
@@ -85,26 +88,6 @@ Row detailArgs(const QString &id, const QString &token)
     Row args = Row::object();
     args["id"] = toStd(id);
     args[DetailChangeSink::routeArgKey] = toStd(token);
-    return args;
-}
-
-Row pickerArgs(const Row &item)
-{
-    const Row &tap = rowValue(item, "tapParams");
-    Row args = Row::object();
-    args["openType"] = 1;
-    args["selectType"] = 1;
-    Row selected = Row::array();
-    const QString current = rowText(item, "currentId");
-    if (!current.isEmpty())
-        selected.push_back(toStd(current));
-    args["selectedItems"] = std::move(selected);
-    const Row &filter = rowValue(tap, "filter");
-    args["filter"] = filter.is_object() ? filter : Row::object();
-    const Row &extra = rowValue(tap, "arguments");
-    if (extra.is_object())
-        for (auto it = extra.begin(); it != extra.end(); ++it)
-            args[it.key()] = it.value();
     return args;
 }
 
@@ -506,6 +489,8 @@ QCoro::Task<PageApplied> ListPageStateMixin::loadData(LoadArgs a)
         self->resetGridDataSource();
         Q_EMIT self->rowsReset();
     } else if (applied.last >= applied.first) {
+        if (self->m_gridSource)
+            self->m_gridSource->updateDataGridSource();
         Q_EMIT self->rowsChanged(applied.first, applied.last);
     }
     self->m_detailChangeData = Row::object();
@@ -641,16 +626,7 @@ Row ListPageStateMixin::getRequestFilter() const
 
 Row ListPageStateMixin::dropDownHeaderFilter() const
 {
-    Row f = Row::object();
-    for (const Row &item : m_headerItems) {
-        const QString id = rowText(item, "id");
-        if (id.isEmpty())
-            continue;
-        const Row &current = rowValue(item, "currentId");
-        if (jsonText(current) == QLatin1String(allId))
-            continue;
-        f[toStd(id)] = current.is_null() ? Row("") : current;
-    }
+    Row f = HeaderFilterItems::requestFilter(Rows(m_headerItems.begin(), m_headerItems.end()));
     const Row dates = customFilterDates();
     for (auto it = dates.begin(); it != dates.end(); ++it)
         f[it.key()] = it.value();
@@ -732,10 +708,41 @@ void ListPageStateMixin::resetGridDataSource()
     // On a mobile-size window the small-screen frozen columns stay in force until the next reset.
     if (Util::isMobileSize(m_windowWidth))
         m_results.setFixedLeftColumns(m_results.fixedLeftColumnsSm());
+    delete m_gridSource.data();
     m_tableConfig = initDataTableConfig();
     m_summaryColumns.clear();
     if (!m_tableConfig)
         return;
+
+    QPointer<ListPageStateMixin> self(this);
+    JsonListDataGridSource::Options o;
+    o.summaryDatas = total();
+    o.fnIsRowSelected = [self](int rowIndex) { return self && self->isRowSelected(rowIndex); };
+    o.fnGetRowSelectedBgColor = [](int) -> std::optional<QColor> { return ThemeUtil::currentThemeColorScheme().primary; };
+    o.fnGetRowSelectedTextColor = [](int) -> std::optional<QColor> {
+        return ThemeUtil::currentThemeColorScheme().onPrimary;
+    };
+    o.fnGetRowBgColor = [self](int rowIndex) { return self ? self->tableRowBgColor(rowIndex) : std::nullopt; };
+    o.fnGetRowTextColor = [self](int rowIndex) { return self ? self->tableRowTextColor(rowIndex) : std::nullopt; };
+    // A tap and a double tap on a grid row both act as a tap on the row's card.
+    o.fnTap = [self](const Row &, const Row &, int rowIndex, int) {
+        if (self)
+            self->tableOnTap(rowIndex);
+    };
+    o.fnDoubleTap = o.fnTap;
+    if (m_tableConfig->remoteSort) {
+        o.fnOnSort = [self](const GridSortColumns &sorted) {
+            if (!self)
+                return;
+            Row order = Row::array();
+            for (const GridSortColumn &c : sorted)
+                order.push_back(orderEntry(c.name, c.descending ? -1 : 1));
+            self->tableOnSort(order);
+        };
+    }
+    Rows columns(m_tableConfig->dataColumns.begin(), m_tableConfig->dataColumns.end());
+    m_gridSource = new JsonListDataGridSource(std::move(columns), sharedDatas(), std::move(o), this);
+
     const Row &t = total();
     for (auto it = t.begin(); it != t.end(); ++it) {
         for (const Row &column : m_tableConfig->dataColumns) {
@@ -745,13 +752,22 @@ void ListPageStateMixin::resetGridDataSource()
             }
         }
     }
+    m_gridSource->setSortedColumns(m_tableConfig->sortedColumns.is_array() ? m_tableConfig->sortedColumns : Row::array());
 }
+
+JsonListDataGridSource *ListPageStateMixin::gridSource() const { return m_gridSource.data(); }
 
 void ListPageStateMixin::clearDataTable()
 {
     m_tableConfig.reset();
     m_summaryColumns.clear();
+    delete m_gridSource.data();
     m_results.clear();
+}
+
+void ListPageStateMixin::extraDispose()
+{
+    delete m_gridSource.data();
 }
 
 void ListPageStateMixin::setColumnsResizable(bool on)
@@ -880,6 +896,8 @@ void ListPageStateMixin::tapItem(int index)
     default:
         return;
     }
+    if (m_gridSource)
+        m_gridSource->refresh();
     emitChanged();
     Q_EMIT rowsChanged(index, index);
 }
@@ -1011,11 +1029,8 @@ void ListPageStateMixin::chooseHeaderOption(int itemIndex, int optionIndex)
     const Row &datas = rowValue(item, "datas");
     if (!datas.is_array() || optionIndex < 0 || optionIndex >= static_cast<int>(datas.size()))
         return;
-    const Row option = datas[static_cast<size_t>(optionIndex)];
-    const Row &id = rowValue(option, "id");
-    item["currentId"] = id.is_null() ? Row("") : Row(toStd(jsonText(id)));
-    item["name"] = toStd(rowText(option, "name"));
-    const bool reloads = !rowIsTrue(item, "nonReload");
+    item = HeaderFilterItems::withOption(item, datas[static_cast<size_t>(optionIndex)]);
+    const bool reloads = HeaderFilterItems::reloadsOnOption(item);
     emitChanged();
     if (reloads)
         detach(reloadWithOverlay());
@@ -1026,31 +1041,24 @@ QCoro::Task<void> ListPageStateMixin::tapHeaderItem(int itemIndex)
     if (itemIndex < 0 || itemIndex >= static_cast<int>(m_headerItems.size()))
         return ActionGate::done();
     const Row item = m_headerItems[static_cast<size_t>(itemIndex)];
-    const Row &tap = rowValue(item, "tapParams");
-    const Row &datas = rowValue(item, "datas");
-    if ((datas.is_array() && !datas.empty()) || !tap.is_object())
+    if (HeaderFilterItems::hasOptions(item) || !HeaderFilterItems::hasPicker(item))
         return ActionGate::done();
     QPointer<ListPageStateMixin> self(this);
-    const QString route = rowText(tap, "pageName");
-    const Row args = pickerArgs(item);
+    const QString route = rowText(rowValue(item, "tapParams"), "pageName");
+    const Row args = HeaderFilterItems::pickerArguments(item);
     return m_gate.guarded(QStringLiteral("header:%1").arg(itemIndex), [self, route, args, itemIndex]() -> QCoro::Task<void> {
         Navigator *nav = Navigator::instance();
         if (!nav)
             co_return;
         const std::optional<Row> picked = co_await nav->push(route, args);
-        if (!picked || !self || self->m_disposed || itemIndex >= static_cast<int>(self->m_headerItems.size()))
+        if (!self || self->m_disposed || itemIndex >= static_cast<int>(self->m_headerItems.size()))
             co_return;
         Row &target = self->m_headerItems[static_cast<size_t>(itemIndex)];
-        const Row &tp = rowValue(target, "tapParams");
-        if (picked->is_object() && !picked->empty()) {
-            const QString idField = rowText(tp, "resIdField", QStringLiteral("id"));
-            const QString nameField = rowText(tp, "resNameField", QStringLiteral("name"));
-            target["currentId"] = toStd(rowText(*picked, toStd(idField)));
-            target["name"] = toStd(rowText(*picked, toStd(nameField)));
-        } else {
-            target["currentId"] = allId;
-            target["name"] = toStd(rowText(target, "all_name"));
-        }
+        const std::optional<Row> changed = HeaderFilterItems::withPickerResult(target, picked);
+        if (!changed)
+            co_return;
+        target = *changed;
+        // A picker's choice always reloads, whatever "nonReload" says.
         self->emitChanged();
         co_await self->reloadWithOverlay();
     });
@@ -1120,6 +1128,8 @@ void ListPageStateMixin::initStateColorAndTexts()
             s->m_stateColors.insert(QStringLiteral("text_") + state.state,
                                     ColorUtil::cachedStateColor(QStringLiteral("text_") + state.state));
         }
+        if (s->m_gridSource)
+            s->m_gridSource->refresh();
         s->emitChanged();
         if (s->rowCount() > 0)
             Q_EMIT s->rowsChanged(0, s->rowCount() - 1);

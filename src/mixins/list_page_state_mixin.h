@@ -36,6 +36,8 @@
 #include <QStringList>
 #include <optional>
 
+class JsonListDataGridSource;
+
 // The data grid's configuration, built after every reset (none without columns).
 struct ListTableConfig {
     int fixedLeftColumns = 0;
@@ -147,8 +149,8 @@ public:
     // Grid row colours of unpicked rows; default the "draft" colours for rows whose "state" is 0.
     virtual std::optional<QColor> tableRowBgColor(int index) const;
     virtual std::optional<QColor> tableRowTextColor(int index) const;
-    // Releases what a page holds besides the behaviour's own (called on dispose).
-    virtual void extraDispose() {}
+    // Releases what the page holds at disposal; the default releases the grid source.
+    virtual void extraDispose();
 
     // ================= life =================
 
@@ -265,6 +267,10 @@ public:
     void setColumnsResizable(bool on);
     const Row &detailChangeData() const { return m_detailChangeData; }
     const std::optional<ListTableConfig> &tableConfig() const { return m_tableConfig; }
+    // The grid's row source over datas(), built anew at every reset (none without columns);
+    // further pages only make it rebuild its rows.
+    JsonListDataGridSource *gridSource() const;
+    // The summary cells: one per key of `total` that names a data column.
     const QStringList &summaryColumns() const { return m_summaryColumns; }
     ListIndicator refreshIndicator() const { return m_refreshIndicator; }
     ListIndicator loadMoreIndicator() const { return m_loadMoreIndicator; }
@@ -336,6 +342,7 @@ private:
     bool m_columnsResizable = true;
     Row m_detailChangeData = Row::object();
     std::optional<ListTableConfig> m_tableConfig;
+    QPointer<JsonListDataGridSource> m_gridSource;
     QStringList m_summaryColumns;
     QHash<QString, std::optional<QColor>> m_stateColors;
     ListIndicator m_refreshIndicator = ListIndicator::Idle;

@@ -2,6 +2,9 @@
 #include "list_fixture.h"
 
 #include "widgets/controls/pick_sheet.h"
+#include "widgets/filter/choice_menu.h"
+#include "widgets/filter/calendar_picker.h"
+#include "widgets/grid/data_grid_view.h"
 #include "widgets/controls/slidable_action.h"
 #include "widgets/form/form_util.h"
 #include "widgets/list/filter_page.h"
@@ -12,7 +15,6 @@
 #include "widgets/messages/dialog_sheet.h"
 #include "widgets/views/small_views.h"
 
-#include <QCalendarWidget>
 #include <QCoroTimer>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -68,27 +70,15 @@ public:
     bool released = false;
 };
 
-// Clicks a day in a calendar as a person would: the month is turned to, then the day's cell clicked.
-void clickDay(QCalendarWidget *cal, const QDate &day)
+// Clicks a day in the calendar picker as a person would: the month is turned to, then the day's
+// cell clicked.
+void clickDay(CalendarPicker *picker, const QDate &day)
 {
-    cal->setCurrentPage(day.year(), day.month());
-    auto *view = cal->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
-    ASSERT_TRUE(view);
-    QAbstractItemModel *model = view->model();
-    QModelIndex hit;
-    // Days of the month before stand only in the first row (23 and later), those of the month
-    // after only in the last rows (14 and earlier).
-    for (int r = 1; r < model->rowCount(); ++r)
-        for (int c = 0; c < model->columnCount(); ++c) {
-            const QModelIndex i = model->index(r, c);
-            if (model->data(i).toInt() != day.day())
-                continue;
-            if (day.day() <= 15 && hit.isValid())
-                continue;
-            hit = i;
-        }
-    ASSERT_TRUE(hit.isValid());
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(hit).center());
+    ASSERT_TRUE(picker);
+    picker->setDisplayDate(day);
+    const QRect cell = picker->cellRect(day);
+    ASSERT_FALSE(cell.isEmpty());
+    QTest::mouseClick(picker, Qt::LeftButton, {}, cell.center());
 }
 
 } // namespace
@@ -142,6 +132,8 @@ TEST_F(ListViewTest, CardsAndGridAtTheThreeWidths)
         const QString first = c.start == ListPage::Body::Cards ? "cards" : "grid";
         saveScreenshot(page.get(), QStringLiteral("list_%1_%2").arg(first, QString::number(c.width)));
         if (c.start == ListPage::Body::Grid) {
+            EXPECT_EQ(page->grid()->summaryTexts(), (QStringList{"1128", "112800"})) << c.name;
+            EXPECT_EQ(page->grid()->gridView()->frozenLeftColumns(), 2) << c.name;
             EXPECT_EQ(page->legendChips().size(), 1);
             EXPECT_EQ(page->legendChips().at(0)->text(), "草稿");
         }
@@ -185,6 +177,7 @@ TEST_F(ListViewTest, NoDataIsShownOnlyAfterTheLoadHasEnded)
     settle(page.get());
     EXPECT_EQ(page->shownBody(), ListPage::Body::Empty);
     EXPECT_EQ(page->emptyView()->text(), "暂无数据");
+    saveScreenshot(page.get(), "list_empty");
     EXPECT_EQ(page->footer(), nullptr); // no rows: no count, no totals
     EXPECT_FALSE(page->toggleButton()); // no columns and rows: no toggle
 }
@@ -217,10 +210,11 @@ TEST_F(ListViewTest, HeaderMenusDateBarAndSortBar)
     sandbox().clearRequests();
     QTest::mouseClick(page->headerItemButtons()[0], Qt::LeftButton);
     ASSERT_TRUE(page->openMenu());
-    const auto actions = page->openMenu()->actions();
-    ASSERT_EQ(actions.size(), 3);
-    EXPECT_TRUE(actions[0]->isChecked());
-    actions[1]->trigger();
+    const auto options = page->openMenu()->rows();
+    ASSERT_EQ(options.size(), 3);
+    EXPECT_TRUE(options[0]->item().checked);
+    EXPECT_EQ(options[1]->item().text, "已审核");
+    QTest::mouseClick(options[1], Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !listBodies().empty(); }));
     settle(page.get());
     EXPECT_EQ(listBodies()[0]["filter"]["state"], "1");
@@ -230,7 +224,7 @@ TEST_F(ListViewTest, HeaderMenusDateBarAndSortBar)
     // The date drop-down's "自定义" adds the date bar, which opens the range picker.
     QTest::mouseClick(page->headerItemButtons()[1], Qt::LeftButton);
     ASSERT_TRUE(page->openMenu());
-    page->openMenu()->actions()[2]->trigger();
+    QTest::mouseClick(page->openMenu()->rows()[2], Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return page->dateBar() != nullptr; }));
     settle(page.get());
     EXPECT_EQ(page->headerHeight(), 36 + 36 + 36 + 42);
@@ -238,12 +232,11 @@ TEST_F(ListViewTest, HeaderMenusDateBarAndSortBar)
     EXPECT_EQ(page->dateBarLabel()->text(), today + " - " + today);
     sandbox().clearRequests();
     QTest::mouseClick(page->dateBarLabel(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([] { return ListDatePickers::openSheet() != nullptr; }));
-    clickDay(ListDatePickers::calendar(0), QDate(2024, 1, 10));
-    clickDay(ListDatePickers::calendar(0), QDate(2024, 1, 12));
-    auto *caption = ListDatePickers::openSheet()->findChild<QLabel *>("listDateRangeCaption");
-    ASSERT_TRUE(caption);
-    EXPECT_EQ(caption->text(), "2024.01.10 - 2024.01.12");
+    ASSERT_TRUE(waitFor([] { return ListDatePickers::openPicker() != nullptr; }));
+    clickDay(ListDatePickers::openPicker(), QDate(2024, 1, 10));
+    clickDay(ListDatePickers::openPicker(), QDate(2024, 1, 12));
+    EXPECT_EQ(ListDatePickers::openPicker()->rangeStart(), QDate(2024, 1, 10));
+    EXPECT_EQ(ListDatePickers::openPicker()->rangeEnd(), QDate(2024, 1, 12));
     saveScreenshot(page.get(), "list_date_range_picker");
     QTest::mouseClick(ListDatePickers::openSheet()->okButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !listBodies().empty(); }));
@@ -319,9 +312,11 @@ TEST_F(ListViewTest, AGridCellMenuCopiesTheRowOrTheCell)
     ListGrid *grid = page->grid();
     const QRect cell = grid->cellRect(2, 1);
     ASSERT_FALSE(cell.isEmpty());
-    const QPoint at = grid->cellView()->mapFrom(grid, cell.center());
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->cellView()->mapToGlobal(at));
-    QApplication::sendEvent(grid->cellView(), &menu);
+    QWidget *viewport = grid->cellViewport(1);
+    ASSERT_TRUE(viewport);
+    const QPoint at = viewport->mapFrom(grid, cell.center());
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &menu);
     ASSERT_TRUE(waitFor([] { return PickSheetDialog::current() != nullptr; }));
     const auto rows = PickSheetDialog::current()->rows();
     ASSERT_EQ(rows.size(), 2);
@@ -338,7 +333,7 @@ TEST_F(ListViewTest, AGridCellMenuCopiesTheRowOrTheCell)
     EXPECT_EQ(ui.overlay.toasts().back(), "复制成功");
 
     // A tap on a grid row opens its record page.
-    QTest::mouseClick(grid->cellView(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
     ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
     EXPECT_EQ(rowText(nav.calls()[0].args, "id"), "3");
 }
@@ -415,8 +410,8 @@ TEST_F(ListViewTest, TheFilterPageEditsDatesAndReturnsItsValues)
 
     // A tap on the date field opens the date picker; its date fills the field.
     QTest::mouseClick(fields[3]->lineEdit(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([] { return ListDatePickers::openSheet() != nullptr; }));
-    clickDay(ListDatePickers::calendar(0), QDate(2024, 3, 8));
+    ASSERT_TRUE(waitFor([] { return ListDatePickers::openPicker() != nullptr; }));
+    clickDay(ListDatePickers::openPicker(), QDate(2024, 3, 8));
     QTest::mouseClick(ListDatePickers::openSheet()->okButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return page.state()->fieldController("created_begin")->text() == "2024-03-08"; }));
 

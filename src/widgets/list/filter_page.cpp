@@ -132,7 +132,8 @@ void FilterPage::pickDate(const QString &name, const QDate &initial)
     m_picking = true;
     QPointer<FilterPage> self(this);
     auto run = [](QPointer<FilterPage> page, QString field, QDate start) -> QCoro::Task<void> {
-        const std::optional<QDate> date = co_await ListDatePickers::pickDate(start, Util::minDate(), Util::maxDate());
+        QCoro::Task<std::optional<QDate>> picking = ListDatePickers::pickDate(page, start, Util::minDate(), Util::maxDate());
+        const std::optional<QDate> date = co_await std::move(picking);
         if (!page)
             co_return;
         page->m_picking = false;

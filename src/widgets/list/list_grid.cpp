@@ -1,304 +1,105 @@
 #include "widgets/list/list_grid.h"
 
+#include "datasource/json_list_data_grid_source.h"
 #include "mixins/list_page_state_mixin.h"
-#include "utils/util.h"
 #include "widgets/controls/control_support.h"
+#include "widgets/grid/data_grid_view.h"
 
-#include <QAbstractTableModel>
-#include <QHeaderView>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QScrollBar>
-#include <QSortFilterProxyModel>
+#include <QPainter>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 
-bool isZeroOrMissing(const Row &v) { return v.is_null() || (v.is_number() && v.get<double>() == 0); }
-
-// The rows of the state under the configuration's columns.
-class RowsModel : public QAbstractTableModel
+// The grid sits in a frame with lines on its left, right and bottom.
+class GridFrame : public QWidget
 {
 public:
-    explicit RowsModel(ListPageStateMixin *state, QObject *parent) : QAbstractTableModel(parent), m_state(state) {}
+    explicit GridFrame(QWidget *parent) : QWidget(parent) {}
 
-    void reset()
+protected:
+    void paintEvent(QPaintEvent *) override
     {
-        beginResetModel();
-        m_columns = m_state->tableConfig() ? m_state->tableConfig()->dataColumns : Row::array();
-        m_rows = m_state->sharedDatas();
-        endResetModel();
+        QPainter p(this);
+        p.setPen(QPen(ctl::borderColor(), 1));
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0, -0.5, -0.5);
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.bottomRight(), r.topRight());
     }
-    void update()
-    {
-        // Further pages change the same list in place; tell the view about the new length.
-        beginResetModel();
-        endResetModel();
-    }
-    void refresh()
-    {
-        if (rowCount() > 0 && columnCount() > 0)
-            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-    }
-    const Row &column(int c) const { return m_columns[static_cast<size_t>(c)]; }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() || !m_rows ? 0 : static_cast<int>(m_rows->size());
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || !m_rows || index.row() >= static_cast<int>(m_rows->size()))
-            return {};
-        const int r = index.row();
-        const Row &row = (*m_rows)[static_cast<size_t>(r)];
-        const Row &col = column(index.column());
-        const bool sn = rowIsTrue(col, "isSn");
-        const QString field = rowText(col, "field");
-        const Row &value = field.isEmpty() ? Row() : rowValue(row, toStd(field));
-        switch (role) {
-        case Qt::DisplayRole:
-            if (sn)
-                return QString::number(r + 1);
-            if (field.isEmpty() || (!rowIsTrue(col, "show_zero") && isZeroOrMissing(value)))
-                return QString();
-            return jsonText(value);
-        case Qt::UserRole: // the sort key
-            if (sn)
-                return r;
-            if (value.is_number())
-                return value.get<double>();
-            return jsonText(value);
-        case Qt::UserRole + 1:
-            return r;
-        case Qt::TextAlignmentRole:
-            if (sn || rowIsTrue(col, "numeric"))
-                return int(Qt::AlignRight | Qt::AlignVCenter);
-            return int(Qt::AlignLeft | Qt::AlignVCenter);
-        case Qt::BackgroundRole: {
-            if (m_state->isRowSelected(r))
-                return ctl::primaryColor();
-            if (auto c = m_state->tableRowBgColor(r))
-                return *c;
-            return {};
-        }
-        case Qt::ForegroundRole: {
-            if (m_state->isRowSelected(r))
-                return ctl::onPrimaryColor();
-            if (auto c = m_state->tableRowTextColor(r))
-                return *c;
-            return {};
-        }
-        default:
-            return {};
-        }
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
-            return {};
-        const Row &col = column(section);
-        if (role == Qt::DisplayRole) {
-            const QString title = rowText(col, "title");
-            return title.isEmpty() && rowIsTrue(col, "isSn") ? QStringLiteral("序号") : title;
-        }
-        if (role == Qt::TextAlignmentRole)
-            return int(Qt::AlignCenter);
-        return {};
-    }
-
-private:
-    ListPageStateMixin *m_state;
-    Row m_columns = Row::array();
-    std::shared_ptr<Rows> m_rows;
 };
 
 } // namespace
 
-class ListGrid::Impl
-{
-public:
-    ListPageStateMixin *state = nullptr;
-    QTableView *view = nullptr;
-    RowsModel *model = nullptr;
-    QSortFilterProxyModel *proxy = nullptr;
-    QLabel *summary = nullptr;
-    int remoteColumn = -1;
-    Qt::SortOrder remoteOrder = Qt::AscendingOrder;
-
-    int rowIndexOf(const QModelIndex &proxyIndex) const
-    {
-        return proxyIndex.isValid() ? proxy->mapToSource(proxyIndex).row() : -1;
-    }
-};
-
-ListGrid::ListGrid(ListPageStateMixin *state, QWidget *parent) : QWidget(parent), d(new Impl)
+ListGrid::ListGrid(ListPageStateMixin *state, QWidget *parent) : QWidget(parent), m_state(state)
 {
     setObjectName(QStringLiteral("listGrid"));
-    d->state = state;
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    d->model = new RowsModel(state, this);
-    d->proxy = new QSortFilterProxyModel(this);
-    d->proxy->setSourceModel(d->model);
-    d->proxy->setSortRole(Qt::UserRole);
-    d->view = new QTableView(this);
-    d->view->setObjectName(QStringLiteral("listGridView"));
-    d->view->setModel(d->proxy);
-    d->view->setSelectionMode(QAbstractItemView::NoSelection);
-    d->view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    d->view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    d->view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    d->view->verticalHeader()->hide();
-    d->view->verticalHeader()->setDefaultSectionSize(36);
-    d->view->horizontalHeader()->setFixedHeight(32);
-    d->view->horizontalHeader()->setStretchLastSection(true);
-    d->view->horizontalHeader()->setHighlightSections(false);
-    d->view->setContextMenuPolicy(Qt::CustomContextMenu);
-    d->view->setWordWrap(false);
-    col->addWidget(d->view, 1);
-    d->summary = new QLabel(this);
-    d->summary->setObjectName(QStringLiteral("listGridSummary"));
-    d->summary->setContentsMargins(8, 4, 8, 4);
-    d->summary->setAutoFillBackground(true);
-    d->summary->hide();
-    col->addWidget(d->summary);
-
-    connect(d->view, &QTableView::clicked, this, [this](const QModelIndex &index) {
-        const int r = d->rowIndexOf(index);
-        if (r >= 0)
-            d->state->tableOnTap(r);
-    });
-    connect(d->view, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        const QModelIndex index = d->view->indexAt(pos);
-        const int r = d->rowIndexOf(index);
-        if (r >= 0)
-            Q_EMIT cellLongPressed(r, index.column(), d->view->viewport()->mapToGlobal(pos));
-    });
-    connect(d->view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        const auto &config = d->state->tableConfig();
-        if (!config || !config->remoteSort || !config->allowSorting.value_or(true))
-            return;
-        if (rowIsTrue(d->model->column(section), "isSn"))
-            return;
-        d->remoteOrder = (d->remoteColumn == section && d->remoteOrder == Qt::AscendingOrder) ? Qt::DescendingOrder
-                                                                                              : Qt::AscendingOrder;
-        d->remoteColumn = section;
-        Row sorted = Row::array();
-        Row entry = Row::object();
-        entry["field"] = toStd(rowText(d->model->column(section), "field"));
-        entry["order"] = d->remoteOrder == Qt::DescendingOrder ? -1 : 1;
-        sorted.push_back(entry);
-        d->state->tableOnSort(sorted);
-    });
+    auto *frame = new GridFrame(this);
+    auto *inner = new QVBoxLayout(frame);
+    inner->setContentsMargins(1, 0, 1, 1);
+    m_grid = new DataGridView(frame);
+    m_grid->setObjectName(QStringLiteral("listGridView"));
+    inner->addWidget(m_grid);
+    col->addWidget(frame);
+    connect(m_grid, &DataGridView::cellLongPressed, this, &ListGrid::cellLongPressed);
 }
 
-ListGrid::~ListGrid() { delete d; }
+ListGrid::~ListGrid() = default;
 
-bool ListGrid::hasTable() const { return d->state->tableConfig().has_value() && !d->state->columns().empty(); }
+bool ListGrid::hasTable() const { return m_state->tableConfig().has_value() && m_state->gridSource() && !m_state->columns().empty(); }
 
 void ListGrid::resetSource()
 {
-    d->model->reset();
-    const auto &config = d->state->tableConfig();
-    const bool remote = config && config->remoteSort;
-    const bool sorting = config && config->allowSorting.value_or(true);
-    d->view->setSortingEnabled(false);
-    d->proxy->sort(-1);
-    d->view->horizontalHeader()->setSortIndicatorShown(sorting);
-    d->view->horizontalHeader()->setSectionsClickable(sorting);
-    if (config) {
-        d->view->verticalHeader()->setDefaultSectionSize(int(config->dataRowHeight.value_or(36)));
-        d->view->horizontalHeader()->setFixedHeight(int(config->headingRowHeight.value_or(32)));
-        // The server's current sort shows as the header mark.
-        d->remoteColumn = -1;
-        const Row &sorted = config->sortedColumns;
-        if (sorted.is_array() && !sorted.empty()) {
-            const QString field = rowText(sorted[0], "field");
-            for (int c = 0; c < d->model->columnCount(); ++c)
-                if (rowText(d->model->column(c), "field") == field) {
-                    d->remoteColumn = c;
-                    d->remoteOrder = rowInt(sorted[0], "order", 1) == -1 ? Qt::DescendingOrder : Qt::AscendingOrder;
-                }
-        }
-        if (d->remoteColumn >= 0)
-            d->view->horizontalHeader()->setSortIndicator(d->remoteColumn, d->remoteOrder);
-        else
-            d->view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-        for (int c = 0; c < d->model->columnCount(); ++c) {
-            const Row &column = d->model->column(c);
-            double width = rowNum(column, "fixedWidth", 0);
-            if (width <= 0)
-                width = rowIsTrue(column, "isSn") ? 44 : (rowText(column, "cellType") == QLatin1String("image") ? 56 : 0);
-            if (width > 0)
-                d->view->setColumnWidth(c, int(width));
-            else
-                d->view->resizeColumnToContents(c);
-        }
-    }
-    if (sorting && !remote)
-        d->view->setSortingEnabled(true);
+    const auto &config = m_state->tableConfig();
+    m_grid->setSource(m_state->gridSource());
+    if (!config)
+        return;
+    m_grid->setFrozenColumns(config->fixedLeftColumns);
+    m_grid->setRowHeights(int(config->headingRowHeight.value_or(32)), int(config->dataRowHeight.value_or(36)));
+    m_grid->setSortingEnabled(config->allowSorting.value_or(true), m_state->results().allowTriStateSorting());
+    QList<GridSummaryColumn> summary;
+    for (const QString &key : m_state->summaryColumns())
+        summary.append(GridSummaryColumn{key, key});
+    m_grid->setSummaryColumns(summary);
     applyResizable();
-
-    // The summary row: one value per summary column under its title.
-    QStringList parts;
-    for (const QString &field : d->state->summaryColumns()) {
-        QString title = field;
-        for (int c = 0; c < d->model->columnCount(); ++c)
-            if (rowText(d->model->column(c), "field") == field)
-                title = rowText(d->model->column(c), "title");
-        parts.append(title + QStringLiteral(": ") + jsonText(Util::numValue(rowValue(d->state->total(), toStd(field)))));
-    }
-    d->summary->setText(QStringLiteral("合计  ") + parts.join(QStringLiteral("    ")));
-    d->summary->setVisible(!parts.isEmpty());
-    QPalette pal = d->summary->palette();
-    pal.setColor(QPalette::Window, ctl::withOpacity(ctl::primaryColor(), 0.08));
-    d->summary->setPalette(pal);
 }
 
-void ListGrid::updateRows() { d->model->update(); }
-
-void ListGrid::refreshRows() { d->model->refresh(); }
-
-void ListGrid::scrollToTop() { d->view->scrollToTop(); }
-
-void ListGrid::applyResizable()
+void ListGrid::refreshRows()
 {
-    d->view->horizontalHeader()->setSectionResizeMode(d->state->columnsResizable() ? QHeaderView::Interactive
-                                                                                   : QHeaderView::Fixed);
-    d->view->horizontalHeader()->setStretchLastSection(true);
+    if (JsonListDataGridSource *source = m_state->gridSource())
+        source->refresh();
 }
 
-QScrollBar *ListGrid::verticalScrollBar() const { return d->view->verticalScrollBar(); }
+void ListGrid::scrollToTop() { m_grid->scrollToTop(); }
 
-QWidget *ListGrid::cellView() const { return d->view->viewport(); }
+void ListGrid::applyResizable() { m_grid->setColumnsResizable(m_state->columnsResizable()); }
+
+QScrollBar *ListGrid::verticalScrollBar() const { return m_grid->verticalScrollBar(); }
 
 QRect ListGrid::cellRect(int rowIndex, int column) const
 {
-    const QModelIndex index = d->proxy->mapFromSource(d->model->index(rowIndex, column));
-    if (!index.isValid())
+    JsonListDataGridSource *source = m_state->gridSource();
+    if (!source)
         return {};
-    const QRect r = d->view->visualRect(index);
-    return QRect(d->view->viewport()->mapTo(this, r.topLeft()), r.size());
+    const QRect r = m_grid->cellRect(source->gridRowOf(rowIndex), column);
+    return r.isEmpty() ? r : QRect(m_grid->mapTo(this, r.topLeft()), r.size());
 }
 
-QRect ListGrid::headerRect(int column) const
+QWidget *ListGrid::cellViewport(int column) const
 {
-    QHeaderView *h = d->view->horizontalHeader();
-    const QRect r(h->sectionViewportPosition(column), 0, h->sectionSize(column), h->height());
-    return QRect(h->viewport()->mapTo(this, r.topLeft()), r.size());
+    QTableView *view = m_grid->partView(m_grid->partOf(column));
+    return view ? view->viewport() : nullptr;
 }
 
 QStringList ListGrid::summaryTexts() const
 {
-    return d->summary->isVisible() ? QStringList{d->summary->text()} : QStringList{};
+    QStringList out;
+    JsonListDataGridSource *source = m_state->gridSource();
+    if (!source)
+        return out;
+    for (const QString &key : m_state->summaryColumns())
+        out.append(source->summaryText(GridSummaryColumn{key, key}));
+    return out;
 }

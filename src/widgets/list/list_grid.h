@@ -1,13 +1,14 @@
 #pragma once
-// The data grid of a list page: the state's rows under its table configuration (columns, frozen
-// columns, sorting local or by the server, summary row, row colours, picked rows), cell taps that
-// pick or open rows, and the cell menu for copying. The page reaches the grid only through this
-// class, so the grid component behind it can change without touching the page.
+// The data grid of a list page: the shared frozen-column grid over the state's grid source, set
+// up from the state's table configuration (frozen columns, row heights, sorting local or by the
+// server, tri-state sorting, resizing, the summary row). Taps reach the state through the source;
+// a long press or right click on a cell is reported for the copy menu.
 #include <QPoint>
-#include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 class ListPageStateMixin;
+class DataGridView;
 class QScrollBar;
 
 class ListGrid : public QWidget
@@ -17,10 +18,8 @@ public:
     explicit ListGrid(ListPageStateMixin *state, QWidget *parent = nullptr);
     ~ListGrid() override;
 
-    // A reset of the rows: a new configuration and row list.
+    // After a reset: the state's new source and configuration.
     void resetSource();
-    // Rows changed or were appended.
-    void updateRows();
     // Picked rows or row colours changed.
     void refreshRows();
     void scrollToTop();
@@ -28,13 +27,13 @@ public:
     void applyResizable();
     bool hasTable() const;
     QScrollBar *verticalScrollBar() const;
-    // The widget that shows the cells (tests click into it).
-    QWidget *cellView() const;
-    // The cell at a row index and column, in this widget's coordinates (empty when not shown).
+    DataGridView *gridView() const { return m_grid; }
+
+    // The cell of a row (its position in the state's rows) and column, in this widget's
+    // coordinates (empty when not shown), and the viewport that draws it.
     QRect cellRect(int rowIndex, int column) const;
-    // The title cell of a column.
-    QRect headerRect(int column) const;
-    // The summary row's texts, by column ("" where it has none).
+    QWidget *cellViewport(int column) const;
+    // The summary row's texts, in column order of the summary cells.
     QStringList summaryTexts() const;
 
 Q_SIGNALS:
@@ -42,6 +41,6 @@ Q_SIGNALS:
     void cellLongPressed(int rowIndex, int column, const QPoint &globalPos);
 
 private:
-    class Impl;
-    Impl *d;
+    ListPageStateMixin *m_state;
+    DataGridView *m_grid;
 };

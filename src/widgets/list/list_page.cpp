@@ -8,6 +8,7 @@
 #include "widgets/controls/control_support.h"
 #include "widgets/controls/pick_sheet.h"
 #include "widgets/controls/slidable_action.h"
+#include "widgets/filter/choice_menu.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_date_pickers.h"
 #include "widgets/list/list_grid.h"
@@ -278,7 +279,6 @@ ListPage::ListPage(ListPageStateMixin *state, QWidget *parent) : Page(parent), m
     });
     connect(m_state, &ListPageStateMixin::rowsChanged, this, [this](int first, int last) {
         updateCards(first, last);
-        m_grid->updateRows();
         scheduleRefresh();
     });
     connect(m_state, &ListPageStateMixin::scrollToTopRequested, this, [this] {
@@ -544,21 +544,21 @@ void ListPage::openHeaderItem(int index, QToolButton *button)
     }
     if (m_menu)
         m_menu->deleteLater();
-    m_menu = new QMenu(this);
-    m_menu->setObjectName(QStringLiteral("listHeaderMenu"));
-    m_menu->setMinimumWidth(std::max(160, width() / 2));
+    // The options' list, as wide as the page, the current choice ticked.
+    QList<ChoiceMenuItem> rows;
     const QString current = rowText(item, "currentId");
-    for (size_t i = 0; i < datas.size(); ++i) {
-        QAction *a = m_menu->addAction(rowText(datas[i], "name"));
-        a->setCheckable(true);
-        a->setChecked(jsonText(rowValue(datas[i], "id")) == current);
-        const int option = static_cast<int>(i);
-        connect(a, &QAction::triggered, this, [this, index, option] {
-            // The header is rebuilt by the choice; let the menu close first.
-            QTimer::singleShot(0, this, [this, index, option] { m_state->chooseHeaderOption(index, option); });
-        });
-    }
-    m_menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    for (const Row &option : datas)
+        rows.append(ChoiceMenuItem{rowText(option, "name"), jsonText(rowValue(option, "id")) == current, std::nullopt});
+    ChoiceMenu::Style style;
+    style.width = width();
+    m_menu = new ChoiceMenu(rows, style, this);
+    m_menu->setObjectName(QStringLiteral("listHeaderMenu"));
+    connect(m_menu, &ChoiceMenu::closed, m_menu, &QObject::deleteLater);
+    connect(m_menu, &ChoiceMenu::chosen, this, [this, index](int option) {
+        // The header is rebuilt by the choice; let the list close first.
+        QTimer::singleShot(0, this, [this, index, option] { m_state->chooseHeaderOption(index, option); });
+    });
+    m_menu->popupBelow(button, -button->mapTo(this, QPoint(0, 0)).x());
 }
 
 QWidget *ListPage::buildOrderBar()
@@ -609,8 +609,9 @@ void ListPage::selectDateRange()
 {
     QPointer<ListPage> self(this);
     auto run = [](QPointer<ListPage> page) -> QCoro::Task<void> {
-        const auto range = co_await ListDatePickers::pickDateRange(page->m_state->beginDate(), page->m_state->endDate(),
-                                                                   Util::minDate(), QDate(9999, 12, 1));
+        QCoro::Task<std::optional<std::pair<QDate, QDate>>> picking = ListDatePickers::pickDateRange(
+            page, page->m_state->beginDate(), page->m_state->endDate(), Util::minDate(), QDate(9999, 12, 1));
+        const auto range = co_await std::move(picking);
         if (range && page)
             page->m_state->setCustomDateRange(range->first, range->second);
     };
@@ -994,17 +995,21 @@ void ListPage::showCellMenu(int rowIndex, int column)
         copyCell.name = QStringLiteral("复制单元格");
         copyCell.onTap = [](const ListTileItem &) {};
         items << copyRow << copyCell;
-        auto *footer = new QLabel();
-        footer->setObjectName(QStringLiteral("listCellText"));
-        footer->setTextFormat(Qt::PlainText);
-        footer->setWordWrap(true);
-        footer->setMaximumSize(300, 50);
-        footer->setStyleSheet(QStringLiteral("color:grey;"));
-        const QFontMetrics fm(footer->font());
+        auto *footer = new QWidget();
+        auto *footerRow = new QHBoxLayout(footer);
+        footerRow->setContentsMargins(16, 8, 16, 8);
+        auto *text = new QLabel(footer);
+        text->setObjectName(QStringLiteral("listCellText"));
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        text->setMaximumSize(300, 50);
+        text->setStyleSheet(QStringLiteral("color:grey;"));
+        const QFontMetrics fm(text->font());
         QString shown = cellText;
         if (fm.boundingRect(QRect(0, 0, 300, 10000), Qt::TextWordWrap, shown).height() > fm.lineSpacing() * 3)
             shown = fm.elidedText(cellText, Qt::ElideRight, 300 * 3 - fm.horizontalAdvance(QStringLiteral("…")));
-        footer->setText(shown);
+        text->setText(shown);
+        footerRow->addWidget(text);
         const std::optional<ListTileItem> chosen = co_await WidgetUtil::showDialogSheet(items, std::nullopt, footer);
         if (!chosen || !page)
             co_return;

@@ -30,7 +30,7 @@ class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QMenu;
+class ChoiceMenu;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
@@ -100,7 +100,7 @@ public:
     // The header's height: the sum of the parts shown.
     double headerHeight() const;
     // The header item's drop-down menu, while open.
-    QMenu *openMenu() const { return m_menu; }
+    ChoiceMenu *openMenu() const { return m_menu; }
     // The copy sheet of a grid cell (what a long press or right click opens).
     void showCellMenu(int rowIndex, int column);
 
@@ -158,7 +158,7 @@ private:
     QWidget *m_topExtra = nullptr;
     QWidget *m_extra = nullptr;
     QString m_headerSignature;
-    QPointer<QMenu> m_menu;
+    QPointer<ChoiceMenu> m_menu;
 
     QStackedWidget *m_stack = nullptr;
     EmptyWidget *m_empty = nullptr;
