@@ -1,5 +1,6 @@
 #include "app/my_app.h"
 #include "app/routes/register_pages.h"
+#include "app/ui_services.h"
 #include "utils/http_util.h"
 #include "utils/local_store.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char **argv)
 
     MyApp window;
     QObject::connect(&window, &MyApp::exitRequested, &app, &QApplication::quit);
+    installUiServices(&window);
     // The start page's version check goes out before the window is mapped: the request and the
     // first frame then overlap instead of queueing.
     window.start();
