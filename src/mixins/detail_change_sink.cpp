@@ -1,7 +1,5 @@
 #include "mixins/detail_change_sink.h"
 
-#include "mixins/detail_page_state_mixin.h"
-
 #include <QHash>
 
 namespace {
@@ -18,19 +16,6 @@ quint64 nextSerial = 0;
 
 DetailChangeSink::DetailChangeSink() : m_token(QStringLiteral("list-state:%1").arg(++nextSerial))
 {
-    // Record pages report through the notifier of their behaviour; a list exists before any
-    // record page opened from it, so the first list installs it.
-    static const bool installed = [] {
-        RecordPageState::setChangeNotifier([](const Row &fromState, const Row &change) {
-            DetailChangeSink *sink = find(fromState);
-            if (!sink)
-                return false;
-            sink->setDetailChangeData(change.is_object() ? change : Row::object());
-            return true;
-        });
-        return true;
-    }();
-    Q_UNUSED(installed);
     sinks().insert(m_token, this);
 }
 

@@ -1,5 +1,7 @@
 #include "mixins/detail_page_state_mixin.h"
 
+#include "mixins/detail_change_sink.h"
+
 #include "utils/app_error.h"
 #include "utils/app_perm.h"
 #include "utils/app_util.h"
@@ -15,9 +17,17 @@
 
 namespace {
 
+// By default a notice goes to the list page named by "_fromState"; tests may install their own.
+bool notifyOpeningList(const Row &fromState, const Row &change)
+{
+    Row args = Row::object();
+    args[DetailChangeSink::routeArgKey] = fromState;
+    return DetailChangeSink::notify(args, change);
+}
+
 RecordPageState::ChangeNotifier &changeNotifier()
 {
-    static RecordPageState::ChangeNotifier n;
+    static RecordPageState::ChangeNotifier n = notifyOpeningList;
     return n;
 }
 
@@ -203,7 +213,7 @@ bool RecordPageState::reportChange(const Row &change)
 
 void RecordPageState::setChangeNotifier(ChangeNotifier notifier)
 {
-    changeNotifier() = std::move(notifier);
+    changeNotifier() = notifier ? std::move(notifier) : ChangeNotifier(notifyOpeningList);
 }
 
 void RecordPageState::closePage()

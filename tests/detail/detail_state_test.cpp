@@ -4,6 +4,7 @@
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
 #include "detail_test_pages.h"
+#include "mixins/detail_change_sink.h"
 #include "utils/app_util.h"
 #include "utils/image_util.h"
 
@@ -259,6 +260,38 @@ TEST_F(DetailStateTest, NoticeGoesOnlyToAKnownList)
     TestBrandState page;
     runTask(page.open(args("1", "goods_list")));
     EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(DetailStateTest, DefaultNoticeReachesTheOpeningListByItsToken)
+{
+    struct ListSink : DetailChangeSink {
+        std::vector<Row> got;
+        void setDetailChangeData(const Row &change) override { got.push_back(change); }
+    };
+    RecordPageState::setChangeNotifier({}); // the program's own route from record page to list
+    ListSink list;
+    Row a = Row::object();
+    a["id"] = "1";
+    a[DetailChangeSink::routeArgKey] = toStd(list.detailChangeToken());
+    TestBrandState page;
+    runTask(page.open(a));
+    list.got.clear();
+    dialogs.script(DialogAnswer::okay());
+    runTask(page.runAction("delete"));
+    ASSERT_EQ(list.got.size(), 1u);
+    EXPECT_EQ(list.got[0], json::parse(R"({"type": 0, "id": "1"})"));
+
+    // A list that has closed meanwhile is simply not found.
+    Row gone = Row::object();
+    {
+        ListSink closed;
+        gone[DetailChangeSink::routeArgKey] = toStd(closed.detailChangeToken());
+    }
+    TestBrandState other;
+    runTask(other.open(gone));
+    Row change = Row::object();
+    change["type"] = 1;
+    EXPECT_FALSE(other.reportChange(change));
 }
 
 TEST_F(DetailStateTest, PermissionsDecideTheActions)
