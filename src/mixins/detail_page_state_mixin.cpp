@@ -366,7 +366,8 @@ QCoro::Task<void> DetailPageStateMixin::save()
         co_await Util::execFuture(reload(true));
 }
 
-QCoro::Task<void> DetailPageStateMixin::cancel()
+// Undoing an edit goes back to the stored record; undoing an add closes the page.
+QCoro::Task<void> RecordPageState::cancel()
 {
     if (id.isEmpty()) {
         closePage();

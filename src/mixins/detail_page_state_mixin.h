@@ -62,7 +62,7 @@ public:
     QCoro::Task<void> initPerms();
     virtual QCoro::Task<void> doAdd() = 0;
     virtual QCoro::Task<void> save() = 0;
-    virtual QCoro::Task<void> cancel() = 0;
+    virtual QCoro::Task<void> cancel();
     virtual QCoro::Task<void> doDelete() = 0;
     virtual QCoro::Task<void> doAudit() { co_return; }
     virtual QCoro::Task<void> doCopy() { co_return; }
@@ -198,7 +198,6 @@ public:
     QCoro::Task<void> reload(bool throwError = false) override;
     QCoro::Task<void> doAdd() override;
     QCoro::Task<void> save() override;
-    QCoro::Task<void> cancel() override;
     QCoro::Task<void> doDelete() override;
 
     QString pageTitle() const override;

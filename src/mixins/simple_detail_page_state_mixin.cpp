@@ -312,16 +312,6 @@ QCoro::Task<void> SimpleDetailPageStateMixin::save()
         co_await Util::execFuture(reload(true));
 }
 
-QCoro::Task<void> SimpleDetailPageStateMixin::cancel()
-{
-    if (id.isEmpty()) {
-        closePage();
-        co_return;
-    }
-    setEditable(false);
-    co_await Util::execFuture(reload(true));
-}
-
 QCoro::Task<void> SimpleDetailPageStateMixin::doDelete()
 {
     const QString name = rowText(data, toStd(displayKey()));

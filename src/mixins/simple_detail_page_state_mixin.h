@@ -80,7 +80,6 @@ public:
     QCoro::Task<void> afterReloadExtra(Row record);
     QCoro::Task<void> doAdd() override;
     QCoro::Task<void> save() override;
-    QCoro::Task<void> cancel() override;
     QCoro::Task<void> doDelete() override;
     QCoro::Task<void> afterDelete();
     QCoro::Task<void> doAudit() override;
