@@ -28,9 +28,24 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Sample {
-    double ms = 0;
+    double ms = 0;    // wall clock from spawn to the request at the server
+    double cpuMs = 0; // CPU time of all the process's threads by then
     long rssKb = 0;
 };
+
+// Run time of every thread of the process so far (/proc/PID/task/*/schedstat, nanoseconds).
+double cpuMs(pid_t pid)
+{
+    double ns = 0;
+    std::error_code ec;
+    for (const auto &t : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(t.path() / "schedstat");
+        double run = 0;
+        if (in >> run)
+            ns += run;
+    }
+    return ns / 1e6;
+}
 
 long rssKb(pid_t pid)
 {
@@ -84,6 +99,7 @@ std::optional<Sample> runOnce(sandbox::SandboxServer &server, const std::string 
         if (!server.requests("install_file.get").empty()) {
             Sample s;
             s.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            s.cpuMs = cpuMs(pid);
             // The reply is held back: the window is up and idle, waiting for it.
             std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
             s.rssKb = rssKb(pid);
@@ -140,9 +156,9 @@ int main(int argc, char **argv)
     struct Prog {
         const char *name;
         std::string path;
-        std::vector<double> ms, rss;
+        std::vector<double> ms, cpu, rss;
     };
-    std::vector<Prog> progs{{"bare window", bare, {}, {}}, {"corvane", program, {}, {}}};
+    std::vector<Prog> progs{{"bare window", bare, {}, {}, {}}, {"corvane", program, {}, {}, {}}};
     // One warm-up run each (disk and font caches), then alternate.
     for (auto &p : progs)
         runOnce(server, p.path, platform, holdMs);
@@ -154,16 +170,19 @@ int main(int argc, char **argv)
                 return 1;
             }
             p.ms.push_back(s->ms);
+            p.cpu.push_back(s->cpuMs);
             p.rss.push_back(double(s->rssKb));
         }
     }
     std::printf("platform %s, %d runs each, medians\n", platform.c_str(), runs);
     for (const auto &p : progs)
-        std::printf("%-12s start to request %7.1f ms   (min %6.1f, max %6.1f)   resident %7.1f MiB\n", p.name,
-                    median(p.ms), *std::min_element(p.ms.begin(), p.ms.end()),
-                    *std::max_element(p.ms.begin(), p.ms.end()), median(p.rss) / 1024.0);
-    std::printf("ratio        time %.2f   memory %.2f\n", median(progs[1].ms) / median(progs[0].ms),
-                median(progs[1].rss) / median(progs[0].rss));
+        std::printf("%-12s start to request %7.1f ms (min %6.1f, max %6.1f)   CPU by then %6.1f ms   resident %6.1f MiB\n",
+                    p.name, median(p.ms), *std::min_element(p.ms.begin(), p.ms.end()),
+                    *std::max_element(p.ms.begin(), p.ms.end()), median(p.cpu), median(p.rss) / 1024.0);
+    std::printf("ratio        time %.2f (min %.2f)   CPU %.2f   memory %.2f\n", median(progs[1].ms) / median(progs[0].ms),
+                *std::min_element(progs[1].ms.begin(), progs[1].ms.end())
+                    / *std::min_element(progs[0].ms.begin(), progs[0].ms.end()),
+                median(progs[1].cpu) / median(progs[0].cpu), median(progs[1].rss) / median(progs[0].rss));
     server.stop();
     return 0;
 }

@@ -41,6 +41,9 @@ int main(int argc, char **argv)
     // The start page's version check goes out before the window is mapped: the request and the
     // first frame then overlap instead of queueing.
     window.start();
+    // Qt starts a request from the event loop: let it leave before the window is shown and
+    // drawn for the first time.
+    QCoreApplication::processEvents();
     window.show();
     return app.exec();
 }

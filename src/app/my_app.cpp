@@ -55,7 +55,6 @@ MyApp::MyApp(QWidget *parent) : QMainWindow(parent)
     m_useSystemFontScale = OptionUtil::getUseSystemFontScale();
     applyTextScale();
     setUpLocale();
-    ThemeWidgets::install();
 
     m_pages = new QStackedWidget(this);
     setCentralWidget(m_pages);
@@ -222,6 +221,17 @@ void MyApp::resizeEvent(QResizeEvent *event)
         m_sizeClass = sc;
         Q_EMIT sizeClassChanged(sc);
     }
+}
+
+void MyApp::showEvent(QShowEvent *event)
+{
+    // The theme goes on before the first frame, but after the initial route has sent its first
+    // request: building the colour schemes and polishing under the style sheet wait until then.
+    if (!m_themeApplied) {
+        m_themeApplied = true;
+        ThemeWidgets::install();
+    }
+    QMainWindow::showEvent(event);
 }
 
 void MyApp::closeEvent(QCloseEvent *event)

@@ -67,6 +67,7 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct Entry {
@@ -87,6 +88,7 @@ private:
     Page::SizeClass m_sizeClass;
     bool m_backInFlight = false;
     bool m_useSystemFontScale = true;
+    bool m_themeApplied = false;
     class WidgetOverlay *m_overlay = nullptr;
     QMetaObject::Connection m_eventSubscription;
 };

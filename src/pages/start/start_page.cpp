@@ -96,13 +96,11 @@ StartPage::StartPage(QWidget *parent) : Page(parent)
     auto *col = new QVBoxLayout(column);
     col->setContentsMargins(16, 0, 16, 0);
     col->setSpacing(0);
-    const QFont base = font();
 
     col->addSpacing(200);
     m_title = new QLabel(QStringLiteral("岚曜进销存"), column);
     m_title->setObjectName(QStringLiteral("startTitle"));
     m_title->setAlignment(Qt::AlignCenter);
-    m_title->setFont(pixelFont(base, 24, QFont::Bold));
     col->addWidget(m_title);
     col->addStretch(1);
 
@@ -122,7 +120,6 @@ StartPage::StartPage(QWidget *parent) : Page(parent)
     m_stateLabel->setAlignment(Qt::AlignCenter);
     m_stateLabel->setWordWrap(true);
     m_stateLabel->setCursor(Qt::PointingHandCursor);
-    m_stateLabel->setFont(pixelFont(base, 14));
     m_stateLabel->installEventFilter(this);
     col->addWidget(m_stateLabel);
 
@@ -136,7 +133,6 @@ StartPage::StartPage(QWidget *parent) : Page(parent)
     pr->addWidget(m_spinner, 0, Qt::AlignVCenter);
     m_progressLabel = new QLabel(m_progressRow);
     m_progressLabel->setObjectName(QStringLiteral("startProgressText"));
-    m_progressLabel->setFont(pixelFont(base, 14));
     pr->addWidget(m_progressLabel, 0, Qt::AlignVCenter);
     pr->addStretch(1);
     col->addWidget(m_progressRow);
@@ -145,26 +141,18 @@ StartPage::StartPage(QWidget *parent) : Page(parent)
     auto *maker = new QHBoxLayout();
     maker->setSpacing(4);
     maker->addStretch(1);
-    auto *logo = new QLabel(column);
-    logo->setObjectName(QStringLiteral("startLogo"));
-    views::ensureViewAssets();
-    const qreal dpr = devicePixelRatioF();
-    QPixmap pm = QPixmap(QStringLiteral(":/assets/logo.png"))
-                     .scaled(QSize(48, 48) * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    pm.setDevicePixelRatio(dpr);
-    logo->setPixmap(pm);
-    logo->setFixedSize(48, 48);
-    maker->addWidget(logo);
+    m_logo = new QLabel(column);
+    m_logo->setObjectName(QStringLiteral("startLogo"));
+    m_logo->setFixedSize(48, 48);
+    maker->addWidget(m_logo);
     auto *makerText = new QVBoxLayout();
     makerText->setSpacing(2);
     makerText->addStretch(1);
     m_makerName = new QLabel(QStringLiteral("岚曜软件"), column);
     m_makerName->setObjectName(QStringLiteral("startMakerName"));
-    m_makerName->setFont(pixelFont(base, 14, QFont::DemiBold));
     makerText->addWidget(m_makerName, 0, Qt::AlignLeft);
     m_slogan = new QLabel(QStringLiteral("服装进销存 · 让每一件货都有去处"), column);
     m_slogan->setObjectName(QStringLiteral("startSlogan"));
-    m_slogan->setFont(pixelFont(base, 9.4));
     makerText->addWidget(m_slogan, 0, Qt::AlignLeft);
     makerText->addStretch(1);
     maker->addLayout(makerText);
@@ -174,14 +162,36 @@ StartPage::StartPage(QWidget *parent) : Page(parent)
     m_footer = new QLabel(QStringLiteral("© %1").arg(QDate::currentDate().year()), column);
     m_footer->setObjectName(QStringLiteral("startFooter"));
     m_footer->setAlignment(Qt::AlignCenter);
-    m_footer->setFont(pixelFont(base, 12));
     col->addSpacing(6);
     col->addWidget(m_footer);
     col->addSpacing(50);
 
     bodyLayout()->addWidget(new OverlayPage(column, false, true, this), 1);
-    applyColors();
     render();
+}
+
+void StartPage::showEvent(QShowEvent *event)
+{
+    // The fonts, the picture and the theme's colours go on when the page is first shown: loading
+    // font faces and decoding the picture need not hold up the version check.
+    if (!m_dressed) {
+        m_dressed = true;
+        const QFont base = font();
+        m_title->setFont(pixelFont(base, 24, QFont::Bold));
+        m_stateLabel->setFont(pixelFont(base, 14));
+        m_progressLabel->setFont(pixelFont(base, 14));
+        m_makerName->setFont(pixelFont(base, 14, QFont::DemiBold));
+        m_slogan->setFont(pixelFont(base, 9.4));
+        m_footer->setFont(pixelFont(base, 12));
+        views::ensureViewAssets();
+        const qreal dpr = devicePixelRatioF();
+        QPixmap pm = QPixmap(QStringLiteral(":/assets/logo.png"))
+                         .scaled(QSize(48, 48) * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        pm.setDevicePixelRatio(dpr);
+        m_logo->setPixmap(pm);
+        applyColors();
+    }
+    Page::showEvent(event);
 }
 
 void StartPage::applyColors()
@@ -203,7 +213,7 @@ void StartPage::applyColors()
 void StartPage::changeEvent(QEvent *event)
 {
     Page::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_title)
+    if (event->type() == QEvent::PaletteChange && m_dressed)
         applyColors();
 }
 

@@ -30,6 +30,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void setTexts(const QString &progress, const QString &error);
@@ -40,6 +41,7 @@ private:
     QString m_progressText;
     QString m_errorText;
     bool m_running = false;
+    bool m_dressed = false;
 
     QLabel *m_title;
     QPushButton *m_accountButton;
@@ -47,6 +49,7 @@ private:
     StartSpinner *m_spinner;
     QLabel *m_progressLabel;
     QLabel *m_stateLabel;
+    QLabel *m_logo;
     QLabel *m_makerName;
     QLabel *m_slogan;
     QLabel *m_footer;
