@@ -181,36 +181,36 @@ bool ListPageStateMixin::itemIsDraft(const Row &row) const
     return state.is_number() && state.get<double>() == 0;
 }
 
-QList<SlidableActionSpec> ListPageStateMixin::slidableActions(const Row &row) { return {detailSlidableAction(row)}; }
+QList<SlidableActionDesc> ListPageStateMixin::slidableActions(const Row &row) { return {detailSlidableAction(row)}; }
 
-QList<SlidableActionSpec> ListPageStateMixin::startSlidableActions(const Row &row)
+QList<SlidableActionDesc> ListPageStateMixin::startSlidableActions(const Row &row)
 {
     Q_UNUSED(row);
     return {};
 }
 
-SlidableActionSpec ListPageStateMixin::detailSlidableAction(const Row &row)
+SlidableActionDesc ListPageStateMixin::detailSlidableAction(const Row &row)
 {
-    SlidableActionSpec spec;
-    spec.type = QStringLiteral("detail");
+    SlidableActionDesc desc;
+    desc.type = QStringLiteral("detail");
     QPointer<ListPageStateMixin> self(this);
-    spec.onPressed = [self, row] {
+    desc.onPressed = [self, row] {
         if (self)
             detach(self->gotoDetail(rowText(row, "id"), row));
     };
-    return spec;
+    return desc;
 }
 
-SlidableActionSpec ListPageStateMixin::deleteSlidableAction(const Row &row)
+SlidableActionDesc ListPageStateMixin::deleteSlidableAction(const Row &row)
 {
-    SlidableActionSpec spec;
-    spec.type = QStringLiteral("delete");
+    SlidableActionDesc desc;
+    desc.type = QStringLiteral("delete");
     QPointer<ListPageStateMixin> self(this);
-    spec.onPressed = [self, row] {
+    desc.onPressed = [self, row] {
         if (self)
             detach(self->doDelete(row));
     };
-    return spec;
+    return desc;
 }
 
 std::optional<QColor> ListPageStateMixin::tableRowBgColor(int index) const

@@ -24,7 +24,7 @@
 #include "utils/input_bar_types.h"
 #include "utils/list_records.h"
 #include "utils/row.h"
-#include "utils/slidable_action_spec.h"
+#include "utils/slidable_action_desc.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -144,8 +144,8 @@ public:
     virtual QString itemSubTitle(const Row &row) const;
     virtual bool itemIsDraft(const Row &row) const;
     // Row actions at the card's end (default one "detail") and at its start (default none).
-    virtual QList<SlidableActionSpec> slidableActions(const Row &row);
-    virtual QList<SlidableActionSpec> startSlidableActions(const Row &row);
+    virtual QList<SlidableActionDesc> slidableActions(const Row &row);
+    virtual QList<SlidableActionDesc> startSlidableActions(const Row &row);
     // Grid row colours of unpicked rows; default the "draft" colours for rows whose "state" is 0.
     virtual std::optional<QColor> tableRowBgColor(int index) const;
     virtual std::optional<QColor> tableRowTextColor(int index) const;
@@ -201,8 +201,8 @@ public:
     // Delete with confirmation "确定要删除[" code "]吗？", then reload.
     virtual QCoro::Task<void> doDelete(Row row);
     // The "delete" row action of bill lists (rows in state 0 when canDel).
-    SlidableActionSpec deleteSlidableAction(const Row &row);
-    SlidableActionSpec detailSlidableAction(const Row &row);
+    SlidableActionDesc deleteSlidableAction(const Row &row);
+    SlidableActionDesc detailSlidableAction(const Row &row);
 
     // Search.
     void searchTextSubmittedText(const QString &text);

@@ -2,7 +2,7 @@
 #include "common/recording_ui.h"
 #include "controls_fixture.h"
 #include "utils/color_util.h"
-#include "utils/slidable_action_spec.h"
+#include "utils/slidable_action_desc.h"
 #include "widgets/controls/buttons.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/controls/popup_menu_button_ex.h"
@@ -190,9 +190,9 @@ TEST(SlidableActionPresets, LabelsIconsAndColoursByType)
         {"custom", SlidableBuilder::Common, "", "", 0xFF123456},
     };
     for (const PresetCase &c : cases) {
-        SlidableActionSpec spec;
-        spec.type = QString::fromLatin1(c.type);
-        const ResolvedSlidableAction r = resolveSlidableAction(spec, c.builder, env);
+        SlidableActionDesc desc;
+        desc.type = QString::fromLatin1(c.type);
+        const ResolvedSlidableAction r = resolveSlidableAction(desc, c.builder, env);
         EXPECT_EQ(r.label, QString::fromUtf8(c.label)) << c.type;
         EXPECT_EQ(r.icon, QString::fromLatin1(c.icon)) << c.type;
         EXPECT_EQ(r.background.rgba(), c.background) << c.type;
@@ -204,24 +204,24 @@ TEST(SlidableActionPresets, GivenValuesReplaceThePreset)
 {
     SlidableActionEnv env;
     env.primary = QColor(0xFF123456);
-    SlidableActionSpec spec;
-    spec.type = QStringLiteral("custom");
-    spec.label = QStringLiteral("收款");
-    spec.icon = QStringLiteral("list");
-    spec.backgroundColor = QColor(Qt::green);
-    spec.hideLabel = true;
-    const auto mine = resolveSlidableAction(spec, SlidableBuilder::My, env);
+    SlidableActionDesc desc;
+    desc.type = QStringLiteral("custom");
+    desc.label = QStringLiteral("收款");
+    desc.icon = QStringLiteral("list");
+    desc.backgroundColor = QColor(Qt::green);
+    desc.hideLabel = true;
+    const auto mine = resolveSlidableAction(desc, SlidableBuilder::My, env);
     EXPECT_EQ(mine.label, QStringLiteral("收款"));
     EXPECT_EQ(mine.icon, QStringLiteral("list"));
     EXPECT_EQ(mine.background, QColor(Qt::green));
     EXPECT_FALSE(mine.showLabel);
     EXPECT_TRUE(mine.showIcon);
-    const auto common = resolveSlidableAction(spec, SlidableBuilder::Common, env);
+    const auto common = resolveSlidableAction(desc, SlidableBuilder::Common, env);
     EXPECT_TRUE(common.showLabel) << "only MySlidableAction hides its label";
-    spec.label.clear();
-    spec.type = QStringLiteral("detail");
-    spec.backgroundColor.reset();
-    EXPECT_EQ(resolveSlidableAction(spec, SlidableBuilder::Common, env).label, QStringLiteral("详情"));
+    desc.label.clear();
+    desc.type = QStringLiteral("detail");
+    desc.backgroundColor.reset();
+    EXPECT_EQ(resolveSlidableAction(desc, SlidableBuilder::Common, env).label, QStringLiteral("详情"));
 }
 
 TEST(SlidableActionPresets, TelAndEmailTaps)
@@ -231,7 +231,7 @@ TEST(SlidableActionPresets, TelAndEmailTaps)
     env.openUrl = [&opened](const QString &u) { opened << u; };
     env.showError = [&errors](const QString &e) { errors << e; };
     int given = 0;
-    SlidableActionSpec tel;
+    SlidableActionDesc tel;
     tel.type = QStringLiteral("tel");
     tel.onPressed = [&given] { ++given; };
 
@@ -244,7 +244,7 @@ TEST(SlidableActionPresets, TelAndEmailTaps)
 
     resolveSlidableAction(tel, SlidableBuilder::My, env).tap();
     EXPECT_EQ(given, 1) << "MySlidableAction runs the given action";
-    SlidableActionSpec mail;
+    SlidableActionDesc mail;
     mail.type = QStringLiteral("email");
     resolveSlidableAction(mail, SlidableBuilder::My, env).tap();
     EXPECT_EQ(errors.last(), QStringLiteral("没有配置电子邮箱"));
@@ -260,7 +260,7 @@ TEST_F(ButtonsTest, RowActionsShowOnHoverAndInTheContextMenu)
     content->setMinimumHeight(56);
     auto *detail = WidgetUtil::commonSlidableAction(QStringLiteral("detail"), {}, {}, std::nullopt,
                                                     [&ran] { ran << QStringLiteral("detail"); });
-    SlidableActionSpec del;
+    SlidableActionDesc del;
     del.type = QStringLiteral("delete");
     del.onPressed = [&ran] { ran << QStringLiteral("delete"); };
     auto *row = add(new SlidableRow(content, {detail, new MySlidableAction(del)}));

@@ -233,7 +233,7 @@ void buildGallery(Gallery &g, int width)
     auto *sub = new QLabel(QStringLiteral("电话 0571-8888 8888   欠款 1,280.00"));
     sub->setEnabled(false);
     rc->addWidget(sub);
-    SlidableActionSpec audit;
+    SlidableActionDesc audit;
     audit.type = QStringLiteral("audit");
     g.slidable = new SlidableRow(rowContent,
                                  {WidgetUtil::commonSlidableAction(QStringLiteral("tel"), {}, {}, std::nullopt, {}, QStringLiteral("057188888888")),

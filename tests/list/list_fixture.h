@@ -75,9 +75,9 @@ public:
                jsonText(rowValue(row, "amount"));
     }
 
-    QList<SlidableActionSpec> slidableActions(const Row &row) override
+    QList<SlidableActionDesc> slidableActions(const Row &row) override
     {
-        QList<SlidableActionSpec> actions{detailSlidableAction(row)};
+        QList<SlidableActionDesc> actions{detailSlidableAction(row)};
         if (itemIsDraft(row) && canDel())
             actions.append(deleteSlidableAction(row));
         return actions;

@@ -251,21 +251,21 @@ public:
             throw MalformedViewTree(kname + QStringLiteral(".image: not a value a server can send"));
 
         std::map<std::string, size_t, std::less<>> rawListSizes;
-        for (const PropSpec &spec : schemaOf(kind)) {
-            const Row &value = member(v, spec.key);
-            if (spec.form == F::Shape) {
+        for (const PropSpec &desc : schemaOf(kind)) {
+            const Row &value = member(v, desc.key);
+            if (desc.form == F::Shape) {
                 if (auto s = H::parseShapeBorder(value, member(v, "shape_params")))
-                    n->props[spec.key] = *s;
+                    n->props[desc.key] = *s;
                 continue;
             }
             if (value.is_null())
                 continue;
-            const std::string what = kname.toStdString() + "." + spec.key;
-            PropValue pv = read(spec, value, what, n->path, depth);
-            if (spec.form == F::NodeList)
-                rawListSizes[spec.key] = value.size();
+            const std::string what = kname.toStdString() + "." + desc.key;
+            PropValue pv = read(desc, value, what, n->path, depth);
+            if (desc.form == F::NodeList)
+                rawListSizes[desc.key] = value.size();
             if (!std::holds_alternative<std::monostate>(pv))
-                n->props[spec.key] = std::move(pv);
+                n->props[desc.key] = std::move(pv);
         }
         if (!satisfiesRequirements(*n, rawListSizes))
             return nullptr;
@@ -308,9 +308,9 @@ private:
         return {};
     }
 
-    PropValue read(const PropSpec &spec, const Row &v, const std::string &what, const QString &path, int depth)
+    PropValue read(const PropSpec &desc, const Row &v, const std::string &what, const QString &path, int depth)
     {
-        switch (spec.form) {
+        switch (desc.form) {
         case F::Text: return opt(H::readText(v, what));
         case F::Number: return opt(H::readNumber(v, what));
         case F::Whole: return opt(H::readWhole(v, what));
@@ -350,12 +350,12 @@ private:
             return {};
         }
         case F::Node: {
-            if (auto n = node(v, path, QString::fromUtf8(spec.key), depth + 1))
+            if (auto n = node(v, path, QString::fromUtf8(desc.key), depth + 1))
                 return n;
             return {};
         }
         case F::AppBarNode: {
-            auto n = node(v, path, QString::fromUtf8(spec.key), depth + 1);
+            auto n = node(v, path, QString::fromUtf8(desc.key), depth + 1);
             if (!n)
                 return {};
             if (n->kind != Kind::AppBar)
@@ -364,7 +364,7 @@ private:
         }
         case F::NodeList: {
             H::readList(v, what);
-            return list(v, path, QString::fromUtf8(spec.key), depth + 1);
+            return list(v, path, QString::fromUtf8(desc.key), depth + 1);
         }
         case F::Clip: return enumValue<ClipBehavior>(v, what);
         case F::TextDir: return enumValue<TextDirection>(v, what);

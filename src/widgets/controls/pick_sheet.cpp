@@ -224,11 +224,11 @@ QCoro::Task<std::optional<ListTileItem>> showDialogSheet(QList<ListTileItem> ite
         co_return std::nullopt;
     }
     auto *content = new PickSheetDialog(items, currentId, footer);
-    DialogSheet::Spec spec;
-    spec.barrierDismissible = true;
-    spec.contentPadding = QMargins(0, 8, 0, 8);
-    spec.minContentWidth = 280;
-    QPointer<DialogSheet> sheet = new DialogSheet(host, spec, content);
+    DialogSheet::Setup desc;
+    desc.barrierDismissible = true;
+    desc.contentPadding = QMargins(0, 8, 0, 8);
+    desc.minContentWidth = 280;
+    QPointer<DialogSheet> sheet = new DialogSheet(host, desc, content);
     QPointer<PickSheetDialog> guard(content);
     content->setSheet(sheet);
     sheet->setInitialFocus(content->currentRow());

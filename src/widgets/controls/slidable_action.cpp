@@ -66,8 +66,8 @@ void SlidableActionButton::paintEvent(QPaintEvent *)
     }
 }
 
-MySlidableAction::MySlidableAction(const SlidableActionSpec &spec, QWidget *parent)
-    : SlidableActionButton(resolveSlidableAction(spec, SlidableBuilder::My, WidgetUtil::slidableActionEnv()), parent)
+MySlidableAction::MySlidableAction(const SlidableActionDesc &desc, QWidget *parent)
+    : SlidableActionButton(resolveSlidableAction(desc, SlidableBuilder::My, WidgetUtil::slidableActionEnv()), parent)
 {
 }
 
@@ -199,14 +199,14 @@ SlidableActionButton *commonSlidableAction(const QString &type, const QString &l
                                            std::optional<QColor> backgroundColor, std::function<void()> onPressed,
                                            const QString &params, QWidget *parent)
 {
-    SlidableActionSpec spec;
-    spec.type = type;
-    spec.label = label;
-    spec.icon = iconData;
-    spec.backgroundColor = backgroundColor;
-    spec.onPressed = std::move(onPressed);
-    spec.params = params;
-    return new SlidableActionButton(resolveSlidableAction(spec, SlidableBuilder::Common, slidableActionEnv()), parent);
+    SlidableActionDesc desc;
+    desc.type = type;
+    desc.label = label;
+    desc.icon = iconData;
+    desc.backgroundColor = backgroundColor;
+    desc.onPressed = std::move(onPressed);
+    desc.params = params;
+    return new SlidableActionButton(resolveSlidableAction(desc, SlidableBuilder::Common, slidableActionEnv()), parent);
 }
 
 } // namespace WidgetUtil

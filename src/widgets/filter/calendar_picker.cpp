@@ -338,11 +338,11 @@ QCoro::Task<bool> runPicker(CalendarPicker *picker, QWidget *caption, std::funct
     col->addWidget(picker, 0, Qt::AlignHCenter);
     if (caption)
         col->addWidget(caption);
-    DialogSheet::Spec spec;
-    spec.okText = QStringLiteral("确定");
-    spec.cancelText = QStringLiteral("取消");
-    spec.barrierDismissible = true;
-    QPointer<DialogSheet> sheet = new DialogSheet(host, spec, content);
+    DialogSheet::Setup desc;
+    desc.okText = QStringLiteral("确定");
+    desc.cancelText = QStringLiteral("取消");
+    desc.barrierDismissible = true;
+    QPointer<DialogSheet> sheet = new DialogSheet(host, desc, content);
     sheet->setInitialFocus(picker);
     const auto refresh = [sheet, ready] {
         if (sheet && sheet->okButton())

@@ -63,7 +63,7 @@ void DialogSheet::AnswerAwaiter::await_suspend(std::coroutine_handle<> handle)
     m_sheet->m_waiter = this;
 }
 
-DialogSheet::DialogSheet(QWidget *host, const Spec &spec, QWidget *content) : QWidget(host), m_host(host), m_spec(spec)
+DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content) : QWidget(host), m_host(host), m_spec(desc)
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
@@ -83,14 +83,14 @@ DialogSheet::DialogSheet(QWidget *host, const Spec &spec, QWidget *content) : QW
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    const bool hasTitle = spec.alwaysShowTitle || !spec.title.isEmpty();
-    const bool hasButtons = !spec.okText.isEmpty() || !spec.cancelText.isEmpty();
+    const bool hasTitle = desc.alwaysShowTitle || !desc.title.isEmpty();
+    const bool hasButtons = !desc.okText.isEmpty() || !desc.cancelText.isEmpty();
     if (hasTitle) {
-        m_title = new QLabel(spec.title, m_panel);
+        m_title = new QLabel(desc.title, m_panel);
         m_title->setTextFormat(Qt::PlainText);
         m_title->setWordWrap(true);
         m_title->setFont(dialogTitleFont(font()));
-        m_title->setContentsMargins(spec.titlePadding.value_or(QMargins(24, 22, 24, content ? 0 : 20)));
+        m_title->setContentsMargins(desc.titlePadding.value_or(QMargins(24, 22, 24, content ? 0 : 20)));
         column->addWidget(m_title);
     }
     if (content) {
@@ -98,27 +98,27 @@ DialogSheet::DialogSheet(QWidget *host, const Spec &spec, QWidget *content) : QW
         auto *holder = new QWidget(m_panel);
         auto *holderLayout = new QVBoxLayout(holder);
         holderLayout->setContentsMargins(
-            spec.contentPadding.value_or(QMargins(24, hasTitle ? 16 : 22, 24, hasButtons ? 12 : 22)));
+            desc.contentPadding.value_or(QMargins(24, hasTitle ? 16 : 22, 24, hasButtons ? 12 : 22)));
         holderLayout->addWidget(content);
-        if (spec.minContentWidth > 0)
-            content->setMinimumWidth(spec.minContentWidth);
+        if (desc.minContentWidth > 0)
+            content->setMinimumWidth(desc.minContentWidth);
         column->addWidget(holder, 1);
     }
     if (hasButtons) {
         auto *row = new QHBoxLayout;
-        row->setContentsMargins(spec.actionsPadding.value_or(QMargins(12, 4, 12, 12)));
+        row->setContentsMargins(desc.actionsPadding.value_or(QMargins(12, 4, 12, 12)));
         row->setSpacing(8);
         row->addStretch(1);
         const QString style = buttonStyle(palette().color(QPalette::Highlight));
-        if (!spec.cancelText.isEmpty()) {
-            m_cancel = new QPushButton(spec.cancelText, m_panel);
+        if (!desc.cancelText.isEmpty()) {
+            m_cancel = new QPushButton(desc.cancelText, m_panel);
             m_cancel->setStyleSheet(style);
             m_cancel->setCursor(Qt::PointingHandCursor);
             connect(m_cancel, &QPushButton::clicked, this, [this] { deliver({AnswerKind::Cancel, {}}); });
             row->addWidget(m_cancel);
         }
-        if (!spec.okText.isEmpty()) {
-            m_ok = new QPushButton(spec.okText, m_panel);
+        if (!desc.okText.isEmpty()) {
+            m_ok = new QPushButton(desc.okText, m_panel);
             m_ok->setStyleSheet(style);
             m_ok->setCursor(Qt::PointingHandCursor);
             connect(m_ok, &QPushButton::clicked, this, [this] { deliver({AnswerKind::Ok, {}}); });

@@ -17,7 +17,7 @@ class DialogSheet : public QWidget
 {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Setup {
         QString title;       // no title line when empty (unless alwaysShowTitle)
         QString okText;      // no OK button when empty
         QString cancelText;  // no cancel button when empty
@@ -53,7 +53,7 @@ public:
     };
 
     // Shows the sheet over `host` at once; `content` (may be null) becomes the card's middle part.
-    DialogSheet(QWidget *host, const Spec &spec, QWidget *content);
+    DialogSheet(QWidget *host, const Setup &desc, QWidget *content);
     ~DialogSheet() override;
 
     AnswerAwaiter nextAnswer() { return AnswerAwaiter(this); }
@@ -88,7 +88,7 @@ private:
     static void resumeLater(AnswerAwaiter *waiter, const Answer &answer);
 
     QWidget *m_host;
-    Spec m_spec;
+    Setup m_spec;
     QWidget *m_panel = nullptr;
     QWidget *m_content = nullptr;
     QLabel *m_title = nullptr;

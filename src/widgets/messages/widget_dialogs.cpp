@@ -226,15 +226,15 @@ QCoro::Task<bool> WidgetDialogs::showBaseDialog(DialogContent content, QString o
         view = qobject_cast<QWidget *>(content.view());
     if (!view)
         view = dialogTextLabel(content.text);
-    DialogSheet::Spec spec;
-    spec.title = title;
-    spec.okText = okText;
-    spec.cancelText = options.canCancel ? options.cancelText : QString();
-    spec.barrierDismissible = options.barrierDismissible;
-    spec.titlePadding = options.titlePadding;
-    spec.contentPadding = options.contentPadding;
-    spec.actionsPadding = options.actionsPadding;
-    co_return co_await runSheet(new DialogSheet(host, spec, view));
+    DialogSheet::Setup desc;
+    desc.title = title;
+    desc.okText = okText;
+    desc.cancelText = options.canCancel ? options.cancelText : QString();
+    desc.barrierDismissible = options.barrierDismissible;
+    desc.titlePadding = options.titlePadding;
+    desc.contentPadding = options.contentPadding;
+    desc.actionsPadding = options.actionsPadding;
+    co_return co_await runSheet(new DialogSheet(host, desc, view));
 }
 
 QCoro::Task<bool> WidgetDialogs::showTextDialog(QString text, TextDialogOptions options)
@@ -280,11 +280,11 @@ QCoro::Task<bool> WidgetDialogs::showPrivacyPolicyDialog(std::function<QCoro::Ta
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     label->setOpenExternalLinks(false);
-    DialogSheet::Spec spec;
-    spec.title = QStringLiteral("用户协议与隐私政策");
-    spec.okText = QStringLiteral("同意");
-    spec.cancelText = QStringLiteral("不同意");
-    auto *sheet = new DialogSheet(host, spec, label);
+    DialogSheet::Setup desc;
+    desc.title = QStringLiteral("用户协议与隐私政策");
+    desc.okText = QStringLiteral("同意");
+    desc.cancelText = QStringLiteral("不同意");
+    auto *sheet = new DialogSheet(host, desc, label);
     QPointer<DialogSheet> guard(sheet);
     connect(label, &QLabel::linkActivated, sheet, [guard](const QString &href) {
         if (guard)
@@ -308,13 +308,13 @@ QCoro::Task<bool> WidgetDialogs::showInputDialog(QString initialText, TextOkActi
     LineEditBinding::applyKeyboardType(edit, options.keyboardType);
     if (!options.inputFormatters.isEmpty())
         new LineEditBinding(edit, nullptr, nullptr, options.inputFormatters);
-    DialogSheet::Spec spec;
-    spec.title = title;
-    spec.alwaysShowTitle = true;
-    spec.okText = options.okText;
-    spec.cancelText = options.cancelText;
-    spec.barrierDismissible = options.barrierDismissible;
-    auto *sheet = new DialogSheet(host, spec, edit);
+    DialogSheet::Setup desc;
+    desc.title = title;
+    desc.alwaysShowTitle = true;
+    desc.okText = options.okText;
+    desc.cancelText = options.cancelText;
+    desc.barrierDismissible = options.barrierDismissible;
+    auto *sheet = new DialogSheet(host, desc, edit);
     sheet->setInitialFocus(edit);
     QPointer<DialogSheet> guard(sheet);
     connect(edit, &QLineEdit::returnPressed, sheet, [guard] {
@@ -366,11 +366,11 @@ QCoro::Task<bool> WidgetDialogs::showReleaseNoteDialog(Rows notes)
     scroll->setMinimumWidth(column->sizeHint().width() + 4);
     scroll->viewport()->setAutoFillBackground(false);
     column->setAutoFillBackground(false);
-    DialogSheet::Spec spec;
-    spec.title = QStringLiteral("发现新版本");
-    spec.okText = QStringLiteral("更新");
-    spec.cancelText = QStringLiteral("取消");
-    co_return co_await runSheet(new DialogSheet(host, spec, scroll));
+    DialogSheet::Setup desc;
+    desc.title = QStringLiteral("发现新版本");
+    desc.okText = QStringLiteral("更新");
+    desc.cancelText = QStringLiteral("取消");
+    co_return co_await runSheet(new DialogSheet(host, desc, scroll));
 }
 
 QCoro::Task<bool> WidgetDialogs::showDropdownDialog(Rows items, RowOkAction onOk)
@@ -421,12 +421,12 @@ QCoro::Task<bool> WidgetDialogs::showDropdownDialog(Rows items, RowOkAction onOk
     connect(button, &QAbstractButton::clicked, menu, [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
     select(0);
 
-    DialogSheet::Spec spec;
-    spec.title = QStringLiteral("批量修改数据");
-    spec.okText = QStringLiteral("确定");
-    spec.cancelText = QStringLiteral("取消");
-    spec.minContentWidth = 100;
-    auto *sheet = new DialogSheet(host, spec, content);
+    DialogSheet::Setup desc;
+    desc.title = QStringLiteral("批量修改数据");
+    desc.okText = QStringLiteral("确定");
+    desc.cancelText = QStringLiteral("取消");
+    desc.minContentWidth = 100;
+    auto *sheet = new DialogSheet(host, desc, content);
     sheet->setInitialFocus(edit);
     QPointer<DialogSheet> guard(sheet);
     connect(edit, &QLineEdit::returnPressed, sheet, [guard] {
@@ -478,10 +478,10 @@ QCoro::Task<bool> WidgetDialogs::showMultiCheckListDialog(Rows &items, RowsOkAct
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     scroll->setMinimumHeight(std::min(content->sizeHint().height(), std::max(120, host->height() / 2)));
-    DialogSheet::Spec spec;
-    spec.okText = QStringLiteral("确定");
-    spec.cancelText = QStringLiteral("取消");
-    spec.minContentWidth = 300;
+    DialogSheet::Setup desc;
+    desc.okText = QStringLiteral("确定");
+    desc.cancelText = QStringLiteral("取消");
+    desc.minContentWidth = 300;
     std::function<QCoro::Task<bool>()> ok;
     if (onOk) {
         ok = [onOk, list] {
@@ -492,5 +492,5 @@ QCoro::Task<bool> WidgetDialogs::showMultiCheckListDialog(Rows &items, RowsOkAct
             return onOk(std::move(checked));
         };
     }
-    co_return co_await runSheet(new DialogSheet(host, spec, scroll), std::move(ok));
+    co_return co_await runSheet(new DialogSheet(host, desc, scroll), std::move(ok));
 }

@@ -1,4 +1,4 @@
-#include "utils/slidable_action_spec.h"
+#include "utils/slidable_action_desc.h"
 
 namespace {
 
@@ -31,37 +31,37 @@ const Preset *presetOf(const QString &type, SlidableBuilder builder)
 
 } // namespace
 
-ResolvedSlidableAction resolveSlidableAction(const SlidableActionSpec &spec, SlidableBuilder builder,
+ResolvedSlidableAction resolveSlidableAction(const SlidableActionDesc &desc, SlidableBuilder builder,
                                              const SlidableActionEnv &env)
 {
     ResolvedSlidableAction r;
-    const Preset *preset = presetOf(spec.type, builder);
-    r.label = !spec.label.isEmpty() ? spec.label : preset ? QString::fromUtf8(preset->label) : QString();
-    r.icon = !spec.icon.isEmpty() ? spec.icon : preset ? QString::fromLatin1(preset->icon) : QString();
-    r.background = spec.backgroundColor ? *spec.backgroundColor
+    const Preset *preset = presetOf(desc.type, builder);
+    r.label = !desc.label.isEmpty() ? desc.label : preset ? QString::fromUtf8(preset->label) : QString();
+    r.icon = !desc.icon.isEmpty() ? desc.icon : preset ? QString::fromLatin1(preset->icon) : QString();
+    r.background = desc.backgroundColor ? *desc.backgroundColor
                    : preset             ? QColor::fromRgba(preset->background)
                                         : env.primary;
     // Presets always draw white; only MySlidableAction takes a given text colour for other types.
     if (preset)
         r.foreground = QColor(Qt::white);
     else
-        r.foreground = builder == SlidableBuilder::My && spec.foregroundColor ? *spec.foregroundColor : env.defaultForeground;
+        r.foreground = builder == SlidableBuilder::My && desc.foregroundColor ? *desc.foregroundColor : env.defaultForeground;
     if (builder == SlidableBuilder::My) {
-        r.showIcon = !spec.hideIcon;
-        r.showLabel = !spec.hideLabel;
+        r.showIcon = !desc.hideIcon;
+        r.showLabel = !desc.hideLabel;
     }
 
-    const bool tel = spec.type == QLatin1String("tel");
-    const bool email = spec.type == QLatin1String("email");
+    const bool tel = desc.type == QLatin1String("tel");
+    const bool email = desc.type == QLatin1String("email");
     if (tel || email) {
         const QString missing = tel ? QStringLiteral("没有配置联系电话") : QStringLiteral("没有配置电子邮箱");
         const QString scheme = tel ? QStringLiteral("tel:") : QStringLiteral("mailto:");
-        if (builder == SlidableBuilder::My && spec.onPressed) {
-            r.tap = spec.onPressed;
+        if (builder == SlidableBuilder::My && desc.onPressed) {
+            r.tap = desc.onPressed;
         } else if (builder == SlidableBuilder::My) {
             r.tap = [env, missing] { if (env.showError) env.showError(missing); };
         } else {
-            const QString params = spec.params;
+            const QString params = desc.params;
             r.tap = [env, missing, scheme, params] {
                 if (params.isEmpty()) {
                     if (env.showError)
@@ -72,7 +72,7 @@ ResolvedSlidableAction resolveSlidableAction(const SlidableActionSpec &spec, Sli
             };
         }
     } else {
-        r.tap = spec.onPressed;
+        r.tap = desc.onPressed;
     }
     return r;
 }

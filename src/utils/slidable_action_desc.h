@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-struct SlidableActionSpec {
+struct SlidableActionDesc {
     QString type;              // "detail", "tel", "email", "delete", "audit", "finish" or any other word
     QString label;             // empty: the preset's
     QString icon;              // Material icon name; empty: the preset's
@@ -41,5 +41,5 @@ struct SlidableActionEnv {
     std::function<void(const QString &text)> showError;
 };
 
-ResolvedSlidableAction resolveSlidableAction(const SlidableActionSpec &spec, SlidableBuilder builder,
+ResolvedSlidableAction resolveSlidableAction(const SlidableActionDesc &desc, SlidableBuilder builder,
                                              const SlidableActionEnv &env);
