@@ -4,7 +4,7 @@
 // scrolling by a page and painting again. Goals in a release build: a viewport and a page scroll
 // under 16 ms at 100,000 rows; applying a reply no more than 1.5 times its parse.
 #include "datasource/json_list_data_grid_source.h"
-#include "utils/theme_util.h"
+#include "utils/theme/theme_util.h"
 #include "widgets/grid/data_grid_view.h"
 #include "widgets/theme_widgets.h"
 

@@ -4,9 +4,9 @@
 // the sandbox server.
 #include "common/test_support.h"
 #include "sandbox/sandbox_server.h"
-#include "utils/app_util.h"
-#include "utils/http_cookie_manager.h"
-#include "utils/http_util.h"
+#include "utils/session/app_util.h"
+#include "utils/http/http_cookie_manager.h"
+#include "utils/http/http_util.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,8 +1,8 @@
 #include "app/my_app.h"
 #include "app/routes/register_pages.h"
 #include "app/ui_services.h"
-#include "utils/http_util.h"
-#include "utils/local_store.h"
+#include "utils/http/http_util.h"
+#include "utils/session/local_store.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -3,7 +3,7 @@
 // navigator; pages await the result of a page they open. It also holds the application-wide
 // view settings: the theme, the locale, the text scale, the loading and toast overlay, the
 // dialogs and the sounds.
-#include "utils/navigator.h"
+#include "utils/messages/navigator.h"
 #include "widgets/page.h"
 
 #include <QFont>

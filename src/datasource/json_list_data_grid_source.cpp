@@ -1,8 +1,8 @@
 #include "datasource/json_list_data_grid_source.h"
 
-#include "utils/app_error.h"
-#include "utils/color_util.h"
-#include "utils/decimal.h"
+#include "utils/http/app_error.h"
+#include "utils/theme/color_util.h"
+#include "utils/text/decimal.h"
 #include "utils/util.h"
 #include "utils/viewtree/view_values.h"
 

@@ -2,15 +2,15 @@
 
 #include "mixins/detail_change_sink.h"
 
-#include "utils/app_error.h"
-#include "utils/app_perm.h"
-#include "utils/app_util.h"
-#include "utils/dialog_util.h"
-#include "utils/exec_future.h"
-#include "utils/http_util.h"
-#include "utils/image_util.h"
-#include "utils/message_util.h"
-#include "utils/navigator.h"
+#include "utils/http/app_error.h"
+#include "utils/session/app_perm.h"
+#include "utils/session/app_util.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
+#include "utils/http/http_util.h"
+#include "utils/image/image_util.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
 
 #include <QFileInfo>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "mixins/filter_page_state_mixin.h"
 
-#include "utils/navigator.h"
+#include "utils/messages/navigator.h"
 #include "utils/util.h"
 
 #include <QPointer>

@@ -21,10 +21,10 @@
 #include "mixins/action_gate.h"
 #include "mixins/detail_change_sink.h"
 #include "mixins/paged_result_set.h"
-#include "utils/input_bar_types.h"
-#include "utils/list_records.h"
+#include "utils/text/input_bar_types.h"
+#include "utils/list/list_records.h"
 #include "utils/row.h"
-#include "utils/slidable_action_desc.h"
+#include "utils/list/slidable_action_desc.h"
 
 #include <QColor>
 #include <QCoroTask>

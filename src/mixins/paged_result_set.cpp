@@ -1,7 +1,7 @@
 #include "mixins/paged_result_set.h"
 
-#include "utils/app_error.h"
-#include "utils/http_util.h"
+#include "utils/http/app_error.h"
+#include "utils/http/http_util.h"
 
 #include <QPointer>
 #include <algorithm>

@@ -8,7 +8,7 @@
 // cancels every request still in flight; a reply that belongs to an older generation is dropped,
 // never mixed into the rows of the newer query. A result without a result tag cannot be paged
 // (the server would run the query anew for every page), so paging stops there.
-#include "utils/cancel_token.h"
+#include "utils/http/cancel_token.h"
 #include "utils/row.h"
 
 #include <QCoroTask>

@@ -1,15 +1,15 @@
 #include "mixins/simple_detail_page_state_mixin.h"
 
-#include "utils/app_error.h"
-#include "utils/app_perm.h"
-#include "utils/dialog_util.h"
-#include "utils/exec_future.h"
+#include "utils/http/app_error.h"
+#include "utils/session/app_perm.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
 #include "utils/form/input_formatters.h"
-#include "utils/http_util.h"
-#include "utils/message_util.h"
-#include "utils/navigator.h"
-#include "utils/store.h"
-#include "utils/validator_util.h"
+#include "utils/http/http_util.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/store.h"
+#include "utils/text/validator_util.h"
 
 #include <QDateTime>
 #include <QPointer>

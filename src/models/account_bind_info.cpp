@@ -2,7 +2,7 @@
 
 #include "models/json_fields.h"
 #include "models/record_text.h"
-#include "utils/app_error.h"
+#include "utils/http/app_error.h"
 #include "utils/util.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "models/app_item.h"
 
-#include "utils/app_error.h"
+#include "utils/http/app_error.h"
 
 namespace {
 

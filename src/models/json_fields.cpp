@@ -1,6 +1,6 @@
 #include "models/json_fields.h"
 
-#include "utils/app_error.h"
+#include "utils/http/app_error.h"
 
 namespace jsonfields {
 

@@ -1,6 +1,6 @@
 #include "pages/small_pages.h"
 
-#include "app/routes/route_table.h"
+#include "pages/routes/route_table.h"
 #include "pages/image_preview/image_preview_page.h"
 #include "pages/markdown/markdown_page.h"
 #include "pages/scanner/scanner_page.h"

@@ -1,6 +1,6 @@
 #include "services/customer.h"
 
-#include "utils/http_util.h"
+#include "utils/http/http_util.h"
 
 namespace {
 

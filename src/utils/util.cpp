@@ -1,8 +1,8 @@
 #include "utils/util.h"
 
-#include "utils/app_error.h"
-#include "utils/decimal.h"
-#include "utils/message_util.h"
+#include "utils/http/app_error.h"
+#include "utils/text/decimal.h"
+#include "utils/messages/message_util.h"
 
 #include <QClipboard>
 #include <QCryptographicHash>

@@ -2,7 +2,7 @@
 // The small rules every page shares: window size classes, picture address kinds, digests and
 // random codes, number and date texts, list conversions. A namespace rather than a class so
 // that the run-with-loading helper (exec_future.h) can add itself to it from its own file.
-#include "utils/my_date_range_result.h"
+#include "utils/list/my_date_range_result.h"
 #include "utils/row.h"
 
 #include <QDate>

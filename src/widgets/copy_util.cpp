@@ -1,6 +1,6 @@
 #include "widgets/copy_util.h"
 
-#include "utils/theme_util.h"
+#include "utils/theme/theme_util.h"
 #include "utils/util.h"
 #include "widgets/theme_widgets.h"
 #include "widgets/wrap_layout.h"

@@ -1,10 +1,10 @@
 #include "widgets/image_widgets.h"
 
-#include "utils/app_error.h"
-#include "utils/icon_util.h"
-#include "utils/message_util.h"
-#include "utils/perm_util.h"
-#include "utils/theme_util.h"
+#include "utils/http/app_error.h"
+#include "utils/theme/icon_util.h"
+#include "utils/messages/message_util.h"
+#include "utils/session/perm_util.h"
+#include "utils/theme/theme_util.h"
 
 #include <QApplication>
 #include <QBuffer>

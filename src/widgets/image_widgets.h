@@ -1,7 +1,7 @@
 #pragma once
 // The widget side of pictures: the desktop picker (a file dialog) and cropper, the picture source
 // sheet, the "ERR" placeholder and capturing a view into the user's Pictures folder.
-#include "utils/image_util.h"
+#include "utils/image/image_util.h"
 
 #include <QCoroTask>
 #include <QDialog>

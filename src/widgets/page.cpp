@@ -1,6 +1,6 @@
 #include "widgets/page.h"
 
-#include "utils/navigator.h"
+#include "utils/messages/navigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "widgets/theme_widgets.h"
 
-#include "utils/color_util.h"
-#include "utils/icon_util.h"
+#include "utils/theme/color_util.h"
+#include "utils/theme/icon_util.h"
 #include "widgets/wrap_layout.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // The widget side of themes: puts a theme on the running application (palette and a compact
 // style sheet, so every widget follows), the change-theme dialog, the scheme swatches and the
 // colour picker.
-#include "utils/theme_util.h"
+#include "utils/theme/theme_util.h"
 
 #include <QColor>
 #include <QCoroTask>

@@ -6,7 +6,7 @@
 #include "pages/account_bind/account_bind_page.h"
 #include "pages/account_bind_list/account_bind_list_page.h"
 #include "pages/account_bind_list/pull_refresh_list.h"
-#include "utils/session_util.h"
+#include "utils/session/session_util.h"
 #include "widgets/controls/popup_menu_button_ex.h"
 #include "widgets/controls/slidable_action.h"
 #include "widgets/form/form_util.h"

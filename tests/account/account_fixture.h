@@ -8,8 +8,8 @@
 #include "common/test_support.h"
 
 #include "pages/account_bind_list/account_pages.h"
-#include "utils/local_store.h"
-#include "utils/theme_util.h"
+#include "utils/session/local_store.h"
+#include "utils/theme/theme_util.h"
 #include "widgets/theme_widgets.h"
 
 #include <QApplication>

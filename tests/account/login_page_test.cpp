@@ -5,7 +5,7 @@
 #include "pages/login/account_form_frame.h"
 #include "pages/login/login_page.h"
 #include "pages/login/trial_login.h"
-#include "utils/session_util.h"
+#include "utils/session/session_util.h"
 #include "widgets/form/form_util.h"
 
 #include <QAbstractButton>

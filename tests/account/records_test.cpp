@@ -6,7 +6,7 @@
 #include "models/record_text.h"
 #include "models/saas_customer.h"
 #include "models/saas_user_info.h"
-#include "utils/app_error.h"
+#include "utils/http/app_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "app/my_app.h"
-#include "app/routes/route_table.h"
+#include "pages/routes/route_table.h"
 #include "common/test_support.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 // A navigator for tests: records every call and answers pushes from a script.
-#include "utils/navigator.h"
+#include "utils/messages/navigator.h"
 
 #include <deque>
 #include <functional>

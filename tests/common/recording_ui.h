@@ -12,9 +12,9 @@
 //     EXPECT_EQ(ui.overlay.toasts(), QStringList{"保存成功"});
 //
 // A dialog without a scripted answer is closed without OK (it completes with false).
-#include "utils/dialogs.h"
-#include "utils/overlay.h"
-#include "utils/sounds.h"
+#include "utils/messages/dialogs.h"
+#include "utils/messages/overlay.h"
+#include "utils/messages/sounds.h"
 
 #include <QStringList>
 #include <deque>

@@ -14,11 +14,11 @@
 #include "test_support.h"
 
 #include "sandbox/sandbox_server.h"
-#include "utils/app_util.h"
-#include "utils/http_cookie_manager.h"
-#include "utils/http_util.h"
-#include "utils/local_store.h"
-#include "utils/option_util.h"
+#include "utils/session/app_util.h"
+#include "utils/http/http_cookie_manager.h"
+#include "utils/http/http_util.h"
+#include "utils/session/local_store.h"
+#include "utils/session/option_util.h"
 #include "utils/row.h"
 
 #include <QCryptographicHash>

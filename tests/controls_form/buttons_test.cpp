@@ -1,8 +1,8 @@
 // Buttons, tags, the pop-up menu and the row actions.
 #include "common/recording_ui.h"
 #include "controls_fixture.h"
-#include "utils/color_util.h"
-#include "utils/slidable_action_desc.h"
+#include "utils/theme/color_util.h"
+#include "utils/list/slidable_action_desc.h"
 #include "widgets/controls/buttons.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/controls/popup_menu_button_ex.h"

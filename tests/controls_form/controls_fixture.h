@@ -1,7 +1,7 @@
 #pragma once
 // A shown, active window to put controls in, so focus, clicks and keys behave as for a person.
 #include "common/test_support.h"
-#include "utils/theme_util.h"
+#include "utils/theme/theme_util.h"
 #include "widgets/theme_widgets.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The form builder: controls by type, the text field's settings, validation, page controls.
 #include "controls_fixture.h"
 #include "utils/form/input_formatters.h"
-#include "utils/validator_util.h"
+#include "utils/text/validator_util.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/form/form_util.h"
 

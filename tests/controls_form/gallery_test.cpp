@@ -2,7 +2,7 @@
 // as PNG files under test-output for a person to look at.
 #include "controls_fixture.h"
 #include "utils/form/input_formatters.h"
-#include "utils/validator_util.h"
+#include "utils/text/validator_util.h"
 #include "widgets/controls/buttons.h"
 #include "widgets/controls/common_input_bar.h"
 #include "widgets/controls/control_support.h"

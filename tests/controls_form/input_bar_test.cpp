@@ -2,7 +2,7 @@
 // search modes.
 #include "controls_fixture.h"
 #include "widgets/controls/common_input_bar.h"
-#include "utils/option_util.h"
+#include "utils/session/option_util.h"
 #include "widgets/controls/popup_menu_button_ex.h"
 
 #include <QElapsedTimer>

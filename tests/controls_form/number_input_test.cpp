@@ -1,7 +1,7 @@
 // The integer stepper of the goods entry panel.
 #include "common/recording_ui.h"
 #include "controls_fixture.h"
-#include "utils/number_stepper.h"
+#include "utils/text/number_stepper.h"
 #include "widgets/controls/number_input.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // Label-value rows, the caption line, the checkbox with a label, tiles, grouped tile lists and the
 // fitted text, driven with the mouse and keys.
-#include "utils/color_util.h"
+#include "utils/theme/color_util.h"
 #include "views_fixture.h"
 #include "widgets/views/auto_size_text.h"
 #include "widgets/views/field_rows.h"

@@ -2,10 +2,10 @@
 // sandbox server.
 #include "common/recording_navigator.h"
 #include "common/sandbox_fixture.h"
-#include "utils/app_error.h"
-#include "utils/app_util.h"
-#include "utils/image_cache.h"
-#include "utils/image_util.h"
+#include "utils/http/app_error.h"
+#include "utils/session/app_util.h"
+#include "utils/image/image_cache.h"
+#include "utils/image/image_util.h"
 #include "views_fixture.h"
 #include "widgets/views/picture_views.h"
 

@@ -2,12 +2,12 @@
 // receipt lists and what the image preview shows.
 #include "common/test_support.h"
 #include "models/app_item.h"
-#include "utils/app_error.h"
-#include "utils/app_util.h"
-#include "utils/bill_footer.h"
-#include "utils/http_util.h"
-#include "utils/image_preview_sources.h"
-#include "utils/option_util.h"
+#include "utils/http/app_error.h"
+#include "utils/session/app_util.h"
+#include "utils/list/bill_footer.h"
+#include "utils/http/http_util.h"
+#include "utils/image/image_preview_sources.h"
+#include "utils/session/option_util.h"
 
 #include <gtest/gtest.h>
 

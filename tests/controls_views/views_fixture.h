@@ -2,7 +2,7 @@
 // A shown window to put the shared views in, with the application's look, and helpers to drive
 // them as a person would.
 #include "common/test_support.h"
-#include "utils/theme_util.h"
+#include "utils/theme/theme_util.h"
 #include "widgets/theme_widgets.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "common/sandbox_fixture.h"
 #include "detail_test_pages.h"
 #include "mixins/detail_change_sink.h"
-#include "utils/app_util.h"
-#include "utils/image_util.h"
+#include "utils/session/app_util.h"
+#include "utils/image/image_util.h"
 
 #include <QFile>
 #include <QImage>

@@ -3,7 +3,7 @@
 // a picture, and a shop fee page whose form comes from the server's detail UI configuration.
 #include "mixins/detail_page_state_mixin.h"
 #include "mixins/simple_detail_page_state_mixin.h"
-#include "utils/validator_util.h"
+#include "utils/text/validator_util.h"
 
 class TestBrandState : public DetailPageStateMixin
 {

@@ -5,8 +5,8 @@
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
 #include "detail_test_pages.h"
-#include "utils/app_util.h"
-#include "utils/image_util.h"
+#include "utils/session/app_util.h"
+#include "utils/image/image_util.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/views/picture_views.h"
 

@@ -1,6 +1,6 @@
 // The date-range field and its pickers, driven as a person would, on a fixed clock.
 #include "grid_fixture.h"
-#include "utils/date_range_util.h"
+#include "utils/list/date_range_util.h"
 #include "utils/form/form_field_model.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/filter/calendar_picker.h"

@@ -1,6 +1,6 @@
 // The period kinds of the date-range field: week and month arithmetic on a fixed clock, the
 // value each kind reports and shows, and the JSON form.
-#include "utils/date_range_util.h"
+#include "utils/list/date_range_util.h"
 #include "utils/util.h"
 
 #include <gtest/gtest.h>

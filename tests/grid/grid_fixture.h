@@ -2,7 +2,7 @@
 // A shown, active window with the application's look, for driving the grid and filter views as a
 // person would.
 #include "common/test_support.h"
-#include "utils/theme_util.h"
+#include "utils/theme/theme_util.h"
 #include "widgets/filter/choice_menu.h"
 #include "widgets/theme_widgets.h"
 

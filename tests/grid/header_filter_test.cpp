@@ -2,7 +2,7 @@
 // produce, and the buttons driven as a person would.
 #include "common/recording_navigator.h"
 #include "grid_fixture.h"
-#include "utils/header_filter_items.h"
+#include "utils/list/header_filter_items.h"
 #include "widgets/filter/dropdown_header_widget.h"
 
 #include <QHBoxLayout>

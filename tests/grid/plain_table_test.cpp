@@ -1,6 +1,6 @@
 // The small report tables: cell texts, exact footer totals, alignments.
-#include "utils/app_error.h"
-#include "utils/plain_table.h"
+#include "utils/http/app_error.h"
+#include "datasource/plain_table.h"
 
 #include <gtest/gtest.h>
 

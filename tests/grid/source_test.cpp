@@ -1,6 +1,6 @@
 // The grid's row source: columns, cells, widths, sorting, summaries and gestures.
 #include "datasource/json_list_data_grid_source.h"
-#include "utils/app_error.h"
+#include "utils/http/app_error.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

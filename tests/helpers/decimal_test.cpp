@@ -1,6 +1,6 @@
 #include "qt_print.h"
-#include "utils/app_error.h"
-#include "utils/decimal.h"
+#include "utils/http/app_error.h"
+#include "utils/text/decimal.h"
 
 #include <gtest/gtest.h>
 

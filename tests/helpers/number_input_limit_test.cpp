@@ -1,5 +1,5 @@
 #include "qt_print.h"
-#include "utils/number_input_limit.h"
+#include "utils/text/number_input_limit.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #include "qt_print.h"
-#include "utils/app_error.h"
-#include "utils/overlay.h"
+#include "utils/http/app_error.h"
+#include "utils/messages/overlay.h"
 #include "utils/util.h"
-#include "utils/validator_util.h"
+#include "utils/text/validator_util.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // by Qt, kept across a restart, and followed through redirects.
 #include "common/sandbox_fixture.h"
 
-#include "utils/app_error.h"
+#include "utils/http/app_error.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>

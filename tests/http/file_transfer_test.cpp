@@ -1,7 +1,7 @@
 // Upload and download against the sandbox.
 #include "common/sandbox_fixture.h"
 
-#include "utils/app_error.h"
+#include "utils/http/app_error.h"
 
 #include <QDir>
 #include <QFile>

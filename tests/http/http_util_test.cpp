@@ -1,7 +1,7 @@
 // HttpUtil against the sandbox: the reply envelope, where requests go, and transport failures.
 #include "common/sandbox_fixture.h"
 
-#include "utils/app_error.h"
+#include "utils/http/app_error.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>

@@ -1,9 +1,9 @@
 // Options, the client configuration and permission maps against the sandbox.
 #include "common/sandbox_fixture.h"
 
-#include "utils/app_error.h"
-#include "utils/app_perm.h"
-#include "utils/client_config.h"
+#include "utils/http/app_error.h"
+#include "utils/session/app_perm.h"
+#include "utils/session/client_config.h"
 
 using sandbox::Fault;
 using sandbox::Server;

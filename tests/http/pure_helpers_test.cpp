@@ -2,14 +2,14 @@
 // conversions, the session record, the event bus and the text helpers.
 #include "common/test_support.h"
 
-#include "models/session.h"
-#include "utils/app_error.h"
-#include "utils/app_perm.h"
-#include "utils/event_bus_util.h"
-#include "utils/extensions.h"
-#include "utils/http_cookie_manager.h"
-#include "utils/http_util.h"
-#include "utils/option_util.h"
+#include "utils/session/session.h"
+#include "utils/http/app_error.h"
+#include "utils/session/app_perm.h"
+#include "utils/session/event_bus_util.h"
+#include "utils/text/extensions.h"
+#include "utils/http/http_cookie_manager.h"
+#include "utils/http/http_util.h"
+#include "utils/session/option_util.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // and the local flags.
 #include "common/sandbox_fixture.h"
 
-#include "utils/app_error.h"
-#include "utils/session_util.h"
-#include "utils/store.h"
+#include "utils/http/app_error.h"
+#include "utils/session/session_util.h"
+#include "utils/session/store.h"
 
 #include <QFile>
 

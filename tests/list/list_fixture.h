@@ -8,7 +8,7 @@
 #include "common/sandbox_fixture.h"
 #include "mixins/filter_page_state_mixin.h"
 #include "mixins/list_page_state_mixin.h"
-#include "utils/local_store.h"
+#include "utils/session/local_store.h"
 
 #include <QApplication>
 #include <QTest>

@@ -4,8 +4,8 @@
 
 #include "mixins/detail_change_sink.h"
 #include "mixins/paged_result_set.h"
-#include "utils/app_error.h"
-#include "utils/option_util.h"
+#include "utils/http/app_error.h"
+#include "utils/session/option_util.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

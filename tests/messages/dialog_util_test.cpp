@@ -3,7 +3,7 @@
 #include "common/recording_navigator.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
-#include "utils/dialog_util.h"
+#include "utils/messages/dialog_util.h"
 #include "utils/util.h"
 
 #include <gtest/gtest.h>

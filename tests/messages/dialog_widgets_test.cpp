@@ -2,9 +2,9 @@
 // click the buttons or beside the dialog, and take the result. Screenshots go to test-output.
 #include "common/recording_navigator.h"
 #include "common/test_support.h"
-#include "utils/dialog_util.h"
-#include "utils/exec_future.h"
-#include "utils/http_util.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
+#include "utils/http/http_util.h"
 #include "widgets/messages/dialog_sheet.h"
 #include "widgets/messages/widget_dialogs.h"
 #include "widgets/messages/widget_overlay.h"

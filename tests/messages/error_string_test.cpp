@@ -1,6 +1,6 @@
 // The user text of every kind of failure.
-#include "utils/app_error.h"
-#include "utils/message_util.h"
+#include "utils/http/app_error.h"
+#include "utils/messages/message_util.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

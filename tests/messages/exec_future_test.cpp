@@ -2,8 +2,8 @@
 // recording screen services.
 #include "common/recording_ui.h"
 #include "common/test_support.h"
-#include "utils/exec_future.h"
-#include "utils/option_util.h"
+#include "utils/messages/exec_future.h"
+#include "utils/session/option_util.h"
 
 #include <gtest/gtest.h>
 #include <coroutine>

@@ -1,6 +1,6 @@
 // The loading indicator and toasts over a real window, driven through MessageUtil.
 #include "common/test_support.h"
-#include "utils/message_util.h"
+#include "utils/messages/message_util.h"
 #include "widgets/messages/widget_overlay.h"
 
 #include <QLineEdit>

@@ -5,10 +5,10 @@
 
 #include "common/recording_navigator.h"
 #include "services/customer.h"
-#include "utils/app_error.h"
-#include "utils/client_config.h"
-#include "utils/event_bus_util.h"
-#include "utils/option_util.h"
+#include "utils/http/app_error.h"
+#include "utils/session/client_config.h"
+#include "utils/session/event_bus_util.h"
+#include "utils/session/option_util.h"
 #include "widgets/messages/widget_overlay.h"
 
 #include <QApplication>

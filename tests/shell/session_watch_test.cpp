@@ -3,9 +3,9 @@
 #include "shell_fixture.h"
 
 #include "common/recording_navigator.h"
-#include "utils/app_error.h"
-#include "utils/http_cookie_manager.h"
-#include "utils/store.h"
+#include "utils/http/app_error.h"
+#include "utils/http/http_cookie_manager.h"
+#include "utils/session/store.h"
 
 using namespace shelltest;
 using sandbox::Fault;

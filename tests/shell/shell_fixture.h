@@ -3,14 +3,14 @@
 // offscreen with recording dialogs and toasts, and a recorded URL launcher.
 #include "app/my_app.h"
 #include "app/routes/register_pages.h"
-#include "app/routes/route_table.h"
+#include "pages/routes/route_table.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
-#include "models/session.h"
-#include "utils/app_util.h"
-#include "utils/page_util.h"
-#include "utils/session_util.h"
-#include "utils/url_launcher.h"
+#include "utils/session/session.h"
+#include "utils/session/app_util.h"
+#include "utils/session/page_util.h"
+#include "utils/session/session_util.h"
+#include "utils/platform/url_launcher.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

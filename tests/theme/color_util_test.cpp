@@ -1,7 +1,7 @@
 // Colour texts in and out, the named colours and the common colours, in both brightnesses.
 #include "theme_test_support.h"
 
-#include "utils/material_color.h"
+#include "utils/theme/material_color.h"
 
 #include <optional>
 #include <vector>

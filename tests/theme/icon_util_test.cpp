@@ -1,6 +1,6 @@
 // Icons by name: the fixed table and what the glyphs and drawn icons look like.
 #include "common/test_support.h"
-#include "utils/icon_util.h"
+#include "utils/theme/icon_util.h"
 
 #include <QImage>
 #include <QPainter>

@@ -3,8 +3,8 @@
 #include "common/sandbox_fixture.h"
 #include "theme_test_support.h"
 
-#include "utils/app_error.h"
-#include "utils/image_util.h"
+#include "utils/http/app_error.h"
+#include "utils/image/image_util.h"
 #include "common/recording_ui.h"
 
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "common/sandbox_fixture.h"
 #include "theme_test_support.h"
 
-#include "utils/app_error.h"
-#include "utils/wechat_util.h"
+#include "utils/http/app_error.h"
+#include "utils/platform/wechat_util.h"
 #include "widgets/copy_util.h"
 #include "widgets/image_widgets.h"
 

@@ -2,7 +2,7 @@
 // every seed of the table must meet.
 #include "theme_test_support.h"
 
-#include "utils/material_color.h"
+#include "utils/theme/material_color.h"
 
 #include <cmath>
 

@@ -3,9 +3,9 @@
 #include "common/sandbox_fixture.h"
 #include "theme_test_support.h"
 
-#include "utils/app_error.h"
-#include "utils/color_util.h"
-#include "utils/option_util.h"
+#include "utils/http/app_error.h"
+#include "utils/theme/color_util.h"
+#include "utils/session/option_util.h"
 
 namespace {
 

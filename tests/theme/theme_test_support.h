@@ -1,9 +1,9 @@
 #pragma once
 // Shared by the theme tests: a clean theme state per test and small colour printers.
 #include "common/test_support.h"
-#include "utils/color_util.h"
-#include "utils/local_store.h"
-#include "utils/theme_util.h"
+#include "utils/theme/color_util.h"
+#include "utils/session/local_store.h"
+#include "utils/theme/theme_util.h"
 
 #include <QColor>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The stored theme choice: first start, a change, the cache, and a restart.
 #include "theme_test_support.h"
 
-#include "utils/option_util.h"
+#include "utils/session/option_util.h"
 
 #include <QElapsedTimer>
 #include <vector>

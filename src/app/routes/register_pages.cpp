@@ -1,6 +1,6 @@
 #include "app/routes/register_pages.h"
 
-#include "app/routes/route_table.h"
+#include "pages/routes/route_table.h"
 #include "pages/account_bind_list/account_pages.h"
 #include "pages/main/main_page.h"
 #include "pages/small_pages.h"

@@ -1,9 +1,9 @@
 #include "pages/account_bind/account_bind_page.h"
 
 #include "pages/account_bind/account_shell.h"
-#include "utils/exec_future.h"
-#include "utils/http_util.h"
-#include "utils/navigator.h"
+#include "utils/messages/exec_future.h"
+#include "utils/http/http_util.h"
+#include "utils/messages/navigator.h"
 #include "utils/util.h"
 #include "widgets/form/form_util.h"
 

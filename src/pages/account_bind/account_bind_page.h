@@ -3,7 +3,7 @@
 // 8-character code, with the user's staff code in it, the bind token its administrator hands out
 // and a reason. The request then waits for the administrator's approval.
 #include "utils/form/form_field_model.h"
-#include "utils/text_editing_controller.h"
+#include "utils/text/text_editing_controller.h"
 #include "widgets/form/form_util.h"
 #include "widgets/page.h"
 

@@ -1,8 +1,8 @@
 #include "pages/account_bind/account_shell.h"
 
-#include "utils/app_util.h"
-#include "utils/page_util.h"
-#include "utils/icon_util.h"
+#include "utils/session/app_util.h"
+#include "utils/session/page_util.h"
+#include "utils/theme/icon_util.h"
 #include "widgets/controls/popup_menu_button_ex.h"
 #include "widgets/page.h"
 #include "widgets/views/view_style.h"

@@ -3,7 +3,7 @@
 // list) need of the app shell, each behind one small function: routing by a new session, the
 // switch to another account set, logging out and opening a help document. Also the app-bar
 // actions these pages share when they may be the only page on the stack.
-#include "models/session.h"
+#include "utils/session/session.h"
 
 #include <QCoroTask>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "pages/account_bind_list/account_pages.h"
 
-#include "app/routes/route_table.h"
+#include "pages/routes/route_table.h"
 #include "pages/account_bind/account_bind_page.h"
 #include "pages/account_bind_list/account_bind_list_page.h"
 #include "pages/find_password/find_password_page.h"

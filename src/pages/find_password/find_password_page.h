@@ -2,7 +2,7 @@
 // "/find_password": asks the tenant server to send a password reset e-mail to the address bound
 // to a tenant user. Route argument `email` (optional): a given address fills the field, which
 // then cannot be edited.
-#include "utils/text_editing_controller.h"
+#include "utils/text/text_editing_controller.h"
 #include "widgets/page.h"
 
 #include <QCoroTask>

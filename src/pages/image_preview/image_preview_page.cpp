@@ -1,6 +1,6 @@
 #include "pages/image_preview/image_preview_page.h"
 
-#include "utils/image_preview_sources.h"
+#include "utils/image/image_preview_sources.h"
 #include "widgets/views/app_grid.h"
 #include "widgets/views/zoom_image_view.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // "/image_preview": one picture, or several in a pager, zoomable; from the servers, a file the
 // user picked or the application's assets.
-#include "utils/image_util.h"
+#include "utils/image/image_util.h"
 #include "widgets/page.h"
 
 #include <QImage>

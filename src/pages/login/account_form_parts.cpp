@@ -1,6 +1,6 @@
 #include "pages/login/account_form_parts.h"
 
-#include "utils/icon_util.h"
+#include "utils/theme/icon_util.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/views/view_style.h"
 

@@ -2,7 +2,7 @@
 // "/login": signs a user in on the tenant server with a user code (or e-mail address) and a
 // password, or with the trial account, after consent to the user agreement and privacy policy,
 // and then routes by the new session. Links to registration and to the password reset.
-#include "utils/text_editing_controller.h"
+#include "utils/text/text_editing_controller.h"
 #include "widgets/page.h"
 
 #include <QCoroTask>

@@ -1,11 +1,11 @@
 #include "pages/main/main_controller.h"
 
-#include "utils/app_util.h"
-#include "utils/client_config.h"
-#include "utils/image_cache.h"
-#include "utils/message_util.h"
-#include "utils/navigator.h"
-#include "utils/option_util.h"
+#include "utils/session/app_util.h"
+#include "utils/session/client_config.h"
+#include "utils/image/image_cache.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/option_util.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

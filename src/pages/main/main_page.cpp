@@ -1,9 +1,9 @@
 #include "pages/main/main_page.h"
 
-#include "app/routes/route_table.h"
-#include "utils/icon_util.h"
-#include "utils/message_util.h"
-#include "utils/theme_util.h"
+#include "pages/routes/route_table.h"
+#include "utils/theme/icon_util.h"
+#include "utils/messages/message_util.h"
+#include "utils/theme/theme_util.h"
 
 #include <QApplication>
 #include <QEvent>

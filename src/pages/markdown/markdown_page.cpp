@@ -1,11 +1,11 @@
 #include "pages/markdown/markdown_page.h"
 
-#include "utils/app_error.h"
-#include "utils/http_util.h"
-#include "utils/icon_util.h"
-#include "utils/image_cache.h"
-#include "utils/message_util.h"
-#include "utils/option_util.h"
+#include "utils/http/app_error.h"
+#include "utils/http/http_util.h"
+#include "utils/theme/icon_util.h"
+#include "utils/image/image_cache.h"
+#include "utils/messages/message_util.h"
+#include "utils/session/option_util.h"
 #include "widgets/views/progress_views.h"
 #include "widgets/views/view_style.h"
 

@@ -2,7 +2,7 @@
 // "/register_email": asks the tenant server to create a tenant user for an e-mail address and a
 // password; the server sends an activation e-mail. The page does not sign in: after a success it
 // goes back to the login page.
-#include "utils/text_editing_controller.h"
+#include "utils/text/text_editing_controller.h"
 #include "widgets/page.h"
 
 #include <QCoroTask>

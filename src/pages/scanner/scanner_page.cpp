@@ -1,6 +1,6 @@
 #include "pages/scanner/scanner_page.h"
 
-#include "utils/wakelock.h"
+#include "utils/platform/wakelock.h"
 #include "widgets/views/view_style.h"
 
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "pages/start/start_page.h"
 
-#include "utils/app_util.h"
-#include "utils/message_util.h"
-#include "utils/navigator.h"
-#include "utils/page_util.h"
-#include "utils/session_util.h"
-#include "utils/theme_util.h"
+#include "utils/session/app_util.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/page_util.h"
+#include "utils/session/session_util.h"
+#include "utils/theme/theme_util.h"
 #include "widgets/views/picture_views.h"
 #include "widgets/views/small_views.h"
 

@@ -1,6 +1,6 @@
 #include "pages/web/web_page.h"
 
-#include "utils/icon_util.h"
+#include "utils/theme/icon_util.h"
 #include "utils/util.h"
 #include "widgets/views/view_style.h"
 

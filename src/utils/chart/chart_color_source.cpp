@@ -1,6 +1,6 @@
 #include "utils/chart/chart_color_source.h"
 
-#include "utils/color_util.h"
+#include "utils/theme/color_util.h"
 
 namespace chart {
 

@@ -1,8 +1,8 @@
 #include "utils/chart/chart_query.h"
 
-#include "utils/app_error.h"
-#include "utils/http_util.h"
-#include "utils/message_util.h"
+#include "utils/http/app_error.h"
+#include "utils/http/http_util.h"
+#include "utils/messages/message_util.h"
 
 namespace chart {
 

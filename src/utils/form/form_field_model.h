@@ -4,7 +4,7 @@
 // the controller, focus node and callbacks the page owns; it owns none of them and is cheap to
 // build afresh for every form build.
 #include "utils/row.h"
-#include "utils/text_editing_controller.h"
+#include "utils/text/text_editing_controller.h"
 
 #include <QList>
 #include <QString>

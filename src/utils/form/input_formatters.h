@@ -1,7 +1,7 @@
 #pragma once
 // Input rules for form fields, as the formatters FormFieldModel and the controls take.
 #include "utils/form/form_field_model.h"
-#include "utils/number_input_limit.h"
+#include "utils/text/number_input_limit.h"
 
 // A number field's rule (NumberInputLimit): a refused edit keeps the field as it was.
 InputFormatter numberInputFormatter(NumberInputRule rule);

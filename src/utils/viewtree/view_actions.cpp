@@ -1,6 +1,6 @@
 #include "utils/viewtree/view_actions.h"
 
-#include "utils/navigator.h"
+#include "utils/messages/navigator.h"
 
 #include <QUrl>
 #include <QUrlQuery>

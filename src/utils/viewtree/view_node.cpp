@@ -4,7 +4,7 @@
 #include <QSet>
 
 #ifndef VIEWTREE_STANDALONE
-#include "utils/icon_util.h"
+#include "utils/theme/icon_util.h"
 #endif
 
 namespace viewtree {

@@ -1,7 +1,7 @@
 #include "utils/viewtree/view_values.h"
 
 #ifndef VIEWTREE_STANDALONE
-#include "utils/color_util.h"
+#include "utils/theme/color_util.h"
 #endif
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "widgets/chart/chart_painter.h"
 
-#include "utils/theme_util.h"
+#include "utils/theme/theme_util.h"
 
 #include <QApplication>
 #include <QMouseEvent>

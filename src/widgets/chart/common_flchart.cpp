@@ -1,6 +1,6 @@
 #include "widgets/chart/common_flchart.h"
 
-#include "utils/app_error.h"
+#include "utils/http/app_error.h"
 #include "utils/chart/chart_format.h"
 #include "utils/chart/chart_query.h"
 #include "utils/chart/chart_values.h"
@@ -8,7 +8,7 @@
 #include "widgets/chart/common_flchart_indicator.h"
 #include "widgets/viewtree/parse_widget.h"
 
-#include "utils/theme_util.h"
+#include "utils/theme/theme_util.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 
 #include "widgets/controls/control_support.h"
 
-#include "utils/color_util.h"
+#include "utils/theme/color_util.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -3,9 +3,9 @@
 // after the user stops typing (option "auto_submit_milliseconds", 500 ms until read) and at once
 // on Enter; Enter cancels the pending auto-submission, so a burst of typing followed by Enter
 // (also a hand-held barcode scanner, which types into the focused bar) submits once.
-#include "utils/auto_submit_timer.h"
-#include "utils/input_bar_types.h"
-#include "utils/text_editing_controller.h"
+#include "utils/text/auto_submit_timer.h"
+#include "utils/text/input_bar_types.h"
+#include "utils/text/text_editing_controller.h"
 
 #include <QMargins>
 #include <QToolButton>

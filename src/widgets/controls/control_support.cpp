@@ -1,9 +1,9 @@
 #include "widgets/controls/control_support.h"
 
-#include "utils/color_util.h"
-#include "utils/icon_util.h"
-#include "utils/message_util.h"
-#include "utils/theme_util.h"
+#include "utils/theme/color_util.h"
+#include "utils/theme/icon_util.h"
+#include "utils/messages/message_util.h"
+#include "utils/theme/theme_util.h"
 #include "utils/util.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "widgets/controls/number_input.h"
 
-#include "utils/color_util.h"
+#include "utils/theme/color_util.h"
 #include "utils/form/input_formatters.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/controls/line_edit_binding.h"

@@ -2,7 +2,7 @@
 // The integer stepper of the goods entry panel: "−", a small centred number field, "+", 120 wide.
 // Each step plays the short scan sound and reports the new number; Enter in the field (or leaving
 // it after a change) reports the typed number and makes it the one the next step counts from.
-#include "utils/number_stepper.h"
+#include "utils/text/number_stepper.h"
 
 #include <QWidget>
 

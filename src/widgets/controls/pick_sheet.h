@@ -2,8 +2,8 @@
 // The pick sheet: a modal list of choices over the window, the current one ticked, on the same
 // dialog base as every other dialog. Row menus, cell menus and date-range menus all open it. A click
 // beside it or Escape dismisses it; Tab, Enter and Space work the rows from the keyboard.
-#include "utils/list_tile_item.h"
-#include "utils/pick_sheets.h"
+#include "utils/messages/list_tile_item.h"
+#include "utils/messages/pick_sheets.h"
 
 #include <QAbstractButton>
 #include <QCoroTask>

@@ -2,7 +2,7 @@
 // Row actions of list rows. On a touch screen they slide out of the row; on the desktop a row shows
 // them as buttons at its end while the pointer is over it (or the row has the focus) and offers
 // the same actions, with the same labels and icons, in its context menu.
-#include "utils/slidable_action_desc.h"
+#include "utils/list/slidable_action_desc.h"
 
 #include <QAbstractButton>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "widgets/detail/detail_page.h"
 
-#include "utils/icon_util.h"
-#include "utils/image_util.h"
+#include "utils/theme/icon_util.h"
+#include "utils/image/image_util.h"
 #include "utils/util.h"
 #include "widgets/image_widgets.h"
 #include "widgets/views/picture_views.h"

@@ -1,6 +1,6 @@
 #include "widgets/filter/calendar_picker.h"
 
-#include "utils/date_range_util.h"
+#include "utils/list/date_range_util.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/grid/grid_paint.h"
 #include "widgets/messages/dialog_sheet.h"

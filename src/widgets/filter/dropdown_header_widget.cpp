@@ -1,6 +1,6 @@
 #include "widgets/filter/dropdown_header_widget.h"
 
-#include "utils/header_filter_items.h"
+#include "utils/list/header_filter_items.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/filter/choice_menu.h"
 #include "widgets/grid/grid_paint.h"

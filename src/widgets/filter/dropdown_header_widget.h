@@ -1,5 +1,5 @@
 #pragma once
-// The quick choices at the top of list and report pages (items: utils/header_filter_items.h).
+// The quick choices at the top of list and report pages (items: utils/list/header_filter_items.h).
 //
 // DropdownHeaderWidget: the title of a report that is one of a family; its drop-down lists the
 // family, and choosing another report opens it in place of this page.

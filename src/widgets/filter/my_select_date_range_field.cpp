@@ -1,7 +1,7 @@
 #include "widgets/filter/my_select_date_range_field.h"
 
-#include "utils/color_util.h"
-#include "utils/date_range_util.h"
+#include "utils/theme/color_util.h"
+#include "utils/list/date_range_util.h"
 #include "utils/form/form_field_model.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/filter/calendar_picker.h"

@@ -7,7 +7,7 @@
 // reported value itself, so an owner that only stores the value needs to do nothing more (an
 // owner that refuses a change sets its own value back with setValue). Without onChanged nothing
 // can be changed.
-#include "utils/my_date_range_result.h"
+#include "utils/list/my_date_range_result.h"
 
 #include <QAbstractButton>
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #include "widgets/form/form_util.h"
 
-#include "utils/color_util.h"
+#include "utils/theme/color_util.h"
 
 #include "widgets/controls/common_input_bar.h"
 #include "widgets/controls/control_support.h"

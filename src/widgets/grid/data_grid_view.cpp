@@ -1,7 +1,7 @@
 #include "widgets/grid/data_grid_view.h"
 
-#include "utils/image_util.h"
-#include "utils/theme_util.h"
+#include "utils/image/image_util.h"
+#include "utils/theme/theme_util.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/grid/grid_paint.h"
 #include "widgets/views/picture_views.h"

@@ -1,6 +1,6 @@
 #include "widgets/grid/table_widget.h"
 
-#include "utils/theme_util.h"
+#include "utils/theme/theme_util.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/grid/grid_paint.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The small bordered tables inside report cards (cells worked out by PlainTableUtil,
-// utils/plain_table.h): every line 1 wide in the on-surface colour at 26 %, cells 30 high with
+// datasource/plain_table.h): every line 1 wide in the on-surface colour at 26 %, cells 30 high with
 // 10 of padding across, header and footer on the primary colour at 8 %.
-#include "utils/plain_table.h"
+#include "datasource/plain_table.h"
 
 #include <QMap>
 #include <QWidget>
@@ -54,7 +54,7 @@ private:
 
 namespace TableWidgets {
 
-// Column maps over row maps (see utils/plain_table.h), with a footer of totals when asked.
+// Column maps over row maps (see datasource/plain_table.h), with a footer of totals when asked.
 PlainTableView *tableWidget(const Rows &columns, const Rows &rows, bool withFooter = false,
                             const TableColumnWidths &widths = {}, QWidget *parent = nullptr);
 // The receipt day-sum table: rows [payment way, amount, count] of one day's `record`; a tap on

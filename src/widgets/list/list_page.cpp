@@ -1,7 +1,7 @@
 #include "widgets/list/list_page.h"
 
 #include "mixins/list_page_state_mixin.h"
-#include "utils/list_tile_item.h"
+#include "utils/messages/list_tile_item.h"
 #include "utils/util.h"
 #include "widgets/controls/buttons.h"
 #include "widgets/controls/common_input_bar.h"
@@ -12,7 +12,7 @@
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_date_pickers.h"
 #include "widgets/list/list_grid.h"
-#include "utils/image_util.h"
+#include "utils/image/image_util.h"
 #include "widgets/views/picture_views.h"
 #include "widgets/views/small_views.h"
 

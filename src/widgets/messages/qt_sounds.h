@@ -1,7 +1,7 @@
 #pragma once
-// The two short sounds through Qt Multimedia: the widget-side Sounds (utils/sounds.h).
+// The two short sounds through Qt Multimedia: the widget-side Sounds (utils/messages/sounds.h).
 //     Sounds::install(new QtSounds(rootWindow));
-#include "utils/sounds.h"
+#include "utils/messages/sounds.h"
 
 #include <QObject>
 

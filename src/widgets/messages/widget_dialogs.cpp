@@ -1,7 +1,7 @@
 #include "widgets/messages/widget_dialogs.h"
 
-#include "utils/dialog_util.h"
-#include "utils/message_util.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/message_util.h"
 #include "widgets/controls/line_edit_binding.h"
 #include "widgets/messages/dialog_sheet.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // The dialogs of DialogUtil as real widgets over the root window: the widget side of Dialogs
-// (utils/dialogs.h). Install it once the root window exists:
+// (utils/messages/dialogs.h). Install it once the root window exists:
 //     auto *dialogs = new WidgetDialogs(rootWindow);   // owned by rootWindow
 //     Dialogs::install(dialogs);
-#include "utils/dialogs.h"
+#include "utils/messages/dialogs.h"
 
 #include <QObject>
 #include <QPointer>

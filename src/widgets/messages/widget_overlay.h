@@ -1,9 +1,9 @@
 #pragma once
 // The loading indicator and toasts over the root window: the widget side of Overlay
-// (utils/overlay.h). Install it once the root window exists:
+// (utils/messages/overlay.h). Install it once the root window exists:
 //     auto *overlay = new WidgetOverlay(rootWindow);   // owned by rootWindow
 //     Overlay::install(overlay);
-#include "utils/overlay.h"
+#include "utils/messages/overlay.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 // The totals line under receipt lists as views for the list bottom bar.
-#include "utils/bill_footer.h"
+#include "utils/list/bill_footer.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "widgets/views/field_rows.h"
 
-#include "utils/color_util.h"
-#include "utils/icon_util.h"
-#include "utils/theme_util.h"
+#include "utils/theme/color_util.h"
+#include "utils/theme/icon_util.h"
+#include "utils/theme/theme_util.h"
 #include "widgets/views/auto_size_text.h"
 #include "widgets/views/view_style.h"
 

@@ -2,7 +2,7 @@
 // Pictures of records: a rounded, framed picture box that loads any image source, the "ERR"
 // placeholder, the goods thumbnail, the 40-pixel avatar, the configurable AvatarImage and
 // tinted SVG icons.
-#include "utils/image_util.h"
+#include "utils/image/image_util.h"
 #include "utils/row.h"
 
 #include <QColor>

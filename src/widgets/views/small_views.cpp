@@ -1,8 +1,8 @@
 #include "widgets/views/small_views.h"
 
-#include "utils/icon_util.h"
-#include "utils/navigator.h"
-#include "utils/theme_util.h"
+#include "utils/theme/icon_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/theme/theme_util.h"
 #include "widgets/page.h"
 #include "widgets/views/auto_size_text.h"
 #include "widgets/views/picture_views.h"

@@ -1,6 +1,6 @@
 #include "widgets/views/view_style.h"
 
-#include "utils/theme_util.h"
+#include "utils/theme/theme_util.h"
 #include "widgets/controls/control_support.h"
 
 #include <QApplication>

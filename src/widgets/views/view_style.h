@@ -1,7 +1,7 @@
 #pragma once
 // Theme colours and fonts as the shared views use them: the current colour scheme's roles and the
 // few fixed tints ("black at 54 %", "white at 54 % when dark").
-#include "utils/material_color.h"
+#include "utils/theme/material_color.h"
 
 #include <QColor>
 #include <QFont>

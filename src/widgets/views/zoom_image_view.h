@@ -1,7 +1,7 @@
 #pragma once
 // A picture fitted to the view that the user zooms (wheel, double click, +/-, context menu) and
 // pans (drag) once it is larger than the view.
-#include "utils/image_util.h"
+#include "utils/image/image_util.h"
 
 #include <QCoroTask>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "widgets/viewtree/vt_widgets.h"
 
-#include "utils/icon_util.h"
-#include "utils/navigator.h"
+#include "utils/theme/icon_util.h"
+#include "utils/messages/navigator.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,0 +1,641 @@
+#include "utils/http/http_util.h"
+
+#include "utils/http/app_error.h"
+#include "utils/session/app_util.h"
+#include "utils/http/http_cookie_manager.h"
+#include "utils/session/perm_util.h"
+
+#include <QCoroNetworkReply>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimer>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int kMaxRedirects = 5;
+
+QString withTrailingSlash(QString url)
+{
+    if (!url.endsWith(QLatin1Char('/')))
+        url.append(QLatin1Char('/'));
+    return url;
+}
+
+struct HttpState {
+    QString tenantBaseUrl = withTrailingSlash(QStringLiteral(CORVANE_TENANT_BASE_URL));
+    HttpTimeouts timeouts;
+    QPointer<QNetworkAccessManager> nam;
+    PersistentCookieJar *jar = nullptr;
+    std::unique_ptr<HttpCookieManager> cookies;
+    std::function<void(const QString &)> evictImage;
+};
+
+HttpState &state()
+{
+    static HttpState s;
+    return s;
+}
+
+QString cookieFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/cookies.json");
+}
+
+void ensureClient()
+{
+    HttpState &s = state();
+    if (s.nam)
+        return;
+    s.nam = new QNetworkAccessManager(QCoreApplication::instance());
+    // Qt's own jar stays unused: every request carries the Manual cookie attributes.
+    if (!s.jar)
+        s.jar = new PersistentCookieJar(cookieFilePath(), QCoreApplication::instance());
+    if (!s.cookies)
+        s.cookies = std::make_unique<HttpCookieManager>(s.tenantBaseUrl, QString::fromLatin1(HttpUtil::tenantSessionCookieName),
+                                                        QString::fromLatin1(HttpUtil::clientSessionCookieName), s.jar);
+}
+
+struct Limits {
+    int connectMs;
+    int sendMs;
+    int receiveMs;
+};
+
+// Watches one reply for the three time-outs, the cancel token and progress; streams the body
+// into a sink when one is given. Dies with the reply.
+class ReplyWatch : public QObject
+{
+public:
+    enum class Phase { Connect, Send, Receive };
+
+    ReplyWatch(QNetworkReply *reply, Limits limits, const std::optional<CancelToken> &token, ProgressCallback up,
+               ProgressCallback down, QIODevice *sink)
+        : QObject(reply), m_reply(reply), m_limits(limits), m_up(std::move(up)), m_down(std::move(down)), m_sink(sink)
+    {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_expired = m_phase;
+            m_reply->abort();
+        });
+        connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] { enter(Phase::Connect); });
+        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+            if (sent > 0 && m_phase == Phase::Connect)
+                enter(Phase::Send);
+            else if (m_phase == Phase::Send)
+                m_timer.start(m_limits.sendMs);
+            if (m_up && (sent > 0 || total > 0)) // Qt ends every reply with a (0, 0) report
+                m_up(sent, total);
+        });
+        connect(reply, &QNetworkReply::requestSent, this, [this] { enter(Phase::Receive); });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { enter(Phase::Receive); });
+        connect(reply, &QNetworkReply::readyRead, this, [this] {
+            enter(Phase::Receive);
+            drainToSink();
+        });
+        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+            enter(Phase::Receive);
+            if (m_down && isSuccessStatus())
+                m_down(received, total);
+        });
+        connect(reply, &QNetworkReply::finished, this, [this] {
+            m_timer.stop();
+            drainToSink();
+        });
+        if (token) {
+            if (token->isCancelled())
+                m_cancelled = true;
+            connect(token->state(), &CancelTokenState::cancelled, this, [this] {
+                m_cancelled = true;
+                m_reply->abort();
+            });
+        }
+        m_timer.start(m_limits.connectMs);
+    }
+
+    std::optional<Phase> expired() const { return m_expired; }
+    bool cancelled() const { return m_cancelled; }
+    bool sinkFailed() const { return m_sinkFailed; }
+    int limitOf(Phase p) const
+    {
+        return p == Phase::Connect ? m_limits.connectMs : p == Phase::Send ? m_limits.sendMs : m_limits.receiveMs;
+    }
+
+private:
+    void enter(Phase p)
+    {
+        if (m_reply->isFinished())
+            return;
+        if (p == Phase::Receive && m_phase == Phase::Receive) {
+            m_timer.start(m_limits.receiveMs); // any sign of life restarts the receive wait
+            return;
+        }
+        m_phase = p;
+        m_timer.start(limitOf(p));
+    }
+
+    bool isSuccessStatus() const
+    {
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return status >= 200 && status <= 299;
+    }
+
+    void drainToSink()
+    {
+        // Only a successful body goes to the file; a redirect's or an error page's stays out.
+        if (!m_sink || m_sinkFailed || !isSuccessStatus())
+            return;
+        const QByteArray chunk = m_reply->readAll();
+        if (!chunk.isEmpty() && m_sink->write(chunk) != chunk.size()) {
+            m_sinkFailed = true;
+            m_reply->abort();
+        }
+    }
+
+    QNetworkReply *m_reply;
+    Limits m_limits;
+    ProgressCallback m_up;
+    ProgressCallback m_down;
+    QIODevice *m_sink;
+    QTimer m_timer;
+    Phase m_phase = Phase::Connect;
+    std::optional<Phase> m_expired;
+    bool m_cancelled = false;
+    bool m_sinkFailed = false;
+};
+
+struct RawRequest {
+    QByteArray verb = "POST";
+    QUrl url;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    bool hasBody = false;
+    QByteArray body;
+    std::optional<FormData> form;
+    Limits limits{};
+    std::optional<CancelToken> token;
+    ProgressCallback up;
+    ProgressCallback down;
+    QIODevice *sink = nullptr;
+};
+
+struct RawReply {
+    int status = 0;
+    QByteArray body;
+    QByteArray contentType;
+};
+
+struct DeleteLater {
+    void operator()(QObject *o) const { o->deleteLater(); }
+};
+
+bool hasHeader(const QList<std::pair<QByteArray, QByteArray>> &headers, const QByteArray &lowerName)
+{
+    for (const auto &h : headers) {
+        if (h.first.toLower() == lowerName)
+            return true;
+    }
+    return false;
+}
+
+void removeHeader(QList<std::pair<QByteArray, QByteArray>> &headers, const QByteArray &lowerName)
+{
+    headers.removeIf([&](const auto &h) { return h.first.toLower() == lowerName; });
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
+}
+
+QByteArray quotedFileName(const QString &name)
+{
+    QByteArray n = name.toUtf8();
+    n.replace('"', "%22").replace('\r', "").replace('\n', "");
+    return n;
+}
+
+QHttpMultiPart *buildMultipart(const FormData &form, QObject *parent)
+{
+    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType, parent);
+    for (const auto &[name, value] : form.fields) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QByteArray("form-data; name=\"") + quotedFileName(name) + '"');
+        part.setBody(value.toUtf8());
+        multi->append(part);
+    }
+    for (const FormFile &f : form.files) {
+        auto *file = new QFile(f.path, multi);
+        if (!file->open(QIODevice::ReadOnly)) {
+            delete multi;
+            throw AppError::text(QStringLiteral("无法读取文件：%1").arg(f.path));
+        }
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QByteArray("form-data; name=\"") + quotedFileName(f.field) + "\"; filename=\""
+                           + quotedFileName(f.fileName) + '"');
+        part.setHeader(QNetworkRequest::ContentTypeHeader, f.contentType);
+        part.setBodyDevice(file);
+        multi->append(part);
+    }
+    return multi;
+}
+
+QCoro::Task<RawReply> sendRequest(RawRequest req)
+{
+    ensureClient();
+    HttpState &s = state();
+    QUrl url = req.url;
+    QByteArray verb = req.verb;
+    bool withBody = req.hasBody || req.form.has_value();
+    auto headers = req.headers;
+
+    for (int redirects = 0;; ++redirects) {
+        if (req.token && req.token->isCancelled())
+            throw AppError::cancelled();
+
+        QNetworkRequest r(url);
+        r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        r.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        r.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        // Plain http stays HTTP/1.1: no h2c upgrade attempts against servers that do not expect them.
+        if (url.scheme() == QLatin1String("http"))
+            r.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        // Certificate checks stay Qt's defaults: nothing here ignores TLS errors.
+        for (const auto &[name, value] : headers)
+            r.setRawHeader(name, value);
+        if (withBody && !req.form && !hasHeader(headers, "content-type"))
+            r.setRawHeader("Content-Type", "application/json; charset=utf-8");
+        s.cookies->onRequest(r);
+
+        QNetworkReply *raw = nullptr;
+        if (withBody && req.form) {
+            QHttpMultiPart *multi = buildMultipart(*req.form, nullptr);
+            raw = s.nam->sendCustomRequest(r, verb, multi);
+            multi->setParent(raw);
+        } else if (verb == "GET") {
+            raw = s.nam->get(r);
+        } else if (withBody) {
+            raw = s.nam->sendCustomRequest(r, verb, req.body);
+        } else {
+            // Without a body Qt would not report the request as sent, and the wait for the
+            // reply would count as connecting; a body-less request with an explicit length of
+            // 0 is reported like a GET.
+            r.setHeader(QNetworkRequest::ContentLengthHeader, 0);
+            raw = s.nam->sendCustomRequest(r, verb);
+        }
+        std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+        auto *watch = new ReplyWatch(raw, req.limits, req.token, req.up, req.down, req.sink);
+        if (watch->cancelled())
+            raw->abort();
+
+        co_await raw;
+
+        s.cookies->onResponse(raw);
+        if (watch->cancelled())
+            throw AppError::cancelled();
+        if (auto phase = watch->expired()) {
+            const int ms = watch->limitOf(*phase);
+            switch (*phase) {
+            case ReplyWatch::Phase::Connect:
+                throw AppError::connectTimeout(ms);
+            case ReplyWatch::Phase::Send:
+                throw AppError::sendTimeout(ms);
+            case ReplyWatch::Phase::Receive:
+                throw AppError::receiveTimeout(ms);
+            }
+        }
+        if (watch->sinkFailed())
+            throw AppError::text(QStringLiteral("写入文件失败"));
+
+        const QVariant statusAttr = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!statusAttr.isValid())
+            throw AppError::transport(raw->errorString());
+        const int status = statusAttr.toInt();
+
+        if (status >= 300 && status <= 399 && raw->hasRawHeader("Location")) {
+            if (redirects >= kMaxRedirects)
+                throw AppError::transport(QStringLiteral("Redirect limit exceeded"));
+            const QUrl next = url.resolved(QUrl::fromEncoded(raw->rawHeader("Location")));
+            if (!next.isValid() || (next.scheme() != QLatin1String("http") && next.scheme() != QLatin1String("https")))
+                throw AppError::transport(QStringLiteral("Invalid redirect location"));
+            if (url.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https"))
+                throw AppError::transport(QStringLiteral("Redirect from https to http refused"));
+            if (status != 307 && status != 308 && verb != "GET" && verb != "HEAD") {
+                verb = "GET";
+                withBody = false;
+                removeHeader(headers, "content-type");
+            }
+            // A caller's own cookie header belongs to the server it was meant for; the session
+            // cookie of the next hop is worked out afresh by the cookie manager.
+            if (!sameOrigin(url, next))
+                removeHeader(headers, "cookie");
+            url = next;
+            continue;
+        }
+        if (status < 200 || status > 299)
+            throw AppError::httpStatus(status);
+        if (raw->error() != QNetworkReply::NoError)
+            throw AppError::transport(raw->errorString());
+
+        RawReply out;
+        out.status = status;
+        out.contentType = raw->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        if (!req.sink)
+            out.body = raw->readAll();
+        co_return out;
+    }
+}
+
+QUrl withQuery(QUrl url, const Row &query)
+{
+    if (!query.is_object() || query.empty())
+        return url;
+    QString q = url.query(QUrl::FullyEncoded);
+    for (auto it = query.begin(); it != query.end(); ++it) {
+        if (!q.isEmpty())
+            q.append(QLatin1Char('&'));
+        q.append(QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(it.key()))));
+        q.append(QLatin1Char('='));
+        q.append(QString::fromLatin1(QUrl::toPercentEncoding(jsonText(it.value()))));
+    }
+    url.setQuery(q, QUrl::TolerantMode);
+    return url;
+}
+
+QUrl resolveAgainstTenant(const QString &path)
+{
+    return QUrl(HttpUtil::fullHttpUrl(path, HttpUtil::tenantBaseUrl()), QUrl::TolerantMode);
+}
+
+int errcodeForDisplay(const Row &errcode)
+{
+    if (errcode.is_number())
+        return static_cast<int>(errcode.get<double>());
+    bool ok = false;
+    const int n = jsonText(errcode).trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+
+} // namespace
+
+HttpUtil &HttpUtil::getInstance()
+{
+    static HttpUtil instance;
+    return instance;
+}
+
+QNetworkAccessManager *HttpUtil::httpClient()
+{
+    ensureClient();
+    return state().nam;
+}
+
+HttpCookieManager &HttpUtil::cookieManager()
+{
+    ensureClient();
+    return *state().cookies;
+}
+
+QString HttpUtil::tenantBaseUrl()
+{
+    return state().tenantBaseUrl;
+}
+
+void HttpUtil::setTenantBaseUrl(const QString &url)
+{
+    HttpState &s = state();
+    s.tenantBaseUrl = withTrailingSlash(url.trimmed());
+    if (s.cookies)
+        s.cookies->setTenantBaseUrl(s.tenantBaseUrl);
+}
+
+HttpTimeouts HttpUtil::timeouts()
+{
+    return state().timeouts;
+}
+
+void HttpUtil::setTimeouts(const HttpTimeouts &t)
+{
+    state().timeouts = t;
+}
+
+void HttpUtil::resetTimeouts()
+{
+    state().timeouts = HttpTimeouts{};
+}
+
+bool HttpUtil::isHttpUrl(const QString &text)
+{
+    return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
+}
+
+QString HttpUtil::fullHttpUrl(const QString &path, const QString &baseUrl)
+{
+    if (path.isEmpty())
+        return {};
+    if (isHttpUrl(path))
+        return path;
+    const QString p = path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
+    if (baseUrl.endsWith(QLatin1Char('/')))
+        return baseUrl + p;
+    return baseUrl + QLatin1Char('/') + p;
+}
+
+QString HttpUtil::badReplyText()
+{
+    return QStringLiteral("服务器返回的数据格式错误");
+}
+
+Row HttpUtil::unwrapEnvelope(Row body, bool allRes)
+{
+    const Row &errcode = rowValue(body, "errcode");
+    if (errcode.is_number() && errcode.get<double>() == 0) {
+        if (allRes)
+            return body;
+        auto data = body.find("data");
+        return data == body.end() ? Row() : std::move(*data); // moved out: no copy of the rows
+    }
+    const Row &errmsg = rowValue(body, "errmsg");
+    const QString text = errmsg.is_null() ? QString() : jsonText(errmsg);
+    // A refusal without words still fails, with a text that names the code, never silently.
+    if (text.isEmpty())
+        throw AppError::serverNoText(errcodeForDisplay(errcode), body);
+    throw AppError::server(errcodeForDisplay(errcode), text, body);
+}
+
+QCoro::Task<Row> HttpUtil::apiPost(QString method, ApiPostArgs args)
+{
+    QString path = method;
+    if (args.autoApiPrefix && !isHttpUrl(method))
+        path = QString::fromLatin1(apiPrefix) + QLatin1Char('/') + method;
+
+    const HttpTimeouts t = timeouts();
+    RawRequest req;
+    req.url = withQuery(isHttpUrl(path) ? QUrl(path, QUrl::TolerantMode) : resolveAgainstTenant(path), args.queryParameters);
+    req.headers = args.options.headers;
+    if (args.formData) {
+        req.form = std::move(args.formData);
+    } else if (!args.data.is_null()) {
+        req.hasBody = true;
+        req.body = dumpJson(args.data);
+    }
+    req.limits = {args.options.connectTimeoutMs.value_or(t.connectMs), args.options.sendTimeoutMs.value_or(t.sendMs),
+                  args.options.receiveTimeoutMs.value_or(t.receiveMs)};
+    req.token = args.cancelToken;
+    req.up = std::move(args.onSendProgress);
+    req.down = std::move(args.onReceiveProgress);
+
+    const RawReply reply = co_await sendRequest(std::move(req));
+    Row body = Row::object();
+    if (!reply.body.trimmed().isEmpty()) {
+        auto parsed = parseJson(reply.body);
+        if (!parsed)
+            throw AppError::transport(badReplyText());
+        body = std::move(*parsed);
+    }
+    co_return unwrapEnvelope(std::move(body), args.allRes);
+}
+
+QCoro::Task<Row> HttpUtil::apiClientPost(QString method, ApiPostArgs args)
+{
+    // Without a selected account set there is no server to ask; say so instead of posting to
+    // the tenant server by accident.
+    if (AppUtil::clientHttpUrl.isEmpty())
+        throw AppError::text(QStringLiteral("还未选择帐套"));
+    const QString url = AppUtil::currentClientHttpUrl(QString::fromLatin1(apiPrefix) + QLatin1Char('/') + method);
+    co_return co_await apiPost(url, std::move(args));
+}
+
+QCoro::Task<Row> HttpUtil::get(QString url)
+{
+    const HttpTimeouts t = timeouts();
+    RawRequest req;
+    req.verb = "GET";
+    req.url = isHttpUrl(url) ? QUrl(url, QUrl::TolerantMode) : resolveAgainstTenant(url);
+    req.limits = {t.connectMs, t.sendMs, t.receiveMs};
+    const RawReply reply = co_await sendRequest(std::move(req));
+    if (reply.contentType.toLower().contains("json")) {
+        if (auto parsed = parseJson(reply.body))
+            co_return *parsed;
+    }
+    co_return Row(QString::fromUtf8(reply.body).toStdString());
+}
+
+QCoro::Task<Row> HttpUtil::uploadFile(QString filePath, QString label, bool isSaas)
+{
+    const qsizetype slash = filePath.lastIndexOf(QLatin1Char('/'));
+    const QString fileName = slash < 0 ? filePath : filePath.mid(slash + 1);
+    FormData form;
+    form.files.append(FormFile{QStringLiteral("file"), fileName, filePath});
+    // The label is a query value: encoded, so "&", "#" or "=" in it cannot change the request.
+    const QString method = QStringLiteral("file.upload?name=") + QString::fromLatin1(QUrl::toPercentEncoding(label))
+                         + QStringLiteral("&file_type=image");
+    ApiPostArgs args;
+    args.formData = std::move(form);
+    Row data;
+    if (isSaas)
+        data = co_await apiPost(method, std::move(args));
+    else
+        data = co_await apiClientPost(method, std::move(args));
+    const Row &webUrl = rowValue(data, "web_url");
+    if (webUrl.is_string() && !webUrl.get_ref<const std::string &>().empty() && state().evictImage)
+        state().evictImage(toQ(webUrl.get<std::string>()));
+    co_return data;
+}
+
+QString HttpUtil::safeFileName(const QString &serverName)
+{
+    QString name = serverName;
+    const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    if (cut >= 0)
+        name = name.mid(cut + 1);
+    name = name.trimmed();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("download");
+    return name;
+}
+
+QCoro::Task<QString> HttpUtil::downloadFile(QString url, QString fileName, std::function<void(int percent)> onPercent)
+{
+    co_await PermUtil::storagePermission(); // always granted here; asked for the platforms that need it
+    const QString target = QDir(QDir::tempPath()).filePath(safeFileName(fileName));
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        throw AppError::text(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(target)));
+
+    const HttpTimeouts t = timeouts();
+    RawRequest req;
+    req.verb = "GET";
+    req.url = isHttpUrl(url) ? QUrl(url, QUrl::TolerantMode) : resolveAgainstTenant(url);
+    // No compression, so the server can tell the size and progress can be shown. (An empty
+    // Accept-Encoding would make Qt add its own "gzip, deflate".)
+    req.headers.append(std::pair<QByteArray, QByteArray>("Accept-Encoding", "identity"));
+    req.limits = {t.connectMs, t.sendMs, t.downloadReceiveMs};
+    if (onPercent) {
+        req.down = [onPercent](qint64 received, qint64 total) {
+            if (total > 0)
+                onPercent(static_cast<int>(received * 100 / total));
+        };
+    }
+    req.sink = &out;
+    co_await sendRequest(std::move(req));
+    if (!out.commit())
+        throw AppError::text(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(target)));
+    co_return QDir::toNativeSeparators(target);
+}
+
+void HttpUtil::addCustomCookie(const QUrl &url, const QList<QNetworkCookie> &cookies)
+{
+    ensureClient();
+    state().jar->setCookiesFromUrl(cookies, url);
+}
+
+void HttpUtil::deleteCookie(const QUrl &url)
+{
+    ensureClient();
+    state().jar->deleteCookiesForHost(url.host());
+}
+
+bool HttpUtil::isSameIP(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    if (a.size() <= 6 || b.size() <= 6)
+        return false;
+    const qsizetype ca = a.indexOf(QLatin1Char(':'), 6);
+    const qsizetype cb = b.indexOf(QLatin1Char(':'), 6);
+    if (ca < 0 || cb < 0)
+        return false;
+    return a.left(ca) == b.left(cb);
+}
+
+void HttpUtil::setClientSessionCookieName(const QString &name)
+{
+    ensureClient();
+    state().cookies->setClientCookieName(name);
+}
+
+void HttpUtil::setImageCacheEvictor(std::function<void(const QString &)> evict)
+{
+    state().evictImage = std::move(evict);
+}
+
+QString httpUrlAddQuery(const QString &url, const QString &value)
+{
+    QString sep;
+    if (!url.contains(QLatin1Char('?')))
+        sep = QStringLiteral("?");
+    else if (!url.endsWith(QLatin1Char('?')))
+        sep = QStringLiteral("&");
+    return url + sep + QStringLiteral("extra=") + value;
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The one HTTP layer: both servers, the reply envelope {errcode, errmsg, data}, uploads and
+// downloads, all over one QNetworkAccessManager. Every failure is an AppError.
+#include "utils/http/cancel_token.h"
+#include "utils/row.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QNetworkCookie>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QNetworkAccessManager;
+class HttpCookieManager;
+
+using ProgressCallback = std::function<void(qint64 done, qint64 total)>;
+
+// Time-outs of one request, in milliseconds. Connect covers name lookup and the TCP/TLS
+// handshake; send is the longest pause while Qt feeds the body to the connection; receive the
+// longest pause while waiting for or reading the reply. (Qt takes a body into its socket
+// buffer at once and then reports it sent, so a peer that stops reading mid-body shows up as
+// a receive time-out.)
+struct HttpTimeouts {
+    int connectMs = 10000;
+    int sendMs = 20000;
+    int receiveMs = 30000;
+    int downloadReceiveMs = 120000;
+};
+
+// Per-call additions: extra headers (a "content-type" here replaces the JSON default) and
+// time-outs that override the process-wide ones.
+struct HttpOptions {
+    QList<std::pair<QByteArray, QByteArray>> headers{};
+    std::optional<int> connectTimeoutMs{};
+    std::optional<int> sendTimeoutMs{};
+    std::optional<int> receiveTimeoutMs{};
+};
+
+// Multipart form data. Files are read from disk when the request is sent; only paths the user
+// picked may be given here.
+struct FormFile {
+    QString field{};
+    QString fileName{};
+    QString path{};
+    QByteArray contentType = "application/octet-stream";
+};
+struct FormData {
+    QList<std::pair<QString, QString>> fields{};
+    QList<FormFile> files{};
+};
+
+// The named arguments of apiPost / apiClientPost:
+//   HttpUtil::apiPost("login", {.data = body, .allRes = true})
+struct ApiPostArgs {
+    Row data{};                        // JSON body (map or list); null sends no body
+    std::optional<FormData> formData{}; // multipart body instead of JSON
+    Row queryParameters{};             // map of query entries added to the URL
+    HttpOptions options{};
+    std::optional<CancelToken> cancelToken{};
+    ProgressCallback onSendProgress{};
+    ProgressCallback onReceiveProgress{};
+    bool autoApiPrefix = true;         // prefix "corvane/" to a relative method
+    bool allRes = false;               // return the whole reply instead of its data
+};
+
+class HttpUtil
+{
+public:
+    static constexpr const char *apiPrefix = "corvane";
+    static constexpr const char *tenantSessionCookieName = "ziruredoduridozeva";
+    static constexpr const char *clientSessionCookieName = "corvanesession";
+
+    // The singleton is only a namespace for the process-wide client; kept for callers that
+    // want an object.
+    static HttpUtil &getInstance();
+    // The process-wide client, created with the cookie manager on first use.
+    static QNetworkAccessManager *httpClient();
+    QNetworkAccessManager *getHttpClient() { return httpClient(); }
+    static HttpCookieManager &cookieManager();
+
+    // The tenant server's base URL: the build setting CORVANE_TENANT_BASE_URL unless changed
+    // at run time (command line, environment, tests). Always ends in "/".
+    static QString tenantBaseUrl();
+    static void setTenantBaseUrl(const QString &url);
+
+    static HttpTimeouts timeouts();
+    static void setTimeouts(const HttpTimeouts &t);
+    static void resetTimeouts();
+
+    // Posts to the tenant server (a relative method) or to an absolute URL and unwraps the
+    // envelope: errcode 0 gives data (or the whole reply with allRes), anything else raises
+    // the server's errmsg.
+    static QCoro::Task<Row> apiPost(QString method, ApiPostArgs args = {});
+    // As apiPost, on the selected account-set server.
+    static QCoro::Task<Row> apiClientPost(QString method, ApiPostArgs args = {});
+
+    // Joins a path to a base URL with exactly one "/" between them; absolute URLs and the
+    // empty path come back unchanged.
+    static QString fullHttpUrl(const QString &path, const QString &baseUrl = tenantBaseUrl());
+    static bool isHttpUrl(const QString &text);
+
+    // GET of a document (Markdown help files): a JSON body as JSON, any other body as a text.
+    static QCoro::Task<Row> get(QString url);
+
+    // Uploads a picture as the multipart field "file" to "file.upload"; returns the reply's
+    // data ({web_url, file_id}).
+    static QCoro::Task<Row> uploadFile(QString filePath, QString label, bool isSaas = false);
+    // Downloads into the temporary directory; onPercent gets whole percentages when the size
+    // is known. Returns the path of the file in the platform's form.
+    static QCoro::Task<QString> downloadFile(QString url, QString fileName,
+                                             std::function<void(int percent)> onPercent = {});
+
+    // Cookies: see HttpCookieManager.
+    static void addCustomCookie(const QUrl &url, const QList<QNetworkCookie> &cookies);
+    static void deleteCookie(const QUrl &url);
+    static bool isSameIP(const QString &a, const QString &b);
+    // The account-set session cookie's name as the tenant server named it at selection
+    // (empty: the default "corvanesession").
+    static void setClientSessionCookieName(const QString &name);
+
+    // A picture replaced under the same URL must be fetched again; the image cache registers
+    // its eviction here.
+    static void setImageCacheEvictor(std::function<void(const QString &url)> evict);
+
+    // The base name of a server-given file name: no directory part, never "." or "..".
+    static QString safeFileName(const QString &serverName);
+
+    // The text raised for a reply body that is not what the protocol promises.
+    static QString badReplyText();
+
+    // Unwraps a decoded reply envelope (exposed for the benchmark and tests).
+    static Row unwrapEnvelope(Row body, bool allRes);
+};
+
+// Appends "extra=" and the value as given (the caller encodes it).
+QString httpUrlAddQuery(const QString &url, const QString &value);

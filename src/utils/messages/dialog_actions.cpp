@@ -1,0 +1,137 @@
+// The parts of the dialogs that talk to the servers or read rules: password change, policy
+// documents, batch-input rules.
+#include "utils/messages/dialog_util.h"
+
+#include "utils/messages/exec_future.h"
+#include "utils/http/http_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/text/number_input_limit.h"
+#include "utils/util.h"
+
+namespace {
+
+InputFormatter numberFormatter(const NumberInputRule &rule)
+{
+    return [rule](const TextEditValue &oldValue, const TextEditValue &newValue) {
+        return rule.acceptsEdit(oldValue.text, newValue.text) ? newValue : oldValue;
+    };
+}
+
+NumberInputRule numberRule(bool isNegative, std::optional<int> digit)
+{
+    NumberInputRule rule;
+    rule.isNegative = isNegative;
+    rule.digit = digit;
+    return rule;
+}
+
+// The keyboard names that server field configurations use.
+KeyboardType keyboardByName(const QString &name)
+{
+    const QString n = name.trimmed().toLower();
+    if (n == u"number")
+        return KeyboardType::Number;
+    if (n == u"numberwithoptions" || n == u"decimal")
+        return KeyboardType::NumberDecimal;
+    if (n == u"phone")
+        return KeyboardType::Phone;
+    if (n == u"email" || n == u"emailaddress")
+        return KeyboardType::Email;
+    if (n == u"url")
+        return KeyboardType::Url;
+    if (n == u"multiline")
+        return KeyboardType::Multiline;
+    if (n == u"datetime")
+        return KeyboardType::Datetime;
+    if (n == u"visiblepassword")
+        return KeyboardType::VisiblePassword;
+    return KeyboardType::Text;
+}
+
+Row passwordBody(const QString &text)
+{
+    Row body = Row::object();
+    body["appkey"] = toStd(Util::appKey());
+    body["password"] = toStd(Util::generateMd5(text));
+    return body;
+}
+
+QCoro::Task<Row> postPasswordReset(QString text)
+{
+    ApiPostArgs args;
+    args.data = passwordBody(text);
+    return HttpUtil::apiPost(QStringLiteral("passwd.reset"), std::move(args));
+}
+
+Row documentArgs(const QString &path, const QString &title)
+{
+    Row args = Row::object();
+    args["url"] = toStd(HttpUtil::fullHttpUrl(path));
+    args["title"] = toStd(title);
+    return args;
+}
+
+} // namespace
+
+namespace DialogUtil {
+
+BatchInputRule batchInputRule(const Row &item)
+{
+    const QString type = rowText(item, "type");
+    if (type == u"int")
+        return {{numberFormatter(numberRule(false, std::nullopt))}, KeyboardType::Number};
+    if (type == u"int2")
+        return {{numberFormatter(numberRule(true, std::nullopt))}, KeyboardType::NumberSigned};
+    if (type == u"int3")
+        return {{numberFormatter(numberRule(false, std::nullopt))}, KeyboardType::NumberSigned};
+    if (type == u"numeric")
+        return {{numberFormatter(numberRule(false, std::nullopt))}, KeyboardType::NumberDecimal};
+    if (type == u"numeric2")
+        return {{numberFormatter(numberRule(false, 2))}, KeyboardType::NumberDecimal};
+    if (type == u"date")
+        return {{}, KeyboardType::Datetime};
+    BatchInputRule rule;
+    const Row &formatters = rowValue(item, "inputFormatters");
+    if (formatters.is_object()) {
+        rule.formatters.append(numberFormatter(NumberInputRule::fromJson(formatters)));
+    } else if (formatters.is_array()) {
+        for (const Row &f : formatters)
+            if (f.is_object())
+                rule.formatters.append(numberFormatter(NumberInputRule::fromJson(f)));
+    }
+    rule.keyboard = keyboardByName(rowText(item, "keyboardType"));
+    return rule;
+}
+
+QCoro::Task<void> openPolicyDocument(QString link)
+{
+    Navigator *navigator = Navigator::instance();
+    if (!navigator)
+        co_return;
+    const bool terms = link == u"terms";
+    const Row args = terms ? documentArgs(QStringLiteral("docs/terms_and_conditions.md"), QStringLiteral("用户协议"))
+                           : documentArgs(QStringLiteral("docs/privacy_policy.md"), QStringLiteral("隐私政策"));
+    co_await navigator->push(QStringLiteral("/markdown"), args);
+}
+
+QCoro::Task<bool> changePassword(QString text)
+{
+    Util::ExecOptions options;
+    options.nonLoading = true;
+    const std::optional<Row> reply = co_await Util::execFuture(postPasswordReset(text), options);
+    if (reply)
+        MessageUtil::showMessage(QStringLiteral("密码修改成功"));
+    co_return true;
+}
+
+QCoro::Task<bool> showChangePasswordDialog()
+{
+    InputDialogOptions options;
+    options.barrierDismissible = true;
+    options.keyboardType = KeyboardType::VisiblePassword;
+    // A new password is never shown in clear on the screen.
+    options.obscureText = true;
+    return showInputDialog(QString(), &changePassword, QStringLiteral("修改密码"), std::move(options));
+}
+
+} // namespace DialogUtil

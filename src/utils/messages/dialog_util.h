@@ -1,0 +1,54 @@
+#pragma once
+// Every modal dialog that is not a page of its own, awaitable. The plain ones go straight to the
+// installed Dialogs (dialogs.h); the change of password, the version log, the policy links and the
+// batch-input rules are built here. With no Dialogs installed every dialog answers false.
+#include "utils/messages/dialogs.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <optional>
+
+namespace DialogUtil {
+
+// Each completes with true when the OK button closed the dialog, false otherwise.
+
+QCoro::Task<bool> showBaseDialog(DialogContent content, QString okText, QString title,
+                                 BaseDialogOptions options = {});
+// Title "提示信息" and the one button "确定" unless the options say otherwise.
+QCoro::Task<bool> showTextDialog(QString text, TextDialogOptions options = {});
+QCoro::Task<bool> showOnlyTextDialog(QString text);
+QCoro::Task<bool> showConfirmDialog(QString text);
+// "同意" yields true. The two links open "/markdown" over the dialog (openPolicyDocument).
+QCoro::Task<bool> showPrivacyPolicyDialog();
+QCoro::Task<bool> showInputDialog(QString initialText, TextOkAction onOk, QString title,
+                                  InputDialogOptions options = {});
+// "修改密码": a hidden-text field whose OK posts "passwd.reset" (changePassword); closes once the
+// request has ended, whatever its outcome.
+QCoro::Task<bool> showChangePasswordDialog();
+// One release note made of the version name, a blank and the date, with the change log's lines.
+QCoro::Task<bool> showVersionLogDialog(QString versionName, std::optional<QString> releaseDate, QString changeLog);
+QCoro::Task<bool> showReleaseNoteDialog(Rows notes);
+QCoro::Task<bool> showDropdownDialog(Rows items, RowOkAction onOk);
+// `items` must outlive the dialog: the taps are written into it.
+QCoro::Task<bool> showMultiCheckListDialog(Rows &items, RowsOkAction onOk);
+
+// The parts the dialogs are built from (public for the widget implementation and tests).
+
+// {"version": name + " " + date, "items": [{"title": "", "items": the change log's lines}]}.
+Row versionLogNote(const QString &versionName, const std::optional<QString> &releaseDate, const QString &changeLog);
+// Opens the agreement ("terms") or the privacy policy ("privacy") on "/markdown" and completes
+// when that page closes.
+QCoro::Task<void> openPolicyDocument(QString link);
+// The OK action of the change of password: posts {"appkey", "password": MD5 of the text} to
+// "passwd.reset" without the loading indicator, shows "密码修改成功" on success (a failure is shown
+// as a toast) and completes with true either way.
+QCoro::Task<bool> changePassword(QString text);
+
+// The input rule and keyboard of a batch-input item by its "type".
+struct BatchInputRule {
+    InputFormatters formatters;
+    KeyboardType keyboard = KeyboardType::Text;
+};
+BatchInputRule batchInputRule(const Row &item);
+
+} // namespace DialogUtil

@@ -1,0 +1,46 @@
+#include "utils/messages/exec_future.h"
+
+#include "utils/messages/dialog_util.h"
+
+namespace Util {
+
+namespace detail {
+
+void reportFailure(const std::exception_ptr &failure, const ExecOptions &options)
+{
+    if (options.errDialog) {
+        // Not awaited: the caller goes on while the dialog is open. A cancelled request has no
+        // text and opens nothing, as it would show no toast.
+        const QString text = MessageUtil::errorString(failure);
+        if (!text.isEmpty())
+            DialogUtil::showTextDialog(text);
+    } else {
+        MessageUtil::showErrorMessage(failure, options.sound);
+    }
+    if (options.callbackError)
+        options.callbackError(failure);
+}
+
+} // namespace detail
+
+QCoro::Task<bool> execFuture(QCoro::Task<void> task, ExecOptions options)
+{
+    std::optional<LoadingScope> loading;
+    if (!options.nonLoading)
+        loading.emplace(options.loadingText);
+    std::exception_ptr failure;
+    try {
+        co_await task;
+        loading.reset();
+        co_return true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    detail::reportFailure(failure, options);
+    loading.reset();
+    if (options.throwError)
+        std::rethrow_exception(failure);
+    co_return false;
+}
+
+} // namespace Util

@@ -1,0 +1,240 @@
+#include "utils/messages/message_util.h"
+
+#include "utils/session/option_util.h"
+#include "utils/messages/overlay.h"
+#include "utils/messages/sounds.h"
+
+#include <QStringDecoder>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Open loading scopes, oldest first, with their texts: the newest text is the one shown.
+struct OpenScope {
+    const LoadingScope *scope;
+    QString text;
+};
+std::vector<OpenScope> g_scopes;
+// Whether the overlay shows a loading indicator (from a scope or from showLoading).
+bool g_loadingShown = false;
+
+void overlayShowLoading(const QString &text)
+{
+    if (Overlay *overlay = Overlay::instance())
+        overlay->showLoading(text);
+    g_loadingShown = true;
+}
+
+void overlayHideLoading()
+{
+    if (Overlay *overlay = Overlay::instance())
+        overlay->hideLoading();
+    g_loadingShown = false;
+}
+
+void playSound(Sounds::Sound sound, double volume)
+{
+    // Read at every call: the settings page may have changed it a moment ago.
+    if (OptionUtil::getNonTipSound())
+        return;
+    if (Sounds *sounds = Sounds::instance())
+        sounds->play(sound, volume);
+}
+
+int hexValue(QChar c)
+{
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        return c.unicode() - '0';
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        return c.unicode() - 'a' + 10;
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+        return c.unicode() - 'A' + 10;
+    return -1;
+}
+
+// Decodes %XX escapes as a URI component (UTF-8). A malformed escape or bytes that are not UTF-8
+// leave the text as it was: transport messages are shown, never lost.
+QString decodeUriComponent(const QString &text)
+{
+    if (!text.contains(QLatin1Char('%')))
+        return text;
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('%')) {
+            bytes.append(QString(c).toUtf8());
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return text;
+        const int hi = hexValue(text.at(i + 1));
+        const int lo = hexValue(text.at(i + 2));
+        if (hi < 0 || lo < 0)
+            return text;
+        bytes.append(char(hi * 16 + lo));
+        i += 2;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(bytes);
+    if (decoder.hasError())
+        return text;
+    return decoded;
+}
+
+// The last step every failure text passes.
+QString finalText(const QString &text)
+{
+    if (text.contains(QLatin1String("user refuse to accept the msg rid")))
+        return QStringLiteral("用户还未订阅岚曜栖票小程序消息");
+    return text;
+}
+
+QString mapText(const Row &map)
+{
+    if (map.is_object()) {
+        for (const char *key : {"errmsg", "message"}) {
+            const Row &v = rowValue(map, key);
+            if (!v.is_null())
+                return jsonText(v);
+        }
+    }
+    return QString::fromUtf8(dumpJson(map));
+}
+
+} // namespace
+
+namespace MessageUtil {
+
+void showToast(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    // A toast takes the place of a loading indicator its caller showed by hand; a running
+    // execFuture keeps its mask, and the toast shows above it.
+    if (g_scopes.empty() && g_loadingShown)
+        overlayHideLoading();
+    if (Overlay *overlay = Overlay::instance())
+        overlay->showToast(text);
+}
+
+void showMessage(const QString &text) { showToast(errorString(text)); }
+
+void showErrorMessage(const std::exception_ptr &failure, bool sound)
+{
+    if (sound)
+        playErrorSound();
+    showToast(errorString(failure));
+}
+
+void showErrorMessage(const std::exception &failure, bool sound)
+{
+    if (sound)
+        playErrorSound();
+    showToast(errorString(failure));
+}
+
+void showErrorMessage(const QString &failure, bool sound)
+{
+    if (sound)
+        playErrorSound();
+    showToast(errorString(failure));
+}
+
+void showLoading(const QString &text) { overlayShowLoading(text); }
+
+void hideLoading()
+{
+    if (!g_scopes.empty())
+        return;
+    overlayHideLoading();
+}
+
+QString errorString(const QString &text)
+{
+    if (text.contains(QLatin1String("Unavailable")))
+        return QStringLiteral("访问不到微服务");
+    if (text.contains(QLatin1String("DeadlineExceeded")))
+        return QStringLiteral("访问微服务超时");
+    return finalText(text);
+}
+
+QString errorString(const Row &map) { return finalText(mapText(map)); }
+
+QString errorString(const AppError &failure)
+{
+    switch (failure.kind()) {
+    case AppError::Kind::Text:
+    case AppError::Kind::Server:
+    case AppError::Kind::ServerNoText:
+        return errorString(failure.message());
+    case AppError::Kind::Transport:
+    case AppError::Kind::ConnectTimeout:
+    case AppError::Kind::SendTimeout:
+    case AppError::Kind::ReceiveTimeout:
+    case AppError::Kind::HttpStatus:
+        return finalText(decodeUriComponent(failure.message()));
+    case AppError::Kind::Cancelled:
+        return QString();
+    case AppError::Kind::Map:
+        return errorString(failure.reply());
+    }
+    return finalText(failure.message());
+}
+
+QString errorString(const std::exception &failure)
+{
+    if (const auto *appError = dynamic_cast<const AppError *>(&failure))
+        return errorString(*appError);
+    return finalText(QString::fromUtf8(failure.what()));
+}
+
+QString errorString(const std::exception_ptr &failure)
+{
+    if (!failure)
+        return QString();
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        return errorString(e);
+    } catch (const QString &text) {
+        return errorString(text);
+    } catch (const std::string &text) {
+        return errorString(QString::fromStdString(text));
+    } catch (const char *text) {
+        return errorString(QString::fromUtf8(text));
+    } catch (const Row &map) {
+        return errorString(map);
+    } catch (...) {
+        return QStringLiteral("未知错误");
+    }
+}
+
+void playErrorSound() { playSound(Sounds::Sound::Error, 1.0); }
+void playScanShortSound() { playSound(Sounds::Sound::ScanShort, 0.4); }
+
+int pendingLoadingCount() { return int(g_scopes.size()); }
+
+} // namespace MessageUtil
+
+LoadingScope::LoadingScope(const QString &text)
+{
+    g_scopes.push_back({this, text});
+    overlayShowLoading(text);
+}
+
+LoadingScope::~LoadingScope() { release(); }
+
+void LoadingScope::release()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    const bool wasNewest = !g_scopes.empty() && g_scopes.back().scope == this;
+    std::erase_if(g_scopes, [this](const OpenScope &s) { return s.scope == this; });
+    if (g_scopes.empty())
+        overlayHideLoading();
+    else if (wasNewest)
+        overlayShowLoading(g_scopes.back().text); // the older call still runs: its text returns
+}

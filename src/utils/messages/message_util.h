@@ -1,0 +1,63 @@
+#pragma once
+// User messages: toasts, the loading indicator, the text of any failure and the two short sounds.
+// Everything goes through the installed Overlay and Sounds (overlay.h, sounds.h); with none
+// installed the calls do nothing.
+#include "utils/http/app_error.h"
+#include "utils/row.h"
+
+#include <QString>
+#include <exception>
+
+namespace MessageUtil {
+
+// A toast at the centre of the window for 2 seconds (a click closes it); nothing for an empty text.
+// A toast replaces a loading indicator shown by showLoading, but never one that a running
+// Util::execFuture (a LoadingScope) holds: that one stays until the last such call ends.
+void showToast(const QString &text);
+// showToast of the text's errorString (success notices such as "保存成功").
+void showMessage(const QString &text);
+// With `sound`, playErrorSound first; then showToast of the failure's errorString.
+void showErrorMessage(const std::exception_ptr &failure, bool sound = false);
+void showErrorMessage(const std::exception &failure, bool sound = false);
+void showErrorMessage(const QString &failure, bool sound = false);
+
+// Shows the loading indicator with `text` under it; the caller removes it with hideLoading.
+void showLoading(const QString &text = QString());
+// Removes the loading indicator unless a LoadingScope still holds it.
+void hideLoading();
+
+// The user text of a failure: a server's own errmsg, the HTTP client's messages (percent-escapes
+// decoded), a reply map's "errmsg"/"message" or its JSON, and the fixed Chinese texts for the
+// micro-service and mini-program failures. Empty for a cancelled request (nothing is shown).
+QString errorString(const std::exception_ptr &failure);
+QString errorString(const std::exception &failure);
+QString errorString(const AppError &failure);
+QString errorString(const QString &text);
+QString errorString(const Row &map);
+
+// Start the error tone (volume 1.0) or the scanner beep (volume 0.4) and return at once; both do
+// nothing while the local flag "non_tip_sound" is true (read at each call).
+void playErrorSound();
+void playScanShortSound();
+
+// How many LoadingScopes are open now.
+int pendingLoadingCount();
+
+} // namespace MessageUtil
+
+// Holds the loading indicator while it lives. Scopes are counted: the indicator shows while any is
+// open and disappears when the last one closes, so overlapping calls never uncover the page while
+// one of them still runs. The newest scope's text is shown.
+class LoadingScope
+{
+public:
+    explicit LoadingScope(const QString &text = QString());
+    ~LoadingScope();
+    LoadingScope(const LoadingScope &) = delete;
+    LoadingScope &operator=(const LoadingScope &) = delete;
+    // Closes the scope now (idempotent).
+    void release();
+
+private:
+    bool m_open = true;
+};

@@ -1,0 +1,15 @@
+#include "utils/messages/navigator.h"
+
+namespace {
+Navigator *g_navigator = nullptr;
+}
+
+Navigator *Navigator::instance() { return g_navigator; }
+void Navigator::install(Navigator *navigator) { g_navigator = navigator; }
+
+QString normalizeRouteName(const QString &route)
+{
+    if (route.isEmpty() || route.startsWith(QLatin1Char('/')))
+        return route;
+    return QLatin1Char('/') + route;
+}

@@ -1,0 +1,405 @@
+#include "utils/session/app_util.h"
+
+#include "utils/http/app_error.h"
+#include "utils/session/client_config.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
+#include "utils/http/http_cookie_manager.h"
+#include "utils/http/http_util.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/option_util.h"
+#include "utils/session/session_util.h"
+#include "utils/session/store.h"
+#include "utils/platform/url_launcher.h"
+#include "utils/platform/wechat_util.h"
+
+#include <QCoreApplication>
+#include <QNetworkCookie>
+#include <memory>
+
+namespace {
+
+ApiPostArgs withBody(Row body)
+{
+    ApiPostArgs args;
+    args.data = std::move(body);
+    return args;
+}
+
+Row idBody(const char *key, const QString &value)
+{
+    Row body = Row::object();
+    body[key] = toStd(value);
+    return body;
+}
+
+// The build number the version check sends: the version's three parts as one number
+// (0.1.0 -> 100, 1.2.3 -> 10203).
+QString buildNumberOf(const QString &version)
+{
+    const QStringList parts = version.split(QLatin1Char('.'));
+    qint64 n = 0;
+    for (int i = 0; i < 3; ++i)
+        n = n * 100 + (i < parts.size() ? parts.at(i).toInt() : 0);
+    return QString::number(n);
+}
+
+QString sessionAccountBindId()
+{
+    const auto session = SessionUtil::getStoredSession();
+    return session ? session->accountBindId : QString();
+}
+
+} // namespace
+
+void AppUtil::clearData()
+{
+    clientSessionId.clear();
+    clientHttpUrl.clear();
+    accountBindInfo.reset();
+    saasUserInfo.reset();
+    clientUserInfo.reset();
+    clientAppPerms.clear();
+    // The allowed ids come from the interface of the account set being left; kept, they would
+    // filter the next account set's grid by the wrong list.
+    appIds.clear();
+    cardIds.clear();
+    ClientConfig::configLoaded = false;
+    clearCacheStoredData();
+    HttpUtil::setClientSessionCookieName({});
+}
+
+QString AppUtil::currentClientHttpUrl(const QString &path)
+{
+    return HttpUtil::fullHttpUrl(path, clientHttpUrl);
+}
+
+QCoro::Task<Row> AppUtil::getClientAppUserPerms(QString appId)
+{
+    Row body = Row::object();
+    body["app_id"] = toStd(appId);
+    ApiPostArgs args;
+    args.data = std::move(body);
+    Row perms = co_await HttpUtil::apiClientPost(QStringLiteral("app_user_perm.get"), std::move(args));
+    if (!perms.is_null() && !perms.empty())
+        clientAppPerms.insert(appId, perms);
+    co_return perms;
+}
+
+// ---------------------------------------------------------------- version
+
+QCoro::Task<PackageInfo> AppUtil::getPackageInfo()
+{
+    if (!packageInfo) {
+        const QString version = QStringLiteral(CORVANE_VERSION);
+        packageInfo = PackageInfo{QStringLiteral("岚曜进销存"), QStringLiteral("corvane-desk"), version,
+                                  buildNumberOf(version)};
+    }
+    PackageInfo info = *packageInfo;
+    co_return info;
+}
+
+QCoro::Task<int> AppUtil::checkVersion()
+{
+    const PackageInfo info = co_await getPackageInfo();
+    Row body = Row::object();
+    body["id"] = toStd(info.packageName);
+    body["version_code"] = toStd(info.buildNumber);
+    body["version_name"] = toStd(info.version);
+    const Row data = co_await HttpUtil::apiPost(QStringLiteral("install_file.get"), withBody(std::move(body)));
+    const Row &url = rowValue(data, "download_url");
+    if (!url.is_string() || url.get<std::string>().empty())
+        co_return 0;
+    std::optional<QString> releaseDate;
+    if (const Row &d = rowValue(data, "release_date"); !d.is_null())
+        releaseDate = jsonText(d);
+    const bool accepted = co_await DialogUtil::showVersionLogDialog(rowText(data, "version_name"), releaseDate,
+                                                                    rowText(data, "change_log"));
+    if (!accepted)
+        co_return 1;
+    const QString address = toQ(url.get<std::string>());
+    // The address comes from the server; only a web address goes to the system's handler (a
+    // file: or custom-scheme address would run or open something on this machine).
+    if (!UrlLauncher::isWebAddress(address)) {
+        MessageUtil::showToast(QStringLiteral("下载地址无效"));
+        co_return 1;
+    }
+    UrlLauncher::launch(address);
+    co_return 2;
+}
+
+// ---------------------------------------------------------------- selection
+
+QCoro::Task<void> AppUtil::selectAccount(QString accountBindId)
+{
+    // The watch of the account set being left must not run on while the selection changes the
+    // state under it (nor go on polling after a selection that failed part-way).
+    const QString previousWatchName = sessionWatchCookieName;
+    const bool watchWasRunning = isSessionWatchRunning();
+    stopSessionWatch();
+
+    const QString previousUrl = clientHttpUrl;
+    Row body = Row::object();
+    body["account_bind_id"] = toStd(accountBindId);
+    body["client_session_id"] = toStd(clientSessionId);
+    Row reply;
+    try {
+        reply = co_await HttpUtil::apiPost(QStringLiteral("account.select"), withBody(std::move(body)));
+    } catch (...) {
+        // Nothing was changed yet: the account set being left is still the current one.
+        if (watchWasRunning && !clientSessionId.isEmpty())
+            startSessionWatch(previousWatchName);
+        throw;
+    }
+    clearData();
+    co_await SessionUtil::checkSession();
+    co_await getAccountBindInfo();
+    co_await getUserInfo(true);
+
+    const QString url = rowText(reply, "client_http_url");
+    const QString name = rowText(reply, "client_session_name");
+    const QString sessionId = rowText(reply, "client_session_id");
+    if (!previousUrl.isEmpty() && !HttpUtil::isSameIP(previousUrl, url))
+        HttpUtil::deleteCookie(QUrl(previousUrl));
+    const QString jarName = HttpCookieManager::clientJarCookieName(QUrl(url), name);
+    HttpUtil::setClientSessionCookieName(name);
+    HttpUtil::addCustomCookie(QUrl(url), {QNetworkCookie(jarName.toUtf8(), sessionId.toUtf8())});
+
+    co_await clientHttpCheckSession(url, name, sessionId);
+    clientSessionId = sessionId;
+    clientHttpUrl = url;
+    stopSessionWatch();
+    if (!clientSessionId.isEmpty())
+        startSessionWatch(name);
+    OptionUtil::initOptions();
+}
+
+QCoro::Task<Row> AppUtil::clientHttpCheckSession(QString url, QString name, QString sessionId)
+{
+    ApiPostArgs args;
+    args.autoApiPrefix = false;
+    args.options.headers.append({QByteArrayLiteral("cookie"), (name + QLatin1Char('=') + sessionId).toUtf8()});
+    co_return co_await HttpUtil::apiPost(HttpUtil::fullHttpUrl(QStringLiteral("corvane/session.check"), url),
+                                         std::move(args));
+}
+
+QCoro::Task<std::optional<Row>> AppUtil::getAccountBindInfo()
+{
+    const QString bindId = sessionAccountBindId();
+    if (bindId.isEmpty()) {
+        accountBindInfo.reset();
+        co_return std::nullopt;
+    }
+    Row data = co_await HttpUtil::apiPost(QStringLiteral("account_bind.get"), withBody(idBody("id", bindId)));
+    if (!data.is_object())
+        throw AppError::text(HttpUtil::badReplyText());
+    accountBindInfo = std::move(data);
+    // A copy: GCC 12 moves from a named static in co_return, which would empty the state.
+    std::optional<Row> result = accountBindInfo;
+    co_return result;
+}
+
+QCoro::Task<std::optional<Row>> AppUtil::getUserInfo(bool reload)
+{
+    if (saasUserInfo && !reload) {
+        std::optional<Row> cached = saasUserInfo;
+        co_return cached;
+    }
+    if (sessionAccountBindId().isEmpty() || !accountBindInfo) {
+        saasUserInfo.reset();
+        co_return std::nullopt;
+    }
+    Row data = co_await HttpUtil::apiPost(QStringLiteral("saas_userinfo.get"));
+    if (!data.is_object())
+        throw AppError::text(HttpUtil::badReplyText());
+    saasUserInfo = std::move(data);
+    std::optional<Row> result = saasUserInfo;
+    co_return result;
+}
+
+QCoro::Task<std::optional<Row>> AppUtil::getClientUserInfo(bool reload)
+{
+    if (clientUserInfo && !reload) {
+        std::optional<Row> cached = clientUserInfo;
+        co_return cached;
+    }
+    const std::optional<Row> user = co_await getUserInfo();
+    if (!user)
+        co_return std::nullopt;
+    Row data = co_await HttpUtil::apiClientPost(QStringLiteral("user.get"),
+                                                withBody(idBody("id", rowText(*user, "bind_user_id"))));
+    if (data.is_object()) {
+        if (ClientConfig::customerAbbrevAsName) {
+            const QString abbrev = rowText(data, "default_customer_abbrev");
+            if (!abbrev.isEmpty())
+                data["default_customer_name"] = toStd(abbrev);
+        }
+        clientUserInfo = std::move(data);
+    } else {
+        clientUserInfo.reset();
+    }
+    std::optional<Row> result = clientUserInfo;
+    co_return result;
+}
+
+// ---------------------------------------------------------------- session watch
+
+void AppUtil::startSessionWatch(const QString &cookieName)
+{
+    stopSessionWatch();
+    sessionWatchCookieName = cookieName;
+    auto *timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(sessionCheckPeriodMs);
+    const quint64 generation = sessionWatchGeneration;
+    QObject::connect(timer, &QTimer::timeout, timer, [generation] { sessionWatchTick(generation); });
+    checkSessionTimer = timer;
+    timer->start();
+}
+
+void AppUtil::stopSessionWatch()
+{
+    // A new generation makes the reply of a check still on its way count for nothing.
+    ++sessionWatchGeneration;
+    sessionCheckInFlight = false;
+    if (QTimer *t = checkSessionTimer.data()) {
+        t->stop();
+        t->deleteLater();
+    }
+    checkSessionTimer = nullptr;
+}
+
+QCoro::Task<void> AppUtil::sessionWatchTick(quint64 generation)
+{
+    if (generation != sessionWatchGeneration || sessionCheckInFlight || exitCountdownTimer)
+        co_return;
+    sessionCheckInFlight = true;
+    Row data;
+    bool ok = false;
+    try {
+        // The cookie goes under its plain name: the jar's "__PORT__" prefix is only how the jar
+        // tells two servers of one host apart, no server knows that name.
+        data = co_await clientHttpCheckSession(clientHttpUrl, sessionWatchCookieName, clientSessionId);
+        ok = true;
+    } catch (...) {
+        // A failed check changes nothing; the next tick asks again.
+    }
+    if (generation != sessionWatchGeneration)
+        co_return;
+    sessionCheckInFlight = false;
+    const Row &timeout = rowValue(data, "exit_timeout");
+    if (!ok || timeout.is_null())
+        co_return;
+    stopSessionWatch();
+    startExitCountdown(static_cast<int>(rowInt(data, "exit_timeout")));
+}
+
+void AppUtil::startExitCountdown(int seconds)
+{
+    if (exitCountdownTimer)
+        return;
+    auto *timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(exitCountdownPeriodMs);
+    auto remaining = std::make_shared<int>(seconds);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, remaining] {
+        MessageUtil::showToast(QStringLiteral("账号在其他设备登录，%1秒后退出").arg(*remaining));
+        --*remaining;
+        if (*remaining > 0)
+            return;
+        timer->stop();
+        // The watch was stopped when the countdown began: a failed "logout" must not leave the
+        // user in a session that nothing watches any more.
+        doLogout(true);
+    });
+    exitCountdownTimer = timer;
+    timer->start();
+}
+
+void AppUtil::stopExitCountdown()
+{
+    if (QTimer *t = exitCountdownTimer.data()) {
+        t->stop();
+        t->deleteLater();
+    }
+    exitCountdownTimer = nullptr;
+}
+
+// ---------------------------------------------------------------- logout
+
+QCoro::Task<void> AppUtil::doLogout(bool force)
+{
+    const std::optional<Row> done = co_await Util::execFuture(
+        HttpUtil::apiPost(QStringLiteral("logout"), withBody(idBody("client_session_id", clientSessionId))));
+    if (!done && !force)
+        co_return;
+    stopSessionWatch();
+    stopExitCountdown();
+    SessionUtil::clearStoredSession();
+    clearData();
+    if (Navigator *nav = Navigator::instance())
+        nav->replaceAll(QStringLiteral("/login"));
+}
+
+QCoro::Task<void> AppUtil::logout()
+{
+    const bool confirmed = co_await DialogUtil::showConfirmDialog(QStringLiteral("您确定要退出登录吗？"));
+    if (!confirmed)
+        co_return;
+    co_await doLogout();
+}
+
+// ---------------------------------------------------------------- interface
+
+Row AppUtil::currentUiData()
+{
+    const Row bind = accountBindInfo.value_or(Row::object());
+    const Row &screens = rowValue(bind, "custom_mobile_ui");
+    QString key = clientUserInfo ? rowText(*clientUserInfo, "custom_ui_id") : QString();
+    if (key.isEmpty())
+        key = QStringLiteral("default");
+    const Row &entry = rowValue(screens, toStd(key));
+    return entry.is_object() ? entry : Row::object();
+}
+
+int AppUtil::currentUiType() { return static_cast<int>(rowInt(currentUiData(), "uitype")); }
+
+bool AppUtil::isReportUI()
+{
+    const Row bind = accountBindInfo.value_or(Row::object());
+    const Row &list = rowValue(bind, "mobile_ui_list");
+    return list.is_array() && list.size() == 1 && rowText(list[0], "id") == QLatin1String("report");
+}
+
+Row AppUtil::checkItemIds(const QStringList &ids, const Row &items)
+{
+    Row kept = Row::array();
+    if (!items.is_array())
+        return kept;
+    for (const Row &item : items) {
+        const Row &id = rowValue(item, "id");
+        if (id.is_null() || !ids.contains(jsonText(id)))
+            continue;
+        Row copy = item;
+        if (rowHas(item, "children") && !rowValue(item, "children").is_null()) {
+            Row children = checkItemIds(ids, rowValue(item, "children"));
+            if (children.empty())
+                continue;
+            copy["children"] = std::move(children);
+        }
+        kept.push_back(std::move(copy));
+    }
+    return kept;
+}
+
+// ---------------------------------------------------------------- WeChat
+
+QCoro::Task<void> AppUtil::openQyWxService()
+{
+    co_await WechatUtil::wxBridge().openCustomerServiceChat(qyWxCorpId, qyWxServiceUrl);
+}
+
+QCoro::Task<std::optional<Row>> AppUtil::getWxUserInfo(QString openId)
+{
+    co_return co_await Util::execFuture(
+        HttpUtil::apiPost(QStringLiteral("wechat_userinfo.get"), withBody(idBody("open_id", openId))));
+}

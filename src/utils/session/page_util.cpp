@@ -1,0 +1,115 @@
+#include "utils/session/page_util.h"
+
+#include "utils/session/app_util.h"
+#include "utils/messages/exec_future.h"
+#include "utils/http/http_util.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/platform/url_launcher.h"
+
+#include <QCoroTimer>
+#include <QTimer>
+
+namespace {
+
+void replaceAll(const QString &route)
+{
+    if (Navigator *nav = Navigator::instance())
+        nav->replaceAll(route);
+}
+
+QCoro::Task<void> selectAndOpenMain(QString accountBindId)
+{
+    co_await AppUtil::selectAccount(accountBindId);
+    co_await PageUtil::gotoMainPage();
+}
+
+Row userGetBody()
+{
+    Row body = Row::object();
+    if (AppUtil::accountBindInfo)
+        body["id"] = toStd(rowText(*AppUtil::accountBindInfo, "bind_user_id"));
+    else
+        body["id"] = nullptr;
+    return body;
+}
+
+} // namespace
+
+QCoro::Task<void> PageUtil::gotoPageBySession(std::optional<Session> session)
+{
+    if (!session || session->sessionId.isEmpty()) {
+        replaceAll(QStringLiteral("/login"));
+        co_return;
+    }
+    if (!session->accountBindId.isEmpty()) {
+        std::exception_ptr failure;
+        try {
+            co_await AppUtil::selectAccount(session->accountBindId);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            MessageUtil::showErrorMessage(failure);
+            // A precise timer: a coarse one may end the pause up to 5 % early.
+            QTimer pause;
+            pause.setTimerType(Qt::PreciseTimer);
+            pause.setSingleShot(true);
+            pause.start(selectFailureDelayMs);
+            co_await qCoro(pause).waitForTimeout();
+            replaceAll(QStringLiteral("/account_bind_list"));
+            co_return;
+        }
+        co_await gotoMainPage();
+        co_return;
+    }
+    if (session->bindingAccountCount != 0 || session->boundAccountCount != 0)
+        replaceAll(QStringLiteral("/account_bind_list"));
+    else
+        replaceAll(QStringLiteral("/account_bind"));
+}
+
+QString PageUtil::mainRouteFor(const QString &uiKind)
+{
+    if (uiKind == QLatin1String("report"))
+        return QStringLiteral("/report_main");
+    if (uiKind == QLatin1String("custom"))
+        return QStringLiteral("/custom_main");
+    return QStringLiteral("/main");
+}
+
+QCoro::Task<void> PageUtil::gotoMainPage()
+{
+    ApiPostArgs args;
+    args.data = userGetBody();
+    const Row user = co_await HttpUtil::apiClientPost(QStringLiteral("user.get"), std::move(args));
+    QString kind = rowText(user, "mobile_ui_id");
+    const Row bind = AppUtil::accountBindInfo.value_or(Row::object());
+    const Row &list = rowValue(bind, "mobile_ui_list");
+    if (list.is_array() && list.size() == 1)
+        kind = rowText(list[0], "id");
+    replaceAll(mainRouteFor(kind));
+}
+
+QCoro::Task<void> PageUtil::changeAccount(QString accountBindId)
+{
+    co_await Util::execFuture(selectAndOpenMain(accountBindId));
+}
+
+QCoro::Task<void> gotoWebOrMdPage(QString url)
+{
+    if (url.endsWith(QLatin1String(".md"))) {
+        Row args = Row::object();
+        args["url"] = toStd(url);
+        args["title"] = "使用说明";
+        if (Navigator *nav = Navigator::instance())
+            co_await nav->push(QStringLiteral("/markdown"), std::move(args));
+        co_return;
+    }
+    gotoWebPage(url);
+}
+
+void gotoWebPage(const QString &url)
+{
+    UrlLauncher::launch(HttpUtil::fullHttpUrl(url));
+}

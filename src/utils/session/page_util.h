@@ -1,0 +1,37 @@
+#pragma once
+// The routing decisions that the start page, the login page and the account-set list share:
+// which first page a session leads to, which main page an interface kind opens, the switch to
+// another account set; and the two ways of opening a help document or a web address.
+#include "utils/session/session.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <optional>
+
+class PageUtil
+{
+public:
+    // How long the error of a failed selection at start-up stays before the account-set list.
+    static inline int selectFailureDelayMs = 2000;
+
+    // Replaces the whole route stack by the first page for the session: "/login" without a
+    // valid session; with a binding, that account set selected and its main page (a failed
+    // selection is shown and leads to "/account_bind_list" after selectFailureDelayMs); with
+    // bound or pending bindings "/account_bind_list"; otherwise "/account_bind".
+    static QCoro::Task<void> gotoPageBySession(std::optional<Session> session);
+    // Replaces the route stack by the main page of the selected account set's interface kind:
+    // "report" "/report_main", "custom" "/custom_main", any other "/main". Raises a failure of
+    // "user.get".
+    static QCoro::Task<void> gotoMainPage();
+    // The main page's route for an interface kind.
+    static QString mainRouteFor(const QString &uiKind);
+    // Selects the account set and opens its main page behind the loading indicator; a failure
+    // is shown as an error toast, not raised.
+    static QCoro::Task<void> changeAccount(QString accountBindId);
+};
+
+// A document ending in ".md" opens "/markdown" titled "使用说明" over the current page; any
+// other address leaves the program for the browser (gotoWebPage).
+QCoro::Task<void> gotoWebOrMdPage(QString url);
+// Opens the address, a relative path joined to the tenant server, outside the program.
+void gotoWebPage(const QString &url);

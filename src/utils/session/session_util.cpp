@@ -1,0 +1,52 @@
+#include "utils/session/session_util.h"
+
+#include "utils/http/http_util.h"
+#include "utils/session/local_store.h"
+
+std::optional<Session> SessionUtil::getStoredSession()
+{
+    const Row stored = LocalStore::instance().value(QString::fromLatin1(storeKey));
+    if (stored.is_null())
+        return std::nullopt;
+    Session s = Session::fromJson(stored);
+    if (!s.isValid())
+        return std::nullopt;
+    return s;
+}
+
+QCoro::Task<std::optional<Session>> SessionUtil::saveStoredSession(Row map)
+{
+    if (map.is_null()) {
+        co_await LocalStore::instance().remove(QString::fromLatin1(storeKey));
+        co_return std::nullopt;
+    }
+    Session s = Session::fromJson(map);
+    if (!s.isValid())
+        co_return std::nullopt;
+    co_await LocalStore::instance().setValue(QString::fromLatin1(storeKey), std::move(map));
+    co_return s;
+}
+
+QCoro::Task<void> SessionUtil::clearStoredSession()
+{
+    co_await LocalStore::instance().remove(QString::fromLatin1(storeKey));
+}
+
+QCoro::Task<Row> SessionUtil::httpCheckSession()
+{
+    co_return co_await HttpUtil::apiPost(QStringLiteral("session.check"));
+}
+
+QCoro::Task<std::optional<Session>> SessionUtil::checkSession()
+{
+    if (!getStoredSession())
+        co_return std::nullopt;
+    Row data = co_await httpCheckSession();
+    // A reply whose session has no id means the server holds no live session: the stored
+    // copy is dead too and must not be offered again at the next start.
+    if (!data.is_null() && !Session::fromJson(data).isValid()) {
+        co_await clearStoredSession();
+        co_return std::nullopt;
+    }
+    co_return co_await saveStoredSession(std::move(data));
+}
