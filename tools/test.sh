@@ -4,7 +4,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 t0=$(date +%s)
 install_packages
 t1=$(date +%s)
-build "$ROOT/build-test" Debug -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_BENCH=ON
+# Line tables only: sanitizer reports keep file and line, and the test programs stay a tenth of
+# their size with full debug information (twenty of them filled the disk).
+build "$ROOT/build-test" Debug -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_BENCH=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 t2=$(date +%s)
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0"
