@@ -57,7 +57,7 @@ Row listBody()
 void selectAccount()
 {
     Row login = Row::object();
-    login["user_code"] = "demo";
+    login["user_code"] = "demo01";
     login["password"] = QCryptographicHash::hash("123456", QCryptographicHash::Md5).toHex().toStdString();
     ApiPostArgs loginArgs;
     loginArgs.data = std::move(login);

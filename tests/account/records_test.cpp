@@ -201,6 +201,6 @@ TEST_F(RecordsFromServerTest, TheSandboxBindingAndUserReadAsRecords)
 
     const Row user = testsupport::runTask(HttpUtil::apiPost(QStringLiteral("saas_userinfo.get")));
     const SaasUserInfo u = SaasUserInfo::fromJson(user);
-    EXPECT_EQ(u.code, "demo");
+    EXPECT_EQ(u.code, "demo01");
     EXPECT_EQ(u.numberCode.value_or(0), 100001);
 }

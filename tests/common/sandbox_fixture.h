@@ -79,8 +79,8 @@ protected:
     QString clientUrl() const { return QString::fromStdString(m_server->clientBaseUrl()); }
 
     // Logs in on the tenant server (the reply sets the tenant session cookie) and returns the
-    // reply's data. The demo user "demo" has the password "123456".
-    Row signIn(const QString &userCode = QStringLiteral("demo"), const QString &password = QStringLiteral("123456"))
+    // reply's data. The demo user "demo01" has the password "123456".
+    Row signIn(const QString &userCode = QStringLiteral("demo01"), const QString &password = QStringLiteral("123456"))
     {
         Row body = Row::object();
         body["user_code"] = userCode.toStdString();

@@ -62,13 +62,13 @@ TEST_F(SandboxSessions, TenantRefusesCallsWithoutSessionButNotTheOpenOnes)
 TEST_F(SandboxSessions, LoginChecksUserAndPasswordAndSetsTheTenantCookie)
 {
     const json wrongPassword = wire::post(server.tenantPort(), "login",
-                                          loginBody("demo", "00000000000000000000000000000000")).parsed();
+                                          loginBody("demo01", "00000000000000000000000000000000")).parsed();
     EXPECT_NE(wrongPassword["errcode"], 0);
     EXPECT_EQ(wrongPassword["errmsg"], "用户密码不正确");
     const json noUser = wire::post(server.tenantPort(), "login", loginBody("nobody", wire::kPasswordMd5)).parsed();
     EXPECT_EQ(noUser["errmsg"], "用户信息不存在");
-    // User codes are exact: "DEMO" is the trial user, "demo" the demo company's user.
-    const wire::Reply ok = wire::post(server.tenantPort(), "login", loginBody("demo", wire::kPasswordMd5));
+    // User codes are exact: "DEMO" is the trial user, "demo01" the demo company's user.
+    const wire::Reply ok = wire::post(server.tenantPort(), "login", loginBody("demo01", wire::kPasswordMd5));
     const std::string sid = wire::setCookie(ok, "ziruredoduridozeva");
     ASSERT_FALSE(sid.empty());
     const json data = ok.parsed()["data"];
@@ -93,7 +93,7 @@ TEST_F(SandboxSessions, LoginChecksUserAndPasswordAndSetsTheTenantCookie)
 TEST_F(SandboxSessions, LoginKeepsTheStoredBindingOnlyWhenItIsTheUsersAndApproved)
 {
     const auto bindOf = [&](const std::string &bindId) {
-        return wire::post(server.tenantPort(), "login", loginBody("demo", wire::kPasswordMd5, bindId))
+        return wire::post(server.tenantPort(), "login", loginBody("demo01", wire::kPasswordMd5, bindId))
             .parsed()["data"]["account_bind_id"];
     };
     EXPECT_EQ(bindOf("1"), "1");
@@ -103,7 +103,7 @@ TEST_F(SandboxSessions, LoginKeepsTheStoredBindingOnlyWhenItIsTheUsersAndApprove
 
 TEST_F(SandboxSessions, SelectingAnAccountSetHandsOutTheClientServerAndItsSession)
 {
-    wire::Session s = wire::login(server, "demo", "");
+    wire::Session s = wire::login(server, "demo01", "");
     json sel = json::object();
     sel["account_bind_id"] = "1";
     sel["client_session_id"] = "";
@@ -124,7 +124,7 @@ TEST_F(SandboxSessions, SelectingAnAccountSetHandsOutTheClientServerAndItsSessio
     const json bind = s.tenant("account_bind.get", json{{"id", "1"}});
     EXPECT_EQ(bind["data"]["bind_user_id"], "1");
     const json user = s.tenant("saas_userinfo.get");
-    EXPECT_EQ(user["data"]["code"], "demo");
+    EXPECT_EQ(user["data"]["code"], "demo01");
     EXPECT_EQ(user["data"]["bind_user_code"], "0001");
     EXPECT_FALSE(user["data"].contains("password"));
 
@@ -153,7 +153,7 @@ TEST_F(SandboxSessions, SelectingAnAccountSetHandsOutTheClientServerAndItsSessio
 
 TEST_F(SandboxSessions, AccountSelectRefusesWaitingAndForeignBindings)
 {
-    wire::Session s = wire::login(server, "demo", "");
+    wire::Session s = wire::login(server, "demo01", "");
     const json waiting = s.tenant("account.select", json{{"account_bind_id", "2"}, {"client_session_id", ""}});
     EXPECT_NE(waiting["errcode"], 0);
     EXPECT_EQ(waiting["errmsg"], "此账套还未通过审核");
@@ -177,7 +177,7 @@ TEST_F(SandboxSessions, ExitTimeoutIsAnsweredByTheAccountSetSessionCheck)
 
 TEST_F(SandboxSessions, BindingRequestsAndUnbinding)
 {
-    wire::Session s = wire::login(server, "demo", "");
+    wire::Session s = wire::login(server, "demo01", "");
     json bind = json::object();
     bind["appkey"] = "corvane";
     bind["account_code"] = "LY000003";
@@ -237,9 +237,9 @@ TEST_F(SandboxSessions, TheAdministratorManagesTheBindingsOfTheSelectedAccountSe
     EXPECT_EQ(admin.tenant("saas_userinfo.set", profile)["errcode"], 0);
     const json me = admin.tenant("saas_userinfo.get")["data"];
     EXPECT_EQ(me["name"], "林岚");
-    EXPECT_EQ(me["code"], "demo");
+    EXPECT_EQ(me["code"], "demo01");
     EXPECT_EQ(wire::post(server.tenantPort(), "login",
-                         json{{"user_code", "demo"}, {"password", wire::kPasswordMd5}}).parsed()["errcode"], 0);
+                         json{{"user_code", "demo01"}, {"password", wire::kPasswordMd5}}).parsed()["errcode"], 0);
 }
 
 TEST_F(SandboxSessions, MiniProgramBindingRequestsUseTheGenericTenantRows)

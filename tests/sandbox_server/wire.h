@@ -83,7 +83,7 @@ inline const char *const kPasswordMd5 = "e10adc3949ba59abbe56e057f20f883e"; // "
 inline const char *const kTrialPasswordMd5 = "9320b1879bcfae0e4126cf026c7c7dbd"; // "qzvk"
 inline const char *passwordMd5For(const std::string &user) { return user == "DEMO" ? kTrialPasswordMd5 : kPasswordMd5; }
 
-inline Session login(sandbox::SandboxServer &server, const std::string &user = "demo",
+inline Session login(sandbox::SandboxServer &server, const std::string &user = "demo01",
                      const std::string &bindId = "1")
 {
     Session s{server, {}, {}};

@@ -113,7 +113,7 @@ protected:
     Session loginAndStore(const QString &bindId = QStringLiteral("1"))
     {
         Row body = Row::object();
-        body["user_code"] = "demo";
+        body["user_code"] = "demo01";
         body["password"] = "e10adc3949ba59abbe56e057f20f883e";
         body["account_bind_id"] = bindId.toStdString();
         ApiPostArgs args;
