@@ -8,6 +8,7 @@
 #include "widgets/messages/qt_sounds.h"
 #include "widgets/messages/widget_dialogs.h"
 #include "widgets/messages/widget_overlay.h"
+#include "widgets/enter_key.h"
 #include "widgets/theme_widgets.h"
 
 #include <QApplication>
@@ -71,11 +72,15 @@ MyApp::MyApp(QWidget *parent) : QMainWindow(parent)
             rebuild();
     });
 
-    for (const QKeySequence &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(QKeySequence::Back)}) {
-        auto *sc = new QShortcut(key, this);
-        sc->setContext(Qt::WindowShortcut);
-        connect(sc, &QShortcut::activated, this, [this] { handleBack(); });
-    }
+    // One shortcut holds every back key, each once: two shortcuts on the same key (Alt+Left is
+    // also QKeySequence::Back) make Qt call the key ambiguous and neither fires. A dialog or
+    // menu that is open takes Escape first (it claims the key before shortcuts see it).
+    auto *back = new QShortcut(this);
+    back->setObjectName(QStringLiteral("backShortcut"));
+    back->setKeys(backKeys());
+    back->setContext(Qt::WindowShortcut);
+    connect(back, &QShortcut::activated, this, [this] { handleBack(); });
+    installEnterActivatesButtons();
 }
 
 MyApp::~MyApp()
@@ -187,6 +192,13 @@ void MyApp::popUntil(QString route)
     Q_EMIT routeChanged(currentRoute());
 }
 
+QList<QKeySequence> MyApp::backKeys()
+{
+    // Not the platform's whole list for QKeySequence::Back: some key schemes put Backspace in
+    // it, which would leave a page while the user deletes text.
+    return {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)};
+}
+
 QString MyApp::currentRoute() const { return m_stack.empty() ? QString() : m_stack.back().route; }
 
 Page *MyApp::currentPage() const { return m_stack.empty() ? nullptr : m_stack.back().page.data(); }
@@ -198,6 +210,10 @@ QCoro::Task<void> MyApp::handleBack()
     QPointer<Page> page = currentPage();
     if (!page)
         co_return;
+    // A root page has nothing to go back to; closing the window quits. Only a page that back
+    // never pops (the main page) gives the key a meaning of its own.
+    if (page->canPopByBack() && m_stack.size() == 1)
+        co_return;
     m_backInFlight = true;
     QPointer<MyApp> self(this);
     const bool mayLeave = co_await page->onWillPop();
@@ -206,7 +222,7 @@ QCoro::Task<void> MyApp::handleBack()
     m_backInFlight = false;
     if (!mayLeave || page != currentPage())
         co_return;
-    if (!page->canPopByBack() || m_stack.size() == 1) {
+    if (!page->canPopByBack()) {
         Q_EMIT exitRequested();
         co_return;
     }

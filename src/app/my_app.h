@@ -7,6 +7,7 @@
 #include "widgets/page.h"
 
 #include <QFont>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 #include <vector>
@@ -46,8 +47,10 @@ public:
     Page::SizeClass sizeClass() const { return Page::sizeClassFor(width()); }
 
     // The user's back (Esc, Alt+Left, the app bar's arrow): asks the page, then pops it; on a
-    // page that back never pops, a yes closes the program.
+    // page that back never pops, a yes closes the program; on any other root page it does nothing.
     QCoro::Task<void> handleBack();
+    // The keys that go back: Escape, Alt+Left and the Back key of keyboards that have one.
+    static QList<QKeySequence> backKeys();
 
     // The text scale: the system's when the local flag "use_system_font_scale" is on, else 1.0.
     // The system's is the platform's UI font size over the standard 9 points.

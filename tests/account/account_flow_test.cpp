@@ -4,15 +4,24 @@
 #include "account_fixture.h"
 
 #include "app/my_app.h"
+#include "app/routes/register_pages.h"
 #include "pages/account_bind/account_bind_page.h"
 #include "pages/account_bind_list/account_bind_list_page.h"
+#include "pages/find_password/find_password_page.h"
 #include "pages/login/login_page.h"
+#include "pages/register/register_email_page.h"
 #include "widgets/controls/popup_menu_button_ex.h"
+#include "widgets/form/form_util.h"
+#include "widgets/messages/dialog_sheet.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
 
 using accounttest::click;
 using accounttest::typeText;
@@ -73,4 +82,115 @@ TEST_F(AccountFlowTest, FromLoginToANewBindingRequest)
     EXPECT_EQ(added->tagTexts(), QStringList{"等待审核"});
     testsupport::spin(50);
     testsupport::saveScreenshot(&app, "account_flow_list");
+}
+
+namespace {
+
+// The sign-in the README tells a new user: `user` and `password` of its demo sentence.
+std::pair<QString, QString> readmeSignIn()
+{
+    QFile f(QStringLiteral(CORVANE_FIXTURES_DIR "/../../../README.md"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(f.readAll()).simplified();
+    static const QRegularExpression re(QStringLiteral("sign in as `([^`]+)` with the password `([^`]+)`"));
+    const QRegularExpressionMatch m = re.match(text);
+    return m.hasMatch() ? std::pair{m.captured(1), m.captured(2)} : std::pair<QString, QString>{};
+}
+
+// A key to whatever has the focus, as the keyboard delivers it.
+void press(int key)
+{
+    QWidget *target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, Qt::Key(key));
+    testsupport::spin(10);
+}
+
+} // namespace
+
+// A new user's first run, by keyboard only: the start page, consent, the README's sign-in, the
+// account-set list and the main page, with the real dialogs and toasts of the root window.
+TEST_F(AccountFlowTest, TheReadmeSignInReachesTheMainPageByKeyboard)
+{
+    const auto [user, password] = readmeSignIn();
+    ASSERT_FALSE(user.isEmpty()) << "the README names no sign-in";
+    registerAllPages();
+    MyApp app;
+    app.resize(1280, 800);
+    app.show();
+    app.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&app));
+    app.start(QStringLiteral("/start"));
+
+    ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/login"); }));
+    auto *login = qobject_cast<LoginPage *>(app.currentPage());
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return app.findChild<DialogSheet *>() != nullptr; }));
+    testsupport::spin(20);
+    press(Qt::Key_Return); // "同意" is the consent dialog's default
+    ASSERT_TRUE(waitUntil([&] { return login->agreed(); }));
+    testsupport::spin(20);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == login->userCodeEdit(); }))
+        << "typing must land in the user code field";
+    QTest::keyClicks(QApplication::focusWidget(), user);
+    press(Qt::Key_Return); // on to the password
+    ASSERT_EQ(QApplication::focusWidget(), login->passwordEdit());
+    QTest::keyClicks(QApplication::focusWidget(), password);
+    press(Qt::Key_Return); // signs in
+
+    ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/account_bind_list"); }))
+        << "the README's sign-in was refused";
+    auto *list = qobject_cast<AccountBindListPage *>(app.currentPage());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return list->rowWidgets().size() == 2; }));
+    AccountBindCard *card = list->card(0);
+    ASSERT_TRUE(card->titleLabel()->text().contains(QStringLiteral("岚曜服饰总部")));
+    card->setFocus();
+    press(Qt::Key_Return); // Enter on the card chooses it, as a click does
+    ASSERT_TRUE(waitUntil([&] { return app.findChild<DialogSheet *>() != nullptr; }));
+    testsupport::spin(20);
+    press(Qt::Key_Return); // "确定" switches
+    ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/main"); }, 10000));
+    EXPECT_EQ(app.depth(), 1);
+}
+
+// Typing lands in the first empty field when a form page opens.
+TEST_F(AccountFlowTest, FormPagesOpenWithTheFirstEmptyFieldFocused)
+{
+    MyApp app;
+    app.resize(900, 800);
+    app.show();
+    app.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&app));
+    Overlay::install(&ui->overlay);
+    Dialogs::install(&ui->dialogs);
+    struct Case {
+        const char *route;
+        const char *storedUserCode; // "last_logined_email" before the page opens
+        std::function<QLineEdit *(Page *)> expected;
+    };
+    const Case cases[] = {
+        {"/login", nullptr, [](Page *p) { return qobject_cast<LoginPage *>(p)->userCodeEdit(); }},
+        {"/login", "demo01", [](Page *p) { return qobject_cast<LoginPage *>(p)->passwordEdit(); }},
+        {"/register_email", nullptr, [](Page *p) { return qobject_cast<RegisterEmailPage *>(p)->emailEdit(); }},
+        {"/find_password", nullptr, [](Page *p) { return qobject_cast<FindPasswordPage *>(p)->emailEdit(); }},
+        {"/account_bind", nullptr,
+         [](Page *p) { return qobject_cast<AccountBindPage *>(p)->form()->textFields().first()->lineEdit(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.route);
+        if (c.storedUserCode) {
+            storeValue("last_logined_email", Row(c.storedUserCode));
+            storeValue("privacy_policy_checked", Row(true));
+        }
+        ui->dialogs.script(DialogAnswer::okay()); // the login page's consent
+        app.start(QString::fromLatin1(c.route));
+        Page *page = app.currentPage();
+        ASSERT_NE(page, nullptr);
+        QLineEdit *want = c.expected(page);
+        ASSERT_NE(want, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == want; }))
+            << "focus is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    }
 }

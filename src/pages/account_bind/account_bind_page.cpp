@@ -140,6 +140,18 @@ AccountBindPage::AccountBindPage(QWidget *parent) : Page(parent)
         code->setInputMethodHints(code->inputMethodHints() | Qt::ImhPreferUppercase);
         AccountBindController *c = m_controller;
         connect(fields.first()->lineEdit(), &QLineEdit::returnPressed, c, [c] { c->userCodeFocus.requestFocus(); });
+        // Enter in a middle field goes on to the next one; in the last it presses "绑定".
+        for (int i = 1; i + 1 < fields.size(); ++i) {
+            QLineEdit *next = fields.at(i + 1)->lineEdit();
+            connect(fields.at(i)->lineEdit(), &QLineEdit::returnPressed, next, [next] { next->setFocus(Qt::TabFocusReason); });
+        }
+        if (m_button) {
+            QPushButton *submit = m_button;
+            connect(fields.last()->lineEdit(), &QLineEdit::returnPressed, submit, [submit] {
+                if (submit->isEnabled())
+                    submit->click();
+            });
+        }
     }
     col->addWidget(m_form);
     col->addStretch(1);
@@ -153,4 +165,5 @@ void AccountBindPage::onReady()
         return;
     m_ready = true;
     AccountShell::addHelpActions(this, QString::fromLatin1(helpDocument));
+    FormUtil::focusFirstEmptyFieldSoon(this);
 }

@@ -95,11 +95,12 @@ QLineEdit *FindPasswordPage::emailEdit() const { return m_emailField->lineEdit()
 void FindPasswordPage::onReady()
 {
     const QString email = rowText(routeArgs(), "email");
-    if (email.isEmpty())
-        return;
-    m_givenEmail = email;
-    m_email.setText(email);
-    buildForm();
+    if (!email.isEmpty()) {
+        m_givenEmail = email;
+        m_email.setText(email);
+        buildForm();
+    }
+    FormUtil::focusFirstEmptyFieldSoon(this);
 }
 
 QCoro::Task<void> FindPasswordPage::sendResetPasswordEmail()

@@ -273,6 +273,7 @@ QCoro::Task<void> LoginPage::runReady()
     }
     const Row last = LocalStore::instance().value(QString::fromLatin1(lastLoginedEmailKey));
     m_userCode.setText(last.is_string() ? toQ(last.get<std::string>()) : QString());
+    FormUtil::focusFirstEmptyField(this);
     Q_EMIT readyFinished();
 }
 

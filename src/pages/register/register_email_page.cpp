@@ -109,6 +109,8 @@ RegisterEmailPage::RegisterEmailPage(QWidget *parent) : Page(parent)
     bodyLayout()->addWidget(m_frame, 1);
 }
 
+void RegisterEmailPage::onReady() { FormUtil::focusFirstEmptyFieldSoon(this); }
+
 QLineEdit *RegisterEmailPage::emailEdit() const { return m_emailField->lineEdit(); }
 QLineEdit *RegisterEmailPage::passwordEdit() const { return m_passwordField->lineEdit(); }
 

@@ -22,6 +22,7 @@ public:
     static constexpr int backDelayMs = 2000;
 
     explicit RegisterEmailPage(QWidget *parent = nullptr);
+    void onReady() override;
 
     // "立即注册" and the done key of the password field: validates, posts "register_by_email"
     // behind the loading indicator and, on success, goes back 2 seconds after the notice.

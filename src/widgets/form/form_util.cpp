@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -654,4 +655,28 @@ void FormView::clearErrors()
 {
     for (FormTextField *f : textFields())
         f->clearError();
+}
+
+bool FormUtil::focusFirstEmptyField(QWidget *root)
+{
+    if (!root)
+        return false;
+    QWidget *w = root;
+    for (int guard = 0; guard < 2000; ++guard) {
+        w = w->nextInFocusChain();
+        if (!w || w == root) // once round the chain
+            break;
+        auto *edit = qobject_cast<QLineEdit *>(w);
+        if (edit && root->isAncestorOf(edit) && edit->text().isEmpty() && !edit->isReadOnly() && edit->isEnabled()
+            && edit->isVisibleTo(root) && (edit->focusPolicy() & Qt::TabFocus)) {
+            edit->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+void FormUtil::focusFirstEmptyFieldSoon(QWidget *root)
+{
+    QTimer::singleShot(0, root, [root] { focusFirstEmptyField(root); });
 }

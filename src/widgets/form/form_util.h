@@ -49,6 +49,13 @@ public:
     // the given map, else {"dtype": defaultValue, or 10 when that is absent}.
     static void registerFieldType(const QString &fieldType, FormFieldFactory factory);
     static bool hasFieldType(const QString &fieldType);
+
+    // Gives the focus to the first empty line edit under `root` that can be typed into, in Tab
+    // order; false when every such field has text. Form pages call it when they show, so that
+    // typing lands somewhere.
+    static bool focusFirstEmptyField(QWidget *root);
+    // The same once the events queued now (layout, the page being shown) have run.
+    static void focusFirstEmptyFieldSoon(QWidget *root);
 };
 
 // An on/off switch. Controlled: a click only asks (toggleRequested) and the owner sets the state,

@@ -2,12 +2,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,6 +23,7 @@ QString buttonStyle(const QColor &primary)
 {
     return QStringLiteral("QPushButton { color: %1; background: transparent; border: none; border-radius: 4px;"
                           " padding: 8px 14px; font-weight: 500; min-width: 48px; }"
+                          "QPushButton:default { font-weight: 700; border: 1px solid rgba(%2, %3, %4, 96); }"
                           "QPushButton:hover, QPushButton:focus { background: rgba(%2, %3, %4, 24); }"
                           "QPushButton:pressed { background: rgba(%2, %3, %4, 48); }"
                           "QPushButton:disabled { color: rgba(128, 128, 128, 160); }")
@@ -121,6 +124,8 @@ DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content) : Q
             m_ok = new QPushButton(desc.okText, m_panel);
             m_ok->setStyleSheet(style);
             m_ok->setCursor(Qt::PointingHandCursor);
+            // The affirmative button is the default: Enter anywhere in the dialog presses it.
+            m_ok->setDefault(true);
             connect(m_ok, &QPushButton::clicked, this, [this] { deliver({AnswerKind::Ok, {}}); });
             row->addWidget(m_ok);
         }
@@ -221,15 +226,34 @@ void DialogSheet::keyPressEvent(QKeyEvent *event)
         deliver({AnswerKind::Cancel, {}});
         return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget())) {
-            if (isAncestorOf(button) && button->isEnabled())
-                button->click();
-        }
+    case Qt::Key_Enter: {
+        // A focused button of the dialog is pressed itself; from anywhere else Enter presses the
+        // default (OK) button.
+        auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        const bool ownButton = focused && isAncestorOf(focused) && !qobject_cast<QCheckBox *>(focused)
+            && !qobject_cast<QRadioButton *>(focused);
+        QAbstractButton *button = ownButton ? focused : m_ok;
+        if (button && button->isEnabled() && button->isVisible())
+            button->click();
         return;
+    }
     default:
         event->accept(); // keys never reach the page under the dialog
     }
+}
+
+bool DialogSheet::event(QEvent *event)
+{
+    // Escape and Enter belong to the dialog: the window's shortcuts (Escape goes back) must not
+    // take them while it is open.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void DialogSheet::showEvent(QShowEvent *event)

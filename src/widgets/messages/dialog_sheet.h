@@ -76,6 +76,7 @@ public:
     bool barrierDismissible() const { return m_spec.barrierDismissible; }
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -1,0 +1,216 @@
+// The root window's keys as a person presses them: back keys on pushed and root pages, Escape
+// and Enter in dialogs and menus, Enter on focused buttons.
+#include "app/my_app.h"
+#include "common/test_support.h"
+#include "utils/messages/dialog_util.h"
+#include "widgets/controls/popup_menu_button_ex.h"
+#include "widgets/messages/dialog_sheet.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using testsupport::runTask;
+using testsupport::spin;
+
+namespace {
+
+struct KeyboardTest : ::testing::Test {
+    std::unique_ptr<MyApp> app;
+    std::unique_ptr<QSignalSpy> exits;
+
+    void SetUp() override
+    {
+        app = std::make_unique<MyApp>();
+        app->resize(900, 700);
+        // Any unknown name opens the "未知页面" page: a plain page to stand on.
+        app->start(QStringLiteral("/root_for_keys"));
+        app->show();
+        app->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+        exits = std::make_unique<QSignalSpy>(app.get(), &MyApp::exitRequested);
+    }
+    void TearDown() override
+    {
+        exits.reset();
+        app.reset();
+    }
+
+    // A key as the keyboard delivers it: to the widget that has the focus.
+    static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget *target = QApplication::focusWidget();
+        if (!target)
+            target = QApplication::activeWindow();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, Qt::Key(key), mods);
+        spin(10);
+    }
+
+    void pushPage() { m_pending.push_back(app->push(QStringLiteral("/pushed_for_keys"), Row::object())); }
+
+    DialogSheet *sheet() const { return app->findChild<DialogSheet *>(); }
+
+    std::vector<QCoro::Task<std::optional<Row>>> m_pending;
+};
+
+} // namespace
+
+TEST_F(KeyboardTest, BackKeysEachGoBackOnceOnAPushedPage)
+{
+    struct Case {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers mods;
+    };
+    for (const Case &c : {Case{"Escape", Qt::Key_Escape, Qt::NoModifier}, Case{"Alt+Left", Qt::Key_Left, Qt::AltModifier}}) {
+        SCOPED_TRACE(c.name);
+        pushPage();
+        pushPage();
+        ASSERT_EQ(app->depth(), 3);
+        press(Qt::Key_Backspace); // deletes text where there is some; never a back key
+        ASSERT_EQ(app->depth(), 3);
+        press(c.key, c.mods);
+        EXPECT_EQ(app->depth(), 2) << "one press goes back one page";
+        press(c.key, c.mods);
+        EXPECT_EQ(app->depth(), 1);
+    }
+    // Each back key is held by one shortcut only; two on one key make Qt call it ambiguous.
+    QList<QKeySequence> seen;
+    for (QShortcut *s : app->findChildren<QShortcut *>()) {
+        for (const QKeySequence &k : s->keys()) {
+            EXPECT_FALSE(seen.contains(k)) << k.toString().toStdString();
+            seen << k;
+        }
+    }
+    EXPECT_TRUE(seen.contains(QKeySequence(Qt::ALT | Qt::Key_Left)));
+    EXPECT_EQ(exits->count(), 0);
+}
+
+TEST_F(KeyboardTest, BackKeysOnARootPageDoNothing)
+{
+    for (int i = 0; i < 2; ++i) {
+        press(Qt::Key_Escape);
+        press(Qt::Key_Left, Qt::AltModifier);
+    }
+    EXPECT_EQ(app->depth(), 1);
+    EXPECT_EQ(app->currentRoute(), QStringLiteral("/root_for_keys"));
+    EXPECT_EQ(exits->count(), 0);
+    EXPECT_TRUE(app->isVisible());
+}
+
+TEST_F(KeyboardTest, EscapeInADialogCancelsTheDialogOnly)
+{
+    for (int depth : {1, 2}) {
+        SCOPED_TRACE(depth);
+        if (depth == 2)
+            pushPage();
+        auto answer = DialogUtil::showConfirmDialog(QStringLiteral("确定要删除[A1]吗？"));
+        ASSERT_NE(sheet(), nullptr);
+        spin(10);
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(runTask(std::move(answer)));
+        spin(10);
+        EXPECT_EQ(sheet(), nullptr);
+        EXPECT_EQ(app->depth(), depth) << "Escape closed the dialog, not the page";
+    }
+    EXPECT_EQ(exits->count(), 0);
+}
+
+TEST_F(KeyboardTest, EnterPressesTheDefaultButtonOrTheFocusedOne)
+{
+    auto yes = DialogUtil::showConfirmDialog(QStringLiteral("确定要审核[B2]吗？"));
+    ASSERT_NE(sheet(), nullptr);
+    spin(10);
+    EXPECT_TRUE(sheet()->okButton()->isDefault());
+    EXPECT_FALSE(sheet()->cancelButton()->isDefault());
+    testsupport::saveScreenshot(app.get(), QStringLiteral("keyboard_confirm_default_button"));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(runTask(std::move(yes)));
+
+    // Tab to "取消": Enter presses the focused button, not the default one.
+    auto no = DialogUtil::showConfirmDialog(QStringLiteral("确定要审核[B3]吗？"));
+    spin(10);
+    for (int i = 0; i < 4 && QApplication::focusWidget() != sheet()->cancelButton(); ++i)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), sheet()->cancelButton());
+    press(Qt::Key_Enter);
+    EXPECT_FALSE(runTask(std::move(no)));
+
+    // The consent dialog: "同意" is its default.
+    auto consent = DialogUtil::showPrivacyPolicyDialog();
+    spin(10);
+    ASSERT_NE(sheet(), nullptr);
+    EXPECT_EQ(sheet()->okButton()->text(), QStringLiteral("同意"));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(runTask(std::move(consent)));
+    EXPECT_EQ(app->depth(), 1);
+}
+
+TEST_F(KeyboardTest, EnterOnAFocusedButtonPressesItLikeSpace)
+{
+    pushPage();
+    Page *page = app->currentPage();
+    auto *button = new QPushButton(QStringLiteral("保存"), page);
+    auto *tool = new QToolButton(page);
+    tool->setText(QStringLiteral("删除"));
+    tool->setFocusPolicy(Qt::StrongFocus);
+    page->bodyLayout()->addWidget(button);
+    page->bodyLayout()->addWidget(tool);
+    int saved = 0;
+    int deleted = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++saved; });
+    QObject::connect(tool, &QToolButton::clicked, [&] { ++deleted; });
+    spin(10);
+    button->setFocus();
+    press(Qt::Key_Space);
+    press(Qt::Key_Return);
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(saved, 3);
+    EXPECT_EQ(deleted, 0);
+    // Enter with Ctrl is no activation.
+    press(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(saved, 3);
+    tool->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(app->depth(), 2);
+}
+
+TEST_F(KeyboardTest, EscapeInAPopUpMenuClosesTheMenuOnly)
+{
+    pushPage();
+    Page *page = app->currentPage();
+    int tapped = 0;
+    PopupMenuButtonExOptions options;
+    options.icon = QStringLiteral("more_vert");
+    auto *more = new PopupMenuButtonEx({{QString(), QStringLiteral("使用说明"), [&] { ++tapped; }},
+                                        {QString(), QStringLiteral("重新登录"), [&] { ++tapped; }}},
+                                       options);
+    page->appBar()->addActionWidget(more);
+    spin(10);
+    PopupMenuEx *menu = more->showMenu();
+    ASSERT_NE(menu, nullptr);
+    QPointer<PopupMenuEx> guard(menu);
+    spin(20);
+    ASSERT_TRUE(menu->isVisible());
+    testsupport::saveScreenshot(menu, QStringLiteral("keyboard_popup_menu"));
+    press(Qt::Key_Escape);
+    spin(20);
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+    EXPECT_EQ(app->depth(), 2) << "Escape closed the menu, not the page";
+    EXPECT_EQ(tapped, 0);
+
+    // Down and Enter run a row.
+    more->showMenu();
+    spin(20);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_EQ(tapped, 1);
+    EXPECT_EQ(app->depth(), 2);
+}
