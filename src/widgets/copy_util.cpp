@@ -104,6 +104,7 @@ ShareSheet::ShareSheet(const QString &text, QWidget *parent) : QDialog(parent)
     m_copy = new QPushButton(QStringLiteral("复制"), this);
     m_close->setAutoDefault(false);
     m_copy->setAutoDefault(false);
+    m_copy->setDefault(true); // Enter copies
     buttons->addWidget(m_close);
     buttons->addWidget(m_copy);
     column->addLayout(buttons);

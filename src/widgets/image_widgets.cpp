@@ -162,6 +162,7 @@ ImageCropDialog::ImageCropDialog(const QImage &image, QWidget *parent) : QDialog
     m_cancel = new QPushButton(QStringLiteral("取消"), this);
     m_ok = new QPushButton(QStringLiteral("确定"), this);
     m_ok->setAutoDefault(false);
+    m_ok->setDefault(true); // Enter confirms the crop
     m_cancel->setAutoDefault(false);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_ok);

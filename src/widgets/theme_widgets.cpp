@@ -506,8 +506,8 @@ ColorPickerDialog::ColorPickerDialog(const QColor &initial, QWidget *parent) : Q
     m_ok = new QPushButton(QStringLiteral("确定"), this);
     m_cancel->setFlat(true);
     m_ok->setFlat(true);
-    m_ok->setDefault(false);
     m_ok->setAutoDefault(false);
+    m_ok->setDefault(true); // Enter takes the colour
     m_cancel->setAutoDefault(false);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_ok);
