@@ -28,10 +28,14 @@ setup_ccache() {
 }
 
 # build DIR TYPE EXTRA_CMAKE_ARGS...
+# BUILD_TARGETS="a b" builds only those targets (and what they need); CORVANE_JOBS caps the
+# parallel jobs (default: every core).
 build() {
   local dir="$1" type="$2"; shift 2
   setup_ccache
   cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache "$@" >/dev/null
-  cmake --build "$dir" --parallel "$(nproc)"
+  local targets=()
+  for t in ${BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+  cmake --build "$dir" --parallel "${CORVANE_JOBS:-$(nproc)}" "${targets[@]}"
 }
