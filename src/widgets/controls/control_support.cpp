@@ -16,6 +16,12 @@
 #include <QWidget>
 #include <cmath>
 
+#if defined(CORVANE_HAS_XCB) && QT_CONFIG(xcb)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#define CORVANE_ASK_XCB 1
+#endif
+
 namespace ctl {
 
 namespace {
@@ -147,6 +153,47 @@ void watchTheme(QWidget *widget, std::function<void()> restyle)
 {
     restyle();
     new ThemeWatcher(widget, std::move(restyle));
+}
+
+namespace {
+std::optional<bool> &compositingOverride()
+{
+    static std::optional<bool> value;
+    return value;
+}
+} // namespace
+
+void setCompositingActiveForTesting(std::optional<bool> active) { compositingOverride() = active; }
+
+bool compositingActive()
+{
+    if (compositingOverride())
+        return *compositingOverride();
+#ifdef CORVANE_ASK_XCB
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return true; // Wayland, Windows, macOS and the offscreen platform always blend
+    xcb_connection_t *c = x11->connection();
+    // A running compositing manager owns the selection _NET_WM_CM_S<screen>.
+    int screen = 0;
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (const int dot = display.lastIndexOf(QLatin1Char('.')); dot > display.lastIndexOf(QLatin1Char(':')))
+        screen = display.mid(dot + 1).toInt();
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, name.size(), name.constData()), nullptr);
+    if (!atom)
+        return false;
+    const xcb_atom_t selection = atom->atom;
+    free(atom);
+    if (selection == XCB_ATOM_NONE)
+        return false; // nobody ever asked for it: no compositor
+    xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    const bool active = owner && owner->owner != XCB_WINDOW_NONE;
+    free(owner);
+    return active;
+#else
+    return true;
+#endif
 }
 
 } // namespace ctl

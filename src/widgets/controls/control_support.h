@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -60,5 +61,12 @@ QWidget *hostWindow();
 // Calls `restyle` now and whenever the application's palette changes, for controls whose look is
 // computed from theme colours. The watcher lives as long as `widget`.
 void watchTheme(QWidget *widget, std::function<void()> restyle);
+
+// Whether a compositing manager draws the windows, so that a pop-up's transparent pixels show
+// what lies beneath. On X11 without one they come out black: pop-ups then draw themselves
+// opaque and rectangular. Asked each time a pop-up opens (a compositor can start or stop).
+bool compositingActive();
+// Tests stand in an answer; nullopt asks the display again.
+void setCompositingActiveForTesting(std::optional<bool> active);
 
 } // namespace ctl

@@ -77,7 +77,11 @@ PopupMenuEx::PopupMenuEx(const QList<PopupMenuButtonExItemModel> &items, const P
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), m_options(options)
 {
     setObjectName(QStringLiteral("popupMenuEx"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Transparent corners and shadow only where a compositor blends them; on plain X11 they
+    // would be black.
+    m_opaque = !ctl::compositingActive();
+    if (!m_opaque)
+        setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     m_background = options.backgroundColor.value_or(ctl::backgroundColor());
     const QColor color = options.color.value_or(ctl::onBackgroundColor());
@@ -100,6 +104,9 @@ QList<PopupMenuRow *> PopupMenuEx::rows() const { return findChildren<PopupMenuR
 void PopupMenuEx::popupAt(const QRect &anchor)
 {
     m_anchor = anchor;
+    // Without a compositor: no shadow or arrow, only a one-pixel border round the body.
+    const int kShadow = m_opaque ? 1 : ::kShadow;
+    const int kArrow = m_opaque ? 0 : ::kArrow;
     const QScreen *scr = QApplication::screenAt(anchor.center());
     const QRect avail = scr ? scr->availableGeometry() : QRect(0, 0, 1920, 1080);
     // Body height first, to know whether it fits below.
@@ -132,6 +139,12 @@ void PopupMenuEx::popupAt(const QRect &anchor)
 void PopupMenuEx::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (m_opaque) {
+        p.fillRect(rect(), m_background);
+        p.setPen(QPen(ctl::borderColor(), 1));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        return;
+    }
     p.setRenderHint(QPainter::Antialiasing);
     QRectF bodyRect = QRectF(rect()).adjusted(kShadow, kShadow, -kShadow, -kShadow);
     if (m_below)

@@ -39,6 +39,8 @@ public:
     void popupAt(const QRect &anchor);
     QList<PopupMenuRow *> rows() const;
     bool opensBelow() const { return m_below; }
+    // Drawn opaque and rectangular, without arrow and shadow (no compositor runs).
+    bool isOpaque() const { return m_opaque; }
 
 Q_SIGNALS:
     void closed();
@@ -54,6 +56,7 @@ private:
     QRect m_anchor;
     QColor m_background;
     bool m_below = true;
+    bool m_opaque = false;
     int m_arrowX = 0;
 };
 

@@ -28,7 +28,10 @@ QPointer<ChoiceMenu> &openMenu()
 ChoiceMenu::ChoiceMenu(const QList<ChoiceMenuItem> &items, const Style &style, QWidget *parent)
     : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), m_style(style)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Rounded corners only where a compositor blends them; on plain X11 they would be black.
+    m_opaque = !ctl::compositingActive();
+    if (!m_opaque)
+        setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("choiceMenu"));
     auto *col = new QVBoxLayout(this);
@@ -83,7 +86,8 @@ void ChoiceMenu::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_style.radius, m_style.radius);
+    const qreal radius = m_opaque ? 0 : m_style.radius;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     p.fillPath(path, ctl::surfaceColor());
     p.setPen(QPen(ctl::borderColor(), 1));
     p.drawPath(path);

@@ -40,6 +40,8 @@ public:
     QList<ChoiceMenuRow *> rows() const { return m_rows; }
     // The list now open (null when none).
     static ChoiceMenu *current();
+    // Drawn opaque with square corners (no compositor runs).
+    bool isOpaque() const { return m_opaque; }
 
 Q_SIGNALS:
     void chosen(int index);
@@ -57,6 +59,7 @@ private:
     Style m_style;
     int m_focusRow = -1;
     bool m_chosen = false;
+    bool m_opaque = false;
 };
 
 class ChoiceMenuRow : public QAbstractButton
