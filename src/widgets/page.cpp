@@ -1,6 +1,8 @@
 #include "widgets/page.h"
 
 #include "utils/messages/navigator.h"
+#include "utils/theme/icon_util.h"
+#include "widgets/controls/control_support.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,13 +18,16 @@ AppBar::AppBar(QWidget *parent) : QWidget(parent)
     layout->setSpacing(6);
     m_back = new QToolButton(this);
     m_back->setObjectName(QStringLiteral("appBarBack"));
-    m_back->setText(QStringLiteral("‹"));
     m_back->setToolTip(QStringLiteral("返回"));
+    m_back->setAccessibleName(QStringLiteral("返回"));
     m_back->setAutoRaise(true);
     m_back->setCursor(Qt::PointingHandCursor);
-    QFont f = m_back->font();
-    f.setPointSizeF(f.pointSizeF() * 1.6);
-    m_back->setFont(f);
+    // The same back arrow as the floating back button of the full-screen pages.
+    m_back->setIconSize(QSize(24, 24));
+    m_back->setFixedSize(40, 40);
+    ctl::watchTheme(m_back, [back = m_back] {
+        back->setIcon(IconUtil::glyphIcon(QStringLiteral("arrow_back"), back->palette().color(QPalette::WindowText), 24));
+    });
     connect(m_back, &QToolButton::clicked, this, &AppBar::backClicked);
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("appBarTitle"));

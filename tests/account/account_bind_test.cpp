@@ -284,9 +284,18 @@ TEST_F(AccountBindListPageTest, ShowsEveryBindingWithItsStateAndTheOneInUse)
         open(true, w.width);
         EXPECT_NE(page->appBar()->findChild<QToolButton *>("helpAction"), nullptr);
         EXPECT_EQ(page->appBar()->findChild<PopupMenuButtonEx *>("moreMenuAction"), nullptr);
-        page->rowWidgets().at(1)->setActionsShown(true);
+        SlidableRow *shown = page->rowWidgets().at(1);
+        shown->setActionsShown(true);
         testsupport::spin(30);
         testsupport::saveScreenshot(page.get(), QStringLiteral("account_bind_list_%1").arg(QLatin1String(w.name)));
+        // The actions keep inside the card's rounded corners: its corner pixel is not theirs.
+        const QImage picture = shown->grab().toImage();
+        const QRgb actionColour = picture.pixel(picture.width() - 20, 4);
+        EXPECT_NE(picture.pixel(picture.width() - 1, 0), actionColour);
+        EXPECT_NE(picture.pixel(picture.width() - 1, picture.height() - 1), actionColour);
+        QWidget *strip = shown->actions().last()->parentWidget();
+        EXPECT_FALSE(strip->mask().contains(QPoint(strip->width() - 1, 0)));
+        EXPECT_TRUE(strip->mask().contains(QPoint(strip->width() / 2, strip->height() / 2)));
     }
     click(page->appBar()->findChild<QToolButton *>("helpAction"));
     ASSERT_FALSE(navCalls("push").empty());
@@ -310,7 +319,10 @@ TEST_F(AccountBindListPageTest, StatesOfOtherRowsAndWhatATapDoes)
     ASSERT_EQ(page->rowWidgets().size(), 3);
     EXPECT_EQ(page->card(0)->tagTexts(), QStringList{"暂停使用"});
     EXPECT_EQ(page->card(1)->tagTexts(), QStringList{"等待审核"});
-    EXPECT_EQ(page->card(2)->expiryLabel()->text(), "有效期至");
+    // No end date (a new binding): no label that ends in nothing.
+    EXPECT_EQ(page->card(2)->expiryLabel()->text(), "");
+    EXPECT_FALSE(page->card(2)->expiryLabel()->isVisibleTo(page->card(2)));
+    EXPECT_TRUE(page->card(0)->expiryLabel()->isVisibleTo(page->card(0)));
     EXPECT_EQ(page->card(2)->customerLabel()->text(), "");
 
     // A suspended row and one of an unknown state may be chosen: the server decides.

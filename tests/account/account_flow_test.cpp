@@ -194,3 +194,27 @@ TEST_F(AccountFlowTest, FormPagesOpenWithTheFirstEmptyFieldFocused)
             << "focus is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
     }
 }
+
+// The registration and reset pages float their back button over the page; every other page has
+// it in the app bar. Both show the same back arrow.
+TEST_F(AccountFlowTest, BackButtonsShowOneArrow)
+{
+    Page plain;
+    RegisterEmailPage registration;
+    FindPasswordPage reset;
+    auto alphaOf = [](QToolButton *b) {
+        EXPECT_NE(b, nullptr);
+        if (!b)
+            return QImage();
+        EXPECT_TRUE(b->text().isEmpty());
+        EXPECT_FALSE(b->icon().isNull());
+        return b->icon().pixmap(QSize(24, 24), 1.0).toImage().convertToFormat(QImage::Format_Alpha8);
+    };
+    const QImage bar = alphaOf(plain.appBar()->findChild<QToolButton *>(QStringLiteral("appBarBack")));
+    ASSERT_FALSE(bar.isNull());
+    for (Page *p : {static_cast<Page *>(&registration), static_cast<Page *>(&reset)}) {
+        SCOPED_TRACE(p->objectName().toStdString());
+        const QImage floating = alphaOf(p->findChild<QToolButton *>(QStringLiteral("overlayPageBack")));
+        EXPECT_EQ(floating, bar);
+    }
+}

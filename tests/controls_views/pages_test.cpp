@@ -20,6 +20,9 @@
 #include "widgets/views/zoom_image_view.h"
 
 #include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBrowser>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -123,6 +126,26 @@ TEST_F(MarkdownPageTest, HandedTextIsShownAndNothingIsFetched)
     EXPECT_EQ(page->loadState(), MarkdownPage::LoadState::Done);
     EXPECT_TRUE(page->browser()->toPlainText().isEmpty());
     EXPECT_TRUE(page->title().isEmpty());
+}
+
+TEST_F(MarkdownPageTest, TheDocumentShowsNoCaretAndTheKeysScrollIt)
+{
+    QString text;
+    for (int i = 1; i <= 80; ++i)
+        text += QStringLiteral("第%1条 用户应当妥善保管账号和密码。\n\n").arg(i);
+    open(args(QStringLiteral("用户协议"), text, QString()));
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    QTextBrowser *browser = page->browser();
+    browser->setFocus();
+    QScrollBar *bar = browser->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    ASSERT_EQ(bar->value(), 0);
+    // With a caret the first Down would only move the caret down one line.
+    QTest::keyClick(browser, Qt::Key_Down);
+    EXPECT_GT(bar->value(), 0);
+    QTest::keyClick(browser, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_FALSE(browser->textInteractionFlags() & Qt::TextEditable);
 }
 
 TEST_F(MarkdownPageTest, AFailedFirstLoadShowsItsTextAndATapLoadsAgain)

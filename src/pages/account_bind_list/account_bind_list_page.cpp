@@ -273,8 +273,11 @@ AccountBindCard::AccountBindCard(const Row &row, bool current, QWidget *parent)
 
     auto *line = new QHBoxLayout();
     line->setSpacing(0);
-    m_expiry = new QLabel(QStringLiteral("有效期至") + rowText(row, "expired_at").left(10), this);
+    // A new binding has no end date yet: no "有效期至" with nothing after it.
+    const QString expiry = rowText(row, "expired_at").left(10);
+    m_expiry = new QLabel(expiry.isEmpty() ? QString() : QStringLiteral("有效期至") + expiry, this);
     m_expiry->setObjectName(QStringLiteral("accountExpiry"));
+    m_expiry->setVisible(!expiry.isEmpty());
     m_expiry->setFont(views::font(12));
     m_expiry->setStyleSheet(grey);
     line->addWidget(m_expiry);
@@ -390,6 +393,7 @@ void AccountBindListPage::rebuild()
             actions.append(WidgetUtil::commonSlidableAction(QStringLiteral("delete"), QStringLiteral("解绑"), {},
                                                             std::nullopt, [c, row] { c->unbindAccount(row); }));
         auto *slidable = new SlidableRow(card, actions);
+        slidable->setCornerRadius(int(kCardRadius));
         m_rowWidgets.append(slidable);
         // The gap around the card stays outside the row, so the row's actions line up with it.
         auto *holder = new QWidget();

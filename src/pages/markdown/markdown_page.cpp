@@ -51,7 +51,9 @@ MarkdownBrowser::MarkdownBrowser(QWidget *parent) : QTextBrowser(parent)
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setReadOnly(true);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Selectable with the mouse for copying, but no text caret: a document to read, not to
+    // edit; the arrow and page keys scroll it.
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
     setFrameShape(QFrame::NoFrame);
     document()->setDocumentMargin(16);
     document()->setDefaultFont(views::font(views::bodyMediumSize));

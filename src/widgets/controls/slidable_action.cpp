@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QRegion>
+#include <QPainterPath>
 #include <QResizeEvent>
 #include <cmath>
 
@@ -113,18 +115,37 @@ void SlidableRow::setActionsShown(bool shown)
     place();
 }
 
+void SlidableRow::setCornerRadius(int radius)
+{
+    m_radius = std::max(0, radius);
+    place();
+}
+
 void SlidableRow::place()
 {
     m_content->setGeometry(rect());
+    // Over a rounded card the strips are cut to the card's outline, so they do not square off
+    // its corners.
+    QRegion outline;
+    if (m_radius > 0) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+        outline = QRegion(path.toFillPolygon().toPolygon());
+    }
+    auto fit = [&](QWidget *strip, const QRect &geometry) {
+        strip->setGeometry(geometry);
+        if (m_radius > 0)
+            strip->setMask(outline.translated(-geometry.topLeft()) & QRegion(strip->rect()));
+        else
+            strip->clearMask();
+        strip->raise();
+    };
     if (m_endStrip) {
         const int w = int(m_end.size()) * kActionWidth;
-        m_endStrip->setGeometry(width() - w, 0, w, height());
-        m_endStrip->raise();
+        fit(m_endStrip, QRect(width() - w, 0, w, height()));
     }
-    if (m_startStrip) {
-        m_startStrip->setGeometry(0, 0, int(m_start.size()) * kActionWidth, height());
-        m_startStrip->raise();
-    }
+    if (m_startStrip)
+        fit(m_startStrip, QRect(0, 0, int(m_start.size()) * kActionWidth, height()));
 }
 
 void SlidableRow::enterEvent(QEnterEvent *event)

@@ -54,6 +54,8 @@ public:
     // The context menu the row opens (for grids that host rows themselves); the caller owns it.
     QMenu *buildContextMenu(QWidget *parent) const;
     QSize sizeHint() const override;
+    // The corner radius of a rounded content (a card): the actions keep inside its corners.
+    void setCornerRadius(int radius);
 
 protected:
     void enterEvent(QEnterEvent *event) override;
@@ -71,6 +73,7 @@ private:
     QList<SlidableActionButton *> m_end;
     QList<SlidableActionButton *> m_start;
     bool m_shown = false;
+    int m_radius = 0;
 };
 
 namespace WidgetUtil {
