@@ -11,6 +11,8 @@ build "$ROOT/build-test" Debug -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_BENCH=ON \
 t2=$(date +%s)
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0"
+# LeakSanitizer's suppressions (tools/lsan.supp, which says why): libdbus's own allocations only.
+export LSAN_OPTIONS="suppressions=$ROOT/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 bash "$ROOT/tools/fuzz.sh" # a fuzzer finding in the view-tree reader fails the run
 set +e

@@ -25,6 +25,9 @@ AppBar::AppBar(QWidget *parent) : QWidget(parent)
     // The same back arrow as the floating back button of the full-screen pages.
     m_back->setIconSize(QSize(24, 24));
     m_back->setFixedSize(40, 40);
+    m_back->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 12px; background: transparent; }"
+                                         "QToolButton:hover, QToolButton:focus { background: rgba(128, 128, 128, 40); }"
+                                         "QToolButton:pressed { background: rgba(128, 128, 128, 70); }"));
     ctl::watchTheme(m_back, [back = m_back] {
         back->setIcon(IconUtil::glyphIcon(QStringLiteral("arrow_back"), back->palette().color(QPalette::WindowText), 24));
     });

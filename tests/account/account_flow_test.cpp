@@ -11,6 +11,7 @@
 #include "pages/login/login_page.h"
 #include "pages/register/register_email_page.h"
 #include "widgets/controls/popup_menu_button_ex.h"
+#include "utils/messages/message_util.h"
 #include "widgets/form/form_util.h"
 #include "widgets/messages/dialog_sheet.h"
 
@@ -216,5 +217,50 @@ TEST_F(AccountFlowTest, BackButtonsShowOneArrow)
         SCOPED_TRACE(p->objectName().toStdString());
         const QImage floating = alphaOf(p->findChild<QToolButton *>(QStringLiteral("overlayPageBack")));
         EXPECT_EQ(floating, bar);
+    }
+}
+
+// What a new user sees at the three widths: the login page under its consent dialog (its default
+// button marked), a long error toast, and the account-set list's menu. Pictures go to test-output.
+TEST_F(AccountFlowTest, FirstScreensAtThreeWidths)
+{
+    for (int width : {420, 900, 1300}) {
+        SCOPED_TRACE(width);
+        MyApp app;
+        app.resize(width, 820);
+        app.show();
+        app.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&app));
+        app.start(QStringLiteral("/login"));
+        ASSERT_TRUE(waitUntil([&] { return app.findChild<DialogSheet *>() != nullptr; }));
+        testsupport::spin(30);
+        DialogSheet *consent = app.findChild<DialogSheet *>();
+        EXPECT_TRUE(consent->okButton()->isDefault());
+        EXPECT_TRUE(app.rect().contains(consent->panel()->geometry()));
+        testsupport::saveScreenshot(&app, QStringLiteral("first_consent_%1").arg(width));
+        press(Qt::Key_Return);
+        auto *login = qobject_cast<LoginPage *>(app.currentPage());
+        ASSERT_TRUE(waitUntil([&] { return login->agreed(); }));
+        testsupport::spin(30);
+        testsupport::saveScreenshot(&app, QStringLiteral("first_login_%1").arg(width));
+
+        MessageUtil::showToast(QStringLiteral("服务器拒绝了请求，请检查邮件中的验证链接是否已经过期"));
+        testsupport::spin(30);
+        testsupport::saveScreenshot(&app, QStringLiteral("first_toast_%1").arg(width));
+
+        app.pushAndRemoveUntil(QStringLiteral("/account_bind_list"), Row::object(), QString());
+        auto *list = qobject_cast<AccountBindListPage *>(app.currentPage());
+        ASSERT_NE(list, nullptr);
+        testsupport::spin(30);
+        auto *more = list->appBar()->findChild<PopupMenuButtonEx *>(QStringLiteral("moreMenuAction"));
+        ASSERT_NE(more, nullptr);
+        QPointer<PopupMenuEx> menu = more->showMenu();
+        testsupport::spin(30);
+        ASSERT_TRUE(menu);
+        testsupport::saveScreenshot(menu, QStringLiteral("first_menu_%1").arg(width));
+        press(Qt::Key_Escape);
+        testsupport::spin(20);
+        EXPECT_TRUE(menu.isNull() || !menu->isVisible());
+        EXPECT_EQ(app.currentRoute(), QStringLiteral("/account_bind_list"));
     }
 }

@@ -37,6 +37,12 @@ struct KeyboardTest : ::testing::Test {
     }
     void TearDown() override
     {
+        // The pushed pages leave first, so their pushes finish before the window goes.
+        while (app->depth() > 1)
+            app->pop(std::nullopt);
+        for (auto &t : m_pending)
+            runTask(std::move(t));
+        m_pending.clear();
         exits.reset();
         app.reset();
     }
