@@ -138,6 +138,26 @@ TEST_F(AccountBindPageTest, OverTheListTheRequestReturnsTrue)
     EXPECT_TRUE(ui->overlay.toasts().isEmpty());
 }
 
+// By keyboard: Enter goes from field to field and, in the last one, sends the form once.
+TEST_F(AccountBindPageTest, EnterWalksTheFieldsAndSendsFromTheLast)
+{
+    open(true);
+    const QStringList texts{"LY000003", "0201", "123123", "帮忙开单"};
+    for (int i = 0; i < texts.size(); ++i) {
+        edit(i)->setFocus();
+        accounttest::typeText(edit(i), texts.at(i));
+        QTest::keyClick(edit(i), Qt::Key_Return);
+        if (i + 1 < texts.size()) {
+            EXPECT_TRUE(waitUntil([&] { return edit(i + 1)->hasFocus() || page->focusWidget() == edit(i + 1); }))
+                << "Enter in field " << i << " moves on";
+            EXPECT_TRUE(bodies("account.bind").empty());
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return !navCalls("pop").empty(); }));
+    ASSERT_EQ(bodies("account.bind").size(), 1u);
+    EXPECT_EQ(bodies("account.bind")[0]["bind_reason"], "帮忙开单");
+}
+
 TEST_F(AccountBindPageTest, AsTheOnlyPageItLeadsToTheListAndARefusalKeepsTheInput)
 {
     open(false);
