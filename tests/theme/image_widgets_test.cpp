@@ -187,6 +187,17 @@ TEST_F(ImageSheetTest, CroppingFramesAPartOfThePicture)
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(runTask(std::move(task)).has_value());
+
+    // Enter confirms: OK is the dialog's default button.
+    task = picker.crop(file);
+    dialog = findDialog<ImageCropDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->okButton()->isDefault());
+    QTest::keyClick(dialog->canvas(), Qt::Key_Return);
+    const auto whole = runTask(std::move(task));
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(QImage(*whole).size(), QSize(400, 200));
+    QFile::remove(*whole);
     EXPECT_THROW(runTask(picker.crop(dir.filePath(QStringLiteral("none.png")))), AppError);
     DesktopImagePicker::setParentWidget(nullptr);
 }

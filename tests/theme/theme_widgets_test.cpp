@@ -298,6 +298,16 @@ TEST_F(ThemeWidgetsTest, ColourPickerTypingAndDragging)
     EXPECT_NEAR(dialog->picker()->color().alpha(), 128, 1);
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(runTask(std::move(task)).has_value());
+
+    // Enter takes the colour: OK is the dialog's default button.
+    task = ThemeWidgets::colorPicker(&window, QColor(0, 0, 255));
+    dialog = findDialog<ColorPickerDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->okButton()->isDefault());
+    QTest::keyClick(dialog->picker()->hexField(), Qt::Key_Return);
+    picked = runTask(std::move(task));
+    ASSERT_TRUE(picked.has_value());
+    EXPECT_EQ(picked->rgb(), QColor(0, 0, 255).rgb());
 }
 
 } // namespace
