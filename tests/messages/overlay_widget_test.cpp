@@ -92,6 +92,37 @@ TEST_F(OverlayWidgetTest, ToastSitsAtTheCentreClosesOnClickAndAfterTwoSeconds)
     EXPECT_FALSE(overlay->isToastVisible());
 }
 
+TEST_F(OverlayWidgetTest, AToastIsAsWideAsItsTextUpToAReadingWidth)
+{
+    const QString shortText = QStringLiteral("服务器拒绝了这次请求，请检查邮件");
+    const QString longText = QString(QStringLiteral("单据已经被其他人审核过了，请刷新后再试。")).repeated(6);
+    struct Case {
+        int windowWidth;
+        QString text;
+        bool oneLine;
+    };
+    const Case cases[] = {{420, shortText, true}, {900, shortText, true}, {1300, shortText, true},
+                          {420, longText, false}, {900, longText, false}, {1300, longText, false}};
+    for (const Case &c : cases) {
+        host.resize(c.windowWidth, 600);
+        spin(10);
+        MessageUtil::showToast(c.text);
+        const QWidget *toast = overlay->toastWidget();
+        const QFontMetrics metrics(toast->font());
+        const bool oneLine = toast->contentsRect().height() < 2 * metrics.lineSpacing();
+        SCOPED_TRACE(c.windowWidth);
+        EXPECT_EQ(oneLine, c.oneLine) << "height " << toast->height();
+        EXPECT_LE(toast->width(), std::min(WidgetOverlay::toastMaxWidth, c.windowWidth * 4 / 5));
+        EXPECT_EQ(toast->geometry().center().x(), host.rect().center().x());
+        if (!c.oneLine) {
+            EXPECT_GE(toast->width(), std::min(WidgetOverlay::toastMaxWidth, c.windowWidth * 4 / 5) - 1)
+                << "a long text uses the whole reading width before it wraps";
+        }
+        saveScreenshot(&host, QStringLiteral("overlay_toast_%1_%2").arg(c.oneLine ? "short" : "long").arg(c.windowWidth));
+        QTest::mouseClick(overlay->toastWidget(), Qt::LeftButton);
+    }
+}
+
 TEST_F(OverlayWidgetTest, AToastDuringARunningCallShowsAboveTheMask)
 {
     LoadingScope running(QStringLiteral("加载中"));

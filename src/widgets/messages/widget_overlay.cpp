@@ -198,12 +198,17 @@ void WidgetOverlay::showToast(const QString &text)
 
 void WidgetOverlay::placeToast()
 {
-    const int maxWidth = std::max(120, m_host->width() * 4 / 5);
+    // A word-wrapping label's own size hint wraps short Chinese messages mid-word, so the box is
+    // as wide as its longest line, up to a comfortable reading width.
+    const int maxWidth = std::max(120, std::min(toastMaxWidth, m_host->width() * 4 / 5));
+    const QMargins margins = m_toast->contentsMargins();
+    const QFontMetrics metrics(m_toast->font());
+    int textWidth = 0;
+    for (const QString &line : m_toast->text().split(QLatin1Char('\n')))
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
+    const int width = std::min(textWidth + margins.left() + margins.right() + 2 * m_toast->margin() + 4, maxWidth);
     m_toast->setMaximumWidth(maxWidth);
-    QSize size = m_toast->sizeHint();
-    size.setWidth(std::min(size.width(), maxWidth));
-    if (m_toast->hasHeightForWidth())
-        size.setHeight(m_toast->heightForWidth(size.width()));
+    QSize size(width, m_toast->heightForWidth(width));
     int top = (m_host->height() - size.height()) / 2;
     // Over a running call's spinner the toast moves just below it, so both stay readable.
     if (m_mask->isVisible())

@@ -19,6 +19,7 @@ class WidgetOverlay : public QObject, public Overlay
     Q_OBJECT
 public:
     static constexpr int toastDurationMs = 2000;
+    static constexpr int toastMaxWidth = 560; // about thirty Chinese characters a line
 
     // `host` is the window to cover; the overlay is its child and uninstalls itself when it goes.
     explicit WidgetOverlay(QWidget *host);
