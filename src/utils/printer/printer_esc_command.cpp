@@ -104,7 +104,7 @@ QByteArray PrinterEscCommand::encodeEscCommandFromJson(const Row &printData)
     if (printData.contains("base64Datas") && !printData["base64Datas"].is_null()) {
         const std::optional<QString> b64 = printdata::textField(printData, "base64Datas");
         const auto decoded = QByteArray::fromBase64Encoding(b64->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded || b64->contains(QLatin1Char(' ')) || !std::all_of(b64->cbegin(), b64->cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        if (!decoded)
             throw PrintDataError(QStringLiteral("打印数据格式错误: base64Datas 不是有效的base64文本"));
         return *decoded;
     }
