@@ -2,6 +2,7 @@
 #include "printing_fixture.h"
 
 #include "pages/client/printer/bluetooth_printer_page.h"
+#include "pages/main/main_controller.h"
 #include "pages/client/system/print_setting/print_setting_page.h"
 #include "utils/messages/pick_sheets.h"
 #include "utils/session/local_store.h"
@@ -372,8 +373,17 @@ TEST_F(PrintPagesTest, BluetoothPageWithNothingChosen)
     QTest::mouseClick(page->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return ui.overlay.toasts().contains(QStringLiteral("保存成功")); }));
     EXPECT_FALSE(LocalStore::instance().contains(QStringLiteral("printerDevice")));
+    // F5 scans again, as pulling the list down does on a phone.
+    page->activateWindow();
+    page->setFocus();
+    QTest::keyClick(page.get(), Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([&] { return scanner->scans == 2; }));
     // Leaving stops a running scan.
+    scanner->endAtOnce = false;
+    page->scanButton()->click();
+    ASSERT_TRUE(scanner->isScanning());
     page->onClose();
+    EXPECT_FALSE(scanner->isScanning());
 }
 
 } // namespace
@@ -393,6 +403,21 @@ TEST_F(PrintPagesTest, BluetoothPageMarksTheConnectedPrinter)
     PrinterUtil::dispose();
     QTest::qWait(10);
     EXPECT_EQ(page->listWidget()->findChildren<QLabel *>(QStringLiteral("linkIcon")).size(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrintPagesTest, ClosingTheMainPageReleasesTheBluetoothPrinter)
+{
+    storeDevice(R"({"id":"00:11:22:33:44:55","name":"XP-58"})");
+    ASSERT_TRUE(runTask(PrinterUtil::printReceipt(Row::parse(R"({"datas":[{"data":"A"}]})"), Row::object())));
+    ASSERT_TRUE(PrinterUtil::printerManager().isBluetoothConnected());
+    MainController main;
+    main.onClose();
+    EXPECT_FALSE(PrinterUtil::printerManager().isBluetoothConnected());
+    EXPECT_EQ(bluetooth.closes, 1);
 }
 
 } // namespace

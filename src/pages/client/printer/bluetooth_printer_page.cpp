@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -113,6 +114,13 @@ BluetoothPrinterPage::BluetoothPrinterPage(QWidget *parent)
         if (m_scanner->isScanning())
             m_scanner->stopScan();
         else
+            scan();
+    });
+
+    // The desktop form of pulling the list down: F5 scans again.
+    auto *rescan = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(rescan, &QShortcut::activated, this, [this] {
+        if (m_scanner->hasAdapter() && !m_scanner->isScanning())
             scan();
     });
 
