@@ -107,6 +107,8 @@ struct SandboxServer::Impl {
     Reply appCall(const std::string &method, const json &body); // app.list and home lists
     Reply getDocument(const std::string &name); // GET docs/<name>
     Reply getUploaded(const std::string &path); // GET files/<id>/<name>
+    Reply printServerCall(const Call &call);    // POST /print (the LAN print server)
+    std::string printServerSalt;                // its signature secret
 
     // Tenant helpers (caller holds mu).
     json *findUser(const std::string &id);

@@ -236,6 +236,8 @@ Reply SandboxServer::Impl::dispatch(Call &call)
     const httplib::Request &req = *call.req;
     if (req.method == "POST" && req.path.rfind(kMethodPrefix, 0) == 0)
         return call.server == Server::Tenant ? tenantCall(call) : clientCall(call);
+    if (req.method == "POST" && call.server == Server::Tenant && req.path == "/print")
+        return printServerCall(call);
     if (req.method == "GET" && call.method.rfind("files/", 0) == 0)
         return getUploaded(call.method.substr(6));
     if (req.method == "GET" && call.server == Server::Tenant && call.method.rfind("docs/", 0) == 0)

@@ -109,6 +109,10 @@ public:
     // Content of a file received by "file.upload" (either server), by its file_id.
     std::optional<std::string> uploadedFile(const std::string &fileId) const;
 
+    // The LAN print server's "/print" on the tenant port: checks the body's signature with this
+    // secret (default: the environment variable CORVANE_PRINT_SERVER_SALT; empty refuses all).
+    void setPrintServerSalt(const std::string &salt);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

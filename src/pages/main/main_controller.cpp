@@ -1,5 +1,6 @@
 #include "pages/main/main_controller.h"
 
+#include "utils/printer/printer_util.h"
 #include "utils/session/app_util.h"
 #include "utils/session/client_config.h"
 #include "utils/image/image_cache.h"
@@ -135,6 +136,7 @@ void MainController::onClose()
     if (m_closed)
         return;
     m_closed = true;
+    PrinterUtil::dispose();
     if (OptionUtil::getClearCacheImageWhenExitEnabled())
         ImageCache::clear();
 }

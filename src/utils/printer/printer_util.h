@@ -1,0 +1,74 @@
+#pragma once
+// The one entry through which bill pages print: the print setting of a bill kind (a local copy
+// per account set, a global copy on the account-set server) and the dispatch of a receipt to
+// the chosen Bluetooth printer, a network printer, the LAN print server or cloud printing.
+#include "utils/printer/printer_device_ex.h"
+#include "utils/printer/printer_transport.h"
+#include "utils/row.h"
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class PrinterUtil
+{
+public:
+    static constexpr int kBluetoothChunk = 182;
+    static constexpr int kNetworkConnectTimeoutMs = 5000;
+    static constexpr quint16 kDefaultPort = 9100;
+
+    static PrinterManager &printerManager() { return PrinterManager::instance(); }
+
+    // ---- printing ----
+    // True when the receipt went to a printer, the print server or cloud printing; false when
+    // nothing was printed. Types 1 to 3 raise their failures (the caller shows them); the
+    // Bluetooth printer (type 0) shows its own and answers false.
+    static QCoro::Task<bool> printReceipt(Row printData, Row setting, QString taskName = QStringLiteral("打印任务"));
+    // TSC when the print data's cmd is "tsc", else ESC/POS. Raises PrintDataError.
+    static QByteArray getPrintBytes(const Row &printData);
+    static QCoro::Task<bool> printReceiptByBluetooth(PrinterDeviceEx device, Row printData);
+    // Connects the Bluetooth printer; sets the record's status to 1 or 0 (memory only).
+    static QCoro::Task<bool> bluetoothDeviceConnect(PrinterDeviceEx &device);
+    // Opens the receipt preview page with the map and returns at once.
+    static void printPreview(Row args);
+    // Releases the Bluetooth connection (the main pages call it when they close).
+    static void dispose();
+
+    // ---- print settings ----
+    // The account code of the selected binding, ":print_setting:" and the app id.
+    static QString printSettingStorageKey(const QString &appId);
+    // The local copy; an empty object when there is none. Raises when it is not a JSON object.
+    static Row loadStorageSetting(const QString &appId);
+    static QCoro::Task<void> saveStorageSetting(QString appId, Row setting);
+    // The data of "print_setting.get" {id}; raises when it is not an object.
+    static QCoro::Task<Row> loadGlobalPrintSetting(QString appId);
+    // The local copy, or (when empty) the global one, then kept as the local copy.
+    static QCoro::Task<Row> loadPrintSetting(QString appId);
+    // The 14 fields that "print_setting.set" saves for the whole account set, in order.
+    static const QStringList &globalSettingFields();
+
+    // ---- network printers and the print server ----
+    // An IPv4 or IPv6 address or a host name (letters, digits, hyphens, dots): nothing that
+    // could change the URL or the socket's target beyond the host.
+    static bool isValidPrinterHost(const QString &host);
+    // The setting's printer_server_port: 9100 when absent or not a whole number; a whole number
+    // outside 1..65535 raises.
+    static quint16 printerPort(const Row &setting);
+    // The shared secret of the print server's signature: set at build time
+    // (CORVANE_PRINT_SERVER_SALT), overridden by the environment variable of the same name or by
+    // setPrintServerSalt. Never written to a log or shown.
+    static QString printServerSalt();
+    static void setPrintServerSalt(std::optional<QString> salt);
+    // The clock (milliseconds since 1970 UTC) and nonce of the signature; tests fix them.
+    static inline std::function<qint64()> clock;
+    static inline std::function<QString()> nonce;
+    static QString signature(const QString &appId, const QString &nonce, qint64 timestamp, const QString &salt);
+
+private:
+    static QCoro::Task<bool> printToNetwork(Row printData, QString host, quint16 port);
+    static QCoro::Task<bool> printToServer(Row printData, Row setting, QString host, quint16 port, QString taskName);
+    static QCoro::Task<bool> printToCloud(Row printData, Row setting, QString taskName);
+    static inline std::optional<QString> s_salt;
+};
