@@ -193,7 +193,7 @@ protected:
     void selectAccountSet()
     {
         Row body = Row::object();
-        body["user_code"] = "demo";
+        body["user_code"] = "demo01";
         body["password"] = "e10adc3949ba59abbe56e057f20f883e";
         body["account_bind_id"] = "1";
         ApiPostArgs args;
