@@ -77,4 +77,18 @@ TEST(ErrorString, OverloadsAgreeWithTheThrownForm)
     EXPECT_EQ(MessageUtil::errorString(std::exception_ptr()), QString());
 }
 
+TEST(ErrorString, LongTextsAreCut)
+{
+    const qsizetype max = MessageUtil::maxShownTextChars;
+    const QString exact(max, QChar(u'错'));
+    EXPECT_EQ(MessageUtil::errorString(AppError::server(1, exact)), exact);
+    const QString longer = exact + QStringLiteral("尾");
+    EXPECT_EQ(MessageUtil::errorString(AppError::server(1, longer)), exact + QStringLiteral("…"));
+    EXPECT_EQ(MessageUtil::errorString(AppError::transport(QString(20000, u'x'))).size(), max + 1);
+    EXPECT_EQ(MessageUtil::errorString(Row::parse(R"({"errmsg": ")" + std::string(5000, 'm') + "\"}")).size(), max + 1);
+    // A character outside the basic plane is never cut in half.
+    const QString emoji = QString(max - 1, u'a') + QString::fromUtf8("😀") + QStringLiteral("b");
+    EXPECT_EQ(MessageUtil::elideText(emoji), QString(max - 1, u'a') + QStringLiteral("…"));
+}
+
 } // namespace

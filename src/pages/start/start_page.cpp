@@ -117,6 +117,7 @@ StartPage::StartPage(QWidget *parent) : Page(parent)
 
     m_stateLabel = new QLabel(column);
     m_stateLabel->setObjectName(QStringLiteral("startError"));
+    m_stateLabel->setTextFormat(Qt::PlainText); // it shows server texts: never markup
     m_stateLabel->setAlignment(Qt::AlignCenter);
     m_stateLabel->setWordWrap(true);
     m_stateLabel->setCursor(Qt::PointingHandCursor);
