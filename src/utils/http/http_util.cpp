@@ -9,11 +9,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
@@ -304,31 +304,29 @@ QByteArray quotedFileName(const QString &name)
     return n;
 }
 
-QHttpMultiPart *buildMultipart(const FormData &form, QObject *parent)
+// The multipart/form-data body and its content type. Built here rather than by QHttpMultiPart
+// because Qt would send that body again after a dropped connection (see OneShotBody); the
+// files are the pictures a user picked, small enough to hold.
+std::pair<QByteArray, QByteArray> buildMultipart(const FormData &form)
 {
-    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType, parent);
+    const QByteArray boundary = "boundary_.oOo._"
+                              + QByteArray::number(QRandomGenerator::global()->generate64(), 36)
+                              + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    QByteArray body;
     for (const auto &[name, value] : form.fields) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QByteArray("form-data; name=\"") + quotedFileName(name) + '"');
-        part.setBody(value.toUtf8());
-        multi->append(part);
+        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + quotedFileName(name) + "\"\r\n\r\n";
+        body += value.toUtf8() + "\r\n";
     }
     for (const FormFile &f : form.files) {
-        auto *file = new QFile(f.path, multi);
-        if (!file->open(QIODevice::ReadOnly)) {
-            delete multi;
+        QFile file(f.path);
+        if (!file.open(QIODevice::ReadOnly))
             throw AppError::text(QStringLiteral("无法读取文件：%1").arg(f.path));
-        }
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QByteArray("form-data; name=\"") + quotedFileName(f.field) + "\"; filename=\""
-                           + quotedFileName(f.fileName) + '"');
-        part.setHeader(QNetworkRequest::ContentTypeHeader, f.contentType);
-        part.setBodyDevice(file);
-        multi->append(part);
+        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + quotedFileName(f.field)
+              + "\"; filename=\"" + quotedFileName(f.fileName) + "\"\r\nContent-Type: " + f.contentType + "\r\n\r\n";
+        body += file.readAll() + "\r\n";
     }
-    return multi;
+    body += "--" + boundary + "--\r\n";
+    return {body, "multipart/form-data; boundary=\"" + boundary + '"'};
 }
 
 QCoro::Task<RawReply> sendRequest(RawRequest req)
@@ -354,20 +352,22 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
         // Certificate checks stay Qt's defaults: nothing here ignores TLS errors.
         for (const auto &[name, value] : headers)
             r.setRawHeader(name, value);
-        if (withBody && !req.form && !hasHeader(headers, "content-type"))
+        QByteArray body = req.body;
+        if (withBody && req.form) {
+            auto [multipart, type] = buildMultipart(*req.form);
+            body = std::move(multipart);
+            r.setRawHeader("Content-Type", type);
+        } else if (withBody && !hasHeader(headers, "content-type")) {
             r.setRawHeader("Content-Type", "application/json; charset=utf-8");
+        }
         s.cookies->onRequest(r);
 
         QNetworkReply *raw = nullptr;
-        if (withBody && req.form) {
-            QHttpMultiPart *multi = buildMultipart(*req.form, nullptr);
-            raw = s.nam->sendCustomRequest(r, verb, multi);
-            multi->setParent(raw);
-        } else if (verb == "GET") {
+        if (verb == "GET") {
             raw = s.nam->get(r);
         } else if (withBody) {
-            auto *device = new OneShotBody(req.body, nullptr);
-            r.setHeader(QNetworkRequest::ContentLengthHeader, req.body.size());
+            auto *device = new OneShotBody(body, nullptr);
+            r.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
             r.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
             raw = s.nam->sendCustomRequest(r, verb, device);
             device->setParent(raw);
