@@ -471,3 +471,17 @@ TEST_F(SessionWatchTest, OnlyAWholeExitTimeoutStartsTheCountdown)
     ASSERT_TRUE(waitUntil([&] { return !countdownToasts(recUi.overlay.toasts()).isEmpty(); }));
     EXPECT_EQ(countdownToasts(recUi.overlay.toasts()).front(), QStringLiteral("账号在其他设备登录，300秒后退出"));
 }
+
+TEST_F(SessionWatchTest, ARefusedSelectionLeavesTheLoginElsewhereWatched)
+{
+    AppUtil::sessionCheckPeriodMs = 40;
+    AppUtil::exitCountdownPeriodMs = 5000;
+    selectFirst();
+    sandbox().setExitTimeout(3);
+    ASSERT_TRUE(waitUntil([&] { return AppUtil::isExitCountdownRunning(); }));
+    // Binding 2 waits for approval: nothing changes, so the session that is being ended
+    // elsewhere is checked again and its countdown comes back.
+    EXPECT_THROW(testsupport::runTask(AppUtil::selectAccount(QStringLiteral("2"))), AppError);
+    EXPECT_TRUE(AppUtil::isSessionWatchRunning() || AppUtil::isExitCountdownRunning());
+    EXPECT_TRUE(waitUntil([&] { return AppUtil::isExitCountdownRunning(); }));
+}

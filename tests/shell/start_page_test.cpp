@@ -348,6 +348,7 @@ TEST_F(StartPageTest, ServerTextsAreShownAsPlainTextAndCut)
     ASSERT_TRUE(waitUntil([&] { return !page->errorText().isEmpty(); }));
     EXPECT_EQ(page->stateLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(page->stateLabel()->text(), QString::fromStdString(markup) + QStringLiteral("[点击重试]"));
+    testsupport::saveScreenshot(&w, QStringLiteral("shell_start_page_markup_error"));
 
     // A huge text is cut, on the page and in the toast, and the window stays responsive.
     const std::string huge(1000000, 'x');
@@ -362,4 +363,6 @@ TEST_F(StartPageTest, ServerTextsAreShownAsPlainTextAndCut)
     ASSERT_FALSE(ui->overlay.toasts().isEmpty());
     EXPECT_EQ(ui->overlay.toasts().back(), QString(MessageUtil::maxShownTextChars, QLatin1Char('x')) + QStringLiteral("…"));
     EXPECT_LT(page->stateLabel()->height(), w.height() / 2);
+    EXPECT_EQ(w.width(), 420); // one unbreakable word does not widen the window
+    testsupport::saveScreenshot(&w, QStringLiteral("shell_start_page_long_error"));
 }

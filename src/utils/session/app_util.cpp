@@ -142,6 +142,7 @@ QCoro::Task<void> AppUtil::selectAccount(QString accountBindId)
             throw AppError::cancelled();
     };
     // A countdown to a forced logout belongs to the account set being left.
+    const bool countdownWasRunning = isExitCountdownRunning();
     stopExitCountdown();
     // The watch of the account set being left must not run on while the selection changes the
     // state under it (nor go on polling after a selection that failed part-way).
@@ -165,8 +166,9 @@ QCoro::Task<void> AppUtil::selectAccount(QString accountBindId)
         if (!HttpUtil::isHttpUrl(url) || !server.isValid() || server.host().isEmpty())
             throw AppError::text(HttpUtil::badReplyText());
     } catch (...) {
-        // Nothing was changed yet: the account set being left is still the current one.
-        if (generation == selectionGeneration && watchWasRunning && !clientSessionId.isEmpty())
+        // Nothing was changed yet: the account set being left is still the current one, and
+        // watched again (a stopped countdown comes back with the watch's next check).
+        if (generation == selectionGeneration && (watchWasRunning || countdownWasRunning) && !clientSessionId.isEmpty())
             startSessionWatch(previousWatchName);
         throw;
     }
