@@ -369,6 +369,9 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
             auto *device = new OneShotBody(body, nullptr);
             r.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
             r.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+            // Only the HTTP/1 road of such a body is known and tested: no switch to HTTP/2 by
+            // TLS negotiation, whose handling of a body that cannot be rewound is not.
+            r.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
             raw = s.nam->sendCustomRequest(r, verb, device);
             device->setParent(raw);
         } else {
