@@ -79,6 +79,10 @@ qint64 rowInt(const Row &row, std::string_view key, qint64 def)
     if (v.is_null())
         return def;
     const double d = rowNum(row, key, static_cast<double>(def));
+    // Casting a double outside qint64's range (or NaN) is undefined; such a value is no
+    // count of anything, so it reads as the default.
+    if (!std::isfinite(d) || d < -9.2e18 || d > 9.2e18)
+        return def;
     return static_cast<qint64>(d);
 }
 
@@ -102,8 +106,47 @@ bool rowIsTrue(const Row &row, std::string_view key)
     return v.is_boolean() && v.get<bool>();
 }
 
+bool nestsDeeperThan(std::string_view text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > limit)
+                return true;
+            break;
+        case ']':
+        case '}':
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 std::optional<Row> parseJson(std::string_view text)
 {
+    // Copying, comparing and printing a tree recurse once per level: a tree nested tens of
+    // thousands deep would overflow the stack long after it was parsed. Such text is refused
+    // before a tree exists.
+    if (nestsDeeperThan(text, kMaxJsonDepth))
+        return std::nullopt;
     Row r = Row::parse(text.begin(), text.end(), nullptr, false);
     if (r.is_discarded())
         return std::nullopt;

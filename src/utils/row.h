@@ -30,7 +30,15 @@ bool rowBool(const Row &row, std::string_view key, bool def = false);
 // Strict: true only when the value is the boolean true (permission flags, local flags).
 bool rowIsTrue(const Row &row, std::string_view key);
 
-// Parses JSON text; returns std::nullopt on malformed input instead of throwing.
+// The deepest nesting of arrays and objects that parseJson accepts. Nothing the servers send
+// comes near it; a deeper text is hostile and would overflow the stack of the recursive
+// copy, compare and dump.
+inline constexpr int kMaxJsonDepth = 256;
+// True when the arrays and objects of the JSON text nest deeper than the limit (a linear
+// scan, no tree is built).
+bool nestsDeeperThan(std::string_view text, int limit);
+// Parses JSON text; returns std::nullopt on malformed input or input nested deeper than
+// kMaxJsonDepth instead of throwing.
 std::optional<Row> parseJson(const QByteArray &text);
 std::optional<Row> parseJson(std::string_view text);
 QByteArray dumpJson(const Row &v);

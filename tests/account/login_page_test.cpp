@@ -10,6 +10,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -221,6 +223,72 @@ TEST_F(LoginPageTest, AReplyWithoutASessionLeadsBackToLogin)
     click(page->loginButton());
     EXPECT_EQ(routedTo(), "/login");
     EXPECT_FALSE(SessionUtil::getStoredSession());
+    // Not silently: the user is told the reply made no sense.
+    EXPECT_EQ(ui->overlay.toasts(), QStringList{HttpUtil::badReplyText()});
+}
+
+TEST_F(LoginPageTest, RoutingAfterLoginShowsProgressAndItsFailureAndTheButtonWorksAgain)
+{
+    Row stored = Row::object();
+    stored["session_id"] = "an-old-session";
+    stored["account_bind_id"] = "1";
+    storeValue("session", stored);
+    // The selection is slow, then the account-set server refuses the user.
+    sandbox::Fault slowSelect;
+    slowSelect.delayMs = 400;
+    sandbox().setFault(sandbox::Server::Tenant, "account.select", slowSelect);
+    sandbox::Fault refused;
+    refused.errcode = 1;
+    refused.errmsg = "用户已停用";
+    sandbox().setFault(sandbox::Server::Client, "user.get", refused);
+    ui->dialogs.script(DialogAnswer::okay());
+    open();
+    typeIn(page->userCodeEdit(), "100001");
+    typeIn(page->passwordEdit(), "123456");
+    click(page->loginButton());
+    ASSERT_TRUE(waitUntil([&] { return !bodies("account.select").empty(); }));
+    EXPECT_TRUE(ui->overlay.isLoadingVisible()); // still up while the account set is selected
+    ASSERT_TRUE(waitUntil([&] { return !ui->overlay.toasts().isEmpty(); }));
+    EXPECT_EQ(ui->overlay.toasts(), QStringList{QStringLiteral("用户已停用")});
+    EXPECT_FALSE(ui->overlay.isLoadingVisible());
+    EXPECT_FALSE(page->isBusy());
+    EXPECT_TRUE(navCalls("pushAndRemoveUntil").empty());
+
+    // A second try is possible and goes through once the server agrees.
+    sandbox().clearFaults();
+    click(page->loginButton());
+    EXPECT_EQ(routedTo(), "/main");
+    EXPECT_EQ(bodies("login").size(), 2u);
+}
+
+TEST_F(LoginPageTest, AStoreThatCannotBeWrittenStopsTheLoginWithOneMessage)
+{
+    Row stored = Row::object();
+    stored["session_id"] = "an-old-session";
+    stored["account_bind_id"] = "1";
+    storeValue("session", stored);
+    ui->dialogs.script(DialogAnswer::okay());
+    open();
+    // From now on the store's file cannot be replaced: a directory stands in its place.
+    const QString path = LocalStore::instance().filePath();
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/blocked")));
+    struct Cleanup {
+        QString path;
+        ~Cleanup() { QDir(path).removeRecursively(); }
+    } cleanup{path};
+
+    typeIn(page->userCodeEdit(), "100001");
+    typeIn(page->passwordEdit(), "123456");
+    click(page->loginButton());
+    ASSERT_TRUE(waitUntil([&] { return !bodies("login").empty() && !page->isBusy(); }));
+    testsupport::spin(200);
+    // Told once; no selection on a half-written session, no page opened.
+    EXPECT_EQ(ui->overlay.toasts().size(), 1);
+    EXPECT_TRUE(bodies("account.select").empty());
+    EXPECT_TRUE(navCalls("pushAndRemoveUntil").empty());
+    EXPECT_FALSE(AppUtil::accountBindInfo.has_value());
+    EXPECT_FALSE(ui->overlay.isLoadingVisible());
 }
 
 TEST_F(LoginPageTest, TrialLoginUsesTheTrialSettingsAndKeepsTheLastUserCode)

@@ -112,3 +112,17 @@ TEST_F(FileTransferTest, DownloadLandsInTheTemporaryDirectoryWithProgress)
     }
     EXPECT_FALSE(QFile::exists(target));
 }
+
+TEST_F(FileTransferTest, AnUploadIsSentOnceWhenTheServerClosesAfterReadingIt)
+{
+    const QString path = writeFile(QStringLiteral("a.png"), QByteArray(64 * 1024, 'p'));
+    Fault closeAfterRead;
+    closeAfterRead.dropConnection = true;
+    sandbox().setFault(Server::Tenant, "file.upload", closeAfterRead);
+    EXPECT_THROW(runTask(HttpUtil::uploadFile(path, QStringLiteral("x"), true)), AppError);
+    testsupport::spin(200);
+    const auto reqs = sandbox().requests("file.upload");
+    ASSERT_EQ(reqs.size(), 1u);
+    ASSERT_EQ(reqs[0].files.size(), 1u);
+    EXPECT_EQ(reqs[0].files[0].size, 64u * 1024u);
+}

@@ -22,7 +22,7 @@ AppError failureOf(QCoro::Task<Row> &&task)
 {
     try {
         const Row r = runTask(std::move(task));
-        ADD_FAILURE() << "expected a failure, got " << r.dump();
+        ADD_FAILURE() << "expected a failure, got " << r.dump().substr(0, 200);
     } catch (const AppError &e) {
         return e;
     }
@@ -275,4 +275,159 @@ TEST_F(HttpUtilTest, GetFetchesDocumentsAsTextOrJson)
     EXPECT_EQ(reqs[0].httpMethod, "GET");
     EXPECT_EQ(reqs[0].path, "/docs/privacy_policy.md");
     EXPECT_EQ(reqs[1].path, "/docs/missing.md");
+}
+
+TEST_F(HttpUtilTest, DeeplyNestedRepliesAreRefusedNotFollowed)
+{
+    // Tens of thousands of levels: building, copying or printing such a tree recursively would
+    // overflow the stack. Whether it is the whole reply or only its errmsg, it is a bad reply.
+    const std::string deep = sandbox::deeplyNested(60000);
+    const std::string cases[] = {
+        deep,
+        R"({"errcode": 1, "errmsg": )" + deep + "}",
+        R"({"errcode": 0, "errmsg": "", "data": {"rows": )" + deep + "}}",
+    };
+    for (const std::string &body : cases) {
+        sandbox().setFault(Server::Tenant, "t.deep", raw(body));
+        const AppError e = failureOf(HttpUtil::apiPost(QStringLiteral("t.deep")));
+        EXPECT_EQ(e.kind(), AppError::Kind::Transport) << body.substr(0, 40);
+        EXPECT_EQ(e.message(), HttpUtil::badReplyText()) << body.substr(0, 40);
+    }
+
+    // Brackets inside texts are no nesting; a modest depth still parses.
+    Fault fine = raw(R"({"errcode": 0, "errmsg": "", "data": {"t": ")" + std::string(5000, '[') + R"(", "n": )"
+                     + sandbox::deeplyNested(100) + "}}");
+    sandbox().setFault(Server::Tenant, "t.fine", fine);
+    const Row data = runTask(HttpUtil::apiPost(QStringLiteral("t.fine")));
+    EXPECT_EQ(data["t"].get<std::string>().size(), 5000u);
+}
+
+TEST_F(HttpUtilTest, ErrcodesOutsideIntAreShownAsUnknown)
+{
+    struct Case {
+        const char *reply;
+        QString message;
+    } cases[] = {
+        {R"({"errcode": 1e300})", QStringLiteral("服务器返回错误[-1]")},
+        {R"({"errcode": -1e300})", QStringLiteral("服务器返回错误[-1]")},
+        {R"({"errcode": 2.5})", QStringLiteral("服务器返回错误[-1]")},
+        {R"({"errcode": 9999999999})", QStringLiteral("服务器返回错误[-1]")},
+        {R"({"errcode": 18446744073709551615})", QStringLiteral("服务器返回错误[-1]")},
+        {R"({"errcode": 42.0})", QStringLiteral("服务器返回错误[42]")},
+        {R"({"errcode": -3})", QStringLiteral("服务器返回错误[-3]")},
+    };
+    for (const Case &c : cases) {
+        sandbox().setFault(Server::Tenant, "t.code", whole(c.reply));
+        EXPECT_EQ(failureOf(HttpUtil::apiPost(QStringLiteral("t.code"))).message(), c.message) << c.reply;
+    }
+}
+
+TEST_F(HttpUtilTest, APostIsSentOnceEvenWhenTheServerClosesAfterReadingIt)
+{
+    // The server may have acted on the request before the connection dropped (a saved bill):
+    // sending it again would do it twice. Also on a connection kept from an earlier reply.
+    sandbox().setFault(Server::Tenant, "t.warm", reply(0, "", Row(1)));
+    runTask(HttpUtil::apiPost(QStringLiteral("t.warm"), {.data = Row::object()}));
+    Fault closeAfterRead;
+    closeAfterRead.dropConnection = true;
+    sandbox().setFault(Server::Tenant, "t.save", closeAfterRead);
+
+    struct Case {
+        const char *name;
+        Row body;
+    } cases[] = {{"small", Row::parse(R"({"bill": "A1", "qty": 3})")}, {"large", Row(std::string(2000000, 'q'))}};
+    for (const Case &c : cases) {
+        sandbox().clearRequests();
+        const AppError e = failureOf(HttpUtil::apiPost(QStringLiteral("t.save"), {.data = c.body}));
+        EXPECT_EQ(e.kind(), AppError::Kind::Transport) << c.name;
+        EXPECT_FALSE(e.message().isEmpty()) << c.name;
+        testsupport::spin(200); // a resend would arrive within milliseconds
+        const auto reqs = sandbox().requests("t.save");
+        EXPECT_EQ(reqs.size(), 1u) << c.name;
+        if (!reqs.empty()) {
+            EXPECT_EQ(reqs.front().jsonBody(), c.body) << c.name;
+        }
+    }
+
+    // The same body still goes out whole when the server answers.
+    sandbox().clearFaults();
+    Row big = Row::object();
+    big["rows"] = std::string(300000, 'x');
+    sandbox().setFault(Server::Tenant, "t.big", reply(0, "", Row(1)));
+    EXPECT_EQ(runTask(HttpUtil::apiPost(QStringLiteral("t.big"), {.data = big})), Row(1));
+    ASSERT_EQ(sandbox().requests("t.big").size(), 1u);
+    EXPECT_EQ(sandbox().requests("t.big").front().jsonBody(), big);
+}
+
+TEST_F(HttpUtilTest, HostileRepliesEndWithAClearText)
+{
+    HttpUtil::setTimeouts({.connectMs = 2000, .sendMs = 2000, .receiveMs = 600, .overallMs = 1500,
+                           .maxReplyBytes = 1024 * 1024});
+    const std::string okBody = R"({"errcode": 0, "errmsg": "", "data": 1})";
+    auto wire = [](std::string bytes) {
+        Fault f;
+        f.wireBytes = std::move(bytes);
+        return f;
+    };
+    Fault trickle = reply(0, "", Row(std::string(100, 'a')));
+    trickle.trickleBytes = 1;
+    trickle.trickleEveryMs = 150; // each byte well inside the receive wait
+    Fault hang;
+    hang.hang = true;
+    Fault huge;
+    huge.hugeBodyBytes = 2 * 1024 * 1024;
+    // No length declared: the body ends when the connection closes, so only counting stops it.
+    const std::string undeclared = std::string("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n")
+                                 + R"({"errcode": 0, "data": ")" + std::string(3 * 1024 * 1024, 'b') + "\"}";
+
+    struct Case {
+        const char *name;
+        Fault fault;
+        AppError::Kind kind;
+        QString message;
+        qint64 maxMs;
+    } cases[] = {
+        {"trickle", trickle, AppError::Kind::ReceiveTimeout, QStringLiteral("服务器响应超时[1500ms]"), 2800},
+        {"hang", hang, AppError::Kind::ReceiveTimeout, QStringLiteral("Receiving data timeout[600ms]"), 1400},
+        {"declared too large", huge, AppError::Kind::Transport, HttpUtil::replyTooLargeText(), 1400},
+        {"undeclared too large", wire(undeclared), AppError::Kind::Transport, HttpUtil::replyTooLargeText(), 1400},
+        {"truncated", wire(sandbox::wireReply(200, okBody, okBody.size() + 50)), AppError::Kind::Transport, QString(), 1400},
+        {"not HTTP", wire("SSH-2.0-OpenSSH_9.2\r\n\x01\x02\xff garbage"), AppError::Kind::Transport, QString(), 1400},
+    };
+    for (const Case &c : cases) {
+        sandbox().setFault(Server::Tenant, "t.hostile", c.fault);
+        QElapsedTimer clock;
+        clock.start();
+        const AppError e = failureOf(HttpUtil::apiPost(QStringLiteral("t.hostile")));
+        EXPECT_EQ(e.kind(), c.kind) << c.name;
+        if (c.message.isEmpty())
+            EXPECT_FALSE(e.message().isEmpty()) << c.name;
+        else
+            EXPECT_EQ(e.message(), c.message) << c.name;
+        EXPECT_LT(clock.elapsed(), c.maxMs) << c.name;
+    }
+
+    // Below the cap and inside the deadline the same kinds of reply are read whole.
+    huge.hugeBodyBytes = 1000 * 1000;
+    sandbox().setFault(Server::Tenant, "t.fine", huge);
+    EXPECT_EQ(runTask(HttpUtil::apiPost(QStringLiteral("t.fine"))).get<std::string>().size(), 1000u * 1000u - 35u);
+    trickle.trickleBytes = 16;
+    trickle.trickleEveryMs = 20;
+    sandbox().setFault(Server::Tenant, "t.fine", trickle);
+    EXPECT_EQ(runTask(HttpUtil::apiPost(QStringLiteral("t.fine"))), Row(std::string(100, 'a')));
+}
+
+TEST_F(HttpUtilTest, TheDefaultCapRefusesAHugeReplyUnread)
+{
+    // The defaults hold: 64 MiB is read, one byte more is refused from its declared length.
+    EXPECT_EQ(HttpUtil::timeouts().maxReplyBytes, qint64(64) * 1024 * 1024);
+    EXPECT_EQ(HttpUtil::timeouts().overallMs, 120000);
+    Fault huge;
+    huge.hugeBodyBytes = std::size_t(400) * 1024 * 1024;
+    sandbox().setFault(Server::Tenant, "t.huge", huge);
+    QElapsedTimer clock;
+    clock.start();
+    const AppError e = failureOf(HttpUtil::apiPost(QStringLiteral("t.huge")));
+    EXPECT_EQ(e.message(), HttpUtil::replyTooLargeText());
+    EXPECT_LT(clock.elapsed(), 3000);
 }

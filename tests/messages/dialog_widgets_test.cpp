@@ -488,7 +488,7 @@ TEST_F(WidgetDialogTest, ErrDialogOpensWithoutWaitingAndTheLoadingIsGone)
     Util::ExecOptions options;
     options.errDialog = true;
     auto failing = []() -> QCoro::Task<int> {
-        throw AppError::server(5, QStringLiteral("单据已被删除"), Row());
+        throw AppError::server(5, QStringLiteral("单据已被删除"));
         co_return 0;
     };
     EXPECT_EQ(runTask(Util::execFuture(failing(), options)), std::nullopt);

@@ -19,16 +19,16 @@ std::vector<Case> cases()
 {
     auto e = [](auto &&x) { return std::make_exception_ptr(x); };
     return {
-        {"server text", e(AppError::server(1, QStringLiteral("客户[C01]不存在"), Row())), QStringLiteral("客户[C01]不存在")},
-        {"server Unavailable", e(AppError::server(14, QStringLiteral("rpc error: code = Unavailable desc = connection refused"), Row())),
+        {"server text", e(AppError::server(1, QStringLiteral("客户[C01]不存在"))), QStringLiteral("客户[C01]不存在")},
+        {"server Unavailable", e(AppError::server(14, QStringLiteral("rpc error: code = Unavailable desc = connection refused"))),
          QStringLiteral("访问不到微服务")},
-        {"server DeadlineExceeded", e(AppError::server(4, QStringLiteral("rpc error: code = DeadlineExceeded"), Row())),
+        {"server DeadlineExceeded", e(AppError::server(4, QStringLiteral("rpc error: code = DeadlineExceeded"))),
          QStringLiteral("访问微服务超时")},
         {"Unavailable wins over DeadlineExceeded", e(AppError::text(QStringLiteral("DeadlineExceeded then Unavailable"))),
          QStringLiteral("访问不到微服务")},
-        {"mini-program refusal", e(AppError::server(1, QStringLiteral("send: user refuse to accept the msg rid: 6f1"), Row())),
+        {"mini-program refusal", e(AppError::server(1, QStringLiteral("send: user refuse to accept the msg rid: 6f1"))),
          QStringLiteral("用户还未订阅岚曜栖票小程序消息")},
-        {"reply without errmsg", e(AppError::serverNoText(7, Row::object())), QStringLiteral("服务器返回错误[7]")},
+        {"reply without errmsg", e(AppError::serverNoText(7)), QStringLiteral("服务器返回错误[7]")},
         {"map errmsg", e(AppError::map(json(R"({"errcode":3,"errmsg":"库存不足"})"))), QStringLiteral("库存不足")},
         {"map message", e(AppError::map(json(R"({"message":"bad gateway"})"))), QStringLiteral("bad gateway")},
         {"map null errmsg falls to message", e(AppError::map(json(R"({"errmsg":null,"message":"m"})"))), QStringLiteral("m")},
@@ -67,7 +67,7 @@ TEST(ErrorString, EveryKindOfFailure)
 
 TEST(ErrorString, OverloadsAgreeWithTheThrownForm)
 {
-    const AppError server = AppError::server(1, QStringLiteral("DeadlineExceeded"), Row());
+    const AppError server = AppError::server(1, QStringLiteral("DeadlineExceeded"));
     EXPECT_EQ(MessageUtil::errorString(server), QStringLiteral("访问微服务超时"));
     // Through the base class the kind is still known.
     const std::exception &base = server;
@@ -75,6 +75,20 @@ TEST(ErrorString, OverloadsAgreeWithTheThrownForm)
     EXPECT_EQ(MessageUtil::errorString(json(R"({"a":1})")), QStringLiteral(R"({"a":1})"));
     EXPECT_EQ(MessageUtil::errorString(QStringLiteral("保存成功")), QStringLiteral("保存成功"));
     EXPECT_EQ(MessageUtil::errorString(std::exception_ptr()), QString());
+}
+
+TEST(ErrorString, LongTextsAreCut)
+{
+    const qsizetype max = MessageUtil::maxShownTextChars;
+    const QString exact(max, QChar(u'错'));
+    EXPECT_EQ(MessageUtil::errorString(AppError::server(1, exact)), exact);
+    const QString longer = exact + QStringLiteral("尾");
+    EXPECT_EQ(MessageUtil::errorString(AppError::server(1, longer)), exact + QStringLiteral("…"));
+    EXPECT_EQ(MessageUtil::errorString(AppError::transport(QString(20000, u'x'))).size(), max + 1);
+    EXPECT_EQ(MessageUtil::errorString(Row::parse(R"({"errmsg": ")" + std::string(5000, 'm') + "\"}")).size(), max + 1);
+    // A character outside the basic plane is never cut in half.
+    const QString emoji = QString(max - 1, u'a') + QString::fromUtf8("😀") + QStringLiteral("b");
+    EXPECT_EQ(MessageUtil::elideText(emoji), QString(max - 1, u'a') + QStringLiteral("…"));
 }
 
 } // namespace

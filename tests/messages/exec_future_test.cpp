@@ -98,7 +98,7 @@ TEST_F(ExecFuture, NonLoadingSuccessShowsNothingAtAll)
 
 TEST_F(ExecFuture, FailureIsToastedBeforeTheLoadingGoesAndYieldsNothing)
 {
-    auto task = Util::execFuture(failAfter(gate, AppError::server(1, QStringLiteral("单据已审核"), Row())));
+    auto task = Util::execFuture(failAfter(gate, AppError::server(1, QStringLiteral("单据已审核"))));
     gate.open();
     EXPECT_EQ(runTask(std::move(task)), std::nullopt);
     EXPECT_EQ(kinds(ui.overlay), (std::vector<QString>{QStringLiteral("showLoading"), QStringLiteral("showToast:单据已审核"),
@@ -125,7 +125,7 @@ TEST_F(ExecFuture, ErrDialogShowsTheTextDialogAndNeverASound)
     options.errDialog = true;
     options.sound = true;
     gate.open();
-    EXPECT_EQ(runTask(Util::execFuture(failAfter(gate, AppError::server(2, QStringLiteral("rpc: Unavailable"), Row())), options)),
+    EXPECT_EQ(runTask(Util::execFuture(failAfter(gate, AppError::server(2, QStringLiteral("rpc: Unavailable"))), options)),
               std::nullopt);
     ASSERT_EQ(ui.dialogs.calls().size(), 1u);
     const auto &dialog = ui.dialogs.calls()[0];

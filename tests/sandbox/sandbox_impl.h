@@ -101,6 +101,8 @@ struct SandboxServer::Impl {
 
     void handle(Server server, const httplib::Request &req, httplib::Response &res);
     Reply dispatch(Call &call);                 // caller holds mu
+    // Writes a hostile reply straight to the request's socket, then closes it.
+    void sendRawReply(const httplib::Request &req, const Fault &fault, const Reply &reply);
     Reply tenantCall(Call &call);               // caller holds mu
     Reply clientCall(Call &call);               // caller holds mu
     Reply fileUpload(Call &call);               // caller holds mu

@@ -17,6 +17,7 @@ struct Reply {
     std::string contentType = "application/json; charset=utf-8";
     std::vector<std::pair<std::string, std::string>> headers;
     bool drop = false;
+    std::size_t hugeBytes = 0; // a generated envelope of this size instead of body
 };
 
 Reply okReply(json data);        // {errcode: 0, errmsg: "", data}

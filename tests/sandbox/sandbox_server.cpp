@@ -35,12 +35,13 @@ int portOf(const sockaddr_storage &a)
 }
 
 // httplib gives handlers no socket, so the server-side socket of this request is found by its
-// two ports and shut down: the client then sees the connection close without any reply.
-void dropConnection(const httplib::Request &req)
+// two ports; -1 when it is gone.
+int socketOf(const httplib::Request &req)
 {
     DIR *dir = opendir("/proc/self/fd");
     if (!dir)
-        return;
+        return -1;
+    int found = -1;
     while (dirent *entry = readdir(dir)) {
         char *end = nullptr;
         const long fd = std::strtol(entry->d_name, &end, 10);
@@ -55,11 +56,36 @@ void dropConnection(const httplib::Request &req)
             || getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr *>(&peer), &pl) != 0)
             continue;
         if (portOf(local) == req.local_port && portOf(peer) == req.remote_port) {
-            shutdown(static_cast<int>(fd), SHUT_RDWR);
+            found = static_cast<int>(fd);
             break;
         }
     }
     closedir(dir);
+    return found;
+}
+
+// The client then sees the connection close without (any more of) a reply.
+void dropConnection(const httplib::Request &req)
+{
+    const int fd = socketOf(req);
+    if (fd >= 0)
+        shutdown(fd, SHUT_RDWR);
+}
+
+bool sendsRaw(const Fault &f)
+{
+    return f.wireBytes || f.hang || f.trickleBytes > 0;
+}
+
+std::string hugeEnvelope(std::size_t bytes)
+{
+    const std::string head = R"({"errcode":0,"errmsg":"","data":")";
+    const std::string tail = "\"}";
+    std::string out = head;
+    if (bytes > head.size() + tail.size())
+        out.append(bytes - head.size() - tail.size(), 'a');
+    out += tail;
+    return out;
 }
 
 std::string dumpBody(const json &j)
@@ -69,7 +95,7 @@ std::string dumpBody(const json &j)
 
 bool faultAnswers(const Fault &f)
 {
-    return f.dropConnection || f.rawBody || f.wholeReply || f.errcode || f.data;
+    return f.dropConnection || f.rawBody || f.wholeReply || f.errcode || f.data || f.hugeBodyBytes > 0;
 }
 
 Reply faultReply(const Fault &f)
@@ -79,6 +105,8 @@ Reply faultReply(const Fault &f)
         r.drop = true;
     } else if (f.rawBody) {
         r.raw = *f.rawBody;
+    } else if (f.hugeBodyBytes > 0) {
+        r.hugeBytes = std::max<std::size_t>(f.hugeBodyBytes, 35); // never shorter than the envelope
     } else if (f.wholeReply) {
         r.body = *f.wholeReply;
     } else {
@@ -225,10 +253,67 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
         res.status = 500;
         return;
     }
+    if (fault && sendsRaw(*fault)) {
+        sendRawReply(req, *fault, reply);
+        res.status = 500; // never seen: the connection is closed
+        return;
+    }
     res.status = reply.status;
     for (const auto &[name, value] : reply.headers)
         res.set_header(name, value);
+    if (reply.hugeBytes > 0) {
+        // Generated piece by piece, so a body of hundreds of megabytes costs no memory here.
+        const std::size_t total = reply.hugeBytes;
+        res.set_content_provider(total, reply.contentType, [total](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+            static const std::string head = R"({"errcode":0,"errmsg":"","data":")";
+            const std::size_t n = std::min(length, total - offset);
+            std::string piece(n, 'a');
+            for (std::size_t k = offset; k < std::min(offset + n, head.size()); ++k)
+                piece[k - offset] = head[k];
+            for (std::size_t k = std::max(offset, total - 2); k < offset + n; ++k)
+                piece[k - offset] = k + 2 == total ? '"' : '}';
+            return sink.write(piece.data(), piece.size());
+        });
+        return;
+    }
     res.set_content(reply.raw ? *reply.raw : dumpBody(reply.body), reply.contentType);
+}
+
+void SandboxServer::Impl::sendRawReply(const httplib::Request &req, const Fault &fault, const Reply &reply)
+{
+    const int fd = socketOf(req);
+    if (fd < 0)
+        return;
+    std::string bytes;
+    if (fault.wireBytes) {
+        bytes = *fault.wireBytes;
+    } else if (!fault.hang || fault.trickleBytes > 0) {
+        // A plain hang sends nothing; a trickle sends what the server would have said.
+        const std::string body = reply.raw ? *reply.raw
+                               : reply.hugeBytes > 0 ? hugeEnvelope(reply.hugeBytes)
+                                                     : dumpBody(reply.body);
+        bytes = wireReply(reply.status, body, std::nullopt, reply.contentType);
+    }
+    // The sandbox's own reply trickles only its body: the headers go at once, as from a
+    // server that stalls while it produces the data. Given wire bytes trickle whole.
+    std::size_t at = 0;
+    if (!fault.wireBytes) {
+        const auto headEnd = bytes.find("\r\n\r\n");
+        at = headEnd == std::string::npos ? 0 : headEnd + 4;
+        if (at > 0 && ::send(fd, bytes.data(), at, MSG_NOSIGNAL) != static_cast<ssize_t>(at))
+            at = bytes.size();
+    }
+    const std::size_t step = fault.trickleBytes > 0 ? fault.trickleBytes : std::max<std::size_t>(bytes.size(), 1);
+    for (; at < bytes.size() && !stopping; at += step) {
+        if (fault.trickleEveryMs > 0)
+            sleepMs(fault.trickleEveryMs);
+        const std::size_t n = std::min(step, bytes.size() - at);
+        if (::send(fd, bytes.data() + at, n, MSG_NOSIGNAL) != static_cast<ssize_t>(n))
+            break;
+    }
+    if (fault.hang)
+        sleepMs(24 * 3600 * 1000); // until stop()
+    shutdown(fd, SHUT_RDWR);
 }
 
 Reply SandboxServer::Impl::dispatch(Call &call)
@@ -312,6 +397,25 @@ Reply SandboxServer::Impl::fileUpload(Call &call)
 }
 
 // ---- public API ----
+
+std::string deeplyNested(int depth, const std::string &inner)
+{
+    std::string out(static_cast<std::size_t>(std::max(depth, 0)), '[');
+    out += inner;
+    out.append(static_cast<std::size_t>(std::max(depth, 0)), ']');
+    return out;
+}
+
+std::string wireReply(int status, const std::string &body, std::optional<std::size_t> declaredLength,
+                      const std::string &contentType)
+{
+    std::string out = "HTTP/1.1 " + std::to_string(status) + (status >= 200 && status < 300 ? " OK" : " Status") + "\r\n";
+    out += "Content-Type: " + contentType + "\r\n";
+    out += "Content-Length: " + std::to_string(declaredLength.value_or(body.size())) + "\r\n";
+    out += "Connection: close\r\n\r\n";
+    out += body;
+    return out;
+}
 
 std::string RecordedRequest::header(const std::string &lowerName) const
 {

@@ -47,9 +47,28 @@ struct Fault {
     std::optional<std::string> rawBody; // reply with these bytes (malformed or empty body)
     int httpStatus = 200;
     int delayMs = 0;                   // wait before answering
-    bool dropConnection = false;       // close the connection without a reply
+    bool dropConnection = false;       // read the request, then close the connection without a reply
+
+    // Hostile replies, written straight to the connection past the sandbox's own HTTP layer.
+    // Any of them makes the reply go out as raw bytes: `wireBytes` when given, else the reply
+    // the fault or the server would have given, framed as plain HTTP/1.1.
+    std::optional<std::string> wireBytes; // exactly these bytes, status line and headers included
+    std::size_t trickleBytes = 0;      // send the bytes this many at a time (the sandbox's own
+    int trickleEveryMs = 0;            // reply: its body), with this pause before each piece
+    bool hang = false;                 // after the bytes (if any), keep the connection open and
+                                       // silent until stop(); without it the connection closes
+    std::size_t hugeBodyBytes = 0;     // a valid envelope {errcode 0, data "aaa…"} of exactly
+                                       // this many bytes, generated while it is sent
     int times = -1;                    // how many requests it applies to; -1 every one
 };
+
+// Building blocks for hostile replies.
+// Arrays nested `depth` deep around `inner`: "[[[1]]]".
+std::string deeplyNested(int depth, const std::string &inner = "1");
+// A plain HTTP/1.1 reply; `declaredLength` replaces the true Content-Length (a larger one
+// gives a truncated reply once the connection closes).
+std::string wireReply(int status, const std::string &body, std::optional<std::size_t> declaredLength = std::nullopt,
+                      const std::string &contentType = "application/json; charset=utf-8");
 
 struct Options {
     std::string fixturesDir;  // default: the repo's tests/sandbox/fixtures

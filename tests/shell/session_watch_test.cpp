@@ -177,6 +177,23 @@ TEST_F(SessionWatchTest, FailedChecksChangeNothing)
     EXPECT_TRUE(nav.calls().empty());
 }
 
+TEST_F(SessionWatchTest, HostileCheckRepliesChangeNothing)
+{
+    // The watch runs with no user action: a reply nested tens of thousands deep once crashed
+    // the program here.
+    AppUtil::sessionCheckPeriodMs = 40;
+    selectFirst();
+    Fault deep;
+    deep.rawBody = R"({"errcode": 1, "errmsg": )" + sandbox::deeplyNested(60000) + "}";
+    sandbox().clearRequests();
+    sandbox().setFault(Server::Client, "session.check", deep);
+    ASSERT_TRUE(waitUntil([&] { return sandbox().requests("session.check").size() >= 3; }));
+    EXPECT_TRUE(AppUtil::isSessionWatchRunning());
+    EXPECT_FALSE(AppUtil::isExitCountdownRunning());
+    EXPECT_TRUE(recUi.overlay.toasts().isEmpty());
+    EXPECT_TRUE(nav.calls().empty());
+}
+
 TEST_F(SessionWatchTest, ForcedLogoutDropsTheLocalSessionEvenWhenLogoutFails)
 {
     AppUtil::sessionCheckPeriodMs = 50;
@@ -291,4 +308,180 @@ TEST_F(SessionWatchTest, ClosingTheRootWindowStopsTheWatch)
     sandbox().clearRequests();
     testsupport::spin(200);
     EXPECT_TRUE(sandbox().requests("session.check").empty());
+}
+
+TEST_F(SessionWatchTest, ALogoutVoidsTheSelectionInFlight)
+{
+    selectFirst();
+    // The switch waits for the tenant server while the user is logged out (the end of a
+    // countdown): it must not bring the session back.
+    Row selected = Row::object();
+    selected["client_http_url"] = toStd(clientUrl());
+    selected["client_session_name"] = "corvanesession";
+    selected["client_session_id"] = "s2";
+    sandbox().setFault(Server::Tenant, "account.select", dataFault(selected, -1, 400));
+    sandbox().clearRequests();
+    auto selection = AppUtil::selectAccount(QStringLiteral("1"));
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("account.select").empty(); }));
+    testsupport::runTask(AppUtil::doLogout(true));
+    ASSERT_EQ(nav.calls().size(), 1u);
+    ASSERT_FALSE(sandbox().requests("logout").empty());
+    sandbox().clearRequests();
+    try {
+        testsupport::runTask(std::move(selection));
+        ADD_FAILURE() << "the selection completed after the logout";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.isCancelled());
+    }
+    testsupport::spin(150);
+    EXPECT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls().back().route, QStringLiteral("/login"));
+    EXPECT_FALSE(SessionUtil::getStoredSession().has_value());
+    EXPECT_TRUE(AppUtil::clientSessionId.isEmpty());
+    EXPECT_FALSE(AppUtil::accountBindInfo.has_value());
+    EXPECT_FALSE(AppUtil::isSessionWatchRunning());
+    EXPECT_TRUE(sandbox().requests().empty()); // nothing of the selection after the logout
+}
+
+TEST_F(SessionWatchTest, ANewSelectionStopsARunningCountdown)
+{
+    AppUtil::sessionCheckPeriodMs = 40;
+    AppUtil::exitCountdownPeriodMs = 150;
+    selectFirst();
+    sandbox().setExitTimeout(3);
+    ASSERT_TRUE(waitUntil([&] { return AppUtil::isExitCountdownRunning(); }));
+    sandbox().setExitTimeout(std::nullopt);
+    testsupport::runTask(AppUtil::selectAccount(QStringLiteral("1")));
+    EXPECT_FALSE(AppUtil::isExitCountdownRunning());
+    testsupport::spin(700); // past the end of the old countdown
+    EXPECT_TRUE(sandbox().requests("logout").empty());
+    EXPECT_TRUE(nav.calls().empty());
+    EXPECT_TRUE(AppUtil::isSessionWatchRunning());
+    EXPECT_TRUE(SessionUtil::getStoredSession().has_value());
+}
+
+TEST_F(SessionWatchTest, LeavingAnAccountSetOnTheTenantsHostKeepsTheTenantCookie)
+{
+    // The first account-set server shares the tenant server's host (127.0.0.1); the next one
+    // is named by another host.
+    selectFirst();
+    const QString tenantCookieName = QString::fromLatin1(HttpUtil::tenantSessionCookieName);
+    auto tenantSid = [&] {
+        for (const auto &c : HttpUtil::cookieManager().jar()->cookiesForUrl(QUrl(tenantUrl())))
+            if (QString::fromLatin1(c.name()) == tenantCookieName)
+                return QString::fromLatin1(c.value());
+        return QString();
+    };
+    const QString sid = tenantSid();
+    ASSERT_FALSE(sid.isEmpty());
+    const QString oldJarName = QStringLiteral("__%1__corvanesession").arg(QUrl(clientUrl()).port());
+    ASSERT_EQ(jarNames(clientUrl()), std::vector<QString>{oldJarName});
+
+    const QString otherHost = QStringLiteral("http://localhost:%1").arg(QUrl(clientUrl()).port());
+    Row selected = Row::object();
+    selected["client_http_url"] = toStd(otherHost);
+    selected["client_session_name"] = "corvanesession";
+    selected["client_session_id"] = "s2";
+    sandbox().setFault(Server::Tenant, "account.select", dataFault(selected));
+    sandbox().setFault(Server::Client, "session.check", dataFault(Row::object()));
+    testsupport::runTask(AppUtil::selectAccount(QStringLiteral("1")));
+    EXPECT_EQ(AppUtil::clientHttpUrl, otherHost);
+
+    // Only the left account set's session cookie went; after a restart too.
+    HttpUtil::cookieManager().jar()->reload();
+    EXPECT_EQ(tenantSid(), sid);
+    EXPECT_TRUE(jarNames(clientUrl()).empty());
+    sandbox().clearRequests();
+    testsupport::runTask(HttpUtil::apiPost(QStringLiteral("saas_userinfo.get")));
+    EXPECT_EQ(sandbox().requests("saas_userinfo.get").back().header("cookie"), (tenantCookieName + "=" + sid).toStdString());
+}
+
+TEST_F(SessionWatchTest, ABadSelectionReplyFailsAndKeepsTheCurrentAccountSet)
+{
+    AppUtil::sessionCheckPeriodMs = 40;
+    selectFirst();
+    const QString sid = AppUtil::clientSessionId;
+    const QString url = AppUtil::clientHttpUrl;
+    const char *replies[] = {
+        "null",
+        R"({"client_session_name": "corvanesession", "client_session_id": "x"})",
+        R"({"client_http_url": "", "client_session_id": "x"})",
+        R"({"client_http_url": "ftp://127.0.0.1:21", "client_session_id": "x"})",
+        R"({"client_http_url": "http://", "client_session_id": "x"})",
+        R"({"client_http_url": "/corvane", "client_session_id": "x"})",
+        R"({"client_http_url": 8080, "client_session_id": "x"})",
+    };
+    for (const char *r : replies) {
+        sandbox().setFault(Server::Tenant, "account.select", dataFault(Row::parse(r)));
+        sandbox().clearRequests();
+        try {
+            testsupport::runTask(AppUtil::selectAccount(QStringLiteral("1")));
+            ADD_FAILURE() << "selected with " << r;
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.message(), HttpUtil::badReplyText()) << r;
+        }
+        EXPECT_EQ(AppUtil::clientSessionId, sid) << r;
+        EXPECT_EQ(AppUtil::clientHttpUrl, url) << r;
+        EXPECT_TRUE(AppUtil::isSessionWatchRunning()) << r;
+        for (const auto &req : sandbox().requests("session.check"))
+            EXPECT_EQ(req.server, Server::Client) << r; // never the tenant server
+    }
+}
+
+TEST_F(SessionWatchTest, OnlyAWholeExitTimeoutStartsTheCountdown)
+{
+    struct Case {
+        const char *data;
+        std::optional<int> seconds;
+    } cases[] = {
+        {R"({"exit_timeout": 3})", 3},
+        {R"({"exit_timeout": 0})", 0},
+        {R"({"exit_timeout": 4.0})", 4},
+        {R"({"exit_timeout": 1e9})", AppUtil::maxExitTimeoutSeconds},
+        {R"({"exit_timeout": 18446744073709551615})", AppUtil::maxExitTimeoutSeconds},
+        {R"({"exit_timeout": "soon"})", std::nullopt},
+        {R"({"exit_timeout": "5"})", std::nullopt},
+        {R"({"exit_timeout": false})", std::nullopt},
+        {R"({"exit_timeout": -1})", std::nullopt},
+        {R"({"exit_timeout": 2.5})", std::nullopt},
+        {R"({"exit_timeout": -1e300})", std::nullopt},
+        {R"({"exit_timeout": {}})", std::nullopt},
+        {R"({"exit_timeout": null})", std::nullopt},
+        {R"({})", std::nullopt},
+        {R"([1])", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AppUtil::exitTimeoutSeconds(Row::parse(c.data)), c.seconds) << c.data;
+
+    // Through the watch: nonsense is a failed check, a huge count is cut to the maximum.
+    AppUtil::sessionCheckPeriodMs = 40;
+    AppUtil::exitCountdownPeriodMs = 100000;
+    selectFirst();
+    Row soon = Row::parse(R"({"exit_timeout": "soon"})");
+    sandbox().clearRequests();
+    sandbox().setFault(Server::Client, "session.check", dataFault(soon));
+    ASSERT_TRUE(waitUntil([&] { return sandbox().requests("session.check").size() >= 3; }));
+    EXPECT_FALSE(AppUtil::isExitCountdownRunning());
+    EXPECT_TRUE(AppUtil::isSessionWatchRunning());
+    EXPECT_TRUE(sandbox().requests("logout").empty());
+
+    AppUtil::exitCountdownPeriodMs = 50;
+    sandbox().setFault(Server::Client, "session.check", dataFault(Row::parse(R"({"exit_timeout": 1e9})")));
+    ASSERT_TRUE(waitUntil([&] { return AppUtil::isExitCountdownRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !countdownToasts(recUi.overlay.toasts()).isEmpty(); }));
+    EXPECT_EQ(countdownToasts(recUi.overlay.toasts()).front(), QStringLiteral("账号在其他设备登录，300秒后退出"));
+}
+
+TEST_F(SessionWatchTest, ARefusedSelectionLeavesTheLoginElsewhereWatched)
+{
+    AppUtil::sessionCheckPeriodMs = 40;
+    AppUtil::exitCountdownPeriodMs = 5000;
+    selectFirst();
+    sandbox().setExitTimeout(3);
+    ASSERT_TRUE(waitUntil([&] { return AppUtil::isExitCountdownRunning(); }));
+    // Binding 2 waits for approval: nothing changes, so the session that is being ended
+    // elsewhere is checked again and its countdown comes back.
+    EXPECT_THROW(testsupport::runTask(AppUtil::selectAccount(QStringLiteral("2"))), AppError);
+    EXPECT_TRUE(AppUtil::isSessionWatchRunning() || AppUtil::isExitCountdownRunning());
+    EXPECT_TRUE(waitUntil([&] { return AppUtil::isExitCountdownRunning(); }));
 }

@@ -3,6 +3,7 @@
 #include "shell_fixture.h"
 
 #include "pages/start/start_page.h"
+#include "utils/messages/message_util.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -333,4 +334,35 @@ TEST_F(StartPageTest, UpdateOfferOpensOnlyWebAddresses)
         ui.reset();
         app.reset();
     }
+}
+
+TEST_F(StartPageTest, ServerTextsAreShownAsPlainTextAndCut)
+{
+    // Markup in a server's text stays text: no heading, no link, no picture read from disk.
+    const std::string markup = R"(<h1>维护</h1><a href="http://x/">点此</a><img src="/etc/hostname.png">)";
+    sandbox().setFault(Server::Tenant, "install_file.get", errorFault(markup, 1));
+    MyApp &w = openApp(420, 800);
+    w.start();
+    StartPage *page = startPage(w);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !page->errorText().isEmpty(); }));
+    EXPECT_EQ(page->stateLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(page->stateLabel()->text(), QString::fromStdString(markup) + QStringLiteral("[点击重试]"));
+    testsupport::saveScreenshot(&w, QStringLiteral("shell_start_page_markup_error"));
+
+    // A huge text is cut, on the page and in the toast, and the window stays responsive.
+    const std::string huge(1000000, 'x');
+    sandbox().setFault(Server::Tenant, "install_file.get", errorFault(huge, 1));
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(page->stateLabel(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !page->errorText().isEmpty(); }));
+    EXPECT_LT(clock.elapsed(), 3000);
+    const QString shown = page->stateLabel()->text();
+    EXPECT_EQ(shown, QString(MessageUtil::maxShownTextChars, QLatin1Char('x')) + QStringLiteral("…[点击重试]"));
+    ASSERT_FALSE(ui->overlay.toasts().isEmpty());
+    EXPECT_EQ(ui->overlay.toasts().back(), QString(MessageUtil::maxShownTextChars, QLatin1Char('x')) + QStringLiteral("…"));
+    EXPECT_LT(page->stateLabel()->height(), w.height() / 2);
+    EXPECT_EQ(w.width(), 420); // one unbreakable word does not widen the window
+    testsupport::saveScreenshot(&w, QStringLiteral("shell_start_page_long_error"));
 }

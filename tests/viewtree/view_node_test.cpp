@@ -178,14 +178,21 @@ TEST(ViewNode, PathsFollowTheShapeOfTheTree)
 
 TEST(ViewNode, HostileTreesAreBounded)
 {
-    // Deep nesting of views.
-    std::string deep;
-    for (int i = 0; i < 5000; ++i)
-        deep += R"({"widget":"Padding","padding":{"all":1},"child":)";
-    deep += R"({"text":"x"})";
-    for (int i = 0; i < 5000; ++i)
-        deep += "}";
-    const ParsedTree t = parseViewTree(*parseJson(std::string_view(deep)));
+    // Deep nesting of views: beyond the view tree's own bound (text nested thousands deep is
+    // already refused when parsed).
+    auto nestedViews = [](int levels) {
+        std::string deep;
+        for (int i = 0; i < levels; ++i)
+            deep += R"({"widget":"Padding","padding":{"all":1},"child":)";
+        deep += R"({"text":"x"})";
+        for (int i = 0; i < levels; ++i)
+            deep += "}";
+        return deep;
+    };
+    EXPECT_FALSE(parseJson(std::string_view(nestedViews(5000))).has_value());
+    const auto deep = parseJson(std::string_view(nestedViews(200)));
+    ASSERT_TRUE(deep.has_value());
+    const ParsedTree t = parseViewTree(*deep);
     EXPECT_TRUE(t.malformed);
     EXPECT_TRUE(t.error.contains(QStringLiteral("deeper")));
 
@@ -200,12 +207,14 @@ TEST(ViewNode, HostileTreesAreBounded)
 
     // Deep raw values kept for actions and charts.
     std::string deepArgs = R"({"widget":"InkWell","onTap":{"actionName":"routeToNamed","actionParams":{"arguments":)";
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 0; i < 200; ++i)
         deepArgs += "[";
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 0; i < 200; ++i)
         deepArgs += "]";
     deepArgs += "}}}";
-    const ParsedTree a = parseViewTree(*parseJson(std::string_view(deepArgs)));
+    const auto args = parseJson(std::string_view(deepArgs));
+    ASSERT_TRUE(args.has_value());
+    const ParsedTree a = parseViewTree(*args);
     EXPECT_TRUE(a.malformed);
 
     // Within the bounds a tree reads.

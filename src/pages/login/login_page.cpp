@@ -297,12 +297,27 @@ QCoro::Task<bool> LoginPage::ensureAgreed()
     co_return m_agreed;
 }
 
+namespace {
+// Clears the page's busy flag however the action ends, a failure included.
+template <class Page>
+struct BusyReset {
+    QPointer<Page> page;
+    bool Page::*flag;
+    ~BusyReset()
+    {
+        if (page)
+            page.data()->*flag = false;
+    }
+};
+} // namespace
+
 QCoro::Task<void> LoginPage::login()
 {
     if (m_busy)
         co_return;
     m_busy = true;
     QPointer<LoginPage> self(this);
+    const BusyReset<LoginPage> busy{self, &LoginPage::m_busy};
     const bool agreed = co_await ensureAgreed();
     if (!self)
         co_return;
@@ -334,6 +349,7 @@ QCoro::Task<void> LoginPage::doTrialLogin()
         co_return;
     m_busy = true;
     QPointer<LoginPage> self(this);
+    const BusyReset<LoginPage> busy{self, &LoginPage::m_busy};
     const bool agreed = co_await ensureAgreed();
     if (!self)
         co_return;
@@ -350,27 +366,51 @@ QCoro::Task<void> LoginPage::doLogin(QString userCode, QString password, QString
     const std::optional<Row> reply = co_await Util::execFuture(HttpUtil::apiPost(QStringLiteral("login"), std::move(args)));
     if (!reply)
         co_return;
-    std::optional<Session> session;
-    try {
-        if (remember)
+    // Every write is attempted and a failure is told once; then the login stops here. Going on
+    // with a session that is not stored would run the selection on half of it (and its own
+    // store writes fail the same way).
+    std::exception_ptr storeFailure;
+    if (remember) {
+        try {
             co_await LocalStore::instance().setValue(QString::fromLatin1(lastLoginedEmailKey), Row(toStd(userCode)));
-        co_await LocalStore::instance().setValue(QString::fromLatin1(privacyPolicyCheckedKey), Row(true));
-        // A reply that is no session map stores nothing and leads back to "/login". (The map is
-        // built before the co_await: GCC 12 destroys a conditional's temporary there twice.)
-        Row map = reply->is_object() ? *reply : Row::object();
-        session = co_await SessionUtil::saveStoredSession(std::move(map));
-    } catch (...) {
-        // The login itself succeeded; a store that cannot be written is reported, and the user
-        // still goes on with the session of this run.
-        MessageUtil::showErrorMessage(std::current_exception());
-        if (reply->is_object()) {
-            try {
-                const Session s = Session::fromJson(*reply);
-                if (s.isValid())
-                    session = s;
-            } catch (const AppError &) {
-            }
+        } catch (...) {
+            storeFailure = std::current_exception();
         }
     }
-    co_await AccountShell::gotoPageBySession(session);
+    try {
+        co_await LocalStore::instance().setValue(QString::fromLatin1(privacyPolicyCheckedKey), Row(true));
+    } catch (...) {
+        if (!storeFailure)
+            storeFailure = std::current_exception();
+    }
+    // A reply that is no session map stores nothing and leads back to "/login". (The map is
+    // built before the co_await: GCC 12 destroys a conditional's temporary there twice.)
+    Row map = reply->is_object() ? *reply : Row::object();
+    std::optional<Session> session;
+    try {
+        session = co_await SessionUtil::saveStoredSession(map);
+    } catch (...) {
+        if (!storeFailure)
+            storeFailure = std::current_exception();
+    }
+    if (storeFailure) {
+        MessageUtil::showErrorMessage(storeFailure);
+        co_return;
+    }
+    if (!session)
+        MessageUtil::showErrorMessage(HttpUtil::badReplyText());
+
+    // The selection after a login may take several requests: the indicator stays up until
+    // the next page is open, and a failure on the way is shown, never lost.
+    std::exception_ptr routeFailure;
+    {
+        LoadingScope loading;
+        try {
+            co_await AccountShell::gotoPageBySession(session);
+        } catch (...) {
+            routeFailure = std::current_exception();
+        }
+    }
+    if (routeFailure)
+        MessageUtil::showErrorMessage(routeFailure);
 }

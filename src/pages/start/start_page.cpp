@@ -117,6 +117,10 @@ StartPage::StartPage(QWidget *parent) : Page(parent)
 
     m_stateLabel = new QLabel(column);
     m_stateLabel->setObjectName(QStringLiteral("startError"));
+    m_stateLabel->setTextFormat(Qt::PlainText); // it shows server texts: never markup
+    // A long word in a server's text (a URL, a token) must not widen the page and the window:
+    // the line takes the width it is given.
+    m_stateLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_stateLabel->setAlignment(Qt::AlignCenter);
     m_stateLabel->setWordWrap(true);
     m_stateLabel->setCursor(Qt::PointingHandCursor);

@@ -26,24 +26,26 @@ public:
     AppError(Kind kind, QString message) : m_kind(kind), m_message(std::move(message)) { m_what = m_message.toStdString(); }
 
     static AppError text(const QString &message) { return AppError(Kind::Text, message); }
-    static AppError server(int errcode, const QString &errmsg, const Row &reply)
+    // A server's refusal keeps its code and text only, never the reply: a failure is copied
+    // as it travels up, and a hostile reply may be huge.
+    static AppError server(int errcode, const QString &errmsg)
     {
         AppError e(Kind::Server, errmsg);
         e.m_errcode = errcode;
-        e.m_reply = reply;
         return e;
     }
-    static AppError serverNoText(int errcode, const Row &reply)
+    static AppError serverNoText(int errcode)
     {
         AppError e(Kind::ServerNoText, QStringLiteral("服务器返回错误[%1]").arg(errcode));
         e.m_errcode = errcode;
-        e.m_reply = reply;
         return e;
     }
     static AppError transport(const QString &message) { return AppError(Kind::Transport, message); }
     static AppError connectTimeout(int ms) { return AppError(Kind::ConnectTimeout, QStringLiteral("Connecting timed out [%1ms]").arg(ms)); }
     static AppError sendTimeout(int ms) { return AppError(Kind::SendTimeout, QStringLiteral("Sending timeout[%1ms]").arg(ms)); }
     static AppError receiveTimeout(int ms) { return AppError(Kind::ReceiveTimeout, QStringLiteral("Receiving data timeout[%1ms]").arg(ms)); }
+    // The whole request took longer than its overall deadline (a reply that never ends).
+    static AppError overallTimeout(int ms) { return AppError(Kind::ReceiveTimeout, QStringLiteral("服务器响应超时[%1ms]").arg(ms)); }
     static AppError httpStatus(int status)
     {
         AppError e(Kind::HttpStatus, QStringLiteral("Http status error [%1]").arg(status));

@@ -143,13 +143,14 @@ bool PersistentCookieJar::deleteCookie(const QNetworkCookie &cookie)
     return removed;
 }
 
-void PersistentCookieJar::deleteCookiesForHost(const QString &host)
+void PersistentCookieJar::deleteCookiesForHost(const QString &host, const QString &name)
 {
     const QString h = host.toLower();
+    const QByteArray n = name.toUtf8();
     QList<QNetworkCookie> kept;
     const QList<QNetworkCookie> all = allCookies();
     for (const QNetworkCookie &c : all) {
-        if (bareDomain(c.domain()) != h)
+        if (bareDomain(c.domain()) != h || (!n.isEmpty() && c.name() != n))
             kept.append(c);
     }
     if (kept.size() != all.size()) {

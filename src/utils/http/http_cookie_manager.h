@@ -22,8 +22,9 @@ public:
     bool updateCookie(const QNetworkCookie &cookie) override;
     bool deleteCookie(const QNetworkCookie &cookie) override;
 
-    // Every cookie kept for the URL's host (any port, any path).
-    void deleteCookiesForHost(const QString &host);
+    // Every cookie kept for the URL's host (any port, any path); with a name only the
+    // cookies of that name.
+    void deleteCookiesForHost(const QString &host, const QString &name = {});
     void clear();
     // Reads the file again (what a restart does).
     void reload();

@@ -9,15 +9,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -69,6 +71,8 @@ struct Limits {
     int connectMs;
     int sendMs;
     int receiveMs;
+    int overallMs = 0;          // 0: none
+    qint64 maxReplyBytes = 0;   // 0: none
 };
 
 // Watches one reply for the three time-outs, the cancel token and progress; streams the body
@@ -89,7 +93,11 @@ public:
         });
         connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] { enter(Phase::Connect); });
         connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
-            if (sent > 0 && m_phase == Phase::Connect)
+            // A streamed body (see OneShotBody) gets no "request sent" report: its last byte
+            // handed to the connection is that moment.
+            if (sent > 0 && sent == total)
+                enter(Phase::Receive);
+            else if (sent > 0 && m_phase == Phase::Connect)
                 enter(Phase::Send);
             else if (m_phase == Phase::Send)
                 m_timer.start(m_limits.sendMs);
@@ -97,20 +105,47 @@ public:
                 m_up(sent, total);
         });
         connect(reply, &QNetworkReply::requestSent, this, [this] { enter(Phase::Receive); });
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { enter(Phase::Receive); });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            enter(Phase::Receive);
+            // A declared length over the cap is refused before its body is read.
+            const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+            if (m_limits.maxReplyBytes > 0 && length.isValid() && length.toLongLong() > m_limits.maxReplyBytes)
+                refuseAsTooLarge();
+        });
         connect(reply, &QNetworkReply::readyRead, this, [this] {
+            // Counted here: Qt holds back progress reports to a few per second, and a fast
+            // peer would fill memory between two of them.
+            if (!m_sink && m_limits.maxReplyBytes > 0 && m_reply->bytesAvailable() > m_limits.maxReplyBytes) {
+                refuseAsTooLarge();
+                return;
+            }
             enter(Phase::Receive);
             drainToSink();
         });
         connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+            if (!m_sink && m_limits.maxReplyBytes > 0 && received > m_limits.maxReplyBytes) {
+                refuseAsTooLarge();
+                return;
+            }
             enter(Phase::Receive);
             if (m_down && isSuccessStatus())
                 m_down(received, total);
         });
         connect(reply, &QNetworkReply::finished, this, [this] {
             m_timer.stop();
+            m_deadline.stop();
+            if (!m_sink && m_limits.maxReplyBytes > 0 && m_reply->bytesAvailable() > m_limits.maxReplyBytes)
+                m_tooLarge = true;
             drainToSink();
         });
+        if (m_limits.overallMs > 0) {
+            m_deadline.setSingleShot(true);
+            connect(&m_deadline, &QTimer::timeout, this, [this] {
+                m_overallExpired = true;
+                m_reply->abort();
+            });
+            m_deadline.start(m_limits.overallMs);
+        }
         if (token) {
             if (token->isCancelled())
                 m_cancelled = true;
@@ -123,6 +158,9 @@ public:
     }
 
     std::optional<Phase> expired() const { return m_expired; }
+    bool overallExpired() const { return m_overallExpired; }
+    bool tooLarge() const { return m_tooLarge; }
+    int overallMs() const { return m_limits.overallMs; }
     bool cancelled() const { return m_cancelled; }
     bool sinkFailed() const { return m_sinkFailed; }
     int limitOf(Phase p) const
@@ -131,6 +169,15 @@ public:
     }
 
 private:
+    void refuseAsTooLarge()
+    {
+        if (m_tooLarge)
+            return;
+        m_tooLarge = true;
+        if (!m_reply->isFinished())
+            m_reply->abort();
+    }
+
     void enter(Phase p)
     {
         if (m_reply->isFinished())
@@ -167,10 +214,44 @@ private:
     ProgressCallback m_down;
     QIODevice *m_sink;
     QTimer m_timer;
+    QTimer m_deadline;
     Phase m_phase = Phase::Connect;
     std::optional<Phase> m_expired;
+    bool m_overallExpired = false;
+    bool m_tooLarge = false;
     bool m_cancelled = false;
     bool m_sinkFailed = false;
+};
+
+// The body of a request that must go out at most once. Qt's HTTP/1 channel sends a request
+// again when the connection closes before any byte of the reply came (and so it would repeat a
+// POST whose server may already have acted on it); it only does so after rewinding the body,
+// and reports ContentReSendError when that fails. This body cannot be rewound, and Qt is told
+// not to buffer it (which would make it rewindable again).
+class OneShotBody : public QIODevice
+{
+public:
+    OneShotBody(QByteArray data, QObject *parent) : QIODevice(parent), m_data(std::move(data)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_offset + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_offset >= m_data.size() && QIODevice::bytesAvailable() == 0; }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char *out, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, m_data.size() - m_offset);
+        if (n <= 0)
+            return m_offset >= m_data.size() ? -1 : 0;
+        std::memcpy(out, m_data.constData() + m_offset, static_cast<size_t>(n));
+        m_offset += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_offset = 0;
 };
 
 struct RawRequest {
@@ -223,31 +304,29 @@ QByteArray quotedFileName(const QString &name)
     return n;
 }
 
-QHttpMultiPart *buildMultipart(const FormData &form, QObject *parent)
+// The multipart/form-data body and its content type. Built here rather than by QHttpMultiPart
+// because Qt would send that body again after a dropped connection (see OneShotBody); the
+// files are the pictures a user picked, small enough to hold.
+std::pair<QByteArray, QByteArray> buildMultipart(const FormData &form)
 {
-    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType, parent);
+    const QByteArray boundary = "boundary_.oOo._"
+                              + QByteArray::number(QRandomGenerator::global()->generate64(), 36)
+                              + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    QByteArray body;
     for (const auto &[name, value] : form.fields) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QByteArray("form-data; name=\"") + quotedFileName(name) + '"');
-        part.setBody(value.toUtf8());
-        multi->append(part);
+        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + quotedFileName(name) + "\"\r\n\r\n";
+        body += value.toUtf8() + "\r\n";
     }
     for (const FormFile &f : form.files) {
-        auto *file = new QFile(f.path, multi);
-        if (!file->open(QIODevice::ReadOnly)) {
-            delete multi;
+        QFile file(f.path);
+        if (!file.open(QIODevice::ReadOnly))
             throw AppError::text(QStringLiteral("无法读取文件：%1").arg(f.path));
-        }
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QByteArray("form-data; name=\"") + quotedFileName(f.field) + "\"; filename=\""
-                           + quotedFileName(f.fileName) + '"');
-        part.setHeader(QNetworkRequest::ContentTypeHeader, f.contentType);
-        part.setBodyDevice(file);
-        multi->append(part);
+        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + quotedFileName(f.field)
+              + "\"; filename=\"" + quotedFileName(f.fileName) + "\"\r\nContent-Type: " + f.contentType + "\r\n\r\n";
+        body += file.readAll() + "\r\n";
     }
-    return multi;
+    body += "--" + boundary + "--\r\n";
+    return {body, "multipart/form-data; boundary=\"" + boundary + '"'};
 }
 
 QCoro::Task<RawReply> sendRequest(RawRequest req)
@@ -273,23 +352,33 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
         // Certificate checks stay Qt's defaults: nothing here ignores TLS errors.
         for (const auto &[name, value] : headers)
             r.setRawHeader(name, value);
-        if (withBody && !req.form && !hasHeader(headers, "content-type"))
+        QByteArray body = req.body;
+        if (withBody && req.form) {
+            auto [multipart, type] = buildMultipart(*req.form);
+            body = std::move(multipart);
+            r.setRawHeader("Content-Type", type);
+        } else if (withBody && !hasHeader(headers, "content-type")) {
             r.setRawHeader("Content-Type", "application/json; charset=utf-8");
+        }
         s.cookies->onRequest(r);
 
         QNetworkReply *raw = nullptr;
-        if (withBody && req.form) {
-            QHttpMultiPart *multi = buildMultipart(*req.form, nullptr);
-            raw = s.nam->sendCustomRequest(r, verb, multi);
-            multi->setParent(raw);
-        } else if (verb == "GET") {
+        if (verb == "GET") {
             raw = s.nam->get(r);
         } else if (withBody) {
-            raw = s.nam->sendCustomRequest(r, verb, req.body);
+            auto *device = new OneShotBody(body, nullptr);
+            r.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+            r.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+            // Only the HTTP/1 road of such a body is known and tested: no switch to HTTP/2 by
+            // TLS negotiation, whose handling of a body that cannot be rewound is not.
+            r.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+            raw = s.nam->sendCustomRequest(r, verb, device);
+            device->setParent(raw);
         } else {
             // Without a body Qt would not report the request as sent, and the wait for the
             // reply would count as connecting; a body-less request with an explicit length of
-            // 0 is reported like a GET.
+            // 0 is reported like a GET. (Body-less posts are the protocol's reads, such as
+            // "session.check": Qt may send one again after a dropped connection, harmlessly.)
             r.setHeader(QNetworkRequest::ContentLengthHeader, 0);
             raw = s.nam->sendCustomRequest(r, verb);
         }
@@ -303,6 +392,10 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
         s.cookies->onResponse(raw);
         if (watch->cancelled())
             throw AppError::cancelled();
+        if (watch->tooLarge())
+            throw AppError::transport(HttpUtil::replyTooLargeText());
+        if (watch->overallExpired())
+            throw AppError::overallTimeout(watch->overallMs());
         if (auto phase = watch->expired()) {
             const int ms = watch->limitOf(*phase);
             switch (*phase) {
@@ -379,8 +472,21 @@ QUrl resolveAgainstTenant(const QString &path)
 
 int errcodeForDisplay(const Row &errcode)
 {
-    if (errcode.is_number())
-        return static_cast<int>(errcode.get<double>());
+    // Only a whole number that fits is shown as it is; anything else (1e300, 2.5, a text that
+    // is no number) is shown as -1 rather than cast beyond int's range.
+    if (errcode.is_number_integer() || errcode.is_number_unsigned()) {
+        if (errcode.is_number_unsigned())
+            return errcode.get<quint64>() <= quint64(std::numeric_limits<int>::max()) ? int(errcode.get<quint64>()) : -1;
+        const qint64 n = errcode.get<qint64>();
+        return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max() ? int(n) : -1;
+    }
+    if (errcode.is_number_float()) {
+        const double d = errcode.get<double>();
+        return std::isfinite(d) && std::floor(d) == d && d >= std::numeric_limits<int>::min()
+                && d <= std::numeric_limits<int>::max()
+            ? int(d)
+            : -1;
+    }
     bool ok = false;
     const int n = jsonText(errcode).trimmed().toInt(&ok);
     return ok ? n : -1;
@@ -456,6 +562,11 @@ QString HttpUtil::badReplyText()
     return QStringLiteral("服务器返回的数据格式错误");
 }
 
+QString HttpUtil::replyTooLargeText()
+{
+    return QStringLiteral("服务器返回的数据过大");
+}
+
 Row HttpUtil::unwrapEnvelope(Row body, bool allRes)
 {
     const Row &errcode = rowValue(body, "errcode");
@@ -469,8 +580,8 @@ Row HttpUtil::unwrapEnvelope(Row body, bool allRes)
     const QString text = errmsg.is_null() ? QString() : jsonText(errmsg);
     // A refusal without words still fails, with a text that names the code, never silently.
     if (text.isEmpty())
-        throw AppError::serverNoText(errcodeForDisplay(errcode), body);
-    throw AppError::server(errcodeForDisplay(errcode), text, body);
+        throw AppError::serverNoText(errcodeForDisplay(errcode));
+    throw AppError::server(errcodeForDisplay(errcode), text);
 }
 
 QCoro::Task<Row> HttpUtil::apiPost(QString method, ApiPostArgs args)
@@ -489,8 +600,10 @@ QCoro::Task<Row> HttpUtil::apiPost(QString method, ApiPostArgs args)
         req.hasBody = true;
         req.body = dumpJson(args.data);
     }
+    const int receiveMs = args.options.receiveTimeoutMs.value_or(t.receiveMs);
+    // A caller that allows a longer pause than the overall deadline gets at least that long.
     req.limits = {args.options.connectTimeoutMs.value_or(t.connectMs), args.options.sendTimeoutMs.value_or(t.sendMs),
-                  args.options.receiveTimeoutMs.value_or(t.receiveMs)};
+                  receiveMs, std::max(t.overallMs, receiveMs), t.maxReplyBytes};
     req.token = args.cancelToken;
     req.up = std::move(args.onSendProgress);
     req.down = std::move(args.onReceiveProgress);
@@ -522,7 +635,7 @@ QCoro::Task<Row> HttpUtil::get(QString url)
     RawRequest req;
     req.verb = "GET";
     req.url = isHttpUrl(url) ? QUrl(url, QUrl::TolerantMode) : resolveAgainstTenant(url);
-    req.limits = {t.connectMs, t.sendMs, t.receiveMs};
+    req.limits = {t.connectMs, t.sendMs, t.receiveMs, t.overallMs, t.maxReplyBytes};
     const RawReply reply = co_await sendRequest(std::move(req));
     if (reply.contentType.toLower().contains("json")) {
         if (auto parsed = parseJson(reply.body))
@@ -600,10 +713,10 @@ void HttpUtil::addCustomCookie(const QUrl &url, const QList<QNetworkCookie> &coo
     state().jar->setCookiesFromUrl(cookies, url);
 }
 
-void HttpUtil::deleteCookie(const QUrl &url)
+void HttpUtil::deleteCookie(const QUrl &url, const QString &jarName)
 {
     ensureClient();
-    state().jar->deleteCookiesForHost(url.host());
+    state().jar->deleteCookiesForHost(url.host(), jarName);
 }
 
 bool HttpUtil::isSameIP(const QString &a, const QString &b)

@@ -24,11 +24,16 @@ using ProgressCallback = std::function<void(qint64 done, qint64 total)>;
 // longest pause while waiting for or reading the reply. (Qt takes a body into its socket
 // buffer at once and then reports it sent, so a peer that stops reading mid-body shows up as
 // a receive time-out.)
+// A request whose reply is read into memory (every JSON call, documents) also has an overall
+// deadline, since a peer that trickles a byte now and then restarts the receive wait forever,
+// and a size cap. Downloads stream into their file and have neither.
 struct HttpTimeouts {
     int connectMs = 10000;
     int sendMs = 20000;
     int receiveMs = 30000;
     int downloadReceiveMs = 120000;
+    int overallMs = 120000;
+    qint64 maxReplyBytes = qint64(64) * 1024 * 1024;
 };
 
 // Per-call additions: extra headers (a "content-type" here replaces the JSON default) and
@@ -116,7 +121,8 @@ public:
 
     // Cookies: see HttpCookieManager.
     static void addCustomCookie(const QUrl &url, const QList<QNetworkCookie> &cookies);
-    static void deleteCookie(const QUrl &url);
+    // Every cookie the jar keeps for the URL's host; with a jar name only that cookie.
+    static void deleteCookie(const QUrl &url, const QString &jarName = {});
     static bool isSameIP(const QString &a, const QString &b);
     // The account-set session cookie's name as the tenant server named it at selection
     // (empty: the default "corvanesession").
@@ -131,6 +137,8 @@ public:
 
     // The text raised for a reply body that is not what the protocol promises.
     static QString badReplyText();
+    // The text raised for a reply larger than HttpTimeouts::maxReplyBytes.
+    static QString replyTooLargeText();
 
     // Unwraps a decoded reply envelope (exposed for the benchmark and tests).
     static Row unwrapEnvelope(Row body, bool allRes);

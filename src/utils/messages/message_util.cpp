@@ -88,7 +88,7 @@ QString finalText(const QString &text)
 {
     if (text.contains(QLatin1String("user refuse to accept the msg rid")))
         return QStringLiteral("用户还未订阅岚曜栖票小程序消息");
-    return text;
+    return MessageUtil::elideText(text);
 }
 
 QString mapText(const Row &map)
@@ -107,6 +107,16 @@ QString mapText(const Row &map)
 
 namespace MessageUtil {
 
+QString elideText(const QString &text, qsizetype maxChars)
+{
+    if (text.size() <= maxChars)
+        return text;
+    qsizetype cut = maxChars;
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate())
+        --cut; // never half a character
+    return text.left(cut) + QStringLiteral("…");
+}
+
 void showToast(const QString &text)
 {
     if (text.isEmpty())
@@ -116,7 +126,7 @@ void showToast(const QString &text)
     if (g_scopes.empty() && g_loadingShown)
         overlayHideLoading();
     if (Overlay *overlay = Overlay::instance())
-        overlay->showToast(text);
+        overlay->showToast(elideText(text));
 }
 
 void showMessage(const QString &text) { showToast(errorString(text)); }

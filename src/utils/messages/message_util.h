@@ -14,6 +14,10 @@ namespace MessageUtil {
 // A toast replaces a loading indicator shown by showLoading, but never one that a running
 // Util::execFuture (a LoadingScope) holds: that one stays until the last such call ends.
 void showToast(const QString &text);
+// A shown text is cut to this many characters (and "…"): a server's text may be of any
+// length, and laying out a huge one freezes the window.
+inline constexpr qsizetype maxShownTextChars = 300;
+QString elideText(const QString &text, qsizetype maxChars = maxShownTextChars);
 // showToast of the text's errorString (success notices such as "保存成功").
 void showMessage(const QString &text);
 // With `sound`, playErrorSound first; then showToast of the failure's errorString.

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QNetworkCookie>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -133,6 +134,16 @@ QCoro::Task<int> AppUtil::checkVersion()
 
 QCoro::Task<void> AppUtil::selectAccount(QString accountBindId)
 {
+    // A logout, or a newer selection, while this one waits makes it void: it must not bring
+    // back a session the user has left.
+    const quint64 generation = ++selectionGeneration;
+    const auto stillCurrent = [generation] {
+        if (generation != selectionGeneration)
+            throw AppError::cancelled();
+    };
+    // A countdown to a forced logout belongs to the account set being left.
+    const bool countdownWasRunning = isExitCountdownRunning();
+    stopExitCountdown();
     // The watch of the account set being left must not run on while the selection changes the
     // state under it (nor go on polling after a selection that failed part-way).
     const QString previousWatchName = sessionWatchCookieName;
@@ -140,33 +151,50 @@ QCoro::Task<void> AppUtil::selectAccount(QString accountBindId)
     stopSessionWatch();
 
     const QString previousUrl = clientHttpUrl;
+    const QString previousJarName =
+        HttpCookieManager::clientJarCookieName(QUrl(previousUrl), HttpUtil::cookieManager().clientCookieName());
     Row body = Row::object();
     body["account_bind_id"] = toStd(accountBindId);
     body["client_session_id"] = toStd(clientSessionId);
     Row reply;
     try {
         reply = co_await HttpUtil::apiPost(QStringLiteral("account.select"), withBody(std::move(body)));
+        // Without a server to go to, the checks below would go to the tenant server and the
+        // watch would poll it.
+        const QString url = rowText(reply, "client_http_url");
+        const QUrl server(url);
+        if (!HttpUtil::isHttpUrl(url) || !server.isValid() || server.host().isEmpty())
+            throw AppError::text(HttpUtil::badReplyText());
     } catch (...) {
-        // Nothing was changed yet: the account set being left is still the current one.
-        if (watchWasRunning && !clientSessionId.isEmpty())
+        // Nothing was changed yet: the account set being left is still the current one, and
+        // watched again (a stopped countdown comes back with the watch's next check).
+        if (generation == selectionGeneration && (watchWasRunning || countdownWasRunning) && !clientSessionId.isEmpty())
             startSessionWatch(previousWatchName);
         throw;
     }
+    stillCurrent();
     clearData();
-    co_await SessionUtil::checkSession();
-    co_await getAccountBindInfo();
-    co_await getUserInfo(true);
-
     const QString url = rowText(reply, "client_http_url");
+    const QUrl server(url);
+    co_await SessionUtil::checkSession();
+    stillCurrent();
+    co_await getAccountBindInfo();
+    stillCurrent();
+    co_await getUserInfo(true);
+    stillCurrent();
+
     const QString name = rowText(reply, "client_session_name");
     const QString sessionId = rowText(reply, "client_session_id");
+    // Only the session cookie of the account set being left goes: another server on that host
+    // (the tenant server itself, or a second account-set server) keeps its own.
     if (!previousUrl.isEmpty() && !HttpUtil::isSameIP(previousUrl, url))
-        HttpUtil::deleteCookie(QUrl(previousUrl));
-    const QString jarName = HttpCookieManager::clientJarCookieName(QUrl(url), name);
+        HttpUtil::deleteCookie(QUrl(previousUrl), previousJarName);
+    const QString jarName = HttpCookieManager::clientJarCookieName(server, name);
     HttpUtil::setClientSessionCookieName(name);
-    HttpUtil::addCustomCookie(QUrl(url), {QNetworkCookie(jarName.toUtf8(), sessionId.toUtf8())});
+    HttpUtil::addCustomCookie(server, {QNetworkCookie(jarName.toUtf8(), sessionId.toUtf8())});
 
     co_await clientHttpCheckSession(url, name, sessionId);
+    stillCurrent();
     clientSessionId = sessionId;
     clientHttpUrl = url;
     stopSessionWatch();
@@ -287,11 +315,32 @@ QCoro::Task<void> AppUtil::sessionWatchTick(quint64 generation)
     if (generation != sessionWatchGeneration)
         co_return;
     sessionCheckInFlight = false;
-    const Row &timeout = rowValue(data, "exit_timeout");
-    if (!ok || timeout.is_null())
+    if (!ok)
+        co_return;
+    // Only a whole number of seconds ends the session; any other value ("soon", false, 2.5,
+    // -1) is a reply that makes no sense, which changes nothing like any failed check.
+    const std::optional<int> seconds = exitTimeoutSeconds(data);
+    if (!seconds)
         co_return;
     stopSessionWatch();
-    startExitCountdown(static_cast<int>(rowInt(data, "exit_timeout")));
+    startExitCountdown(*seconds);
+}
+
+std::optional<int> AppUtil::exitTimeoutSeconds(const Row &checkData)
+{
+    const Row &v = rowValue(checkData, "exit_timeout");
+    double d = 0;
+    if (v.is_number_unsigned())
+        d = v.get<quint64>() > quint64(maxExitTimeoutSeconds) ? maxExitTimeoutSeconds : double(v.get<quint64>());
+    else if (v.is_number_integer())
+        d = double(v.get<qint64>());
+    else if (v.is_number_float())
+        d = v.get<double>();
+    else
+        return std::nullopt;
+    if (!std::isfinite(d) || d < 0 || std::floor(d) != d)
+        return std::nullopt;
+    return int(std::min<double>(d, maxExitTimeoutSeconds));
 }
 
 void AppUtil::startExitCountdown(int seconds)
@@ -334,6 +383,7 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
         co_return;
     stopSessionWatch();
     stopExitCountdown();
+    ++selectionGeneration; // a selection still on its way must not log back in
     SessionUtil::clearStoredSession();
     clearData();
     if (Navigator *nav = Navigator::instance())

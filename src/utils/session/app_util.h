@@ -81,6 +81,11 @@ public:
     static inline int sessionCheckPeriodMs = 5000;
     static inline int exitCountdownPeriodMs = 1000;
     static inline QPointer<QTimer> exitCountdownTimer;
+    // The longest countdown a server can ask for; a larger exit_timeout is cut to it.
+    static constexpr int maxExitTimeoutSeconds = 300;
+    // The countdown a "session.check" reply asks for: its exit_timeout when that is a whole,
+    // non-negative number (cut to the maximum), else none.
+    static std::optional<int> exitTimeoutSeconds(const Row &checkData);
     static bool isSessionWatchRunning() { return !checkSessionTimer.isNull(); }
     static bool isExitCountdownRunning() { return !exitCountdownTimer.isNull(); }
     // Stops the watch; a check still on its way is ignored when its reply comes.
@@ -122,5 +127,8 @@ private:
 
     static inline QString sessionWatchCookieName;
     static inline quint64 sessionWatchGeneration = 0;
+    // Counts selections and logouts: a selection whose number is no longer the last one stops
+    // after its next await.
+    static inline quint64 selectionGeneration = 0;
     static inline bool sessionCheckInFlight = false;
 };

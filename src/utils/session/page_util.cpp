@@ -1,6 +1,7 @@
 #include "utils/session/page_util.h"
 
 #include "utils/session/app_util.h"
+#include "utils/http/app_error.h"
 #include "utils/messages/exec_future.h"
 #include "utils/http/http_util.h"
 #include "utils/messages/message_util.h"
@@ -50,6 +51,16 @@ QCoro::Task<void> PageUtil::gotoPageBySession(std::optional<Session> session)
             failure = std::current_exception();
         }
         if (failure) {
+            // Made void by a logout (or a newer selection) meanwhile: that one decides the page.
+            bool voided = false;
+            try {
+                std::rethrow_exception(failure);
+            } catch (const AppError &e) {
+                voided = e.isCancelled();
+            } catch (...) {
+            }
+            if (voided)
+                co_return;
             MessageUtil::showErrorMessage(failure);
             // A precise timer: a coarse one may end the pause up to 5 % early.
             QTimer pause;
