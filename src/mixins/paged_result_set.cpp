@@ -72,7 +72,12 @@ PagedResultSet::PagedResultSet(QObject *parent) : QObject(parent) {}
 
 PagedResultSet::~PagedResultSet()
 {
-    for (const CancelToken &t : m_inFlight)
+    // A cancelled request resumes its fetch at once, inside this loop: the set counts as gone by
+    // then, and the list being walked is no longer the one that fetch would forget tokens from.
+    m_dying = true;
+    std::vector<CancelToken> pending;
+    pending.swap(m_inFlight);
+    for (const CancelToken &t : pending)
         t.cancel();
 }
 
@@ -146,7 +151,7 @@ QCoro::Task<PageApplied> PagedResultSet::fetch(PageTicket ticket, PagedQuery que
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self || self->m_dying)
         throw AppError::cancelled();
     self->forget(token);
     if (ticket.generation != self->m_generation) {

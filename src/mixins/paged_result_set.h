@@ -138,4 +138,5 @@ private:
     bool m_allowTriStateSorting = false;
     quint64 m_generation = 1;
     std::vector<CancelToken> m_inFlight;
+    bool m_dying = false;
 };

@@ -635,3 +635,71 @@ TEST_F(DetailStateTest, ShopFeeDateAndRecordPickers)
     EXPECT_EQ(page.data["shop_id"], "5");
     EXPECT_EQ(page.fieldController("remark")->text(), "五店");
 }
+
+// ---------------------------------------------------------------------------------------------
+// Lifetime: a page removed while its requests travel
+
+TEST_F(DetailStateTest, APageRemovedDuringItsPermissionWaitUnwindsWithoutTouchingIt)
+{
+    struct Case {
+        const char *kind;
+        std::function<RecordPageState *()> make;
+        const char *getMethod;
+    } cases[] = {
+        {"brand", [] { return new TestBrandState; }, "brand.get"},
+        {"shop fee", [] { return new TestShopFeeState; }, "shop_fee.get"},
+    };
+    for (const Case &c : cases) {
+        sandbox::Fault slow;
+        slow.delayMs = 400;
+        slow.times = 1;
+        sandbox().setFault(sandbox::Server::Client, "app_user_perm.get", slow);
+        sandbox().clearRequests();
+        overlay.clear();
+        RecordPageState *page = c.make();
+        page->id = QStringLiteral("1");
+        RecordPageState::start(page->reload());
+        testsupport::spin(100);
+        delete page;
+        testsupport::spin(500);
+        // The closed page's reload ended at its permission wait: no record was asked for and
+        // nothing was shown for the cancellation.
+        EXPECT_TRUE(sandbox().requests(c.getMethod).empty()) << c.kind;
+        EXPECT_TRUE(overlay.toasts().isEmpty()) << c.kind << overlay.toasts().join("|").toStdString();
+    }
+}
+
+TEST_F(DetailStateTest, APageRemovedWhileOpeningForAddOrSavingShowsNothing)
+{
+    // Opening for add waits for the permissions only.
+    {
+        sandbox::Fault slow;
+        slow.delayMs = 300;
+        slow.times = 1;
+        sandbox().setFault(sandbox::Server::Client, "app_user_perm.get", slow);
+        auto *page = new TestBrandState;
+        RecordPageState::start(page->open(args(QString(), "brand_list")));
+        testsupport::spin(80);
+        delete page;
+        testsupport::spin(400);
+    }
+    // A save in flight: the reply lands after the page went.
+    auto *page = new TestBrandState;
+    runTask(page->open(args("1", "brand_list")));
+    runTask(page->runAction("edit"));
+    sandbox::Fault slow;
+    slow.delayMs = 300;
+    slow.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "brand.set", slow);
+    sandbox().clearRequests();
+    overlay.clear();
+    notices.clear();
+    RecordPageState::start(page->runAction("save"));
+    testsupport::spin(80);
+    delete page;
+    testsupport::spin(400);
+    EXPECT_TRUE(sandbox().requests("brand.get").empty());
+    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(overlay.toasts().isEmpty()) << overlay.toasts().join("|").toStdString();
+    EXPECT_FALSE(overlay.isLoadingVisible());
+}

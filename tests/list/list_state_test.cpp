@@ -287,6 +287,47 @@ TEST(PagedResultSetTest, AReplyOfAnOlderGenerationIsDropped)
     EXPECT_FALSE(set.begin(false, 1, 2, reset.generation).has_value());
 }
 
+TEST_F(ListTest, AResultSetDestroyedWithTwoPagesInFlightEndsThemAsCancelled)
+{
+    sandbox().clearRequests();
+    auto *set = new PagedResultSet;
+    PagedQuery query;
+    query.method = QStringLiteral("test_bill.list");
+    query.appId = QStringLiteral("test_bill");
+    runTask(set->fetch(*set->begin(true, 0, 10), query));
+    ASSERT_FALSE(set->rpttag().isEmpty());
+    sandbox::Fault slow;
+    slow.delayMs = 400;
+    sandbox().setFault(sandbox::Server::Client, "test_bill.list", slow);
+    std::vector<std::exception_ptr> failures(2);
+    std::vector<bool> ended(2, false);
+    auto page = [](PagedResultSet *s, PageTicket t, PagedQuery q, std::exception_ptr *failure, std::vector<bool> *done,
+                   int i) -> QCoro::Task<void> {
+        try {
+            co_await s->fetch(t, q);
+        } catch (...) {
+            *failure = std::current_exception();
+        }
+        (*done)[size_t(i)] = true;
+    };
+    std::vector<QCoro::Task<void>> running;
+    for (int i = 0; i < 2; ++i)
+        running.push_back(page(set, *set->begin(false, i + 1, 10), query, &failures[size_t(i)], &ended, i));
+    ASSERT_TRUE(waitFor([&] { return listBodies().size() == 3u; }));
+    EXPECT_EQ(set->inFlightCount(), 2);
+    delete set;
+    ASSERT_TRUE(waitFor([&] { return ended[0] && ended[1]; }));
+    for (const std::exception_ptr &f : failures) {
+        ASSERT_TRUE(f);
+        try {
+            std::rethrow_exception(f);
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.isCancelled());
+        }
+    }
+    sandbox().clearFaults();
+}
+
 TEST(PagedResultSetTest, RepliesOfTheWrongShapeFailAndChangeNothing)
 {
     struct Case {
