@@ -300,6 +300,9 @@ QCoro::Task<void> RecordPageState::reload(bool throwError)
 
 QCoro::Task<void> RecordPageState::save()
 {
+    // Only a record being edited or added is saved (a key or a late click after the save).
+    if (!editable)
+        co_return;
     if (!validateForm()) {
         const QString text = invalidFormText();
         if (!text.isEmpty())
