@@ -455,7 +455,7 @@ QCoro::Task<PageApplied> ListPageStateMixin::loadData(LoadArgs a)
     if (reset && reloadSerial != self->m_reloadSerial)
         co_return none; // a newer reload asks for the first page itself
     if (!reset && self->skipsPagesPastRowCount()) {
-        const int offset = a.pageNumber < 1 ? 0 : perPage * a.pageNumber;
+        const int offset = a.pageNumber < 1 ? 0 : self->m_results.rowCount();
         if (offset >= 1 && offset >= self->rptcount()) {
             self->m_loadMoreIndicator = ListIndicator::NoMore;
             self->emitChanged();
@@ -486,7 +486,16 @@ QCoro::Task<PageApplied> ListPageStateMixin::loadData(LoadArgs a)
         co_return applied;
 
     if (applied.reset) {
-        self->resetGridDataSource();
+        try {
+            self->resetGridDataSource();
+        } catch (...) {
+            // A column the grid cannot use fails the whole reply: nothing of it stays shown (no
+            // rows, no totals, no row count), the failure is reported like any failed load.
+            self->clearDataTable();
+            Q_EMIT self->rowsReset();
+            self->emitChanged();
+            throw;
+        }
         Q_EMIT self->rowsReset();
     } else if (applied.last >= applied.first) {
         if (self->m_gridSource)

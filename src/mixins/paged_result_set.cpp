@@ -83,7 +83,7 @@ PagedResultSet::~PagedResultSet()
 
 bool PagedResultSet::hasMore() const
 {
-    return !m_rpttag.isEmpty() && rowCount() < m_rptcount;
+    return !m_rpttag.isEmpty() && !m_exhausted && rowCount() < m_rptcount;
 }
 
 std::optional<PageTicket> PagedResultSet::begin(bool reset, int pageNumber, int pageSize,
@@ -103,8 +103,10 @@ std::optional<PageTicket> PagedResultSet::begin(bool reset, int pageNumber, int 
         t.pageNumber = 0;
         t.offset = 0;
     } else {
+        // The next rows start after the rows held: the page size may have changed since the
+        // earlier pages were asked for.
         t.pageNumber = pageNumber;
-        t.offset = pageNumber < 1 ? 0 : pageSize * pageNumber;
+        t.offset = pageNumber < 1 ? 0 : rowCount();
     }
     t.generation = m_generation;
     return t;
@@ -220,6 +222,10 @@ PageApplied PagedResultSet::apply(const PageTicket &ticket, const Row &reply)
         m_rpttag = rpttag;
         const int n = out.received;
         const int offset = ticket.offset;
+        // The server has no rows past what is held, whatever its row count said: asking again
+        // would only bring the same empty page, over and over.
+        if (n == 0)
+            m_exhausted = true;
         if (rowCount() < offset + n) {
             // Rows that are already there from this offset on are replaced, the rest appended,
             // so a page that arrives twice never doubles its rows.
@@ -255,6 +261,7 @@ void PagedResultSet::cancel()
 
 void PagedResultSet::clear()
 {
+    m_exhausted = false;
     m_rows = std::make_shared<Rows>();
     m_total = Row::object();
     m_extra = Row::object();

@@ -388,6 +388,86 @@ TEST_F(ListTest, AFailedReloadShowsItsTextAndClearsTheRows)
     EXPECT_THROW(runTask(state.reload(a)), AppError);
 }
 
+TEST_F(ListTest, AMalformedColumnFailsTheWholeReplyAndLeavesNothingHalfShown)
+{
+    TestBillListPageState state;
+    startAndWait(state);
+    ASSERT_EQ(state.rowCount(), 40);
+    sandbox::Fault bad;
+    Row reply = Row::object();
+    reply["errcode"] = 0;
+    reply["errmsg"] = "";
+    reply["data"] = Row::array({Row::object({{"id", "1"}, {"code", "TB0001"}})});
+    Row badColumn = Row::object();
+    badColumn["field"] = 7;
+    badColumn["title"] = "编号";
+    reply["extra"] = Row::object({{"rpttag", "t9"}, {"rptcount", 47}, {"columns", Row::array({badColumn})},
+                                  {"total", Row::object({{"quantity", 5}})}});
+    bad.wholeReply = reply;
+    sandbox().setFault(sandbox::Server::Client, "test_bill.list", bad);
+    ui.overlay.clear();
+    runTask(state.reload());
+    ASSERT_EQ(ui.overlay.toasts().size(), 1);
+    EXPECT_TRUE(ui.overlay.toasts()[0].startsWith("表格列1")) << ui.overlay.toasts()[0].toStdString();
+    EXPECT_EQ(state.rowCount(), 0);
+    EXPECT_EQ(state.rptcount(), 0);
+    EXPECT_TRUE(state.total().empty());
+    EXPECT_EQ(state.gridSource(), nullptr);
+    EXPECT_FALSE(state.tableConfig().has_value());
+    EXPECT_FALSE(state.results().hasMore());
+    EXPECT_EQ(state.refreshIndicator(), ListIndicator::Failed);
+}
+
+TEST_F(ListTest, AnEmptyFurtherPageEndsPagingOfThatQuery)
+{
+    TestBillListPageState state;
+    startAndWait(state);
+    ASSERT_EQ(listBodies().size(), 2u);
+    // The server's row count promises more, but the next page comes back empty.
+    sandbox::Fault empty;
+    Row reply = Row::object();
+    reply["errcode"] = 0;
+    reply["errmsg"] = "";
+    reply["data"] = Row::array();
+    reply["extra"] = Row::object({{"rpttag", toStd(state.results().rpttag())}});
+    empty.wholeReply = reply;
+    sandbox().setFault(sandbox::Server::Client, "test_bill.list", empty);
+    // The view near its end asks on every scroll event and after every load.
+    for (int i = 0; i < 30; ++i) {
+        state.loadNextPage();
+        testsupport::spin(10);
+    }
+    runTask(state.loadMore());
+    ASSERT_TRUE(waitFor([&] { return !state.isLoadingMore(); }));
+    testsupport::spin(150);
+    EXPECT_EQ(listBodies().size(), 3u);
+    EXPECT_EQ(state.rowCount(), 40);
+    EXPECT_FALSE(state.results().hasMore());
+    EXPECT_EQ(state.loadMoreIndicator(), ListIndicator::NoMore);
+    // A new query pages again.
+    sandbox().clearFaults();
+    runTask(state.reload());
+    ASSERT_TRUE(waitFor([&] { return !state.isLoadingMore(); }));
+    EXPECT_TRUE(state.results().hasMore());
+}
+
+TEST_F(ListTest, TheNextPageStartsAfterTheRowsHeldWhenThePageSizeChanged)
+{
+    TestBillListPageState state;
+    startAndWait(state);
+    ASSERT_EQ(state.rowCount(), 40);
+    sandbox().setOption("default_perpage_record_count", "30");
+    state.loadNextPage();
+    ASSERT_TRUE(waitFor([&] { return listBodies().size() == 3u && !state.isLoadingMore(); }));
+    EXPECT_EQ(listBodies()[2]["offset"], 40);
+    EXPECT_EQ(listBodies()[2]["limit"], 30);
+    EXPECT_EQ(state.rowCount(), 47);
+    std::set<QString> ids;
+    for (const Row &r : state.datas())
+        ids.insert(rowText(r, "id"));
+    EXPECT_EQ(ids.size(), 47u);
+}
+
 // ---------------------------------------------------------------- picking
 
 TEST_F(ListTest, PickingReturnsTheRowTheRowsOrAnEmptyObject)
