@@ -733,12 +733,14 @@ void ListPageStateMixin::resetGridDataSource()
     };
     o.fnGetRowBgColor = [self](int rowIndex) { return self ? self->tableRowBgColor(rowIndex) : std::nullopt; };
     o.fnGetRowTextColor = [self](int rowIndex) { return self ? self->tableRowTextColor(rowIndex) : std::nullopt; };
-    // A tap and a double tap on a grid row both act as a tap on the row's card.
+    // A tap and a double tap on a grid row both act as a tap on the row's card. With no double
+    // tap of its own the grid acts at once on the release and takes the double click that may
+    // follow as part of the same tap, so a tap never waits for the double-click interval (in
+    // which the list could be reset under it).
     o.fnTap = [self](const Row &, const Row &, int rowIndex, int) {
         if (self)
             self->tableOnTap(rowIndex);
     };
-    o.fnDoubleTap = o.fnTap;
     if (m_tableConfig->remoteSort) {
         o.fnOnSort = [self](const GridSortColumns &sorted) {
             if (!self)

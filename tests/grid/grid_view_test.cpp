@@ -369,6 +369,78 @@ TEST_F(DataGridTest, ADoubleTapDoesNotAlsoTap)
     EXPECT_EQ(taps, 1);
 }
 
+TEST_F(DataGridTest, AWaitingTapIsDroppedWhenTheRowsChangeUnderIt)
+{
+    std::vector<int> tapped;
+    JsonListDataGridSource::Options o;
+    o.fnTap = [&](const Row &row, const Row &, int, int) { tapped.push_back(int(rowInt(row, "id"))); };
+    o.fnDoubleTap = [](const Row &, const Row &, int, int) {};
+    makeSource(gridRows(20), o);
+    makeGrid();
+    show();
+    auto *other = new JsonListDataGridSource(gridColumns(), gridRows(3), o, window);
+    struct Case {
+        const char *change;
+        std::function<void()> run;
+    } cases[] = {
+        {"new rows (a search, a header choice, F5)", [&] { source->setDatas(*gridRows(20)); }},
+        {"a local sort", [&] { source->requestSort({{QStringLiteral("amount"), false}}); }},
+        {"another source", [&] { grid->setSource(other); }},
+    };
+    for (const Case &c : cases) {
+        grid->setSource(source);
+        QApplication::processEvents();
+        tapped.clear();
+        clickCell(1, 2);
+        c.run();
+        QTest::qWait(QApplication::doubleClickInterval() + 150);
+        EXPECT_TRUE(tapped.empty()) << c.change << ": tapped id " << (tapped.empty() ? 0 : tapped[0]);
+    }
+    // Undisturbed, the waiting tap acts on the row that was clicked.
+    grid->setSource(source);
+    QApplication::processEvents();
+    tapped.clear();
+    const int id = int(rowInt(source->rows()[size_t(source->rowIndexAt(1))], "id"));
+    clickCell(1, 2);
+    QTest::qWait(QApplication::doubleClickInterval() + 150);
+    EXPECT_EQ(tapped, std::vector<int>{id});
+}
+
+TEST_F(DataGridTest, AppendedRowsNeverPullTheScrollBack)
+{
+    makeSource(gridRows(40));
+    makeGrid();
+    grid->setFrozenColumns(2, 1);
+    show();
+    // The right part has been shown with the first page's range; a narrower layout hides it.
+    grid->setFrozenColumns(2, 0);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->partView(DataGridView::Part::Right)->isHidden());
+    QScrollBar *bar = grid->verticalScrollBar();
+    const int firstMax = bar->maximum();
+    ASSERT_GT(firstMax, 0);
+    // Near the end the page appends the next rows, and the user scrolls on past the old end.
+    bar->setValue(firstMax - 20);
+    auto rows = source->sharedRows();
+    for (int i = 0; i < 40; ++i) {
+        Row r = (*rows)[size_t(i)];
+        r["id"] = 41 + i;
+        rows->push_back(r);
+    }
+    source->updateDataGridSource();
+    QApplication::processEvents();
+    ASSERT_GT(bar->maximum(), firstMax);
+    const int target = firstMax + (bar->maximum() - firstMax) / 2;
+    bar->setValue(target);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), target);
+    EXPECT_EQ(grid->partView(DataGridView::Part::Middle)->verticalScrollBar()->value(), target);
+    EXPECT_EQ(grid->partView(DataGridView::Part::Left)->verticalScrollBar()->value(), target);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, bar->height() - 4));
+    QApplication::processEvents();
+    EXPECT_GT(bar->value(), target);
+}
+
 TEST_F(DataGridTest, StackedHeaderRowsSpanTheirColumns)
 {
     makeSource(gridRows(10));

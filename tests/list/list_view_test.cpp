@@ -338,6 +338,42 @@ TEST_F(ListViewTest, AGridCellMenuCopiesTheRowOrTheCell)
     EXPECT_EQ(rowText(nav.calls()[0].args, "id"), "3");
 }
 
+TEST_F(ListViewTest, AGridTapPicksAtOnceAndADoubleClickPicksOnce)
+{
+    Row args = Row::object();
+    args["openType"] = 1;
+    args["selectType"] = 0;
+    auto page = open(QSize(1000, 700), args);
+    ASSERT_EQ(page->shownBody(), ListPage::Body::Grid);
+    ListGrid *grid = page->grid();
+    QWidget *viewport = grid->cellViewport(1);
+    ASSERT_TRUE(viewport);
+    const QPoint at = viewport->mapFrom(grid, grid->cellRect(0, 1).center());
+    // The pick leaves on the release, before anything could reset the list under it.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].kind, "pop");
+    EXPECT_EQ(rowText(*nav.calls()[0].result, "id"), "1");
+    // A double click is one tap: one pick (on a fresh picker; a picker that has picked is done).
+    page.reset();
+    page = open(QSize(1000, 700), args);
+    grid = page->grid();
+    viewport = grid->cellViewport(1);
+    ASSERT_TRUE(viewport);
+    const size_t before = nav.calls().size();
+    const QPoint second = viewport->mapFrom(grid, grid->cellRect(1, 1).center());
+    // As the window system delivers it: press, release, press, double click, release.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, second);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(nav.calls().size(), before + 1) << "picked on the first release";
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, second);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, second);
+    testsupport::spin(QApplication::doubleClickInterval() + 100);
+    ASSERT_EQ(nav.calls().size(), before + 1);
+    EXPECT_EQ(rowText(*nav.calls().back().result, "id"), "2");
+}
+
 TEST_F(ListViewTest, PickingFromCardsAndConfirming)
 {
     Row args = Row::object();

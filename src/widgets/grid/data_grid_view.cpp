@@ -362,6 +362,9 @@ public:
         setAutoScroll(false);
     }
 
+    // Takes the scroll ranges from the rows now in the model (also while the part is hidden).
+    void updateRanges() { updateGeometries(); }
+
     // Lays the viewport out again under a header whose height changed.
     void relayoutHeader()
     {
@@ -483,7 +486,12 @@ DataGridView::DataGridView(QWidget *parent) : QWidget(parent)
             m_vbar->setSingleStep(m_rowHeight);
             relayout();
         });
-        connect(v->verticalScrollBar(), &QScrollBar::valueChanged, m_vbar, &QScrollBar::setValue);
+        // A hidden part (a right frozen part without columns) may still hold the range of
+        // fewer rows: its clamped position must never pull the shared bar back.
+        connect(v->verticalScrollBar(), &QScrollBar::valueChanged, m_vbar, [this, v](int value) {
+            if (!v->isHidden())
+                m_vbar->setValue(value);
+        });
     }
     connect(m_vbar, &QScrollBar::valueChanged, this, [this](int value) {
         for (GridPartView *v : m_views)
@@ -517,9 +525,9 @@ DataGridView::DataGridView(QWidget *parent) : QWidget(parent)
     m_tapTimer = new QTimer(this);
     m_tapTimer->setSingleShot(true);
     connect(m_tapTimer, &QTimer::timeout, this, [this] {
-        const int row = m_pendingTapRow, col = m_pendingTapColumn;
-        m_pendingTapRow = m_pendingTapColumn = -1;
-        if (m_source && row >= 0) {
+        const QPersistentModelIndex pending = std::exchange(m_pendingTap, QPersistentModelIndex());
+        if (m_source && pending.isValid() && pending.model() == m_source) {
+            const int row = pending.row(), col = pending.column();
             const int rowIndex = m_source->rowIndexAt(row);
             m_source->tap(row, col);
             Q_EMIT cellTapped(rowIndex, col);
@@ -541,6 +549,7 @@ void DataGridView::setSource(JsonListDataGridSource *source)
     for (const auto &c : std::as_const(m_sourceConnections))
         disconnect(c);
     m_sourceConnections.clear();
+    dropPendingTap();
     m_source = source;
     m_delegate->clearImages();
     m_cellWidgets.clear();
@@ -549,11 +558,15 @@ void DataGridView::setSource(JsonListDataGridSource *source)
     if (source) {
         m_sourceConnections << connect(source, &QAbstractItemModel::modelReset, this, &DataGridView::sourceReset)
                             << connect(source, &QAbstractItemModel::rowsInserted, this, [this] {
+                                   for (GridPartView *v : m_views)
+                                       v->updateRanges();
                                    scheduleCellWidgets();
                                    m_summary->update();
                                })
                             << connect(source, &QAbstractItemModel::layoutChanged, this, [this] {
-                                   // Rows moved (a local sort): page cell views moved with them.
+                                   // Rows moved (a local sort): page cell views moved with them;
+                                   // a waiting tap was meant for the row at its old place.
+                                   dropPendingTap();
                                    scheduleCellWidgets();
                                    updateAll();
                                })
@@ -565,6 +578,7 @@ void DataGridView::setSource(JsonListDataGridSource *source)
 
 void DataGridView::sourceReset()
 {
+    dropPendingTap();
     m_cellWidgets.clear();
     m_measured.clear();
     applyColumns();
@@ -1221,8 +1235,7 @@ void DataGridView::handleRelease(QTableView *view, const QPoint &pos)
     }
     if (m_source->options().fnDoubleTap) {
         // A tap waits to see whether it becomes a double tap, so one gesture never runs both.
-        m_pendingTapRow = row;
-        m_pendingTapColumn = col;
+        m_pendingTap = QPersistentModelIndex(m_source->index(row, col));
         m_tapTimer->start(QApplication::doubleClickInterval());
         return;
     }
@@ -1235,7 +1248,7 @@ void DataGridView::handleDoubleClick(QTableView *view, const QPoint &pos)
 {
     m_tapTimer->stop();
     m_longPressTimer->stop();
-    m_pendingTapRow = m_pendingTapColumn = -1;
+    m_pendingTap = QPersistentModelIndex();
     m_releaseEndsDoubleClick = true;
     const QModelIndex idx = view->indexAt(pos);
     if (!m_source || !idx.isValid())
@@ -1245,10 +1258,16 @@ void DataGridView::handleDoubleClick(QTableView *view, const QPoint &pos)
     Q_EMIT cellDoubleTapped(rowIndex, idx.column());
 }
 
+void DataGridView::dropPendingTap()
+{
+    if (m_tapTimer)
+        m_tapTimer->stop();
+    m_pendingTap = QPersistentModelIndex();
+}
+
 void DataGridView::handleLongPress(QTableView *view, const QPoint &pos, const QPoint &globalPos)
 {
-    m_tapTimer->stop();
-    m_pendingTapRow = m_pendingTapColumn = -1;
+    dropPendingTap();
     const QModelIndex idx = view->indexAt(pos);
     if (!m_source || !idx.isValid())
         return;

@@ -16,6 +16,7 @@
 // horizontal scroll bar.
 #include "datasource/json_list_data_grid_source.h"
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -139,6 +140,7 @@ private:
     void handleRelease(QTableView *view, const QPoint &pos);
     void handleDoubleClick(QTableView *view, const QPoint &pos);
     void handleLongPress(QTableView *view, const QPoint &pos, const QPoint &globalPos);
+    void dropPendingTap();
     void updateAll();
     int stackedLevels() const { return int(m_stacked.size()); }
     int headerHeight() const { return (stackedLevels() + 1) * m_headerRowHeight; }
@@ -186,6 +188,7 @@ private:
     QPoint m_pressGlobal;
     bool m_longPressed = false;
     bool m_releaseEndsDoubleClick = false;
-    int m_pendingTapRow = -1;
-    int m_pendingTapColumn = -1;
+    // A tap waiting to see whether it becomes a double tap: the row itself (it follows the row
+    // through a local sort and is dropped by a reset or a new source), never a row number.
+    QPersistentModelIndex m_pendingTap;
 };
