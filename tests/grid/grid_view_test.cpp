@@ -541,9 +541,55 @@ TEST_F(DataGridTest, ScreensAtThreeWidths)
     for (int w : {600, 900, 1300}) {
         window->resize(w, 460);
         show();
+        // The keyboard's row: the fifth, drawn across the frozen parts and the middle.
+        grid->partView(DataGridView::Part::Middle)->setFocus();
+        grid->setCurrentGridRow(4);
         QTest::qWait(50); // pictures load
         testsupport::saveScreenshot(window, QStringLiteral("data_grid_%1").arg(w));
     }
+}
+
+TEST_F(DataGridTest, TheKeyboardMovesADrawnCurrentRowAndEnterTapsIt)
+{
+    std::vector<std::pair<int, int>> taps;
+    JsonListDataGridSource::Options o;
+    o.fnTap = [&](const Row &row, const Row &, int, int column) { taps.emplace_back(int(rowInt(row, "id")), column); };
+    makeSource(gridRows(30), o);
+    makeGrid();
+    grid->setFrozenColumns(2, 1);
+    show();
+    QTableView *middle = grid->partView(DataGridView::Part::Middle);
+    middle->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(middle->hasFocus());
+    const QColor plain = pixel(grid->cellRect(3, 1).center() + QPoint(0, 8));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(middle, Qt::Key_Down);
+    const int row = grid->currentRow();
+    ASSERT_GE(row, 1);
+    // Drawn in the frozen left part too, not only where the focus is.
+    const QColor drawn = pixel(grid->cellRect(row, 1).center() + QPoint(0, 8));
+    EXPECT_NE(drawn, plain);
+    EXPECT_EQ(pixel(grid->cellRect(row + 1, 1).center() + QPoint(0, 8)), plain);
+    const int id = int(rowInt(source->rows()[size_t(source->rowIndexAt(row))], "id"));
+    QTest::keyClick(middle, Qt::Key_Return);
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_EQ(taps[0].first, id);
+    // Far down the keyboard scrolls the rows with it.
+    for (int i = 0; i < 25; ++i)
+        QTest::keyClick(middle, Qt::Key_Down);
+    EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(grid->cellRect(grid->currentRow(), 1).isEmpty());
+    QTest::keyClick(middle, Qt::Key_Enter);
+    ASSERT_EQ(taps.size(), 2u);
+    EXPECT_EQ(taps[1].first, int(rowInt(source->rows()[size_t(source->rowIndexAt(grid->currentRow()))], "id")));
+    // A tap moves the keyboard's row; a reset ends it.
+    grid->scrollToTop();
+    QApplication::processEvents();
+    clickCell(2, 1);
+    EXPECT_EQ(grid->currentRow(), 2);
+    source->setDatas(*gridRows(5));
+    EXPECT_EQ(grid->currentRow(), -1);
 }
 
 } // namespace

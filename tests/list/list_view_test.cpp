@@ -374,6 +374,29 @@ TEST_F(ListViewTest, AGridTapPicksAtOnceAndADoubleClickPicksOnce)
     EXPECT_EQ(rowText(*nav.calls().back().result, "id"), "2");
 }
 
+TEST_F(ListViewTest, AKeyboardPicksFromTheGrid)
+{
+    Row args = Row::object();
+    args["openType"] = 1;
+    args["selectType"] = 0;
+    auto page = open(QSize(1000, 700), args);
+    ASSERT_EQ(page->shownBody(), ListPage::Body::Grid);
+    DataGridView *grid = page->grid()->gridView();
+    QTableView *middle = grid->partView(DataGridView::Part::Middle);
+    middle->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->currentRow(), 0);
+    QTest::keyClick(middle, Qt::Key_Down);
+    QTest::keyClick(middle, Qt::Key_Down);
+    EXPECT_EQ(grid->currentRow(), 2);
+    saveScreenshot(page.get(), "list_grid_keyboard_row");
+    QTest::keyClick(middle, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].kind, "pop");
+    EXPECT_EQ(rowText(*nav.calls()[0].result, "id"), "3");
+}
+
 TEST_F(ListViewTest, PickingFromCardsAndConfirming)
 {
     Row args = Row::object();

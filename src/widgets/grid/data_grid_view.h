@@ -99,6 +99,11 @@ public:
     // The page's cell view shown at (grid row, column), if any.
     QWidget *cellWidgetAt(int gridRow, int column) const;
     QWidget *titleWidgetAt(int column) const;
+    // The keyboard's row (the arrows move it, Enter taps it; a tap moves it too), -1 when none.
+    // It is drawn once the keyboard or a tap has chosen it.
+    int currentRow() const { return m_currentShown ? m_currentRow : -1; }
+    void setCurrentGridRow(int gridRow);
+
     // The grid row at a point of this widget, -1 over the header, the summary or below the rows.
     int gridRowAt(const QPoint &pos) const;
     int columnAt(const QPoint &pos) const;
@@ -141,6 +146,7 @@ private:
     void handleDoubleClick(QTableView *view, const QPoint &pos);
     void handleLongPress(QTableView *view, const QPoint &pos, const QPoint &globalPos);
     void dropPendingTap();
+    void tapAt(int row, int col);
     void updateAll();
     int stackedLevels() const { return int(m_stacked.size()); }
     int headerHeight() const { return (stackedLevels() + 1) * m_headerRowHeight; }
@@ -191,4 +197,7 @@ private:
     // A tap waiting to see whether it becomes a double tap: the row itself (it follows the row
     // through a local sort and is dropped by a reset or a new source), never a row number.
     QPersistentModelIndex m_pendingTap;
+    int m_currentRow = -1;
+    bool m_currentShown = false; // drawn once the keyboard or a tap has chosen it
+    QMetaObject::Connection m_currentConnection;
 };
