@@ -753,6 +753,19 @@ void ListPageStateMixin::resetGridDataSource()
     }
     Rows columns(m_tableConfig->dataColumns.begin(), m_tableConfig->dataColumns.end());
     m_gridSource = new JsonListDataGridSource(std::move(columns), sharedDatas(), std::move(o), this);
+    // Widths the user dragged belong to the page, not to one reply: every reset takes them back
+    // by column name, and a drag is remembered under its column's name.
+    JsonListDataGridSource *source = m_gridSource.data();
+    for (int c = 0; c < source->columnCount(); ++c) {
+        const auto width = m_userColumnWidths.constFind(source->columnName(c));
+        if (width != m_userColumnWidths.cend() && !source->columnName(c).isEmpty())
+            source->setColumnWidth(c, *width);
+    }
+    connect(source, &JsonListDataGridSource::columnWidthChanged, this, [this, source](int c) {
+        const QString name = source->columnName(c);
+        if (const auto width = source->storedColumnWidth(c); width && !name.isEmpty())
+            m_userColumnWidths.insert(name, *width);
+    });
 
     const Row &t = total();
     for (auto it = t.begin(); it != t.end(); ++it) {

@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -395,6 +396,30 @@ TEST_F(ListViewTest, AKeyboardPicksFromTheGrid)
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].kind, "pop");
     EXPECT_EQ(rowText(*nav.calls()[0].result, "id"), "3");
+}
+
+TEST_F(ListViewTest, DraggedColumnWidthsOutliveAReset)
+{
+    auto page = open(QSize(1000, 700));
+    ASSERT_EQ(page->shownBody(), ListPage::Body::Grid);
+    DataGridView *grid = page->grid()->gridView();
+    const int col = grid->source()->columnIndexOf(QStringLiteral("customer_name"));
+    ASSERT_GE(col, 0);
+    const int before = grid->columnWidth(col);
+    QHeaderView *header = grid->partHeader(grid->partOf(col));
+    header->resizeSection(col, before + 57);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->columnWidth(col), before + 57);
+    // F5: a new reply, a new grid source.
+    const size_t asked = listBodies().size();
+    const QPointer<JsonListDataGridSource> old(grid->source());
+    QTest::keyClick(page.get(), Qt::Key_F5);
+    settle(page.get());
+    ASSERT_GT(listBodies().size(), asked);
+    grid = page->grid()->gridView();
+    ASSERT_NE(grid->source(), old.data());
+    ASSERT_EQ(grid->source()->columnIndexOf(QStringLiteral("customer_name")), col);
+    EXPECT_EQ(grid->columnWidth(col), before + 57);
 }
 
 TEST_F(ListViewTest, PickingFromCardsAndConfirming)
