@@ -8,6 +8,7 @@
 #include "widgets/controls/slidable_action.h"
 #include "widgets/form/form_util.h"
 #include "widgets/list/filter_page.h"
+#include "widgets/list/card_columns.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_date_pickers.h"
 #include "widgets/list/list_grid.h"
@@ -16,6 +17,7 @@
 #include "widgets/views/small_views.h"
 
 #include <QCoroTimer>
+#include <map>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -420,6 +422,102 @@ TEST_F(ListViewTest, DraggedColumnWidthsOutliveAReset)
     ASSERT_NE(grid->source(), old.data());
     ASSERT_EQ(grid->source()->columnIndexOf(QStringLiteral("customer_name")), col);
     EXPECT_EQ(grid->columnWidth(col), before + 57);
+}
+
+TEST(CardColumnsTest, OnlyCardsNearTheViewExistAndAppendedRowsMoveNoOtherCard)
+{
+    QScrollArea area;
+    area.resize(640, 600);
+    int built = 0;
+    // Cards of uneven height: every third has a second and third line.
+    auto *cards = new CardColumns(&area, [&built](int row) {
+        ++built;
+        auto *label = new QLabel(row % 3 == 0 ? QStringLiteral("第%1行\n备注\n更多").arg(row) : QStringLiteral("第%1行").arg(row));
+        label->setObjectName(QStringLiteral("card%1").arg(row));
+        return label;
+    });
+    cards->setColumnCount(2);
+    area.show();
+    QApplication::processEvents();
+    cards->reset(10000);
+    EXPECT_EQ(cards->rowCount(), 10000);
+    EXPECT_LT(cards->builtCount(), 80);
+    EXPECT_EQ(built, cards->builtCount());
+    for (int row : {0, 1, 5000, 9999})
+        EXPECT_GE(cards->columnOf(row), 0) << row;
+
+    // Places in a column follow each other, measured where seen.
+    const auto checkColumns = [&](const QList<int> &rows) {
+        for (int row : rows) {
+            QWidget *card = cards->cardOf(row);
+            ASSERT_TRUE(card) << row;
+            EXPECT_EQ(card->geometry(), cards->placeOf(row)) << row;
+            EXPECT_EQ(card->height(), card->sizeHint().height()) << row;
+        }
+    };
+    checkColumns(cards->builtRows());
+
+    // To the end: the first cards are gone, the last ones are there.
+    QScrollBar *bar = area.verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(cards->cardOf(0), nullptr);
+    EXPECT_LT(cards->builtCount(), 80);
+    const QList<int> atEnd = cards->builtRows();
+    ASSERT_FALSE(atEnd.isEmpty());
+    EXPECT_GE(atEnd.last(), 9990);
+    checkColumns(atEnd);
+
+    // A further page: every row keeps its column, the cards in view keep their widgets and
+    // places, and only new cards are built.
+    std::vector<int> columns;
+    for (int row = 0; row < 10000; ++row)
+        columns.push_back(cards->columnOf(row));
+    std::map<int, std::pair<QWidget *, QRect>> inView;
+    for (int row : atEnd)
+        inView[row] = {cards->cardOf(row), cards->cardOf(row)->geometry()};
+    QWidget *shown = cards->cardOf(atEnd.last());
+    built = 0;
+    cards->append(10020);
+    EXPECT_EQ(cards->rowCount(), 10020);
+    for (int row = 0; row < 10000; ++row)
+        ASSERT_EQ(cards->columnOf(row), columns[size_t(row)]) << row;
+    for (const auto &[row, card] : inView) {
+        EXPECT_EQ(cards->cardOf(row), card.first) << row;
+        EXPECT_EQ(card.first->geometry(), card.second) << row;
+    }
+    EXPECT_LE(built, 20);
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    EXPECT_TRUE(cards->cardOf(10019));
+
+    // A changed row is built again where it stands.
+    cards->rowsChanged(atEnd.last(), atEnd.last());
+    EXPECT_NE(cards->cardOf(atEnd.last()), shown);
+    EXPECT_TRUE(cards->cardOf(atEnd.last()));
+}
+
+TEST_F(ListViewTest, AnAppendedPageOfCardsBuildsOnlyWhatIsInView)
+{
+    auto page = open(QSize(480, 700));
+    ASSERT_EQ(page->shownBody(), ListPage::Body::Cards);
+    ASSERT_EQ(page->cardCount(), 40);
+    EXPECT_LT(page->builtCardCount(), 20);
+    QScrollBar *bar = page->cardsArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(waitFor([&] { return page->cardCount() == 47 && !page->state()->isLoadingMore(); }));
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->card(46));
+    EXPECT_EQ(page->card(0), nullptr);
+    EXPECT_LT(page->builtCardCount(), 20);
+    // A card scrolled back into view is built again and taps as before.
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->card(0));
+    QTest::mouseClick(page->card(0), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+    EXPECT_EQ(rowText(nav.calls()[0].args, "id"), "1");
 }
 
 TEST_F(ListViewTest, PickingFromCardsAndConfirming)
