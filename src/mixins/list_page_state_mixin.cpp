@@ -131,6 +131,7 @@ ListPageStateMixin::ListPageStateMixin(QObject *parent) : QObject(parent)
 
 ListPageStateMixin::~ListPageStateMixin()
 {
+    m_pageToken.cancel();
     m_results.cancel();
 }
 
@@ -356,6 +357,8 @@ void ListPageStateMixin::dispose()
 {
     if (m_disposed)
         return;
+    // Whatever the page still has on its way (permissions, a delete) ends as cancelled.
+    m_pageToken.cancel();
     m_results.cancel();
     extraDispose();
     m_disposed = true;
@@ -368,8 +371,9 @@ QCoro::Task<void> ListPageStateMixin::initPerms()
     if (m_ignorePerm || !hasPermApp() || !m_perms.empty())
         co_return;
     QPointer<ListPageStateMixin> self(this);
-    Row perms = co_await AppUtil::getClientAppUserPerms(permAppId());
-    if (!self)
+    const CancelToken token = m_pageToken;
+    Row perms = co_await AppUtil::getClientAppUserPerms(permAppId(), token);
+    if (!self || self->m_disposed)
         co_return;
     self->m_perms = perms.is_object() ? perms : Row::object();
     self->emitChanged();
@@ -1002,8 +1006,8 @@ QCoro::Task<void> ListPageStateMixin::detailBack()
 QCoro::Task<void> ListPageStateMixin::doDelete(Row row)
 {
     QPointer<ListPageStateMixin> self(this);
-    const QString id = rowText(row, "id");
-    return m_gate.guarded(QStringLiteral("delete:") + id, [self, row]() -> QCoro::Task<void> {
+    // One delete at a time on the page, whichever rows are asked for.
+    return m_gate.guarded(QStringLiteral("delete"), [self, row]() -> QCoro::Task<void> {
         const QString text = QStringLiteral("确定要删除[") + rowText(row, "code") + QStringLiteral("]吗？");
         const bool ok = co_await DialogUtil::showConfirmDialog(text);
         if (!ok || !self || self->m_disposed)
@@ -1011,6 +1015,7 @@ QCoro::Task<void> ListPageStateMixin::doDelete(Row row)
         auto work = [](QPointer<ListPageStateMixin> s, Row r) -> QCoro::Task<void> {
             ApiPostArgs args;
             args.data = idBody(r);
+            args.cancelToken = s->m_pageToken;
             const QString method = s->appId() + QStringLiteral(".del");
             if (s->listServer() == ListServer::Tenant)
                 co_await HttpUtil::apiPost(method, std::move(args));

@@ -353,5 +353,6 @@ private:
     quint64 m_loadSerial = 0;
     bool m_closing = false;
     bool m_disposed = false;
+    CancelToken m_pageToken; // carried by the page's own requests; cancelled when it goes
     bool m_started = false;
 };

@@ -646,6 +646,34 @@ TEST_F(ListTest, DeleteAsksWithTheCodeThenPostsAndReloads)
     EXPECT_EQ(ui.overlay.toasts().back(), "单据已审核，不能删除");
 }
 
+TEST_F(ListTest, OneDeleteAtATimeWhicheverRowsAndNoneAfterThePageWent)
+{
+    auto *state = new TestBillListPageState;
+    startAndWait(*state);
+    sandbox::Fault slow;
+    slow.delayMs = 300;
+    sandbox().setFault(sandbox::Server::Client, "test_bill.del", slow);
+    sandbox().clearRequests();
+    ui.dialogs.clear();
+    ui.dialogs.script(DialogAnswer::okay());
+    ui.dialogs.script(DialogAnswer::okay());
+    QCoro::Task<void> first = state->doDelete(state->datas()[1]);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("test_bill.del").empty(); }));
+    // Another row's delete while the first runs asks nothing and posts nothing.
+    runTask(state->doDelete(state->datas()[4]));
+    EXPECT_EQ(ui.dialogs.calls().size(), 1u);
+    // The page goes while its delete travels: the request is cancelled, nothing is shown, no
+    // reload follows.
+    state->dispose();
+    delete state;
+    runTask(std::move(first));
+    testsupport::spin(400);
+    EXPECT_EQ(sandbox().requests("test_bill.del").size(), 1u);
+    EXPECT_TRUE(listBodies().empty());
+    EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << ui.overlay.toasts().join("|").toStdString();
+    sandbox().clearFaults();
+}
+
 TEST_F(ListTest, WithoutTheRightOrWithIgnorePermThereIsNoAddOrDelete)
 {
     sandbox().setPerm("app_test_bill", Row::object({{"isadmin", false}, {"add", false}, {"del", false}}));
