@@ -213,6 +213,7 @@ void BM_AppendPageUnderLocalSort(benchmark::State &state)
     for (auto _ : state) {
         page.datas->insert(page.datas->end(), pageRows.begin(), pageRows.end());
         page.source->updateDataGridSource();
+        QApplication::processEvents(); // what the grid does after the rows came
         page.grid->render(&image);
         benchmark::DoNotOptimize(image.constBits());
     }

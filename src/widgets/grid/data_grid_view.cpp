@@ -581,8 +581,16 @@ void DataGridView::setSource(JsonListDataGridSource *source)
     if (source) {
         m_sourceConnections << connect(source, &QAbstractItemModel::modelReset, this, &DataGridView::sourceReset)
                             << connect(source, &QAbstractItemModel::rowsInserted, this, [this] {
-                                   for (GridPartView *v : m_views)
-                                       v->updateRanges();
+                                   // Once for all the runs of rows one page brings (a page merged
+                                   // into a local sort arrives in several).
+                                   if (!m_rangesQueued) {
+                                       m_rangesQueued = true;
+                                       QTimer::singleShot(0, this, [this] {
+                                           m_rangesQueued = false;
+                                           for (GridPartView *v : m_views)
+                                               v->updateRanges();
+                                       });
+                                   }
                                    scheduleCellWidgets();
                                    m_summary->update();
                                })

@@ -182,6 +182,7 @@ private:
     bool m_inRelayout = false;
     bool m_relayoutAgain = false;
     bool m_cellWidgetsPending = false;
+    bool m_rangesQueued = false;
     // Cell views by (row index, column); a null entry: the builder gave none.
     std::map<std::pair<int, int>, QPointer<QWidget>> m_cellWidgets;
     std::map<int, QPointer<QWidget>> m_titleWidgets;
