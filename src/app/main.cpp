@@ -6,6 +6,50 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace {
+
+// Keeps the event loop free until the requests under way have left, for `maxMs` at most. After
+// connecting, Qt's network thread hands a request's body over through this thread's event loop:
+// drawing the first frame in between would hold the request back until the frame is done.
+void letRequestsLeave(int maxMs)
+{
+    const QList<QNetworkReply *> replies = HttpUtil::httpClient()->findChildren<QNetworkReply *>();
+    if (replies.isEmpty())
+        return;
+    QEventLoop loop;
+    int waiting = int(replies.size());
+    auto left = [&loop, &waiting] {
+        if (--waiting == 0)
+            loop.quit();
+    };
+    for (QNetworkReply *reply : replies) {
+        if (reply->isFinished()) {
+            left();
+            continue;
+        }
+        // One of the two, whichever comes first, counts for the reply.
+        auto once = std::make_shared<bool>(false);
+        auto leftOnce = [once, left] {
+            if (!*once) {
+                *once = true;
+                left();
+            }
+        };
+        QObject::connect(reply, &QNetworkReply::requestSent, &loop, leftOnce);
+        QObject::connect(reply, &QNetworkReply::finished, &loop, leftOnce);
+    }
+    if (waiting <= 0)
+        return;
+    QTimer::singleShot(maxMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -41,9 +85,9 @@ int main(int argc, char **argv)
     // The start page's version check goes out before the window is mapped: the request and the
     // first frame then overlap instead of queueing.
     window.start();
-    // Qt starts a request from the event loop: let it leave before the window is shown and
-    // drawn for the first time.
-    QCoreApplication::processEvents();
+    // Let it leave before the window is shown and drawn for the first time; a slow network holds
+    // the window back a few milliseconds at most.
+    letRequestsLeave(15);
     window.show();
     return app.exec();
 }

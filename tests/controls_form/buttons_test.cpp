@@ -1,6 +1,6 @@
 // Buttons, tags, the pop-up menu and the row actions.
 #include "common/recording_ui.h"
-#include "controls_fixture.h"
+#include "common/widget_test.h"
 #include "utils/theme/color_util.h"
 #include "utils/list/slidable_action_desc.h"
 #include "widgets/controls/buttons.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-using ButtonsTest = ControlsTest;
+using ButtonsTest = WidgetTest;
 
 TEST_F(ButtonsTest, TagDefaultsAndOutlinedTag)
 {

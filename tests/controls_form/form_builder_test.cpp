@@ -1,5 +1,5 @@
 // The form builder: controls by type, the text field's settings, validation, page controls.
-#include "controls_fixture.h"
+#include "common/widget_test.h"
 #include "utils/form/input_formatters.h"
 #include "utils/text/validator_util.h"
 #include "widgets/controls/control_support.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-using FormBuilderTest = ControlsTest;
+using FormBuilderTest = WidgetTest;
 
 FormFieldModel typed(const QString &type)
 {

@@ -1,6 +1,6 @@
 // The controls side by side at the three window widths in the light and the dark theme, saved
 // as PNG files under test-output for a person to look at.
-#include "controls_fixture.h"
+#include "common/widget_test.h"
 #include "utils/form/input_formatters.h"
 #include "utils/text/validator_util.h"
 #include "widgets/controls/buttons.h"
@@ -21,47 +21,9 @@
 
 namespace {
 
-QWidget *section(const QString &title, QWidget *body)
-{
-    auto *box = new QFrame;
-    box->setObjectName(QStringLiteral("gallerySection"));
-    auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(12, 10, 12, 12);
-    col->setSpacing(8);
-    auto *t = new QLabel(title);
-    QFont f = t->font();
-    f.setPixelSize(15);
-    f.setWeight(QFont::DemiBold);
-    t->setFont(f);
-    col->addWidget(t);
-    col->addWidget(body);
-    box->setStyleSheet(QStringLiteral("#gallerySection{background:%1;border:1px solid %2;border-radius:8px;}")
-                           .arg(ctl::css(ctl::cardColor()), ctl::css(ctl::borderColor())));
-    return box;
-}
-
-QWidget *column(std::initializer_list<QWidget *> widgets, int spacing = 8)
-{
-    auto *w = new QWidget;
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(spacing);
-    for (QWidget *c : widgets)
-        col->addWidget(c);
-    return w;
-}
-
-QWidget *row(std::initializer_list<QWidget *> widgets, int spacing = 8)
-{
-    auto *w = new QWidget;
-    auto *r = new QHBoxLayout(w);
-    r->setContentsMargins(0, 0, 0, 0);
-    r->setSpacing(spacing);
-    for (QWidget *c : widgets)
-        r->addWidget(c);
-    r->addStretch(1);
-    return w;
-}
+using uitest::gallery::column;
+using uitest::gallery::row;
+using uitest::gallery::section;
 
 struct Gallery {
     QWidget *page = nullptr;
@@ -79,15 +41,7 @@ struct Gallery {
 
 void buildGallery(Gallery &g, int width)
 {
-    g.page = new QWidget;
-    g.page->setObjectName(QStringLiteral("galleryPage"));
-    g.page->setAutoFillBackground(true);
-    QPalette pal = g.page->palette();
-    pal.setColor(QPalette::Window, ctl::backgroundColor());
-    g.page->setPalette(pal);
-    auto *grid = new QGridLayout(g.page);
-    grid->setContentsMargins(16, 16, 16, 16);
-    grid->setSpacing(12);
+    QGridLayout *grid = uitest::gallery::page(g.page, 12);
 
     // Search bars.
     CommonInputBarOptions goods;
@@ -242,38 +196,27 @@ void buildGallery(Gallery &g, int width)
     auto *footer = WidgetUtil::listBottomBar(new QLabel(QStringLiteral("共 36 条记录    数量: 120    金额: 15,860.00")));
     auto *rows = column({g.slidable, footer}, 0);
 
-    const int columns = width >= 1200 ? 3 : width >= 720 ? 2 : 1;
-    QList<QWidget *> sections = {section(QStringLiteral("搜索栏与输入框"), bars), section(QStringLiteral("表单"), g.form),
-                                 section(QStringLiteral("字段行与数量"), fields), section(QStringLiteral("按钮与标签"), buttons),
-                                 section(QStringLiteral("列表行操作"), rows)};
-    for (int i = 0; i < sections.size(); ++i)
-        grid->addWidget(sections[i], i / columns, i % columns, Qt::AlignTop);
-    for (int c = 0; c < columns; ++c)
-        grid->setColumnStretch(c, 1);
+    uitest::gallery::arrange(grid,
+                             {section(QStringLiteral("搜索栏与输入框"), bars), section(QStringLiteral("表单"), g.form),
+                              section(QStringLiteral("字段行与数量"), fields), section(QStringLiteral("按钮与标签"), buttons),
+                              section(QStringLiteral("列表行操作"), rows)},
+                             width);
 }
 
-class GalleryTest : public ControlsTest, public ::testing::WithParamInterface<std::tuple<int, bool>>
+class GalleryTest : public WidgetTest, public ::testing::WithParamInterface<std::tuple<int, bool>>
 {
 };
 
 TEST_P(GalleryTest, ControlsAtEachWidthAndTheme)
 {
     const auto [width, dark] = GetParam();
-    ThemeWidgets::install();
-    testsupport::runTask(ThemeUtil::changeTheme(QStringLiteral("default"), dark));
+    uitest::gallery::ThemeScope theme(dark);
     ASSERT_EQ(ThemeUtil::isDarkMode(), dark);
 
     Gallery g;
     buildGallery(g, width);
-    g.page->resize(width, 400);
-    g.page->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(g.page));
-    g.page->resize(width, g.page->heightForWidth(width) > 0 ? g.page->heightForWidth(width) : g.page->sizeHint().height());
-    // The pointer rests on an empty spot, so no control shows its hover look.
-    QTest::mouseMove(g.page, QPoint(width - 4, g.page->height() - 4));
-    QApplication::processEvents();
-    const QString tag = QStringLiteral("%1_%2").arg(width).arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-    const QString path = testsupport::saveScreenshot(g.page, QStringLiteral("controls_gallery_") + tag);
+    const QString tag = uitest::gallery::tag(width, dark);
+    const QString path = uitest::gallery::grabAtWidth(g.page, width, QStringLiteral("controls_gallery_") + tag);
     const QImage shot(path);
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.width(), width * shot.devicePixelRatio());
@@ -298,7 +241,6 @@ TEST_P(GalleryTest, ControlsAtEachWidthAndTheme)
         testsupport::runTask(std::move(task));
     }
     delete g.page;
-    testsupport::runTask(ThemeUtil::changeTheme(QStringLiteral("default"), false));
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, GalleryTest,

@@ -1,6 +1,6 @@
 // The search and input bars: what they submit, when (the auto-submit delay and Enter), and the
 // search modes.
-#include "controls_fixture.h"
+#include "common/widget_test.h"
 #include "widgets/controls/common_input_bar.h"
 #include "utils/session/option_util.h"
 #include "widgets/controls/popup_menu_button_ex.h"
@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kDelay = 120; // a short auto-submit delay keeps the tests quick
 
-class InputBarTest : public ControlsTest
+class InputBarTest : public WidgetTest
 {
 protected:
     CommonInputBar *makeBar(QList<MenuItemType> modes = {}, QString hint = QStringLiteral("搜索"))
@@ -163,7 +163,7 @@ TEST(MenuItemTypes, TheTwoGoodsModeLists)
 
 // ---------------------------------------------------------------- CommonInput
 
-class CommonInputTest : public ControlsTest
+class CommonInputTest : public WidgetTest
 {
 protected:
     CommonInput *makeInput(CommonInputOptions o)

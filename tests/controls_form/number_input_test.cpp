@@ -1,6 +1,6 @@
 // The integer stepper of the goods entry panel.
 #include "common/recording_ui.h"
-#include "controls_fixture.h"
+#include "common/widget_test.h"
 #include "utils/text/number_stepper.h"
 #include "widgets/controls/number_input.h"
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-class NumberInputTest : public ControlsTest
+class NumberInputTest : public WidgetTest
 {
 protected:
     NumberInput *make(int quantity)

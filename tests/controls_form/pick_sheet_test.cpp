@@ -1,5 +1,5 @@
 // The pick sheet and the labelled field row.
-#include "controls_fixture.h"
+#include "common/widget_test.h"
 #include "widgets/controls/field_text_field.h"
 #include "widgets/controls/pick_sheet.h"
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-class PickSheetTest : public ControlsTest
+class PickSheetTest : public WidgetTest
 {
 protected:
     static PickSheetDialog *openSheet()

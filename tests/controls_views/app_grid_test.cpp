@@ -1,6 +1,6 @@
 // The app tile grid, the dots of carousels and the page carousel, driven with the mouse and keys.
 #include "common/recording_navigator.h"
-#include "views_fixture.h"
+#include "common/widget_test.h"
 #include "widgets/views/app_grid.h"
 #include "widgets/views/view_style.h"
 
@@ -28,7 +28,7 @@ AppItemsGridOptions flat(int columns = 3)
 
 } // namespace
 
-class AppGridTest : public ViewsTest
+class AppGridTest : public WidgetTest
 {
 protected:
     AppItemsGridCard *grid(const QList<AppItem> &items, AppItemsGridOptions options = flat())
@@ -142,14 +142,14 @@ TEST_F(AppGridTest, TapRunsTheItemsActionElseTheGridsElseOpensTheRoute)
     auto *plain = grid({routed, bare});
     show();
 
-    viewstest::click(withGridTap->tiles()[0]);
-    viewstest::click(withGridTap->tiles()[1]);
+    uitest::click(withGridTap->tiles()[0]);
+    uitest::click(withGridTap->tiles()[1]);
     EXPECT_EQ(itemTaps, 1);
     EXPECT_EQ(gridTaps, QList<QString>{QStringLiteral("商品")});
     EXPECT_TRUE(nav.calls().empty());
 
-    viewstest::click(plain->tiles()[0]);
-    viewstest::click(plain->tiles()[1]);
+    uitest::click(plain->tiles()[0]);
+    uitest::click(plain->tiles()[1]);
     ASSERT_EQ(nav.calls().size(), 2u);
     EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/client_goods_list"));
     EXPECT_EQ(nav.calls()[0].args, Row::parse(R"({"mode": 2})"));

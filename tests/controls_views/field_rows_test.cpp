@@ -1,14 +1,14 @@
 // Label-value rows, the caption line, the checkbox with a label, tiles, grouped tile lists and the
 // fitted text, driven with the mouse and keys.
 #include "utils/theme/color_util.h"
-#include "views_fixture.h"
+#include "common/widget_test.h"
 #include "widgets/views/auto_size_text.h"
 #include "widgets/views/field_rows.h"
 #include "widgets/views/view_style.h"
 
 #include <QScrollArea>
 
-class FieldRowsTest : public ViewsTest
+class FieldRowsTest : public WidgetTest
 {
 };
 
@@ -98,8 +98,8 @@ TEST_F(FieldRowsTest, LongValuesEndAsTheOverflowSays)
     EXPECT_EQ(fade->valuePart()->overflow(), TextOverflowMode::Fade);
     EXPECT_EQ(fadeScroll->valuePart()->overflow(), TextOverflowMode::Fade);
     // The end of a faded value runs out to the background.
-    const QColor end = viewstest::colorAt(fade, QPoint(fade->width() - 1, fade->height() / 2));
-    EXPECT_EQ(end, viewstest::colorAt(window, QPoint(1, 1)));
+    const QColor end = uitest::colorAt(fade, QPoint(fade->width() - 1, fade->height() / 2));
+    EXPECT_EQ(end, uitest::colorAt(window, QPoint(1, 1)));
 }
 
 TEST_F(FieldRowsTest, CaptionLineHasEqualLinesAroundTheText)
@@ -133,9 +133,9 @@ TEST_F(FieldRowsTest, CheckboxTogglesOnATapAnywhereUnlessReadOnly)
     show();
     EXPECT_EQ(box->box()->size(), QSize(22, 22));
 
-    viewstest::click(box->labelWidget());
+    uitest::click(box->labelWidget());
     EXPECT_TRUE(box->value());
-    viewstest::click(box->box());
+    uitest::click(box->box());
     EXPECT_FALSE(box->value());
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
@@ -146,14 +146,14 @@ TEST_F(FieldRowsTest, CheckboxTogglesOnATapAnywhereUnlessReadOnly)
     EXPECT_FALSE(box->value());
     EXPECT_EQ(reported.size(), 3);
 
-    viewstest::click(readOnly->labelWidget());
-    viewstest::click(readOnly->box());
+    uitest::click(readOnly->labelWidget());
+    uitest::click(readOnly->box());
     EXPECT_TRUE(readOnly->value());
     EXPECT_FALSE(readOnly->labelWidget()->isEnabled());
     EXPECT_EQ(reported.size(), 3);
 
     ASSERT_NE(qobject_cast<AutoSizeText *>(autoSized->labelWidget()), nullptr);
-    viewstest::click(autoSized);
+    uitest::click(autoSized);
     EXPECT_TRUE(autoSized->value());
 }
 
@@ -178,8 +178,8 @@ TEST_F(FieldRowsTest, TilesShowAChevronOnlyWhenTheyCanBeTapped)
     // The value takes the rest of the line and ends at the chevron.
     EXPECT_LT(tap->valueWidget()->geometry().right(), tap->chevron()->geometry().left());
     EXPECT_GT(tap->valueWidget()->width(), tap->width() / 3);
-    viewstest::click(tap->valueWidget());
-    viewstest::click(plain);
+    uitest::click(tap->valueWidget());
+    uitest::click(plain);
     EXPECT_EQ(taps, 1);
     tap->setFocus();
     QTest::keyClick(tap, Qt::Key_Return);
@@ -218,9 +218,9 @@ TEST_F(FieldRowsTest, GroupedListShowsChevronsTrailingViewsAndTaps)
     // 10 pixels from the sides.
     EXPECT_EQ(page->cards()[0]->mapTo(page, QPoint(0, 0)).x(), 10);
 
-    viewstest::click(page->rows()[0]);
-    viewstest::click(page->rows()[1]);
-    viewstest::click(page->rows()[3]);
+    uitest::click(page->rows()[0]);
+    uitest::click(page->rows()[1]);
+    uitest::click(page->rows()[3]);
     EXPECT_EQ(tapped, (QList<QString>{QStringLiteral("关于"), QStringLiteral("版本")}));
 }
 
@@ -246,7 +246,7 @@ TEST_F(FieldRowsTest, TileCardFromAppItemsAndTwoPairRow)
     EXPECT_EQ(first->valueWidget()->text(), QStringLiteral("3家"));
     EXPECT_EQ(second->chevron(), nullptr);
     EXPECT_EQ(card->findChildren<QWidget *>(QStringLiteral("rowDivider")).size(), 1);
-    viewstest::click(first);
+    uitest::click(first);
     EXPECT_EQ(taps, 1);
 
     auto *a = pairs->findChild<OverflowText *>(QStringLiteral("firstPair"));

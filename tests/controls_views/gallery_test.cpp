@@ -7,7 +7,7 @@
 #include "pages/web/web_page.h"
 #include "utils/theme/color_util.h"
 #include "utils/theme/icon_util.h"
-#include "views_fixture.h"
+#include "common/widget_test.h"
 #include "widgets/controls/buttons.h"
 #include "widgets/views/app_grid.h"
 #include "widgets/views/bill_footer_view.h"
@@ -22,51 +22,12 @@
 
 namespace {
 
-QWidget *section(const QString &title, QWidget *body)
-{
-    auto *box = new QFrame;
-    box->setObjectName(QStringLiteral("gallerySection"));
-    auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(12, 10, 12, 12);
-    col->setSpacing(8);
-    auto *t = new QLabel(title);
-    t->setFont(views::font(15, QFont::DemiBold));
-    col->addWidget(t);
-    col->addWidget(body);
-    const QColor card = ThemeUtil::currentThemeData().cardColor;
-    const QColor border = ColorUtil::borderColor();
-    box->setStyleSheet(QStringLiteral("#gallerySection{background:rgba(%1,%2,%3,255);border:1px solid rgba(%4,%5,%6,%7);border-radius:8px;}")
-                           .arg(card.red())
-                           .arg(card.green())
-                           .arg(card.blue())
-                           .arg(border.red())
-                           .arg(border.green())
-                           .arg(border.blue())
-                           .arg(border.alpha()));
-    return box;
-}
-
-QWidget *column(std::initializer_list<QWidget *> widgets, int spacing = 8)
-{
-    auto *w = new QWidget;
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(spacing);
-    for (QWidget *c : widgets)
-        col->addWidget(c);
-    return w;
-}
+using uitest::gallery::column;
+using uitest::gallery::section;
 
 QWidget *row(std::initializer_list<QWidget *> widgets, int spacing = 8)
 {
-    auto *w = new QWidget;
-    auto *r = new QHBoxLayout(w);
-    r->setContentsMargins(0, 0, 0, 0);
-    r->setSpacing(spacing);
-    for (QWidget *c : widgets)
-        r->addWidget(c, 0, Qt::AlignTop);
-    r->addStretch(1);
-    return w;
+    return uitest::gallery::row(widgets, spacing, Qt::AlignTop);
 }
 
 QImage photo(int w, int h, QColor a, QColor b)
@@ -95,13 +56,8 @@ AppItem app(const QString &name, const QString &icon, const QString &bk, const Q
 
 QWidget *buildGallery(int width)
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("galleryPage"));
-    page->setAutoFillBackground(true);
-    auto *grid = new QGridLayout(page);
-    grid->setContentsMargins(16, 16, 16, 16);
-    grid->setHorizontalSpacing(16);
-    grid->setVerticalSpacing(16);
+    QWidget *page = nullptr;
+    QGridLayout *grid = uitest::gallery::page(page, 16);
 
     // App tiles and a carousel.
     const QList<AppItem> apps = {
@@ -236,23 +192,11 @@ QWidget *buildGallery(int width)
         section(QStringLiteral("分组列表与图块"), lists),
         section(QStringLiteral("标志与空数据"), brand),
     };
-    const int columns = width >= 1200 ? 3 : width >= 720 ? 2 : 1;
-    for (int i = 0; i < sections.size(); ++i)
-        grid->addWidget(sections[i], i / columns, i % columns, Qt::AlignTop);
-    for (int c = 0; c < columns; ++c)
-        grid->setColumnStretch(c, 1);
+    uitest::gallery::arrange(grid, sections, width);
     return page;
 }
 
-QString grabPage(QWidget *page, int width, int height, const QString &name)
-{
-    page->resize(width, height);
-    page->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(page));
-    QApplication::processEvents();
-    QTest::qWait(20);
-    return testsupport::saveScreenshot(page, name);
-}
+using uitest::gallery::grab;
 
 } // namespace
 
@@ -263,17 +207,12 @@ class ViewsGalleryTest : public ::testing::Test, public ::testing::WithParamInte
 TEST_P(ViewsGalleryTest, ViewsAndPagesAtEachWidthAndTheme)
 {
     const auto [width, dark] = GetParam();
-    ThemeWidgets::install();
-    testsupport::runTask(ThemeUtil::changeTheme(QStringLiteral("default"), dark));
+    uitest::gallery::ThemeScope theme(dark);
     ASSERT_EQ(ThemeUtil::isDarkMode(), dark);
-    const QString tag = QStringLiteral("%1_%2").arg(width).arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    const QString tag = uitest::gallery::tag(width, dark);
 
     QWidget *gallery = buildGallery(width);
-    gallery->resize(width, 400);
-    gallery->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(gallery));
-    const int h = gallery->heightForWidth(width) > 0 ? gallery->heightForWidth(width) : gallery->sizeHint().height();
-    const QString path = grabPage(gallery, width, h, QStringLiteral("views_gallery_") + tag);
+    const QString path = uitest::gallery::grabAtWidth(gallery, width, QStringLiteral("views_gallery_") + tag);
     const QImage shot(path);
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.width(), int(width * shot.devicePixelRatio()));
@@ -292,7 +231,7 @@ TEST_P(ViewsGalleryTest, ViewsAndPagesAtEachWidthAndTheme)
                        "## 绑定\n\n点击右上角的**加号**申请绑定新的账套，管理员审核后即可使用。\n\n> 演示数据仅用于测试。\n";
         md.setRoute(QStringLiteral("/markdown"), args);
         md.onReady();
-        grabPage(&md, width, pageHeight, QStringLiteral("views_page_markdown_") + tag);
+        grab(&md, width, pageHeight, QStringLiteral("views_page_markdown_") + tag);
         EXPECT_TRUE(md.browser()->isVisible());
     }
     {
@@ -301,24 +240,23 @@ TEST_P(ViewsGalleryTest, ViewsAndPagesAtEachWidthAndTheme)
         args["title"] = "使用教程";
         web.setRoute(QStringLiteral("/web"), args);
         web.onReady();
-        grabPage(&web, width, pageHeight, QStringLiteral("views_page_web_") + tag);
+        grab(&web, width, pageHeight, QStringLiteral("views_page_web_") + tag);
     }
     {
         QrcodePage qr(QStringLiteral("申请绑定帐套"), QStringLiteral(R"({"account_code":"LY000001","bind_token":"123123","bind_user_code":"0201"})"),
                       QStringLiteral("岚曜服饰总部"), QStringLiteral("LY000001"), QStringLiteral("在绑定帐套页面扫码申请"));
-        grabPage(&qr, width, 620, QStringLiteral("views_page_qrcode_") + tag);
+        grab(&qr, width, 620, QStringLiteral("views_page_qrcode_") + tag);
     }
     {
         ScannerPage scanner;
-        grabPage(&scanner, width, pageHeight, QStringLiteral("views_page_scanner_") + tag);
+        grab(&scanner, width, pageHeight, QStringLiteral("views_page_scanner_") + tag);
     }
     {
         ImagePreviewPage::Values values;
         values.image = photo(800, 500, QColor(0x42, 0xa5, 0xf5), QColor(0x8e, 0x24, 0xaa));
         ImagePreviewPage preview(values);
-        grabPage(&preview, width, pageHeight, QStringLiteral("views_page_image_preview_") + tag);
+        grab(&preview, width, pageHeight, QStringLiteral("views_page_image_preview_") + tag);
     }
-    testsupport::runTask(ThemeUtil::changeTheme(QStringLiteral("default"), false));
 }
 
 INSTANTIATE_TEST_SUITE_P(WidthsAndThemes, ViewsGalleryTest,

@@ -13,7 +13,7 @@
 #include "utils/http/app_error.h"
 #include "utils/messages/message_util.h"
 #include "utils/platform/wakelock.h"
-#include "views_fixture.h"
+#include "common/widget_test.h"
 #include "widgets/views/app_grid.h"
 #include "widgets/views/progress_views.h"
 #include "widgets/views/qr_code_view.h"
@@ -28,7 +28,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
-using viewstest::waitUntil;
+using uitest::waitUntil;
 
 namespace {
 
@@ -107,7 +107,7 @@ TEST_F(MarkdownPageTest, FetchesTheDocumentAndTheRefreshDoesNotFetchItAgain)
     EXPECT_FALSE(page->browser()->openExternalLinks());
     EXPECT_EQ(docGets("privacy_policy.md"), 1u);
 
-    viewstest::click(page->refreshButton());
+    uitest::click(page->refreshButton());
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
     EXPECT_EQ(docGets("privacy_policy.md"), 1u);
     EXPECT_FALSE(page->progressLine()->isVisible());
@@ -160,7 +160,7 @@ TEST_F(MarkdownPageTest, AFailedFirstLoadShowsItsTextAndATapLoadsAgain)
     // The first load tells its failure in the body only.
     EXPECT_TRUE(ui.overlay.toasts().isEmpty());
 
-    viewstest::click(page->errorLabel());
+    uitest::click(page->errorLabel());
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
     EXPECT_EQ(page->loadState(), MarkdownPage::LoadState::Done);
     EXPECT_TRUE(page->browser()->toPlainText().contains(QStringLiteral("账套管理使用说明")));
@@ -173,7 +173,7 @@ TEST_F(MarkdownPageTest, AFailedRefreshShowsAToastAndTheFailureInTheBody)
     open(args(QStringLiteral("帮助"), QString(), HttpUtil::fullHttpUrl(QStringLiteral("docs/no_such_help.md"))));
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
     ASSERT_EQ(page->loadState(), MarkdownPage::LoadState::Failed);
-    viewstest::click(page->refreshButton());
+    uitest::click(page->refreshButton());
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
     EXPECT_EQ(page->loadState(), MarkdownPage::LoadState::Failed);
     EXPECT_EQ(ui.overlay.toasts(), QStringList{MessageUtil::errorString(AppError::httpStatus(404))});
@@ -202,14 +202,14 @@ TEST_F(MarkdownPageTest, TheDocumentNeverReadsLocalFiles)
     EXPECT_FALSE(b->loadResource(QTextDocument::HtmlResource, QUrl(QStringLiteral("/etc/hostname"))).isValid());
 }
 
-class SmallPagesTest : public ViewsTest
+class SmallPagesTest : public WidgetTest
 {
 protected:
     void TearDown() override
     {
         Wakelock::disable();
         ImageUtil::clearPicked();
-        ViewsTest::TearDown();
+        WidgetTest::TearDown();
     }
 };
 
@@ -230,7 +230,7 @@ TEST_F(SmallPagesTest, WebPageSaysThePlatformHasNoWebViewAndBackClosesIt)
     EXPECT_EQ(web->url(), QStringLiteral("docs/help.html"));
     EXPECT_TRUE(web->isSaas());
     EXPECT_EQ(web->messageLabel()->text(), QStringLiteral("不支持当前平台"));
-    viewstest::click(web->refreshButton());
+    uitest::click(web->refreshButton());
     EXPECT_EQ(app.currentPage(), web);
     testsupport::runTask(app.handleBack());
     EXPECT_EQ(app.depth(), 1);
@@ -298,8 +298,8 @@ TEST_F(SmallPagesTest, QrCodePageShowsTheCodeWithItsCaptions)
     EXPECT_TRUE(named.qrView()->isDark(0, 0));
     EXPECT_FALSE(named.qrView()->isDark(1, 1));
     EXPECT_TRUE(named.qrView()->isDark(3, 3));
-    EXPECT_EQ(viewstest::colorAt(named.qrView(), QPoint(3, 3)), QColor(Qt::white));
-    EXPECT_EQ(viewstest::colorAt(named.qrView(), QPoint(12, 12)), QColor(Qt::black));
+    EXPECT_EQ(uitest::colorAt(named.qrView(), QPoint(3, 3)), QColor(Qt::white));
+    EXPECT_EQ(uitest::colorAt(named.qrView(), QPoint(12, 12)), QColor(Qt::black));
 }
 
 class ImagePreviewTest : public SandboxTest
@@ -322,7 +322,7 @@ protected:
         const QString path = dir.path() + QLatin1Char('/') + name;
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(viewstest::pngOf(40, 30, color));
+        f.write(uitest::pngOf(40, 30, color));
         f.close();
         const Row reply = testsupport::runTask(HttpUtil::uploadFile(path, QStringLiteral("预览"), saas));
         return QUrl(rowText(reply, "web_url")).path();
@@ -359,7 +359,7 @@ TEST_F(ImagePreviewTest, OneServerPictureFromTheAccountSetOrTheTenantServer)
         ASSERT_NE(p->singleView(), nullptr);
         EXPECT_EQ(p->singleView()->source().location, clientUrl() + onClient);
         ASSERT_TRUE(waitUntil([&] { return p->singleView()->state() == ZoomImageView::State::Loaded; }));
-        EXPECT_EQ(viewstest::colorAt(p->singleView(), p->singleView()->rect().center()), QColor(Qt::red));
+        EXPECT_EQ(uitest::colorAt(p->singleView(), p->singleView()->rect().center()), QColor(Qt::red));
     }
     {
         MyApp app;
@@ -371,7 +371,7 @@ TEST_F(ImagePreviewTest, OneServerPictureFromTheAccountSetOrTheTenantServer)
         EXPECT_EQ(p->title(), QStringLiteral("门店照片"));
         EXPECT_EQ(p->singleView()->source().location, tenantUrl() + onTenant.mid(1));
         ASSERT_TRUE(waitUntil([&] { return p->singleView()->state() == ZoomImageView::State::Loaded; }));
-        EXPECT_EQ(viewstest::colorAt(p->singleView(), p->singleView()->rect().center()), QColor(Qt::blue));
+        EXPECT_EQ(uitest::colorAt(p->singleView(), p->singleView()->rect().center()), QColor(Qt::blue));
     }
 }
 
@@ -384,7 +384,7 @@ TEST_F(ImagePreviewTest, SeveralPicturesArePagedAndZoomedAndPanned)
     {
         QFile f(local);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(viewstest::pngOf(40, 30, Qt::yellow));
+        f.write(uitest::pngOf(40, 30, Qt::yellow));
     }
     ImageUtil::markPicked(local);
     MyApp app;
@@ -430,7 +430,7 @@ TEST_F(ImagePreviewTest, SeveralPicturesArePagedAndZoomedAndPanned)
     EXPECT_EQ(pager->pagination()->current(), 2);
     ASSERT_TRUE(waitUntil([&] { return view(1)->state() == ZoomImageView::State::Loaded && view(2)->state() == ZoomImageView::State::Loaded; }));
     EXPECT_EQ(view(2)->source().kind, ImageSource::Kind::File);
-    EXPECT_EQ(viewstest::colorAt(view(2), view(2)->rect().center()), QColor(Qt::yellow));
+    EXPECT_EQ(uitest::colorAt(view(2), view(2)->rect().center()), QColor(Qt::yellow));
     EXPECT_EQ(view(1)->source().location, clientUrl() + a2);
 }
 

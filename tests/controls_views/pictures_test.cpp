@@ -6,12 +6,14 @@
 #include "utils/session/app_util.h"
 #include "utils/image/image_cache.h"
 #include "utils/image/image_util.h"
-#include "views_fixture.h"
+#include "common/widget_test.h"
 #include "widgets/views/picture_views.h"
+#include "widgets/viewtree/parse_widget.h"
+#include "widgets/viewtree/vt_widgets.h"
 
 #include <QTemporaryDir>
 
-using viewstest::waitUntil;
+using uitest::waitUntil;
 
 class PictureTest : public SandboxTest
 {
@@ -38,7 +40,7 @@ protected:
         const QString path = dir.path() + QLatin1Char('/') + name;
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(viewstest::pngOf(w, h, color));
+        f.write(uitest::pngOf(w, h, color));
         f.close();
         const Row reply = testsupport::runTask(HttpUtil::uploadFile(path, QStringLiteral("测试"), true));
         return rowText(reply, "web_url");
@@ -81,10 +83,10 @@ TEST_F(PictureTest, ServerPictureIsScaledDownIntoTheBoxAndFailuresShowErr)
     }));
     EXPECT_EQ(bigBox->size(), QSize(64, 64));
     // 200 x 100 fits as 64 x 32 in the middle; 20 x 10 stays 20 x 10.
-    EXPECT_EQ(viewstest::colorAt(bigBox, QPoint(32, 32)), QColor(Qt::red));
-    EXPECT_NE(viewstest::colorAt(bigBox, QPoint(32, 10)), QColor(Qt::red));
-    EXPECT_EQ(viewstest::colorAt(smallBox, QPoint(32, 32)), QColor(Qt::blue));
-    EXPECT_NE(viewstest::colorAt(smallBox, QPoint(32, 24)), QColor(Qt::blue));
+    EXPECT_EQ(uitest::colorAt(bigBox, QPoint(32, 32)), QColor(Qt::red));
+    EXPECT_NE(uitest::colorAt(bigBox, QPoint(32, 10)), QColor(Qt::red));
+    EXPECT_EQ(uitest::colorAt(smallBox, QPoint(32, 32)), QColor(Qt::blue));
+    EXPECT_NE(uitest::colorAt(smallBox, QPoint(32, 24)), QColor(Qt::blue));
     ASSERT_NE(missing->errorView(), nullptr);
     EXPECT_EQ(static_cast<QLabel *>(missing->errorView())->text(), QStringLiteral("ERR"));
     EXPECT_EQ(missing->errorView()->size(), QSize(50, 40));
@@ -125,7 +127,7 @@ TEST_F(PictureTest, AvatarPicksItsPictureByAddressKind)
     {
         QFile f(picked);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(viewstest::pngOf(10, 10, Qt::blue));
+        f.write(uitest::pngOf(10, 10, Qt::blue));
     }
     ImageUtil::markPicked(picked);
     auto *fallback = new QLabel(QStringLiteral("默认"));
@@ -168,8 +170,46 @@ TEST_F(PictureTest, AvatarPicksItsPictureByAddressKind)
     }
     // The relative address is the tenant server's.
     EXPECT_EQ(qobject_cast<PictureBox *>(avatars[0])->source().location, absolute);
-    EXPECT_EQ(viewstest::colorAt(avatars[2], QPoint(20, 20)), QColor(Qt::blue));
+    EXPECT_EQ(uitest::colorAt(avatars[2], QPoint(20, 20)), QColor(Qt::blue));
     EXPECT_EQ(withDefault, fallback);
+}
+
+// The view tree's pictures go through the same loader and the same address rule as the views'.
+TEST_F(PictureTest, ViewTreePicturesFollowTheSameAddressRule)
+{
+    signInAndSelect();
+    const QString absolute = upload(10, 10, Qt::red, QStringLiteral("tree.png"));
+    const QString picked = dir.path() + QStringLiteral("/picked.png");
+    const QString notPicked = dir.path() + QStringLiteral("/not_picked.png");
+    for (const QString &path : {picked, notPicked}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(uitest::pngOf(10, 10, Qt::blue));
+    }
+    ImageUtil::markPicked(picked);
+    auto image = [](const QString &address) {
+        Row tree = Row::object();
+        tree["widget"] = "Image";
+        tree["imageUrl"] = address.toStdString();
+        tree["width"] = 10;
+        tree["height"] = 10;
+        return static_cast<viewtree::ImageView *>(viewtree::parseWidget(tree, {}));
+    };
+    auto *server = image(absolute);
+    auto *file = image(picked);
+    auto *stranger = image(notPicked);
+    for (QWidget *w : {static_cast<QWidget *>(server), static_cast<QWidget *>(file), static_cast<QWidget *>(stranger)})
+        layout->addWidget(w);
+    show();
+    ASSERT_TRUE(waitUntil([&] { return server->loaded() && file->loaded(); }));
+    EXPECT_EQ(uitest::colorAt(server, QPoint(5, 5)), QColor(Qt::red));
+    EXPECT_EQ(uitest::colorAt(file, QPoint(5, 5)), QColor(Qt::blue));
+    // A path the user did not pick names a picture on the account-set server: it is asked of the
+    // server, never read from this computer.
+    ASSERT_TRUE(waitUntil([&] { return getsOf(notPicked.mid(1).toStdString()) == 1; }));
+    QTest::qWait(50);
+    EXPECT_FALSE(stranger->loaded());
+    EXPECT_NE(uitest::colorAt(stranger, QPoint(5, 5)), QColor(Qt::blue));
 }
 
 TEST_F(PictureTest, GoodsThumbnailPreviewsItsPictureAndOpensTheGoods)
@@ -189,13 +229,13 @@ TEST_F(PictureTest, GoodsThumbnailPreviewsItsPictureAndOpensTheGoods)
     EXPECT_EQ(box(noPicture)->source(), ImageUtil::defaultImage());
     EXPECT_EQ(box(both)->source().location, clientUrl() + QStringLiteral("/files/1/t.png"));
 
-    viewstest::click(box(noPicture));
-    viewstest::click(box(nothing));
+    uitest::click(box(noPicture));
+    uitest::click(box(nothing));
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/client_goods_overview_page"));
     EXPECT_EQ(nav.calls()[0].args, Row::parse(R"({"id": "g1"})"));
 
-    viewstest::click(box(both), QPoint(32, 8));
+    uitest::click(box(both), QPoint(32, 8));
     ASSERT_EQ(nav.calls().size(), 2u);
     EXPECT_EQ(nav.calls()[1].route, QStringLiteral("/image_preview"));
     EXPECT_EQ(rowText(nav.calls()[1].args, "url"), clientUrl() + QStringLiteral("/files/1/t.png"));
@@ -205,14 +245,14 @@ TEST_F(PictureTest, GoodsThumbnailPreviewsItsPictureAndOpensTheGoods)
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->geometry().bottom(), 63);
     EXPECT_EQ(strip->width(), 64);
-    EXPECT_EQ(viewstest::colorAt(strip, QPoint(1, 1)).alpha(), 255);
-    viewstest::click(strip);
+    EXPECT_EQ(uitest::colorAt(strip, QPoint(1, 1)).alpha(), 255);
+    uitest::click(strip);
     ASSERT_EQ(nav.calls().size(), 3u);
     EXPECT_EQ(nav.calls()[2].route, QStringLiteral("/client_goods_overview_page"));
 
     // The report-first interface opens the goods report instead.
     AppUtil::accountBindInfo = Row::parse(R"({"mobile_ui_list": [{"id": "report", "name": "报表"}]})");
-    viewstest::click(strip);
+    uitest::click(strip);
     ASSERT_EQ(nav.calls().size(), 4u);
     EXPECT_EQ(nav.calls()[3].route, QStringLiteral("/client_rpt_goods_detail_page"));
     EXPECT_EQ(nav.calls()[3].args, Row::parse(R"({"id": "g2"})"));
@@ -240,9 +280,9 @@ TEST_F(PictureTest, AvatarImageTapRunsItsActionOrPreviews)
     layout->addWidget(b);
     layout->addWidget(c);
     show();
-    viewstest::click(a);
-    viewstest::click(b);
-    viewstest::click(c);
+    uitest::click(a);
+    uitest::click(b);
+    uitest::click(c);
     EXPECT_EQ(taps, 1);
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/image_preview"));

@@ -1,7 +1,7 @@
 // The fold panel, index badge, corner ribbon, overlay page, empty placeholder, logo block and
 // server view, driven as a person would.
 #include "common/recording_navigator.h"
-#include "views_fixture.h"
+#include "common/widget_test.h"
 #include "widgets/page.h"
 #include "widgets/views/auto_size_text.h"
 #include "widgets/views/small_views.h"
@@ -21,7 +21,7 @@ QLabel *label(const QString &text)
 }
 } // namespace
 
-class SmallViewsTest : public ViewsTest
+class SmallViewsTest : public WidgetTest
 {
 };
 
@@ -42,16 +42,16 @@ TEST_F(SmallViewsTest, FoldPanelHidesItsSecondPartWithTheArrow)
     // The arrow sits at the top-right corner.
     EXPECT_EQ(fold->toggleButton()->geometry().topRight(), QPoint(fold->width() - 1, 0));
 
-    viewstest::click(fold->toggleButton());
+    uitest::click(fold->toggleButton());
     EXPECT_FALSE(fold->isUnfolded());
     EXPECT_FALSE(fold->secondChild()->isVisible());
     EXPECT_FALSE(fold->divider()->isVisible());
     EXPECT_EQ(fold->toggleButton()->toolTip(), QStringLiteral("展开"));
     EXPECT_EQ(taps, 0);
 
-    viewstest::click(fold->firstChild(), QPoint(5, 5));
+    uitest::click(fold->firstChild(), QPoint(5, 5));
     EXPECT_EQ(taps, 1);
-    viewstest::click(fold->toggleButton());
+    uitest::click(fold->toggleButton());
     EXPECT_TRUE(fold->secondChild()->isVisible());
 }
 
@@ -116,9 +116,9 @@ TEST_F(SmallViewsTest, CornerRibbonCutsTheTopLeftCorner)
     EXPECT_TRUE(banner->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_EQ(banner->ribbonColor(), views::withOpacity(views::scheme().primary, 0.8));
     EXPECT_EQ(own->ribbonColor(), QColor(Qt::blue));
-    const QColor onRibbon = viewstest::colorAt(card, QPoint(12, 12));
-    EXPECT_NE(onRibbon, viewstest::colorAt(card, QPoint(2, 2)));
-    EXPECT_EQ(viewstest::colorAt(card, QPoint(2, 2)), viewstest::colorAt(card, QPoint(30, 30)));
+    const QColor onRibbon = uitest::colorAt(card, QPoint(12, 12));
+    EXPECT_NE(onRibbon, uitest::colorAt(card, QPoint(2, 2)));
+    EXPECT_EQ(uitest::colorAt(card, QPoint(2, 2)), uitest::colorAt(card, QPoint(30, 30)));
     delete own;
 }
 
@@ -142,7 +142,7 @@ TEST_F(SmallViewsTest, OverlayPageScrollsItsContentAndItsBackButtonLeaves)
     EXPECT_EQ(fixed->scrollArea(), nullptr);
     EXPECT_EQ(fixed->backButton(), nullptr);
 
-    viewstest::click(overlay->backButton());
+    uitest::click(overlay->backButton());
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].kind, QStringLiteral("pop"));
 
@@ -152,7 +152,7 @@ TEST_F(SmallViewsTest, OverlayPageScrollsItsContentAndItsBackButtonLeaves)
     page.bodyLayout()->addWidget(inPage);
     page.show();
     QSignalSpy back(&page, &Page::backRequested);
-    viewstest::click(inPage->backButton());
+    uitest::click(inPage->backButton());
     EXPECT_EQ(back.count(), 1);
     EXPECT_EQ(nav.calls().size(), 1u);
     delete fixed;

@@ -34,7 +34,11 @@ TEST(QtSounds, BothAssetsAreShortPcmWaves)
 TEST(QtSounds, PlayingReturnsAtOnce)
 {
     QtSounds sounds;
+    // Qt Multimedia comes with the first sound, not before.
+    EXPECT_FALSE(sounds.playerLoaded());
+    EXPECT_EQ(sounds.findChild<QSoundEffect *>(), nullptr);
     sounds.play(Sounds::Sound::Error, 1.0);
+    EXPECT_TRUE(sounds.playerLoaded());
     sounds.play(Sounds::Sound::ScanShort, 0.4);
     // No audio device is needed for the call itself; the effect lives on for the next play.
     auto *scan = sounds.findChild<QSoundEffect *>();

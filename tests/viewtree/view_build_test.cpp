@@ -4,10 +4,16 @@
 // build-error view.
 #include "common/recording_navigator.h"
 #include "common/test_support.h"
+#include "utils/list/date_range_util.h"
+#include "widgets/filter/calendar_picker.h"
+#include "widgets/filter/choice_menu.h"
+#include "widgets/filter/my_select_date_range_field.h"
+#include "widgets/messages/dialog_sheet.h"
 #include "widgets/viewtree/parse_widget.h"
 #include "widgets/viewtree/vt_composite.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QFile>
 #include <QMenu>
 #include <QScrollArea>
@@ -405,45 +411,90 @@ TEST(ViewBuild, FoldViewsKeepTheirStateAcrossRebuildsUnlessUniqueKey)
     EXPECT_FALSE(folds[0]->unfolded());
 }
 
+// The tree's period field is the program's MySelectDateRangeField, driven through its menu and
+// its range picker; the value the user chose survives a rebuild.
 TEST(ViewBuild, PeriodFieldKeepsItsValueAndReportsChanges)
 {
+    DateRangeUtil::setClock([] { return QDate(2024, 1, 15); });
+    struct RestoreClock {
+        ~RestoreClock() { DateRangeUtil::setClock({}); }
+    } restoreClock;
     std::vector<Row> events;
     ActionMap actions{{QStringLiteral("onPeriod"), [&](const Row &arg) { events.push_back(arg); }}};
     ViewTreeHost host;
     host.setActions(actions);
     host.setTree(j(R"({"widget":"MySelectDateRangeField","dtypes":[0,4,9],"onChanged":{"actionName":"onPeriod","actionParams":{"field":"bill_date"}}})"));
-    auto *field = host.findChildren<DateRangeFieldView *>().value(0);
+    host.resize(480, 560);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    auto *field = host.findChild<MySelectDateRangeField *>();
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->kindText(), QStringLiteral("今日")); // no dtype: today
-    EXPECT_EQ(field->rangeText(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    QStringList offered;
-    for (QAction *a : field->kindButton()->menu()->actions())
-        offered << a->text();
-    EXPECT_EQ(offered, (QStringList{QStringLiteral("今日"), QStringLiteral("本月"), QStringLiteral("自定义")}));
+    EXPECT_EQ(field->dateText(), QStringLiteral("2024-01-15"));
 
-    field->chooseKind(4);
+    auto openMenu = [&] {
+        QTest::mouseClick(field->kindButton(), Qt::LeftButton, {}, QPoint(5, field->kindButton()->height() / 2));
+        QApplication::processEvents();
+        return ChoiceMenu::current();
+    };
+    auto choose = [&](const QString &name) {
+        ChoiceMenu *menu = openMenu();
+        ASSERT_NE(menu, nullptr);
+        for (ChoiceMenuRow *r : menu->rows())
+            if (r->item().text == name) {
+                QTest::mouseClick(r, Qt::LeftButton, {}, r->rect().center());
+                QApplication::processEvents();
+                return;
+            }
+        FAIL() << name.toStdString();
+    };
+    ChoiceMenu *menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList offered;
+    for (ChoiceMenuRow *r : menu->rows())
+        offered << r->item().text;
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("今日"), QStringLiteral("本月"), QStringLiteral("自定义")}));
+    menu->close();
+    QApplication::processEvents();
+
+    choose(QStringLiteral("本月"));
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0], j(R"({"field":"bill_date","dtype":4})"));
-    field->chooseKind(9);
-    EXPECT_EQ(field->rangeText(), QStringLiteral("点击选择日期范围"));
-    DateRangeValue range;
-    range.dtype = 9;
-    range.start = QDate(2024, 1, 1);
-    range.end = QDate(2024, 1, 31);
-    field->change(range);
+    choose(QStringLiteral("自定义"));
+    EXPECT_EQ(field->dateText(), QStringLiteral("点击选择日期范围"));
+
+    // The range picker: two days, then confirm.
+    QTest::mouseClick(field->dateButton(), Qt::LeftButton, {}, QPoint(5, field->dateButton()->height() / 2));
+    QApplication::processEvents();
+    auto *picker = host.window()->findChild<CalendarPicker *>();
+    ASSERT_NE(picker, nullptr);
+    for (const QDate &d : {QDate(2024, 1, 1), QDate(2024, 1, 31)}) {
+        const QRect r = picker->cellRect(d);
+        ASSERT_FALSE(r.isEmpty());
+        QTest::mouseClick(picker, Qt::LeftButton, {}, r.center());
+    }
+    auto *sheet = host.window()->findChild<DialogSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(sheet->okButton(), Qt::LeftButton, {}, sheet->okButton()->rect().center());
+    QApplication::processEvents();
+    QApplication::processEvents();
     EXPECT_EQ(events.back(), j(R"({"field":"bill_date","dtype":9,"start":"2024-01-01","end":"2024-01-31"})"));
 
     host.rebuild();
-    field = host.findChildren<DateRangeFieldView *>().value(0);
-    EXPECT_EQ(field->rangeText(), QStringLiteral("2024-01-01 至 2024-01-31"));
+    field = host.findChild<MySelectDateRangeField *>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->dateText(), QStringLiteral("2024-01-01 至 2024-01-31"));
 
     // Without its operation the field cannot change anything.
     ViewTreeHost plain;
     plain.setTree(j(R"({"widget":"MySelectDateRangeField","dtype":6,"onChanged":{"actionName":"missing"}})"));
-    auto *f2 = plain.findChildren<DateRangeFieldView *>().value(0);
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    auto *f2 = plain.findChild<MySelectDateRangeField *>();
     ASSERT_NE(f2, nullptr);
-    EXPECT_FALSE(f2->kindButton()->isEnabled());
-    f2->chooseKind(0);
+    QTest::mouseClick(f2->kindButton(), Qt::LeftButton, {}, QPoint(5, f2->kindButton()->height() / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(ChoiceMenu::current(), nullptr);
     EXPECT_EQ(f2->kindText(), QStringLiteral("今年"));
 }
 
@@ -451,8 +502,8 @@ TEST(ViewBuild, PeriodKindsWorkOutTheirDates)
 {
     const QDate sunday(2024, 5, 5), monday(2024, 5, 6), jan(2024, 1, 15), feb(2024, 2, 10);
     auto range = [](int kind, QDate today) {
-        const DateRangeValue v = DateRangeValue::forKind(kind, {}, true, today);
-        return std::make_pair(*v.start, *v.end);
+        const MyDateRangeResult v = DateRangeUtil::getResult(kind, {}, true, today);
+        return std::make_pair(v.start.date(), v.end.date());
     };
     EXPECT_EQ(range(2, sunday), std::make_pair(QDate(2024, 4, 29), sunday));
     EXPECT_EQ(range(2, monday), std::make_pair(monday, QDate(2024, 5, 12)));
@@ -460,10 +511,10 @@ TEST(ViewBuild, PeriodKindsWorkOutTheirDates)
     EXPECT_EQ(range(5, jan), std::make_pair(QDate(2023, 12, 1), QDate(2023, 12, 31)));
     EXPECT_EQ(range(4, feb), std::make_pair(QDate(2024, 2, 1), QDate(2024, 2, 29)));
     EXPECT_EQ(range(1, jan), std::make_pair(QDate(2024, 1, 14), QDate(2024, 1, 14)));
-    const DateRangeValue chosen = DateRangeValue::forKind(4, {}, false, feb);
-    EXPECT_EQ(chosen.toJson(), j(R"({"dtype":4})"));
-    EXPECT_EQ(DateRangeValue::forKind(7, {}, false, feb).toJson(), j(R"({"dtype":7,"year":2024})"));
-    EXPECT_EQ(DateRangeValue::forKind(8, {}, false, feb).toJson(), j(R"({"dtype":8,"year":2024,"month":2})"));
+    const MyDateRangeResult chosen = DateRangeUtil::getResult(4, {}, false, feb);
+    EXPECT_EQ(chosen.toJson(true), j(R"({"dtype":4})"));
+    EXPECT_EQ(DateRangeUtil::getResult(7, {}, false, feb).toJson(true), j(R"({"dtype":7,"year":2024})"));
+    EXPECT_EQ(DateRangeUtil::getResult(8, {}, false, feb).toJson(true), j(R"({"dtype":8,"year":2024,"month":2})"));
 }
 
 TEST(ViewBuild, ExtraKindsAreDrawnOnlyOnceRegistered)

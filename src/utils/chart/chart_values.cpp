@@ -1,6 +1,6 @@
 #include "utils/chart/chart_values.h"
 
-#include "utils/chart/chart_color_source.h"
+#include "utils/viewtree/view_values.h"
 
 #include <QConicalGradient>
 #include <QLinearGradient>
@@ -28,6 +28,42 @@ const Row &member(const Row &obj, const char *key)
     return it == obj.end() ? none : *it;
 }
 
+namespace vt = viewtree::ParseWidgetHelper;
+
+// Runs a view-tree reader: the value forms are the view tree's; a value of the wrong JSON type is
+// a format error of the chart.
+template<class F>
+auto viaViewTree(F read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const viewtree::MalformedViewTree &e) {
+        throw FormatError(QStringLiteral("图表配置错误: %1").arg(e.message()));
+    }
+}
+
+QPointF toPoint(const viewtree::Alignment &a) { return QPointF(a.x, a.y); }
+
+TextStyle toChart(const viewtree::TextStyle &v)
+{
+    TextStyle s;
+    s.color = v.color;
+    s.backgroundColor = v.backgroundColor;
+    s.fontSize = v.fontSize;
+    s.weight = v.fontWeight;
+    if (v.fontStyle)
+        s.italic = *v.fontStyle == viewtree::FontStyle::Italic;
+    s.letterSpacing = v.letterSpacing;
+    s.wordSpacing = v.wordSpacing;
+    s.height = v.height;
+    if (v.decoration) {
+        s.underline = *v.decoration == viewtree::TextDecoration::Underline;
+        s.overline = *v.decoration == viewtree::TextDecoration::Overline;
+        s.strikeOut = *v.decoration == viewtree::TextDecoration::LineThrough;
+    }
+    return s;
+}
+
 int clampByte(double v)
 {
     return std::clamp(static_cast<int>(std::lround(v)), 0, 255);
@@ -37,16 +73,14 @@ int clampByte(double v)
 
 std::optional<QColor> colorFromText(const QString &text)
 {
-    return chartColorFromText(text);
+    if (text.isEmpty())
+        return std::nullopt;
+    return viewtree::colorFromText(text);
 }
 
 std::optional<QColor> readColor(const Row &v, const char *key)
 {
-    if (v.is_null())
-        return std::nullopt;
-    if (!v.is_string())
-        wrongType(key, "颜色文本");
-    return colorFromText(QString::fromStdString(v.get_ref<const std::string &>()));
+    return viaViewTree([&] { return vt::parseColor(v, key); });
 }
 
 QString colorHexStr(const QColor &c)
@@ -70,12 +104,7 @@ bool has(const Row &obj, const char *key)
 
 std::optional<double> optNumber(const Row &obj, const char *key)
 {
-    const Row &v = member(obj, key);
-    if (v.is_null())
-        return std::nullopt;
-    if (!v.is_number())
-        wrongType(key, "数值");
-    return v.get<double>();
+    return viaViewTree([&] { return vt::readNumber(member(obj, key), key); });
 }
 
 double number(const Row &obj, const char *key, double def)
@@ -103,42 +132,22 @@ std::optional<int> optWhole(const Row &obj, const char *key)
 
 bool flag(const Row &obj, const char *key, bool def)
 {
-    const Row &v = member(obj, key);
-    if (v.is_null())
-        return def;
-    if (!v.is_boolean())
-        wrongType(key, "true 或 false");
-    return v.get<bool>();
+    return viaViewTree([&] { return vt::readFlag(member(obj, key), key); }).value_or(def);
 }
 
 std::optional<QString> optText(const Row &obj, const char *key)
 {
-    const Row &v = member(obj, key);
-    if (v.is_null())
-        return std::nullopt;
-    if (!v.is_string())
-        wrongType(key, "文本");
-    return QString::fromStdString(v.get_ref<const std::string &>());
+    return viaViewTree([&] { return vt::readText(member(obj, key), key); });
 }
 
 const Row *optObject(const Row &obj, const char *key)
 {
-    const Row &v = member(obj, key);
-    if (v.is_null())
-        return nullptr;
-    if (!v.is_object())
-        wrongType(key, "对象");
-    return &v;
+    return viaViewTree([&] { return vt::readObject(member(obj, key), key); });
 }
 
 const Row *optList(const Row &obj, const char *key)
 {
-    const Row &v = member(obj, key);
-    if (v.is_null())
-        return nullptr;
-    if (!v.is_array())
-        wrongType(key, "列表");
-    return &v;
+    return viaViewTree([&] { return vt::readList(member(obj, key), key); });
 }
 
 std::vector<int> wholeList(const Row &obj, const char *key)
@@ -198,156 +207,69 @@ QFont TextStyle::font(const QFont &base, double defaultSize) const
 
 std::optional<TextStyle> namedTextStyle(const QString &name)
 {
-    struct Named {
-        const char *name;
-        double size;
-        int weight;
-    };
-    static const Named table[] = {
-        {"displayLarge", 57, 400},  {"displayMedium", 45, 400}, {"displaySmall", 36, 400},
-        {"headlineLarge", 32, 400}, {"headlineMedium", 28, 400}, {"headlineSmall", 24, 400},
-        {"titleLarge", 22, 400},    {"titleMedium", 16, 500},   {"titleSmall", 14, 500},
-        {"bodyLarge", 16, 400},     {"bodyMedium", 14, 400},    {"bodySmall", 12, 400},
-        {"labelLarge", 14, 500},    {"labelMedium", 12, 500},   {"labelSmall", 11, 500},
-    };
-    for (const Named &n : table) {
-        if (name == QLatin1String(n.name)) {
-            TextStyle s;
-            s.fontSize = n.size;
-            s.weight = n.weight;
-            return s;
-        }
-    }
+    if (auto named = viewtree::namedTextStyle(name))
+        return toChart(*named);
     return std::nullopt;
 }
 
 std::optional<TextStyle> readTextStyle(const Row &v, const char *key)
 {
-    if (v.is_null())
-        return std::nullopt;
-    if (!v.is_object())
-        wrongType(key, "文本样式对象");
-    TextStyle s;
-    s.color = color(v, "color");
-    s.backgroundColor = color(v, "backgroundColor");
-    s.fontSize = optNumber(v, "fontSize");
-    if (auto w = optText(v, "fontWeight")) {
-        if (*w == QLatin1String("bold"))
-            s.weight = 700;
-        else if (*w == QLatin1String("normal"))
-            s.weight = 400;
-    }
-    if (auto st = optText(v, "fontStyle")) {
-        if (*st == QLatin1String("italic"))
-            s.italic = true;
-        else if (*st == QLatin1String("normal"))
-            s.italic = false;
-    }
-    s.letterSpacing = optNumber(v, "letterSpacing");
-    s.wordSpacing = optNumber(v, "wordSpacing");
-    s.height = optNumber(v, "height");
-    if (auto d = optText(v, "decoration")) {
-        s.underline = *d == QLatin1String("underline");
-        s.overline = *d == QLatin1String("overline");
-        s.strikeOut = *d == QLatin1String("lineThrough");
-    }
-    if (auto name = optText(v, "styleName")) {
-        if (auto named = namedTextStyle(*name))
-            return s.over(*named);
-    }
-    return s;
+    if (auto style = viaViewTree([&] { return vt::parseTextStyle(v, key); }))
+        return toChart(*style);
+    return std::nullopt;
 }
 
 // ---- alignments, insets, borders ----
 
 std::optional<QPointF> alignmentPoint(const QString &name)
 {
-    struct A {
-        const char *name;
-        double x, y;
-    };
-    static const A table[] = {
-        {"topLeft", -1, -1},   {"topCenter", 0, -1},   {"topRight", 1, -1},
-        {"centerLeft", -1, 0}, {"center", 0, 0},       {"centerRight", 1, 0},
-        {"bottomLeft", -1, 1}, {"bottomCenter", 0, 1}, {"bottomRight", 1, 1},
-    };
-    for (const A &a : table)
-        if (name == QLatin1String(a.name))
-            return QPointF(a.x, a.y);
+    if (auto a = vt::parseAlignment(Row(name.toStdString()), "alignment"))
+        return toPoint(*a);
     return std::nullopt;
 }
 
 std::optional<QPointF> readAlignment(const Row &v, const char *key)
 {
-    if (v.is_null())
-        return std::nullopt;
-    if (!v.is_string())
-        wrongType(key, "对齐名称");
-    return alignmentPoint(QString::fromStdString(v.get_ref<const std::string &>()));
+    if (auto a = viaViewTree([&] { return vt::parseAlignment(v, key); }))
+        return toPoint(*a);
+    return std::nullopt;
 }
 
 std::optional<QMarginsF> readEdgeInsets(const Row &v, const char *key)
 {
-    if (v.is_null())
-        return std::nullopt;
-    if (!v.is_object())
-        wrongType(key, "边距对象");
-    if (auto all = optNumber(v, "all"))
-        return QMarginsF(*all, *all, *all, *all);
-    if (has(v, "horizontal") || has(v, "vertical")) {
-        const double h = number(v, "horizontal", 0), ve = number(v, "vertical", 0);
-        return QMarginsF(h, ve, h, ve);
-    }
-    return QMarginsF(number(v, "left", 0), number(v, "top", 0), number(v, "right", 0), number(v, "bottom", 0));
+    if (auto e = viaViewTree([&] { return vt::parseEdgeInsets(v, key); }))
+        return QMarginsF(e->left, e->top, e->right, e->bottom);
+    return std::nullopt;
 }
 
 std::optional<BorderSide> readBorderSide(const Row &v, const char *key, const Row *override)
 {
-    if (v.is_null())
-        return std::nullopt;
-    if (!v.is_object())
-        wrongType(key, "边线对象");
-    std::optional<QColor> c = color(v, "color");
-    std::optional<double> w = optNumber(v, "width");
-    if (override && override->is_object() && !override->empty()) {
-        if (auto oc = color(*override, "color"))
-            c = oc;
-        if (auto ow = optNumber(*override, "width"))
-            w = ow;
-    }
-    BorderSide side;
-    side.color = c.value_or(QColor(Qt::black));
-    side.width = w.value_or(1.0);
-    return side;
+    static const Row none;
+    if (auto b = viaViewTree([&] { return vt::parseBorderSide(v, override ? *override : none, key); }))
+        return BorderSide{b->color, b->width};
+    return std::nullopt;
 }
 
 std::optional<CornerRadii> readCornerRadii(const Row &v, const char *key)
 {
-    if (v.is_null())
-        return std::nullopt;
+    // The chart's rods also take one number for every corner.
     if (v.is_number())
         return CornerRadii::all(v.get<double>());
-    if (!v.is_object())
-        wrongType(key, "圆角");
-    CornerRadii r;
-    r.topLeft = number(v, "topLeft", 0);
-    r.topRight = number(v, "topRight", 0);
-    r.bottomLeft = number(v, "bottomLeft", 0);
-    r.bottomRight = number(v, "bottomRight", 0);
-    return r;
+    if (auto r = viaViewTree([&] { return vt::parseBorderRadius(v, key); }))
+        return CornerRadii{r->topLeft, r->topRight, r->bottomLeft, r->bottomRight};
+    return std::nullopt;
 }
 
 std::optional<Shadow> readShadow(const Row &v, const char *key)
 {
-    if (v.is_null())
+    const auto read = viaViewTree([&] { return vt::parseShadow(v, key); });
+    if (!read)
         return std::nullopt;
-    if (!v.is_object())
-        wrongType(key, "阴影对象");
     Shadow s;
-    s.color = color(v, "color").value_or(QColor(Qt::black));
-    if (const Row *o = optObject(v, "offset"))
-        s.offset = QPointF(number(*o, "dx", 0), number(*o, "dy", 0));
-    s.blurRadius = number(v, "blurRadius", 0);
+    s.color = read->color;
+    if (read->offset)
+        s.offset = QPointF(read->offset->dx, read->offset->dy);
+    s.blurRadius = read->blurRadius;
     return s;
 }
 
@@ -355,60 +277,32 @@ std::optional<Shadow> readShadow(const Row &v, const char *key)
 
 std::optional<Gradient> readGradient(const Row &v, const char *key)
 {
-    if (v.is_null())
+    const auto read = viaViewTree([&] { return vt::parseGradient(v, key); });
+    if (!read)
         return std::nullopt;
-    if (!v.is_object())
-        wrongType(key, "渐变对象");
     Gradient g;
-    if (const Row *stops = optList(v, "stops")) {
-        for (const Row &s : *stops) {
-            if (!s.is_number())
-                wrongType("stops", "数值列表");
-            g.stops.push_back(s.get<double>());
-        }
+    switch (read->type) {
+    case viewtree::GradientType::Linear: g.type = Gradient::Type::Linear; break;
+    case viewtree::GradientType::Radial: g.type = Gradient::Type::Radial; break;
+    case viewtree::GradientType::Sweep: g.type = Gradient::Type::Sweep; break;
     }
-    const QString type = optText(v, "type").value_or(QString());
-    if (type == QLatin1String("LinearGradient"))
-        g.type = Gradient::Type::Linear;
-    else if (type == QLatin1String("RadialGradient"))
-        g.type = Gradient::Type::Radial;
-    else if (type == QLatin1String("SweepGradient"))
-        g.type = Gradient::Type::Sweep;
-    else
-        return std::nullopt;
-    if (const Row *colors = optList(v, "colors")) {
-        for (const Row &c : *colors) {
-            if (auto col = readColor(c, "colors"))
-                g.colors.push_back(*col);
-        }
+    g.colors = read->colors;
+    g.stops = read->stops.value_or(std::vector<double>{});
+    switch (read->tileMode) {
+    case viewtree::TileMode::Mirror: g.spread = QGradient::ReflectSpread; break;
+    case viewtree::TileMode::Repeated: g.spread = QGradient::RepeatSpread; break;
+    default: g.spread = QGradient::PadSpread; break;
     }
-    if (auto mode = optText(v, "tileMode")) {
-        if (*mode == QLatin1String("mirror"))
-            g.spread = QGradient::ReflectSpread;
-        else if (*mode == QLatin1String("repeated"))
-            g.spread = QGradient::RepeatSpread;
-    }
-    if (const Row *t = optObject(v, "transform")) {
-        if (optText(*t, "type").value_or(QString()) == QLatin1String("GradientRotation"))
-            g.rotation = number(*t, "radians", 0);
-    }
-    switch (g.type) {
-    case Gradient::Type::Linear:
-        g.begin = readAlignment(member(v, "begin"), "begin").value_or(QPointF(-1, 0));
-        g.end = readAlignment(member(v, "end"), "end").value_or(QPointF(1, 0));
-        break;
-    case Gradient::Type::Radial:
-        g.center = readAlignment(member(v, "center"), "center").value_or(QPointF(0, 0));
-        g.radius = number(v, "radius", 0.5);
-        g.focal = readAlignment(member(v, "focal"), "focal");
-        g.focalRadius = number(v, "focalRadius", 0);
-        break;
-    case Gradient::Type::Sweep:
-        g.center = readAlignment(member(v, "center"), "center").value_or(QPointF(0, 0));
-        g.startAngle = number(v, "startAngle", 0);
-        g.endAngle = number(v, "endAngle", 6.283185307179586);
-        break;
-    }
+    g.rotation = read->rotation.value_or(0);
+    g.begin = toPoint(read->begin);
+    g.end = toPoint(read->end);
+    g.center = toPoint(read->center);
+    g.radius = read->radius;
+    if (read->focal)
+        g.focal = toPoint(*read->focal);
+    g.focalRadius = read->focalRadius;
+    g.startAngle = read->startAngle;
+    g.endAngle = read->endAngle;
     return g;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Typed reading of chart configuration values: every key is read with one JSON type, a value
 // of another type is a format error naming the key, and absent or null keys keep the default.
-// Also the value forms the chart shares with the view tree (colours, text styles, gradients,
-// edge insets, border sides, corner radii, alignments, shadows).
+// The value forms (colours, text styles, gradients, edge insets, border sides, corner radii,
+// alignments, shadows) are the view tree's: these readers hand the JSON to the view tree's
+// readers and only turn the result into the chart's painting types.
 #include "utils/row.h"
 
 #include <QBrush>

@@ -52,6 +52,8 @@ double signum(double v) { return v < 0 ? -1.0 : (v > 0 ? 1.0 : 0.0); }
 struct ViewingConditions {
     double n, aw, nbb, ncb, c, nc, fl, fLRoot, z;
     Vec3 rgbD;
+    // (1.64 - 0.29^n)^0.73, a factor of every chroma conversion, worked out once.
+    double chromaFactor;
 
     static const ViewingConditions &standard()
     {
@@ -85,7 +87,7 @@ struct ViewingConditions {
             rgbA[i] = 400.0 * af / (af + 27.13);
         }
         const double aw = (2.0 * rgbA[0] + rgbA[1] + 0.05 * rgbA[2]) * nbb;
-        return ViewingConditions{n, aw, nbb, nbb, c, f, fl, std::pow(fl, 0.25), z, rgbD};
+        return ViewingConditions{n, aw, nbb, nbb, c, f, fl, std::pow(fl, 0.25), z, rgbD, std::pow(1.64 - std::pow(0.29, n), 0.73)};
     }
 };
 
@@ -120,7 +122,7 @@ Cam16 cam16FromRgb(QRgb rgb)
     const double eHue = 0.25 * (std::cos(huePrime * kPi / 180.0 + 2.0) + 3.8);
     const double p1 = 50000.0 / 13.0 * eHue * vc.nc * vc.ncb;
     const double t = p1 * std::hypot(ca, cb) / (u + 0.305);
-    const double alpha = std::pow(t, 0.9) * std::pow(1.64 - std::pow(0.29, vc.n), 0.73);
+    const double alpha = std::pow(t, 0.9) * vc.chromaFactor;
     return Cam16{hue, alpha * std::sqrt(j / 100.0), j};
 }
 
@@ -129,7 +131,7 @@ Vec3 linearRgbFromJch(double j, double chroma, double hue)
 {
     const auto &vc = ViewingConditions::standard();
     const double alpha = (chroma == 0.0 || j == 0.0) ? 0.0 : chroma / std::sqrt(j / 100.0);
-    const double t = std::pow(alpha / std::pow(1.64 - std::pow(0.29, vc.n), 0.73), 1.0 / 0.9);
+    const double t = std::pow(alpha / vc.chromaFactor, 1.0 / 0.9);
     const double hRad = hue * kPi / 180.0;
     const double eHue = 0.25 * (std::cos(hRad + 2.0) + 3.8);
     const double ac = vc.aw * std::pow(j / 100.0, 1.0 / vc.c / vc.z);

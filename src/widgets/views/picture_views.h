@@ -3,6 +3,7 @@
 // placeholder, the goods thumbnail, the 40-pixel avatar, the configurable AvatarImage and
 // tinted SVG icons.
 #include "utils/image/image_util.h"
+#include "widgets/picture_loader.h"
 #include "utils/row.h"
 
 #include <QColor>
@@ -19,14 +20,6 @@ void ensureViewAssets();
 // Opens a route without waiting for its result.
 void openRoute(const QString &route, const Row &args = Row::object());
 } // namespace views
-
-// Loads the picture of an image source. Network pictures go through the image cache; a file is
-// read only when it is one the user picked (ImageUtil::imageByUrl only yields those).
-class PictureLoader
-{
-public:
-    static QCoro::Task<std::optional<QImage>> load(ImageSource source);
-};
 
 // Corner radii, clockwise from the top left.
 struct CornerRadii {

@@ -1,5 +1,6 @@
 #include "widgets/viewtree/parse_widget.h"
 
+#include "widgets/filter/my_select_date_range_field.h"
 #include "widgets/viewtree/vt_composite.h"
 
 #include <QBoxLayout>
@@ -570,23 +571,35 @@ QWidget *buildLabelValueRow(const Node &n)
     return new LabelValueRowView(label ? jsonText(*label) : QString(), value ? jsonText(*value) : QString(), s);
 }
 
+// The period field of report filters: the tree gives its first value; the value the user chose
+// then lives in the tree's state, so a rebuild keeps it.
 QWidget *buildDateRange(const Node &n, const BuildContext &ctx)
 {
-    DateRangeValue initial;
+    MyDateRangeResult initial;
     initial.dtype = int(std::clamp<qint64>(n.whole("dtype").value_or(0), 0, 10));
-    initial.start = n.value<QDate>("start");
-    initial.end = n.value<QDate>("end");
-    if (auto y = n.whole("year"))
-        initial.year = int(*y);
-    if (auto m = n.whole("month"))
-        initial.month = int(*m);
-    std::vector<int> dtypes;
-    if (const Row *list = n.raw("dtypes"))
+    if (auto d = n.value<QDate>("start"))
+        initial.start = d->startOfDay();
+    if (auto d = n.value<QDate>("end"))
+        initial.end = d->startOfDay();
+    initial.year = int(n.whole("year").value_or(0));
+    initial.month = int(n.whole("month").value_or(0));
+    MySelectDateRangeField::Settings settings;
+    if (const Row *list = n.raw("dtypes")) {
+        QList<int> dtypes;
         for (const Row &e : *list)
-            dtypes.push_back(int(e.get<qint64>()));
-    std::shared_ptr<DateRangeValue> state = ctx.state ? ctx.state->state<DateRangeValue>(n.path, [initial] { return initial; })
-                                                      : std::make_shared<DateRangeValue>(initial);
-    return new DateRangeFieldView(state, dtypes, ParseWidgetHelper::parseCustomAction(n.raw("onChanged"), ctx.actions));
+            dtypes.append(int(e.get<qint64>()));
+        settings.dtypes = dtypes;
+    }
+    std::shared_ptr<MyDateRangeResult> state = ctx.state ? ctx.state->state<MyDateRangeResult>(n.path, [initial] { return initial; })
+                                                         : std::make_shared<MyDateRangeResult>(initial);
+    settings.value = *state;
+    if (auto onChanged = ParseWidgetHelper::parseCustomAction(n.raw("onChanged"), ctx.actions)) {
+        settings.onChanged = [state, onChanged = *onChanged](const MyDateRangeResult &value) {
+            *state = value;
+            onChanged(value.toJson(true));
+        };
+    }
+    return new MySelectDateRangeField(std::move(settings));
 }
 
 QWidget *buildExtra(const Node &n, const BuildContext &ctx)

@@ -1,12 +1,10 @@
 #pragma once
 // The composite views of the view tree format: the page frame and its bar, and the small shared
-// controls that trees place (fold view, index badge, avatar picture, label-value row, period
-// field). The shared controls are plain Qt views here, kept inside the interpreter.
+// controls that trees place (fold view, index badge, avatar picture, label-value row). The period
+// field is the program's own MySelectDateRangeField.
 #include "widgets/viewtree/vt_widgets.h"
 
 #include <QAbstractButton>
-
-class QToolButton;
 
 namespace viewtree {
 
@@ -171,46 +169,6 @@ public:
         std::optional<TextOverflow> voverflow;
     };
     LabelValueRowView(const QString &label, const QString &value, const Style &style, QWidget *parent = nullptr);
-};
-
-// A chosen period: kind 0 to 10 with what the kind needs.
-struct DateRangeValue {
-    int dtype = 10;
-    std::optional<QDate> start, end;
-    std::optional<int> year, month;
-    bool operator==(const DateRangeValue &) const = default;
-    // The JSON form without the parts that are not set.
-    Row toJson() const;
-    // The value of a kind: with `showDate`, kinds 0 to 6 get their dates (and year and month of the
-    // start); kind 7 gets `current`'s year (else this year), 8 also the month, 9 `current`'s range.
-    static DateRangeValue forKind(int kind, const DateRangeValue &current, bool showDate, const QDate &today);
-    static QString kindName(int kind);
-};
-
-class DateRangeFieldView : public QWidget
-{
-    Q_OBJECT
-
-public:
-    DateRangeFieldView(std::shared_ptr<DateRangeValue> value, std::vector<int> dtypes, std::optional<EventCallback> onChanged,
-                       QWidget *parent = nullptr);
-    // Chooses a kind as the drop-down does.
-    void chooseKind(int kind);
-    // Sets a value as the pickers do.
-    void change(const DateRangeValue &v);
-    QString kindText() const;
-    QString rangeText() const;
-    QToolButton *kindButton() const { return m_kindButton; }
-
-private:
-    void refresh();
-    void openPicker();
-    std::shared_ptr<DateRangeValue> m_value;
-    std::vector<int> m_dtypes;
-    std::optional<EventCallback> m_onChanged;
-    QToolButton *m_kindButton = nullptr;
-    QAbstractButton *m_rangeButton = nullptr;
-    TextView *m_rangeText = nullptr;
 };
 
 } // namespace viewtree

@@ -2,14 +2,13 @@
 
 #include "utils/theme/icon_util.h"
 #include "utils/messages/navigator.h"
+#include "widgets/picture_loader.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDesktopServices>
 #include <QEnterEvent>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -82,16 +81,6 @@ QPainterPath beveledPath(const QRectF &r, const BorderRadius &br)
     return p;
 }
 
-ImageLoader::Resolver &resolverSlot()
-{
-    static ImageLoader::Resolver r;
-    return r;
-}
-QString &baseUrlSlot()
-{
-    static QString s;
-    return s;
-}
 UrlLauncher &launcherSlot()
 {
     static UrlLauncher l;
@@ -1228,18 +1217,21 @@ void DottedLineView::paintEvent(QPaintEvent *)
 
 // ---- Images -----------------------------------------------------------------------------------------------------
 
-void ImageLoader::setResolver(Resolver resolver) { resolverSlot() = std::move(resolver); }
-void ImageLoader::setBaseUrl(const QString &base) { baseUrlSlot() = base; }
-
-QPixmap ImageLoader::emptyPicture(int w, int h)
+void ImageLoader::load(const QString &address, QObject *context, Done done)
 {
-    QPixmap pm(std::max(1, w), std::max(1, h));
-    pm.fill(QColor(0xEE, 0xEE, 0xEE));
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double s = std::min(w, h) * 0.6;
-    paintIcon(p, QRectF((w - s) / 2, (h - s) / 2, s, s), QStringLiteral("image"), QColor(0xBD, 0xBD, 0xBD));
-    return pm;
+    load(ImageUtil::imageByUrl(address), context, std::move(done));
+}
+
+void ImageLoader::load(const ImageSource &source, QObject *context, Done done)
+{
+    auto run = [](ImageSource source, QPointer<QObject> context, Done done) -> QCoro::Task<void> {
+        QCoro::Task<std::optional<QImage>> loading = PictureLoader::load(source);
+        const std::optional<QImage> image = co_await std::move(loading);
+        if (!context)
+            co_return;
+        done(image ? QPixmap::fromImage(*image) : QPixmap(), image.has_value());
+    };
+    run(source, QPointer<QObject>(context), std::move(done));
 }
 
 QPixmap ImageLoader::errorPicture(int w, int h)
@@ -1253,58 +1245,6 @@ QPixmap ImageLoader::errorPicture(int w, int h)
     p.setPen(themeColor("error"));
     p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("ERR"));
     return pm;
-}
-
-void ImageLoader::load(const QString &address, QObject *context, Done done)
-{
-    if (resolverSlot()) {
-        resolverSlot()(address, context, std::move(done));
-        return;
-    }
-    if (address.isEmpty()) {
-        done(emptyPicture(), true);
-        return;
-    }
-    if (address.startsWith(QLatin1String("assets/"))) {
-        QPixmap pm(QStringLiteral(":/") + address);
-        done(pm, !pm.isNull());
-        return;
-    }
-    QString url = address;
-    const bool web = address.startsWith(QLatin1String("http://")) || address.startsWith(QLatin1String("https://"));
-    if (!web) {
-        // Local files are only ever opened when the user picked them; a server's address is not.
-        if (address.startsWith(QLatin1String("file://")) || (address.startsWith(QLatin1Char('/')) && !address.startsWith(QLatin1String("/files")))) {
-            done(QPixmap(), false);
-            return;
-        }
-        if (baseUrlSlot().isEmpty()) {
-            done(QPixmap(), false);
-            return;
-        }
-        QString base = baseUrlSlot();
-        if (!base.endsWith(QLatin1Char('/')))
-            base += QLatin1Char('/');
-        url = base + (address.startsWith(QLatin1Char('/')) ? address.mid(1) : address);
-    }
-    static QNetworkAccessManager *nam = new QNetworkAccessManager(qApp);
-    QNetworkRequest req{QUrl(url)};
-    req.setTransferTimeout(30000);
-    QNetworkReply *reply = nam->get(req);
-    QPointer<QObject> ctx(context);
-    constexpr qint64 kMaxBytes = 20 * 1024 * 1024;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxBytes)
-            reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, ctx, done = std::move(done)] {
-        reply->deleteLater();
-        if (!ctx)
-            return;
-        QPixmap pm;
-        const bool ok = reply->error() == QNetworkReply::NoError && pm.loadFromData(reply->readAll());
-        done(pm, ok);
-    });
 }
 
 void paintFitted(QPainter &p, const QRectF &box, const QPixmap &pix, std::optional<BoxFit> fit, Alignment align)
@@ -1536,12 +1476,12 @@ QrView::QrView(const QString &data, const Style &style, QWidget *errorView, bool
         return;
     }
     if (!style.embeddedImage.isEmpty()) {
-        const QString a = style.embeddedImage;
-        const bool allowed = a.startsWith(QLatin1String("http://")) || a.startsWith(QLatin1String("https://"))
-            || a.startsWith(QLatin1String("assets/"));
-        if (allowed) {
+        // An address that is no web, file or asset address gives no picture (no fallback here).
+        const ImageSource none{ImageSource::Kind::Asset, QString(), false};
+        const ImageSource source = ImageUtil::imageByUrl(style.embeddedImage, none);
+        if (source != none) {
             QPointer<QrView> self(this);
-            ImageLoader::load(a, this, [self](const QPixmap &pm, bool ok) {
+            ImageLoader::load(source, this, [self](const QPixmap &pm, bool ok) {
                 if (!self)
                     return;
                 if (!ok && self->m_style.embeddedImageEmitsError) {

@@ -3,6 +3,7 @@
 // of the view tree format (boxes that size to their child, rows and columns with flexible
 // children, stacks, runs) on top of Qt's layouts, and draw their own decorations.
 #include "utils/viewtree/view_actions.h"
+#include "utils/image/image_util.h"
 #include "utils/viewtree/view_node.h"
 
 #include <QAbstractButton>
@@ -13,7 +14,6 @@
 #include <functional>
 
 class QBoxLayout;
-class QNetworkAccessManager;
 
 namespace viewtree {
 
@@ -318,20 +318,15 @@ private:
     Style m_style;
 };
 
-// Loads pictures by address. Web addresses are fetched (bounded in size and time); "assets/"
-// addresses come from the program's resources; the empty address is the empty picture. Addresses
-// of local files are never opened: they come from a server.
+// Hands views the pictures of addresses through the program's one picture loader (PictureLoader,
+// which follows ImageUtil::imageByUrl: the empty address is the empty picture, a server's path is
+// fetched from the server, never opened as a local file). `done` runs only while `context` lives.
 class ImageLoader
 {
 public:
     using Done = std::function<void(const QPixmap &pixmap, bool ok)>;
-    using Resolver = std::function<void(const QString &address, QObject *context, Done done)>;
     static void load(const QString &address, QObject *context, Done done);
-    // Tests and the program's image helper replace how addresses are loaded.
-    static void setResolver(Resolver resolver);
-    // Base address for relative server addresses (the account-set server).
-    static void setBaseUrl(const QString &base);
-    static QPixmap emptyPicture(int w = 64, int h = 64);
+    static void load(const ImageSource &source, QObject *context, Done done);
     static QPixmap errorPicture(int w, int h);
 };
 
