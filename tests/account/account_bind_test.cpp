@@ -278,7 +278,7 @@ TEST_F(AccountBindListPageTest, ShowsEveryBindingWithItsStateAndTheOneInUse)
     AccountBindCard *inUse = page->card(0);
     EXPECT_EQ(inUse->titleLabel()->text(), "LY000001 岚曜服饰总部");
     EXPECT_EQ(inUse->customerLabel()->text(), "岚曜服饰有限公司");
-    EXPECT_EQ(inUse->expiryLabel()->text(), "有效期至2026-12-31");
+    EXPECT_EQ(inUse->expiryLabel()->text(), "有效期至2030-12-31");
     EXPECT_EQ(inUse->tagTexts(), QStringList({"管理员", "已审核"}));
     ASSERT_NE(inUse->banner(), nullptr);
     EXPECT_EQ(inUse->banner()->accessibleName(), "使用中");

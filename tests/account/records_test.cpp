@@ -192,7 +192,7 @@ TEST_F(RecordsFromServerTest, TheSandboxBindingAndUserReadAsRecords)
     EXPECT_EQ(b.accountCode, "LY000001");
     EXPECT_EQ(b.bindState, AccountBindInfo::Approved);
     EXPECT_TRUE(b.isAdmin);
-    EXPECT_EQ(b.toJson()["expired_at"], "2026-12-31");
+    EXPECT_EQ(b.toJson()["expired_at"], "2030-12-31");
 
     const Row list = testsupport::runTask(HttpUtil::apiPost(QStringLiteral("account_bind.list")));
     ASSERT_TRUE(list.is_array());
