@@ -6,6 +6,7 @@
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
 #include "common/test_support.h"
+#include "common/widget_test.h"
 
 #include "pages/account_bind_list/account_pages.h"
 #include "utils/session/local_store.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QInputMethodEvent>
 #include <QTest>
 #include <QWidget>
@@ -23,22 +23,8 @@
 
 namespace accounttest {
 
-inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
-    return true;
-}
-
-inline void click(QWidget *w, QPoint at = QPoint())
-{
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.isNull() ? w->rect().center() : at);
-}
+using uitest::click;
+using uitest::waitUntil;
 
 // Types as a person does: plain characters as key presses, anything else (Chinese) as the input
 // method's committed text.

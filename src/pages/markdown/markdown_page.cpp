@@ -6,6 +6,7 @@
 #include "utils/image/image_cache.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/option_util.h"
+#include "widgets/controls/buttons.h"
 #include "widgets/views/progress_views.h"
 #include "widgets/views/view_style.h"
 
@@ -18,30 +19,6 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The failure text of the body: a tap on it loads again.
-class TapLabel : public QLabel
-{
-public:
-    TapLabel(std::function<void()> onTap, QWidget *parent) : QLabel(parent), m_onTap(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
-} // namespace
 
 // ---- MarkdownBrowser --------------------------------------------------------------------------
 

@@ -14,6 +14,17 @@
 #include <QWheelEvent>
 #include <cmath>
 
+TapLabel::TapLabel(std::function<void()> onTap, QWidget *parent) : QLabel(parent), m_onTap(std::move(onTap))
+{
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TapLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_onTap)
+        m_onTap();
+}
+
 namespace {
 
 // Sizes below this are unreadable for Chinese text on a desktop screen; tiny captions and tags

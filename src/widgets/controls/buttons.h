@@ -2,14 +2,27 @@
 // The small shared controls that list rows, app bars, bill footers and dashboard cards are made of:
 // icon-and-text buttons, title/value buttons, the carousel of button rows, tags and the list bar.
 #include <QAbstractButton>
+#include <QLabel>
 #include <QColor>
 #include <QMargins>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
-class QLabel;
 class QStackedWidget;
+
+// A text that acts on a left click: the failure text of a page body, where a tap loads again.
+class TapLabel : public QLabel
+{
+public:
+    TapLabel(std::function<void()> onTap, QWidget *parent = nullptr);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    std::function<void()> m_onTap;
+};
 
 // A text tag with corners of radius 3: filled tags have the colour as background, others a border.
 struct TagOptions {

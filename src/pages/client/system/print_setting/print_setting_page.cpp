@@ -10,6 +10,7 @@
 #include "utils/printer/printer_util.h"
 #include "utils/theme/icon_util.h"
 #include "utils/util.h"
+#include "widgets/controls/buttons.h"
 #include "widgets/views/field_rows.h"
 #include "widgets/views/progress_views.h"
 #include "widgets/views/view_style.h"
@@ -25,28 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-class TapLabel : public QLabel
-{
-public:
-    TapLabel(std::function<void()> onTap, QWidget *parent) : QLabel(parent), m_onTap(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-        setAlignment(Qt::AlignCenter);
-        setWordWrap(true);
-        setMargin(16);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
 
 QWidget *busyPane(BusyIndicator **busy, QWidget *parent)
 {
@@ -167,6 +146,9 @@ PrintSettingPage::PrintSettingPage(QWidget *parent) : Page(parent)
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(busyPane(&m_busy, m_stack));
     m_error = new TapLabel([this] { load(false); }, m_stack);
+    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setWordWrap(true);
+    m_error->setMargin(16);
     m_error->setObjectName(QStringLiteral("listError"));
     m_stack->addWidget(m_error);
     m_scroll = new QScrollArea(m_stack);
