@@ -2,6 +2,7 @@
 
 #include "pages/routes/route_table.h"
 #include "pages/account_bind_list/account_pages.h"
+#include "pages/account_centre_pages.h"
 #include "pages/main/main_page.h"
 #include "pages/small_pages.h"
 #include "pages/start/start_page.h"
@@ -25,4 +26,5 @@ void registerAllPages()
     registerShellPages();
     registerAccountPages();
     registerSmallPages();
+    registerAccountCentrePages();
 }
