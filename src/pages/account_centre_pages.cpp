@@ -2,6 +2,11 @@
 
 #include "pages/about/about_page.h"
 #include "pages/account_bind_detail/account_bind_detail_page.h"
+#include "pages/all_app/all_app_page.h"
+#include "pages/all_app/home_list_editor.h"
+#include "pages/all_app_card/all_app_card_page.h"
+#include "pages/client/custom/custom_list_select_page.h"
+#include "pages/main/home/home_page.h"
 #include "pages/bind_email/bind_email_page.h"
 #include "pages/main/my/my_page.h"
 #include "pages/routes/route_table.h"
@@ -28,4 +33,10 @@ void registerAccountCentrePages()
     add<MyPage>("/client_main_my");
     add<SettingPage>("/setting");
     add<AboutPage>("/about");
+    add<HomePage>("/client_main_home");
+    add<AllAppPage>("/all_app");
+    add<HomeAppPage>("/home_app");
+    add<AllAppCardPage>("/all_app_card");
+    add<HomeAppCardPage>("/home_app_card");
+    add<CustomListSelectPage>("/client_custom_list_select");
 }

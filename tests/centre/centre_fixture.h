@@ -116,6 +116,13 @@ protected:
         fault.errmsg = errmsg;
         sandbox().setFault(sandbox::Server::Tenant, method, fault);
     }
+    void failWithClient(const std::string &method, const std::string &errmsg)
+    {
+        sandbox::Fault fault;
+        fault.errcode = 1;
+        fault.errmsg = errmsg;
+        sandbox().setFault(sandbox::Server::Client, method, fault);
+    }
     std::vector<sandbox::RecordedRequest> uploads() { return sandbox().requests("file.upload"); }
 
     QTemporaryDir dir;
