@@ -80,6 +80,9 @@ QCoro::Task<void> AllAppPage::reload(bool throwError)
     std::exception_ptr failure;
     try {
         Row groups = co_await AppCatalogue::load(AppCatalogue::Kind::Apps);
+        // Every entry must read as a tile; a bad one fails the load rather than the drawing.
+        for (const Row &group : groups)
+            AppItem::listFromJson(rowValue(group, "children"));
         if (!self)
             co_return;
         m_groups = std::move(groups);
@@ -179,8 +182,7 @@ void AllAppPage::rebuild()
                     result["name"] = toStd(item.name);
                     self->finish(result);
                 };
-            const Row &children = rowValue(group, "children");
-            auto *grid = new AppItemsGridCard(AppItem::listFromJson(children.is_array() ? children : Row::array()),
+            auto *grid = new AppItemsGridCard(AppItem::listFromJson(rowValue(group, "children")),
                                               views::scheme().secondary, options, section);
             sl->addWidget(grid);
             col->addWidget(section);

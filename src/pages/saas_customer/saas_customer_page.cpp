@@ -9,6 +9,7 @@
 #include "utils/session/app_util.h"
 #include "utils/util.h"
 #include "widgets/form/form_util.h"
+#include "widgets/region_picker.h"
 #include "widgets/views/picture_views.h"
 #include "widgets/views/view_style.h"
 
@@ -135,8 +136,18 @@ FormFieldModels SaasCustomerController::formFields()
 
 void SaasCustomerController::tapProvinceCityDistrict()
 {
-    // The region has no picker on this platform yet: its texts stay as loaded and are sent back
-    // unchanged.
+    if (!m_editor->isEditing())
+        return;
+    [](QPointer<SaasCustomerController> self, QString code) -> QCoro::Task<void> {
+        const std::optional<RegionChoice> chosen = co_await RegionPickerDialog::pick(self ? self->m_page : nullptr, code);
+        if (!self || !chosen)
+            co_return;
+        self->province = chosen->province;
+        self->city = chosen->city;
+        self->district = chosen->district;
+        self->locationCode = chosen->code;
+        self->setFieldValue(chosen->province + QLatin1Char(' ') + chosen->city + QLatin1Char(' ') + chosen->district);
+    }(this, locationCode.isEmpty() ? QStringLiteral("110000") : locationCode);
 }
 
 void SaasCustomerController::setFieldValue(const QString &text)
