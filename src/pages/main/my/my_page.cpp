@@ -106,7 +106,20 @@ MyPage::MyPage(QWidget *parent) : Page(parent)
     rebuild();
 }
 
-void MyPage::onReady() { Util::execFuture(reload(true)); }
+void MyPage::onReady()
+{
+    // The loading indicator belongs to the page: a tab page closed while its first load still
+    // runs (the main page replaced) takes the indicator with it.
+    m_loading = std::make_unique<LoadingScope>();
+    [](QPointer<MyPage> page) -> QCoro::Task<void> {
+        Util::ExecOptions options;
+        options.nonLoading = true;
+        QCoro::Task<void> first = page->reload(true);
+        co_await Util::execFuture(std::move(first), options);
+        if (page)
+            page->m_loading.reset();
+    }(this);
+}
 
 QCoro::Task<void> MyPage::reload(bool throwError)
 {

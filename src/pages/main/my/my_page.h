@@ -5,9 +5,11 @@
 #include "models/account_bind_info.h"
 #include "models/app_item.h"
 #include "models/saas_user_info.h"
+#include "utils/messages/message_util.h"
 #include "widgets/page.h"
 
 #include <QCoroTask>
+#include <memory>
 
 class PullRefreshList;
 
@@ -52,4 +54,5 @@ private:
     SaasUserInfo m_user;
     QList<AppItem> m_adminApps;
     bool m_loaded = false;
+    std::unique_ptr<LoadingScope> m_loading;
 };
