@@ -103,6 +103,23 @@ TEST_F(AppCentreTest, TheHomeTabShowsTheHomeAppsAndRetriesAfterAFailure)
     EXPECT_EQ(navCalls("push").back().route, "/all_app");
 }
 
+TEST_F(AppCentreTest, AFailedFirstLoadIsShownAndADoubleClickOnTheTitleLoadsAgain)
+{
+    failWithClient("app.list", "目录不可用");
+    auto *p = open<AllAppPage>(QStringLiteral("/all_app"));
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains("目录不可用"); }));
+    EXPECT_FALSE(p->loaded());
+    sandbox().clearFaults();
+    QLabel *title = nullptr;
+    for (QLabel *l : p->appBar()->findChildren<QLabel *>())
+        if (l->text() == "应用中心")
+            title = l;
+    ASSERT_NE(title, nullptr);
+    QTest::mouseDClick(title, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return p->loaded(); }));
+    EXPECT_EQ(p->grids().size(), 3);
+}
+
 TEST_F(AppCentreTest, TheAppCentreOpensAppsAndPicksOne)
 {
     auto *p = open<AllAppPage>(QStringLiteral("/all_app"), Row::object(), 420, 500);

@@ -7,8 +7,10 @@
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "widgets/views/app_grid.h"
+#include "widgets/views/progress_views.h"
 #include "widgets/views/view_style.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTabBar>
@@ -70,8 +72,22 @@ void AllAppPage::onReady()
         }, this);
         appBar()->addActionWidget(edit);
     }
+    // A double click on the title loads again behind the loading indicator (the way back after a
+    // failed first load).
+    for (QLabel *label : appBar()->findChildren<QLabel *>())
+        if (label->text() == title())
+            label->installEventFilter(this);
     rebuild();
     reload(false);
+}
+
+bool AllAppPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && qobject_cast<QLabel *>(watched)) {
+        Util::execFuture(reload(true));
+        return true;
+    }
+    return Page::eventFilter(watched, event);
 }
 
 QCoro::Task<void> AllAppPage::reload(bool throwError)
@@ -190,6 +206,13 @@ void AllAppPage::rebuild()
         }
         col->addStretch(1);
         rows << column;
+    }
+    if (!m_loaded) {
+        auto *box = new QWidget();
+        auto *l = new QVBoxLayout(box);
+        l->setContentsMargins(0, 120, 0, 0);
+        l->addWidget(new BusyIndicator(36, box), 0, Qt::AlignHCenter);
+        rows << box;
     }
     m_tabs->setVisible(m_tabs->count() >= 2);
     m_list->setRows(rows);

@@ -138,6 +138,17 @@ HomeEntryTile::HomeEntryTile(const Row &entry, bool onHome, bool card, int width
     // The content takes no tap: only the tile (or a card's badge) does.
     content->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(content);
+    if (card) {
+        // A veil of the card colour over the card: it reads as a choice here, not a live card.
+        auto *veil = new QWidget(this);
+        veil->setObjectName(QStringLiteral("cardVeil"));
+        veil->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QColor c = ThemeUtil::currentThemeData().cardColor;
+        c.setAlphaF(0.3);
+        veil->setStyleSheet(QStringLiteral("background: %1;").arg(c.name(QColor::HexArgb)));
+        veil->setAttribute(Qt::WA_StyledBackground);
+        veil->setGeometry(0, 0, width, height);
+    }
     auto *badge = new QToolButton(this);
     badge->setAutoRaise(true);
     m_badge = badge;
