@@ -156,6 +156,21 @@ QCoro::Task<std::optional<Row>> MyApp::push(QString route, Row args)
     co_return result;
 }
 
+QCoro::Task<std::optional<Row>> MyApp::pushPage(QString route, std::function<Page *()> build)
+{
+    Page *page = build ? build() : nullptr;
+    if (!page)
+        co_return std::nullopt;
+    const QString name = normalizeRouteName(route);
+    page->setRoute(name, Row::object());
+    connect(page, &Page::backRequested, this, [this] { handleBack(); });
+    Entry entry{page, name, new RouteHandle(this)};
+    QPointer<RouteHandle> handle = entry.handle;
+    showEntry(entry);
+    auto result = co_await qCoro(handle.data(), &RouteHandle::done);
+    co_return result;
+}
+
 void MyApp::pushReplacement(QString route, Row args)
 {
     Entry entry = makeEntry(route, args);

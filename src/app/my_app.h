@@ -35,6 +35,7 @@ public:
     void start(const QString &initialRoute = QStringLiteral("/start"));
 
     QCoro::Task<std::optional<Row>> push(QString route, Row args) override;
+    QCoro::Task<std::optional<Row>> pushPage(QString route, std::function<Page *()> build) override;
     void pushReplacement(QString route, Row args) override;
     void pushAndRemoveUntil(QString route, Row args, QString untilRoute) override;
     void pop(std::optional<Row> result) override;

@@ -37,6 +37,12 @@ std::optional<QDateTime> AccountBindInfo::jsonToDateTime(const Row &value)
     QString text = toQ(value.get<std::string>());
     text.replace(QLatin1Char('T'), QLatin1Char(' '));
     text.remove(QStringLiteral("+08:00"));
+    // Servers also send an empty text for "no date" and a bare date for the validity days; both
+    // must read, or the whole binding would fail to load and its own toJson could not be read back.
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    if (text.size() == 10)
+        text += QStringLiteral(" 00:00:00");
     if (text.size() < 19)
         throw AppError::text(QStringLiteral("日期格式错误：%1").arg(text));
     QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));

@@ -8,13 +8,18 @@
 namespace {
 
 // ISO 8601 as the server writes it ("2024-01-01T09:30:00+08:00", "2024-01-01 09:30:00",
-// "2024-01-01"): with a zone offset the instant in UTC, without one the local time.
+// "2024-01-01"): the server's wall-clock time. Its "+08:00" is the server's own zone and is cut
+// rather than converted, so the company's creation shows the time the server wrote, not that time
+// eight hours earlier in UTC.
 std::optional<QDateTime> isoDateTime(const jsonfields::Reader &r, const char *key)
 {
     const std::optional<QString> text = r.optionalText(key);
     if (!text)
         return std::nullopt;
     QString t = text->trimmed();
+    t.remove(QStringLiteral("+08:00"));
+    if (t.isEmpty())
+        return std::nullopt;
     if (t.size() > 10 && t.at(10) == QLatin1Char(' '))
         t[10] = QLatin1Char('T');
     QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);

@@ -107,14 +107,31 @@ TEST(AccountBindInfoTest, AValueOfAnotherTypeFailsTheWholeRecord)
         R"({"mobile_ui_list": {"id": "x"}})", // an object where a list belongs
         R"({"custom_mobile_ui": []})",
         R"({"is_admin": "true"})",
-        R"({"expired_at": "2026-12-31"})",  // a bare date is too short
-        R"({"created_at": ""})",
+        R"({"expired_at": "2026-12"})",     // neither a date nor a date-time
         R"({"created_at": "2026-13-45 99:00:00"})",
         R"({"effected_at": 20240101})",
     };
     for (const char *text : bad)
         EXPECT_THROW(AccountBindInfo::fromJson(parse(text)), AppError) << text;
     EXPECT_THROW(AccountBindInfo::fromJson(Row::array()), AppError);
+}
+
+TEST(AccountBindInfoTest, ABareDateOrAnEmptyTextReadsAndTheJsonFormReadsBack)
+{
+    const AccountBindInfo b = AccountBindInfo::fromJson(
+        parse(R"({"effected_at": "2024-01-01", "expired_at": "2026-12-31", "created_at": ""})"));
+    ASSERT_TRUE(b.effectedAt);
+    ASSERT_TRUE(b.expiredAt);
+    EXPECT_EQ(*b.expiredAt, QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+    EXPECT_FALSE(b.createdAt);
+    const Row j = b.toJson();
+    EXPECT_EQ(j["expired_at"], "2026-12-31");
+    EXPECT_EQ(j["created_at"], "");
+    // What toJson writes (dates as "yyyy-MM-dd", an absent one as "") is read back unchanged.
+    const AccountBindInfo again = AccountBindInfo::fromJson(j);
+    EXPECT_EQ(again.toJson(), j);
+    const AccountBindInfo empty = AccountBindInfo::fromJson(AccountBindInfo().toJson());
+    EXPECT_EQ(empty.toJson(), AccountBindInfo().toJson());
 }
 
 TEST(AccountBindInfoTest, TextFormIsTheMapText)
@@ -162,8 +179,8 @@ TEST(SaasCustomerTest, ReadsIsoTimesAndWritesItsKeysInOrder)
     const SaasCustomer c = SaasCustomer::fromJson(parse(R"({"id": "1", "name": "岚曜服饰有限公司",
         "province": "浙江省", "location_code": "330106", "created_at": "2024-01-01T09:30:00+08:00"})"));
     ASSERT_TRUE(c.createdAt);
-    // An offset makes the ISO reading an instant, shown in UTC.
-    EXPECT_EQ(c.toJson()["created_at"], "2024-01-01 01:30:00");
+    // The server's "+08:00" is cut: the wall-clock time it wrote, not that instant in UTC.
+    EXPECT_EQ(c.toJson()["created_at"], "2024-01-01 09:30:00");
     const SaasCustomer local = SaasCustomer::fromJson(parse(R"({"created_at": "2024-01-01 09:30:00"})"));
     EXPECT_EQ(local.toJson()["created_at"], "2024-01-01 09:30:00");
     const SaasCustomer none = SaasCustomer::fromJson(Row::object());

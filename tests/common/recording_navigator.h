@@ -2,7 +2,10 @@
 // A navigator for tests: records every call and answers pushes from a script.
 #include "utils/messages/navigator.h"
 
+#include "widgets/page.h"
+
 #include <deque>
+#include <memory>
 #include <functional>
 #include <vector>
 
@@ -82,6 +85,14 @@ public:
             m_stack.pop_back();
     }
     QString currentRoute() const override { return m_stack.empty() ? QString() : m_stack.back(); }
+    // Records the push as "pushPage" and keeps the built page for the test to look at.
+    QCoro::Task<std::optional<Row>> pushPage(QString route, std::function<Page *()> build) override
+    {
+        m_calls.push_back({QStringLiteral("pushPage"), normalizeRouteName(route), Row::object(), {}, {}});
+        lastPage.reset(build ? build() : nullptr);
+        co_return std::nullopt;
+    }
+    std::unique_ptr<Page> lastPage;
 
 private:
     std::vector<Call> m_calls;

@@ -308,14 +308,17 @@ Reply SandboxServer::Impl::tenantCall(Call &c)
         const json data = body.value("data", json::object());
         for (const auto &f : body.value("fields", json::array())) {
             const std::string key = jsonText(f);
-            if (!data.contains(key) || (key != "account_name" && key != "account_avatar_url" && key != "static_file_id"))
+            if (!data.contains(key) || (key != "account_name" && key != "account_avatar_url" && key != "static_file_id"
+                                        && key != "name" && key != "avatar_url" && key != "bind_token"))
                 continue;
+            // The client names the account set's own keys without their "account_" prefix.
+            const std::string stored = key == "name" ? "account_name" : key == "avatar_url" ? "account_avatar_url" : key;
             for (auto &b : bindings)
                 if (text(b, "account_id") == accountId)
-                    b[key] = data[key];
+                    b[stored] = data[key];
             for (auto &a : accounts)
                 if (text(a, "account_id") == accountId)
-                    a[key] = data[key];
+                    a[stored] = data[key];
         }
         json reply = json::object();
         reply["id"] = accountId;

@@ -103,7 +103,9 @@ TEST_F(StartPageTest, SessionNamingAnAccountSetSelectsItAndOpensTheMainPage)
     const auto requests = sandbox().requests();
     EXPECT_EQ(methodTrail(requests, kBackground),
               (QStringList{"t:install_file.get", "t:session.check", "t:account.select", "t:session.check",
-                           "t:account_bind.get", "t:saas_userinfo.get", "c:session.check", "c:user.get"}));
+                           "t:account_bind.get", "t:saas_userinfo.get", "c:session.check", "c:user.get",
+                           // the main page's first tab, the home tab, loads the home apps
+                           "c:home_app.list"}));
     const std::string tenantCookie = "ziruredoduridozeva=" + session.sessionId.toStdString();
     std::string clientSid;
     for (const auto &r : requests) {

@@ -3,6 +3,7 @@
 #include "pages/routes/route_table.h"
 #include "pages/account_bind_list/account_pages.h"
 #include "pages/client/printing_pages.h"
+#include "pages/account_centre_pages.h"
 #include "pages/main/main_page.h"
 #include "pages/small_pages.h"
 #include "pages/start/start_page.h"
@@ -27,4 +28,5 @@ void registerAllPages()
     registerAccountPages();
     registerSmallPages();
     registerPrintingPages();
+    registerAccountCentrePages();
 }

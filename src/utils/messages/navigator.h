@@ -5,7 +5,10 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <functional>
 #include <optional>
+
+class Page;
 
 class Navigator
 {
@@ -27,6 +30,10 @@ public:
     virtual void popUntil(QString route) = 0;
     // The route name of the page on top ("" when none).
     virtual QString currentRoute() const = 0;
+    // Opens a page that is built by the caller rather than by the route table (a page made from
+    // values that are no route arguments, such as the QR code page); `route` names it on the
+    // stack. Completes like push. A navigator without a page stack builds nothing.
+    virtual QCoro::Task<std::optional<Row>> pushPage(QString route, std::function<Page *()> build);
 
     // Replaces the whole stack with one route.
     void replaceAll(const QString &route, const Row &args = Row::object()) { pushAndRemoveUntil(route, args, QString()); }

@@ -1,0 +1,104 @@
+#include "pages/account_bind/tenant_record_editor.h"
+
+#include "utils/http/app_error.h"
+#include "utils/http/http_util.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
+#include "utils/util.h"
+
+#include <QFileInfo>
+
+TenantRecordEditor::TenantRecordEditor(QObject *parent) : QObject(parent) {}
+
+void TenantRecordEditor::setEditing(bool editing)
+{
+    if (m_editing == editing)
+        return;
+    m_editing = editing;
+    Q_EMIT editingChanged(editing);
+}
+
+void TenantRecordEditor::setLoadedPicture(const QString &url)
+{
+    m_loaded = url;
+    m_picked.clear();
+    Q_EMIT pictureChanged();
+}
+
+void TenantRecordEditor::pickPicture(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    m_picked = path;
+    Q_EMIT pictureChanged();
+}
+
+QCoro::Task<bool> TenantRecordEditor::onWillPop()
+{
+    if (!m_editing)
+        co_return true;
+    const QString text = unsavedText();
+    const bool ok = co_await DialogUtil::showConfirmDialog(text);
+    co_return ok;
+}
+
+bool TenantRecordEditor::checkPictureSize(const QString &path)
+{
+    if (QFileInfo(Util::fullFilePath(path)).size() <= pictureLimitBytes)
+        return true;
+    MessageUtil::showErrorMessage(pictureTooLargeText());
+    return false;
+}
+
+namespace {
+
+QCoro::Task<UploadResult> postPicture(QString path, QString label)
+{
+    const QString file = Util::fullFilePath(path);
+    const Row reply = co_await HttpUtil::uploadFile(file, label, true);
+    UploadResult result;
+    result.webUrl = rowText(reply, "web_url");
+    result.fileId = rowText(reply, "file_id");
+    co_return result;
+}
+
+} // namespace
+
+QCoro::Task<UploadResult> TenantRecordEditor::uploadPicture(QString path, QString label)
+{
+    // Only a file the user picked here is read from disk.
+    if (!ImageUtil::isPickedFile(path))
+        throw AppError::text(QStringLiteral("图片文件不存在"));
+    if (!checkPictureSize(path))
+        throw AppError::cancelled();
+    Util::ExecOptions options;
+    options.loadingText = QStringLiteral("正在上传图片...");
+    options.throwError = true;
+    std::optional<UploadResult> result = co_await Util::execFuture(postPicture(path, label), options);
+    co_return result.value_or(UploadResult{});
+}
+
+QCoro::Task<void> TenantRecordEditor::addPickedPicture(QString label, QStringList *fields, Row *data)
+{
+    if (m_picked.isEmpty())
+        co_return;
+    const QString path = m_picked;
+    const UploadResult uploaded = co_await uploadPicture(path, label);
+    (*data)["avatar_url"] = toStd(uploaded.webUrl);
+    (*data)["static_file_id"] = toStd(uploaded.fileId);
+    fields->append(QStringLiteral("avatar_url"));
+    fields->append(QStringLiteral("static_file_id"));
+}
+
+Row TenantRecordEditor::saveBody(const QString &id, const QStringList &fields, const Row &data)
+{
+    Row body = Row::object();
+    body["appkey"] = "corvane";
+    body["id"] = toStd(id);
+    Row list = Row::array();
+    for (const QString &f : fields)
+        list.push_back(toStd(f));
+    body["fields"] = std::move(list);
+    body["data"] = data;
+    return body;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// "/all_app" (应用中心): every app of the catalogue, group by group, with a tab bar of the groups
+// that follows the scrolling. With {openType: 1} it is a picker ("选择应用") that returns the
+// tapped app's {app_page_name, name}; `selectedPageName` marks the current choice.
+#include "utils/row.h"
+#include "widgets/page.h"
+
+#include <QCoroTask>
+#include <QPointer>
+
+class PullRefreshList;
+class QTabBar;
+class AppItemsGridCard;
+
+class AllAppPage : public Page
+{
+    Q_OBJECT
+public:
+    explicit AllAppPage(QWidget *parent = nullptr);
+    void onReady() override;
+
+    QCoro::Task<void> reload(bool throwError = false);
+
+    const Row &groups() const { return m_groups; }
+    bool loaded() const { return m_loaded; }
+    QTabBar *tabBar() const { return m_tabs; }
+    PullRefreshList *list() const { return m_list; }
+    QList<AppItemsGridCard *> grids() const;
+    // The index of the topmost group visible in the list.
+    int firstVisibleGroup() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void rebuild();
+    void syncTabToList();
+
+    int m_openType = 0;
+    QString m_selectedPageName;
+    Row m_groups = Row::array();
+    bool m_loaded = false;
+    QTabBar *m_tabs;
+    PullRefreshList *m_list;
+    QList<QPointer<QWidget>> m_sections;
+    int m_columns = 0;
+    bool m_syncing = false;
+};

@@ -1,0 +1,157 @@
+#include "pages/main/home/home_page.h"
+
+#include "pages/account_bind_list/pull_refresh_list.h"
+#include "pages/all_app/app_catalogue.h"
+#include "pages/all_app_card/card_widget.h"
+#include "utils/messages/message_util.h"
+#include "utils/session/event_bus_util.h"
+#include "widgets/views/app_grid.h"
+#include "widgets/views/progress_views.h"
+#include "widgets/views/view_style.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+// The failure text of the first load; a tap anywhere on it retries.
+class RetryArea : public QLabel
+{
+public:
+    RetryArea(const QString &text, std::function<void()> onTap) : QLabel(text), m_onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("loadFailure"));
+        setAlignment(Qt::AlignCenter);
+        setWordWrap(true);
+        setMinimumHeight(300);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+} // namespace
+
+HomePage::HomePage(QWidget *parent) : Page(parent)
+{
+    setObjectName(QStringLiteral("homePage"));
+    setTitle(QStringLiteral("首页"));
+    m_list = new PullRefreshList(this);
+    m_list->setObjectName(QStringLiteral("homeList"));
+    bodyLayout()->addWidget(m_list, 1);
+    connect(m_list, &PullRefreshList::refreshRequested, this, [this] { reload(false); });
+    EventBusUtil::getInstance()->listen(this, [this](const DataChangedEvent &e) {
+        if (e.name == QLatin1String("home_app_changed"))
+            refreshAfterEvent();
+    });
+    rebuild();
+}
+
+void HomePage::onReady()
+{
+    [](QPointer<HomePage> page) -> QCoro::Task<void> {
+        std::exception_ptr failure;
+        try {
+            QList<AppItem> items = co_await AppCatalogue::homeAppItems();
+            if (page) {
+                page->m_items = std::move(items);
+                page->m_loaded = true;
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!page)
+            co_return;
+        page->m_loading = false;
+        if (failure)
+            page->m_error = MessageUtil::errorString(failure);
+        page->rebuild();
+    }(this);
+}
+
+QCoro::Task<void> HomePage::reload(bool throwError)
+{
+    QPointer<HomePage> self(this);
+    std::exception_ptr failure;
+    try {
+        QList<AppItem> items = co_await AppCatalogue::homeAppItems();
+        if (!self)
+            co_return;
+        m_items = std::move(items);
+        m_loaded = true;
+        m_loading = false;
+        rebuild();
+        m_list->finishRefresh(true);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_list->finishRefresh(false);
+    if (throwError)
+        std::rethrow_exception(failure);
+    MessageUtil::showErrorMessage(failure);
+}
+
+QCoro::Task<void> HomePage::refreshAfterEvent()
+{
+    QPointer<HomePage> self(this);
+    try {
+        QList<AppItem> items = co_await AppCatalogue::homeAppItems();
+        if (!self)
+            co_return;
+        m_items = std::move(items);
+        m_loaded = true;
+        rebuild();
+    } catch (...) {
+        // Left as it was, without a message.
+    }
+}
+
+AppItemsGridCard *HomePage::grid() const { return m_grid; }
+QLabel *HomePage::failureLabel() const { return m_failure; }
+QWidget *HomePage::salesCard() const { return m_sales; }
+
+void HomePage::rebuild()
+{
+    m_grid = nullptr;
+    m_failure = nullptr;
+    m_sales = nullptr;
+    QList<QWidget *> rows;
+    if (m_loaded) {
+        auto *column = new QWidget();
+        auto *col = new QVBoxLayout(column);
+        col->setContentsMargins(0, 0, 0, 16);
+        col->setSpacing(0);
+        m_sales = CardWidgets::analysisCard1(QStringLiteral("sales_total_data.card"));
+        col->addWidget(m_sales);
+        m_grid = new AppItemsGridCard(m_items, views::scheme().secondary, AppItemsGridOptions{});
+        m_grid->setObjectName(QStringLiteral("homeApps"));
+        col->addWidget(m_grid);
+        rows << column;
+    } else if (m_loading) {
+        auto *box = new QWidget();
+        auto *l = new QVBoxLayout(box);
+        l->setContentsMargins(0, 120, 0, 0);
+        l->addWidget(new BusyIndicator(36, box), 0, Qt::AlignHCenter);
+        rows << box;
+    } else {
+        QPointer<HomePage> self(this);
+        m_failure = new RetryArea(m_error, [self] {
+            if (self)
+                self->reload();
+        });
+        rows << m_failure;
+    }
+    m_list->setRows(rows);
+}

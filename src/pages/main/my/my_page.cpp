@@ -1,0 +1,383 @@
+#include "pages/main/my/my_page.h"
+
+#include "pages/about/about_page.h"
+#include "pages/account_bind_list/pull_refresh_list.h"
+#include "utils/http/http_util.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/messages/pick_sheets.h"
+#include "utils/session/app_util.h"
+#include "utils/session/page_util.h"
+#include "utils/session/session_util.h"
+#include "utils/theme/icon_util.h"
+#include "utils/theme/theme_util.h"
+#include "utils/http/app_error.h"
+#include "widgets/controls/buttons.h"
+#include "widgets/views/app_grid.h"
+#include "widgets/views/field_rows.h"
+#include "widgets/views/picture_views.h"
+#include "widgets/views/view_style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+void openRoute(const QString &route, const Row &args = Row::object())
+{
+    if (Navigator *nav = Navigator::instance())
+        nav->push(route, args);
+}
+
+Row bindArgs(const QString &bindId)
+{
+    Row args = Row::object();
+    args["accountBindId"] = toStd(bindId);
+    return args;
+}
+
+// The user card: a clickable card row.
+class UserCard : public QAbstractButton
+{
+public:
+    explicit UserCard(QWidget *parent = nullptr) : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("userCard"));
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(200, 64); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const QColor card = ThemeUtil::currentThemeData().cardColor;
+        p.setBrush(underMouse() ? card.darker(104) : card);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+};
+
+QCoro::Task<void> postUserSet(Row body)
+{
+    ApiPostArgs args;
+    args.data = std::move(body);
+    co_await HttpUtil::apiClientPost(QStringLiteral("user.set"), std::move(args));
+}
+
+} // namespace
+
+MyPage::MyPage(QWidget *parent) : Page(parent)
+{
+    setObjectName(QStringLiteral("myPage"));
+    setTitle(QStringLiteral("我的"));
+    const QColor ink = views::scheme().onSurface;
+    auto addAction = [&](const QString &icon, const QString &tip, const QString &name, std::function<void()> onClick) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setToolTip(tip);
+        b->setAccessibleName(tip);
+        b->setAutoRaise(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setIcon(IconUtil::glyphIcon(icon, ink, 24));
+        b->setIconSize(QSize(24, 24));
+        connect(b, &QToolButton::clicked, this, std::move(onClick));
+        appBar()->addActionWidget(b);
+    };
+    addAction(QStringLiteral("share"), QStringLiteral("分享应用"), QStringLiteral("shareAction"), [this] { shareApp(); });
+    addAction(QStringLiteral("support_agent"), QStringLiteral("联系客服"), QStringLiteral("serviceAction"), [] {
+        Row args = Row::object();
+        args["onlyService"] = true;
+        args["title"] = "客服信息";
+        openRoute(QStringLiteral("/about"), args);
+    });
+    m_list = new PullRefreshList(this);
+    m_list->setObjectName(QStringLiteral("myList"));
+    bodyLayout()->addWidget(m_list, 1);
+    connect(m_list, &PullRefreshList::refreshRequested, this, [this] { reload(false); });
+    rebuild();
+}
+
+void MyPage::onReady()
+{
+    // The loading indicator belongs to the page: a tab page closed while its first load still
+    // runs (the main page replaced) takes the indicator with it.
+    m_loading = std::make_unique<LoadingScope>();
+    [](QPointer<MyPage> page) -> QCoro::Task<void> {
+        Util::ExecOptions options;
+        options.nonLoading = true;
+        QCoro::Task<void> first = page->reload(true);
+        co_await Util::execFuture(std::move(first), options);
+        if (page)
+            page->m_loading.reset();
+    }(this);
+}
+
+QCoro::Task<void> MyPage::reload(bool throwError)
+{
+    QPointer<MyPage> self(this);
+    std::exception_ptr failure;
+    try {
+        const std::optional<Row> binding = co_await AppUtil::getAccountBindInfo();
+        if (!self)
+            co_return;
+        if (!binding)
+            throw AppError::text(QStringLiteral("没有选择账套"));
+        m_binding = AccountBindInfo::fromJson(*binding);
+        const std::optional<Row> user = co_await AppUtil::getUserInfo(true);
+        if (!self)
+            co_return;
+        if (!user)
+            throw AppError::text(QStringLiteral("没有登录用户"));
+        m_user = SaasUserInfo::fromJson(*user);
+        if (m_binding.isAdmin)
+            m_adminApps = getAppItems();
+        m_loaded = true;
+        rebuild();
+        m_list->finishRefresh(true);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_list->finishRefresh(false);
+    if (throwError)
+        std::rethrow_exception(failure);
+    MessageUtil::showErrorMessage(failure);
+}
+
+QList<AppItem> MyPage::getAppItems() const
+{
+    auto app = [](const QString &name, const QString &icon, const QString &route, const Row &args) {
+        AppItem item;
+        item.name = name;
+        item.icon_name = icon;
+        item.app_page_name = route;
+        item.route_arguments = args;
+        item.perms = QStringList{QStringLiteral("all")};
+        return item;
+    };
+    return {app(QStringLiteral("当前帐套"), QStringLiteral("_account"), QStringLiteral("account_bind_detail"),
+                bindArgs(m_binding.accountBindId)),
+            app(QStringLiteral("帐套管理"), QStringLiteral("_account_list"), QStringLiteral("account_bind_list"), Row::object()),
+            app(QStringLiteral("绑定授权"), QStringLiteral("_perm_role"), QStringLiteral("saas_user_bind_list"), Row::object()),
+            app(QStringLiteral("角色权限"), QStringLiteral("_perm_role"), QStringLiteral("client_perm_role_list"), Row::object())};
+}
+
+QString MyPage::currentUiId() const
+{
+    const QString id = AppUtil::clientUserInfo ? rowText(*AppUtil::clientUserInfo, "custom_ui_id") : QString();
+    return id.isEmpty() ? QStringLiteral("default") : id;
+}
+
+QList<MyPage::UiChoice> MyPage::uiChoices() const
+{
+    QList<UiChoice> out;
+    if (m_binding.isDemo || !AppUtil::clientUserInfo || !AppUtil::clientUserInfo->is_object()
+        || AppUtil::clientUserInfo->empty())
+        return out;
+    const QString text = rowText(*AppUtil::clientUserInfo, "mobile_ui_list");
+    if (text.isEmpty() || !text.trimmed().startsWith(QLatin1Char('[')))
+        return out;
+    const Row list = Row::parse(toStd(text), nullptr, false);
+    if (!list.is_array() || !m_binding.customMobileUi.is_object())
+        return out;
+    for (const Row &element : list) {
+        const std::string key = element.is_string() ? element.get<std::string>() : element.dump();
+        const auto it = m_binding.customMobileUi.find(key);
+        if (it == m_binding.customMobileUi.end())
+            continue;
+        out.append({toQ(key), rowText(*it, "name")});
+    }
+    return out;
+}
+
+QCoro::Task<void> MyPage::switchUi()
+{
+    QPointer<MyPage> self(this);
+    const QList<UiChoice> choices = uiChoices();
+    QList<ListTileItem> items;
+    for (const UiChoice &c : choices) {
+        ListTileItem item;
+        item.id = toStd(c.id);
+        item.name = c.name;
+        item.onTap = [](const ListTileItem &) {};
+        items.append(item);
+    }
+    const std::optional<Row> current = Row(toStd(currentUiId()));
+    const std::optional<ListTileItem> chosen = co_await PickSheets::show(items, current);
+    if (!self || !chosen || !chosen->id.is_string())
+        co_return;
+    const QString id = toQ(chosen->id.get<std::string>());
+    if (id == currentUiId())
+        co_return;
+    Row body = Row::object();
+    body["id"] = toStd(AppUtil::clientUserInfo ? rowText(*AppUtil::clientUserInfo, "id") : QString());
+    body["appkey"] = "corvane";
+    body["fields"] = Row::array({"custom_ui_id"});
+    body["data"] = Row::object();
+    body["data"]["custom_ui_id"] = toStd(id);
+    QCoro::Task<void> request = postUserSet(std::move(body));
+    if (!co_await Util::execFuture(std::move(request)))
+        co_return;
+    std::optional<Session> session = co_await SessionUtil::checkSession();
+    co_await PageUtil::gotoPageBySession(std::move(session));
+}
+
+QCoro::Task<void> MyPage::shareApp()
+{
+    const QString base = m_binding.downloadBaseUrl;
+    co_await AppShare::share(this, base);
+}
+
+void MyPage::rebuild()
+{
+    QList<QWidget *> rows;
+    if (m_loaded) {
+        // User card.
+        auto *card = new UserCard();
+        auto *row = new QHBoxLayout(card);
+        row->setContentsMargins(16, 10, 12, 10);
+        row->setSpacing(16);
+        QWidget *avatar = WidgetUtil::avatarWidget(m_user.avatarUrl, nullptr, card);
+        avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(avatar);
+        auto *texts = new QVBoxLayout();
+        texts->setSpacing(4);
+        auto *title = new QLabel(m_user.name + QLatin1Char(' ') + m_user.mobile, card);
+        title->setObjectName(QStringLiteral("userTitle"));
+        title->setFont(views::font(16));
+        texts->addWidget(title);
+        auto *sub = new QHBoxLayout();
+        sub->setSpacing(0);
+        auto *email = new QLabel(m_user.email, card);
+        email->setObjectName(QStringLiteral("userEmail"));
+        email->setFont(views::font(12));
+        sub->addWidget(email);
+        if (m_user.isAdmin)
+            sub->addWidget(WidgetUtil::tagWidget(QStringLiteral("管理员"), {}, card));
+        TagOptions orange;
+        orange.color = QColor(0xFF, 0x98, 0x00);
+        if (m_user.email.isEmpty())
+            sub->addWidget(WidgetUtil::tagWidget(QStringLiteral("未绑定邮箱"), orange, card));
+        if (m_user.openId.isEmpty())
+            sub->addWidget(WidgetUtil::tagWidget(QStringLiteral("未绑定微信"), orange, card));
+        sub->addStretch(1);
+        texts->addLayout(sub);
+        row->addLayout(texts, 1);
+        auto *chevron = new QLabel(card);
+        chevron->setPixmap(IconUtil::glyphIcon(QStringLiteral("chevron_right"), views::secondaryText(), 24).pixmap(24, 24));
+        row->addWidget(chevron);
+        for (QWidget *w : card->findChildren<QWidget *>())
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QPointer<MyPage> self(this);
+        connect(card, &QAbstractButton::clicked, this, [self] {
+            [](QPointer<MyPage> page) -> QCoro::Task<void> {
+                if (Navigator *nav = Navigator::instance())
+                    co_await nav->push(QStringLiteral("/saas_userinfo"), Row::object());
+                if (page)
+                    co_await page->reload();
+            }(self);
+        });
+        rows << card;
+
+        if (m_binding.isAdmin) {
+            AppItemsGridOptions options;
+            options.crossAxisCount = 4;
+            options.itemHeight = 80;
+            auto *grid = new AppItemsGridCard(m_adminApps, views::scheme().secondary, options);
+            grid->setObjectName(QStringLiteral("adminApps"));
+            rows << grid;
+        }
+
+        QList<AppItem> info;
+        auto tile = [](const QString &name, const QString &value, std::function<void()> onTap) {
+            AppItem item;
+            item.name = name;
+            item.value = value;
+            item.onTap = std::move(onTap);
+            return item;
+        };
+        const QString bindId = m_binding.accountBindId;
+        info << tile(QStringLiteral("企业信息"), m_binding.customerName, [] { openRoute(QStringLiteral("/saas_customer")); });
+        info << tile(QStringLiteral("帐套信息"), m_binding.accountName,
+                     [bindId] { openRoute(QStringLiteral("/account_bind_detail"), bindArgs(bindId)); });
+        if (!m_binding.isDemo) {
+            info << tile(QStringLiteral("切换帐套"), QStringLiteral("多帐套管理"),
+                         [] { openRoute(QStringLiteral("/account_bind_list")); });
+            const QList<UiChoice> choices = uiChoices();
+            if (choices.size() >= 2) {
+                const std::string current = toStd(currentUiId());
+                const auto it = m_binding.customMobileUi.find(current);
+                const QString name = it != m_binding.customMobileUi.end() ? rowText(*it, "name") : QString();
+                info << tile(QStringLiteral("切换界面"), name, [self] {
+                    if (self)
+                        self->switchUi();
+                });
+            }
+        }
+        auto *infoCard = WidgetUtil::divideTilesCard(info);
+        infoCard->setObjectName(QStringLiteral("infoCard"));
+        rows << infoCard;
+
+        QList<AppItem> settings;
+        settings << tile(QStringLiteral("操作教程"), QString(), [] {
+            Row args = Row::object();
+            args["url"] = "docs/help.html";
+            args["title"] = "操作教程";
+            args["is_saas"] = true;
+            openRoute(QStringLiteral("/web"), args);
+        });
+        settings << tile(QStringLiteral("系统设置"), QString(), [] { openRoute(QStringLiteral("/setting")); });
+        auto *settingsCard = WidgetUtil::divideTilesCard(settings);
+        settingsCard->setObjectName(QStringLiteral("settingsCard"));
+        rows << settingsCard;
+    }
+    auto *column = new QWidget();
+    auto *col = new QVBoxLayout(column);
+    col->setContentsMargins(10, 8, 10, 16);
+    col->setSpacing(10);
+    for (QWidget *w : rows)
+        col->addWidget(w);
+    m_list->setRows({column});
+}
+
+QWidget *MyPage::tile(const QString &label) const
+{
+    for (CustomTile *t : m_list->findChildren<CustomTile *>())
+        if (t->settings().label == label)
+            return t;
+    return nullptr;
+}
+
+QStringList MyPage::tileLabels() const
+{
+    QStringList out;
+    for (const char *name : {"infoCard", "settingsCard"})
+        if (auto *card = m_list->findChild<DividedCard *>(QString::fromLatin1(name)))
+            for (QWidget *r : card->rows())
+                if (auto *t = qobject_cast<CustomTile *>(r))
+                    out << t->settings().label;
+    return out;
+}
+
+QWidget *MyPage::userCard() const { return m_list->findChild<QWidget *>(QStringLiteral("userCard")); }
+QWidget *MyPage::adminGrid() const { return m_list->findChild<QWidget *>(QStringLiteral("adminApps")); }
+
+QStringList MyPage::userTags() const
+{
+    QStringList out;
+    if (QWidget *card = userCard())
+        for (TagWidget *t : card->findChildren<TagWidget *>())
+            out << t->text();
+    return out;
+}

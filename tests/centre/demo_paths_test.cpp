@@ -1,0 +1,89 @@
+// In the root window with the demo data, the main page's 首页 and 我的 tabs lead to every page of
+// the account centre but the card pages, by clicks.
+#include "centre_fixture.h"
+
+#include "app/my_app.h"
+#include "app/routes/register_pages.h"
+#include "pages/all_app/all_app_page.h"
+#include "pages/main/home/home_page.h"
+#include "pages/main/main_page.h"
+#include "pages/main/my/my_page.h"
+#include "pages/setting/setting_page.h"
+#include "widgets/views/app_grid.h"
+#include "widgets/views/field_rows.h"
+
+#include <QToolButton>
+
+using accounttest::click;
+using accounttest::waitUntil;
+
+class DemoPathsTest : public CentreTest
+{
+protected:
+    void TearDown() override
+    {
+        app.reset();
+        CentreTest::TearDown();
+    }
+    // Clicks `w`, expects `route` on top, then goes back to the page below.
+    void visit(QWidget *w, const char *route)
+    {
+        ASSERT_NE(w, nullptr) << route;
+        const QString before = app->currentRoute();
+        click(w);
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String(route); })) << route;
+        testsupport::spin(30);
+        app->pop(std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == before; })) << route;
+    }
+    std::unique_ptr<MyApp> app;
+};
+
+TEST_F(DemoPathsTest, TheHomeAndMyTabsLeadToThePages)
+{
+    registerAllPages();
+    selectAccount();
+    testsupport::runTask(AppUtil::getClientUserInfo(true));
+    app = std::make_unique<MyApp>();
+    app->resize(420, 760);
+    app->show();
+    ui = std::make_unique<RecordingUi>();
+    app->replaceAll(QStringLiteral("/main"));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+    auto *main = qobject_cast<MainPage *>(app->currentPage());
+    ASSERT_NE(main, nullptr);
+
+    // 首页: 更多应用 → the app centre → its edit button → the home apps editor.
+    auto *home = qobject_cast<HomePage *>(main->currentTabPage());
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return home->grid() != nullptr; }));
+    click(home->grid()->tiles().last());
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/all_app"); }));
+    auto *all = qobject_cast<AllAppPage *>(app->currentPage());
+    ASSERT_TRUE(waitUntil([&] { return all->loaded(); }));
+    visit(all->appBar()->findChild<QToolButton *>("editAction"), "/home_app");
+    app->pop(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+
+    // 我的: every tile, the admin apps and the user card.
+    click(main->bottomBar()->button(4));
+    auto *my = qobject_cast<MyPage *>(main->currentTabPage());
+    ASSERT_NE(my, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return my->loaded(); }));
+    testsupport::saveScreenshot(app.get(), QStringLiteral("demo_my_tab"));
+    visit(my->userCard(), "/saas_userinfo");
+    visit(my->tile("企业信息"), "/saas_customer");
+    visit(my->tile("帐套信息"), "/account_bind_detail");
+    visit(my->tile("切换帐套"), "/account_bind_list");
+    visit(my->tile("操作教程"), "/web");
+    const QList<AppTile *> admin = my->adminGrid()->findChildren<AppTile *>();
+    ASSERT_EQ(admin.size(), 4);
+    visit(admin.at(0), "/account_bind_detail");
+    visit(my->appBar()->findChild<QToolButton *>("serviceAction"), "/about");
+
+    click(my->tile("系统设置"));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/setting"); }));
+    auto *setting = qobject_cast<SettingPage *>(app->currentPage());
+    ASSERT_TRUE(waitUntil([&] { return setting->row("关于") != nullptr; }));
+    visit(setting->row("关于"), "/about");
+}
