@@ -117,7 +117,7 @@ TEST_F(AppCentreTest, AFailedFirstLoadIsShownAndADoubleClickOnTheTitleLoadsAgain
     ASSERT_NE(title, nullptr);
     QTest::mouseDClick(title, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return p->loaded(); }));
-    EXPECT_EQ(p->grids().size(), 3);
+    EXPECT_EQ(p->grids().size(), 4);
 }
 
 TEST_F(AppCentreTest, TheAppCentreOpensAppsAndPicksOne)
@@ -126,9 +126,10 @@ TEST_F(AppCentreTest, TheAppCentreOpensAppsAndPicksOne)
     ASSERT_TRUE(waitUntil([&] { return p->loaded(); }));
     EXPECT_EQ(p->title(), "应用中心");
     ASSERT_TRUE(p->tabBar()->isVisible());
-    EXPECT_EQ(p->tabBar()->count(), 3);
+    EXPECT_EQ(p->tabBar()->count(), 4);
     EXPECT_EQ(p->tabBar()->tabText(1), "批发");
-    ASSERT_EQ(p->grids().size(), 3);
+    EXPECT_EQ(p->tabBar()->tabText(3), "系统"); // 打印设置 lives there
+    ASSERT_EQ(p->grids().size(), 4);
     shoot(QStringLiteral("all_app"));
     // Tabs to list and list to tabs.
     page->resize(420, 500);
