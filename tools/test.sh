@@ -10,11 +10,10 @@ build "$ROOT/build-test" Debug -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_BENCH=ON \
   -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 t2=$(date +%s)
 export QT_QPA_PLATFORM=offscreen
-# Leak detection stays off until the test programs free what they open: with it on, 19 tests
-# still report leaks of their own (pages left on the stack when a window closes keep their
-# awaited pushes; list and detail views). Turn it on with detect_leaks=1 to see them.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0"
-# LeakSanitizer's suppressions (tools/lsan.supp, which says why): libdbus's own allocations only.
+# Leak detection is on: a leak in our code or in a test fails that test.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+# LeakSanitizer's suppressions (tools/lsan.supp, which says why): allocations inside libdbus and
+# fontconfig only.
 export LSAN_OPTIONS="suppressions=$ROOT/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 bash "$ROOT/tools/fuzz.sh" # a fuzzer finding in the view-tree reader fails the run

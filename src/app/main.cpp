@@ -89,5 +89,7 @@ int main(int argc, char **argv)
     // the window back a few milliseconds at most.
     letRequestsLeave(15);
     window.show();
-    return app.exec();
+    const int rc = app.exec();
+    HttpUtil::shutdown();
+    return rc;
 }

@@ -94,6 +94,19 @@ MyApp::~MyApp()
         if (e.page)
             e.page->onClose();
     }
+    // A push still awaited would never resume once its handle is gone, and its coroutine (with
+    // the awaiting page's) would stay allocated: it completes without a result, as a back would.
+    // The pages are closed first, so the awaiting ones see they are going and start nothing new.
+    // The awaiter resumes through a queued call, which is delivered here, while the handle lives.
+    std::vector<Entry> stack;
+    stack.swap(m_stack);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (RouteHandle *handle = it->handle) {
+            Q_EMIT handle->done(std::nullopt);
+            QCoreApplication::sendPostedEvents(handle, QEvent::MetaCall);
+            delete handle;
+        }
+    }
 }
 
 void MyApp::start(const QString &initialRoute)

@@ -112,6 +112,36 @@ TEST(Navigation, PushWithoutSlashAwaitsTheResultOrNothing)
     EXPECT_FALSE(got->has_value());
 }
 
+TEST(Navigation, PushesStillAwaitedWhenTheWindowGoesCompleteWithNothing)
+{
+    // Otherwise their coroutines, and those of the pages awaiting them, are never freed.
+    registerTestPages();
+    std::vector<QString> order;
+    std::vector<std::optional<Row>> results;
+    auto run = [&](MyApp &app, QString route) -> QCoro::Task<void> {
+        std::optional<Row> r = co_await app.push(route, Row::object());
+        order.push_back(route);
+        results.push_back(std::move(r));
+    };
+    std::optional<QCoro::Task<void>> first;
+    std::optional<QCoro::Task<void>> second;
+    {
+        MyApp app;
+        app.start(QStringLiteral("/no_found"));
+        first.emplace(run(app, QStringLiteral("/about")));
+        second.emplace(run(app, QStringLiteral("/no_found")));
+        ASSERT_EQ(app.depth(), 3);
+        EXPECT_TRUE(order.empty());
+    }
+    EXPECT_TRUE(first->isReady());
+    EXPECT_TRUE(second->isReady());
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[0], QStringLiteral("/no_found"));
+    EXPECT_EQ(order[1], QStringLiteral("/about"));
+    EXPECT_FALSE(results[0].has_value());
+    EXPECT_FALSE(results[1].has_value());
+}
+
 TEST(Navigation, BackGuardKeepsThePageUntilItAgrees)
 {
     registerTestPages();

@@ -1,5 +1,7 @@
 // Every test program starts here: an offscreen QApplication and private data directories, so
 // test processes running side by side never share a store, a cookie jar or a Pictures folder.
+#include "utils/http/http_util.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -27,5 +29,9 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("corvane-desk-test"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    // As the program does when its loop ends: requests a test left on their way end as cancelled,
+    // so their waiting coroutines are freed before the leak check.
+    HttpUtil::shutdown();
+    return rc;
 }

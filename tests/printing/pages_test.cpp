@@ -384,6 +384,7 @@ TEST_F(PrintPagesTest, BluetoothPageWithNothingChosen)
     ASSERT_TRUE(scanner->isScanning());
     page->onClose();
     EXPECT_FALSE(scanner->isScanning());
+    EXPECT_TRUE(waitUntil([&] { return scanner->discoveriesRunning == 0; }));
 }
 
 } // namespace

@@ -123,12 +123,14 @@ public:
     QList<FoundPrinter> toFind;
     int scans = 0;
     int stops = 0;
+    int discoveriesRunning = 0; // a discovery still waiting keeps its coroutine (and the page's)
     bool hasAdapter() const override { return adapter; }
     QCoro::Task<void> discovery() override
     {
         if (!adapter)
             co_return;
         ++scans;
+        ++discoveriesRunning;
         m_found = toFind;
         m_scanning = true;
         Q_EMIT scanningChanged(true);
@@ -137,6 +139,7 @@ public:
             finish();
         while (m_scanning)
             co_await qCoro(this, &BluetoothPrinterScanner::scanningChanged);
+        --discoveriesRunning;
     }
     void finish()
     {

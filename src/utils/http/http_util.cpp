@@ -40,6 +40,7 @@ struct HttpState {
     PersistentCookieJar *jar = nullptr;
     std::unique_ptr<HttpCookieManager> cookies;
     std::function<void(const QString &)> evictImage;
+    bool shutDown = false;
 };
 
 HttpState &state()
@@ -339,7 +340,7 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
     auto headers = req.headers;
 
     for (int redirects = 0;; ++redirects) {
-        if (req.token && req.token->isCancelled())
+        if ((req.token && req.token->isCancelled()) || s.shutDown)
             throw AppError::cancelled();
 
         QNetworkRequest r(url);
@@ -390,7 +391,7 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
         co_await raw;
 
         s.cookies->onResponse(raw);
-        if (watch->cancelled())
+        if (watch->cancelled() || s.shutDown)
             throw AppError::cancelled();
         if (watch->tooLarge())
             throw AppError::transport(HttpUtil::replyTooLargeText());
@@ -498,6 +499,28 @@ HttpUtil &HttpUtil::getInstance()
 {
     static HttpUtil instance;
     return instance;
+}
+
+void HttpUtil::shutdown()
+{
+    HttpState &s = state();
+    s.shutDown = true;
+    if (!s.nam)
+        return;
+    // A waiter that resumes may start another request (refused at once) or leave one behind
+    // through a queued call: a few rounds settle it.
+    for (int round = 0; round < 10; ++round) {
+        QList<QNetworkReply *> running;
+        for (QNetworkReply *r : s.nam->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly))
+            if (r->isRunning())
+                running.append(r);
+        for (const QPointer<QNetworkReply> r : running)
+            if (r)
+                r->abort();
+        QCoreApplication::processEvents();
+        if (running.isEmpty())
+            break;
+    }
 }
 
 QNetworkAccessManager *HttpUtil::httpClient()

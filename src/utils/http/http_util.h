@@ -84,6 +84,10 @@ public:
     static HttpUtil &getInstance();
     // The process-wide client, created with the cookie manager on first use.
     static QNetworkAccessManager *httpClient();
+    // Ends every request still on its way as cancelled and refuses new ones, so the coroutines
+    // waiting for them finish and free their frames; the program calls it once its event loop
+    // has ended (a request left waiting would keep its whole chain of callers allocated).
+    static void shutdown();
     QNetworkAccessManager *getHttpClient() { return httpClient(); }
     static HttpCookieManager &cookieManager();
 

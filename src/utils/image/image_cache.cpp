@@ -61,6 +61,10 @@ void writeDisk(const QString &url, const QByteArray &bytes)
 
 QCoro::Task<QByteArray> fetch(const QString &url)
 {
+    // Only http(s) goes to the network manager: any other address (a local path) would get a
+    // reply that fails later, and never reads the file anyway.
+    if (!HttpUtil::isHttpUrl(url))
+        throw AppError::text(QStringLiteral("图片地址无效"));
     QNetworkRequest req{QUrl(url, QUrl::TolerantMode)};
     // Pictures carry no session: the jar is neither read nor written for them.
     req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);

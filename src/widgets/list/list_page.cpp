@@ -447,8 +447,9 @@ void ListPage::rebuildHeader()
     m_orderEntries.clear();
     m_toggle = m_filterButton = nullptr;
     m_dateLabel = nullptr;
+    // takeAt hands the layout item over; the widget it wraps stays.
     while (m_headerLayout->count() > 0)
-        m_headerLayout->takeAt(0);
+        delete m_headerLayout->takeAt(0);
 
     m_topExtra = headerTopExtraWidget();
     if (m_topExtra)

@@ -410,7 +410,7 @@ void PrintSettingDetailPage::rebuildRows()
     // DividedCard keeps its own list: a fresh card replaces the old one.
     auto *layout = static_cast<QVBoxLayout *>(m_content->layout());
     auto *card = new DividedCard(m_content);
-    layout->replaceWidget(m_card, card);
+    delete layout->replaceWidget(m_card, card); // the old card's layout item comes back to us
     m_card->deleteLater();
     m_card = card;
     m_rows.clear();
