@@ -311,8 +311,8 @@ TEST_F(CardWireTest, TrendChartRangeAndZeroValues)
     EXPECT_DOUBLE_EQ(card->range()->first, 590 * 0.7);
     EXPECT_DOUBLE_EQ(card->range()->second, 1260 * 1.3);
     const Row config = card->chartConfig();
-    EXPECT_EQ(config["data"]["minX"], -1);
-    EXPECT_EQ(config["data"]["maxX"], 7.0);
+    EXPECT_EQ(config["data"]["minX"], 0);
+    EXPECT_EQ(config["data"]["maxX"], 8.0);
     ASSERT_TRUE(card->chart());
     saveScreenshot(box.get(), "card_trend_420");
 

@@ -485,9 +485,22 @@ Row LineChartCard::chartConfig() const
     data["showingTooltipIndicators"] = shownList;
     Row touch = Row::object();
     touch["enabled"] = false;
+    // The value above each point: no box, 5 above, 12 bold, the line colour darkened by 40 %.
+    Row tooltip = Row::object();
+    tooltip["tooltipBgColor"] = "transparent";
+    Row noPadding = Row::object();
+    noPadding["all"] = 0;
+    tooltip["tooltipPadding"] = noPadding;
+    tooltip["tooltipMargin"] = 5;
+    tooltip["tooltipRoundedRadius"] = 0;
+    tooltip["tooltipFontSize"] = 12;
+    tooltip["wholeNumbers"] = true;
+    tooltip["textColorScale"] = 0.6;
+    touch["touchTooltipData"] = tooltip;
     data["lineTouchData"] = touch;
-    data["minX"] = -1;
-    data["maxX"] = double(n);
+    // Rows sit at x 1..n in the chart model: one free step at each end.
+    data["minX"] = 0;
+    data["maxX"] = double(n + 1);
     if (m_range) {
         data["minY"] = m_range->first;
         data["maxY"] = m_range->second;
@@ -508,6 +521,14 @@ Row LineChartCard::chartConfig() const
     Row bottomSide = Row::object();
     bottomSide["showTitles"] = true;
     bottomSide["interval"] = 1;
+    Row labelStyle = Row::object();
+    labelStyle["fontSize"] = CardModels::trendLabelSize(n);
+    labelStyle["fontWeight"] = "bold";
+    Row labelView = Row::object();
+    labelView["widget"] = "SideTitleWidget";
+    labelView["space"] = 0;
+    labelView["style"] = labelStyle;
+    bottomSide["getTitlesWidget"] = labelView;
     bottom["sideTitles"] = bottomSide;
     titles["bottomTitles"] = bottom;
     data["titlesData"] = titles;
@@ -515,7 +536,7 @@ Row LineChartCard::chartConfig() const
     border["show"] = true;
     Row sides = Row::object();
     Row bottomSideBorder = Row::object();
-    bottomSideBorder["color"] = "#1F000000";
+    bottomSideBorder["color"] = "borderColor";
     bottomSideBorder["width"] = 0.5;
     sides["bottom"] = bottomSideBorder;
     border["border"] = sides;
