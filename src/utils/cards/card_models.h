@@ -45,3 +45,30 @@ std::optional<std::pair<double, double>> trendRange(const std::vector<double> &v
 // The bottom-axis label size: 14 up to 5 points, else 12.
 int trendLabelSize(size_t points);
 } // namespace CardModels
+
+// One shop's retail figures (the shop sales card).
+struct ShopSalesDataModel {
+    QString shop_id, shop_code, shop_name, shop_type;
+    Row quantity = 0, nongiveawayqty = 0, bill_count = 0, bill_over1_count = 0, skc_count = 0, total_skc_count = 0;
+    std::optional<Row> liandailv;
+    Row sales_amount = 0, cost_amount = 0, received_amount = 0, backed_amount = 0, vip_pct = 0, vip_add_amount = 0,
+        vip_add_amount_bill_count = 0, avg_discount = 0, same_compare = 0, ring_compare = 0;
+    Row ordidx = 0;
+    static ShopSalesDataModel fromJson(const Row &map);
+
+    QString kedanjiaText() const;   // 客单价
+    QString liandailvText() const;  // 连带率
+    QString jiandanjiaText() const; // 件单价
+    QString dongxiaolvText() const; // 动销率
+    QString liandanlvText() const;  // 联单率
+    // 资金收入: sales_amount + vip_add_amount in exact decimals, whole-or-plain.
+    QString fundIncomeText() const;
+};
+
+// One retail bill of a shop (the shop bill card).
+struct ShopBillDataModel {
+    QString tag, code, bill_date, vip_id, vip_code, shop_name;
+    Row sales_amount = 0.0, quantity = 0;
+    Row goods = Row::array();
+    static ShopBillDataModel fromJson(const Row &map);
+};

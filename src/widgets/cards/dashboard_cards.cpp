@@ -3,6 +3,7 @@
 #include "utils/cards/card_specs.h"
 #include "utils/cards/num_text.h"
 #include "utils/http/app_error.h"
+#include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/session/local_store.h"
 #include "utils/theme/theme_util.h"
@@ -555,4 +556,219 @@ QWidget *LineChartCard::buildFigures()
     m_chart->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_chart->setMinimumHeight(int(m_height - 28));
     return m_chart;
+}
+
+// ---- ShopSalesDataCard ----
+
+ShopSalesDataCard::ShopSalesDataCard(DataCardSettings settings, const Row &s, const Row &filter, QWidget *parent)
+    : DataCardBase(std::move(settings), filter, parent), m_filter(filter.is_object() ? filter : Row::object())
+{
+    m_showNongiveawayqty = rowBool(s, "showNongiveawayqty", false);
+    m_showGrossProfit = rowBool(s, "showGrossProfit", false);
+    m_showSalesPayInfo = rowBool(s, "showSalesPayInfo", false);
+    m_showVipStorePayInfo = rowBool(s, "showVipStorePayInfo", false);
+}
+
+ShopSalesDataCard *ShopSalesDataCard::fromJson(const QString &, const Row &settings, const Row &filter, QWidget *parent)
+{
+    DataCardSettings s = DataCardSettings::fromJson(settings);
+    s.canFold = true;
+    auto *card = new ShopSalesDataCard(std::move(s), settings, filter, parent);
+    card->init();
+    return card;
+}
+
+void ShopSalesDataCard::openReport(const QString &route)
+{
+    Row args = Row::object();
+    for (const char *k : {"date_type"})
+        args[k] = m_filter.value(k, Row());
+    args["shop_id"] = m_model.shop_id.toStdString();
+    args["shop_code"] = m_model.shop_code.toStdString();
+    args["begin_date"] = m_filter.value("begin_date", Row());
+    args["end_date"] = m_filter.value("end_date", Row());
+    runCardTap(cardTap(route, args));
+}
+
+QString ShopSalesDataCard::displayTitle() const
+{
+    QString t = settings().title.isEmpty() ? m_model.shop_name : settings().title;
+    if (!m_model.shop_type.isEmpty())
+        t += QStringLiteral("(") + m_model.shop_type + QStringLiteral(")");
+    return t + QStringLiteral("  #") + NumText::plain(m_model.ordidx);
+}
+
+QCoro::Task<void> ShopSalesDataCard::loadPayInfo()
+{
+    if (!m_loadPayInfo)
+        co_return;
+    QPointer<ShopSalesDataCard> self(this);
+    Row info;
+    try {
+        info = co_await m_loadPayInfo();
+    } catch (...) {
+        if (self)
+            MessageUtil::showErrorMessage(std::current_exception());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_payInfo = info;
+    rebuild();
+}
+
+QWidget *ShopSalesDataCard::actions(QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    auto *row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto add = [&](const QString &text, std::function<void()> fn) {
+        auto *b = new QToolButton(w);
+        b->setText(text);
+        b->setObjectName(text);
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, this, std::move(fn));
+        row->addStretch(1);
+        row->addWidget(b);
+    };
+    add(QStringLiteral("货品零售排名"), [this] { openReport(QStringLiteral("/client_rpt_goods_sales_rank_page")); });
+    add(QStringLiteral("店铺零售单"), [this] { openReport(QStringLiteral("/client_rpt_shop_bill_sales_list_page")); });
+    if ((m_showSalesPayInfo || m_showVipStorePayInfo) && m_loadPayInfo && (!m_payInfo.is_object() || m_payInfo.empty()))
+        add(QStringLiteral("支付信息"), [this] { loadPayInfo(); });
+    row->addStretch(1);
+    return w;
+}
+
+QWidget *ShopSalesDataCard::buildFolded()
+{
+    auto *w = new QWidget(this);
+    auto *row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    const ShopSalesDataModel &m = m_model;
+    auto num = [](const Row &v) { return NumText::comma3(v.is_number() ? v.get<double>() : 0); };
+    row->addWidget(label(QStringLiteral("销售额: ") + num(m.sales_amount), w, 13, false, "foldSales"));
+    if (m_showNongiveawayqty)
+        row->addWidget(label(QStringLiteral("非赠送: ") + num(m.nongiveawayqty), w, 13));
+    row->addWidget(label(QStringLiteral("销量: ") + num(m.quantity), w, 13));
+    row->addWidget(label(QStringLiteral("客单价: ") + m.kedanjiaText(), w, 13));
+    return w;
+}
+
+QWidget *ShopSalesDataCard::buildFigures()
+{
+    const ShopSalesDataModel &m = m_model;
+    auto *w = new QWidget(this);
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    const double sales = m.sales_amount.get<double>();
+    const auto t = CardModels::salesTexts(sales, m.cost_amount.get<double>(), m_showGrossProfit);
+    col->addWidget(label(QStringLiteral("销售金额(元)"), w));
+    col->addWidget(label(t.sales, w, 22, true, "salesAmount"));
+    col->addWidget(label(QStringLiteral("销售毛利(元) 毛利率: ") + t.margin + QStringLiteral("%"), w, 14, false, "marginLine"));
+    col->addWidget(label(t.profit, w, 22, true, "grossProfit"));
+    auto wp = [](const Row &v) { return NumText::numValue(v); };
+    auto pct = [&](const char *name, const Row &v) {
+        return QString::fromUtf8(name) + wp(v) + QStringLiteral("%") + changeArrow(v.get<double>());
+    };
+    std::vector<std::array<QString, 3>> lines = {
+        {QStringLiteral("数量:") + wp(m.quantity), QStringLiteral("客单价: ") + m.kedanjiaText(), QStringLiteral("件单价: ") + m.jiandanjiaText()},
+        {QStringLiteral("联单率: ") + m.liandanlvText(), QStringLiteral("连带率: ") + m.liandailvText(), QStringLiteral("动销率: ") + m.dongxiaolvText()},
+        {QStringLiteral("总单数: ") + wp(m.bill_count), QStringLiteral("总单数(>1): ") + wp(m.bill_over1_count), QStringLiteral("销售SKC个数: ") + wp(m.skc_count)},
+        {pct("同比:", m.same_compare), pct("环比:", m.ring_compare), QStringLiteral("平均折扣:") + wp(m.avg_discount)},
+        {QStringLiteral("会员占比:") + wp(m.vip_pct) + QStringLiteral("%"), QStringLiteral("实收:") + wp(m.received_amount) + QStringLiteral("元"),
+         QStringLiteral("实退:") + wp(m.backed_amount) + QStringLiteral("元")},
+        {QStringLiteral("储值金额:") + wp(m.vip_add_amount) + QStringLiteral("元"), QStringLiteral("储值单数:") + wp(m.vip_add_amount_bill_count),
+         QStringLiteral("资金收入:") + m.fundIncomeText() + QStringLiteral("元")},
+    };
+    if (m_showNongiveawayqty)
+        lines.push_back({QStringLiteral("非赠送量:") + wp(m.nongiveawayqty), QString(), QString()});
+    auto *grid = new QGridLayout;
+    grid->setVerticalSpacing(10);
+    for (size_t r = 0; r < lines.size(); ++r)
+        for (int c = 0; c < 3; ++c) {
+            QLabel *l = label(lines[r][size_t(c)], w, 13);
+            l->setObjectName(QStringLiteral("figure_%1_%2").arg(r).arg(c));
+            l->setStyleSheet(dimStyle());
+            grid->addWidget(l, int(r), c);
+        }
+    col->addLayout(grid);
+    if (m_payInfo.is_object()) {
+        const std::pair<const char *, QString> sections[] = {{"sales", QStringLiteral("销售支付信息")},
+                                                             {"vip_store", QStringLiteral("会员充值支付信息")}};
+        for (const auto &[key, caption] : sections) {
+            if (!m_payInfo.contains(key) || !m_payInfo[key].is_array() || m_payInfo[key].empty())
+                continue;
+            col->addWidget(label(QStringLiteral("—— ") + caption + QStringLiteral(" ——"), w, 13), 0, Qt::AlignHCenter);
+            QStringList items;
+            for (const Row &item : m_payInfo[key])
+                items << rowText(item, "label") + QStringLiteral(": ") + rowText(item, "value");
+            QLabel *l = label(items.join(QStringLiteral("    ")), w, 13);
+            l->setWordWrap(true);
+            l->setStyleSheet(dimStyle());
+            col->addWidget(l);
+        }
+    }
+    col->addWidget(actions(w));
+    return w;
+}
+
+// ---- ShopBillDataCard ----
+
+ShopBillDataCard::ShopBillDataCard(DataCardSettings settings, ShopBillDataModel model, const Row &filter, QWidget *parent)
+    : DataCardBase(std::move(settings), filter, parent), m_model(std::move(model))
+{
+}
+
+ShopBillDataCard *ShopBillDataCard::fromJson(const QString &, const Row &settings, const Row &filter, QWidget *parent)
+{
+    DataCardSettings s = DataCardSettings::fromJson(settings);
+    s.canFold = true;
+    s.reloadWhenTapTitle = false; // the title row folds
+    s.queryApi.clear();
+    const Row data = settings.is_object() && settings.contains("data") ? settings["data"] : Row();
+    ShopBillDataModel model = ShopBillDataModel::fromJson(data);
+    s.title = model.tag + QStringLiteral("  ") + model.code + QStringLiteral("    ") + model.shop_name;
+    auto *card = new ShopBillDataCard(std::move(s), std::move(model), filter, parent);
+    card->init();
+    return card;
+}
+
+QWidget *ShopBillDataCard::buildFolded()
+{
+    auto *w = new QWidget(this);
+    auto *row = new QHBoxLayout(w);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(label(m_model.bill_date, w, 13));
+    row->addStretch(1);
+    row->addWidget(label(QStringLiteral("销售数: ") + NumText::comma3(m_model.quantity.get<double>()), w, 13, false, "foldQuantity"));
+    row->addStretch(1);
+    row->addWidget(label(QStringLiteral("销售额: ") + NumText::comma3(m_model.sales_amount.get<double>()), w, 13, false, "foldAmount"));
+    return w;
+}
+
+QWidget *ShopBillDataCard::buildFigures()
+{
+    auto *w = new QWidget(this);
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto *top = new QHBoxLayout;
+    QStringList codes;
+    for (const Row &g : m_model.goods)
+        codes << rowText(g, "code");
+    top->addWidget(label(codes.join(QStringLiteral("  ")), w, 13), 1);
+    auto *right = new QVBoxLayout;
+    right->addWidget(label(QStringLiteral("共 ") + NumText::plain(m_model.quantity) + QStringLiteral(" 件"), w, 14, false, "billQuantity"), 0, Qt::AlignRight);
+    right->addWidget(label(QStringLiteral("¥ ") + NumText::plain(m_model.sales_amount), w, 16, true, "billAmount"), 0, Qt::AlignRight);
+    top->addLayout(right);
+    col->addLayout(top);
+    auto *bottom = new QHBoxLayout;
+    QLabel *who = label(m_model.vip_id.isEmpty() ? QStringLiteral("散客") : QStringLiteral("会员 ") + m_model.vip_code, w, 13, false, "billCustomer");
+    who->setStyleSheet(dimStyle());
+    bottom->addWidget(who);
+    bottom->addStretch(1);
+    QLabel *date = label(m_model.bill_date, w, 13);
+    date->setStyleSheet(dimStyle());
+    bottom->addWidget(date);
+    col->addLayout(bottom);
+    return w;
 }

@@ -3,6 +3,8 @@
 #include "utils/cards/card_models.h"
 #include "widgets/cards/data_card_base.h"
 
+#include <functional>
+
 class CommonFlChart;
 
 // Retail sales of one period (sales amount, gross profit and margin, comparisons).
@@ -128,4 +130,55 @@ protected:
     Row m_rows = Row::array();
     std::optional<std::pair<double, double>> m_range;
     CommonFlChart *m_chart = nullptr;
+};
+
+// One shop's retail performance; built by the shop sales report for each of its rows
+// (fromJson(key, settings, filter)) or loading by itself from queryApi.
+class ShopSalesDataCard : public DataCardBase
+{
+    Q_OBJECT
+public:
+    using PayInfoLoader = std::function<QCoro::Task<Row>()>;
+    // `key` is accepted for the report's call shape; a new card is a new load.
+    static ShopSalesDataCard *fromJson(const QString &key, const Row &settings, const Row &filter = Row::object(),
+                                       QWidget *parent = nullptr);
+    const ShopSalesDataModel &model() const { return m_model; }
+    void setPayInfoLoader(PayInfoLoader loader) { m_loadPayInfo = std::move(loader); rebuild(); }
+    const Row &filter() const { return m_filter; }
+
+protected:
+    ShopSalesDataCard(DataCardSettings settings, const Row &settings0, const Row &filter, QWidget *parent);
+    void applyData(const Row &data) override { m_model = ShopSalesDataModel::fromJson(data); }
+    void applyEmpty() override { m_model = {}; }
+    QWidget *buildFigures() override;
+    QWidget *buildFolded() override;
+    QWidget *actions(QWidget *parent);
+    QString displayTitle() const override;
+    QCoro::Task<void> loadPayInfo();
+    void openReport(const QString &route);
+
+    ShopSalesDataModel m_model;
+    Row m_filter;
+    bool m_showNongiveawayqty, m_showGrossProfit, m_showSalesPayInfo, m_showVipStorePayInfo;
+    PayInfoLoader m_loadPayInfo;
+    Row m_payInfo;
+};
+
+// One retail bill of a shop; never loads.
+class ShopBillDataCard : public DataCardBase
+{
+    Q_OBJECT
+public:
+    static ShopBillDataCard *fromJson(const QString &key, const Row &settings, const Row &filter = Row::object(),
+                                      QWidget *parent = nullptr);
+    const ShopBillDataModel &model() const { return m_model; }
+
+protected:
+    ShopBillDataCard(DataCardSettings settings, ShopBillDataModel model, const Row &filter, QWidget *parent);
+    void applyData(const Row &) override {}
+    void applyEmpty() override {}
+    QWidget *buildFigures() override;
+    QWidget *buildFolded() override;
+
+    ShopBillDataModel m_model;
 };

@@ -234,6 +234,7 @@ QCoro::Task<void> DataCardBase::reloadData()
 
 void DataCardBase::rebuild()
 {
+    m_titleLabel->setText(displayTitle());
     if (m_foldButton)
         m_foldButton->setText(m_folded ? QStringLiteral("▼") : QStringLiteral("▲"));
     if (m_body) {

@@ -70,6 +70,8 @@ protected:
     virtual QWidget *buildFolded() { return nullptr; }
     // Controls placed in the title row after the title (a class selector).
     virtual void addTitleControls(QHBoxLayout *) {}
+    // The title row's text (the settings' title unless the card derives it from its figures).
+    virtual QString displayTitle() const { return m_settings.title; }
     // Whether the load starts at construction instead of after the first show.
     virtual bool loadAtOnce() const { return false; }
 
