@@ -6,6 +6,7 @@
 #include "pages/main/main_page.h"
 #include "pages/small_pages.h"
 #include "pages/start/start_page.h"
+#include "pages/home/home_pages.h"
 
 namespace {
 
@@ -27,4 +28,5 @@ void registerAllPages()
     registerAccountPages();
     registerSmallPages();
     registerPrintingPages();
+    registerHomePages();
 }

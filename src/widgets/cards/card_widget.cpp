@@ -2,6 +2,7 @@
 
 #include "utils/cards/card_specs.h"
 #include "widgets/cards/dashboard_cards.h"
+#include "widgets/views/app_grid.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -74,6 +75,8 @@ QWidget *cardWidget(const QString &id, bool disabled, std::optional<double> heig
 }
 
 // ---- CardCarousel ----
+// Not the shared PageCarousel: a card takes the press for its own tap, so the drag is read
+// from the pages' events here.
 
 CardCarousel::CardCarousel(int count, PageFactory factory, QWidget *parent)
     : QWidget(parent), m_count(count), m_factory(std::move(factory)), m_pages(size_t(std::max(count, 0)), nullptr)
@@ -84,12 +87,11 @@ CardCarousel::CardCarousel(int count, PageFactory factory, QWidget *parent)
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(2);
     m_stack = new QStackedWidget(this);
-    m_dots = new QLabel(this);
+    m_dots = WidgetUtil::defaultSwiperPagination(this);
     m_dots->setObjectName(QStringLiteral("carouselDots"));
-    m_dots->setAlignment(Qt::AlignCenter);
-    m_dots->setFixedHeight(12);
+    m_dots->setCount(m_count);
     lay->addWidget(m_stack, 1);
-    lay->addWidget(m_dots);
+    lay->addWidget(m_dots, 0, Qt::AlignHCenter);
     if (m_count > 0)
         setCurrentIndex(0);
 }
@@ -113,16 +115,8 @@ void CardCarousel::setCurrentIndex(int index)
     }
     m_stack->setCurrentWidget(p);
     m_index = index;
-    updateDots();
+    m_dots->setCurrent(index);
     Q_EMIT currentIndexChanged(index);
-}
-
-void CardCarousel::updateDots()
-{
-    QString text;
-    for (int i = 0; i < m_count; ++i)
-        text += i == m_index ? QStringLiteral("● ") : QStringLiteral("○ ");
-    m_dots->setText(text.trimmed());
 }
 
 void CardCarousel::mousePressEvent(QMouseEvent *event)

@@ -6,7 +6,7 @@
 #include <optional>
 
 class QStackedWidget;
-class QLabel;
+class SwiperPagination;
 
 // `disabled`: a still preview (only the first variant, full width, no carousel). `height`:
 // the box height (each family's default when none). An unknown id gives an empty box of no size.
@@ -38,13 +38,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void updateDots();
 
     int m_count;
     int m_index = -1;
     PageFactory m_factory;
     std::vector<QWidget *> m_pages;
     QStackedWidget *m_stack = nullptr;
-    QLabel *m_dots = nullptr;
+    SwiperPagination *m_dots = nullptr;
     std::optional<QPointF> m_pressAt;
 };

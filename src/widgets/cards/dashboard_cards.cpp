@@ -6,6 +6,7 @@
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/session/local_store.h"
+#include "utils/theme/icon_util.h"
 #include "utils/theme/theme_util.h"
 #include "utils/util.h"
 #include "widgets/chart/common_flchart.h"
@@ -338,7 +339,7 @@ AnalysisCard1 *AnalysisCard1::fromJson(const Row &settings, QWidget *parent)
     card->setProperty("cardHelp", help);
     card->init();
     card->titleRow()->hide();
-    card->setFixedHeight(int(height - 10) + 22);
+    card->setFixedHeight(int(height));
     return card;
 }
 
@@ -395,7 +396,8 @@ QWidget *AnalysisCard1::buildFigures()
     auto *eye = new QToolButton(w);
     eye->setObjectName(QStringLiteral("eye"));
     eye->setAutoRaise(true);
-    eye->setText(m_hidden ? QStringLiteral("◌̸") : QStringLiteral("👁"));
+    eye->setIcon(IconUtil::glyphIcon(m_hidden ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
+                                     ThemeUtil::currentThemeColorScheme().onSurfaceVariant, 20));
     eye->setToolTip(m_hidden ? QStringLiteral("显示数据") : QStringLiteral("隐藏数据"));
     connect(eye, &QToolButton::clicked, this, [this] { toggleHidden(); });
     head->addWidget(eye);
