@@ -2,10 +2,12 @@
 
 #include "pages/home/custom_home_page.h"
 #include "pages/home/custom_main_page.h"
+#include "pages/home/pfboss_home_page.h"
 #include "pages/routes/route_table.h"
 
 void registerHomePages()
 {
     routes::registerPage(QStringLiteral("/custom_home"), [] { return static_cast<Page *>(new CustomHomePage()); });
     routes::registerPage(QStringLiteral("/custom_main"), [] { return static_cast<Page *>(new CustomMainPage()); });
+    routes::registerPage(QStringLiteral("/pfboss_home"), [] { return static_cast<Page *>(new PfBossHomePage()); });
 }
