@@ -7,6 +7,9 @@
 #include "pages/home/home_pages.h"
 #include "pages/main/main_page.h"
 #include "utils/home/custom_main_ui.h"
+#include "utils/session/page_util.h"
+#include "utils/http/http_util.h"
+#include <map>
 #include "utils/http/app_error.h"
 
 #include <QLabel>
@@ -188,4 +191,27 @@ TEST_F(CustomMainTest, NewBillTabFindsTheUsersPageOrSaysSo)
     AppUtil::clientUserInfo = Row::object();
     runTask(page.selectIndex(1));
     EXPECT_EQ(nav.calls().size(), 1u);
+}
+
+TEST_F(CustomMainTest, DemoOwnerReachesBothFormsOfTheScreen)
+{
+    signIn("boss01", "123456");
+    const Row list = runTask(HttpUtil::apiPost("account_bind.list"));
+    const Row rows = list.is_array() ? list : list.value("rows", Row::array());
+    std::map<std::string, Row> byId;
+    for (const Row &b : rows)
+        byId[jsonText(b["account_bind_id"]).toStdString()] = b;
+    ASSERT_TRUE(byId.count("4") && byId.count("5"));
+    EXPECT_EQ(PageUtil::mainRouteFor(rowText(byId["4"]["mobile_ui_list"][0], "id")), "/custom_main");
+    for (const auto &[id, tabs] : {std::pair<std::string, int>{"4", 2}, {"5", 3}}) {
+        AppUtil::accountBindInfo = byId[id];
+        CustomMainPage page;
+        page.resize(1300, 800);
+        page.show();
+        page.onReady();
+        ASSERT_TRUE(waitUntil([&] { return page.navItems().size() == tabs; })) << id;
+        ASSERT_TRUE(page.bottomBar());
+        spin(400);
+        saveScreenshot(&page, QStringLiteral("custom_main_demo_binding%1_1300").arg(QString::fromStdString(id)));
+    }
 }
