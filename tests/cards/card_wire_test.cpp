@@ -323,11 +323,20 @@ TEST_F(CardWireTest, TrendChartRangeAndZeroValues)
     ASSERT_TRUE(card->range());
     EXPECT_LT(card->range()->first, card->range()->second);
 
+    // A reply without data is an empty chart, not an error.
+    sandbox().setConfig("rpt_sales_trend.get", Row::parse(R"({"__cases__": []})"));
+    card->reloadData();
+    ASSERT_TRUE(waitUntil([&] { return sandbox().requests("rpt_sales_trend.get").size() == 3; }));
+    ASSERT_TRUE(settled(card));
+    EXPECT_TRUE(card->errorText().isEmpty());
+    EXPECT_TRUE(card->rows().empty());
+    EXPECT_FALSE(card->range());
+
     sandbox().setConfig("rpt_sales_trend.get", Row::parse(R"([{"name": "a", "amount": "x"}])"));
     card->reloadData();
     ASSERT_TRUE(waitUntil([&] { return !card->errorText().isEmpty(); }));
     QTest::mouseClick(card->findChild<QLabel *>("cardError"), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return sandbox().requests("rpt_sales_trend.get").size() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return sandbox().requests("rpt_sales_trend.get").size() == 5; }));
 }
 
 TEST_F(CardWireTest, PreviewAndUnknownIds)

@@ -219,9 +219,9 @@ GoodsStockDataCard *GoodsStockDataCard::fromJson(const Row &settings, QWidget *p
 
 void GoodsStockDataCard::applyData(const Row &data)
 {
-    if (!data.is_object())
+    if (!data.is_null() && !data.is_object())
         throw AppError::text(QStringLiteral("数据格式错误: 应为对象"));
-    m_data = data;
+    m_data = data.is_object() ? data : Row::object();
 }
 
 QWidget *GoodsStockDataCard::buildFigures()

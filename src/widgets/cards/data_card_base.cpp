@@ -217,7 +217,8 @@ QCoro::Task<void> DataCardBase::reloadData()
         // A card taken off the screen, or a reply overtaken by a newer load, changes nothing.
         if (!self || generation != m_generation)
             co_return;
-        applyData(data.is_null() ? Row::object() : data);
+        // A reply without data: each card reads null as its empty figures.
+        applyData(data);
     } catch (...) {
         failed = true;
         failure = MessageUtil::errorString(std::current_exception());
