@@ -90,6 +90,15 @@ TEST_F(CardWireTest, SalesCarouselSendsRegistryBodiesAndShowsFigures)
     EXPECT_EQ(carousel->page(0), card);
     EXPECT_EQ(sandbox().requests("rpt_sales_analyse.get").size(), 2u);
 
+    // A drag to the left over a card turns the page; a short press stays a tap.
+    QWidget *page0 = carousel->page(0);
+    QTest::mousePress(page0, Qt::LeftButton, {}, QPoint(300, 60));
+    QTest::mouseRelease(page0, Qt::LeftButton, {}, QPoint(100, 62));
+    EXPECT_EQ(carousel->currentIndex(), 1);
+    QTest::mousePress(carousel->page(1), Qt::LeftButton, {}, QPoint(100, 60));
+    QTest::mouseRelease(carousel->page(1), Qt::LeftButton, {}, QPoint(300, 60));
+    EXPECT_EQ(carousel->currentIndex(), 0);
+
     // The all-time variant hides both comparisons.
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(carousel, Qt::Key_Right);

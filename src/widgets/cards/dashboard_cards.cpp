@@ -524,6 +524,7 @@ Row LineChartCard::chartConfig() const
     Row bottomSide = Row::object();
     bottomSide["showTitles"] = true;
     bottomSide["interval"] = 1;
+    bottomSide["reservedSize"] = 24;
     Row labelStyle = Row::object();
     labelStyle["fontSize"] = CardModels::trendLabelSize(n);
     labelStyle["fontWeight"] = "bold";
