@@ -21,12 +21,12 @@ TEST(CardSpecs, RetailSalesSixPeriodsPerMode)
 {
     for (const auto &m : kModes) {
         const QString id = QStringLiteral("app_card_sales_data_card") + QString::fromUtf8(m.ending);
-        const CardSpec spec = cardSpecs(id);
-        ASSERT_EQ(spec.family, CardFamily::SalesData) << id.toStdString();
-        ASSERT_EQ(spec.settings.size(), 6u);
-        EXPECT_EQ(spec.height, 230);
+        const CardSpec described = cardSpecs(id);
+        ASSERT_EQ(described.family, CardFamily::SalesData) << id.toStdString();
+        ASSERT_EQ(described.settings.size(), 6u);
+        EXPECT_EQ(described.height, 230);
         for (size_t i = 0; i < 6; ++i) {
-            const Row &s = spec.settings[i];
+            const Row &s = described.settings[i];
             EXPECT_EQ(T(s, "title"), QString::fromUtf8(kWords[i]) + "零售业绩" + QString::fromUtf8(m.suffix));
             EXPECT_EQ(T(s, "helpText"), "显示" + QString::fromUtf8(m.word) + "店铺的" + QString::fromUtf8(kWords[i])
                                             + "零售业绩，横向滑动可以看其他业绩");
@@ -51,20 +51,20 @@ TEST(CardSpecs, RetailSalesSixPeriodsPerMode)
 
 TEST(CardSpecs, MemberTotals)
 {
-    const CardSpec spec = cardSpecs("app_card_vip_total_data");
-    ASSERT_EQ(spec.family, CardFamily::VipTotal);
-    ASSERT_EQ(spec.settings.size(), 6u);
-    EXPECT_EQ(spec.height, 250);
+    const CardSpec described = cardSpecs("app_card_vip_total_data");
+    ASSERT_EQ(described.family, CardFamily::VipTotal);
+    ASSERT_EQ(described.settings.size(), 6u);
+    EXPECT_EQ(described.height, 250);
     for (size_t i = 0; i < 6; ++i) {
-        const Row &s = spec.settings[i];
+        const Row &s = described.settings[i];
         EXPECT_EQ(T(s, "title"), QString::fromUtf8(kWords[i]) + "会员数据");
         EXPECT_EQ(s["queryParams"], Row::parse(std::string(R"({"date_type": ")") + kDates[i] + "\"}"));
         EXPECT_EQ(s["onTap"]["arguments"], s["queryParams"]);
         EXPECT_EQ(T(s["onTap"], "route"), "/client_rpt_shop_vip_sum_page");
     }
-    EXPECT_EQ(T(spec.settings[0], "helpText"), "显示今天会员数据，横向滑动可以看其他数据");
-    EXPECT_EQ(T(spec.settings[4], "helpText"), "显示7天内会员数据，横向滑动可以看其他数据");
-    EXPECT_EQ(T(spec.settings[2], "helpText"), "显示会员数据，横向滑动可以看其他数据");
+    EXPECT_EQ(T(described.settings[0], "helpText"), "显示今天会员数据，横向滑动可以看其他数据");
+    EXPECT_EQ(T(described.settings[4], "helpText"), "显示7天内会员数据，横向滑动可以看其他数据");
+    EXPECT_EQ(T(described.settings[2], "helpText"), "显示会员数据，横向滑动可以看其他数据");
 }
 
 TEST(CardSpecs, TrendsAndWholesaleTotals)
@@ -77,11 +77,11 @@ TEST(CardSpecs, TrendsAndWholesaleTotals)
         {"app_card_sale_outbound_trend", "rpt_sale_outbound_trend.get", "近七天批发销售额", "显示近七天批发销售额", "amount", 0, "/client_rpt_wholesales_analyse_page"},
     };
     for (const auto &c : cases) {
-        const CardSpec spec = cardSpecs(c.id);
-        ASSERT_EQ(spec.family, CardFamily::Trend) << c.id;
-        ASSERT_EQ(spec.settings.size(), 1u);
-        EXPECT_EQ(spec.height, 210);
-        const Row &s = spec.settings[0];
+        const CardSpec described = cardSpecs(c.id);
+        ASSERT_EQ(described.family, CardFamily::Trend) << c.id;
+        ASSERT_EQ(described.settings.size(), 1u);
+        EXPECT_EQ(described.height, 210);
+        const Row &s = described.settings[0];
         EXPECT_EQ(T(s, "queryApi"), c.api);
         EXPECT_EQ(T(s, "title"), QString::fromUtf8(c.title));
         EXPECT_EQ(T(s, "helpText"), QString::fromUtf8(c.help));
@@ -111,12 +111,12 @@ TEST(CardSpecs, GoodsClassSalesAndStock)
     for (const char *kind : {"brand", "category"}) {
         for (const auto &m : kModes) {
             const QString id = QStringLiteral("app_card_goods_class_sales_data-") + kind + QString::fromUtf8(m.ending);
-            const CardSpec spec = cardSpecs(id);
-            ASSERT_EQ(spec.family, CardFamily::GoodsClassSales) << id.toStdString();
-            ASSERT_EQ(spec.settings.size(), 6u);
+            const CardSpec described = cardSpecs(id);
+            ASSERT_EQ(described.family, CardFamily::GoodsClassSales) << id.toStdString();
+            ASSERT_EQ(described.settings.size(), 6u);
             const QString word = QString::fromLatin1(kind) == "brand" ? "品牌" : "类别";
             for (size_t i = 0; i < 6; ++i) {
-                const Row &s = spec.settings[i];
+                const Row &s = described.settings[i];
                 EXPECT_EQ(T(s, "className"), kind);
                 EXPECT_EQ(T(s, "title"), QString::fromUtf8(kWords[i]) + word + "零售业绩" + QString::fromUtf8(m.suffix));
                 EXPECT_EQ(T(s, "helpText"), "显示" + QString::fromUtf8(m.word) + "店铺的" + QString::fromUtf8(kWords[i]) + word
@@ -135,10 +135,10 @@ TEST(CardSpecs, GoodsClassSalesAndStock)
     for (const S &c : {S{"app_card_goods_stock", "", "货品库存"}, S{"app_card_goods_stock-category", "category", "类别货品库存"},
                        S{"app_card_goods_stock-brand", "brand", "品牌货品库存"}}) {
         for (std::optional<double> h : {std::optional<double>(), std::optional<double>(250), std::optional<double>(300)}) {
-            const CardSpec spec = cardSpecs(c.id, h);
-            ASSERT_EQ(spec.family, CardFamily::GoodsStock);
-            EXPECT_EQ(spec.height, 250);
-            const Row &s = spec.settings[0];
+            const CardSpec described = cardSpecs(c.id, h);
+            ASSERT_EQ(described.family, CardFamily::GoodsStock);
+            EXPECT_EQ(described.height, 250);
+            const Row &s = described.settings[0];
             EXPECT_EQ(T(s, "title"), QString::fromUtf8(c.title));
             EXPECT_EQ(T(s, "className"), c.kind);
             EXPECT_FALSE(s.contains("helpText"));
@@ -152,8 +152,8 @@ TEST(CardSpecs, UnknownIdsGiveNothing)
 {
     for (const char *id : {"", "app_card_nope", "app_card_vip_total_data-self_mode", "app_card_goods_stock-join_mode",
                            "app_card_sale_outbound_trend-self_mode", "app_card_sales_data_card-other_mode", "APP_CARD_SALES_TREND"}) {
-        const CardSpec spec = cardSpecs(id);
-        EXPECT_EQ(spec.family, CardFamily::None) << id;
-        EXPECT_TRUE(spec.settings.empty());
+        const CardSpec described = cardSpecs(id);
+        EXPECT_EQ(described.family, CardFamily::None) << id;
+        EXPECT_TRUE(described.settings.empty());
     }
 }

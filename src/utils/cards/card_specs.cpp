@@ -160,19 +160,19 @@ Row cardTap(const QString &route, Row arguments)
 
 CardSpec cardSpecs(const QString &id, std::optional<double> height)
 {
-    CardSpec spec;
+    CardSpec described;
     const auto [base, mode] = splitMode(id);
     const ShopMode m = shopModeOf(mode);
     if (base == QLatin1String("app_card_sales_data_card")) {
-        spec.family = CardFamily::SalesData;
-        spec.settings = salesData(id, m);
-        spec.height = height.value_or(230);
+        described.family = CardFamily::SalesData;
+        described.settings = salesData(id, m);
+        described.height = height.value_or(230);
     } else if (id == QLatin1String("app_card_vip_total_data")) {
-        spec.family = CardFamily::VipTotal;
-        spec.settings = vipTotal();
-        spec.height = height.value_or(250);
+        described.family = CardFamily::VipTotal;
+        described.settings = vipTotal();
+        described.height = height.value_or(250);
     } else if (id == QLatin1String("app_card_sale_outbound_total_data")) {
-        spec.family = CardFamily::WholesaleTotals;
+        described.family = CardFamily::WholesaleTotals;
         Row s = Row::object();
         s["queryApi"] = "sales_total_data.card";
         s["helpText"] = "显示批发销售数据";
@@ -181,37 +181,37 @@ CardSpec cardSpecs(const QString &id, std::optional<double> height)
         s["onTap"] = cardTap(QStringLiteral("/client_rpt_wholesales_analyse_page"), args);
         if (height)
             s["height"] = *height;
-        spec.settings.push_back(std::move(s));
-        spec.height = height;
+        described.settings.push_back(std::move(s));
+        described.height = height;
     } else if (id == QLatin1String("app_card_sale_outbound_trend")) {
-        spec.family = CardFamily::Trend;
-        spec.settings.push_back(trend(QStringLiteral("近七天批发销售额"), QStringLiteral("显示近七天批发销售额"),
+        described.family = CardFamily::Trend;
+        described.settings.push_back(trend(QStringLiteral("近七天批发销售额"), QStringLiteral("显示近七天批发销售额"),
                                       "rpt_sale_outbound_trend.get", "amount", std::nullopt,
                                       QStringLiteral("/client_rpt_wholesales_analyse_page")));
-        spec.height = height.value_or(210);
+        described.height = height.value_or(210);
     } else if (base == QLatin1String("app_card_sales_trend")) {
-        spec.family = CardFamily::Trend;
-        spec.settings.push_back(trend(QStringLiteral("近七天零售额") + m.suffix,
+        described.family = CardFamily::Trend;
+        described.settings.push_back(trend(QStringLiteral("近七天零售额") + m.suffix,
                                       QStringLiteral("显示") + m.word + QStringLiteral("店铺的近七天零售额"),
                                       "rpt_sales_trend.get", "amount", mode,
                                       QStringLiteral("/client_rpt_shop_sales_analyse_page")));
-        spec.height = height.value_or(210);
+        described.height = height.value_or(210);
     } else if (base == QLatin1String("app_card_sales_discount_trend")) {
-        spec.family = CardFamily::Trend;
-        spec.settings.push_back(trend(QStringLiteral("近七天零售折扣") + m.suffix,
+        described.family = CardFamily::Trend;
+        described.settings.push_back(trend(QStringLiteral("近七天零售折扣") + m.suffix,
                                       QStringLiteral("显示") + m.word + QStringLiteral("店铺的近七天零售折扣"),
                                       "rpt_sales_discount_trend.get", "discount", mode,
                                       QStringLiteral("/client_rpt_shop_sales_analyse_page")));
-        spec.height = height.value_or(210);
+        described.height = height.value_or(210);
     } else if (base == QLatin1String("app_card_goods_class_sales_data-brand")
                || base == QLatin1String("app_card_goods_class_sales_data-category")) {
-        spec.family = CardFamily::GoodsClassSales;
+        described.family = CardFamily::GoodsClassSales;
         const QString kind = base.endsWith(QLatin1String("brand")) ? QStringLiteral("brand") : QStringLiteral("category");
-        spec.settings = goodsClassSales(id, kind, m);
-        spec.height = height.value_or(230);
+        described.settings = goodsClassSales(id, kind, m);
+        described.height = height.value_or(230);
     } else if (id == QLatin1String("app_card_goods_stock") || id == QLatin1String("app_card_goods_stock-category")
                || id == QLatin1String("app_card_goods_stock-brand")) {
-        spec.family = CardFamily::GoodsStock;
+        described.family = CardFamily::GoodsStock;
         const QString kind = id.endsWith(QLatin1String("-category")) ? QStringLiteral("category")
                              : id.endsWith(QLatin1String("-brand"))  ? QStringLiteral("brand")
                                                                      : QString();
@@ -226,8 +226,8 @@ CardSpec cardSpecs(const QString &id, std::optional<double> height)
         params["app_id"] = id.toStdString();
         params["class_name"] = kind.toStdString();
         s["queryParams"] = std::move(params);
-        spec.settings.push_back(std::move(s));
-        spec.height = 250; // the caller's height does not reach this family
+        described.settings.push_back(std::move(s));
+        described.height = 250; // the caller's height does not reach this family
     }
-    return spec;
+    return described;
 }

@@ -43,30 +43,30 @@ QWidget *buildCard(CardFamily family, const Row &settings, double height, QWidge
 
 QWidget *cardWidget(const QString &id, bool disabled, std::optional<double> height, QWidget *parent)
 {
-    const CardSpec spec = cardSpecs(id, height);
-    if (spec.family == CardFamily::None || spec.settings.empty()) {
+    const CardSpec described = cardSpecs(id, height);
+    if (described.family == CardFamily::None || described.settings.empty()) {
         auto *empty = new QWidget(parent);
         empty->setObjectName(QStringLiteral("emptyCard"));
         empty->setFixedSize(0, 0);
         return empty;
     }
-    if (spec.family == CardFamily::WholesaleTotals)
-        return buildCard(spec.family, spec.settings.front(), 0, parent); // bare, in preview too
-    const double h = spec.height.value_or(230);
+    if (described.family == CardFamily::WholesaleTotals)
+        return buildCard(described.family, described.settings.front(), 0, parent); // bare, in preview too
+    const double h = described.height.value_or(230);
     auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("cardBox"));
     box->setFixedHeight(int(h));
     auto *lay = new QVBoxLayout(box);
     lay->setContentsMargins(0, 0, 0, 0);
-    if (disabled || spec.settings.size() == 1) {
-        QWidget *card = buildCard(spec.family, spec.settings.front(), h, box);
+    if (disabled || described.settings.size() == 1) {
+        QWidget *card = buildCard(described.family, described.settings.front(), h, box);
         if (disabled)
             card->setAttribute(Qt::WA_TransparentForMouseEvents);
         lay->addWidget(card);
         return box;
     }
-    const CardFamily family = spec.family;
-    const Rows settings = spec.settings;
+    const CardFamily family = described.family;
+    const Rows settings = described.settings;
     auto *carousel = new CardCarousel(int(settings.size()), [family, settings, h](int i, QWidget *p) {
         return buildCard(family, settings[size_t(i)], h - 16, p);
     }, box);
