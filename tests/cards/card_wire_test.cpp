@@ -1,6 +1,7 @@
 // The dashboard cards against the sandbox: request bodies as the registry builds them, the
 // figures shown, retry on a tap after a failure, and the newest of overlapping loads winning.
 #include "common/recording_navigator.h"
+#include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
 #include "utils/cards/card_specs.h"
 #include "widgets/cards/card_widget.h"
@@ -358,4 +359,27 @@ TEST_F(CardWireTest, PreviewAndUnknownIds)
     EXPECT_EQ(unknown->size(), QSize(0, 0));
     std::unique_ptr<QWidget> sized(cardWidget("app_card_sales_data_card", false, 300));
     EXPECT_EQ(sized->height(), 300);
+}
+
+TEST_F(CardWireTest, HelpIconShowsItsTextAndTitleTapRunsTheTapWithoutReload)
+{
+    RecordingUi ui;
+    Row settings = cardSpecs("app_card_sales_data_card-self_mode").settings[0];
+    settings["reloadWhenTapTitle"] = false;
+    std::unique_ptr<SalesDataCard> card(SalesDataCard::fromJson(settings, 230));
+    card->resize(420, 240);
+    card->show();
+    ASSERT_TRUE(waitUntil([&] { return sandbox().requests("rpt_sales_analyse.get").size() == 1; }));
+    ASSERT_TRUE(settled(card.get()));
+    QTest::mouseClick(card->findChild<QToolButton *>("cardHelp"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !ui.dialogs.calls().empty(); }));
+    EXPECT_EQ(ui.dialogs.calls().at(0).kind, "text");
+    EXPECT_EQ(ui.dialogs.calls().at(0).text, "显示自营店铺的今天零售业绩，横向滑动可以看其他业绩");
+    EXPECT_EQ(ui.dialogs.calls().at(0).title, "提示信息");
+    // Without reloadWhenTapTitle the title is part of the card: its tap opens the report.
+    QTest::mouseClick(card->findChild<QLabel *>("cardTitle"), Qt::LeftButton);
+    spin(100);
+    EXPECT_EQ(sandbox().requests("rpt_sales_analyse.get").size(), 1u);
+    ASSERT_FALSE(nav.calls().empty());
+    EXPECT_EQ(nav.calls().back().args, Row::parse(R"({"date_type": "today", "shop_mode": 1})"));
 }

@@ -105,6 +105,7 @@ TEST_F(PfBossTest, IntervalHeaderFilterAndTargets)
     const Row sent = Row::parse(sandbox().requests("pfboss.home").back().body);
     EXPECT_EQ(sent["customer_id"], "c1");
     EXPECT_EQ(sent["customer_name"], "A");
+    EXPECT_EQ(page.findChild<QToolButton *>("filter_customer_id")->text(), "A ▾");
     // Leaving the picker changes nothing and sends nothing.
     const size_t before = sandbox().requests("pfboss.home").size();
     runTask(page.tapFilter(1));

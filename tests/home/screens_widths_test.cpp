@@ -42,6 +42,7 @@ TEST_F(ScreenWidthsTest, HomeScreensAtThreeWidths)
         EXPECT_FALSE(home.cards().isEmpty());
         EXPECT_EQ(report.cards().size(), 3);
         EXPECT_FALSE(boss.homeItems().empty());
+        EXPECT_EQ(boss.columns(), width >= 1200 ? 3 : width >= 720 ? 2 : 1);
         saveScreenshot(&home, QStringLiteral("screen_custom_home_%1").arg(width));
         saveScreenshot(&report, QStringLiteral("screen_report_home_%1").arg(width));
         saveScreenshot(&boss, QStringLiteral("screen_pfboss_home_%1").arg(width));

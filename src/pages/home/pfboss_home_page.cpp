@@ -12,6 +12,7 @@
 #include "widgets/wrap_layout.h"
 
 #include <QGridLayout>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -186,31 +187,46 @@ void PfBossHomePage::openUrl(const Row &target)
 void PfBossHomePage::rebuild()
 {
     m_date->setText(dateText());
-    delete m_strip->layout();
-    for (QWidget *w : m_strip->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        w->deleteLater();
-    auto *strip = new QHBoxLayout(m_strip);
-    strip->setContentsMargins(10, 0, 10, 0);
-    for (int i = 0; i < m_filters.size(); ++i) {
-        auto *b = new QToolButton(m_strip);
-        b->setObjectName(QStringLiteral("filter_") + m_filters[i].id);
-        b->setAutoRaise(true);
-        b->setText(m_filters[i].name + QStringLiteral(" ▾"));
-        b->setMaximumWidth(130);
-        connect(b, &QToolButton::clicked, this, [this, i] { tapFilter(i); });
-        strip->addWidget(b);
+    if (!m_strip->layout()) {
+        auto *strip = new QHBoxLayout(m_strip);
+        strip->setContentsMargins(10, 0, 10, 0);
+        for (int i = 0; i < m_filters.size(); ++i) {
+            auto *b = new QToolButton(m_strip);
+            b->setObjectName(QStringLiteral("filter_") + m_filters[i].id);
+            b->setAutoRaise(true);
+            b->setMaximumWidth(130);
+            connect(b, &QToolButton::clicked, this, [this, i] { tapFilter(i); });
+            strip->addWidget(b);
+        }
+        strip->addStretch(1);
     }
-    strip->addStretch(1);
+    for (const PfBossFilterItem &f : m_filters)
+        if (auto *b = m_strip->findChild<QToolButton *>(QStringLiteral("filter_") + f.id))
+            b->setText(f.name + QStringLiteral(" ▾"));
 
+    // Narrow windows: one column; from 720 two, from 1200 three, each card put in the shortest
+    // column (cards of different heights packed into columns).
+    const int columns = width() >= 1200 ? 3 : width() >= 720 ? 2 : 1;
+    m_builtColumns = columns;
     auto *content = new QWidget;
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(10, 10, 10, 20);
-    col->setSpacing(10);
+    auto *outer = new QHBoxLayout(content);
+    outer->setContentsMargins(10, 10, 10, 20);
+    outer->setSpacing(10);
+    QList<QVBoxLayout *> cols;
+    QList<int> heights;
+    for (int c = 0; c < columns; ++c) {
+        auto *v = new QVBoxLayout;
+        v->setSpacing(10);
+        outer->addLayout(v, 1);
+        cols.push_back(v);
+        heights.push_back(0);
+    }
     for (const Row &item : m_items) {
         const Row children = item.value("children", Row::array());
         if (!children.is_array() || children.empty())
             continue;
         auto *card = new QFrame(content);
+        card->setProperty("pfbossCard", true);
         card->setObjectName(QStringLiteral("pfbossItem"));
         card->setStyleSheet(QStringLiteral("QFrame#pfbossItem{background:white;border-radius:10px;}"));
         auto *cl = new QVBoxLayout(card);
@@ -257,10 +273,21 @@ void PfBossHomePage::rebuild()
             ++i;
         }
         cl->addLayout(grid);
-        col->addWidget(card);
+        const int shortest = int(std::min_element(heights.begin(), heights.end()) - heights.begin());
+        cols[shortest]->addWidget(card);
+        heights[shortest] += card->sizeHint().height() + 10;
     }
-    col->addStretch(1);
+    for (QVBoxLayout *v : cols)
+        v->addStretch(1);
     m_scroll->setWidget(content);
+}
+
+void PfBossHomePage::resizeEvent(QResizeEvent *event)
+{
+    Page::resizeEvent(event);
+    const int columns = width() >= 1200 ? 3 : width() >= 720 ? 2 : 1;
+    if (columns != m_builtColumns)
+        rebuild();
 }
 
 void PfBossHomePage::keyPressEvent(QKeyEvent *event)

@@ -37,9 +37,12 @@ public:
     int autoLoadRemainingMs() const { return m_timer.remainingTime(); }
     QString dateText() const;
     const QList<PfBossFilterItem> &filters() const { return m_filters; }
+    // Columns of the figure cards now: 1 below 720, 2 from 720, 3 from 1200.
+    int columns() const { return m_builtColumns; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rebuild();
@@ -54,4 +57,5 @@ private:
     QScrollArea *m_scroll = nullptr;
     QToolButton *m_date = nullptr;
     QWidget *m_strip = nullptr;
+    int m_builtColumns = 0;
 };
