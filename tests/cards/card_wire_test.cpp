@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <functional>
 
 using testsupport::runTask;
@@ -382,4 +383,31 @@ TEST_F(CardWireTest, HelpIconShowsItsTextAndTitleTapRunsTheTapWithoutReload)
     EXPECT_EQ(sandbox().requests("rpt_sales_analyse.get").size(), 1u);
     ASSERT_FALSE(nav.calls().empty());
     EXPECT_EQ(nav.calls().back().args, Row::parse(R"({"date_type": "today", "shop_mode": 1})"));
+}
+
+TEST_F(CardWireTest, FamiliesLoadingAndLoadedAtThreeWidths)
+{
+    sandbox::Fault slow;
+    slow.delayMs = 800;
+    for (const char *m : {"rpt_sales_analyse.get", "goods_stock_data.card", "vip_total_data.card"})
+        sandbox().setFault(sandbox::Server::Client, m, slow);
+    const char *ids[] = {"app_card_sales_data_card", "app_card_goods_stock", "app_card_vip_total_data", "app_card_sales_trend",
+                         "app_card_goods_class_sales_data-category", "app_card_sale_outbound_total_data"};
+    for (int width : {420, 900, 1300}) {
+        QWidget host;
+        auto *col = new QVBoxLayout(&host);
+        for (const char *id : ids)
+            col->addWidget(cardWidget(id, false, std::nullopt, &host));
+        host.resize(width, 1400);
+        host.show();
+        spin(150);
+        const QString name = QStringLiteral("cards_%1");
+        if (width == 420) {
+            EXPECT_FALSE(host.findChildren<QLabel *>("cardLoading").isEmpty());
+            saveScreenshot(&host, name.arg("loading_420"));
+        }
+        spin(1200);
+        EXPECT_TRUE(host.findChildren<QLabel *>("cardLoading").isEmpty());
+        saveScreenshot(&host, name.arg(width));
+    }
 }

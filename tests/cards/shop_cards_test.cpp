@@ -1,6 +1,8 @@
 // The shop sales and shop bill cards: ratio texts, exact fund income, folding and the reports
 // opened from the card.
 #include "common/recording_navigator.h"
+#include "common/recording_ui.h"
+#include <functional>
 #include "common/sandbox_fixture.h"
 #include "utils/cards/card_models.h"
 #include "utils/http/app_error.h"
@@ -51,6 +53,13 @@ class ShopCardsTest : public SandboxTest
 {
 protected:
     RecordingNavigator nav;
+    RecordingUi ui;
+    static bool waitFor(const std::function<bool()> &done)
+    {
+        for (int i = 0; i < 300 && !done(); ++i)
+            spin(10);
+        return done();
+    }
 };
 
 TEST_F(ShopCardsTest, ShopSalesCardFromRowFoldsAndOpensReports)
@@ -76,6 +85,9 @@ TEST_F(ShopCardsTest, ShopSalesCardFromRowFoldsAndOpensReports)
     EXPECT_EQ(card->findChild<QLabel *>("figure_3_0")->text(), "同比:-3.5%↓");
     EXPECT_EQ(card->findChild<QLabel *>("figure_5_2")->text(), "资金收入:1000.2元");
     saveScreenshot(card.get(), "card_shop_sales_unfolded_420");
+    QTest::mouseClick(card->findChild<QLabel *>("figure_1_2"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !ui.dialogs.calls().empty(); }));
+    EXPECT_EQ(ui.dialogs.calls().at(0).text, "动销率 = 销售SKC个数(3) / 总SKC个数(0)。");
     QTest::mouseClick(card->findChild<QToolButton *>("店铺零售单"), Qt::LeftButton);
     ASSERT_FALSE(nav.calls().empty());
     EXPECT_EQ(nav.calls().back().route, "/client_rpt_shop_bill_sales_list_page");

@@ -3,6 +3,7 @@
 #include "utils/cards/card_specs.h"
 #include "utils/cards/num_text.h"
 #include "utils/http/app_error.h"
+#include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/session/local_store.h"
@@ -593,6 +594,17 @@ void ShopSalesDataCard::openReport(const QString &route)
     runCardTap(cardTap(route, args));
 }
 
+bool ShopSalesDataCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && watched->property("dongxiaolv").toBool()) {
+        const QString text = QStringLiteral("动销率 = 销售SKC个数(") + NumText::plain(m_model.skc_count) + QStringLiteral(") / 总SKC个数(")
+                             + NumText::plain(m_model.total_skc_count) + QStringLiteral(")。");
+        [](QString t) -> QCoro::Task<void> { co_await DialogUtil::showTextDialog(t); }(text);
+        return true;
+    }
+    return DataCardBase::eventFilter(watched, event);
+}
+
 QString ShopSalesDataCard::displayTitle() const
 {
     QString t = settings().title.isEmpty() ? m_model.shop_name : settings().title;
@@ -692,6 +704,12 @@ QWidget *ShopSalesDataCard::buildFigures()
             QLabel *l = label(lines[r][size_t(c)], w, 13);
             l->setObjectName(QStringLiteral("figure_%1_%2").arg(r).arg(c));
             l->setStyleSheet(dimStyle());
+            if (r == 1 && c == 2) {
+                // 动销率 explains itself on a tap.
+                l->setCursor(Qt::PointingHandCursor);
+                l->installEventFilter(this);
+                l->setProperty("dongxiaolv", true);
+            }
             grid->addWidget(l, int(r), c);
         }
     col->addLayout(grid);

@@ -154,6 +154,7 @@ protected:
     QWidget *buildFolded() override;
     QWidget *actions(QWidget *parent);
     QString displayTitle() const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     QCoro::Task<void> loadPayInfo();
     void openReport(const QString &route);
 
