@@ -1,5 +1,6 @@
 // The custom view page: request body and method from the route, the given tree without request,
 // failure text with retry, and refusal of a method URL on another server.
+#include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
 #include "pages/home/custom_page.h"
 
@@ -69,11 +70,13 @@ TEST_F(CustomPageTest, FailureShowsTextAndATapReloads)
     fault.errmsg = "模板不存在";
     fault.times = 1;
     sandbox().setFault(sandbox::Server::Client, "custom_view.get", fault);
+    RecordingUi ui;
     CustomPage page;
     page.show();
     page.onReady();
     ASSERT_TRUE(waitUntil([&] { return page.errorLabel() != nullptr; }));
     EXPECT_EQ(page.errorLabel()->text(), "模板不存在[点击刷新]");
+    EXPECT_TRUE(ui.overlay.toasts().contains("模板不存在"));
     QTest::mouseClick(page.errorLabel(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return page.viewTree().contains("type"); }));
     EXPECT_TRUE(page.errorText().isEmpty());

@@ -80,11 +80,13 @@ QCoro::Task<void> CustomPage::reload()
     };
     std::optional<Row> tree;
     QString failure;
+    // Behind the loading overlay, which also shows a failure as a toast.
+    Util::ExecOptions options;
+    options.throwError = true;
     try {
-        tree = co_await load(api, std::move(args));
+        tree = co_await Util::execFuture(load(api, std::move(args)), options);
     } catch (...) {
         failure = MessageUtil::errorString(std::current_exception());
-        MessageUtil::showErrorMessage(std::current_exception());
     }
     if (!self)
         co_return;
