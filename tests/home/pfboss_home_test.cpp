@@ -121,4 +121,11 @@ TEST_F(PfBossTest, IntervalHeaderFilterAndTargets)
     EXPECT_EQ(nav.calls().back().route, "/client_sale_outbound_list");
     EXPECT_EQ(nav.calls().back().args, Row::parse(R"({"customer_id": "c1", "customer_name": "A", "state": "1", "auto_reload": true})"));
     UrlLauncher::setHandler({});
+
+    // A picked range goes into the request and the date text.
+    runTask(page.setDateRange(QDate(2024, 5, 1), QDate(2024, 5, 31)));
+    const Row ranged = Row::parse(sandbox().requests("pfboss.home").back().body);
+    EXPECT_EQ(ranged["begin_date"], "2024-05-01");
+    EXPECT_EQ(ranged["end_date"], "2024-05-31");
+    EXPECT_EQ(page.dateText(), "2024.05.01 - 2024.05.31");
 }

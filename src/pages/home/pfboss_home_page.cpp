@@ -9,6 +9,7 @@
 #include "utils/platform/url_launcher.h"
 #include "utils/session/local_store.h"
 #include "utils/theme/color_util.h"
+#include "widgets/list/list_date_pickers.h"
 #include "widgets/wrap_layout.h"
 
 #include <QGridLayout>
@@ -46,6 +47,7 @@ PfBossHomePage::PfBossHomePage(QWidget *parent) : Page(parent)
     m_date = new QToolButton(appBar());
     m_date->setObjectName(QStringLiteral("pfbossDate"));
     m_date->setAutoRaise(true);
+    connect(m_date, &QToolButton::clicked, this, [this] { selectDateRange(); });
     appBar()->addActionWidget(m_date);
     auto *gear = appBar()->addTextAction(QStringLiteral("⚙"), QStringLiteral("pfbossSetting"));
     connect(gear, &QToolButton::clicked, this, [this] { showSetting(); });
@@ -149,6 +151,15 @@ QCoro::Task<void> PfBossHomePage::setDateRange(QDate begin, QDate end)
     m_end = end;
     rebuild();
     co_await Util::execFuture(reload(true));
+}
+
+QCoro::Task<void> PfBossHomePage::selectDateRange()
+{
+    QPointer<PfBossHomePage> self(this);
+    const auto range = co_await ListDatePickers::pickDateRange(this, m_begin, m_end, QDate(1900, 1, 1), QDate(9999, 12, 1));
+    if (!self || !range)
+        co_return; // cancelled: nothing changes
+    co_await setDateRange(range->first, range->second);
 }
 
 void PfBossHomePage::applyIntervalText(const QString &text)

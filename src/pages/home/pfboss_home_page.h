@@ -47,6 +47,7 @@ protected:
 private:
     void rebuild();
     QCoro::Task<void> showSetting();
+    QCoro::Task<void> selectDateRange();
 
     QList<PfBossFilterItem> m_filters = pfbossFilterItems();
     QDate m_begin = QDate::currentDate(), m_end = QDate::currentDate();
