@@ -1,6 +1,7 @@
 // The account-set server's methods: session check, user, options, permissions, configuration
 // replies and the generic entity methods.
 #include "sandbox/sandbox_impl.h"
+#include "sandbox/sandbox_varying.h"
 
 #include <functional>
 
@@ -48,8 +49,13 @@ Reply SandboxServer::Impl::clientCall(Call &c)
         return okReply(std::move(data));
     }
     // A reply fixed by a test or a fixture file wins over everything generic.
-    if (auto it = configs.find(m); it != configs.end())
+    if (auto it = configs.find(m); it != configs.end()) {
+        if (isVaryingReply(it->second)) {
+            json data = varyingReply(it->second, body);
+            return data.is_null() ? okNoData() : okReply(std::move(data));
+        }
         return okReply(it->second);
+    }
 
     if (m == "option_setting.get") {
         if (body.contains("ids") && body["ids"].is_array()) {

@@ -7,6 +7,7 @@
 #include "pages/main/main_page.h"
 #include "pages/small_pages.h"
 #include "pages/start/start_page.h"
+#include "pages/home/home_pages.h"
 
 namespace {
 
@@ -29,4 +30,5 @@ void registerAllPages()
     registerSmallPages();
     registerPrintingPages();
     registerAccountCentrePages();
+    registerHomePages();
 }

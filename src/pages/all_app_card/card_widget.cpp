@@ -1,16 +1,12 @@
 #include "pages/all_app_card/card_widget.h"
 
-#include <QHash>
+#include "utils/cards/card_specs.h"
+#include "widgets/cards/card_widget.h"
+#include "widgets/cards/dashboard_cards.h"
 
 namespace CardWidgets {
 
 namespace {
-QHash<QString, Builder> &builders()
-{
-    static QHash<QString, Builder> b;
-    return b;
-}
-
 QWidget *emptyBox(const QString &id, std::optional<int> height)
 {
     auto *box = new QWidget();
@@ -22,22 +18,18 @@ QWidget *emptyBox(const QString &id, std::optional<int> height)
 }
 } // namespace
 
-void registerCard(const QString &id, Builder builder) { builders().insert(id, std::move(builder)); }
-
 QWidget *cardWidget(const QString &id, bool disabled, std::optional<int> height)
 {
-    if (const Builder b = builders().value(id))
-        if (QWidget *w = b(disabled, height))
-            return w;
-    return emptyBox(id, height);
+    if (cardSpecs(id).family == CardFamily::None)
+        return emptyBox(id, height);
+    return ::cardWidget(id, disabled, height ? std::optional<double>(*height) : std::nullopt);
 }
 
 QWidget *analysisCard1(const QString &method)
 {
-    if (const Builder b = builders().value(QStringLiteral("AnalysisCard1:") + method))
-        if (QWidget *w = b(false, std::nullopt))
-            return w;
-    return emptyBox(method, 120);
+    Row settings = Row::object();
+    settings["queryApi"] = method.toStdString();
+    return AnalysisCard1::fromJson(settings);
 }
 
 } // namespace CardWidgets

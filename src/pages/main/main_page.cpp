@@ -68,6 +68,12 @@ void MainBottomBar::setCurrentIndex(int index)
     restyle();
 }
 
+void MainBottomBar::setAddBillIndex(int index)
+{
+    m_addBillIndex = index;
+    restyle();
+}
+
 void MainBottomBar::restyle()
 {
     const auto &scheme = ThemeUtil::currentThemeColorScheme();
@@ -76,7 +82,7 @@ void MainBottomBar::restyle()
     for (int i = 0; i < m_buttons.size(); ++i) {
         QToolButton *b = m_buttons.at(i);
         // The new-bill entry is always drawn in the primary colour; it is never "selected".
-        const bool addBill = i == MainController::addBillIndex;
+        const bool addBill = i == m_addBillIndex;
         const QColor c = (addBill || i == m_current) ? selected : normal;
         b->setIcon(barIcon(m_items.at(i).icon, c, addBill ? 30 : 24));
         QFont f = b->font();

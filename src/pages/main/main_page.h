@@ -19,6 +19,8 @@ public:
     void setCurrentIndex(int index);
     int currentIndex() const { return m_current; }
     QToolButton *button(int index) const { return m_buttons.value(index); }
+    // The entry drawn as the new-bill entry (always in the primary colour); -1 for none.
+    void setAddBillIndex(int index);
 
 Q_SIGNALS:
     void tapped(int index);
@@ -33,6 +35,7 @@ private:
     QList<MainNavItem> m_items;
     QList<QToolButton *> m_buttons;
     int m_current = 0;
+    int m_addBillIndex = MainController::addBillIndex;
 };
 
 // A tab page whose own page is not built yet: its title in the app bar over an empty body.

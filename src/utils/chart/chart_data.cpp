@@ -516,6 +516,12 @@ LineChartData readLineChart(const Row &data, const ReadContext &ctx)
         d.touch.enabled = flag(*touch, "enabled", true);
         d.touch.threshold = number(*touch, "touchSpotThreshold", 10);
         d.touch.handleBuiltInTouches = flag(*touch, "handleBuiltInTouches", true);
+        if (const Row *tt = optObject(*touch, "touchTooltipData")) {
+            d.touch.tooltip = readBarTooltip(*tt);
+            d.touch.tooltipFontSize = number(*tt, "tooltipFontSize", 14);
+            d.touch.tooltipWholeNumbers = flag(*tt, "wholeNumbers", false);
+            d.touch.tooltipTextColorScale = optNumber(*tt, "textColorScale");
+        }
     }
     d.grid = readGrid(member(data, "gridData"));
     d.border = readBorder(member(data, "borderData"), true);

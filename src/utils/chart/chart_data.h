@@ -123,12 +123,7 @@ struct Clip {
     bool top = false, bottom = false, left = false, right = false;
 };
 
-struct LineTouch {
-    bool configured = false; // a line touch object was given: pink tooltips, corner radius 8
-    bool enabled = true;
-    double threshold = 10;
-    bool handleBuiltInTouches = true;
-};
+
 
 struct BarTooltip {
     QColor background = palette::blueGreyDark15;
@@ -141,6 +136,20 @@ struct BarTooltip {
     enum class Direction { Auto, Top, Bottom } direction = Direction::Auto;
     double rotateAngle = 0;
     std::optional<BorderSide> border;
+};
+
+struct LineTouch {
+    bool configured = false; // a line touch object was given: pink tooltips, corner radius 8
+    bool enabled = true;
+    double threshold = 10;
+    bool handleBuiltInTouches = true;
+    // Its "touchTooltipData": the box (as on bar charts) and the value text: "tooltipFontSize",
+    // "wholeNumbers" (12.0 shows 12) and "textColorScale" (red, green and blue of the series
+    // colour multiplied by it; alpha kept).
+    std::optional<BarTooltip> tooltip;
+    double tooltipFontSize = 14;
+    bool tooltipWholeNumbers = false;
+    std::optional<double> tooltipTextColorScale;
 };
 
 struct BarTouch {

@@ -333,12 +333,13 @@ void addBorder(const Border &b, const QRectF &r, std::vector<DrawOp> &ops)
 
 void addTooltip(const std::vector<std::pair<QString, QColor>> &lines, QPointF anchor, bool above, const QColor &bg, double radius,
                 const QMarginsF &padding, double margin, double maxWidth, const std::optional<BorderSide> &border, double angle,
-                std::optional<QRectF> fitH, std::optional<QRectF> fitV, const ChartTheme &th, std::vector<DrawOp> &ops)
+                std::optional<QRectF> fitH, std::optional<QRectF> fitV, const ChartTheme &th, std::vector<DrawOp> &ops,
+                double fontSize = 14)
 {
     if (lines.empty())
         return;
     QFont font = th.font;
-    font.setPixelSize(14);
+    font.setPixelSize(int(fontSize));
     font.setWeight(QFont::Bold);
     QFontMetricsF fm(font);
     double w = 0, h = 0;
@@ -972,7 +973,15 @@ ChartLayout layoutLineChart(const LineChartData &d, const LayoutInput &in)
             const QPointF p = l.seriesPixels[k][i];
             if (std::isnan(p.y()))
                 continue;
-            lines.emplace_back(shortestReal(d.series[k].spots[i].y()), d.series[k].mainColor());
+            const double y = d.series[k].spots[i].y();
+            const bool whole = d.touch.tooltipWholeNumbers && std::floor(y) == y && std::abs(y) < 1e15;
+            QColor c = d.series[k].mainColor();
+            if (d.touch.tooltipTextColorScale) {
+                const double f = *d.touch.tooltipTextColorScale;
+                c = QColor(qBound(0, int(std::lround(c.red() * f)), 255), qBound(0, int(std::lround(c.green() * f)), 255),
+                           qBound(0, int(std::lround(c.blue() * f)), 255), c.alpha());
+            }
+            lines.emplace_back(whole ? QString::number(qint64(y)) : shortestReal(y), c);
             if (p.y() < top.y())
                 top = p;
             sumX += p.x();
@@ -980,6 +989,11 @@ ChartLayout layoutLineChart(const LineChartData &d, const LayoutInput &in)
         }
         if (n == 0)
             return;
+        if (const auto &tt = d.touch.tooltip) {
+            addTooltip(lines, QPointF(sumX / n, top.y()), true, tt->background, tt->radius, tt->padding, tt->margin,
+                       tt->maxContentWidth, tt->border, 0, l.bounds, l.bounds, th, ops, d.touch.tooltipFontSize);
+            return;
+        }
         const QColor bg = d.touch.configured ? palette::pink : palette::blueGreyDark15;
         addTooltip(lines, QPointF(sumX / n, top.y()), true, bg, d.touch.configured ? 8 : 4, QMarginsF(16, 8, 16, 8), 16, 120,
                    std::nullopt, 0, l.bounds, l.bounds, th, ops);

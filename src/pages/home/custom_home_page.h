@@ -1,0 +1,50 @@
+#pragma once
+// "/custom_home": the user's dashboard cards above the user's apps, both narrowed to what the
+// user's interface description allows. Every rebuild makes the cards anew, so they load again.
+#include "models/app_item.h"
+#include "widgets/page.h"
+
+#include <QCoroTask>
+
+class QScrollArea;
+class QLabel;
+
+class CustomHomePage : public Page
+{
+    Q_OBJECT
+public:
+    explicit CustomHomePage(QWidget *parent = nullptr);
+
+    // Loads the cards and the apps together; replaces both only when both succeed.
+    QCoro::Task<void> reloadData();
+    // reloadData and a rebuild; a failure is raised with throwError, else shown as a message.
+    QCoro::Task<void> reload(bool throwError = false);
+
+    const QList<AppItem> &apps() const { return m_apps; }
+    const QList<AppItem> &cards() const { return m_cards; }
+    // The card boxes shown now (one per card id, unknown ids included as empty boxes).
+    QList<QWidget *> cardBoxes() const { return m_cardBoxes; }
+    QLabel *errorLabel() const { return m_error; }
+
+    static QCoro::Task<QList<AppItem>> getAppItems();
+    static QCoro::Task<QList<AppItem>> getAppCardItems();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void rebuild();
+    QCoro::Task<void> firstLoad();
+    QCoro::Task<void> reloadApps();
+    QCoro::Task<void> reloadCards();
+
+    QList<AppItem> m_apps, m_cards;
+    bool m_loaded = false;
+    bool m_loading = true;
+    QScrollArea *m_scroll = nullptr;
+    QLabel *m_error = nullptr;
+    QList<QWidget *> m_cardBoxes;
+    Page::SizeClass m_builtFor = Page::SizeClass::Mobile;
+};

@@ -1,0 +1,270 @@
+#include "pages/home/custom_main_page.h"
+
+#include "pages/main/main_page.h"
+#include "pages/routes/route_table.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/app_util.h"
+#include "utils/session/client_config.h"
+
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+qint64 monotonicUs()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.nsecsElapsed() / 1000;
+}
+
+QString addBillTarget(const std::optional<Row> &user)
+{
+    if (!user)
+        return {};
+    QString target = rowText(*user, "dest_add_bill_page_id");
+    return target.isEmpty() ? rowText(*user, "add_bill_page_id") : target;
+}
+
+void push(const QString &route)
+{
+    if (Navigator::instance())
+        [](QString r) -> QCoro::Task<void> { co_await Navigator::instance()->push(r, Row::object()); }(route);
+}
+
+} // namespace
+
+CustomMainPage::CustomMainPage(QWidget *parent) : Page(parent), m_clock(monotonicUs)
+{
+    setObjectName(QStringLiteral("CustomMainPage"));
+    appBar()->hide();
+    rebuild();
+}
+
+void CustomMainPage::onReady()
+{
+    ClientConfig::initConfig();
+    firstLoad();
+}
+
+QCoro::Task<void> CustomMainPage::reloadUI()
+{
+    QPointer<CustomMainPage> self(this);
+    const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
+    if (!self)
+        co_return;
+    const Row bind = AppUtil::accountBindInfo.value_or(Row::object());
+    const Row desc = bind.is_object() && bind.contains("custom_mobile_ui") ? bind["custom_mobile_ui"] : Row::object();
+    CustomMainUi ui = readCustomMainUi(desc, user ? rowText(*user, "custom_ui_id") : QString());
+    if (ui.keyed) {
+        AppUtil::appIds = ui.appIds;
+        AppUtil::cardIds = ui.cardIds;
+    }
+    m_ui = std::move(ui);
+    m_loaded = true;
+    m_current = 0;
+    rebuild();
+}
+
+QCoro::Task<void> CustomMainPage::firstLoad()
+{
+    QPointer<CustomMainPage> self(this);
+    QString failure;
+    try {
+        co_await reloadUI();
+    } catch (...) {
+        failure = MessageUtil::errorString(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    m_loading = false;
+    m_failure = failure;
+    rebuild();
+}
+
+QCoro::Task<void> CustomMainPage::reload(bool throwError)
+{
+    QPointer<CustomMainPage> self(this);
+    try {
+        co_await reloadUI();
+        if (self)
+            m_failure.clear();
+    } catch (...) {
+        if (throwError)
+            throw;
+        if (self)
+            MessageUtil::showErrorMessage(std::current_exception());
+        co_return;
+    }
+    if (self)
+        rebuild();
+}
+
+QWidget *CustomMainPage::tabPage(int index) const
+{
+    return index >= 0 && index < m_pages.size() ? m_pages[index].data() : nullptr;
+}
+
+int CustomMainPage::shownPage() const
+{
+    return m_stack ? m_stack->currentIndex() : -1;
+}
+
+void CustomMainPage::rebuild()
+{
+    if (m_content) {
+        bodyLayout()->removeWidget(m_content);
+        m_content->hide();
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+    }
+    m_stack = nullptr;
+    m_bar = nullptr;
+    m_error = nullptr;
+    m_pages.clear();
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("customMainContent"));
+    auto *col = new QVBoxLayout(m_content);
+    col->setContentsMargins(0, 0, 0, 0);
+    bodyLayout()->addWidget(m_content);
+    const int n = int(m_ui.navItems.size());
+    if (m_loading) {
+        auto *l = new QLabel(QStringLiteral("载入中..."), m_content);
+        l->setAlignment(Qt::AlignCenter);
+        col->addWidget(l);
+        return;
+    }
+    if (!m_loaded || n == 0) {
+        m_error = new QLabel(m_loaded ? QStringLiteral("请联系系统管理员在员工详情里为你配置应用界面，点击重试") : m_failure, m_content);
+        m_error->setObjectName(QStringLiteral("customMainMessage"));
+        m_error->setAlignment(Qt::AlignCenter);
+        m_error->setWordWrap(true);
+        col->addStretch(1);
+        col->addWidget(m_error);
+        if (m_loaded) {
+            auto *row = new QHBoxLayout;
+            row->addStretch(1);
+            auto *relogin = new QToolButton(m_content);
+            relogin->setText(QStringLiteral("重新登录系统"));
+            relogin->setObjectName(QStringLiteral("relogin"));
+            connect(relogin, &QToolButton::clicked, this, [] { AppUtil::logout(); });
+            auto *accounts = new QToolButton(m_content);
+            accounts->setText(QStringLiteral("进入帐套管理"));
+            accounts->setObjectName(QStringLiteral("toAccounts"));
+            connect(accounts, &QToolButton::clicked, this, [] {
+                if (Navigator::instance())
+                    Navigator::instance()->replaceAll(QStringLiteral("/account_bind_list"));
+            });
+            row->addWidget(relogin);
+            row->addSpacing(10);
+            row->addWidget(accounts);
+            row->addStretch(1);
+            col->addSpacing(10);
+            col->addLayout(row);
+        }
+        col->addStretch(1);
+        m_content->installEventFilter(this);
+        m_error->installEventFilter(this);
+        return;
+    }
+    m_stack = new QStackedWidget(m_content);
+    for (const CustomMainNavItem &item : m_ui.navItems) {
+        QWidget *page = routes::getPageWidget(item.page, item.args.is_object() ? std::optional<Row>(item.args) : std::nullopt);
+        if (!page)
+            page = new QWidget;
+        m_stack->addWidget(page);
+        m_pages.push_back(page);
+    }
+    col->addWidget(m_stack, 1);
+    if (n >= 2) {
+        QList<MainNavItem> items;
+        for (const CustomMainNavItem &item : m_ui.navItems)
+            items.push_back({item.icon.isEmpty() ? QStringLiteral("list") : item.icon, item.name});
+        m_bar = new MainBottomBar(items, m_content);
+        m_bar->setAddBillIndex(-1);
+        m_bar->setCurrentIndex(m_current);
+        connect(m_bar, &MainBottomBar::tapped, this, [this](int i) { selectIndex(i); });
+        col->addWidget(m_bar);
+    }
+    m_stack->setCurrentIndex(m_current);
+}
+
+QCoro::Task<void> CustomMainPage::selectIndex(int index, QString from)
+{
+    const int n = int(m_ui.navItems.size());
+    if (!m_stack || index < 0 || index >= n)
+        co_return;
+    const bool swipe = from == QLatin1String("PageView");
+    if (swipe) {
+        const auto target = resolveSwipe(m_current, index, m_ui.toPageIndex, n);
+        if (!target) {
+            m_stack->setCurrentIndex(m_current);
+            co_return;
+        }
+        index = *target;
+    } else if (index == m_ui.toPageIndex) {
+        const CustomMainNavItem item = m_ui.navItems[index];
+        if (item.use_add_bill_page_id)
+            co_await openAddBillPage();
+        else
+            push(item.page);
+        co_return;
+    }
+    m_current = index;
+    m_stack->setCurrentIndex(index);
+    if (m_bar)
+        m_bar->setCurrentIndex(index);
+}
+
+QCoro::Task<void> CustomMainPage::openAddBillPage()
+{
+    QPointer<CustomMainPage> self(this);
+    QString target = addBillTarget(co_await AppUtil::getClientUserInfo());
+    if (target.isEmpty())
+        target = addBillTarget(co_await AppUtil::getClientUserInfo(true));
+    if (!self)
+        co_return;
+    if (target.isEmpty()) {
+        MessageUtil::showMessage(QStringLiteral("还未配置开单模块，请联系系统管理员在员工详情里为你配置默认开单模块"));
+        co_return;
+    }
+    push(target);
+}
+
+QCoro::Task<bool> CustomMainPage::onWillPop()
+{
+    const qint64 now = m_clock();
+    if (m_lastBackPress && now - *m_lastBackPress <= exitPressWindowUs)
+        co_return true;
+    MessageUtil::showToast(QStringLiteral("再按一次退出"));
+    m_lastBackPress = now;
+    co_return false;
+}
+
+bool CustomMainPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_content || watched == m_error) && event->type() == QEvent::MouseButtonRelease) {
+        // A tap outside the two buttons retries.
+        const bool failedLoad = !m_loaded;
+        [](QPointer<CustomMainPage> self, bool failedLoad) -> QCoro::Task<void> {
+            if (!self)
+                co_return;
+            if (failedLoad)
+                co_await self->reload(false);
+            else
+                co_await Util::execFuture(self->reload(true));
+        }(this, failedLoad);
+        return true;
+    }
+    return Page::eventFilter(watched, event);
+}

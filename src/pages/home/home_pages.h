@@ -1,0 +1,3 @@
+#pragma once
+// Registers the home screens' routes.
+void registerHomePages();

@@ -1,0 +1,311 @@
+#include "pages/home/pfboss_home_page.h"
+
+#include "utils/http/app_error.h"
+#include "utils/http/http_util.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/platform/url_launcher.h"
+#include "utils/session/local_store.h"
+#include "utils/theme/color_util.h"
+#include "widgets/list/list_date_pickers.h"
+#include "widgets/wrap_layout.h"
+
+#include <QGridLayout>
+#include <algorithm>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const char *const kIntervalKey = "pfboss_home_update_interval";
+const char *const kRoute = "/pfboss_home";
+} // namespace
+
+PfBossHomePage::PfBossHomePage(QWidget *parent) : Page(parent)
+{
+    setObjectName(QStringLiteral("PfBossHomePage"));
+    setTitle(QStringLiteral("批发"));
+    m_interval = pfbossInterval(LocalStore::instance().value(QString::fromLatin1(kIntervalKey)));
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        [](QPointer<PfBossHomePage> self) -> QCoro::Task<void> {
+            if (!self)
+                co_return;
+            try {
+                co_await self->reloadData();
+            } catch (...) {
+                // a failed automatic load shows nothing and rests until the next good load
+            }
+        }(this);
+    });
+    m_date = new QToolButton(appBar());
+    m_date->setObjectName(QStringLiteral("pfbossDate"));
+    m_date->setAutoRaise(true);
+    connect(m_date, &QToolButton::clicked, this, [this] { selectDateRange(); });
+    appBar()->addActionWidget(m_date);
+    auto *gear = appBar()->addTextAction(QStringLiteral("⚙"), QStringLiteral("pfbossSetting"));
+    connect(gear, &QToolButton::clicked, this, [this] { showSetting(); });
+    m_strip = new QWidget(this);
+    m_strip->setObjectName(QStringLiteral("pfbossFilters"));
+    m_strip->setFixedHeight(36);
+    bodyLayout()->addWidget(m_strip);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    bodyLayout()->addWidget(m_scroll, 1);
+    rebuild();
+}
+
+void PfBossHomePage::onReady()
+{
+    reload();
+}
+
+void PfBossHomePage::onClose()
+{
+    m_closed = true;
+    m_timer.stop();
+}
+
+QString PfBossHomePage::dateText() const
+{
+    const QString b = m_begin.toString(QStringLiteral("yyyy.MM.dd"));
+    const QString e = m_end.toString(QStringLiteral("yyyy.MM.dd"));
+    return b == e ? b : b + QStringLiteral(" - ") + e;
+}
+
+QCoro::Task<void> PfBossHomePage::reloadData()
+{
+    QPointer<PfBossHomePage> self(this);
+    Navigator *nav = Navigator::instance();
+    const bool onTop = !nav || nav->currentRoute().isEmpty() || normalizeRouteName(nav->currentRoute()) == QLatin1String(kRoute);
+    if (onTop) {
+        ApiPostArgs args;
+        args.data = getFilter(false);
+        const Row reply = co_await HttpUtil::apiClientPost(QStringLiteral("pfboss.home"), std::move(args));
+        if (!self)
+            co_return;
+        if (!reply.is_array())
+            throw AppError::text(QStringLiteral("数据格式错误"));
+        m_items.clear();
+        for (const Row &r : reply)
+            m_items.push_back(r);
+        rebuild();
+    }
+    // One pending automatic load: scheduling replaces it.
+    if (!m_closed)
+        m_timer.start(m_interval * 1000);
+}
+
+QCoro::Task<void> PfBossHomePage::reload(bool throwError)
+{
+    QPointer<PfBossHomePage> self(this);
+    try {
+        co_await reloadData();
+    } catch (...) {
+        if (throwError)
+            throw;
+        if (self)
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+QCoro::Task<void> PfBossHomePage::tapFilter(int index)
+{
+    if (index < 0 || index >= m_filters.size() || !Navigator::instance())
+        co_return;
+    const PfBossFilterItem item = m_filters[index];
+    Row args = Row::object();
+    args["openType"] = 1;
+    args["selectType"] = 1;
+    Row selected = Row::array();
+    if (!item.currentId.isEmpty())
+        selected.push_back(item.currentId.toStdString());
+    args["selectedItems"] = selected;
+    args["filter"] = Row::object();
+    QPointer<PfBossHomePage> self(this);
+    const std::optional<Row> picked = co_await Navigator::instance()->push(item.pageName, args);
+    if (!self || !picked)
+        co_return;
+    PfBossFilterItem &f = m_filters[index];
+    if (picked->is_object() && !picked->empty()) {
+        f.currentId = rowText(*picked, "id");
+        f.name = rowText(*picked, "name");
+    } else {
+        f.currentId = QStringLiteral("^#_all_#^");
+        f.name = f.allName;
+    }
+    rebuild();
+    co_await Util::execFuture(reload(true));
+}
+
+QCoro::Task<void> PfBossHomePage::setDateRange(QDate begin, QDate end)
+{
+    m_begin = begin;
+    m_end = end;
+    rebuild();
+    co_await Util::execFuture(reload(true));
+}
+
+QCoro::Task<void> PfBossHomePage::selectDateRange()
+{
+    QPointer<PfBossHomePage> self(this);
+    const auto range = co_await ListDatePickers::pickDateRange(this, m_begin, m_end, QDate(1900, 1, 1), QDate(9999, 12, 1));
+    if (!self || !range)
+        co_return; // cancelled: nothing changes
+    co_await setDateRange(range->first, range->second);
+}
+
+void PfBossHomePage::applyIntervalText(const QString &text)
+{
+    m_interval = pfbossInterval(Row(text.toStdString()));
+    LocalStore::instance().setValue(QString::fromLatin1(kIntervalKey), m_interval);
+}
+
+QCoro::Task<void> PfBossHomePage::showSetting()
+{
+    QPointer<PfBossHomePage> self(this);
+    InputDialogOptions options;
+    options.barrierDismissible = true;
+    options.keyboardType = KeyboardType::Number;
+    co_await DialogUtil::showInputDialog(QString::number(m_interval), [self](QString text) -> QCoro::Task<bool> {
+        if (self)
+            self->applyIntervalText(text);
+        co_return true;
+    }, QStringLiteral("刷新间隔(最小5秒)"), options);
+}
+
+void PfBossHomePage::openUrl(const Row &target)
+{
+    const QString url = rowText(target, "url");
+    if (url.isEmpty())
+        return;
+    if (pfbossIsWebUrl(url)) {
+        UrlLauncher::launch(url);
+        return;
+    }
+    if (Navigator::instance())
+        [](QString r, Row a) -> QCoro::Task<void> { co_await Navigator::instance()->push(r, a); }(
+            url, pfbossUrlArguments(m_filters, m_begin, m_end, target));
+}
+
+void PfBossHomePage::rebuild()
+{
+    m_date->setText(dateText());
+    if (!m_strip->layout()) {
+        auto *strip = new QHBoxLayout(m_strip);
+        strip->setContentsMargins(10, 0, 10, 0);
+        for (int i = 0; i < m_filters.size(); ++i) {
+            auto *b = new QToolButton(m_strip);
+            b->setObjectName(QStringLiteral("filter_") + m_filters[i].id);
+            b->setAutoRaise(true);
+            b->setMaximumWidth(130);
+            connect(b, &QToolButton::clicked, this, [this, i] { tapFilter(i); });
+            strip->addWidget(b);
+        }
+        strip->addStretch(1);
+    }
+    for (const PfBossFilterItem &f : m_filters)
+        if (auto *b = m_strip->findChild<QToolButton *>(QStringLiteral("filter_") + f.id))
+            b->setText(f.name + QStringLiteral(" ▾"));
+
+    // Narrow windows: one column; from 720 two, from 1200 three, each card put in the shortest
+    // column (cards of different heights packed into columns).
+    const int columns = width() >= 1200 ? 3 : width() >= 720 ? 2 : 1;
+    m_builtColumns = columns;
+    auto *content = new QWidget;
+    auto *outer = new QHBoxLayout(content);
+    outer->setContentsMargins(10, 10, 10, 20);
+    outer->setSpacing(10);
+    QList<QVBoxLayout *> cols;
+    QList<int> heights;
+    for (int c = 0; c < columns; ++c) {
+        auto *v = new QVBoxLayout;
+        v->setSpacing(10);
+        outer->addLayout(v, 1);
+        cols.push_back(v);
+        heights.push_back(0);
+    }
+    for (const Row &item : m_items) {
+        const Row children = item.value("children", Row::array());
+        if (!children.is_array() || children.empty())
+            continue;
+        auto *card = new QFrame(content);
+        card->setProperty("pfbossCard", true);
+        card->setObjectName(QStringLiteral("pfbossItem"));
+        card->setStyleSheet(QStringLiteral("QFrame#pfbossItem{background:white;border-radius:10px;}"));
+        auto *cl = new QVBoxLayout(card);
+        cl->setContentsMargins(16, 10, 16, 0);
+        const QString label = rowText(item, "label");
+        const QString urlIcon = rowText(item, "urlIcon");
+        if (!label.isEmpty() || !rowText(item, "icon").isEmpty() || !urlIcon.isEmpty()) {
+            auto *row = new QHBoxLayout;
+            auto *title = new QLabel(label, card);
+            QFont f = title->font();
+            f.setPixelSize(16);
+            f.setWeight(QFont::DemiBold);
+            title->setFont(f);
+            if (auto c = ColorUtil::hexStringColor(rowText(item, "labelColor")))
+                title->setStyleSheet(QStringLiteral("color:%1").arg(c->name()));
+            row->addWidget(title);
+            row->addStretch(1);
+            if (!urlIcon.isEmpty()) {
+                auto *more = new QToolButton(card);
+                more->setObjectName(QStringLiteral("urlIcon"));
+                more->setAutoRaise(true);
+                more->setText(QStringLiteral("›"));
+                more->setEnabled(!rowText(item, "url").isEmpty());
+                connect(more, &QToolButton::clicked, this, [this, item] { openUrl(item); });
+                row->addWidget(more);
+            }
+            cl->addLayout(row);
+        }
+        auto *grid = new QGridLayout;
+        int i = 0;
+        for (const Row &fig : children) {
+            auto *b = new QToolButton(card);
+            b->setObjectName(QStringLiteral("figure"));
+            b->setAutoRaise(true);
+            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            const QString value = fig.contains("value") && !fig["value"].is_null() ? jsonText(fig["value"]) : QString();
+            b->setText(value + QStringLiteral("\n") + rowText(fig, "label"));
+            b->setStyleSheet(QStringLiteral("font-size:18px;font-weight:600;padding:16px 0;"));
+            // A figure without url is inert but drawn like the others.
+            if (!rowText(fig, "url").isEmpty())
+                connect(b, &QToolButton::clicked, this, [this, fig] { openUrl(fig); });
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            grid->addWidget(b, i / 3, i % 3);
+            ++i;
+        }
+        cl->addLayout(grid);
+        const int shortest = int(std::min_element(heights.begin(), heights.end()) - heights.begin());
+        cols[shortest]->addWidget(card);
+        heights[shortest] += card->sizeHint().height() + 10;
+    }
+    for (QVBoxLayout *v : cols)
+        v->addStretch(1);
+    m_scroll->setWidget(content);
+}
+
+void PfBossHomePage::resizeEvent(QResizeEvent *event)
+{
+    Page::resizeEvent(event);
+    const int columns = width() >= 1200 ? 3 : width() >= 720 ? 2 : 1;
+    if (columns != m_builtColumns)
+        rebuild();
+}
+
+void PfBossHomePage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F5) {
+        reload();
+        return;
+    }
+    Page::keyPressEvent(event);
+}

@@ -1,0 +1,333 @@
+#include "pages/home/report_pages.h"
+
+#include "pages/main/main_page.h"
+#include "pages/no_found_page.h"
+#include "pages/routes/route_table.h"
+#include "utils/cards/card_specs.h"
+#include "utils/http/app_error.h"
+#include "utils/http/http_util.h"
+#include "utils/image/image_cache.h"
+#include "utils/messages/message_util.h"
+#include "utils/printer/printer_util.h"
+#include "utils/session/event_bus_util.h"
+#include "utils/session/option_util.h"
+#include "utils/theme/theme_util.h"
+#include "widgets/cards/card_widget.h"
+#include "widgets/cards/dashboard_cards.h"
+#include "widgets/views/app_grid.h"
+
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+qint64 monotonicUs()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.nsecsElapsed() / 1000;
+}
+
+// The report home's own sales settings: four periods, no help text, no shop mode or app id.
+Rows reportSalesSettings()
+{
+    const char *titles[] = {"今天零售业绩", "本周零售业绩", "本月零售业绩", "本年零售业绩"};
+    const char *dates[] = {"today", "week", "month", "year"};
+    Rows out;
+    for (int i = 0; i < 4; ++i) {
+        Row s = Row::object();
+        s["title"] = titles[i];
+        s["queryApi"] = "rpt_sales_analyse.get";
+        Row params = Row::object();
+        params["date_type"] = dates[i];
+        if (i > 0)
+            params["sum_type"] = "sum";
+        s["queryParams"] = params;
+        Row args = Row::object();
+        args["date_type"] = dates[i];
+        s["onTap"] = cardTap(QStringLiteral("/client_rpt_shop_sales_analyse_page"), args);
+        out.push_back(s);
+    }
+    return out;
+}
+
+Row trendSettings(const char *title, const char *api, const char *yField)
+{
+    Row s = Row::object();
+    s["title"] = title;
+    s["queryApi"] = api;
+    s["queryParams"] = Row::parse(R"({"date_type": "7days"})");
+    s["xField"] = "name";
+    s["yField"] = yField;
+    return s; // a tap does nothing
+}
+
+} // namespace
+
+// ---- HomeAppsPage ----
+
+HomeAppsPage::HomeAppsPage(bool retryOnTap, QWidget *parent) : Page(parent), m_retryOnTap(retryOnTap)
+{
+    appBar()->setBackVisible(false);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    bodyLayout()->addWidget(m_scroll);
+}
+
+void HomeAppsPage::start()
+{
+    EventBusUtil::getInstance()->listen(this, [this](const DataChangedEvent &e) {
+        if (e.name != QLatin1String("home_app_changed"))
+            return;
+        [](QPointer<HomeAppsPage> self) -> QCoro::Task<void> {
+            try {
+                QList<AppItem> apps = co_await getAppItems();
+                if (!self)
+                    co_return;
+                self->m_apps = std::move(apps);
+                self->rebuild();
+            } catch (...) {
+            }
+        }(this);
+    });
+    rebuild();
+    [](QPointer<HomeAppsPage> self) -> QCoro::Task<void> {
+        QString failure;
+        try {
+            co_await self->reloadData();
+        } catch (...) {
+            failure = MessageUtil::errorString(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        self->m_loading = false;
+        self->m_failure = failure;
+        self->rebuild();
+    }(this);
+}
+
+QCoro::Task<QList<AppItem>> HomeAppsPage::getAppItems()
+{
+    const Row reply = co_await HttpUtil::apiClientPost(QStringLiteral("home_app.list"));
+    if (!reply.is_array())
+        throw AppError::text(QStringLiteral("数据格式错误"));
+    QList<AppItem> items = AppItem::listFromJson(reply);
+    items.push_back(AppItem::moreAppItem());
+    co_return items;
+}
+
+QCoro::Task<void> HomeAppsPage::reloadData()
+{
+    QPointer<HomeAppsPage> self(this);
+    QList<AppItem> apps = co_await getAppItems();
+    if (!self)
+        co_return;
+    m_apps = std::move(apps);
+    m_loaded = true;
+}
+
+QCoro::Task<void> HomeAppsPage::reload(bool throwError)
+{
+    QPointer<HomeAppsPage> self(this);
+    try {
+        co_await reloadData();
+    } catch (...) {
+        if (throwError)
+            throw;
+        if (self)
+            MessageUtil::showErrorMessage(std::current_exception());
+        co_return;
+    }
+    if (self)
+        rebuild();
+}
+
+void HomeAppsPage::rebuild()
+{
+    m_error = nullptr;
+    if (!m_content) {
+        m_content = new QWidget;
+        auto *col = new QVBoxLayout(m_content);
+        col->setContentsMargins(10, 10, 10, 20);
+        col->setSpacing(10);
+        m_scroll->setWidget(m_content);
+    }
+    auto *col = static_cast<QVBoxLayout *>(m_content->layout());
+    // The cards above stay (built once); the status text or the grid below is rebuilt.
+    while (col->count() > 0) {
+        QLayoutItem *item = col->itemAt(col->count() - 1);
+        if (item->widget() && item->widget()->property("keep").toBool())
+            break;
+        item = col->takeAt(col->count() - 1);
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    if (m_loading || !m_loaded) {
+        auto *l = new QLabel(m_loading ? QStringLiteral("载入中...") : m_failure, m_content);
+        l->setAlignment(Qt::AlignCenter);
+        l->setWordWrap(true);
+        l->setObjectName(QStringLiteral("homeAppsStatus"));
+        col->addWidget(l, 1);
+        if (!m_loading) {
+            m_error = l;
+            if (m_retryOnTap)
+                l->installEventFilter(this);
+        }
+        return;
+    }
+    if (col->count() == 0)
+        addTop(col);
+    AppItemsGridOptions options;
+    options.crossAxisCount = 3;
+    options.flatShape = flatGrid();
+    if (flatGrid())
+        options.elevation = 0;
+    col->addWidget(WidgetUtil::appItemsGridViewCard(m_apps, ThemeUtil::currentThemeColorScheme().secondary, options, m_content));
+    col->addStretch(1);
+}
+
+void HomeAppsPage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F5) { // the desktop form of pulling the list down
+        reload();
+        return;
+    }
+    Page::keyPressEvent(event);
+}
+
+bool HomeAppsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_error && event->type() == QEvent::MouseButtonRelease) {
+        reload();
+        return true;
+    }
+    return Page::eventFilter(watched, event);
+}
+
+MyAppPage::MyAppPage(QWidget *parent) : HomeAppsPage(false, parent)
+{
+    setObjectName(QStringLiteral("MyAppPage"));
+    setTitle(QStringLiteral("我的应用"));
+    start();
+}
+
+// ---- ReportHomePage ----
+
+ReportHomePage::ReportHomePage(QWidget *parent) : HomeAppsPage(true, parent)
+{
+    setObjectName(QStringLiteral("ReportHomePage"));
+    setTitle(QStringLiteral("首页"));
+    start();
+}
+
+void ReportHomePage::addTop(QVBoxLayout *col)
+{
+    const Rows sales = reportSalesSettings();
+    const Rows trends = {trendSettings("近七天销售额", "rpt_sales_trend.get", "amount"),
+                         trendSettings("近七天零售折扣", "rpt_sales_discount_trend.get", "discount")};
+    auto box = [&](CardCarousel *carousel, int height) {
+        carousel->setFixedHeight(height);
+        carousel->setProperty("keep", true);
+        col->addWidget(carousel);
+    };
+    m_sales = new CardCarousel(int(sales.size()), [sales](int i, QWidget *p) {
+        return static_cast<QWidget *>(SalesDataCard::fromJson(sales[size_t(i)], 230, p));
+    }, m_content);
+    box(m_sales, 230);
+    m_salesTrend = new CardCarousel(1, [s = trends[0]](int, QWidget *p) { return static_cast<QWidget *>(LineChartCard::fromJson(s, p)); }, m_content);
+    box(m_salesTrend, 210);
+    m_discountTrend = new CardCarousel(1, [s = trends[1]](int, QWidget *p) { return static_cast<QWidget *>(LineChartCard::fromJson(s, p)); }, m_content);
+    box(m_discountTrend, 210);
+}
+
+QList<DataCardBase *> ReportHomePage::cards() const
+{
+    QList<DataCardBase *> out;
+    for (CardCarousel *c : {m_sales.data(), m_salesTrend.data(), m_discountTrend.data()}) {
+        if (!c)
+            continue;
+        for (int i = 0; i < c->count(); ++i)
+            if (auto *card = qobject_cast<DataCardBase *>(c->page(i)))
+                out.push_back(card);
+    }
+    return out;
+}
+
+QCoro::Task<void> ReportHomePage::reloadData()
+{
+    // The same card instances fetch again; the page does not wait for them.
+    for (DataCardBase *card : cards())
+        card->reloadData();
+    co_await HomeAppsPage::reloadData();
+}
+
+// ---- ReportMainPage ----
+
+ReportMainPage::ReportMainPage(QWidget *parent) : Page(parent), m_clock(monotonicUs)
+{
+    setObjectName(QStringLiteral("ReportMainPage"));
+    appBar()->hide();
+    m_stack = new QStackedWidget(this);
+    auto page = [](const QString &route) -> QWidget * {
+        if (Page *p = routes::getPageWidget(route))
+            return p;
+        return new NoFoundPage();
+    };
+    m_stack->addWidget(new ReportHomePage());
+    // The goods report list is not built yet: its route opens the not-found page.
+    m_stack->addWidget(page(QStringLiteral("/client_rpt_goods_list_page")));
+    m_stack->addWidget(new MyAppPage());
+    m_stack->addWidget(page(QStringLiteral("/client_main_my")));
+    bodyLayout()->addWidget(m_stack, 1);
+    const QList<MainNavItem> items = {{QStringLiteral("home"), QStringLiteral("首页")},
+                                      {QStringLiteral("shopping_bag"), QStringLiteral("货品")},
+                                      {QStringLiteral("apps"), QStringLiteral("应用")},
+                                      {QStringLiteral("person"), QStringLiteral("我的")}};
+    m_bar = new MainBottomBar(items, this);
+    m_bar->setAddBillIndex(-1);
+    connect(m_bar, &MainBottomBar::tapped, this, [this](int i) { selectIndex(i); });
+    bodyLayout()->addWidget(m_bar);
+}
+
+QWidget *ReportMainPage::tabPage(int index) const
+{
+    return m_stack->widget(index);
+}
+
+void ReportMainPage::selectIndex(int index)
+{
+    if (index < 0 || index >= m_stack->count())
+        return;
+    m_current = index;
+    m_stack->setCurrentIndex(index);
+    m_bar->setCurrentIndex(index);
+}
+
+QCoro::Task<bool> ReportMainPage::onWillPop()
+{
+    const qint64 now = m_clock();
+    if (m_lastBackPress && now - *m_lastBackPress <= exitPressWindowUs)
+        co_return true;
+    MessageUtil::showToast(QStringLiteral("再按一次退出"));
+    m_lastBackPress = now;
+    co_return false;
+}
+
+void ReportMainPage::onClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    PrinterUtil::dispose();
+    if (OptionUtil::getClearCacheImageWhenExitEnabled())
+        ImageCache::clear();
+}

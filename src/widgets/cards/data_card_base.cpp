@@ -1,0 +1,311 @@
+#include "widgets/cards/data_card_base.h"
+
+#include "utils/http/app_error.h"
+#include "utils/http/http_util.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/theme/color_util.h"
+#include "utils/theme/theme_util.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString textOf(const Row &s, const char *key, const QString &def = {})
+{
+    if (!s.contains(key) || s[key].is_null())
+        return def;
+    if (!s[key].is_string())
+        throw AppError::text(QStringLiteral("卡片设置 %1 应为文本").arg(QLatin1String(key)));
+    return QString::fromStdString(s[key].get<std::string>());
+}
+
+bool flagOf(const Row &s, const char *key, bool def)
+{
+    if (!s.contains(key) || s[key].is_null())
+        return def;
+    if (!s[key].is_boolean())
+        throw AppError::text(QStringLiteral("卡片设置 %1 应为真假值").arg(QLatin1String(key)));
+    return s[key].get<bool>();
+}
+
+std::optional<QColor> colorOf(const Row &s, const char *key)
+{
+    const QString t = textOf(s, key);
+    return t.isEmpty() ? std::nullopt : ColorUtil::hexStringColor(t);
+}
+
+QCoro::Task<void> showHelp(QString text)
+{
+    co_await DialogUtil::showTextDialog(text);
+}
+
+} // namespace
+
+DataCardSettings DataCardSettings::fromJson(const Row &s)
+{
+    DataCardSettings d;
+    if (!s.is_object())
+        return d;
+    d.title = textOf(s, "title");
+    d.helpText = textOf(s, "helpText");
+    d.reloadIcon = flagOf(s, "reloadIcon", false);
+    d.reloadWhenTapTitle = flagOf(s, "reloadWhenTapTitle", true);
+    d.color = colorOf(s, "color");
+    d.titleColor = colorOf(s, "titleColor");
+    d.errorTextColor = colorOf(s, "errorTextColor");
+    d.queryApi = textOf(s, "queryApi");
+    if (s.contains("queryParams") && !s["queryParams"].is_null()) {
+        if (!s["queryParams"].is_object())
+            throw AppError::text(QStringLiteral("卡片设置 queryParams 应为对象"));
+        d.queryParams = s["queryParams"];
+    }
+    if (s.contains("data"))
+        d.data = s["data"];
+    if (s.contains("onTap") && s["onTap"].is_object())
+        d.onTap = s["onTap"];
+    d.isAll = flagOf(s, "isAll", false);
+    d.canFold = flagOf(s, "canFold", false);
+    return d;
+}
+
+QToolButton *cardHelpButton(const QString &helpText, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QStringLiteral("cardHelp"));
+    b->setAutoRaise(true);
+    b->setText(QStringLiteral("?"));
+    b->setToolTip(helpText);
+    b->setStyleSheet(QStringLiteral("QToolButton{color:rgba(0,0,0,77);border:1px solid rgba(0,0,0,77);border-radius:8px;"
+                                    "min-width:14px;max-width:14px;min-height:14px;max-height:14px;font-size:11px;}"));
+    QObject::connect(b, &QToolButton::clicked, b, [helpText] { showHelp(helpText); });
+    return b;
+}
+
+QString changeArrow(double value)
+{
+    return value > 0 ? QStringLiteral("↑") : value < 0 ? QStringLiteral("↓") : QString();
+}
+
+void runCardTap(const Row &onTap)
+{
+    if (!onTap.is_object() || !Navigator::instance())
+        return;
+    const QString route = rowText(onTap, "route");
+    if (route.isEmpty())
+        return;
+    Row args = onTap.contains("arguments") ? onTap["arguments"] : Row::object();
+    [](QString r, Row a) -> QCoro::Task<void> { co_await Navigator::instance()->push(r, a); }(route, std::move(args));
+}
+
+DataCardBase::DataCardBase(DataCardSettings settings, const Row &filter, QWidget *parent)
+    : QFrame(parent), m_settings(std::move(settings))
+{
+    m_folded = m_settings.canFold && filter.is_object() && rowText(filter, "display_mode") == QLatin1String("fold");
+    setObjectName(QStringLiteral("dataCard"));
+    setFrameShape(QFrame::StyledPanel);
+    const QColor bg = m_settings.color.value_or(ThemeUtil::currentThemeData().cardColor);
+    setStyleSheet(QStringLiteral("QFrame#dataCard{background:%1;border:1px solid rgba(0,0,0,20);border-radius:10px;}")
+                      .arg(bg.name(QColor::HexArgb)));
+}
+
+void DataCardBase::init()
+{
+    buildFrame();
+    rebuild();
+    if (loadAtOnce())
+        startLoad();
+}
+
+void DataCardBase::buildFrame()
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(16, 10, 16, 10);
+    m_layout->setSpacing(10);
+    m_titleRow = new QWidget(this);
+    m_titleRow->setObjectName(QStringLiteral("cardTitleRow"));
+    auto *row = new QHBoxLayout(m_titleRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_titleLabel = new QLabel(m_settings.title, m_titleRow);
+    m_titleLabel->setObjectName(QStringLiteral("cardTitle"));
+    QFont f = m_titleLabel->font();
+    f.setPixelSize(16);
+    f.setWeight(QFont::DemiBold);
+    m_titleLabel->setFont(f);
+    if (m_settings.titleColor)
+        m_titleLabel->setStyleSheet(QStringLiteral("color:%1").arg(m_settings.titleColor->name()));
+    row->addWidget(m_titleLabel);
+    row->addStretch(1);
+    addTitleControls(row);
+    if (!m_settings.helpText.isEmpty())
+        row->addWidget(cardHelpButton(m_settings.helpText, m_titleRow));
+    if (m_settings.reloadIcon) {
+        auto *refresh = new QToolButton(m_titleRow);
+        refresh->setObjectName(QStringLiteral("cardReload"));
+        refresh->setAutoRaise(true);
+        refresh->setText(QStringLiteral("⟳"));
+        connect(refresh, &QToolButton::clicked, this, [this] { startLoad(); });
+        row->addWidget(refresh);
+    }
+    if (m_settings.canFold) {
+        m_foldButton = new QToolButton(m_titleRow);
+        m_foldButton->setObjectName(QStringLiteral("cardFold"));
+        m_foldButton->setAutoRaise(true);
+        connect(m_foldButton, &QToolButton::clicked, this, [this] { setFolded(!m_folded); });
+        row->addWidget(m_foldButton);
+    }
+    m_layout->addWidget(m_titleRow);
+}
+
+void DataCardBase::setFolded(bool folded)
+{
+    if (!m_settings.canFold)
+        return;
+    m_folded = folded;
+    rebuild();
+}
+
+void DataCardBase::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    if (!m_started && !loadAtOnce()) {
+        m_started = true;
+        // After the first frame, as the card's first paint shows the empty figures.
+        QTimer::singleShot(0, this, [this] { startLoad(); });
+    }
+}
+
+void DataCardBase::startLoad()
+{
+    m_started = true;
+    reloadData();
+}
+
+QCoro::Task<void> DataCardBase::reloadData()
+{
+    m_started = true;
+    if (m_settings.queryApi.isEmpty()) {
+        const Row given = m_settings.data.is_object() ? m_settings.data : Row::object();
+        try {
+            applyData(given);
+        } catch (const std::exception &e) {
+            applyEmpty();
+            m_errorText = MessageUtil::errorString(e);
+        }
+        rebuild();
+        co_return;
+    }
+    const quint64 generation = ++m_generation;
+    m_loading = true;
+    m_errorText.clear();
+    rebuild();
+    QPointer<DataCardBase> self(this);
+    const QString api = m_settings.queryApi;
+    ApiPostArgs args;
+    args.data = requestBody();
+    QString failure;
+    bool failed = false;
+    try {
+        Row data = co_await HttpUtil::apiClientPost(api, std::move(args));
+        // A card taken off the screen, or a reply overtaken by a newer load, changes nothing.
+        if (!self || generation != m_generation)
+            co_return;
+        // A reply without data: each card reads null as its empty figures.
+        applyData(data);
+    } catch (...) {
+        failed = true;
+        failure = MessageUtil::errorString(std::current_exception());
+    }
+    if (!self || generation != m_generation)
+        co_return;
+    if (failed) {
+        applyEmpty();
+        m_errorText = failure;
+    }
+    m_loading = false;
+    rebuild();
+}
+
+void DataCardBase::rebuild()
+{
+    m_titleLabel->setText(displayTitle());
+    if (m_foldButton)
+        m_foldButton->setText(m_folded ? QStringLiteral("▼") : QStringLiteral("▲"));
+    if (m_body) {
+        m_layout->removeWidget(m_body);
+        m_body->hide();
+        // Off the card at once (a control of the old body may still be sending its signal).
+        m_body->setParent(nullptr);
+        m_body->deleteLater();
+        m_body = nullptr;
+    }
+    if (!m_errorText.isEmpty()) {
+        auto *label = new QLabel(m_errorText, this);
+        label->setObjectName(QStringLiteral("cardError"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setMinimumHeight(int(m_settings.errorHeight));
+        const QColor c = m_settings.errorTextColor.value_or(ThemeUtil::currentThemeColorScheme().error);
+        label->setStyleSheet(QStringLiteral("color:%1").arg(c.name()));
+        m_body = label;
+    } else if (m_loading) {
+        auto *label = new QLabel(QStringLiteral("载入中..."), this);
+        label->setObjectName(QStringLiteral("cardLoading"));
+        label->setAlignment(Qt::AlignCenter);
+        m_body = label;
+    } else {
+        QWidget *w = m_folded ? buildFolded() : nullptr;
+        m_body = w ? w : buildFigures();
+    }
+    m_body->setParent(this);
+    // Taps on the figures go to the card (its onTap) unless a control takes them.
+    m_body->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    m_layout->addWidget(m_body, 1);
+    m_body->show();
+    Q_EMIT stateChanged();
+}
+
+void DataCardBase::tapTitle()
+{
+    if (m_settings.reloadWhenTapTitle)
+        startLoad();
+    else if (m_settings.canFold)
+        setFolded(!m_folded);
+    else
+        onTap();
+}
+
+void DataCardBase::onTap()
+{
+    if (!m_errorText.isEmpty()) {
+        startLoad();
+        return;
+    }
+    runCardTap(m_settings.onTap);
+}
+
+void DataCardBase::mousePressEvent(QMouseEvent *event)
+{
+    event->setAccepted(event->button() == Qt::LeftButton);
+}
+
+void DataCardBase::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        if (m_titleRow->geometry().contains(event->position().toPoint()))
+            tapTitle();
+        else
+            onTap();
+        event->accept();
+        return;
+    }
+    QFrame::mouseReleaseEvent(event);
+}
+

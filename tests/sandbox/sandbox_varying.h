@@ -1,0 +1,15 @@
+#pragma once
+// Fixed replies that vary with the request: a configured reply of the form
+//   {"__cases__": [{"when": {"date_type": "today", "shop_mode": 1}, "data": ...}, ...],
+//    "__default__": ...}
+// answers with the data of the first case whose "when" entries all equal the request body's
+// values (a key absent from the body matches null), else with "__default__" (none: no data).
+// Any other configured reply is answered as it is.
+#include <nlohmann/json.hpp>
+
+namespace sandbox {
+
+bool isVaryingReply(const nlohmann::ordered_json &config);
+nlohmann::ordered_json varyingReply(const nlohmann::ordered_json &config, const nlohmann::ordered_json &body);
+
+} // namespace sandbox
