@@ -107,6 +107,10 @@ MyApp::~MyApp()
             delete handle;
         }
     }
+    // Handles of pages already gone may still hold a posted resume (a back just before the window
+    // closed): deliver it before the handles go with the window.
+    for (RouteHandle *handle : findChildren<RouteHandle *>(Qt::FindDirectChildrenOnly))
+        QCoreApplication::sendPostedEvents(handle, QEvent::MetaCall);
 }
 
 void MyApp::start(const QString &initialRoute)

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QToolButton>
 
 using accounttest::click;
@@ -151,7 +152,9 @@ TEST_F(MyPageTest, TilesOpenTheirPagesAndTheAdminAppsTheirRoutes)
     EXPECT_EQ(sheet->textView()->toPlainText(),
               "苹果版本: " + AppShare::appStoreUrl + "\n安卓版本: http://127.0.0.1/download/corvane.apk\n");
     EXPECT_EQ(sheet->copyButton()->text(), "复制");
+    QPointer<ShareSheet> closed = sheet;
     click(sheet->closeButton());
+    EXPECT_TRUE(waitUntil([&] { return closed.isNull(); })) << "the closed sheet goes";
 }
 
 TEST_F(MyPageTest, TheInterfaceSwitchPostsOnlyAnotherChoice)

@@ -100,12 +100,14 @@ TEST_F(StartPageTest, SessionNamingAnAccountSetSelectsItAndOpensTheMainPage)
     MyApp &w = openApp();
     w.start();
     ASSERT_TRUE(waitUntil([&] { return w.currentRoute() == QLatin1String("/main"); }));
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("sales_total_data.card").empty(); }));
     const auto requests = sandbox().requests();
     EXPECT_EQ(methodTrail(requests, kBackground),
               (QStringList{"t:install_file.get", "t:session.check", "t:account.select", "t:session.check",
                            "t:account_bind.get", "t:saas_userinfo.get", "c:session.check", "c:user.get",
-                           // the main page's first tab, the home tab, loads the home apps
-                           "c:home_app.list"}));
+                           // the main page's first tab, the home tab, loads the home apps, then
+                           // its sales total card loads its figures
+                           "c:home_app.list", "c:sales_total_data.card"}));
     const std::string tenantCookie = "ziruredoduridozeva=" + session.sessionId.toStdString();
     std::string clientSid;
     for (const auto &r : requests) {

@@ -70,7 +70,7 @@ QWidget *compareRow(QWidget *parent, const SalesDataModel &m, bool isAll)
         add(QStringLiteral("环比:") + NumText::numValue(m.ring_compare) + QStringLiteral("%") + changeArrow(m.ring_compare), "ringCompare");
     }
     add(QStringLiteral("平均折扣:") + NumText::numValue(m.avg_discount), "avgDiscount");
-    row->takeAt(row->count() - 1);
+    delete row->takeAt(row->count() - 1); // no stretch after the last figure
     return w;
 }
 
