@@ -437,6 +437,8 @@ TEST_F(ListTest, AnEmptyFurtherPageEndsPagingOfThatQuery)
         state.loadNextPage();
         testsupport::spin(10);
     }
+    // On a loaded machine the empty page may still be on its way; once it is in, nothing asks again.
+    ASSERT_TRUE(waitFor([&] { return !state.results().hasMore(); }));
     runTask(state.loadMore());
     ASSERT_TRUE(waitFor([&] { return !state.isLoadingMore(); }));
     testsupport::spin(150);
