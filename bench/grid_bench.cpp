@@ -1,8 +1,9 @@
 // Data grid speed over list replies of 1,000, 10,000 and 100,000 rows of 30 columns: reading the
 // reply's JSON, applying it to a grid as a list page does on a reload (rows out of the reply, a new
 // row source, the grid switched to it), painting one full 1280x720 viewport offscreen, and
-// scrolling by a page and painting again. Goals in a release build: a viewport and a page scroll
-// under 16 ms at 100,000 rows; applying a reply no more than 1.5 times its parse.
+// scrolling by a page and painting again, and appending a page under a local sort. Goals in a
+// release build: a viewport and a page scroll under 16 ms at 100,000 rows; applying a reply no
+// more than 1.5 times its parse; a page appended under a local sort as flat as an unsorted one.
 #include "datasource/json_list_data_grid_source.h"
 #include "utils/theme/theme_util.h"
 #include "widgets/grid/data_grid_view.h"
@@ -194,8 +195,39 @@ void BM_ScrollPageAndPaint(benchmark::State &state)
     }
 }
 
+// A further page of 20 rows arriving under a local sort (a text column, then a number column):
+// its rows merged in and the grid told, then the viewport painted. Goal: flat in the rows held,
+// as an unsorted append is.
+void BM_AppendPageUnderLocalSort(benchmark::State &state)
+{
+    const QByteArray &bytes = replyBytes(int(state.range(0)));
+    ListPage page;
+    Row reply = *parseJson(bytes);
+    page.apply(reply);
+    const bool sorted = state.range(1) != 0;
+    if (sorted)
+        page.source->requestSort({{QStringLiteral("customer_name"), false}, {QStringLiteral("f5"), true}});
+    QApplication::processEvents();
+    Rows pageRows(page.datas->begin(), page.datas->begin() + 20);
+    QImage image(kViewport, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        page.datas->insert(page.datas->end(), pageRows.begin(), pageRows.end());
+        page.source->updateDataGridSource();
+        QApplication::processEvents(); // what the grid does after the rows came
+        page.grid->render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_AppendPageUnderLocalSort)
+    ->Args({5000, 0})
+    ->Args({5000, 1})
+    ->Args({40000, 0})
+    ->Args({40000, 1})
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseReply)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyReply)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintViewport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

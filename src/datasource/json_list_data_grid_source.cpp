@@ -205,6 +205,72 @@ std::vector<JsonListDataGridSource::ColumnSpec> JsonListDataGridSource::buildSpe
     return specs;
 }
 
+// Cells compare by kind first — nothing, flags, numbers, texts (in Chinese collation order, so
+// hanzi sort by pinyin), anything else by its JSON text — then by value. Keys are made once per
+// row and kept, not made per comparison; a further page adds the keys of its own rows.
+struct JsonListDataGridSource::SortKeys {
+    struct Column {
+        std::string key;
+        bool hasKey = true;
+        bool descending = false;
+        std::vector<int> rank;
+        std::vector<double> number;
+        std::vector<std::optional<QCollatorSortKey>> text;
+    };
+    QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
+    std::vector<Column> columns;
+    size_t rows = 0;
+
+    void extend(const Rows &list)
+    {
+        const size_t n = list.size();
+        for (Column &k : columns) {
+            k.rank.resize(n, 0);
+            k.number.resize(n, 0);
+            k.text.resize(n);
+            if (!k.hasKey)
+                continue;
+            for (size_t i = rows; i < n; ++i) {
+                const Row &v = member(list[i], k.key);
+                if (v.is_null()) {
+                    k.rank[i] = 0;
+                } else if (v.is_boolean()) {
+                    k.rank[i] = 1;
+                    k.number[i] = v.get<bool>() ? 1 : 0;
+                } else if (v.is_number()) {
+                    k.rank[i] = 2;
+                    k.number[i] = v.get<double>();
+                } else if (v.is_string()) {
+                    k.rank[i] = 3;
+                    k.text[i] = collator.sortKey(QString::fromStdString(v.get_ref<const std::string &>()));
+                } else {
+                    k.rank[i] = 4;
+                    k.text[i] = collator.sortKey(QString::fromStdString(v.dump()));
+                }
+            }
+        }
+        rows = n;
+    }
+
+    // A strict order; equal keys keep the list's order (the caller sorts stably or merges).
+    bool before(int a, int b) const
+    {
+        const size_t ia = size_t(a), ib = size_t(b);
+        for (const Column &k : columns) {
+            int c = 0;
+            if (k.rank[ia] != k.rank[ib])
+                c = k.rank[ia] < k.rank[ib] ? -1 : 1;
+            else if (k.rank[ia] == 1 || k.rank[ia] == 2)
+                c = k.number[ia] < k.number[ib] ? -1 : k.number[ia] > k.number[ib] ? 1 : 0;
+            else if (k.rank[ia] >= 3)
+                c = k.text[ia]->compare(*k.text[ib]);
+            if (c != 0)
+                return k.descending ? c > 0 : c < 0;
+        }
+        return false;
+    }
+};
+
 void JsonListDataGridSource::buildOrder(bool keepSortedOrder)
 {
     m_order.resize(m_rows->size());
@@ -228,7 +294,12 @@ void JsonListDataGridSource::updateDataGridSource()
     const int oldCount = int(m_order.size());
     const int newCount = int(m_rows->size());
     const bool sorted = !sortsRemotely() && !m_sorted.isEmpty();
-    if (sorted || newCount < oldCount) {
+    if (sorted && newCount > oldCount && m_sortKeys && int(m_sortKeys->rows) == oldCount) {
+        // A further page under a local sort: the new rows are merged in, the rest stays.
+        mergeAppended(oldCount);
+        if (oldCount > 0 && !m_specs.empty())
+            Q_EMIT dataChanged(index(0, 0), index(int(m_order.size()) - 1, int(m_specs.size()) - 1));
+    } else if (sorted || newCount < oldCount) {
         beginResetModel();
         buildOrder(true);
         endResetModel();
@@ -536,66 +607,54 @@ void JsonListDataGridSource::sort(int column, Qt::SortOrder order)
     requestSort({{columnName(column), order == Qt::DescendingOrder}});
 }
 
-// Cells compare by kind first — nothing, flags, numbers, texts (in Chinese collation order, so
-// hanzi sort by pinyin), anything else by its JSON text — then by value. Keys are made once per
-// sort, not per comparison.
 void JsonListDataGridSource::sortLocally()
 {
+    m_sortKeys.reset();
     if (m_sorted.isEmpty() || m_order.empty())
         return;
-    QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
-    collator.setNumericMode(false);
-    struct Keys {
-        bool descending;
-        std::vector<int> rank;
-        std::vector<double> number;
-        std::vector<std::optional<QCollatorSortKey>> text;
-    };
-    std::vector<Keys> keys;
-    const size_t n = m_rows->size();
+    auto keys = std::make_shared<SortKeys>();
+    keys->collator.setNumericMode(false);
     for (const GridSortColumn &sc : m_sorted) {
         const int col = columnIndexOf(sc.name);
-        Keys k{sc.descending, std::vector<int>(n, 0), std::vector<double>(n, 0), {}};
-        k.text.resize(n);
-        const std::string key = col >= 0 ? m_specs[size_t(col)].cellKey : sc.name.toStdString();
-        const bool hasKey = col < 0 || m_specs[size_t(col)].hasField;
-        if (hasKey) {
-            for (size_t i = 0; i < n; ++i) {
-                const Row &v = member((*m_rows)[i], key);
-                if (v.is_null()) {
-                    k.rank[i] = 0;
-                } else if (v.is_boolean()) {
-                    k.rank[i] = 1;
-                    k.number[i] = v.get<bool>() ? 1 : 0;
-                } else if (v.is_number()) {
-                    k.rank[i] = 2;
-                    k.number[i] = v.get<double>();
-                } else if (v.is_string()) {
-                    k.rank[i] = 3;
-                    k.text[i] = collator.sortKey(QString::fromStdString(v.get_ref<const std::string &>()));
-                } else {
-                    k.rank[i] = 4;
-                    k.text[i] = collator.sortKey(QString::fromStdString(v.dump()));
-                }
-            }
-        }
-        keys.push_back(std::move(k));
+        SortKeys::Column k;
+        k.descending = sc.descending;
+        k.key = col >= 0 ? m_specs[size_t(col)].cellKey : sc.name.toStdString();
+        k.hasKey = col < 0 || m_specs[size_t(col)].hasField;
+        keys->columns.push_back(std::move(k));
     }
-    std::stable_sort(m_order.begin(), m_order.end(), [&keys](int a, int b) {
-        for (const Keys &k : keys) {
-            int c = 0;
-            const size_t ia = size_t(a), ib = size_t(b);
-            if (k.rank[ia] != k.rank[ib])
-                c = k.rank[ia] < k.rank[ib] ? -1 : 1;
-            else if (k.rank[ia] == 1 || k.rank[ia] == 2)
-                c = k.number[ia] < k.number[ib] ? -1 : k.number[ia] > k.number[ib] ? 1 : 0;
-            else if (k.rank[ia] >= 3)
-                c = k.text[ia]->compare(*k.text[ib]);
-            if (c != 0)
-                return k.descending ? c > 0 : c < 0;
-        }
-        return false;
-    });
+    keys->extend(*m_rows);
+    m_sortKeys = keys;
+    std::stable_sort(m_order.begin(), m_order.end(), [&keys](int a, int b) { return keys->before(a, b); });
+}
+
+void JsonListDataGridSource::mergeAppended(int from)
+{
+    SortKeys &keys = *m_sortKeys;
+    keys.extend(*m_rows);
+    std::vector<int> added(size_t(int(m_rows->size()) - from));
+    std::iota(added.begin(), added.end(), from);
+    std::stable_sort(added.begin(), added.end(), [&keys](int a, int b) { return keys.before(a, b); });
+    // Every row shown keeps its place relative to the others; each new row goes where a full
+    // stable sort would put it (after the shown rows it ties with, as they come first in the
+    // list). Runs of new rows that land together are inserted at once.
+    size_t next = 0;
+    int gridRow = 0;
+    while (next < added.size()) {
+        gridRow = int(std::upper_bound(m_order.begin() + gridRow, m_order.end(), added[next],
+                                       [&keys](int row, int shown) { return keys.before(row, shown); })
+                      - m_order.begin());
+        // The following new rows join the run while they still come before the same shown row.
+        size_t end = next + 1;
+        while (end < added.size() && (gridRow >= int(m_order.size()) || keys.before(added[end], m_order[size_t(gridRow)])))
+            ++end;
+        beginInsertRows({}, gridRow, gridRow + int(end - next) - 1);
+        m_order.insert(m_order.begin() + gridRow, added.begin() + std::ptrdiff_t(next), added.begin() + std::ptrdiff_t(end));
+        m_gridRowOfValid = false;
+        endInsertRows();
+        gridRow += int(end - next);
+        next = end;
+    }
+    m_sumCache.clear();
 }
 
 // ---------------------------------------------------------------- summary

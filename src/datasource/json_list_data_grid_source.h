@@ -207,6 +207,8 @@ private:
     void rebuildSpecs();
     void buildOrder(bool keepSortedOrder);
     void sortLocally();
+    // Places rows [from, end) of the list into the local sort order without sorting the rest again.
+    void mergeAppended(int from);
     const Row &rowAt(int gridRow) const;
 
     Rows m_columns;
@@ -218,5 +220,8 @@ private:
     mutable bool m_gridRowOfValid = false;
     std::map<int, double> m_widths;           // column index -> width
     GridSortColumns m_sorted;
+    // The local sort's keys of every row, made once per row: a further page only adds its own.
+    struct SortKeys;
+    std::shared_ptr<SortKeys> m_sortKeys;
     mutable std::map<QString, QString> m_sumCache; // column name -> exact sum text
 };

@@ -17,20 +17,6 @@
 
 namespace {
 
-// By default a notice goes to the list page named by "_fromState"; tests may install their own.
-bool notifyOpeningList(const Row &fromState, const Row &change)
-{
-    Row args = Row::object();
-    args[DetailChangeSink::routeArgKey] = fromState;
-    return DetailChangeSink::notify(args, change);
-}
-
-RecordPageState::ChangeNotifier &changeNotifier()
-{
-    static RecordPageState::ChangeNotifier n = notifyOpeningList;
-    return n;
-}
-
 // The picker arguments of a list page opened to choose enabled records.
 Row pickerArgs(int openType, int selectType, const QStringList &selected, const std::optional<QString> &appTitle)
 {
@@ -48,179 +34,7 @@ Row pickerArgs(int openType, int selectType, const QStringList &selected, const 
     return args;
 }
 
-Row idMap(const QString &id)
-{
-    Row m = Row::object();
-    m["id"] = toStd(id);
-    return m;
-}
-
-// A save reply must carry the record's id as text.
-QString savedId(const Row &reply)
-{
-    if (!reply.is_object() || !reply.contains("id") || !reply["id"].is_string())
-        throw AppError::text(HttpUtil::badReplyText());
-    return toQ(reply["id"].get<std::string>());
-}
-
-QCoro::Task<Row> postRow(QString method, Row body)
-{
-    ApiPostArgs request;
-    request.data = std::move(body);
-    Row reply = co_await HttpUtil::apiClientPost(method, std::move(request));
-    co_return reply;
-}
-
-QCoro::Task<void> postVoid(QString method, Row body)
-{
-    ApiPostArgs request;
-    request.data = std::move(body);
-    co_await HttpUtil::apiClientPost(method, std::move(request));
-}
-
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-// RecordPageState
-
-RecordPageState::RecordPageState(QObject *parent) : QObject(parent) {}
-RecordPageState::~RecordPageState() = default;
-
-QString RecordPageState::permAppId() const
-{
-    return QStringLiteral("app_") + entityName();
-}
-
-QCoro::Task<void> RecordPageState::initPerms()
-{
-    if (!perms.empty())
-        co_return;
-    QPointer<RecordPageState> self(this);
-    Row reply = co_await AppUtil::getClientAppUserPerms(permAppId());
-    if (!self)
-        co_return;
-    perms = reply.is_object() ? reply : Row::object();
-    rebuild();
-}
-
-void RecordPageState::setEditable(bool value)
-{
-    editable = value;
-    rebuild();
-}
-
-void RecordPageState::setNewState(bool on)
-{
-    state = on ? 1 : 0;
-    rebuild();
-}
-
-QCoro::Task<bool> RecordPageState::onWillPop()
-{
-    if (!editable)
-        co_return true;
-    co_return co_await DialogUtil::showConfirmDialog(QStringLiteral("数据还没有保存，确定要退出吗？"));
-}
-
-bool RecordPageState::canAdd() const { return permCanAdd(perms); }
-bool RecordPageState::canEdit() const { return permCanSet(perms); }
-bool RecordPageState::canDel() const { return permCanDel(perms); }
-
-QCoro::Task<void> RecordPageState::refresh()
-{
-    if (!canRefresh())
-        co_return;
-    co_await reload(false);
-}
-
-QCoro::Task<bool> RecordPageState::runAction(QString key)
-{
-    if (m_running.contains(key))
-        co_return false;
-    m_running.insert(key);
-    QPointer<RecordPageState> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await dispatchAction(key);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self)
-        m_running.remove(key);
-    if (failure)
-        MessageUtil::showErrorMessage(failure);
-    co_return true;
-}
-
-QCoro::Task<void> RecordPageState::dispatchAction(QString key)
-{
-    if (key == QLatin1String("cancel"))
-        co_await cancel();
-    else if (key == QLatin1String("save"))
-        co_await save();
-    else if (key == QLatin1String("add"))
-        co_await doAdd();
-    else if (key == QLatin1String("edit"))
-        setEditable(true);
-    else if (key == QLatin1String("delete"))
-        co_await doDelete();
-    else if (key == QLatin1String("audit"))
-        co_await doAudit();
-    else if (key == QLatin1String("copy"))
-        co_await doCopy();
-}
-
-bool RecordPageState::validateForm()
-{
-    if (formValidator)
-        return formValidator();
-    bool ok = true;
-    auto check = [&](const FormFieldModels &models) {
-        for (const FormFieldModel &m : models)
-            if (m.validatorFunc && m.effectiveType() == QLatin1String("TextFormField") &&
-                m.validatorFunc(m.controller ? m.controller->text() : QString()))
-                ok = false;
-    };
-    if (formIsGrouped()) {
-        for (const FormFieldModels &g : formGroupFieldModels())
-            check(g);
-    } else {
-        check(formFieldModels());
-    }
-    return ok;
-}
-
-Row RecordPageState::saveBody(const QStringList &fields, const Row &values) const
-{
-    Row body = Row::object();
-    body["appkey"] = "corvane";
-    Row names = Row::array();
-    for (const QString &f : fields)
-        names.push_back(toStd(f));
-    body["fields"] = names;
-    body["data"] = values.is_object() ? values : Row::object();
-    if (!id.isEmpty())
-        body["id"] = toStd(id);
-    return body;
-}
-
-bool RecordPageState::reportChange(const Row &change)
-{
-    if (fromState.is_null() || !changeNotifier())
-        return false;
-    return changeNotifier()(fromState, change);
-}
-
-void RecordPageState::setChangeNotifier(ChangeNotifier notifier)
-{
-    changeNotifier() = notifier ? std::move(notifier) : ChangeNotifier(notifyOpeningList);
-}
-
-void RecordPageState::closePage()
-{
-    if (auto *nav = Navigator::instance())
-        nav->pop(std::nullopt);
-}
 
 // ---------------------------------------------------------------------------------------------
 // DetailPageStateMixin
@@ -249,7 +63,7 @@ QCoro::Task<void> DetailPageStateMixin::open(Row args)
     id = rowText(routeArgs, "id");
     fromState = rowValue(routeArgs, "_fromState");
     openedForAdd = id.isEmpty();
-    QPointer<DetailPageStateMixin> self(this);
+    const PageLife self = life();
     co_await extraInitState();
     if (!self)
         co_return;
@@ -269,31 +83,10 @@ QCoro::Task<void> DetailPageStateMixin::open(Row args)
         co_await doAdd();
 }
 
-QCoro::Task<void> DetailPageStateMixin::reload(bool throwError)
+QCoro::Task<void> DetailPageStateMixin::applyLoaded(Row record)
 {
-    QPointer<DetailPageStateMixin> self(this);
-    try {
-        co_await initPerms();
-        ApiPostArgs request;
-        request.data = idMap(id);
-        Row reply = co_await HttpUtil::apiClientPost(entityName() + QStringLiteral(".get"), std::move(request));
-        if (!reply.is_object())
-            throw AppError::text(HttpUtil::badReplyText());
-        if (!self)
-            co_return;
-        data = reply;
-        rebuild();
-        notifyList(reloadNotice());
-        co_await afterReload(data);
-        if (self)
-            Q_EMIT refreshFinished(true);
-    } catch (...) {
-        if (self)
-            Q_EMIT refreshFinished(false);
-        if (throwError)
-            throw;
-        MessageUtil::showErrorMessage(std::current_exception());
-    }
+    notifyList(reloadNotice());
+    co_await afterReload(std::move(record));
 }
 
 Row DetailPageStateMixin::reloadNotice() const
@@ -327,73 +120,37 @@ QCoro::Task<void> DetailPageStateMixin::doAdd()
     for (auto &config : fieldConfigs())
         if (config.controller)
             config.controller->clear();
-    QPointer<DetailPageStateMixin> self(this);
+    const PageLife self = life();
     co_await beforeDoAdd();
     if (self)
         setEditable(true);
 }
 
-QCoro::Task<void> DetailPageStateMixin::save()
+QCoro::Task<std::optional<Row>> DetailPageStateMixin::savePostBody()
 {
-    if (!validateForm())
-        co_return;
-    QPointer<DetailPageStateMixin> self(this);
-    if (!(co_await beforeSave()) || !self)
-        co_return;
     std::optional<Row> body;
     try {
         body = co_await getSavePostData();
     } catch (...) {
         // A failed upload comes as a cancellation (shown by its own step): nothing more is shown.
         MessageUtil::showErrorMessage(std::current_exception());
-        co_return;
+        co_return std::nullopt;
     }
-    if (!body || !self)
-        co_return;
-    const QString method = entityName() + (id.isEmpty() ? QStringLiteral(".add") : QStringLiteral(".set"));
-    std::optional<Row> reply = co_await Util::execFuture(postRow(method, *body));
-    if (!reply || !self)
-        co_return;
-    try {
-        id = savedId(*reply);
-    } catch (...) {
-        MessageUtil::showErrorMessage(std::current_exception());
-        co_return;
-    }
-    setEditable(false);
-    co_await afterSave();
-    if (self)
-        co_await Util::execFuture(reload(true));
+    co_return body;
 }
 
-// Undoing an edit goes back to the stored record; undoing an add closes the page.
-QCoro::Task<void> RecordPageState::cancel()
+QString DetailPageStateMixin::deleteConfirmText() const
 {
-    if (id.isEmpty()) {
-        closePage();
-        co_return;
-    }
-    setEditable(false);
-    co_await Util::execFuture(reload(true));
+    return QStringLiteral("确定要删除[") + rowText(data, "name") + QStringLiteral("]吗？");
 }
 
-QCoro::Task<void> DetailPageStateMixin::doDelete()
+QCoro::Task<void> DetailPageStateMixin::onDeleted(Row recordId)
 {
-    const QString text = QStringLiteral("确定要删除[") + rowText(data, "name") + QStringLiteral("]吗？");
-    QPointer<DetailPageStateMixin> self(this);
-    if (!(co_await DialogUtil::showConfirmDialog(text)) || !self)
-        co_return;
-    const QString recordId = rowText(data, "id");
-    const bool ok = co_await Util::execFuture(postVoid(entityName() + QStringLiteral(".del"), idMap(recordId)));
-    if (!ok || !self)
-        co_return;
     Row change = Row::object();
     change["type"] = 0;
-    change["id"] = toStd(recordId);
+    change["id"] = toStd(jsonText(recordId));
     notifyList(change);
     co_await afterDelete();
-    if (self)
-        closePage();
 }
 
 QString DetailPageStateMixin::pageTitle() const
@@ -510,7 +267,7 @@ QCoro::Task<void> DetailPageStateMixin::selectSimpleItem(QString idKey, QString 
     QStringList selected;
     if (!current.isEmpty())
         selected << current;
-    QPointer<DetailPageStateMixin> self(this);
+    const PageLife self = life();
     Row args = pickerArgs(1, selectType, selected, appTitle);
     std::optional<Row> picked = co_await Navigator::instance()->push(route, std::move(args));
     if (!self || !picked || !picked->is_object() || picked->empty())
@@ -526,7 +283,7 @@ QCoro::Task<void> DetailPageStateMixin::multiSelectSimpleItem(QString idListKey,
 {
     if (!editable || !Navigator::instance())
         co_return;
-    QPointer<DetailPageStateMixin> self(this);
+    const PageLife self = life();
     Row args = pickerArgs(2, 0, multiSelectedIds.value(idListKey), std::nullopt);
     std::optional<Row> result = co_await Navigator::instance()->push(route, std::move(args));
     if (!self || !result || !result->is_object())
@@ -628,7 +385,7 @@ QCoro::Task<void> DetailPageStateMixin::tapAvatarImage()
         ImageUtil::previewImage(preview);
         co_return;
     }
-    QPointer<DetailPageStateMixin> self(this);
+    const PageLife self = life();
     std::optional<QString> chosen;
     if (avatarChooser)
         chosen = co_await avatarChooser(preview);
@@ -662,9 +419,4 @@ QCoro::Task<bool> DetailPageStateMixin::appendAvatar(QStringList &fields, Row &v
     values["avatar_url"] = toStd(up.webUrl);
     values["static_file_id"] = toStd(up.fileId);
     co_return true;
-}
-
-QCoro::Task<void> DetailPageStateMixin::dispatchAction(QString key)
-{
-    co_await RecordPageState::dispatchAction(key);
 }

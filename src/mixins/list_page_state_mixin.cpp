@@ -131,6 +131,7 @@ ListPageStateMixin::ListPageStateMixin(QObject *parent) : QObject(parent)
 
 ListPageStateMixin::~ListPageStateMixin()
 {
+    m_pageToken.cancel();
     m_results.cancel();
 }
 
@@ -356,6 +357,8 @@ void ListPageStateMixin::dispose()
 {
     if (m_disposed)
         return;
+    // Whatever the page still has on its way (permissions, a delete) ends as cancelled.
+    m_pageToken.cancel();
     m_results.cancel();
     extraDispose();
     m_disposed = true;
@@ -368,8 +371,9 @@ QCoro::Task<void> ListPageStateMixin::initPerms()
     if (m_ignorePerm || !hasPermApp() || !m_perms.empty())
         co_return;
     QPointer<ListPageStateMixin> self(this);
-    Row perms = co_await AppUtil::getClientAppUserPerms(permAppId());
-    if (!self)
+    const CancelToken token = m_pageToken;
+    Row perms = co_await AppUtil::getClientAppUserPerms(permAppId(), token);
+    if (!self || self->m_disposed)
         co_return;
     self->m_perms = perms.is_object() ? perms : Row::object();
     self->emitChanged();
@@ -455,7 +459,7 @@ QCoro::Task<PageApplied> ListPageStateMixin::loadData(LoadArgs a)
     if (reset && reloadSerial != self->m_reloadSerial)
         co_return none; // a newer reload asks for the first page itself
     if (!reset && self->skipsPagesPastRowCount()) {
-        const int offset = a.pageNumber < 1 ? 0 : perPage * a.pageNumber;
+        const int offset = a.pageNumber < 1 ? 0 : self->m_results.rowCount();
         if (offset >= 1 && offset >= self->rptcount()) {
             self->m_loadMoreIndicator = ListIndicator::NoMore;
             self->emitChanged();
@@ -486,7 +490,16 @@ QCoro::Task<PageApplied> ListPageStateMixin::loadData(LoadArgs a)
         co_return applied;
 
     if (applied.reset) {
-        self->resetGridDataSource();
+        try {
+            self->resetGridDataSource();
+        } catch (...) {
+            // A column the grid cannot use fails the whole reply: nothing of it stays shown (no
+            // rows, no totals, no row count), the failure is reported like any failed load.
+            self->clearDataTable();
+            Q_EMIT self->rowsReset();
+            self->emitChanged();
+            throw;
+        }
         Q_EMIT self->rowsReset();
     } else if (applied.last >= applied.first) {
         if (self->m_gridSource)
@@ -724,12 +737,14 @@ void ListPageStateMixin::resetGridDataSource()
     };
     o.fnGetRowBgColor = [self](int rowIndex) { return self ? self->tableRowBgColor(rowIndex) : std::nullopt; };
     o.fnGetRowTextColor = [self](int rowIndex) { return self ? self->tableRowTextColor(rowIndex) : std::nullopt; };
-    // A tap and a double tap on a grid row both act as a tap on the row's card.
+    // A tap and a double tap on a grid row both act as a tap on the row's card. With no double
+    // tap of its own the grid acts at once on the release and takes the double click that may
+    // follow as part of the same tap, so a tap never waits for the double-click interval (in
+    // which the list could be reset under it).
     o.fnTap = [self](const Row &, const Row &, int rowIndex, int) {
         if (self)
             self->tableOnTap(rowIndex);
     };
-    o.fnDoubleTap = o.fnTap;
     if (m_tableConfig->remoteSort) {
         o.fnOnSort = [self](const GridSortColumns &sorted) {
             if (!self)
@@ -742,6 +757,19 @@ void ListPageStateMixin::resetGridDataSource()
     }
     Rows columns(m_tableConfig->dataColumns.begin(), m_tableConfig->dataColumns.end());
     m_gridSource = new JsonListDataGridSource(std::move(columns), sharedDatas(), std::move(o), this);
+    // Widths the user dragged belong to the page, not to one reply: every reset takes them back
+    // by column name, and a drag is remembered under its column's name.
+    JsonListDataGridSource *source = m_gridSource.data();
+    for (int c = 0; c < source->columnCount(); ++c) {
+        const auto width = m_userColumnWidths.constFind(source->columnName(c));
+        if (width != m_userColumnWidths.cend() && !source->columnName(c).isEmpty())
+            source->setColumnWidth(c, *width);
+    }
+    connect(source, &JsonListDataGridSource::columnWidthChanged, this, [this, source](int c) {
+        const QString name = source->columnName(c);
+        if (const auto width = source->storedColumnWidth(c); width && !name.isEmpty())
+            m_userColumnWidths.insert(name, *width);
+    });
 
     const Row &t = total();
     for (auto it = t.begin(); it != t.end(); ++it) {
@@ -978,8 +1006,8 @@ QCoro::Task<void> ListPageStateMixin::detailBack()
 QCoro::Task<void> ListPageStateMixin::doDelete(Row row)
 {
     QPointer<ListPageStateMixin> self(this);
-    const QString id = rowText(row, "id");
-    return m_gate.guarded(QStringLiteral("delete:") + id, [self, row]() -> QCoro::Task<void> {
+    // One delete at a time on the page, whichever rows are asked for.
+    return m_gate.guarded(QStringLiteral("delete"), [self, row]() -> QCoro::Task<void> {
         const QString text = QStringLiteral("确定要删除[") + rowText(row, "code") + QStringLiteral("]吗？");
         const bool ok = co_await DialogUtil::showConfirmDialog(text);
         if (!ok || !self || self->m_disposed)
@@ -987,6 +1015,7 @@ QCoro::Task<void> ListPageStateMixin::doDelete(Row row)
         auto work = [](QPointer<ListPageStateMixin> s, Row r) -> QCoro::Task<void> {
             ApiPostArgs args;
             args.data = idBody(r);
+            args.cancelToken = s->m_pageToken;
             const QString method = s->appId() + QStringLiteral(".del");
             if (s->listServer() == ListServer::Tenant)
                 co_await HttpUtil::apiPost(method, std::move(args));

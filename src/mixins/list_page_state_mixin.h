@@ -343,6 +343,7 @@ private:
     Row m_detailChangeData = Row::object();
     std::optional<ListTableConfig> m_tableConfig;
     QPointer<JsonListDataGridSource> m_gridSource;
+    QHash<QString, double> m_userColumnWidths; // dragged widths by column name, across resets
     QStringList m_summaryColumns;
     QHash<QString, std::optional<QColor>> m_stateColors;
     ListIndicator m_refreshIndicator = ListIndicator::Idle;
@@ -352,5 +353,6 @@ private:
     quint64 m_loadSerial = 0;
     bool m_closing = false;
     bool m_disposed = false;
+    CancelToken m_pageToken; // carried by the page's own requests; cancelled when it goes
     bool m_started = false;
 };

@@ -72,13 +72,18 @@ PagedResultSet::PagedResultSet(QObject *parent) : QObject(parent) {}
 
 PagedResultSet::~PagedResultSet()
 {
-    for (const CancelToken &t : m_inFlight)
+    // A cancelled request resumes its fetch at once, inside this loop: the set counts as gone by
+    // then, and the list being walked is no longer the one that fetch would forget tokens from.
+    m_dying = true;
+    std::vector<CancelToken> pending;
+    pending.swap(m_inFlight);
+    for (const CancelToken &t : pending)
         t.cancel();
 }
 
 bool PagedResultSet::hasMore() const
 {
-    return !m_rpttag.isEmpty() && rowCount() < m_rptcount;
+    return !m_rpttag.isEmpty() && !m_exhausted && rowCount() < m_rptcount;
 }
 
 std::optional<PageTicket> PagedResultSet::begin(bool reset, int pageNumber, int pageSize,
@@ -98,8 +103,10 @@ std::optional<PageTicket> PagedResultSet::begin(bool reset, int pageNumber, int 
         t.pageNumber = 0;
         t.offset = 0;
     } else {
+        // The next rows start after the rows held: the page size may have changed since the
+        // earlier pages were asked for.
         t.pageNumber = pageNumber;
-        t.offset = pageNumber < 1 ? 0 : pageSize * pageNumber;
+        t.offset = pageNumber < 1 ? 0 : rowCount();
     }
     t.generation = m_generation;
     return t;
@@ -146,7 +153,7 @@ QCoro::Task<PageApplied> PagedResultSet::fetch(PageTicket ticket, PagedQuery que
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self || self->m_dying)
         throw AppError::cancelled();
     self->forget(token);
     if (ticket.generation != self->m_generation) {
@@ -215,6 +222,10 @@ PageApplied PagedResultSet::apply(const PageTicket &ticket, const Row &reply)
         m_rpttag = rpttag;
         const int n = out.received;
         const int offset = ticket.offset;
+        // The server has no rows past what is held, whatever its row count said: asking again
+        // would only bring the same empty page, over and over.
+        if (n == 0)
+            m_exhausted = true;
         if (rowCount() < offset + n) {
             // Rows that are already there from this offset on are replaced, the rest appended,
             // so a page that arrives twice never doubles its rows.
@@ -250,6 +261,7 @@ void PagedResultSet::cancel()
 
 void PagedResultSet::clear()
 {
+    m_exhausted = false;
     m_rows = std::make_shared<Rows>();
     m_total = Row::object();
     m_extra = Row::object();

@@ -38,7 +38,7 @@ struct PagedQuery {
 };
 
 // One page asked for: the query generation it belongs to, whether it starts the query anew, the
-// page number and the offset and size of the page.
+// page number and the offset and size of the page. A further page starts after the rows held.
 struct PageTicket {
     quint64 generation = 0;
     bool reset = true;
@@ -86,7 +86,8 @@ public:
     bool allowTriStateSorting() const { return m_allowTriStateSorting; }
     quint64 generation() const { return m_generation; }
 
-    // More rows remain on the server: a result tag to page with and fewer rows than the row count.
+    // More rows remain on the server: a result tag to page with, fewer rows than the row count, and
+    // no further page of this query has come back empty.
     bool hasMore() const;
     // Requests of the current generation still waiting for their reply.
     int inFlightCount() const { return static_cast<int>(m_inFlight.size()); }
@@ -138,4 +139,6 @@ private:
     bool m_allowTriStateSorting = false;
     quint64 m_generation = 1;
     std::vector<CancelToken> m_inFlight;
+    bool m_dying = false;
+    bool m_exhausted = false; // a further page brought no rows: paging of this query has ended
 };

@@ -17,20 +17,6 @@
 
 namespace {
 
-Row idMap(const QString &id)
-{
-    Row m = Row::object();
-    m["id"] = toStd(id);
-    return m;
-}
-
-Row auditBody(const QString &id)
-{
-    Row m = idMap(id);
-    m["state"] = 1;
-    return m;
-}
-
 Row singlePickerArgs(const QString &current)
 {
     Row args = Row::object();
@@ -84,50 +70,6 @@ std::optional<double> optReal(const Row &m, const char *key)
     return std::nullopt;
 }
 
-// The application-wide one-second throttle of audits: a call less than a second after the
-// previous throttled action ended (or after the previous ignored call) does nothing.
-qint64 &lastThrottled()
-{
-    static qint64 at = -1000000;
-    return at;
-}
-
-bool throttleAllows()
-{
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - lastThrottled() < 1000) {
-        lastThrottled() = now;
-        return false;
-    }
-    return true;
-}
-
-void throttleEnded()
-{
-    lastThrottled() = QDateTime::currentMSecsSinceEpoch();
-}
-
-
-QCoro::Task<void> postClientVoid(QString method, Row body)
-{
-    ApiPostArgs request;
-    request.data = std::move(body);
-    co_await HttpUtil::apiClientPost(method, std::move(request));
-}
-
-} // namespace
-
-namespace {
-
-// Builds the body and posts it: one chain behind the loading overlay.
-QCoro::Task<Row> saveChain(SimpleDetailPageStateMixin *page, QString method)
-{
-    ApiPostArgs request;
-    request.data = page->buildSavePostData();
-    Row reply = co_await HttpUtil::apiClientPost(method, std::move(request));
-    co_return reply;
-}
-
 } // namespace
 
 SimpleDetailPageStateMixin::SimpleDetailPageStateMixin(QObject *parent) : RecordPageState(parent) {}
@@ -147,7 +89,7 @@ QCoro::Task<void> SimpleDetailPageStateMixin::open(Row args)
     id = rowText(routeArgs, "id");
     fromState = rowValue(routeArgs, "_fromState");
     openedForAdd = id.isEmpty();
-    QPointer<SimpleDetailPageStateMixin> self(this);
+    const PageLife self = life();
     // The configuration and the permissions are fetched at the same time.
     std::exception_ptr failure;
     auto guarded = [&failure](QCoro::Task<void> t) -> QCoro::Task<void> {
@@ -179,39 +121,13 @@ QCoro::Task<void> SimpleDetailPageStateMixin::refreshUiDatas()
     const QString method = getDetailUiApiUrl();
     if (method.isEmpty())
         co_return;
-    QPointer<SimpleDetailPageStateMixin> self(this);
+    const PageLife self = life();
     Row reply = co_await getStoredUI(method);
     if (!self)
         co_return;
     uiDatas = reply.is_object() ? reply : Row::object();
     dropDerived();
     rebuild();
-}
-
-QCoro::Task<void> SimpleDetailPageStateMixin::reload(bool throwError)
-{
-    QPointer<SimpleDetailPageStateMixin> self(this);
-    try {
-        co_await initPerms();
-        ApiPostArgs request;
-        request.data = idMap(id);
-        Row reply = co_await HttpUtil::apiClientPost(getApiUrl(), std::move(request));
-        if (!reply.is_object())
-            throw AppError::text(HttpUtil::badReplyText());
-        if (!self)
-            co_return;
-        data = reply;
-        rebuild();
-        co_await afterReload(data);
-        if (self)
-            Q_EMIT refreshFinished(true);
-    } catch (...) {
-        if (self)
-            Q_EMIT refreshFinished(false);
-        if (throwError)
-            throw;
-        MessageUtil::showErrorMessage(std::current_exception());
-    }
 }
 
 QCoro::Task<void> SimpleDetailPageStateMixin::afterReload(Row record)
@@ -224,7 +140,7 @@ QCoro::Task<void> SimpleDetailPageStateMixin::afterReload(Row record)
         reportChange(change);
     }
     state = int(rowInt(record, "state"));
-    QPointer<SimpleDetailPageStateMixin> self(this);
+    const PageLife self = life();
     co_await afterReloadExtra(record);
     if (!self)
         co_return;
@@ -281,52 +197,22 @@ QCoro::Task<void> SimpleDetailPageStateMixin::defaultBeforeDoAdd()
 QCoro::Task<void> SimpleDetailPageStateMixin::doAdd()
 {
     fieldsConfigClear();
-    QPointer<SimpleDetailPageStateMixin> self(this);
+    const PageLife self = life();
     co_await beforeDoAdd();
     if (self)
         setEditable(true);
 }
 
-QCoro::Task<void> SimpleDetailPageStateMixin::save()
+QCoro::Task<std::optional<Row>> SimpleDetailPageStateMixin::savePostBody()
 {
-    if (!validateForm()) {
-        MessageUtil::showToast(QStringLiteral("有未填写或不符合规则的数据，请检查!"));
-        co_return;
-    }
-    QPointer<SimpleDetailPageStateMixin> self(this);
-    if (!(co_await beforeSave()) || !self)
-        co_return;
-    const QString method = id.isEmpty() ? addApiUrl() : setApiUrl();
-    std::optional<Row> reply = co_await Util::execFuture(saveChain(this, method));
-    if (!reply || !self)
-        co_return;
-    const Row &newId = rowValue(*reply, "id");
-    if (!newId.is_string()) {
-        MessageUtil::showErrorMessage(HttpUtil::badReplyText());
-        co_return;
-    }
-    id = toQ(newId.get<std::string>());
-    setEditable(false);
-    co_await afterSave();
-    if (self)
-        co_await Util::execFuture(reload(true));
+    std::optional<Row> body = buildSavePostData();
+    co_return body;
 }
 
-QCoro::Task<void> SimpleDetailPageStateMixin::doDelete()
+QCoro::Task<void> SimpleDetailPageStateMixin::onDeleted(Row recordId)
 {
-    const QString name = rowText(data, toStd(displayKey()));
-    const QString text = name.isEmpty() ? QStringLiteral("确定要删除吗？")
-                                        : QStringLiteral("确定要删除[") + name + QStringLiteral("]吗？");
-    QPointer<SimpleDetailPageStateMixin> self(this);
-    if (!(co_await DialogUtil::showConfirmDialog(text)) || !self)
-        co_return;
-    QCoro::Task<void> request = postClientVoid(delApiUrl(), idMap(rowText(data, "id")));
-    const bool ok = co_await Util::execFuture(std::move(request));
-    if (!ok || !self)
-        co_return;
+    Q_UNUSED(recordId);
     co_await afterDelete();
-    if (self)
-        closePage();
 }
 
 QCoro::Task<void> SimpleDetailPageStateMixin::afterDelete()
@@ -338,26 +224,6 @@ QCoro::Task<void> SimpleDetailPageStateMixin::afterDelete()
         reportChange(change);
     }
     co_return;
-}
-
-QCoro::Task<void> SimpleDetailPageStateMixin::doAudit()
-{
-    if (!throttleAllows())
-        co_return;
-    QPointer<SimpleDetailPageStateMixin> self(this);
-    struct End {
-        ~End() { throttleEnded(); }
-    } end;
-    const QString text = QStringLiteral("确定要审核[") + rowText(data, toStd(displayKey())) + QStringLiteral("]吗？");
-    if (!(co_await DialogUtil::showConfirmDialog(text)) || !self)
-        co_return;
-    if (!(co_await beforeAudit()) || !self)
-        co_return;
-    QCoro::Task<void> request = postClientVoid(stateApiUrl(), auditBody(rowText(data, "id")));
-    const bool ok = co_await Util::execFuture(std::move(request));
-    if (!ok || !self)
-        co_return;
-    co_await Util::execFuture(reload(true));
 }
 
 bool SimpleDetailPageStateMixin::isDraft() const { return rowInt(data, "state") == 0; }
@@ -664,7 +530,7 @@ QCoro::Task<void> SimpleDetailPageStateMixin::selectSimpleItem(QString idKey, QS
 {
     if (!editable || !Navigator::instance())
         co_return;
-    QPointer<SimpleDetailPageStateMixin> self(this);
+    const PageLife self = life();
     Row args = singlePickerArgs(rowText(data, toStd(idKey)));
     std::optional<Row> picked = co_await Navigator::instance()->push(route, std::move(args));
     if (!self || !picked || !picked->is_object() || picked->empty())
@@ -683,7 +549,7 @@ QCoro::Task<void> SimpleDetailPageStateMixin::selectFieldDate(QString field)
         initial = QDate::currentDate();
     if (!dateChooser)
         co_return;
-    QPointer<SimpleDetailPageStateMixin> self(this);
+    const PageLife self = life();
     std::optional<QDate> chosen = co_await dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 1, 1));
     if (!self || !chosen || !chosen->isValid())
         co_return;

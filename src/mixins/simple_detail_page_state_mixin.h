@@ -46,15 +46,9 @@ public:
 
     // ---- settings ----
     virtual QString title() const = 0;
-    virtual QString getApiUrl() const { return entityName() + QStringLiteral(".get"); }
-    virtual QString addApiUrl() const { return entityName() + QStringLiteral(".add"); }
-    virtual QString setApiUrl() const { return entityName() + QStringLiteral(".set"); }
-    virtual QString delApiUrl() const { return entityName() + QStringLiteral(".del"); }
-    virtual QString stateApiUrl() const { return entityName() + QStringLiteral(".state"); }
     virtual QString getDetailUiApiUrl() const { return entityName() + QStringLiteral("_detail_ui.get"); }
     virtual QString addTitle() const { return QStringLiteral("新增") + title(); }
     virtual QString setTitle() const { return QStringLiteral("编辑") + title(); }
-    virtual QString displayKey() const { return QStringLiteral("name"); }
     virtual bool auditEnabled() const { return false; }
     virtual bool draftOnly() const { return false; }
 
@@ -62,9 +56,7 @@ public:
     virtual QCoro::Task<void> beforeDoAdd() { co_await defaultBeforeDoAdd(); }
     QCoro::Task<void> defaultBeforeDoAdd();
     virtual QCoro::Task<void> afterReloadCustomExtra(Row record) { Q_UNUSED(record); co_return; }
-    virtual QCoro::Task<bool> beforeSave() { co_return true; }
     virtual QCoro::Task<bool> afterSave() { co_return true; }
-    virtual QCoro::Task<bool> beforeAudit() { co_return true; }
     virtual std::optional<FormFieldModel> formFieldModelByField(const QString &field) { return getFormFieldModel(field); }
     // The value of a type 4 save entry (default none: sent as null).
     virtual Row getSaveFieldNewValue(const QString &field) { Q_UNUSED(field); return Row(); }
@@ -75,14 +67,10 @@ public:
     // ---- operations ----
     QCoro::Task<void> open(Row args) override;
     QCoro::Task<void> refreshUiDatas();
-    QCoro::Task<void> reload(bool throwError = false) override;
     QCoro::Task<void> afterReload(Row record);
     QCoro::Task<void> afterReloadExtra(Row record);
     QCoro::Task<void> doAdd() override;
-    QCoro::Task<void> save() override;
-    QCoro::Task<void> doDelete() override;
     QCoro::Task<void> afterDelete();
-    QCoro::Task<void> doAudit() override;
 
     bool canEdit() const override;
     bool canDel() const override;
@@ -126,6 +114,13 @@ public:
     // The text a loaded value shows in a field of `type` ("date", "datetime" or other). A value
     // that is no date shows as it came.
     static QString loadedText(const Row &value, const QString &type);
+
+protected:
+    QCoro::Task<void> applyLoaded(Row record) override { co_await afterReload(std::move(record)); }
+    QCoro::Task<std::optional<Row>> savePostBody() override;
+    QString invalidFormText() const override { return QStringLiteral("有未填写或不符合规则的数据，请检查!"); }
+    QCoro::Task<void> onSaved() override { co_await afterSave(); }
+    QCoro::Task<void> onDeleted(Row recordId) override;
 
 private:
     void dropDerived();

@@ -110,6 +110,12 @@ protected:
                 m.push_back(r.method);
         return m;
     }
+    bool waitForRequest(const std::string &method, int ms = 3000)
+    {
+        for (int t = 0; t < ms && sandbox().requests(method).empty(); t += 10)
+            testsupport::spin(10);
+        return !sandbox().requests(method).empty();
+    }
     json body(const std::string &method, size_t index = 0)
     {
         const auto reqs = sandbox().requests(method);
@@ -634,4 +640,184 @@ TEST_F(DetailStateTest, ShopFeeDateAndRecordPickers)
     EXPECT_EQ(nav.calls()[0].args, json::parse(R"({"openType": 1, "selectType": 0, "selectedItems": ["3"], "filter": {"state": 1}, "appTitle": null})"));
     EXPECT_EQ(page.data["shop_id"], "5");
     EXPECT_EQ(page.fieldController("remark")->text(), "五店");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifetime: a page removed while its requests travel
+
+TEST_F(DetailStateTest, APageRemovedDuringItsPermissionWaitUnwindsWithoutTouchingIt)
+{
+    struct Case {
+        const char *kind;
+        std::function<RecordPageState *()> make;
+        const char *getMethod;
+    } cases[] = {
+        {"brand", [] { return new TestBrandState; }, "brand.get"},
+        {"shop fee", [] { return new TestShopFeeState; }, "shop_fee.get"},
+    };
+    for (const Case &c : cases) {
+        sandbox::Fault slow;
+        slow.delayMs = 400;
+        slow.times = 1;
+        sandbox().setFault(sandbox::Server::Client, "app_user_perm.get", slow);
+        sandbox().clearRequests();
+        overlay.clear();
+        RecordPageState *page = c.make();
+        page->id = QStringLiteral("1");
+        RecordPageState::start(page->reload());
+        testsupport::spin(100);
+        delete page;
+        testsupport::spin(500);
+        // The closed page's reload ended at its permission wait: no record was asked for and
+        // nothing was shown for the cancellation.
+        EXPECT_TRUE(sandbox().requests(c.getMethod).empty()) << c.kind;
+        EXPECT_TRUE(overlay.toasts().isEmpty()) << c.kind << overlay.toasts().join("|").toStdString();
+    }
+}
+
+TEST_F(DetailStateTest, APageRemovedWhileOpeningForAddOrSavingShowsNothing)
+{
+    // Opening for add waits for the permissions only.
+    {
+        sandbox::Fault slow;
+        slow.delayMs = 300;
+        slow.times = 1;
+        sandbox().setFault(sandbox::Server::Client, "app_user_perm.get", slow);
+        auto *page = new TestBrandState;
+        RecordPageState::start(page->open(args(QString(), "brand_list")));
+        testsupport::spin(80);
+        delete page;
+        testsupport::spin(400);
+    }
+    // A save in flight: the reply lands after the page went.
+    auto *page = new TestBrandState;
+    runTask(page->open(args("1", "brand_list")));
+    runTask(page->runAction("edit"));
+    sandbox::Fault slow;
+    slow.delayMs = 300;
+    slow.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "brand.set", slow);
+    sandbox().clearRequests();
+    overlay.clear();
+    notices.clear();
+    RecordPageState::start(page->runAction("save"));
+    testsupport::spin(80);
+    delete page;
+    testsupport::spin(400);
+    EXPECT_TRUE(sandbox().requests("brand.get").empty());
+    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(overlay.toasts().isEmpty()) << overlay.toasts().join("|").toStdString();
+    EXPECT_FALSE(overlay.isLoadingVisible());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The shared road: stale loads, one gate per page, save replies
+
+TEST_F(DetailStateTest, ALateLoadNeverOverwritesTypedTextNorASavedRecord)
+{
+    TestBrandState page;
+    runTask(page.open(args("1", "brand_list")));
+    const QString before = page.getFieldValue("name");
+    sandbox::Fault slow;
+    slow.delayMs = 400;
+    slow.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "brand.get", slow);
+    sandbox().clearRequests();
+    // A refresh starts in view mode; the user edits and types while its reply travels.
+    QCoro::Task<void> refreshing = page.refresh();
+    testsupport::spin(50);
+    runTask(page.runAction("edit"));
+    page.setFieldValue("name", QStringLiteral("新名称"));
+    runTask(std::move(refreshing));
+    EXPECT_EQ(page.getFieldValue("name"), "新名称");
+    EXPECT_TRUE(page.editable);
+
+    // The same with a save in between: the save's own load shows the saved record, and the
+    // older reply landing after it changes nothing.
+    runTask(page.runAction("cancel"));
+    ASSERT_EQ(page.getFieldValue("name"), before);
+    sandbox().setFault(sandbox::Server::Client, "brand.get", slow);
+    QCoro::Task<void> older = page.refresh();
+    testsupport::spin(50);
+    runTask(page.runAction("edit"));
+    page.setFieldValue("name", QStringLiteral("保存后"));
+    runTask(page.runAction("save"));
+    ASSERT_EQ(rowText(page.data, "name"), "保存后");
+    runTask(std::move(older));
+    EXPECT_EQ(rowText(page.data, "name"), "保存后");
+    EXPECT_EQ(page.getFieldValue("name"), "保存后");
+    EXPECT_FALSE(page.editable);
+    EXPECT_GE(sandbox().requests("brand.get").size(), 3u);
+}
+
+TEST_F(DetailStateTest, OneGateForEveryActionOfThePage)
+{
+    TestShopFeeState page;
+    runTask(page.open(args("1", "shop_fee_list")));
+    sandbox::Fault slow;
+    slow.delayMs = 300;
+    slow.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "shop_fee.del", slow);
+    sandbox().clearRequests();
+    dialogs.clear();
+    dialogs.script(DialogAnswer::okay());
+    QCoro::Task<bool> deleting = page.runAction("delete");
+    ASSERT_TRUE(waitForRequest("shop_fee.del"));
+    EXPECT_TRUE(page.isBusy());
+    // Audit, edit, another delete and a refresh (F5) of the same record are refused meanwhile.
+    for (const char *key : {"audit", "edit", "delete", "add"})
+        EXPECT_FALSE(runTask(page.runAction(key))) << key;
+    EXPECT_FALSE(page.canRefresh());
+    runTask(page.refresh());
+    EXPECT_TRUE(runTask(std::move(deleting)));
+    EXPECT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(methods(), (std::vector<std::string>{"shop_fee.del"}));
+    EXPECT_FALSE(page.isBusy());
+}
+
+TEST_F(DetailStateTest, AnAddReplyWithAScalarIdIsASuccessAndNoRecordIsAddedTwice)
+{
+    struct Case {
+        const char *reply;
+        const char *id; // none: no usable id
+    } cases[] = {
+        {R"({"id": 4})", "4"}, {R"({"id": "4"})", "4"}, {R"({"id": 4.0})", "4"},
+        {R"({"id": null})", nullptr}, {R"({"id": ""})", nullptr}, {R"({"id": true})", nullptr}, {R"({})", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reply);
+        sandbox().setRows("brand", json::parse(R"([{"id": "4", "code": "B4", "name": "四号", "state": 1}])"));
+        TestBrandState page;
+        runTask(page.open(args(QString(""), "brand_list")));
+        page.setFieldValue("code", "NEW");
+        page.setFieldValue("name", "新品牌");
+        sandbox::Fault reply;
+        reply.errcode = 0;
+        reply.data = json::parse(c.reply);
+        reply.times = 1;
+        sandbox().setFault(sandbox::Server::Client, "brand.add", reply);
+        sandbox().clearRequests();
+        overlay.clear();
+        notices.clear();
+        const size_t navCalls = nav.calls().size();
+        runTask(page.runAction("save"));
+        runTask(page.runAction("save")); // a second press after the reply
+        EXPECT_EQ(sandbox().requests("brand.add").size(), 1u);
+        EXPECT_FALSE(page.editable);
+        if (c.id) {
+            EXPECT_EQ(page.id, c.id);
+            EXPECT_EQ(body("brand.get"), json::parse(R"({"id": "4"})"));
+            EXPECT_EQ(page.getFieldValue("name"), "四号");
+            EXPECT_TRUE(overlay.toasts().isEmpty());
+        } else {
+            // The record exists on the server but cannot be addressed here: the failure is
+            // shown, the list requeries and the page closes.
+            EXPECT_EQ(overlay.toasts().size(), 1);
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_EQ(rowInt(notices[0], "type"), 0);
+            ASSERT_GT(nav.calls().size(), navCalls);
+            EXPECT_EQ(nav.calls().back().kind, "pop");
+        }
+        sandbox().clearFaults();
+    }
 }

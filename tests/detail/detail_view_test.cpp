@@ -8,12 +8,16 @@
 #include "utils/session/app_util.h"
 #include "utils/image/image_util.h"
 #include "widgets/detail/detail_page.h"
+#include "widgets/filter/calendar_picker.h"
+#include "widgets/messages/widget_overlay.h"
 #include "widgets/views/picture_views.h"
 
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QShortcut>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -270,4 +274,60 @@ TEST_F(DetailViewTest, PictureIsPickedByTappingIt)
     ASSERT_TRUE(waitFor([&] { return picture() && picture()->source().kind == ImageSource::Kind::File; }));
     testsupport::spin(50);
     EXPECT_FALSE(testsupport::saveScreenshot(&page, QStringLiteral("detail_brand_picture_edit_600")).isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifetime and the loading mask
+
+TEST_F(DetailViewTest, RemovingThePageWhileItsDateSheetIsOpenEndsTheWait)
+{
+    auto *state = new TestShopFeeState;
+    auto page = openPage(state, "1", 900);
+    ASSERT_TRUE(waitFor([&] { return page->actionButton("edit") != nullptr; }));
+    click(page.get(), "edit");
+    bool ended = false;
+    auto pick = [](TestShopFeeState *s, bool *done) -> QCoro::Task<void> {
+        co_await s->selectFieldDate(QStringLiteral("bill_date"));
+        *done = true;
+    };
+    QCoro::Task<void> picking = pick(state, &ended);
+    const auto openSheet = [] {
+        for (QWidget *w : QApplication::allWidgets())
+            if (qobject_cast<CalendarPicker *>(w) && w->isVisible())
+                return w;
+        return static_cast<QWidget *>(nullptr);
+    };
+    ASSERT_TRUE(waitFor([&] { return openSheet() != nullptr; }));
+    page.reset(); // logout or a lost session removes the page under its sheet
+    ASSERT_TRUE(waitFor([&] { return ended; }));
+    EXPECT_EQ(openSheet(), nullptr);
+}
+
+TEST_F(DetailViewTest, NoWindowShortcutActsWhileTheLoadingMaskIsUp)
+{
+    QWidget window;
+    window.resize(600, 400);
+    auto *edit = new QLineEdit(&window);
+    int fired = 0;
+    for (const QKeySequence &k : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_F5)}) {
+        auto *s = new QShortcut(k, &window);
+        QObject::connect(s, &QShortcut::activated, &window, [&fired] { ++fired; });
+    }
+    auto *mask = new WidgetOverlay(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    mask->showLoading(QStringLiteral("保存中"));
+    for (auto [key, mod] : {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_Left, Qt::AltModifier},
+                            std::pair{Qt::Key_F5, Qt::NoModifier}}) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, key, mod);
+        QTest::keyClick(edit, key, mod);
+    }
+    EXPECT_EQ(fired, 0);
+    mask->hideLoading();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    EXPECT_EQ(fired, 2);
 }

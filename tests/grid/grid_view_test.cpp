@@ -369,6 +369,78 @@ TEST_F(DataGridTest, ADoubleTapDoesNotAlsoTap)
     EXPECT_EQ(taps, 1);
 }
 
+TEST_F(DataGridTest, AWaitingTapIsDroppedWhenTheRowsChangeUnderIt)
+{
+    std::vector<int> tapped;
+    JsonListDataGridSource::Options o;
+    o.fnTap = [&](const Row &row, const Row &, int, int) { tapped.push_back(int(rowInt(row, "id"))); };
+    o.fnDoubleTap = [](const Row &, const Row &, int, int) {};
+    makeSource(gridRows(20), o);
+    makeGrid();
+    show();
+    auto *other = new JsonListDataGridSource(gridColumns(), gridRows(3), o, window);
+    struct Case {
+        const char *change;
+        std::function<void()> run;
+    } cases[] = {
+        {"new rows (a search, a header choice, F5)", [&] { source->setDatas(*gridRows(20)); }},
+        {"a local sort", [&] { source->requestSort({{QStringLiteral("amount"), false}}); }},
+        {"another source", [&] { grid->setSource(other); }},
+    };
+    for (const Case &c : cases) {
+        grid->setSource(source);
+        QApplication::processEvents();
+        tapped.clear();
+        clickCell(1, 2);
+        c.run();
+        QTest::qWait(QApplication::doubleClickInterval() + 150);
+        EXPECT_TRUE(tapped.empty()) << c.change << ": tapped id " << (tapped.empty() ? 0 : tapped[0]);
+    }
+    // Undisturbed, the waiting tap acts on the row that was clicked.
+    grid->setSource(source);
+    QApplication::processEvents();
+    tapped.clear();
+    const int id = int(rowInt(source->rows()[size_t(source->rowIndexAt(1))], "id"));
+    clickCell(1, 2);
+    QTest::qWait(QApplication::doubleClickInterval() + 150);
+    EXPECT_EQ(tapped, std::vector<int>{id});
+}
+
+TEST_F(DataGridTest, AppendedRowsNeverPullTheScrollBack)
+{
+    makeSource(gridRows(40));
+    makeGrid();
+    grid->setFrozenColumns(2, 1);
+    show();
+    // The right part has been shown with the first page's range; a narrower layout hides it.
+    grid->setFrozenColumns(2, 0);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->partView(DataGridView::Part::Right)->isHidden());
+    QScrollBar *bar = grid->verticalScrollBar();
+    const int firstMax = bar->maximum();
+    ASSERT_GT(firstMax, 0);
+    // Near the end the page appends the next rows, and the user scrolls on past the old end.
+    bar->setValue(firstMax - 20);
+    auto rows = source->sharedRows();
+    for (int i = 0; i < 40; ++i) {
+        Row r = (*rows)[size_t(i)];
+        r["id"] = 41 + i;
+        rows->push_back(r);
+    }
+    source->updateDataGridSource();
+    QApplication::processEvents();
+    ASSERT_GT(bar->maximum(), firstMax);
+    const int target = firstMax + (bar->maximum() - firstMax) / 2;
+    bar->setValue(target);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), target);
+    EXPECT_EQ(grid->partView(DataGridView::Part::Middle)->verticalScrollBar()->value(), target);
+    EXPECT_EQ(grid->partView(DataGridView::Part::Left)->verticalScrollBar()->value(), target);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, bar->height() - 4));
+    QApplication::processEvents();
+    EXPECT_GT(bar->value(), target);
+}
+
 TEST_F(DataGridTest, StackedHeaderRowsSpanTheirColumns)
 {
     makeSource(gridRows(10));
@@ -469,9 +541,55 @@ TEST_F(DataGridTest, ScreensAtThreeWidths)
     for (int w : {600, 900, 1300}) {
         window->resize(w, 460);
         show();
+        // The keyboard's row: the fifth, drawn across the frozen parts and the middle.
+        grid->partView(DataGridView::Part::Middle)->setFocus();
+        grid->setCurrentGridRow(4);
         QTest::qWait(50); // pictures load
         testsupport::saveScreenshot(window, QStringLiteral("data_grid_%1").arg(w));
     }
+}
+
+TEST_F(DataGridTest, TheKeyboardMovesADrawnCurrentRowAndEnterTapsIt)
+{
+    std::vector<std::pair<int, int>> taps;
+    JsonListDataGridSource::Options o;
+    o.fnTap = [&](const Row &row, const Row &, int, int column) { taps.emplace_back(int(rowInt(row, "id")), column); };
+    makeSource(gridRows(30), o);
+    makeGrid();
+    grid->setFrozenColumns(2, 1);
+    show();
+    QTableView *middle = grid->partView(DataGridView::Part::Middle);
+    middle->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(middle->hasFocus());
+    const QColor plain = pixel(grid->cellRect(3, 1).center() + QPoint(0, 8));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(middle, Qt::Key_Down);
+    const int row = grid->currentRow();
+    ASSERT_GE(row, 1);
+    // Drawn in the frozen left part too, not only where the focus is.
+    const QColor drawn = pixel(grid->cellRect(row, 1).center() + QPoint(0, 8));
+    EXPECT_NE(drawn, plain);
+    EXPECT_EQ(pixel(grid->cellRect(row + 1, 1).center() + QPoint(0, 8)), plain);
+    const int id = int(rowInt(source->rows()[size_t(source->rowIndexAt(row))], "id"));
+    QTest::keyClick(middle, Qt::Key_Return);
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_EQ(taps[0].first, id);
+    // Far down the keyboard scrolls the rows with it.
+    for (int i = 0; i < 25; ++i)
+        QTest::keyClick(middle, Qt::Key_Down);
+    EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(grid->cellRect(grid->currentRow(), 1).isEmpty());
+    QTest::keyClick(middle, Qt::Key_Enter);
+    ASSERT_EQ(taps.size(), 2u);
+    EXPECT_EQ(taps[1].first, int(rowInt(source->rows()[size_t(source->rowIndexAt(grid->currentRow()))], "id")));
+    // A tap moves the keyboard's row; a reset ends it.
+    grid->scrollToTop();
+    QApplication::processEvents();
+    clickCell(2, 1);
+    EXPECT_EQ(grid->currentRow(), 2);
+    source->setDatas(*gridRows(5));
+    EXPECT_EQ(grid->currentRow(), -1);
 }
 
 } // namespace

@@ -253,6 +253,51 @@ TEST(GridSourceTest, AppendedRowsAreInsertedReplacedRowsRedrawn)
     EXPECT_EQ(source.cell(0, 0).text, QStringLiteral("7"));
 }
 
+TEST(GridSourceTest, PagesUnderALocalSortAreMergedInAsAFullSortWouldPlaceThem)
+{
+    // Mixed kinds, ties and two sort columns, over pages of uneven size.
+    const char *const groups[] = {"红", "蓝", "绿", "", nullptr};
+    auto make = [&](int i) {
+        Row r = Row::object();
+        r["id"] = i;
+        if (const char *g = groups[(i * 7) % 5])
+            r["g"] = g;
+        if (i % 6 == 0)
+            r["n"] = "x" + std::to_string(i % 4);
+        else if (i % 9 != 0)
+            r["n"] = (i * 37) % 11;
+        return r;
+    };
+    const Rows columns = list(R"([{"field": "id"}, {"field": "g"}, {"field": "n"}])");
+    const GridSortColumns order{{QStringLiteral("g"), false}, {QStringLiteral("n"), true}};
+    auto rows = std::make_shared<Rows>();
+    for (int i = 0; i < 20; ++i)
+        rows->push_back(make(i));
+    JsonListDataGridSource source(columns, rows);
+    source.requestSort(order);
+    // The keyboard's row is held by index and must stay on its row.
+    const QPersistentModelIndex current = source.index(7, 0);
+    const Row currentRow = source.rows()[size_t(source.rowIndexAt(7))];
+    QSignalSpy reset(&source, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&source, &QAbstractItemModel::rowsInserted);
+    int total = 20;
+    for (int page : {20, 3, 37, 1, 20}) {
+        for (int i = 0; i < page; ++i)
+            rows->push_back(make(total + i));
+        total += page;
+        source.updateDataGridSource();
+        JsonListDataGridSource whole(columns, std::make_shared<Rows>(*rows));
+        whole.requestSort(order);
+        ASSERT_EQ(source.rowCount(), total);
+        for (int g = 0; g < total; ++g)
+            ASSERT_EQ(source.rowIndexAt(g), whole.rowIndexAt(g)) << "grid row " << g << " after " << total << " rows";
+    }
+    EXPECT_EQ(reset.count(), 0) << "the grid keeps its scroll position and current row";
+    EXPECT_GE(inserted.count(), 5);
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(source.rows()[size_t(source.rowIndexAt(current.row()))], currentRow);
+}
+
 struct SummaryCase {
     const char *total;       // summaryDatas, or nullptr to sum the rows
     const char *rows;

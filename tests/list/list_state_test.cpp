@@ -287,6 +287,47 @@ TEST(PagedResultSetTest, AReplyOfAnOlderGenerationIsDropped)
     EXPECT_FALSE(set.begin(false, 1, 2, reset.generation).has_value());
 }
 
+TEST_F(ListTest, AResultSetDestroyedWithTwoPagesInFlightEndsThemAsCancelled)
+{
+    sandbox().clearRequests();
+    auto *set = new PagedResultSet;
+    PagedQuery query;
+    query.method = QStringLiteral("test_bill.list");
+    query.appId = QStringLiteral("test_bill");
+    runTask(set->fetch(*set->begin(true, 0, 10), query));
+    ASSERT_FALSE(set->rpttag().isEmpty());
+    sandbox::Fault slow;
+    slow.delayMs = 400;
+    sandbox().setFault(sandbox::Server::Client, "test_bill.list", slow);
+    std::vector<std::exception_ptr> failures(2);
+    std::vector<bool> ended(2, false);
+    auto page = [](PagedResultSet *s, PageTicket t, PagedQuery q, std::exception_ptr *failure, std::vector<bool> *done,
+                   int i) -> QCoro::Task<void> {
+        try {
+            co_await s->fetch(t, q);
+        } catch (...) {
+            *failure = std::current_exception();
+        }
+        (*done)[size_t(i)] = true;
+    };
+    std::vector<QCoro::Task<void>> running;
+    for (int i = 0; i < 2; ++i)
+        running.push_back(page(set, *set->begin(false, i + 1, 10), query, &failures[size_t(i)], &ended, i));
+    ASSERT_TRUE(waitFor([&] { return listBodies().size() == 3u; }));
+    EXPECT_EQ(set->inFlightCount(), 2);
+    delete set;
+    ASSERT_TRUE(waitFor([&] { return ended[0] && ended[1]; }));
+    for (const std::exception_ptr &f : failures) {
+        ASSERT_TRUE(f);
+        try {
+            std::rethrow_exception(f);
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.isCancelled());
+        }
+    }
+    sandbox().clearFaults();
+}
+
 TEST(PagedResultSetTest, RepliesOfTheWrongShapeFailAndChangeNothing)
 {
     struct Case {
@@ -345,6 +386,86 @@ TEST_F(ListTest, AFailedReloadShowsItsTextAndClearsTheRows)
     ListPageStateMixin::ReloadArgs a;
     a.throwError = true;
     EXPECT_THROW(runTask(state.reload(a)), AppError);
+}
+
+TEST_F(ListTest, AMalformedColumnFailsTheWholeReplyAndLeavesNothingHalfShown)
+{
+    TestBillListPageState state;
+    startAndWait(state);
+    ASSERT_EQ(state.rowCount(), 40);
+    sandbox::Fault bad;
+    Row reply = Row::object();
+    reply["errcode"] = 0;
+    reply["errmsg"] = "";
+    reply["data"] = Row::array({Row::object({{"id", "1"}, {"code", "TB0001"}})});
+    Row badColumn = Row::object();
+    badColumn["field"] = 7;
+    badColumn["title"] = "编号";
+    reply["extra"] = Row::object({{"rpttag", "t9"}, {"rptcount", 47}, {"columns", Row::array({badColumn})},
+                                  {"total", Row::object({{"quantity", 5}})}});
+    bad.wholeReply = reply;
+    sandbox().setFault(sandbox::Server::Client, "test_bill.list", bad);
+    ui.overlay.clear();
+    runTask(state.reload());
+    ASSERT_EQ(ui.overlay.toasts().size(), 1);
+    EXPECT_TRUE(ui.overlay.toasts()[0].startsWith("表格列1")) << ui.overlay.toasts()[0].toStdString();
+    EXPECT_EQ(state.rowCount(), 0);
+    EXPECT_EQ(state.rptcount(), 0);
+    EXPECT_TRUE(state.total().empty());
+    EXPECT_EQ(state.gridSource(), nullptr);
+    EXPECT_FALSE(state.tableConfig().has_value());
+    EXPECT_FALSE(state.results().hasMore());
+    EXPECT_EQ(state.refreshIndicator(), ListIndicator::Failed);
+}
+
+TEST_F(ListTest, AnEmptyFurtherPageEndsPagingOfThatQuery)
+{
+    TestBillListPageState state;
+    startAndWait(state);
+    ASSERT_EQ(listBodies().size(), 2u);
+    // The server's row count promises more, but the next page comes back empty.
+    sandbox::Fault empty;
+    Row reply = Row::object();
+    reply["errcode"] = 0;
+    reply["errmsg"] = "";
+    reply["data"] = Row::array();
+    reply["extra"] = Row::object({{"rpttag", toStd(state.results().rpttag())}});
+    empty.wholeReply = reply;
+    sandbox().setFault(sandbox::Server::Client, "test_bill.list", empty);
+    // The view near its end asks on every scroll event and after every load.
+    for (int i = 0; i < 30; ++i) {
+        state.loadNextPage();
+        testsupport::spin(10);
+    }
+    runTask(state.loadMore());
+    ASSERT_TRUE(waitFor([&] { return !state.isLoadingMore(); }));
+    testsupport::spin(150);
+    EXPECT_EQ(listBodies().size(), 3u);
+    EXPECT_EQ(state.rowCount(), 40);
+    EXPECT_FALSE(state.results().hasMore());
+    EXPECT_EQ(state.loadMoreIndicator(), ListIndicator::NoMore);
+    // A new query pages again.
+    sandbox().clearFaults();
+    runTask(state.reload());
+    ASSERT_TRUE(waitFor([&] { return !state.isLoadingMore(); }));
+    EXPECT_TRUE(state.results().hasMore());
+}
+
+TEST_F(ListTest, TheNextPageStartsAfterTheRowsHeldWhenThePageSizeChanged)
+{
+    TestBillListPageState state;
+    startAndWait(state);
+    ASSERT_EQ(state.rowCount(), 40);
+    sandbox().setOption("default_perpage_record_count", "30");
+    state.loadNextPage();
+    ASSERT_TRUE(waitFor([&] { return listBodies().size() == 3u && !state.isLoadingMore(); }));
+    EXPECT_EQ(listBodies()[2]["offset"], 40);
+    EXPECT_EQ(listBodies()[2]["limit"], 30);
+    EXPECT_EQ(state.rowCount(), 47);
+    std::set<QString> ids;
+    for (const Row &r : state.datas())
+        ids.insert(rowText(r, "id"));
+    EXPECT_EQ(ids.size(), 47u);
 }
 
 // ---------------------------------------------------------------- picking
@@ -523,6 +644,34 @@ TEST_F(ListTest, DeleteAsksWithTheCodeThenPostsAndReloads)
     runTask(state.doDelete(nameless));
     EXPECT_EQ(ui.dialogs.calls().back().text, "确定要删除[]吗？");
     EXPECT_EQ(ui.overlay.toasts().back(), "单据已审核，不能删除");
+}
+
+TEST_F(ListTest, OneDeleteAtATimeWhicheverRowsAndNoneAfterThePageWent)
+{
+    auto *state = new TestBillListPageState;
+    startAndWait(*state);
+    sandbox::Fault slow;
+    slow.delayMs = 300;
+    sandbox().setFault(sandbox::Server::Client, "test_bill.del", slow);
+    sandbox().clearRequests();
+    ui.dialogs.clear();
+    ui.dialogs.script(DialogAnswer::okay());
+    ui.dialogs.script(DialogAnswer::okay());
+    QCoro::Task<void> first = state->doDelete(state->datas()[1]);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("test_bill.del").empty(); }));
+    // Another row's delete while the first runs asks nothing and posts nothing.
+    runTask(state->doDelete(state->datas()[4]));
+    EXPECT_EQ(ui.dialogs.calls().size(), 1u);
+    // The page goes while its delete travels: the request is cancelled, nothing is shown, no
+    // reload follows.
+    state->dispose();
+    delete state;
+    runTask(std::move(first));
+    testsupport::spin(400);
+    EXPECT_EQ(sandbox().requests("test_bill.del").size(), 1u);
+    EXPECT_TRUE(listBodies().empty());
+    EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << ui.overlay.toasts().join("|").toStdString();
+    sandbox().clearFaults();
 }
 
 TEST_F(ListTest, WithoutTheRightOrWithIgnorePermThereIsNoAddOrDelete)

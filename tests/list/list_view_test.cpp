@@ -8,6 +8,7 @@
 #include "widgets/controls/slidable_action.h"
 #include "widgets/form/form_util.h"
 #include "widgets/list/filter_page.h"
+#include "widgets/list/card_columns.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_date_pickers.h"
 #include "widgets/list/list_grid.h"
@@ -16,9 +17,11 @@
 #include "widgets/views/small_views.h"
 
 #include <QCoroTimer>
+#include <map>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -336,6 +339,185 @@ TEST_F(ListViewTest, AGridCellMenuCopiesTheRowOrTheCell)
     QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
     ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
     EXPECT_EQ(rowText(nav.calls()[0].args, "id"), "3");
+}
+
+TEST_F(ListViewTest, AGridTapPicksAtOnceAndADoubleClickPicksOnce)
+{
+    Row args = Row::object();
+    args["openType"] = 1;
+    args["selectType"] = 0;
+    auto page = open(QSize(1000, 700), args);
+    ASSERT_EQ(page->shownBody(), ListPage::Body::Grid);
+    ListGrid *grid = page->grid();
+    QWidget *viewport = grid->cellViewport(1);
+    ASSERT_TRUE(viewport);
+    const QPoint at = viewport->mapFrom(grid, grid->cellRect(0, 1).center());
+    // The pick leaves on the release, before anything could reset the list under it.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].kind, "pop");
+    EXPECT_EQ(rowText(*nav.calls()[0].result, "id"), "1");
+    // A double click is one tap: one pick (on a fresh picker; a picker that has picked is done).
+    page.reset();
+    page = open(QSize(1000, 700), args);
+    grid = page->grid();
+    viewport = grid->cellViewport(1);
+    ASSERT_TRUE(viewport);
+    const size_t before = nav.calls().size();
+    const QPoint second = viewport->mapFrom(grid, grid->cellRect(1, 1).center());
+    // As the window system delivers it: press, release, press, double click, release.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, second);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(nav.calls().size(), before + 1) << "picked on the first release";
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, second);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, second);
+    testsupport::spin(QApplication::doubleClickInterval() + 100);
+    ASSERT_EQ(nav.calls().size(), before + 1);
+    EXPECT_EQ(rowText(*nav.calls().back().result, "id"), "2");
+}
+
+TEST_F(ListViewTest, AKeyboardPicksFromTheGrid)
+{
+    Row args = Row::object();
+    args["openType"] = 1;
+    args["selectType"] = 0;
+    auto page = open(QSize(1000, 700), args);
+    ASSERT_EQ(page->shownBody(), ListPage::Body::Grid);
+    DataGridView *grid = page->grid()->gridView();
+    QTableView *middle = grid->partView(DataGridView::Part::Middle);
+    middle->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->currentRow(), 0);
+    QTest::keyClick(middle, Qt::Key_Down);
+    QTest::keyClick(middle, Qt::Key_Down);
+    EXPECT_EQ(grid->currentRow(), 2);
+    saveScreenshot(page.get(), "list_grid_keyboard_row");
+    QTest::keyClick(middle, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].kind, "pop");
+    EXPECT_EQ(rowText(*nav.calls()[0].result, "id"), "3");
+}
+
+TEST_F(ListViewTest, DraggedColumnWidthsOutliveAReset)
+{
+    auto page = open(QSize(1000, 700));
+    ASSERT_EQ(page->shownBody(), ListPage::Body::Grid);
+    DataGridView *grid = page->grid()->gridView();
+    const int col = grid->source()->columnIndexOf(QStringLiteral("customer_name"));
+    ASSERT_GE(col, 0);
+    const int before = grid->columnWidth(col);
+    QHeaderView *header = grid->partHeader(grid->partOf(col));
+    header->resizeSection(col, before + 57);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->columnWidth(col), before + 57);
+    // F5: a new reply, a new grid source.
+    const size_t asked = listBodies().size();
+    const QPointer<JsonListDataGridSource> old(grid->source());
+    QTest::keyClick(page.get(), Qt::Key_F5);
+    settle(page.get());
+    ASSERT_GT(listBodies().size(), asked);
+    grid = page->grid()->gridView();
+    ASSERT_NE(grid->source(), old.data());
+    ASSERT_EQ(grid->source()->columnIndexOf(QStringLiteral("customer_name")), col);
+    EXPECT_EQ(grid->columnWidth(col), before + 57);
+}
+
+TEST(CardColumnsTest, OnlyCardsNearTheViewExistAndAppendedRowsMoveNoOtherCard)
+{
+    QScrollArea area;
+    area.resize(640, 600);
+    int built = 0;
+    // Cards of uneven height: every third has a second and third line.
+    auto *cards = new CardColumns(&area, [&built](int row) {
+        ++built;
+        auto *label = new QLabel(row % 3 == 0 ? QStringLiteral("第%1行\n备注\n更多").arg(row) : QStringLiteral("第%1行").arg(row));
+        label->setObjectName(QStringLiteral("card%1").arg(row));
+        return label;
+    });
+    cards->setColumnCount(2);
+    area.show();
+    QApplication::processEvents();
+    cards->reset(10000);
+    EXPECT_EQ(cards->rowCount(), 10000);
+    EXPECT_LT(cards->builtCount(), 80);
+    EXPECT_EQ(built, cards->builtCount());
+    for (int row : {0, 1, 5000, 9999})
+        EXPECT_GE(cards->columnOf(row), 0) << row;
+
+    // Places in a column follow each other, measured where seen.
+    const auto checkColumns = [&](const QList<int> &rows) {
+        for (int row : rows) {
+            QWidget *card = cards->cardOf(row);
+            ASSERT_TRUE(card) << row;
+            EXPECT_EQ(card->geometry(), cards->placeOf(row)) << row;
+            EXPECT_EQ(card->height(), card->sizeHint().height()) << row;
+        }
+    };
+    checkColumns(cards->builtRows());
+
+    // To the end: the first cards are gone, the last ones are there.
+    QScrollBar *bar = area.verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(cards->cardOf(0), nullptr);
+    EXPECT_LT(cards->builtCount(), 80);
+    const QList<int> atEnd = cards->builtRows();
+    ASSERT_FALSE(atEnd.isEmpty());
+    EXPECT_GE(atEnd.last(), 9990);
+    checkColumns(atEnd);
+
+    // A further page: every row keeps its column, the cards in view keep their widgets and
+    // places, and only new cards are built.
+    std::vector<int> columns;
+    for (int row = 0; row < 10000; ++row)
+        columns.push_back(cards->columnOf(row));
+    std::map<int, std::pair<QWidget *, QRect>> inView;
+    for (int row : atEnd)
+        inView[row] = {cards->cardOf(row), cards->cardOf(row)->geometry()};
+    QWidget *shown = cards->cardOf(atEnd.last());
+    built = 0;
+    cards->append(10020);
+    EXPECT_EQ(cards->rowCount(), 10020);
+    for (int row = 0; row < 10000; ++row)
+        ASSERT_EQ(cards->columnOf(row), columns[size_t(row)]) << row;
+    for (const auto &[row, card] : inView) {
+        EXPECT_EQ(cards->cardOf(row), card.first) << row;
+        EXPECT_EQ(card.first->geometry(), card.second) << row;
+    }
+    EXPECT_LE(built, 20);
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    EXPECT_TRUE(cards->cardOf(10019));
+
+    // A changed row is built again where it stands.
+    cards->rowsChanged(atEnd.last(), atEnd.last());
+    EXPECT_NE(cards->cardOf(atEnd.last()), shown);
+    EXPECT_TRUE(cards->cardOf(atEnd.last()));
+}
+
+TEST_F(ListViewTest, AnAppendedPageOfCardsBuildsOnlyWhatIsInView)
+{
+    auto page = open(QSize(480, 700));
+    ASSERT_EQ(page->shownBody(), ListPage::Body::Cards);
+    ASSERT_EQ(page->cardCount(), 40);
+    EXPECT_LT(page->builtCardCount(), 20);
+    QScrollBar *bar = page->cardsArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(waitFor([&] { return page->cardCount() == 47 && !page->state()->isLoadingMore(); }));
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->card(46));
+    EXPECT_EQ(page->card(0), nullptr);
+    EXPECT_LT(page->builtCardCount(), 20);
+    // A card scrolled back into view is built again and taps as before.
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->card(0));
+    QTest::mouseClick(page->card(0), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+    EXPECT_EQ(rowText(nav.calls()[0].args, "id"), "1");
 }
 
 TEST_F(ListViewTest, PickingFromCardsAndConfirming)

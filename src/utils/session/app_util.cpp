@@ -76,12 +76,13 @@ QString AppUtil::currentClientHttpUrl(const QString &path)
     return HttpUtil::fullHttpUrl(path, clientHttpUrl);
 }
 
-QCoro::Task<Row> AppUtil::getClientAppUserPerms(QString appId)
+QCoro::Task<Row> AppUtil::getClientAppUserPerms(QString appId, std::optional<CancelToken> token)
 {
     Row body = Row::object();
     body["app_id"] = toStd(appId);
     ApiPostArgs args;
     args.data = std::move(body);
+    args.cancelToken = std::move(token);
     Row perms = co_await HttpUtil::apiClientPost(QStringLiteral("app_user_perm.get"), std::move(args));
     if (!perms.is_null() && !perms.empty())
         clientAppPerms.insert(appId, perms);

@@ -1,5 +1,6 @@
 #pragma once
 // The process-wide state of the selected account set and the operations on it.
+#include "utils/http/cancel_token.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -47,8 +48,9 @@ public:
     // The path joined to the account-set server's URL.
     static QString currentClientHttpUrl(const QString &path);
 
-    // "app_user_perm.get" for the app id: the permission map, or null. Every call asks.
-    static QCoro::Task<Row> getClientAppUserPerms(QString appId);
+    // "app_user_perm.get" for the app id: the permission map, or null. Every call asks. A page
+    // passes its token, so its closing cancels the request.
+    static QCoro::Task<Row> getClientAppUserPerms(QString appId, std::optional<CancelToken> token = std::nullopt);
 
     // The package as the version check names it; read once per process.
     static inline std::optional<PackageInfo> packageInfo;

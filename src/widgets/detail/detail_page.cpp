@@ -4,14 +4,11 @@
 #include "utils/image/image_util.h"
 #include "utils/util.h"
 #include "widgets/image_widgets.h"
+#include "widgets/list/list_date_pickers.h"
 #include "widgets/views/picture_views.h"
 
 #include "mixins/simple_detail_page_state_mixin.h"
 
-#include <QCalendarWidget>
-#include <QCoroSignal>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QKeyEvent>
@@ -69,27 +66,12 @@ DetailPage::DetailPage(RecordPageState *state, QWidget *parent) : Page(parent), 
     m_state->formValidator = [form = QPointer<FormView>(m_form)] { return form ? form->validate() : true; };
     if (auto *simple = qobject_cast<SimpleDetailPageStateMixin *>(m_state); simple && !simple->dateChooser) {
         QPointer<QWidget> owner(this);
+        // The calendar sheet is a heap object the sheet itself deletes; a page removed while it is
+        // open ends the wait with nothing chosen.
         simple->dateChooser = [owner](QDate initial, QDate first, QDate last) -> QCoro::Task<std::optional<QDate>> {
-            QDialog dialog(owner);
-            dialog.setWindowTitle(QStringLiteral("选择日期"));
-            auto *calendar = new QCalendarWidget(&dialog);
-            calendar->setDateRange(first, last);
-            calendar->setSelectedDate(initial);
-            auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-            buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-            buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-            QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-            QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-            QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-            auto *column = new QVBoxLayout(&dialog);
-            column->addWidget(calendar);
-            column->addWidget(buttons);
-            dialog.setModal(true);
-            dialog.open();
-            const int result = co_await qCoro(&dialog, &QDialog::finished);
-            if (result != QDialog::Accepted)
-                co_return std::nullopt;
-            co_return calendar->selectedDate();
+            QCoro::Task<std::optional<QDate>> shown = ListDatePickers::pickDate(owner, initial, first, last);
+            const std::optional<QDate> picked = co_await std::move(shown);
+            co_return picked;
         };
     }
     connect(m_state, &RecordPageState::changed, this, &DetailPage::scheduleRebuild);
@@ -98,6 +80,7 @@ DetailPage::DetailPage(RecordPageState *state, QWidget *parent) : Page(parent), 
 
 DetailPage::~DetailPage()
 {
+    m_state->endLife();
     m_state->formValidator = nullptr;
     m_state->dispose();
 }

@@ -10,6 +10,8 @@
 #include <QCache>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -101,6 +103,16 @@ void GridCellDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     const std::optional<QColor> bg = cell.background ? cell.background : rs.background;
     if (bg)
         p->fillRect(r, *bg);
+    if (row == m_grid->m_currentRow && m_grid->m_currentShown) {
+        // The keyboard's row (also the row tapped last): a tint over its own colours, edged
+        // above and below, across all three parts.
+        QColor tint = option.palette.color(QPalette::Highlight);
+        tint.setAlpha(40);
+        p->fillRect(r, tint);
+        tint.setAlpha(170);
+        p->fillRect(QRect(r.left(), r.top(), r.width(), 1), tint);
+        p->fillRect(QRect(r.left(), r.bottom() - 1, r.width(), 1), tint);
+    }
     const QColor text = cell.textColor ? *cell.textColor : rs.textColor ? *rs.textColor : option.palette.color(QPalette::Text);
     const QRect inner = r.adjusted(kPadding, 0, -kPadding - 1, -1);
     const int fontPx = px(source->options().rowTextFontSize, 14);
@@ -362,6 +374,9 @@ public:
         setAutoScroll(false);
     }
 
+    // Takes the scroll ranges from the rows now in the model (also while the part is hidden).
+    void updateRanges() { updateGeometries(); }
+
     // Lays the viewport out again under a header whose height changed.
     void relayoutHeader()
     {
@@ -463,6 +478,8 @@ DataGridView::DataGridView(QWidget *parent) : QWidget(parent)
         m_headers[i] = static_cast<GridHeader *>(m_views[i]->horizontalHeader());
         m_views[i]->viewport()->installEventFilter(this);
         m_views[i]->setFocusPolicy(i == 1 ? Qt::StrongFocus : Qt::NoFocus);
+        if (i == 1)
+            m_views[i]->installEventFilter(this); // Enter on the keyboard's row
         m_views[i]->verticalHeader()->setDefaultSectionSize(m_rowHeight);
         connect(m_headers[i], &QHeaderView::sectionResized, this, [this](int c, int o, int n) { userResized(c, o, n); });
     }
@@ -483,7 +500,12 @@ DataGridView::DataGridView(QWidget *parent) : QWidget(parent)
             m_vbar->setSingleStep(m_rowHeight);
             relayout();
         });
-        connect(v->verticalScrollBar(), &QScrollBar::valueChanged, m_vbar, &QScrollBar::setValue);
+        // A hidden part (a right frozen part without columns) may still hold the range of
+        // fewer rows: its clamped position must never pull the shared bar back.
+        connect(v->verticalScrollBar(), &QScrollBar::valueChanged, m_vbar, [this, v](int value) {
+            if (!v->isHidden())
+                m_vbar->setValue(value);
+        });
     }
     connect(m_vbar, &QScrollBar::valueChanged, this, [this](int value) {
         for (GridPartView *v : m_views)
@@ -517,13 +539,9 @@ DataGridView::DataGridView(QWidget *parent) : QWidget(parent)
     m_tapTimer = new QTimer(this);
     m_tapTimer->setSingleShot(true);
     connect(m_tapTimer, &QTimer::timeout, this, [this] {
-        const int row = m_pendingTapRow, col = m_pendingTapColumn;
-        m_pendingTapRow = m_pendingTapColumn = -1;
-        if (m_source && row >= 0) {
-            const int rowIndex = m_source->rowIndexAt(row);
-            m_source->tap(row, col);
-            Q_EMIT cellTapped(rowIndex, col);
-        }
+        const QPersistentModelIndex pending = std::exchange(m_pendingTap, QPersistentModelIndex());
+        if (m_source && pending.isValid() && pending.model() == m_source)
+            tapAt(pending.row(), pending.column());
     });
     ctl::watchTheme(this, [this] { updateAll(); });
 }
@@ -541,19 +559,47 @@ void DataGridView::setSource(JsonListDataGridSource *source)
     for (const auto &c : std::as_const(m_sourceConnections))
         disconnect(c);
     m_sourceConnections.clear();
+    dropPendingTap();
     m_source = source;
     m_delegate->clearImages();
     m_cellWidgets.clear();
     for (GridPartView *v : m_views)
         v->setModel(source);
+    disconnect(m_currentConnection);
+    m_currentRow = -1;
+    m_currentShown = false;
+    if (QItemSelectionModel *sel = m_views[1]->selectionModel()) {
+        // The arrows move the middle part's current index; the row is drawn in every part.
+        m_currentConnection = connect(sel, &QItemSelectionModel::currentRowChanged, this,
+                                      [this](const QModelIndex &current) {
+                                          m_currentRow = current.isValid() ? current.row() : -1;
+                                          if (m_currentShown && m_currentRow >= 0)
+                                              scrollToRow(m_currentRow);
+                                          updateAll();
+                                      });
+    }
     if (source) {
         m_sourceConnections << connect(source, &QAbstractItemModel::modelReset, this, &DataGridView::sourceReset)
                             << connect(source, &QAbstractItemModel::rowsInserted, this, [this] {
+                                   // Once for all the runs of rows one page brings (a page merged
+                                   // into a local sort arrives in several).
+                                   if (!m_rangesQueued) {
+                                       m_rangesQueued = true;
+                                       QTimer::singleShot(0, this, [this] {
+                                           m_rangesQueued = false;
+                                           for (GridPartView *v : m_views)
+                                               v->updateRanges();
+                                       });
+                                   }
                                    scheduleCellWidgets();
                                    m_summary->update();
                                })
                             << connect(source, &QAbstractItemModel::layoutChanged, this, [this] {
-                                   // Rows moved (a local sort): page cell views moved with them.
+                                   // Rows moved (a local sort): page cell views moved with them;
+                                   // a waiting tap was meant for the row at its old place.
+                                   dropPendingTap();
+                                   const QModelIndex current = m_views[1]->currentIndex();
+                                   m_currentRow = current.isValid() ? current.row() : -1;
                                    scheduleCellWidgets();
                                    updateAll();
                                })
@@ -565,6 +611,9 @@ void DataGridView::setSource(JsonListDataGridSource *source)
 
 void DataGridView::sourceReset()
 {
+    dropPendingTap();
+    m_currentRow = -1;
+    m_currentShown = false;
     m_cellWidgets.clear();
     m_measured.clear();
     applyColumns();
@@ -1136,6 +1185,38 @@ void DataGridView::changeEvent(QEvent *event)
 
 bool DataGridView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_views[1] && event->type() == QEvent::FocusIn) {
+        // Reached by the keyboard: its row is shown at once (the view makes the first row
+        // current when it has none).
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
+            m_currentShown = true;
+            updateAll();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    if (watched == m_views[1] && event->type() == QEvent::KeyPress) {
+        auto *e = static_cast<QKeyEvent *>(event);
+        const bool move = e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_PageUp
+                          || e->key() == Qt::Key_PageDown || e->key() == Qt::Key_Home || e->key() == Qt::Key_End;
+        if (move && !m_currentShown && m_views[1]->currentIndex().isValid()) {
+            // The first move shows where the keyboard stands before it moves anything.
+            m_currentShown = true;
+            scrollToRow(m_views[1]->currentIndex().row());
+            updateAll();
+            return true;
+        }
+        if (move)
+            m_currentShown = true;
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+            // Enter is a tap on the keyboard's row: a picker picks, a list opens the record.
+            const QModelIndex current = m_views[1]->currentIndex();
+            if (m_source && current.isValid())
+                tapAt(current.row(), current.column());
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     QTableView *view = nullptr;
     for (GridPartView *v : m_views)
         if (watched == v->viewport())
@@ -1221,21 +1302,47 @@ void DataGridView::handleRelease(QTableView *view, const QPoint &pos)
     }
     if (m_source->options().fnDoubleTap) {
         // A tap waits to see whether it becomes a double tap, so one gesture never runs both.
-        m_pendingTapRow = row;
-        m_pendingTapColumn = col;
+        m_pendingTap = QPersistentModelIndex(m_source->index(row, col));
         m_tapTimer->start(QApplication::doubleClickInterval());
         return;
     }
+    tapAt(row, col);
+}
+
+void DataGridView::tapAt(int row, int col)
+{
+    setCurrentGridRow(row);
     const int rowIndex = m_source->rowIndexAt(row);
     m_source->tap(row, col);
     Q_EMIT cellTapped(rowIndex, col);
+}
+
+void DataGridView::setCurrentGridRow(int gridRow)
+{
+    if (!m_source || gridRow < 0 || gridRow >= m_source->rowCount())
+        return;
+    // The keyboard goes on from the row a tap chose, in the middle part's current column.
+    QTableView *middle = m_views[1];
+    int col = middle->currentIndex().isValid() ? middle->currentIndex().column() : -1;
+    if (col < 0 || middle->isColumnHidden(col)) {
+        col = -1;
+        for (int c = 0; c < m_source->columnCount() && col < 0; ++c)
+            if (!middle->isColumnHidden(c))
+                col = c;
+    }
+    m_currentShown = true;
+    if (col >= 0)
+        middle->setCurrentIndex(m_source->index(gridRow, col));
+    else
+        m_currentRow = gridRow;
+    updateAll();
 }
 
 void DataGridView::handleDoubleClick(QTableView *view, const QPoint &pos)
 {
     m_tapTimer->stop();
     m_longPressTimer->stop();
-    m_pendingTapRow = m_pendingTapColumn = -1;
+    m_pendingTap = QPersistentModelIndex();
     m_releaseEndsDoubleClick = true;
     const QModelIndex idx = view->indexAt(pos);
     if (!m_source || !idx.isValid())
@@ -1245,10 +1352,16 @@ void DataGridView::handleDoubleClick(QTableView *view, const QPoint &pos)
     Q_EMIT cellDoubleTapped(rowIndex, idx.column());
 }
 
+void DataGridView::dropPendingTap()
+{
+    if (m_tapTimer)
+        m_tapTimer->stop();
+    m_pendingTap = QPersistentModelIndex();
+}
+
 void DataGridView::handleLongPress(QTableView *view, const QPoint &pos, const QPoint &globalPos)
 {
-    m_tapTimer->stop();
-    m_pendingTapRow = m_pendingTapColumn = -1;
+    dropPendingTap();
     const QModelIndex idx = view->indexAt(pos);
     if (!m_source || !idx.isValid())
         return;

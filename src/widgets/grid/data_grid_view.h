@@ -16,6 +16,7 @@
 // horizontal scroll bar.
 #include "datasource/json_list_data_grid_source.h"
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -98,6 +99,11 @@ public:
     // The page's cell view shown at (grid row, column), if any.
     QWidget *cellWidgetAt(int gridRow, int column) const;
     QWidget *titleWidgetAt(int column) const;
+    // The keyboard's row (the arrows move it, Enter taps it; a tap moves it too), -1 when none.
+    // It is drawn once the keyboard or a tap has chosen it.
+    int currentRow() const { return m_currentShown ? m_currentRow : -1; }
+    void setCurrentGridRow(int gridRow);
+
     // The grid row at a point of this widget, -1 over the header, the summary or below the rows.
     int gridRowAt(const QPoint &pos) const;
     int columnAt(const QPoint &pos) const;
@@ -139,6 +145,8 @@ private:
     void handleRelease(QTableView *view, const QPoint &pos);
     void handleDoubleClick(QTableView *view, const QPoint &pos);
     void handleLongPress(QTableView *view, const QPoint &pos, const QPoint &globalPos);
+    void dropPendingTap();
+    void tapAt(int row, int col);
     void updateAll();
     int stackedLevels() const { return int(m_stacked.size()); }
     int headerHeight() const { return (stackedLevels() + 1) * m_headerRowHeight; }
@@ -174,6 +182,7 @@ private:
     bool m_inRelayout = false;
     bool m_relayoutAgain = false;
     bool m_cellWidgetsPending = false;
+    bool m_rangesQueued = false;
     // Cell views by (row index, column); a null entry: the builder gave none.
     std::map<std::pair<int, int>, QPointer<QWidget>> m_cellWidgets;
     std::map<int, QPointer<QWidget>> m_titleWidgets;
@@ -186,6 +195,10 @@ private:
     QPoint m_pressGlobal;
     bool m_longPressed = false;
     bool m_releaseEndsDoubleClick = false;
-    int m_pendingTapRow = -1;
-    int m_pendingTapColumn = -1;
+    // A tap waiting to see whether it becomes a double tap: the row itself (it follows the row
+    // through a local sort and is dropped by a reset or a new source), never a row number.
+    QPersistentModelIndex m_pendingTap;
+    int m_currentRow = -1;
+    bool m_currentShown = false; // drawn once the keyboard or a tap has chosen it
+    QMetaObject::Connection m_currentConnection;
 };

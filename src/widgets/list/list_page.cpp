@@ -9,6 +9,7 @@
 #include "widgets/controls/pick_sheet.h"
 #include "widgets/controls/slidable_action.h"
 #include "widgets/filter/choice_menu.h"
+#include "widgets/list/card_columns.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_date_pickers.h"
 #include "widgets/list/list_grid.h"
@@ -238,26 +239,17 @@ ListPage::ListPage(ListPageStateMixin *state, QWidget *parent) : Page(parent), m
     m_stack = new QStackedWidget(this);
     m_empty = new EmptyWidget(m_stack);
     m_stack->addWidget(m_empty);
-    m_cardsHost = new QWidget();
-    m_cardsHost->setObjectName(QStringLiteral("listCardsHost"));
-    auto *hostCol = new QVBoxLayout(m_cardsHost);
-    hostCol->setContentsMargins(10, 10, 10, 10);
-    hostCol->setSpacing(10);
-    m_columnsLayout = new QHBoxLayout();
-    m_columnsLayout->setSpacing(10);
-    hostCol->addLayout(m_columnsLayout);
-    m_loadMore = clickableLabel(QString(), m_cardsHost);
-    m_loadMore->setObjectName(QStringLiteral("listLoadMore"));
-    m_loadMore->setStyleSheet(QStringLiteral("color:%1;padding:6px;").arg(ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.6))));
-    m_loadMore->installEventFilter(this);
-    hostCol->addWidget(m_loadMore);
-    hostCol->addStretch(1);
     m_cardsArea = new QScrollArea(m_stack);
     m_cardsArea->setObjectName(QStringLiteral("listCards"));
     m_cardsArea->setFrameShape(QFrame::NoFrame);
-    m_cardsArea->setWidgetResizable(true);
     m_cardsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_cardsArea->setWidget(m_cardsHost);
+    // Only the cards in and near the view exist; every row keeps its place.
+    m_cardColumns = new CardColumns(m_cardsArea, [this](int row) { return buildCardRow(row); });
+    m_loadMore = clickableLabel(QString(), m_cardColumns);
+    m_loadMore->setObjectName(QStringLiteral("listLoadMore"));
+    m_loadMore->setStyleSheet(QStringLiteral("color:%1;padding:6px;").arg(ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.6))));
+    m_loadMore->installEventFilter(this);
+    m_cardColumns->setFooter(m_loadMore);
     m_stack->addWidget(m_cardsArea);
     m_grid = new ListGrid(m_state, m_stack);
     m_stack->addWidget(m_grid);
@@ -718,9 +710,7 @@ QWidget *ListPage::buildCardRow(int index)
 
 ListCard *ListPage::card(int index) const
 {
-    if (index < 0 || index >= m_cards.size())
-        return nullptr;
-    QWidget *w = m_cards.at(index);
+    QWidget *w = m_cardColumns->cardOf(index);
     if (auto *c = qobject_cast<ListCard *>(w))
         return c;
     if (auto *r = qobject_cast<SlidableRow *>(w))
@@ -728,98 +718,45 @@ ListCard *ListPage::card(int index) const
     return nullptr;
 }
 
-QWidget *ListPage::cardRow(int index) const { return index >= 0 && index < m_cards.size() ? m_cards.at(index) : nullptr; }
+QWidget *ListPage::cardRow(int index) const { return m_cardColumns->cardOf(index); }
 
-int ListPage::cardColumnOf(int index) const
-{
-    return index >= 0 && index < m_cardColumn.size() ? m_cardColumn.at(index) : -1;
-}
+int ListPage::cardCount() const { return m_cardColumns->rowCount(); }
+
+int ListPage::builtCardCount() const { return m_cardColumns->builtCount(); }
+
+int ListPage::cardColumnOf(int index) const { return m_cardColumns->columnOf(index); }
 
 void ListPage::rebuildCards()
 {
-    for (QWidget *w : std::as_const(m_cards)) {
-        w->hide();
-        w->deleteLater();
-    }
-    m_cards.clear();
-    m_cardColumn.clear();
-    const int n = m_state->rowCount();
-    m_cards.reserve(n);
-    for (int i = 0; i < n; ++i)
-        m_cards.append(buildCardRow(i));
-    placeCards();
+    m_columnCount = wantedColumns();
+    m_cardColumns->setColumnCount(m_columnCount);
+    m_cardColumns->reset(m_state->rowCount());
 }
 
 void ListPage::updateCards(int first, int last)
 {
     const int n = m_state->rowCount();
-    last = std::min(last, n - 1);
-    bool appended = false;
-    for (int i = std::max(0, first); i <= last; ++i) {
-        QWidget *fresh = buildCardRow(i);
-        if (i < m_cards.size()) {
-            QWidget *old = m_cards.at(i);
-            m_cards[i] = fresh;
-            const int column = m_cardColumn.value(i, 0);
-            if (column < m_columnLayouts.size()) {
-                QVBoxLayout *layout = m_columnLayouts.at(column);
-                const int at = layout->indexOf(old);
-                layout->insertWidget(at < 0 ? layout->count() : at, fresh);
-            }
-            old->hide();
-            old->deleteLater();
-        } else {
-            m_cards.append(fresh);
-            appended = true;
-        }
+    const int held = m_cardColumns->rowCount();
+    if (n < held) {
+        rebuildCards();
+        return;
     }
-    if (appended || m_cards.size() != n) {
-        while (m_cards.size() > n)
-            m_cards.takeLast()->deleteLater();
-        placeCards();
-    }
+    // Rows that were there are built again where they are shown; new rows are placed after them.
+    m_cardColumns->rowsChanged(first, std::min(last, held - 1));
+    if (n > held)
+        m_cardColumns->append(n);
 }
 
 void ListPage::placeCards()
 {
     m_columnCount = wantedColumns();
-    for (QVBoxLayout *layout : std::as_const(m_columnLayouts)) {
-        while (layout->count() > 0)
-            delete layout->takeAt(0);
-        m_columnsLayout->removeItem(layout);
-        delete layout;
-    }
-    m_columnLayouts.clear();
-    for (int c = 0; c < m_columnCount; ++c) {
-        auto *layout = new QVBoxLayout();
-        layout->setSpacing(10);
-        layout->setContentsMargins(0, 0, 0, 0);
-        m_columnsLayout->addLayout(layout, 1);
-        m_columnLayouts.append(layout);
-    }
-    // Each card goes to the column that is shortest so far (a staggered grid).
-    QVector<int> heights(m_columnCount, 0);
-    m_cardColumn.resize(m_cards.size());
-    const int columnWidth = std::max(100, (m_cardsArea->viewport()->width() - 20 - 10 * (m_columnCount - 1)) / m_columnCount);
-    for (int i = 0; i < m_cards.size(); ++i) {
-        int best = 0;
-        for (int c = 1; c < m_columnCount; ++c)
-            if (heights[c] < heights[best])
-                best = c;
-        QWidget *w = m_cards.at(i);
-        m_columnLayouts[best]->addWidget(w);
-        m_cardColumn[i] = best;
-        const int h = w->hasHeightForWidth() ? w->heightForWidth(columnWidth) : w->sizeHint().height();
-        heights[best] += h + 10;
-    }
-    for (QVBoxLayout *layout : std::as_const(m_columnLayouts))
-        layout->addStretch(1);
+    m_cardColumns->setColumnCount(m_columnCount);
 }
 
 void ListPage::refreshSelectionMarks()
 {
     QString signature = m_state->selectedIds().join(QLatin1Char('\x1f'));
-    for (int i = 0; i < m_cards.size(); ++i)
+    for (int i : m_cardColumns->builtRows())
         if (ListCard *c = card(i))
             c->setSelected(m_state->isRowSelected(i));
     if (signature != m_selectionSignature) {

@@ -84,7 +84,10 @@ public:
     QLabel *dateBarLabel() const { return m_dateLabel; }
     ListGrid *grid() const { return m_grid; }
     QScrollArea *cardsArea() const { return m_cardsArea; }
-    int cardCount() const { return m_cards.size(); }
+    // Rows placed as cards (every row); the cards that exist as widgets are only those in and
+    // near the view.
+    int cardCount() const;
+    int builtCardCount() const;
     ListCard *card(int index) const;
     // The row's wrapper (the card with its row actions).
     QWidget *cardRow(int index) const;
@@ -163,11 +166,7 @@ private:
     QStackedWidget *m_stack = nullptr;
     EmptyWidget *m_empty = nullptr;
     QScrollArea *m_cardsArea = nullptr;
-    QWidget *m_cardsHost = nullptr;
-    QHBoxLayout *m_columnsLayout = nullptr;
-    QList<QVBoxLayout *> m_columnLayouts;
-    QVector<QWidget *> m_cards;        // the row wrappers, by row index
-    QVector<int> m_cardColumn;         // the column each wrapper stands in
+    class CardColumns *m_cardColumns = nullptr;
     int m_columnCount = 1;
     QLabel *m_loadMore = nullptr;
     ListGrid *m_grid = nullptr;

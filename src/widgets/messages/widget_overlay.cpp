@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWindow>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -170,6 +171,9 @@ void WidgetOverlay::showLoading(const QString &text)
     m_mask->setGeometry(m_host->rect());
     m_mask->start();
     m_mask->setFocus(Qt::OtherFocusReason);
+    // Window shortcuts (Esc, Alt+Left, F5, a page's F-keys) are dispatched before any key press
+    // reaches the mask: they are refused at the application while the mask is up.
+    qApp->installEventFilter(this);
     if (m_toast->isVisible()) {
         placeToast();
         m_toast->raise();
@@ -181,6 +185,7 @@ void WidgetOverlay::hideLoading()
     if (!m_mask->isVisible())
         return;
     const bool hadFocus = m_mask->hasFocus();
+    qApp->removeEventFilter(this);
     m_mask->stop();
     if (hadFocus && m_focusBefore && m_focusBefore->isVisible())
         m_focusBefore->setFocus(Qt::OtherFocusReason);
@@ -225,6 +230,23 @@ QWidget *WidgetOverlay::toastWidget() const { return m_toast; }
 
 bool WidgetOverlay::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::Shortcut) && m_mask->isVisible()) {
+        // An accepted override tells the shortcut map the key is taken: no shortcut of the
+        // covered window runs, and the key itself goes to the mask, which swallows it.
+        QWidget *target = qobject_cast<QWidget *>(watched);
+        if (!target) {
+            if (auto *shortcutObject = watched->parent())
+                target = qobject_cast<QWidget *>(shortcutObject);
+        }
+        if (target && target->window() == m_host->window()) {
+            event->accept();
+            return true;
+        }
+        if (!target && qobject_cast<QWindow *>(watched) == m_host->window()->windowHandle()) {
+            event->accept();
+            return true;
+        }
+    }
     if (watched == m_host && event->type() == QEvent::Resize) {
         m_mask->setGeometry(m_host->rect());
         if (m_toast->isVisible())

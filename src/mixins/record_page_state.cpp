@@ -1,0 +1,386 @@
+#include "mixins/record_page_state.h"
+
+#include "mixins/detail_change_sink.h"
+
+#include "utils/http/app_error.h"
+#include "utils/http/http_util.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/app_perm.h"
+#include "utils/session/app_util.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace {
+
+// By default a notice goes to the list page named by "_fromState"; tests may install their own.
+bool notifyOpeningList(const Row &fromState, const Row &change)
+{
+    Row args = Row::object();
+    args[DetailChangeSink::routeArgKey] = fromState;
+    return DetailChangeSink::notify(args, change);
+}
+
+RecordPageState::ChangeNotifier &changeNotifier()
+{
+    static RecordPageState::ChangeNotifier n = notifyOpeningList;
+    return n;
+}
+
+Row idMap(const QString &id)
+{
+    Row m = Row::object();
+    m["id"] = toStd(id);
+    return m;
+}
+
+Row auditBody(const QString &id)
+{
+    Row m = idMap(id);
+    m["state"] = 1;
+    return m;
+}
+
+// The application-wide one-second throttle of audits: a call less than a second after the
+// previous throttled action ended (or after the previous ignored call) does nothing.
+qint64 &lastThrottled()
+{
+    static qint64 at = -1000000;
+    return at;
+}
+
+bool throttleAllows()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - lastThrottled() < 1000) {
+        lastThrottled() = now;
+        return false;
+    }
+    return true;
+}
+
+void throttleEnded()
+{
+    lastThrottled() = QDateTime::currentMSecsSinceEpoch();
+}
+
+} // namespace
+
+RecordPageState::RecordPageState(QObject *parent) : QObject(parent) {}
+
+RecordPageState::~RecordPageState()
+{
+    endLife();
+}
+
+namespace {
+
+QCoro::Task<Row> postWithToken(CancelToken token, QString method, Row body)
+{
+    ApiPostArgs request;
+    request.data = std::move(body);
+    request.cancelToken = token;
+    Row reply = co_await HttpUtil::apiClientPost(method, std::move(request));
+    if (token.isCancelled())
+        throw AppError::cancelled();
+    co_return reply;
+}
+
+} // namespace
+
+// Not a coroutine itself: its frame would hold `this` past the page's end.
+QCoro::Task<Row> RecordPageState::post(QString method, Row body) const
+{
+    return postWithToken(m_pageToken, std::move(method), std::move(body));
+}
+
+QString RecordPageState::permAppId() const
+{
+    return QStringLiteral("app_") + entityName();
+}
+
+QCoro::Task<void> RecordPageState::initPerms()
+{
+    if (!perms.empty())
+        co_return;
+    const PageLife self = life();
+    const CancelToken token = m_pageToken;
+    Row reply = co_await AppUtil::getClientAppUserPerms(permAppId(), token);
+    if (!self)
+        throw AppError::cancelled();
+    perms = reply.is_object() ? reply : Row::object();
+    rebuild();
+}
+
+void RecordPageState::setEditable(bool value)
+{
+    // What the user is about to type must not be replaced by a load that started before.
+    if (value)
+        ++m_loadGeneration;
+    editable = value;
+    rebuild();
+}
+
+void RecordPageState::setNewState(bool on)
+{
+    state = on ? 1 : 0;
+    rebuild();
+}
+
+QCoro::Task<bool> RecordPageState::onWillPop()
+{
+    if (!editable)
+        co_return true;
+    co_return co_await DialogUtil::showConfirmDialog(QStringLiteral("数据还没有保存，确定要退出吗？"));
+}
+
+bool RecordPageState::canAdd() const { return permCanAdd(perms); }
+bool RecordPageState::canEdit() const { return permCanSet(perms); }
+bool RecordPageState::canDel() const { return permCanDel(perms); }
+
+QCoro::Task<void> RecordPageState::refresh()
+{
+    if (!canRefresh())
+        co_return;
+    co_await reload(false);
+}
+
+QCoro::Task<bool> RecordPageState::runAction(QString key)
+{
+    if (!m_running.isEmpty())
+        co_return false;
+    m_running.insert(key);
+    const PageLife self = life();
+    std::exception_ptr failure;
+    try {
+        co_await dispatchAction(key);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self)
+        m_running.remove(key);
+    if (failure)
+        MessageUtil::showErrorMessage(failure);
+    co_return true;
+}
+
+QCoro::Task<void> RecordPageState::dispatchAction(QString key)
+{
+    if (key == QLatin1String("cancel"))
+        co_await cancel();
+    else if (key == QLatin1String("save"))
+        co_await save();
+    else if (key == QLatin1String("add"))
+        co_await doAdd();
+    else if (key == QLatin1String("edit"))
+        setEditable(true);
+    else if (key == QLatin1String("delete"))
+        co_await doDelete();
+    else if (key == QLatin1String("audit"))
+        co_await doAudit();
+    else if (key == QLatin1String("copy"))
+        co_await doCopy();
+}
+
+bool RecordPageState::validateForm()
+{
+    if (formValidator)
+        return formValidator();
+    bool ok = true;
+    auto check = [&](const FormFieldModels &models) {
+        for (const FormFieldModel &m : models)
+            if (m.validatorFunc && m.effectiveType() == QLatin1String("TextFormField") &&
+                m.validatorFunc(m.controller ? m.controller->text() : QString()))
+                ok = false;
+    };
+    if (formIsGrouped()) {
+        for (const FormFieldModels &g : formGroupFieldModels())
+            check(g);
+    } else {
+        check(formFieldModels());
+    }
+    return ok;
+}
+
+Row RecordPageState::saveBody(const QStringList &fields, const Row &values) const
+{
+    Row body = Row::object();
+    body["appkey"] = "corvane";
+    Row names = Row::array();
+    for (const QString &f : fields)
+        names.push_back(toStd(f));
+    body["fields"] = names;
+    body["data"] = values.is_object() ? values : Row::object();
+    if (!id.isEmpty())
+        body["id"] = toStd(id);
+    return body;
+}
+
+bool RecordPageState::reportChange(const Row &change)
+{
+    if (fromState.is_null() || !changeNotifier())
+        return false;
+    return changeNotifier()(fromState, change);
+}
+
+void RecordPageState::setChangeNotifier(ChangeNotifier notifier)
+{
+    changeNotifier() = notifier ? std::move(notifier) : ChangeNotifier(notifyOpeningList);
+}
+
+void RecordPageState::closePage()
+{
+    if (auto *nav = Navigator::instance())
+        nav->pop(std::nullopt);
+}
+
+// Undoing an edit goes back to the stored record; undoing an add closes the page.
+QCoro::Task<void> RecordPageState::cancel()
+{
+    if (id.isEmpty()) {
+        closePage();
+        co_return;
+    }
+    setEditable(false);
+    co_await Util::execFuture(reload(true));
+}
+
+
+std::optional<QString> RecordPageState::savedId(const Row &reply)
+{
+    const Row &v = rowValue(reply, "id");
+    if (v.is_string()) {
+        const QString text = toQ(v.get<std::string>());
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    }
+    // Some servers send the new id as a number: the record exists, so that is a success too.
+    if (v.is_number_integer())
+        return QString::number(v.get<qint64>());
+    if (v.is_number_unsigned())
+        return QString::number(v.get<quint64>());
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15)
+            return QString::number(qint64(d));
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<void> RecordPageState::reload(bool throwError)
+{
+    const PageLife self = life();
+    const quint64 generation = ++m_loadGeneration;
+    try {
+        co_await initPerms();
+        QCoro::Task<Row> request = post(getApiUrl(), idMap(id));
+        Row reply = co_await std::move(request);
+        if (!reply.is_object())
+            throw AppError::text(HttpUtil::badReplyText());
+        if (generation != m_loadGeneration) {
+            // Edit mode, a save or a newer load began meanwhile: this record is not to be shown.
+            Q_EMIT refreshFinished(true);
+            co_return;
+        }
+        data = reply;
+        rebuild();
+        co_await applyLoaded(data);
+        if (self)
+            Q_EMIT refreshFinished(true);
+    } catch (...) {
+        if (self)
+            Q_EMIT refreshFinished(false);
+        if (throwError)
+            throw;
+        MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+QCoro::Task<void> RecordPageState::save()
+{
+    // Only a record being edited or added is saved (a key or a late click after the save).
+    if (!editable)
+        co_return;
+    if (!validateForm()) {
+        const QString text = invalidFormText();
+        if (!text.isEmpty())
+            MessageUtil::showToast(text);
+        co_return;
+    }
+    const PageLife self = life();
+    if (!(co_await beforeSave()) || !self)
+        co_return;
+    std::optional<Row> body = co_await savePostBody();
+    if (!body || !self)
+        co_return;
+    const bool adding = id.isEmpty();
+    // A load that began before this save would show the record as it was.
+    ++m_loadGeneration;
+    QCoro::Task<Row> request = post(adding ? addApiUrl() : setApiUrl(), *body);
+    std::optional<Row> reply = co_await Util::execFuture(std::move(request));
+    if (!reply || !self)
+        co_return;
+    const std::optional<QString> newId = savedId(*reply);
+    if (!newId) {
+        MessageUtil::showErrorMessage(HttpUtil::badReplyText());
+        if (adding) {
+            // The server has created the record, but this page cannot address it: another save
+            // here would add it a second time. The list is told to requery and the page closes.
+            editable = false;
+            Row change = Row::object();
+            change["type"] = 0;
+            change["id"] = Row();
+            reportChange(change);
+            closePage();
+        }
+        co_return;
+    }
+    id = *newId;
+    setEditable(false);
+    co_await onSaved();
+    if (self)
+        co_await Util::execFuture(reload(true));
+}
+
+QString RecordPageState::deleteConfirmText() const
+{
+    const QString name = rowText(data, toStd(displayKey()));
+    return name.isEmpty() ? QStringLiteral("确定要删除吗？") : QStringLiteral("确定要删除[") + name + QStringLiteral("]吗？");
+}
+
+QCoro::Task<void> RecordPageState::doDelete()
+{
+    const PageLife self = life();
+    if (!(co_await DialogUtil::showConfirmDialog(deleteConfirmText())) || !self)
+        co_return;
+    const Row recordId = rowValue(data, "id");
+    QCoro::Task<Row> request = post(delApiUrl(), idMap(rowText(data, "id")));
+    const std::optional<Row> done = co_await Util::execFuture(std::move(request));
+    if (!done || !self)
+        co_return;
+    co_await onDeleted(recordId);
+    if (self)
+        closePage();
+}
+
+QCoro::Task<void> RecordPageState::doAudit()
+{
+    if (!throttleAllows())
+        co_return;
+    struct End {
+        ~End() { throttleEnded(); }
+    } end;
+    const PageLife self = life();
+    const QString text = QStringLiteral("确定要审核[") + rowText(data, toStd(displayKey())) + QStringLiteral("]吗？");
+    if (!(co_await DialogUtil::showConfirmDialog(text)) || !self)
+        co_return;
+    if (!(co_await beforeAudit()) || !self)
+        co_return;
+    QCoro::Task<Row> request = post(stateApiUrl(), auditBody(rowText(data, "id")));
+    const std::optional<Row> done = co_await Util::execFuture(std::move(request));
+    if (!done || !self)
+        co_return;
+    co_await Util::execFuture(reload(true));
+}

@@ -1,0 +1,198 @@
+#pragma once
+// What every record page shares, whatever describes its form: the state, the permission rule, the
+// one road of loading, saving, deleting and auditing a record, the page-wide action gate, the back
+// guard, the change notice and the page's lifetime. The generic record view
+// (widgets/detail/detail_page.h) renders it.
+//
+// DetailPageStateMixin (detail_page_state_mixin.h) is the record kind whose fields the page
+// declares itself; SimpleDetailPageStateMixin (simple_detail_page_state_mixin.h) takes them from the
+// server's detail UI configuration. A kind supplies the steps that differ (what a load writes into
+// the form, the save body, what follows a save or a delete) and inherits the road.
+#include "utils/form/form_field_model.h"
+#include "utils/http/cancel_token.h"
+#include "utils/row.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// Whether the page a coroutine belongs to is still there. Checked after every wait: the page's
+// token is cancelled as the page begins to go, before any of its members are destroyed, so the
+// check holds even in code that resumes while the page is being destroyed (a cancelled request
+// resumes its awaiter at once).
+class PageLife
+{
+public:
+    PageLife(QObject *page, CancelToken token) : m_page(page), m_token(std::move(token)) {}
+    explicit operator bool() const { return m_page && !m_token.isCancelled(); }
+
+private:
+    QPointer<QObject> m_page;
+    CancelToken m_token;
+};
+
+class RecordPageState : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RecordPageState(QObject *parent = nullptr);
+    ~RecordPageState() override;
+
+    // ---- settings ----
+    virtual QString entityName() const = 0;
+    // The permission app id: the list page's, "app_" + entity name.
+    virtual QString permAppId() const;
+    virtual bool showStateWidget() const { return true; }
+    // The server methods: the entity name followed by ".get", ".add", ".set", ".del", ".state".
+    virtual QString getApiUrl() const { return entityName() + QStringLiteral(".get"); }
+    virtual QString addApiUrl() const { return entityName() + QStringLiteral(".add"); }
+    virtual QString setApiUrl() const { return entityName() + QStringLiteral(".set"); }
+    virtual QString delApiUrl() const { return entityName() + QStringLiteral(".del"); }
+    virtual QString stateApiUrl() const { return entityName() + QStringLiteral(".state"); }
+    // The record key the delete and audit confirmations name.
+    virtual QString displayKey() const { return QStringLiteral("name"); }
+
+    // ---- state (read and written by the page's hooks) ----
+    QString id;
+    Row fromState;             // route argument "_fromState" (null when none)
+    bool editable = false;
+    Row data = Row::object();  // the record as last loaded, or the one being added
+    Row perms = Row::object(); // the permission map of permAppId()
+    int state = 0;             // 1 enabled (or audited), 0 disabled (or draft)
+    bool openedForAdd = false;
+    QHash<QString, QStringList> multiSelectedIds;
+    Row routeArgs = Row::object();
+
+    // ---- operations ----
+    // Opening: reads "id" and "_fromState" and loads the record or starts adding.
+    virtual QCoro::Task<void> open(Row args) = 0;
+    // Loads the record. Entering edit mode, a save and every newer load make the reply of an
+    // older load stale: it is dropped, so a late reply never overwrites what the user typed nor
+    // shows the record as it was before a save.
+    QCoro::Task<void> reload(bool throwError = false);
+    QCoro::Task<void> initPerms();
+    virtual QCoro::Task<void> doAdd() = 0;
+    // Validates, posts ".add" or ".set" behind the loading overlay, leaves edit mode and reloads.
+    QCoro::Task<void> save();
+    virtual QCoro::Task<void> cancel();
+    // Confirms with the display key's value, posts ".del", tells what follows and closes the page.
+    QCoro::Task<void> doDelete();
+    // Audit: the application-wide one-second throttle, a confirmation, beforeAudit, ".state"
+    // {id, state: 1}, then the record is reloaded.
+    QCoro::Task<void> doAudit();
+    virtual QCoro::Task<void> doCopy() { co_return; }
+    void setEditable(bool value);
+    void setNewState(bool on);
+    // The back guard: in edit mode asks "数据还没有保存，确定要退出吗？".
+    QCoro::Task<bool> onWillPop();
+
+    // ---- hooks of the road ----
+    virtual QCoro::Task<bool> beforeSave() { co_return true; }
+    virtual QCoro::Task<bool> beforeAudit() { co_return true; }
+
+    // An action is allowed when "isadmin" or its flag is exactly true.
+    virtual bool canAdd() const;
+    virtual bool canEdit() const;
+    virtual bool canDel() const;
+    virtual bool canAudit() const { return false; }
+
+    // ---- what the view shows ----
+    struct Action {
+        QString key;  // "cancel", "save", "copy", "add", "edit", "delete", "audit"
+        QString text; // caption of the wide layout
+        QString icon; // Material icon name of the narrow layout
+    };
+    virtual QString pageTitle() const = 0;
+    // Captions from 720 pixels on (icons below); false: icons at every width.
+    virtual bool captionsWhenWide() const { return true; }
+    virtual QList<Action> actions() const = 0;
+    // The form: one column (flat) or one card per group.
+    virtual bool formIsGrouped() const { return false; }
+    virtual FormFieldModels formFieldModels() = 0;
+    virtual QList<FormFieldModels> formGroupFieldModels() { return {}; }
+    // Pull-to-refresh is off while editing and while an action runs.
+    bool canRefresh() const { return !editable && !isBusy(); }
+    QCoro::Task<void> refresh();
+
+    // Runs the action of a button or a key. One gate for the whole page: while any action runs
+    // (a save, a delete, an audit ...) no other starts, so a double click posts once and a delete
+    // cannot run beside an audit of the same record; the answer is false when it was refused.
+    QCoro::Task<bool> runAction(QString key);
+    bool isActionRunning(const QString &key) const { return m_running.contains(key); }
+    bool isBusy() const { return !m_running.isEmpty(); }
+
+    // The form's check, installed by the view (it shows each failing field's message). Without a
+    // view the fields' validators are run over the models.
+    std::function<bool()> formValidator;
+    bool validateForm();
+
+    // The record save body: {"appkey": "corvane", "fields", "data", "id" only when editing}.
+    Row saveBody(const QStringList &fields, const Row &values) const;
+
+    // Change notices to the opening list: {"type", "id", "data"}. Goes through the notifier
+    // (installed where list pages live); false when nobody took it.
+    bool reportChange(const Row &change);
+    using ChangeNotifier = std::function<bool(const Row &fromState, const Row &change)>;
+    static void setChangeNotifier(ChangeNotifier notifier);
+
+    // Starts a task nobody awaits (a tap's action); the task deals with its own failures. The
+    // coroutine runs on after its handle is dropped.
+    template<typename T>
+    static void start(QCoro::Task<T> task) { Q_UNUSED(task); }
+
+    // Called by the view when the page goes, before the state is destroyed (a destructor could not
+    // reach the page's own release hook).
+    virtual void dispose() {}
+
+    // Closes the page (the page's own actions: cancel while adding, after a delete).
+    void closePage();
+
+    // ---- lifetime ----
+    // Every request of the page carries its token; the token is cancelled when the page goes (the
+    // view ends it before the state is destroyed, the destructor at the latest), so the page's
+    // running coroutines unwind through their failure path instead of touching a freed page.
+    const CancelToken &pageToken() const { return m_pageToken; }
+    PageLife life() { return PageLife(this, m_pageToken); }
+    void endLife() const { m_pageToken.cancel(); }
+    // Posts to the account-set server with the page's token. Raises AppError::cancelled() when
+    // the page went during the wait, whatever the reply was.
+    QCoro::Task<Row> post(QString method, Row body) const;
+
+    // The id a save reply carries: a text or a whole number, as text; none when the reply has no
+    // usable id.
+    static std::optional<QString> savedId(const Row &reply);
+
+Q_SIGNALS:
+    // The page shows something new: the view rebuilds.
+    void changed();
+    // A refresh ended (true when it succeeded).
+    void refreshFinished(bool ok);
+
+protected:
+    void rebuild() { Q_EMIT changed(); }
+    virtual QCoro::Task<void> dispatchAction(QString key);
+
+    // ---- the steps each record kind supplies ----
+    // After a load has put the reply into `data` and rebuilt: fill the form, tell the list.
+    virtual QCoro::Task<void> applyLoaded(Row record) = 0;
+    // The body of a save; none when the kind has told the user why not.
+    virtual QCoro::Task<std::optional<Row>> savePostBody() = 0;
+    // The toast of a form that does not pass its checks (none: the fields show their messages).
+    virtual QString invalidFormText() const { return {}; }
+    // After a successful save, once edit mode has ended (the record is reloaded next).
+    virtual QCoro::Task<void> onSaved() { co_return; }
+    // After a successful delete, before the page closes.
+    virtual QCoro::Task<void> onDeleted(Row recordId) { Q_UNUSED(recordId); co_return; }
+    // The delete question: "确定要删除[" value "]吗？", without brackets when the value is empty.
+    virtual QString deleteConfirmText() const;
+
+private:
+    QSet<QString> m_running;
+    CancelToken m_pageToken;
+    quint64 m_loadGeneration = 0;
+};

@@ -1,0 +1,103 @@
+#pragma once
+// The cards of a list page: a staggered grid of one to three columns in a scroll area, of which only
+// the cards in and near the view exist as widgets. Every row has a place (its column and its top)
+// from the moment it arrives; a card is built when its place scrolls into view, measured there at
+// the column's width, and dropped again when it has scrolled far away. Appended rows are placed
+// after the others without moving them, so a page appended to 100,000 rows costs what it costs at
+// 100.
+//
+//   auto *cards = new CardColumns(scrollArea, [page](int row) { return page->buildCard(row); });
+//   cards->reset(rowCount);   // a new query
+//   cards->append(rowCount);  // a further page
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QScrollArea;
+
+class CardColumns : public QWidget
+{
+    Q_OBJECT
+public:
+    using Builder = std::function<QWidget *(int row)>;
+
+    static constexpr int margin = 10;
+    static constexpr int spacing = 10;
+    // Cards built beyond the view, above and below, so a short scroll shows ready cards.
+    static constexpr int overscan = 400;
+
+    // Becomes the scroll area's widget.
+    CardColumns(QScrollArea *area, Builder builder);
+    ~CardColumns() override;
+
+    // A widget under the cards (the load-more line); it keeps its own height.
+    void setFooter(QWidget *footer);
+    void setColumnCount(int columns);
+    int columnCount() const { return int(m_columns.size()); }
+
+    // A new list of `rows` rows: every card goes and every row is placed anew.
+    void reset(int rows);
+    // Rows from the current count up to `rows` arrived: they are placed after the others.
+    void append(int rows);
+    // Rows first..last changed: their cards are built again when they exist; their places stay.
+    void rowsChanged(int first, int last);
+
+    int rowCount() const { return int(m_places.size()); }
+    int columnOf(int row) const;
+    // Where the row's card stands in this widget (estimated until it has been built).
+    QRect placeOf(int row) const;
+    // The row's card while it exists, else nullptr.
+    QWidget *cardOf(int row) const;
+    // The cards that exist now.
+    int builtCount() const;
+    QList<int> builtRows() const;
+    // Builds and places the cards in view now (also done after every scroll and resize).
+    void layoutVisible();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Per column: the heights of its cards (spacing included) in a Fenwick tree, so the top of any
+    // card and the card at any height are found in log time while heights are corrected.
+    struct Column {
+        std::vector<int> rows;   // row indexes from the top
+        std::vector<int> height; // height + spacing, per slot
+        std::vector<int> tree;   // Fenwick sums of `height`
+        int total = 0;
+        void push(int row, int h);
+        void set(int slot, int h);
+        int top(int slot) const;           // sum of the slots above
+        int slotAt(int y) const;           // the first slot whose bottom is below y
+    };
+    struct Place {
+        int column = 0;
+        int slot = 0;
+        int height = 0; // the card's height, measured or (until it has been seen) estimated
+        bool measured = false;
+    };
+
+    void place(int row);
+    void layoutPass();
+    int columnWidth() const;
+    int columnX(int column) const;
+    int estimate() const;
+    void dropCard(int row);
+    void updateHostSize();
+    void scheduleLayout();
+
+    QScrollArea *m_area;
+    QPointer<QWidget> m_viewport;
+    Builder m_builder;
+    std::vector<Column> m_columns;
+    std::vector<Place> m_places;
+    std::vector<QPointer<QWidget>> m_cards; // by row; null where no card exists
+    std::vector<int> m_live;                // rows whose cards exist
+    QPointer<QWidget> m_footer;
+    long long m_measuredSum = 0;
+    int m_measuredCount = 0;
+    int m_width = -1;
+    bool m_layoutQueued = false;
+    bool m_inLayout = false;
+};
