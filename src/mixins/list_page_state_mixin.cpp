@@ -141,7 +141,13 @@ QString ListPageStateMixin::listApiUrl() const { return appId() + QStringLiteral
 
 QString ListPageStateMixin::dropDownOrderTypeKey() const
 {
-    return QStringLiteral("_") + appId() + QStringLiteral("_list_order_type_");
+    return QStringLiteral("_") + storeName() + QStringLiteral("_list_order_type_");
+}
+
+QString ListPageStateMixin::storeName() const
+{
+    const QString id = appId();
+    return id.isEmpty() ? routeName() : id;
 }
 
 Row ListPageStateMixin::defaultDropDownHeaderItemsData() const
@@ -154,6 +160,7 @@ Row ListPageStateMixin::defaultDropDownHeaderItemsData() const
 
 QCoro::Task<void> ListPageStateMixin::firstInitState() { co_return; }
 QCoro::Task<void> ListPageStateMixin::extraInitState() { co_return; }
+QCoro::Task<void> ListPageStateMixin::startUpSteps() { co_await extraInitState(); }
 QCoro::Task<bool> ListPageStateMixin::beforeReload() { co_return true; }
 bool ListPageStateMixin::beforeLoadData() { return fillFilterCustomDateRange(); }
 
@@ -277,6 +284,7 @@ void ListPageStateMixin::start(const Row &routeArgs, double windowWidth)
 
     initHeaderItems(args);
     m_orderItems = defaultOrderItems();
+    commonInitState(args);
     emitChanged();
     detach(startLoad(args));
 }
@@ -326,7 +334,7 @@ QCoro::Task<void> ListPageStateMixin::startLoad(Row args)
     Q_UNUSED(args);
     QPointer<ListPageStateMixin> self(this);
     try {
-        co_await extraInitState();
+        co_await startUpSteps();
     } catch (...) {
         if (self) {
             MessageUtil::showErrorMessage(std::current_exception());
@@ -1113,6 +1121,14 @@ void ListPageStateMixin::tapOrderItem(int index)
             item.order = item.order == 1 ? -1 : 1;
         else
             item.order = 0;
+    }
+    const QString key = orderItemStoreKey();
+    if (!key.isEmpty()) {
+        Row stored = Row::object();
+        for (const OrderItem &item : std::as_const(m_orderItems))
+            if (item.order != 0)
+                stored[toStd(item.field)] = item.order;
+        detach(quietly(LocalStore::instance().setValue(key, std::move(stored))));
     }
     emitChanged();
     detach(reloadWithOverlay());

@@ -63,8 +63,11 @@ public:
 
     // ================= settings a page overrides =================
 
-    // The entity name ("customer", "payable_fee"); empty on reports that share one sort key.
+    // The entity name ("customer", "payable_fee"); may be empty on reports.
     virtual QString appId() const { return {}; }
+    // The page's route name ("rpt_pfdaybalance_list"). Local-store keys are built from the entity
+    // name, or from this when the entity name is empty, so two reports never share a stored choice.
+    virtual QString routeName() const { return {}; }
     // The list method; default appId + ".list".
     virtual QString listApiUrl() const;
     // The server of the list request (the tenant server's lists say Tenant).
@@ -77,8 +80,11 @@ public:
     virtual bool hasPermApp() const { return true; }
     // The record page's route; empty: "client_" + appId + "_detail".
     virtual QString detailPageName() const { return {}; }
-    // Local-store key of the last "order_type"; default "_" + appId + "_list_order_type_".
+    // Local-store key of the last "order_type"; default "_" + storeName() + "_list_order_type_".
     virtual QString dropDownOrderTypeKey() const;
+    // Local-store key of the sort bar's choice (map field -> order of the sorted entries); empty:
+    // the choice is not kept.
+    virtual QString orderItemStoreKey() const { return {}; }
     virtual QStringList outfields() const { return {}; }
     virtual bool noColumns() const { return false; }
     virtual bool canShowTable() const { return true; }
@@ -117,6 +123,11 @@ public:
 
     // Started without waiting while the page state is created.
     virtual QCoro::Task<void> firstInitState();
+    // Reads the route arguments a variant adds (after the picker arguments, before start-up).
+    virtual void commonInitState(const Row &args) { Q_UNUSED(args); }
+    // The start-up work before the first load; a failure is shown and nothing is loaded. The
+    // default runs extraInitState.
+    virtual QCoro::Task<void> startUpSteps();
     // The first load starts when it completes.
     virtual QCoro::Task<void> extraInitState();
     // False cancels a reload.
@@ -239,6 +250,9 @@ public:
     const std::optional<Row> &dataItem() const { return m_dataItem; }
     void setDataItem(std::optional<Row> values) { m_dataItem = std::move(values); }
     const std::optional<QString> &searchText() const { return m_searchText; }
+    const std::optional<CommonInputBarResult> &searchResult() const { return m_searchResult; }
+    // appId, or the route name when the page has no entity name.
+    QString storeName() const;
     const Row &headerItems() const { return m_headerItems; }
     Row &mutableHeaderItems() { return m_headerItems; }
     bool showDropDownHeader() const { return m_showDropDownHeader; }
