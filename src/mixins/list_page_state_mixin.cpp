@@ -1013,29 +1013,35 @@ QCoro::Task<void> ListPageStateMixin::detailBack()
 
 QCoro::Task<void> ListPageStateMixin::doDelete(Row row)
 {
+    const QString text = QStringLiteral("确定要删除[") + rowText(row, "code") + QStringLiteral("]吗？");
+    return rowOperation(QStringLiteral("delete"), text, appId() + QStringLiteral(".del"), idBody(row));
+}
+
+QCoro::Task<void> ListPageStateMixin::rowOperation(QString gateKey, QString confirmText, QString method, Row body)
+{
     QPointer<ListPageStateMixin> self(this);
-    // One delete at a time on the page, whichever rows are asked for.
-    return m_gate.guarded(QStringLiteral("delete"), [self, row]() -> QCoro::Task<void> {
-        const QString text = QStringLiteral("确定要删除[") + rowText(row, "code") + QStringLiteral("]吗？");
-        const bool ok = co_await DialogUtil::showConfirmDialog(text);
-        if (!ok || !self || self->m_disposed)
-            co_return;
-        auto work = [](QPointer<ListPageStateMixin> s, Row r) -> QCoro::Task<void> {
+    // One operation of a kind at a time on the page, whichever rows are asked for.
+    return m_gate.guarded(gateKey, [self, confirmText, method, body]() -> QCoro::Task<void> {
+        if (!confirmText.isEmpty()) {
+            const bool ok = co_await DialogUtil::showConfirmDialog(confirmText);
+            if (!ok || !self || self->m_disposed)
+                co_return;
+        }
+        auto work = [](QPointer<ListPageStateMixin> s, QString m, Row b) -> QCoro::Task<void> {
             ApiPostArgs args;
-            args.data = idBody(r);
+            args.data = std::move(b);
             args.cancelToken = s->m_pageToken;
-            const QString method = s->appId() + QStringLiteral(".del");
             if (s->listServer() == ListServer::Tenant)
-                co_await HttpUtil::apiPost(method, std::move(args));
+                co_await HttpUtil::apiPost(m, std::move(args));
             else
-                co_await HttpUtil::apiClientPost(method, std::move(args));
+                co_await HttpUtil::apiClientPost(m, std::move(args));
             if (!s || s->m_disposed)
                 co_return;
             ReloadArgs again;
             again.throwError = true;
             co_await s->reload(std::move(again));
         };
-        QCoro::Task<void> task = work(self, row);
+        QCoro::Task<void> task = work(self, method, body);
         co_await Util::execFuture(std::move(task));
     });
 }

@@ -211,6 +211,10 @@ public:
     void setDetailChangeData(const Row &change) override;
     // Delete with confirmation "确定要删除[" code "]吗？", then reload.
     virtual QCoro::Task<void> doDelete(Row row);
+    // Asks `confirmText` (none when empty), posts `body` to `method` on the list's server and
+    // reloads, behind the loading overlay; a refusal is shown and nothing reloads. Gated by
+    // `gateKey`: a second start while the first runs does nothing.
+    QCoro::Task<void> rowOperation(QString gateKey, QString confirmText, QString method, Row body);
     // The "delete" row action of bill lists (rows in state 0 when canDel).
     SlidableActionDesc deleteSlidableAction(const Row &row);
     SlidableActionDesc detailSlidableAction(const Row &row);

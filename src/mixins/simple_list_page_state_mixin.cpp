@@ -353,6 +353,192 @@ QCoro::Task<Row> SimpleListPageStateMixin::fetchFilterItems()
     co_return items.is_array() ? items : Row::array();
 }
 
+// ---------------------------------------------------------------- row operations and actions
+
+QCoro::Task<void> SimpleListPageStateMixin::doDelete(Row row)
+{
+    const QString text = QStringLiteral("确定要删除[") + rowText(row, toStd(shownField())) + QStringLiteral("]吗？");
+    Row body = Row::object();
+    body["id"] = rowValue(row, "id");
+    return rowOperation(QStringLiteral("delete"), text, delApiUrl(), std::move(body));
+}
+
+QCoro::Task<void> SimpleListPageStateMixin::doAudit(Row row)
+{
+    const QString text = QStringLiteral("确定要审核[") + rowText(row, toStd(shownField())) + QStringLiteral("]吗？");
+    Row body = Row::object();
+    body["id"] = rowValue(row, "id");
+    body["state"] = 1;
+    return rowOperation(QStringLiteral("audit"), text, stateApiUrl(), std::move(body));
+}
+
+QCoro::Task<void> SimpleListPageStateMixin::doFinish(Row row, bool confirm, bool finish)
+{
+    const QString text = confirm ? QStringLiteral("确定要把当前单据设置为完成吗？") : QString();
+    Row body = Row::object();
+    body["id"] = rowValue(row, "id");
+    body["finish"] = finish;
+    return rowOperation(QStringLiteral("finish"), text, finishApiUrl(), std::move(body));
+}
+
+QHash<QString, SimpleListPageStateMixin::RowOperation> SimpleListPageStateMixin::defaultSlidableActionOnPressedMap()
+{
+    QPointer<SimpleListPageStateMixin> self(this);
+    auto guard = [self](auto op) -> RowOperation {
+        return [self, op](Row row) -> QCoro::Task<void> {
+            if (self && !self->isDisposed())
+                co_await op(self.data(), std::move(row));
+        };
+    };
+    QHash<QString, RowOperation> map;
+    map.insert(QStringLiteral("detail"), guard([](SimpleListPageStateMixin *s, Row row) {
+                   const QString id = rowText(row, "id");
+                   return s->gotoDetail(id, std::move(row));
+               }));
+    map.insert(QStringLiteral("delete"), guard([](SimpleListPageStateMixin *s, Row row) { return s->doDelete(std::move(row)); }));
+    map.insert(QStringLiteral("audit"), guard([](SimpleListPageStateMixin *s, Row row) { return s->doAudit(std::move(row)); }));
+    map.insert(QStringLiteral("finish"), guard([](SimpleListPageStateMixin *s, Row row) { return s->doFinish(std::move(row)); }));
+    return map;
+}
+
+QHash<QString, SimpleListPageStateMixin::RowOperation> SimpleListPageStateMixin::effectiveSlidableActionMap()
+{
+    QHash<QString, RowOperation> map = defaultSlidableActionOnPressedMap();
+    // A page that defines one of the default types means its own operation.
+    const QHash<QString, RowOperation> own = slidableActionOnPressedMap();
+    for (auto it = own.begin(); it != own.end(); ++it)
+        map.insert(it.key(), it.value());
+    return map;
+}
+
+bool SimpleListPageStateMixin::meetsCondition(const Row &action, const Row &row)
+{
+    const Row &condition = rowValue(action, "condition");
+    if (!condition.is_object())
+        return true;
+    for (auto it = condition.begin(); it != condition.end(); ++it) {
+        const auto found = row.is_object() ? row.find(it.key()) : row.end();
+        const Row value = found == row.end() ? Row() : *found;
+        if (value != it.value())
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+std::optional<QColor> colorOf(const Row &action, const char *key)
+{
+    const QString text = rowText(action, key);
+    if (text.isEmpty())
+        return std::nullopt;
+    QString hex = text.startsWith(QLatin1Char('#')) ? text : QStringLiteral("#") + text;
+    const QColor c = QColor::fromString(hex);
+    return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
+}
+
+} // namespace
+
+static QList<SlidableActionDesc> buildSlidables(SimpleListPageStateMixin *state, const Row &list, const Row &row,
+                                                bool hideIcon, bool hideLabel)
+{
+    QList<SlidableActionDesc> out;
+    if (!list.is_array())
+        return out;
+    const auto map = state->effectiveSlidableActionMap();
+    for (const Row &action : list) {
+        if (!SimpleListPageStateMixin::meetsCondition(action, row))
+            continue;
+        SlidableActionDesc d;
+        d.type = rowText(action, "type");
+        d.label = rowText(action, "label");
+        d.icon = rowText(action, "icon");
+        d.backgroundColor = colorOf(action, "backgroundColor");
+        d.foregroundColor = colorOf(action, "foregroundColor");
+        d.hideIcon = hideIcon;
+        d.hideLabel = hideLabel;
+        if (d.type == QLatin1String("tel"))
+            d.params = rowText(row, "mobile");
+        else if (d.type == QLatin1String("email"))
+            d.params = rowText(row, "email");
+        if (const auto op = map.value(d.type)) {
+            d.onPressed = [op, row] {
+                QCoro::Task<void> task = op(row);
+                Q_UNUSED(task);
+            };
+        }
+        out.append(std::move(d));
+    }
+    return out;
+}
+
+QList<SlidableActionDesc> SimpleListPageStateMixin::slidableActions(const Row &row)
+{
+    return buildSlidables(this, rowValue(m_uiDatas, "endSlidables"), row, rowIsTrue(m_uiDatas, "slidableHideIcon"),
+                          rowIsTrue(m_uiDatas, "slidableHideLabel"));
+}
+
+QList<SlidableActionDesc> SimpleListPageStateMixin::startSlidableActions(const Row &row)
+{
+    return buildSlidables(this, rowValue(m_uiDatas, "startSlidables"), row, rowIsTrue(m_uiDatas, "slidableHideIcon"),
+                          rowIsTrue(m_uiDatas, "slidableHideLabel"));
+}
+
+QList<SimpleListPageStateMixin::ColumnActionButton> SimpleListPageStateMixin::columnActionButtons(const Row &row)
+{
+    QList<ColumnActionButton> out;
+    const Row &actions = rowValue(m_uiDatas, "columnActions");
+    if (!actions.is_array())
+        return out;
+    for (const Row &action : actions) {
+        const QString id = rowText(action, "id");
+        if (id.isEmpty() || !meetsCondition(action, row) || !columnActionFn(id))
+            continue;
+        out.append({id, rowText(action, "label")});
+    }
+    return out;
+}
+
+void SimpleListPageStateMixin::runColumnAction(const QString &id, const Row &row)
+{
+    if (const RowOperation op = columnActionFn(id))
+        detach(op(row));
+}
+
+double SimpleListPageStateMixin::actionColumnWidth() const
+{
+    const Row &width = rowValue(m_uiDatas, "columnActionsWidth");
+    if (width.is_number())
+        return width.get<double>();
+    const Row &actions = rowValue(m_uiDatas, "columnActions");
+    const Row &per = rowValue(m_uiDatas, "opBtnWidth");
+    const double each = per.is_number() ? per.get<double>() : 60;
+    return actions.is_array() ? each * static_cast<double>(actions.size()) : 0;
+}
+
+std::optional<ListTableConfig> SimpleListPageStateMixin::initDataTableConfig() const
+{
+    std::optional<ListTableConfig> config = ListPageStateMixin::initDataTableConfig();
+    const Row &actions = rowValue(m_uiDatas, "columnActions");
+    if (!config || !actions.is_array() || actions.empty())
+        return config;
+    Row column = Row::object();
+    column["field"] = actionColumnField;
+    column["title"] = "操作";
+    column["fixedWidth"] = actionColumnWidth();
+    column["alignment"] = "center";
+    column["isActions"] = true;
+    config->dataColumns.push_back(std::move(column));
+    return config;
+}
+
+void SimpleListPageStateMixin::tapItem(int index)
+{
+    if (rowIsTrue(m_uiDatas, "itemnontap"))
+        return;
+    ListPageStateMixin::tapItem(index);
+}
+
 // ---------------------------------------------------------------- cards and footers
 
 QCoro::Task<void> SimpleListPageStateMixin::fillItemWidgetMap(int first, int last)

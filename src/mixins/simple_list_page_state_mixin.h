@@ -18,6 +18,8 @@
 #include "mixins/list_page_state_mixin.h"
 
 #include <QDate>
+#include <QHash>
+#include <functional>
 #include <QRegularExpression>
 
 class SimpleListPageStateMixin : public ListPageStateMixin
@@ -51,6 +53,13 @@ public:
     // once the offset reaches the row count.
     Row defaultDropDownHeaderItemsData() const override { return Row::array(); }
     bool skipsPagesPastRowCount() const override { return true; }
+    // The field named in the delete and audit confirmations: "name"; the bill lists say "code".
+    virtual QString shownField() const { return QStringLiteral("name"); }
+    // The operation behind a column action id of the "操作" column; none: no button.
+    using RowOperation = std::function<QCoro::Task<void>(Row row)>;
+    virtual RowOperation columnActionFn(const QString &id) { Q_UNUSED(id); return {}; }
+    // The page's own swipe operations by action type; they win over the defaults of the same type.
+    virtual QHash<QString, RowOperation> slidableActionOnPressedMap() { return {}; }
     // The date defaults and the "today" of the date texts; pages and tests may fix it.
     virtual QDate today() const { return QDate::currentDate(); }
 
@@ -88,6 +97,34 @@ public:
     bool replaceWhenDetailBack() const { return rowIsTrue(m_uiDatas, "replaceWhenDetailBack"); }
     bool reloadWhenDetailBack() const { return rowIsTrue(m_uiDatas, "reloadWhenDetailBack"); }
     QCoro::Task<void> detailBack() override;
+
+    // Row operations: each asks, posts and reloads (ListPageStateMixin::rowOperation).
+    QCoro::Task<void> doDelete(Row row) override;
+    QCoro::Task<void> doAudit(Row row);
+    QCoro::Task<void> doFinish(Row row, bool confirm = true, bool finish = true);
+    // "detail", "delete", "audit", "finish"; then the page's own entries over them.
+    QHash<QString, RowOperation> defaultSlidableActionOnPressedMap();
+    QHash<QString, RowOperation> effectiveSlidableActionMap();
+    // The swipe actions of the UI configuration ("endSlidables", "startSlidables") the row meets.
+    QList<SlidableActionDesc> slidableActions(const Row &row) override;
+    QList<SlidableActionDesc> startSlidableActions(const Row &row) override;
+    // Every (key, value) of a non-empty "condition" equals the row's value (compared as they are).
+    static bool meetsCondition(const Row &action, const Row &row);
+    // The buttons of the "操作" column for a row: column actions with an id, whose condition the
+    // row meets and for which the page has an operation.
+    struct ColumnActionButton {
+        QString id;
+        QString label;
+    };
+    QList<ColumnActionButton> columnActionButtons(const Row &row);
+    void runColumnAction(const QString &id, const Row &row);
+    // The width of the "操作" column: columnActionsWidth, else actions x opBtnWidth (60).
+    double actionColumnWidth() const;
+    static constexpr const char *actionColumnField = "-actions-";
+    // The grid gets the "操作" column after the server's columns.
+    std::optional<ListTableConfig> initDataTableConfig() const override;
+    // "itemnontap": rows do nothing when tapped.
+    void tapItem(int index) override;
 
     // Renders the cards of rows first..last from uiDatas "itemWidget" into each row's
     // "_itemWidget_" (a row that has one keeps it). Yields to the event loop between slices, and

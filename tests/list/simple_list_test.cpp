@@ -39,11 +39,31 @@ public:
         return QStringLiteral("shop_fee_filter.get?open_type=%1&select_type=%2").arg(openType()).arg(selectType());
     }
     QDate today() const override { return kToday; }
+    QString shownField() const override { return QStringLiteral("code"); }
     QCoro::Task<void> extraInitState() override
     {
         commonInitBillDate();
         co_return;
     }
+    RowOperation columnActionFn(const QString &id) override
+    {
+        if (id == QLatin1String("delete"))
+            return [this](Row row) { return doDelete(std::move(row)); };
+        if (id == QLatin1String("audit"))
+            return [this](Row row) { return doAudit(std::move(row)); };
+        return {};
+    }
+    // The page's own "delete" swipe operation must not be replaced by the default one.
+    QHash<QString, RowOperation> slidableActionOnPressedMap() override
+    {
+        QHash<QString, RowOperation> own;
+        own.insert(QStringLiteral("delete"), [this](Row row) -> QCoro::Task<void> {
+            ownDeletes.push_back(rowText(row, "id"));
+            co_return;
+        });
+        return own;
+    }
+    QStringList ownDeletes;
 };
 
 // A module report: UI and output items by the report rules, a date range by default.
@@ -423,6 +443,181 @@ TEST_F(SimpleListTest, DetailBackReloadsOrReplacesByTheConfiguredFlags)
         }
         state->dispose();
     }
+}
+
+TEST_F(SimpleListTest, RowOperationsConfirmPostAndReload)
+{
+    struct Case {
+        const char *name;
+        std::function<QCoro::Task<void>(SimpleListPageStateMixin &, Row)> run;
+        const char *method;
+        QString confirm; // empty: no question
+        Row body;
+    };
+    const std::vector<Case> cases{
+        {"audit", [](SimpleListPageStateMixin &s, Row r) { return s.doAudit(r); }, "shop_fee.state",
+         QStringLiteral("确定要审核[FY0002]吗？"), parse(R"({"id":"2","state":1})")},
+        {"finish", [](SimpleListPageStateMixin &s, Row r) { return s.doFinish(r); }, "shop_fee.finish",
+         QStringLiteral("确定要把当前单据设置为完成吗？"), parse(R"({"id":"2","finish":true})")},
+        {"finish without asking, undone", [](SimpleListPageStateMixin &s, Row r) { return s.doFinish(r, false, false); },
+         "shop_fee.finish", QString(), parse(R"({"id":"2","finish":false})")},
+        {"delete names the code on a bill list", [](SimpleListPageStateMixin &s, Row r) { return s.doDelete(r); },
+         "shop_fee.del", QStringLiteral("确定要删除[FY0002]吗？"), parse(R"({"id":"2"})")},
+    };
+    ShopFeeListPageState state;
+    startAndWait(state);
+    Row row;
+    for (const Row &r : state.datas())
+        if (rowText(r, "id") == QLatin1String("2"))
+            row = r;
+    ASSERT_TRUE(row.is_object());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Declined: nothing is posted.
+        if (!c.confirm.isEmpty()) {
+            sandbox().clearRequests();
+            ui.dialogs.clear();
+            ui.dialogs.script(DialogAnswer::cancel());
+            testsupport::runTask(c.run(state, row));
+            EXPECT_TRUE(sandbox().requests(c.method).empty());
+        }
+        sandbox().clearRequests();
+        ui.dialogs.clear();
+        if (!c.confirm.isEmpty())
+            ui.dialogs.script(DialogAnswer::okay());
+        testsupport::runTask(c.run(state, row));
+        ASSERT_TRUE(waitFor([&] { return !state.isLoading(); }));
+        if (c.confirm.isEmpty()) {
+            EXPECT_TRUE(ui.dialogs.calls().empty());
+        } else {
+            ASSERT_EQ(ui.dialogs.calls().size(), 1u);
+            EXPECT_EQ(ui.dialogs.calls()[0].text, c.confirm);
+        }
+        ASSERT_EQ(sandbox().requests(c.method).size(), 1u);
+        EXPECT_EQ(lastBody(c.method), c.body);
+        EXPECT_EQ(sandbox().requests("shop_fee.list").size(), 1u); // reloaded
+    }
+    EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << ui.overlay.toasts().join(';').toStdString();
+}
+
+TEST_F(SimpleListTest, SwipeAndColumnActionsFollowConditionsAndThePagesOperations)
+{
+    ShopFeeListPageState state;
+    startAndWait(state);
+    auto rowById = [&](const char *id) {
+        for (const Row &r : state.datas())
+            if (rowText(r, "id") == QLatin1String(id))
+                return r;
+        return Row();
+    };
+    const Row draft = rowById("2");   // state 0
+    const Row audited = rowById("1"); // state 1
+    auto types = [](const QList<SlidableActionDesc> &actions) {
+        QStringList t;
+        for (const auto &a : actions)
+            t.append(a.type);
+        return t;
+    };
+    EXPECT_EQ(types(state.slidableActions(draft)), (QStringList{"audit", "delete"}));
+    EXPECT_EQ(types(state.slidableActions(audited)), QStringList{});
+
+    // The page's own "delete" runs, not the default delete with its question.
+    ui.dialogs.clear();
+    state.slidableActions(draft)[1].onPressed();
+    EXPECT_EQ(state.ownDeletes, QStringList{"2"});
+    EXPECT_TRUE(ui.dialogs.calls().empty());
+    EXPECT_TRUE(sandbox().requests("shop_fee.del").empty());
+    // The default "audit" asks.
+    ui.dialogs.script(DialogAnswer::cancel());
+    state.slidableActions(draft)[0].onPressed();
+    ASSERT_TRUE(waitFor([&] { return !ui.dialogs.calls().empty(); }));
+    EXPECT_EQ(ui.dialogs.calls()[0].text, QStringLiteral("确定要审核[FY0002]吗？"));
+
+    // Column actions: id, condition (values compared as they are) and the page's operation.
+    sandbox().setConfig("shop_fee_ui.get", parse(R"({"columnActions":[
+        {"id":"audit","label":"审核","condition":{"state":0}},
+        {"id":"delete","label":"删除","condition":{"state":"0"}},
+        {"label":"无编号"},
+        {"id":"print","label":"打印"}]})"));
+    ShopFeeListPageState table;
+    startAndWait(table);
+    ASSERT_TRUE(table.tableConfig());
+    const Row &last = table.tableConfig()->dataColumns.back();
+    EXPECT_EQ(last, parse(R"({"field":"-actions-","title":"操作","fixedWidth":240.0,"alignment":"center","isActions":true})"));
+    QStringList labels;
+    for (const auto &b : table.columnActionButtons(draft))
+        labels.append(b.label);
+    EXPECT_EQ(labels, QStringList{"审核"});
+    EXPECT_TRUE(table.columnActionButtons(audited).isEmpty());
+    table.dispose();
+    state.dispose();
+}
+
+TEST_F(SimpleListTest, RowsWithoutTapAndPickerResults)
+{
+    struct Case {
+        const char *name;
+        Row args;
+        std::vector<int> taps;
+        Row result; // what the confirm button returns (ids of the rows)
+    };
+    const std::vector<Case> cases{
+        {"single, kept choice: a second tap keeps it", parse(R"({"openType":1,"selectType":2})"), {1, 1}, parse(R"("2")")},
+        {"single, undoable: a second tap unchooses", parse(R"({"openType":1,"selectType":1})"), {1, 1}, Row::object()},
+        {"several: A and B, A unchosen", parse(R"({"openType":2})"), {0, 1, 0},
+         parse(R"({"selected":["2"],"removed":["1"]})")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CompanyListPageState state;
+        startAndWait(state, c.args);
+        for (int tap : c.taps)
+            state.tapItem(tap);
+        const Row picked = state.selectedItems(state.openType() == 1);
+        if (state.openType() == 2) {
+            Row ids = Row::object();
+            ids["selected"] = Row::array();
+            ids["removed"] = Row::array();
+            for (auto it = picked["selected"].begin(); it != picked["selected"].end(); ++it)
+                ids["selected"].push_back(it.key());
+            for (auto it = picked["removed"].begin(); it != picked["removed"].end(); ++it)
+                ids["removed"].push_back(it.key());
+            EXPECT_EQ(ids, c.result);
+        } else if (c.result.is_string()) {
+            EXPECT_EQ(picked["id"], c.result);
+        } else {
+            EXPECT_EQ(picked, c.result);
+        }
+        state.dispose();
+    }
+
+    // "itemnontap": a tap opens nothing.
+    const Row report = parse(R"({"openType":0})");
+    ReportPageState rpt{QString::fromLatin1(kReport)};
+    startAndWait(rpt, report);
+    nav.clear();
+    rpt.tapItem(0);
+    QTest::qWait(50);
+    EXPECT_TRUE(nav.calls().empty());
+}
+
+TEST_F(SimpleListTest, CardsAndFootersRenderFromTheConfiguration)
+{
+    CompanyListPageState company;
+    startAndWait(company);
+    ASSERT_TRUE(waitFor([&] { return company.datas().back().contains("_itemWidget_"); }));
+    const Row &first = company.datas()[0];
+    const std::string card = first["_itemWidget_"].dump();
+    EXPECT_NE(card.find("杭州衣尚服饰有限公司"), std::string::npos);
+    EXPECT_NE(card.find("已启用"), std::string::npos) << card;
+    EXPECT_NE(card.find("地址见详情"), std::string::npos);
+    EXPECT_FALSE(first["_rpttag_"].get<std::string>().empty());
+    EXPECT_EQ(company.extraFooterWidgetUiMap()["data"], "合计余额 18750");
+
+    ReportPageState report{QString::fromLatin1(kReport)};
+    startAndWait(report);
+    EXPECT_EQ(report.extraFooterWidgetUiMap()["data"], "数量 120 金额 15800 现金 3000");
+    EXPECT_FALSE(report.datas()[0].contains("_itemWidget_")); // no card template
 }
 
 TEST_F(SimpleListTest, StoreKeysArePerPage)
