@@ -160,6 +160,10 @@ public:
     // Grid row colours of unpicked rows; default the "draft" colours for rows whose "state" is 0.
     virtual std::optional<QColor> tableRowBgColor(int index) const;
     virtual std::optional<QColor> tableRowTextColor(int index) const;
+    // Buttons painted in a grid column whose map has "isActions" (the server-configured "操作"
+    // column): a row's labels, and a click on one of them. Default: none.
+    virtual QStringList tableCellButtons(int rowIndex) { Q_UNUSED(rowIndex); return {}; }
+    virtual void tableCellButtonPressed(int rowIndex, int buttonIndex) { Q_UNUSED(rowIndex); Q_UNUSED(buttonIndex); }
     // Releases what the page holds at disposal; the default releases the grid source.
     virtual void extraDispose();
 

@@ -505,6 +505,26 @@ void SimpleListPageStateMixin::runColumnAction(const QString &id, const Row &row
         detach(op(row));
 }
 
+QStringList SimpleListPageStateMixin::tableCellButtons(int rowIndex)
+{
+    QStringList labels;
+    if (rowIndex < 0 || rowIndex >= rowCount())
+        return labels;
+    for (const ColumnActionButton &b : columnActionButtons(datas()[size_t(rowIndex)]))
+        labels.append(b.label);
+    return labels;
+}
+
+void SimpleListPageStateMixin::tableCellButtonPressed(int rowIndex, int buttonIndex)
+{
+    if (rowIndex < 0 || rowIndex >= rowCount())
+        return;
+    const Row row = datas()[size_t(rowIndex)];
+    const QList<ColumnActionButton> buttons = columnActionButtons(row);
+    if (buttonIndex >= 0 && buttonIndex < buttons.size())
+        runColumnAction(buttons[buttonIndex].id, row);
+}
+
 double SimpleListPageStateMixin::actionColumnWidth() const
 {
     const Row &width = rowValue(m_uiDatas, "columnActionsWidth");
@@ -528,6 +548,7 @@ std::optional<ListTableConfig> SimpleListPageStateMixin::initDataTableConfig() c
     column["fixedWidth"] = actionColumnWidth();
     column["alignment"] = "center";
     column["isActions"] = true;
+    column["allowSorting"] = false;
     config->dataColumns.push_back(std::move(column));
     return config;
 }

@@ -118,6 +118,8 @@ public:
     };
     QList<ColumnActionButton> columnActionButtons(const Row &row);
     void runColumnAction(const QString &id, const Row &row);
+    QStringList tableCellButtons(int rowIndex) override;
+    void tableCellButtonPressed(int rowIndex, int buttonIndex) override;
     // The width of the "操作" column: columnActionsWidth, else actions x opBtnWidth (60).
     double actionColumnWidth() const;
     static constexpr const char *actionColumnField = "-actions-";

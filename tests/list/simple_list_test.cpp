@@ -2,10 +2,7 @@
 // shop fee list, a module report): the first requests of every kind of page, the output items and
 // their required check, the sort bar and its stored choice, the date defaults and the return from a
 // record page.
-#include "list/list_fixture.h"
-#include "mixins/simple_list_page_state_mixin.h"
-#include "utils/session/app_util.h"
-#include "utils/session/store.h"
+#include "list/simple_list_fixture.h"
 
 #include <functional>
 #include <memory>
@@ -13,124 +10,7 @@
 namespace {
 
 using namespace listtest;
-
-const QDate kToday(2026, 12, 17);
-
-// The page declarations, as the later pages will write them.
-class CompanyListPageState : public SimpleListPageStateMixin
-{
-public:
-    QString appId() const override { return QStringLiteral("company"); }
-    QString title() const override { return QStringLiteral("公司"); }
-    QString listApiUrl() const override { return QStringLiteral("company_v2.list"); }
-    QString getUiApiUrl() const override { return uiApiUrlWithOutputs(true); }
-    QString getOutputApiUrl() const override { return QStringLiteral("company_v2.output"); }
-    QString getFilterRefreshApiUrl() const override { return v2FilterApiUrl(); }
-};
-
-class ShopFeeListPageState : public SimpleListPageStateMixin
-{
-public:
-    QString appId() const override { return QStringLiteral("shop_fee"); }
-    QString title() const override { return QStringLiteral("店铺费用"); }
-    QString getUiApiUrl() const override { return uiApiUrlWithOutputs(false); }
-    QString getFilterRefreshApiUrl() const override
-    {
-        return QStringLiteral("shop_fee_filter.get?open_type=%1&select_type=%2").arg(openType()).arg(selectType());
-    }
-    QDate today() const override { return kToday; }
-    QString shownField() const override { return QStringLiteral("code"); }
-    QCoro::Task<void> extraInitState() override
-    {
-        commonInitBillDate();
-        co_return;
-    }
-    RowOperation columnActionFn(const QString &id) override
-    {
-        if (id == QLatin1String("delete"))
-            return [this](Row row) { return doDelete(std::move(row)); };
-        if (id == QLatin1String("audit"))
-            return [this](Row row) { return doAudit(std::move(row)); };
-        return {};
-    }
-    // The page's own "delete" swipe operation must not be replaced by the default one.
-    QHash<QString, RowOperation> slidableActionOnPressedMap() override
-    {
-        QHash<QString, RowOperation> own;
-        own.insert(QStringLiteral("delete"), [this](Row row) -> QCoro::Task<void> {
-            ownDeletes.push_back(rowText(row, "id"));
-            co_return;
-        });
-        return own;
-    }
-    QStringList ownDeletes;
-};
-
-// A module report: UI and output items by the report rules, a date range by default.
-class ReportPageState : public SimpleListPageStateMixin
-{
-public:
-    explicit ReportPageState(QString appId) : m_appId(std::move(appId)) {}
-    QString appId() const override { return m_appId; }
-    QString title() const override { return QStringLiteral("批发客户销售分析"); }
-    QString getUiApiUrl() const override { return uiApiUrlWithOutputs(false); }
-    QString getOutputApiUrl() const override { return appId() + QStringLiteral(".output"); }
-    QString getFilterRefreshApiUrl() const override { return appId() + QStringLiteral("_filter.get"); }
-    bool offersAdd() const override { return false; }
-    QCoro::Task<void> extraInitState() override
-    {
-        commonInitBillDateRange();
-        co_return;
-    }
-    QString m_appId;
-};
-
-class RetailDailyReportPageState : public SimpleListPageStateMixin
-{
-public:
-    QString appId() const override { return QStringLiteral("fxrpt_sales_gross"); }
-    QString title() const override { return QStringLiteral("零售毛利日报"); }
-    QString getFilterRefreshApiUrl() const override { return appId() + QStringLiteral("_filter.get"); }
-    bool offersAdd() const override { return false; }
-};
-
-class GoodsBaseXingzhiListPageState : public SimpleListPageStateMixin
-{
-public:
-    QString appId() const override { return QStringLiteral("goods_base_xingzhi"); }
-    QString title() const override { return QStringLiteral("货品性质"); }
-};
-
-class PfSalesmanListPageState : public SimpleListPageStateMixin
-{
-public:
-    QString appId() const override { return QStringLiteral("pf_salesman"); }
-    QString title() const override { return QStringLiteral("批发业务员"); }
-    QString listApiUrl() const override { return QStringLiteral("pf_salesman_v2.list"); }
-    QString getUiApiUrl() const override { return QStringLiteral("pf_salesman_ui_v2.get"); }
-};
-
-class DayBalanceReportPageState : public SimpleListPageStateMixin
-{
-public:
-    QString appId() const override { return QStringLiteral("rpt_pfdaybalance"); }
-    QString title() const override { return QStringLiteral("批发日结"); }
-    QString getUiApiUrl() const override { return {}; }
-    QString getFilterRefreshApiUrl() const override { return QStringLiteral("rpt_pfdaybalance_filter.get"); }
-    bool offersAdd() const override { return false; }
-};
-
-// Two reports without an entity name, told apart by their routes.
-class NamelessReportPageState : public SimpleListPageStateMixin
-{
-public:
-    explicit NamelessReportPageState(QString route) : m_route(std::move(route)) {}
-    QString routeName() const override { return m_route; }
-    QString title() const override { return QStringLiteral("报表"); }
-    QString m_route;
-};
-
-const char *const kReport = "rpt_pf_sales_analyse_by_customer";
+using namespace simplelisttest;
 
 // The configuration, list, filter-item and release requests, as "method?query".
 bool isPageMethod(const std::string &m)
@@ -142,22 +22,9 @@ bool isPageMethod(const std::string &m)
         || ends("_ui_v2.get") || ends(".list") || ends("_filter.get") || ends("_filter_v2.get");
 }
 
-class SimpleListTest : public ListTest
+class SimpleListTest : public SimpleListFixture
 {
 protected:
-    void SetUp() override
-    {
-        ListTest::SetUp();
-        // The configurations belong to the selected account set.
-        AppUtil::accountBindInfo = Row::parse(R"({"account_bind_id":"1","account_id":"101"})");
-        clearCacheStoredData();
-    }
-    void TearDown() override
-    {
-        AppUtil::accountBindInfo.reset();
-        clearCacheStoredData();
-        ListTest::TearDown();
-    }
     std::vector<std::string> pageRequests()
     {
         std::vector<std::string> out;
@@ -543,7 +410,7 @@ TEST_F(SimpleListTest, SwipeAndColumnActionsFollowConditionsAndThePagesOperation
     startAndWait(table);
     ASSERT_TRUE(table.tableConfig());
     const Row &last = table.tableConfig()->dataColumns.back();
-    EXPECT_EQ(last, parse(R"({"field":"-actions-","title":"操作","fixedWidth":240.0,"alignment":"center","isActions":true})"));
+    EXPECT_EQ(last, parse(R"({"field":"-actions-","title":"操作","fixedWidth":240.0,"alignment":"center","isActions":true,"allowSorting":false})"));
     QStringList labels;
     for (const auto &b : table.columnActionButtons(draft))
         labels.append(b.label);
@@ -612,11 +479,11 @@ TEST_F(SimpleListTest, CardsAndFootersRenderFromTheConfiguration)
     EXPECT_NE(card.find("已启用"), std::string::npos) << card;
     EXPECT_NE(card.find("地址见详情"), std::string::npos);
     EXPECT_FALSE(first["_rpttag_"].get<std::string>().empty());
-    EXPECT_EQ(company.extraFooterWidgetUiMap()["data"], "合计余额 18750");
+    EXPECT_EQ(company.extraFooterWidgetUiMap()["text"], "合计余额 18750");
 
     ReportPageState report{QString::fromLatin1(kReport)};
     startAndWait(report);
-    EXPECT_EQ(report.extraFooterWidgetUiMap()["data"], "数量 120 金额 15800 现金 3000");
+    EXPECT_EQ(report.extraFooterWidgetUiMap()["text"], "数量 120 金额 15800 现金 3000");
     EXPECT_FALSE(report.datas()[0].contains("_itemWidget_")); // no card template
 }
 
