@@ -561,28 +561,19 @@ QCoro::Task<void> ListPageStateMixin::runNextPage(int pageNumber, quint64 genera
     ++m_nextPageLoads;
     m_loadMoreIndicator = ListIndicator::Loading;
     emitChanged();
-    bool failed = false;
     try {
         if (generation == m_results.generation()) {
             LoadArgs a;
             a.pageNumber = pageNumber;
             co_await loadData(std::move(a));
         }
-    } catch (const AppError &e) {
-        // A next page fetched by scrolling or ahead of time fails without a message; the
-        // load-more line says it failed, and scrolling retries. A page cancelled by a newer
-        // query has not failed.
-        failed = e.kind() != AppError::Kind::Cancelled;
     } catch (...) {
-        failed = true;
+        // A next page fetched by scrolling or ahead of time fails silently; scrolling retries.
     }
     if (!self)
         co_return;
     --self->m_nextPageLoads;
-    if (failed && generation == self->m_results.generation()) {
-        ++self->m_loadSerial; // the pending "done" of an earlier page must not cover the failure
-        self->m_loadMoreIndicator = ListIndicator::Failed;
-    } else if (self->m_loadMoreIndicator == ListIndicator::Loading && self->m_nextPageLoads == 0)
+    if (self->m_loadMoreIndicator == ListIndicator::Loading && self->m_nextPageLoads == 0)
         self->m_loadMoreIndicator = self->m_results.hasMore() ? ListIndicator::Done : ListIndicator::NoMore;
     self->emitChanged();
 }

@@ -505,34 +505,3 @@ TEST_F(SimpleListTest, StoreKeysArePerPage)
 }
 
 } // namespace
-
-namespace {
-
-using namespace listtest;
-
-TEST_F(ListTest, AFailedScrollPageShowsTheLoadMoreLineAsFailed)
-{
-    TestBillListPageState state;
-    startAndWait(state);
-    ASSERT_LT(state.rowCount(), state.rptcount());
-    sandbox::Fault refused;
-    refused.errcode = 1;
-    refused.errmsg = "查询失败";
-    sandbox().setFault(sandbox::Server::Client, "test_bill.list", refused);
-    const int rows = state.rowCount();
-    state.loadNextPage();
-    ASSERT_TRUE(waitFor([&] { return !state.isLoadingMore(); }));
-    testsupport::spin(150); // past the 100 ms in which a finished page tells its indicator
-    EXPECT_EQ(state.loadMoreIndicator(), ListIndicator::Failed);
-    EXPECT_EQ(state.rowCount(), rows);
-    EXPECT_TRUE(ui.overlay.toasts().isEmpty()); // no message for a page asked for by scrolling
-
-    // Scrolling again retries.
-    sandbox().clearFaults();
-    state.loadNextPage();
-    ASSERT_TRUE(waitFor([&] { return !state.isLoadingMore() && state.rowCount() > rows; }));
-    testsupport::spin(150);
-    EXPECT_NE(state.loadMoreIndicator(), ListIndicator::Failed);
-}
-
-} // namespace
