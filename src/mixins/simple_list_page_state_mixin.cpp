@@ -625,6 +625,46 @@ void SimpleListPageStateMixin::refreshFooterWidgetUiMaps()
     emitChanged();
 }
 
+// ---------------------------------------------------------------- filter panel and output chooser
+
+FilterPanelState *SimpleListPageStateMixin::createFilterPanel(QObject *parent) const
+{
+    FilterPanelState::Args a;
+    a.items = dropDownHeaderItems();
+    a.selectedDatas = m_filterSelectedDatas;
+    a.customSelectedDatas = m_filterCustomSelectedDatas;
+    a.keywordsMap = m_filterKeywordsMap;
+    a.routeFilter = filter();
+    a.isOr = m_filterIsOr;
+    a.refreshApiUrl = getFilterRefreshApiUrl();
+    return new FilterPanelState(std::move(a), parent);
+}
+
+FilterPanelState *SimpleListPageStateMixin::createOutputChooser(QObject *parent) const
+{
+    FilterPanelState::Args a;
+    Row item = Row::object();
+    item["id"] = "output";
+    item["name"] = "输出";
+    item["items"] = m_outputItemDatas;
+    item["keywords_filter"] = true;
+    a.items = Row::array({item});
+    a.selectedDatas = Row::object();
+    a.selectedDatas["output"] = m_outputItems;
+    a.reorderable = true;
+    return new FilterPanelState(std::move(a), parent);
+}
+
+void SimpleListPageStateMixin::applyFilterPanel(const FilterPanelResult &result)
+{
+    setFilterResult(result.selectedDatas, result.customSelectedDatas, result.isOr, result.filterText, result.keywordsMap);
+}
+
+QCoro::Task<void> SimpleListPageStateMixin::applyOutputChooser(const FilterPanelResult &result)
+{
+    co_await setOutputItems(rowValue(result.selectedDatas, "output"));
+}
+
 // ---------------------------------------------------------------- filter and dates
 
 void SimpleListPageStateMixin::setFilterResult(Row selectedDatas, Row customSelectedDatas, bool isOr, QString text,

@@ -15,6 +15,7 @@
 //       QString getOutputApiUrl() const override { return "company_v2.output"; }
 //       QString getFilterRefreshApiUrl() const override { return v2FilterApiUrl(); }
 //   };
+#include "mixins/filter_panel_state.h"
 #include "mixins/list_page_state_mixin.h"
 
 #include <QDate>
@@ -137,6 +138,15 @@ public:
     void refreshFooterWidgetUiMaps();
     const Row &footerWidgetUiMap() const { return m_footerWidgetUiMap; }
     const Row &extraFooterWidgetUiMap() const { return m_extraFooterWidgetUiMap; }
+
+    // The filter panel's logic for the filter button (none without items and method) and for the
+    // output chooser (one reorderable item "输出" over the offered output items). The caller (the
+    // view) owns it and hands its result to applyFilterPanel / applyOutputChooser.
+    bool hasFilterPanel() const { return !dropDownHeaderItems().empty() || !getFilterRefreshApiUrl().isEmpty(); }
+    FilterPanelState *createFilterPanel(QObject *parent) const;
+    FilterPanelState *createOutputChooser(QObject *parent) const;
+    void applyFilterPanel(const FilterPanelResult &result);
+    QCoro::Task<void> applyOutputChooser(const FilterPanelResult &result);
 
     // The filter panel's result; reloads.
     void setFilterResult(Row selectedDatas, Row customSelectedDatas, bool isOr, QString text, Row keywordsMap);

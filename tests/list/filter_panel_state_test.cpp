@@ -13,6 +13,11 @@ Row parse(const char *text) { return Row::parse(text); }
 class FilterPanelTest : public SimpleListFixture
 {
 protected:
+    Row lastBody(const std::string &method)
+    {
+        const auto rs = sandbox().requests(method);
+        return rs.empty() ? Row() : rs.back().jsonBody();
+    }
     std::unique_ptr<FilterPanelState> openCompanyPanel(Row routeFilter = Row::object())
     {
         FilterPanelState::Args a;
@@ -138,6 +143,49 @@ TEST_F(FilterPanelTest, KeywordsFilterLocallyOrQueryAndTheNewestReplyWins)
     ASSERT_EQ(last.size(), 1u);
     EXPECT_EQ(last[0]["name"], "吴佳");
     EXPECT_EQ(panel.keywordsMap()["salesman"], "吴");
+}
+
+TEST_F(FilterPanelTest, TheListOpensThePanelAndTheOutputChooser)
+{
+    CompanyListPageState list;
+    startAndWait(list, parse(R"({"filter":{"state":1}})"));
+    ASSERT_TRUE(list.hasFilterPanel());
+
+    // The filter panel's choice becomes the request's filter; the route's entries still win.
+    std::unique_ptr<FilterPanelState> panel(list.createFilterPanel(nullptr));
+    testsupport::runTask(panel->open());
+    EXPECT_EQ(sandbox().requests("company_filter_v2.get").back().query, "open_type=0&select_type=0&extra=%7B%22state%22%3A1%7D");
+    panel->setItemSelected("area", Row("华东"), true);
+    panel->setCustomValues("base", parse(R"({"state":0,"salesman_id":"2"})"), "业务员:吴佳");
+    sandbox().clearRequests();
+    list.applyFilterPanel(panel->result());
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("company_v2.list").empty() && !list.isLoading(); }));
+    EXPECT_EQ(list.filterText(), "区域:华东;业务员:吴佳");
+    EXPECT_EQ(lastBody("company_v2.list")["filter"],
+              parse(R"({"area":[null],"state":1,"salesman_id":"2","keywords":""})"));
+
+    // The output chooser: the chosen items in column order; dropping the required one refuses
+    // every load until it is chosen again.
+    std::unique_ptr<FilterPanelState> chooser(list.createOutputChooser(nullptr));
+    EXPECT_EQ(chooser->filterText(), "输出:编号,联系人");
+    chooser->setItemSelected("output", parse(R"({"id":"mobile","name":"电话"})"), true);
+    chooser->moveSelected("output", 2, 0);
+    EXPECT_EQ(chooser->filterText(), "输出:电话,编号,联系人");
+    sandbox().clearRequests();
+    testsupport::runTask(list.applyOutputChooser(chooser->result()));
+    ASSERT_TRUE(waitFor([&] { return !list.isLoading(); }));
+    EXPECT_EQ(LocalStore::instance().value("_company_outputids_"), parse(R"(["mobile","code","contact"])"));
+    EXPECT_EQ(sandbox().requests("company_ui_v2.get").back().query, "outitems=mobile%2Ccode%2Ccontact&app_id=company");
+    EXPECT_EQ(lastBody("company_v2.list")["extra"], parse(R"({"outitems":["mobile","code","contact"]})"));
+
+    chooser.reset(list.createOutputChooser(nullptr));
+    chooser->setItemSelected("output", parse(R"({"id":"code"})"), false);
+    ui.overlay.clear();
+    sandbox().clearRequests();
+    testsupport::runTask(list.applyOutputChooser(chooser->result()));
+    ASSERT_TRUE(waitFor([&] { return !list.isLoading(); }));
+    EXPECT_TRUE(sandbox().requests("company_v2.list").empty());
+    EXPECT_EQ(ui.overlay.toasts().back(), "必须输出编号");
 }
 
 } // namespace
