@@ -103,3 +103,4 @@ private:
     QHash<QString, quint64> m_querySerial; // newest query per item
     CancelToken m_token;
 };
+Q_DECLARE_METATYPE(FilterPanelResult)
