@@ -141,7 +141,13 @@ QString ListPageStateMixin::listApiUrl() const { return appId() + QStringLiteral
 
 QString ListPageStateMixin::dropDownOrderTypeKey() const
 {
-    return QStringLiteral("_") + appId() + QStringLiteral("_list_order_type_");
+    return QStringLiteral("_") + storeName() + QStringLiteral("_list_order_type_");
+}
+
+QString ListPageStateMixin::storeName() const
+{
+    const QString id = appId();
+    return id.isEmpty() ? routeName() : id;
 }
 
 Row ListPageStateMixin::defaultDropDownHeaderItemsData() const
@@ -154,6 +160,7 @@ Row ListPageStateMixin::defaultDropDownHeaderItemsData() const
 
 QCoro::Task<void> ListPageStateMixin::firstInitState() { co_return; }
 QCoro::Task<void> ListPageStateMixin::extraInitState() { co_return; }
+QCoro::Task<void> ListPageStateMixin::startUpSteps() { co_await extraInitState(); }
 QCoro::Task<bool> ListPageStateMixin::beforeReload() { co_return true; }
 bool ListPageStateMixin::beforeLoadData() { return fillFilterCustomDateRange(); }
 
@@ -277,6 +284,7 @@ void ListPageStateMixin::start(const Row &routeArgs, double windowWidth)
 
     initHeaderItems(args);
     m_orderItems = defaultOrderItems();
+    commonInitState(args);
     emitChanged();
     detach(startLoad(args));
 }
@@ -326,7 +334,7 @@ QCoro::Task<void> ListPageStateMixin::startLoad(Row args)
     Q_UNUSED(args);
     QPointer<ListPageStateMixin> self(this);
     try {
-        co_await extraInitState();
+        co_await startUpSteps();
     } catch (...) {
         if (self) {
             MessageUtil::showErrorMessage(std::current_exception());
@@ -1005,29 +1013,35 @@ QCoro::Task<void> ListPageStateMixin::detailBack()
 
 QCoro::Task<void> ListPageStateMixin::doDelete(Row row)
 {
+    const QString text = QStringLiteral("确定要删除[") + rowText(row, "code") + QStringLiteral("]吗？");
+    return rowOperation(QStringLiteral("delete"), text, appId() + QStringLiteral(".del"), idBody(row));
+}
+
+QCoro::Task<void> ListPageStateMixin::rowOperation(QString gateKey, QString confirmText, QString method, Row body)
+{
     QPointer<ListPageStateMixin> self(this);
-    // One delete at a time on the page, whichever rows are asked for.
-    return m_gate.guarded(QStringLiteral("delete"), [self, row]() -> QCoro::Task<void> {
-        const QString text = QStringLiteral("确定要删除[") + rowText(row, "code") + QStringLiteral("]吗？");
-        const bool ok = co_await DialogUtil::showConfirmDialog(text);
-        if (!ok || !self || self->m_disposed)
-            co_return;
-        auto work = [](QPointer<ListPageStateMixin> s, Row r) -> QCoro::Task<void> {
+    // One operation of a kind at a time on the page, whichever rows are asked for.
+    return m_gate.guarded(gateKey, [self, confirmText, method, body]() -> QCoro::Task<void> {
+        if (!confirmText.isEmpty()) {
+            const bool ok = co_await DialogUtil::showConfirmDialog(confirmText);
+            if (!ok || !self || self->m_disposed)
+                co_return;
+        }
+        auto work = [](QPointer<ListPageStateMixin> s, QString m, Row b) -> QCoro::Task<void> {
             ApiPostArgs args;
-            args.data = idBody(r);
+            args.data = std::move(b);
             args.cancelToken = s->m_pageToken;
-            const QString method = s->appId() + QStringLiteral(".del");
             if (s->listServer() == ListServer::Tenant)
-                co_await HttpUtil::apiPost(method, std::move(args));
+                co_await HttpUtil::apiPost(m, std::move(args));
             else
-                co_await HttpUtil::apiClientPost(method, std::move(args));
+                co_await HttpUtil::apiClientPost(m, std::move(args));
             if (!s || s->m_disposed)
                 co_return;
             ReloadArgs again;
             again.throwError = true;
             co_await s->reload(std::move(again));
         };
-        QCoro::Task<void> task = work(self, row);
+        QCoro::Task<void> task = work(self, method, body);
         co_await Util::execFuture(std::move(task));
     });
 }
@@ -1113,6 +1127,14 @@ void ListPageStateMixin::tapOrderItem(int index)
             item.order = item.order == 1 ? -1 : 1;
         else
             item.order = 0;
+    }
+    const QString key = orderItemStoreKey();
+    if (!key.isEmpty()) {
+        Row stored = Row::object();
+        for (const OrderItem &item : std::as_const(m_orderItems))
+            if (item.order != 0)
+                stored[toStd(item.field)] = item.order;
+        detach(quietly(LocalStore::instance().setValue(key, std::move(stored))));
     }
     emitChanged();
     detach(reloadWithOverlay());

@@ -63,8 +63,11 @@ public:
 
     // ================= settings a page overrides =================
 
-    // The entity name ("customer", "payable_fee"); empty on reports that share one sort key.
+    // The entity name ("customer", "payable_fee"); may be empty on reports.
     virtual QString appId() const { return {}; }
+    // The page's route name ("rpt_pfdaybalance_list"). Local-store keys are built from the entity
+    // name, or from this when the entity name is empty, so two reports never share a stored choice.
+    virtual QString routeName() const { return {}; }
     // The list method; default appId + ".list".
     virtual QString listApiUrl() const;
     // The server of the list request (the tenant server's lists say Tenant).
@@ -77,8 +80,11 @@ public:
     virtual bool hasPermApp() const { return true; }
     // The record page's route; empty: "client_" + appId + "_detail".
     virtual QString detailPageName() const { return {}; }
-    // Local-store key of the last "order_type"; default "_" + appId + "_list_order_type_".
+    // Local-store key of the last "order_type"; default "_" + storeName() + "_list_order_type_".
     virtual QString dropDownOrderTypeKey() const;
+    // Local-store key of the sort bar's choice (map field -> order of the sorted entries); empty:
+    // the choice is not kept.
+    virtual QString orderItemStoreKey() const { return {}; }
     virtual QStringList outfields() const { return {}; }
     virtual bool noColumns() const { return false; }
     virtual bool canShowTable() const { return true; }
@@ -117,6 +123,11 @@ public:
 
     // Started without waiting while the page state is created.
     virtual QCoro::Task<void> firstInitState();
+    // Reads the route arguments a variant adds (after the picker arguments, before start-up).
+    virtual void commonInitState(const Row &args) { Q_UNUSED(args); }
+    // The start-up work before the first load; a failure is shown and nothing is loaded. The
+    // default runs extraInitState.
+    virtual QCoro::Task<void> startUpSteps();
     // The first load starts when it completes.
     virtual QCoro::Task<void> extraInitState();
     // False cancels a reload.
@@ -149,6 +160,10 @@ public:
     // Grid row colours of unpicked rows; default the "draft" colours for rows whose "state" is 0.
     virtual std::optional<QColor> tableRowBgColor(int index) const;
     virtual std::optional<QColor> tableRowTextColor(int index) const;
+    // Buttons painted in a grid column whose map has "isActions" (the server-configured "操作"
+    // column): a row's labels, and a click on one of them. Default: none.
+    virtual QStringList tableCellButtons(int rowIndex) { Q_UNUSED(rowIndex); return {}; }
+    virtual void tableCellButtonPressed(int rowIndex, int buttonIndex) { Q_UNUSED(rowIndex); Q_UNUSED(buttonIndex); }
     // Releases what the page holds at disposal; the default releases the grid source.
     virtual void extraDispose();
 
@@ -200,6 +215,10 @@ public:
     void setDetailChangeData(const Row &change) override;
     // Delete with confirmation "确定要删除[" code "]吗？", then reload.
     virtual QCoro::Task<void> doDelete(Row row);
+    // Asks `confirmText` (none when empty), posts `body` to `method` on the list's server and
+    // reloads, behind the loading overlay; a refusal is shown and nothing reloads. Gated by
+    // `gateKey`: a second start while the first runs does nothing.
+    QCoro::Task<void> rowOperation(QString gateKey, QString confirmText, QString method, Row body);
     // The "delete" row action of bill lists (rows in state 0 when canDel).
     SlidableActionDesc deleteSlidableAction(const Row &row);
     SlidableActionDesc detailSlidableAction(const Row &row);
@@ -239,6 +258,9 @@ public:
     const std::optional<Row> &dataItem() const { return m_dataItem; }
     void setDataItem(std::optional<Row> values) { m_dataItem = std::move(values); }
     const std::optional<QString> &searchText() const { return m_searchText; }
+    const std::optional<CommonInputBarResult> &searchResult() const { return m_searchResult; }
+    // appId, or the route name when the page has no entity name.
+    QString storeName() const;
     const Row &headerItems() const { return m_headerItems; }
     Row &mutableHeaderItems() { return m_headerItems; }
     bool showDropDownHeader() const { return m_showDropDownHeader; }

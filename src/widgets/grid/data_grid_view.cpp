@@ -116,6 +116,16 @@ void GridCellDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     const QColor text = cell.textColor ? *cell.textColor : rs.textColor ? *rs.textColor : option.palette.color(QPalette::Text);
     const QRect inner = r.adjusted(kPadding, 0, -kPadding - 1, -1);
     const int fontPx = px(source->options().rowTextFontSize, 14);
+    if (m_grid->isButtonColumn(col)) {
+        const QStringList labels = m_grid->cellButtonLabels(row, col);
+        const QList<QRect> slots = DataGridView::buttonSlots(r, int(labels.size()));
+        for (int i = 0; i < labels.size(); ++i)
+            gridpaint::drawFittedText(p, slots[i], labels[i], option.font, fontPx, 11, Qt::AlignCenter,
+                                      option.palette.color(QPalette::Highlight), QFont::Medium);
+        gridpaint::drawCellLines(p, r, m_grid->m_frozenLeft > 0 && col == m_grid->m_frozenLeft - 1,
+                                 m_grid->m_frozenRight > 0 && col == source->columnCount() - m_grid->m_frozenRight);
+        return;
+    }
     switch (cell.kind) {
     case GridCell::Kind::Empty:
         break;
@@ -1293,6 +1303,17 @@ void DataGridView::handleRelease(QTableView *view, const QPoint &pos)
     if (!released.isValid() || released != pressed)
         return;
     const int row = released.row(), col = released.column();
+    if (isButtonColumn(col)) {
+        // A button's click is the button's; the rest of the cell does nothing.
+        const QList<QRect> slots = buttonSlots(view->visualRect(released), int(cellButtonLabels(row, col).size()));
+        for (int i = 0; i < slots.size(); ++i)
+            if (slots[i].contains(pos)) {
+                setCurrentGridRow(row);
+                Q_EMIT cellButtonClicked(m_source->rowIndexAt(row), col, i);
+                return;
+            }
+        return;
+    }
     const GridCell cell = m_source->cell(row, col);
     if (cell.kind == GridCell::Kind::Image && !cell.text.isEmpty()
         && GridCellDelegate::imageRect(view->visualRect(released)).contains(pos)) {
@@ -1336,6 +1357,49 @@ void DataGridView::setCurrentGridRow(int gridRow)
     else
         m_currentRow = gridRow;
     updateAll();
+}
+
+void DataGridView::setCellButtonsProvider(CellButtonsProvider provider)
+{
+    m_cellButtons = std::move(provider);
+    updateAll();
+}
+
+bool DataGridView::isButtonColumn(int column) const
+{
+    if (!m_cellButtons || !m_source || column < 0 || column >= int(m_source->columns().size()))
+        return false;
+    const Row &c = m_source->columns()[size_t(column)];
+    return c.is_object() && rowIsTrue(c, "isActions");
+}
+
+QStringList DataGridView::cellButtonLabels(int gridRow, int column) const
+{
+    if (!isButtonColumn(column) || gridRow < 0 || gridRow >= m_source->rowCount())
+        return {};
+    const int rowIndex = m_source->rowIndexAt(gridRow);
+    if (rowIndex < 0 || rowIndex >= int(m_source->rows().size()))
+        return {};
+    return m_cellButtons(m_source->rows()[size_t(rowIndex)], m_source->columns()[size_t(column)], rowIndex);
+}
+
+QList<QRect> DataGridView::buttonSlots(const QRect &cell, int count)
+{
+    QList<QRect> out;
+    if (count <= 0)
+        return out;
+    const int w = cell.width() / count;
+    for (int i = 0; i < count; ++i)
+        out.append(QRect(cell.left() + i * w, cell.top() + 2, i == count - 1 ? cell.width() - i * w : w, cell.height() - 4));
+    return out;
+}
+
+QList<QRect> DataGridView::cellButtonRects(int gridRow, int column) const
+{
+    const QRect cell = cellRect(gridRow, column);
+    if (cell.isEmpty())
+        return {};
+    return buttonSlots(cell, int(cellButtonLabels(gridRow, column).size()));
 }
 
 void DataGridView::handleDoubleClick(QTableView *view, const QPoint &pos)

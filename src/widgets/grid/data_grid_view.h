@@ -74,6 +74,13 @@ public:
     void setStackedHeaderRows(QList<GridStackedHeaderRow> rows);
     const QList<GridStackedHeaderRow> &stackedHeaderRows() const { return m_stacked; }
     void setCellWidgetBuilder(CellWidgetBuilder builder);
+    // Text buttons painted in the cells of a column whose map has "isActions" true (no widget per
+    // row, so a grid of any size stays cheap): the provider gives a row's button labels; a click
+    // on one emits cellButtonClicked instead of the cell's tap.
+    using CellButtonsProvider = std::function<QStringList(const Row &row, const Row &column, int rowIndex)>;
+    void setCellButtonsProvider(CellButtonsProvider provider);
+    // The buttons of a cell in this widget's coordinates (empty when not shown or none).
+    QList<QRect> cellButtonRects(int gridRow, int column) const;
     void setTitleWidgetBuilder(TitleWidgetBuilder builder);
 
     // ---- scrolling ----
@@ -116,6 +123,8 @@ Q_SIGNALS:
     void cellLongPressed(int rowIndex, int column, const QPoint &globalPos);
     // The user dragged a column to a new width (already stored in the source).
     void columnResized(int column, double width);
+    // A painted button of an "isActions" column was clicked (buttonIndex in the provider's order).
+    void cellButtonClicked(int rowIndex, int column, int buttonIndex);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -173,6 +182,10 @@ private:
     QList<GridSummaryColumn> m_summaryColumns;
     QList<GridStackedHeaderRow> m_stacked;
     CellWidgetBuilder m_cellWidgetBuilder;
+    CellButtonsProvider m_cellButtons;
+    QStringList cellButtonLabels(int gridRow, int column) const;
+    bool isButtonColumn(int column) const;
+    static QList<QRect> buttonSlots(const QRect &cell, int count);
     TitleWidgetBuilder m_titleWidgetBuilder;
 
     QList<GridColumn> m_columns;          // from the source, per reset

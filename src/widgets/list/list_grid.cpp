@@ -6,6 +6,7 @@
 #include "widgets/grid/data_grid_view.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -44,6 +45,14 @@ ListGrid::ListGrid(ListPageStateMixin *state, QWidget *parent) : QWidget(parent)
     inner->addWidget(m_grid);
     col->addWidget(frame);
     connect(m_grid, &DataGridView::cellLongPressed, this, &ListGrid::cellLongPressed);
+    QPointer<ListPageStateMixin> guard(state);
+    m_grid->setCellButtonsProvider([guard](const Row &, const Row &, int rowIndex) {
+        return guard ? guard->tableCellButtons(rowIndex) : QStringList();
+    });
+    connect(m_grid, &DataGridView::cellButtonClicked, this, [guard](int rowIndex, int, int button) {
+        if (guard)
+            guard->tableCellButtonPressed(rowIndex, button);
+    });
 }
 
 ListGrid::~ListGrid() = default;

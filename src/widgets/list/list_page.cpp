@@ -851,7 +851,7 @@ QStringList ListPage::footerTotals() const
 void ListPage::rebuildFooter()
 {
     QString signature = QStringLiteral("%1|%2|%3|").arg(m_state->rptcount()).arg(m_state->displayMode()).arg(int(windowWidth()));
-    signature += toQ(m_state->total().dump()) + m_state->rowColorStates().join(QLatin1Char(','));
+    signature += toQ(m_state->total().dump()) + m_state->rowColorStates().join(QLatin1Char(',')) + footerSignature();
     for (const QString &s : m_state->rowColorStates())
         signature += QStringLiteral("|%1%2").arg(m_state->getRowStateBgColor(s).value_or(QColor()).name(),
                                                   m_state->getRowStateTextColor(s).value_or(QColor()).name());

@@ -62,6 +62,8 @@ public:
     QWidget *itemLeadingBuilder(int index);
     // The totals at the footer's end (none: no totals).
     virtual QWidget *extraFooterWidget();
+    // What else the footer shows depends on (the footer is built again when it changes).
+    virtual QString footerSignature() const { return {}; }
     // Header parts of the page's own, above the search bar and under the header row.
     virtual QWidget *headerTopExtraWidget() { return nullptr; }
     virtual QWidget *headerExtraWidget() { return nullptr; }

@@ -1,0 +1,267 @@
+#include "widgets/filter/filter_panel.h"
+
+#include "widgets/controls/control_support.h"
+#include "widgets/wrap_layout.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *chip(const QString &text, bool chosen, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QStringLiteral("filterChip"));
+    b->setCheckable(true);
+    b->setChecked(chosen);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QPushButton#filterChip{border:1px solid %1;border-radius:5px;padding:4px 10px;"
+                                    "background:transparent;}"
+                                    "QPushButton#filterChip:checked{background:%2;color:%3;border-color:%3;}")
+                         .arg(ctl::css(ctl::borderColor()), ctl::css(ctl::withOpacity(ctl::primaryColor(), 0.15)),
+                              ctl::css(ctl::primaryColor())));
+    return b;
+}
+
+QWidget *chipArea(QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    new WrapLayout(box, 5, 5);
+    box->layout()->setContentsMargins(16, 5, 16, 10);
+    return box;
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+}
+
+} // namespace
+
+FilterPanel::FilterPanel(FilterPanelState *state, bool isDialog, QWidget *parent)
+    : QWidget(parent), m_state(state), m_isDialog(isDialog)
+{
+    setObjectName(QStringLiteral("filterPanel"));
+    m_state->setParent(this);
+    setMinimumHeight(300);
+    connect(m_state, &FilterPanelState::changed, this, &FilterPanel::rebuild);
+    rebuild();
+}
+
+QList<QPushButton *> FilterPanel::offeredChips(const QString &itemId) const
+{
+    QWidget *w = m_offered.value(itemId);
+    return w ? w->findChildren<QPushButton *>(QStringLiteral("filterChip")) : QList<QPushButton *>();
+}
+
+QList<QPushButton *> FilterPanel::chosenChips(const QString &itemId) const
+{
+    QWidget *w = m_chosen.value(itemId);
+    return w ? w->findChildren<QPushButton *>(QStringLiteral("filterChip")) : QList<QPushButton *>();
+}
+
+QPushButton *FilterPanel::button(const QString &text) const
+{
+    for (QPushButton *b : findChildren<QPushButton *>(QStringLiteral("filterAction")))
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+void FilterPanel::rebuild()
+{
+    // The structure (items) is built once per item list; choices only refresh the chips.
+    QString signature = toQ(m_state->items().dump());
+    if (signature == m_signature && layout()) {
+        for (const Row &item : m_state->items())
+            rebuildChips(rowText(item, "id"));
+        m_filterText->setText(m_state->filterText());
+        m_filterText->setVisible(!m_state->filterText().isEmpty());
+        return;
+    }
+    m_signature = signature;
+    if (QLayout *old = layout()) {
+        clearLayout(old);
+        delete old;
+    }
+    m_keywords.clear();
+    m_offered.clear();
+    m_chosen.clear();
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 10, 0, 0);
+    col->setSpacing(5);
+    const Row &items = m_state->items();
+    m_filterText = new QLabel(m_state->filterText(), this);
+    m_filterText->setObjectName(QStringLiteral("filterPanelText"));
+    m_filterText->setWordWrap(true);
+    m_filterText->setStyleSheet(QStringLiteral("QLabel#filterPanelText{border-radius:5px;padding:3px 10px;background:%1;color:%2;}")
+                                    .arg(ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.06)),
+                                         ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.6))));
+    m_filterText->setVisible(!m_state->filterText().isEmpty());
+    auto *textRow = new QHBoxLayout();
+    textRow->setContentsMargins(16, 0, 16, 0);
+    textRow->addWidget(m_filterText);
+    col->addLayout(textRow);
+    if (items.empty()) {
+        col->addStretch(1);
+        m_categories = nullptr;
+        m_pages = nullptr;
+        return; // no items: an empty box without buttons
+    }
+
+    auto *area = new QHBoxLayout();
+    area->setSpacing(0);
+    m_categories = nullptr;
+    if (items.size() > 1) {
+        m_categories = new QListWidget(this);
+        m_categories->setObjectName(QStringLiteral("filterCategories"));
+        m_categories->setFixedWidth(m_isDialog ? 100 : 80); // the sheet is narrower
+        for (const Row &item : items) {
+            const QString name = rowText(item, "name");
+            auto *entry = new QListWidgetItem(name.isEmpty() ? rowText(item, "id") : name);
+            entry->setTextAlignment(Qt::AlignCenter);
+            m_categories->addItem(entry);
+        }
+        area->addWidget(m_categories);
+    }
+    m_pages = new QStackedWidget(this);
+    for (const Row &item : items) {
+        const QString id = rowText(item, "id");
+        auto *page = new QWidget(m_pages);
+        auto *pcol = new QVBoxLayout(page);
+        pcol->setContentsMargins(0, 0, 0, 0);
+        const QString widgetName = rowText(item, "widget_name");
+        if (!widgetName.isEmpty()) {
+            pcol->addStretch(1); // custom forms come with their own view
+            m_pages->addWidget(page);
+            continue;
+        }
+        if (rowIsTrue(item, "keywords_filter")) {
+            auto *input = new QLineEdit(page);
+            input->setObjectName(QStringLiteral("filterKeyword"));
+            input->setPlaceholderText(QStringLiteral("搜索"));
+            input->setClearButtonEnabled(true);
+            input->setText(rowText(m_state->keywordsMap(), toStd(id)));
+            QPointer<FilterPanelState> st(m_state);
+            connect(input, &QLineEdit::returnPressed, this, [st, id, input] {
+                if (st) {
+                    QCoro::Task<void> task = st->submitKeyword(id, input->text());
+                    Q_UNUSED(task);
+                }
+            });
+            auto *row = new QHBoxLayout();
+            row->setContentsMargins(16, 5, 16, 0);
+            row->addWidget(input);
+            pcol->addLayout(row);
+            m_keywords.insert(id, input);
+            const int count = int(rowInt(item, "query_count", 0));
+            if (!rowText(item, "query_api").isEmpty() && count > 0) {
+                auto *hint = new QLabel(QStringLiteral("每次最多查询%1条记录").arg(count), page);
+                hint->setContentsMargins(16, 0, 16, 0);
+                pcol->addWidget(hint);
+            }
+        }
+        auto *scroll = new QScrollArea(page);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        QWidget *offered = chipArea(scroll);
+        scroll->setWidget(offered);
+        pcol->addWidget(scroll, 1);
+        m_offered.insert(id, offered);
+        if (rowIsTrue(item, "keywords_filter")) {
+            auto *heading = new QLabel(QStringLiteral("已选中的") + rowText(item, "name")
+                                           + (m_state->reorderable() ? QStringLiteral("(长按可以拖动顺序)") : QString()),
+                                       page);
+            heading->setContentsMargins(16, 4, 16, 0);
+            pcol->addWidget(heading);
+            QWidget *chosen = chipArea(page);
+            pcol->addWidget(chosen, 1);
+            m_chosen.insert(id, chosen);
+        }
+        m_pages->addWidget(page);
+    }
+    area->addWidget(m_pages, 1);
+    col->addLayout(area, 1);
+    if (m_categories) {
+        connect(m_categories, &QListWidget::currentRowChanged, m_pages, &QStackedWidget::setCurrentIndex);
+        m_categories->setCurrentRow(0);
+    }
+
+    m_actionBar = new QWidget(this);
+    auto *bar = new QHBoxLayout(m_actionBar);
+    bar->setContentsMargins(10, 4, 10, 8);
+    if (!m_state->hiddenFilterText().isEmpty()) {
+        auto *hidden = new QLabel(QStringLiteral("其他隐藏条件"), m_actionBar);
+        hidden->setToolTip(m_state->hiddenFilterText());
+        bar->addWidget(hidden);
+    }
+    bar->addStretch(1);
+    auto addButton = [&](const QString &text, auto fn) {
+        auto *b = new QPushButton(text, m_actionBar);
+        b->setObjectName(QStringLiteral("filterAction"));
+        b->setFlat(true);
+        connect(b, &QPushButton::clicked, this, fn);
+        bar->addWidget(b);
+    };
+    if (!m_state->refreshUrl().isEmpty())
+        addButton(QStringLiteral("刷新"), [this] {
+            QCoro::Task<void> task = m_state->refreshDatas();
+            Q_UNUSED(task);
+        });
+    if (m_isDialog)
+        addButton(QStringLiteral("取消"), [this] { Q_EMIT cancelled(); });
+    addButton(QStringLiteral("清空"), [this] { m_state->clearSelectedDatas(); });
+    addButton(QStringLiteral("确定"), [this] { Q_EMIT accepted(m_state->result()); });
+    col->addWidget(m_actionBar);
+    for (const Row &item : items)
+        rebuildChips(rowText(item, "id"));
+}
+
+void FilterPanel::rebuildChips(const QString &itemId)
+{
+    const Row *found = nullptr;
+    for (const Row &item : m_state->items())
+        if (rowText(item, "id") == itemId)
+            found = &item;
+    if (!found)
+        return;
+    const Row item = *found;
+    if (QWidget *offered = m_offered.value(itemId)) {
+        clearLayout(offered->layout());
+        for (const Row &sub : m_state->contentItems(itemId)) {
+            QPushButton *b = chip(FilterPanelState::defaultLabel(sub, item), m_state->isSelected(itemId, sub), offered);
+            connect(b, &QPushButton::clicked, this, [this, itemId, sub](bool on) { m_state->setItemSelected(itemId, sub, on); });
+            offered->layout()->addWidget(b);
+        }
+    }
+    if (QWidget *chosen = m_chosen.value(itemId)) {
+        clearLayout(chosen->layout());
+        const Row &list = rowValue(m_state->selectedDatas(), toStd(itemId));
+        if (list.is_array())
+            for (const Row &sub : list) {
+                QPushButton *b = chip(FilterPanelState::defaultLabel(sub, item), true, chosen);
+                connect(b, &QPushButton::clicked, this, [this, itemId, sub] { m_state->setItemSelected(itemId, sub, false); });
+                chosen->layout()->addWidget(b);
+            }
+    }
+}
+
+void FilterPanel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        Q_EMIT cancelled();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

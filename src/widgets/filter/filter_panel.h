@@ -1,0 +1,57 @@
+#pragma once
+// The filter panel's view over FilterPanelState: the filter text on top, the item categories at
+// the left (with more than one item), each item's page (keyword input, offered chips, chosen
+// chips) and the action bar "刷新" / "取消" / "清空" / "确定". Enter in a keyword input submits it;
+// Esc cancels. The host (a 500-wide dialog from 720 pixels, a bottom sheet below) shows it and
+// closes it on `cancelled` or after `accepted`.
+#include "mixins/filter_panel_state.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+class FilterPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    // Takes the state over. `isDialog` adds "取消".
+    FilterPanel(FilterPanelState *state, bool isDialog, QWidget *parent = nullptr);
+
+    FilterPanelState *state() const { return m_state; }
+    QLabel *filterTextLabel() const { return m_filterText; }
+    QListWidget *categories() const { return m_categories; }
+    QLineEdit *keywordInput(const QString &itemId) const { return m_keywords.value(itemId); }
+    // The chips of an item: offered ones, then chosen ones (keyword items).
+    QList<QPushButton *> offeredChips(const QString &itemId) const;
+    QList<QPushButton *> chosenChips(const QString &itemId) const;
+    QPushButton *button(const QString &text) const;
+
+Q_SIGNALS:
+    void accepted(const FilterPanelResult &result);
+    void cancelled();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void rebuild();
+    void rebuildChips(const QString &itemId);
+
+    FilterPanelState *m_state;
+    bool m_isDialog;
+    QLabel *m_filterText = nullptr;
+    QListWidget *m_categories = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QWidget *m_actionBar = nullptr;
+    QHash<QString, QPointer<QLineEdit>> m_keywords;
+    QHash<QString, QPointer<QWidget>> m_offered;
+    QHash<QString, QPointer<QWidget>> m_chosen;
+    QString m_signature;
+};

@@ -1,0 +1,160 @@
+#pragma once
+// Server-configured list pages declared the way the later pages will be (company, shop fee, module
+// reports, dictionaries ...) over the sandbox's demo configurations, and the fixture that selects
+// an account set so the configurations can be fetched.
+#include "list/list_fixture.h"
+#include "mixins/simple_list_page_state_mixin.h"
+#include "utils/session/app_util.h"
+#include "utils/session/store.h"
+
+#include <functional>
+#include <memory>
+
+namespace simplelisttest {
+
+inline const QDate kToday(2026, 12, 17);
+
+// The page declarations, as the later pages will write them.
+class CompanyListPageState : public SimpleListPageStateMixin
+{
+public:
+    RowOperation columnActionFn(const QString &id) override
+    {
+        if (id == QLatin1String("detail"))
+            return [this](Row row) { return gotoDetail(rowText(row, "id"), row); };
+        if (id == QLatin1String("delete"))
+            return [this](Row row) { return doDelete(std::move(row)); };
+        return {};
+    }
+    QString appId() const override { return QStringLiteral("company"); }
+    QString title() const override { return QStringLiteral("公司"); }
+    QString listApiUrl() const override { return QStringLiteral("company_v2.list"); }
+    QString getUiApiUrl() const override { return uiApiUrlWithOutputs(true); }
+    QString getOutputApiUrl() const override { return QStringLiteral("company_v2.output"); }
+    QString getFilterRefreshApiUrl() const override { return v2FilterApiUrl(); }
+};
+
+class ShopFeeListPageState : public SimpleListPageStateMixin
+{
+public:
+    QString appId() const override { return QStringLiteral("shop_fee"); }
+    QString title() const override { return QStringLiteral("店铺费用"); }
+    QString getUiApiUrl() const override { return uiApiUrlWithOutputs(false); }
+    QString getFilterRefreshApiUrl() const override
+    {
+        return QStringLiteral("shop_fee_filter.get?open_type=%1&select_type=%2").arg(openType()).arg(selectType());
+    }
+    QDate today() const override { return kToday; }
+    QString shownField() const override { return QStringLiteral("code"); }
+    QCoro::Task<void> extraInitState() override
+    {
+        commonInitBillDate();
+        co_return;
+    }
+    RowOperation columnActionFn(const QString &id) override
+    {
+        if (id == QLatin1String("delete"))
+            return [this](Row row) { return doDelete(std::move(row)); };
+        if (id == QLatin1String("audit"))
+            return [this](Row row) { return doAudit(std::move(row)); };
+        return {};
+    }
+    // The page's own "delete" swipe operation must not be replaced by the default one.
+    QHash<QString, RowOperation> slidableActionOnPressedMap() override
+    {
+        QHash<QString, RowOperation> own;
+        own.insert(QStringLiteral("delete"), [this](Row row) -> QCoro::Task<void> {
+            ownDeletes.push_back(rowText(row, "id"));
+            co_return;
+        });
+        return own;
+    }
+    QStringList ownDeletes;
+};
+
+// A module report: UI and output items by the report rules, a date range by default.
+class ReportPageState : public SimpleListPageStateMixin
+{
+public:
+    explicit ReportPageState(QString appId) : m_appId(std::move(appId)) {}
+    QString appId() const override { return m_appId; }
+    QString title() const override { return QStringLiteral("批发客户销售分析"); }
+    QString getUiApiUrl() const override { return uiApiUrlWithOutputs(false); }
+    QString getOutputApiUrl() const override { return appId() + QStringLiteral(".output"); }
+    QString getFilterRefreshApiUrl() const override { return appId() + QStringLiteral("_filter.get"); }
+    bool offersAdd() const override { return false; }
+    QCoro::Task<void> extraInitState() override
+    {
+        commonInitBillDateRange();
+        co_return;
+    }
+    QString m_appId;
+};
+
+class RetailDailyReportPageState : public SimpleListPageStateMixin
+{
+public:
+    QString appId() const override { return QStringLiteral("fxrpt_sales_gross"); }
+    QString title() const override { return QStringLiteral("零售毛利日报"); }
+    QString getFilterRefreshApiUrl() const override { return appId() + QStringLiteral("_filter.get"); }
+    bool offersAdd() const override { return false; }
+};
+
+class GoodsBaseXingzhiListPageState : public SimpleListPageStateMixin
+{
+public:
+    QString appId() const override { return QStringLiteral("goods_base_xingzhi"); }
+    QString title() const override { return QStringLiteral("货品性质"); }
+};
+
+class PfSalesmanListPageState : public SimpleListPageStateMixin
+{
+public:
+    QString appId() const override { return QStringLiteral("pf_salesman"); }
+    QString title() const override { return QStringLiteral("批发业务员"); }
+    QString listApiUrl() const override { return QStringLiteral("pf_salesman_v2.list"); }
+    QString getUiApiUrl() const override { return QStringLiteral("pf_salesman_ui_v2.get"); }
+};
+
+class DayBalanceReportPageState : public SimpleListPageStateMixin
+{
+public:
+    QString appId() const override { return QStringLiteral("rpt_pfdaybalance"); }
+    QString title() const override { return QStringLiteral("批发日结"); }
+    QString getUiApiUrl() const override { return {}; }
+    QString getFilterRefreshApiUrl() const override { return QStringLiteral("rpt_pfdaybalance_filter.get"); }
+    bool offersAdd() const override { return false; }
+};
+
+// Two reports without an entity name, told apart by their routes.
+class NamelessReportPageState : public SimpleListPageStateMixin
+{
+public:
+    explicit NamelessReportPageState(QString route) : m_route(std::move(route)) {}
+    QString routeName() const override { return m_route; }
+    QString title() const override { return QStringLiteral("报表"); }
+    QString m_route;
+};
+
+inline const char *const kReport = "rpt_pf_sales_analyse_by_customer";
+
+
+class SimpleListFixture : public listtest::ListTest
+{
+protected:
+    void SetUp() override
+    {
+        ListTest::SetUp();
+        // The configurations belong to the selected account set.
+        AppUtil::accountBindInfo = Row::parse(R"({"account_bind_id":"1","account_id":"101"})");
+        clearCacheStoredData();
+    }
+    void TearDown() override
+    {
+        AppUtil::accountBindInfo.reset();
+        clearCacheStoredData();
+        ListTest::TearDown();
+    }
+};
+
+} // namespace simplelisttest
