@@ -113,14 +113,6 @@ Row orderEntry(const QString &field, int order)
     return o;
 }
 
-Row multiResult(const Row &selected, const Row &removed)
-{
-    Row r = Row::object();
-    r["selected"] = selected;
-    r["removed"] = removed;
-    return r;
-}
-
 } // namespace
 
 ListPageStateMixin::ListPageStateMixin(QObject *parent) : QObject(parent)
@@ -262,13 +254,13 @@ void ListPageStateMixin::start(const Row &routeArgs, double windowWidth)
     detach(quietly(firstInitState()));
 
     m_ignorePerm = rowBool(args, "ignorePerm");
-    m_openType = static_cast<int>(rowInt(args, "openType", 0));
-    m_selectType = static_cast<int>(rowInt(args, "selectType", 0));
+    m_pick.openType = static_cast<int>(rowInt(args, "openType", 0));
+    m_pick.selectType = static_cast<int>(rowInt(args, "selectType", 0));
     const Row &selected = rowValue(args, "selectedItems");
     if (selected.is_array())
         for (const Row &id : selected)
             if (!id.is_null())
-                m_selectedIds.append(jsonText(id));
+                m_pick.selectedIds.append(jsonText(id));
     const Row &filter = rowValue(args, "filter");
     if (filter.is_object())
         for (auto it = filter.begin(); it != filter.end(); ++it)
@@ -876,7 +868,7 @@ void ListPageStateMixin::toggleDisplayMode()
 
 // ---------------------------------------------------------------- picking
 
-bool ListPageStateMixin::isSelected(const Row &row) const { return m_selectedIds.contains(rowText(row, "id")); }
+bool ListPageStateMixin::isSelected(const Row &row) const { return m_pick.selectedIds.contains(rowText(row, "id")); }
 
 bool ListPageStateMixin::isRowSelected(int index) const
 {
@@ -889,48 +881,18 @@ void ListPageStateMixin::tapItem(int index)
         return;
     const Row row = datas()[static_cast<size_t>(index)];
     const QString id = rowText(row, "id");
-    const std::string key = toStd(id);
-    const bool picked = m_selectedIds.contains(id);
-    switch (m_openType) {
-    case 0:
+    if (m_pick.openType == 0) {
         detach(gotoDetail(id, row));
         return;
-    case 1:
-        if (m_selectType == 0) {
-            goBack(row);
-            return;
-        }
-        if (m_selectType == 1) {
-            if (picked) {
-                m_selectedIds.removeAll(id);
-                m_selectedMap.erase(key);
-                m_removedMap[key] = true;
-            } else {
-                m_selectedIds = QStringList{id};
-                m_selectedMap = Row::object();
-                m_selectedMap[key] = row;
-            }
-        } else if (m_selectType == 2) {
-            m_selectedIds = QStringList{id};
-            m_selectedMap = Row::object();
-            m_selectedMap[key] = row;
-        } else {
-            return;
-        }
-        break;
-    case 2:
-        if (picked) {
-            m_selectedIds.removeAll(id);
-            m_selectedMap.erase(key);
-            m_removedMap[key] = true;
-        } else {
-            m_selectedIds.append(id);
-            m_removedMap.erase(key);
-            m_selectedMap[key] = row;
-        }
-        break;
-    default:
+    }
+    switch (m_pick.tap(id, row)) {
+    case PickRules::TapResult::Nothing:
         return;
+    case PickRules::TapResult::Return:
+        goBack(row);
+        return;
+    case PickRules::TapResult::Changed:
+        break;
     }
     if (m_gridSource)
         m_gridSource->refresh();
@@ -940,20 +902,7 @@ void ListPageStateMixin::tapItem(int index)
 
 Row ListPageStateMixin::selectedItems(bool single) const
 {
-    if (m_openType == 2)
-        return multiResult(m_selectedMap, m_removedMap);
-    Row rows = Row::array();
-    for (const QString &id : m_selectedIds) {
-        for (const Row &row : datas()) {
-            if (rowText(row, "id") == id) {
-                rows.push_back(row);
-                break;
-            }
-        }
-    }
-    if (single)
-        return rows.empty() ? Row::object() : rows[0];
-    return rows;
+    return m_pick.result(datas(), [](const Row &row) { return rowText(row, "id"); }, single);
 }
 
 void ListPageStateMixin::goBack(std::optional<Row> result)
@@ -963,7 +912,7 @@ void ListPageStateMixin::goBack(std::optional<Row> result)
         return;
     m_closing = true;
     if (Navigator *nav = Navigator::instance())
-        nav->pop(result ? std::move(result) : std::optional<Row>(selectedItems(m_openType == 1)));
+        nav->pop(result ? std::move(result) : std::optional<Row>(selectedItems(m_pick.openType == 1)));
 }
 
 // ---------------------------------------------------------------- record pages

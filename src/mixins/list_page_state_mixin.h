@@ -21,6 +21,7 @@
 #include "mixins/action_gate.h"
 #include "mixins/detail_change_sink.h"
 #include "mixins/paged_result_set.h"
+#include "mixins/pick_rules.h"
 #include "utils/text/input_bar_types.h"
 #include "utils/list/list_records.h"
 #include "utils/row.h"
@@ -267,17 +268,17 @@ public:
     const QList<OrderItem> &orderItems() const { return m_orderItems; }
     void setOrderItems(QList<OrderItem> items);
     const Row &perms() const { return m_perms; }
-    int openType() const { return m_openType; }
-    int selectType() const { return m_selectType; }
-    bool isPicking() const { return m_openType == 1 || m_openType == 2; }
+    int openType() const { return m_pick.openType; }
+    int selectType() const { return m_pick.selectType; }
+    bool isPicking() const { return m_pick.openType == 1 || m_pick.openType == 2; }
     // The confirm button "确认选择" is shown.
-    bool needsConfirm() const { return (m_openType == 1 && m_selectType != 0) || m_openType == 2; }
+    bool needsConfirm() const { return m_pick.needsConfirm(); }
     bool showAddAction() const { return offersAdd() && canAdd(); }
-    const QStringList &selectedIds() const { return m_selectedIds; }
+    const QStringList &selectedIds() const { return m_pick.selectedIds; }
     bool isSelected(const Row &row) const;
     bool isRowSelected(int index) const;
-    const Row &selectedMap() const { return m_selectedMap; }
-    const Row &removedMap() const { return m_removedMap; }
+    const Row &selectedMap() const { return m_pick.selectedMap; }
+    const Row &removedMap() const { return m_pick.removedMap; }
     bool ignorePerm() const { return m_ignorePerm; }
     const QString &appTitle() const { return m_appTitle; }
     QDate beginDate() const { return m_beginDate; }
@@ -349,11 +350,7 @@ private:
     bool m_showDropDownHeader = true;
     QList<OrderItem> m_orderItems;
     Row m_perms = Row::object();
-    int m_openType = 0;
-    int m_selectType = 0;
-    QStringList m_selectedIds;
-    Row m_selectedMap = Row::object();
-    Row m_removedMap = Row::object();
+    PickRules m_pick; // the kind of choice and what is chosen
     bool m_ignorePerm = false;
     QString m_appTitle;
     QDate m_beginDate;
