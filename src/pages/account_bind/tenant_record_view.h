@@ -19,6 +19,10 @@ namespace TenantRecordView {
 QToolButton *iconAction(const QString &icon, const QString &tooltip, const QString &objectName,
                         std::function<void()> onClick, QWidget *parent);
 
+// The mode buttons of a record an administrator edits: "撤销" and "保存" while editing, else "编辑".
+QList<QToolButton *> editActions(bool editing, std::function<void()> onCancel, std::function<void()> onSave,
+                                 std::function<void()> onEdit, QWidget *parent);
+
 // The action area of a record page's app bar, filled anew on every change of mode.
 class Actions : public QWidget
 {
@@ -44,5 +48,9 @@ FieldValidator required20(const QString &label);
 // The picture source sheet of an edit ("选择本地图片", "选择本地图片裁剪", "选择拍照图片",
 // "选择拍照图片裁剪", "预览图片"): a picked file becomes the editor's new picture.
 QCoro::Task<void> pickPicture(QWidget *context, TenantRecordEditor *editor, QString previewUrl);
+
+// A tap on a record's picture (`fallback` when it has none): the source sheet when `canPick`, else
+// the preview.
+void tapPicture(QWidget *context, TenantRecordEditor *editor, bool canPick, const QString &fallback);
 
 } // namespace TenantRecordView
