@@ -1,5 +1,6 @@
 #include "pages/account_bind/tenant_record_view.h"
 
+#include "pages/account_bind_list/pull_refresh_list.h"
 #include "utils/image/image_util.h"
 #include "utils/session/option_util.h"
 #include "utils/theme/icon_util.h"
@@ -101,6 +102,17 @@ QCoro::Task<void> pickPicture(QWidget *context, TenantRecordEditor *editor, QStr
     if (!guard || !result || result->value.isEmpty())
         co_return;
     editor->pickPicture(result->value);
+}
+
+void reloadOnPull(PullRefreshList *list, TenantRecordEditor *editor, std::function<void()> reload)
+{
+    QObject::connect(list, &PullRefreshList::refreshRequested, editor, [list, editor, reload = std::move(reload)] {
+        if (editor->isEditing()) {
+            list->finishRefresh(true);
+            return;
+        }
+        reload();
+    });
 }
 
 void tapPicture(QWidget *context, TenantRecordEditor *editor, bool canPick, const QString &fallback)

@@ -10,6 +10,7 @@
 #include <functional>
 
 class Page;
+class PullRefreshList;
 class QHBoxLayout;
 class QToolButton;
 
@@ -41,6 +42,9 @@ private:
 // What a record's picture shows: a server address on the tenant server (cached when the local
 // flag says so), a file picked in this edit, or the asset `fallback` when it is empty.
 ImageSource pictureSource(const QString &url, const QString &fallback);
+
+// A pull on the record's list reloads it with `reload`; in edit mode it does nothing.
+void reloadOnPull(PullRefreshList *list, TenantRecordEditor *editor, std::function<void()> reload);
 
 // The trimmed text must have 1 to 20 characters: label + "长度不能为空且不能大于20".
 FieldValidator required20(const QString &label);

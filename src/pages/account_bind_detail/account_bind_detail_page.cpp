@@ -205,14 +205,7 @@ AccountBindDetailPage::AccountBindDetailPage(QWidget *parent) : Page(parent)
     m_controller->validate = [this] { return m_form && m_form->validate(); };
     connect(m_controller, &AccountBindDetailController::changed, this, &AccountBindDetailPage::rebuild);
     connect(m_controller, &AccountBindDetailController::refreshFinished, m_list, &PullRefreshList::finishRefresh);
-    connect(m_list, &PullRefreshList::refreshRequested, this, [this] {
-        // A pull in edit mode does nothing.
-        if (m_controller->editor()->isEditing()) {
-            m_list->finishRefresh(true);
-            return;
-        }
-        m_controller->reload(false);
-    });
+    TenantRecordView::reloadOnPull(m_list, m_controller->editor(), [c = m_controller] { c->reload(false); });
     rebuild();
 }
 
