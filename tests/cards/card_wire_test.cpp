@@ -19,17 +19,9 @@
 using testsupport::runTask;
 using testsupport::saveScreenshot;
 using testsupport::spin;
+using testsupport::waitUntil;
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        spin(10);
-    return done();
-}
 
 QString labelText(QWidget *w, const char *name)
 {

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QString>
 #include <exception>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -72,5 +73,8 @@ inline void runTask(QCoro::Task<void> &&task)
 
 // Spins the event loop for ms milliseconds.
 void spin(int ms);
+
+// Spins the event loop in 10 ms steps until `done` holds or `ms` have passed; whether it holds.
+bool waitUntil(const std::function<bool()> &done, int ms = 5000);
 
 } // namespace testsupport

@@ -20,17 +20,9 @@
 using testsupport::runTask;
 using testsupport::saveScreenshot;
 using testsupport::spin;
+using testsupport::waitUntil;
 
 namespace {
-bool waitUntil(const std::function<bool()> &done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        spin(10);
-    return done();
-}
-
 const char *kFlat = R"({"nav_items": [{"icon": "home", "name": "首页", "page": "/custom_home"},
     {"icon": "add", "name": "开单", "page": "/client_sale_outbound_detail"},
     {"icon": "person", "name": "我的", "page": "/client_main_my"}], "to_page_index": 1})";

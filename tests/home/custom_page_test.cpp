@@ -10,17 +10,7 @@
 
 using testsupport::runTask;
 using testsupport::spin;
-
-namespace {
-bool waitUntil(const std::function<bool()> &done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        spin(10);
-    return done();
-}
-} // namespace
+using testsupport::waitUntil;
 
 class CustomPageTest : public SandboxTest
 {

@@ -137,12 +137,4 @@ void AboutPage::build()
     bodyLayout()->addStretch(1);
 }
 
-QWidget *AboutPage::row(const QString &label) const
-{
-    if (!m_tiles)
-        return nullptr;
-    for (ListTileRow *r : m_tiles->rows())
-        if (r->text() == label)
-            return r;
-    return nullptr;
-}
+QWidget *AboutPage::row(const QString &label) const { return m_tiles ? m_tiles->row(label) : nullptr; }

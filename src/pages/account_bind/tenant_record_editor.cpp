@@ -7,6 +7,7 @@
 #include "utils/util.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 TenantRecordEditor::TenantRecordEditor(QObject *parent) : QObject(parent) {}
 
@@ -101,4 +102,28 @@ Row TenantRecordEditor::saveBody(const QString &id, const QStringList &fields, c
     body["fields"] = std::move(list);
     body["data"] = data;
     return body;
+}
+
+QCoro::Task<void> TenantRecordEditor::save(QString method, QString id, QString pictureLabel, QStringList fields, Row data,
+                                           std::function<QCoro::Task<void>()> reload)
+{
+    QPointer<TenantRecordEditor> self(this);
+    try {
+        co_await addPickedPicture(pictureLabel, &fields, &data);
+    } catch (...) {
+        co_return; // shown already
+    }
+    if (!self)
+        co_return;
+    auto post = [](QPointer<TenantRecordEditor> self, QString method, Row body,
+                   std::function<QCoro::Task<void>()> reload) -> QCoro::Task<void> {
+        ApiPostArgs args;
+        args.data = std::move(body);
+        co_await HttpUtil::apiPost(method, std::move(args));
+        if (!self)
+            co_return;
+        self->setEditing(false);
+        co_await reload();
+    };
+    co_await Util::execFuture(post(self, method, saveBody(id, fields, data), std::move(reload)));
 }

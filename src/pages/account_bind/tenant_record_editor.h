@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TenantRecordEditor : public QObject
 {
@@ -52,6 +53,12 @@ public:
 
     // {appkey: "corvane", id, fields, data}.
     static Row saveBody(const QString &id, const QStringList &fields, const Row &data);
+
+    // The save of a record page: the picture picked during this edit is uploaded under
+    // `pictureLabel` (a failed upload is shown and nothing is posted), then behind the loading
+    // indicator the body goes to `method`, edit mode ends and `reload` runs.
+    QCoro::Task<void> save(QString method, QString id, QString pictureLabel, QStringList fields, Row data,
+                           std::function<QCoro::Task<void>()> reload);
 
 Q_SIGNALS:
     void editingChanged(bool editing);

@@ -1,5 +1,7 @@
 #include "pages/account_bind/tenant_record_view.h"
 
+#include "pages/account_bind_list/pull_refresh_list.h"
+#include "utils/image/image_util.h"
 #include "utils/session/option_util.h"
 #include "utils/theme/icon_util.h"
 #include "utils/util.h"
@@ -100,6 +102,37 @@ QCoro::Task<void> pickPicture(QWidget *context, TenantRecordEditor *editor, QStr
     if (!guard || !result || result->value.isEmpty())
         co_return;
     editor->pickPicture(result->value);
+}
+
+void reloadOnPull(PullRefreshList *list, TenantRecordEditor *editor, std::function<void()> reload)
+{
+    QObject::connect(list, &PullRefreshList::refreshRequested, editor, [list, editor, reload = std::move(reload)] {
+        if (editor->isEditing()) {
+            list->finishRefresh(true);
+            return;
+        }
+        reload();
+    });
+}
+
+void tapPicture(QWidget *context, TenantRecordEditor *editor, bool canPick, const QString &fallback)
+{
+    const QString picture = editor->picture();
+    const QString previewUrl = picture.isEmpty() ? fallback : picture;
+    if (canPick) {
+        pickPicture(context, editor, previewUrl);
+        return;
+    }
+    ImageUtil::previewImage(previewUrl, {}, true);
+}
+
+QList<QToolButton *> editActions(bool editing, std::function<void()> onCancel, std::function<void()> onSave,
+                                 std::function<void()> onEdit, QWidget *parent)
+{
+    if (editing)
+        return {iconAction(QStringLiteral("undo"), QStringLiteral("撤销"), QStringLiteral("undoAction"), std::move(onCancel), parent),
+                iconAction(QStringLiteral("save"), QStringLiteral("保存"), QStringLiteral("saveAction"), std::move(onSave), parent)};
+    return {iconAction(QStringLiteral("edit"), QStringLiteral("编辑"), QStringLiteral("editAction"), std::move(onEdit), parent)};
 }
 
 } // namespace TenantRecordView

@@ -106,9 +106,7 @@ QCoro::Task<void> AccountBindDetailController::reload(bool throwError)
     if (!self)
         co_return;
     Q_EMIT refreshFinished(false);
-    if (throwError)
-        std::rethrow_exception(failure);
-    MessageUtil::showErrorMessage(failure);
+    MessageUtil::raiseOrShow(failure, throwError);
 }
 
 QCoro::Task<void> AccountBindDetailController::onReady() { co_await Util::execFuture(reload(true)); }
@@ -156,37 +154,17 @@ QCoro::Task<void> AccountBindDetailController::cancel()
     co_await Util::execFuture(reload(true));
 }
 
-QCoro::Task<void> AccountBindDetailController::postAndReload(Row body)
-{
-    QPointer<AccountBindDetailController> self(this);
-    ApiPostArgs args;
-    args.data = std::move(body);
-    co_await HttpUtil::apiPost(QStringLiteral("account.set"), std::move(args));
-    if (!self)
-        co_return;
-    m_editor->setEditing(false);
-    co_await reload(true);
-}
-
 QCoro::Task<void> AccountBindDetailController::save()
 {
     if (validate && !validate())
         co_return;
-    QPointer<AccountBindDetailController> self(this);
     QStringList fields;
     fields << kToken << QStringLiteral("name");
     Row data = Row::object();
     data["bind_token"] = toStd(m_fields.value(kToken)->text().trimmed());
     data["name"] = toStd(m_fields.value(kName)->text().trimmed());
-    try {
-        co_await m_editor->addPickedPicture(QStringLiteral("帐套头像"), &fields, &data);
-    } catch (...) {
-        co_return; // shown already
-    }
-    if (!self)
-        co_return;
-    QCoro::Task<void> request = postAndReload(TenantRecordEditor::saveBody(m_binding.accountId, fields, data));
-    co_await Util::execFuture(std::move(request));
+    co_await m_editor->save(QStringLiteral("account.set"), m_binding.accountId, QStringLiteral("帐套头像"), std::move(fields),
+                            std::move(data), [this] { return reload(true); });
 }
 
 QString AccountBindDetailController::qrText() const
@@ -227,14 +205,7 @@ AccountBindDetailPage::AccountBindDetailPage(QWidget *parent) : Page(parent)
     m_controller->validate = [this] { return m_form && m_form->validate(); };
     connect(m_controller, &AccountBindDetailController::changed, this, &AccountBindDetailPage::rebuild);
     connect(m_controller, &AccountBindDetailController::refreshFinished, m_list, &PullRefreshList::finishRefresh);
-    connect(m_list, &PullRefreshList::refreshRequested, this, [this] {
-        // A pull in edit mode does nothing.
-        if (m_controller->editor()->isEditing()) {
-            m_list->finishRefresh(true);
-            return;
-        }
-        m_controller->reload(false);
-    });
+    TenantRecordView::reloadOnPull(m_list, m_controller->editor(), [c = m_controller] { c->reload(false); });
     rebuild();
 }
 
@@ -245,30 +216,19 @@ void AccountBindDetailPage::rebuildActions()
     QList<QToolButton *> buttons;
     if (m_controller->binding().isAdmin) {
         AccountBindDetailController *c = m_controller;
-        if (c->editor()->isEditing()) {
-            buttons << TenantRecordView::iconAction(QStringLiteral("undo"), QStringLiteral("撤销"), QStringLiteral("undoAction"),
-                                                    [c] { c->cancel(); }, this);
-            buttons << TenantRecordView::iconAction(QStringLiteral("save"), QStringLiteral("保存"), QStringLiteral("saveAction"),
-                                                    [c] { c->save(); }, this);
-        } else {
-            buttons << TenantRecordView::iconAction(QStringLiteral("qr_code"), QStringLiteral("二维码"), QStringLiteral("qrAction"),
-                                                    [c] { c->showQrcode(); }, this);
-            buttons << TenantRecordView::iconAction(QStringLiteral("edit"), QStringLiteral("编辑"), QStringLiteral("editAction"),
-                                                    [c] { c->setEditable(); }, this);
-        }
+        const bool editing = c->editor()->isEditing();
+        buttons = TenantRecordView::editActions(editing, [c] { c->cancel(); }, [c] { c->save(); }, [c] { c->setEditable(); }, this);
+        if (!editing)
+            buttons.prepend(TenantRecordView::iconAction(QStringLiteral("qr_code"), QStringLiteral("二维码"), QStringLiteral("qrAction"),
+                                                         [c] { c->showQrcode(); }, this));
     }
     m_actions->setButtons(buttons);
 }
 
 void AccountBindDetailPage::tapPicture()
 {
-    const QString picture = m_controller->editor()->picture();
-    const QString previewUrl = picture.isEmpty() ? QStringLiteral("assets/logo.png") : picture;
-    if (m_controller->editor()->isEditing() && m_controller->binding().isAdmin) {
-        TenantRecordView::pickPicture(this, m_controller->editor(), previewUrl);
-        return;
-    }
-    ImageUtil::previewImage(previewUrl, {}, true);
+    TenantRecordView::tapPicture(this, m_controller->editor(), m_controller->editor()->isEditing() && m_controller->binding().isAdmin,
+                                 QStringLiteral("assets/logo.png"));
 }
 
 QStringList AccountBindDetailPage::infoTexts() const

@@ -55,8 +55,6 @@ Q_SIGNALS:
     void refreshFinished(bool success);
 
 private:
-    QCoro::Task<void> postAndReload(Row body);
-
     Page *m_page;
     AccountBindInfo m_binding;
     TenantRecordEditor *m_editor;

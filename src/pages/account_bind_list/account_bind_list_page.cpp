@@ -173,9 +173,7 @@ QCoro::Task<void> AccountBindListController::reload(bool throwError)
         co_return;
     if (failure) {
         Q_EMIT refreshFinished(false);
-        if (throwError)
-            std::rethrow_exception(failure);
-        MessageUtil::showErrorMessage(failure);
+        MessageUtil::raiseOrShow(failure, throwError);
         co_return;
     }
     m_rows = data.is_array() ? Rows(data.begin(), data.end()) : Rows{};

@@ -112,9 +112,7 @@ QCoro::Task<void> AllAppPage::reload(bool throwError)
     if (!self)
         co_return;
     m_list->finishRefresh(false);
-    if (throwError)
-        std::rethrow_exception(failure);
-    MessageUtil::showErrorMessage(failure);
+    MessageUtil::raiseOrShow(failure, throwError);
 }
 
 QList<AppItemsGridCard *> AllAppPage::grids() const { return m_list->findChildren<AppItemsGridCard *>(); }

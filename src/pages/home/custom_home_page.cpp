@@ -114,16 +114,7 @@ QCoro::Task<void> CustomHomePage::firstLoad()
 QCoro::Task<void> CustomHomePage::reload(bool throwError)
 {
     QPointer<CustomHomePage> self(this);
-    try {
-        co_await reloadData();
-    } catch (...) {
-        if (throwError)
-            throw;
-        if (self)
-            MessageUtil::showErrorMessage(std::current_exception());
-        co_return;
-    }
-    if (self)
+    if (co_await Util::tryReload(this, reloadData(), throwError) && self)
         rebuild();
 }
 

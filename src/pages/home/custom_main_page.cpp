@@ -8,7 +8,6 @@
 #include "utils/session/app_util.h"
 #include "utils/session/client_config.h"
 
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -18,24 +17,6 @@
 
 namespace {
 
-qint64 monotonicUs()
-{
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer.nsecsElapsed() / 1000;
-}
-
-QString addBillTarget(const std::optional<Row> &user)
-{
-    if (!user)
-        return {};
-    QString target = rowText(*user, "dest_add_bill_page_id");
-    return target.isEmpty() ? rowText(*user, "add_bill_page_id") : target;
-}
-
 void push(const QString &route)
 {
     if (Navigator::instance())
@@ -44,7 +25,7 @@ void push(const QString &route)
 
 } // namespace
 
-CustomMainPage::CustomMainPage(QWidget *parent) : Page(parent), m_clock(monotonicUs)
+CustomMainPage::CustomMainPage(QWidget *parent) : Page(parent)
 {
     setObjectName(QStringLiteral("CustomMainPage"));
     appBar()->hide();
@@ -95,19 +76,10 @@ QCoro::Task<void> CustomMainPage::firstLoad()
 QCoro::Task<void> CustomMainPage::reload(bool throwError)
 {
     QPointer<CustomMainPage> self(this);
-    try {
-        co_await reloadUI();
-        if (self)
-            m_failure.clear();
-    } catch (...) {
-        if (throwError)
-            throw;
-        if (self)
-            MessageUtil::showErrorMessage(std::current_exception());
-        co_return;
-    }
-    if (self)
+    if (co_await Util::tryReload(this, reloadUI(), throwError) && self) {
+        m_failure.clear();
         rebuild();
+    }
 }
 
 QWidget *CustomMainPage::tabPage(int index) const
@@ -229,9 +201,9 @@ QCoro::Task<void> CustomMainPage::selectIndex(int index, QString from)
 QCoro::Task<void> CustomMainPage::openAddBillPage()
 {
     QPointer<CustomMainPage> self(this);
-    QString target = addBillTarget(co_await AppUtil::getClientUserInfo());
+    QString target = RootPage::addBillTarget(co_await AppUtil::getClientUserInfo());
     if (target.isEmpty())
-        target = addBillTarget(co_await AppUtil::getClientUserInfo(true));
+        target = RootPage::addBillTarget(co_await AppUtil::getClientUserInfo(true));
     if (!self)
         co_return;
     if (target.isEmpty()) {
@@ -243,12 +215,7 @@ QCoro::Task<void> CustomMainPage::openAddBillPage()
 
 QCoro::Task<bool> CustomMainPage::onWillPop()
 {
-    const qint64 now = m_clock();
-    if (m_lastBackPress && now - *m_lastBackPress <= exitPressWindowUs)
-        co_return true;
-    MessageUtil::showToast(QStringLiteral("再按一次退出"));
-    m_lastBackPress = now;
-    co_return false;
+    co_return m_exitPress.press();
 }
 
 bool CustomMainPage::eventFilter(QObject *watched, QEvent *event)

@@ -3,6 +3,7 @@
 // the account-set binding). One tab shows alone; two or more sit under a bottom bar; the
 // to-page tab opens its page on top instead of switching to it.
 #include "utils/home/custom_main_ui.h"
+#include "pages/main/exit_press.h"
 #include "widgets/page.h"
 
 #include <QCoroTask>
@@ -17,8 +18,6 @@ class CustomMainPage : public Page
 {
     Q_OBJECT
 public:
-    static constexpr qint64 exitPressWindowUs = 1000000;
-
     explicit CustomMainPage(QWidget *parent = nullptr);
     void onReady() override;
     QCoro::Task<bool> onWillPop() override;
@@ -36,7 +35,7 @@ public:
     MainBottomBar *bottomBar() const { return m_bar; }
     QLabel *errorLabel() const { return m_error; }
     QWidget *tabPage(int index) const;
-    void setClock(std::function<qint64()> nowUs) { m_clock = std::move(nowUs); }
+    void setClock(std::function<qint64()> nowUs) { m_exitPress.setClock(std::move(nowUs)); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -56,6 +55,5 @@ private:
     MainBottomBar *m_bar = nullptr;
     QLabel *m_error = nullptr;
     QList<QPointer<QWidget>> m_pages;
-    std::optional<qint64> m_lastBackPress;
-    std::function<qint64()> m_clock;
+    ExitPress m_exitPress;
 };

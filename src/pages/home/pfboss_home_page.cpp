@@ -105,15 +105,7 @@ QCoro::Task<void> PfBossHomePage::reloadData()
 
 QCoro::Task<void> PfBossHomePage::reload(bool throwError)
 {
-    QPointer<PfBossHomePage> self(this);
-    try {
-        co_await reloadData();
-    } catch (...) {
-        if (throwError)
-            throw;
-        if (self)
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
+    co_await Util::tryReload(this, reloadData(), throwError);
 }
 
 QCoro::Task<void> PfBossHomePage::tapFilter(int index)

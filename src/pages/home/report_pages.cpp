@@ -7,6 +7,7 @@
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
 #include "utils/image/image_cache.h"
+#include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/printer/printer_util.h"
 #include "utils/session/event_bus_util.h"
@@ -16,7 +17,6 @@
 #include "widgets/cards/dashboard_cards.h"
 #include "widgets/views/app_grid.h"
 
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
@@ -24,16 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-qint64 monotonicUs()
-{
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer.nsecsElapsed() / 1000;
-}
 
 // The report home's own sales settings: four periods, no help text, no shop mode or app id.
 Rows reportSalesSettings()
@@ -137,16 +127,7 @@ QCoro::Task<void> HomeAppsPage::reloadData()
 QCoro::Task<void> HomeAppsPage::reload(bool throwError)
 {
     QPointer<HomeAppsPage> self(this);
-    try {
-        co_await reloadData();
-    } catch (...) {
-        if (throwError)
-            throw;
-        if (self)
-            MessageUtil::showErrorMessage(std::current_exception());
-        co_return;
-    }
-    if (self)
+    if (co_await Util::tryReload(this, reloadData(), throwError) && self)
         rebuild();
 }
 
@@ -272,7 +253,7 @@ QCoro::Task<void> ReportHomePage::reloadData()
 
 // ---- ReportMainPage ----
 
-ReportMainPage::ReportMainPage(QWidget *parent) : Page(parent), m_clock(monotonicUs)
+ReportMainPage::ReportMainPage(QWidget *parent) : Page(parent)
 {
     setObjectName(QStringLiteral("ReportMainPage"));
     appBar()->hide();
@@ -314,12 +295,7 @@ void ReportMainPage::selectIndex(int index)
 
 QCoro::Task<bool> ReportMainPage::onWillPop()
 {
-    const qint64 now = m_clock();
-    if (m_lastBackPress && now - *m_lastBackPress <= exitPressWindowUs)
-        co_return true;
-    MessageUtil::showToast(QStringLiteral("再按一次退出"));
-    m_lastBackPress = now;
-    co_return false;
+    co_return m_exitPress.press();
 }
 
 void ReportMainPage::onClose()
@@ -327,7 +303,5 @@ void ReportMainPage::onClose()
     if (m_closed)
         return;
     m_closed = true;
-    PrinterUtil::dispose();
-    if (OptionUtil::getClearCacheImageWhenExitEnabled())
-        ImageCache::clear();
+    RootPage::disposeAtExit();
 }

@@ -3,6 +3,7 @@
 // "/client_report_main_home", whose cards are built once and reloaded in place, and the 应用
 // tab MyAppPage (the user's home apps, never narrowed by allowed ids).
 #include "models/app_item.h"
+#include "pages/main/exit_press.h"
 #include "widgets/cards/card_widget.h"
 #include "widgets/page.h"
 
@@ -79,7 +80,6 @@ class ReportMainPage : public Page
 {
     Q_OBJECT
 public:
-    static constexpr qint64 exitPressWindowUs = 1000000;
     explicit ReportMainPage(QWidget *parent = nullptr);
     QCoro::Task<bool> onWillPop() override;
     bool canPopByBack() const override { return false; }
@@ -88,13 +88,12 @@ public:
     int currentIndex() const { return m_current; }
     QWidget *tabPage(int index) const;
     MainBottomBar *bottomBar() const { return m_bar; }
-    void setClock(std::function<qint64()> nowUs) { m_clock = std::move(nowUs); }
+    void setClock(std::function<qint64()> nowUs) { m_exitPress.setClock(std::move(nowUs)); }
 
 private:
     int m_current = 0;
     QStackedWidget *m_stack = nullptr;
     MainBottomBar *m_bar = nullptr;
-    std::optional<qint64> m_lastBackPress;
-    std::function<qint64()> m_clock;
+    ExitPress m_exitPress;
     bool m_closed = false;
 };

@@ -8,35 +8,14 @@
 #include "utils/messages/navigator.h"
 #include "utils/session/option_util.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 
 namespace {
 
-qint64 monotonicUs()
-{
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer.nsecsElapsed() / 1000;
-}
-
 // The new-bill route of the user: dest_add_bill_page_id, else add_bill_page_id.
-QString addBillTarget(const std::optional<Row> &user)
-{
-    if (!user)
-        return {};
-    QString target = rowText(*user, "dest_add_bill_page_id");
-    if (target.isEmpty())
-        target = rowText(*user, "add_bill_page_id");
-    return target;
-}
-
 } // namespace
 
-MainController::MainController(QObject *parent) : QObject(parent), m_clock(monotonicUs) {}
+MainController::MainController(QObject *parent) : QObject(parent) {}
 
 const QList<MainNavItem> &MainController::navigationItems()
 {
@@ -99,9 +78,9 @@ QCoro::Task<void> MainController::openAddBillPage()
     QString target;
     std::exception_ptr failure;
     try {
-        target = addBillTarget(co_await AppUtil::getClientUserInfo());
+        target = RootPage::addBillTarget(co_await AppUtil::getClientUserInfo());
         if (target.isEmpty())
-            target = addBillTarget(co_await AppUtil::getClientUserInfo(true));
+            target = RootPage::addBillTarget(co_await AppUtil::getClientUserInfo(true));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -121,12 +100,7 @@ QCoro::Task<void> MainController::openAddBillPage()
 
 QCoro::Task<bool> MainController::onWillPop()
 {
-    const qint64 now = m_clock();
-    if (m_lastBackPress && now - *m_lastBackPress <= exitPressWindowUs)
-        co_return true;
-    MessageUtil::showToast(QStringLiteral("再按一次退出"));
-    m_lastBackPress = now;
-    co_return false;
+    co_return m_exitPress.press();
 }
 
 void MainController::onReady() { ClientConfig::initConfig(); }
@@ -136,7 +110,5 @@ void MainController::onClose()
     if (m_closed)
         return;
     m_closed = true;
-    PrinterUtil::dispose();
-    if (OptionUtil::getClearCacheImageWhenExitEnabled())
-        ImageCache::clear();
+    RootPage::disposeAtExit();
 }

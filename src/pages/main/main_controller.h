@@ -2,6 +2,8 @@
 // The logic of the main page "/main": which bottom-bar entry is selected, which tab page shows,
 // the "开单" entry that opens the user's default new-bill page, and the double back press that
 // leaves the program.
+#include "pages/main/exit_press.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
@@ -22,8 +24,6 @@ public:
     // The bar entry that opens the new-bill page instead of showing a tab.
     static constexpr int addBillIndex = 2;
     static constexpr int pageCount = 4;
-    // The longest pause between the two back presses that leave the program.
-    static constexpr qint64 exitPressWindowUs = 1000000;
 
     explicit MainController(QObject *parent = nullptr);
 
@@ -45,7 +45,7 @@ public:
     void onClose();
 
     // Microseconds of a monotonic clock; tests set their own.
-    void setClock(std::function<qint64()> nowUs) { m_clock = std::move(nowUs); }
+    void setClock(std::function<qint64()> nowUs) { m_exitPress.setClock(std::move(nowUs)); }
 
 Q_SIGNALS:
     void currentIndexChanged(int index);
@@ -58,8 +58,7 @@ private:
 
     int m_currentIndex = 0;
     int m_currentPage = 0;
-    std::optional<qint64> m_lastBackPress;
+    ExitPress m_exitPress;
     bool m_openingBill = false;
     bool m_closed = false;
-    std::function<qint64()> m_clock;
 };

@@ -101,9 +101,7 @@ QCoro::Task<void> SaasCustomerController::reload(bool throwError)
     if (!self)
         co_return;
     Q_EMIT refreshFinished(false);
-    if (throwError)
-        std::rethrow_exception(failure);
-    MessageUtil::showErrorMessage(failure);
+    MessageUtil::raiseOrShow(failure, throwError);
 }
 
 QCoro::Task<void> SaasCustomerController::onReady() { co_await Util::execFuture(reload(true)); }
@@ -170,23 +168,10 @@ QCoro::Task<void> SaasCustomerController::cancel()
     co_await Util::execFuture(reload(true));
 }
 
-QCoro::Task<void> SaasCustomerController::postAndReload(Row body)
-{
-    QPointer<SaasCustomerController> self(this);
-    ApiPostArgs args;
-    args.data = std::move(body);
-    co_await HttpUtil::apiPost(QStringLiteral("saas_customer.set"), std::move(args));
-    if (!self)
-        co_return;
-    m_editor->setEditing(false);
-    co_await reload(true);
-}
-
 QCoro::Task<void> SaasCustomerController::save()
 {
     if (validate && !validate())
         co_return;
-    QPointer<SaasCustomerController> self(this);
     QStringList fields;
     Row data = Row::object();
     auto typed = [&](const char *key) {
@@ -202,15 +187,8 @@ QCoro::Task<void> SaasCustomerController::save()
     typed("remark");
     for (const char *key : {"name", "mobile", "contact", "tel", "province", "city", "district", "location_code", "address", "remark"})
         fields << QString::fromLatin1(key);
-    try {
-        co_await m_editor->addPickedPicture(QStringLiteral("企业头像"), &fields, &data);
-    } catch (...) {
-        co_return; // shown already
-    }
-    if (!self)
-        co_return;
-    QCoro::Task<void> request = postAndReload(TenantRecordEditor::saveBody(m_customer.id, fields, data));
-    co_await Util::execFuture(std::move(request));
+    co_await m_editor->save(QStringLiteral("saas_customer.set"), m_customer.id, QStringLiteral("企业头像"), std::move(fields),
+                            std::move(data), [this] { return reload(true); });
 }
 
 // ---------------------------------------------------------------- page
@@ -227,13 +205,7 @@ SaasCustomerPage::SaasCustomerPage(QWidget *parent) : Page(parent)
     m_controller->validate = [this] { return m_form && m_form->validate(); };
     connect(m_controller, &SaasCustomerController::changed, this, &SaasCustomerPage::rebuild);
     connect(m_controller, &SaasCustomerController::refreshFinished, m_list, &PullRefreshList::finishRefresh);
-    connect(m_list, &PullRefreshList::refreshRequested, this, [this] {
-        if (m_controller->editor()->isEditing()) {
-            m_list->finishRefresh(true);
-            return;
-        }
-        m_controller->reload(false);
-    });
+    TenantRecordView::reloadOnPull(m_list, m_controller->editor(), [c = m_controller] { c->reload(false); });
     rebuild();
 }
 
@@ -241,13 +213,8 @@ void SaasCustomerPage::onReady() { m_controller->onReady(); }
 
 void SaasCustomerPage::tapLogo()
 {
-    const QString picture = m_controller->editor()->picture();
-    const QString previewUrl = picture.isEmpty() ? QString::fromLatin1(emptyPicture) : picture;
-    if (m_controller->editor()->isEditing() && m_controller->binding().isAdmin) {
-        TenantRecordView::pickPicture(this, m_controller->editor(), previewUrl);
-        return;
-    }
-    ImageUtil::previewImage(previewUrl, {}, true);
+    TenantRecordView::tapPicture(this, m_controller->editor(), m_controller->editor()->isEditing() && m_controller->binding().isAdmin,
+                                 QString::fromLatin1(emptyPicture));
 }
 
 void SaasCustomerPage::rebuild()
@@ -255,15 +222,8 @@ void SaasCustomerPage::rebuild()
     QList<QToolButton *> buttons;
     if (m_controller->binding().isAdmin) {
         SaasCustomerController *c = m_controller;
-        if (c->editor()->isEditing()) {
-            buttons << TenantRecordView::iconAction(QStringLiteral("undo"), QStringLiteral("撤销"), QStringLiteral("undoAction"),
-                                                    [c] { c->cancel(); }, this);
-            buttons << TenantRecordView::iconAction(QStringLiteral("save"), QStringLiteral("保存"), QStringLiteral("saveAction"),
-                                                    [c] { c->save(); }, this);
-        } else {
-            buttons << TenantRecordView::iconAction(QStringLiteral("edit"), QStringLiteral("编辑"), QStringLiteral("editAction"),
-                                                    [c] { c->setEditable(); }, this);
-        }
+        buttons = TenantRecordView::editActions(c->editor()->isEditing(), [c] { c->cancel(); }, [c] { c->save(); },
+                                                [c] { c->setEditable(); }, this);
     }
     m_actions->setButtons(buttons);
 

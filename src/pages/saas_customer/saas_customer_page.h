@@ -56,8 +56,6 @@ Q_SIGNALS:
     void refreshFinished(bool success);
 
 private:
-    QCoro::Task<void> postAndReload(Row body);
-
     Page *m_page;
     SaasCustomer m_customer;
     AccountBindInfo m_binding;

@@ -248,15 +248,7 @@ void SaasUserInfoPage::rebuild()
 ListTilePage *SaasUserInfoPage::tiles() const { return m_tiles; }
 QLabel *SaasUserInfoPage::failureLabel() const { return m_failure; }
 
-QWidget *SaasUserInfoPage::row(const QString &label) const
-{
-    if (!m_tiles)
-        return nullptr;
-    for (ListTileRow *r : m_tiles->rows())
-        if (r->text() == label)
-            return r;
-    return nullptr;
-}
+QWidget *SaasUserInfoPage::row(const QString &label) const { return m_tiles ? m_tiles->row(label) : nullptr; }
 
 QCoro::Task<void> SaasUserInfoPage::postUserInfo(QStringList fields, Row data)
 {

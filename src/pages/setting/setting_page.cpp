@@ -68,15 +68,7 @@ void SettingPage::onReady()
 
 ListTilePage *SettingPage::tiles() const { return m_tiles; }
 
-QWidget *SettingPage::row(const QString &label) const
-{
-    if (!m_tiles)
-        return nullptr;
-    for (ListTileRow *r : m_tiles->rows())
-        if (r->text() == label)
-            return r;
-    return nullptr;
-}
+QWidget *SettingPage::row(const QString &label) const { return m_tiles ? m_tiles->row(label) : nullptr; }
 
 void SettingPage::reloadListTileModels()
 {

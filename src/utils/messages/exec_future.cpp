@@ -43,4 +43,18 @@ QCoro::Task<bool> execFuture(QCoro::Task<void> task, ExecOptions options)
     co_return false;
 }
 
+QCoro::Task<bool> tryReload(QPointer<QObject> page, QCoro::Task<void> task, bool raise)
+{
+    try {
+        co_await task;
+        co_return true;
+    } catch (...) {
+        if (raise)
+            throw;
+        if (page)
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    co_return false;
+}
+
 } // namespace Util

@@ -4,6 +4,8 @@
 #include "utils/messages/message_util.h"
 
 #include <QCoroTask>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -52,5 +54,9 @@ QCoro::Task<std::optional<T>> execFuture(QCoro::Task<T> task, ExecOptions option
 
 // The same for a call without a value: true on success, false after a failure was shown.
 QCoro::Task<bool> execFuture(QCoro::Task<void> task, ExecOptions options = {});
+
+// A page's reload without the loading indicator: true when `task` succeeded. A failure is raised
+// again with `raise` (the caller shows it), else shown unless `page` is gone by then.
+QCoro::Task<bool> tryReload(QPointer<QObject> page, QCoro::Task<void> task, bool raise);
 
 } // namespace Util

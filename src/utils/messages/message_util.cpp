@@ -138,6 +138,13 @@ void showErrorMessage(const std::exception_ptr &failure, bool sound)
     showToast(errorString(failure));
 }
 
+void raiseOrShow(const std::exception_ptr &failure, bool raise)
+{
+    if (raise)
+        std::rethrow_exception(failure);
+    showErrorMessage(failure);
+}
+
 void showErrorMessage(const std::exception &failure, bool sound)
 {
     if (sound)

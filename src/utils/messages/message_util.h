@@ -24,6 +24,9 @@ void showMessage(const QString &text);
 void showErrorMessage(const std::exception_ptr &failure, bool sound = false);
 void showErrorMessage(const std::exception &failure, bool sound = false);
 void showErrorMessage(const QString &failure, bool sound = false);
+// A page's failed reload: raised again with `raise` (the caller shows it, e.g. behind
+// Util::execFuture), else shown here.
+void raiseOrShow(const std::exception_ptr &failure, bool raise);
 
 // Shows the loading indicator with `text` under it; the caller removes it with hideLoading.
 void showLoading(const QString &text = QString());

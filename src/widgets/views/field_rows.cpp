@@ -701,3 +701,11 @@ QWidget *twoDataRowWidget(const QString &label1, const QString &value1, const QS
 }
 
 } // namespace WidgetUtil
+
+ListTileRow *ListTilePage::row(const QString &text) const
+{
+    for (ListTileRow *r : m_rows)
+        if (r->text() == text)
+            return r;
+    return nullptr;
+}

@@ -218,6 +218,8 @@ public:
                  QWidget *parent = nullptr);
     QList<QWidget *> cards() const { return m_cards; }
     QList<ListTileRow *> rows() const { return m_rows; }
+    // The first row titled `text`; nullptr when there is none.
+    ListTileRow *row(const QString &text) const;
     QScrollArea *scrollArea() const { return m_scroll; }  // nullptr when it never scrolls
 
 private:

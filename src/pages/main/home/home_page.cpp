@@ -98,9 +98,7 @@ QCoro::Task<void> HomePage::reload(bool throwError)
     if (!self)
         co_return;
     m_list->finishRefresh(false);
-    if (throwError)
-        std::rethrow_exception(failure);
-    MessageUtil::showErrorMessage(failure);
+    MessageUtil::raiseOrShow(failure, throwError);
 }
 
 QCoro::Task<void> HomePage::refreshAfterEvent()

@@ -150,9 +150,7 @@ QCoro::Task<void> MyPage::reload(bool throwError)
     if (!self)
         co_return;
     m_list->finishRefresh(false);
-    if (throwError)
-        std::rethrow_exception(failure);
-    MessageUtil::showErrorMessage(failure);
+    MessageUtil::raiseOrShow(failure, throwError);
 }
 
 QList<AppItem> MyPage::getAppItems() const

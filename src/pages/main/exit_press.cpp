@@ -1,0 +1,55 @@
+#include "pages/main/exit_press.h"
+
+#include "utils/image/image_cache.h"
+#include "utils/messages/message_util.h"
+#include "utils/printer/printer_util.h"
+#include "utils/session/option_util.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+qint64 monotonicUs()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.nsecsElapsed() / 1000;
+}
+
+} // namespace
+
+ExitPress::ExitPress() : m_clock(monotonicUs) {}
+
+bool ExitPress::press()
+{
+    const qint64 now = m_clock();
+    if (m_last && now - *m_last <= windowUs)
+        return true;
+    MessageUtil::showToast(QStringLiteral("再按一次退出"));
+    m_last = now;
+    return false;
+}
+
+namespace RootPage {
+
+QString addBillTarget(const std::optional<Row> &user)
+{
+    if (!user)
+        return {};
+    QString target = rowText(*user, "dest_add_bill_page_id");
+    if (target.isEmpty())
+        target = rowText(*user, "add_bill_page_id");
+    return target;
+}
+
+void disposeAtExit()
+{
+    PrinterUtil::dispose();
+    if (OptionUtil::getClearCacheImageWhenExitEnabled())
+        ImageCache::clear();
+}
+
+} // namespace RootPage

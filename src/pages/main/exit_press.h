@@ -1,0 +1,39 @@
+#pragma once
+// What the program's root pages (the main page and the custom and report main pages) share: back
+// pressed twice to leave, the new-bill route of the user, and the clean-up when the root goes.
+#include "utils/row.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <optional>
+
+// A back press leaves only when it comes within `windowUs` of the press before it; any other
+// shows "再按一次退出" and starts the window anew.
+class ExitPress
+{
+public:
+    // The longest pause between the two back presses that leave the program.
+    static constexpr qint64 windowUs = 1000000;
+
+    ExitPress(); // on the monotonic clock
+    // The clock in microseconds (tests set their own).
+    void setClock(std::function<qint64()> nowUs) { m_clock = std::move(nowUs); }
+    // True: this press leaves.
+    bool press();
+
+private:
+    std::function<qint64()> m_clock;
+    std::optional<qint64> m_last;
+};
+
+namespace RootPage {
+
+// The new-bill route of the user: dest_add_bill_page_id, else add_bill_page_id; empty without a user.
+QString addBillTarget(const std::optional<Row> &user);
+
+// The root page goes: the printers are let go and, when the local option says so, the image cache
+// is cleared.
+void disposeAtExit();
+
+} // namespace RootPage
