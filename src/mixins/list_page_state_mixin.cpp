@@ -14,6 +14,7 @@
 #include "utils/session/option_util.h"
 #include "utils/theme/theme_util.h"
 #include "utils/util.h"
+#include "utils/tasks.h"
 
 #include <QTimer>
 
@@ -23,20 +24,9 @@ constexpr const char *kDateFormat = "yyyy-MM-dd";
 
 QString dateText(const QDate &d) { return d.isValid() ? d.toString(QLatin1String(kDateFormat)) : QString(); }
 
-// Starts a task that nobody awaits; its failure has been dealt with inside.
-template<typename T>
-void detach(QCoro::Task<T> task)
-{
-    Q_UNUSED(task);
-}
+using Tasks::detach;
 
-QCoro::Task<void> quietly(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-    }
-}
+using Tasks::quietly;
 
 QCoro::Task<void> storeText(QString key, QString value)
 {

@@ -8,6 +8,7 @@
 #include "utils/messages/message_util.h"
 #include "utils/session/local_store.h"
 #include "utils/session/store.h"
+#include "utils/tasks.h"
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
@@ -15,19 +16,9 @@
 
 namespace {
 
-template<typename T>
-void detach(QCoro::Task<T> task)
-{
-    Q_UNUSED(task);
-}
+using Tasks::detach;
 
-QCoro::Task<void> quietly(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-    }
-}
+using Tasks::quietly;
 
 QCoro::Task<void> quietPost(QString method, Row body)
 {

@@ -5,6 +5,7 @@
 #include "widgets/controls/control_support.h"
 #include "widgets/form/form_util.h"
 #include "widgets/list/list_date_pickers.h"
+#include "utils/tasks.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -16,11 +17,7 @@
 
 namespace {
 
-template<typename T>
-void detach(QCoro::Task<T> task)
-{
-    Q_UNUSED(task);
-}
+using Tasks::detach;
 
 // The bottom bar: a thin line at its top.
 class TopBorderBar : public QWidget

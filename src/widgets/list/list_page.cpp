@@ -16,6 +16,7 @@
 #include "utils/image/image_util.h"
 #include "widgets/views/picture_views.h"
 #include "widgets/views/small_views.h"
+#include "utils/tasks.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -38,11 +39,7 @@ constexpr int kBarHeight = 36;
 constexpr int kDateBarHeight = 42;
 constexpr int kNearEnd = 200;
 
-template<typename T>
-void detach(QCoro::Task<T> task)
-{
-    Q_UNUSED(task);
-}
+using Tasks::detach;
 
 QToolButton *iconButton(const QString &icon, const QString &tooltip, int size, QWidget *parent)
 {
