@@ -437,12 +437,21 @@ TEST_F(ListTest, AnEmptyFurtherPageEndsPagingOfThatQuery)
         state.loadNextPage();
         testsupport::spin(10);
     }
-    // On a loaded machine the empty page may still be on its way; once it is in, nothing asks again.
-    ASSERT_TRUE(waitFor([&] { return !state.results().hasMore(); }));
+    // Next pages may overlap, so while the empty page is on its way (long on a loaded machine) the
+    // same page can be asked again; never a page further on, and nothing once it is in.
+    ASSERT_TRUE(waitFor([&] { return !state.results().hasMore() && !state.isLoadingMore(); }));
+    const size_t asked = listBodies().size();
+    ASSERT_GE(asked, 3u);
+    for (size_t i = 2; i < asked; ++i)
+        EXPECT_EQ(listBodies()[i]["offset"], 40) << "request " << i;
+    for (int i = 0; i < 30; ++i) {
+        state.loadNextPage();
+        testsupport::spin(5);
+    }
     runTask(state.loadMore());
     ASSERT_TRUE(waitFor([&] { return !state.isLoadingMore(); }));
     testsupport::spin(150);
-    EXPECT_EQ(listBodies().size(), 3u);
+    EXPECT_EQ(listBodies().size(), asked);
     EXPECT_EQ(state.rowCount(), 40);
     EXPECT_FALSE(state.results().hasMore());
     EXPECT_EQ(state.loadMoreIndicator(), ListIndicator::NoMore);
