@@ -87,7 +87,7 @@ bool equalsNumber(const Row &v, double n)
 } // namespace
 
 // What the source reads from one column map, worked out once per column list.
-struct JsonListDataGridSource::ColumnSpec {
+struct JsonListDataGridSource::ColumnLayout {
     std::string cellKey;       // field, "-sn-" or ""
     bool hasField = false;
     QString name;              // field or "#"
@@ -127,7 +127,7 @@ JsonListDataGridSource::JsonListDataGridSource(Rows columns, std::shared_ptr<Row
     : QAbstractTableModel(parent), m_columns(std::move(columns)), m_rows(rows ? std::move(rows) : std::make_shared<Rows>()),
       m_options(std::move(options))
 {
-    rebuildSpecs();
+    rebuildLayouts();
     buildOrder(false);
 }
 
@@ -138,15 +138,15 @@ JsonListDataGridSource::JsonListDataGridSource(Rows columns, Rows rows, Options 
 
 JsonListDataGridSource::~JsonListDataGridSource() = default;
 
-void JsonListDataGridSource::rebuildSpecs() { m_specs = buildSpecs(m_columns); }
+void JsonListDataGridSource::rebuildLayouts() { m_layouts = buildLayouts(m_columns); }
 
-std::vector<JsonListDataGridSource::ColumnSpec> JsonListDataGridSource::buildSpecs(const Rows &columns)
+std::vector<JsonListDataGridSource::ColumnLayout> JsonListDataGridSource::buildLayouts(const Rows &columns)
 {
-    std::vector<ColumnSpec> specs;
-    specs.reserve(columns.size());
+    std::vector<ColumnLayout> layouts;
+    layouts.reserve(columns.size());
     for (int i = 0; i < int(columns.size()); ++i) {
         const Row &c = columns[size_t(i)];
-        ColumnSpec s;
+        ColumnLayout s;
         s.isSn = flagKey(c, "isSn", false);
         if (auto f = textKey(c, i, "field")) {
             s.hasField = true;
@@ -158,9 +158,9 @@ std::vector<JsonListDataGridSource::ColumnSpec> JsonListDataGridSource::buildSpe
         }
         s.title = textKey(c, i, "title").value_or(s.isSn ? QStringLiteral("序号") : QString());
         const QString cellType = textKey(c, i, "cellType").value_or(QString());
-        s.type = cellType == QLatin1String("image") ? ColumnSpec::Type::Image
-               : cellType == QLatin1String("check") ? ColumnSpec::Type::Check
-                                                    : ColumnSpec::Type::Text;
+        s.type = cellType == QLatin1String("image") ? ColumnLayout::Type::Image
+               : cellType == QLatin1String("check") ? ColumnLayout::Type::Check
+                                                    : ColumnLayout::Type::Text;
         s.numeric = flagKey(c, "numeric", false);
         s.showZero = flagKey(c, "show_zero", false);
         s.textColor = colorKey(c, i, "textColor");
@@ -178,7 +178,7 @@ std::vector<JsonListDataGridSource::ColumnSpec> JsonListDataGridSource::buildSpe
             s.alignment = toQt(*named);
         else if (s.isSn)
             s.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        else if (s.type != ColumnSpec::Type::Text)
+        else if (s.type != ColumnLayout::Type::Text)
             s.alignment = Qt::AlignCenter;
         else if (s.numeric)
             s.alignment = Qt::AlignRight | Qt::AlignVCenter;
@@ -188,7 +188,7 @@ std::vector<JsonListDataGridSource::ColumnSpec> JsonListDataGridSource::buildSpe
         if (!s.fixedWidth) {
             if (s.isSn)
                 s.fixedWidth = 44;
-            else if (s.type == ColumnSpec::Type::Image)
+            else if (s.type == ColumnLayout::Type::Image)
                 s.fixedWidth = 56;
         }
         s.minimumWidth = numberKey(c, i, "minimumWidth").value_or(40);
@@ -200,9 +200,9 @@ std::vector<JsonListDataGridSource::ColumnSpec> JsonListDataGridSource::buildSpe
         s.cellWidget = !cw.is_null() && !(cw.is_boolean() && !cw.get<bool>());
         const Row &tw = member(c, "titleWidget");
         s.titleWidget = !tw.is_null() && !(tw.is_boolean() && !tw.get<bool>());
-        specs.push_back(std::move(s));
+        layouts.push_back(std::move(s));
     }
-    return specs;
+    return layouts;
 }
 
 // Cells compare by kind first — nothing, flags, numbers, texts (in Chinese collation order, so
@@ -297,8 +297,8 @@ void JsonListDataGridSource::updateDataGridSource()
     if (sorted && newCount > oldCount && m_sortKeys && int(m_sortKeys->rows) == oldCount) {
         // A further page under a local sort: the new rows are merged in, the rest stays.
         mergeAppended(oldCount);
-        if (oldCount > 0 && !m_specs.empty())
-            Q_EMIT dataChanged(index(0, 0), index(int(m_order.size()) - 1, int(m_specs.size()) - 1));
+        if (oldCount > 0 && !m_layouts.empty())
+            Q_EMIT dataChanged(index(0, 0), index(int(m_order.size()) - 1, int(m_layouts.size()) - 1));
     } else if (sorted || newCount < oldCount) {
         beginResetModel();
         buildOrder(true);
@@ -311,8 +311,8 @@ void JsonListDataGridSource::updateDataGridSource()
         buildOrder(false);
         if (newCount > oldCount)
             endInsertRows();
-        if (oldCount > 0 && !m_specs.empty())
-            Q_EMIT dataChanged(index(0, 0), index(oldCount - 1, int(m_specs.size()) - 1));
+        if (oldCount > 0 && !m_layouts.empty())
+            Q_EMIT dataChanged(index(0, 0), index(oldCount - 1, int(m_layouts.size()) - 1));
     }
     Q_EMIT redrawRequested();
 }
@@ -329,10 +329,10 @@ void JsonListDataGridSource::setDatas(Rows rows)
 
 void JsonListDataGridSource::setColumns(Rows columns)
 {
-    std::vector<ColumnSpec> specs = buildSpecs(columns); // a malformed list changes nothing
+    std::vector<ColumnLayout> layouts = buildLayouts(columns); // a malformed list changes nothing
     beginResetModel();
     m_columns = std::move(columns);
-    m_specs = std::move(specs);
+    m_layouts = std::move(layouts);
     m_sumCache.clear();
     endResetModel();
     Q_EMIT redrawRequested();
@@ -346,8 +346,8 @@ void JsonListDataGridSource::setSummaryDatas(std::optional<Row> summaryDatas)
 
 void JsonListDataGridSource::refresh()
 {
-    if (!m_order.empty() && !m_specs.empty())
-        Q_EMIT dataChanged(index(0, 0), index(int(m_order.size()) - 1, int(m_specs.size()) - 1));
+    if (!m_order.empty() && !m_layouts.empty())
+        Q_EMIT dataChanged(index(0, 0), index(int(m_order.size()) - 1, int(m_layouts.size()) - 1));
     Q_EMIT redrawRequested();
 }
 
@@ -355,7 +355,7 @@ void JsonListDataGridSource::refresh()
 
 void JsonListDataGridSource::setColumnWidth(int columnIndex, double width, bool force)
 {
-    if (!force && columnIndex >= 0 && columnIndex < int(m_specs.size()) && !m_specs[size_t(columnIndex)].resizable)
+    if (!force && columnIndex >= 0 && columnIndex < int(m_layouts.size()) && !m_layouts[size_t(columnIndex)].resizable)
         return;
     m_widths[columnIndex] = width;
     Q_EMIT columnWidthChanged(columnIndex);
@@ -370,9 +370,9 @@ std::optional<double> JsonListDataGridSource::storedColumnWidth(int columnIndex)
 GridColumn JsonListDataGridSource::gridColumn(int columnIndex)
 {
     GridColumn g;
-    if (columnIndex < 0 || columnIndex >= int(m_specs.size()))
+    if (columnIndex < 0 || columnIndex >= int(m_layouts.size()))
         return g;
-    const ColumnSpec &s = m_specs[size_t(columnIndex)];
+    const ColumnLayout &s = m_layouts[size_t(columnIndex)];
     if (s.fixedWidth && !m_widths.count(columnIndex))
         m_widths[columnIndex] = *s.fixedWidth;
     g.name = s.name;
@@ -390,17 +390,17 @@ GridColumn JsonListDataGridSource::gridColumn(int columnIndex)
 QList<GridColumn> JsonListDataGridSource::getGridColumns()
 {
     QList<GridColumn> out;
-    out.reserve(qsizetype(m_specs.size()));
-    for (int i = 0; i < int(m_specs.size()); ++i)
+    out.reserve(qsizetype(m_layouts.size()));
+    for (int i = 0; i < int(m_layouts.size()); ++i)
         out.append(gridColumn(i));
     return out;
 }
 
 Qt::Alignment JsonListDataGridSource::getColumnAlignment(int columnIndex) const
 {
-    if (columnIndex < 0 || columnIndex >= int(m_specs.size()))
+    if (columnIndex < 0 || columnIndex >= int(m_layouts.size()))
         return Qt::AlignLeft | Qt::AlignVCenter;
-    return m_specs[size_t(columnIndex)].alignment;
+    return m_layouts[size_t(columnIndex)].alignment;
 }
 
 // ---------------------------------------------------------------- cells
@@ -444,9 +444,9 @@ GridRowStyle JsonListDataGridSource::rowStyle(int gridRow) const
 
 const Row &JsonListDataGridSource::cellValue(int gridRow, int column) const
 {
-    if (column < 0 || column >= int(m_specs.size()))
+    if (column < 0 || column >= int(m_layouts.size()))
         return nullRow();
-    const ColumnSpec &s = m_specs[size_t(column)];
+    const ColumnLayout &s = m_layouts[size_t(column)];
     if (!s.hasField)
         return nullRow();
     return member(rowAt(gridRow), s.cellKey);
@@ -456,9 +456,9 @@ GridCell JsonListDataGridSource::cell(int gridRow, int column) const
 {
     GridCell c;
     const int index = rowIndexAt(gridRow);
-    if (index < 0 || column < 0 || column >= int(m_specs.size()))
+    if (index < 0 || column < 0 || column >= int(m_layouts.size()))
         return c;
-    const ColumnSpec &s = m_specs[size_t(column)];
+    const ColumnLayout &s = m_layouts[size_t(column)];
     c.alignment = s.alignment;
     c.custom = s.cellWidget;
     const Row &value = s.hasField ? member((*m_rows)[size_t(index)], s.cellKey) : nullRow();
@@ -478,10 +478,10 @@ GridCell JsonListDataGridSource::cell(int gridRow, int column) const
     if (s.isSn) {
         c.kind = GridCell::Kind::Serial;
         c.text = QString::number(index + 1);
-    } else if (s.type == ColumnSpec::Type::Image) {
+    } else if (s.type == ColumnLayout::Type::Image) {
         c.kind = GridCell::Kind::Image;
         c.text = value.is_string() ? QString::fromStdString(value.get_ref<const std::string &>()) : QString();
-    } else if (s.type == ColumnSpec::Type::Check) {
+    } else if (s.type == ColumnLayout::Type::Check) {
         c.kind = GridCell::Kind::Check;
         c.checked = equalsNumber(value, 1) || (value.is_boolean() && value.get<bool>());
     } else if (!s.hasField || (!s.showZero && (value.is_null() || equalsNumber(value, 0)))) {
@@ -496,9 +496,9 @@ GridCell JsonListDataGridSource::cell(int gridRow, int column) const
 QString JsonListDataGridSource::cellText(int gridRow, int column) const
 {
     const int index = rowIndexAt(gridRow);
-    if (index < 0 || column < 0 || column >= int(m_specs.size()))
+    if (index < 0 || column < 0 || column >= int(m_layouts.size()))
         return {};
-    const ColumnSpec &s = m_specs[size_t(column)];
+    const ColumnLayout &s = m_layouts[size_t(column)];
     if (s.isSn)
         return QString::number(index + 1);
     if (!s.hasField || s.cellKey.empty())
@@ -508,25 +508,25 @@ QString JsonListDataGridSource::cellText(int gridRow, int column) const
 
 QString JsonListDataGridSource::columnName(int column) const
 {
-    return column >= 0 && column < int(m_specs.size()) ? m_specs[size_t(column)].name : QString();
+    return column >= 0 && column < int(m_layouts.size()) ? m_layouts[size_t(column)].name : QString();
 }
 
 int JsonListDataGridSource::columnIndexOf(const QString &name) const
 {
-    for (int i = 0; i < int(m_specs.size()); ++i)
-        if (m_specs[size_t(i)].name == name)
+    for (int i = 0; i < int(m_layouts.size()); ++i)
+        if (m_layouts[size_t(i)].name == name)
             return i;
     return -1;
 }
 
 bool JsonListDataGridSource::hasCellWidget(int column) const
 {
-    return column >= 0 && column < int(m_specs.size()) && m_specs[size_t(column)].cellWidget;
+    return column >= 0 && column < int(m_layouts.size()) && m_layouts[size_t(column)].cellWidget;
 }
 
 bool JsonListDataGridSource::hasTitleWidget(int column) const
 {
-    return column >= 0 && column < int(m_specs.size()) && m_specs[size_t(column)].titleWidget;
+    return column >= 0 && column < int(m_layouts.size()) && m_layouts[size_t(column)].titleWidget;
 }
 
 QString JsonListDataGridSource::valueText(const Row &value)
@@ -600,7 +600,7 @@ void JsonListDataGridSource::requestSort(const GridSortColumns &columns)
 
 void JsonListDataGridSource::sort(int column, Qt::SortOrder order)
 {
-    if (column < 0 || column >= int(m_specs.size())) {
+    if (column < 0 || column >= int(m_layouts.size())) {
         requestSort({});
         return;
     }
@@ -618,8 +618,8 @@ void JsonListDataGridSource::sortLocally()
         const int col = columnIndexOf(sc.name);
         SortKeys::Column k;
         k.descending = sc.descending;
-        k.key = col >= 0 ? m_specs[size_t(col)].cellKey : sc.name.toStdString();
-        k.hasKey = col < 0 || m_specs[size_t(col)].hasField;
+        k.key = col >= 0 ? m_layouts[size_t(col)].cellKey : sc.name.toStdString();
+        k.hasKey = col < 0 || m_layouts[size_t(col)].hasField;
         keys->columns.push_back(std::move(k));
     }
     keys->extend(*m_rows);
@@ -672,8 +672,8 @@ QString JsonListDataGridSource::summaryText(const GridSummaryColumn &summary) co
         return it->second;
     Decimal sum;
     const int col = columnIndexOf(summary.columnName);
-    if (col >= 0 && m_specs[size_t(col)].hasField) {
-        const std::string &key = m_specs[size_t(col)].cellKey;
+    if (col >= 0 && m_layouts[size_t(col)].hasField) {
+        const std::string &key = m_layouts[size_t(col)].cellKey;
         for (int g = 0; g < int(m_order.size()); ++g)
             sum += Decimal::fromRow(member(rowAt(g), key));
     }
@@ -712,7 +712,7 @@ int JsonListDataGridSource::rowCount(const QModelIndex &parent) const
 
 int JsonListDataGridSource::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_specs.size());
+    return parent.isValid() ? 0 : int(m_layouts.size());
 }
 
 QVariant JsonListDataGridSource::data(const QModelIndex &idx, int role) const
@@ -754,11 +754,11 @@ QVariant JsonListDataGridSource::data(const QModelIndex &idx, int role) const
 
 QVariant JsonListDataGridSource::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= int(m_specs.size()))
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(m_layouts.size()))
         return {};
     if (role == Qt::DisplayRole)
-        return m_specs[size_t(section)].title;
+        return m_layouts[size_t(section)].title;
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(m_specs[size_t(section)].alignment);
+        return QVariant::fromValue(m_layouts[size_t(section)].alignment);
     return {};
 }

@@ -202,9 +202,9 @@ public Q_SLOTS:
     void refresh();
 
 private:
-    struct ColumnSpec;
-    static std::vector<ColumnSpec> buildSpecs(const Rows &columns);
-    void rebuildSpecs();
+    struct ColumnLayout;
+    static std::vector<ColumnLayout> buildLayouts(const Rows &columns);
+    void rebuildLayouts();
     void buildOrder(bool keepSortedOrder);
     void sortLocally();
     // Places rows [from, end) of the list into the local sort order without sorting the rest again.
@@ -214,7 +214,7 @@ private:
     Rows m_columns;
     std::shared_ptr<Rows> m_rows;
     Options m_options;
-    std::vector<ColumnSpec> m_specs;
+    std::vector<ColumnLayout> m_layouts;
     std::vector<int> m_order;                 // grid row -> row index
     mutable std::vector<int> m_gridRowOf;     // row index -> grid row, built on demand
     mutable bool m_gridRowOfValid = false;

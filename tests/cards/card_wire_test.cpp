@@ -3,7 +3,7 @@
 #include "common/recording_navigator.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
-#include "utils/cards/card_specs.h"
+#include "utils/cards/card_registry.h"
 #include "widgets/cards/card_widget.h"
 #include "widgets/cards/dashboard_cards.h"
 #include "widgets/chart/common_flchart.h"
@@ -137,7 +137,7 @@ TEST_F(CardWireTest, FailureShowsTextAndATapRetries)
 
 TEST_F(CardWireTest, NewestReplyWinsOverAStaleOne)
 {
-    Row settings = cardSpecs("app_card_sales_data_card").settings[0];
+    Row settings = describeCard("app_card_sales_data_card").settings[0];
     settings["reloadWhenTapTitle"] = true;
     sandbox::Fault slow;
     slow.data = Row::parse(R"({"sales_amount": 111, "show_gross_profit": true})");
@@ -167,7 +167,7 @@ TEST_F(CardWireTest, CardRemovedBeforeItsReplyIsLeftAlone)
     slow.data = Row::parse(R"({"sales_amount": 1})");
     slow.delayMs = 300;
     sandbox().setFault(sandbox::Server::Client, "rpt_sales_analyse.get", slow);
-    auto *card = SalesDataCard::fromJson(cardSpecs("app_card_sales_data_card").settings[0], 230);
+    auto *card = SalesDataCard::fromJson(describeCard("app_card_sales_data_card").settings[0], 230);
     card->show();
     ASSERT_TRUE(waitUntil([&] { return sandbox().requests("rpt_sales_analyse.get").size() == 1; }));
     delete card;
@@ -244,7 +244,7 @@ TEST_F(CardWireTest, GoodsStockGridAndBoxHeight)
 
 TEST_F(CardWireTest, MemberTotalsFoldAndTexts)
 {
-    Row settings = cardSpecs("app_card_vip_total_data").settings[3];
+    Row settings = describeCard("app_card_vip_total_data").settings[3];
     settings["canFold"] = true;
     settings["showVipAmount"] = true;
     settings["reloadWhenTapTitle"] = false;
@@ -357,7 +357,7 @@ TEST_F(CardWireTest, PreviewAndUnknownIds)
 TEST_F(CardWireTest, HelpIconShowsItsTextAndTitleTapRunsTheTapWithoutReload)
 {
     RecordingUi ui;
-    Row settings = cardSpecs("app_card_sales_data_card-self_mode").settings[0];
+    Row settings = describeCard("app_card_sales_data_card-self_mode").settings[0];
     settings["reloadWhenTapTitle"] = false;
     std::unique_ptr<SalesDataCard> card(SalesDataCard::fromJson(settings, 230));
     card->resize(420, 240);

@@ -54,7 +54,7 @@ TEST_F(FieldRowsTest, LabelColourComesFromTheStyleTheColourOrTheLabelColour)
     LabelValueRow::Settings plain;
     plain.label = QStringLiteral("数量");
     LabelValueRow::Settings noColour = plain;
-    noColour.lstyle = TextStyleSpec{12.0, std::nullopt, std::nullopt, std::nullopt};
+    noColour.lstyle = TextStyleParts{12.0, std::nullopt, std::nullopt, std::nullopt};
     LabelValueRow::Settings coloured = noColour;
     coloured.lcolor = QColor(Qt::red);
     coloured.value = QStringLiteral("12");

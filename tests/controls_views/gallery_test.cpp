@@ -136,7 +136,7 @@ QWidget *buildGallery(int width)
     lv2.label = QStringLiteral("地址");
     lv2.value = QStringLiteral("浙江省杭州市西湖区文三路一百号岚曜服饰有限公司总部大楼十二层");
     lv2.vexpanded = true;
-    lv2.lstyle = TextStyleSpec{14.0, std::nullopt, std::nullopt, std::nullopt};
+    lv2.lstyle = TextStyleParts{14.0, std::nullopt, std::nullopt, std::nullopt};
     LabelCheckbox::Settings cb1;
     cb1.label = QStringLiteral("零数量不显示");
     cb1.value = true;

@@ -1,6 +1,6 @@
 #include "pages/all_app_card/card_widget.h"
 
-#include "utils/cards/card_specs.h"
+#include "utils/cards/card_registry.h"
 #include "widgets/cards/card_widget.h"
 #include "widgets/cards/dashboard_cards.h"
 
@@ -20,7 +20,7 @@ QWidget *emptyBox(const QString &id, std::optional<int> height)
 
 QWidget *cardWidget(const QString &id, bool disabled, std::optional<int> height)
 {
-    if (cardSpecs(id).family == CardFamily::None)
+    if (describeCard(id).family == CardFamily::None)
         return emptyBox(id, height);
     return ::cardWidget(id, disabled, height ? std::optional<double>(*height) : std::nullopt);
 }

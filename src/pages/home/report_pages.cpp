@@ -3,7 +3,7 @@
 #include "pages/main/main_page.h"
 #include "pages/no_found_page.h"
 #include "pages/routes/route_table.h"
-#include "utils/cards/card_specs.h"
+#include "utils/cards/card_registry.h"
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
 #include "utils/image/image_cache.h"

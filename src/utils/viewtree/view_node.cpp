@@ -31,11 +31,11 @@ enum class F {
     TextAlign, BoxFit, Physics, Fab
 };
 
-struct PropSpec {
+struct PropRule {
     const char *key;
     F form;
 };
-using Schema = std::vector<PropSpec>;
+using Schema = std::vector<PropRule>;
 
 Schema concat(std::initializer_list<Schema> parts)
 {
@@ -251,7 +251,7 @@ public:
             throw MalformedViewTree(kname + QStringLiteral(".image: not a value a server can send"));
 
         std::map<std::string, size_t, std::less<>> rawListSizes;
-        for (const PropSpec &desc : schemaOf(kind)) {
+        for (const PropRule &desc : schemaOf(kind)) {
             const Row &value = member(v, desc.key);
             if (desc.form == F::Shape) {
                 if (auto s = H::parseShapeBorder(value, member(v, "shape_params")))
@@ -308,7 +308,7 @@ private:
         return {};
     }
 
-    PropValue read(const PropSpec &desc, const Row &v, const std::string &what, const QString &path, int depth)
+    PropValue read(const PropRule &desc, const Row &v, const std::string &what, const QString &path, int depth)
     {
         switch (desc.form) {
         case F::Text: return opt(H::readText(v, what));

@@ -1,6 +1,6 @@
 #include "widgets/cards/card_widget.h"
 
-#include "utils/cards/card_specs.h"
+#include "utils/cards/card_registry.h"
 #include "widgets/cards/dashboard_cards.h"
 #include "widgets/views/app_grid.h"
 
@@ -43,7 +43,7 @@ QWidget *buildCard(CardFamily family, const Row &settings, double height, QWidge
 
 QWidget *cardWidget(const QString &id, bool disabled, std::optional<double> height, QWidget *parent)
 {
-    const CardSpec described = cardSpecs(id, height);
+    const CardDescription described = describeCard(id, height);
     if (described.family == CardFamily::None || described.settings.empty()) {
         auto *empty = new QWidget(parent);
         empty->setObjectName(QStringLiteral("emptyCard"));

@@ -1,5 +1,5 @@
 #pragma once
-// The dashboard card registry's widget half: the view of a card id (see cardSpecs), and the
+// The dashboard card registry's widget half: the view of a card id (see describeCard), and the
 // carousel that pages the period variants of a card.
 #include <QWidget>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "widgets/cards/dashboard_cards.h"
 
-#include "utils/cards/card_specs.h"
+#include "utils/cards/card_registry.h"
 #include "utils/cards/num_text.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/dialog_util.h"

@@ -693,9 +693,9 @@ QWidget *ListPage::buildCardRow(int index)
     const Row &row = m_state->datas()[static_cast<size_t>(index)];
     auto *card = new ListCard(index, itemBuilder(index), m_state->isRowSelected(index));
     connect(card, &ListCard::tapped, this, [this](int i) { m_state->tapItem(i); });
-    auto toButtons = [](const QList<SlidableActionDesc> &specs) {
+    auto toButtons = [](const QList<SlidableActionDesc> &actions) {
         QList<SlidableActionButton *> buttons;
-        for (const SlidableActionDesc &s : specs)
+        for (const SlidableActionDesc &s : actions)
             buttons.append(WidgetUtil::commonSlidableAction(s.type, s.label, s.icon, s.backgroundColor, s.onPressed, s.params));
         return buttons;
     };

@@ -66,7 +66,7 @@ void DialogSheet::AnswerAwaiter::await_suspend(std::coroutine_handle<> handle)
     m_sheet->m_waiter = this;
 }
 
-DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content) : QWidget(host), m_host(host), m_spec(desc)
+DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content) : QWidget(host), m_host(host), m_setup(desc)
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
@@ -213,7 +213,7 @@ void DialogSheet::paintEvent(QPaintEvent *)
 void DialogSheet::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
-    if (!m_panel->geometry().contains(event->position().toPoint()) && m_spec.barrierDismissible)
+    if (!m_panel->geometry().contains(event->position().toPoint()) && m_setup.barrierDismissible)
         deliver({AnswerKind::Cancel, {}});
 }
 

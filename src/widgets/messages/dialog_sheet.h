@@ -73,7 +73,7 @@ public:
     QLabel *titleLabel() const { return m_title; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
-    bool barrierDismissible() const { return m_spec.barrierDismissible; }
+    bool barrierDismissible() const { return m_setup.barrierDismissible; }
 
 protected:
     bool event(QEvent *event) override;
@@ -89,7 +89,7 @@ private:
     static void resumeLater(AnswerAwaiter *waiter, const Answer &answer);
 
     QWidget *m_host;
-    Setup m_spec;
+    Setup m_setup;
     QWidget *m_panel = nullptr;
     QWidget *m_content = nullptr;
     QLabel *m_title = nullptr;

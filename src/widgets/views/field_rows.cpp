@@ -22,11 +22,11 @@
 
 namespace {
 
-QFont fontOf(const TextStyleSpec &s) { return views::font(s.fontSize.value_or(views::bodyMediumSize), s.weight.value_or(QFont::Normal)); }
+QFont fontOf(const TextStyleParts &s) { return views::font(s.fontSize.value_or(views::bodyMediumSize), s.weight.value_or(QFont::Normal)); }
 
-TextStyleSpec bodyMedium()
+TextStyleParts bodyMedium()
 {
-    TextStyleSpec s;
+    TextStyleParts s;
     s.fontSize = views::bodyMediumSize;
     s.color = views::bodyText();
     return s;
@@ -174,7 +174,7 @@ LabelValueRow::LabelValueRow(Settings settings, QWidget *parent) : QWidget(paren
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     if (!m_settings.label.isEmpty()) {
-        TextStyleSpec style = m_settings.lstyle.value_or(bodyMedium());
+        TextStyleParts style = m_settings.lstyle.value_or(bodyMedium());
         if (m_settings.lcolor)
             style.color = m_settings.lcolor;
         const QColor color = style.color.value_or(ColorUtil::labelColor());
@@ -190,7 +190,7 @@ LabelValueRow::LabelValueRow(Settings settings, QWidget *parent) : QWidget(paren
             m_gap->setFixedSize(int(std::lround(m_settings.dwidth.value_or(8))), 1);
             row->addWidget(m_gap);
         }
-        TextStyleSpec style = m_settings.vstyle.value_or(bodyMedium());
+        TextStyleParts style = m_settings.vstyle.value_or(bodyMedium());
         if (m_settings.vcolor)
             style.color = m_settings.vcolor;
         TextOverflowMode mode = style.overflow.value_or(TextOverflowMode::Clip);
@@ -679,14 +679,14 @@ DividedCard *divideTilesCard(const QList<AppItem> &items, QWidget *parent)
 }
 
 QWidget *twoDataRowWidget(const QString &label1, const QString &value1, const QString &label2, const QString &value2,
-                          const std::optional<TextStyleSpec> &textStyle, QWidget *parent)
+                          const std::optional<TextStyleParts> &textStyle, QWidget *parent)
 {
     auto *w = new QWidget(parent);
     w->setObjectName(QStringLiteral("twoDataRow"));
     auto *row = new QHBoxLayout(w);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    const TextStyleSpec style = textStyle.value_or(bodyMedium());
+    const TextStyleParts style = textStyle.value_or(bodyMedium());
     const QColor color = style.color.value_or(views::bodyText());
     auto *first = new OverflowText(label1 + QStringLiteral(": ") + value1, fontOf(style), color,
                                    style.overflow.value_or(TextOverflowMode::Ellipsis), w);

@@ -20,7 +20,7 @@ class AutoSizeText;
 enum class TextOverflowMode { Visible, Ellipsis, Clip, Fade };
 
 // The parts of a text style the rows use; absent parts come from the default.
-struct TextStyleSpec {
+struct TextStyleParts {
     std::optional<double> fontSize;
     std::optional<QColor> color;
     std::optional<int> weight;
@@ -63,7 +63,7 @@ public:
         std::optional<QColor> lcolor, vcolor;
         std::optional<QString> dchar;          // absent: ":"
         std::optional<double> dwidth;          // absent: 8
-        std::optional<TextStyleSpec> lstyle, vstyle;
+        std::optional<TextStyleParts> lstyle, vstyle;
         bool vexpanded = false;
         bool vscrollable = false;
         std::optional<TextOverflowMode> overflow;
@@ -251,6 +251,6 @@ DividedCard *divideTilesCard(const QList<AppItem> &items, QWidget *parent = null
 
 // "label: value" taking the remaining width, then "label: value" at least 150 wide.
 QWidget *twoDataRowWidget(const QString &label1, const QString &value1, const QString &label2, const QString &value2,
-                          const std::optional<TextStyleSpec> &textStyle = std::nullopt, QWidget *parent = nullptr);
+                          const std::optional<TextStyleParts> &textStyle = std::nullopt, QWidget *parent = nullptr);
 
 } // namespace WidgetUtil

@@ -348,9 +348,9 @@ QCoro::Task<void> PrintSettingDetailPage::load()
     m_stack->setCurrentIndex(2);
 }
 
-QList<PrintSettingDetailPage::RowSpec> PrintSettingDetailPage::rowSpecs(const Row &s)
+QList<PrintSettingDetailPage::SettingRow> PrintSettingDetailPage::settingRows(const Row &s)
 {
-    QList<RowSpec> rows;
+    QList<SettingRow> rows;
     rows.push_back({QStringLiteral("exec_after_saved"), QStringLiteral("保存后执行"),
                     nameOf(execChoices(), rowValue(s, "exec_after_saved")).value_or(QStringLiteral("无操作"))});
     if (rowIsTrue(s, "include_goods")) {
@@ -414,11 +414,11 @@ void PrintSettingDetailPage::rebuildRows()
     m_card->deleteLater();
     m_card = card;
     m_rows.clear();
-    for (const RowSpec &spec : rowSpecs(m_setting)) {
+    for (const SettingRow &entry : settingRows(m_setting)) {
         ListTileModel m;
-        m.label = spec.label;
-        m.text = spec.value;
-        const QString key = spec.key;
+        m.label = entry.label;
+        m.text = entry.value;
+        const QString key = entry.key;
         m.onTap = [this, key] { tapRow(key); };
         auto *tile = new ListTileRow(m, m_card);
         tile->setProperty("settingKey", key);

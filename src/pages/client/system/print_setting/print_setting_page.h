@@ -71,13 +71,13 @@ public:
     QToolButton *saveLocalButton() const { return m_saveLocal; }
     QLabel *errorLabel() const { return m_error; }
 
-    struct RowSpec {
+    struct SettingRow {
         QString key;
         QString label;
         QString value;
     };
     // The rows that the setting shows, by printer type and paper size.
-    static QList<RowSpec> rowSpecs(const Row &setting);
+    static QList<SettingRow> settingRows(const Row &setting);
 
 private:
     void rebuildRows();

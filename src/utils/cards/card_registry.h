@@ -17,7 +17,7 @@ enum class CardFamily {
     GoodsStock,      // GoodsStockDataCard, one card, always 250 high
 };
 
-struct CardSpec {
+struct CardDescription {
     CardFamily family = CardFamily::None;
     Rows settings;                 // one map per card, in carousel order
     std::optional<double> height;  // the box height (none: the card's own, wholesale totals only)
@@ -32,7 +32,7 @@ struct ShopMode {
 ShopMode shopModeOf(int mode);
 
 // `height`: the caller's height, else the family default.
-CardSpec cardSpecs(const QString &id, std::optional<double> height = std::nullopt);
+CardDescription describeCard(const QString &id, std::optional<double> height = std::nullopt);
 
 // Settings "onTap" of a route with arguments.
 Row cardTap(const QString &route, Row arguments);

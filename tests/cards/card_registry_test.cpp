@@ -1,5 +1,5 @@
 // The card registry's settings over every card id, mode ending and period.
-#include "utils/cards/card_specs.h"
+#include "utils/cards/card_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,11 @@ const char *kWords[] = {"今天", "本周", "本月", "本年", "7天内", "全�
 const char *kDates[] = {"today", "week", "month", "year", "7days", ""};
 } // namespace
 
-TEST(CardSpecs, RetailSalesSixPeriodsPerMode)
+TEST(CardRegistry, RetailSalesSixPeriodsPerMode)
 {
     for (const auto &m : kModes) {
         const QString id = QStringLiteral("app_card_sales_data_card") + QString::fromUtf8(m.ending);
-        const CardSpec described = cardSpecs(id);
+        const CardDescription described = describeCard(id);
         ASSERT_EQ(described.family, CardFamily::SalesData) << id.toStdString();
         ASSERT_EQ(described.settings.size(), 6u);
         EXPECT_EQ(described.height, 230);
@@ -46,12 +46,12 @@ TEST(CardSpecs, RetailSalesSixPeriodsPerMode)
             EXPECT_EQ(s.value("isAll", false), i == 5);
         }
     }
-    EXPECT_EQ(cardSpecs("app_card_sales_data_card", 300).height, 300);
+    EXPECT_EQ(describeCard("app_card_sales_data_card", 300).height, 300);
 }
 
-TEST(CardSpecs, MemberTotals)
+TEST(CardRegistry, MemberTotals)
 {
-    const CardSpec described = cardSpecs("app_card_vip_total_data");
+    const CardDescription described = describeCard("app_card_vip_total_data");
     ASSERT_EQ(described.family, CardFamily::VipTotal);
     ASSERT_EQ(described.settings.size(), 6u);
     EXPECT_EQ(described.height, 250);
@@ -67,7 +67,7 @@ TEST(CardSpecs, MemberTotals)
     EXPECT_EQ(T(described.settings[2], "helpText"), "显示会员数据，横向滑动可以看其他数据");
 }
 
-TEST(CardSpecs, TrendsAndWholesaleTotals)
+TEST(CardRegistry, TrendsAndWholesaleTotals)
 {
     struct C { const char *id; const char *api; const char *title; const char *help; const char *y; int mode; const char *route; };
     const C cases[] = {
@@ -77,7 +77,7 @@ TEST(CardSpecs, TrendsAndWholesaleTotals)
         {"app_card_sale_outbound_trend", "rpt_sale_outbound_trend.get", "近七天批发销售额", "显示近七天批发销售额", "amount", 0, "/client_rpt_wholesales_analyse_page"},
     };
     for (const auto &c : cases) {
-        const CardSpec described = cardSpecs(c.id);
+        const CardDescription described = describeCard(c.id);
         ASSERT_EQ(described.family, CardFamily::Trend) << c.id;
         ASSERT_EQ(described.settings.size(), 1u);
         EXPECT_EQ(described.height, 210);
@@ -95,23 +95,23 @@ TEST(CardSpecs, TrendsAndWholesaleTotals)
         EXPECT_EQ(s["onTap"]["arguments"], params);
         EXPECT_EQ(T(s["onTap"], "route"), c.route);
     }
-    CardSpec totals = cardSpecs("app_card_sale_outbound_total_data");
+    CardDescription totals = describeCard("app_card_sale_outbound_total_data");
     ASSERT_EQ(totals.family, CardFamily::WholesaleTotals);
     EXPECT_FALSE(totals.height);
     EXPECT_FALSE(totals.settings[0].contains("height"));
     EXPECT_EQ(T(totals.settings[0], "queryApi"), "sales_total_data.card");
     EXPECT_EQ(T(totals.settings[0], "helpText"), "显示批发销售数据");
     EXPECT_EQ(totals.settings[0]["onTap"]["arguments"], Row::parse(R"({"date_type": "today"})"));
-    totals = cardSpecs("app_card_sale_outbound_total_data", 260);
+    totals = describeCard("app_card_sale_outbound_total_data", 260);
     EXPECT_EQ(totals.settings[0]["height"], 260.0);
 }
 
-TEST(CardSpecs, GoodsClassSalesAndStock)
+TEST(CardRegistry, GoodsClassSalesAndStock)
 {
     for (const char *kind : {"brand", "category"}) {
         for (const auto &m : kModes) {
             const QString id = QStringLiteral("app_card_goods_class_sales_data-") + kind + QString::fromUtf8(m.ending);
-            const CardSpec described = cardSpecs(id);
+            const CardDescription described = describeCard(id);
             ASSERT_EQ(described.family, CardFamily::GoodsClassSales) << id.toStdString();
             ASSERT_EQ(described.settings.size(), 6u);
             const QString word = QString::fromLatin1(kind) == "brand" ? "品牌" : "类别";
@@ -135,7 +135,7 @@ TEST(CardSpecs, GoodsClassSalesAndStock)
     for (const S &c : {S{"app_card_goods_stock", "", "货品库存"}, S{"app_card_goods_stock-category", "category", "类别货品库存"},
                        S{"app_card_goods_stock-brand", "brand", "品牌货品库存"}}) {
         for (std::optional<double> h : {std::optional<double>(), std::optional<double>(250), std::optional<double>(300)}) {
-            const CardSpec described = cardSpecs(c.id, h);
+            const CardDescription described = describeCard(c.id, h);
             ASSERT_EQ(described.family, CardFamily::GoodsStock);
             EXPECT_EQ(described.height, 250);
             const Row &s = described.settings[0];
@@ -148,11 +148,11 @@ TEST(CardSpecs, GoodsClassSalesAndStock)
     }
 }
 
-TEST(CardSpecs, UnknownIdsGiveNothing)
+TEST(CardRegistry, UnknownIdsGiveNothing)
 {
     for (const char *id : {"", "app_card_nope", "app_card_vip_total_data-self_mode", "app_card_goods_stock-join_mode",
                            "app_card_sale_outbound_trend-self_mode", "app_card_sales_data_card-other_mode", "APP_CARD_SALES_TREND"}) {
-        const CardSpec described = cardSpecs(id);
+        const CardDescription described = describeCard(id);
         EXPECT_EQ(described.family, CardFamily::None) << id;
         EXPECT_TRUE(described.settings.empty());
     }

@@ -1,4 +1,4 @@
-#include "utils/cards/card_specs.h"
+#include "utils/cards/card_registry.h"
 
 #include <array>
 
@@ -158,9 +158,9 @@ Row cardTap(const QString &route, Row arguments)
     return t;
 }
 
-CardSpec cardSpecs(const QString &id, std::optional<double> height)
+CardDescription describeCard(const QString &id, std::optional<double> height)
 {
-    CardSpec described;
+    CardDescription described;
     const auto [base, mode] = splitMode(id);
     const ShopMode m = shopModeOf(mode);
     if (base == QLatin1String("app_card_sales_data_card")) {
