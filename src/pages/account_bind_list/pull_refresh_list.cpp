@@ -1,5 +1,6 @@
 #include "pages/account_bind_list/pull_refresh_list.h"
 
+#include "utils/messages/message_util.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/views/view_style.h"
 
@@ -124,4 +125,23 @@ bool PullRefreshList::viewportEvent(QEvent *event)
         break;
     }
     return QScrollArea::viewportEvent(event);
+}
+
+QCoro::Task<bool> refreshWithPull(QPointer<PullRefreshList> list, QCoro::Task<void> load, bool raise)
+{
+    std::exception_ptr failure;
+    try {
+        co_await load;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (list)
+        list->finishRefresh(!failure);
+    if (!failure)
+        co_return true;
+    if (raise)
+        std::rethrow_exception(failure);
+    if (list)
+        MessageUtil::showErrorMessage(failure);
+    co_return false;
 }

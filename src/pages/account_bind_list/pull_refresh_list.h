@@ -2,6 +2,8 @@
 // A vertical list that the user refreshes by pulling it down past its top: with the wheel (or
 // touchpad) scrolling up while the list is at its top, by dragging it down with the mouse, or
 // with F5. While a refresh runs a line at the top says so; the owner ends it.
+#include <QCoroTask>
+#include <QPointer>
 #include <QScrollArea>
 
 class QLabel;
@@ -47,3 +49,7 @@ private:
     bool m_dragging = false;
     int m_dragStartY = 0;
 };
+
+// Runs a page's reload behind the pull line: the line ends either way (failed when `load` threw).
+// A failure is raised again with `raise` (the caller shows it), else shown unless the list is gone.
+QCoro::Task<bool> refreshWithPull(QPointer<PullRefreshList> list, QCoro::Task<void> load, bool raise);

@@ -4,7 +4,6 @@
 #include "pages/all_app/app_catalogue.h"
 #include "pages/account_bind/tenant_record_view.h"
 #include "utils/messages/exec_future.h"
-#include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "widgets/views/app_grid.h"
 #include "widgets/views/progress_views.h"
@@ -92,27 +91,21 @@ bool AllAppPage::eventFilter(QObject *watched, QEvent *event)
 
 QCoro::Task<void> AllAppPage::reload(bool throwError)
 {
+    co_await refreshWithPull(m_list, loadGroups(), throwError);
+}
+
+QCoro::Task<void> AllAppPage::loadGroups()
+{
     QPointer<AllAppPage> self(this);
-    std::exception_ptr failure;
-    try {
-        Row groups = co_await AppCatalogue::load(AppCatalogue::Kind::Apps);
-        // Every entry must read as a tile; a bad one fails the load rather than the drawing.
-        for (const Row &group : groups)
-            AppItem::listFromJson(rowValue(group, "children"));
-        if (!self)
-            co_return;
-        m_groups = std::move(groups);
-        m_loaded = true;
-        rebuild();
-        m_list->finishRefresh(true);
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    Row groups = co_await AppCatalogue::load(AppCatalogue::Kind::Apps);
+    // Every entry must read as a tile; a bad one fails the load rather than the drawing.
+    for (const Row &group : groups)
+        AppItem::listFromJson(rowValue(group, "children"));
     if (!self)
         co_return;
-    m_list->finishRefresh(false);
-    MessageUtil::raiseOrShow(failure, throwError);
+    m_groups = std::move(groups);
+    m_loaded = true;
+    rebuild();
 }
 
 QList<AppItemsGridCard *> AllAppPage::grids() const { return m_list->findChildren<AppItemsGridCard *>(); }

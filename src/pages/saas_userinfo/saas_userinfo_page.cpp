@@ -11,6 +11,7 @@
 #include "utils/platform/wechat_util.h"
 #include "utils/session/app_util.h"
 #include "utils/util.h"
+#include "widgets/controls/buttons.h"
 #include "widgets/form/form_util.h"
 #include "widgets/image_widgets.h"
 #include "widgets/views/field_rows.h"
@@ -19,7 +20,6 @@
 #include "widgets/views/view_style.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,27 +51,6 @@ QCoro::Task<void> postWechatBind(QString code)
     args.data = std::move(body);
     co_await HttpUtil::apiPost(QStringLiteral("wechat.bind"), std::move(args));
 }
-
-// A label that reports a click: the failure text of the first load.
-class TapLabel : public QLabel
-{
-public:
-    TapLabel(const QString &text, std::function<void()> onTap, QWidget *parent)
-        : QLabel(text, parent), m_onTap(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
 
 } // namespace
 
@@ -235,7 +214,11 @@ void SaasUserInfoPage::rebuild()
         rows << box;
     } else {
         QPointer<SaasUserInfoPage> self(this);
-        m_failure = new TapLabel(m_error, [self] { if (self) self->reload(); }, nullptr);
+        m_failure = new TapLabel([self] {
+            if (self)
+                self->reload();
+        });
+        m_failure->setText(m_error);
         m_failure->setObjectName(QStringLiteral("loadFailure"));
         m_failure->setAlignment(Qt::AlignCenter);
         m_failure->setWordWrap(true);

@@ -21,7 +21,7 @@ TapLabel::TapLabel(std::function<void()> onTap, QWidget *parent) : QLabel(parent
 
 void TapLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_onTap)
+    if (event->button() == Qt::LeftButton && m_onTap && rect().contains(event->position().toPoint()))
         m_onTap();
 }
 

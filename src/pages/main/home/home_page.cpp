@@ -5,41 +5,13 @@
 #include "pages/all_app_card/card_widget.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/event_bus_util.h"
+#include "widgets/controls/buttons.h"
 #include "widgets/views/app_grid.h"
 #include "widgets/views/progress_views.h"
 #include "widgets/views/view_style.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QVBoxLayout>
-
-namespace {
-
-// The failure text of the first load; a tap anywhere on it retries.
-class RetryArea : public QLabel
-{
-public:
-    RetryArea(const QString &text, std::function<void()> onTap) : QLabel(text), m_onTap(std::move(onTap))
-    {
-        setObjectName(QStringLiteral("loadFailure"));
-        setAlignment(Qt::AlignCenter);
-        setWordWrap(true);
-        setMinimumHeight(300);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
-} // namespace
 
 HomePage::HomePage(QWidget *parent) : Page(parent)
 {
@@ -80,25 +52,19 @@ void HomePage::onReady()
 
 QCoro::Task<void> HomePage::reload(bool throwError)
 {
+    co_await refreshWithPull(m_list, loadItems(), throwError);
+}
+
+QCoro::Task<void> HomePage::loadItems()
+{
     QPointer<HomePage> self(this);
-    std::exception_ptr failure;
-    try {
-        QList<AppItem> items = co_await AppCatalogue::homeAppItems();
-        if (!self)
-            co_return;
-        m_items = std::move(items);
-        m_loaded = true;
-        m_loading = false;
-        rebuild();
-        m_list->finishRefresh(true);
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QList<AppItem> items = co_await AppCatalogue::homeAppItems();
     if (!self)
         co_return;
-    m_list->finishRefresh(false);
-    MessageUtil::raiseOrShow(failure, throwError);
+    m_items = std::move(items);
+    m_loaded = true;
+    m_loading = false;
+    rebuild();
 }
 
 QCoro::Task<void> HomePage::refreshAfterEvent()
@@ -145,10 +111,15 @@ void HomePage::rebuild()
         rows << box;
     } else {
         QPointer<HomePage> self(this);
-        m_failure = new RetryArea(m_error, [self] {
+        m_failure = new TapLabel([self] {
             if (self)
                 self->reload();
         });
+        m_failure->setText(m_error);
+        m_failure->setObjectName(QStringLiteral("loadFailure"));
+        m_failure->setAlignment(Qt::AlignCenter);
+        m_failure->setWordWrap(true);
+        m_failure->setMinimumHeight(300);
         rows << m_failure;
     }
     m_list->setRows(rows);

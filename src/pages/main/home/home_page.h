@@ -29,6 +29,7 @@ public:
     PullRefreshList *list() const { return m_list; }
 
 private:
+    QCoro::Task<void> loadItems();
     void rebuild();
     QCoro::Task<void> refreshAfterEvent();
 

@@ -4,7 +4,6 @@
 #include "pages/account_bind_list/pull_refresh_list.h"
 #include "utils/http/http_util.h"
 #include "utils/messages/exec_future.h"
-#include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/messages/pick_sheets.h"
 #include "utils/session/app_util.h"
@@ -123,34 +122,28 @@ void MyPage::onReady()
 
 QCoro::Task<void> MyPage::reload(bool throwError)
 {
+    co_await refreshWithPull(m_list, loadUser(), throwError);
+}
+
+QCoro::Task<void> MyPage::loadUser()
+{
     QPointer<MyPage> self(this);
-    std::exception_ptr failure;
-    try {
-        const std::optional<Row> binding = co_await AppUtil::getAccountBindInfo();
-        if (!self)
-            co_return;
-        if (!binding)
-            throw AppError::text(QStringLiteral("没有选择账套"));
-        m_binding = AccountBindInfo::fromJson(*binding);
-        const std::optional<Row> user = co_await AppUtil::getUserInfo(true);
-        if (!self)
-            co_return;
-        if (!user)
-            throw AppError::text(QStringLiteral("没有登录用户"));
-        m_user = SaasUserInfo::fromJson(*user);
-        if (m_binding.isAdmin)
-            m_adminApps = getAppItems();
-        m_loaded = true;
-        rebuild();
-        m_list->finishRefresh(true);
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::optional<Row> binding = co_await AppUtil::getAccountBindInfo();
     if (!self)
         co_return;
-    m_list->finishRefresh(false);
-    MessageUtil::raiseOrShow(failure, throwError);
+    if (!binding)
+        throw AppError::text(QStringLiteral("没有选择账套"));
+    m_binding = AccountBindInfo::fromJson(*binding);
+    const std::optional<Row> user = co_await AppUtil::getUserInfo(true);
+    if (!self)
+        co_return;
+    if (!user)
+        throw AppError::text(QStringLiteral("没有登录用户"));
+    m_user = SaasUserInfo::fromJson(*user);
+    if (m_binding.isAdmin)
+        m_adminApps = getAppItems();
+    m_loaded = true;
+    rebuild();
 }
 
 QList<AppItem> MyPage::getAppItems() const

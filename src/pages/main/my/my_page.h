@@ -47,6 +47,7 @@ public:
     QStringList userTags() const;
 
 private:
+    QCoro::Task<void> loadUser();
     void rebuild();
 
     PullRefreshList *m_list;
