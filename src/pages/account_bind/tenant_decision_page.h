@@ -62,6 +62,8 @@ public:
 
     // ---- what is shown ----
     const QString &recordId() const { return m_id; }
+    // An action is between its question and its follow-up.
+    bool isActing() const { return m_busy; }
     const Row &record() const { return m_record; }
     const Row &perms() const { return m_perms; }
     FormView *form() const { return m_form; }
