@@ -39,21 +39,26 @@ protected:
         app->pop(std::nullopt);
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == before; })) << route;
     }
+    // The root window with the demo user's account set selected, on its main page.
+    MainPage *openMain()
+    {
+        registerAllPages();
+        selectAccount();
+        testsupport::runTask(AppUtil::getClientUserInfo(true));
+        app = std::make_unique<MyApp>();
+        app->resize(420, 760);
+        app->show();
+        ui = std::make_unique<RecordingUi>();
+        app->replaceAll(QStringLiteral("/main"));
+        EXPECT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+        return qobject_cast<MainPage *>(app->currentPage());
+    }
     std::unique_ptr<MyApp> app;
 };
 
 TEST_F(DemoPathsTest, TheHomeAndMyTabsLeadToThePages)
 {
-    registerAllPages();
-    selectAccount();
-    testsupport::runTask(AppUtil::getClientUserInfo(true));
-    app = std::make_unique<MyApp>();
-    app->resize(420, 760);
-    app->show();
-    ui = std::make_unique<RecordingUi>();
-    app->replaceAll(QStringLiteral("/main"));
-    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
-    auto *main = qobject_cast<MainPage *>(app->currentPage());
+    auto *main = openMain();
     ASSERT_NE(main, nullptr);
 
     // 首页: 更多应用 → the app centre → its edit button → the home apps editor.
@@ -93,16 +98,7 @@ TEST_F(DemoPathsTest, TheHomeAndMyTabsLeadToThePages)
 
 TEST_F(DemoPathsTest, AdminTilesAndTheAppCentreLeadToTheTenantLists)
 {
-    registerAllPages();
-    selectAccount();
-    testsupport::runTask(AppUtil::getClientUserInfo(true));
-    app = std::make_unique<MyApp>();
-    app->resize(420, 760);
-    app->show();
-    ui = std::make_unique<RecordingUi>();
-    app->replaceAll(QStringLiteral("/main"));
-    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
-    auto *main = qobject_cast<MainPage *>(app->currentPage());
+    auto *main = openMain();
     ASSERT_NE(main, nullptr);
 
     // 我的 → 绑定授权 and 角色权限: each list shows the demo rows and opens its record page.

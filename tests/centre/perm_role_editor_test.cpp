@@ -3,8 +3,8 @@
 // cancelling and deleting a role with their exact bodies, the name rule, the back guard, what the
 // editor reports to the roles list and how the list takes it.
 #include "centre_fixture.h"
+#include "page_navigator.h"
 
-#include "common/recording_navigator.h"
 #include "mixins/detail_change_sink.h"
 #include "mixins/list_page_state_mixin.h"
 #include "models/client_perm_role.h"
@@ -27,6 +27,8 @@
 using accounttest::click;
 using accounttest::typeText;
 using accounttest::waitUntil;
+using centretest::PageNavigator;
+using centretest::RecordingSink;
 
 namespace {
 
@@ -51,53 +53,6 @@ Row entry(const char *id, const char *path, const char *perm, std::optional<Row>
         e["rules"] = *rules;
     return e;
 }
-
-class RecordingSink : public DetailChangeSink
-{
-public:
-    void setDetailChangeData(const Row &change) override { changes.push_back(change); }
-    Row args(const char *id) const
-    {
-        Row a = Row::object();
-        if (id)
-            a["id"] = id;
-        a[routeArgKey] = toStd(detailChangeToken());
-        return a;
-    }
-    std::vector<Row> changes;
-};
-
-// Opens the pages it is asked for and completes a push once that page has been closed.
-class PageNavigator : public RecordingNavigator
-{
-public:
-    QCoro::Task<std::optional<Row>> push(QString route, Row args) override
-    {
-        RecordingNavigator::push(route, args);
-        std::unique_ptr<Page> p(routes::buildPageForRoute(normalizeRouteName(route)));
-        top = p.get();
-        p->setRoute(normalizeRouteName(route), args);
-        p->resize(420, 760);
-        p->show();
-        p->onReady();
-        closed = false;
-        while (!closed) {
-            QTimer t;
-            t.setSingleShot(true);
-            t.start(10);
-            co_await qCoro(t).waitForTimeout();
-        }
-        top = nullptr;
-        co_return std::nullopt;
-    }
-    void pop(std::optional<Row> r) override
-    {
-        RecordingNavigator::pop(r);
-        closed = true;
-    }
-    Page *top = nullptr;
-    bool closed = false;
-};
 
 } // namespace
 

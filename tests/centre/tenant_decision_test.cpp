@@ -3,8 +3,8 @@
 // and footer buttons by state, each action's question, body and follow-up against the sandbox,
 // and the lists below them brought up to date when the page closes.
 #include "centre_fixture.h"
+#include "page_navigator.h"
 
-#include "common/recording_navigator.h"
 #include "mixins/detail_change_sink.h"
 #include "pages/account_bind/tenant_decision_page.h"
 #include "pages/client/mptessary/mp_tessary_bind_list_page.h"
@@ -19,6 +19,8 @@
 
 using accounttest::click;
 using accounttest::waitUntil;
+using centretest::PageNavigator;
+using centretest::RecordingSink;
 
 namespace {
 
@@ -39,56 +41,6 @@ Row request(const char *id, sandbox::json state, sandbox::json itemType, sandbox
     r["created_at"] = createdAt;
     return r;
 }
-
-// Records what a record page reports to the list that opened it.
-class RecordingSink : public DetailChangeSink
-{
-public:
-    void setDetailChangeData(const Row &change) override { changes.push_back(change); }
-    Row args(const char *id) const
-    {
-        Row a = Row::object();
-        a["id"] = id;
-        a[routeArgKey] = toStd(detailChangeToken());
-        return a;
-    }
-    std::vector<Row> changes;
-};
-
-// Opens the pages it is asked for as the root window does, and completes a push only when that
-// page has been closed.
-class PageNavigator : public RecordingNavigator
-{
-public:
-    QCoro::Task<std::optional<Row>> push(QString route, Row args) override
-    {
-        RecordingNavigator::push(route, args);
-        std::unique_ptr<Page> p(routes::buildPageForRoute(normalizeRouteName(route)));
-        top = p.get();
-        p->setRoute(normalizeRouteName(route), args);
-        p->resize(420, 760);
-        p->show();
-        p->onReady();
-        closed = false;
-        while (!closed) {
-            QTimer t;
-            t.setSingleShot(true);
-            t.start(10);
-            co_await qCoro(t).waitForTimeout();
-        }
-        top = nullptr;
-        co_return result;
-    }
-    void pop(std::optional<Row> r) override
-    {
-        RecordingNavigator::pop(r);
-        result = r;
-        closed = true;
-    }
-    Page *top = nullptr;
-    bool closed = false;
-    std::optional<Row> result;
-};
 
 } // namespace
 

@@ -57,6 +57,16 @@ Row request(const char *id, int itemType, int state, const char *name)
     return r;
 }
 
+// The three lists: route, list method and server.
+struct ListKind {
+    const char *route;
+    const char *method;
+    sandbox::Server server;
+};
+const ListKind kLists[] = {{"/client_perm_role_list", "perm_role.list", sandbox::Server::Client},
+                           {"/saas_user_bind_list", "saas_user_bind.list", sandbox::Server::Tenant},
+                           {"/client_mptessary_bind_list", "mptessary_bind.list", sandbox::Server::Tenant}};
+
 } // namespace
 
 class TenantListsTest : public CentreTest
@@ -192,14 +202,7 @@ TEST_F(TenantListsTest, BindingsPageByTwentyWhateverThePageSizeOption)
 
 TEST_F(TenantListsTest, AReplyWithoutATagShowsItsRowsAndStopsPaging)
 {
-    struct Case {
-        const char *route;
-        const char *method;
-        sandbox::Server server;
-    } cases[] = {{"/client_perm_role_list", "perm_role.list", sandbox::Server::Client},
-                 {"/saas_user_bind_list", "saas_user_bind.list", sandbox::Server::Tenant},
-                 {"/client_mptessary_bind_list", "mptessary_bind.list", sandbox::Server::Tenant}};
-    for (const Case &c : cases) {
+    for (const ListKind &c : kLists) {
         sandbox().clearRequests();
         sandbox::Fault untagged;
         untagged.wholeReply = sandbox::json{{"errcode", 0}, {"errmsg", ""},
@@ -472,4 +475,25 @@ TEST_F(TenantListsTest, BindingRowActionsOpenTheDetailAndMail)
     ASSERT_TRUE(waitUntil([&] { return !ui->overlay.toasts().isEmpty(); }));
     EXPECT_EQ(ui->overlay.toasts().last(), "没有配置电子邮箱");
     EXPECT_EQ(launched.size(), 1);
+}
+
+TEST_F(TenantListsTest, AListRequestCancelledByANewerReloadEndsSilently)
+{
+    for (const ListKind &c : kLists) {
+        sandbox().clearRequests();
+        ui->overlay.clear();
+        sandbox::Fault slow;
+        slow.delayMs = 400;
+        slow.times = 1;
+        sandbox().setFault(c.server, c.method, slow);
+        auto *p = open<ListPage>(QString::fromLatin1(c.route));
+        ASSERT_TRUE(waitUntil([&] { return p->state()->isLoading(); })) << c.route;
+        testsupport::spin(100); // the first request is on its way
+        p->state()->searchTextSubmittedText(QString());
+        settle(p);
+        testsupport::spin(400);
+        EXPECT_EQ(sandbox().requests(c.method).size(), 2u) << c.route;
+        EXPECT_TRUE(ui->overlay.toasts().isEmpty()) << c.route << " " << ui->overlay.toasts().join(',').toStdString();
+        EXPECT_GT(p->state()->rowCount(), 0) << c.route;
+    }
 }

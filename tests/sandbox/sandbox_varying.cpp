@@ -11,7 +11,7 @@ namespace {
 
 const nlohmann::ordered_json *matchingCase(const nlohmann::ordered_json &config, const nlohmann::ordered_json &body)
 {
-    if (!config.contains("__cases__") || !config["__cases__"].is_array())
+    if (!config.is_object() || !config.contains("__cases__") || !config["__cases__"].is_array())
         return nullptr;
     const nlohmann::ordered_json &cases = config["__cases__"];
     for (const auto &c : cases) {
@@ -35,7 +35,7 @@ const nlohmann::ordered_json *matchingCase(const nlohmann::ordered_json &config,
 
 bool varyingFallsThrough(const nlohmann::ordered_json &config, const nlohmann::ordered_json &body)
 {
-    return config.value("__fallthrough__", false) == true && !matchingCase(config, body);
+    return config.is_object() && config.value("__fallthrough__", false) == true && !matchingCase(config, body);
 }
 
 nlohmann::ordered_json varyingReply(const nlohmann::ordered_json &config, const nlohmann::ordered_json &body)

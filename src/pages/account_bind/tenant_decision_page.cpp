@@ -38,16 +38,6 @@ Row actionBody(const QString &idKey, const QString &id, const Row &params)
     return body;
 }
 
-Row change(int type, const QString &id, const std::optional<Row> &data)
-{
-    Row c = Row::object();
-    c["type"] = type;
-    c["id"] = toStd(id);
-    if (data)
-        c["data"] = *data;
-    return c;
-}
-
 } // namespace
 
 TenantDecisionPage::TenantDecisionPage(QWidget *parent) : Page(parent)
@@ -124,14 +114,14 @@ QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
             co_return;
         if (a.back) {
             if (s->reportsChanges())
-                DetailChangeSink::notify(s->routeArgs(), change(0, s->m_id, std::nullopt));
+                DetailChangeSink::notify(s->routeArgs(), DetailChangeSink::change(0, s->m_id, std::nullopt));
             if (Navigator *nav = Navigator::instance())
                 nav->pop(std::nullopt);
             co_return;
         }
         co_await s->reload(true);
         if (s && s->reportsChanges())
-            DetailChangeSink::notify(s->routeArgs(), change(1, s->m_id, s->m_record));
+            DetailChangeSink::notify(s->routeArgs(), DetailChangeSink::change(1, s->m_id, s->m_record));
     };
     co_await Util::execFuture(work(self, std::move(action)));
     if (self)

@@ -38,16 +38,6 @@ Row idBody(const QString &id)
     return body;
 }
 
-Row change(int type, const QString &id, const std::optional<Row> &data)
-{
-    Row c = Row::object();
-    c["type"] = type;
-    c["id"] = toStd(id);
-    if (data)
-        c["data"] = *data;
-    return c;
-}
-
 FieldValidator nameRule()
 {
     return [](const QString &text) -> std::optional<QString> {
@@ -229,7 +219,7 @@ QCoro::Task<void> PermRoleDetailController::reload()
     // The whole tree is kept: the interface's restriction only hides entries from view.
     ClientPermRole role = ClientPermRole::fromJson(data);
     m_role = std::move(role);
-    report(change(m_openedForAdd ? 0 : 1, m_role.id, m_role.toJson()));
+    report(DetailChangeSink::change(m_openedForAdd ? 0 : 1, m_role.id, m_role.toJson()));
     m_name->setText(rowText(data, "name"));
     m_remark->setText(rowText(data, "remark"));
     m_roleState = m_role.state;
@@ -310,7 +300,7 @@ QCoro::Task<void> PermRoleDetailController::doDelete()
         co_await HttpUtil::apiClientPost(QStringLiteral("perm_role.del"), std::move(args));
         if (!s)
             co_return;
-        s->report(change(0, s->m_role.id, std::nullopt));
+        s->report(DetailChangeSink::change(0, s->m_role.id, std::nullopt));
         if (Navigator *nav = Navigator::instance())
             nav->pop(std::nullopt);
     };
