@@ -221,16 +221,27 @@ TEST_F(TenantDecisionTest, EachActionAsksPostsAndFollowsUp)
 
 TEST_F(TenantDecisionTest, FailuresShowAndKeepThePage)
 {
-    // No id: nothing is asked for, the form stays empty and the waiting request's buttons show.
-    auto *p = open<TenantDecisionPage>("/client_mptessary_bind_detail", Row::object());
-    ASSERT_TRUE(waitUntil([&] { return !ui->overlay.toasts().isEmpty(); }));
-    EXPECT_EQ(ui->overlay.toasts().last(), "缺少id参数");
-    EXPECT_TRUE(sandbox().requests("mptessary_bind.get").empty());
-    EXPECT_EQ(buttonTexts(p), (QStringList{"授权通过", "删除申请"}));
-    for (const auto &[label, text] : p->fieldTexts())
-        if (label != "绑定类型" && label != "绑定状态" && label != "消息提醒") {
-            EXPECT_TRUE(text.isEmpty()) << label.toStdString();
-        }
+    // No id: nothing is asked for and the form stays empty; the mini-program page shows the waiting
+    // request's buttons, the bindings page none.
+    struct Case {
+        const char *route;
+        const char *method;
+        QStringList buttons;
+    } cases[] = {{"/client_mptessary_bind_detail", "mptessary_bind.get", {"授权通过", "删除申请"}},
+                 {"/saas_user_bind_detail", "account_bind.get", {}}};
+    TenantDecisionPage *p = nullptr;
+    for (const Case &c : cases) {
+        ui->overlay.clear();
+        p = open<TenantDecisionPage>(QString::fromLatin1(c.route), Row::object());
+        ASSERT_TRUE(waitUntil([&] { return !ui->overlay.toasts().isEmpty(); })) << c.route;
+        EXPECT_EQ(ui->overlay.toasts().last(), "缺少id参数");
+        EXPECT_TRUE(sandbox().requests(c.method).empty()) << c.route;
+        EXPECT_EQ(buttonTexts(p), c.buttons) << c.route;
+        for (const auto &[label, text] : p->fieldTexts())
+            if (label != "绑定类型" && label != "绑定状态" && label != "消息提醒" && label != "帐套员工类型") {
+                EXPECT_TRUE(text.isEmpty()) << label.toStdString();
+            }
+    }
 
     // A refused action: its text shows, the record and buttons stay.
     ui->overlay.clear();
