@@ -77,15 +77,7 @@ protected:
         CentreTest::SetUp();
         selectAccount();
         sandbox().clearRequests();
-        UrlLauncher::setHandler([this](const QString &url) {
-            launched << url;
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        UrlLauncher::setHandler(nullptr);
-        CentreTest::TearDown();
+        recordLaunches();
     }
 
     template<typename P>
@@ -115,7 +107,6 @@ protected:
         }
         return texts;
     }
-    QStringList launched;
 };
 
 // ---------------------------------------------------------------- the three declarations
