@@ -36,3 +36,13 @@ bool DetailChangeSink::notify(const Row &routeArgs, const Row &change)
     sink->setDetailChangeData(change.is_object() ? change : Row::object());
     return true;
 }
+
+Row DetailChangeSink::change(int type, const QString &id, const std::optional<Row> &data)
+{
+    Row c = Row::object();
+    c["type"] = type;
+    c["id"] = toStd(id);
+    if (data)
+        c["data"] = *data;
+    return c;
+}

@@ -7,6 +7,7 @@
 #include "utils/row.h"
 
 #include <QString>
+#include <optional>
 
 class DetailChangeSink
 {
@@ -26,6 +27,8 @@ public:
     // The record page's side: hands `change` to the sink named by routeArgs["_fromState"]; false
     // when there is none.
     static bool notify(const Row &routeArgs, const Row &change);
+    // The change {"type", "id"[, "data"]}.
+    static Row change(int type, const QString &id, const std::optional<Row> &data = std::nullopt);
 
     static constexpr const char *routeArgKey = "_fromState";
 

@@ -171,6 +171,24 @@ bool ListPageStateMixin::itemIsDraft(const Row &row) const
     return state.is_number() && state.get<double>() == 0;
 }
 
+QList<ListCardTag> ListPageStateMixin::itemLeadingTags(const Row &row) const
+{
+    Q_UNUSED(row);
+    return {};
+}
+
+QList<ListCardTag> ListPageStateMixin::itemTrailingTags(const Row &row) const
+{
+    if (!itemIsDraft(row))
+        return {};
+    ListCardTag draft;
+    draft.text = draftLabel();
+    draft.stopped = true;
+    return {draft};
+}
+
+QString ListPageStateMixin::footerCountText() const { return QStringLiteral("共%1条记录").arg(rptcount()); }
+
 QList<SlidableActionDesc> ListPageStateMixin::slidableActions(const Row &row) { return {detailSlidableAction(row)}; }
 
 QList<SlidableActionDesc> ListPageStateMixin::startSlidableActions(const Row &row)
@@ -245,7 +263,7 @@ void ListPageStateMixin::start(const Row &routeArgs, double windowWidth)
 
     m_ignorePerm = rowBool(args, "ignorePerm");
     m_pick.openType = static_cast<int>(rowInt(args, "openType", 0));
-    m_pick.selectType = static_cast<int>(rowInt(args, "selectType", 0));
+    m_pick.selectType = fixedSelectType().value_or(static_cast<int>(rowInt(args, "selectType", 0)));
     const Row &selected = rowValue(args, "selectedItems");
     if (selected.is_array())
         for (const Row &id : selected)
@@ -440,7 +458,8 @@ QCoro::Task<PageApplied> ListPageStateMixin::loadData(LoadArgs a)
     const quint64 reloadSerial = m_reloadSerial;
     const bool reset = a.reset || m_results.rpttag().isEmpty();
 
-    const int perPage = co_await OptionUtil::getDefaultPerPageRecordCount();
+    const std::optional<int> fixedSize = fixedPageSize();
+    const int perPage = fixedSize ? *fixedSize : co_await OptionUtil::getDefaultPerPageRecordCount();
     if (!self || self->m_disposed)
         throw AppError::cancelled();
     PageApplied none;
@@ -522,6 +541,7 @@ PagedQuery ListPageStateMixin::listQuery(const Row &filter, const Row &orderBy) 
 {
     PagedQuery q;
     q.server = listServer();
+    q.bodyShape = listBodyShape();
     q.method = listApiUrl();
     q.appId = appId();
     q.filter = filter;
@@ -935,9 +955,12 @@ void ListPageStateMixin::setDetailChangeData(const Row &change)
 QCoro::Task<void> ListPageStateMixin::detailBack()
 {
     QPointer<ListPageStateMixin> self(this);
-    const Row &type = rowValue(m_detailChangeData, "type");
+    const Row change = m_detailChangeData;
+    const Row &type = rowValue(change, "type");
     bool again = type.is_number() && type.get<double>() == 0;
-    if (!again) {
+    if (!again && replacesRowOnDetailBack())
+        replaceReportedRow(change);
+    if (!again && requeriesOnDetailBackOption()) {
         std::optional<bool> option;
         try {
             option = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("list_requery_when_detailback"));
@@ -948,6 +971,24 @@ QCoro::Task<void> ListPageStateMixin::detailBack()
     }
     if (again && self && !self->m_disposed)
         co_await self->reloadWithOverlay();
+}
+
+void ListPageStateMixin::replaceReportedRow(const Row &change)
+{
+    const QString id = rowText(change, "id");
+    const Row &data = rowValue(change, "data");
+    if (id.isEmpty() || !data.is_object())
+        return;
+    for (int i = 0; i < rowCount(); ++i) {
+        if (rowText(datas()[static_cast<size_t>(i)], "id") != id)
+            continue;
+        m_results.replaceRow(i, data);
+        if (m_gridSource)
+            m_gridSource->updateDataGridSource();
+        emitChanged();
+        Q_EMIT rowsChanged(i, i);
+        return;
+    }
 }
 
 QCoro::Task<void> ListPageStateMixin::doDelete(Row row)

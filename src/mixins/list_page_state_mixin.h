@@ -50,6 +50,13 @@ struct ListTableConfig {
     std::optional<double> dataRowHeight;    // none: 36
 };
 
+// A tag in a card's title row: a filled tag, or the mark of a record not in force.
+struct ListCardTag {
+    QString text;
+    std::optional<QColor> color; // none: the control's own
+    bool stopped = false;        // the face of WidgetUtil::stoppedWidget (white on the colour)
+};
+
 // The pull-to-refresh and load-more indicators in their desktop form.
 enum class ListIndicator { Idle, Loading, Done, NoMore, Failed };
 
@@ -119,6 +126,19 @@ public:
     virtual bool overlapNextPages() const { return true; }
     // True: a further page whose offset reaches the row count is not asked for at all.
     virtual bool skipsPagesPastRowCount() const { return false; }
+    // The keys of the list body (Paging: only {filter, limit, offset, reset, rpttag, nocolumns}).
+    virtual ListBodyShape listBodyShape() const { return ListBodyShape::Full; }
+    // A page size of the page's own; none: the page-size option.
+    virtual std::optional<int> fixedPageSize() const { return std::nullopt; }
+    // The kind of single choice whatever the route's "selectType" says (none: the route's).
+    virtual std::optional<int> fixedSelectType() const { return std::nullopt; }
+    // A record page's change other than type 0 puts its "data" in place of the row with its "id".
+    virtual bool replacesRowOnDetailBack() const { return false; }
+    // Such a change reloads when the option "list_requery_when_detailback" is on.
+    virtual bool requeriesOnDetailBackOption() const { return true; }
+    // The footer's count text ("共" N "条记录"), and whether the footer shows without rows.
+    virtual QString footerCountText() const;
+    virtual bool footerShownWithoutRows() const { return false; }
 
     // ================= hooks =================
 
@@ -155,6 +175,9 @@ public:
     virtual QString itemTitle(const Row &row) const;
     virtual QString itemSubTitle(const Row &row) const;
     virtual bool itemIsDraft(const Row &row) const;
+    // Tags before the card's title, and at the title row's end (default: draftLabel on drafts).
+    virtual QList<ListCardTag> itemLeadingTags(const Row &row) const;
+    virtual QList<ListCardTag> itemTrailingTags(const Row &row) const;
     // Row actions at the card's end (default one "detail") and at its start (default none).
     virtual QList<SlidableActionDesc> slidableActions(const Row &row);
     virtual QList<SlidableActionDesc> startSlidableActions(const Row &row);
@@ -214,6 +237,8 @@ public:
     virtual bool canDel() const;
     virtual QCoro::Task<void> detailBack();
     void setDetailChangeData(const Row &change) override;
+    // Puts the change's "data" in place of the first row whose id is the change's "id".
+    void replaceReportedRow(const Row &change);
     // Delete with confirmation "确定要删除[" code "]吗？", then reload.
     virtual QCoro::Task<void> doDelete(Row row);
     // Asks `confirmText` (none when empty), posts `body` to `method` on the list's server and

@@ -121,6 +121,8 @@ Row PagedResultSet::requestBody(const PageTicket &ticket, const PagedQuery &quer
     body["reset"] = ticket.reset;
     body["rpttag"] = toStd(m_rpttag);
     body["nocolumns"] = query.noColumns;
+    if (query.bodyShape == ListBodyShape::Paging)
+        return body;
     body["from"] = "corvane";
     body["orderby"] = query.orderBy.is_array() ? query.orderBy : Row::array();
     Row outfields = Row::array();

@@ -23,9 +23,14 @@
 // server (HttpUtil::apiPost).
 enum class ListServer { Client, Tenant };
 
+// The keys of the list body: the whole body most lists send, or only the paging keys {filter,
+// limit, offset, reset, rpttag, nocolumns} that the roles and tenant binding lists send.
+enum class ListBodyShape { Full, Paging };
+
 // What one list request carries besides paging.
 struct PagedQuery {
     ListServer server = ListServer::Client;
+    ListBodyShape bodyShape = ListBodyShape::Full;
     QString method;                 // the list method ("customer.list")
     QString appId;                  // sent as "app_id"
     Row filter = Row::object();
@@ -102,7 +107,7 @@ public:
     std::optional<PageTicket> begin(bool reset, int pageNumber, int pageSize,
                                     std::optional<quint64> expectedGeneration = std::nullopt);
     // The request body, keys in the order the servers expect: filter, limit, offset, reset, rpttag,
-    // nocolumns, from, orderby, outfields, app_id[, extra].
+    // nocolumns, from, orderby, outfields, app_id[, extra]; the paging shape ends at nocolumns.
     Row requestBody(const PageTicket &ticket, const PagedQuery &query) const;
     // Posts the page and applies its reply. A reply of an older generation is dropped (stale); a
     // failure of a request that an older generation's cancel ended raises AppError::cancelled();

@@ -6,11 +6,17 @@
 #include "pages/all_app/home_list_editor.h"
 #include "pages/all_app_card/all_app_card_page.h"
 #include "pages/client/custom/custom_list_select_page.h"
+#include "pages/client/mptessary/mp_tessary_bind_detail_page.h"
+#include "pages/client/mptessary/mp_tessary_bind_list_page.h"
+#include "pages/client/perm_role/perm_role_detail_page.h"
+#include "pages/client/perm_role/perm_role_list_page.h"
 #include "pages/main/home/home_page.h"
 #include "pages/bind_email/bind_email_page.h"
 #include "pages/main/my/my_page.h"
 #include "pages/routes/route_table.h"
 #include "pages/saas_customer/saas_customer_page.h"
+#include "pages/saas_user_bind/saas_user_bind_detail_page.h"
+#include "pages/saas_user_bind/saas_user_bind_list_page.h"
 #include "pages/saas_userinfo/saas_userinfo_page.h"
 #include "pages/setting/setting_page.h"
 
@@ -39,4 +45,10 @@ void registerAccountCentrePages()
     add<AllAppCardPage>("/all_app_card");
     add<HomeAppCardPage>("/home_app_card");
     add<CustomListSelectPage>("/client_custom_list_select");
+    add<PermRoleListPage>("/client_perm_role_list");
+    add<PermRoleDetailPage>("/client_perm_role_detail");
+    add<SaasUserBindListPage>("/saas_user_bind_list");
+    add<SaasUserBindDetailPage>("/saas_user_bind_detail");
+    add<MpTessaryBindListPage>("/client_mptessary_bind_list");
+    add<MpTessaryBindDetailPage>("/client_mptessary_bind_detail");
 }

@@ -8,6 +8,7 @@
 #include "pages/account_centre_pages.h"
 #include "pages/routes/route_table.h"
 #include "utils/image/image_util.h"
+#include "utils/platform/url_launcher.h"
 #include "utils/session/app_util.h"
 #include "utils/session/session_util.h"
 #include "widgets/page.h"
@@ -31,6 +32,7 @@ protected:
     }
     void TearDown() override
     {
+        UrlLauncher::setHandler(nullptr);
         page.reset();
         AppUtil::stopSessionWatch();
         AppUtil::stopExitCountdown();
@@ -125,6 +127,16 @@ protected:
     }
     std::vector<sandbox::RecordedRequest> uploads() { return sandbox().requests("file.upload"); }
 
+    // Addresses the program would open (mail, phone, web) are kept in `launched` instead.
+    void recordLaunches()
+    {
+        UrlLauncher::setHandler([this](const QString &url) {
+            launched << url;
+            return true;
+        });
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<Page> page;
+    QStringList launched;
 };

@@ -4,6 +4,9 @@
 
 #include "app/my_app.h"
 #include "app/routes/register_pages.h"
+#include "pages/account_bind/tenant_decision_page.h"
+#include "widgets/list/list_card.h"
+#include "widgets/list/list_page.h"
 #include "pages/all_app/all_app_page.h"
 #include "pages/main/home/home_page.h"
 #include "pages/main/main_page.h"
@@ -36,21 +39,26 @@ protected:
         app->pop(std::nullopt);
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == before; })) << route;
     }
+    // The root window with the demo user's account set selected, on its main page.
+    MainPage *openMain()
+    {
+        registerAllPages();
+        selectAccount();
+        testsupport::runTask(AppUtil::getClientUserInfo(true));
+        app = std::make_unique<MyApp>();
+        app->resize(420, 760);
+        app->show();
+        ui = std::make_unique<RecordingUi>();
+        app->replaceAll(QStringLiteral("/main"));
+        EXPECT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+        return qobject_cast<MainPage *>(app->currentPage());
+    }
     std::unique_ptr<MyApp> app;
 };
 
 TEST_F(DemoPathsTest, TheHomeAndMyTabsLeadToThePages)
 {
-    registerAllPages();
-    selectAccount();
-    testsupport::runTask(AppUtil::getClientUserInfo(true));
-    app = std::make_unique<MyApp>();
-    app->resize(420, 760);
-    app->show();
-    ui = std::make_unique<RecordingUi>();
-    app->replaceAll(QStringLiteral("/main"));
-    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
-    auto *main = qobject_cast<MainPage *>(app->currentPage());
+    auto *main = openMain();
     ASSERT_NE(main, nullptr);
 
     // 首页: 更多应用 → the app centre → its edit button → the home apps editor.
@@ -86,4 +94,64 @@ TEST_F(DemoPathsTest, TheHomeAndMyTabsLeadToThePages)
     auto *setting = qobject_cast<SettingPage *>(app->currentPage());
     ASSERT_TRUE(waitUntil([&] { return setting->row("关于") != nullptr; }));
     visit(setting->row("关于"), "/about");
+}
+
+TEST_F(DemoPathsTest, AdminTilesAndTheAppCentreLeadToTheTenantLists)
+{
+    auto *main = openMain();
+    ASSERT_NE(main, nullptr);
+
+    // 我的 → 绑定授权 and 角色权限: each list shows the demo rows and opens its record page.
+    click(main->bottomBar()->button(4));
+    auto *my = qobject_cast<MyPage *>(main->currentTabPage());
+    ASSERT_TRUE(my && waitUntil([&] { return my->loaded(); }));
+    const QList<AppTile *> admin = my->adminGrid()->findChildren<AppTile *>();
+    ASSERT_EQ(admin.size(), 4);
+    struct Case {
+        int tile;
+        const char *route;
+        const char *detail;
+        int rows;
+    } cases[] = {{2, "/saas_user_bind_list", "/saas_user_bind_detail", 2}, {3, "/client_perm_role_list", "/client_perm_role_detail", 4}};
+    for (const Case &c : cases) {
+        click(admin.at(c.tile));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String(c.route); })) << c.route;
+        auto *list = qobject_cast<ListPage *>(app->currentPage());
+        ASSERT_TRUE(list && waitUntil([&] { return list->cardCount() == c.rows; })) << c.route;
+        testsupport::spin(50);
+        testsupport::saveScreenshot(app.get(), QStringLiteral("demo_%1").arg(QString::fromLatin1(c.route + 1)));
+        click(list->card(1));
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String(c.detail); })) << c.detail;
+        testsupport::spin(200);
+        testsupport::saveScreenshot(app.get(), QStringLiteral("demo_%1").arg(QString::fromLatin1(c.detail + 1)));
+        app->pop(std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String(c.route); }));
+        app->pop(std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+    }
+
+    // 首页 → 更多应用 → 岚曜栖票授权: the waiting customer request.
+    click(main->bottomBar()->button(0));
+    auto *home = qobject_cast<HomePage *>(main->currentTabPage());
+    ASSERT_TRUE(home && waitUntil([&] { return home->grid() != nullptr; }));
+    click(home->grid()->tiles().last());
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/all_app"); }));
+    auto *all = qobject_cast<AllAppPage *>(app->currentPage());
+    ASSERT_TRUE(waitUntil([&] { return all->loaded(); }));
+    AppTile *mini = nullptr;
+    for (AppTile *t : all->findChildren<AppTile *>())
+        if (t->item().name == QStringLiteral("岚曜栖票授权"))
+            mini = t;
+    ASSERT_NE(mini, nullptr);
+    click(mini);
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_mptessary_bind_list"); }));
+    auto *list = qobject_cast<ListPage *>(app->currentPage());
+    ASSERT_TRUE(list && waitUntil([&] { return list->cardCount() == 1; }));
+    testsupport::spin(50);
+    testsupport::saveScreenshot(app.get(), QStringLiteral("demo_client_mptessary_bind_list"));
+    click(list->card(0));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_mptessary_bind_detail"); }));
+    auto *detail = qobject_cast<TenantDecisionPage *>(app->currentPage());
+    ASSERT_TRUE(detail && waitUntil([&] { return !detail->record().empty(); }));
+    EXPECT_EQ(detail->footerButtons().size(), 2);
 }

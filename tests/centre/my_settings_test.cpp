@@ -344,15 +344,7 @@ protected:
     void SetUp() override
     {
         CentreTest::SetUp();
-        UrlLauncher::setHandler([this](const QString &url) {
-            launched << url;
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        UrlLauncher::setHandler(nullptr);
-        CentreTest::TearDown();
+        recordLaunches();
     }
     static QStringList labels(AboutPage *p)
     {
@@ -366,7 +358,6 @@ protected:
         auto *r = qobject_cast<ListTileRow *>(p->row(QString::fromUtf8(label)));
         return r ? r->textWidget()->text() : QStringLiteral("<none>");
     }
-    QStringList launched;
 };
 
 TEST_F(AboutPageTest, ContactsOpenAsStoredAndServiceOnlyModeShowsOneGroup)

@@ -49,7 +49,7 @@ Reply SandboxServer::Impl::clientCall(Call &c)
         return okReply(std::move(data));
     }
     // A reply fixed by a test or a fixture file wins over everything generic.
-    if (auto it = configs.find(m); it != configs.end()) {
+    if (auto it = configs.find(m); it != configs.end() && !varyingFallsThrough(it->second, body)) {
         if (isVaryingReply(it->second)) {
             json data = varyingReply(it->second, body);
             return data.is_null() ? okNoData() : okReply(std::move(data));

@@ -7,9 +7,13 @@ bool isVaryingReply(const nlohmann::ordered_json &config)
     return config.is_object() && (config.contains("__cases__") || config.contains("__default__"));
 }
 
-nlohmann::ordered_json varyingReply(const nlohmann::ordered_json &config, const nlohmann::ordered_json &body)
+namespace {
+
+const nlohmann::ordered_json *matchingCase(const nlohmann::ordered_json &config, const nlohmann::ordered_json &body)
 {
-    const nlohmann::ordered_json cases = config.value("__cases__", nlohmann::ordered_json::array());
+    if (!config.is_object() || !config.contains("__cases__") || !config["__cases__"].is_array())
+        return nullptr;
+    const nlohmann::ordered_json &cases = config["__cases__"];
     for (const auto &c : cases) {
         if (!c.is_object() || !c.contains("when") || !c["when"].is_object())
             continue;
@@ -22,8 +26,22 @@ nlohmann::ordered_json varyingReply(const nlohmann::ordered_json &config, const 
             }
         }
         if (match)
-            return c.value("data", nlohmann::ordered_json());
+            return &c;
     }
+    return nullptr;
+}
+
+} // namespace
+
+bool varyingFallsThrough(const nlohmann::ordered_json &config, const nlohmann::ordered_json &body)
+{
+    return config.is_object() && config.value("__fallthrough__", false) == true && !matchingCase(config, body);
+}
+
+nlohmann::ordered_json varyingReply(const nlohmann::ordered_json &config, const nlohmann::ordered_json &body)
+{
+    if (const nlohmann::ordered_json *c = matchingCase(config, body))
+        return c->value("data", nlohmann::ordered_json());
     return config.value("__default__", nlohmann::ordered_json());
 }
 

@@ -4,12 +4,15 @@
 //    "__default__": ...}
 // answers with the data of the first case whose "when" entries all equal the request body's
 // values (a key absent from the body matches null), else with "__default__" (none: no data).
-// Any other configured reply is answered as it is.
+// With "__fallthrough__": true a request that no case matches gets the generic answer instead
+// (a template for one request, the stored rows for all others). Any other configured reply is
+// answered as it is.
 #include <nlohmann/json.hpp>
 
 namespace sandbox {
 
 bool isVaryingReply(const nlohmann::ordered_json &config);
+bool varyingFallsThrough(const nlohmann::ordered_json &config, const nlohmann::ordered_json &body);
 nlohmann::ordered_json varyingReply(const nlohmann::ordered_json &config, const nlohmann::ordered_json &body);
 
 } // namespace sandbox

@@ -215,3 +215,25 @@ TEST_F(SandboxEntities, EveryServerInstanceHasItsOwnCopyOfTheFixtures)
     EXPECT_EQ(server.rows("customer").size(), before - 1);
     EXPECT_EQ(other.rows("customer").size(), before);
 }
+
+TEST_F(SandboxEntities, AVaryingReplyCanLeaveUnmatchedRequestsToTheStoredRows)
+{
+    // The demo roles: the empty id gets the new-role template with nothing granted, an id its role.
+    const json fresh = s->client("perm_role.get", json{{"id", ""}});
+    ASSERT_EQ(fresh["errcode"], 0) << fresh.dump();
+    EXPECT_EQ(fresh["data"]["id"], "");
+    EXPECT_EQ(fresh["data"]["state"], 1);
+    ASSERT_FALSE(fresh["data"]["detail"].empty());
+    for (const auto &entry : fresh["data"]["detail"])
+        for (const auto &rule : entry.value("rules", json::array()))
+            EXPECT_EQ(rule["value"], false) << entry.dump();
+    EXPECT_EQ(s->client("perm_role.get", json{{"id", "2"}})["data"]["name"], "门店店员");
+    const json added = s->client("perm_role.add", json{{"fields", {"name"}}, {"data", {{"name", "新角色"}}}});
+    EXPECT_EQ(s->client("perm_role.get", json{{"id", added["data"]["id"]}})["data"]["name"], "新角色");
+
+    // Without the mark an unmatched request gets no data; a fixed reply that is no map is answered as it is.
+    server.setConfig("perm_role.get", json{{"__cases__", json::array({json{{"when", {{"id", "9"}}}, {"data", {{"id", "9"}}}}})}});
+    EXPECT_FALSE(s->client("perm_role.get", json{{"id", "2"}}).contains("data"));
+    server.setConfig("perm_role.get", json::array({1, 2}));
+    EXPECT_EQ(s->client("perm_role.get", json{{"id", "2"}})["data"], json::array({1, 2}));
+}

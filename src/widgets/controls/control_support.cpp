@@ -3,16 +3,15 @@
 #include "utils/theme/color_util.h"
 #include "utils/theme/icon_util.h"
 #include "utils/messages/message_util.h"
+#include "utils/platform/url_launcher.h"
 #include "utils/theme/theme_util.h"
 #include "utils/util.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QPalette>
 #include <QPointer>
-#include <QUrl>
 #include <QWidget>
 #include <cmath>
 
@@ -108,7 +107,8 @@ void showErrorMessage(const QString &text) { MessageUtil::showErrorMessage(text)
 
 void playScanShortSound() { MessageUtil::playScanShortSound(); }
 
-void openUrl(const QString &url) { QDesktopServices::openUrl(QUrl(url)); }
+// Through the program's launcher, which tests replace to see what would open.
+void openUrl(const QString &url) { UrlLauncher::launch(url); }
 
 QWidget *hostWindow()
 {

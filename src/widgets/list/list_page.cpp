@@ -661,6 +661,8 @@ QWidget *ListPage::itemSubTitleBuilder(int index)
     return sub;
 }
 
+ChoiceMenu *ListPage::openMenu() const { return m_menu.data(); }
+
 QWidget *ListPage::itemLeadingBuilder(int index)
 {
     const QString url = rowText(m_state->datas()[static_cast<size_t>(index)], "avatar_url");
@@ -679,9 +681,19 @@ QWidget *ListPage::itemBuilder(int index)
     col->setSpacing(4);
     auto *titleRow = new QHBoxLayout();
     titleRow->setSpacing(6);
+    auto tag = [](const ListCardTag &t) -> QWidget * {
+        if (t.stopped)
+            return WidgetUtil::stoppedWidget(t.color, t.text);
+        TagOptions options;
+        if (t.color)
+            options.color = *t.color;
+        return WidgetUtil::tagWidget(t.text, options);
+    };
+    for (const ListCardTag &t : m_state->itemLeadingTags(row))
+        titleRow->addWidget(tag(t), 0, Qt::AlignTop);
     titleRow->addWidget(itemTitleBuilder(index), 1);
-    if (m_state->itemIsDraft(row))
-        titleRow->addWidget(WidgetUtil::stoppedWidget(std::nullopt, m_state->draftLabel()), 0, Qt::AlignTop);
+    for (const ListCardTag &t : m_state->itemTrailingTags(row))
+        titleRow->addWidget(tag(t), 0, Qt::AlignTop);
     col->addLayout(titleRow);
     if (QWidget *sub = itemSubTitleBuilder(index))
         col->addWidget(sub);
@@ -849,6 +861,7 @@ void ListPage::rebuildFooter()
 {
     QString signature = QStringLiteral("%1|%2|%3|").arg(m_state->rptcount()).arg(m_state->displayMode()).arg(int(windowWidth()));
     signature += toQ(m_state->total().dump()) + m_state->rowColorStates().join(QLatin1Char(',')) + footerSignature();
+    signature += m_state->footerCountText();
     for (const QString &s : m_state->rowColorStates())
         signature += QStringLiteral("|%1%2").arg(m_state->getRowStateBgColor(s).value_or(QColor()).name(),
                                                   m_state->getRowStateTextColor(s).value_or(QColor()).name());
@@ -864,7 +877,7 @@ void ListPage::rebuildFooter()
     m_countLabel = nullptr;
     m_legendChips.clear();
     m_totalLabels.clear();
-    if (m_state->rptcount() < 1)
+    if (m_state->rptcount() < 1 && !m_state->footerShownWithoutRows())
         return;
     m_footer = buildFooter();
     if (m_footer)
@@ -877,7 +890,7 @@ QWidget *ListPage::buildFooter()
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_countLabel = new QLabel(QStringLiteral("共%1条记录").arg(m_state->rptcount()), content);
+    m_countLabel = new QLabel(m_state->footerCountText(), content);
     m_countLabel->setObjectName(QStringLiteral("listCount"));
     row->addWidget(m_countLabel);
     const bool grid = m_state->displayMode() == 1;

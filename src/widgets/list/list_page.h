@@ -105,7 +105,7 @@ public:
     // The header's height: the sum of the parts shown.
     double headerHeight() const;
     // The header item's drop-down menu, while open.
-    ChoiceMenu *openMenu() const { return m_menu; }
+    ChoiceMenu *openMenu() const;
     // The copy sheet of a grid cell (what a long press or right click opens).
     void showCellMenu(int rowIndex, int column);
 

@@ -1,0 +1,196 @@
+#include "pages/account_bind/tenant_decision_page.h"
+
+#include "mixins/detail_change_sink.h"
+#include "pages/account_bind_list/pull_refresh_list.h"
+#include "utils/http/app_error.h"
+#include "utils/http/http_util.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/app_util.h"
+#include "utils/tasks.h"
+#include "utils/text/text_editing_controller.h"
+#include "widgets/controls/control_support.h"
+#include "widgets/form/form_util.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+Row idBody(const QString &key, const QString &id)
+{
+    Row body = Row::object();
+    body[toStd(key)] = toStd(id);
+    return body;
+}
+
+Row actionBody(const QString &idKey, const QString &id, const Row &params)
+{
+    Row body = Row::object();
+    body["appkey"] = "corvane";
+    body[toStd(idKey)] = toStd(id);
+    if (params.is_object())
+        for (auto it = params.begin(); it != params.end(); ++it)
+            body[it.key()] = it.value();
+    return body;
+}
+
+} // namespace
+
+TenantDecisionPage::TenantDecisionPage(QWidget *parent) : Page(parent)
+{
+    setTitle(QStringLiteral("绑定授权详情"));
+    m_list = new PullRefreshList(this);
+    m_list->setObjectName(QStringLiteral("decisionList"));
+    bodyLayout()->addWidget(m_list, 1);
+    connect(m_list, &PullRefreshList::refreshRequested, this, [this] { Tasks::detach(reload(false)); });
+}
+
+void TenantDecisionPage::onReady()
+{
+    m_id = rowText(routeArgs(), "id");
+    rebuild();
+    Tasks::detach(Util::execFuture(reload(true)));
+}
+
+QCoro::Task<void> TenantDecisionPage::reload(bool throwError)
+{
+    QPointer<TenantDecisionPage> self(this);
+    std::exception_ptr failure;
+    try {
+        if (m_id.isEmpty())
+            throw AppError::text(QStringLiteral("缺少id参数"));
+        if (!permAppId().isEmpty() && m_perms.empty()) {
+            const Row perms = co_await AppUtil::getClientAppUserPerms(permAppId());
+            if (!self)
+                co_return;
+            m_perms = perms.is_object() ? perms : Row::object();
+        }
+        ApiPostArgs args;
+        args.data = idBody(QStringLiteral("id"), m_id);
+        const Row data = co_await HttpUtil::apiPost(getMethod(), std::move(args));
+        if (!self)
+            co_return;
+        if (!data.is_object())
+            throw AppError::text(HttpUtil::badReplyText());
+        m_record = data;
+        rebuild();
+        m_list->finishRefresh(true);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_list->finishRefresh(false);
+    MessageUtil::raiseOrShow(failure, throwError);
+}
+
+QCoro::Task<void> TenantDecisionPage::runAction(DecisionAction action)
+{
+    // Confirmations and the overlay are modal; this keeps a second click from a test or a
+    // keyboard repeat from posting twice all the same.
+    if (m_busy)
+        co_return;
+    m_busy = true;
+    QPointer<TenantDecisionPage> self(this);
+    if (!action.confirmText.isEmpty()) {
+        const bool ok = co_await DialogUtil::showConfirmDialog(action.confirmText);
+        if (!self)
+            co_return;
+        if (!ok) {
+            m_busy = false;
+            co_return;
+        }
+    }
+    auto work = [](QPointer<TenantDecisionPage> s, DecisionAction a) -> QCoro::Task<void> {
+        ApiPostArgs args;
+        args.data = actionBody(s->idKey(), s->m_id, a.params);
+        co_await HttpUtil::apiPost(a.method, std::move(args));
+        if (!s)
+            co_return;
+        if (a.back) {
+            if (s->reportsChanges())
+                DetailChangeSink::notify(s->routeArgs(), DetailChangeSink::change(0, s->m_id, std::nullopt));
+            if (Navigator *nav = Navigator::instance())
+                nav->pop(std::nullopt);
+            co_return;
+        }
+        co_await s->reload(true);
+        if (s && s->reportsChanges())
+            DetailChangeSink::notify(s->routeArgs(), DetailChangeSink::change(1, s->m_id, s->m_record));
+    };
+    co_await Util::execFuture(work(self, std::move(action)));
+    if (self)
+        self->m_busy = false;
+}
+
+void TenantDecisionPage::rebuild()
+{
+    QList<QWidget *> rows;
+    auto *gap = new QWidget();
+    gap->setFixedHeight(10);
+    rows << gap;
+    FormFieldModels models;
+    for (const DecisionField &f : fields(m_record)) {
+        TextEditingController *&controller = m_controllers[f.key];
+        if (!controller)
+            controller = new TextEditingController(this);
+        controller->setText(f.text);
+        controller->setSelection(f.text.size(), f.text.size());
+        FormFieldModel m;
+        m.controller = controller;
+        m.labelText = f.label;
+        m.readOnly = true;
+        m.maxLines = 1;
+        m.minLines = 1;
+        models.append(m);
+    }
+    m_form = new FormView();
+    m_form->setObjectName(QStringLiteral("decisionForm"));
+    m_form->setContentsMargins(20, 0, 20, 16);
+    m_form->setFields(models);
+    rows << m_form;
+    m_list->setRows(rows);
+
+    if (m_footer) {
+        bodyLayout()->removeWidget(m_footer);
+        m_footer->deleteLater();
+        m_footer = nullptr;
+    }
+    const QList<DecisionAction> buttons = actions(m_record);
+    if (buttons.isEmpty())
+        return;
+    m_footer = new QWidget(this);
+    m_footer->setObjectName(QStringLiteral("decisionFooter"));
+    m_footer->setAttribute(Qt::WA_StyledBackground, true);
+    m_footer->setStyleSheet(QStringLiteral("#decisionFooter { border-top: 1px solid %1; }").arg(ctl::css(ctl::borderColor())));
+    auto *row = new QHBoxLayout(m_footer);
+    row->setContentsMargins(20, 6, 20, 6);
+    row->addStretch(1);
+    for (const DecisionAction &a : buttons) {
+        auto *button = new QPushButton(a.label, m_footer);
+        button->setFlat(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 6px 12px; border: none; }").arg(ctl::css(ctl::primaryColor())));
+        connect(button, &QPushButton::clicked, this, [this, a] { Tasks::detach(runAction(a)); });
+        row->addWidget(button);
+    }
+    bodyLayout()->addWidget(m_footer);
+}
+
+QList<QPushButton *> TenantDecisionPage::footerButtons() const
+{
+    return m_footer ? m_footer->findChildren<QPushButton *>() : QList<QPushButton *>();
+}
+
+QList<std::pair<QString, QString>> TenantDecisionPage::fieldTexts() const
+{
+    QList<std::pair<QString, QString>> texts;
+    for (const DecisionField &f : fields(m_record))
+        texts.append({f.label, m_controllers.value(f.key) ? m_controllers.value(f.key)->text() : QString()});
+    return texts;
+}

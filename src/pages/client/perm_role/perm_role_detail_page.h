@@ -1,0 +1,131 @@
+#pragma once
+// "/client_perm_role_detail" (角色详情 / 编辑角色 / 新增角色): one role of the account-set server:
+// views, adds, copies, edits and deletes it and sets the rules it grants. The rules tree comes
+// with the role: its top entries are the tabs, their children the groups, and each group's rules
+// are checkboxes. An interface that offers only some apps and cards shows only their entries; the
+// save still sends the rules of every entry received, so hidden grants are kept.
+//
+// The editor tells the roles list below it what it loaded and deleted through "_fromState".
+#include "models/client_perm_role.h"
+#include "widgets/page.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <functional>
+
+class FormView;
+class LabelCheckbox;
+class QLabel;
+class QTabWidget;
+class SwitchButton;
+class TextEditingController;
+namespace TenantRecordView {
+class Actions;
+}
+
+class PermRoleDetailController : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PermRoleDetailController(Page *page);
+
+    // ---- state ----
+    const QString &roleId() const { return m_roleId; }
+    bool isAdd() const { return m_roleId.isEmpty(); }
+    bool isEditable() const { return m_editable; }
+    const ClientPermRole &role() const { return m_role; }
+    int roleState() const { return m_roleState; }
+    const Row &perms() const { return m_perms; }
+    bool canAdd() const;
+    bool canEdit() const;
+    bool canDel() const;
+    TextEditingController *fieldController(const QString &name) const;
+    QString title() const;
+
+    // ---- the rules tree ----
+    // Indexes into the role's detail: the tabs shown (top entries with groups), and a tab's groups.
+    QList<int> tabEntries() const;
+    QList<int> groupEntries(int tabEntry) const;
+    const Row &entry(int index) const;
+    // Every rule of the group is granted (a group without rules counts as granted).
+    bool groupAllGranted(int entry) const;
+    void setRuleValue(int entry, int rule, bool value);
+    // Sets every rule of the group.
+    void changeGroupRule(int entry, bool value);
+    // rules_object from the whole tree received.
+    Row getRulesMapData() const;
+    Row saveBody() const;
+
+    // ---- operations ----
+    QCoro::Task<void> onReady();
+    QCoro::Task<void> initPerms();
+    // "perm_role.get" {id}; reports {type, id, data} to the list. Failures are raised.
+    QCoro::Task<void> reload();
+    void setEditable();
+    void setNewState(bool on);
+    QCoro::Task<void> doAdd();
+    void doCopy();
+    QCoro::Task<void> save();
+    QCoro::Task<void> doDelete();
+    QCoro::Task<void> cancel();
+    QCoro::Task<bool> onWillPop();
+
+    // The form's validation, set by the view.
+    std::function<bool()> validate;
+
+Q_SIGNALS:
+    // The role, the mode or the permissions changed: the page is built again.
+    void changed();
+
+private:
+    void report(const Row &change);
+
+    Page *m_page;
+    QString m_roleId;
+    bool m_openedForAdd = false;
+    bool m_editable = false;
+    ClientPermRole m_role;
+    int m_roleState = 0;
+    Row m_perms = Row::object();
+    TextEditingController *m_name;
+    TextEditingController *m_remark;
+    bool m_busy = false;
+};
+
+class PermRoleDetailPage : public Page
+{
+    Q_OBJECT
+public:
+    explicit PermRoleDetailPage(QWidget *parent = nullptr);
+    void onReady() override;
+    QCoro::Task<bool> onWillPop() override { return m_controller->onWillPop(); }
+
+    PermRoleDetailController *controller() const { return m_controller; }
+    TenantRecordView::Actions *actions() const { return m_actions; }
+    FormView *form() const { return m_form; }
+    QTabWidget *tabs() const { return m_tabs; }
+    SwitchButton *stateSwitch() const { return m_switch; }
+    // The checkboxes of the tab shown: a group's own (editing only) and its rules'.
+    LabelCheckbox *groupCheckbox(int entry) const;
+    QList<LabelCheckbox *> ruleCheckboxes(int entry) const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild();
+    void rebuildActions();
+    QWidget *buildTab(int tabEntry);
+    void placeSwitch();
+
+    PermRoleDetailController *m_controller;
+    TenantRecordView::Actions *m_actions;
+    QWidget *m_content = nullptr;
+    FormView *m_form = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QWidget *m_switchBox = nullptr;
+    SwitchButton *m_switch = nullptr;
+    QHash<int, QPointer<LabelCheckbox>> m_groupBoxes;
+    QHash<int, QList<QPointer<LabelCheckbox>>> m_ruleBoxes;
+    int m_currentTab = 0;
+};
