@@ -9,7 +9,7 @@
 #include "mixins/list_page_state_mixin.h"
 #include "models/client_perm_role.h"
 #include "pages/account_bind/tenant_record_view.h"
-#include "pages/client/perm_role/perm_role_detail_page.h"
+#include "pages/client/system/perm_role_detail_page.h"
 #include "utils/http/app_error.h"
 #include "utils/text/text_editing_controller.h"
 #include "widgets/form/form_util.h"

@@ -7,7 +7,7 @@
 
 #include "mixins/detail_change_sink.h"
 #include "pages/account_bind/tenant_decision_page.h"
-#include "pages/client/mptessary/mp_tessary_bind_list_page.h"
+#include "pages/client/system/mp_tessary_bind_list_page.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_page.h"
 

@@ -5,8 +5,8 @@
 #include "centre_fixture.h"
 
 #include "mixins/detail_change_sink.h"
-#include "pages/client/mptessary/mp_tessary_bind_list_page.h"
-#include "pages/client/perm_role/perm_role_list_page.h"
+#include "pages/client/system/mp_tessary_bind_list_page.h"
+#include "pages/client/system/perm_role_list_page.h"
 #include "pages/saas_user_bind/saas_user_bind_list_page.h"
 #include "utils/platform/url_launcher.h"
 #include "widgets/controls/buttons.h"

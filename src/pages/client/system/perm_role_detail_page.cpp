@@ -1,4 +1,4 @@
-#include "pages/client/perm_role/perm_role_detail_page.h"
+#include "pages/client/system/perm_role_detail_page.h"
 
 #include "mixins/detail_change_sink.h"
 #include "pages/account_bind/tenant_record_view.h"

@@ -1,4 +1,4 @@
-#include "pages/client/perm_role/perm_role_list_page.h"
+#include "pages/client/system/perm_role_list_page.h"
 
 Row PermRoleListPageState::getRequestFilter() const
 {

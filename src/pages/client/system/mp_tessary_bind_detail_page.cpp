@@ -1,4 +1,4 @@
-#include "pages/client/mptessary/mp_tessary_bind_detail_page.h"
+#include "pages/client/system/mp_tessary_bind_detail_page.h"
 
 #include "utils/util.h"
 
