@@ -1,0 +1,258 @@
+// The report pages on screen, driven as a person would: cards and their fold, footers, the
+// title drop-down, drills, paging of the cards on a wide window, and screenshots.
+#include "report_fixture.h"
+
+#include "common/test_support.h"
+#include "pages/client/report/report_pages.h"
+#include "widgets/filter/choice_menu.h"
+#include "widgets/filter/dropdown_header_widget.h"
+#include "widgets/list/card_columns.h"
+#include "widgets/views/small_views.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+using namespace reporttest;
+using testsupport::saveScreenshot;
+
+class ReportViewTest : public ReportTest
+{
+protected:
+    template<typename P>
+    std::unique_ptr<P> open(const QString &route, QSize size, const Row &args = Row::object())
+    {
+        auto page = std::make_unique<P>();
+        page->setRoute(route, args);
+        page->resize(size);
+        page->show();
+        page->onReady();
+        settleView(page.get());
+        return page;
+    }
+    void settleView(ReportListPage *page)
+    {
+        settle(*page->state());
+        QCoreApplication::processEvents();
+        page->cardsArea()->widget()->findChild<QWidget *>(); // layout has run by now
+        QTest::qWait(20);
+    }
+    // Opens header item `item`'s menu and clicks its option `option`.
+    void choose(ReportListPage *page, int item, int option)
+    {
+        QTest::mouseClick(page->headerItemButtons()[item], Qt::LeftButton);
+        ChoiceMenu *menu = page->openMenu();
+        ASSERT_TRUE(menu);
+        QTest::mouseClick(menu->rows()[option], Qt::LeftButton);
+        QTest::qWait(30);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(ReportViewTest, SalesCardsFoldAsTheHeaderSaysAndAHandFoldLastsUntilTheNextChoice)
+{
+    load(QStringLiteral("rpt_pf_sales_analyse_by_brand"), 3);
+    auto page = open<RptPfSalesAnalyseByBrandPage>(QStringLiteral("/client_rpt_pf_sales_analyse_by_brand_page"), QSize(500, 800));
+    ASSERT_EQ(page->shownBody(), ListPage::Body::Cards);
+    ReportFoldCard *card = page->reportCard(0);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->titleText(), "品牌001");
+    EXPECT_EQ(card->rankText(), "1");
+    EXPECT_TRUE(card->isFolded());
+    EXPECT_EQ(card->shownLines(), (QStringList{"销售数: 1,000", "销售额: 1,234.5"}));
+    EXPECT_FALSE(card->findChild<QPushButton *>(QStringLiteral("reportDrill")));
+
+    // 展开显示: no request, every card unfolded with its cost lines and drill button.
+    sandbox().clearRequests();
+    choose(page.get(), 3, 1);
+    EXPECT_TRUE(bodies(QStringLiteral("rpt_pf_sales_analyse_by_brand")).empty());
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(page->reportCard(i));
+        EXPECT_FALSE(page->reportCard(i)->isFolded()) << i;
+    }
+    card = page->reportCard(1);
+    EXPECT_EQ(card->shownLines(), (QStringList{"销售数: 2,000", "退货数: 2", "实销数: 1,998", "成本额: 1,200", "毛利率: 51.0%",
+                                               "销售额: 2,469", "退货额: 20", "实销额: 2,449", "毛利: 1,249"}));
+    QPushButton *drill = card->findChild<QPushButton *>(QStringLiteral("reportDrill"));
+    ASSERT_TRUE(drill);
+    EXPECT_EQ(drill->text(), "品牌销售明细");
+
+    // The drill opens the brand's detail with the period; nothing reloads.
+    nav.clear();
+    QTest::mouseClick(drill, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+    EXPECT_EQ(nav.calls()[0].route, "/client_rpt_pf_sales_detail_by_brand_page");
+    EXPECT_EQ(nav.calls()[0].args.dump(), R"({"date_type":"today","begin_date":null,"end_date":null,"brand_id":"品牌002"})");
+
+    // A hand fold of one card holds while the others stay; the next header choice undoes it.
+    QTest::mouseClick(page->reportCard(0)->foldArrow(), Qt::LeftButton);
+    QTest::qWait(20);
+    ASSERT_TRUE(page->reportCard(0));
+    EXPECT_TRUE(page->reportCard(0)->isFolded());
+    EXPECT_FALSE(page->reportCard(1)->isFolded());
+    // The folded card was measured again: the card under it moved up.
+    EXPECT_LT(page->reportCard(1)->geometry().top(), page->reportCard(2)->geometry().top());
+    choose(page.get(), 3, 1);
+    EXPECT_FALSE(page->reportCard(0)->isFolded());
+    // A tap on the title row folds too; a reload brings the header's mode back.
+    QWidget *titleRow = page->reportCard(2)->findChild<QWidget *>(QStringLiteral("cardTitleRow"));
+    QTest::mouseClick(page->reportCard(2), Qt::LeftButton, {}, titleRow->geometry().center());
+    QTest::qWait(20);
+    EXPECT_TRUE(page->reportCard(2)->isFolded());
+    page->activateWindow();
+    QTest::qWait(20);
+    sandbox().clearRequests();
+    QTest::keyClick(page.get(), Qt::Key_F5);
+    settleView(page.get());
+    ASSERT_EQ(bodies(QStringLiteral("rpt_pf_sales_analyse_by_brand")).size(), 1u);
+    EXPECT_EQ(bodies(QStringLiteral("rpt_pf_sales_analyse_by_brand")).back()["filter"]["display_mode"], "unfold");
+    EXPECT_FALSE(page->reportCard(2)->isFolded());
+}
+
+TEST_F(ReportViewTest, FootersShowTheirNumberForms)
+{
+    load(QStringLiteral("rpt_pf_sales_analyse_by_salesman"), 3);
+    auto sales = open<RptPfSalesAnalyseBySalesmanPage>(QStringLiteral("/client_rpt_pf_sales_analyse_by_salesman_page"), QSize(900, 700));
+    EXPECT_EQ(sales->footerTexts(), (QStringList{"记录数: 3", "实销数:5,994", "实销额:7,347", "销售数:6,000", "销售额:7,407", "退货数:6",
+                                                 "退货额:60"}));
+    load(QStringLiteral("rpt_pf_profit_by_customer"), 3);
+    auto profit = open<RptPfProfitByCustomerPage>(QStringLiteral("/client_rpt_pf_profit_by_customer_page"), QSize(900, 700));
+    EXPECT_EQ(profit->footerTexts(), (QStringList{"记录数: 3", "利润: 1,800", "实销额: 7,347"}));
+    load(QStringLiteral("rpt_pf_receipt_sum"), 3);
+    auto receipt = open<RptPfReceiptSumPage>(QStringLiteral("/client_rpt_pf_receipt_sum_page"), QSize(900, 700));
+    EXPECT_EQ(receipt->footerTexts(), (QStringList{"记录数: 3", "合计:900", "现金600", "微信100", "支付宝300"}));
+
+    // No rows: "暂无数据" and no footer.
+    load(QStringLiteral("rpt_pf_receipt_detail"), 0);
+    auto empty = open<RptPfReceiptDetailPage>(QStringLiteral("/client_rpt_pf_receipt_detail_page"), QSize(900, 700));
+    EXPECT_EQ(empty->shownBody(), ListPage::Body::Empty);
+    EXPECT_FALSE(empty->footer());
+    EXPECT_TRUE(empty->footerTexts().isEmpty());
+}
+
+TEST_F(ReportViewTest, ProfitAndReceiptCardsAndAReplyWithoutPayWays)
+{
+    load(QStringLiteral("rpt_pf_profit_by_goods"), 2);
+    auto profit = open<RptPfProfitByGoodsPage>(QStringLiteral("/client_rpt_pf_profit_by_goods_page"), QSize(500, 800));
+    ReportFoldCard *card = profit->reportCard(1);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->titleText(), "A002 货品002");
+    EXPECT_TRUE(card->isFolded());
+    EXPECT_EQ(card->shownLines(), (QStringList{"利润:600", "成本利润率:12.5%", "销售利润率:8%"}));
+    QTest::mouseClick(card->foldArrow(), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(profit->reportCard(1)->shownLines().size(), 9);
+
+    // Receipts unfolded: pay ways split in two columns, zeros skipped, the drill to the detail.
+    load(QStringLiteral("rpt_pf_receipt_sum"), 2);
+    auto receipt = open<RptPfReceiptSumPage>(QStringLiteral("/client_rpt_pf_receipt_sum_page"), QSize(500, 800),
+                                             Row::parse(R"({"date_type":"month"})"));
+    choose(receipt.get(), 3, 1);
+    card = receipt->reportCard(0);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->titleText(), "K001 客户001");
+    EXPECT_EQ(card->shownLines(), (QStringList{"总金额: 150", "现金: 100", "支付宝: 50"}));
+    nav.clear();
+    QTest::mouseClick(card->findChild<QPushButton *>(QStringLiteral("reportDrill")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+    EXPECT_EQ(nav.calls()[0].route, "/client_rpt_pf_receipt_detail_page");
+    EXPECT_EQ(nav.calls()[0].args.dump(), R"({"date_type":"month","begin_date":null,"end_date":null,"customer_id":"C001","region_id":null})");
+
+    // The detail opened with those arguments asks for that customer in that month.
+    load(QStringLiteral("rpt_pf_receipt_detail"), 3, true, false); // a reply without paywaylist
+    auto detail = open<RptPfReceiptDetailPage>(QStringLiteral("/client_rpt_pf_receipt_detail_page"), QSize(500, 800), nav.calls()[0].args);
+    const Row f = bodies(QStringLiteral("rpt_pf_receipt_detail")).at(0)["filter"];
+    EXPECT_EQ(f["date_type"], "month");
+    EXPECT_EQ(f["customer_id"], "C001");
+    EXPECT_FALSE(f.contains("region_id"));
+    EXPECT_EQ(detail->headerItemButtons()[0]->text(), "本月");
+    EXPECT_EQ(detail->headerItemButtons()[1]->text(), "全部区域");
+    EXPECT_EQ(detail->headerItemButtons()[2]->text(), "C001");
+    choose(detail.get(), 4, 1);
+    card = detail->reportCard(0);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->shownLines(), (QStringList{"日期: 2024-01-01", "总金额: 150"}));
+}
+
+TEST_F(ReportViewTest, TitleDropDownReplacesThePageWithASibling)
+{
+    load(QStringLiteral("rpt_pf_profit_by_salesman"), 2);
+    auto page = open<RptPfProfitBySalesmanPage>(QStringLiteral("/client_rpt_pf_profit_by_salesman_page"), QSize(900, 700));
+    DropdownHeaderWidget *title = page->titleDropdown();
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(title->titleText(), "店员批发利润分析");
+    nav.clear();
+    QTest::mouseClick(title, Qt::LeftButton);
+    ChoiceMenu *menu = ChoiceMenu::current();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->rows().size(), 5);
+    QTest::mouseClick(menu->rows()[3], Qt::LeftButton); // itself: nothing
+    EXPECT_TRUE(nav.calls().empty());
+    QTest::mouseClick(title, Qt::LeftButton);
+    QTest::mouseClick(ChoiceMenu::current()->rows()[0], Qt::LeftButton);
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].kind, "pushReplacement");
+    EXPECT_EQ(nav.calls()[0].route, "/client_rpt_pf_profit_by_goods_page");
+    EXPECT_EQ(nav.calls()[0].args.dump(), "{}");
+
+    // The details have a plain title (or the route's appTitle).
+    load(QStringLiteral("rpt_pf_sales_detail_by_goods"), 1);
+    auto detail = open<RptPfSalesDetailByGoodsPage>(QStringLiteral("/client_rpt_pf_sales_detail_by_goods_page"), QSize(900, 700),
+                                                    Row::parse(R"({"appTitle":"衬衫明细"})"));
+    EXPECT_FALSE(detail->titleDropdown());
+    EXPECT_EQ(detail->title(), "衬衫明细");
+}
+
+TEST_F(ReportViewTest, OnAWideWindowWithoutColumnsScrollingTheCardsLoadsFurtherPages)
+{
+    load(QStringLiteral("rpt_pf_sales_detail_by_brand"), 95);
+    auto page = open<RptPfSalesDetailByBrandPage>(QStringLiteral("/client_rpt_pf_sales_detail_by_brand_page"), QSize(1300, 700));
+    EXPECT_EQ(page->state()->displayMode(), 1); // the table display, but there are no columns
+    EXPECT_EQ(page->shownBody(), ListPage::Body::Cards);
+    EXPECT_EQ(page->cardColumns(), 3);
+    const int first = page->state()->rowCount();
+    EXPECT_LT(first, 95);
+    for (int step = 0; step < 40 && page->state()->rowCount() < 95; ++step) {
+        QScrollBar *bar = page->cardsArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        settleView(page.get());
+    }
+    EXPECT_EQ(page->state()->rowCount(), 95);
+    // Only the cards near the view exist.
+    EXPECT_LT(page->builtCardCount(), 60);
+}
+
+TEST_F(ReportViewTest, ScreenshotsAtThreeWidthsFoldedAndUnfolded)
+{
+    struct Shot {
+        const char *key;
+        std::function<ReportListPage *()> make;
+        int displayItem;
+    };
+    const QList<Shot> shots = {
+        {"rpt_pf_sales_analyse_by_goods", [] { return static_cast<ReportListPage *>(new RptPfSalesAnalyseByGoodsPage()); }, 3},
+        {"rpt_pf_profit_by_customer", [] { return static_cast<ReportListPage *>(new RptPfProfitByCustomerPage()); }, 3},
+        {"rpt_pf_receipt_sum", [] { return static_cast<ReportListPage *>(new RptPfReceiptSumPage()); }, 3},
+    };
+    for (const Shot &s : shots) {
+        load(QString::fromLatin1(s.key), 8);
+        for (int width : {480, 900, 1300}) {
+            std::unique_ptr<ReportListPage> page(s.make());
+            page->setRoute(QStringLiteral("/client_%1_page").arg(QLatin1String(s.key)), Row::object());
+            page->resize(width, 760);
+            page->show();
+            page->onReady();
+            settleView(page.get());
+            ASSERT_TRUE(page->reportCard(0));
+            EXPECT_TRUE(page->reportCard(0)->isFolded());
+            EXPECT_FALSE(saveScreenshot(page.get(), QStringLiteral("report_%1_%2_folded").arg(QLatin1String(s.key)).arg(width)).isEmpty());
+            choose(page.get(), s.displayItem, 1);
+            QTest::qWait(60); // the header row built anew is laid out and painted
+            EXPECT_FALSE(page->reportCard(0)->isFolded());
+            EXPECT_FALSE(saveScreenshot(page.get(), QStringLiteral("report_%1_%2_unfolded").arg(QLatin1String(s.key)).arg(width)).isEmpty());
+        }
+    }
+}
