@@ -129,7 +129,12 @@ ReportCardFactory receiptDetail() { return receipt(true); }
 } // namespace ReportCards
 
 ReportListPage::ReportListPage(ReportPageDecl decl, ReportCardFactory card, QWidget *parent)
-    : ListPage(new ReportPageState(std::move(decl)), parent), m_card(std::move(card))
+    : ReportListPage(new ReportPageState(std::move(decl)), std::move(card), parent)
+{
+}
+
+ReportListPage::ReportListPage(ReportPageState *state, ReportCardFactory card, QWidget *parent)
+    : ListPage(state, parent), m_card(std::move(card))
 {
     ReportPageState *s = reportState();
     connect(s, &ListPageStateMixin::viewChoiceChanged, this, [this] { clearFoldOverrides(true); });

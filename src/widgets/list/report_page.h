@@ -52,6 +52,9 @@ public:
     QStringList footerTexts() const;
 
 protected:
+    // A state of the page's own (a subclass of ReportPageState), taken over.
+    ReportListPage(ReportPageState *state, ReportCardFactory card, QWidget *parent = nullptr);
+
     QWidget *appBarTitle() override;
     QWidget *footerWidget() override;
     QWidget *cardWidget(int index) override;
