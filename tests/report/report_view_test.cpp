@@ -6,9 +6,14 @@
 #include "pages/client/report/report_pages.h"
 #include "widgets/filter/choice_menu.h"
 #include "widgets/filter/dropdown_header_widget.h"
+#include "widgets/controls/pick_sheet.h"
 #include "widgets/list/card_columns.h"
+#include "widgets/list/list_grid.h"
 #include "widgets/views/small_views.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -255,4 +260,54 @@ TEST_F(ReportViewTest, ScreenshotsAtThreeWidthsFoldedAndUnfolded)
             EXPECT_FALSE(saveScreenshot(page.get(), QStringLiteral("report_%1_%2_unfolded").arg(QLatin1String(s.key)).arg(width)).isEmpty());
         }
     }
+}
+
+TEST_F(ReportViewTest, AReplyWithColumnsShowsTheGridWhoseRowsOpenNothingAndWhoseCellsCopy)
+{
+    // The server may still send a column layout: then the grid, its summary row and the toggle.
+    Row reply = Row::object();
+    reply["errcode"] = 0;
+    reply["errmsg"] = "";
+    Row rows = reportRows(3);
+    reply["data"] = rows;
+    reply["extra"] = Row::parse(R"({"rpttag":"t1","rptcount":3,"total":{"sales_quantity":6000,"fact_quantity":5994},)"
+                                R"("columns":[{"field":"brand","title":"品牌"},{"field":"sales_quantity","title":"销售数","numeric":true}]})");
+    sandbox::Fault whole;
+    whole.wholeReply = reply;
+    sandbox().setFault(sandbox::Server::Client, "rpt_pf_sales_analyse_by_brand.list", whole);
+    auto page = open<RptPfSalesAnalyseByBrandPage>(QStringLiteral("/client_rpt_pf_sales_analyse_by_brand_page"), QSize(1000, 700));
+    ASSERT_EQ(page->shownBody(), ListPage::Body::Grid);
+    ASSERT_TRUE(page->toggleButton());
+    EXPECT_TRUE(page->toggleButton()->isVisible());
+    EXPECT_EQ(page->footerTexts().first(), "记录数: 3");
+
+    ListGrid *grid = page->grid();
+    const QRect cell = grid->cellRect(1, 0);
+    ASSERT_FALSE(cell.isEmpty());
+    QWidget *viewport = grid->cellViewport(0);
+    ASSERT_TRUE(viewport);
+    const QPoint at = viewport->mapFrom(grid, cell.center());
+    // A tap on a row opens nothing: no page answers "client_<key>_detail".
+    nav.clear();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    QTest::qWait(50);
+    EXPECT_TRUE(nav.calls().empty());
+    // A right click opens the copy sheet.
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &menu);
+    ASSERT_TRUE(waitFor([] { return PickSheetDialog::current() != nullptr; }));
+    ASSERT_EQ(PickSheetDialog::current()->rows().size(), 2);
+    EXPECT_EQ(PickSheetDialog::current()->rows()[1]->titleText(), "复制单元格");
+    QTest::mouseClick(PickSheetDialog::current()->rows()[1], Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return PickSheetDialog::current() == nullptr; }));
+    testsupport::spin(20);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "品牌002");
+
+    // The toggle shows the cards, folded, whatever the hand did before.
+    QTest::mouseClick(page->toggleButton(), Qt::LeftButton);
+    QTest::qWait(30);
+    ASSERT_EQ(page->shownBody(), ListPage::Body::Cards);
+    ASSERT_TRUE(page->reportCard(0));
+    EXPECT_TRUE(page->reportCard(0)->isFolded());
 }
