@@ -8,6 +8,8 @@
 #include "pages/main/home/home_page.h"
 #include "pages/main/main_page.h"
 #include "widgets/list/report_page.h"
+#include "widgets/filter/choice_menu.h"
+#include "widgets/filter/dropdown_header_widget.h"
 #include "widgets/views/app_grid.h"
 
 using accounttest::click;
@@ -69,4 +71,28 @@ TEST_F(ReportDemoTest, TheAppCentreOpensEveryReportWithItsDemoRows)
         app->pop(std::nullopt);
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/all_app"); }));
     }
+
+    // The title drop-down replaces the report: the stack keeps its depth, back leads to the app
+    // centre, and the new report starts on its own defaults.
+    AppTile *brand = nullptr;
+    for (AppTile *tile : reports)
+        if (tile->item().app_page_name == QLatin1String("/client_rpt_pf_sales_analyse_by_brand_page"))
+            brand = tile;
+    ASSERT_TRUE(brand);
+    click(brand);
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_rpt_pf_sales_analyse_by_brand_page"); }));
+    auto *page = qobject_cast<ReportListPage *>(app->currentPage());
+    ASSERT_TRUE(waitUntil([&] { return !page->state()->isLoading(); }));
+    page->state()->chooseHeaderOption(0, 3); // 本月
+    ASSERT_TRUE(waitUntil([&] { return !page->state()->isLoading(); }));
+    click(page->titleDropdown());
+    ASSERT_TRUE(waitUntil([] { return ChoiceMenu::current() != nullptr; }));
+    click(ChoiceMenu::current()->rows()[1]); // 客户销售分析
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_rpt_pf_sales_analyse_by_customer_page"); }));
+    auto *customer = qobject_cast<ReportListPage *>(app->currentPage());
+    ASSERT_TRUE(customer);
+    EXPECT_EQ(rowText(customer->state()->headerItems()[0], "name"), "今天");
+    EXPECT_EQ(customer->titleDropdown()->titleText(), "客户销售分析");
+    app->pop(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/all_app"); }));
 }

@@ -311,3 +311,36 @@ TEST_F(ReportViewTest, AReplyWithColumnsShowsTheGridWhoseRowsOpenNothingAndWhose
     ASSERT_TRUE(page->reportCard(0));
     EXPECT_TRUE(page->reportCard(0)->isFolded());
 }
+
+TEST_F(ReportViewTest, DetailPagesShowTheirPresetsCustomRangeAndDetailCards)
+{
+    load(QStringLiteral("rpt_pf_sales_detail_by_brand"), 3);
+    auto brand = open<RptPfSalesDetailByBrandPage>(
+        QStringLiteral("/client_rpt_pf_sales_detail_by_brand_page"), QSize(500, 800),
+        Row::parse(R"({"date_type":"custom","begin_date":"2024-01-01","end_date":"2024-01-31","brand_id":"品牌002"})"));
+    EXPECT_EQ(brand->headerItemButtons()[0]->text(), "自定义");
+    EXPECT_EQ(brand->headerItemButtons()[1]->text(), "品牌002");
+    ASSERT_TRUE(brand->dateBarLabel());
+    EXPECT_TRUE(brand->dateBarLabel()->isVisible());
+    EXPECT_EQ(brand->dateBarLabel()->text(), "2024.01.01 - 2024.01.31");
+    EXPECT_EQ(brand->title(), "品牌销售明细");
+    ReportFoldCard *card = brand->reportCard(0);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->titleText(), "品牌001");
+    EXPECT_EQ(card->shownLines(), (QStringList{"日期: 2024-01-01", "销售数: 1,000", "品牌: 品牌001", "销售额: 1,234.5"}));
+
+    load(QStringLiteral("rpt_pf_sales_detail_by_goods"), 3, false);
+    auto goods = open<RptPfSalesDetailByGoodsPage>(QStringLiteral("/client_rpt_pf_sales_detail_by_goods_page"), QSize(500, 800),
+                                                   Row::parse(R"({"goods_id":"G002"})"));
+    EXPECT_EQ(goods->headerItemButtons()[1]->text(), "G002");
+    EXPECT_FALSE(goods->dateBarLabel() && goods->dateBarLabel()->isVisible());
+    card = goods->reportCard(0);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->titleText(), "货品002"); // the name alone; the code after 货号
+    choose(goods.get(), 3, 1);
+    card = goods->reportCard(0);
+    ASSERT_TRUE(card);
+    // Without show_cost: four lines a column.
+    EXPECT_EQ(card->shownLines(), (QStringList{"日期: 2024-01-02", "销售数: 2,000", "退货数: 2", "实销数: 1,998", "货号: A002", "销售额: 2,469",
+                                               "退货额: 20", "实销额: 2,449"}));
+}
