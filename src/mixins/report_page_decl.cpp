@@ -260,47 +260,43 @@ QString rankText(const Row &row, bool emptyWhenMissing)
     return jsonText(v);
 }
 
-ReportCardContent salesAnalyse(const Row &row, bool showCost, bool folded)
+namespace {
+
+// The unfolded sales figures in two columns, under a first line of each column when given:
+// sold, returned and net, then with `showCost` the cost and the margin (left) and the profit.
+ReportCardContent salesColumns(const Row &row, bool showCost, QList<ReportCardLine> left, QList<ReportCardLine> right)
 {
-    using L = ReportCardBlock::Layout;
-    if (folded)
-        return {block(L::Ends, {{figure(row, "sales_quantity", QStringLiteral("销售数: "))},
-                                {figure(row, "sales_amount", QStringLiteral("销售额: "))}})};
-    QList<ReportCardLine> left{figure(row, "sales_quantity", QStringLiteral("销售数: ")),
-                               figure(row, "return_quantity", QStringLiteral("退货数: ")),
-                               figure(row, "fact_quantity", QStringLiteral("实销数: "))};
-    QList<ReportCardLine> right{figure(row, "sales_amount", QStringLiteral("销售额: ")),
-                                figure(row, "return_amount", QStringLiteral("退货额: ")),
-                                figure(row, "fact_amount", QStringLiteral("实销额: "))};
+    left << figure(row, "sales_quantity", QStringLiteral("销售数: ")) << figure(row, "return_quantity", QStringLiteral("退货数: "))
+         << figure(row, "fact_quantity", QStringLiteral("实销数: "));
+    right << figure(row, "sales_amount", QStringLiteral("销售额: ")) << figure(row, "return_amount", QStringLiteral("退货额: "))
+          << figure(row, "fact_amount", QStringLiteral("实销额: "));
     if (showCost) {
         left << figure(row, "cost_amount", QStringLiteral("成本额: "))
              << line(QStringLiteral("毛利率: "), jsonText(rowValue(row, "gross_margin")));
         right << figure(row, "gross_profit", QStringLiteral("毛利: "));
     }
-    return {block(L::Ends, {left, right})};
+    return {block(ReportCardBlock::Layout::Ends, {left, right})};
+}
+
+} // namespace
+
+ReportCardContent salesAnalyse(const Row &row, bool showCost, bool folded)
+{
+    if (folded)
+        return {block(ReportCardBlock::Layout::Ends, {{figure(row, "sales_quantity", QStringLiteral("销售数: "))},
+                                                      {figure(row, "sales_amount", QStringLiteral("销售额: "))}})};
+    return salesColumns(row, showCost, {}, {});
 }
 
 ReportCardContent salesDetail(const Row &row, bool showCost, bool folded, const QString &titleField,
                               const QString &titleLabel)
 {
-    using L = ReportCardBlock::Layout;
     const ReportCardLine date = line(QStringLiteral("日期: "), jsonText(rowValue(row, "bill_date")));
     const ReportCardLine key = line(titleLabel + QStringLiteral(": "), jsonText(rowValue(row, toStd(titleField))));
     if (folded)
-        return {block(L::TwoData, {{date, figure(row, "sales_quantity", QStringLiteral("销售数: "))},
-                                   {key, figure(row, "sales_amount", QStringLiteral("销售额: "))}})};
-    QList<ReportCardLine> left{date, figure(row, "sales_quantity", QStringLiteral("销售数: ")),
-                               figure(row, "return_quantity", QStringLiteral("退货数: ")),
-                               figure(row, "fact_quantity", QStringLiteral("实销数: "))};
-    QList<ReportCardLine> right{key, figure(row, "sales_amount", QStringLiteral("销售额: ")),
-                                figure(row, "return_amount", QStringLiteral("退货额: ")),
-                                figure(row, "fact_amount", QStringLiteral("实销额: "))};
-    if (showCost) {
-        left << figure(row, "cost_amount", QStringLiteral("成本额: "))
-             << line(QStringLiteral("毛利率: "), jsonText(rowValue(row, "gross_margin")));
-        right << figure(row, "gross_profit", QStringLiteral("毛利: "));
-    }
-    return {block(L::Ends, {left, right})};
+        return {block(ReportCardBlock::Layout::TwoData, {{date, figure(row, "sales_quantity", QStringLiteral("销售数: "))},
+                                                         {key, figure(row, "sales_amount", QStringLiteral("销售额: "))}})};
+    return salesColumns(row, showCost, {date}, {key});
 }
 
 ReportCardContent profit(const Row &row, bool folded)

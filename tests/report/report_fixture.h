@@ -4,11 +4,11 @@
 #include "common/recording_navigator.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
+#include "common/test_support.h"
 #include "mixins/report_page_state.h"
 #include "utils/session/local_store.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
 namespace reporttest {
@@ -105,15 +105,7 @@ protected:
     template<typename F>
     bool waitFor(F done, int ms = 5000)
     {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > ms)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QTest::qWait(5);
-        }
-        return true;
+        return testsupport::waitUntil(done, ms);
     }
 
     void settle(ListPageStateMixin &state)
