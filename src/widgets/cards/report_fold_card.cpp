@@ -6,6 +6,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,6 +35,43 @@ QLabel *lineLabel(const ReportCardLine &line, QWidget *parent)
     l->setTextFormat(Qt::PlainText);
     return l;
 }
+
+// The rank: a pill in the secondary container colour with the number centred.
+class RankBadge : public QLabel
+{
+public:
+    RankBadge(const QString &text, QWidget *parent) : QLabel(text, parent)
+    {
+        setObjectName(QStringLiteral("reportCardRank"));
+        setFixedSize(60, 24);
+        const auto &scheme = ThemeUtil::currentThemeColorScheme();
+        m_bg = scheme.secondaryContainer.isValid() ? scheme.secondaryContainer : scheme.secondary;
+        m_fg = scheme.onSecondaryContainer.isValid() ? scheme.onSecondaryContainer : scheme.onSecondary;
+        QFont f = font();
+        f.setWeight(QFont::ExtraBold);
+        f.setPixelSize(14);
+        // Shrinks to fit, down to 7.
+        while (f.pixelSize() > 7 && QFontMetrics(f).horizontalAdvance(text) > width() - 20)
+            f.setPixelSize(f.pixelSize() - 1);
+        setFont(f);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_bg);
+        p.drawRoundedRect(QRectF(rect()), 12, 12);
+        p.setPen(m_fg);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    QColor m_bg, m_fg;
+};
 
 } // namespace
 
@@ -85,25 +124,21 @@ QWidget *renderReportCardContent(const ReportCardContent &content)
 ReportFoldCard::ReportFoldCard(ReportFoldCardDecl decl, QWidget *parent)
     : DataCardBase(foldSettings(), foldFilter(decl.folded), parent), m_decl(std::move(decl))
 {
-    setObjectName(QStringLiteral("dataCard"));
+    setStyleSheet(QString());
+    setFrameShape(QFrame::NoFrame);
     init();
 }
 
-void ReportFoldCard::addTitleControls(QHBoxLayout *row)
+void ReportFoldCard::addTitleControls(QHBoxLayout *row) { row->addWidget(new RankBadge(m_decl.rank, titleRow())); }
+
+void ReportFoldCard::paintEvent(QPaintEvent *event)
 {
-    auto *badge = new QLabel(m_decl.rank, titleRow());
-    badge->setObjectName(QStringLiteral("reportCardRank"));
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setFixedSize(60, 24);
-    const auto &scheme = ThemeUtil::currentThemeColorScheme();
-    const QColor bg = scheme.secondaryContainer.isValid() ? scheme.secondaryContainer : scheme.secondary;
-    const QColor fg = scheme.onSecondaryContainer.isValid() ? scheme.onSecondaryContainer : scheme.onSecondary;
-    QFont f = badge->font();
-    f.setWeight(QFont::ExtraBold);
-    f.setPixelSize(m_decl.rank.size() > 5 ? 9 : 14);
-    badge->setFont(f);
-    badge->setStyleSheet(QStringLiteral("QLabel#reportCardRank{background:%1;color:%2;border-radius:12px;}").arg(ctl::css(bg), ctl::css(fg)));
-    row->addWidget(badge);
+    Q_UNUSED(event);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(0, 0, 0, 20));
+    p.setBrush(ThemeUtil::currentThemeData().cardColor);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 }
 
 QWidget *ReportFoldCard::render(const ReportCardContent &content, bool withActions)

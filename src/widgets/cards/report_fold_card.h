@@ -45,6 +45,9 @@ protected:
     void addTitleControls(QHBoxLayout *row) override;
     QString displayTitle() const override { return m_decl.title; }
     bool loadAtOnce() const override { return true; }
+    // The frame is painted here rather than by a style sheet: a sheet on the card would style
+    // every label in it, which makes building the cards of a scrolled page several times slower.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QWidget *render(const ReportCardContent &content, bool withActions);
