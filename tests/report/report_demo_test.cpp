@@ -1,4 +1,4 @@
-// In the root window with the demo data, the app centre's 批发报表 group opens every wholesale
+// In the root window with the demo data, the app centre's 批发 group opens every wholesale
 // report, each showing the demo rows and its footer.
 #include "centre/centre_fixture.h"
 
