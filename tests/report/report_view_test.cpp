@@ -344,3 +344,21 @@ TEST_F(ReportViewTest, DetailPagesShowTheirPresetsCustomRangeAndDetailCards)
     EXPECT_EQ(card->shownLines(), (QStringList{"日期: 2024-01-02", "销售数: 2,000", "退货数: 2", "实销数: 1,998", "货号: A002", "销售额: 2,469",
                                                "退货额: 20", "实销额: 2,449"}));
 }
+
+TEST_F(ReportViewTest, AnAppendedPageEndsAHandFold)
+{
+    load(QStringLiteral("rpt_pf_profit_by_salesman"), 45);
+    auto page = open<RptPfProfitBySalesmanPage>(QStringLiteral("/client_rpt_pf_profit_by_salesman_page"), QSize(500, 800));
+    const int held = page->state()->rowCount();
+    ASSERT_LT(held, 45);
+    ASSERT_TRUE(page->reportCard(0));
+    QTest::mouseClick(page->reportCard(0)->foldArrow(), Qt::LeftButton);
+    QTest::qWait(20);
+    ASSERT_FALSE(page->reportCard(0)->isFolded());
+    // A further page arrives (the load-more line): the hand fold is over.
+    testsupport::runTask(page->state()->loadMore());
+    settleView(page.get());
+    ASSERT_GT(page->state()->rowCount(), held);
+    ASSERT_TRUE(page->reportCard(0));
+    EXPECT_TRUE(page->reportCard(0)->isFolded());
+}
