@@ -4,7 +4,14 @@
 // scrolling by a page and painting again, and appending a page under a local sort. Goals in a
 // release build: a viewport and a page scroll under 16 ms at 100,000 rows; applying a reply no
 // more than 1.5 times its parse; a page appended under a local sort as flat as an unsorted one.
+//
+// The same for a report page of the report kit (BM_Kit*, second argument 0: cards, the usual
+// case of replies without columns; 1: the grid of 30 columns): the whole page applies a reset
+// reply, appends a page of 20 or 200 rows, paints its 1280x720 window, and scrolls its cards or
+// grid by a page and paints.
 #include "datasource/json_list_data_grid_source.h"
+#include "widgets/list/list_grid.h"
+#include "pages/client/report/report_pages.h"
 #include "utils/theme/theme_util.h"
 #include "widgets/grid/data_grid_view.h"
 #include "widgets/theme_widgets.h"
@@ -12,6 +19,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 #include <map>
@@ -219,7 +227,200 @@ void BM_AppendPageUnderLocalSort(benchmark::State &state)
     }
 }
 
+// ---------------------------------------------------------------- the report kit's page
+
+// A sales analysis reply of `rows` rows; with `grid` the 30 columns of the grid bench as well.
+const QByteArray &kitReplyBytes(int rows, bool grid)
+{
+    static std::map<std::pair<int, bool>, QByteArray> cache;
+    const auto key = std::make_pair(rows, grid);
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+    Row reply = *parseJson(replyBytes(rows));
+    for (int i = 0; i < rows; ++i) {
+        Row &r = reply["data"][size_t(i)];
+        r["brand"] = "品牌" + std::to_string(i % 300);
+        r["ordidx"] = i + 1;
+        r["sales_quantity"] = (i * 37) % 5000;
+        r["sales_amount"] = ((i * 131) % 900000) / 10.0;
+        r["return_quantity"] = i % 7;
+        r["return_amount"] = (i % 7) * 99;
+        r["fact_quantity"] = (i * 37) % 5000 - i % 7;
+        r["fact_amount"] = ((i * 131) % 900000) / 10.0 - (i % 7) * 99;
+        r["cost_amount"] = ((i * 71) % 500000) / 10.0;
+        r["gross_profit"] = ((i * 13) % 90000) / 10.0;
+        r["gross_margin"] = std::to_string(i % 60) + ".5%";
+    }
+    Row &extra = reply["extra"];
+    if (!grid)
+        extra.erase("columns");
+    extra["show_cost"] = true;
+    extra["total"] = Row::parse(R"({"fact_quantity":123456,"fact_amount":9876543.5,"sales_quantity":130000,)"
+                                R"("sales_amount":10000000,"return_quantity":6544,"return_amount":123456.5})");
+    return cache.emplace(key, QByteArray::fromStdString(reply.dump())).first->second;
+}
+
+// The page state with the reply applied straight (what a list request's reply does), no server.
+class BenchReportState : public ReportPageState
+{
+public:
+    using ReportPageState::ReportPageState;
+    bool autoReload() const override { return false; }
+    void applyReply(const Row &reply, bool reset)
+    {
+        PagedResultSet &r = mutableResults();
+        const int size = 20;
+        const std::optional<PageTicket> ticket = r.begin(reset, reset ? 0 : r.rowCount() / size, size);
+        if (reset) {
+            clearDataTable();
+            Q_EMIT rowsReset();
+        }
+        const PageApplied applied = r.apply(*ticket, reply);
+        if (applied.reset) {
+            resetGridDataSource();
+            Q_EMIT rowsReset();
+        } else {
+            Q_EMIT rowsChanged(applied.first, applied.last);
+        }
+        emitChanged();
+    }
+};
+
+class BenchReportPage : public ReportListPage
+{
+public:
+    explicit BenchReportPage(BenchReportState *state)
+        : ReportListPage(state, ReportCards::salesAnalyse(QStringLiteral("brand"), QString())), m_state(state)
+    {
+    }
+    BenchReportState *benchState() const { return m_state; }
+
+private:
+    BenchReportState *m_state;
+};
+
+struct KitPage {
+    std::unique_ptr<BenchReportPage> page;
+    explicit KitPage()
+    {
+        page = std::make_unique<BenchReportPage>(new BenchReportState(rpt_pf_sales_analyse::salesAnalyseDecl(QStringLiteral("brand"))));
+        page->setRoute(QStringLiteral("/client_rpt_pf_sales_analyse_by_brand_page"), Row::object());
+        page->resize(kViewport);
+        page->show();
+        page->onReady();
+        QApplication::processEvents();
+    }
+    void apply(const Row &reply, bool reset)
+    {
+        page->benchState()->applyReply(reply, reset);
+        QApplication::processEvents(); // the page refreshes and lays out what is in view
+    }
+    QScrollBar *bar() const
+    {
+        return page->shownBody() == ::ListPage::Body::Grid ? page->grid()->gridView()->verticalScrollBar()
+                                                         : page->cardsArea()->verticalScrollBar();
+    }
+};
+
+// Rows `from`.. of a reply as a further page of `count` rows.
+Row pageOf(const Row &reply, int from, int count)
+{
+    Row page = reply;
+    Row rows = Row::array();
+    for (int i = 0; i < count; ++i)
+        rows.push_back(reply["data"][size_t((from + i) % int(reply["data"].size()))]);
+    page["data"] = std::move(rows);
+    page["extra"].erase("columns");
+    page["extra"].erase("total");
+    return page;
+}
+
+void BM_KitParseReply(benchmark::State &state)
+{
+    const QByteArray &bytes = kitReplyBytes(int(state.range(0)), state.range(1) != 0);
+    for (auto _ : state) {
+        std::optional<Row> reply = parseJson(bytes);
+        benchmark::DoNotOptimize(reply);
+    }
+}
+
+void BM_KitApplyReset(benchmark::State &state)
+{
+    const QByteArray &bytes = kitReplyBytes(int(state.range(0)), state.range(1) != 0);
+    const Row reply = *parseJson(bytes);
+    KitPage kit;
+    for (auto _ : state) {
+        kit.apply(reply, true);
+        benchmark::DoNotOptimize(kit.page.get());
+    }
+}
+
+void BM_KitAppendPage(benchmark::State &state)
+{
+    const QByteArray &bytes = kitReplyBytes(int(state.range(0)), state.range(1) != 0);
+    const Row reply = *parseJson(bytes);
+    const Row page = pageOf(reply, 0, int(state.range(2)));
+    KitPage kit;
+    kit.apply(reply, true);
+    for (auto _ : state) {
+        kit.apply(page, false);
+        benchmark::DoNotOptimize(kit.page.get());
+    }
+}
+
+void BM_KitPaintViewport(benchmark::State &state)
+{
+    const QByteArray &bytes = kitReplyBytes(int(state.range(0)), state.range(1) != 0);
+    KitPage kit;
+    kit.apply(*parseJson(bytes), true);
+    kit.bar()->setValue(kit.bar()->maximum() / 2);
+    QApplication::processEvents();
+    QImage image(kViewport, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        kit.page->render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_KitScrollPageAndPaint(benchmark::State &state)
+{
+    const QByteArray &bytes = kitReplyBytes(int(state.range(0)), state.range(1) != 0);
+    KitPage kit;
+    kit.apply(*parseJson(bytes), true);
+    QScrollBar *bar = kit.bar();
+    QImage image(kViewport, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        const int next = bar->value() + bar->pageStep();
+        bar->setValue(next > bar->maximum() ? 0 : next);
+        QApplication::processEvents(); // the cards come into view are built
+        kit.page->render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void kitSizes(benchmark::internal::Benchmark *b)
+{
+    for (int rows : {1000, 10000, 100000})
+        for (int grid : {0, 1})
+            b->Args({rows, grid});
+}
+
 } // namespace
+
+BENCHMARK(BM_KitParseReply)->Apply(kitSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KitApplyReset)->Apply(kitSizes)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KitAppendPage)
+    ->Args({1000, 0, 20})
+    ->Args({100000, 0, 20})
+    ->Args({100000, 0, 200})
+    ->Args({1000, 1, 20})
+    ->Args({100000, 1, 20})
+    ->Args({100000, 1, 200})
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KitPaintViewport)->Apply(kitSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KitScrollPageAndPaint)->Apply(kitSizes)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_AppendPageUnderLocalSort)
     ->Args({5000, 0})

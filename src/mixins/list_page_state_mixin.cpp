@@ -551,8 +551,20 @@ PagedQuery ListPageStateMixin::listQuery(const Row &filter, const Row &orderBy) 
     return q;
 }
 
+bool ListPageStateMixin::hasOrderTypeItem() const
+{
+    for (const Row &item : m_headerItems)
+        if (rowText(item, "id") == QLatin1String("order_type"))
+            return true;
+    return false;
+}
+
 void ListPageStateMixin::writeOrderType(const Row &filter)
 {
+    // Pages without a sort item share their store key with others (an empty entity name): writing
+    // "" there would erase the sort another page keeps.
+    if (!hasOrderTypeItem())
+        return;
     const Row &orderType = rowValue(filter, "order_type");
     detach(storeText(dropDownOrderTypeKey(), orderType.is_null() ? QString() : jsonText(orderType)));
 }
@@ -874,6 +886,8 @@ void ListPageStateMixin::toggleDisplayMode()
     m_displayMode = m_displayMode == 0 ? 1 : 0;
     emitChanged();
     Q_EMIT scrollToTopRequested();
+    if (!m_disposed)
+        Q_EMIT viewChoiceChanged();
 }
 
 // ---------------------------------------------------------------- picking
@@ -1055,6 +1069,8 @@ void ListPageStateMixin::chooseHeaderOption(int itemIndex, int optionIndex)
     item = HeaderFilterItems::withOption(item, datas[static_cast<size_t>(optionIndex)]);
     const bool reloads = HeaderFilterItems::reloadsOnOption(item);
     emitChanged();
+    if (!m_disposed)
+        Q_EMIT viewChoiceChanged();
     if (reloads)
         detach(reloadWithOverlay());
 }
@@ -1083,6 +1099,7 @@ QCoro::Task<void> ListPageStateMixin::tapHeaderItem(int itemIndex)
         target = *changed;
         // A picker's choice always reloads, whatever "nonReload" says.
         self->emitChanged();
+        Q_EMIT self->viewChoiceChanged();
         co_await self->reloadWithOverlay();
     });
 }

@@ -345,6 +345,9 @@ Q_SIGNALS:
     void rowsChanged(int first, int last);
     // The card list and the grid jump to the top.
     void scrollToTopRequested();
+    // A header choice (an option or a picker's answer) or the display toggle changed what the
+    // cards show, whether or not a reload follows.
+    void viewChoiceChanged();
 
 protected:
     void emitChanged();
@@ -363,6 +366,7 @@ private:
     QCoro::Task<void> runNextPage(int pageNumber, quint64 generation);
     void finishLoadMoreLater();
     void writeOrderType(const Row &filter);
+    bool hasOrderTypeItem() const;
 
     PagedResultSet m_results;
     ActionGate m_gate;

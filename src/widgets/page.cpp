@@ -48,6 +48,22 @@ AppBar::AppBar(QWidget *parent) : QWidget(parent)
 
 void AppBar::setTitle(const QString &title) { m_title->setText(title); }
 QString AppBar::title() const { return m_title->text(); }
+void AppBar::setTitleWidget(QWidget *widget)
+{
+    if (m_titleWidget) {
+        m_titleWidget->hide();
+        m_titleWidget->deleteLater();
+    }
+    m_titleWidget = widget;
+    m_title->setVisible(!widget);
+    if (!widget)
+        return;
+    widget->setParent(this);
+    auto *row = static_cast<QHBoxLayout *>(layout());
+    row->insertWidget(row->indexOf(m_title) + 1, widget, 1);
+    widget->show();
+}
+
 void AppBar::setBackVisible(bool visible) { m_back->setVisible(visible); }
 bool AppBar::backVisible() const { return !m_back->isHidden(); }
 void AppBar::addActionWidget(QWidget *widget) { m_actions->addWidget(widget); }

@@ -19,6 +19,9 @@ public:
     explicit AppBar(QWidget *parent = nullptr);
     void setTitle(const QString &title);
     QString title() const;
+    // A view in place of the title text (the bar takes it over); the text stays for title().
+    void setTitleWidget(QWidget *widget);
+    QWidget *titleWidget() const { return m_titleWidget; }
     void setBackVisible(bool visible);
     bool backVisible() const;
     // Action widgets at the right, in the order they are added.
@@ -32,6 +35,7 @@ Q_SIGNALS:
 private:
     QToolButton *m_back;
     QLabel *m_title;
+    QWidget *m_titleWidget = nullptr;
     QHBoxLayout *m_actions;
 };
 

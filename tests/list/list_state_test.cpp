@@ -145,8 +145,8 @@ TEST_F(ListTest, PickerHeaderDateAndSearchValuesReachTheFilter)
     EXPECT_EQ(f["date_type"], "month");
     EXPECT_FALSE(f.contains("begin_date"));
     EXPECT_FALSE(f.contains("end_date"));
-    // The stored order type is written before every request (empty without one).
-    EXPECT_EQ(LocalStore::instance().value("_test_bill_list_order_type_"), "");
+    // A page without a sort item writes no sort type: its key may be another page's too.
+    EXPECT_TRUE(LocalStore::instance().value("_test_bill_list_order_type_").is_null());
 }
 
 TEST_F(ListTest, CustomRangeAndSortBarAndOrderTypeReachTheRequest)

@@ -3,6 +3,7 @@
 #include "pages/routes/route_table.h"
 #include "pages/account_bind_list/account_pages.h"
 #include "pages/client/printing_pages.h"
+#include "pages/client/report/report_pages.h"
 #include "pages/account_centre_pages.h"
 #include "pages/main/main_page.h"
 #include "pages/small_pages.h"
@@ -31,4 +32,5 @@ void registerAllPages()
     registerPrintingPages();
     registerAccountCentrePages();
     registerHomePages();
+    registerReportPages();
 }

@@ -158,7 +158,7 @@ void DataCardBase::buildFrame()
         m_foldButton = new QToolButton(m_titleRow);
         m_foldButton->setObjectName(QStringLiteral("cardFold"));
         m_foldButton->setAutoRaise(true);
-        connect(m_foldButton, &QToolButton::clicked, this, [this] { setFolded(!m_folded); });
+        connect(m_foldButton, &QToolButton::clicked, this, [this] { toggleFold(); });
         row->addWidget(m_foldButton);
     }
     m_layout->addWidget(m_titleRow);
@@ -170,6 +170,12 @@ void DataCardBase::setFolded(bool folded)
         return;
     m_folded = folded;
     rebuild();
+}
+
+void DataCardBase::toggleFold()
+{
+    setFolded(!m_folded);
+    Q_EMIT foldToggled(m_folded);
 }
 
 void DataCardBase::showEvent(QShowEvent *event)
@@ -277,7 +283,7 @@ void DataCardBase::tapTitle()
     if (m_settings.reloadWhenTapTitle)
         startLoad();
     else if (m_settings.canFold)
-        setFolded(!m_folded);
+        toggleFold();
     else
         onTap();
 }

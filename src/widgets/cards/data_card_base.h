@@ -59,6 +59,8 @@ public:
 Q_SIGNALS:
     // Each applied outcome (figures or failure) and each change of what is shown.
     void stateChanged();
+    // The user folded or unfolded the card (its title row or its arrow).
+    void foldToggled(bool folded);
 
 protected:
     // Reads the reply data into the card's model; throws on a wrong type.
@@ -87,6 +89,7 @@ protected:
 private:
     void buildFrame();
     void tapTitle();
+    void toggleFold();
 
     DataCardSettings m_settings;
     bool m_loading = false;

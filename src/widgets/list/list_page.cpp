@@ -288,6 +288,8 @@ void ListPage::onReady()
         return;
     m_ready = true;
     m_state->start(routeArgs(), windowWidth());
+    if (QWidget *title = appBarTitle())
+        appBar()->setTitleWidget(title);
     // The search bar is built once: it keeps the text while the header around it changes.
     if (m_state->showSearchBar()) {
         m_searchBar = new QWidget(m_header);
@@ -702,6 +704,8 @@ QWidget *ListPage::itemBuilder(int index)
 
 QWidget *ListPage::buildCardRow(int index)
 {
+    if (QWidget *own = cardWidget(index))
+        return own;
     const Row &row = m_state->datas()[static_cast<size_t>(index)];
     auto *card = new ListCard(index, itemBuilder(index), m_state->isRowSelected(index));
     connect(card, &ListCard::tapped, this, [this](int i) { m_state->tapItem(i); });
@@ -755,6 +759,14 @@ void ListPage::updateCards(int first, int last)
     m_cardColumns->rowsChanged(first, std::min(last, held - 1));
     if (n > held)
         m_cardColumns->append(n);
+}
+
+void ListPage::rebuildCardRows(const QList<int> &rows)
+{
+    const int held = m_cardColumns->rowCount();
+    for (int row : rows)
+        if (row >= 0 && row < held)
+            m_cardColumns->rowsChanged(row, row);
 }
 
 void ListPage::placeCards()
@@ -879,10 +891,12 @@ void ListPage::rebuildFooter()
     m_totalLabels.clear();
     if (m_state->rptcount() < 1 && !m_state->footerShownWithoutRows())
         return;
-    m_footer = buildFooter();
+    m_footer = footerWidget();
     if (m_footer)
         bodyLayout()->addWidget(m_footer);
 }
+
+QWidget *ListPage::footerWidget() { return buildFooter(); }
 
 QWidget *ListPage::buildFooter()
 {

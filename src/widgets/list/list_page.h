@@ -67,6 +67,19 @@ public:
     // Header parts of the page's own, above the search bar and under the header row.
     virtual QWidget *headerTopExtraWidget() { return nullptr; }
     virtual QWidget *headerExtraWidget() { return nullptr; }
+    // A view in the app bar in place of the title text (a report family's drop-down); none: the
+    // title text. Asked once, when the page opens.
+    virtual QWidget *appBarTitle() { return nullptr; }
+    // The whole footer while the row count is at least 1 (none: no footer); the default is the
+    // "共N条记录" bar with the legend and extraFooterWidget.
+    virtual QWidget *footerWidget();
+    // A row's card as it stands, without the tappable list card around it (reports, whose cards
+    // only fold); none: the list card around itemBuilder.
+    virtual QWidget *cardWidget(int index)
+    {
+        Q_UNUSED(index);
+        return nullptr;
+    }
 
     // ---- what is shown (tests and screenshots) ----
     enum class Body { Empty, Cards, Grid };
@@ -110,6 +123,10 @@ public:
     void showCellMenu(int rowIndex, int column);
 
 protected:
+    // Every row's card is built anew where it is shown (a new choice of what the cards show).
+    void rebuildAllCards() { rebuildCards(); }
+    // The cards of these rows are built anew (and measured again) when they exist.
+    void rebuildCardRows(const QList<int> &rows);
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,0 +1,39 @@
+#include "mixins/report_page_state.h"
+
+ReportPageState::ReportPageState(ReportPageDecl decl, QObject *parent) : ListPageStateMixin(parent), m_decl(std::move(decl)) {}
+
+Row ReportPageState::defaultDropDownHeaderItemsData() const
+{
+    return m_decl.headerItems ? m_decl.headerItems() : Row::array();
+}
+
+QCoro::Task<void> ReportPageState::extraInitState()
+{
+    applyDateTypePreset(mutableHeaderItems(), m_decl.dateItemIndex, m_args);
+    applyArgPresets(mutableHeaderItems(), m_decl.presets, m_args);
+    const Row args = m_args;
+    QCoro::Task<void> presets = asyncPresets(args);
+    co_await std::move(presets);
+}
+
+QCoro::Task<void> ReportPageState::asyncPresets(const Row &args)
+{
+    Q_UNUSED(args);
+    co_return;
+}
+
+QCoro::Task<void> ReportPageState::gotoDetail(QString id, Row row)
+{
+    if (m_decl.detailRoute.isEmpty())
+        co_return;
+    QCoro::Task<void> open = ListPageStateMixin::gotoDetail(id, row);
+    co_await std::move(open);
+}
+
+bool ReportPageState::showCost() const { return rowIsTrue(results().extra(), "show_cost"); }
+
+Row ReportPageState::paywaylist() const
+{
+    const Row &list = rowValue(results().extra(), "paywaylist");
+    return list.is_array() ? list : Row::array();
+}

@@ -1,0 +1,175 @@
+#include "widgets/cards/report_fold_card.h"
+
+#include "utils/theme/theme_util.h"
+#include "widgets/controls/control_support.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+DataCardSettings foldSettings()
+{
+    DataCardSettings s;
+    s.canFold = true;
+    s.reloadWhenTapTitle = false; // the title row folds
+    return s;
+}
+
+Row foldFilter(bool folded)
+{
+    Row f = Row::object();
+    f["display_mode"] = folded ? "fold" : "unfold";
+    return f;
+}
+
+QLabel *lineLabel(const ReportCardLine &line, QWidget *parent)
+{
+    auto *l = new QLabel(line.text(), parent);
+    l->setObjectName(QStringLiteral("reportCardLine"));
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+// The rank: a pill in the secondary container colour with the number centred.
+class RankBadge : public QLabel
+{
+public:
+    RankBadge(const QString &text, QWidget *parent) : QLabel(text, parent)
+    {
+        setObjectName(QStringLiteral("reportCardRank"));
+        setFixedSize(60, 24);
+        const auto &scheme = ThemeUtil::currentThemeColorScheme();
+        m_bg = scheme.secondaryContainer.isValid() ? scheme.secondaryContainer : scheme.secondary;
+        m_fg = scheme.onSecondaryContainer.isValid() ? scheme.onSecondaryContainer : scheme.onSecondary;
+        QFont f = font();
+        f.setWeight(QFont::ExtraBold);
+        f.setPixelSize(14);
+        // Shrinks to fit, down to 7.
+        while (f.pixelSize() > 7 && QFontMetrics(f).horizontalAdvance(text) > width() - 20)
+            f.setPixelSize(f.pixelSize() - 1);
+        setFont(f);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_bg);
+        p.drawRoundedRect(QRectF(rect()), 12, 12);
+        p.setPen(m_fg);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    QColor m_bg, m_fg;
+};
+
+} // namespace
+
+bool reportCardStartsFolded(ReportFoldStart start, const Row &headerFilter)
+{
+    const QString mode = rowText(headerFilter, "display_mode");
+    return start == ReportFoldStart::FoldedUnlessUnfold ? mode != QLatin1String("unfold") : mode == QLatin1String("fold");
+}
+
+QWidget *renderReportCardContent(const ReportCardContent &content)
+{
+    auto *box = new QWidget();
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(6);
+    for (const ReportCardBlock &b : content) {
+        auto *blockWidget = new QWidget(box);
+        if (b.layout == ReportCardBlock::Layout::TwoData) {
+            // Lines side by side in rows, the second pairs starting in one column on the right.
+            auto *grid = new QGridLayout(blockWidget);
+            grid->setContentsMargins(0, 0, 0, 0);
+            grid->setHorizontalSpacing(8);
+            grid->setVerticalSpacing(4);
+            for (int c = 0; c < int(b.columns.size()); ++c)
+                for (int r = 0; r < int(b.columns[c].size()); ++r)
+                    grid->addWidget(lineLabel(b.columns[c][r], blockWidget), r, c);
+            grid->setColumnStretch(0, 1);
+            grid->setColumnMinimumWidth(1, 150);
+        } else {
+            auto *row = new QHBoxLayout(blockWidget);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(8);
+            const bool equal = b.layout == ReportCardBlock::Layout::Equal;
+            for (int c = 0; c < int(b.columns.size()); ++c) {
+                if (!equal && c > 0)
+                    row->addStretch(1);
+                auto *lines = new QVBoxLayout();
+                lines->setSpacing(4);
+                for (const ReportCardLine &l : b.columns[c])
+                    lines->addWidget(lineLabel(l, blockWidget));
+                lines->addStretch(1);
+                row->addLayout(lines, equal ? 1 : 0);
+            }
+        }
+        col->addWidget(blockWidget);
+    }
+    return box;
+}
+
+ReportFoldCard::ReportFoldCard(ReportFoldCardDecl decl, QWidget *parent)
+    : DataCardBase(foldSettings(), foldFilter(decl.folded), parent), m_decl(std::move(decl))
+{
+    setStyleSheet(QString());
+    setFrameShape(QFrame::NoFrame);
+    init();
+}
+
+void ReportFoldCard::addTitleControls(QHBoxLayout *row) { row->addWidget(new RankBadge(m_decl.rank, titleRow())); }
+
+void ReportFoldCard::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(0, 0, 0, 20));
+    p.setBrush(ThemeUtil::currentThemeData().cardColor);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}
+
+QWidget *ReportFoldCard::render(const ReportCardContent &content, bool withActions)
+{
+    QWidget *figures = renderReportCardContent(m_decl.content ? content : ReportCardContent());
+    m_actions = nullptr;
+    if (!withActions || !m_decl.actions)
+        return figures;
+    auto *box = new QWidget();
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(10);
+    figures->setParent(box);
+    col->addWidget(figures);
+    m_actions = m_decl.actions();
+    m_actions->setParent(box);
+    col->addWidget(m_actions);
+    return box;
+}
+
+QWidget *ReportFoldCard::buildFigures() { return render(m_decl.content ? m_decl.content(false) : ReportCardContent(), true); }
+
+QWidget *ReportFoldCard::buildFolded() { return render(m_decl.content ? m_decl.content(true) : ReportCardContent(), false); }
+
+QStringList ReportFoldCard::shownLines() const
+{
+    QStringList out;
+    for (QLabel *l : findChildren<QLabel *>(QStringLiteral("reportCardLine")))
+        if (!l->isHidden() && l->parentWidget() && !l->parentWidget()->isHidden())
+            out.append(l->text());
+    return out;
+}
+
+QWidget *ReportFoldCard::foldArrow() const { return findChild<QToolButton *>(QStringLiteral("cardFold")); }

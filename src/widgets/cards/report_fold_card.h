@@ -1,0 +1,60 @@
+#pragma once
+// The card of one report row: a title (code and name), the rank badge, the fold arrow in the top
+// right corner, the folded or unfolded figures and, unfolded, the page's action row. A tap on the
+// title row or the arrow folds or unfolds it. The figures come from the pure content builders of
+// mixins/report_page_decl.h, so every report card is this one class with another content.
+#include "mixins/report_page_decl.h"
+#include "widgets/cards/data_card_base.h"
+
+#include <functional>
+
+// Whether a card starts folded, from the header filter's "display_mode".
+enum class ReportFoldStart {
+    FoldedUnlessUnfold, // sales cards: folded unless "unfold" (also without a filter)
+    FoldedWhenFold,     // profit and receipt cards: folded only for "fold"
+};
+bool reportCardStartsFolded(ReportFoldStart start, const Row &headerFilter);
+
+struct ReportFoldCardDecl {
+    QString title;
+    QString rank;
+    bool folded = true; // how it starts
+    std::function<ReportCardContent(bool folded)> content;
+    std::function<QWidget *()> actions; // none: no action row
+};
+
+class ReportFoldCard : public DataCardBase
+{
+    Q_OBJECT
+public:
+    explicit ReportFoldCard(ReportFoldCardDecl decl, QWidget *parent = nullptr);
+
+    QString titleText() const { return m_decl.title; }
+    QString rankText() const { return m_decl.rank; }
+    // The texts of the figure lines shown now, top to bottom, column by column.
+    QStringList shownLines() const;
+    // The action row while it is shown.
+    QWidget *actionRow() const { return m_actions; }
+    QWidget *foldArrow() const;
+
+protected:
+    void applyData(const Row &) override {}
+    void applyEmpty() override {}
+    QWidget *buildFigures() override;
+    QWidget *buildFolded() override;
+    void addTitleControls(QHBoxLayout *row) override;
+    QString displayTitle() const override { return m_decl.title; }
+    bool loadAtOnce() const override { return true; }
+    // The frame is painted here rather than by a style sheet: a sheet on the card would style
+    // every label in it, which makes building the cards of a scrolled page several times slower.
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *render(const ReportCardContent &content, bool withActions);
+
+    ReportFoldCardDecl m_decl;
+    QWidget *m_actions = nullptr;
+};
+
+// A report card's blocks of lines as widgets (the lines are QLabels named "reportCardLine").
+QWidget *renderReportCardContent(const ReportCardContent &content);

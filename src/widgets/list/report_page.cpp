@@ -1,0 +1,241 @@
+#include "widgets/list/report_page.h"
+
+#include "utils/tasks.h"
+#include "utils/messages/navigator.h"
+#include "widgets/controls/buttons.h"
+#include "widgets/controls/control_support.h"
+#include "widgets/filter/dropdown_header_widget.h"
+#include "widgets/list/card_columns.h"
+#include "widgets/wrap_layout.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QCoro::Task<void> openReport(QString route, Row args)
+{
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    try {
+        QCoro::Task<std::optional<Row>> page = nav->push(route, args);
+        co_await std::move(page); // nothing waits for the report it opens beyond this
+    } catch (...) {
+    }
+}
+
+QWidget *drillRow(const ReportDrill &drill, const Row &headerFilter, const Row &row)
+{
+    auto *box = new QWidget();
+    box->setObjectName(QStringLiteral("reportCardActions"));
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *button = new QPushButton(drill.label, box);
+    button->setObjectName(QStringLiteral("reportDrill"));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton#reportDrill{color:%1;border:none;padding:4px 12px;}").arg(ctl::css(ctl::primaryColor())));
+    const QString route = drill.route;
+    const Row args = reportDrillArguments(drill, headerFilter, row);
+    QObject::connect(button, &QPushButton::clicked, box, [route, args] { Tasks::detach(openReport(route, args)); });
+    layout->addStretch(1);
+    layout->addWidget(button);
+    layout->addStretch(1);
+    return box;
+}
+
+const Row &rowAt(const ReportPageState &state, int index) { return state.datas()[size_t(index)]; }
+
+} // namespace
+
+namespace ReportCards {
+
+ReportCardFactory salesAnalyse(const QString &codeField, const QString &nameField)
+{
+    return [codeField, nameField](const ReportPageState &state, int index, const Row &filter) {
+        const Row row = rowAt(state, index);
+        const bool showCost = state.showCost();
+        ReportFoldCardDecl d;
+        d.title = ReportCardTexts::codeNameTitle(row, codeField, nameField);
+        d.rank = ReportCardTexts::rankText(row);
+        d.folded = reportCardStartsFolded(ReportFoldStart::FoldedUnlessUnfold, filter);
+        d.content = [row, showCost](bool folded) { return ReportCardTexts::salesAnalyse(row, showCost, folded); };
+        if (const std::optional<ReportDrill> &drill = state.decl().drill) {
+            const ReportDrill one = *drill;
+            d.actions = [one, filter, row] { return drillRow(one, filter, row); };
+        }
+        return d;
+    };
+}
+
+ReportCardFactory salesDetail(const QString &titleField, const QString &nameField, const QString &titleLabel)
+{
+    return [titleField, nameField, titleLabel](const ReportPageState &state, int index, const Row &filter) {
+        const Row row = rowAt(state, index);
+        const bool showCost = state.showCost();
+        ReportFoldCardDecl d;
+        d.title = jsonText(rowValue(row, toStd(nameField.isEmpty() ? titleField : nameField)));
+        d.rank = ReportCardTexts::rankText(row);
+        d.folded = reportCardStartsFolded(ReportFoldStart::FoldedUnlessUnfold, filter);
+        d.content = [row, showCost, titleField, titleLabel](bool folded) {
+            return ReportCardTexts::salesDetail(row, showCost, folded, titleField, titleLabel);
+        };
+        return d;
+    };
+}
+
+ReportCardFactory profit(const QString &codeField, const QString &nameField)
+{
+    return [codeField, nameField](const ReportPageState &state, int index, const Row &filter) {
+        const Row row = rowAt(state, index);
+        ReportFoldCardDecl d;
+        d.title = ReportCardTexts::codeNameTitle(row, codeField, nameField);
+        d.rank = ReportCardTexts::rankText(row, true);
+        d.folded = reportCardStartsFolded(ReportFoldStart::FoldedWhenFold, filter);
+        d.content = [row](bool folded) { return ReportCardTexts::profit(row, folded); };
+        return d;
+    };
+}
+
+namespace {
+
+ReportCardFactory receipt(bool detail)
+{
+    return [detail](const ReportPageState &state, int index, const Row &filter) {
+        const Row row = rowAt(state, index);
+        const Row ways = state.paywaylist();
+        ReportFoldCardDecl d;
+        d.title = ReportCardTexts::codeNameTitle(row, QStringLiteral("customer_code"), QStringLiteral("customer_name"));
+        d.rank = ReportCardTexts::rankText(row);
+        d.folded = reportCardStartsFolded(ReportFoldStart::FoldedWhenFold, filter);
+        d.content = [row, ways, detail](bool folded) {
+            return detail ? ReportCardTexts::receiptDetail(row, ways, folded) : ReportCardTexts::receiptSum(row, ways, folded);
+        };
+        if (const std::optional<ReportDrill> &drill = state.decl().drill) {
+            const ReportDrill one = *drill;
+            d.actions = [one, filter, row] { return drillRow(one, filter, row); };
+        }
+        return d;
+    };
+}
+
+} // namespace
+
+ReportCardFactory receiptSum() { return receipt(false); }
+ReportCardFactory receiptDetail() { return receipt(true); }
+
+} // namespace ReportCards
+
+ReportListPage::ReportListPage(ReportPageDecl decl, ReportCardFactory card, QWidget *parent)
+    : ReportListPage(new ReportPageState(std::move(decl)), std::move(card), parent)
+{
+}
+
+ReportListPage::ReportListPage(ReportPageState *state, ReportCardFactory card, QWidget *parent)
+    : ListPage(state, parent), m_card(std::move(card))
+{
+    ReportPageState *s = reportState();
+    connect(s, &ListPageStateMixin::viewChoiceChanged, this, [this] { clearFoldOverrides(true); });
+    connect(s, &ListPageStateMixin::rowsReset, this, [this] { m_foldOverrides.clear(); });
+    connect(s, &ListPageStateMixin::rowsChanged, this, [this] { clearFoldOverrides(false); });
+}
+
+ReportPageState *ReportListPage::reportState() const { return static_cast<ReportPageState *>(state()); }
+
+void ReportListPage::clearFoldOverrides(bool rebuildAll)
+{
+    if (rebuildAll) {
+        m_foldOverrides.clear();
+        rebuildAllCards();
+        return;
+    }
+    if (m_foldOverrides.isEmpty())
+        return;
+    const QList<int> rows = m_foldOverrides.keys();
+    m_foldOverrides.clear();
+    rebuildCardRows(rows);
+}
+
+QWidget *ReportListPage::appBarTitle()
+{
+    const ReportPageDecl &d = reportState()->decl();
+    if (d.siblings.empty())
+        return nullptr;
+    const int index = reportSiblingIndex(d.siblings, d.currentSiblingId());
+    if (index < 0)
+        return nullptr;
+    m_dropdown = new DropdownHeaderWidget(d.siblings, index, d.currentSiblingId());
+    m_dropdown->setObjectName(QStringLiteral("reportTitleDropdown"));
+    return m_dropdown;
+}
+
+QWidget *ReportListPage::cardWidget(int index)
+{
+    ReportPageState *s = reportState();
+    if (!m_card || index < 0 || index >= s->rowCount())
+        return nullptr;
+    ReportFoldCardDecl d = m_card(*s, index, s->dropDownHeaderFilter());
+    if (const auto it = m_foldOverrides.constFind(index); it != m_foldOverrides.constEnd())
+        d.folded = *it;
+    auto *card = new ReportFoldCard(std::move(d));
+    card->setProperty("row", index);
+    connect(card, &DataCardBase::foldToggled, this, [this, index](bool folded) {
+        m_foldOverrides.insert(index, folded);
+        // Built again at its new height, which the columns measure.
+        rebuildCardRows({index});
+    });
+    return card;
+}
+
+ReportFoldCard *ReportListPage::reportCard(int index) const { return qobject_cast<ReportFoldCard *>(cardRow(index)); }
+
+QWidget *ReportListPage::footerWidget()
+{
+    const QList<ReportFooterEntry> entries =
+        reportFooterEntries(reportState()->decl().footer, state()->total(), state()->rptcount());
+    if (entries.isEmpty())
+        return nullptr;
+    auto *content = new QWidget();
+    content->setObjectName(QStringLiteral("reportFooter"));
+    auto *wrap = new WrapLayout(content, 5, 5);
+    wrap->setContentsMargins(10, 5, 10, 5);
+    for (const ReportFooterEntry &e : entries) {
+        auto *entry = new QWidget(content);
+        entry->setObjectName(QStringLiteral("reportFooterEntry"));
+        auto *row = new QHBoxLayout(entry);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto *label = new QLabel(e.label, entry);
+        label->setObjectName(QStringLiteral("reportFooterLabel"));
+        row->addWidget(label);
+        if (e.primary) {
+            auto *value = new QLabel(e.value, entry);
+            value->setObjectName(QStringLiteral("reportFooterValue"));
+            value->setStyleSheet(QStringLiteral("color:%1;").arg(ctl::css(ctl::primaryColor())));
+            row->addWidget(value);
+        } else if (!e.value.isEmpty()) {
+            label->setText(e.label + e.value);
+        }
+        wrap->addWidget(entry);
+    }
+    QWidget *bar = WidgetUtil::listBottomBar(content, this);
+    bar->setObjectName(QStringLiteral("listBottomBar"));
+    return bar;
+}
+
+QStringList ReportListPage::footerTexts() const
+{
+    QStringList out;
+    QWidget *f = footer();
+    if (!f)
+        return out;
+    for (QWidget *entry : f->findChildren<QWidget *>(QStringLiteral("reportFooterEntry"))) {
+        QString text;
+        for (QLabel *l : entry->findChildren<QLabel *>())
+            text += l->text();
+        out.append(text);
+    }
+    return out;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// ReportListPage: the view of a report declaration (mixins/report_page_decl.h) on the list page view.
+// It adds what reports share: the family drop-down in the app bar (a choice replaces the page),
+// the totals footer, and fold cards that only fold (no tap opens a record). A fold chosen by hand
+// lasts until the next reload, appended page, header choice or display toggle.
+//
+//   class RptPfSalesAnalyseByBrandPage : public ReportListPage {
+//   public:
+//       RptPfSalesAnalyseByBrandPage() : ReportListPage(brandDecl(), salesAnalyseCard("brand", {})) {}
+//   };
+#include "mixins/report_page_state.h"
+#include "widgets/cards/report_fold_card.h"
+#include "widgets/filter/choice_menu.h"
+#include "widgets/list/list_page.h"
+
+#include <QHash>
+#include <functional>
+
+class DropdownHeaderWidget;
+
+// A row's card: its title, badge, start and content, from the page state, the row's index and
+// the header filter of the moment the card is built.
+using ReportCardFactory = std::function<ReportFoldCardDecl(const ReportPageState &state, int index, const Row &headerFilter)>;
+
+namespace ReportCards {
+
+// Sales analysis (starts folded unless "unfold"): title code + name; the declaration's drill
+// under an unfolded card.
+ReportCardFactory salesAnalyse(const QString &codeField, const QString &nameField);
+// Sales detail (starts folded unless "unfold"): the name field's value as the title when a name
+// field is given, else the title field's; `titleLabel` before the title field's value.
+ReportCardFactory salesDetail(const QString &titleField, const QString &nameField, const QString &titleLabel);
+// Profit (starts folded only for "fold"): title code + name, an empty badge without ordidx.
+ReportCardFactory profit(const QString &codeField, const QString &nameField);
+// Receipts (start folded only for "fold"): customer code + name, the reply's pay ways.
+ReportCardFactory receiptSum();
+ReportCardFactory receiptDetail();
+
+} // namespace ReportCards
+
+class ReportListPage : public ListPage
+{
+    Q_OBJECT
+public:
+    ReportListPage(ReportPageDecl decl, ReportCardFactory card, QWidget *parent = nullptr);
+
+    ReportPageState *reportState() const;
+    // The row's card while it is built, else nullptr.
+    ReportFoldCard *reportCard(int index) const;
+    DropdownHeaderWidget *titleDropdown() const { return m_dropdown; }
+    // The footer's texts ("记录数: 3", "实销数:1,234", ...), none without a footer.
+    QStringList footerTexts() const;
+
+protected:
+    // A state of the page's own (a subclass of ReportPageState), taken over.
+    ReportListPage(ReportPageState *state, ReportCardFactory card, QWidget *parent = nullptr);
+
+    QWidget *appBarTitle() override;
+    QWidget *footerWidget() override;
+    QWidget *cardWidget(int index) override;
+
+private:
+    void clearFoldOverrides(bool rebuildAll);
+
+    ReportCardFactory m_card;
+    QHash<int, bool> m_foldOverrides; // rows folded or unfolded by hand
+    DropdownHeaderWidget *m_dropdown = nullptr;
+};
