@@ -2,6 +2,7 @@
 
 #include "pages/routes/route_table.h"
 #include "pages/account_bind_list/account_pages.h"
+#include "pages/client/goods/dict/name_dict_pages.h"
 #include "pages/client/printing_pages.h"
 #include "pages/account_centre_pages.h"
 #include "pages/main/main_page.h"
@@ -31,4 +32,5 @@ void registerAllPages()
     registerPrintingPages();
     registerAccountCentrePages();
     registerHomePages();
+    registerDictionaryPages();
 }
