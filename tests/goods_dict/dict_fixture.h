@@ -2,6 +2,7 @@
 // Dictionary pages against the sandbox: every dictionary of the table starts with the same three
 // rows (two enabled, one disabled), so one table of cases runs over all of them.
 #include "list/list_fixture.h"
+#include "utils/session/app_util.h"
 #include "pages/client/goods/dict/dictionary_table.h"
 #include "pages/client/goods/dict/name_dict_pages.h"
 
@@ -32,6 +33,10 @@ protected:
     void SetUp() override
     {
         ListTest::SetUp();
+        // The server configurations are read for the selected account set.
+        Row bind = Row::object();
+        bind["account_id"] = "LY000001";
+        AppUtil::accountBindInfo = bind;
         for (const DictionaryDef &d : dictionaryDefs())
             sandbox().setRows(d.entity.toStdString(), dictRows());
         sandbox().clearRequests();

@@ -192,6 +192,7 @@ TEST_F(SandboxEntities, RecordMethodsSaveBodyAndStateChanges)
     add["appkey"] = "corvane";
     add["fields"] = json::array({"code", "name", "state"});
     add["data"] = json{{"code", "P01"}, {"name", "春季新品"}, {"state", 1}, {"ignored", "x"}};
+    server.setRows("goods_base_series", json::array()); // the demo's series are not counted here
     const json added = s->client("goods_base_series.add", add);
     ASSERT_EQ(added["errcode"], 0) << added.dump();
     const std::string id = added["data"]["id"];
