@@ -225,14 +225,17 @@ TEST_F(DictTest, EveryClassicRecordSavesItsFieldsInOrderAndTellsItsList)
         EXPECT_TRUE(page.editable) << entity;
 
         page.setFieldValue(QStringLiteral("name"), QStringLiteral("  新名  "));
+        if (d.hasSizes())
+            page.addSize(QStringLiteral("XL"));
         if (d.hasCode())
             page.setFieldValue(QStringLiteral("code"), QStringLiteral(" XM "));
         EXPECT_TRUE(runTask(page.runAction("save"))) << entity;
         const auto adds = bodies(sandbox(), entity + ".add");
         ASSERT_EQ(adds.size(), 1u) << entity;
-        const std::string expected = d.hasCode()
-                                         ? R"({"appkey":"corvane","fields":["code","name","state"],"data":{"code":"XM","name":"新名","state":1}})"
-                                         : R"({"appkey":"corvane","fields":["name","state"],"data":{"name":"新名","state":1}})";
+        const std::string expected =
+            d.hasCode()    ? R"({"appkey":"corvane","fields":["code","name","state"],"data":{"code":"XM","name":"新名","state":1}})"
+            : d.hasSizes() ? R"({"appkey":"corvane","fields":["name","sizes","state"],"data":{"name":"新名","sizes":["XL"],"state":1}})"
+                           : R"({"appkey":"corvane","fields":["name","state"],"data":{"name":"新名","state":1}})";
         EXPECT_EQ(adds[0].dump(), expected) << entity;
         EXPECT_EQ(page.pageTitle(), d.viewTitle()) << entity;
         EXPECT_EQ(rowInt(list.detailChangeData(), "type"), 0) << entity;
@@ -349,10 +352,87 @@ TEST_F(DictTest, ASizeGroupKeepsItsNameOnceSaved)
     EXPECT_FALSE(name->readOnly.value_or(false));
     EXPECT_EQ(name->maxLength, 20);
     page.setFieldValue(QStringLiteral("name"), QStringLiteral("童装码"));
+    // Without sizes nothing is saved.
     EXPECT_TRUE(runTask(page.runAction("save")));
+    EXPECT_TRUE(sandbox().requests("goods_base_size_group.add").empty());
+    EXPECT_TRUE(ui.overlay.toasts().contains("尺码明细不能为空"));
+    EXPECT_TRUE(page.editable);
+    EXPECT_EQ(page.addSize(QStringLiteral("110")), SizeListModel::Added::Added);
+    EXPECT_EQ(page.addSize(QStringLiteral("120")), SizeListModel::Added::Added);
+    page.moveSize(1, 0);
+    EXPECT_TRUE(runTask(page.runAction("save")));
+    ASSERT_EQ(sandbox().requests("goods_base_size_group.add").size(), 1u);
+    EXPECT_EQ(sandbox().requests("goods_base_size_group.add")[0].jsonBody()["data"].dump(),
+              R"({"name":"童装码","sizes":["120","110"],"state":1})");
     EXPECT_TRUE(runTask(page.runAction("edit")));
     name = page.formFieldModelByField(QStringLiteral("name"));
     ASSERT_TRUE(name);
     EXPECT_TRUE(name->readOnly.value_or(false));
     EXPECT_FALSE(name->validatorFunc);
+    // The sizes as loaded are edited and sent with the id; nothing changes while viewing.
+    EXPECT_EQ(page.sizes().sizes(), (QStringList{"120", "110"}));
+    page.removeSize(QStringLiteral("120"));
+    EXPECT_EQ(page.addSize(QStringLiteral("130")), SizeListModel::Added::Added);
+    EXPECT_TRUE(runTask(page.runAction("save")));
+    const auto sets = sandbox().requests("goods_base_size_group.set");
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].jsonBody().dump(),
+              R"({"appkey":"corvane","fields":["name","sizes","state"],"data":{"name":"童装码","sizes":["110","130"],"state":1},"id":"4"})");
+    EXPECT_FALSE(page.editable);
+    page.removeSize(QStringLiteral("110"));
+    EXPECT_EQ(page.addSize(QStringLiteral("140")), SizeListModel::Added::Blank);
+    EXPECT_EQ(page.sizes().sizes(), (QStringList{"110", "130"}));
+}
+
+TEST(SizeListModel, AddRemoveMoveAndReadFromRows)
+{
+    struct Step {
+        const char *op; // "add", "remove", "move"
+        QString text;
+        int from;
+        int to;
+        bool changed;
+        QStringList after;
+    } steps[] = {
+        {"add", "S", 0, 0, true, {"S"}},
+        {"add", "M", 0, 0, true, {"S", "M"}},
+        {"add", "L", 0, 0, true, {"S", "M", "L"}},
+        {"add", "M", 0, 0, false, {"S", "M", "L"}},
+        {"add", " M", 0, 0, true, {"S", "M", "L", " M"}},
+        {"add", "   ", 0, 0, false, {"S", "M", "L", " M"}},
+        {"add", "", 0, 0, false, {"S", "M", "L", " M"}},
+        {"remove", " M", 0, 0, true, {"S", "M", "L"}},
+        {"remove", "XL", 0, 0, false, {"S", "M", "L"}},
+        {"move", {}, 0, 2, true, {"M", "L", "S"}},
+        {"move", {}, 2, 0, true, {"S", "M", "L"}},
+        {"move", {}, 1, 3, false, {"S", "M", "L"}},
+        {"move", {}, -1, 0, false, {"S", "M", "L"}},
+    };
+    SizeListModel model;
+    for (const Step &s : steps) {
+        bool changed = false;
+        if (QLatin1String(s.op) == QLatin1String("add"))
+            changed = model.add(s.text) == SizeListModel::Added::Added;
+        else if (QLatin1String(s.op) == QLatin1String("remove"))
+            changed = model.remove(s.text);
+        else
+            changed = model.move(s.from, s.to);
+        EXPECT_EQ(changed, s.changed) << s.op << " " << s.text.toStdString() << s.from << s.to;
+        EXPECT_EQ(model.sizes(), s.after) << s.op << " " << s.text.toStdString();
+    }
+    EXPECT_EQ(model.toRow().dump(), R"(["S","M","L"])");
+
+    struct Read {
+        const char *json;
+        QStringList sizes;
+    } reads[] = {
+        {R"(["S","M"])", {"S", "M"}},
+        {R"([{"id":"1","name":"28"},{"id":"2","name":"29"}])", {"28", "29"}},
+        {R"("[\"39\",\"40\"]")", {"39", "40"}},
+        {R"("not a list")", {}},
+        {R"(null)", {}},
+        {R"({"name":"S"})", {}},
+    };
+    for (const Read &r : reads)
+        EXPECT_EQ(SizeListModel::fromValue(Row::parse(r.json)), r.sizes) << r.json;
 }

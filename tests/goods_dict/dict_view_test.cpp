@@ -6,6 +6,7 @@
 #include "common/widget_test.h"
 
 #include "app/routes/register_pages.h"
+#include "pages/client/goods/dict/sizes_editor.h"
 #include "pages/routes/route_table.h"
 #include "widgets/controls/buttons.h"
 #include "widgets/controls/field_text_field.h"
@@ -281,4 +282,79 @@ TEST_F(DictViewTest, AServerPairOpensInOrderAndReleasesItsResultSet)
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("goods_base_property.set").empty(); }));
     EXPECT_EQ(sandbox().requests("goods_base_property.set")[0].jsonBody().dump(),
               R"({"appkey":"corvane","fields":["code","name","state"],"data":{"code":"P01","name":"常规","state":1},"id":"1"})");
+}
+
+TEST_F(DictViewTest, TheSizesEditorAddsRemovesAndDragsChips)
+{
+    auto page = open<DetailPage>(QStringLiteral("/client_goods_base_size_group_detail"), QSize(480, 640));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitFor([&] { return page->actionKeys() == QStringList({"cancel", "save"}); }));
+    EXPECT_EQ(page->title(), "新增尺码组");
+    auto editor = [&] { return page->findChild<SizesEditor *>(); };
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(editor()->heading()->text(), "尺码明细，长按可以拖动排序");
+    ASSERT_TRUE(editor()->addLink());
+
+    // One opening of the dialog takes S, M, L; a repeated M and a blank text add nothing; 退出 closes.
+    for (const char *text : {"S", "M", "L", "M", "  "})
+        ui.dialogs.script(DialogAnswer::input(QString::fromUtf8(text)));
+    ui.dialogs.script(DialogAnswer::cancel());
+    QTest::mouseClick(editor()->addLink(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return editor() && editor()->chips().size() == 3; }));
+    testsupport::spin(50);
+    ASSERT_EQ(ui.dialogs.calls().size(), 1u);
+    EXPECT_EQ(ui.dialogs.calls()[0].title, "新增尺码");
+    EXPECT_EQ(ui.dialogs.calls()[0].input.okText, "确定并新增");
+    EXPECT_EQ(ui.dialogs.calls()[0].input.cancelText, "退出");
+    QStringList shown;
+    for (int i = 0; i < editor()->chips().size(); ++i)
+        shown << editor()->chipText(i);
+    EXPECT_EQ(shown, (QStringList{"S", "M", "L"}));
+    saveScreenshot(page.get(), QStringLiteral("dict_size_group_new_480"));
+
+    // Dragging S onto L's place puts it last.
+    {
+        SizesEditor *e = editor();
+        QWidget *from = e->chips().at(0)->findChild<QLabel *>();
+        QWidget *to = e->chips().at(2)->findChild<QLabel *>();
+        const QPoint target = from->mapFromGlobal(to->mapToGlobal(to->rect().center()));
+        QTest::mousePress(from, Qt::LeftButton, {}, from->rect().center());
+        QTest::mouseMove(from, target);
+        QTest::mouseRelease(from, Qt::LeftButton, {}, target);
+    }
+    ASSERT_TRUE(waitFor([&] { return editor() && editor()->chipText(2) == "S"; }));
+    EXPECT_EQ(editor()->chipText(0), "M");
+    // The badge removes its chip.
+    QTest::mouseClick(editor()->removeBadge(1), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return editor() && editor()->chips().size() == 2; }));
+
+    FormTextField *name = field(page.get(), "尺码组名称");
+    ASSERT_TRUE(name);
+    QTest::keyClicks(name->lineEdit(), "Kids");
+    QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page->actionKeys().contains("edit"); }));
+    ASSERT_EQ(sandbox().requests("goods_base_size_group.add").size(), 1u);
+    EXPECT_EQ(sandbox().requests("goods_base_size_group.add")[0].jsonBody()["data"].dump(),
+              R"({"name":"Kids","sizes":["M","S"],"state":1})");
+    // Viewing: the plain heading, no link, no badges, the name locked.
+    ASSERT_TRUE(editor());
+    EXPECT_EQ(editor()->heading()->text(), "尺码明细");
+    EXPECT_FALSE(editor()->addLink());
+    EXPECT_FALSE(editor()->removeBadge(0));
+    page->resize(1300, 640);
+    testsupport::spin(50);
+    saveScreenshot(page.get(), QStringLiteral("dict_size_group_saved_1300"));
+
+    // Editing a saved group: the name stays read-only; removing every size refuses the save.
+    QTest::mouseClick(page->actionButton("edit"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page->actionKeys().contains("save"); }));
+    EXPECT_TRUE(field(page.get(), "尺码组名称")->lineEdit()->isReadOnly());
+    QTest::mouseClick(editor()->removeBadge(0), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return editor() && editor()->chips().size() == 1; }));
+    QTest::mouseClick(editor()->removeBadge(0), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return editor() && editor()->chips().isEmpty(); }));
+    QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
+    testsupport::spin(100);
+    EXPECT_TRUE(sandbox().requests("goods_base_size_group.set").empty());
+    EXPECT_TRUE(ui.overlay.toasts().contains("尺码明细不能为空"));
 }

@@ -72,7 +72,7 @@ QList<DictionaryDef> buildDefs()
     sizeGroup.nameMax = 20;
     sizeGroup.nameMaxLines = 1;
     sizeGroup.nameLockedOnceSaved = true;
-    sizeGroup.subtitleListKey = QStringLiteral("sizes");
+    sizeGroup.sizesField = QStringLiteral("sizes");
     defs << sizeGroup;
 
     defs << server("goods_base_authorisation", "货品授权", "authorisation");

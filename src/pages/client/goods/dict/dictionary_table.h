@@ -40,8 +40,9 @@ struct DictionaryDef {
     QString codeRuleOption;
     // The list card shows "name(code)" when the row has a code.
     bool cardShowsCode = false;
-    // The key of a list of texts shown as the card's subtitle, joined with ", " (size groups).
-    QString subtitleListKey;
+    // The key of the record's ordered sizes (size groups): the card's subtitle, joined with ", ",
+    // and the record page's sizes editor; a record needs at least one.
+    QString sizesField;
 
     // ---- the goods record's fields this dictionary fills ----
     QString goodsIdField;   // "category_id"
@@ -63,6 +64,7 @@ struct DictionaryDef {
     // None when the name passes the row's rule, else the message.
     std::optional<QString> checkName(const QString &text) const;
     bool hasCode() const { return !codeLabel.isEmpty(); }
+    bool hasSizes() const { return !sizesField.isEmpty(); }
 };
 
 // Every dictionary, in the order the app grid shows them.

@@ -1,7 +1,10 @@
 #include "pages/client/goods/dict/name_dict_pages.h"
 
 #include "mixins/detail_change_sink.h"
+#include "pages/client/goods/dict/size_models.h"
+#include "pages/client/goods/dict/sizes_editor.h"
 #include "pages/routes/route_table.h"
+#include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/option_util.h"
 #include "utils/text/pinyin_util.h"
@@ -17,25 +20,7 @@ const QString kName = QStringLiteral("name");
 const QString kCode = QStringLiteral("code");
 const QString kCreatedAt = QStringLiteral("created_at");
 
-// A list of texts given as an array or as its JSON text ("[\"S\",\"M\"]"); entries that are
-// maps give their "name".
-QStringList textList(const Row &value)
-{
-    Row list = value;
-    if (value.is_string()) {
-        std::optional<Row> parsed = parseJson(QByteArray::fromStdString(value.get<std::string>()));
-        list = parsed ? *parsed : Row();
-    }
-    QStringList out;
-    if (!list.is_array())
-        return out;
-    for (const Row &entry : list) {
-        const QString text = entry.is_object() ? rowText(entry, "name") : jsonText(entry);
-        if (!text.isEmpty())
-            out << text;
-    }
-    return out;
-}
+const QString kSizes = QStringLiteral("sizes");
 
 } // namespace
 
@@ -57,9 +42,9 @@ QString NameDictListPageState::itemTitle(const Row &row) const
 
 QString NameDictListPageState::itemSubTitle(const Row &row) const
 {
-    if (m_def.subtitleListKey.isEmpty())
+    if (!m_def.hasSizes())
         return {};
-    return textList(rowValue(row, toStd(m_def.subtitleListKey))).join(QStringLiteral(", "));
+    return SizeListModel::fromValue(rowValue(row, toStd(m_def.sizesField))).join(QStringLiteral(", "));
 }
 
 // ---------------------------------------------------------------- classic record
@@ -105,6 +90,8 @@ QStringList NameDictRecordPageState::formFields() const
     QStringList fields{kName};
     if (m_def.hasCode())
         fields << kCode;
+    if (m_def.hasSizes())
+        fields << kSizes;
     fields << kCreatedAt;
     return fields;
 }
@@ -121,7 +108,8 @@ QCoro::Task<void> NameDictRecordPageState::extraInitState()
         co_return;
     const PageLife self = life();
     try {
-        const Row content = co_await OptionSetting::getOptionSettingContent(m_def.codeRuleOption);
+        QCoro::Task<Row> read = OptionSetting::getOptionSettingContent(m_def.codeRuleOption);
+        const Row content = co_await std::move(read);
         if (self)
             m_codeRule = content.is_null() ? QString() : jsonText(content);
     } catch (...) {
@@ -135,6 +123,12 @@ QCoro::Task<void> NameDictRecordPageState::extraInitState()
 
 std::optional<FormFieldModel> NameDictRecordPageState::formFieldModelByField(const QString &field)
 {
+    if (field == kSizes) {
+        // The view puts the sizes editor in its place.
+        FormFieldModel m;
+        m.fieldType = kSizes;
+        return m;
+    }
     std::function<void(const Row &)> onChanged;
     if (field == kName && m_def.hasCode() && id.isEmpty() && editable) {
         QPointer<NameDictRecordPageState> self(this);
@@ -159,10 +153,14 @@ void NameDictRecordPageState::nameEdited(const QString &text)
 QCoro::Task<void> NameDictRecordPageState::afterReload(Row record)
 {
     for (const QString &f : formFields()) {
+        if (f == kSizes)
+            continue;
         const Row &value = rowValue(record, toStd(f));
         setFieldValue(f, f == kCreatedAt ? SimpleDetailPageStateMixin::loadedText(value, QStringLiteral("datetime"))
                                          : jsonText(value));
     }
+    if (m_def.hasSizes())
+        m_sizes = SizeListModel(SizeListModel::fromValue(rowValue(record, toStd(m_def.sizesField))));
     // An absent state is a disabled record; "1" in text counts as 1.
     state = rowInt(record, "state") == 1 ? 1 : 0;
     rebuild();
@@ -176,6 +174,10 @@ QCoro::Task<std::optional<Row>> NameDictRecordPageState::getSavePostData()
         fields << kCode;
     fields << kName;
     Row values = fieldTexts(fields);
+    if (m_def.hasSizes()) {
+        fields << m_def.sizesField;
+        values[toStd(m_def.sizesField)] = m_sizes.toRow();
+    }
     fields << QStringLiteral("state");
     values["state"] = state;
     co_return saveBody(fields, values);
@@ -183,8 +185,61 @@ QCoro::Task<std::optional<Row>> NameDictRecordPageState::getSavePostData()
 
 QCoro::Task<bool> NameDictRecordPageState::beforeSave()
 {
+    if (m_def.hasSizes() && m_sizes.isEmpty()) {
+        MessageUtil::showToast(QStringLiteral("尺码明细不能为空"));
+        co_return false;
+    }
     m_saveAdds = id.isEmpty();
     co_return true;
+}
+
+QCoro::Task<void> NameDictRecordPageState::beforeDoAdd()
+{
+    m_sizes = SizeListModel();
+    co_await DetailPageStateMixin::beforeDoAdd();
+}
+
+SizeListModel::Added NameDictRecordPageState::addSize(const QString &text)
+{
+    if (!editable)
+        return SizeListModel::Added::Blank;
+    const SizeListModel::Added added = m_sizes.add(text);
+    if (added == SizeListModel::Added::Added)
+        rebuild();
+    return added;
+}
+
+void NameDictRecordPageState::removeSize(const QString &text)
+{
+    if (editable && m_sizes.remove(text))
+        rebuild();
+}
+
+void NameDictRecordPageState::moveSize(int from, int to)
+{
+    if (editable && from != to && m_sizes.move(from, to))
+        rebuild();
+}
+
+QCoro::Task<void> NameDictRecordPageState::openAddSizeDialog()
+{
+    if (!editable)
+        co_return;
+    QPointer<NameDictRecordPageState> self(this);
+    InputDialogOptions options;
+    options.barrierDismissible = true;
+    options.cancelText = QStringLiteral("退出");
+    options.okText = QStringLiteral("确定并新增");
+    // Each OK adds the text and keeps the dialog open for the next size. The arguments are named
+    // locals: a temporary handed straight to an awaited call may be destroyed twice.
+    TextOkAction onOk = [self](QString text) -> QCoro::Task<bool> {
+        if (self)
+            self->addSize(text);
+        co_return false;
+    };
+    const QString title = QStringLiteral("新增尺码");
+    QCoro::Task<bool> dialog = DialogUtil::showInputDialog(QString(), onOk, title, options);
+    co_await std::move(dialog);
 }
 
 QCoro::Task<void> NameDictRecordPageState::afterSave()
@@ -213,7 +268,29 @@ NameDictServerRecordPageState::NameDictServerRecordPageState(DictionaryDef def, 
 namespace {
 
 Page *classicListPage(const DictionaryDef &def) { return new ListPage(new NameDictListPageState(def)); }
-Page *classicRecordPage(const DictionaryDef &def) { return new DetailPage(new NameDictRecordPageState(def)); }
+// The record view; a dictionary with sizes shows its sizes editor in the form.
+class NameDictRecordPage : public DetailPage
+{
+public:
+    explicit NameDictRecordPage(const DictionaryDef &def)
+        : DetailPage(new NameDictRecordPageState(def)), m_hasSizes(def.hasSizes())
+    {
+    }
+
+protected:
+    WidgetsByType extraWidgets() override
+    {
+        WidgetsByType map;
+        if (m_hasSizes)
+            map.insert(kSizes, new SizesEditor(static_cast<NameDictRecordPageState *>(state())));
+        return map;
+    }
+
+private:
+    bool m_hasSizes;
+};
+
+Page *classicRecordPage(const DictionaryDef &def) { return new NameDictRecordPage(def); }
 Page *serverListPage(const DictionaryDef &def) { return new SimpleListPage(new NameDictServerListPageState(def)); }
 Page *serverRecordPage(const DictionaryDef &def) { return new DetailPage(new NameDictServerRecordPageState(def)); }
 

@@ -7,6 +7,7 @@
 #include "mixins/simple_detail_page_state_mixin.h"
 #include "mixins/simple_list_page_state_mixin.h"
 #include "pages/client/goods/dict/dictionary_table.h"
+#include "pages/client/goods/dict/size_models.h"
 
 class NameDictListPageState : public ListPageStateMixin
 {
@@ -50,15 +51,26 @@ public:
     QCoro::Task<std::optional<Row>> getSavePostData() override;
     QCoro::Task<bool> beforeSave() override;
     QCoro::Task<void> afterSave() override;
+    QCoro::Task<void> beforeDoAdd() override;
 
     // The code rule read at opening ("pinyin" makes codes from names); empty without one.
     const QString &codeRule() const { return m_codeRule; }
     // The user changed the name: while a new record is entered, the rule may remake the code.
     void nameEdited(const QString &text);
 
+    // The sizes of a size group, changed only while editing (nothing reaches the server before a
+    // save; leaving edit mode loads them again).
+    const SizeListModel &sizes() const { return m_sizes; }
+    SizeListModel::Added addSize(const QString &text);
+    void removeSize(const QString &text);
+    void moveSize(int from, int to);
+    // "新增尺码": every OK adds the typed text and the dialog stays open until "退出".
+    QCoro::Task<void> openAddSizeDialog();
+
 private:
     DictionaryDef m_def;
     QString m_codeRule;
+    SizeListModel m_sizes;
     bool m_saveAdds = false;
 };
 
