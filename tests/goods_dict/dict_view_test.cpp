@@ -358,3 +358,25 @@ TEST_F(DictViewTest, TheSizesEditorAddsRemovesAndDragsChips)
     EXPECT_TRUE(sandbox().requests("goods_base_size_group.set").empty());
     EXPECT_TRUE(ui.overlay.toasts().contains("尺码明细不能为空"));
 }
+
+TEST_F(DictViewTest, EveryServerDictionaryShowsItsRowsWithTheDemoConfiguration)
+{
+    for (const DictionaryDef &d : dictionaryDefs()) {
+        if (d.kind != DictionaryDef::Kind::Server)
+            continue;
+        ui.overlay.clear();
+        auto page = open<ListPage>(d.listRoute(), QSize(900, 600));
+        ASSERT_TRUE(page);
+        settle(page.get());
+        EXPECT_EQ(page->title(), d.listTitle);
+        EXPECT_EQ(page->cardCount(), 3) << d.entity.toStdString();
+        QStringList shown;
+        for (int i = 0; i < page->cardCount(); ++i)
+            if (page->card(i))
+                shown << labelTexts(page->card(i)).join(' ');
+        EXPECT_EQ(shown.size(), 3);
+        EXPECT_TRUE(shown.join('|').contains("大红")) << shown.join('|').toStdString();
+        EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << d.entity.toStdString() << ui.overlay.toasts().join('|').toStdString();
+        page->onClose();
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "mixins/detail_change_sink.h"
 #include "pages/client/goods/dict/size_models.h"
+#include "pages/client/goods/dict/size_picker_page.h"
 #include "pages/client/goods/dict/sizes_editor.h"
 #include "pages/routes/route_table.h"
 #include "utils/messages/dialog_util.h"
@@ -298,6 +299,7 @@ Page *serverRecordPage(const DictionaryDef &def) { return new DetailPage(new Nam
 
 void registerDictionaryPages()
 {
+    registerSizePickerPage();
     for (const DictionaryDef &def : dictionaryDefs()) {
         if (def.kind == DictionaryDef::Kind::Classic) {
             routes::registerPage(def.listRoute(), [def] { return classicListPage(def); });
