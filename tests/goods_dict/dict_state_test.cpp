@@ -436,3 +436,41 @@ TEST(SizeListModel, AddRemoveMoveAndReadFromRows)
     for (const Read &r : reads)
         EXPECT_EQ(SizeListModel::fromValue(Row::parse(r.json)), r.sizes) << r.json;
 }
+
+TEST_F(DictTest, ServerRecordsTellOnlyTheirOwnListAndLateLoadsNobody)
+{
+    const DictionaryDef &property = *dictionaryDef(QStringLiteral("goods_base_property"));
+    const DictionaryDef &nature = *dictionaryDef(QStringLiteral("goods_base_xingzhi"));
+    sandbox().setConfig("goods_base_property_detail_ui.get", sandbox::json::parse(R"({
+        "canUpdateListDataWhenReload": true, "formFieldsGrouped": true, "fromGroupFieldsList": [["name"]],
+        "fieldsConfig": {"name": {"labelText": "名称"}}, "saveFieldMaps": [{"field": "name", "type": 1}]})"));
+    NameDictServerListPageState propertyList(property);
+    NameDictServerListPageState natureList(nature);
+    startAndWait(propertyList);
+    startAndWait(natureList);
+    {
+        NameDictServerRecordPageState page(property);
+        runTask(page.open(recordArgs(QStringLiteral("1"), &natureList)));
+        EXPECT_EQ(rowText(page.data, "name"), "大红");
+        EXPECT_TRUE(natureList.detailChangeData().empty());
+    }
+    {
+        NameDictServerRecordPageState page(property);
+        runTask(page.open(recordArgs(QStringLiteral("1"), &propertyList)));
+        EXPECT_EQ(rowInt(propertyList.detailChangeData(), "type"), 1);
+    }
+
+    // A load that ends after its page has gone tells the list nothing.
+    NameDictListPageState list(*dictionaryDef(QStringLiteral("goods_base_unit")));
+    startAndWait(list);
+    sandbox::Fault slow;
+    slow.delayMs = 300;
+    sandbox().setFault(sandbox::Server::Client, "goods_base_unit.get", slow);
+    auto *page = new NameDictRecordPageState(list.def());
+    RecordPageState::start(page->open(recordArgs(QStringLiteral("1"), &list)));
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("goods_base_unit.get").empty(); }));
+    page->endLife();
+    delete page;
+    testsupport::spin(500);
+    EXPECT_TRUE(list.detailChangeData().empty());
+}

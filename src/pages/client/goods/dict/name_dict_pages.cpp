@@ -264,6 +264,17 @@ NameDictServerRecordPageState::NameDictServerRecordPageState(DictionaryDef def, 
 {
 }
 
+QCoro::Task<void> NameDictServerRecordPageState::open(Row args)
+{
+    if (args.is_object() && args.contains(DetailChangeSink::routeArgKey)) {
+        auto *list = dynamic_cast<NameDictServerListPageState *>(DetailChangeSink::find(args[DetailChangeSink::routeArgKey]));
+        if (!list || list->def().entity != m_def.entity)
+            args.erase(DetailChangeSink::routeArgKey);
+    }
+    QCoro::Task<void> opening = SimpleDetailPageStateMixin::open(std::move(args));
+    co_await std::move(opening);
+}
+
 // ---------------------------------------------------------------- routes
 
 namespace {

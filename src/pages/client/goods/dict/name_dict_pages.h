@@ -98,6 +98,8 @@ public:
 
     QString entityName() const override { return m_def.entity; }
     QString title() const override { return m_def.listTitle; }
+    // Only the list of this dictionary hears from the page: another opener is no opener here.
+    QCoro::Task<void> open(Row args) override;
 
 private:
     DictionaryDef m_def;
