@@ -6,6 +6,8 @@
 #include "pages/routes/route_table.h"
 #include "utils/session/option_util.h"
 
+#include <QFile>
+
 using namespace dicttest;
 using testsupport::runTask;
 
@@ -36,6 +38,23 @@ TEST(DictionaryTable, EveryRowOpensBothItsPagesByRoute)
         }
     }
     EXPECT_EQ(entities.size(), 20);
+
+    // The demo's app centre opens every dictionary list and the size picker.
+    QFile file(QStringLiteral(CORVANE_FIXTURES_DIR "/demo/apps.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::optional<Row> apps = parseJson(file.readAll());
+    ASSERT_TRUE(apps && apps->is_object());
+    QStringList offered;
+    for (const Row &group : (*apps)["apps"])
+        for (const Row &app : group["children"])
+            offered << rowText(app, "app_page_name");
+    QStringList wanted{QStringLiteral("/client_goods_base_size")};
+    for (const DictionaryDef &d : dictionaryDefs())
+        wanted << d.listRoute();
+    for (const QString &route : wanted) {
+        EXPECT_TRUE(offered.contains(route)) << route.toStdString();
+        EXPECT_TRUE(bool(routes::builderFor(route))) << route.toStdString();
+    }
 }
 
 TEST(DictionaryTable, TextsAndRoutesFollowFromTheRow)

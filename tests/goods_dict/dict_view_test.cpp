@@ -10,6 +10,7 @@
 #include "pages/routes/route_table.h"
 #include "widgets/controls/buttons.h"
 #include "widgets/controls/field_text_field.h"
+#include "widgets/controls/slidable_action.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/filter/choice_menu.h"
 #include "widgets/form/form_util.h"
@@ -20,6 +21,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QEnterEvent>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -126,6 +129,35 @@ TEST_F(DictViewTest, AClassicListAtTheThreeWidths)
         ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
         EXPECT_EQ(nav.calls()[0].route, "/client_goods_base_category_detail");
         EXPECT_EQ(rowText(nav.calls()[0].args, "id"), "2");
+        testsupport::spin(100);
+        settle(page.get());
+        EXPECT_FALSE(page->state()->actionGate().isRunning("detail"));
+
+        // "详情" is also in the card's context menu; F5 loads the list again.
+        nav.clear();
+        QMenu *menu = uitest::openContextMenu(page->cardRow(0));
+        ASSERT_TRUE(menu);
+        QStringList entries;
+        for (QAction *a : menu->actions())
+            entries << a->text();
+        EXPECT_EQ(entries, QStringList{"详情"});
+        menu->close();
+        auto *row = qobject_cast<SlidableRow *>(page->cardRow(0));
+        ASSERT_TRUE(row);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(row, &enter);
+        ASSERT_TRUE(row->actionsShown());
+        ASSERT_EQ(row->actions().size(), 1);
+        QTest::mouseClick(row->actions()[0], Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+        EXPECT_EQ(rowText(nav.calls()[0].args, "id"), "1");
+        testsupport::spin(50);
+        const size_t before = sandbox().requests("goods_base_category.list").size();
+        page->activateWindow();
+        page->setFocus();
+        QTest::keyClick(page.get(), Qt::Key_F5);
+        ASSERT_TRUE(waitFor([&] { return sandbox().requests("goods_base_category.list").size() == before + 1; }));
+        settle(page.get());
         page->onClose();
     }
 }

@@ -4,37 +4,65 @@
 
 namespace {
 
-DictionaryDef classic(const char *entity, const char *listTitle, const char *noun, const char *goodsField)
-{
-    DictionaryDef d;
-    d.kind = DictionaryDef::Kind::Classic;
-    d.entity = QString::fromUtf8(entity);
-    d.listTitle = QString::fromUtf8(listTitle);
-    d.noun = QString::fromUtf8(noun);
-    d.goodsIdField = QString::fromUtf8(goodsField) + QStringLiteral("_id");
-    d.goodsNameField = QString::fromUtf8(goodsField) + QStringLiteral("_name");
-    return d;
-}
+// Every dictionary in app-grid order; the rows that differ from the rule of their kind are
+// mended below.
+struct Plain {
+    bool server;
+    const char *entity;
+    const char *title;
+    const char *noun; // classic rows only; a server row's noun is its title
+    const char *goodsField;
+};
+const Plain kPlain[] = {
+    {false, "goods_base_category", "货品分类", "分类", "category"},
+    {false, "goods_base_color", "货品颜色", "颜色", "color"},
+    {false, "goods_base_execute_standard", "货品执行标准", "执行标准", "execute_standard"},
+    {false, "goods_base_fill_material", "货品填充成分", "填充成分", "fill_material"},
+    {false, "goods_base_inside_material", "货品里料成分", "里料成分", "inside_material"},
+    {false, "goods_base_item", "货品项目", "项目", "item"},
+    {false, "goods_base_made_in", "货品产地", "产地", "made_in"},
+    {false, "goods_base_material", "货品面料", "面料", "material"},
+    {false, "goods_base_safe_category", "货品安全类别", "安全类别", "safe_category"},
+    {false, "goods_base_season", "货品季节", "季节", "season"},
+    {false, "goods_base_series", "货品系列", "系列", "series"},
+    {false, "goods_base_sex", "货品性别", "性别", "sex"},
+    {false, "goods_base_unit", "货品单位", "单位", "unit"},
+    {false, "goods_base_year", "货品年份", "年份", "year"},
+    {false, "goods_base_style", "货品款式", "款式", "style"},
+    {false, "goods_base_size_group", "货品尺码组", "尺码组", "size_group"},
+    {true, "goods_base_authorisation", "货品授权", nullptr, "authorisation"},
+    {true, "goods_base_property", "货品属性", nullptr, "property"},
+    {true, "goods_base_reserve1", "折扣类别", nullptr, "reserve1"},
+    {true, "goods_base_xingzhi", "货品性质", nullptr, "xingzhi"},
+};
 
-DictionaryDef server(const char *entity, const char *title, const char *goodsField)
+DictionaryDef fromPlain(const Plain &p)
 {
     DictionaryDef d;
-    d.kind = DictionaryDef::Kind::Server;
-    d.entity = QString::fromUtf8(entity);
-    d.listTitle = QString::fromUtf8(title);
-    d.noun = d.listTitle;
-    d.hint = d.listTitle;
-    d.goodsIdField = QString::fromUtf8(goodsField) + QStringLiteral("_id");
-    d.goodsNameField = QString::fromUtf8(goodsField) + QStringLiteral("_name");
+    d.kind = p.server ? DictionaryDef::Kind::Server : DictionaryDef::Kind::Classic;
+    d.entity = QString::fromUtf8(p.entity);
+    d.listTitle = QString::fromUtf8(p.title);
+    d.noun = p.noun ? QString::fromUtf8(p.noun) : d.listTitle;
+    if (p.server)
+        d.hint = d.listTitle;
+    d.goodsIdField = QString::fromUtf8(p.goodsField) + QStringLiteral("_id");
+    d.goodsNameField = QString::fromUtf8(p.goodsField) + QStringLiteral("_name");
     return d;
 }
 
 QList<DictionaryDef> buildDefs()
 {
     QList<DictionaryDef> defs;
-    defs << classic("goods_base_category", "货品分类", "分类", "category");
+    for (const Plain &p : kPlain)
+        defs << fromPlain(p);
+    auto row = [&defs](const char *entity) -> DictionaryDef & {
+        for (DictionaryDef &d : defs)
+            if (d.entity == QLatin1String(entity))
+                return d;
+        Q_UNREACHABLE();
+    };
 
-    DictionaryDef color = classic("goods_base_color", "货品颜色", "颜色", "color");
+    DictionaryDef &color = row("goods_base_color");
     color.hint = QStringLiteral("颜色编号、颜色名称");
     color.nameMax = 20;
     color.nameMaxLines = 1;
@@ -46,39 +74,17 @@ QList<DictionaryDef> buildDefs()
     // A goods record keeps its colours as a list ("colors"), not as one id.
     color.goodsIdField.clear();
     color.goodsNameField.clear();
-    defs << color;
 
-    defs << classic("goods_base_execute_standard", "货品执行标准", "执行标准", "execute_standard");
-    defs << classic("goods_base_fill_material", "货品填充成分", "填充成分", "fill_material");
-    defs << classic("goods_base_inside_material", "货品里料成分", "里料成分", "inside_material");
-    defs << classic("goods_base_item", "货品项目", "项目", "item");
-    defs << classic("goods_base_made_in", "货品产地", "产地", "made_in");
-
-    DictionaryDef material = classic("goods_base_material", "货品面料", "面料", "material");
+    DictionaryDef &material = row("goods_base_material");
     material.nameMax = 300;
     material.nameMaxLines = 2;
-    defs << material;
 
-    defs << classic("goods_base_safe_category", "货品安全类别", "安全类别", "safe_category");
-    defs << classic("goods_base_season", "货品季节", "季节", "season");
-    defs << classic("goods_base_series", "货品系列", "系列", "series");
-    defs << classic("goods_base_sex", "货品性别", "性别", "sex");
-    defs << classic("goods_base_unit", "货品单位", "单位", "unit");
-    defs << classic("goods_base_year", "货品年份", "年份", "year");
-    defs << classic("goods_base_style", "货品款式", "款式", "style");
-
-    DictionaryDef sizeGroup = classic("goods_base_size_group", "货品尺码组", "尺码组", "size_group");
+    DictionaryDef &sizeGroup = row("goods_base_size_group");
     sizeGroup.hint = QStringLiteral("尺码组名称、尺码名称");
     sizeGroup.nameMax = 20;
     sizeGroup.nameMaxLines = 1;
     sizeGroup.nameLockedOnceSaved = true;
     sizeGroup.sizesField = QStringLiteral("sizes");
-    defs << sizeGroup;
-
-    defs << server("goods_base_authorisation", "货品授权", "authorisation");
-    defs << server("goods_base_property", "货品属性", "property");
-    defs << server("goods_base_reserve1", "折扣类别", "reserve1");
-    defs << server("goods_base_xingzhi", "货品性质", "xingzhi");
     return defs;
 }
 
