@@ -493,3 +493,19 @@ TEST_F(DictTest, ServerRecordsTellOnlyTheirOwnListAndLateLoadsNobody)
     testsupport::spin(500);
     EXPECT_TRUE(list.detailChangeData().empty());
 }
+
+TEST_F(DictTest, AFailedReadOfTheRequeryOptionOnReturnIsShown)
+{
+    NameDictListPageState list(*dictionaryDef(QStringLiteral("goods_base_year")));
+    startAndWait(list);
+    OptionUtil::_options.clear();
+    sandbox::Fault fault;
+    fault.errcode = 1;
+    fault.errmsg = "选项读取失败";
+    sandbox().setFault(sandbox::Server::Client, "option_setting.get", fault);
+    sandbox().clearRequests();
+    runTask(list.detailBack());
+    EXPECT_TRUE(ui.overlay.toasts().contains("选项读取失败")) << ui.overlay.toasts().join('|').toStdString();
+    EXPECT_TRUE(sandbox().requests("goods_base_year.list").empty());
+    EXPECT_EQ(list.rowCount(), 2);
+}
