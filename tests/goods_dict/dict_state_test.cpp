@@ -509,3 +509,32 @@ TEST_F(DictTest, AFailedReadOfTheRequeryOptionOnReturnIsShown)
     EXPECT_TRUE(sandbox().requests("goods_base_year.list").empty());
     EXPECT_EQ(list.rowCount(), 2);
 }
+
+TEST_F(DictTest, AnAddReplyWithoutIdLeavesTheServerRecordOnceAndTellsTheList)
+{
+    const DictionaryDef &discount = *dictionaryDef(QStringLiteral("goods_base_reserve1"));
+    sandbox().setConfig("goods_base_reserve1_detail_ui.get", sandbox::json::parse(R"({
+        "formFieldsGrouped": true, "fromGroupFieldsList": [["name"]],
+        "fieldsConfig": {"name": {"labelText": "名称"}},
+        "saveFieldMaps": [{"field": "name", "type": 1}, {"field": "state", "type": 1}]})"));
+    NameDictServerListPageState list(discount);
+    startAndWait(list);
+    NameDictServerRecordPageState page(discount);
+    runTask(page.open(recordArgs(QString(), &list)));
+    ASSERT_TRUE(page.editable);
+    page.setFieldValue(QStringLiteral("name"), QStringLiteral("七折"));
+    sandbox::Fault reply;
+    reply.errcode = 0;
+    reply.data = sandbox::json::object();
+    reply.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "goods_base_reserve1.add", reply);
+    nav.clear();
+    runTask(page.runAction("save"));
+    runTask(page.runAction("save")); // a second press finds nothing to save
+    EXPECT_EQ(sandbox().requests("goods_base_reserve1.add").size(), 1u);
+    EXPECT_EQ(sandbox().requests("goods_base_reserve1.add")[0].jsonBody()["data"].dump(), R"({"name":"七折","state":1})");
+    EXPECT_FALSE(page.editable);
+    EXPECT_EQ(rowInt(list.detailChangeData(), "type"), 0);
+    ASSERT_FALSE(nav.calls().empty());
+    EXPECT_EQ(nav.calls().back().kind, "pop");
+}
