@@ -538,3 +538,25 @@ TEST_F(DictTest, AnAddReplyWithoutIdLeavesTheServerRecordOnceAndTellsTheList)
     ASSERT_FALSE(nav.calls().empty());
     EXPECT_EQ(nav.calls().back().kind, "pop");
 }
+
+TEST_F(DictTest, EachServerDictionaryKeepsItsSortChoiceUnderItsOwnKey)
+{
+    for (const DictionaryDef &d : dictionaryDefs()) {
+        if (d.kind != DictionaryDef::Kind::Server)
+            continue;
+        const std::string entity = d.entity.toStdString();
+        sandbox().setConfig(entity + "_ui.get", sandbox::json::parse(R"({"orderby": [{"field": "code", "name": "编号"},
+                                                                           {"field": "name", "name": "名称"}]})"));
+        NameDictServerListPageState state(d);
+        startAndWait(state);
+        ASSERT_EQ(state.orderItems().size(), 2) << entity;
+        const size_t before = sandbox().requests(entity + ".list").size();
+        state.tapOrderItem(1);
+        ASSERT_TRUE(waitFor([&] { return sandbox().requests(entity + ".list").size() > before && !state.isLoading(); }));
+        EXPECT_EQ(sandbox().requests(entity + ".list").back().jsonBody()["orderby"].dump(), R"([{"field":"name","order":1}])");
+        EXPECT_EQ(LocalStore::instance().value(QStringLiteral("_") + d.entity + QStringLiteral("_orderitem_")).dump(),
+                  R"({"name":1})")
+            << entity;
+        state.dispose();
+    }
+}
