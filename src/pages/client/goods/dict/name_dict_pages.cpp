@@ -20,7 +20,7 @@ namespace {
 const QString kName = QStringLiteral("name");
 const QString kCode = QStringLiteral("code");
 const QString kCreatedAt = QStringLiteral("created_at");
-
+// The form's place of the sizes editor.
 const QString kSizes = QStringLiteral("sizes");
 
 } // namespace
