@@ -979,7 +979,10 @@ QCoro::Task<void> ListPageStateMixin::detailBack()
         try {
             option = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("list_requery_when_detailback"));
         } catch (...) {
+            // The rows stay as they are; the user learns why they may be out of date.
             option.reset();
+            if (self && !self->m_disposed)
+                MessageUtil::showErrorMessage(std::current_exception());
         }
         again = option.value_or(false);
     }

@@ -123,9 +123,17 @@ std::string trim(const std::string &s)
 bool keywordsMatch(const json &row, const std::string &keywords)
 {
     const std::string needle = lower(keywords);
+    auto hit = [&needle](const json &v) {
+        return v.is_string() && lower(v.get<std::string>()).find(needle) != std::string::npos;
+    };
     for (const auto &[key, value] : row.items()) {
-        if (value.is_string() && lower(value.get<std::string>()).find(needle) != std::string::npos)
+        if (hit(value))
             return true;
+        // A list of texts or of named entries (a size group's sizes) is searched by entry.
+        if (value.is_array())
+            for (const auto &entry : value)
+                if (hit(entry) || (entry.is_object() && hit(entry.value("name", json()))))
+                    return true;
     }
     return false;
 }

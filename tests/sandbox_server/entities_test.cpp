@@ -124,6 +124,25 @@ TEST_F(SandboxEntities, ListFiltersOrdersAndTotals)
         EXPECT_EQ(r["extra"]["rptcount"], c.count) << c.name;
     }
 
+    // Size groups are found by a size, whether the sizes are texts or named entries; the state
+    // filter counts the same as text and as a number.
+    server.setRows("goods_base_size_group", json::parse(R"([
+        {"id": "1", "name": "上衣码", "state": 1, "sizes": ["S", "M", "XL"]},
+        {"id": "2", "name": "裤码", "state": 1, "sizes": [{"id": "7", "name": "29"}, {"id": "8", "name": "30"}]},
+        {"id": "3", "name": "鞋码", "state": 0, "sizes": "[\"39\", \"40\"]"}])"));
+    const Case sizeCases[] = {
+        {"a size text", json{{"keywords", "xl"}}, 1},
+        {"a named size", json{{"keywords", "30"}}, 1},
+        {"a group name", json{{"keywords", "上衣"}}, 1},
+        {"sizes kept as JSON text", json{{"keywords", "39"}}, 1},
+        {"state number", json{{"state", 1}}, 2},
+        {"state text", json{{"state", "0"}}, 1},
+    };
+    for (const auto &c : sizeCases) {
+        const json r = s->client("goods_base_size_group.list", listBody(50, 0, true, "", c.filter));
+        EXPECT_EQ(r["data"].size(), c.count) << c.name;
+    }
+
     json ordered = listBody(3, 0, true, "");
     ordered["orderby"] = json::array({json{{"field", "amount"}, {"order", -1}}});
     EXPECT_EQ(ids(s->client("region.list", ordered)["data"]), (std::vector<std::string>{"12", "11", "10"}));
@@ -173,6 +192,7 @@ TEST_F(SandboxEntities, RecordMethodsSaveBodyAndStateChanges)
     add["appkey"] = "corvane";
     add["fields"] = json::array({"code", "name", "state"});
     add["data"] = json{{"code", "P01"}, {"name", "春季新品"}, {"state", 1}, {"ignored", "x"}};
+    server.setRows("goods_base_series", json::array()); // the demo's series are not counted here
     const json added = s->client("goods_base_series.add", add);
     ASSERT_EQ(added["errcode"], 0) << added.dump();
     const std::string id = added["data"]["id"];

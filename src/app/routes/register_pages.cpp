@@ -2,6 +2,7 @@
 
 #include "pages/routes/route_table.h"
 #include "pages/account_bind_list/account_pages.h"
+#include "pages/client/goods/dict/name_dict_pages.h"
 #include "pages/client/printing_pages.h"
 #include "pages/client/report/report_pages.h"
 #include "pages/account_centre_pages.h"
@@ -33,4 +34,5 @@ void registerAllPages()
     registerAccountCentrePages();
     registerHomePages();
     registerReportPages();
+    registerDictionaryPages();
 }

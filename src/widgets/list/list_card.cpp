@@ -35,7 +35,12 @@ ListCard::ListCard(int index, QWidget *content, bool selected, QWidget *parent)
 
 int ListCard::heightForWidth(int width) const
 {
-    return layout() ? layout()->totalHeightForWidth(width) : QFrame::heightForWidth(width);
+    if (!layout())
+        return QFrame::heightForWidth(width);
+    // Content whose height does not depend on the width (a row of buttons) has no answer here:
+    // it takes the height it asks for.
+    const int h = layout()->totalHeightForWidth(width);
+    return h >= 0 ? h : layout()->totalSizeHint().height();
 }
 
 QSize ListCard::sizeHint() const
