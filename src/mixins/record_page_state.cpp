@@ -10,6 +10,7 @@
 #include "utils/messages/navigator.h"
 #include "utils/session/app_perm.h"
 #include "utils/session/app_util.h"
+#include "utils/debounce.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -42,29 +43,6 @@ Row auditBody(const QString &id)
     Row m = idMap(id);
     m["state"] = 1;
     return m;
-}
-
-// The application-wide one-second throttle of audits: a call less than a second after the
-// previous throttled action ended (or after the previous ignored call) does nothing.
-qint64 &lastThrottled()
-{
-    static qint64 at = -1000000;
-    return at;
-}
-
-bool throttleAllows()
-{
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - lastThrottled() < 1000) {
-        lastThrottled() = now;
-        return false;
-    }
-    return true;
-}
-
-void throttleEnded()
-{
-    lastThrottled() = QDateTime::currentMSecsSinceEpoch();
 }
 
 } // namespace
@@ -367,11 +345,10 @@ QCoro::Task<void> RecordPageState::doDelete()
 
 QCoro::Task<void> RecordPageState::doAudit()
 {
-    if (!throttleAllows())
+    // The application-wide one-second window shared with the bill editors' actions.
+    if (!Util::debounceAllows())
         co_return;
-    struct End {
-        ~End() { throttleEnded(); }
-    } end;
+    const Util::DebounceScope end;
     const PageLife self = life();
     const QString text = QStringLiteral("确定要审核[") + rowText(data, toStd(displayKey())) + QStringLiteral("]吗？");
     if (!(co_await DialogUtil::showConfirmDialog(text)) || !self)
