@@ -6,6 +6,8 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <deque>
+#include <functional>
 #include <optional>
 
 class BillCommonCore;
@@ -57,8 +59,53 @@ public:
     void setBillGoodsRemarkContent(const QString &goodsId, const QString &text) { m_lines.setRemark(goodsId, text); }
     QString billGoodsRemark(const QString &goodsId) const { return m_lines.remark(goodsId); }
 
+    // ---- barcodes ----
+    bool scanInputMode = true; // 扫码输入 (a scanner gun) or 手工输入
+    // One lookup of a code: true when a piece was added, false when nothing was tried (empty code,
+    // the page refused), none when the lookup failed (shown with the error sound).
+    QCoro::Task<std::optional<bool>> inputByBarcode(QString code, std::optional<Row> extraFilter = std::nullopt);
+    // A submission of the barcode line. Lookups run one after another in the order the codes came:
+    // a code read while one is looked up waits its turn, so two reads of a new goods make one line
+    // of two pieces, never two lines.
+    QCoro::Task<void> submitBarcode(QString code);
+    bool barcodeBusy() const { return m_barcodeRunning; }
+    // The option "input_continue_scan", read once per page.
+    QCoro::Task<bool> isInputContinueScan();
+    // The camera read: "/scanner" (this platform reads no code there).
+    QCoro::Task<bool> scanGoodsBarcode(Row filter);
+
+    // ---- batch edit ----
+    // "批量修改价格" / "批量修改折扣" over every goods line; a value that is no number is refused
+    // and the dialog stays open.
+    QCoro::Task<void> showBatchEditDialog();
+    // The edit itself: false (and nothing changed) when the value is no number.
+    static bool applyBatchEdit(GoodsLines &lines, const QString &choice, const QString &value);
+
+    // ---- copy into another kind ----
+    QCoro::Task<Rows> initCopyBillItems();
+    QCoro::Task<void> doCopy();
+    // How a copy target is chosen; the view installs the dialog (tests script it).
+    std::function<QCoro::Task<std::optional<Row>>(Rows targets)> copyTargetChooser;
+
+    // ---- stock ----
+    // Fetches the stock of every row; every row's earlier stock is dropped first. A failure is
+    // shown and yields false.
+    QCoro::Task<bool> fillGoodsStock(int stockType, Row extra, QString stockApiUrl = QStringLiteral("goods_warehouse_stock.get"));
+    Rows getCheckGoodsStockGridRows() const;
+    QCoro::Task<bool> showCheckGoodsStockDialog(QString stockTitle, int forAudit, bool mustExistStock);
+    // Whether the save (or audit) may go on: false when the stock could not be fetched.
+    QCoro::Task<bool> checkGoodsStockBeforeSave(int stockType, Row extra, bool mustExistStock = false, int forAudit = 0);
+    static QString stockTitle(int stockType);
+    // The grid of over-stock rows inside the dialog; the view installs it (without it: a text).
+    std::function<QObject *(BillCommonGoodsMixin &goods, QString stockTitle, int forAudit)> stockGridView;
+
 private:
+    QCoro::Task<bool> lookupBarcode(Row filter);
+
     BillCommonCore &m_host;
+    std::deque<QString> m_barcodeQueue;
+    bool m_barcodeRunning = false;
+    std::optional<bool> m_continueScan;
     GoodsLines m_lines;
     bool m_quiet = false;
 };

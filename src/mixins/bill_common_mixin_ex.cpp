@@ -68,6 +68,14 @@ void BillCommonCore::closePage()
         nav->pop(std::nullopt);
 }
 
+bool BillCommonCore::canEditPrice() const { return allowed(perms, "can_edit_price"); }
+
+void BillCommonCore::startNewBill()
+{
+    if (Navigator *nav = Navigator::instance())
+        nav->pushReplacement(QStringLiteral("/client_") + appId() + QStringLiteral("_detail"), Row::object());
+}
+
 bool BillCommonCore::canAdd() const { return allowed(perms, "add"); }
 bool BillCommonCore::canChangeBillDate() const { return allowed(perms, "change_bill_date"); }
 bool BillCommonCore::canEdit() const { return allowed(perms, "set"); }

@@ -102,6 +102,19 @@ public:
     virtual QCoro::Task<void> changeDetailDataBase(QString goodsId) { Q_UNUSED(goodsId); co_return; }
     // After every change of the goods lines.
     virtual void goodsChanged() {}
+    // Barcode lookups: whether the bill has what a lookup needs (false: the page told the user),
+    // the page's lookup filter, and a check of every goods read (raise an AppError to refuse it).
+    virtual bool checkBeforeInput() { return true; }
+    virtual Row inputExtraFilter() const { return Row::object(); }
+    virtual void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
+                                  const QString &goodsCode)
+    {
+        Q_UNUSED(goodsId); Q_UNUSED(colorId); Q_UNUSED(sizeId); Q_UNUSED(goodsCode);
+    }
+    // Whether prices may be changed on this bill (batch edit, the entry panel).
+    virtual bool canEditPrice() const;
+    // The page's 新增 of a saved bill; by default the kind's editor page opened anew in its place.
+    virtual void startNewBill();
 
     // How the business date is picked; the view installs the calendar. Tests script it.
     std::function<QCoro::Task<std::optional<QDate>>(QDate initial, QDate first, QDate last)> dateChooser;
