@@ -374,7 +374,8 @@ QCoro::Task<void> BillCommonCore::dispatchAction(QString key)
 {
     if (key == QLatin1String("cancel"))
         co_await cancel();
-    else if (key == QLatin1String("edit") && canEdit())
+    // Editing starts from the loaded bill, never from one still on its way.
+    else if (key == QLatin1String("edit") && canEdit() && !loading)
         setEditable(true);
 }
 

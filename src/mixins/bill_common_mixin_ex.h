@@ -26,6 +26,16 @@
 #include <functional>
 #include <optional>
 
+// A field of a bill's header as the generic editor view shows it.
+struct BillHeaderField {
+    enum class Type { Picker, Date, Text };
+    QString label;
+    Type type = Type::Picker;
+    QString idKey;   // the record key written (the id of a picked record, the date, the text)
+    QString nameKey; // a picked record's name
+    QString route;   // the picker's list page
+};
+
 class BillCommonCore : public QObject
 {
     Q_OBJECT
@@ -100,6 +110,10 @@ public:
     virtual QString shareTitle() const { return kind().shareTitle; }
     virtual QString printTaskName() const { return kind().printTaskName; }
     virtual QCoro::Task<void> changeDetailDataBase(QString goodsId) { Q_UNUSED(goodsId); co_return; }
+    // The header of the generic editor view.
+    virtual QList<BillHeaderField> headerFields() const { return {}; }
+    // The page's goods picker (a tap on an empty grid row).
+    virtual QCoro::Task<void> selectAddGoods() { co_return; }
     // After every change of the goods lines.
     virtual void goodsChanged() {}
     // Barcode lookups: whether the bill has what a lookup needs (false: the page told the user),

@@ -50,7 +50,9 @@ void trailingColumns(Rows &cols, const GoodsGridSettings &s)
 {
     if (s.showDeliveryDateColumn)
         cols.push_back(fixed(column("delivery_date", QStringLiteral("交货日期")), 120));
-    Row remark = fixed(column("remark", QStringLiteral("备注")), 120);
+    // The last column takes the width left over.
+    Row remark = column("remark", QStringLiteral("备注"));
+    remark["minimumWidth"] = 120;
     remark["cellWidget"] = s.editable;
     cols.push_back(std::move(remark));
     if (s.editable) {

@@ -2,6 +2,7 @@
 
 #include "pages/routes/route_table.h"
 #include "pages/account_bind_list/account_pages.h"
+#include "pages/client/bill/bill_pages.h"
 #include "pages/client/printing_pages.h"
 #include "pages/account_centre_pages.h"
 #include "pages/main/main_page.h"
@@ -29,6 +30,7 @@ void registerAllPages()
     registerAccountPages();
     registerSmallPages();
     registerPrintingPages();
+    registerBillPages();
     registerAccountCentrePages();
     registerHomePages();
 }
