@@ -1,5 +1,6 @@
 #include "mixins/bill_common_mixin_ex.h"
 
+#include "mixins/page_post.h"
 #include "mixins/record_page_state.h"
 #include "utils/debounce.h"
 #include "utils/http/app_error.h"
@@ -28,16 +29,6 @@ Row flagBody(const QString &id, const char *key, Row value)
     return m;
 }
 
-QCoro::Task<Row> postWithToken(CancelToken token, QString method, Row body)
-{
-    ApiPostArgs request;
-    request.data = std::move(body);
-    request.cancelToken = token;
-    Row reply = co_await HttpUtil::apiClientPost(method, std::move(request));
-    if (token.isCancelled())
-        throw AppError::cancelled();
-    co_return reply;
-}
 
 // One key for the whole page: no action starts while another runs.
 const QString kPageAction = QStringLiteral("page");
@@ -59,7 +50,7 @@ BillCommonCore::~BillCommonCore()
 // Not a coroutine: its frame would hold `this` past the page's end.
 QCoro::Task<Row> BillCommonCore::post(QString method, Row body) const
 {
-    return postWithToken(m_pageToken, std::move(method), std::move(body));
+    return postWithPageToken(m_pageToken, std::move(method), std::move(body));
 }
 
 void BillCommonCore::closePage()

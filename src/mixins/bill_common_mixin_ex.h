@@ -36,6 +36,13 @@ struct BillHeaderField {
     QString route;   // the picker's list page
 };
 
+// An entry of a saved bill's "more" menu.
+struct BillMenuItem {
+    QString id;
+    QString name;
+    std::function<void()> onTap;
+};
+
 class BillCommonCore : public QObject
 {
     Q_OBJECT
@@ -110,6 +117,8 @@ public:
     virtual QString shareTitle() const { return kind().shareTitle; }
     virtual QString printTaskName() const { return kind().printTaskName; }
     virtual QCoro::Task<void> changeDetailDataBase(QString goodsId) { Q_UNUSED(goodsId); co_return; }
+    // The extra entries of a saved bill's "more" menu (none: no menu).
+    virtual QList<BillMenuItem> morePopupMenuButtonExItemModels() { return {}; }
     // The header of the generic editor view.
     virtual QList<BillHeaderField> headerFields() const { return {}; }
     // The page's goods picker (a tap on an empty grid row).

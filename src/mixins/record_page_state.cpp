@@ -1,6 +1,7 @@
 #include "mixins/record_page_state.h"
 
 #include "mixins/detail_change_sink.h"
+#include "mixins/page_post.h"
 
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
@@ -54,25 +55,10 @@ RecordPageState::~RecordPageState()
     endLife();
 }
 
-namespace {
-
-QCoro::Task<Row> postWithToken(CancelToken token, QString method, Row body)
-{
-    ApiPostArgs request;
-    request.data = std::move(body);
-    request.cancelToken = token;
-    Row reply = co_await HttpUtil::apiClientPost(method, std::move(request));
-    if (token.isCancelled())
-        throw AppError::cancelled();
-    co_return reply;
-}
-
-} // namespace
-
 // Not a coroutine itself: its frame would hold `this` past the page's end.
 QCoro::Task<Row> RecordPageState::post(QString method, Row body) const
 {
-    return postWithToken(m_pageToken, std::move(method), std::move(body));
+    return postWithPageToken(m_pageToken, std::move(method), std::move(body));
 }
 
 QString RecordPageState::permAppId() const

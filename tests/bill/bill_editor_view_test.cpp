@@ -15,7 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QMenu>
 #include <QTest>
+#include <QToolButton>
 
 using testsupport::runTask;
 using json = sandbox::json;
@@ -228,4 +230,43 @@ TEST_F(BillEditorViewTest, ScreensOfTheSampleEditorAtThreeWidths)
             EXPECT_FALSE(testsupport::saveScreenshot(page.get(), QStringLiteral("bill_notice_%1_%2").arg(mode).arg(width)).isEmpty());
         }
     }
+}
+
+namespace {
+
+class NoticeWithMenu : public CustomerReturnNoticeDetailPageState
+{
+public:
+    int tapped = 0;
+    QList<BillMenuItem> morePopupMenuButtonExItemModels() override
+    {
+        return {{QStringLiteral("trace"), QStringLiteral("出货记录"), [this] { ++tapped; }}};
+    }
+};
+
+} // namespace
+
+TEST_F(BillEditorViewTest, MoreMenuOfASavedBillRunsItsEntries)
+{
+    auto *state = new NoticeWithMenu;
+    BillGoodsEditorPage page(state);
+    Row args = Row::object();
+    args["id"] = "1";
+    page.setRoute(QStringLiteral("/client_customer_return_notice_detail"), args);
+    page.show();
+    page.onReady();
+    ASSERT_TRUE(waitFor([&] { return page.actionButton("more") != nullptr && page.actionButton("edit") != nullptr; }))
+        << page.actionKeys().join(",").toStdString();
+    auto *more = qobject_cast<QToolButton *>(page.actionButton("more"));
+    ASSERT_NE(more, nullptr);
+    ASSERT_NE(more->menu(), nullptr);
+    QAction *trace = more->menu()->findChild<QAction *>(QStringLiteral("trace"));
+    ASSERT_NE(trace, nullptr);
+    EXPECT_EQ(trace->text(), "出货记录");
+    trace->trigger();
+    EXPECT_EQ(state->tapped, 1);
+    // Editing: no menu.
+    QTest::mouseClick(page.actionButton("edit"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page.actionButton("save") != nullptr; }));
+    EXPECT_EQ(page.actionButton("more"), nullptr);
 }

@@ -271,6 +271,22 @@ void BillGoodsEditorPage::rebuildActions()
         connect(b, &QToolButton::clicked, this, [this, key] { runAction(key); });
         m_actionButtons.append({key, b});
     }
+    const QList<BillMenuItem> more = isNew || s.editable ? QList<BillMenuItem>() : m_state->morePopupMenuButtonExItemModels();
+    if (!more.isEmpty()) {
+        QToolButton *b = appBar()->addTextAction(QStringLiteral("更多"), QStringLiteral("action_more"));
+        b->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(b);
+        for (const BillMenuItem &item : more) {
+            QAction *a = menu->addAction(item.name);
+            a->setObjectName(item.id);
+            connect(a, &QAction::triggered, this, [tap = item.onTap] {
+                if (tap)
+                    tap();
+            });
+        }
+        b->setMenu(menu);
+        m_actionButtons.append({QStringLiteral("more"), b});
+    }
 
     // A new bill of a kind with others to switch to shows them as its title.
     if (s.appBar.showsDropDown()) {

@@ -31,7 +31,7 @@ public:
     QCoro::Task<bool> onWillPop() override;
 
     // The app bar button of an action ("save", "edit", "audit", "delete", "finish", "cancelBill",
-    // "cancel", "copy", "add", "history"), nullptr when not shown.
+    // "cancel", "copy", "add", "history", "more"), nullptr when not shown.
     QAbstractButton *actionButton(const QString &key) const;
     QStringList actionKeys() const;
     BillGoodsGridView *goodsGrid() const { return m_grid; }
