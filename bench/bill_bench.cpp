@@ -5,6 +5,7 @@
 // Each case reports the median and p99 of its iterations in ms.
 #include "mixins/bill_common_mixin_ex.h"
 #include "widgets/bill/bill_goods_grid_view.h"
+#include "datasource/json_list_data_grid_source.h"
 #include "widgets/grid/data_grid_view.h"
 
 #include <QApplication>
@@ -113,7 +114,30 @@ void BM_ScanAppliedAndRepainted(benchmark::State &state)
     }
     report(state, ms);
 }
-BENCHMARK(BM_ScanAppliedAndRepainted)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanAppliedAndRepainted)->Arg(0)->Arg(1)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// The parts of a scan: the grid rows built from the store, and the grid given them and painted.
+void BM_ScanParts(benchmark::State &state)
+{
+    BenchBillState page;
+    fill(page, 500);
+    BillGoodsGridView view(&page);
+    view.settings.editable = true;
+    view.resize(1280, 720);
+    view.show();
+    view.rebuild();
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            benchmark::DoNotOptimize(BillGoodsGrid::vSizeGridRows(page.goods.lines(), view.settings));
+        } else if (state.range(0) == 1) {
+            view.grid()->source()->setDatas(view.rows());
+        } else {
+            paint(view, image);
+        }
+    }
+}
+BENCHMARK(BM_ScanParts)->Arg(0)->Arg(1)->Arg(2)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // A quantity typed and confirmed into the store: the line's totals and the bill's are adjusted,
 // nothing of the other lines is looked at.

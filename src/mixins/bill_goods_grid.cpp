@@ -3,6 +3,8 @@
 #include "datasource/json_list_data_grid_source.h"
 #include "utils/http/app_error.h"
 
+#include <cstdlib>
+
 namespace BillGoodsGrid {
 
 namespace {
@@ -126,6 +128,39 @@ bool isFiller(const Row &gridRow)
     return rowIsTrue(gridRow, kFillerKey);
 }
 
+namespace {
+
+// A line's price as an integer mantissa and a count of decimals, so that the amount of each of its
+// rows is one exact integer product (a bill of thousands of rows rebuilds at every scan).
+struct ScaledPrice {
+    qint64 mantissa = 0;
+    qint64 unit = 1; // 10^decimals
+    bool exact = false;
+    Decimal value;
+
+    explicit ScaledPrice(const Decimal &price) : value(price)
+    {
+        if (price.scale() > 6)
+            return;
+        for (int i = 0; i < price.scale(); ++i)
+            unit *= 10;
+        bool ok = false;
+        mantissa = (price * Decimal(unit)).toString().toLongLong(&ok);
+        exact = ok && std::abs(mantissa) < (qint64(1) << 40);
+    }
+    Row times(qint64 quantity) const
+    {
+        if (!exact || std::abs(quantity) >= (qint64(1) << 20))
+            return numberValue(value * Decimal(quantity));
+        const qint64 product = mantissa * quantity;
+        if (product % unit == 0)
+            return product / unit;
+        return double(product) / double(unit);
+    }
+};
+
+} // namespace
+
 Rows vSizeGridRows(const GoodsLines &lines, const GoodsGridSettings &settings)
 {
     Rows rows;
@@ -136,19 +171,27 @@ Rows vSizeGridRows(const GoodsLines &lines, const GoodsGridSettings &settings)
             continue;
         const Decimal price = rowDecimal(line, "price");
         const Decimal unitPrice = rowDecimal(line, "unit_price");
-        const QString goodsId = GoodsLines::trimmedId(rowValue(line, "id"));
+        const ScaledPrice scaledPrice(price), scaledUnitPrice(unitPrice);
+        // What every row of the line carries, built once for the line.
+        Row base = lineRow(line, 0, price, unitPrice);
+        base["remark"] = toStd(lines.remark(GoodsLines::trimmedId(rowValue(line, "id"))));
+        base["delivery_date"] = rowValue(line, "delivery_date");
         for (const Row &cs : line["detail"]) {
-            const Decimal quantity = rowDecimal(cs, "quantity");
-            if (quantity.isZero())
+            const Row &q = rowValue(cs, "quantity");
+            qint64 whole = 0;
+            bool isWhole = q.is_number_integer();
+            if (isWhole)
+                whole = q.get<qint64>();
+            const Decimal quantity = isWhole ? Decimal(whole) : rowDecimal(cs, "quantity");
+            if (isWhole ? whole == 0 : quantity.isZero())
                 continue;
-            Row r = lineRow(line, sn++, price, unitPrice);
+            Row r = base;
+            r["-sn-"] = sn++;
             for (const char *key : {"color_id", "color_name", "size_id", "size_name"})
                 r[key] = rowValue(cs, key);
-            r["quantity"] = rowValue(cs, "quantity");
-            r["amount"] = numberValue(quantity * price);
-            r["unit_amount"] = numberValue(quantity * unitPrice);
-            r["remark"] = toStd(lines.remark(goodsId));
-            r["delivery_date"] = rowValue(line, "delivery_date");
+            r["quantity"] = q;
+            r["amount"] = isWhole ? scaledPrice.times(whole) : numberValue(quantity * price);
+            r["unit_amount"] = isWhole ? scaledUnitPrice.times(whole) : numberValue(quantity * unitPrice);
             rows.push_back(std::move(r));
         }
     }

@@ -75,10 +75,22 @@ TEST(BillGoodsGridTest, OneRowPerSizeWithAQuantityAndFillersWhileEditing)
     const Rows rows = G::vSizeGridRows(lines, editing);
     ASSERT_EQ(rows.size(), 20u);
     EXPECT_EQ(rows[0], json::parse(R"({"-sn-": 1, "avatar_url": null, "goods_id": "1", "goods_code": "C1", "goods_name": "N1",
-        "price": 12, "unit_price": 15, "discount": "0.80", "color_id": "r", "color_name": "红", "size_id": "S",
-        "size_name": "S", "quantity": 3, "amount": 36, "unit_amount": 45, "remark": "加急", "delivery_date": null})"));
+        "price": 12, "unit_price": 15, "discount": "0.80", "remark": "加急", "delivery_date": null, "color_id": "r",
+        "color_name": "红", "size_id": "S", "size_name": "S", "quantity": 3, "amount": 36, "unit_amount": 45})"));
     EXPECT_EQ(rows[1]["-sn-"], 2);
     EXPECT_TRUE(G::isFiller(rows[1]));
+
+    // Amounts are exact products: 0.1 x 3 is 0.3, 59.9 x 3 is 179.7, a fractional quantity too.
+    GoodsLines priced;
+    priced.put(QString(), line("2", "G1", {"S", "M", "L"}, R"([{"color_id": "r", "size_id": "S", "quantity": 3},
+        {"color_id": "r", "size_id": "M", "quantity": 1.5}, {"color_id": "r", "size_id": "L", "quantity": -2}])", 0.1, 59.9));
+    const Rows p = G::vSizeGridRows(priced, GoodsGridSettings());
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[0]["amount"], 0.3);
+    EXPECT_EQ(p[0]["unit_amount"], 179.7);
+    EXPECT_EQ(p[1]["amount"], 0.15);
+    EXPECT_EQ(p[2]["unit_amount"], -119.8);
+    EXPECT_EQ(p[2]["-sn-"], 3);
 }
 
 TEST(BillGoodsGridTest, PriceColumnsFollowTheTagPriceSwitch)

@@ -91,7 +91,9 @@ void BillGoodsGridView::rebuild()
         m_source = new JsonListDataGridSource(m_columns, m_rows, {}, this);
         m_grid->setSource(m_source);
     } else {
-        m_source->setColumns(m_columns);
+        // New columns only when they changed: a scan or a typed quantity changes rows alone.
+        if (m_source->columns() != m_columns)
+            m_source->setColumns(m_columns);
         m_source->setDatas(m_rows);
     }
 }
