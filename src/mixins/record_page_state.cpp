@@ -1,6 +1,7 @@
 #include "mixins/record_page_state.h"
 
 #include "mixins/detail_change_sink.h"
+#include "mixins/page_post.h"
 
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
@@ -10,6 +11,7 @@
 #include "utils/messages/navigator.h"
 #include "utils/session/app_perm.h"
 #include "utils/session/app_util.h"
+#include "utils/debounce.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -44,29 +46,6 @@ Row auditBody(const QString &id)
     return m;
 }
 
-// The application-wide one-second throttle of audits: a call less than a second after the
-// previous throttled action ended (or after the previous ignored call) does nothing.
-qint64 &lastThrottled()
-{
-    static qint64 at = -1000000;
-    return at;
-}
-
-bool throttleAllows()
-{
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - lastThrottled() < 1000) {
-        lastThrottled() = now;
-        return false;
-    }
-    return true;
-}
-
-void throttleEnded()
-{
-    lastThrottled() = QDateTime::currentMSecsSinceEpoch();
-}
-
 } // namespace
 
 RecordPageState::RecordPageState(QObject *parent) : QObject(parent) {}
@@ -76,25 +55,10 @@ RecordPageState::~RecordPageState()
     endLife();
 }
 
-namespace {
-
-QCoro::Task<Row> postWithToken(CancelToken token, QString method, Row body)
-{
-    ApiPostArgs request;
-    request.data = std::move(body);
-    request.cancelToken = token;
-    Row reply = co_await HttpUtil::apiClientPost(method, std::move(request));
-    if (token.isCancelled())
-        throw AppError::cancelled();
-    co_return reply;
-}
-
-} // namespace
-
 // Not a coroutine itself: its frame would hold `this` past the page's end.
 QCoro::Task<Row> RecordPageState::post(QString method, Row body) const
 {
-    return postWithToken(m_pageToken, std::move(method), std::move(body));
+    return postWithPageToken(m_pageToken, std::move(method), std::move(body));
 }
 
 QString RecordPageState::permAppId() const
@@ -367,11 +331,10 @@ QCoro::Task<void> RecordPageState::doDelete()
 
 QCoro::Task<void> RecordPageState::doAudit()
 {
-    if (!throttleAllows())
+    // The application-wide one-second window shared with the bill editors' actions.
+    if (!Util::debounceAllows())
         co_return;
-    struct End {
-        ~End() { throttleEnded(); }
-    } end;
+    const Util::DebounceScope end;
     const PageLife self = life();
     const QString text = QStringLiteral("确定要审核[") + rowText(data, toStd(displayKey())) + QStringLiteral("]吗？");
     if (!(co_await DialogUtil::showConfirmDialog(text)) || !self)

@@ -11,6 +11,7 @@
 // Each test gets a fresh sandbox (both servers on loopback, any free ports, the demo data) with
 // HttpUtil's tenant base URL pointed at it, and starts and ends with empty process state: no
 // cookies, an empty local store, no account set selected, default time-outs.
+#include "utils/debounce.h"
 #include "test_support.h"
 
 #include "sandbox/sandbox_server.h"
@@ -44,6 +45,7 @@ inline void resetCoreState()
     HttpUtil::resetTimeouts();
     HttpUtil::setTenantBaseUrl(QStringLiteral(CORVANE_TENANT_BASE_URL));
     runTask(LocalStore::instance().clear());
+    Util::debounceReset();
 }
 
 // The permission bits of a file (0600 for owner-only).

@@ -379,7 +379,7 @@ Reply EntityStore::list(const std::string &entity, const json &body)
     json extra = json::object();
     if (firstPage)
         for (const auto &[k, v] : e.extra.items())
-            if (!(noColumns && k == "columns"))
+            if (!(noColumns && k == "columns") && k != "code_prefix")
                 extra[k] = v;
     extra["rpttag"] = rpttag;
     extra["rptcount"] = count;
@@ -438,6 +438,9 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
     if (adding) {
         json fresh = json::object();
         fresh["id"] = newId(e);
+        // Bill entities number their bills: the fixture's "code_prefix" and a running number.
+        if (e.extra.contains("code_prefix") && !data.contains("code"))
+            fresh["code"] = jsonText(e.extra["code_prefix"]) + std::to_string(1000 + e.rows.size() + 1);
         e.rows.push_back(std::move(fresh));
         row = &e.rows.back();
     } else {

@@ -2,6 +2,7 @@
 
 #include "pages/routes/route_table.h"
 #include "pages/account_bind_list/account_pages.h"
+#include "pages/client/bill/bill_pages.h"
 #include "pages/client/goods/dict/name_dict_pages.h"
 #include "pages/client/printing_pages.h"
 #include "pages/client/report/report_pages.h"
@@ -31,6 +32,7 @@ void registerAllPages()
     registerAccountPages();
     registerSmallPages();
     registerPrintingPages();
+    registerBillPages();
     registerAccountCentrePages();
     registerHomePages();
     registerReportPages();

@@ -52,6 +52,12 @@ public:
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // A page's cell view fills its cell. The base delegate places nothing, so a view set while the
+    // rows were being laid out would stay at the corner of the grid.
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        editor->setGeometry(option.rect);
+    }
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
         return QSize(kDefaultColumnWidth, m_grid->rowHeight());

@@ -1,0 +1,61 @@
+#include "mixins/bill_appbar_mixin.h"
+
+#include "mixins/bill_common_mixin_ex.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/navigator.h"
+
+QString BillAppBarMixin::appTitleText() const
+{
+    return m_host.title();
+}
+
+Row BillAppBarMixin::dropDownHeaderItems() const
+{
+    Row items = Row::array();
+    for (const QString &kindId : m_host.kind().dropDownKinds) {
+        const BillKind *k = BillKinds::find(kindId);
+        if (!k)
+            continue;
+        Row item = Row::object();
+        item["id"] = toStd(k->appId);
+        item["name"] = toStd(k->title);
+        item["routeName"] = toStd(QStringLiteral("/client_") + k->appId + QStringLiteral("_detail"));
+        item["arguments"] = Row::object();
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+Row BillAppBarMixin::currentDropDownHeaderItem() const
+{
+    for (const Row &item : dropDownHeaderItems())
+        if (rowText(item, "id") == m_host.appId())
+            return item;
+    return Row();
+}
+
+bool BillAppBarMixin::showsDropDown() const
+{
+    return m_host.id.isEmpty() && !dropDownHeaderItems().empty();
+}
+
+QCoro::Task<void> BillAppBarMixin::chooseDropDownItem(Row item)
+{
+    if (rowText(item, "id") == m_host.appId())
+        co_return;
+    const CancelToken token = m_host.pageToken();
+    if (m_host.dataChanged && !(co_await DialogUtil::showConfirmDialog(QStringLiteral("数据还没有保存，确定要退出吗？"))))
+        co_return;
+    if (token.isCancelled())
+        co_return;
+    if (Navigator *nav = Navigator::instance()) {
+        const Row &args = rowValue(item, "arguments");
+        nav->pushReplacement(rowText(item, "routeName"), args.is_object() ? args : Row::object());
+    }
+}
+
+QCoro::Task<void> BillAppBarMixin::toHistory()
+{
+    if (Navigator *nav = Navigator::instance())
+        co_await nav->push(m_host.kind().listRoute(), Row::object());
+}

@@ -1,0 +1,150 @@
+#include "mixins/bill_common_goods_mixin.h"
+
+#include "mixins/bill_common_mixin_ex.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+
+BillCommonGoodsMixin::BillCommonGoodsMixin(BillCommonCore &host) : m_host(host)
+{
+    m_lines.onChanged = [this] {
+        if (!m_quiet)
+            m_host.dataChanged = true;
+        m_host.goodsChanged();
+        m_host.repaint();
+    };
+}
+
+namespace {
+
+Row goodsGetBody(const QString &id, Row context)
+{
+    Row body = Row::object();
+    body["id"] = toStd(id);
+    body["extra"] = context.is_object() ? std::move(context) : Row::object();
+    return body;
+}
+
+} // namespace
+
+QCoro::Task<Row> BillCommonGoodsMixin::getGoodsDataByGoodsId(QString goodsId, Row lookupContext)
+{
+    const QString id = goodsId.trimmed();
+    QCoro::Task<Row> request = m_host.post(QStringLiteral("goods.get"), goodsGetBody(id, std::move(lookupContext)));
+    Row reply = co_await std::move(request);
+    if (!reply.is_object())
+        reply = Row::object();
+    // The entry as it is when the reply comes (the user may have typed meanwhile).
+    if (const Row *old = m_lines.entry(id)) {
+        for (const char *key : {"detail", "price", "delivery_date"})
+            reply[key] = rowValue(*old, key);
+        reply["remark"] = toStd(m_lines.remark(id));
+    } else {
+        reply["remark"] = "";
+        reply["delivery_date"] = "";
+    }
+    m_lines.put(id, reply);
+    co_return reply;
+}
+
+void BillCommonGoodsMixin::setSelectedDatasMapData(const Row &orderedMap)
+{
+    m_lines.replaceAll(orderedMap);
+    m_host.dataChanged = true;
+}
+
+void BillCommonGoodsMixin::loadRecord(const Row &record)
+{
+    m_quiet = true;
+    m_lines.loadRecord(record);
+    m_quiet = false;
+}
+
+QCoro::Task<void> BillCommonGoodsMixin::changeDetailData(QString goodsId)
+{
+    if (detailChanging)
+        co_return;
+    detailChanging = true;
+    // The flag lives in the page: clear it only while the page is still there.
+    const CancelToken token = m_host.pageToken();
+    try {
+        co_await m_host.changeDetailDataBase(goodsId);
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    if (!token.isCancelled())
+        detailChanging = false;
+}
+
+BillTotals BillCommonGoodsMixin::totalDatas() const
+{
+    const GoodsTotals t = m_lines.totals();
+    return {qint64(t.quantity.toDouble()), t.amount.toDouble(), t.unitAmount.toDouble()};
+}
+
+namespace {
+
+Row nullableText(const std::optional<QString> &v)
+{
+    return v ? Row(toStd(*v)) : Row();
+}
+
+Row pricesBody(const QString &from, const GoodsLines &lines, const std::optional<QString> &customerId,
+               const QString &mode, const PriceContext &context)
+{
+    Row detail = Row::array();
+    for (int i = 0; i < lines.size(); ++i) {
+        const Row &e = lines.entryAt(i);
+        if (!GoodsLines::isLine(e))
+            continue;
+        Row item = Row::object();
+        item["goods_id"] = rowValue(e, "id");
+        const Decimal quantity = lines.lineTotals(GoodsLines::trimmedId(rowValue(e, "id"))).quantity;
+        if (quantity.isInteger())
+            item["quantity"] = quantity.toStdString().empty() ? 0 : std::stoll(quantity.toStdString());
+        else
+            item["quantity"] = quantity.toDouble();
+        detail.push_back(std::move(item));
+    }
+    Row body = Row::object();
+    body["from"] = toStd(from);
+    body["detail"] = std::move(detail);
+    body["mode"] = toStd(mode);
+    body["customer_id"] = nullableText(customerId);
+    body["shop_id"] = nullableText(context.shopId);
+    body["vip_id"] = nullableText(context.vipId);
+    body["bill_date"] = nullableText(context.billDate);
+    return body;
+}
+
+} // namespace
+
+QCoro::Task<bool> BillCommonGoodsMixin::refreshAllPrice(std::optional<QString> customerId, bool force,
+                                                        QString priceMode, PriceContext context)
+{
+    const CancelToken token = m_host.pageToken();
+    if (!force && !(co_await DialogUtil::showConfirmDialog(QStringLiteral("刷新价格会更新当前价格，继续刷新？"))))
+        co_return false;
+    if (token.isCancelled())
+        co_return false;
+    Row body = pricesBody(m_host.appId(), m_lines, customerId, priceMode, context);
+    QCoro::Task<Row> request = m_host.post(QStringLiteral("goods.prices"), std::move(body));
+    Util::ExecOptions options;
+    options.throwError = true;
+    const std::optional<Row> reply = co_await Util::execFuture(std::move(request), options);
+    const Row prices = reply && reply->is_array() ? *reply : Row::array();
+    m_lines.forEachEntry([&](const QString &, Row &e) {
+        if (!GoodsLines::isLine(e))
+            return;
+        const QString goodsId = jsonText(rowValue(e, "id"));
+        for (const Row &p : prices) {
+            if (jsonText(rowValue(p, "goods_id")) == goodsId) {
+                const Row &price = rowValue(p, "price");
+                e["price"] = price.is_null() ? Row(0) : price;
+                return;
+            }
+        }
+    });
+    co_return true;
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The goods lines of a bill editor, a component either family's page owns: the store
+// (goods_lines.h) plus what reaches the server for it (one goods, new prices) and the one-at-a-time
+// opening of a line for entry.
+#include "mixins/goods_lines.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <optional>
+
+class BillCommonCore;
+
+struct BillTotals {
+    qint64 quantity = 0;
+    double amount = 0;
+    double unitAmount = 0;
+};
+
+// The optional keys of a price refresh besides the customer (null when absent).
+struct PriceContext {
+    std::optional<QString> shopId;
+    std::optional<QString> vipId;
+    std::optional<QString> billDate;
+};
+
+class BillCommonGoodsMixin
+{
+public:
+    explicit BillCommonGoodsMixin(BillCommonCore &host);
+    BillCommonGoodsMixin(const BillCommonGoodsMixin &) = delete;
+    BillCommonGoodsMixin &operator=(const BillCommonGoodsMixin &) = delete;
+
+    GoodsLines &lines() { return m_lines; }
+    const GoodsLines &lines() const { return m_lines; }
+
+    bool detailChanging = false;
+
+    // The record's lines as they are now (copies).
+    Row detailDatas() const { return m_lines.detail(); }
+    // "goods.get" of one goods into the map; an entry already there keeps its rows, price,
+    // remark and delivery date. A failure reaches the caller and leaves the map as it was.
+    QCoro::Task<Row> getGoodsDataByGoodsId(QString goodsId, Row lookupContext);
+    // The picker's map replaces the goods; the bill has changed.
+    void setSelectedDatasMapData(const Row &orderedMap);
+    // A loaded record's lines replace the goods (no change of the bill).
+    void loadRecord(const Row &record);
+    // Opens one line for entry through the page's hook; a second call while one runs does nothing.
+    QCoro::Task<void> changeDetailData(QString goodsId);
+    BillTotals totalDatas() const;
+    Row getDetailForSave() const { return m_lines.detailForSave(); }
+    // New prices for every line ("goods.prices"). Without force asks first (false when declined).
+    // A failure is shown and raised.
+    QCoro::Task<bool> refreshAllPrice(std::optional<QString> customerId, bool force, QString priceMode,
+                                      PriceContext context = {});
+    // Whether some row has a quantity (the sizes-as-columns grid needs one).
+    bool detailDatasIsEmpty() const { return m_lines.hasQuantities(); }
+    void setBillGoodsRemarkContent(const QString &goodsId, const QString &text) { m_lines.setRemark(goodsId, text); }
+    QString billGoodsRemark(const QString &goodsId) const { return m_lines.remark(goodsId); }
+
+    // ---- barcodes ----
+    bool scanInputMode = true; // 扫码输入 (a scanner gun) or 手工输入
+    // One lookup of a code: true when a piece was added, false when nothing was tried (empty code,
+    // the page refused), none when the lookup failed (shown with the error sound).
+    QCoro::Task<std::optional<bool>> inputByBarcode(QString code, std::optional<Row> extraFilter = std::nullopt);
+    // A submission of the barcode line. Lookups run one after another in the order the codes came:
+    // a code read while one is looked up waits its turn, so two reads of a new goods make one line
+    // of two pieces, never two lines.
+    QCoro::Task<void> submitBarcode(QString code);
+    bool barcodeBusy() const { return m_barcodeRunning; }
+    // The option "input_continue_scan", read once per page.
+    QCoro::Task<bool> isInputContinueScan();
+    // The camera read: "/scanner" (this platform reads no code there).
+    QCoro::Task<bool> scanGoodsBarcode(Row filter);
+
+    // ---- batch edit ----
+    // "批量修改价格" / "批量修改折扣" over every goods line; a value that is no number is refused
+    // and the dialog stays open.
+    QCoro::Task<void> showBatchEditDialog();
+    // The edit itself: false (and nothing changed) when the value is no number.
+    static bool applyBatchEdit(GoodsLines &lines, const QString &choice, const QString &value);
+
+    // ---- copy into another kind ----
+    QCoro::Task<Rows> initCopyBillItems();
+    QCoro::Task<void> doCopy();
+    // How a copy target is chosen; the view installs the dialog (tests script it).
+    std::function<QCoro::Task<std::optional<Row>>(Rows targets)> copyTargetChooser;
+
+    // ---- stock ----
+    // Fetches the stock of every row; every row's earlier stock is dropped first. A failure is
+    // shown and yields false.
+    QCoro::Task<bool> fillGoodsStock(int stockType, Row extra, QString stockApiUrl = QStringLiteral("goods_warehouse_stock.get"));
+    Rows getCheckGoodsStockGridRows() const;
+    QCoro::Task<bool> showCheckGoodsStockDialog(QString stockTitle, int forAudit, bool mustExistStock);
+    // Whether the save (or audit) may go on: false when the stock could not be fetched.
+    QCoro::Task<bool> checkGoodsStockBeforeSave(int stockType, Row extra, bool mustExistStock = false, int forAudit = 0);
+    static QString stockTitle(int stockType);
+    // The grid of over-stock rows inside the dialog; the view installs it (without it: a text).
+    std::function<QObject *(BillCommonGoodsMixin &goods, QString stockTitle, int forAudit)> stockGridView;
+
+private:
+    QCoro::Task<bool> lookupBarcode(Row filter);
+
+    BillCommonCore &m_host;
+    std::deque<QString> m_barcodeQueue;
+    bool m_barcodeRunning = false;
+    std::optional<bool> m_continueScan;
+    GoodsLines m_lines;
+    bool m_quiet = false;
+};

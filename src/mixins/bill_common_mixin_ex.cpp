@@ -1,0 +1,505 @@
+#include "mixins/bill_common_mixin_ex.h"
+
+#include "mixins/page_post.h"
+#include "mixins/record_page_state.h"
+#include "utils/debounce.h"
+#include "utils/http/app_error.h"
+#include "utils/http/http_util.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/app_perm.h"
+#include "utils/session/app_util.h"
+#include "utils/session/client_config.h"
+
+namespace {
+
+Row idBody(const QString &id)
+{
+    Row m = Row::object();
+    m["id"] = toStd(id);
+    return m;
+}
+
+Row flagBody(const QString &id, const char *key, Row value)
+{
+    Row m = idBody(id);
+    m[key] = std::move(value);
+    return m;
+}
+
+
+// One key for the whole page: no action starts while another runs.
+const QString kPageAction = QStringLiteral("page");
+
+bool allowed(const Row &perms, const char *flag)
+{
+    return rowIsTrue(perms, "isadmin") || rowIsTrue(perms, flag);
+}
+
+} // namespace
+
+BillCommonCore::BillCommonCore(QObject *parent) : QObject(parent) {}
+
+BillCommonCore::~BillCommonCore()
+{
+    endLife();
+}
+
+// Not a coroutine: its frame would hold `this` past the page's end.
+QCoro::Task<Row> BillCommonCore::post(QString method, Row body) const
+{
+    return postWithPageToken(m_pageToken, std::move(method), std::move(body));
+}
+
+void BillCommonCore::closePage()
+{
+    if (auto *nav = Navigator::instance())
+        nav->pop(std::nullopt);
+}
+
+bool BillCommonCore::canEditPrice() const { return allowed(perms, "can_edit_price"); }
+
+void BillCommonCore::startNewBill()
+{
+    if (Navigator *nav = Navigator::instance())
+        nav->pushReplacement(QStringLiteral("/client_") + appId() + QStringLiteral("_detail"), Row::object());
+}
+
+bool BillCommonCore::canAdd() const { return allowed(perms, "add"); }
+bool BillCommonCore::canChangeBillDate() const { return allowed(perms, "change_bill_date"); }
+bool BillCommonCore::canEdit() const { return allowed(perms, "set"); }
+bool BillCommonCore::canDel() const { return allowed(perms, "del"); }
+bool BillCommonCore::canAudit() const { return allowed(perms, "state1"); }
+
+void BillCommonCore::setEditable(bool value)
+{
+    // What the user is about to type must not be replaced by a load that started before.
+    if (value)
+        ++m_loadGeneration;
+    editable = value;
+    repaint();
+}
+
+QCoro::Task<void> BillCommonCore::initPerms()
+{
+    if (!perms.empty())
+        co_return;
+    const CancelToken token = pageToken();
+    Row reply = co_await AppUtil::getClientAppUserPerms(permAppId(), token);
+    if (token.isCancelled())
+        throw AppError::cancelled();
+    perms = reply.is_object() ? reply : Row::object();
+    repaint();
+}
+
+QCoro::Task<void> BillCommonCore::initState(Row args)
+{
+    routeArgs = args.is_object() ? args : Row::object();
+    id = rowText(routeArgs, "id");
+    const CancelToken token = pageToken();
+    co_await extraInitState();
+    if (token.isCancelled())
+        co_return;
+    if (!id.isEmpty()) {
+        co_await Util::execFuture(reload(true));
+        co_return;
+    }
+    try {
+        co_await initPerms();
+        if (token.isCancelled())
+            co_return;
+        co_await doAdd(true);
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+QCoro::Task<void> BillCommonCore::reload(bool throwError)
+{
+    const CancelToken token = pageToken();
+    const quint64 generation = ++m_loadGeneration;
+    ++m_loadsRunning;
+    loading = true;
+    repaint();
+    std::exception_ptr failure;
+    try {
+        co_await initPerms();
+        Row record = Row::object();
+        if (!id.isEmpty()) {
+            QCoro::Task<Row> request = post(kind().method(QStringLiteral("get")), idBody(id));
+            record = co_await std::move(request);
+            if (!record.is_object())
+                throw AppError::text(HttpUtil::badReplyText());
+        }
+        // A save, an audit, edit mode or a newer load began meanwhile: this record is stale.
+        if (generation == m_loadGeneration) {
+            applyLoaded(record);
+            dataItem = record;
+            repaint();
+            co_await afterReload(dataItem);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (token.isCancelled())
+        co_return;
+    loading = --m_loadsRunning > 0;
+    repaint();
+    if (failure) {
+        if (throwError)
+            std::rethrow_exception(failure);
+        MessageUtil::showErrorMessage(failure);
+    }
+}
+
+QCoro::Task<Row> BillCommonCore::getSavePostData(Row extra)
+{
+    QStringList fields;
+    Row data = Row::object();
+    const bool audited = rowInt(extra, "state") == 1;
+    for (const SaveField &f : kind().saveFields) {
+        fields << f.name;
+        const std::string key = toStd(f.name);
+        switch (f.source) {
+        case SaveSource::Header:
+            data[key] = rowValue(dataItem, key);
+            break;
+        case SaveSource::TrimmedRemark:
+            data[key] = toStd(remarkText().trimmed());
+            break;
+        case SaveSource::GoodsDetail: {
+            Row detail = goodsDetailForSave().value_or(Row::array());
+            if (!detail.is_array() || detail.empty())
+                throw AppError::text(QStringLiteral("货品明细不能为空"));
+            data[key] = std::move(detail);
+            break;
+        }
+        case SaveSource::StateInt:
+            data[key] = audited ? 1 : 0;
+            break;
+        case SaveSource::StateBool:
+            data[key] = audited;
+            break;
+        case SaveSource::Page:
+            if (std::optional<Row> v = pageSaveValue(f.name))
+                data[key] = std::move(*v);
+            break;
+        }
+    }
+    Row body = Row::object();
+    body["appkey"] = "corvane";
+    Row names = Row::array();
+    for (const QString &f : fields)
+        names.push_back(toStd(f));
+    body["fields"] = std::move(names);
+    body["data"] = std::move(data);
+    if (!id.isEmpty())
+        body["id"] = toStd(id);
+    co_return body;
+}
+
+namespace {
+
+// The body and the request, one failure path for both.
+QCoro::Task<Row> buildAndPost(BillCommonCore *page, Row extra)
+{
+    Row body = co_await page->getSavePostData(std::move(extra));
+    const QString verb = page->id.isEmpty() ? QStringLiteral("add") : QStringLiteral("set");
+    QCoro::Task<Row> request = page->post(page->kind().method(verb), std::move(body));
+    co_return co_await std::move(request);
+}
+
+} // namespace
+
+QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
+{
+    const CancelToken token = pageToken();
+    if (!(co_await beforeSave(extra)) || token.isCancelled())
+        co_return std::nullopt;
+    const bool adding = id.isEmpty();
+    // A load that began before this save would show the bill as it was.
+    ++m_loadGeneration;
+    Util::ExecOptions options;
+    options.errDialog = true;
+    options.throwError = true;
+    std::optional<Row> reply = co_await Util::execFuture(buildAndPost(this, std::move(extra)), options);
+    if (token.isCancelled())
+        throw AppError::cancelled();
+    const std::optional<QString> newId = RecordPageState::savedId(*reply);
+    if (!newId && adding) {
+        // The server made a bill this page cannot address: saving again would make a second one.
+        const QString text = HttpUtil::badReplyText();
+        co_await DialogUtil::showTextDialog(text);
+        throw AppError::text(text);
+    }
+    // A reply without an id changes nothing of the id the bill already has.
+    if (newId)
+        id = *newId;
+    dataItem["id"] = toStd(id);
+    dataItem["code"] = toStd(rowText(*reply, "code"));
+    repaint();
+    co_return reply;
+}
+
+QCoro::Task<void> BillCommonCore::cancel()
+{
+    if (id.isEmpty()) {
+        closePage();
+        co_return;
+    }
+    setEditable(false);
+    co_await Util::execFuture(reload(true));
+}
+
+QCoro::Task<bool> BillCommonCore::onWillPop()
+{
+    if (!editable)
+        co_return true;
+    co_return co_await DialogUtil::showConfirmDialog(QStringLiteral("当前处于编辑状态，确定要退出吗？"));
+}
+
+QCoro::Task<void> BillCommonCore::selectFieldDate()
+{
+    if (!dateChooser)
+        co_return;
+    QDate initial = QDate::fromString(rowText(dataItem, "bill_date").left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!initial.isValid())
+        initial = QDate::currentDate();
+    const CancelToken token = pageToken();
+    const std::optional<QDate> picked = co_await dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 1, 1));
+    if (!picked || token.isCancelled())
+        co_return;
+    dataItem["bill_date"] = toStd(picked->toString(QStringLiteral("yyyy-MM-dd")));
+    dataChanged = true;
+    repaint();
+}
+
+QCoro::Task<void> BillCommonCore::selectSimpleItem(QString idField, QString nameField, QString route,
+                                                   std::function<void(const Row &)> onSelected, Row extraFields,
+                                                   int selectType, Row filter)
+{
+    if (!editable)
+        co_return;
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    if (filter.is_null()) {
+        filter = Row::object();
+        filter["state"] = 1;
+    }
+    Row args = Row::object();
+    args["openType"] = 1;
+    args["selectType"] = selectType;
+    Row selected = Row::array();
+    const QString current = rowText(dataItem, toStd(idField));
+    if (!current.isEmpty())
+        selected.push_back(toStd(current));
+    args["selectedItems"] = std::move(selected);
+    args["filter"] = std::move(filter);
+    const CancelToken token = pageToken();
+    const std::optional<Row> picked = co_await nav->push(route, std::move(args));
+    if (!picked || !picked->is_object() || picked->empty() || token.isCancelled())
+        co_return;
+    QString name;
+    if (ClientConfig::customerAbbrevAsName && normalizeRouteName(route) == normalizeRouteName(QStringLiteral("/customer_list")))
+        name = rowText(*picked, "abbrev");
+    if (name.isEmpty())
+        name = rowText(*picked, "name");
+    dataItem[toStd(idField)] = toStd(rowText(*picked, "id"));
+    dataItem[toStd(nameField)] = toStd(name);
+    if (extraFields.is_object())
+        for (const auto &[billKey, recordKey] : extraFields.items())
+            dataItem[billKey] = rowValue(*picked, jsonText(recordKey).toStdString());
+    repaint();
+    if (onSelected)
+        onSelected(*picked);
+}
+
+void BillCommonCore::setPayDataAmount(const QString &payWayId, double amount)
+{
+    if (!rowValue(dataItem, "pay_datas").is_array())
+        dataItem["pay_datas"] = Row::array();
+    for (Row &line : dataItem["pay_datas"]) {
+        if (rowText(line, "id") == payWayId) {
+            line["amount"] = amount;
+            return;
+        }
+    }
+    Row line = Row::object();
+    line["id"] = toStd(payWayId);
+    line["amount"] = amount;
+    dataItem["pay_datas"].push_back(std::move(line));
+}
+
+Row BillCommonCore::getPayDataAmount(const QString &payWayId) const
+{
+    for (const Row &line : rowValue(dataItem, "pay_datas"))
+        if (rowText(line, "id") == payWayId)
+            return rowValue(line, "amount");
+    return Row();
+}
+
+QCoro::Task<bool> BillCommonCore::runAction(QString key)
+{
+    if (!m_gate.tryEnter(kPageAction))
+        co_return false;
+    const CancelToken token = pageToken();
+    std::exception_ptr failure;
+    try {
+        co_await dispatchAction(key);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (token.isCancelled())
+        co_return true;
+    m_gate.leave(kPageAction);
+    if (failure)
+        MessageUtil::showErrorMessage(failure);
+    co_return true;
+}
+
+QCoro::Task<void> BillCommonCore::dispatchAction(QString key)
+{
+    if (key == QLatin1String("cancel"))
+        co_await cancel();
+    // Editing starts from the loaded bill, never from one still on its way.
+    else if (key == QLatin1String("edit") && canEdit() && !loading)
+        setEditable(true);
+}
+
+QCoro::Task<void> BillCommonCore::confirmAndPost(QString question, QString verb, Row body, bool leaveEditing)
+{
+    const CancelToken token = pageToken();
+    if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())
+        co_return;
+    QCoro::Task<Row> request = post(kind().method(verb), std::move(body));
+    if (!(co_await Util::execFuture(std::move(request))) || token.isCancelled())
+        co_return;
+    if (leaveEditing)
+        setEditable(false);
+    co_await Util::execFuture(reload(true));
+}
+
+// ---- goods bills ----
+
+BillCommonMixinEx::BillCommonMixinEx(QObject *parent) : BillCommonCore(parent), goods(*this), appBar(*this) {}
+
+bool BillCommonMixinEx::canEdit() const { return !id.isEmpty() && BillCommonCore::canEdit() && isDraft(); }
+bool BillCommonMixinEx::canDel() const { return !id.isEmpty() && BillCommonCore::canDel() && isDraft(); }
+bool BillCommonMixinEx::canAudit() const { return !id.isEmpty() && BillCommonCore::canAudit() && isDraft(); }
+
+void BillCommonMixinEx::applyLoaded(Row &record)
+{
+    goods.loadRecord(record);
+    // The store holds the lines from now on; the record gets them back when it leaves.
+    for (const char *key : {"detail", "sizes", "size_count"})
+        record.erase(key);
+}
+
+Row BillCommonMixinEx::recordForLeaving() const
+{
+    Row record = dataItem;
+    record["detail"] = goods.lines().detail();
+    record["sizes"] = goods.lines().sizes();
+    record["size_count"] = goods.lines().sizeCount();
+    return record;
+}
+
+QCoro::Task<void> BillCommonMixinEx::doAdd(bool startUp)
+{
+    // The window is for taps; the start-up of a new bill page is none, so it is neither dropped
+    // nor opens the window.
+    if (!startUp && !Util::debounceAllows())
+        co_return;
+    std::optional<Util::DebounceScope> window;
+    if (!startUp)
+        window.emplace();
+    const CancelToken token = pageToken();
+    beforeDoAdd();
+    co_await initAfterDoAdd();
+    if (!token.isCancelled())
+        setEditable(true);
+}
+
+QCoro::Task<void> BillCommonMixinEx::doSave()
+{
+    if (!Util::debounceAllows())
+        co_return;
+    const Util::DebounceScope window;
+    const CancelToken token = pageToken();
+    std::optional<Row> reply;
+    try {
+        reply = co_await save(Row::object());
+    } catch (...) {
+        // save has shown it.
+        co_return;
+    }
+    if (!reply || token.isCancelled())
+        co_return;
+    dataChanged = false;
+    editable = false;
+    repaint();
+    co_await reload(false);
+}
+
+QCoro::Task<void> BillCommonMixinEx::doAudit()
+{
+    if (!Util::debounceAllows())
+        co_return;
+    const Util::DebounceScope window;
+    const CancelToken token = pageToken();
+    const QString question = QStringLiteral("确定要审核[") + rowText(dataItem, "code") + QStringLiteral("]吗？");
+    if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())
+        co_return;
+    if (!(co_await beforeAudit()) || token.isCancelled())
+        co_return;
+    QCoro::Task<Row> request = post(kind().method(QStringLiteral("state")), flagBody(rowText(dataItem, "id"), "state", 1));
+    if (!(co_await Util::execFuture(std::move(request))) || token.isCancelled())
+        co_return;
+    co_await Util::execFuture(afterAudit());
+}
+
+QCoro::Task<void> BillCommonMixinEx::doDelete()
+{
+    if (!Util::debounceAllows())
+        co_return;
+    const Util::DebounceScope window;
+    const CancelToken token = pageToken();
+    const QString question = QStringLiteral("确定要删除[") + rowText(dataItem, "code") + QStringLiteral("]吗？");
+    if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())
+        co_return;
+    QCoro::Task<Row> request = post(kind().method(QStringLiteral("del")), idBody(rowText(dataItem, "id")));
+    if ((co_await Util::execFuture(std::move(request))) && !token.isCancelled())
+        closePage();
+}
+
+QCoro::Task<void> BillCommonMixinEx::doFinish()
+{
+    co_await confirmAndPost(QStringLiteral("确定要把当前单据设置为完成吗？"), QStringLiteral("finish"),
+                            flagBody(id, "finish", true), true);
+}
+
+QCoro::Task<void> BillCommonMixinEx::doCancel()
+{
+    co_await confirmAndPost(QStringLiteral("确定要把当前单据设置为作废吗？"), QStringLiteral("cancel"),
+                            flagBody(id, "cancel", true), true);
+}
+
+QCoro::Task<void> BillCommonMixinEx::dispatchAction(QString key)
+{
+    if (key == QLatin1String("save"))
+        co_await doSave();
+    else if (key == QLatin1String("audit"))
+        co_await doAudit();
+    else if (key == QLatin1String("delete"))
+        co_await doDelete();
+    else if (key == QLatin1String("finish"))
+        co_await doFinish();
+    else if (key == QLatin1String("cancelBill"))
+        co_await doCancel();
+    else
+        co_await BillCommonCore::dispatchAction(key);
+}

@@ -1,0 +1,202 @@
+#pragma once
+// The bill editors: a bill of one kind (bill_kind.h) loaded, started, edited, saved, audited,
+// deleted, finished and voided. BillCommonCore is what both families share; BillCommonMixinEx is
+// the goods bills' road (draft saves, audit apart, the debounced actions, the goods lines of
+// BillCommonGoodsMixin). A page is its kind's row plus its hooks:
+//
+//   class CustomerReturnNoticeDetailPageState : public BillCommonMixinEx {
+//       const BillKind &kind() const override { return BillKinds::get("customer_return_notice"); }
+//       QCoro::Task<void> initAfterDoAdd() override { ... defaults ... }
+//   };
+//
+// Every action a person starts runs through one gate, so a double click on 保存 posts once and no
+// audit runs beside a save; reloads carry a generation, so the reply of an older load never
+// replaces what a save, an audit or a cancel loaded after it.
+#include "mixins/action_gate.h"
+#include "mixins/bill_appbar_mixin.h"
+#include "mixins/bill_common_goods_mixin.h"
+#include "mixins/bill_kind.h"
+#include "utils/http/cancel_token.h"
+#include "utils/row.h"
+
+#include <QCoroTask>
+#include <QDate>
+#include <QObject>
+#include <QSet>
+#include <functional>
+#include <optional>
+
+// A field of a bill's header as the generic editor view shows it.
+struct BillHeaderField {
+    enum class Type { Picker, Date, Text };
+    QString label;
+    Type type = Type::Picker;
+    QString idKey;   // the record key written (the id of a picked record, the date, the text)
+    QString nameKey; // a picked record's name
+    QString route;   // the picker's list page
+};
+
+// An entry of a saved bill's "more" menu.
+struct BillMenuItem {
+    QString id;
+    QString name;
+    std::function<void()> onTap;
+};
+
+class BillCommonCore : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BillCommonCore(QObject *parent = nullptr);
+    ~BillCommonCore() override;
+
+    // ---- settings ----
+    virtual const BillKind &kind() const = 0;
+    QString appId() const { return kind().appId; }
+    QString title() const { return kind().title; }
+    QString permAppId() const { return kind().permAppId(); }
+
+    // ---- state ----
+    QString id;
+    Row dataItem = Row::object();
+    bool editable = false;
+    bool loading = false;
+    Row perms = Row::object();
+    bool dataChanged = false;
+    Row routeArgs = Row::object();
+
+    // ---- operations ----
+    // Start-up: the route's "id", the page's extraInitState, then load or start a new bill.
+    QCoro::Task<void> initState(Row args);
+    QCoro::Task<void> reload(bool throwError = false);
+    QCoro::Task<void> initPerms();
+    void setEditable(bool value);
+    bool isDraft() const { return rowInt(dataItem, "state") == 0; }
+    bool canAdd() const;
+    bool canChangeBillDate() const;
+    virtual bool canEdit() const;
+    virtual bool canDel() const;
+    virtual bool canAudit() const;
+    // The save: beforeSave, the envelope, ".add" or ".set" behind the loading overlay; a failure
+    // is shown in a text dialog and raised. std::nullopt when a hook stopped it.
+    QCoro::Task<std::optional<Row>> save(Row extra);
+    QCoro::Task<void> cancel();
+    QCoro::Task<bool> onWillPop();
+    // Picks the business date (first 1900-01-01, last 9999-01-01).
+    QCoro::Task<void> selectFieldDate();
+    QCoro::Task<void> selectSimpleItem(QString idField, QString nameField, QString route,
+                                       std::function<void(const Row &)> onSelected, Row extraFields = Row::object(),
+                                       int selectType = 0, Row filter = Row());
+    void setPayDataAmount(const QString &payWayId, double amount);
+    Row getPayDataAmount(const QString &payWayId) const;
+
+    // The record as it leaves the page (copy, preview): the goods lines put back into it.
+    virtual Row recordForLeaving() const { return dataItem; }
+
+    // Runs a person's action ("save", "audit", "delete", "finish", "cancelBill", "cancel", "add",
+    // "edit"): false when another action of the page still runs. Failures are shown by the action.
+    QCoro::Task<bool> runAction(QString key);
+    bool isBusy() const { return m_gate.isRunning(QStringLiteral("page")); }
+
+    // ---- hooks ----
+    virtual QCoro::Task<void> extraInitState() { co_return; }
+    virtual QCoro::Task<void> afterReload(Row record) { Q_UNUSED(record); co_return; }
+    virtual void beforeDoAdd() {}
+    virtual QCoro::Task<void> initAfterDoAdd() { co_return; }
+    virtual QCoro::Task<bool> beforeAudit() { co_return true; }
+    virtual QCoro::Task<bool> beforeSave(Row extra) { Q_UNUSED(extra); co_return true; }
+    // The envelope; by default built from the kind's save fields.
+    virtual QCoro::Task<Row> getSavePostData(Row extra);
+    // The remark field's text (the record's remark unless the page keeps its own field).
+    virtual QString remarkText() const { return rowText(dataItem, "remark"); }
+    // A value of a save field of source Page; none leaves it out of `data`.
+    virtual std::optional<Row> pageSaveValue(const QString &field) const { Q_UNUSED(field); return std::nullopt; }
+    // The goods detail for saving (families without goods: none).
+    virtual std::optional<Row> goodsDetailForSave() const { return std::nullopt; }
+    virtual Row getPrintExtra() const { return Row::object(); }
+    virtual QString shareTitle() const { return kind().shareTitle; }
+    virtual QString printTaskName() const { return kind().printTaskName; }
+    virtual QCoro::Task<void> changeDetailDataBase(QString goodsId) { Q_UNUSED(goodsId); co_return; }
+    // The extra entries of a saved bill's "more" menu (none: no menu).
+    virtual QList<BillMenuItem> morePopupMenuButtonExItemModels() { return {}; }
+    // The header of the generic editor view.
+    virtual QList<BillHeaderField> headerFields() const { return {}; }
+    // The page's goods picker (a tap on an empty grid row).
+    virtual QCoro::Task<void> selectAddGoods() { co_return; }
+    // After every change of the goods lines.
+    virtual void goodsChanged() {}
+    // Barcode lookups: whether the bill has what a lookup needs (false: the page told the user),
+    // the page's lookup filter, and a check of every goods read (raise an AppError to refuse it).
+    virtual bool checkBeforeInput() { return true; }
+    virtual Row inputExtraFilter() const { return Row::object(); }
+    virtual void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
+                                  const QString &goodsCode)
+    {
+        Q_UNUSED(goodsId); Q_UNUSED(colorId); Q_UNUSED(sizeId); Q_UNUSED(goodsCode);
+    }
+    // Whether prices may be changed on this bill (batch edit, the entry panel).
+    virtual bool canEditPrice() const;
+    // The page's 新增 of a saved bill; by default the kind's editor page opened anew in its place.
+    virtual void startNewBill();
+
+    // How the business date is picked; the view installs the calendar. Tests script it.
+    std::function<QCoro::Task<std::optional<QDate>>(QDate initial, QDate first, QDate last)> dateChooser;
+
+    // ---- lifetime ----
+    const CancelToken &pageToken() const { return m_pageToken; }
+    void endLife() const { m_pageToken.cancel(); }
+    bool alive() const { return !m_pageToken.isCancelled(); }
+    // Posts with the page's token; raises AppError::cancelled() when the page went meanwhile.
+    QCoro::Task<Row> post(QString method, Row body) const;
+    void repaint() { Q_EMIT changed(); }
+    void closePage();
+
+Q_SIGNALS:
+    void changed();
+
+protected:
+    // What each family does for the actions.
+    virtual QCoro::Task<void> dispatchAction(QString key);
+    virtual QCoro::Task<void> doAdd(bool startUp) = 0;
+    // After the load put the record into dataItem, before afterReload.
+    virtual void applyLoaded(Row &record) { Q_UNUSED(record); }
+    // Confirmed state changes: post {id, key: value} to the verb and load the bill again.
+    QCoro::Task<void> confirmAndPost(QString question, QString verb, Row body, bool leaveEditing);
+
+    quint64 m_loadGeneration = 0;
+    int m_loadsRunning = 0;
+
+private:
+    ActionGate m_gate;
+    CancelToken m_pageToken;
+};
+
+class BillCommonMixinEx : public BillCommonCore
+{
+    Q_OBJECT
+public:
+    explicit BillCommonMixinEx(QObject *parent = nullptr);
+
+    BillCommonGoodsMixin goods;
+    BillAppBarMixin appBar;
+
+    bool canEdit() const override;
+    bool canDel() const override;
+    bool canAudit() const override;
+
+    // The debounced actions (a tap within a second after one of them completed is dropped).
+    QCoro::Task<void> doSave();
+    QCoro::Task<void> doAudit();
+    QCoro::Task<void> doDelete();
+    QCoro::Task<void> doFinish();
+    QCoro::Task<void> doCancel();
+    QCoro::Task<void> afterAudit() { co_await reload(true); }
+
+    std::optional<Row> goodsDetailForSave() const override { return goods.getDetailForSave(); }
+    Row recordForLeaving() const override;
+
+protected:
+    QCoro::Task<void> dispatchAction(QString key) override;
+    QCoro::Task<void> doAdd(bool startUp) override;
+    void applyLoaded(Row &record) override;
+};

@@ -1,0 +1,293 @@
+// Barcode entry, batch edit, copy into another kind and the stock check of BillCommonGoodsMixin.
+#include "mixins/bill_common_goods_mixin.h"
+
+#include "mixins/bill_common_mixin_ex.h"
+#include "utils/http/app_error.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/dialogs.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/option_util.h"
+
+// ---- barcodes ----
+
+QCoro::Task<bool> BillCommonGoodsMixin::lookupBarcode(Row filter)
+{
+    QCoro::Task<Row> request = m_host.post(QStringLiteral("goods.get_by_barcode"), std::move(filter));
+    const Row reply = co_await std::move(request);
+    if (!reply.is_object() || reply.empty())
+        throw AppError::text(QStringLiteral("无效的条形码"));
+    const QString goodsId = GoodsLines::trimmedId(rowValue(reply, "id"));
+    m_host.checkRelateGoods(goodsId, rowText(reply, "color_id"), rowText(reply, "size_id"), rowText(reply, "code"));
+    Row colorSize = Row::object();
+    for (const char *key : {"color_id", "color_name", "size_id", "size_name"})
+        colorSize[key] = rowValue(reply, key);
+    if (m_lines.contains(goodsId)) {
+        m_lines.addPiece(goodsId, colorSize);
+        co_return true;
+    }
+    Row entry = Row::object();
+    entry["id"] = toStd(goodsId);
+    for (const char *key : {"name", "code", "avatar_url", "static_file_id", "unit_price", "purchase_price", "whole_price", "price"})
+        entry[key] = rowValue(reply, key);
+    colorSize["quantity"] = 1;
+    entry["detail"] = Row::array({colorSize});
+    m_lines.put(goodsId, std::move(entry));
+    co_return true;
+}
+
+QCoro::Task<std::optional<bool>> BillCommonGoodsMixin::inputByBarcode(QString code, std::optional<Row> extraFilter)
+{
+    if (code.isEmpty() || !m_host.checkBeforeInput())
+        co_return false;
+    Row filter = extraFilter && extraFilter->is_object() ? *extraFilter : m_host.inputExtraFilter();
+    if (!filter.is_object())
+        filter = Row::object();
+    filter["barcode"] = toStd(code);
+    Util::ExecOptions options;
+    options.sound = true;
+    const std::optional<bool> added = co_await Util::execFuture(lookupBarcode(std::move(filter)), options);
+    co_return added;
+}
+
+QCoro::Task<void> BillCommonGoodsMixin::submitBarcode(QString code)
+{
+    m_barcodeQueue.push_back(code);
+    if (m_barcodeRunning)
+        co_return;
+    m_barcodeRunning = true;
+    const CancelToken token = m_host.pageToken();
+    while (!m_barcodeQueue.empty()) {
+        const QString next = m_barcodeQueue.front();
+        m_barcodeQueue.pop_front();
+        co_await inputByBarcode(next);
+        if (token.isCancelled())
+            co_return;
+    }
+    m_barcodeRunning = false;
+    // An empty submission still marks the bill as changed, as a rebuild of its lines does.
+    m_host.dataChanged = true;
+    m_host.repaint();
+}
+
+QCoro::Task<bool> BillCommonGoodsMixin::isInputContinueScan()
+{
+    if (!m_continueScan) {
+        const CancelToken token = m_host.pageToken();
+        const Row content = co_await OptionSetting::getOptionSettingContent(QStringLiteral("input_continue_scan"));
+        const bool on = OptionSetting::toBool(content);
+        if (token.isCancelled())
+            co_return on;
+        m_continueScan = on;
+    }
+    co_return *m_continueScan;
+}
+
+QCoro::Task<bool> BillCommonGoodsMixin::scanGoodsBarcode(Row filter)
+{
+    const CancelToken token = m_host.pageToken();
+    const bool continuous = co_await isInputContinueScan();
+    Navigator *nav = Navigator::instance();
+    if (token.isCancelled() || !nav)
+        co_return false;
+    Row args = Row::object();
+    if (continuous)
+        args["continuous"] = true;
+    const std::optional<Row> read = co_await nav->push(QStringLiteral("/scanner"), std::move(args));
+    if (continuous || token.isCancelled() || !read)
+        co_return false;
+    const QString code = read->is_string() ? toQ(read->get<std::string>()) : rowText(*read, "code");
+    if (code.isEmpty())
+        co_return false;
+    co_return (co_await inputByBarcode(code, filter)).value_or(false);
+}
+
+// ---- batch edit ----
+
+bool BillCommonGoodsMixin::applyBatchEdit(GoodsLines &lines, const QString &choice, const QString &value)
+{
+    const std::optional<Decimal> number = Decimal::parse(QStringView(value));
+    if (!number)
+        return false;
+    const bool discount = choice == QLatin1String("discount");
+    lines.forEachEntry([&](const QString &, Row &e) {
+        if (!GoodsLines::isLine(e))
+            return;
+        e["price"] = discount ? (rowDecimal(e, "unit_price") * *number).rounded(2).toDouble() : number->toDouble();
+    });
+    return true;
+}
+
+namespace {
+
+Row batchItem(const char *id, const char *name)
+{
+    Row item = Row::object();
+    item["id"] = id;
+    item["name"] = name;
+    item["type"] = "numeric2";
+    return item;
+}
+
+} // namespace
+
+QCoro::Task<void> BillCommonGoodsMixin::showBatchEditDialog()
+{
+    Rows items{batchItem("price", "批量修改价格"), batchItem("discount", "批量修改折扣")};
+    co_await DialogUtil::showDropdownDialog(std::move(items), [this](Row value) -> QCoro::Task<bool> {
+        const QString text = rowText(value, "value").trimmed();
+        if (text.isEmpty())
+            co_return true;
+        if (!applyBatchEdit(m_lines, rowText(value, "id"), text)) {
+            MessageUtil::showToast(QStringLiteral("请输入正确的数字"));
+            co_return false;
+        }
+        co_return true;
+    });
+}
+
+// ---- copy ----
+
+QCoro::Task<Rows> BillCommonGoodsMixin::initCopyBillItems()
+{
+    QCoro::Task<Row> request = m_host.post(QStringLiteral("copy_bill.list"), Row());
+    const Row reply = co_await std::move(request);
+    Rows targets;
+    if (reply.is_array())
+        for (const Row &e : reply) {
+            Row t = Row::object();
+            t["id"] = rowValue(e, "id");
+            t["name"] = rowValue(e, "name");
+            t["routeName"] = rowValue(e, "routename");
+            t["arguments"] = Row::object();
+            targets.push_back(std::move(t));
+        }
+    co_return targets;
+}
+
+QCoro::Task<void> BillCommonGoodsMixin::doCopy()
+{
+    const CancelToken token = m_host.pageToken();
+    Util::ExecOptions options;
+    options.loadingText = QStringLiteral("正在获取复制到的模块信息");
+    const std::optional<Rows> targets = co_await Util::execFuture(initCopyBillItems(), options);
+    if (!targets || token.isCancelled() || !copyTargetChooser)
+        co_return;
+    const std::optional<Row> chosen = co_await copyTargetChooser(*targets);
+    if (!chosen || token.isCancelled())
+        co_return;
+    m_host.dataItem["id"] = "";
+    m_host.dataItem["code"] = "";
+    Row args = Row::object();
+    args["dataItem"] = m_host.recordForLeaving();
+    args["selectedDatasMap"] = m_lines.toMap();
+    if (Navigator *nav = Navigator::instance())
+        nav->pushReplacement(rowText(*chosen, "routeName"), std::move(args));
+}
+
+// ---- stock ----
+
+QString BillCommonGoodsMixin::stockTitle(int stockType)
+{
+    return stockType == 1 ? QStringLiteral("可用库存") : QStringLiteral("库存");
+}
+
+QCoro::Task<bool> BillCommonGoodsMixin::fillGoodsStock(int stockType, Row extra, QString stockApiUrl)
+{
+    const CancelToken token = m_host.pageToken();
+    Row body = Row::object();
+    body["stock_type"] = stockType;
+    Row ids = Row::array();
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (GoodsLines::isLine(m_lines.entryAt(i)))
+            ids.push_back(rowValue(m_lines.entryAt(i), "id"));
+    body["goods_ids"] = std::move(ids);
+    if (extra.is_object())
+        for (const auto &[k, v] : extra.items())
+            body[k] = v;
+    // No row may be judged on the stock of an earlier check.
+    m_lines.clearStocks();
+    Util::ExecOptions options;
+    options.loadingText = QStringLiteral("正在获取") + stockTitle(stockType);
+    QCoro::Task<Row> request = m_host.post(stockApiUrl, std::move(body));
+    const std::optional<Row> reply = co_await Util::execFuture(std::move(request), options);
+    if (!reply || token.isCancelled())
+        co_return false;
+    if (reply->is_array()) {
+        for (int i = 0; i < m_lines.size(); ++i) {
+            const Row &line = m_lines.entryAt(i);
+            const QString goodsId = GoodsLines::trimmedId(rowValue(line, "id"));
+            for (const Row &cs : rowValue(line, "detail")) {
+                const QString colorId = rowText(cs, "color_id");
+                const QString sizeId = rowText(cs, "size_id");
+                for (const Row &s : *reply) {
+                    if (GoodsLines::trimmedId(rowValue(s, "goods_id")) == goodsId && rowText(s, "color_id") == colorId
+                        && rowText(s, "size_id") == sizeId) {
+                        m_lines.setStock(goodsId, colorId, sizeId, rowInt(s, "quantity"));
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    co_return true;
+}
+
+Rows BillCommonGoodsMixin::getCheckGoodsStockGridRows() const
+{
+    Rows rows;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const Row &line = m_lines.entryAt(i);
+        for (const Row &cs : rowValue(line, "detail")) {
+            const qint64 quantity = rowInt(cs, "quantity");
+            const qint64 stock = rowInt(cs, "stock");
+            if (quantity == 0 || stock >= quantity)
+                continue;
+            Row r = Row::object();
+            r["goods_id"] = rowValue(line, "id");
+            r["goods_code"] = rowValue(line, "code");
+            r["color_id"] = rowValue(cs, "color_id");
+            r["color_name"] = rowValue(cs, "color_name");
+            r["size_id"] = rowValue(cs, "size_id");
+            r["quantity"] = quantity;
+            r["stock"] = stock;
+            rows.push_back(std::move(r));
+        }
+    }
+    return rows;
+}
+
+QCoro::Task<bool> BillCommonGoodsMixin::showCheckGoodsStockDialog(QString title, int forAudit, bool mustExistStock)
+{
+    const Rows rows = getCheckGoodsStockGridRows();
+    if (rows.empty())
+        co_return true;
+    DialogContent content;
+    if (stockGridView) {
+        content = DialogContent::fromView([this, title, forAudit] { return stockGridView(*this, title, forAudit); });
+    } else {
+        QStringList lines;
+        for (const Row &r : rows)
+            lines << QStringLiteral("%1 %2 %3 数量%4 %5%6")
+                         .arg(rowText(r, "goods_code"), rowText(r, "color_name"), rowText(r, "size_id"))
+                         .arg(rowInt(r, "quantity"))
+                         .arg(title)
+                         .arg(rowInt(r, "stock"));
+        content = DialogContent::fromText(lines.join(QLatin1Char('\n')));
+    }
+    BaseDialogOptions options;
+    options.canCancel = !mustExistStock;
+    const bool confirmed = co_await DialogUtil::showBaseDialog(std::move(content),
+                                                               mustExistStock ? QStringLiteral("确定") : QStringLiteral("继续保存"),
+                                                               QStringLiteral("超出") + title, options);
+    co_return confirmed && !mustExistStock;
+}
+
+QCoro::Task<bool> BillCommonGoodsMixin::checkGoodsStockBeforeSave(int stockType, Row extra, bool mustExistStock, int forAudit)
+{
+    const CancelToken token = m_host.pageToken();
+    if (!(co_await fillGoodsStock(stockType, std::move(extra))) || token.isCancelled())
+        co_return false;
+    co_return co_await showCheckGoodsStockDialog(stockTitle(stockType), forAudit, mustExistStock);
+}

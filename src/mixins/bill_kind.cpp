@@ -1,0 +1,255 @@
+#include "mixins/bill_kind.h"
+
+#include "utils/http/app_error.h"
+
+namespace {
+
+using S = SaveSource;
+
+// The classic bill folders look their rights up under "app_<id>_detail"; the retail module's
+// pages leave the setting empty and so use "app_<id>".
+BillKind goodsKind(const char *id, const char *title, bool detailPerm)
+{
+    BillKind k;
+    k.appId = QString::fromLatin1(id);
+    k.title = QString::fromUtf8(title);
+    if (detailPerm)
+        k.nodeAppId = QStringLiteral("app_") + k.appId + QStringLiteral("_detail");
+    k.family = BillFamily::Goods;
+    k.carriesGoods = true;
+    k.printTaskName = k.title;
+    k.shareTitle = k.title;
+    return k;
+}
+
+BillKind moneyKind(const char *id, const char *title, const char *permId, bool goods)
+{
+    BillKind k = goodsKind(id, title, false);
+    k.nodeAppId = QString::fromLatin1(permId);
+    k.family = BillFamily::Money;
+    k.carriesGoods = goods;
+    return k;
+}
+
+void stock(BillKind &k, bool mustExist)
+{
+    k.checksStock = true;
+    k.warehouseKey = QStringLiteral("warehouse_id");
+    k.mustExistOption = mustExist;
+}
+
+QList<BillKind> buildTable()
+{
+    QList<BillKind> t;
+
+    BillKind notice = goodsKind("customer_return_notice", "退货通知", true);
+    notice.saveFields = {{"warehouse_id"}, {"customer_id"}, {"bill_date"}, {"salesman_id"}, {"return_mode_id"},
+                         {"outbound_mode"}, {"detail", S::GoodsDetail}, {"state", S::StateInt},
+                         {"remark", S::TrimmedRemark}};
+    notice.priceField = QStringLiteral("whole_price");
+    notice.priceFields = {QStringLiteral("whole_price"), QStringLiteral("retail_price"), QStringLiteral("unit_price"),
+                          QStringLiteral("discount_price"), QStringLiteral("last_outbound_price")};
+    stock(notice, false);
+    t << notice;
+
+    BillKind order = goodsKind("order", "订货", true);
+    order.offersFinish = true;
+    order.showDeliveryDate = true;
+    t << order;
+
+    BillKind purchase = goodsKind("purchase", "采购单", true);
+    purchase.offersFinish = true;
+    purchase.showDeliveryDate = true;
+    purchase.priceField = QStringLiteral("purchase_price");
+    t << purchase;
+
+    BillKind inbound = goodsKind("purchase_inbound", "采购收货", true);
+    inbound.priceField = QStringLiteral("purchase_price");
+    inbound.dropDownKinds = {QStringLiteral("purchase_inbound"), QStringLiteral("purchase_outbound_return")};
+    t << inbound;
+
+    BillKind distribute = goodsKind("sale_distribute", "仓库配货", true);
+    distribute.companyTitle = QStringLiteral("公司配货");
+    distribute.offersFinish = true;
+    distribute.offersCancel = true;
+    stock(distribute, true);
+    t << distribute;
+
+    BillKind saleReturn = goodsKind("sale_inbound_return", "销售退货", true);
+    saleReturn.companyTitle = QStringLiteral("公司退货");
+    stock(saleReturn, false);
+    t << saleReturn;
+
+    BillKind outbound = goodsKind("sale_outbound", "销售出库", true);
+    outbound.companyTitle = QStringLiteral("公司出货");
+    outbound.recordLabel = QStringLiteral("出货记录");
+    outbound.recordQueryApi = QStringLiteral("rpt_wholesales_bill_goods_track.list");
+    outbound.recordDetailApi = QStringLiteral("rpt_wholesales_bill_goods_track.detail");
+    stock(outbound, true);
+    t << outbound;
+
+    t << goodsKind("shop_movein", "店铺调入", false);
+    t << goodsKind("shop_moveout", "店铺调出", false);
+    t << goodsKind("shop_pdstock", "店铺盘点", true);
+    t << goodsKind("shop_receive", "店铺收货", false);
+
+    BillKind retail = goodsKind("shop_retailsale", "店铺零售", false);
+    retail.priceField = QStringLiteral("retail_price");
+    retail.useUnitPrice = UnitPricePolicy::Switch;
+    stock(retail, false);
+    t << retail;
+
+    t << goodsKind("shop_return", "店铺退货", false);
+
+    BillKind movein = goodsKind("warehouse_movein", "仓库调入", true);
+    stock(movein, false);
+    t << movein;
+    BillKind moveout = goodsKind("warehouse_moveout", "仓库调出", true);
+    stock(moveout, true);
+    t << moveout;
+    t << goodsKind("warehouse_pdstock", "仓库盘点", true);
+
+    // Money bills and the three purchase bills saved and audited in one post.
+    const QStringList moneySwitch = {QStringLiteral("receipt"), QStringLiteral("payment"),
+                                     QStringLiteral("receivable_fee"), QStringLiteral("payable_fee")};
+    BillKind payable = moneyKind("payable_fee", "应付费用单", "app_payable_fee_detail", false);
+    payable.saveFields = {{"supplier_id"}, {"bill_date"}, {"amount", S::Page}, {"item_id"}, {"state", S::StateInt},
+                          {"remark", S::TrimmedRemark}};
+    payable.dropDownKinds = moneySwitch;
+    t << payable;
+    BillKind payment = moneyKind("payment", "付款单", "app_payment_detail", false);
+    payment.dropDownKinds = moneySwitch;
+    t << payment;
+    BillKind receipt = moneyKind("receipt", "收款单", "app_receipt_detail", false);
+    receipt.companyTitle = QStringLiteral("公司收款单");
+    receipt.companyNodeAppId = QStringLiteral("app_company_receipt_detail");
+    receipt.keepsAppIdOnCompany = true;
+    receipt.dropDownKinds = moneySwitch;
+    t << receipt;
+    t << moneyKind("receipt_multipay", "多支付收款单", "app_receipt_multipay", false);
+    BillKind receivable = moneyKind("receivable_fee", "应收费用单", "app_receivable_fee_detail", false);
+    receivable.companyTitle = QStringLiteral("公司应收费用单");
+    receivable.companyNodeAppId = QStringLiteral("app_company_receivable_fee_detail");
+    receivable.keepsAppIdOnCompany = true;
+    receivable.dropDownKinds = moneySwitch;
+    t << receivable;
+    t << moneyKind("unaudit_apply", "反审核申请", "app_unaudit_apply_detail", false);
+
+    BillKind purchaseReturn =
+        moneyKind("purchase_outbound_return", "采购退货", "app_purchase_outbound_return_detail", true);
+    purchaseReturn.saveFields = {{"warehouse_id"}, {"supplier_id"}, {"bill_date"}, {"detail", S::GoodsDetail},
+                                 {"received_money", S::Page}, {"balance_account_id"}, {"state", S::StateInt},
+                                 {"remark", S::TrimmedRemark}};
+    purchaseReturn.priceField = QStringLiteral("purchase_price");
+    purchaseReturn.dropDownKinds = {QStringLiteral("purchase_inbound"), QStringLiteral("purchase_outbound_return")};
+    stock(purchaseReturn, false);
+    t << purchaseReturn;
+    BillKind shopInbound = moneyKind("shop_purchase_inbound", "店铺采购收货", "app_shop_purchase_inbound_detail", true);
+    shopInbound.priceField = QStringLiteral("purchase_price");
+    t << shopInbound;
+    BillKind shopReturn =
+        moneyKind("shop_purchase_outbound_return", "店铺采购退货", "app_shop_purchase_outbound_return_detail", true);
+    shopReturn.priceField = QStringLiteral("purchase_price");
+    stock(shopReturn, false);
+    t << shopReturn;
+
+    return t;
+}
+
+} // namespace
+
+QString BillKind::permAppId() const
+{
+    return nodeAppId.isEmpty() ? QStringLiteral("app_") + appId : nodeAppId;
+}
+
+QString BillKind::method(const QString &verb) const
+{
+    return appId + QLatin1Char('.') + verb;
+}
+
+QString BillKind::listRoute() const
+{
+    return QStringLiteral("/client_") + appId + QStringLiteral("_list");
+}
+
+QString BillKind::stockTypeOption() const
+{
+    return appId + QStringLiteral("_input_stock_type");
+}
+
+QString BillKind::mustExistStockOption() const
+{
+    return appId + QStringLiteral("_save_must_exist_stock");
+}
+
+BillKind BillKind::companyVariant() const
+{
+    if (!hasCompanyVariant())
+        return *this;
+    BillKind c = *this;
+    c.title = companyTitle;
+    c.printTaskName = companyTitle;
+    c.shareTitle = companyTitle;
+    c.companyTitle.clear();
+    if (!keepsAppIdOnCompany) {
+        c.appId = QStringLiteral("company_") + appId;
+        // The company page's rights follow the same rule as its warehouse page's.
+        if (!nodeAppId.isEmpty())
+            c.nodeAppId = QStringLiteral("app_") + c.appId + QStringLiteral("_detail");
+    }
+    if (!companyNodeAppId.isEmpty())
+        c.nodeAppId = companyNodeAppId;
+    c.companyNodeAppId.clear();
+    return c;
+}
+
+QStringList BillKind::saveFieldNames() const
+{
+    QStringList names;
+    for (const SaveField &f : saveFields)
+        names << f.name;
+    return names;
+}
+
+namespace BillKinds {
+
+const QList<BillKind> &all()
+{
+    static const QList<BillKind> table = buildTable();
+    return table;
+}
+
+namespace {
+
+const QList<BillKind> &companyPages()
+{
+    static const QList<BillKind> pages = [] {
+        QList<BillKind> c;
+        for (const BillKind &k : all())
+            if (k.hasCompanyVariant() && !k.keepsAppIdOnCompany)
+                c << k.companyVariant();
+        return c;
+    }();
+    return pages;
+}
+
+} // namespace
+
+const BillKind *find(const QString &appId)
+{
+    for (const QList<BillKind> *list : {&all(), &companyPages()})
+        for (const BillKind &k : *list)
+            if (k.appId == appId)
+                return &k;
+    return nullptr;
+}
+
+const BillKind &get(const QString &appId)
+{
+    if (const BillKind *k = find(appId))
+        return *k;
+    throw AppError::text(QStringLiteral("未知的单据类型[%1]").arg(appId));
+}
+
+} // namespace BillKinds

@@ -1,0 +1,115 @@
+#pragma once
+// What one bill kind is, as plain data: every editor page of a kind reads its settings from here
+// rather than from a web of overrides, so the kinds can be read side by side (docs/bill-kinds.md)
+// and a new page is a row of this table plus its own hooks.
+//
+// The company pages of three wholesale kinds are not rows of their own: `companyVariant()` derives
+// them (entity "company_" + id, their titles, their permission app ids).
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+enum class BillFamily {
+    // Saved as drafts (state 0), audited through ".state" {id, state: 1}.
+    Goods,
+    // Saved and audited in one post: 保存 sends state 1, 草稿 state 0.
+    Money,
+};
+
+// Where a value of the save body comes from.
+enum class SaveSource {
+    Header,        // the record's key, unchanged (null when absent)
+    TrimmedRemark, // the remark field's text, blanks around removed
+    GoodsDetail,   // the goods lines built for saving; empty refuses the save
+    StateInt,      // 1 when the save was asked with state 1, else 0
+    StateBool,     // the same as true/false
+    Page,          // the page puts it in itself (money received, payments ...)
+};
+
+struct SaveField {
+    QString name;
+    SaveSource source = SaveSource::Header;
+};
+
+// Whether a goods grid shows tag prices (吊牌价/吊牌额) instead of the bill's working price.
+enum class UnitPricePolicy {
+    Never,  // always the working price under the kind's price title
+    Switch, // the user switches between them
+    Always, // always tag prices
+};
+
+struct BillKind {
+    QString appId;     // entity of the server methods and of the print settings
+    QString nodeAppId; // permission app id; empty: "app_" + appId
+    QString title;
+    BillFamily family = BillFamily::Goods;
+    bool carriesGoods = true;
+
+    // A company page exists: its entity is "company_" + appId unless keepsAppIdOnCompany.
+    QString companyTitle;
+    QString companyNodeAppId;
+    bool keepsAppIdOnCompany = false;
+
+    // Kinds offered in the new bill's title drop-down (ids of this table).
+    QStringList dropDownKinds;
+    bool offersFinish = false; // 完成
+    bool offersCancel = false; // 作废
+
+    // The save body's fields, in the order they are posted.
+    QList<SaveField> saveFields;
+    // Record keys a copy into another kind leaves behind besides id and code.
+    QStringList copyDropKeys;
+
+    // Prices: the goods key the working price starts from, the other keys offered, the column title.
+    QString priceField;
+    QStringList priceFields;
+    QString priceColumnTitle = QStringLiteral("单价");
+    UnitPricePolicy useUnitPrice = UnitPricePolicy::Never;
+    bool canEditPrice = true;
+    // Extra grid columns of the kind (record keys of a goods line).
+    QStringList extraColumns;
+
+    // Stock: whether the kind reads "<appId>_input_stock_type" and checks before saving, the record
+    // key of the warehouse the stock is taken from, and whether "<appId>_save_must_exist_stock" may
+    // forbid saving beyond stock.
+    bool checksStock = false;
+    QString warehouseKey;
+    bool mustExistOption = false;
+
+    // Entry panel flags.
+    bool showDeliveryDate = false;
+    bool mustPositive = false;
+    bool mustPriceInteger = false;
+    // The entry panel's record link (label, list method, detail method); empty label: none.
+    QString recordLabel;
+    QString recordQueryApi;
+    QString recordDetailApi;
+
+    // Print texts.
+    QString printTaskName;
+    QString shareTitle;
+
+    // ---- derived ----
+    QString permAppId() const;
+    // appId + "." + verb: "get", "add", "set", "del", "state", "finish", "cancel", "print_data", "print".
+    QString method(const QString &verb) const;
+    QString listRoute() const;
+    QString stockTypeOption() const;
+    QString mustExistStockOption() const;
+    bool hasCompanyVariant() const { return !companyTitle.isEmpty(); }
+    // The company page of this kind; the kind itself when it has none.
+    BillKind companyVariant() const;
+    // Names of the save fields, in order (the envelope's "fields").
+    QStringList saveFieldNames() const;
+};
+
+namespace BillKinds {
+
+// Every kind of the table (goods kinds first, then money kinds), company pages not included.
+const QList<BillKind> &all();
+// The kind of that id, company pages included ("company_sale_outbound"); nullptr when unknown.
+const BillKind *find(const QString &appId);
+// The kind with that id; raises AppError for an unknown id (a programming error of a page).
+const BillKind &get(const QString &appId);
+
+} // namespace BillKinds

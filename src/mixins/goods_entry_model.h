@@ -1,0 +1,73 @@
+#pragma once
+// The entry panel's working copy of one goods: its quantities by colour and size, filled by typing
+// one cell or by filling a row, a column or the whole table. Headless: the panel's table is a view
+// of it, so every fill reaches every pair whether its cell was ever drawn or not, and 确认 hands
+// back the copy with the cell being typed committed.
+#include "utils/row.h"
+
+#include <QString>
+#include <optional>
+
+class GoodsEntryModel
+{
+public:
+    enum class Fill { Set = 0, Add = 1, Subtract = 2, Multiply = 3, Divide = 4 };
+
+    GoodsEntryModel(Row goodsEntry, int inputStockType = -1, bool mustPositive = false);
+
+    // A new working copy (the panel's setGoodsItemData): a deep copy of the entry.
+    void setGoodsItemData(Row goodsEntry);
+    const Row &goodsItemData() const { return m_entry; }
+
+    // One row per colour x size pair in the goods' colour and size order, quantity 0 for a pair
+    // that had none, its stock and names set. Rows of pairs the goods no longer has keep their
+    // quantity after them (nothing typed is lost).
+    void refresh();
+    bool hasTable() const;
+
+    qint64 quantity(const QString &colorId, const QString &sizeId) const;
+    qint64 stock(const QString &colorId, const QString &sizeId) const;
+    // Commits a cell's text: a decimal's whole part ("5." is 5, "-" or junk is 0); with
+    // mustPositive a result below 0 is 0. false when the pair has no row.
+    bool commitText(const QString &colorId, const QString &sizeId, const QString &text);
+    // The cell being typed, committed by confirm().
+    void setPendingText(const QString &colorId, const QString &sizeId, const QString &text);
+
+    // Fills every given pair (a cell, a colour row, a size column, the table).
+    void fillCell(const QString &colorId, const QString &sizeId, qint64 value, Fill mode);
+    void fillRow(const QString &colorId, qint64 value, Fill mode);
+    void fillColumn(const QString &sizeId, qint64 value, Fill mode);
+    void fillAll(qint64 value, Fill mode);
+    // The batch dialog's operation ("quantity", "add", "subtract", "multiply", "divide") with its
+    // typed value on a row (colorId), a column (sizeId) or the table (both null). An empty value
+    // changes nothing (true); a value that is no whole number is refused (false) and changes nothing.
+    bool batch(const QString &operation, const QString &value, const std::optional<QString> &colorId,
+               const std::optional<QString> &sizeId);
+
+    // The table: one row per colour {color_id, color_name, <size id>: quantity,
+    // "-<size id>-stock-": stock, "-sum-qty-", "-sum-stock-qty-"}.
+    Rows tableRows() const;
+    qint64 totalQuantity() const { return m_total; }
+
+    // 确认: the pending cell committed, then the working copy.
+    Row confirm();
+
+private:
+    Row *row(const QString &colorId, const QString &sizeId);
+    const Row *row(const QString &colorId, const QString &sizeId) const;
+    void setQuantity(Row &r, qint64 q);
+    void fill(Row &r, qint64 value, Fill mode);
+
+    Row m_entry;
+    int m_inputStockType; // which stock figure the panel shows beside the cells
+public:
+    int inputStockType() const { return m_inputStockType; }
+
+private:
+    bool m_mustPositive;
+    qint64 m_total = 0;
+    struct Pending {
+        QString colorId, sizeId, text;
+    };
+    std::optional<Pending> m_pending;
+};

@@ -1,0 +1,423 @@
+#include "mixins/goods_lines.h"
+
+namespace {
+
+const Row &emptyArray()
+{
+    static const Row a = Row::array();
+    return a;
+}
+
+const Row &arrayAt(const Row &row, std::string_view key)
+{
+    const Row &v = rowValue(row, key);
+    return v.is_array() ? v : emptyArray();
+}
+
+bool sameId(const Row &row, std::string_view key, const QString &id)
+{
+    return jsonText(rowValue(row, key)) == id;
+}
+
+} // namespace
+
+QString GoodsLines::trimmedId(const Row &value)
+{
+    return jsonText(value).trimmed();
+}
+
+bool GoodsLines::isLine(const Row &goodsEntry)
+{
+    return rowValue(goodsEntry, "detail").is_array();
+}
+
+int GoodsLines::indexOf(const QString &goodsId) const
+{
+    return m_index.value(goodsId.trimmed(), -1);
+}
+
+GoodsLines::Entry *GoodsLines::find(const QString &goodsId)
+{
+    const int i = indexOf(goodsId);
+    return i < 0 ? nullptr : &m_entries[size_t(i)];
+}
+
+QStringList GoodsLines::ids() const
+{
+    QStringList out;
+    out.reserve(size());
+    for (const Entry &e : m_entries)
+        out << e.id;
+    return out;
+}
+
+const Row *GoodsLines::entry(const QString &goodsId) const
+{
+    const int i = indexOf(goodsId);
+    return i < 0 ? nullptr : &m_entries[size_t(i)].entry;
+}
+
+const Row &GoodsLines::groupSizes(const Row &goodsEntry)
+{
+    const Row &sizes = arrayAt(goodsEntry, "sizes");
+    if (sizes.empty())
+        return emptyArray();
+    const QString groupId = jsonText(rowValue(sizes.front(), "group_id"));
+    for (const Row &g : m_groups)
+        if (sameId(g, "id", groupId))
+            return arrayAt(g, "sizes");
+    Row list = Row::array();
+    for (const Row &s : sizes)
+        list.push_back(rowValue(s, "id"));
+    Row group = Row::object();
+    group["id"] = rowValue(sizes.front(), "group_id");
+    group["sizes"] = std::move(list);
+    m_groups.push_back(std::move(group));
+    return m_groups.back()["sizes"];
+}
+
+void GoodsLines::placeRow(Row &row, const Row &groupSizes)
+{
+    const QString sizeId = jsonText(rowValue(row, "size_id"));
+    for (size_t p = 0; p < groupSizes.size(); ++p) {
+        if (jsonText(groupSizes[p]) == sizeId) {
+            row["size_ordidx"] = int(p + 1);
+            return;
+        }
+    }
+}
+
+void GoodsLines::placeSizes(Row &goodsEntry)
+{
+    const Row &group = groupSizes(goodsEntry);
+    if (!isLine(goodsEntry))
+        return;
+    for (Row &row : goodsEntry["detail"])
+        if (row.is_object())
+            placeRow(row, group);
+}
+
+GoodsTotals GoodsLines::computeTotals(const Row &goodsEntry)
+{
+    GoodsTotals t;
+    if (!isLine(goodsEntry))
+        return t;
+    for (const Row &row : goodsEntry["detail"])
+        t.quantity += rowDecimal(row, "quantity");
+    // The price is one per line, so the sum of quantity x price of the rows is the quantity sum
+    // times the price: the same exact figure for a fraction of the work.
+    if (!t.quantity.isZero()) {
+        t.amount = t.quantity * rowDecimal(goodsEntry, "price");
+        t.unitAmount = t.quantity * rowDecimal(goodsEntry, "unit_price");
+    }
+    return t;
+}
+
+void GoodsLines::retotal(Entry &e)
+{
+    const GoodsTotals now = computeTotals(e.entry);
+    m_totals.quantity += now.quantity - e.totals.quantity;
+    m_totals.amount += now.amount - e.totals.amount;
+    m_totals.unitAmount += now.unitAmount - e.totals.unitAmount;
+    e.totals = now;
+}
+
+void GoodsLines::changed()
+{
+    ++m_revision;
+    if (onChanged)
+        onChanged();
+}
+
+void GoodsLines::reindex()
+{
+    m_index.clear();
+    m_lineCount = 0;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        m_index.insert(m_entries[i].id, int(i));
+        if (isLine(m_entries[i].entry))
+            ++m_lineCount;
+    }
+}
+
+void GoodsLines::put(const QString &goodsId, Row goodsEntry)
+{
+    if (!goodsEntry.is_object())
+        return;
+    const QString id = goodsId.isNull() ? trimmedId(rowValue(goodsEntry, "id")) : goodsId.trimmed();
+    placeSizes(goodsEntry);
+    const QString remark = rowText(goodsEntry, "remark");
+    Entry *e = find(id);
+    if (!e) {
+        m_entries.push_back(Entry{id, Row(), QString(), GoodsTotals()});
+        m_index.insert(id, int(m_entries.size() - 1));
+        e = &m_entries.back();
+    } else if (isLine(e->entry)) {
+        --m_lineCount;
+    }
+    if (isLine(goodsEntry))
+        ++m_lineCount;
+    e->entry = std::move(goodsEntry);
+    // An entry that is no goods line keeps no remark of its own (it is not saved).
+    if (isLine(e->entry))
+        e->remark = remark;
+    retotal(*e);
+    changed();
+}
+
+bool GoodsLines::remove(const QString &goodsId)
+{
+    const int i = indexOf(goodsId);
+    if (i < 0)
+        return false;
+    Entry &e = m_entries[size_t(i)];
+    m_totals.quantity -= e.totals.quantity;
+    m_totals.amount -= e.totals.amount;
+    m_totals.unitAmount -= e.totals.unitAmount;
+    m_entries.erase(m_entries.begin() + i);
+    reindex();
+    changed();
+    return true;
+}
+
+void GoodsLines::replaceAll(const Row &orderedMap)
+{
+    const auto saved = std::move(onChanged);
+    onChanged = nullptr;
+    m_entries.clear();
+    m_index.clear();
+    m_lineCount = 0;
+    m_totals = GoodsTotals();
+    if (orderedMap.is_object())
+        for (const auto &[key, value] : orderedMap.items())
+            put(QString::fromStdString(key), value);
+    onChanged = saved;
+    changed();
+}
+
+void GoodsLines::loadRecord(const Row &record)
+{
+    const auto saved = std::move(onChanged);
+    onChanged = nullptr;
+    clear();
+    // The saved record's own size order comes first.
+    for (const Row &g : arrayAt(record, "sizes"))
+        if (g.is_object())
+            m_groups.push_back(g);
+    for (const Row &line : arrayAt(record, "detail"))
+        if (line.is_object())
+            put(trimmedId(rowValue(line, "id")), line);
+    onChanged = saved;
+    changed();
+}
+
+void GoodsLines::clear()
+{
+    m_entries.clear();
+    m_index.clear();
+    m_groups = Row::array();
+    m_totals = GoodsTotals();
+    m_lineCount = 0;
+    changed();
+}
+
+Row GoodsLines::toMap() const
+{
+    Row map = Row::object();
+    for (const Entry &e : m_entries) {
+        Row copy = e.entry;
+        if (isLine(copy))
+            copy["remark"] = toStd(e.remark);
+        map[toStd(e.id)] = std::move(copy);
+    }
+    return map;
+}
+
+Row GoodsLines::detail() const
+{
+    Row lines = Row::array();
+    for (const Entry &e : m_entries) {
+        if (!isLine(e.entry))
+            continue;
+        Row copy = e.entry;
+        copy["remark"] = toStd(e.remark);
+        lines.push_back(std::move(copy));
+    }
+    return lines;
+}
+
+int GoodsLines::sizeCount() const
+{
+    qint64 n = 0;
+    for (const Entry &e : m_entries)
+        n = std::max(n, rowInt(e.entry, "size_count"));
+    return int(n);
+}
+
+Row *GoodsLines::findRow(Entry &e, const QString &colorId, const QString &sizeId)
+{
+    if (!isLine(e.entry))
+        return nullptr;
+    for (Row &row : e.entry["detail"])
+        if (sameId(row, "color_id", colorId) && sameId(row, "size_id", sizeId))
+            return &row;
+    return nullptr;
+}
+
+bool GoodsLines::setQuantity(const QString &goodsId, const QString &colorId, const QString &sizeId, qint64 quantity)
+{
+    Entry *e = find(goodsId);
+    Row *row = e ? findRow(*e, colorId, sizeId) : nullptr;
+    if (!row)
+        return false;
+    (*row)["quantity"] = quantity;
+    retotal(*e);
+    changed();
+    return true;
+}
+
+bool GoodsLines::addPiece(const QString &goodsId, const Row &colorSizeRow)
+{
+    Entry *e = find(goodsId);
+    if (!e)
+        return false;
+    const QString colorId = jsonText(rowValue(colorSizeRow, "color_id"));
+    const QString sizeId = jsonText(rowValue(colorSizeRow, "size_id"));
+    if (Row *row = findRow(*e, colorId, sizeId)) {
+        (*row)["quantity"] = rowInt(*row, "quantity") + 1;
+    } else {
+        if (!isLine(e->entry)) {
+            e->entry["detail"] = Row::array();
+            ++m_lineCount;
+        }
+        Row fresh = Row::object();
+        for (const char *key : {"color_id", "color_name", "size_id", "size_name"})
+            fresh[key] = rowValue(colorSizeRow, key);
+        fresh["quantity"] = 1;
+        placeRow(fresh, groupSizes(e->entry));
+        e->entry["detail"].push_back(std::move(fresh));
+    }
+    retotal(*e);
+    changed();
+    return true;
+}
+
+bool GoodsLines::clearColor(const QString &goodsId, const QString &colorId)
+{
+    Entry *e = find(goodsId);
+    if (!e)
+        return false;
+    if (isLine(e->entry))
+        for (Row &row : e->entry["detail"])
+            if (sameId(row, "color_id", colorId))
+                row["quantity"] = 0;
+    retotal(*e);
+    changed();
+    return true;
+}
+
+bool GoodsLines::setField(const QString &goodsId, std::string_view key, Row value)
+{
+    Entry *e = find(goodsId);
+    if (!e)
+        return false;
+    e->entry[std::string(key)] = std::move(value);
+    if (key == "remark")
+        e->remark = rowText(e->entry, "remark");
+    retotal(*e);
+    changed();
+    return true;
+}
+
+void GoodsLines::setRemark(const QString &goodsId, const QString &text)
+{
+    Entry *e = find(goodsId);
+    if (!e || e->remark == text)
+        return;
+    e->remark = text;
+    e->entry["remark"] = toStd(text);
+    changed();
+}
+
+QString GoodsLines::remark(const QString &goodsId) const
+{
+    const int i = indexOf(goodsId);
+    return i < 0 ? QString() : m_entries[size_t(i)].remark;
+}
+
+void GoodsLines::clearStocks()
+{
+    for (Entry &e : m_entries)
+        if (isLine(e.entry))
+            for (Row &row : e.entry["detail"])
+                if (row.is_object())
+                    row["stock"] = 0;
+    changed();
+}
+
+bool GoodsLines::setStock(const QString &goodsId, const QString &colorId, const QString &sizeId, qint64 stock)
+{
+    Entry *e = find(goodsId);
+    Row *row = e ? findRow(*e, colorId, sizeId) : nullptr;
+    if (!row)
+        return false;
+    (*row)["stock"] = stock;
+    changed();
+    return true;
+}
+
+void GoodsLines::forEachEntry(const std::function<void(const QString &, Row &)> &change)
+{
+    for (Entry &e : m_entries) {
+        change(e.id, e.entry);
+        retotal(e);
+    }
+    reindex();
+    changed();
+}
+
+GoodsTotals GoodsLines::lineTotals(const QString &goodsId) const
+{
+    const int i = indexOf(goodsId);
+    return i < 0 ? GoodsTotals() : m_entries[size_t(i)].totals;
+}
+
+Row GoodsLines::detailForSave() const
+{
+    Row out = Row::array();
+    for (const Entry &e : m_entries) {
+        const Row &rows = arrayAt(e.entry, "detail");
+        Row kept = Row::array();
+        for (const Row &row : rows) {
+            const qint64 q = rowInt(row, "quantity");
+            if (q == 0)
+                continue;
+            Row r = Row::object();
+            r["color_id"] = rowValue(row, "color_id");
+            r["size_id"] = rowValue(row, "size_id");
+            r["quantity"] = q;
+            kept.push_back(std::move(r));
+        }
+        if (kept.empty())
+            continue;
+        Row line = Row::object();
+        line["goods_id"] = rowValue(e.entry, "id");
+        for (const char *key : {"price", "unit_price", "discount", "delivery_date"})
+            line[key] = rowValue(e.entry, key);
+        line["remark"] = toStd(e.remark);
+        line["detail"] = std::move(kept);
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+bool GoodsLines::hasQuantities() const
+{
+    for (const Entry &e : m_entries)
+        for (const Row &row : arrayAt(e.entry, "detail")) {
+            const Row &q = rowValue(row, "quantity");
+            if (!q.is_number() || q.get<double>() != 0)
+                return true;
+        }
+    return false;
+}

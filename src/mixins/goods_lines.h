@@ -1,0 +1,130 @@
+#pragma once
+// The goods of one bill, owned in one place. The picker, the entry panel, barcode reads, batch
+// edits, the grids' delete and remark cells and the stock check all write through this store and
+// never into a row they copied, so what the grids show, what the totals say and what a save posts
+// cannot drift apart. The bill record's `detail` is only built from it when it leaves the page
+// (copy into another kind, preview).
+//
+// Entries are goods entries as "goods.get" returns them plus the bill's working keys (`price`,
+// `remark`, `detail` of colour/size rows ...), kept in insertion order under their trimmed id. An
+// entry with a `detail` list is a goods line. Totals are exact decimals kept per line and adjusted
+// by each change, so a keystroke costs work of one line, not of the bill.
+#include "utils/row.h"
+#include "utils/text/decimal.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+struct GoodsTotals {
+    Decimal quantity;
+    Decimal amount;     // quantity x price
+    Decimal unitAmount; // quantity x tag price
+    friend bool operator==(const GoodsTotals &, const GoodsTotals &) = default;
+};
+
+class GoodsLines
+{
+public:
+    GoodsLines() = default;
+
+    // ---- the map ----
+    int size() const { return int(m_entries.size()); }
+    bool isEmpty() const { return m_entries.empty(); }
+    bool contains(const QString &goodsId) const { return indexOf(goodsId) >= 0; }
+    // Ids in insertion order.
+    QStringList ids() const;
+    // The entry under the (trimmed) id; nullptr when there is none.
+    const Row *entry(const QString &goodsId) const;
+    const Row &entryAt(int index) const { return m_entries[size_t(index)].entry; }
+
+    // Stores an entry under the trimmed id (the entry's `id` when goodsId is null): a new goods at
+    // the end, a known one in its place. Its rows get their size positions, its remark becomes the
+    // line's remark (empty when it has none) and the totals follow.
+    void put(const QString &goodsId, Row goodsEntry);
+    bool remove(const QString &goodsId);
+    // The picker's or a copy's map (an object of id -> entry, in order) replaces the goods; the
+    // bill's size groups stay (a group once seen keeps its order).
+    void replaceAll(const Row &orderedMap);
+    // A loaded record replaces everything: its size groups, then its goods lines under their ids.
+    // Goods the user had picked before and never saved do not come back.
+    void loadRecord(const Row &record);
+    void clear();
+    // The map as an ordered object id -> entry (picker arguments, copy into another kind).
+    Row toMap() const;
+
+    // ---- lines ----
+    static bool isLine(const Row &goodsEntry);
+    int lineCount() const { return m_lineCount; }
+    // The record's `detail`: a copy of every goods line in order.
+    Row detail() const;
+    // The record's `sizes`: [{id: group id, sizes: [size ids]}], groups in order of first sight.
+    const Row &sizes() const { return m_groups; }
+    // The largest `size_count` of the entries (0 when none).
+    int sizeCount() const;
+
+    // ---- edits (each one notifies onChanged) ----
+    // The quantity of an existing colour/size row; false when the goods or the row is missing.
+    bool setQuantity(const QString &goodsId, const QString &colorId, const QString &sizeId, qint64 quantity);
+    // One more piece of a colour and size: the row gains 1, or a row of 1 is appended (the goods
+    // must be known). false when the goods is missing.
+    bool addPiece(const QString &goodsId, const Row &colorSizeRow);
+    // Every row of one colour of a goods to 0; false when the goods is missing.
+    bool clearColor(const QString &goodsId, const QString &colorId);
+    // A key of the entry that bears on totals or the save (`price`, `unit_price`, `discount`,
+    // `delivery_date`, ...).
+    bool setField(const QString &goodsId, std::string_view key, Row value);
+    // The line's remark, kept as typed (the save sends it untrimmed).
+    void setRemark(const QString &goodsId, const QString &text);
+    QString remark(const QString &goodsId) const;
+    // Stock of every row: each row's `stock` from a lookup (0 when it has none); before that every
+    // row's older stock is dropped, so no row keeps a figure of an earlier check.
+    void clearStocks();
+    bool setStock(const QString &goodsId, const QString &colorId, const QString &sizeId, qint64 stock);
+    // Applies `change` to every entry (batch edits); the totals are taken again after.
+    void forEachEntry(const std::function<void(const QString &goodsId, Row &goodsEntry)> &change);
+
+    // ---- reads ----
+    GoodsTotals totals() const { return m_totals; }
+    GoodsTotals lineTotals(const QString &goodsId) const;
+    // The save's `detail`: lines with at least one row whose whole quantity is not 0.
+    Row detailForSave() const;
+    // Whether some row of some line has a quantity other than the number 0 (a missing quantity
+    // counts as one).
+    bool hasQuantities() const;
+    // Counts every change; a view repaints when it moved.
+    quint64 revision() const { return m_revision; }
+
+    // Called after every change of the goods (the page's goodsChanged hook).
+    std::function<void()> onChanged;
+
+    static QString trimmedId(const Row &value);
+
+private:
+    struct Entry {
+        QString id;
+        Row entry;
+        QString remark;
+        GoodsTotals totals;
+    };
+    int indexOf(const QString &goodsId) const;
+    Entry *find(const QString &goodsId);
+    // The size list of the entry's group; registers the group at first sight.
+    const Row &groupSizes(const Row &goodsEntry);
+    void placeSizes(Row &goodsEntry);
+    static void placeRow(Row &row, const Row &groupSizes);
+    static GoodsTotals computeTotals(const Row &goodsEntry);
+    void retotal(Entry &e);
+    void changed();
+    void reindex();
+    Row *findRow(Entry &e, const QString &colorId, const QString &sizeId);
+
+    std::vector<Entry> m_entries;
+    QHash<QString, int> m_index;
+    Row m_groups = Row::array();
+    GoodsTotals m_totals;
+    int m_lineCount = 0;
+    quint64 m_revision = 0;
+};

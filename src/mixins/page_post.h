@@ -1,0 +1,10 @@
+#pragma once
+// A page's post: the request carries the page's token, and a page that went during the wait gets
+// AppError::cancelled() whatever the reply was, so no code of a closed page runs on with a reply.
+#include "utils/http/cancel_token.h"
+#include "utils/row.h"
+
+#include <QCoroTask>
+#include <QString>
+
+QCoro::Task<Row> postWithPageToken(CancelToken token, QString method, Row body);

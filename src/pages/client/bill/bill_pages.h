@@ -1,0 +1,3 @@
+#pragma once
+// The bill editor pages' routes.
+void registerBillPages();

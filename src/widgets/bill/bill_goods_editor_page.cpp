@@ -1,0 +1,327 @@
+#include "widgets/bill/bill_goods_editor_page.h"
+
+#include "mixins/record_page_state.h"
+#include "widgets/bill/bill_goods_grid_view.h"
+#include "widgets/copy_util.h"
+#include "widgets/list/list_date_pickers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString moneyText(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+
+} // namespace
+
+BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *parent) : Page(parent), m_state(state)
+{
+    m_state->setParent(this);
+    setTitle(m_state->title());
+
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("billHeader"));
+    m_headerLayout = new QGridLayout(m_header);
+    m_headerLayout->setContentsMargins(12, 8, 12, 4);
+    m_headerLayout->setHorizontalSpacing(10);
+    bodyLayout()->addWidget(m_header);
+
+    // The barcode line: a scanner gun types the code and Enter submits it.
+    m_barcodeBar = new QWidget(this);
+    auto *barcodeRow = new QHBoxLayout(m_barcodeBar);
+    barcodeRow->setContentsMargins(10, 5, 10, 5);
+    m_modeButton = new QToolButton(m_barcodeBar);
+    m_modeButton->setObjectName(QStringLiteral("barcodeMode"));
+    m_modeButton->setFixedSize(70, 28);
+    m_modeButton->setPopupMode(QToolButton::InstantPopup);
+    auto *modeMenu = new QMenu(m_modeButton);
+    modeMenu->addAction(QStringLiteral("扫码输入"), this, [this] {
+        m_state->goods.scanInputMode = true;
+        scheduleRebuild();
+    });
+    modeMenu->addAction(QStringLiteral("手工输入"), this, [this] {
+        m_state->goods.scanInputMode = false;
+        scheduleRebuild();
+    });
+    m_modeButton->setMenu(modeMenu);
+    barcodeRow->addWidget(m_modeButton);
+    m_barcode = new QLineEdit(m_barcodeBar);
+    m_barcode->setObjectName(QStringLiteral("barcodeInput"));
+    m_barcode->setPlaceholderText(QStringLiteral("输入条形码"));
+    m_barcode->setFixedHeight(28);
+    barcodeRow->addWidget(m_barcode, 1);
+    connect(m_barcode, &QLineEdit::returnPressed, this, [this] {
+        const QString code = m_barcode->text();
+        m_barcode->clear();
+        RecordPageState::start(m_state->goods.submitBarcode(code));
+    });
+    bodyLayout()->addWidget(m_barcodeBar);
+
+    auto *switches = new QWidget(this);
+    auto *switchRow = new QHBoxLayout(switches);
+    switchRow->setContentsMargins(12, 0, 12, 0);
+    m_sizeColumns = new QCheckBox(QStringLiteral("尺码横排"), switches);
+    m_sizeColumns->setObjectName(QStringLiteral("sizeColumns"));
+    m_foldSizes = new QCheckBox(QStringLiteral("折叠尺码"), switches);
+    m_foldSizes->setObjectName(QStringLiteral("foldSizes"));
+    m_tagPrice = new QCheckBox(QStringLiteral("吊牌价"), switches);
+    m_tagPrice->setObjectName(QStringLiteral("tagPrice"));
+    m_tagPrice->setVisible(m_state->kind().useUnitPrice == UnitPricePolicy::Switch);
+    for (QCheckBox *c : {m_sizeColumns, m_foldSizes, m_tagPrice}) {
+        switchRow->addWidget(c);
+        connect(c, &QCheckBox::toggled, this, [this] { rebuildNow(); });
+    }
+    switchRow->addStretch(1);
+    m_totals = new QLabel(switches);
+    m_totals->setObjectName(QStringLiteral("billTotals"));
+    switchRow->addWidget(m_totals);
+    bodyLayout()->addWidget(switches);
+
+    m_grid = new BillGoodsGridView(m_state, this);
+    m_grid->setObjectName(QStringLiteral("billGoodsGrid"));
+    m_grid->onSelectAddGoods = [this] { RecordPageState::start(m_state->selectAddGoods()); };
+    bodyLayout()->addWidget(m_grid, 1);
+
+    QPointer<QWidget> owner(this);
+    if (!m_state->dateChooser)
+        m_state->dateChooser = [owner](QDate initial, QDate first, QDate last) -> QCoro::Task<std::optional<QDate>> {
+            QCoro::Task<std::optional<QDate>> shown = ListDatePickers::pickDate(owner, initial, first, last);
+            const std::optional<QDate> picked = co_await std::move(shown);
+            co_return picked;
+        };
+    if (!m_state->goods.copyTargetChooser)
+        m_state->goods.copyTargetChooser = [owner](Rows targets) -> QCoro::Task<std::optional<Row>> {
+            QCoro::Task<std::optional<Row>> shown = CopyUtil::showCopyBillDialog(owner, std::move(targets));
+            const std::optional<Row> chosen = co_await std::move(shown);
+            co_return chosen;
+        };
+    connect(m_state, &BillCommonCore::changed, this, &BillGoodsEditorPage::scheduleRebuild);
+    rebuildHeader();
+    rebuildNow();
+}
+
+BillGoodsEditorPage::~BillGoodsEditorPage()
+{
+    m_state->endLife();
+    m_state->dateChooser = nullptr;
+    m_state->goods.copyTargetChooser = nullptr;
+}
+
+void BillGoodsEditorPage::onReady()
+{
+    RecordPageState::start(m_state->initState(routeArgs()));
+}
+
+QCoro::Task<bool> BillGoodsEditorPage::onWillPop()
+{
+    QPointer<BillCommonMixinEx> state(m_state);
+    const bool ok = co_await state->onWillPop();
+    co_return ok;
+}
+
+void BillGoodsEditorPage::runAction(const QString &key)
+{
+    if (key == QLatin1String("history")) {
+        RecordPageState::start(m_state->appBar.toHistory());
+    } else if (key == QLatin1String("copy")) {
+        RecordPageState::start(m_state->goods.doCopy());
+    } else if (key == QLatin1String("add")) {
+        m_state->startNewBill();
+    } else {
+        RecordPageState::start(m_state->runAction(key));
+    }
+}
+
+void BillGoodsEditorPage::scheduleRebuild()
+{
+    // Queued: a rebuild may be asked from inside a control that it replaces.
+    if (m_rebuildQueued)
+        return;
+    m_rebuildQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_rebuildQueued)
+            rebuildNow();
+    });
+}
+
+void BillGoodsEditorPage::rebuildHeader()
+{
+    for (const BillHeaderField &f : m_state->headerFields()) {
+        const int row = m_headerLayout->rowCount();
+        auto *label = new QLabel(f.label, m_header);
+        m_headerLayout->addWidget(label, row, 0);
+        QWidget *control = nullptr;
+        if (f.type == BillHeaderField::Type::Text) {
+            auto *edit = new QLineEdit(m_header);
+            connect(edit, &QLineEdit::textEdited, this, [this, key = f.idKey](const QString &text) {
+                m_state->dataItem[toStd(key)] = toStd(text);
+                m_state->dataChanged = true;
+            });
+            if (f.idKey == QLatin1String("remark"))
+                m_remark = edit;
+            control = edit;
+        } else {
+            auto *button = new QPushButton(m_header);
+            button->setFlat(true);
+            button->setStyleSheet(QStringLiteral("text-align: left; padding: 4px;"));
+            connect(button, &QPushButton::clicked, this, [this, f] {
+                if (!m_state->editable)
+                    return;
+                if (f.type == BillHeaderField::Type::Date) {
+                    if (m_state->canChangeBillDate())
+                        RecordPageState::start(m_state->selectFieldDate());
+                    return;
+                }
+                RecordPageState::start(m_state->selectSimpleItem(f.idKey, f.nameKey, f.route, [this](const Row &) {
+                    m_state->dataChanged = true;
+                }));
+            });
+            control = button;
+        }
+        control->setObjectName(QStringLiteral("header_") + f.idKey);
+        m_headerControls.insert(f.idKey, control);
+        m_headerLayout->addWidget(control, row, 1);
+    }
+    m_headerLayout->setColumnStretch(1, 1);
+}
+
+void BillGoodsEditorPage::rebuildNow()
+{
+    m_rebuildQueued = false;
+    const bool editable = m_state->editable;
+    // Header values.
+    for (const BillHeaderField &f : m_state->headerFields()) {
+        QWidget *control = m_headerControls.value(f.idKey);
+        if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+            const QString text = rowText(m_state->dataItem, toStd(f.idKey));
+            if (edit->text() != text && !edit->hasFocus())
+                edit->setText(text);
+            edit->setReadOnly(!editable);
+        } else if (auto *button = qobject_cast<QPushButton *>(control)) {
+            const bool date = f.type == BillHeaderField::Type::Date;
+            const QString text = date ? rowText(m_state->dataItem, toStd(f.idKey)).left(10)
+                                      : rowText(m_state->dataItem, toStd(f.nameKey));
+            button->setText(text.isEmpty() && editable ? QStringLiteral("请选择") : text);
+            button->setEnabled(editable);
+        }
+    }
+    m_barcodeBar->setVisible(editable);
+    m_modeButton->setText(m_state->goods.scanInputMode ? QStringLiteral("扫码输入") : QStringLiteral("手工输入"));
+
+    m_foldSizes->setEnabled(m_sizeColumns->isChecked());
+    m_grid->settings.editable = editable;
+    m_grid->settings.useUnitPrice = m_state->kind().useUnitPrice == UnitPricePolicy::Always
+                                    || (m_state->kind().useUnitPrice == UnitPricePolicy::Switch && m_tagPrice->isChecked());
+    m_grid->settings.priceTitle = m_state->kind().priceColumnTitle;
+    m_grid->settings.showDeliveryDateColumn = m_state->kind().showDeliveryDate;
+    m_grid->settings.foldSizes = m_foldSizes->isChecked();
+    m_grid->sizesAsColumns = m_sizeColumns->isChecked();
+    m_grid->rebuild();
+
+    const BillTotals t = m_state->goods.totalDatas();
+    m_totals->setText(QStringLiteral("数量：%1    金额：%2").arg(t.quantity).arg(moneyText(t.amount)));
+    rebuildActions();
+}
+
+void BillGoodsEditorPage::rebuildActions()
+{
+    for (auto &[key, button] : m_actionButtons)
+        delete button.data();
+    m_actionButtons.clear();
+    delete m_dropDown;
+    m_dropDown = nullptr;
+
+    const BillCommonMixinEx &s = *m_state;
+    const bool isNew = s.id.isEmpty();
+    QList<QPair<QString, QString>> actions;
+    if (s.editable) {
+        if (isNew)
+            actions << qMakePair(QStringLiteral("history"), QStringLiteral("历史记录"));
+        actions << qMakePair(QStringLiteral("cancel"), QStringLiteral("取消"))
+                << qMakePair(QStringLiteral("save"), QStringLiteral("保存"));
+    } else if (!isNew && !s.loading) {
+        if (s.canEdit())
+            actions << qMakePair(QStringLiteral("edit"), QStringLiteral("编辑"));
+        if (s.canAudit())
+            actions << qMakePair(QStringLiteral("audit"), QStringLiteral("审核"));
+        if (s.canDel())
+            actions << qMakePair(QStringLiteral("delete"), QStringLiteral("删除"));
+        if (s.kind().offersCancel && !s.isDraft())
+            actions << qMakePair(QStringLiteral("cancelBill"), QStringLiteral("作废"));
+        if (s.kind().offersFinish && !s.isDraft())
+            actions << qMakePair(QStringLiteral("finish"), QStringLiteral("完成"));
+        actions << qMakePair(QStringLiteral("copy"), QStringLiteral("复制到"));
+        if (s.canAdd())
+            actions << qMakePair(QStringLiteral("add"), QStringLiteral("新增"));
+    }
+    for (const auto &[key, text] : actions) {
+        QToolButton *b = appBar()->addTextAction(text, QStringLiteral("action_") + key);
+        connect(b, &QToolButton::clicked, this, [this, key] { runAction(key); });
+        m_actionButtons.append({key, b});
+    }
+    const QList<BillMenuItem> more = isNew || s.editable ? QList<BillMenuItem>() : m_state->morePopupMenuButtonExItemModels();
+    if (!more.isEmpty()) {
+        QToolButton *b = appBar()->addTextAction(QStringLiteral("更多"), QStringLiteral("action_more"));
+        b->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(b);
+        for (const BillMenuItem &item : more) {
+            QAction *a = menu->addAction(item.name);
+            a->setObjectName(item.id);
+            connect(a, &QAction::triggered, this, [tap = item.onTap] {
+                if (tap)
+                    tap();
+            });
+        }
+        b->setMenu(menu);
+        m_actionButtons.append({QStringLiteral("more"), b});
+    }
+
+    // A new bill of a kind with others to switch to shows them as its title.
+    if (s.appBar.showsDropDown()) {
+        m_dropDown = new QComboBox(appBar());
+        m_dropDown->setObjectName(QStringLiteral("kindDropDown"));
+        const Row items = s.appBar.dropDownHeaderItems();
+        int current = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            m_dropDown->addItem(rowText(items[i], "name"));
+            if (rowText(items[i], "id") == s.appId())
+                current = int(i);
+        }
+        m_dropDown->setCurrentIndex(current);
+        connect(m_dropDown, &QComboBox::activated, this, [this, items](int index) {
+            RecordPageState::start(m_state->appBar.chooseDropDownItem(items[size_t(index)]));
+            if (m_dropDown)
+                QTimer::singleShot(0, this, [this] { scheduleRebuild(); });
+        });
+        appBar()->actionsLayout()->insertWidget(0, m_dropDown);
+    }
+    setTitle(m_state->appBar.appTitleText());
+}
+
+QAbstractButton *BillGoodsEditorPage::actionButton(const QString &key) const
+{
+    for (const auto &[k, b] : m_actionButtons)
+        if (k == key)
+            return b.data();
+    return nullptr;
+}
+
+QStringList BillGoodsEditorPage::actionKeys() const
+{
+    QStringList keys;
+    for (const auto &[k, b] : m_actionButtons)
+        keys << k;
+    return keys;
+}

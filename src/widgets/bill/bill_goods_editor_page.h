@@ -1,0 +1,72 @@
+#pragma once
+// The generic view of a goods bill editor: the app bar of the bill's state (new: the kind's title
+// or its drop-down and 历史记录; saved: 编辑, 审核, 删除, 完成, 作废, 复制到, 新增; editing: 取消,
+// 保存), the header fields the page declares, the barcode line while editing, the goods grid with
+// its 尺码横排 / 折叠尺码 switches and the totals.
+#include "mixins/bill_common_mixin_ex.h"
+#include "widgets/page.h"
+
+#include <QMap>
+#include <QPointer>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class BillGoodsGridView;
+
+class BillGoodsEditorPage : public Page
+{
+    Q_OBJECT
+public:
+    // Takes the state over (it becomes the page's child).
+    explicit BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *parent = nullptr);
+    ~BillGoodsEditorPage() override;
+
+    BillCommonMixinEx *state() const { return m_state; }
+    void onReady() override;
+    QCoro::Task<bool> onWillPop() override;
+
+    // The app bar button of an action ("save", "edit", "audit", "delete", "finish", "cancelBill",
+    // "cancel", "copy", "add", "history", "more"), nullptr when not shown.
+    QAbstractButton *actionButton(const QString &key) const;
+    QStringList actionKeys() const;
+    BillGoodsGridView *goodsGrid() const { return m_grid; }
+    QLineEdit *barcodeInput() const { return m_barcode; }
+    QWidget *barcodeBar() const { return m_barcodeBar; }
+    QLineEdit *remarkInput() const { return m_remark; }
+    QCheckBox *sizeColumnsSwitch() const { return m_sizeColumns; }
+    QCheckBox *foldSizesSwitch() const { return m_foldSizes; }
+    QLabel *totalsLabel() const { return m_totals; }
+    QComboBox *kindDropDown() const { return m_dropDown; }
+    // The header field's control by record key.
+    QWidget *headerControl(const QString &key) const { return m_headerControls.value(key); }
+
+    void rebuildNow();
+
+private:
+    void scheduleRebuild();
+    void rebuildActions();
+    void rebuildHeader();
+    void runAction(const QString &key);
+
+    BillCommonMixinEx *m_state;
+    QWidget *m_header = nullptr;
+    QGridLayout *m_headerLayout = nullptr;
+    QMap<QString, QWidget *> m_headerControls;
+    QLineEdit *m_remark = nullptr;
+    QWidget *m_barcodeBar = nullptr;
+    QToolButton *m_modeButton = nullptr;
+    QLineEdit *m_barcode = nullptr;
+    QCheckBox *m_sizeColumns = nullptr;
+    QCheckBox *m_foldSizes = nullptr;
+    QCheckBox *m_tagPrice = nullptr;
+    BillGoodsGridView *m_grid = nullptr;
+    QLabel *m_totals = nullptr;
+    QComboBox *m_dropDown = nullptr;
+    QList<QPair<QString, QPointer<QAbstractButton>>> m_actionButtons;
+    bool m_rebuildQueued = false;
+};

@@ -1,0 +1,157 @@
+#include "widgets/bill/bill_goods_grid_view.h"
+
+#include "datasource/json_list_data_grid_source.h"
+#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/record_page_state.h"
+#include "utils/http/app_error.h"
+#include "utils/messages/message_util.h"
+#include "utils/util.h"
+#include "widgets/grid/data_grid_view.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QVBoxLayout>
+
+BillGoodsGridView::BillGoodsGridView(BillCommonMixinEx *page, QWidget *parent)
+    : QWidget(parent), m_page(page), m_grid(new DataGridView(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_grid);
+    m_grid->setRowHeights(32, 36);
+    m_grid->setSortingEnabled(false);
+    m_grid->setColumnWidthMode(GridColumnWidthMode::LastColumnFill);
+    m_grid->setCellButtonsProvider([](const Row &row, const Row &, int) {
+        return BillGoodsGrid::isFiller(row) ? QStringList() : QStringList{QString::fromUtf8(BillGoodsGrid::kDeleteText)};
+    });
+    // The remark of a goods line: one text per line, written into the store as it is typed.
+    m_grid->setCellWidgetBuilder([this](const Row &row, const Row &, int, int) -> QWidget * {
+        const QString goodsId = jsonText(rowValue(row, "goods_id"));
+        if (!settings.editable || goodsId.isEmpty())
+            return nullptr;
+        auto *edit = new QLineEdit();
+        edit->setObjectName(QStringLiteral("remark_") + goodsId);
+        edit->setFrame(false);
+        edit->setText(m_page->goods.billGoodsRemark(goodsId));
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [this, goodsId](const QString &text) {
+            m_remarkTyped = true;
+            m_page->goods.setBillGoodsRemarkContent(goodsId, text);
+        });
+        return edit;
+    });
+    connect(m_grid, &DataGridView::cellTapped, this, [this](int rowIndex, int) { tapRow(rowIndex); });
+    connect(m_grid, &DataGridView::cellDoubleTapped, this, [this](int rowIndex, int) { tapRow(rowIndex); });
+    connect(m_grid, &DataGridView::cellButtonClicked, this, [this](int rowIndex, int, int) { deleteRow(rowIndex); });
+    connect(m_grid, &DataGridView::cellLongPressed, this, &BillGoodsGridView::longPress);
+    m_grid->partView(DataGridView::Part::Middle)->installEventFilter(this);
+}
+
+void BillGoodsGridView::rebuild()
+{
+    if (m_remarkTyped) {
+        m_remarkTyped = false;
+        return;
+    }
+    const GoodsLines &lines = m_page->goods.lines();
+    m_hSize = sizesAsColumns && lines.hasQuantities();
+    QList<GridStackedHeaderRow> stacked;
+    if (m_hSize) {
+        const Rows groups = BillGoodsGrid::validSizes(lines);
+        m_columns = BillGoodsGrid::hSizeGridColumns(lines.sizeCount(), settings, groups);
+        try {
+            m_rows = BillGoodsGrid::hSizeGridRows(lines, settings);
+            m_shownMismatch.clear();
+        } catch (const AppError &e) {
+            // Shown once per mismatch, not at every keystroke that rebuilds the grid.
+            if (m_shownMismatch != e.message())
+                MessageUtil::showErrorMessage(e.message());
+            m_shownMismatch = e.message();
+            m_rows.clear();
+            m_columns.clear();
+        }
+        for (const Row &level : BillGoodsGrid::hSizeGridStackedHeaderRows(lines.sizeCount(), settings, groups)) {
+            GridStackedHeaderRow row;
+            for (const Row &cell : level) {
+                QStringList names;
+                for (const Row &n : cell["columns"])
+                    names << jsonText(n);
+                row << GridStackedHeaderCell{names, rowText(cell, "text")};
+            }
+            stacked << row;
+        }
+    } else {
+        m_columns = BillGoodsGrid::vSizeGridColumns(settings);
+        m_rows = BillGoodsGrid::vSizeGridRows(lines, settings);
+    }
+    m_grid->setFrozenColumns(m_columns.empty() ? 0 : 2, settings.editable && !m_columns.empty() ? 1 : 0);
+    m_grid->setStackedHeaderRows(stacked);
+    if (!m_source) {
+        m_source = new JsonListDataGridSource(m_columns, m_rows, {}, this);
+        m_grid->setSource(m_source);
+    } else {
+        // New columns only when they changed: a scan or a typed quantity changes rows alone.
+        if (m_source->columns() != m_columns)
+            m_source->setColumns(m_columns);
+        m_source->setDatas(m_rows);
+    }
+}
+
+void BillGoodsGridView::tapRow(int rowIndex)
+{
+    if (!settings.editable || rowIndex < 0 || rowIndex >= int(m_rows.size()))
+        return;
+    const Row &row = m_rows[size_t(rowIndex)];
+    if (BillGoodsGrid::isFiller(row)) {
+        if (onSelectAddGoods)
+            onSelectAddGoods();
+        return;
+    }
+    RecordPageState::start(m_page->goods.changeDetailData(jsonText(rowValue(row, "goods_id"))));
+}
+
+void BillGoodsGridView::deleteRow(int rowIndex)
+{
+    if (!settings.editable || rowIndex < 0 || rowIndex >= int(m_rows.size()))
+        return;
+    const Row row = m_rows[size_t(rowIndex)];
+    if (BillGoodsGrid::isFiller(row))
+        return;
+    MessageUtil::playScanShortSound();
+    GoodsLines &lines = m_page->goods.lines();
+    if (m_hSize)
+        BillGoodsGrid::deleteColorRow(lines, row);
+    else
+        BillGoodsGrid::deleteSizeRow(lines, row);
+}
+
+void BillGoodsGridView::longPress(int rowIndex, int column, const QPoint &globalPos)
+{
+    if (rowIndex < 0 || rowIndex >= int(m_rows.size()) || BillGoodsGrid::isFiller(m_rows[size_t(rowIndex)]))
+        return;
+    const Row row = m_rows[size_t(rowIndex)];
+    const QString cell = column >= 0 && column < int(m_columns.size())
+                             ? JsonListDataGridSource::valueText(rowValue(row, toStd(rowText(m_columns[size_t(column)], "field"))))
+                             : QString();
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("复制行数据"), this, [this, row] { Util::copyText(BillGoodsGrid::rowCopyText(row, m_columns)); });
+    menu->addAction(QStringLiteral("复制单元格"), this, [cell] { Util::copyText(cell); });
+    menu->addSeparator();
+    QAction *value = menu->addAction(cell.left(60));
+    value->setEnabled(false);
+    menu->popup(globalPos);
+}
+
+bool BillGoodsGridView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        const int gridRow = m_grid->currentRow();
+        if (gridRow >= 0 && m_source) {
+            deleteRow(m_source->rowIndexAt(gridRow));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

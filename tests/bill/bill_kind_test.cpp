@@ -1,0 +1,138 @@
+// The bill kinds table: the names every server method, permission lookup and route is formed from.
+#include "mixins/bill_kind.h"
+#include "utils/http/app_error.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+namespace {
+
+struct KindCase {
+    const char *appId;
+    const char *title;
+    const char *permAppId;
+    const char *listRoute;
+    BillFamily family;
+    bool goods;
+};
+
+// The sixteen goods editors, the company pages and the money editors (two of them with goods).
+const KindCase kKinds[] = {
+    {"customer_return_notice", "退货通知", "app_customer_return_notice_detail", "/client_customer_return_notice_list", BillFamily::Goods, true},
+    {"order", "订货", "app_order_detail", "/client_order_list", BillFamily::Goods, true},
+    {"purchase", "采购单", "app_purchase_detail", "/client_purchase_list", BillFamily::Goods, true},
+    {"purchase_inbound", "采购收货", "app_purchase_inbound_detail", "/client_purchase_inbound_list", BillFamily::Goods, true},
+    {"sale_distribute", "仓库配货", "app_sale_distribute_detail", "/client_sale_distribute_list", BillFamily::Goods, true},
+    {"sale_inbound_return", "销售退货", "app_sale_inbound_return_detail", "/client_sale_inbound_return_list", BillFamily::Goods, true},
+    {"sale_outbound", "销售出库", "app_sale_outbound_detail", "/client_sale_outbound_list", BillFamily::Goods, true},
+    {"shop_movein", "店铺调入", "app_shop_movein", "/client_shop_movein_list", BillFamily::Goods, true},
+    {"shop_moveout", "店铺调出", "app_shop_moveout", "/client_shop_moveout_list", BillFamily::Goods, true},
+    {"shop_pdstock", "店铺盘点", "app_shop_pdstock_detail", "/client_shop_pdstock_list", BillFamily::Goods, true},
+    {"shop_receive", "店铺收货", "app_shop_receive", "/client_shop_receive_list", BillFamily::Goods, true},
+    {"shop_retailsale", "店铺零售", "app_shop_retailsale", "/client_shop_retailsale_list", BillFamily::Goods, true},
+    {"shop_return", "店铺退货", "app_shop_return", "/client_shop_return_list", BillFamily::Goods, true},
+    {"warehouse_movein", "仓库调入", "app_warehouse_movein_detail", "/client_warehouse_movein_list", BillFamily::Goods, true},
+    {"warehouse_moveout", "仓库调出", "app_warehouse_moveout_detail", "/client_warehouse_moveout_list", BillFamily::Goods, true},
+    {"warehouse_pdstock", "仓库盘点", "app_warehouse_pdstock_detail", "/client_warehouse_pdstock_list", BillFamily::Goods, true},
+    {"company_sale_distribute", "公司配货", "app_company_sale_distribute_detail", "/client_company_sale_distribute_list", BillFamily::Goods, true},
+    {"company_sale_inbound_return", "公司退货", "app_company_sale_inbound_return_detail", "/client_company_sale_inbound_return_list", BillFamily::Goods, true},
+    {"company_sale_outbound", "公司出货", "app_company_sale_outbound_detail", "/client_company_sale_outbound_list", BillFamily::Goods, true},
+    {"payable_fee", "应付费用单", "app_payable_fee_detail", "/client_payable_fee_list", BillFamily::Money, false},
+    {"receipt_multipay", "多支付收款单", "app_receipt_multipay", "/client_receipt_multipay_list", BillFamily::Money, false},
+    {"purchase_outbound_return", "采购退货", "app_purchase_outbound_return_detail", "/client_purchase_outbound_return_list", BillFamily::Money, true},
+};
+
+} // namespace
+
+TEST(BillKindTest, EveryKindFormsItsNamesFromItsId)
+{
+    for (const KindCase &c : kKinds) {
+        SCOPED_TRACE(c.appId);
+        const BillKind *k = BillKinds::find(QString::fromLatin1(c.appId));
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->title, QString::fromUtf8(c.title));
+        EXPECT_EQ(k->permAppId(), QString::fromLatin1(c.permAppId));
+        EXPECT_EQ(k->listRoute(), QString::fromLatin1(c.listRoute));
+        EXPECT_EQ(k->family, c.family);
+        EXPECT_EQ(k->carriesGoods, c.goods);
+        EXPECT_EQ(k->method(QStringLiteral("set")), QString::fromLatin1(c.appId) + QStringLiteral(".set"));
+        EXPECT_EQ(k->stockTypeOption(), QString::fromLatin1(c.appId) + QStringLiteral("_input_stock_type"));
+    }
+}
+
+TEST(BillKindTest, TableHoldsSixteenGoodsKindsNineMoneyKindsEachOnce)
+{
+    QSet<QString> ids;
+    int goods = 0, money = 0;
+    for (const BillKind &k : BillKinds::all()) {
+        EXPECT_FALSE(ids.contains(k.appId)) << k.appId.toStdString();
+        ids.insert(k.appId);
+        (k.family == BillFamily::Goods ? goods : money)++;
+        // Goods bills are saved as drafts and audited apart; their money siblings may carry goods.
+        if (k.family == BillFamily::Goods) {
+            EXPECT_TRUE(k.carriesGoods) << k.appId.toStdString();
+        }
+        // A kind that checks stock says where the stock is taken from.
+        if (k.checksStock) {
+            EXPECT_FALSE(k.warehouseKey.isEmpty()) << k.appId.toStdString();
+        }
+        EXPECT_FALSE(k.mustExistOption && !k.checksStock) << k.appId.toStdString();
+        for (const QString &d : k.dropDownKinds)
+            EXPECT_NE(BillKinds::find(d), nullptr) << d.toStdString();
+    }
+    EXPECT_EQ(goods, 16);
+    EXPECT_EQ(money, 9);
+}
+
+TEST(BillKindTest, CompanyPagesOfMoneyKindsKeepTheEntityAndChangeTitleAndRights)
+{
+    const BillKind receipt = BillKinds::get(QStringLiteral("receipt")).companyVariant();
+    EXPECT_EQ(receipt.appId, "receipt");
+    EXPECT_EQ(receipt.title, "公司收款单");
+    EXPECT_EQ(receipt.permAppId(), "app_company_receipt_detail");
+    EXPECT_EQ(BillKinds::find(QStringLiteral("company_receipt")), nullptr);
+    // A kind without a company page is its own variant.
+    EXPECT_EQ(BillKinds::get(QStringLiteral("order")).companyVariant().appId, "order");
+}
+
+TEST(BillKindTest, FinishVoidAndStockSettingsOfTheirKinds)
+{
+    struct Case {
+        const char *id;
+        bool finish, cancel, stock, mustExist;
+    } cases[] = {
+        {"order", true, false, false, false},
+        {"purchase", true, false, false, false},
+        {"sale_distribute", true, true, true, true},
+        {"company_sale_distribute", true, true, true, true},
+        {"sale_outbound", false, false, true, true},
+        {"warehouse_moveout", false, false, true, true},
+        {"customer_return_notice", false, false, true, false},
+        {"shop_pdstock", false, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        const BillKind &k = BillKinds::get(QString::fromLatin1(c.id));
+        EXPECT_EQ(k.offersFinish, c.finish);
+        EXPECT_EQ(k.offersCancel, c.cancel);
+        EXPECT_EQ(k.checksStock, c.stock);
+        EXPECT_EQ(k.mustExistOption, c.mustExist);
+    }
+    EXPECT_EQ(BillKinds::get(QStringLiteral("company_sale_distribute")).mustExistStockOption(),
+              "company_sale_distribute_save_must_exist_stock");
+}
+
+TEST(BillKindTest, SaveFieldsInPostedOrder)
+{
+    EXPECT_EQ(BillKinds::get(QStringLiteral("customer_return_notice")).saveFieldNames(),
+              (QStringList{"warehouse_id", "customer_id", "bill_date", "salesman_id", "return_mode_id", "outbound_mode",
+                           "detail", "state", "remark"}));
+}
+
+TEST(BillKindTest, UnknownKindIsAFailureNotAnEmptyKind)
+{
+    EXPECT_EQ(BillKinds::find(QStringLiteral("sale")), nullptr);
+    EXPECT_EQ(BillKinds::find(QString()), nullptr);
+    EXPECT_THROW(BillKinds::get(QStringLiteral("company_order")), AppError);
+}
