@@ -322,10 +322,12 @@ void FilterPanelState::resetFilterText()
     m_filterText = parts.join(QLatin1Char(';'));
 }
 
-QString FilterPanelState::hiddenFilterText() const
+QString FilterPanelState::hiddenFilterText(const Row &routeFilter)
 {
     QStringList parts;
-    for (auto it = m_routeFilter.begin(); it != m_routeFilter.end(); ++it)
+    if (!routeFilter.is_object())
+        return {};
+    for (auto it = routeFilter.begin(); it != routeFilter.end(); ++it)
         parts.append(toQ(it.key()) + QStringLiteral(":") + jsonText(it.value()));
     return parts.join(QLatin1Char(','));
 }

@@ -75,7 +75,8 @@ public:
     QCoro::Task<void> submitKeyword(QString itemId, QString keyword);
 
     // "其他隐藏条件": the route filter as key:value joined with ",".
-    QString hiddenFilterText() const;
+    QString hiddenFilterText() const { return hiddenFilterText(m_routeFilter); }
+    static QString hiddenFilterText(const Row &routeFilter);
     FilterPanelResult result() const;
 
     // Called by "清空" for every custom form, which resets and reports again.

@@ -3,14 +3,17 @@
 #include "widgets/controls/control_support.h"
 #include "widgets/wrap_layout.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,8 +44,14 @@ QWidget *chipArea(QWidget *parent)
 void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QLayout *inner = item->layout())
+            clearLayout(inner); // the widgets of nested rows go too
+        if (QWidget *w = item->widget()) {
+            // Gone from the box at once, so that only the chips built anew are found in it.
+            w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
+        }
         delete item;
     }
 }
@@ -127,6 +136,13 @@ void FilterPanel::rebuild()
         m_categories = new QListWidget(this);
         m_categories->setObjectName(QStringLiteral("filterCategories"));
         m_categories->setFixedWidth(m_isDialog ? 100 : 80); // the sheet is narrower
+        m_categories->setFrameShape(QFrame::NoFrame);
+        m_categories->setStyleSheet(QStringLiteral("QListWidget{background:%1;outline:none;}"
+                                                   "QListWidget::item{padding:10px 0;color:%2;}"
+                                                   "QListWidget::item:selected{background:palette(window);color:%3;}")
+                                        .arg(ctl::css(palette().color(QPalette::Window).darker(105)),
+                                             ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.6)),
+                                             ctl::css(ctl::primaryColor())));
         for (const Row &item : items) {
             const QString name = rowText(item, "name");
             auto *entry = new QListWidgetItem(name.isEmpty() ? rowText(item, "id") : name);
@@ -180,11 +196,22 @@ void FilterPanel::rebuild()
         pcol->addWidget(scroll, 1);
         m_offered.insert(id, offered);
         if (rowIsTrue(item, "keywords_filter")) {
+            auto *headingRow = new QHBoxLayout();
+            headingRow->setContentsMargins(16, 6, 16, 0);
             auto *heading = new QLabel(QStringLiteral("已选中的") + rowText(item, "name")
                                            + (m_state->reorderable() ? QStringLiteral("(长按可以拖动顺序)") : QString()),
                                        page);
-            heading->setContentsMargins(16, 4, 16, 0);
-            pcol->addWidget(heading);
+            heading->setStyleSheet(QStringLiteral("font-size:12px;color:%1;").arg(ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.45))));
+            headingRow->addWidget(heading, 1);
+            // Empties this item's choice (its key stays, with an empty list).
+            auto *clear = new QPushButton(QStringLiteral("清空"), page);
+            clear->setObjectName(QStringLiteral("filterItemClear"));
+            clear->setFlat(true);
+            clear->setCursor(Qt::PointingHandCursor);
+            clear->setStyleSheet(QStringLiteral("QPushButton{font-size:12px;color:%1;border:none;padding:0 2px;}").arg(ctl::css(ctl::primaryColor())));
+            connect(clear, &QPushButton::clicked, this, [this, id] { m_state->clearItemSelectedDatas(id); });
+            headingRow->addWidget(clear);
+            pcol->addLayout(headingRow);
             QWidget *chosen = chipArea(page);
             pcol->addWidget(chosen, 1);
             m_chosen.insert(id, chosen);
@@ -248,13 +275,125 @@ void FilterPanel::rebuildChips(const QString &itemId)
     if (QWidget *chosen = m_chosen.value(itemId)) {
         clearLayout(chosen->layout());
         const Row &list = rowValue(m_state->selectedDatas(), toStd(itemId));
+        if (auto *clear = chosen->parentWidget()->findChild<QPushButton *>(QStringLiteral("filterItemClear")))
+            clear->setVisible(list.is_array() && !list.empty());
         if (list.is_array())
-            for (const Row &sub : list) {
+            for (size_t i = 0; i < list.size(); ++i) {
+                const Row &sub = list[i];
                 QPushButton *b = chip(FilterPanelState::defaultLabel(sub, item), true, chosen);
                 connect(b, &QPushButton::clicked, this, [this, itemId, sub] { m_state->setItemSelected(itemId, sub, false); });
+                if (m_state->reorderable()) {
+                    b->setProperty("chipIndex", int(i));
+                    b->setProperty("chipItem", itemId);
+                    b->installEventFilter(this);
+                }
                 chosen->layout()->addWidget(b);
             }
     }
+}
+
+int FilterPanel::dropIndexAt(const QString &itemId, const QPoint &areaPos) const
+{
+    QWidget *area = m_chosen.value(itemId);
+    if (!area)
+        return -1;
+    // The chip under the pointer, else the nearest one: the dragged chip takes its place.
+    int best = -1;
+    double bestDistance = 0;
+    for (QPushButton *c : chosenChips(itemId)) {
+        const QRect r = c->geometry();
+        const int index = c->property("chipIndex").toInt();
+        if (r.contains(areaPos))
+            return index;
+        const QPointF d = QPointF(r.center() - areaPos);
+        const double distance = d.x() * d.x() + d.y() * d.y();
+        if (best < 0 || distance < bestDistance) {
+            best = index;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void FilterPanel::endDrag()
+{
+    m_drag = Drag();
+    if (m_dropMark)
+        m_dropMark->hide();
+}
+
+bool FilterPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *chipButton = qobject_cast<QPushButton *>(watched);
+    const QString itemId = chipButton ? chipButton->property("chipItem").toString() : QString();
+    QWidget *area = m_chosen.value(itemId);
+    if (!chipButton || !area)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() == Qt::LeftButton) {
+            m_drag = Drag{itemId, chipButton->property("chipIndex").toInt(),
+                          chipButton->mapTo(area, e->position().toPoint()), false};
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (m_drag.from < 0 || m_drag.itemId != itemId || !(e->buttons() & Qt::LeftButton))
+            break;
+        const QPoint at = chipButton->mapTo(area, e->position().toPoint());
+        if (!m_drag.moving && (at - m_drag.pressed).manhattanLength() >= QApplication::startDragDistance()) {
+            m_drag.moving = true;
+            chipButton->setDown(false);
+        }
+        if (!m_drag.moving)
+            break;
+        // A bar at the left edge of the place the chip would take.
+        const int to = dropIndexAt(itemId, at);
+        QPushButton *target = nullptr;
+        for (QPushButton *c : chosenChips(itemId))
+            if (c->property("chipIndex").toInt() == to)
+                target = c;
+        if (!m_dropMark || m_dropMark->parentWidget() != area) {
+            delete m_dropMark;
+            m_dropMark = new QWidget(area);
+            m_dropMark->setObjectName(QStringLiteral("filterChipDropMark"));
+            m_dropMark->setStyleSheet(QStringLiteral("background:%1;").arg(ctl::css(ctl::primaryColor())));
+        }
+        if (target) {
+            const QRect r = target->geometry();
+            const int x = to > m_drag.from ? r.right() + 2 : r.left() - 3;
+            m_dropMark->setGeometry(x, r.top(), 2, r.height());
+            m_dropMark->show();
+            m_dropMark->raise();
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (m_drag.from < 0 || m_drag.itemId != itemId || e->button() != Qt::LeftButton)
+            break;
+        const Drag drag = m_drag;
+        const int to = drag.moving ? dropIndexAt(itemId, chipButton->mapTo(area, e->position().toPoint())) : -1;
+        endDrag();
+        if (!drag.moving)
+            break; // a plain click: the chip's own action (unchoosing) runs
+        chipButton->setDown(false);
+        if (to >= 0 && to != drag.from) {
+            // The chips are built anew by the change; let this event finish first.
+            QPointer<FilterPanelState> st(m_state);
+            QTimer::singleShot(0, this, [st, id = drag.itemId, from = drag.from, to] {
+                if (st)
+                    st->moveSelected(id, from, to);
+            });
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FilterPanel::keyPressEvent(QKeyEvent *event)

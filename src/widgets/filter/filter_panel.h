@@ -32,6 +32,8 @@ public:
     QList<QPushButton *> offeredChips(const QString &itemId) const;
     QList<QPushButton *> chosenChips(const QString &itemId) const;
     QPushButton *button(const QString &text) const;
+    // The box of an item's chosen chips (keyword items).
+    QWidget *chosenArea(const QString &itemId) const { return m_chosen.value(itemId); }
 
 Q_SIGNALS:
     void accepted(const FilterPanelResult &result);
@@ -39,6 +41,8 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Reorderable chosen chips: press one and drag it onto another's place.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
@@ -54,4 +58,15 @@ private:
     QHash<QString, QPointer<QWidget>> m_offered;
     QHash<QString, QPointer<QWidget>> m_chosen;
     QString m_signature;
+
+    struct Drag {
+        QString itemId;
+        int from = -1;
+        QPoint pressed; // in the chosen area
+        bool moving = false;
+    };
+    Drag m_drag;
+    QPointer<QWidget> m_dropMark;
+    int dropIndexAt(const QString &itemId, const QPoint &areaPos) const;
+    void endDrag();
 };

@@ -67,6 +67,15 @@ public:
     // Header parts of the page's own, above the search bar and under the header row.
     virtual QWidget *headerTopExtraWidget() { return nullptr; }
     virtual QWidget *headerExtraWidget() { return nullptr; }
+    // The bar under the search bar and the header row (the server-configured lists' filter bar);
+    // none by default.
+    virtual QWidget *filterBarWidget() { return nullptr; }
+    // What else the header bars depend on (they are built again when it changes).
+    virtual QString headerSignature() const { return {}; }
+    // The filter buttons (search bar, header row) show while this holds; a click runs
+    // clickFilterButton. By default: the page has a filter page, which the button opens.
+    virtual bool offersFilterButton() const;
+    virtual void clickFilterButton();
 
     // ---- what is shown (tests and screenshots) ----
     enum class Body { Empty, Cards, Grid };
@@ -77,6 +86,9 @@ public:
     QList<QToolButton *> headerItemButtons() const { return m_headerButtons; }
     QToolButton *toggleButton() const { return m_toggle; }
     QToolButton *filterButton() const { return m_filterButton; }
+    QToolButton *searchFilterButton() const { return m_searchFilterButton; }
+    QToolButton *searchToggleButton() const { return m_searchToggle; }
+    QWidget *filterBar() const { return m_filterBar; }
     QToolButton *addButton() const { return m_addButton; }
     QToolButton *confirmButton() const { return m_confirmButton; }
     QToolButton *refreshButton() const { return m_refreshButton; }
@@ -110,6 +122,14 @@ public:
     void showCellMenu(int rowIndex, int column);
 
 protected:
+    // Called once the search bar's row is built (input, filter button, display toggle) to add or
+    // reorder buttons, and at every header refresh to show or hide them.
+    virtual void extendSearchBar(QHBoxLayout *row) { Q_UNUSED(row); }
+    virtual void refreshSearchBar() {}
+    // The footer under the body: by default, while there are rows, "共" N "条记录", the row-state
+    // legend (grid display) and the totals; none: no footer.
+    virtual QWidget *footerWidget();
+
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -162,6 +182,7 @@ private:
     QLabel *m_dateLabel = nullptr;
     QWidget *m_topExtra = nullptr;
     QWidget *m_extra = nullptr;
+    QWidget *m_filterBar = nullptr;
     QString m_headerSignature;
     QPointer<ChoiceMenu> m_menu;
 
