@@ -1,6 +1,7 @@
 #include "widgets/filter/filter_panel.h"
 
 #include "widgets/controls/control_support.h"
+#include "widgets/filter/filter_custom_widget.h"
 #include "widgets/wrap_layout.h"
 
 #include <QApplication>
@@ -65,6 +66,11 @@ FilterPanel::FilterPanel(FilterPanelState *state, bool isDialog, QWidget *parent
     m_state->setParent(this);
     setMinimumHeight(300);
     connect(m_state, &FilterPanelState::changed, this, &FilterPanel::rebuild);
+    // "清空" resets every custom form that is built; each reports its new values.
+    m_state->resetCustomForm = [this](const QString &itemId) {
+        if (FilterCustomWidget *form = m_forms.value(itemId))
+            form->state()->reset();
+    };
     rebuild();
 }
 
@@ -107,6 +113,7 @@ void FilterPanel::rebuild()
     m_keywords.clear();
     m_offered.clear();
     m_chosen.clear();
+    m_forms.clear();
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 10, 0, 0);
     col->setSpacing(5);
@@ -158,8 +165,22 @@ void FilterPanel::rebuild()
         auto *pcol = new QVBoxLayout(page);
         pcol->setContentsMargins(0, 0, 0, 0);
         const QString widgetName = rowText(item, "widget_name");
+        if (widgetName == QLatin1String("FilterCustomWidget")) {
+            auto *formState = new FilterCustomFormState(rowValue(item, "widget_items"),
+                                                        rowValue(m_state->customSelectedDatas(), toStd(id)));
+            auto *form = new FilterCustomWidget(formState, page);
+            QPointer<FilterPanelState> st(m_state);
+            connect(formState, &FilterCustomFormState::reported, this, [st, id, formState](const Row &values) {
+                if (st)
+                    st->setCustomValues(id, values, formState->getFilterText());
+            });
+            pcol->addWidget(form, 1);
+            m_forms.insert(id, form);
+            m_pages->addWidget(page);
+            continue;
+        }
         if (!widgetName.isEmpty()) {
-            pcol->addStretch(1); // custom forms come with their own view
+            pcol->addStretch(1); // a view this panel does not know: an empty page
             m_pages->addWidget(page);
             continue;
         }

@@ -5,6 +5,7 @@
 // Esc cancels. The host (a 500-wide dialog from 720 pixels, a bottom sheet below) shows it and
 // closes it on `cancelled` or after `accepted`.
 #include "mixins/filter_panel_state.h"
+#include "widgets/filter/filter_custom_widget.h"
 
 #include <QHash>
 #include <QPointer>
@@ -34,6 +35,8 @@ public:
     QPushButton *button(const QString &text) const;
     // The box of an item's chosen chips (keyword items).
     QWidget *chosenArea(const QString &itemId) const { return m_chosen.value(itemId); }
+    // The custom form of a "FilterCustomWidget" item.
+    FilterCustomWidget *customForm(const QString &itemId) const { return m_forms.value(itemId); }
 
 Q_SIGNALS:
     void accepted(const FilterPanelResult &result);
@@ -57,6 +60,7 @@ private:
     QHash<QString, QPointer<QLineEdit>> m_keywords;
     QHash<QString, QPointer<QWidget>> m_offered;
     QHash<QString, QPointer<QWidget>> m_chosen;
+    QHash<QString, QPointer<FilterCustomWidget>> m_forms;
     QString m_signature;
 
     struct Drag {
