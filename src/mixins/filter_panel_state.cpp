@@ -33,6 +33,7 @@ FilterPanelState::FilterPanelState(Args args, QObject *parent)
     , m_isOr(args.isOr)
     , m_refreshApiUrl(args.refreshApiUrl)
     , m_reorderable(args.reorderable)
+    , m_title(args.title)
 {
     // The panel works on copies: closing it without "确定" leaves the opener's choice as it was.
     const Row selected = objectOr(args.selectedDatas);

@@ -34,6 +34,7 @@ public:
         bool isOr = false;
         QString refreshApiUrl; // empty: the items are final
         bool reorderable = false;
+        QString title; // shown above the filter text; empty: none
     };
     explicit FilterPanelState(Args args, QObject *parent = nullptr);
     ~FilterPanelState() override;
@@ -52,6 +53,7 @@ public:
     const QString &filterText() const { return m_filterText; }
     bool isOr() const { return m_isOr; }
     bool reorderable() const { return m_reorderable; }
+    const QString &title() const { return m_title; }
     // The offered sub items of an item (maps; plain texts become {value field: text}).
     Row contentItems(const QString &itemId) const;
     static QString valueField(const Row &item);
@@ -98,6 +100,7 @@ private:
     bool m_isOr = false;
     QString m_refreshApiUrl;
     bool m_reorderable = false;
+    QString m_title;
     QString m_filterText;
     QHash<QString, Row> m_content;        // offered sub items per item id
     QHash<QString, QString> m_formTexts;  // custom forms' parts of the filter text

@@ -118,6 +118,16 @@ void FilterPanel::rebuild()
     col->setContentsMargins(0, 10, 0, 0);
     col->setSpacing(5);
     const Row &items = m_state->items();
+    if (!m_state->title().isEmpty()) {
+        auto *title = new QLabel(m_state->title(), this);
+        title->setObjectName(QStringLiteral("filterPanelTitle"));
+        title->setAlignment(Qt::AlignCenter);
+        title->setContentsMargins(16, 5, 16, 5);
+        QFont f = title->font();
+        f.setPixelSize(16);
+        title->setFont(f);
+        col->addWidget(title);
+    }
     m_filterText = new QLabel(m_state->filterText(), this);
     m_filterText->setObjectName(QStringLiteral("filterPanelText"));
     m_filterText->setWordWrap(true);
