@@ -811,6 +811,10 @@ void ListPage::checkNearEnd(bool fromScroll)
         return;
     if (!fromScroll && (m_state->isLoadingMore() || m_state->isLoading()))
         return;
+    // A failed page is asked again by a scroll or a tap on the load-more line, not over and over
+    // by itself.
+    if (!fromScroll && m_state->loadMoreIndicator() == ListIndicator::Failed)
+        return;
     if (fromScroll && m_state->isLoadingMore())
         return;
     m_state->loadNextPage();
