@@ -4,6 +4,7 @@
 #include "pages/account_bind_list/account_pages.h"
 #include "pages/client/printing_pages.h"
 #include "pages/account_centre_pages.h"
+#include "pages/basic_data/company_list_page.h"
 #include "pages/main/main_page.h"
 #include "pages/small_pages.h"
 #include "pages/start/start_page.h"
@@ -31,4 +32,5 @@ void registerAllPages()
     registerPrintingPages();
     registerAccountCentrePages();
     registerHomePages();
+    registerBasicDataListPages();
 }
