@@ -343,3 +343,22 @@ FilterPanelResult FilterPanelState::result() const
     r.keywordsMap = m_keywordsMap;
     return r;
 }
+
+Row FilterPanelState::requestEntries(const Row &selectedDatas, const Row &customSelectedDatas)
+{
+    Row f = Row::object();
+    if (selectedDatas.is_object())
+        for (auto it = selectedDatas.begin(); it != selectedDatas.end(); ++it) {
+            Row ids = Row::array();
+            if (it.value().is_array())
+                for (const Row &sub : it.value())
+                    ids.push_back(rowValue(sub, "id"));
+            f[it.key()] = std::move(ids);
+        }
+    if (customSelectedDatas.is_object())
+        for (auto form = customSelectedDatas.begin(); form != customSelectedDatas.end(); ++form)
+            if (form.value().is_object())
+                for (auto it = form.value().begin(); it != form.value().end(); ++it)
+                    f[it.key()] = it.value();
+    return f;
+}

@@ -80,6 +80,9 @@ public:
     QString hiddenFilterText() const { return hiddenFilterText(m_routeFilter); }
     static QString hiddenFilterText(const Row &routeFilter);
     FilterPanelResult result() const;
+    // What a selection puts into a request filter: every item's chosen sub items' "id" values
+    // (whatever the item's value field), then every custom form's values key by key.
+    static Row requestEntries(const Row &selectedDatas, const Row &customSelectedDatas);
 
     // Called by "清空" for every custom form, which resets and reports again.
     std::function<void(const QString &itemId)> resetCustomForm;

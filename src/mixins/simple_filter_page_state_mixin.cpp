@@ -32,18 +32,7 @@ void SimpleFilterPageStateMixin::start(const Row &args)
 
 Row SimpleFilterPageStateMixin::getFilters() const
 {
-    Row f = Row::object();
-    for (auto it = m_filterSelectedDatas.begin(); it != m_filterSelectedDatas.end(); ++it) {
-        Row ids = Row::array();
-        if (it.value().is_array())
-            for (const Row &sub : it.value())
-                ids.push_back(rowValue(sub, "id"));
-        f[it.key()] = std::move(ids);
-    }
-    for (auto form = m_filterCustomSelectedDatas.begin(); form != m_filterCustomSelectedDatas.end(); ++form)
-        if (form.value().is_object())
-            for (auto it = form.value().begin(); it != form.value().end(); ++it)
-                f[it.key()] = it.value();
+    Row f = FilterPanelState::requestEntries(m_filterSelectedDatas, m_filterCustomSelectedDatas);
     f["begin_date"] = toStd(m_filterBeginDate.toString(QStringLiteral("yyyy-MM-dd")));
     f["end_date"] = toStd(m_filterEndDate.toString(QStringLiteral("yyyy-MM-dd")));
     return f;

@@ -59,22 +59,7 @@ void FilterCustomWidget::scheduleRebuild()
 
 void FilterCustomWidget::rebuild()
 {
-    // The field being typed into keeps the focus and its cursor.
-    int focused = -1;
-    int cursor = 0;
-    const auto before = m_form->textFields();
-    for (int i = 0; i < before.size(); ++i)
-        if (QLineEdit *edit = before.at(i)->lineEdit(); edit && edit->hasFocus()) {
-            focused = i;
-            cursor = edit->cursorPosition();
-        }
-    m_form->setFields(m_state->formFieldModels());
-    const auto after = m_form->textFields();
-    if (focused >= 0 && focused < after.size())
-        if (QLineEdit *edit = after.at(focused)->lineEdit()) {
-            edit->setFocus();
-            edit->setCursorPosition(std::min(cursor, int(edit->text().size())));
-        }
+    m_form->setFieldsKeepingFocus(m_state->formFieldModels());
 }
 
 void FilterCustomWidget::pickDate(const QString &id, const QDate &initial)

@@ -6,6 +6,7 @@
 #include "widgets/controls/control_support.h"
 #include "widgets/filter/filter_panel_host.h"
 #include "widgets/list/list_date_pickers.h"
+#include "widgets/list/tap_or_double_tap.h"
 #include "widgets/wrap_layout.h"
 
 #include <QApplication>
@@ -16,38 +17,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The filter text strip: a tap and a double tap go to the page.
-class FilterStrip : public QLabel
-{
-public:
-    FilterStrip(std::function<void()> onTap, std::function<void()> onDoubleTap, QWidget *parent)
-        : QLabel(parent), m_onTap(std::move(onTap)), m_onDoubleTap(std::move(onDoubleTap))
-    {
-        setTextFormat(Qt::PlainText);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-            m_onTap();
-    }
-    void mouseDoubleClickEvent(QMouseEvent *e) override
-    {
-        if (e->button() == Qt::LeftButton)
-            m_onDoubleTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-    std::function<void()> m_onDoubleTap;
-};
-
-} // namespace
 
 SimpleFilterPage::SimpleFilterPage(SimpleFilterPageStateMixin *state, QWidget *parent) : Page(parent), m_state(state)
 {
@@ -71,21 +40,11 @@ SimpleFilterPage::SimpleFilterPage(SimpleFilterPageStateMixin *state, QWidget *p
     appBar()->addActionWidget(m_filterButton);
     connect(m_filterButton, &QToolButton::clicked, this, &SimpleFilterPage::clickFilterButton);
 
-    // A tap on the strip waits for the double tap's time: a double tap copies instead.
-    m_tap = new QTimer(this);
-    m_tap->setSingleShot(true);
-    m_tap->setInterval(QApplication::doubleClickInterval());
-    connect(m_tap, &QTimer::timeout, this, &SimpleFilterPage::clickFilterButton);
-    m_filterText = new FilterStrip(
-        [this] {
-            if (!m_tap->isActive())
-                m_tap->start();
-        },
-        [this] {
-            m_tap->stop();
-            Util::copyText(m_state->filterText());
-        },
-        this);
+    // A tap on the strip opens the panel; a double tap copies the text instead.
+    auto *taps = new TapOrDoubleTap([this] { clickFilterButton(); }, [this] { Util::copyText(m_state->filterText()); }, this);
+    m_filterText = new QLabel(this);
+    m_filterText->setTextFormat(Qt::PlainText);
+    taps->watch(m_filterText);
     m_filterText->setObjectName(QStringLiteral("simpleFilterText"));
     m_filterText->setContentsMargins(10, 5, 10, 5);
     m_filterText->setStyleSheet(QStringLiteral("QLabel#simpleFilterText{background:rgba(0,0,0,13);}"));

@@ -17,7 +17,6 @@
 class SimpleFilterPageStateMixin;
 class QLabel;
 class QScrollArea;
-class QTimer;
 class QToolButton;
 
 class SimpleFilterPage : public Page
@@ -60,7 +59,6 @@ private:
     QLabel *m_filterText = nullptr;
     QScrollArea *m_scroll = nullptr;
     QPointer<QWidget> m_content;
-    QTimer *m_tap = nullptr;
     double m_laidOutWidth = -1;
     bool m_ready = false;
     bool m_busy = false;

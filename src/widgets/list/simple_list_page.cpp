@@ -8,6 +8,7 @@
 #include "widgets/controls/control_support.h"
 #include "widgets/filter/choice_menu.h"
 #include "widgets/filter/filter_panel_host.h"
+#include "widgets/list/tap_or_double_tap.h"
 #include "widgets/viewtree/parse_widget.h"
 
 #include <QApplication>
@@ -36,66 +37,6 @@ QToolButton *barIconButton(const QString &icon, const QString &tooltip, const QS
     return b;
 }
 
-// A bar with a thin line at its top; taps and double taps go to the page, which tells them apart.
-class TapBar : public QWidget
-{
-public:
-    TapBar(std::function<void()> onTap, std::function<void()> onDoubleTap, QWidget *parent)
-        : QWidget(parent), m_onTap(std::move(onTap)), m_onDoubleTap(std::move(onDoubleTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-    void tapped() { m_onTap(); }
-    void doubleTapped() { m_onDoubleTap(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setPen(QPen(ctl::borderColor(), 0.7));
-        p.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
-    }
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-            tapped();
-    }
-    void mouseDoubleClickEvent(QMouseEvent *e) override
-    {
-        if (e->button() == Qt::LeftButton)
-            doubleTapped();
-    }
-
-private:
-    std::function<void()> m_onTap;
-    std::function<void()> m_onDoubleTap;
-};
-
-// The texts of the bar pass their clicks on to it, the hidden-condition link excepted.
-class BarText : public QLabel
-{
-public:
-    BarText(const QString &text, TapBar *bar, QWidget *parent) : QLabel(text, parent), m_bar(bar)
-    {
-        setTextFormat(Qt::PlainText);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-            m_bar->tapped();
-    }
-    void mouseDoubleClickEvent(QMouseEvent *e) override
-    {
-        if (e->button() == Qt::LeftButton)
-            m_bar->doubleTapped();
-    }
-
-private:
-    TapBar *m_bar;
-};
-
 class LinkText : public QLabel
 {
 public:
@@ -122,12 +63,9 @@ private:
 
 SimpleListPage::SimpleListPage(SimpleListPageStateMixin *state, QWidget *parent) : ListPage(state, parent)
 {
-    // A tap on the filter bar waits for the double tap's time to pass: a double tap copies instead.
-    // The timer is the page's: the bar may be built anew meanwhile.
-    m_filterTap = new QTimer(this);
-    m_filterTap->setSingleShot(true);
-    m_filterTap->setInterval(QApplication::doubleClickInterval());
-    connect(m_filterTap, &QTimer::timeout, this, [this] { clickFilterButton(); });
+    // A tap on the filter bar opens the panel; a double tap copies the text instead.
+    m_filterTaps = new TapOrDoubleTap([this] { clickFilterButton(); },
+                                      [this] { Util::copyText(simpleState()->filterText()); }, this);
 }
 
 SimpleListPageStateMixin *SimpleListPage::simpleState() const
@@ -223,16 +161,10 @@ QWidget *SimpleListPage::filterBarWidget()
     const QString hidden = FilterPanelState::hiddenFilterText(simpleState()->routeFilter());
     if (text.isEmpty() && hidden.isEmpty())
         return nullptr;
-    auto *bar = new TapBar(
-        [this] {
-            if (!m_filterTap->isActive())
-                m_filterTap->start();
-        },
-        [this] {
-            m_filterTap->stop();
-            Util::copyText(simpleState()->filterText());
-        },
-        nullptr);
+    auto *bar = new QWidget();
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("QWidget#listFilterBar{border-top:1px solid %1;}").arg(ctl::css(ctl::borderColor())));
+    m_filterTaps->watch(bar);
     bar->setObjectName(QStringLiteral("listFilterBar"));
     bar->setFixedHeight(QFontMetrics(bar->font()).height() + 10);
     auto *line = new QWidget();
@@ -250,7 +182,9 @@ QWidget *SimpleListPage::filterBarWidget()
         m_hiddenLink->setStyleSheet(dim);
         row->addWidget(m_hiddenLink);
     }
-    m_filterTextLabel = new BarText(text, bar, line);
+    m_filterTextLabel = new QLabel(text, line);
+    m_filterTextLabel->setTextFormat(Qt::PlainText);
+    m_filterTaps->watch(m_filterTextLabel);
     m_filterTextLabel->setObjectName(QStringLiteral("listFilterText"));
     m_filterTextLabel->setStyleSheet(dim);
     row->addWidget(m_filterTextLabel);
@@ -263,6 +197,8 @@ QWidget *SimpleListPage::filterBarWidget()
     scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     scroll->setWidget(line);
     line->setAutoFillBackground(false);
+    m_filterTaps->watch(line);
+    m_filterTaps->watch(scroll->viewport());
     auto *col = new QHBoxLayout(bar);
     col->setContentsMargins(0, 1, 0, 0);
     col->addWidget(scroll);

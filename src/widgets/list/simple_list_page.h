@@ -60,6 +60,6 @@ private:
     QToolButton *m_reloadButton = nullptr;
     QPointer<QLabel> m_hiddenLink;
     QPointer<QLabel> m_filterTextLabel;
-    class QTimer *m_filterTap = nullptr;
+    class TapOrDoubleTap *m_filterTaps = nullptr;
     bool m_panelOpen = false;
 };
