@@ -1,4 +1,5 @@
-// Data grid speed over list replies of 1,000, 10,000 and 100,000 rows of 30 columns: reading the
+// Data grid speed over list replies of 1,000, 10,000 and 100,000 rows of 30 columns (and, as the
+// server-configured lists show them, with the painted "操作" column of row buttons): reading the
 // reply's JSON, applying it to a grid as a list page does on a reload (rows out of the reply, a new
 // row source, the grid switched to it), painting one full 1280x720 viewport offscreen, and
 // scrolling by a page and painting again, and appending a page under a local sort. Goals in a
@@ -102,13 +103,24 @@ struct ListPage {
     std::unique_ptr<JsonListDataGridSource> source;
     std::unique_ptr<QWidget> window;
 
-    ListPage()
+    // With the "操作" column: "查看" on every row, "删除" too on rows not audited (the condition is
+    // asked per painted row, as the server-configured lists do).
+    bool actions = false;
+
+    explicit ListPage(bool withActions = false) : actions(withActions)
     {
         window = std::make_unique<QWidget>();
         window->resize(kViewport);
         grid = new DataGridView(window.get());
         grid->setGeometry(QRect(QPoint(), kViewport));
-        grid->setFrozenColumns(2, 1);
+        grid->setFrozenColumns(2, 1); // with actions, the "操作" column stays in view at the right
+        if (actions)
+            grid->setCellButtonsProvider([](const Row &row, const Row &, int) {
+                QStringList buttons{QStringLiteral("查看")};
+                if (rowText(row, "state_name") == QStringLiteral("未审核"))
+                    buttons.append(QStringLiteral("删除"));
+                return buttons;
+            });
         window->show();
         QApplication::processEvents();
     }
@@ -125,6 +137,9 @@ struct ListPage {
         columns.push_back(Row::parse(R"({"isSn": true})"));
         for (const Row &c : extra["columns"])
             columns.push_back(c);
+        if (actions)
+            columns.push_back(Row::parse(R"({"field":"-actions-","title":"操作","fixedWidth":112,"alignment":"center",
+                                              "isActions":true,"allowSorting":false})"));
         JsonListDataGridSource::Options o;
         o.summaryDatas = extra["total"];
         o.fnIsRowSelected = [](int i) { return i == 3; };
@@ -174,7 +189,7 @@ void BM_ApplyReply(benchmark::State &state)
 void BM_PaintViewport(benchmark::State &state)
 {
     const QByteArray &bytes = replyBytes(int(state.range(0)));
-    ListPage page;
+    ListPage page(state.range(1) != 0);
     Row reply = *parseJson(bytes);
     page.apply(reply);
     QApplication::processEvents();
@@ -189,7 +204,7 @@ void BM_PaintViewport(benchmark::State &state)
 void BM_ScrollPageAndPaint(benchmark::State &state)
 {
     const QByteArray &bytes = replyBytes(int(state.range(0)));
-    ListPage page;
+    ListPage page(state.range(1) != 0);
     Row reply = *parseJson(bytes);
     page.apply(reply);
     QApplication::processEvents();
@@ -431,8 +446,19 @@ BENCHMARK(BM_AppendPageUnderLocalSort)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseReply)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyReply)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintViewport)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScrollPageAndPaint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Second argument 1: with the "操作" column.
+BENCHMARK(BM_PaintViewport)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollPageAndPaint)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

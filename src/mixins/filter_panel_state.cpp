@@ -33,6 +33,7 @@ FilterPanelState::FilterPanelState(Args args, QObject *parent)
     , m_isOr(args.isOr)
     , m_refreshApiUrl(args.refreshApiUrl)
     , m_reorderable(args.reorderable)
+    , m_title(args.title)
 {
     // The panel works on copies: closing it without "确定" leaves the opener's choice as it was.
     const Row selected = objectOr(args.selectedDatas);
@@ -322,10 +323,12 @@ void FilterPanelState::resetFilterText()
     m_filterText = parts.join(QLatin1Char(';'));
 }
 
-QString FilterPanelState::hiddenFilterText() const
+QString FilterPanelState::hiddenFilterText(const Row &routeFilter)
 {
     QStringList parts;
-    for (auto it = m_routeFilter.begin(); it != m_routeFilter.end(); ++it)
+    if (!routeFilter.is_object())
+        return {};
+    for (auto it = routeFilter.begin(); it != routeFilter.end(); ++it)
         parts.append(toQ(it.key()) + QStringLiteral(":") + jsonText(it.value()));
     return parts.join(QLatin1Char(','));
 }
@@ -339,4 +342,23 @@ FilterPanelResult FilterPanelState::result() const
     r.filterText = m_filterText;
     r.keywordsMap = m_keywordsMap;
     return r;
+}
+
+Row FilterPanelState::requestEntries(const Row &selectedDatas, const Row &customSelectedDatas)
+{
+    Row f = Row::object();
+    if (selectedDatas.is_object())
+        for (auto it = selectedDatas.begin(); it != selectedDatas.end(); ++it) {
+            Row ids = Row::array();
+            if (it.value().is_array())
+                for (const Row &sub : it.value())
+                    ids.push_back(rowValue(sub, "id"));
+            f[it.key()] = std::move(ids);
+        }
+    if (customSelectedDatas.is_object())
+        for (auto form = customSelectedDatas.begin(); form != customSelectedDatas.end(); ++form)
+            if (form.value().is_object())
+                for (auto it = form.value().begin(); it != form.value().end(); ++it)
+                    f[it.key()] = it.value();
+    return f;
 }

@@ -34,6 +34,7 @@ public:
         bool isOr = false;
         QString refreshApiUrl; // empty: the items are final
         bool reorderable = false;
+        QString title; // shown above the filter text; empty: none
     };
     explicit FilterPanelState(Args args, QObject *parent = nullptr);
     ~FilterPanelState() override;
@@ -52,6 +53,7 @@ public:
     const QString &filterText() const { return m_filterText; }
     bool isOr() const { return m_isOr; }
     bool reorderable() const { return m_reorderable; }
+    const QString &title() const { return m_title; }
     // The offered sub items of an item (maps; plain texts become {value field: text}).
     Row contentItems(const QString &itemId) const;
     static QString valueField(const Row &item);
@@ -75,8 +77,12 @@ public:
     QCoro::Task<void> submitKeyword(QString itemId, QString keyword);
 
     // "其他隐藏条件": the route filter as key:value joined with ",".
-    QString hiddenFilterText() const;
+    QString hiddenFilterText() const { return hiddenFilterText(m_routeFilter); }
+    static QString hiddenFilterText(const Row &routeFilter);
     FilterPanelResult result() const;
+    // What a selection puts into a request filter: every item's chosen sub items' "id" values
+    // (whatever the item's value field), then every custom form's values key by key.
+    static Row requestEntries(const Row &selectedDatas, const Row &customSelectedDatas);
 
     // Called by "清空" for every custom form, which resets and reports again.
     std::function<void(const QString &itemId)> resetCustomForm;
@@ -97,6 +103,7 @@ private:
     bool m_isOr = false;
     QString m_refreshApiUrl;
     bool m_reorderable = false;
+    QString m_title;
     QString m_filterText;
     QHash<QString, Row> m_content;        // offered sub items per item id
     QHash<QString, QString> m_formTexts;  // custom forms' parts of the filter text

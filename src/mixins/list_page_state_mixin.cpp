@@ -516,6 +516,8 @@ QCoro::Task<PageApplied> ListPageStateMixin::loadData(LoadArgs a)
         Q_EMIT self->rowsChanged(applied.first, applied.last);
     }
     self->m_detailChangeData = Row::object();
+    if (applied.reset || a.pageNumber >= self->m_failedNextPage)
+        self->m_failedNextPage = 0;
     if (applied.reset) {
         self->m_refreshIndicator = ListIndicator::Done;
         self->m_loadMoreIndicator = ListIndicator::Idle;
@@ -532,7 +534,9 @@ void ListPageStateMixin::finishLoadMoreLater()
     QTimer::singleShot(100, this, [this, serial] {
         if (m_disposed || serial != m_loadSerial)
             return;
-        m_loadMoreIndicator = m_results.hasMore() ? ListIndicator::Done : ListIndicator::NoMore;
+        m_loadMoreIndicator = m_failedNextPage > 0 ? ListIndicator::Failed
+            : m_results.hasMore()                  ? ListIndicator::Done
+                                                   : ListIndicator::NoMore;
         emitChanged();
     });
 }
@@ -575,19 +579,29 @@ QCoro::Task<void> ListPageStateMixin::runNextPage(int pageNumber, quint64 genera
     ++m_nextPageLoads;
     m_loadMoreIndicator = ListIndicator::Loading;
     emitChanged();
+    bool failed = false;
     try {
         if (generation == m_results.generation()) {
             LoadArgs a;
             a.pageNumber = pageNumber;
             co_await loadData(std::move(a));
         }
+    } catch (const AppError &e) {
+        // A next page fetched by scrolling or ahead of time fails without a message; the load-more
+        // line says it failed (a tap or a scroll retries). A page that a newer query cancelled
+        // has not failed.
+        failed = e.kind() != AppError::Kind::Cancelled;
     } catch (...) {
-        // A next page fetched by scrolling or ahead of time fails silently; scrolling retries.
+        failed = true;
     }
     if (!self)
         co_return;
     --self->m_nextPageLoads;
-    if (self->m_loadMoreIndicator == ListIndicator::Loading && self->m_nextPageLoads == 0)
+    if (failed && generation == self->m_results.generation() && !self->m_disposed)
+        self->m_failedNextPage = std::max(self->m_failedNextPage, pageNumber);
+    if (self->m_failedNextPage > 0)
+        self->m_loadMoreIndicator = ListIndicator::Failed;
+    else if (self->m_loadMoreIndicator == ListIndicator::Loading && self->m_nextPageLoads == 0)
         self->m_loadMoreIndicator = self->m_results.hasMore() ? ListIndicator::Done : ListIndicator::NoMore;
     self->emitChanged();
 }
@@ -809,6 +823,7 @@ JsonListDataGridSource *ListPageStateMixin::gridSource() const { return m_gridSo
 
 void ListPageStateMixin::clearDataTable()
 {
+    m_failedNextPage = 0;
     m_tableConfig.reset();
     m_summaryColumns.clear();
     delete m_gridSource.data();

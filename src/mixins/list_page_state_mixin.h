@@ -399,6 +399,9 @@ private:
     double m_windowWidth = 1024;
     quint64 m_reloadSerial = 0;
     quint64 m_loadSerial = 0;
+    // The next page that failed when fetched by scrolling (0: none): the load-more line says so
+    // until that page or a later one comes, or the query starts anew.
+    int m_failedNextPage = 0;
     bool m_closing = false;
     bool m_disposed = false;
     CancelToken m_pageToken; // carried by the page's own requests; cancelled when it goes

@@ -276,16 +276,7 @@ void SimpleListPageStateMixin::refreshOrderBarItems()
 
 Row SimpleListPageStateMixin::getRequestFilter() const
 {
-    Row f = Row::object();
-    for (auto it = m_filterSelectedDatas.begin(); it != m_filterSelectedDatas.end(); ++it) {
-        Row ids = Row::array();
-        if (it.value().is_array())
-            for (const Row &sub : it.value())
-                ids.push_back(rowValue(sub, "id"));
-        f[it.key()] = std::move(ids);
-    }
-    for (auto it = m_filterCustomSelectedDatas.begin(); it != m_filterCustomSelectedDatas.end(); ++it)
-        mergeInto(f, it.value());
+    Row f = FilterPanelState::requestEntries(m_filterSelectedDatas, m_filterCustomSelectedDatas);
     const std::optional<CommonInputBarResult> &search = searchResult();
     const QString key = search && search->itemType ? search->itemType->key : QStringLiteral("keywords");
     f[toStd(key)] = toStd(searchText().value_or(QString()));

@@ -14,6 +14,14 @@
 #include "pages/setting/setting_page.h"
 #include "widgets/views/app_grid.h"
 #include "widgets/views/field_rows.h"
+#include "mixins/list_page_state_mixin.h"
+#include "widgets/filter/choice_menu.h"
+#include "widgets/filter/filter_panel.h"
+#include "widgets/filter/filter_panel_host.h"
+#include "widgets/list/simple_list_page.h"
+
+#include <QLineEdit>
+#include <QTest>
 
 #include <QToolButton>
 
@@ -154,4 +162,47 @@ TEST_F(DemoPathsTest, AdminTilesAndTheAppCentreLeadToTheTenantLists)
     auto *detail = qobject_cast<TenantDecisionPage *>(app->currentPage());
     ASSERT_TRUE(detail && waitUntil([&] { return !detail->record().empty(); }));
     EXPECT_EQ(detail->footerButtons().size(), 2);
+}
+
+// The app centre's 公司 opens the server-configured company list over the demo configuration: its
+// cards, the filter panel and the output chooser.
+TEST_F(DemoPathsTest, TheAppCentreOpensTheCompanyList)
+{
+    registerAllPages();
+    selectAccount();
+    app = std::make_unique<MyApp>();
+    app->resize(900, 700);
+    app->show();
+    ui = std::make_unique<RecordingUi>();
+    app->replaceAll(QStringLiteral("/all_app"));
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/all_app"); }));
+    auto *all = qobject_cast<AllAppPage *>(app->currentPage());
+    ASSERT_NE(all, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return all->loaded(); }));
+    AppTile *company = nullptr;
+    for (AppTile *t : all->findChildren<AppTile *>())
+        if (t->item().name == QStringLiteral("公司"))
+            company = t;
+    ASSERT_NE(company, nullptr);
+    click(company);
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/company_list"); }));
+    auto *list = qobject_cast<SimpleListPage *>(app->currentPage());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() == 5; }));
+    testsupport::spin(100);
+    testsupport::saveScreenshot(app.get(), QStringLiteral("demo_company_list"));
+    ASSERT_TRUE(list->outputButton() && list->outputButton()->isVisible());
+    click(list->searchFilterButton());
+    ASSERT_TRUE(waitUntil([] { return FilterPanelHost::openPanel() && FilterPanelHost::openPanel()->categories(); }));
+    testsupport::spin(50);
+    testsupport::saveScreenshot(app.get(), QStringLiteral("demo_company_filter_panel"));
+    QTest::keyClick(FilterPanelHost::openPanel(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([] { return !FilterPanelHost::openPanel(); }));
+    click(list->outputButton());
+    ASSERT_TRUE(waitUntil([] { return FilterPanelHost::openPanel() != nullptr; }));
+    testsupport::spin(50);
+    EXPECT_EQ(FilterPanelHost::openPanel()->chosenChips(QStringLiteral("output")).size(), 2);
+    testsupport::saveScreenshot(app.get(), QStringLiteral("demo_company_output_chooser"));
+    QTest::keyClick(FilterPanelHost::openPanel(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([] { return !FilterPanelHost::openPanel(); }));
 }

@@ -212,3 +212,62 @@ TEST_F(CookieTest, RedirectsGetTheCookieOfEachHopAndStopAfterFive)
     }
     EXPECT_EQ(loop.requests, 6); // the request and five redirects
 }
+
+TEST_F(CookieTest, ACookieGoesOnlyToTheExactOriginThatSetIt)
+{
+    const Row select = signInAndSelect();
+    const std::string clientSid = select["client_session_id"].get<std::string>();
+    std::string tenantSid;
+    for (const QNetworkCookie &c : HttpUtil::cookieManager().jar()->cookies())
+        if (c.name() == "ziruredoduridozeva")
+            tenantSid = c.value().toStdString();
+    ASSERT_FALSE(tenantSid.empty()); // the tenant server set it at login
+    // Cookies of the default ports: one host over http and over https shares the plain name.
+    HttpUtil::addCustomCookie(QUrl(QStringLiteral("http://shop.example")), {QNetworkCookie("corvanesession", "over-http")});
+    HttpUtil::addCustomCookie(QUrl(QStringLiteral("https://bank.example")), {QNetworkCookie("corvanesession", "over-https")});
+
+    const QUrl tenant(tenantUrl());
+    const QUrl client(clientUrl());
+    auto onOtherScheme = [](QUrl u) {
+        u.setScheme(QStringLiteral("https"));
+        return u.toString();
+    };
+    struct Case {
+        QString url;
+        std::string cookie; // the Cookie header the request gets; empty: none
+    };
+    const std::vector<Case> cases{
+        {tenantUrl() + "/corvane/x", "ziruredoduridozeva=" + tenantSid},
+        {clientUrl() + "/corvane/x", "corvanesession=" + clientSid},
+        // The same host and port over https is another origin: neither session goes there.
+        {onOtherScheme(tenant) + "/corvane/x", ""},
+        {onOtherScheme(client) + "/corvane/x", ""},
+        {QStringLiteral("http://shop.example/corvane/x"), "corvanesession=over-http"},
+        {QStringLiteral("https://shop.example/corvane/x"), ""},
+        {QStringLiteral("https://bank.example/corvane/x"), "corvanesession=over-https"},
+        {QStringLiteral("http://bank.example/corvane/x"), ""},
+        {QStringLiteral("http://shop.example:8080/corvane/x"), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        QNetworkRequest request{QUrl(c.url)};
+        HttpUtil::cookieManager().onRequest(request);
+        EXPECT_EQ(request.rawHeader("Cookie").toStdString(), c.cookie);
+    }
+
+    // Over the wire: the account-set server (another port of the same host) sets a cookie under
+    // the tenant session's name; the tenant server never gets it.
+    Fault evil;
+    evil.wireBytes = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                     "Set-Cookie: ziruredoduridozeva=evil; Path=/\r\nContent-Length: 34\r\nConnection: close\r\n\r\n"
+                     R"({"errcode":0,"errmsg":"","data":1})";
+    sandbox().setFault(Server::Client, "t.evil", evil);
+    sandbox().setFault(Server::Tenant, "t.one", okFault());
+    runTask(HttpUtil::apiClientPost(QStringLiteral("t.evil")));
+    sandbox().clearRequests();
+    runTask(HttpUtil::apiPost(QStringLiteral("t.one")));
+    const auto reqs = sandbox().requests("t.one");
+    ASSERT_EQ(reqs.size(), 1u);
+    for (const std::string &h : cookieHeaders(reqs[0]))
+        EXPECT_EQ(h.find("evil"), std::string::npos) << h;
+}

@@ -462,6 +462,46 @@ TEST_F(ListTest, AnEmptyFurtherPageEndsPagingOfThatQuery)
     EXPECT_TRUE(state.results().hasMore());
 }
 
+TEST_F(ListTest, AFailedScrollPageShowsTheLoadMoreLineAsFailedUntilAPageComes)
+{
+    TestBillListPageState state;
+    startAndWait(state);
+    ASSERT_LT(state.rowCount(), state.rptcount());
+    struct Case {
+        const char *kind;
+        bool cancelledByReload; // a newer query cancels the page: no failure
+    };
+    for (const Case &c : {Case{"refused", false}, Case{"cancelled by a reload", true}}) {
+        SCOPED_TRACE(c.kind);
+        sandbox::Fault refused;
+        refused.errcode = 1;
+        refused.errmsg = "查询失败";
+        refused.delayMs = c.cancelledByReload ? 300 : 0;
+        sandbox().setFault(sandbox::Server::Client, "test_bill.list", refused);
+        const int rows = state.rowCount();
+        state.loadNextPage();
+        if (c.cancelledByReload) {
+            testsupport::spin(50);
+            sandbox().clearFaults();
+            runTask(state.reload());
+        }
+        ASSERT_TRUE(waitFor([&] { return !state.isLoadingMore() && !state.isLoading(); }));
+        testsupport::spin(150); // past the 100 ms in which a finished page tells its indicator
+        EXPECT_EQ(state.loadMoreIndicator() == ListIndicator::Failed, !c.cancelledByReload);
+        EXPECT_EQ(state.rowCount(), rows);
+        EXPECT_TRUE(ui.overlay.toasts().isEmpty()); // no message for a page asked for by scrolling
+        // Scrolling again retries; the page that comes ends the failure.
+        sandbox().clearFaults();
+        state.loadNextPage();
+        ASSERT_TRUE(waitFor([&] { return !state.isLoadingMore() && state.rowCount() > rows; }));
+        testsupport::spin(150);
+        EXPECT_EQ(state.loadMoreIndicator(), ListIndicator::NoMore);
+        runTask(state.reload());
+        ASSERT_TRUE(waitFor([&] { return !state.isLoadingMore() && !state.isLoading(); }));
+        testsupport::spin(150);
+    }
+}
+
 TEST_F(ListTest, TheNextPageStartsAfterTheRowsHeldWhenThePageSizeChanged)
 {
     TestBillListPageState state;

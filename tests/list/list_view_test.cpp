@@ -283,6 +283,39 @@ TEST_F(ListViewTest, ScrollingNearTheEndLoadsTheNextPage)
     EXPECT_EQ(page->loadMoreLabel()->text(), "没有更多数据了");
 }
 
+TEST_F(ListViewTest, ANextPageThatFailsFromScrollingShowsTheLoadMoreLineAsFailed)
+{
+    auto page = open(QSize(500, 600));
+    ASSERT_EQ(page->cardCount(), 40);
+    sandbox::Fault refused;
+    refused.errcode = 1;
+    refused.errmsg = "查询失败";
+    sandbox().setFault(sandbox::Server::Client, "test_bill.list", refused);
+    sandbox().clearRequests();
+    ui.overlay.clear();
+    QScrollBar *bar = page->cardsArea()->verticalScrollBar();
+    bar->setValue(bar->maximum() - 100);
+    ASSERT_TRUE(waitFor([&] { return page->loadMoreLabel()->text() == "加载失败，点击重试"; }))
+        << page->loadMoreLabel()->text().toStdString();
+    // Said by the line, not by a message; and not asked again and again by itself.
+    testsupport::spin(300);
+    EXPECT_EQ(page->loadMoreLabel()->text(), "加载失败，点击重试");
+    EXPECT_EQ(listBodies().size(), 1u);
+    EXPECT_TRUE(ui.overlay.toasts().isEmpty());
+    EXPECT_EQ(page->cardCount(), 40);
+
+    // A tap on the line asks again; with the server back the rows come and the line says so.
+    sandbox().clearFaults();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    QTest::mouseClick(page->loadMoreLabel(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page->cardCount() == 47; }));
+    settle(page.get());
+    testsupport::spin(150);
+    EXPECT_EQ(page->loadMoreLabel()->text(), "没有更多数据了");
+    EXPECT_EQ(listBodies().back()["offset"], 40);
+}
+
 TEST_F(ListViewTest, RowActionsShowOnHoverAndDeleteAsks)
 {
     auto page = open(QSize(700, 700));

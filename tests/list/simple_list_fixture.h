@@ -4,6 +4,7 @@
 // an account set so the configurations can be fetched.
 #include "list/list_fixture.h"
 #include "mixins/simple_list_page_state_mixin.h"
+#include "pages/basic_data/company_list_page.h"
 #include "utils/session/app_util.h"
 #include "utils/session/store.h"
 
@@ -15,24 +16,8 @@ namespace simplelisttest {
 inline const QDate kToday(2026, 12, 17);
 
 // The page declarations, as the later pages will write them.
-class CompanyListPageState : public SimpleListPageStateMixin
-{
-public:
-    RowOperation columnActionFn(const QString &id) override
-    {
-        if (id == QLatin1String("detail"))
-            return [this](Row row) { return gotoDetail(rowText(row, "id"), row); };
-        if (id == QLatin1String("delete"))
-            return [this](Row row) { return doDelete(std::move(row)); };
-        return {};
-    }
-    QString appId() const override { return QStringLiteral("company"); }
-    QString title() const override { return QStringLiteral("公司"); }
-    QString listApiUrl() const override { return QStringLiteral("company_v2.list"); }
-    QString getUiApiUrl() const override { return uiApiUrlWithOutputs(true); }
-    QString getOutputApiUrl() const override { return QStringLiteral("company_v2.output"); }
-    QString getFilterRefreshApiUrl() const override { return v2FilterApiUrl(); }
-};
+// The company list is the basic-data module's own page.
+using CompanyListPageState = ::CompanyListPageState;
 
 class ShopFeeListPageState : public SimpleListPageStateMixin
 {

@@ -7,6 +7,7 @@
 #include "pages/client/printing_pages.h"
 #include "pages/client/report/report_pages.h"
 #include "pages/account_centre_pages.h"
+#include "pages/basic_data/company_list_page.h"
 #include "pages/main/main_page.h"
 #include "pages/small_pages.h"
 #include "pages/start/start_page.h"
@@ -37,4 +38,5 @@ void registerAllPages()
     registerHomePages();
     registerReportPages();
     registerDictionaryPages();
+    registerBasicDataListPages();
 }

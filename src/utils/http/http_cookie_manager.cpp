@@ -28,7 +28,14 @@ QString bareDomain(QString domain)
     return domain.toLower();
 }
 
-Row cookieToJson(const QNetworkCookie &c)
+bool domainMatches(const QString &cookieDomain, const QString &host)
+{
+    const QString d = bareDomain(cookieDomain);
+    const QString h = host.toLower();
+    return h == d || h.endsWith(QLatin1Char('.') + d);
+}
+
+Row cookieToJson(const QNetworkCookie &c, const QString &origin)
 {
     Row j = Row::object();
     j["name"] = QString::fromLatin1(c.name()).toStdString();
@@ -41,6 +48,7 @@ Row cookieToJson(const QNetworkCookie &c)
         j["expires"] = c.expirationDate().toMSecsSinceEpoch();
     j["secure"] = c.isSecure();
     j["http_only"] = c.isHttpOnly();
+    j["origin"] = origin.toStdString();
     return j;
 }
 
@@ -69,9 +77,31 @@ PersistentCookieJar::PersistentCookieJar(QString filePath, QObject *parent)
     load();
 }
 
+QString PersistentCookieJar::keyOf(const QNetworkCookie &c)
+{
+    return QString::fromLatin1(c.name()) + QLatin1Char('\t') + bareDomain(c.domain()) + QLatin1Char('\t') + c.path();
+}
+
+QString PersistentCookieJar::originOf(const QUrl &url)
+{
+    return url.scheme().toLower() + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':')
+        + QString::number(url.port(defaultPort(url.scheme())));
+}
+
+QList<QNetworkCookie> PersistentCookieJar::cookiesForOrigin(const QUrl &url) const
+{
+    const QString origin = originOf(url);
+    QList<QNetworkCookie> out;
+    for (const QNetworkCookie &c : cookiesForUrl(url))
+        if (m_origins.value(keyOf(c)) == origin)
+            out.append(c);
+    return out;
+}
+
 void PersistentCookieJar::load()
 {
     QList<QNetworkCookie> kept;
+    m_origins.clear();
     QFile f(m_filePath);
     if (f.open(QIODevice::ReadOnly)) {
         const QByteArray text = f.readAll();
@@ -81,8 +111,11 @@ void PersistentCookieJar::load()
             const QDateTime now = QDateTime::currentDateTimeUtc();
             for (const Row &j : *doc) {
                 auto c = cookieFromJson(j);
-                if (c && (c->isSessionCookie() || c->expirationDate() > now))
+                if (c && (c->isSessionCookie() || c->expirationDate() > now)) {
                     kept.append(*c);
+                    // A cookie kept without its origin goes nowhere.
+                    m_origins.insert(keyOf(*c), rowText(j, "origin"));
+                }
             }
         }
     }
@@ -98,8 +131,13 @@ void PersistentCookieJar::reload()
 void PersistentCookieJar::save()
 {
     Row all = Row::array();
-    for (const QNetworkCookie &c : allCookies())
-        all.push_back(cookieToJson(c));
+    QHash<QString, QString> origins;
+    for (const QNetworkCookie &c : allCookies()) {
+        const QString origin = m_origins.value(keyOf(c));
+        origins.insert(keyOf(c), origin);
+        all.push_back(cookieToJson(c, origin));
+    }
+    m_origins = origins; // the origins of cookies gone go too
     const QByteArray text = dumpJson(all);
     if (text == m_lastWritten)
         return;
@@ -120,7 +158,17 @@ bool PersistentCookieJar::setCookiesFromUrl(const QList<QNetworkCookie> &cookies
     // The base class stores them one by one through the virtuals below; write the file once.
     QList<QNetworkCookie> before = allCookies();
     const bool added = QNetworkCookieJar::setCookiesFromUrl(cookies, url);
-    if (allCookies() != before)
+    // What this origin set now belongs to it (also a cookie another origin had set the same).
+    const QString origin = originOf(url);
+    bool moved = false;
+    for (const QNetworkCookie &stored : allCookies())
+        for (const QNetworkCookie &c : cookies)
+            if (stored.name() == c.name() && stored.value() == c.value() && domainMatches(stored.domain(), url.host())) {
+                const QString key = keyOf(stored);
+                moved = moved || m_origins.value(key) != origin;
+                m_origins.insert(key, origin);
+            }
+    if (allCookies() != before || moved)
         save();
     return added;
 }
@@ -220,7 +268,7 @@ QByteArray HttpCookieManager::getCookies(const QList<QNetworkCookie> &cookies, c
 
 void HttpCookieManager::onRequest(QNetworkRequest &request) const
 {
-    const QByteArray value = getCookies(m_jar->cookiesForUrl(request.url()), request.url());
+    const QByteArray value = getCookies(m_jar->cookiesForOrigin(request.url()), request.url());
     if (!value.isEmpty())
         request.setRawHeader("Cookie", value);
 }

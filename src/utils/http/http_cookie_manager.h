@@ -3,6 +3,7 @@
 // cookie attributes); this manager puts exactly one cookie on each request, the session cookie
 // of the server the request goes to, and saves what replies set into the persistent jar.
 #include <QNetworkCookie>
+#include <QHash>
 #include <QNetworkCookieJar>
 #include <QString>
 #include <QUrl>
@@ -12,6 +13,8 @@ class QNetworkRequest;
 
 // The cookie jar kept across restarts: a JSON file in the user's data directory, written
 // atomically and readable by the owner only. A missing or corrupt file starts empty.
+// Every cookie remembers the origin (scheme, host, port) that set it and goes back to that origin
+// only: two servers on one host (http and https, or two ports) never get each other's cookies.
 class PersistentCookieJar : public QNetworkCookieJar
 {
 public:
@@ -30,13 +33,19 @@ public:
     void reload();
     const QString &filePath() const { return m_filePath; }
     QList<QNetworkCookie> cookies() const { return allCookies(); }
+    // The cookies for the URL that its own origin set.
+    QList<QNetworkCookie> cookiesForOrigin(const QUrl &url) const;
+    // "scheme://host:port" with the scheme's default port filled in.
+    static QString originOf(const QUrl &url);
 
 private:
     void load();
     void save();
+    static QString keyOf(const QNetworkCookie &c);
 
     QString m_filePath;
     QByteArray m_lastWritten;
+    QHash<QString, QString> m_origins; // cookie (name, domain, path) to the origin that set it
 };
 
 class HttpCookieManager

@@ -1,16 +1,20 @@
 #include "widgets/filter/filter_panel.h"
 
 #include "widgets/controls/control_support.h"
+#include "widgets/filter/filter_custom_widget.h"
 #include "widgets/wrap_layout.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,8 +45,14 @@ QWidget *chipArea(QWidget *parent)
 void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QLayout *inner = item->layout())
+            clearLayout(inner); // the widgets of nested rows go too
+        if (QWidget *w = item->widget()) {
+            // Gone from the box at once, so that only the chips built anew are found in it.
+            w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
+        }
         delete item;
     }
 }
@@ -56,6 +66,11 @@ FilterPanel::FilterPanel(FilterPanelState *state, bool isDialog, QWidget *parent
     m_state->setParent(this);
     setMinimumHeight(300);
     connect(m_state, &FilterPanelState::changed, this, &FilterPanel::rebuild);
+    // "清空" resets every custom form that is built; each reports its new values.
+    m_state->resetCustomForm = [this](const QString &itemId) {
+        if (FilterCustomWidget *form = m_forms.value(itemId))
+            form->state()->reset();
+    };
     rebuild();
 }
 
@@ -98,10 +113,21 @@ void FilterPanel::rebuild()
     m_keywords.clear();
     m_offered.clear();
     m_chosen.clear();
+    m_forms.clear();
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 10, 0, 0);
     col->setSpacing(5);
     const Row &items = m_state->items();
+    if (!m_state->title().isEmpty()) {
+        auto *title = new QLabel(m_state->title(), this);
+        title->setObjectName(QStringLiteral("filterPanelTitle"));
+        title->setAlignment(Qt::AlignCenter);
+        title->setContentsMargins(16, 5, 16, 5);
+        QFont f = title->font();
+        f.setPixelSize(16);
+        title->setFont(f);
+        col->addWidget(title);
+    }
     m_filterText = new QLabel(m_state->filterText(), this);
     m_filterText->setObjectName(QStringLiteral("filterPanelText"));
     m_filterText->setWordWrap(true);
@@ -127,6 +153,13 @@ void FilterPanel::rebuild()
         m_categories = new QListWidget(this);
         m_categories->setObjectName(QStringLiteral("filterCategories"));
         m_categories->setFixedWidth(m_isDialog ? 100 : 80); // the sheet is narrower
+        m_categories->setFrameShape(QFrame::NoFrame);
+        m_categories->setStyleSheet(QStringLiteral("QListWidget{background:%1;outline:none;}"
+                                                   "QListWidget::item{padding:10px 0;color:%2;}"
+                                                   "QListWidget::item:selected{background:palette(window);color:%3;}")
+                                        .arg(ctl::css(palette().color(QPalette::Window).darker(105)),
+                                             ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.6)),
+                                             ctl::css(ctl::primaryColor())));
         for (const Row &item : items) {
             const QString name = rowText(item, "name");
             auto *entry = new QListWidgetItem(name.isEmpty() ? rowText(item, "id") : name);
@@ -142,8 +175,22 @@ void FilterPanel::rebuild()
         auto *pcol = new QVBoxLayout(page);
         pcol->setContentsMargins(0, 0, 0, 0);
         const QString widgetName = rowText(item, "widget_name");
+        if (widgetName == QLatin1String("FilterCustomWidget")) {
+            auto *formState = new FilterCustomFormState(rowValue(item, "widget_items"),
+                                                        rowValue(m_state->customSelectedDatas(), toStd(id)));
+            auto *form = new FilterCustomWidget(formState, page);
+            QPointer<FilterPanelState> st(m_state);
+            connect(formState, &FilterCustomFormState::reported, this, [st, id, formState](const Row &values) {
+                if (st)
+                    st->setCustomValues(id, values, formState->getFilterText());
+            });
+            pcol->addWidget(form, 1);
+            m_forms.insert(id, form);
+            m_pages->addWidget(page);
+            continue;
+        }
         if (!widgetName.isEmpty()) {
-            pcol->addStretch(1); // custom forms come with their own view
+            pcol->addStretch(1); // a view this panel does not know: an empty page
             m_pages->addWidget(page);
             continue;
         }
@@ -180,11 +227,22 @@ void FilterPanel::rebuild()
         pcol->addWidget(scroll, 1);
         m_offered.insert(id, offered);
         if (rowIsTrue(item, "keywords_filter")) {
+            auto *headingRow = new QHBoxLayout();
+            headingRow->setContentsMargins(16, 6, 16, 0);
             auto *heading = new QLabel(QStringLiteral("已选中的") + rowText(item, "name")
                                            + (m_state->reorderable() ? QStringLiteral("(长按可以拖动顺序)") : QString()),
                                        page);
-            heading->setContentsMargins(16, 4, 16, 0);
-            pcol->addWidget(heading);
+            heading->setStyleSheet(QStringLiteral("font-size:12px;color:%1;").arg(ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.45))));
+            headingRow->addWidget(heading, 1);
+            // Empties this item's choice (its key stays, with an empty list).
+            auto *clear = new QPushButton(QStringLiteral("清空"), page);
+            clear->setObjectName(QStringLiteral("filterItemClear"));
+            clear->setFlat(true);
+            clear->setCursor(Qt::PointingHandCursor);
+            clear->setStyleSheet(QStringLiteral("QPushButton{font-size:12px;color:%1;border:none;padding:0 2px;}").arg(ctl::css(ctl::primaryColor())));
+            connect(clear, &QPushButton::clicked, this, [this, id] { m_state->clearItemSelectedDatas(id); });
+            headingRow->addWidget(clear);
+            pcol->addLayout(headingRow);
             QWidget *chosen = chipArea(page);
             pcol->addWidget(chosen, 1);
             m_chosen.insert(id, chosen);
@@ -248,13 +306,125 @@ void FilterPanel::rebuildChips(const QString &itemId)
     if (QWidget *chosen = m_chosen.value(itemId)) {
         clearLayout(chosen->layout());
         const Row &list = rowValue(m_state->selectedDatas(), toStd(itemId));
+        if (auto *clear = chosen->parentWidget()->findChild<QPushButton *>(QStringLiteral("filterItemClear")))
+            clear->setVisible(list.is_array() && !list.empty());
         if (list.is_array())
-            for (const Row &sub : list) {
+            for (size_t i = 0; i < list.size(); ++i) {
+                const Row &sub = list[i];
                 QPushButton *b = chip(FilterPanelState::defaultLabel(sub, item), true, chosen);
                 connect(b, &QPushButton::clicked, this, [this, itemId, sub] { m_state->setItemSelected(itemId, sub, false); });
+                if (m_state->reorderable()) {
+                    b->setProperty("chipIndex", int(i));
+                    b->setProperty("chipItem", itemId);
+                    b->installEventFilter(this);
+                }
                 chosen->layout()->addWidget(b);
             }
     }
+}
+
+int FilterPanel::dropIndexAt(const QString &itemId, const QPoint &areaPos) const
+{
+    QWidget *area = m_chosen.value(itemId);
+    if (!area)
+        return -1;
+    // The chip under the pointer, else the nearest one: the dragged chip takes its place.
+    int best = -1;
+    double bestDistance = 0;
+    for (QPushButton *c : chosenChips(itemId)) {
+        const QRect r = c->geometry();
+        const int index = c->property("chipIndex").toInt();
+        if (r.contains(areaPos))
+            return index;
+        const QPointF d = QPointF(r.center() - areaPos);
+        const double distance = d.x() * d.x() + d.y() * d.y();
+        if (best < 0 || distance < bestDistance) {
+            best = index;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void FilterPanel::endDrag()
+{
+    m_drag = Drag();
+    if (m_dropMark)
+        m_dropMark->hide();
+}
+
+bool FilterPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *chipButton = qobject_cast<QPushButton *>(watched);
+    const QString itemId = chipButton ? chipButton->property("chipItem").toString() : QString();
+    QWidget *area = m_chosen.value(itemId);
+    if (!chipButton || !area)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() == Qt::LeftButton) {
+            m_drag = Drag{itemId, chipButton->property("chipIndex").toInt(),
+                          chipButton->mapTo(area, e->position().toPoint()), false};
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (m_drag.from < 0 || m_drag.itemId != itemId || !(e->buttons() & Qt::LeftButton))
+            break;
+        const QPoint at = chipButton->mapTo(area, e->position().toPoint());
+        if (!m_drag.moving && (at - m_drag.pressed).manhattanLength() >= QApplication::startDragDistance()) {
+            m_drag.moving = true;
+            chipButton->setDown(false);
+        }
+        if (!m_drag.moving)
+            break;
+        // A bar at the left edge of the place the chip would take.
+        const int to = dropIndexAt(itemId, at);
+        QPushButton *target = nullptr;
+        for (QPushButton *c : chosenChips(itemId))
+            if (c->property("chipIndex").toInt() == to)
+                target = c;
+        if (!m_dropMark || m_dropMark->parentWidget() != area) {
+            delete m_dropMark;
+            m_dropMark = new QWidget(area);
+            m_dropMark->setObjectName(QStringLiteral("filterChipDropMark"));
+            m_dropMark->setStyleSheet(QStringLiteral("background:%1;").arg(ctl::css(ctl::primaryColor())));
+        }
+        if (target) {
+            const QRect r = target->geometry();
+            const int x = to > m_drag.from ? r.right() + 2 : r.left() - 3;
+            m_dropMark->setGeometry(x, r.top(), 2, r.height());
+            m_dropMark->show();
+            m_dropMark->raise();
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (m_drag.from < 0 || m_drag.itemId != itemId || e->button() != Qt::LeftButton)
+            break;
+        const Drag drag = m_drag;
+        const int to = drag.moving ? dropIndexAt(itemId, chipButton->mapTo(area, e->position().toPoint())) : -1;
+        endDrag();
+        if (!drag.moving)
+            break; // a plain click: the chip's own action (unchoosing) runs
+        chipButton->setDown(false);
+        if (to >= 0 && to != drag.from) {
+            // The chips are built anew by the change; let this event finish first.
+            QPointer<FilterPanelState> st(m_state);
+            QTimer::singleShot(0, this, [st, id = drag.itemId, from = drag.from, to] {
+                if (st)
+                    st->moveSelected(id, from, to);
+            });
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FilterPanel::keyPressEvent(QKeyEvent *event)

@@ -5,6 +5,7 @@
 // Esc cancels. The host (a 500-wide dialog from 720 pixels, a bottom sheet below) shows it and
 // closes it on `cancelled` or after `accepted`.
 #include "mixins/filter_panel_state.h"
+#include "widgets/filter/filter_custom_widget.h"
 
 #include <QHash>
 #include <QPointer>
@@ -32,6 +33,10 @@ public:
     QList<QPushButton *> offeredChips(const QString &itemId) const;
     QList<QPushButton *> chosenChips(const QString &itemId) const;
     QPushButton *button(const QString &text) const;
+    // The box of an item's chosen chips (keyword items).
+    QWidget *chosenArea(const QString &itemId) const { return m_chosen.value(itemId); }
+    // The custom form of a "FilterCustomWidget" item.
+    FilterCustomWidget *customForm(const QString &itemId) const { return m_forms.value(itemId); }
 
 Q_SIGNALS:
     void accepted(const FilterPanelResult &result);
@@ -39,6 +44,8 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Reorderable chosen chips: press one and drag it onto another's place.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
@@ -53,5 +60,17 @@ private:
     QHash<QString, QPointer<QLineEdit>> m_keywords;
     QHash<QString, QPointer<QWidget>> m_offered;
     QHash<QString, QPointer<QWidget>> m_chosen;
+    QHash<QString, QPointer<FilterCustomWidget>> m_forms;
     QString m_signature;
+
+    struct Drag {
+        QString itemId;
+        int from = -1;
+        QPoint pressed; // in the chosen area
+        bool moving = false;
+    };
+    Drag m_drag;
+    QPointer<QWidget> m_dropMark;
+    int dropIndexAt(const QString &itemId, const QPoint &areaPos) const;
+    void endDrag();
 };

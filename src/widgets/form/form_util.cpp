@@ -606,6 +606,25 @@ void FormView::clear()
         delete item;
 }
 
+void FormView::setFieldsKeepingFocus(const FormFieldModels &models)
+{
+    int focused = -1;
+    int cursor = 0;
+    const auto before = textFields();
+    for (int i = 0; i < before.size(); ++i)
+        if (QLineEdit *edit = before.at(i)->lineEdit(); edit && edit->hasFocus()) {
+            focused = i;
+            cursor = edit->cursorPosition();
+        }
+    setFields(models);
+    const auto after = textFields();
+    if (focused >= 0 && focused < after.size())
+        if (QLineEdit *edit = after.at(focused)->lineEdit()) {
+            edit->setFocus();
+            edit->setCursorPosition(std::min(cursor, int(edit->text().size())));
+        }
+}
+
 void FormView::setFields(const FormFieldModels &models, const WidgetsByType *widgetsByType)
 {
     clear();

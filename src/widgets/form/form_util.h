@@ -154,6 +154,9 @@ public:
     // `widgetsByType` are handed back to no parent first, so the page may keep them).
     void setFields(const FormFieldModels &models, const WidgetsByType *widgetsByType = nullptr);
     void setGroups(const QList<FormFieldModels> &groups, const WidgetsByType *widgetsByType = nullptr);
+    // setFields for a form built anew while the user types: the text field that had the focus
+    // (by its place) keeps it and its cursor.
+    void setFieldsKeepingFocus(const FormFieldModels &models);
 
     void setAutovalidateMode(AutovalidateMode mode) { m_mode = mode; }
     AutovalidateMode autovalidateMode() const { return m_mode; }

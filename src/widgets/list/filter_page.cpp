@@ -101,24 +101,7 @@ void FilterPage::scheduleRebuild()
 
 void FilterPage::rebuild()
 {
-    // The field that has the focus keeps it across the rebuild (a clear icon appearing while
-    // typing rebuilds the form).
-    int focused = -1;
-    int cursor = 0;
-    const auto before = m_form->textFields();
-    for (int i = 0; i < before.size(); ++i) {
-        if (QLineEdit *edit = before.at(i)->lineEdit(); edit && edit->hasFocus()) {
-            focused = i;
-            cursor = edit->cursorPosition();
-        }
-    }
-    m_form->setFields(m_state->formFieldModels());
-    const auto after = m_form->textFields();
-    if (focused >= 0 && focused < after.size())
-        if (QLineEdit *edit = after.at(focused)->lineEdit()) {
-            edit->setFocus();
-            edit->setCursorPosition(std::min(cursor, int(edit->text().size())));
-        }
+    m_form->setFieldsKeepingFocus(m_state->formFieldModels());
 }
 
 void FilterPage::pickDate(const QString &name, const QDate &initial)

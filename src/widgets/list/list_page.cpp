@@ -319,17 +319,22 @@ void ListPage::onReady()
         }
         m_searchFilterButton = iconButton(QStringLiteral("filter_list"), QStringLiteral("选择过滤条件"), 22, m_searchBar);
         m_searchFilterButton->setObjectName(QStringLiteral("listSearchFilter"));
-        connect(m_searchFilterButton, &QToolButton::clicked, this, [this] { detach(m_state->tapFilterButton()); });
+        connect(m_searchFilterButton, &QToolButton::clicked, this, [this] { clickFilterButton(); });
         row->addWidget(m_searchFilterButton);
         m_searchToggle = iconButton(QStringLiteral("format_list_numbered"), QStringLiteral("切换显示方式"), 22, m_searchBar);
         m_searchToggle->setObjectName(QStringLiteral("listSearchToggle"));
         connect(m_searchToggle, &QToolButton::clicked, this, [this] { m_state->toggleDisplayMode(); });
         row->addWidget(m_searchToggle);
+        extendSearchBar(row);
     }
     refresh();
 }
 
 void ListPage::onClose() { m_state->dispose(); }
+
+bool ListPage::offersFilterButton() const { return m_state->hasFilterPage(); }
+
+void ListPage::clickFilterButton() { detach(m_state->tapFilterButton()); }
 
 double ListPage::windowWidth() const
 {
@@ -411,8 +416,8 @@ void ListPage::refreshAppBar()
 void ListPage::rebuildHeader()
 {
     const bool hasItems = m_state->showDropDownHeader() && !m_state->headerItems().empty();
-    const bool filterInBar = m_state->hasFilterPage() && m_state->canShowFilterButtonInBar();
-    QString signature = toQ(m_state->headerItems().dump());
+    const bool filterInBar = offersFilterButton() && m_state->canShowFilterButtonInBar();
+    QString signature = toQ(m_state->headerItems().dump()) + headerSignature();
     signature += QStringLiteral("|%1|%2|%3|%4|%5|%6|%7")
                      .arg(m_state->displayMode())
                      .arg(m_state->canToggleDisplay())
@@ -424,24 +429,25 @@ void ListPage::rebuildHeader()
         signature += QStringLiteral("|%1:%2:%3").arg(o.field, o.name).arg(o.order);
 
     if (m_searchBar) {
-        m_searchFilterButton->setVisible(m_state->hasFilterPage() && !m_state->canShowFilterButtonInBar());
+        m_searchFilterButton->setVisible(offersFilterButton() && !m_state->canShowFilterButtonInBar());
         m_searchToggle->setVisible(!hasItems && m_state->canToggleDisplay());
         m_searchToggle->setIcon(ctl::icon(m_state->displayMode() == 1 ? QStringLiteral("apps")
                                                                       : QStringLiteral("format_list_numbered"),
                                           ctl::onSurfaceColor(), 22));
+        refreshSearchBar();
     }
     if (signature == m_headerSignature)
         return;
     m_headerSignature = signature;
 
     // Rebuild everything but the search bar.
-    for (QWidget *w : {m_topExtra, m_headerRow, m_orderBar, m_extra, m_dateBar})
+    for (QWidget *w : {m_topExtra, m_headerRow, m_filterBar, m_orderBar, m_extra, m_dateBar})
         if (w) {
             m_headerLayout->removeWidget(w);
             w->hide();
             w->deleteLater();
         }
-    m_topExtra = m_headerRow = m_orderBar = m_extra = m_dateBar = nullptr;
+    m_topExtra = m_headerRow = m_filterBar = m_orderBar = m_extra = m_dateBar = nullptr;
     m_headerButtons.clear();
     m_orderEntries.clear();
     m_toggle = m_filterButton = nullptr;
@@ -458,6 +464,9 @@ void ListPage::rebuildHeader()
     m_headerRow = buildHeaderRow();
     if (m_headerRow)
         m_headerLayout->addWidget(m_headerRow);
+    m_filterBar = filterBarWidget();
+    if (m_filterBar)
+        m_headerLayout->addWidget(m_filterBar);
     m_orderBar = buildOrderBar();
     if (m_orderBar)
         m_headerLayout->addWidget(m_orderBar);
@@ -474,7 +483,7 @@ QWidget *ListPage::buildHeaderRow()
     if (!m_state->showDropDownHeader())
         return nullptr;
     const Row &items = m_state->headerItems();
-    const bool filterInBar = m_state->hasFilterPage() && m_state->canShowFilterButtonInBar();
+    const bool filterInBar = offersFilterButton() && m_state->canShowFilterButtonInBar();
     const bool toggle = m_state->canToggleDisplay();
     if (items.empty() && !filterInBar && !toggle)
         return nullptr;
@@ -510,7 +519,7 @@ QWidget *ListPage::buildHeaderRow()
     if (filterInBar) {
         m_filterButton = iconButton(QStringLiteral("filter_list"), QStringLiteral("选择过滤条件"), 20, bar);
         m_filterButton->setObjectName(QStringLiteral("listFilter"));
-        connect(m_filterButton, &QToolButton::clicked, this, [this] { detach(m_state->tapFilterButton()); });
+        connect(m_filterButton, &QToolButton::clicked, this, [this] { clickFilterButton(); });
         row->addWidget(m_filterButton, spread ? 1 : 0);
     }
     if (toggle) {
@@ -616,7 +625,7 @@ void ListPage::selectDateRange()
 double ListPage::headerHeight() const
 {
     double h = 0;
-    for (QWidget *w : {m_topExtra, m_searchBar, m_headerRow, m_orderBar, m_extra, m_dateBar}) {
+    for (QWidget *w : {m_topExtra, m_searchBar, m_headerRow, m_filterBar, m_orderBar, m_extra, m_dateBar}) {
         if (!w || w->isHidden())
             continue;
         if (w == m_orderBar)
@@ -826,6 +835,10 @@ void ListPage::checkNearEnd(bool fromScroll)
         return;
     if (!fromScroll && (m_state->isLoadingMore() || m_state->isLoading()))
         return;
+    // A failed page is asked again by a scroll or a tap on the load-more line, not over and over
+    // by itself.
+    if (!fromScroll && m_state->loadMoreIndicator() == ListIndicator::Failed)
+        return;
     if (fromScroll && m_state->isLoadingMore())
         return;
     m_state->loadNextPage();
@@ -889,14 +902,17 @@ void ListPage::rebuildFooter()
     m_countLabel = nullptr;
     m_legendChips.clear();
     m_totalLabels.clear();
-    if (m_state->rptcount() < 1 && !m_state->footerShownWithoutRows())
-        return;
     m_footer = footerWidget();
-    if (m_footer)
+    if (m_footer) {
+        m_footer->setParent(this);
         bodyLayout()->addWidget(m_footer);
+    }
 }
 
-QWidget *ListPage::footerWidget() { return buildFooter(); }
+QWidget *ListPage::footerWidget()
+{
+    return m_state->rptcount() < 1 && !m_state->footerShownWithoutRows() ? nullptr : buildFooter();
+}
 
 QWidget *ListPage::buildFooter()
 {

@@ -70,9 +70,6 @@ public:
     // A view in the app bar in place of the title text (a report family's drop-down); none: the
     // title text. Asked once, when the page opens.
     virtual QWidget *appBarTitle() { return nullptr; }
-    // The whole footer while the row count is at least 1 (none: no footer); the default is the
-    // "共N条记录" bar with the legend and extraFooterWidget.
-    virtual QWidget *footerWidget();
     // A row's card as it stands, without the tappable list card around it (reports, whose cards
     // only fold); none: the list card around itemBuilder.
     virtual QWidget *cardWidget(int index)
@@ -80,6 +77,15 @@ public:
         Q_UNUSED(index);
         return nullptr;
     }
+    // The bar under the search bar and the header row (the server-configured lists' filter bar);
+    // none by default.
+    virtual QWidget *filterBarWidget() { return nullptr; }
+    // What else the header bars depend on (they are built again when it changes).
+    virtual QString headerSignature() const { return {}; }
+    // The filter buttons (search bar, header row) show while this holds; a click runs
+    // clickFilterButton. By default: the page has a filter page, which the button opens.
+    virtual bool offersFilterButton() const;
+    virtual void clickFilterButton();
 
     // ---- what is shown (tests and screenshots) ----
     enum class Body { Empty, Cards, Grid };
@@ -90,6 +96,9 @@ public:
     QList<QToolButton *> headerItemButtons() const { return m_headerButtons; }
     QToolButton *toggleButton() const { return m_toggle; }
     QToolButton *filterButton() const { return m_filterButton; }
+    QToolButton *searchFilterButton() const { return m_searchFilterButton; }
+    QToolButton *searchToggleButton() const { return m_searchToggle; }
+    QWidget *filterBar() const { return m_filterBar; }
     QToolButton *addButton() const { return m_addButton; }
     QToolButton *confirmButton() const { return m_confirmButton; }
     QToolButton *refreshButton() const { return m_refreshButton; }
@@ -127,6 +136,15 @@ protected:
     void rebuildAllCards() { rebuildCards(); }
     // The cards of these rows are built anew (and measured again) when they exist.
     void rebuildCardRows(const QList<int> &rows);
+    // Called once the search bar's row is built (input, filter button, display toggle) to add or
+    // reorder buttons, and at every header refresh to show or hide them.
+    virtual void extendSearchBar(QHBoxLayout *row) { Q_UNUSED(row); }
+    virtual void refreshSearchBar() {}
+    // The whole footer under the body (none: no footer). By default, while there are rows (or the
+    // page shows it without rows), "共" N "条记录", the row-state legend (grid display) and the
+    // totals.
+    virtual QWidget *footerWidget();
+
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -179,6 +197,7 @@ private:
     QLabel *m_dateLabel = nullptr;
     QWidget *m_topExtra = nullptr;
     QWidget *m_extra = nullptr;
+    QWidget *m_filterBar = nullptr;
     QString m_headerSignature;
     QPointer<ChoiceMenu> m_menu;
 

@@ -1,14 +1,24 @@
 #pragma once
 // The generic view of the server-configured lists: the ListPage with each row's card drawn from
-// its rendered view tree ("_itemWidget_") and the totals from the configured footer tree. The
-// trees act through the page's widgetAction map.
+// its rendered view tree ("_itemWidget_") and the totals or the whole footer from the configured
+// footer trees. The trees act through the page's widgetAction map.
+//
+//   search bar   the search input, the display toggle (rows loaded), "选择输出项目" (output items
+//                offered), "选择过滤条件" (filter items or their method), else a reload arrow
+//   filter bar   "其他隐藏条件" (the route's fixed filter) and the filter text; a tap opens the
+//                filter panel, a double tap copies the text
+//   sort bar     the configured sort entries
 //
 //   class CompanyListPage : public SimpleListPage {
 //   public:
 //       CompanyListPage() : SimpleListPage(new CompanyListPageState) {}
 //   };
+#include "mixins/filter_panel_state.h"
 #include "utils/viewtree/view_actions.h"
 #include "widgets/list/list_page.h"
+
+#include <QLabel>
+#include <QPointer>
 
 class SimpleListPageStateMixin;
 
@@ -25,4 +35,31 @@ public:
     QWidget *itemBuilder(int index) override;
     QWidget *extraFooterWidget() override;
     QString footerSignature() const override;
+
+    // The filter panel over the page's filter items; "确定" filters and reloads.
+    bool offersFilterButton() const override;
+    void clickFilterButton() override;
+    // The output chooser; "确定" stores the chosen columns in their order and reloads.
+    void clickOutputItemsButton();
+
+    // ---- what is shown (tests and screenshots) ----
+    QToolButton *outputButton() const { return m_outputButton; }
+    QToolButton *reloadButton() const { return m_reloadButton; }
+    QLabel *hiddenFilterLink() const { return m_hiddenLink; }
+    QLabel *filterBarText() const { return m_filterTextLabel; }
+
+protected:
+    void extendSearchBar(QHBoxLayout *row) override;
+    void refreshSearchBar() override;
+    QWidget *filterBarWidget() override;
+    QString headerSignature() const override;
+    QWidget *footerWidget() override;
+
+private:
+    QToolButton *m_outputButton = nullptr;
+    QToolButton *m_reloadButton = nullptr;
+    QPointer<QLabel> m_hiddenLink;
+    QPointer<QLabel> m_filterTextLabel;
+    class TapOrDoubleTap *m_filterTaps = nullptr;
+    bool m_panelOpen = false;
 };

@@ -74,7 +74,10 @@ DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content) : Q
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("dialogPanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
-    m_panel->setStyleSheet(QStringLiteral("QWidget#dialogPanel { background: palette(window); border-radius: 10px; }"));
+    m_panel->setStyleSheet(desc.bottomSheet
+                               ? QStringLiteral("QWidget#dialogPanel { background: palette(window); border-top-left-radius: 10px;"
+                                                " border-top-right-radius: 10px; }")
+                               : QStringLiteral("QWidget#dialogPanel { background: palette(window); border-radius: 10px; }"));
     m_panel->setFocusPolicy(Qt::StrongFocus); // holds the focus when no field or button should
     auto *shadow = new QGraphicsDropShadowEffect(m_panel);
     shadow->setBlurRadius(28);
@@ -197,9 +200,21 @@ void DialogSheet::setInitialFocus(QWidget *widget)
 void DialogSheet::relayout()
 {
     setGeometry(m_host->rect());
-    const int maxWidth = std::max(kMinPanelWidth, std::min(kMaxPanelWidth, width() - 2 * kWindowMargin));
-    const int width = std::clamp(m_panel->sizeHint().width(), std::min(kMinPanelWidth, maxWidth), maxWidth);
-    int height = m_panel->hasHeightForWidth() ? m_panel->heightForWidth(width) : m_panel->sizeHint().height();
+    if (m_setup.bottomSheet) {
+        const int height = std::min(m_setup.panelHeight > 0 ? m_setup.panelHeight : m_panel->sizeHint().height(),
+                                    std::max(80, this->height() - kWindowMargin));
+        m_panel->setGeometry(0, this->height() - height, this->width(), height);
+        return;
+    }
+    const int maxWidth = m_setup.panelWidth > 0
+        ? std::max(kMinPanelWidth, std::min(m_setup.panelWidth, width() - 2 * kWindowMargin))
+        : std::max(kMinPanelWidth, std::min(kMaxPanelWidth, width() - 2 * kWindowMargin));
+    const int width = m_setup.panelWidth > 0
+        ? maxWidth
+        : std::clamp(m_panel->sizeHint().width(), std::min(kMinPanelWidth, maxWidth), maxWidth);
+    int height = m_setup.panelHeight > 0 ? m_setup.panelHeight
+        : m_panel->hasHeightForWidth()   ? m_panel->heightForWidth(width)
+                                         : m_panel->sizeHint().height();
     height = std::min(height, std::max(80, this->height() - 2 * kWindowMargin));
     m_panel->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
 }

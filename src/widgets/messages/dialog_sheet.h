@@ -27,6 +27,11 @@ public:
         std::optional<QMargins> contentPadding;
         std::optional<QMargins> actionsPadding;
         int minContentWidth = 0;
+        // The card's size (0: as its content asks), each kept within the window.
+        int panelWidth = 0;
+        int panelHeight = 0;
+        // The card stands at the window's bottom edge, full width, its upper corners rounded.
+        bool bottomSheet = false;
     };
 
     enum class AnswerKind { Ok, Cancel, Link };

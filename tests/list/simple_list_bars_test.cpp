@@ -1,0 +1,312 @@
+// The server-configured list's header bars, driven as a person would: which buttons the search bar
+// offers, the filter bar with the hidden conditions and the filter text, the filter panel and the
+// output chooser opened from the bar (a dialog from 720 pixels, a bottom sheet below), the
+// chosen columns reordered by dragging, and the configured footer tree.
+#include "list/simple_list_fixture.h"
+#include "widgets/filter/choice_menu.h"
+#include "widgets/filter/filter_panel.h"
+#include "widgets/filter/filter_panel_host.h"
+#include "widgets/list/simple_list_page.h"
+#include "widgets/messages/dialog_sheet.h"
+#include "widgets/viewtree/vt_widgets.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+using namespace listtest;
+using namespace simplelisttest;
+using testsupport::saveScreenshot;
+
+Row parse(const char *text) { return Row::parse(text); }
+
+class SimpleListBarsTest : public SimpleListFixture
+{
+protected:
+    void TearDown() override
+    {
+        m_window.reset();
+        SimpleListFixture::TearDown();
+    }
+    // The page in a window of its own, so that panels open over that window.
+    SimpleListPage *open(SimpleListPageStateMixin *state, const QString &route, const Row &args, QSize size)
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(size);
+        auto *page = new SimpleListPage(state, m_window.get());
+        page->setGeometry(QRect(QPoint(0, 0), size));
+        page->setRoute(route, args);
+        m_window->show();
+        m_window->activateWindow();
+        page->onReady();
+        EXPECT_TRUE(waitFor([&] { return !page->state()->isLoading() && !page->state()->isLoadingMore(); }));
+        testsupport::spin(100);
+        return page;
+    }
+    FilterPanel *waitForPanel()
+    {
+        EXPECT_TRUE(waitFor([] { return FilterPanelHost::openPanel() && FilterPanelHost::openPanel()->isVisible(); }));
+        testsupport::spin(50);
+        return FilterPanelHost::openPanel();
+    }
+    static bool shown(QWidget *w) { return w && !w->isHidden(); }
+    std::unique_ptr<QWidget> m_window;
+};
+
+QPushButton *chipNamed(const QList<QPushButton *> &chips, const QString &text)
+{
+    for (QPushButton *c : chips)
+        if (c->text() == text)
+            return c;
+    return nullptr;
+}
+
+QStringList chipTexts(const QList<QPushButton *> &chips)
+{
+    QStringList out;
+    for (QPushButton *c : chips)
+        out.append(c->text());
+    return out;
+}
+
+TEST_F(SimpleListBarsTest, TheSearchAndFilterBarsShowWhatThePageOffers)
+{
+    struct Case {
+        const char *kind;
+        std::function<SimpleListPageStateMixin *()> make;
+        Row args;
+        int width;
+        bool toggle, output, filter, arrow;
+        QString hidden;     // the hidden-condition link's tooltip; empty: no link
+        QString filterText; // empty with no hidden text: no filter bar
+        bool orderBar;
+        QString footer; // the footer's count, or the configured footer tree's text; empty: none
+    };
+    const std::vector<Case> cases{
+        {"company", [] { return new CompanyListPageState; }, Row::object(), 900, true, true, true, false, {}, {}, true,
+         QStringLiteral("共5条记录")},
+        {"company with a route filter", [] { return new CompanyListPageState; }, parse(R"({"filter":{"state":"1"}})"),
+         420, true, true, true, false, QStringLiteral("state:1"), {}, true, QStringLiteral("共4条记录")},
+        {"shop fee with its date default and footer tree", [] { return new ShopFeeListPageState; }, Row::object(), 1300,
+         true, false, true, false, {}, QStringLiteral("单据开始日期:2026-12-17;单据截止日期:2026-12-17"), true,
+         QStringLiteral("费用合计 24960")},
+        {"a dictionary without rows, output items or filter", [] { return new GoodsBaseXingzhiListPageState; },
+         Row::object(), 900, false, false, false, true, {}, {}, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        SimpleListPage *page = open(c.make(), QStringLiteral("/x_list"), c.args, QSize(c.width, 700));
+        EXPECT_EQ(shown(page->searchToggleButton()), c.toggle);
+        EXPECT_EQ(shown(page->outputButton()), c.output);
+        EXPECT_EQ(shown(page->searchFilterButton()), c.filter);
+        EXPECT_EQ(shown(page->reloadButton()), c.arrow);
+        const bool bar = !c.hidden.isEmpty() || !c.filterText.isEmpty();
+        ASSERT_EQ(page->filterBar() != nullptr, bar);
+        if (bar) {
+            EXPECT_EQ(page->hiddenFilterLink() != nullptr, !c.hidden.isEmpty());
+            if (page->hiddenFilterLink()) {
+                EXPECT_EQ(page->hiddenFilterLink()->text(), "其他隐藏条件");
+                EXPECT_EQ(page->hiddenFilterLink()->toolTip(), c.hidden);
+            }
+            EXPECT_EQ(page->filterBarText()->text(), c.filterText);
+        }
+        EXPECT_EQ(page->orderBar() != nullptr, c.orderBar);
+        ASSERT_EQ(page->footer() != nullptr, !c.footer.isEmpty());
+        if (page->footer()) {
+            // A configured footer tree replaces the count and the totals.
+            QStringList texts;
+            for (auto *t : page->footer()->findChildren<viewtree::TextView *>())
+                texts.append(t->text());
+            if (page->footerCountLabel())
+                texts.append(page->footerCountLabel()->text());
+            EXPECT_TRUE(texts.contains(c.footer)) << texts.join('|').toStdString();
+            EXPECT_EQ(page->footerCountLabel() != nullptr, c.footer.startsWith(QStringLiteral("共")));
+        }
+        // The header is as tall as the bars it shows.
+        double height = page->searchBar()->height();
+        if (page->filterBar())
+            height += page->filterBar()->height();
+        if (page->orderBar())
+            height += page->orderBar()->height();
+        EXPECT_NEAR(page->headerHeight(), height, 1);
+        saveScreenshot(m_window.get(), QStringLiteral("simple_list_bars_%1_%2").arg(c.width).arg(&c - cases.data()));
+
+        if (c.arrow) {
+            // The arrow reloads.
+            const size_t before = sandbox().requests("goods_base_xingzhi.list").size();
+            QTest::mouseClick(page->reloadButton(), Qt::LeftButton);
+            EXPECT_TRUE(waitFor([&] { return sandbox().requests("goods_base_xingzhi.list").size() == before + 1; }));
+        }
+        if (page->hiddenFilterLink()) {
+            // A tap on the link shows the hidden conditions, and opens no panel.
+            ui.dialogs.clear();
+            QTest::mouseClick(page->hiddenFilterLink(), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return !ui.dialogs.calls().empty(); }));
+            EXPECT_EQ(ui.dialogs.calls()[0].kind, "onlyText");
+            EXPECT_EQ(ui.dialogs.calls()[0].text, c.hidden);
+            testsupport::spin(QApplication::doubleClickInterval() + 100);
+            EXPECT_FALSE(FilterPanelHost::openPanel());
+        }
+        m_window.reset();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(SimpleListBarsTest, TheFilterPanelOpensAsADialogOrASheetAndItsChoiceFiltersTheList)
+{
+    struct Case {
+        int width;
+        bool dialog;
+    };
+    for (const Case &c : {Case{900, true}, Case{720, true}, Case{719, false}, Case{420, false}}) {
+        SCOPED_TRACE(c.width);
+        SimpleListPage *page = open(new CompanyListPageState, QStringLiteral("/company_list"), Row::object(), QSize(c.width, 700));
+        ASSERT_FALSE(page->filterBar());
+        QTest::mouseClick(page->searchFilterButton(), Qt::LeftButton);
+        FilterPanel *panel = waitForPanel();
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(waitFor([&] { return panel->categories() != nullptr; })); // the items came
+        auto *sheet = qobject_cast<DialogSheet *>(panel->window()->findChild<DialogSheet *>());
+        ASSERT_TRUE(sheet);
+        const QRect card = sheet->panel()->geometry();
+        if (c.dialog) {
+            EXPECT_EQ(card.width(), 500);
+            EXPECT_EQ(card.left(), (c.width - 500) / 2);
+            EXPECT_TRUE(panel->button("取消"));
+        } else {
+            EXPECT_EQ(card.width(), c.width);
+            EXPECT_EQ(card.bottom(), 699);
+            EXPECT_FALSE(panel->button("取消"));
+        }
+        EXPECT_EQ(card.height(), 500);
+        EXPECT_EQ(panel->categories()->width(), c.dialog ? 100 : 80);
+        saveScreenshot(m_window.get(), QStringLiteral("simple_list_filter_panel_%1").arg(c.width));
+
+        // Choose 华东 and confirm: the panel closes, the bar shows the text, the list asks again
+        // with the choice.
+        QPushButton *east = chipNamed(panel->offeredChips("area"), "华东");
+        ASSERT_TRUE(east);
+        QTest::mouseClick(east, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        sandbox().clearRequests();
+        QTest::mouseClick(panel->button("确定"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([] { return !FilterPanelHost::openPanel(); }));
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests("company_v2.list").empty(); }));
+        const Row filter = rowValue(sandbox().requests("company_v2.list").back().jsonBody(), "filter");
+        EXPECT_EQ(rowValue(filter, "area"), parse("[null]")) << filter.dump(); // the sub items' ids: 华东 has none
+        ASSERT_TRUE(waitFor([&] { return page->filterBar() && page->filterBarText(); }));
+        EXPECT_EQ(page->filterBarText()->text(), "区域:华东");
+        EXPECT_FALSE(page->hiddenFilterLink());
+
+        // A tap on the bar opens the panel again with the choice; Esc closes it, keeping it.
+        ASSERT_TRUE(waitFor([&] { return !page->state()->isLoading(); }));
+        QTest::mouseClick(page->filterBarText(), Qt::LeftButton);
+        panel = waitForPanel();
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(waitFor([&] { return panel->filterTextLabel() && panel->filterTextLabel()->text() == "区域:华东"; }));
+        QTest::keyClick(panel, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([] { return !FilterPanelHost::openPanel(); }));
+        EXPECT_EQ(page->simpleState()->filterText(), "区域:华东");
+
+        // A double tap copies the text, and opens nothing.
+        QTest::mouseDClick(page->filterBarText(), Qt::LeftButton);
+        testsupport::spin(QApplication::doubleClickInterval() + 100);
+        EXPECT_FALSE(FilterPanelHost::openPanel());
+        EXPECT_EQ(QApplication::clipboard()->text(), "区域:华东");
+        m_window.reset();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(SimpleListBarsTest, TheOutputChooserReordersColumnsByDragging)
+{
+    for (int width : {900, 420}) {
+        SCOPED_TRACE(width);
+        testsupport::runTask(LocalStore::instance().clear());
+        SimpleListPage *page = open(new CompanyListPageState, QStringLiteral("/company_list"), Row::object(), QSize(width, 700));
+        ASSERT_TRUE(shown(page->outputButton()));
+        QTest::mouseClick(page->outputButton(), Qt::LeftButton);
+        FilterPanel *panel = waitForPanel();
+        ASSERT_TRUE(panel);
+        EXPECT_FALSE(panel->categories()); // one item: its page alone
+        // The stored default: 编号, 联系人; add 电话.
+        EXPECT_EQ(chipTexts(panel->chosenChips("output")), QStringList({"编号", "联系人"}));
+        QTest::mouseClick(chipNamed(panel->offeredChips("output"), "电话"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(chipTexts(panel->chosenChips("output")), QStringList({"编号", "联系人", "电话"}));
+        saveScreenshot(m_window.get(), QStringLiteral("simple_list_output_chooser_%1").arg(width));
+
+        // Drag 电话 onto 编号's place with the mouse: it goes first, and the text follows.
+        auto drag = [&](const QString &from, const QString &onto) {
+            QPushButton *source = chipNamed(panel->chosenChips("output"), from);
+            QPushButton *target = chipNamed(panel->chosenChips("output"), onto);
+            ASSERT_TRUE(source && target);
+            const QPoint start = source->rect().center();
+            const QPoint end = source->mapFromGlobal(target->mapToGlobal(target->rect().center()));
+            QTest::mousePress(source, Qt::LeftButton, {}, start);
+            for (int i = 1; i <= 5; ++i)
+                QTest::mouseMove(source, start + (end - start) * i / 5);
+            QTest::mouseRelease(source, Qt::LeftButton, {}, end);
+            QCoreApplication::processEvents();
+            testsupport::spin(20);
+        };
+        drag("电话", "编号");
+        EXPECT_EQ(chipTexts(panel->chosenChips("output")), QStringList({"电话", "编号", "联系人"}));
+        EXPECT_EQ(panel->filterTextLabel()->text(), "输出:电话,编号,联系人");
+        // A drag is no tap: nothing was unchosen. A short press still is one.
+        drag("编号", "联系人");
+        EXPECT_EQ(chipTexts(panel->chosenChips("output")), QStringList({"电话", "联系人", "编号"}));
+        QTest::mouseClick(chipNamed(panel->chosenChips("output"), "联系人"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(chipTexts(panel->chosenChips("output")), QStringList({"电话", "编号"}));
+
+        // "确定": the new order is stored, the UI configuration is asked with it, the list reloads.
+        sandbox().clearRequests();
+        QTest::mouseClick(panel->button("确定"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([] { return !FilterPanelHost::openPanel(); }));
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests("company_v2.list").empty(); }));
+        const auto ui = sandbox().requests("company_ui_v2.get");
+        ASSERT_FALSE(ui.empty());
+        EXPECT_EQ(ui.back().query, "outitems=mobile%2Ccode&app_id=company");
+        EXPECT_EQ(rowValue(rowValue(sandbox().requests("company_v2.list").back().jsonBody(), "extra"), "outitems"),
+                  parse(R"(["mobile","code"])"));
+        EXPECT_EQ(LocalStore::instance().value(page->simpleState()->outputIdsStoreKey()), parse(R"(["mobile","code"])"));
+        m_window.reset();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(SimpleListBarsTest, ACancelledChooserKeepsTheColumns)
+{
+    testsupport::runTask(LocalStore::instance().clear());
+    SimpleListPage *page = open(new CompanyListPageState, QStringLiteral("/company_list"), Row::object(), QSize(900, 700));
+    QTest::mouseClick(page->outputButton(), Qt::LeftButton);
+    FilterPanel *panel = waitForPanel();
+    ASSERT_TRUE(panel);
+    QTest::mouseClick(chipNamed(panel->offeredChips("output"), "地址"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chipTexts(panel->chosenChips("output")), QStringList({"编号", "联系人", "地址"}));
+    // The item's "清空" empties the chosen values (and the text) in the panel only.
+    auto *clear = panel->findChild<QPushButton *>(QStringLiteral("filterItemClear"));
+    ASSERT_TRUE(clear && clear->isVisible());
+    QTest::mouseClick(clear, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel->chosenChips("output").isEmpty());
+    EXPECT_FALSE(clear->isVisible());
+    EXPECT_EQ(panel->state()->selectedDatas(), parse(R"({"output":[]})"));
+    sandbox().clearRequests();
+    QTest::mouseClick(panel->button("取消"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return !FilterPanelHost::openPanel(); }));
+    testsupport::spin(100);
+    EXPECT_TRUE(sandbox().requests("company_v2.list").empty());
+    EXPECT_EQ(page->simpleState()->outputItems().size(), 2u);
+}
+
+} // namespace
