@@ -4,7 +4,7 @@
 // an account set so the configurations can be fetched.
 #include "list/list_fixture.h"
 #include "mixins/simple_list_page_state_mixin.h"
-#include "pages/basic_data/company_list_page.h"
+#include "pages/client/fapp_basic/company_list_page.h"
 #include "utils/session/app_util.h"
 #include "utils/session/store.h"
 

@@ -1,17 +1,17 @@
 #include "app/routes/register_pages.h"
 
-#include "pages/routes/route_table.h"
 #include "pages/account_bind_list/account_pages.h"
+#include "pages/account_centre_pages.h"
 #include "pages/client/bill/bill_pages.h"
+#include "pages/client/fapp_basic/company_list_page.h"
 #include "pages/client/goods/dict/name_dict_pages.h"
 #include "pages/client/printing_pages.h"
 #include "pages/client/report/report_pages.h"
-#include "pages/account_centre_pages.h"
-#include "pages/basic_data/company_list_page.h"
+#include "pages/home/home_pages.h"
 #include "pages/main/main_page.h"
+#include "pages/routes/route_table.h"
 #include "pages/small_pages.h"
 #include "pages/start/start_page.h"
-#include "pages/home/home_pages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pages/basic_data/company_list_page.h"
+#include "pages/client/fapp_basic/company_list_page.h"
 
 #include "pages/routes/route_table.h"
 #include "widgets/filter/choice_menu.h"
