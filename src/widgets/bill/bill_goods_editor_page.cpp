@@ -237,9 +237,7 @@ void BillGoodsEditorPage::rebuildNow()
 
 void BillGoodsEditorPage::rebuildActions()
 {
-    for (auto &[key, button] : m_actionButtons)
-        delete button.data();
-    m_actionButtons.clear();
+    m_actionButtons.deleteAll();
     delete m_dropDown;
     m_dropDown = nullptr;
 
@@ -269,7 +267,7 @@ void BillGoodsEditorPage::rebuildActions()
     for (const auto &[key, text] : actions) {
         QToolButton *b = appBar()->addTextAction(text, QStringLiteral("action_") + key);
         connect(b, &QToolButton::clicked, this, [this, key] { runAction(key); });
-        m_actionButtons.append({key, b});
+        m_actionButtons.add(key, b);
     }
     const QList<BillMenuItem> more = isNew || s.editable ? QList<BillMenuItem>() : m_state->morePopupMenuButtonExItemModels();
     if (!more.isEmpty()) {
@@ -285,7 +283,7 @@ void BillGoodsEditorPage::rebuildActions()
             });
         }
         b->setMenu(menu);
-        m_actionButtons.append({QStringLiteral("more"), b});
+        m_actionButtons.add(QStringLiteral("more"), b);
     }
 
     // A new bill of a kind with others to switch to shows them as its title.
@@ -310,18 +308,6 @@ void BillGoodsEditorPage::rebuildActions()
     setTitle(m_state->appBar.appTitleText());
 }
 
-QAbstractButton *BillGoodsEditorPage::actionButton(const QString &key) const
-{
-    for (const auto &[k, b] : m_actionButtons)
-        if (k == key)
-            return b.data();
-    return nullptr;
-}
+QAbstractButton *BillGoodsEditorPage::actionButton(const QString &key) const { return m_actionButtons.button(key); }
 
-QStringList BillGoodsEditorPage::actionKeys() const
-{
-    QStringList keys;
-    for (const auto &[k, b] : m_actionButtons)
-        keys << k;
-    return keys;
-}
+QStringList BillGoodsEditorPage::actionKeys() const { return m_actionButtons.keys(); }

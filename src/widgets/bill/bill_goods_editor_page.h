@@ -4,6 +4,7 @@
 // 保存), the header fields the page declares, the barcode line while editing, the goods grid with
 // its 尺码横排 / 折叠尺码 switches and the totals.
 #include "mixins/bill_common_mixin_ex.h"
+#include "widgets/controls/keyed_buttons.h"
 #include "widgets/page.h"
 
 #include <QMap>
@@ -67,6 +68,6 @@ private:
     BillGoodsGridView *m_grid = nullptr;
     QLabel *m_totals = nullptr;
     QComboBox *m_dropDown = nullptr;
-    QList<QPair<QString, QPointer<QAbstractButton>>> m_actionButtons;
+    KeyedButtons m_actionButtons;
     bool m_rebuildQueued = false;
 };

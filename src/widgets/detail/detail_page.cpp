@@ -140,9 +140,7 @@ void DetailPage::rebuildNow()
 
 void DetailPage::rebuildActions()
 {
-    for (auto &[key, button] : m_actionButtons)
-        delete button.data();
-    m_actionButtons.clear();
+    m_actionButtons.deleteAll();
     m_lastMobile = Util::isMobileSize(width());
     const QColor color = palette().color(QPalette::ButtonText);
     for (const RecordPageState::Action &a : m_state->actions()) {
@@ -159,25 +157,13 @@ void DetailPage::rebuildActions()
         b->setObjectName(QStringLiteral("action_") + a.key);
         const QString key = a.key;
         connect(b, &QToolButton::clicked, this, [this, key] { RecordPageState::start(m_state->runAction(key)); });
-        m_actionButtons.append({a.key, b});
+        m_actionButtons.add(a.key, b);
     }
 }
 
-QAbstractButton *DetailPage::actionButton(const QString &key) const
-{
-    for (const auto &[k, b] : m_actionButtons)
-        if (k == key)
-            return b.data();
-    return nullptr;
-}
+QAbstractButton *DetailPage::actionButton(const QString &key) const { return m_actionButtons.button(key); }
 
-QStringList DetailPage::actionKeys() const
-{
-    QStringList keys;
-    for (const auto &[k, b] : m_actionButtons)
-        keys << k;
-    return keys;
-}
+QStringList DetailPage::actionKeys() const { return m_actionButtons.keys(); }
 
 void DetailPage::resizeEvent(QResizeEvent *event)
 {

@@ -4,6 +4,7 @@
 // the form (one column or one card per group) and the bottom bar. A page with a screen of its own
 // derives and adds its controls through extraWidgets().
 #include "mixins/detail_page_state_mixin.h"
+#include "widgets/controls/keyed_buttons.h"
 #include "widgets/form/form_util.h"
 #include "widgets/page.h"
 
@@ -55,7 +56,7 @@ private:
     QWidget *m_stateRow = nullptr;
     SwitchButton *m_switch = nullptr;
     QFrame *m_bottom = nullptr;
-    QList<QPair<QString, QPointer<QAbstractButton>>> m_actionButtons;
+    KeyedButtons m_actionButtons;
     QList<QPointer<QWidget>> m_extraControls;
     bool m_rebuildQueued = false;
     bool m_lastMobile = false;
