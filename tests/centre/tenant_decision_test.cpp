@@ -325,3 +325,24 @@ TEST_F(TenantDecisionTest, OnlyTheMiniProgramPageReportsToItsList)
     act(b, "设置为管理员", true);
     EXPECT_TRUE(bindings.changes.empty()) << "its list reloads whatever happened";
 }
+
+TEST_F(TenantDecisionTest, AListClosedWhileItReloadsAfterItsDetailEndsQuietly)
+{
+    for (int delay : {0, 5, 30}) {
+        SCOPED_TRACE(delay);
+        sandbox().clearRequests();
+        auto pages = std::make_unique<PageNavigator>();
+        auto *list = open<ListPage>("/saas_user_bind_list");
+        ASSERT_TRUE(waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() == 2; }));
+        click(list->card(1));
+        ASSERT_TRUE(waitUntil([&] { return pages->top && !qobject_cast<TenantDecisionPage *>(pages->top)->record().empty(); }));
+        pages->pop(std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return !pages->top; }));
+        testsupport::spin(delay);
+        // The user leaves the list while it loads again and opens it anew: the old page goes, and
+        // nothing it started may touch it or the new one afterwards.
+        auto *again = open<ListPage>("/saas_user_bind_list");
+        ASSERT_TRUE(waitUntil([&] { return !again->state()->isLoading() && again->state()->rowCount() == 2; }));
+        testsupport::spin(100);
+    }
+}
