@@ -3,6 +3,7 @@
 // 1280x720 viewport; and a quantity confirmed into the goods store. Goals in a release build: the
 // scan under 16 ms median and 50 ms p99; a confirmed quantity under 16 ms whatever the bill's size.
 // Each case reports the median and p99 of its iterations in ms.
+#include "widget_bench_main.h"
 #include "mixins/bill_common_mixin_ex.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "datasource/json_list_data_grid_source.h"
@@ -161,12 +162,4 @@ BENCHMARK(BM_QuantityConfirmed)->Arg(50)->Arg(500)->Iterations(2000)->Unit(bench
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runWidgetBenchmarks(argc, argv); }

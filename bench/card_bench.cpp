@@ -3,6 +3,7 @@
 // three columns at 1280 pixels). Appending a further page of 20 rows while the view stands at the
 // end and painting the 1280x720 viewport; and a reset that places every row anew. Goal: appending
 // and painting under 16 ms, flat in the row count.
+#include "widget_bench_main.h"
 #include "utils/theme/theme_util.h"
 #include "widgets/list/card_columns.h"
 #include "widgets/list/list_card.h"
@@ -112,13 +113,4 @@ BENCHMARK(BM_AppendPageAndPaint)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations
 BENCHMARK(BM_ScrollPageAndPaint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResetAndPaint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ThemeWidgets::applyTheme(ThemeUtil::currentThemeData());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runWidgetBenchmarks(argc, argv); }

@@ -1,6 +1,7 @@
 // Chart drawing speed: a line chart of 5 series × 10,000 points and a bar chart of 1,000 bars,
 // laid out and painted into an offscreen image (the work of one frame). Both must stay under
 // 16 ms in a release build.
+#include "widget_bench_main.h"
 #include "utils/chart/chart_data.h"
 #include "utils/chart/chart_fill.h"
 #include "utils/chart/chart_layout.h"
@@ -137,12 +138,4 @@ BENCHMARK(BM_LineChart_5x10000_ReadLayoutAndPaint)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_BarChart_1000_LayoutAndPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarChart_1000_ReadLayoutAndPaint)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runWidgetBenchmarks(argc, argv); }

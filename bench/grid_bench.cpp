@@ -10,6 +10,7 @@
 // case of replies without columns; 1: the grid of 30 columns): the whole page applies a reset
 // reply, appends a page of 20 or 200 rows, paints its 1280x720 window, and scrolls its cards or
 // grid by a page and paints.
+#include "widget_bench_main.h"
 #include "datasource/json_list_data_grid_source.h"
 #include "widgets/list/list_grid.h"
 #include "pages/client/report/report_pages.h"
@@ -460,13 +461,4 @@ BENCHMARK(BM_ScrollPageAndPaint)
     ->Args({100000, 1})
     ->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ThemeWidgets::applyTheme(ThemeUtil::currentThemeData());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runWidgetBenchmarks(argc, argv); }
