@@ -262,6 +262,7 @@ NameDictServerListPageState::NameDictServerListPageState(DictionaryDef def, QObj
 NameDictServerRecordPageState::NameDictServerRecordPageState(DictionaryDef def, QObject *parent)
     : SimpleDetailPageStateMixin(parent), m_def(std::move(def))
 {
+    lengthMaxNeedsText = m_def.lengthMaxNeedsText;
 }
 
 QCoro::Task<void> NameDictServerRecordPageState::open(Row args)
