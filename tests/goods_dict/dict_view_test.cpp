@@ -497,3 +497,36 @@ TEST_F(DictViewTest, EveryServerDictionaryListsAddsAndShowsARecord)
         list->onClose();
     }
 }
+
+// A server list without columns shows cards at every width, also where it would start as a grid;
+// the end of those cards loads the rest.
+TEST_F(DictViewTest, ServerCardsWithoutColumnsLoadMoreAtEveryWidth)
+{
+    sandbox::json many = sandbox::json::array();
+    for (int i = 1; i <= 45; ++i)
+        many.push_back({{"id", std::to_string(i)}, {"name", "折扣 " + std::to_string(i)}, {"state", 1}});
+    ASSERT_TRUE(sandbox().loadEntity("goods_base_reserve1", sandbox::json{{"rows", many}}));
+    sandbox().setConfig("goods_base_reserve1_ui.get", sandbox::json::parse(R"({
+        "itemWidget": "{\"widget\":\"Text\",\"text\":\"{{name}}\"}"})"));
+    for (int width : {480, 900, 1300}) {
+        sandbox().clearRequests();
+        auto page = open<ListPage>(QStringLiteral("/goods_base_reserve1_list"), QSize(width, 500));
+        ASSERT_TRUE(page);
+        settle(page.get());
+        ASSERT_EQ(page->shownBody(), ListPage::Body::Cards) << width;
+        for (int round = 0; round < 6 && page->state()->rowCount() < 45; ++round) {
+            QScrollBar *bar = page->cardsArea()->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            settle(page.get());
+        }
+        EXPECT_EQ(page->state()->rowCount(), 45) << width;
+        EXPECT_EQ(page->cardCount(), 45) << width;
+        std::vector<int> offsets;
+        for (const auto &r : sandbox().requests("goods_base_reserve1.list"))
+            offsets.push_back(r.jsonBody()["offset"].get<int>());
+        EXPECT_EQ(offsets, (std::vector<int>{0, 20, 40})) << width;
+        if (width == 1300)
+            saveScreenshot(page.get(), QStringLiteral("dict_reserve1_more_%1").arg(width));
+        page->onClose();
+    }
+}

@@ -310,3 +310,45 @@ TEST_F(ServerDictTest, OnlyGoodsNatureRefusesAnEmptyLengthMaxField)
         EXPECT_EQ(sandbox().requests(d.entity.toStdString() + ".add").size(), nature ? 0u : 1u) << d.entity.toStdString();
     }
 }
+
+// "新增" on a record being viewed: "取消" closes the page (the new record has no id), and a record
+// saved from there is reported as new, so the list requeries instead of missing it.
+TEST_F(ServerDictTest, ARecordAddedFromAViewedOneIsNewToTheList)
+{
+    for (const DictionaryDef &d : serverDefs()) {
+        SCOPED_TRACE(d.entity.toStdString());
+        const std::string entity = d.entity.toStdString();
+        NameDictServerListPageState list(d);
+        startAndWait(list);
+        for (bool saves : {false, true}) {
+            nav.clear();
+            NameDictServerRecordPageState page(d);
+            runTask(page.open(recordArgs(QStringLiteral("2"), &list)));
+            EXPECT_EQ(rowInt(list.detailChangeData(), "type"), 1);
+            EXPECT_EQ(page.pageTitle(), d.listTitle);
+            runTask(page.runAction(QStringLiteral("add")));
+            ASSERT_TRUE(page.editable);
+            EXPECT_EQ(page.pageTitle(), QStringLiteral("新增") + d.listTitle);
+            EXPECT_EQ(page.state, 1);
+            EXPECT_TRUE(page.fieldController(QStringLiteral("name"))->text().isEmpty());
+            if (!saves) {
+                runTask(page.runAction(QStringLiteral("cancel")));
+                ASSERT_FALSE(nav.calls().empty());
+                EXPECT_EQ(nav.calls().back().kind, "pop");
+                continue;
+            }
+            page.setFieldValue(QStringLiteral("code"), QStringLiteral("A7"));
+            page.setFieldValue(QStringLiteral("name"), QStringLiteral("另一项"));
+            page.setFieldValue(QStringLiteral("remark"), QStringLiteral("备"));
+            sandbox().clearRequests();
+            runTask(page.runAction(QStringLiteral("save")));
+            ASSERT_EQ(sandbox().requests(entity + ".add").size(), 1u);
+            EXPECT_FALSE(sandbox().requests(entity + ".add")[0].jsonBody().contains("id"));
+            ASSERT_TRUE(waitFor([&] { return !page.editable; }));
+            EXPECT_EQ(rowInt(list.detailChangeData(), "type"), 0);
+            EXPECT_EQ(rowText(list.detailChangeData(), "id"), page.id);
+            EXPECT_NE(page.id, "2");
+        }
+        list.dispose();
+    }
+}

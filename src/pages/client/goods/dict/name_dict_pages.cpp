@@ -276,6 +276,21 @@ QCoro::Task<void> NameDictServerRecordPageState::open(Row args)
     co_await std::move(opening);
 }
 
+QCoro::Task<bool> NameDictServerRecordPageState::beforeSave()
+{
+    m_saveAdds = id.isEmpty();
+    co_return true;
+}
+
+QCoro::Task<bool> NameDictServerRecordPageState::afterSave()
+{
+    // As on the classic pages: a record added with "新增" on a page opened for another one is new
+    // to the list, which finds no row of its id to replace and must requery to show it.
+    if (m_saveAdds)
+        openedForAdd = true;
+    co_return true;
+}
+
 // ---------------------------------------------------------------- routes
 
 namespace {
