@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QEnterEvent>
+#include <QFile>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -528,5 +529,46 @@ TEST_F(DictViewTest, ServerCardsWithoutColumnsLoadMoreAtEveryWidth)
         if (width == 1300)
             saveScreenshot(page.get(), QStringLiteral("dict_reserve1_more_%1").arg(width));
         page->onClose();
+    }
+}
+
+// The demo's own data and configurations: every server dictionary's list shows the demo rows as
+// cards and its record page shows the demo record in the configured fields.
+TEST_F(DictViewTest, TheDemoShowsEveryServerDictionaryWithItsOwnConfiguration)
+{
+    for (const DictionaryDef &d : dictionaryDefs()) {
+        if (d.kind != DictionaryDef::Kind::Server)
+            continue;
+        SCOPED_TRACE(d.entity.toStdString());
+        QFile file(QStringLiteral(CORVANE_FIXTURES_DIR "/demo/entities/") + d.entity + QStringLiteral(".json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const sandbox::json demo = sandbox::json::parse(file.readAll().toStdString());
+        ASSERT_TRUE(sandbox().loadEntity(d.entity.toStdString(), demo));
+        const sandbox::json &first = demo["rows"][0];
+
+        auto list = open<ListPage>(d.listRoute(), QSize(480, 640));
+        ASSERT_TRUE(list);
+        settle(list.get());
+        ASSERT_EQ(list->cardCount(), int(demo["rows"].size()));
+        // The demo's sort bar puts the newest first: every demo name is on some card.
+        QStringList shown;
+        for (int i = 0; i < list->cardCount(); ++i)
+            shown << labelTexts(list->card(i));
+        for (const auto &row : demo["rows"])
+            EXPECT_TRUE(shown.contains(QString::fromStdString(row["name"].get<std::string>()))) << shown.join('|').toStdString();
+        saveScreenshot(list.get(), QStringLiteral("dict_demo_%1_list_480").arg(d.entity));
+
+        Row args = Row::object();
+        args["id"] = first["id"];
+        args["_fromState"] = toStd(list->state()->detailChangeToken());
+        auto record = open<DetailPage>(d.detailRoute(), QSize(480, 640), args);
+        ASSERT_TRUE(record);
+        ASSERT_TRUE(waitFor([&] { return field(record.get(), "编号") && !field(record.get(), "编号")->text().isEmpty(); }))
+            << ui.overlay.toasts().join('|').toStdString();
+        EXPECT_EQ(field(record.get(), "编号")->text().toStdString(), first["code"].get<std::string>());
+        EXPECT_EQ(record->title(), d.listTitle);
+        saveScreenshot(record.get(), QStringLiteral("dict_demo_%1_record_480").arg(d.entity));
+        record->onClose();
+        list->onClose();
     }
 }
