@@ -90,6 +90,15 @@ protected:
         EXPECT_TRUE(waitFor([&] { return !page->state()->isLoading() && !page->state()->isLoadingMore(); }));
         testsupport::spin(150);
     }
+    // Drags the cards' scroll bar to its end until `total` rows are loaded (a few rounds at most).
+    void scrollCardsToTheEnd(ListPage *page, int total)
+    {
+        for (int round = 0; round < 6 && page->state()->rowCount() < total; ++round) {
+            QScrollBar *bar = page->cardsArea()->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            settle(page);
+        }
+    }
 };
 
 TEST_F(DictViewTest, AClassicListAtTheThreeWidths)
@@ -175,11 +184,7 @@ TEST_F(DictViewTest, TheEndOfTheCardsLoadsMoreAtEveryWidth)
         ASSERT_TRUE(page);
         settle(page.get());
         ASSERT_EQ(page->shownBody(), ListPage::Body::Cards);
-        for (int round = 0; round < 6 && page->state()->rowCount() < 45; ++round) {
-            QScrollBar *bar = page->cardsArea()->verticalScrollBar();
-            bar->setValue(bar->maximum());
-            settle(page.get());
-        }
+        scrollCardsToTheEnd(page.get(), 45);
         EXPECT_EQ(page->state()->rowCount(), 45) << width;
         EXPECT_EQ(page->cardCount(), 45) << width;
         page->onClose();
@@ -515,11 +520,7 @@ TEST_F(DictViewTest, ServerCardsWithoutColumnsLoadMoreAtEveryWidth)
         ASSERT_TRUE(page);
         settle(page.get());
         ASSERT_EQ(page->shownBody(), ListPage::Body::Cards) << width;
-        for (int round = 0; round < 6 && page->state()->rowCount() < 45; ++round) {
-            QScrollBar *bar = page->cardsArea()->verticalScrollBar();
-            bar->setValue(bar->maximum());
-            settle(page.get());
-        }
+        scrollCardsToTheEnd(page.get(), 45);
         EXPECT_EQ(page->state()->rowCount(), 45) << width;
         EXPECT_EQ(page->cardCount(), 45) << width;
         std::vector<int> offsets;

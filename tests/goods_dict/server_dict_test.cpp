@@ -352,3 +352,45 @@ TEST_F(ServerDictTest, ARecordAddedFromAViewedOneIsNewToTheList)
         list.dispose();
     }
 }
+
+// What a record holds reaches the switch and the date fields as the server sent it: an absent state
+// is off, a textual "0"/"1" counts, dates are written in the field's format, and a date that is no
+// date still opens the record and shows as sent.
+TEST_F(ServerDictTest, TheSwitchAndDatesShowWhatTheRecordHolds)
+{
+    struct Case {
+        const char *row;
+        int state;
+        const char *day;
+        const char *at;
+    } cases[] = {
+        {R"({"id": "10", "name": "无状态", "day": "2024-05-01T10:00:00+08:00", "at": "2024-05-01T10:00:00+08:00"})", 0,
+         "2024-05-01", "2024-05-01 10:00:00"},
+        {R"({"id": "11", "name": "文字启用", "state": "1", "at": "2024-05-02 08:30:00"})", 1, "", "2024-05-02 08:30:00"},
+        {R"({"id": "12", "name": "文字停用", "state": "0"})", 0, "", ""},
+        {R"({"id": "13", "name": "坏日期", "state": 1, "day": "不是日期", "at": "2024-13-45"})", 1, "不是日期", "2024-13-45"},
+    };
+    for (const DictionaryDef &d : serverDefs()) {
+        const std::string entity = d.entity.toStdString();
+        sandbox::json rows = sandbox::json::array();
+        for (const Case &c : cases)
+            rows.push_back(sandbox::json::parse(c.row));
+        sandbox().setRows(entity, rows);
+        sandbox().setConfig(entity + "_detail_ui.get", sandbox::json::parse(R"({
+            "formFieldsGrouped": true, "fromGroupFieldsList": [["name", "day", "at"]],
+            "fieldsConfig": {"name": {"labelText": "名称"}, "day": {"labelText": "日期", "type": "date"},
+                             "at": {"labelText": "时间", "type": "datetime"}}})"));
+        for (const Case &c : cases) {
+            const Row row = Row::parse(c.row);
+            SCOPED_TRACE(entity + " " + rowText(row, "id").toStdString());
+            ui.overlay.clear();
+            NameDictServerRecordPageState page(d);
+            runTask(page.open(recordArgs(rowText(row, "id"), nullptr)));
+            EXPECT_EQ(page.fieldController(QStringLiteral("name"))->text(), rowText(row, "name"));
+            EXPECT_EQ(page.state, c.state);
+            EXPECT_EQ(page.fieldController(QStringLiteral("day"))->text(), QString::fromUtf8(c.day));
+            EXPECT_EQ(page.fieldController(QStringLiteral("at"))->text(), QString::fromUtf8(c.at));
+            EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << ui.overlay.toasts().join('|').toStdString();
+        }
+    }
+}
