@@ -265,7 +265,8 @@ bool SimpleDetailPageStateMixin::showStateWidget() const
 
 // ---- fields ----
 
-SimpleFieldConfig SimpleDetailPageStateMixin::fieldConfigByMap(const Row &entry, QObject *controllerParent)
+SimpleFieldConfig SimpleDetailPageStateMixin::fieldConfigByMap(const Row &entry, QObject *controllerParent,
+                                                               bool lengthMaxNeedsText)
 {
     SimpleFieldConfig c;
     c.labelText = rowText(entry, "labelText");
@@ -295,12 +296,15 @@ SimpleFieldConfig SimpleDetailPageStateMixin::fieldConfigByMap(const Row &entry,
     c.validatorFuncMap = check.is_object() ? check : Row();
     if (check.is_object() && !check.empty()) {
         const QString label = c.labelText;
-        c.validatorFunc = [check, label](const QString &text) { return execValidatorFunc(check, text, label); };
+        c.validatorFunc = [check, label, lengthMaxNeedsText](const QString &text) {
+            return execValidatorFunc(check, text, label, lengthMaxNeedsText);
+        };
     }
     return c;
 }
 
-std::optional<QString> SimpleDetailPageStateMixin::execValidatorFunc(const Row &check, const QString &text, const QString &label)
+std::optional<QString> SimpleDetailPageStateMixin::execValidatorFunc(const Row &check, const QString &text, const QString &label,
+                                                                     bool lengthMaxNeedsText)
 {
     const QString type = rowText(check, "type");
     const int min = int(rowNum(check, "min"));
@@ -309,7 +313,8 @@ std::optional<QString> SimpleDetailPageStateMixin::execValidatorFunc(const Row &
     if (type == QLatin1String("isLengthBetween"))
         return ValidatorUtil::lengthBetween(text, max, errmsg, min, label);
     if (type == QLatin1String("lengthMax"))
-        return ValidatorUtil::lengthMax(text, max, label, errmsg);
+        return lengthMaxNeedsText ? ValidatorUtil::lengthMaxRequired(text, max, label, errmsg)
+                                  : ValidatorUtil::lengthMax(text, max, label, errmsg);
     // A check this client does not know passes rather than blocking every save without a word.
     return std::nullopt;
 }
@@ -322,7 +327,7 @@ QHash<QString, SimpleFieldConfig> &SimpleDetailPageStateMixin::defaultFieldsConf
         if (fields.is_object())
             for (const auto &[name, entry] : fields.items())
                 if (entry.is_object())
-                    m_fields.insert(toQ(name), fieldConfigByMap(entry, this));
+                    m_fields.insert(toQ(name), fieldConfigByMap(entry, this, lengthMaxNeedsText));
     }
     return m_fields;
 }

@@ -61,6 +61,10 @@ public:
     // The value of a type 4 save entry (default none: sent as null).
     virtual Row getSaveFieldNewValue(const QString &field) { Q_UNUSED(field); return Row(); }
 
+    // Whether a "lengthMax" check also refuses an empty text (its message says it cannot be empty);
+    // by default an empty text passes it. A page sets it in its constructor.
+    bool lengthMaxNeedsText = false;
+
     // ---- state ----
     Row uiDatas = Row::object();
 
@@ -87,9 +91,11 @@ public:
 
     // ---- fields ----
     QHash<QString, SimpleFieldConfig> &defaultFieldsConfig();
-    static SimpleFieldConfig fieldConfigByMap(const Row &entry, QObject *controllerParent);
+    static SimpleFieldConfig fieldConfigByMap(const Row &entry, QObject *controllerParent,
+                                              bool lengthMaxNeedsText = false);
     // Null when the text passes, else the message. A check of another type passes.
-    static std::optional<QString> execValidatorFunc(const Row &check, const QString &text, const QString &label);
+    static std::optional<QString> execValidatorFunc(const Row &check, const QString &text, const QString &label,
+                                                    bool lengthMaxNeedsText = false);
     TextEditingController *fieldController(const QString &field);
     void setFieldValue(const QString &field, const QString &text);
     void fieldsConfigClear();

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QEnterEvent>
+#include <QFile>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -88,6 +89,15 @@ protected:
     {
         EXPECT_TRUE(waitFor([&] { return !page->state()->isLoading() && !page->state()->isLoadingMore(); }));
         testsupport::spin(150);
+    }
+    // Drags the cards' scroll bar to its end until `total` rows are loaded (a few rounds at most).
+    void scrollCardsToTheEnd(ListPage *page, int total)
+    {
+        for (int round = 0; round < 6 && page->state()->rowCount() < total; ++round) {
+            QScrollBar *bar = page->cardsArea()->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            settle(page);
+        }
     }
 };
 
@@ -174,11 +184,7 @@ TEST_F(DictViewTest, TheEndOfTheCardsLoadsMoreAtEveryWidth)
         ASSERT_TRUE(page);
         settle(page.get());
         ASSERT_EQ(page->shownBody(), ListPage::Body::Cards);
-        for (int round = 0; round < 6 && page->state()->rowCount() < 45; ++round) {
-            QScrollBar *bar = page->cardsArea()->verticalScrollBar();
-            bar->setValue(bar->maximum());
-            settle(page.get());
-        }
+        scrollCardsToTheEnd(page.get(), 45);
         EXPECT_EQ(page->state()->rowCount(), 45) << width;
         EXPECT_EQ(page->cardCount(), 45) << width;
         page->onClose();
@@ -410,5 +416,160 @@ TEST_F(DictViewTest, EveryServerDictionaryShowsItsRowsWithTheDemoConfiguration)
         EXPECT_TRUE(shown.join('|').contains("大红")) << shown.join('|').toStdString();
         EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << d.entity.toStdString() << ui.overlay.toasts().join('|').toStdString();
         page->onClose();
+    }
+}
+
+// Each server dictionary as a person meets it: its list of cards from the server's template, "新增"
+// opening its record page, the form typed into and saved, and the saved record in view mode. Goods
+// nature also refuses an empty remark under its "lengthMax" check.
+TEST_F(DictViewTest, EveryServerDictionaryListsAddsAndShowsARecord)
+{
+    const int widths[] = {480, 900, 1300};
+    int turn = 0;
+    for (const DictionaryDef &d : dictionaryDefs()) {
+        if (d.kind != DictionaryDef::Kind::Server)
+            continue;
+        SCOPED_TRACE(d.entity.toStdString());
+        const std::string entity = d.entity.toStdString();
+        const int width = widths[turn++ % 3];
+        sandbox().setConfig(entity + "_ui.get", sandbox::json::parse(R"({
+            "itemWidget": "{\"widget\":\"Text\",\"text\":\"{{name}} · {{code}}\"}"})"));
+        sandbox().setConfig(entity + "_detail_ui.get", sandbox::json::parse(R"({
+            "formFieldsGrouped": true, "fromGroupFieldsList": [["code", "name", "remark"]],
+            "fieldsConfig": {"code": {"labelText": "编号", "readOnlyBySet": true},
+                             "name": {"labelText": "名称", "validatorFunc": {"type": "isLengthBetween", "min": 1, "max": 50}},
+                             "remark": {"labelText": "备注", "validatorFunc": {"type": "lengthMax", "max": 10}}},
+            "saveFieldMaps": [{"field": "code", "type": 1}, {"field": "name", "type": 1},
+                              {"field": "remark", "type": 1}, {"field": "state", "type": 1}]})"));
+        nav.clear();
+        sandbox().clearRequests();
+
+        auto list = open<ListPage>(d.listRoute(), QSize(width, 600));
+        ASSERT_TRUE(list);
+        settle(list.get());
+        EXPECT_EQ(list->title(), d.listTitle);
+        EXPECT_EQ(list->searchEdit()->placeholderText(), d.listTitle);
+        // From tablet widths the server's columns show as a grid; the toggle turns it into cards.
+        EXPECT_EQ(list->shownBody() == ListPage::Body::Grid, width >= 720);
+        if (list->shownBody() == ListPage::Body::Grid) {
+            saveScreenshot(list.get(), QStringLiteral("dict_%1_grid_%2").arg(d.entity).arg(width));
+            ASSERT_TRUE(list->searchToggleButton());
+            QTest::mouseClick(list->searchToggleButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return list->shownBody() == ListPage::Body::Cards; }));
+        }
+        ASSERT_EQ(list->cardCount(), 3);
+        EXPECT_TRUE(list->card(0)->isVisible());
+        EXPECT_TRUE(labelTexts(list->card(0)).contains("大红 · DH")) << labelTexts(list->card(0)).join('|').toStdString();
+        saveScreenshot(list.get(), QStringLiteral("dict_%1_list_%2").arg(d.entity).arg(width));
+        ASSERT_TRUE(list->addButton() && list->addButton()->isVisible());
+        QTest::mouseClick(list->addButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+        EXPECT_EQ(nav.calls().back().kind, "push");
+        EXPECT_TRUE(nav.calls().back().route.endsWith(d.entity + QStringLiteral("_detail")))
+            << nav.calls().back().route.toStdString();
+        EXPECT_EQ(rowText(nav.calls().back().args, "id"), "");
+
+        Row args = Row::object();
+        args["id"] = "";
+        args["_fromState"] = toStd(list->state()->detailChangeToken());
+        auto record = open<DetailPage>(d.detailRoute(), QSize(width, 600), args);
+        ASSERT_TRUE(record);
+        ASSERT_TRUE(waitFor([&] { return record->actionKeys() == QStringList({"cancel", "save"}); }));
+        EXPECT_EQ(record->title(), QStringLiteral("新增") + d.listTitle);
+        ASSERT_TRUE(field(record.get(), "编号") && field(record.get(), "名称") && field(record.get(), "备注"));
+        uitest::typeText(field(record.get(), "编号")->lineEdit(), QStringLiteral("N1"));
+        uitest::typeText(field(record.get(), "名称")->lineEdit(), QStringLiteral("新项"));
+        const bool nature = d.entity == QLatin1String("goods_base_xingzhi");
+        if (nature) {
+            QTest::mouseClick(record->actionButton("save"), Qt::LeftButton);
+            testsupport::spin(100);
+            EXPECT_TRUE(sandbox().requests(entity + ".add").empty());
+            EXPECT_EQ(field(record.get(), "备注")->errorText(), "备注长度不能为空且不能大于10");
+            saveScreenshot(record.get(), QStringLiteral("dict_%1_refused_%2").arg(d.entity).arg(width));
+            uitest::typeText(field(record.get(), "备注")->lineEdit(), QStringLiteral("备"));
+        }
+        QTest::mouseClick(record->actionButton("save"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests(entity + ".add").empty(); }))
+            << ui.overlay.toasts().join('|').toStdString();
+        EXPECT_EQ(sandbox().requests(entity + ".add")[0].jsonBody().dump(),
+                  std::string(R"({"appkey":"corvane","fields":["code","name","remark","state"],"data":{"code":"N1","name":"新项","remark":")")
+                      + (nature ? "备" : "") + R"(","state":1}})");
+        ASSERT_TRUE(waitFor([&] { return record->actionKeys().contains("edit"); }));
+        EXPECT_EQ(record->title(), d.listTitle);
+        EXPECT_TRUE(field(record.get(), "编号")->lineEdit()->isReadOnly());
+        EXPECT_EQ(field(record.get(), "名称")->text(), "新项");
+        saveScreenshot(record.get(), QStringLiteral("dict_%1_record_%2").arg(d.entity).arg(width));
+        record->onClose();
+        list->onClose();
+    }
+}
+
+// A server list without columns shows cards at every width, also where it would start as a grid;
+// the end of those cards loads the rest.
+TEST_F(DictViewTest, ServerCardsWithoutColumnsLoadMoreAtEveryWidth)
+{
+    sandbox::json many = sandbox::json::array();
+    for (int i = 1; i <= 45; ++i)
+        many.push_back({{"id", std::to_string(i)}, {"name", "折扣 " + std::to_string(i)}, {"state", 1}});
+    ASSERT_TRUE(sandbox().loadEntity("goods_base_reserve1", sandbox::json{{"rows", many}}));
+    sandbox().setConfig("goods_base_reserve1_ui.get", sandbox::json::parse(R"({
+        "itemWidget": "{\"widget\":\"Text\",\"text\":\"{{name}}\"}"})"));
+    for (int width : {480, 900, 1300}) {
+        sandbox().clearRequests();
+        auto page = open<ListPage>(QStringLiteral("/goods_base_reserve1_list"), QSize(width, 500));
+        ASSERT_TRUE(page);
+        settle(page.get());
+        ASSERT_EQ(page->shownBody(), ListPage::Body::Cards) << width;
+        scrollCardsToTheEnd(page.get(), 45);
+        EXPECT_EQ(page->state()->rowCount(), 45) << width;
+        EXPECT_EQ(page->cardCount(), 45) << width;
+        std::vector<int> offsets;
+        for (const auto &r : sandbox().requests("goods_base_reserve1.list"))
+            offsets.push_back(r.jsonBody()["offset"].get<int>());
+        EXPECT_EQ(offsets, (std::vector<int>{0, 20, 40})) << width;
+        if (width == 1300)
+            saveScreenshot(page.get(), QStringLiteral("dict_reserve1_more_%1").arg(width));
+        page->onClose();
+    }
+}
+
+// The demo's own data and configurations: every server dictionary's list shows the demo rows as
+// cards and its record page shows the demo record in the configured fields.
+TEST_F(DictViewTest, TheDemoShowsEveryServerDictionaryWithItsOwnConfiguration)
+{
+    for (const DictionaryDef &d : dictionaryDefs()) {
+        if (d.kind != DictionaryDef::Kind::Server)
+            continue;
+        SCOPED_TRACE(d.entity.toStdString());
+        QFile file(QStringLiteral(CORVANE_FIXTURES_DIR "/demo/entities/") + d.entity + QStringLiteral(".json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const sandbox::json demo = sandbox::json::parse(file.readAll().toStdString());
+        ASSERT_TRUE(sandbox().loadEntity(d.entity.toStdString(), demo));
+        const sandbox::json &first = demo["rows"][0];
+
+        auto list = open<ListPage>(d.listRoute(), QSize(480, 640));
+        ASSERT_TRUE(list);
+        settle(list.get());
+        ASSERT_EQ(list->cardCount(), int(demo["rows"].size()));
+        // The demo's sort bar puts the newest first: every demo name is on some card.
+        QStringList shown;
+        for (int i = 0; i < list->cardCount(); ++i)
+            shown << labelTexts(list->card(i));
+        for (const auto &row : demo["rows"])
+            EXPECT_TRUE(shown.contains(QString::fromStdString(row["name"].get<std::string>()))) << shown.join('|').toStdString();
+        saveScreenshot(list.get(), QStringLiteral("dict_demo_%1_list_480").arg(d.entity));
+
+        Row args = Row::object();
+        args["id"] = first["id"];
+        args["_fromState"] = toStd(list->state()->detailChangeToken());
+        auto record = open<DetailPage>(d.detailRoute(), QSize(480, 640), args);
+        ASSERT_TRUE(record);
+        ASSERT_TRUE(waitFor([&] { return field(record.get(), "编号") && !field(record.get(), "编号")->text().isEmpty(); }))
+            << ui.overlay.toasts().join('|').toStdString();
+        EXPECT_EQ(field(record.get(), "编号")->text().toStdString(), first["code"].get<std::string>());
+        EXPECT_EQ(record->title(), d.listTitle);
+        saveScreenshot(record.get(), QStringLiteral("dict_demo_%1_record_480").arg(d.entity));
+        record->onClose();
+        list->onClose();
     }
 }

@@ -30,6 +30,12 @@ Row parse(const char *text) { return Row::parse(text); }
 class SimpleListBarsTest : public SimpleListFixture
 {
 protected:
+    void SetUp() override
+    {
+        SimpleListFixture::SetUp();
+        // The goods nature list is the case of a dictionary without rows; the demo's rows are not its.
+        sandbox().setRows("goods_base_xingzhi", sandbox::json::array());
+    }
     void TearDown() override
     {
         m_window.reset();

@@ -132,6 +132,9 @@ protected:
         ListTest::SetUp();
         // The configurations belong to the selected account set.
         AppUtil::accountBindInfo = Row::parse(R"({"account_bind_id":"1","account_id":"101"})");
+        // The goods nature list stands for a page the server gives no list configuration; the
+        // demo's own configuration of it is not these cases'.
+        sandbox().setConfig("goods_base_xingzhi_ui.get", sandbox::json());
         clearCacheStoredData();
     }
     void TearDown() override

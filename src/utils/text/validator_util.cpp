@@ -2,13 +2,30 @@
 
 namespace ValidatorUtil {
 
-std::optional<QString> lengthMax(const QString &text, int maximum, const QString &label, const QString &customText)
+namespace {
+
+std::optional<QString> atMost(const QString &text, int minimum, int maximum, const QString &label,
+                              const QString &customText)
 {
-    if (text.trimmed().size() <= maximum)
+    const qsizetype length = text.trimmed().size();
+    if (length >= minimum && length <= maximum)
         return std::nullopt;
     if (!customText.isEmpty())
         return customText;
     return label + QStringLiteral("长度不能为空且不能大于") + QString::number(maximum);
+}
+
+} // namespace
+
+std::optional<QString> lengthMax(const QString &text, int maximum, const QString &label, const QString &customText)
+{
+    return atMost(text, 0, maximum, label, customText);
+}
+
+std::optional<QString> lengthMaxRequired(const QString &text, int maximum, const QString &label,
+                                         const QString &customText)
+{
+    return atMost(text, 1, maximum, label, customText);
 }
 
 std::optional<QString> lengthBetween(const QString &text, int maximum, const QString &customText, int minimum,

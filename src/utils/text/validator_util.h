@@ -11,6 +11,9 @@ namespace ValidatorUtil {
 // label + "长度不能为空且不能大于" + maximum.
 std::optional<QString> lengthMax(const QString &text, int maximum, const QString &label,
                                  const QString &customText = QString());
+// As lengthMax, but an empty text fails too, as the message says.
+std::optional<QString> lengthMaxRequired(const QString &text, int maximum, const QString &label,
+                                         const QString &customText = QString());
 
 // From `minimum` to `maximum` characters, both included. Message: `customText` when not empty,
 // else label + "长度不能小于" + minimum + "且不能大于" + maximum.

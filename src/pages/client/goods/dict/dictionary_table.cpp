@@ -85,6 +85,8 @@ QList<DictionaryDef> buildDefs()
     sizeGroup.nameMaxLines = 1;
     sizeGroup.nameLockedOnceSaved = true;
     sizeGroup.sizesField = QStringLiteral("sizes");
+
+    row("goods_base_xingzhi").lengthMaxNeedsText = true;
     return defs;
 }
 

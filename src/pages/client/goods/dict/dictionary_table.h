@@ -44,6 +44,9 @@ struct DictionaryDef {
     // and the record page's sizes editor; a record needs at least one.
     QString sizesField;
 
+    // Server rows: a "lengthMax" check of the record form also refuses an empty text.
+    bool lengthMaxNeedsText = false;
+
     // ---- the goods record's fields this dictionary fills ----
     QString goodsIdField;   // "category_id"
     QString goodsNameField; // "category_name"

@@ -262,6 +262,7 @@ NameDictServerListPageState::NameDictServerListPageState(DictionaryDef def, QObj
 NameDictServerRecordPageState::NameDictServerRecordPageState(DictionaryDef def, QObject *parent)
     : SimpleDetailPageStateMixin(parent), m_def(std::move(def))
 {
+    lengthMaxNeedsText = m_def.lengthMaxNeedsText;
 }
 
 QCoro::Task<void> NameDictServerRecordPageState::open(Row args)
@@ -273,6 +274,21 @@ QCoro::Task<void> NameDictServerRecordPageState::open(Row args)
     }
     QCoro::Task<void> opening = SimpleDetailPageStateMixin::open(std::move(args));
     co_await std::move(opening);
+}
+
+QCoro::Task<bool> NameDictServerRecordPageState::beforeSave()
+{
+    m_saveAdds = id.isEmpty();
+    co_return true;
+}
+
+QCoro::Task<bool> NameDictServerRecordPageState::afterSave()
+{
+    // As on the classic pages: a record added with "新增" on a page opened for another one is new
+    // to the list, which finds no row of its id to replace and must requery to show it.
+    if (m_saveAdds)
+        openedForAdd = true;
+    co_return true;
 }
 
 // ---------------------------------------------------------------- routes

@@ -100,9 +100,12 @@ public:
     QString title() const override { return m_def.listTitle; }
     // Only the list of this dictionary hears from the page: another opener is no opener here.
     QCoro::Task<void> open(Row args) override;
+    QCoro::Task<bool> beforeSave() override;
+    QCoro::Task<bool> afterSave() override;
 
 private:
     DictionaryDef m_def;
+    bool m_saveAdds = false;
 };
 
 // Gives every dictionary of the table its two routes.
