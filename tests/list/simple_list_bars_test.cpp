@@ -106,8 +106,6 @@ TEST_F(SimpleListBarsTest, TheSearchAndFilterBarsShowWhatThePageOffers)
         {"a dictionary without rows, output items or filter", [] { return new GoodsBaseXingzhiListPageState; },
          Row::object(), 900, false, false, false, true, {}, {}, false, {}},
     };
-    // The demo has natures; this case is about a dictionary that has none.
-    sandbox().setRows("goods_base_xingzhi", Row::array());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
         SimpleListPage *page = open(c.make(), QStringLiteral("/x_list"), c.args, QSize(c.width, 700));
