@@ -951,7 +951,7 @@ void ListPageStateMixin::goBack(std::optional<Row> result)
         return;
     m_closing = true;
     if (Navigator *nav = Navigator::instance())
-        nav->pop(result ? std::move(result) : std::optional<Row>(selectedItems(m_pick.openType == 1)));
+        nav->pop(result ? std::move(result) : PickRules::closingResult(selectedItems(m_pick.openType == 1)));
 }
 
 // ---------------------------------------------------------------- record pages

@@ -197,10 +197,12 @@ TEST_F(DictTest, PickerResultsOverEveryRow)
         std::vector<std::string> preselected;
         std::vector<int> taps;
         bool confirm;
-        const char *result; // nullptr: no result (back)
+        const char *result; // nullptr: no result (back); "nothing": closed without a result
     } cases[] = {
         {"tap returns the row", 1, 0, {}, {1}, false, "row 2"},
-        {"single choice confirmed empty", 1, 1, {"9"}, {}, true, "{}"},
+        {"preselected row not loaded: the caller keeps its value", 1, 1, {"9"}, {}, true, "nothing"},
+        {"preselected row deselected", 1, 1, {"1"}, {0}, true, "{}"},
+        {"preselected row kept", 1, 1, {"2"}, {}, true, "row 2"},
         {"single choice tapped twice", 1, 1, {}, {0, 0}, true, "{}"},
         {"only selected", 1, 2, {}, {0, 0}, true, "row 1"},
         {"several", 2, 0, {"1"}, {0, 1}, true, R"({"selected":{"2":"row"},"removed":{"1":true}})"},
@@ -229,9 +231,13 @@ TEST_F(DictTest, PickerResultsOverEveryRow)
                 continue;
             }
             ASSERT_EQ(pops.size(), 1u) << where;
+            const std::string expected = c.result;
+            if (expected == "nothing") {
+                EXPECT_FALSE(pops[0].result.has_value()) << where;
+                continue;
+            }
             ASSERT_TRUE(pops[0].result.has_value()) << where;
             const Row &r = *pops[0].result;
-            const std::string expected = c.result;
             if (expected == "row 1" || expected == "row 2") {
                 EXPECT_EQ(rowText(r, "id"), expected == "row 1" ? "1" : "2") << where;
                 EXPECT_EQ(rowText(r, "name"), expected == "row 1" ? "大红" : "藏青") << where;
