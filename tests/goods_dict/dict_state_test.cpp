@@ -444,24 +444,27 @@ TEST_F(DictTest, NoticesReachOnlyTheDictionarysOwnList)
 
 TEST_F(DictTest, AStateOrDateInAnotherFormStillOpensTheRecord)
 {
-    sandbox().setRows("goods_base_season", sandbox::json::parse(R"([
-        {"id": "1", "name": "春", "state": "1", "created_at": "2024-05-01T08:30:00+08:00"},
-        {"id": "2", "name": "夏", "created_at": "去年"},
-        {"id": "3", "name": "秋", "state": "0", "created_at": null},
-        {"id": "4", "name": "冬", "state": 1, "created_at": "2024-05-01 08:30:00+08:00"}])"));
     struct Case {
         const char *id;
         int state;
         const char *created;
     } cases[] = {{"1", 1, "2024-05-01 08:30:00"}, {"2", 0, "去年"}, {"3", 0, ""}, {"4", 1, "2024-05-01 08:30:00"}};
-    const DictionaryDef &season = *dictionaryDef(QStringLiteral("goods_base_season"));
-    for (const Case &c : cases) {
-        NameDictRecordPageState page(season);
-        runTask(page.open(recordArgs(QString::fromUtf8(c.id), nullptr)));
-        EXPECT_EQ(page.pageTitle(), "季节详情") << c.id;
-        EXPECT_EQ(page.state, c.state) << c.id;
-        EXPECT_EQ(page.getFieldValue(QStringLiteral("created_at")), c.created) << c.id;
+    for (const char *entity : {"goods_base_season", "region"}) {
+        sandbox().setRows(entity, sandbox::json::parse(R"([
+            {"id": "1", "name": "春", "state": "1", "created_at": "2024-05-01T08:30:00+08:00"},
+            {"id": "2", "name": "夏", "created_at": "去年"},
+            {"id": "3", "name": "秋", "state": "0", "created_at": null},
+            {"id": "4", "name": "冬", "state": 1, "created_at": "2024-05-01 08:30:00+08:00"}])"));
+        const DictionaryDef &d = *dictionaryDef(QString::fromUtf8(entity));
+        for (const Case &c : cases) {
+            NameDictRecordPageState page(d);
+            runTask(page.open(recordArgs(QString::fromUtf8(c.id), nullptr)));
+            EXPECT_EQ(page.pageTitle(), d.viewTitle()) << entity << c.id;
+            EXPECT_EQ(page.state, c.state) << entity << c.id;
+            EXPECT_EQ(page.getFieldValue(QStringLiteral("created_at")), c.created) << entity << c.id;
+        }
     }
+    EXPECT_EQ(dictionaryDef(QStringLiteral("region"))->viewTitle(), "区域详情");
     EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << ui.overlay.toasts().join(QLatin1Char('|')).toStdString();
 }
 

@@ -494,3 +494,38 @@ TEST_F(DictViewTest, ACategorysColoursArePickedByClickOrEnterWhileEditing)
         page->onClose();
     }
 }
+
+TEST_F(DictViewTest, TheRegionPickerMarksTheCallersRegionAndReturnsTheConfirmedOne)
+{
+    for (int width : {480, 900, 1300}) {
+        Row args = Row::object();
+        args["openType"] = 1;
+        args["selectType"] = 1;
+        args["selectedItems"] = Row::array({"2"});
+        args["filter"] = Row::object({{"state", 1}});
+        auto page = open<ListPage>(QStringLiteral("/client_region_list"), QSize(width, 600), args);
+        ASSERT_TRUE(page);
+        settle(page.get());
+        EXPECT_EQ(page->title(), "选择区域");
+        EXPECT_TRUE(page->headerItemButtons().isEmpty());
+        ASSERT_EQ(page->cardCount(), 2);
+        ASSERT_TRUE(page->card(1));
+        EXPECT_EQ(page->card(1)->ribbonText(), "已选中");
+        EXPECT_EQ(page->card(0)->ribbonText(), "");
+        ASSERT_TRUE(page->confirmButton() && page->confirmButton()->isVisible());
+        saveScreenshot(page.get(), QStringLiteral("dict_region_picker_%1").arg(width));
+
+        // A tap moves the mark; the check button returns that row.
+        nav.clear();
+        QTest::mouseClick(page->card(0), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return page->card(0) && page->card(0)->ribbonText() == "已选中"; }));
+        EXPECT_EQ(page->card(1)->ribbonText(), "");
+        EXPECT_TRUE(nav.calls().empty());
+        QTest::mouseClick(page->confirmButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+        ASSERT_EQ(nav.calls().back().kind, "pop");
+        ASSERT_TRUE(nav.calls().back().result.has_value());
+        EXPECT_EQ(rowText(*nav.calls().back().result, "name"), "大红");
+        page->onClose();
+    }
+}
