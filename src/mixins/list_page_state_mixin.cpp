@@ -924,6 +924,12 @@ void ListPageStateMixin::tapItem(int index)
         detach(gotoDetail(id, row));
         return;
     }
+    // A single choice moves its mark: the row that loses it must be repainted too.
+    QList<int> marked;
+    if (m_pick.openType == 1)
+        for (int i = 0; i < rowCount(); ++i)
+            if (i != index && isRowSelected(i))
+                marked << i;
     switch (m_pick.tap(id, row)) {
     case PickRules::TapResult::Nothing:
         return;
@@ -937,6 +943,8 @@ void ListPageStateMixin::tapItem(int index)
         m_gridSource->refresh();
     emitChanged();
     Q_EMIT rowsChanged(index, index);
+    for (int i : std::as_const(marked))
+        Q_EMIT rowsChanged(i, i);
 }
 
 Row ListPageStateMixin::selectedItems(bool single) const
@@ -951,7 +959,7 @@ void ListPageStateMixin::goBack(std::optional<Row> result)
         return;
     m_closing = true;
     if (Navigator *nav = Navigator::instance())
-        nav->pop(result ? std::move(result) : std::optional<Row>(selectedItems(m_pick.openType == 1)));
+        nav->pop(result ? std::move(result) : PickRules::closingResult(selectedItems(m_pick.openType == 1)));
 }
 
 // ---------------------------------------------------------------- record pages

@@ -60,7 +60,17 @@ Row PickRules::result(const Rows &records, const std::function<QString(const Row
             }
         }
     }
-    if (single)
-        return rows.empty() ? Row::object() : rows[0];
+    if (single) {
+        if (rows.empty())
+            return selectedIds.isEmpty() ? Row::object() : Row();
+        return rows[0];
+    }
     return rows;
+}
+
+std::optional<Row> PickRules::closingResult(Row result)
+{
+    if (result.is_null())
+        return std::nullopt;
+    return result;
 }

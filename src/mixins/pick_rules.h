@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 struct PickRules {
     int openType = 0;
@@ -24,6 +25,11 @@ struct PickRules {
     // Applies a tap on the record with `id`: Return when the page closes with the record at once.
     TapResult tap(const QString &id, const Row &record);
     // With openType 2 {"selected", "removed"}; else the chosen records of `records` in the order of
-    // the chosen ids (`idOf` gives a record's id), the first only (or {}) when `single`.
+    // the chosen ids (`idOf` gives a record's id), the first only (or {}) when `single`. A single
+    // choice whose chosen id has no loaded record (disabled, or on a later page) gives null: the
+    // opener must keep its value, while {} would erase it; {} stays the answer to a deselection.
     Row result(const Rows &records, const std::function<QString(const Row &)> &idOf, bool single) const;
+    // What a picker closes with for a result: none (nothing chosen, the opener keeps its value)
+    // for null.
+    static std::optional<Row> closingResult(Row result);
 };

@@ -347,7 +347,8 @@ TEST_F(TenantListsTest, RolePickersChooseByTapAndReturnByTheCheckButton)
     ASSERT_EQ(navCalls("pop").size(), 1u);
     EXPECT_EQ(rowText(*navCalls("pop")[0].result, "name"), "角色2");
 
-    // Single choice with nothing tapped: the first preselected role that is loaded, else {}.
+    // Single choice with nothing tapped: the first preselected role that is loaded; with none loaded
+    // the picker closes without a result, so the opener keeps its role.
     nav->clear();
     single["selectedItems"] = Row::array({"99", "4"});
     p = openList<ListPage>(QStringLiteral("/client_perm_role_list"), single);
@@ -357,7 +358,8 @@ TEST_F(TenantListsTest, RolePickersChooseByTapAndReturnByTheCheckButton)
     single["selectedItems"] = Row::array({"99"});
     p = openList<ListPage>(QStringLiteral("/client_perm_role_list"), single);
     click(p->confirmButton());
-    EXPECT_EQ(navCalls("pop")[0].result->dump(), "{}");
+    ASSERT_EQ(navCalls("pop").size(), 1u);
+    EXPECT_FALSE(navCalls("pop")[0].result.has_value());
 
     // Multiple choice: un-choosing a preselected role reports it removed; choosing another adds it.
     nav->clear();

@@ -37,7 +37,7 @@ TEST(DictionaryTable, EveryRowOpensBothItsPagesByRoute)
             EXPECT_TRUE(bool(routes::builderFor(route))) << route.toStdString();
         }
     }
-    EXPECT_EQ(entities.size(), 20);
+    EXPECT_EQ(entities.size(), 29);
 
     // The demo's app centre opens every dictionary list and the size picker.
     QFile file(QStringLiteral(CORVANE_FIXTURES_DIR "/demo/apps.json"));
@@ -84,6 +84,24 @@ TEST(DictionaryTable, TextsAndRoutesFollowFromTheRow)
          "新增货品属性", "编辑货品属性", "货品属性详情", "货品属性名称长度不能为空且不能大于50"},
         {"goods_base_reserve1", "/goods_base_reserve1_list", "/goods_base_reserve1_detail", "选择折扣类别", "折扣类别",
          "新增折扣类别", "编辑折扣类别", "折扣类别详情", "折扣类别名称长度不能为空且不能大于50"},
+        {"customer_base_category", "/client_customer_base_category_list", "/client_customer_base_category_detail",
+         "选择分类", "分类名称", "新增分类", "编辑分类", "分类详情", "分类名称长度不能为空且不能大于50"},
+        {"customer_base_tag", "/client_customer_base_tag_list", "/client_customer_base_tag_detail", "选择标签",
+         "标签名称", "新增标签", "编辑标签", "标签详情", "标签名称长度不能为空且不能大于50"},
+        {"customer_group", "/client_customer_group_list", "/client_customer_group_detail", "选择客户组", "客户组名称",
+         "新增客户组", "编辑客户组", "客户组详情", "客户组名称长度不能为空且不能大于50"},
+        {"customer_sort", "/client_customer_sort_list", "/client_customer_sort_detail", "选择客户类别", "客户类别名称",
+         "新增客户类别", "编辑客户类别", "客户类别详情", "客户类别名称长度不能为空且不能大于50"},
+        {"balance_account", "/client_balance_account_list", "/client_balance_account_detail", "选择付款方式",
+         "付款方式名称", "新增付款方式", "编辑付款方式", "付款方式详情", "付款方式名称长度不能为空且不能大于50"},
+        {"fee_item", "/client_fee_item_list", "/client_fee_item_detail", "选择费用项目", "费用项目名称", "新增费用项目",
+         "编辑费用项目", "费用项目详情", "费用项目名称长度不能为空且不能大于50"},
+        {"freight_mode", "/client_freight_mode_list", "/client_freight_mode_detail", "选择货运方式", "货运方式名称",
+         "新增货运方式", "编辑货运方式", "货运方式详情", "货运方式名称长度不能为空且不能大于50"},
+        {"region", "/client_region_list", "/client_region_detail", "选择区域", "区域名称", "新增区域", "编辑区域",
+         "区域详情", "区域名称长度不能为空且不能大于50"},
+        {"return_mode", "/client_return_mode_list", "/client_return_mode_detail", "选择退货方式", "退货方式名称",
+         "新增退货方式", "编辑退货方式", "退货方式详情", "退货方式名称长度不能为空且不能大于50"},
     };
     for (const Case &c : cases) {
         const DictionaryDef *d = dictionaryDef(QString::fromUtf8(c.entity));
@@ -179,10 +197,12 @@ TEST_F(DictTest, PickerResultsOverEveryRow)
         std::vector<std::string> preselected;
         std::vector<int> taps;
         bool confirm;
-        const char *result; // nullptr: no result (back)
+        const char *result; // nullptr: no result (back); "nothing": closed without a result
     } cases[] = {
         {"tap returns the row", 1, 0, {}, {1}, false, "row 2"},
-        {"single choice confirmed empty", 1, 1, {"9"}, {}, true, "{}"},
+        {"preselected row not loaded: the caller keeps its value", 1, 1, {"9"}, {}, true, "nothing"},
+        {"preselected row deselected", 1, 1, {"1"}, {0}, true, "{}"},
+        {"preselected row kept", 1, 1, {"2"}, {}, true, "row 2"},
         {"single choice tapped twice", 1, 1, {}, {0, 0}, true, "{}"},
         {"only selected", 1, 2, {}, {0, 0}, true, "row 1"},
         {"several", 2, 0, {"1"}, {0, 1}, true, R"({"selected":{"2":"row"},"removed":{"1":true}})"},
@@ -211,9 +231,13 @@ TEST_F(DictTest, PickerResultsOverEveryRow)
                 continue;
             }
             ASSERT_EQ(pops.size(), 1u) << where;
+            const std::string expected = c.result;
+            if (expected == "nothing") {
+                EXPECT_FALSE(pops[0].result.has_value()) << where;
+                continue;
+            }
             ASSERT_TRUE(pops[0].result.has_value()) << where;
             const Row &r = *pops[0].result;
-            const std::string expected = c.result;
             if (expected == "row 1" || expected == "row 2") {
                 EXPECT_EQ(rowText(r, "id"), expected == "row 1" ? "1" : "2") << where;
                 EXPECT_EQ(rowText(r, "name"), expected == "row 1" ? "大红" : "藏青") << where;
@@ -254,7 +278,10 @@ TEST_F(DictTest, EveryClassicRecordSavesItsFieldsInOrderAndTellsItsList)
         const std::string expected =
             d.hasCode()    ? R"({"appkey":"corvane","fields":["code","name","state"],"data":{"code":"XM","name":"新名","state":1}})"
             : d.hasSizes() ? R"({"appkey":"corvane","fields":["name","sizes","state"],"data":{"name":"新名","sizes":["XL"],"state":1}})"
-                           : R"({"appkey":"corvane","fields":["name","state"],"data":{"name":"新名","state":1}})";
+            : d.colourFields
+                ? R"({"appkey":"corvane","fields":["name","background_color","foreground_color","state"],)"
+                  R"("data":{"name":"新名","background_color":"","foreground_color":"","state":1}})"
+                : R"({"appkey":"corvane","fields":["name","state"],"data":{"name":"新名","state":1}})";
         EXPECT_EQ(adds[0].dump(), expected) << entity;
         EXPECT_EQ(page.pageTitle(), d.viewTitle()) << entity;
         EXPECT_EQ(rowInt(list.detailChangeData(), "type"), 0) << entity;
@@ -268,6 +295,79 @@ TEST_F(DictTest, EveryClassicRecordSavesItsFieldsInOrderAndTellsItsList)
         ASSERT_EQ(sets.size(), 1u) << entity;
         EXPECT_EQ(rowText(sets[0], "id"), "4") << entity;
         EXPECT_EQ(sets[0]["data"]["state"], 0) << entity;
+    }
+}
+
+TEST_F(DictTest, CategoriesAndTagsPickTheirColoursOnlyWhileEditing)
+{
+    struct Pick {
+        QColor colour;
+        const char *text;
+    } picks[] = {
+        {QColor(255, 0, 0), "#ff0000ff"},
+        {QColor(1, 2, 3, 15), "#0102030f"},
+        {QColor(171, 205, 239, 0), "#abcdef00"},
+        {QColor(0, 0, 0, 128), "#00000080"},
+    };
+    const QString bg = QStringLiteral("background_color");
+    const QString fg = QStringLiteral("foreground_color");
+    for (const char *entity : {"customer_base_category", "customer_base_tag"}) {
+        const DictionaryDef &d = *dictionaryDef(QString::fromUtf8(entity));
+        ASSERT_TRUE(d.colourFields) << entity;
+        sandbox().setRows(entity, sandbox::json::parse(R"([
+            {"id": "1", "name": "VIP", "state": 1, "background_color": "#11223300"},
+            {"id": "2", "name": "旧", "state": 0, "background_color": "不是颜色", "foreground_color": null}])"));
+        NameDictListPageState list(d);
+        startAndWait(list);
+        NameDictRecordPageState page(d);
+        runTask(page.open(recordArgs(QStringLiteral("1"), &list)));
+        EXPECT_EQ(page.formFields(), (QStringList{"name", "background_color", "foreground_color", "created_at"}));
+        EXPECT_EQ(page.colourText(bg), "#11223300") << entity;
+        EXPECT_EQ(page.colourText(fg), "") << entity;
+        // The stored colour is read opaque: its alpha pair counts for nothing.
+        ASSERT_TRUE(page.storedColour(bg).has_value());
+        EXPECT_EQ(page.storedColour(bg)->rgba(), qRgba(0x11, 0x22, 0x33, 255)) << entity;
+        EXPECT_FALSE(page.storedColour(fg).has_value());
+
+        // Viewing: a pick changes nothing.
+        page.pickColour(bg, Qt::blue);
+        EXPECT_EQ(page.colourText(bg), "#11223300") << entity;
+
+        EXPECT_TRUE(runTask(page.runAction("edit")));
+        for (const Pick &p : picks) {
+            page.pickColour(fg, p.colour);
+            EXPECT_EQ(page.colourText(fg), p.text) << entity;
+            EXPECT_EQ(rowText(page.data, "foreground_color"), p.text) << entity;
+            ASSERT_TRUE(page.storedColour(fg).has_value());
+            EXPECT_EQ(page.storedColour(fg)->alpha(), 255);
+            EXPECT_EQ(page.storedColour(fg)->rgb(), p.colour.rgb()) << entity;
+        }
+        // Cancel reloads the stored colours.
+        EXPECT_TRUE(runTask(page.runAction("cancel")));
+        EXPECT_FALSE(page.editable);
+        EXPECT_EQ(page.colourText(fg), "") << entity;
+        EXPECT_EQ(page.colourText(bg), "#11223300") << entity;
+
+        // A saved pick goes out as shown, beside the untouched colour.
+        EXPECT_TRUE(runTask(page.runAction("edit")));
+        page.pickColour(fg, QColor(255, 255, 255, 10));
+        sandbox().clearRequests();
+        EXPECT_TRUE(runTask(page.runAction("save")));
+        const auto sets = bodies(sandbox(), std::string(entity) + ".set");
+        ASSERT_EQ(sets.size(), 1u) << entity;
+        EXPECT_EQ(sets[0]["data"].dump(),
+                  R"({"name":"VIP","background_color":"#11223300","foreground_color":"#ffffff0a","state":1})");
+
+        // An unreadable stored colour stays as text with no colour behind it.
+        NameDictRecordPageState old(d);
+        runTask(old.open(recordArgs(QStringLiteral("2"), nullptr)));
+        EXPECT_EQ(old.colourText(bg), "不是颜色");
+        EXPECT_FALSE(old.storedColour(bg).has_value());
+        // A new record empties both colours, also after showing one that had them.
+        EXPECT_TRUE(runTask(page.runAction("add")));
+        EXPECT_EQ(page.colourText(bg), "");
+        EXPECT_EQ(page.colourText(fg), "");
+        EXPECT_FALSE(page.storedColour(bg).has_value());
     }
 }
 
@@ -285,6 +385,10 @@ TEST_F(DictTest, AnInvalidNameSendsNothingAndShowsTheRowsMessage)
         {"goods_base_color", QString(), true},
         {"goods_base_color", QString(21, QLatin1Char('a')), false},
         {"goods_base_size_group", QString(21, QLatin1Char('a')), false},
+        {"region", QStringLiteral("  "), false},
+        {"customer_group", QString(51, QLatin1Char('a')), false},
+        {"balance_account", QString(50, QLatin1Char('a')), true},
+        {"customer_base_tag", QStringLiteral(" 常客 "), true},
     };
     for (const Case &c : cases) {
         const DictionaryDef *d = dictionaryDef(QString::fromUtf8(c.entity));
@@ -340,24 +444,27 @@ TEST_F(DictTest, NoticesReachOnlyTheDictionarysOwnList)
 
 TEST_F(DictTest, AStateOrDateInAnotherFormStillOpensTheRecord)
 {
-    sandbox().setRows("goods_base_season", sandbox::json::parse(R"([
-        {"id": "1", "name": "春", "state": "1", "created_at": "2024-05-01T08:30:00+08:00"},
-        {"id": "2", "name": "夏", "created_at": "去年"},
-        {"id": "3", "name": "秋", "state": "0", "created_at": null},
-        {"id": "4", "name": "冬", "state": 1, "created_at": "2024-05-01 08:30:00+08:00"}])"));
     struct Case {
         const char *id;
         int state;
         const char *created;
     } cases[] = {{"1", 1, "2024-05-01 08:30:00"}, {"2", 0, "去年"}, {"3", 0, ""}, {"4", 1, "2024-05-01 08:30:00"}};
-    const DictionaryDef &season = *dictionaryDef(QStringLiteral("goods_base_season"));
-    for (const Case &c : cases) {
-        NameDictRecordPageState page(season);
-        runTask(page.open(recordArgs(QString::fromUtf8(c.id), nullptr)));
-        EXPECT_EQ(page.pageTitle(), "季节详情") << c.id;
-        EXPECT_EQ(page.state, c.state) << c.id;
-        EXPECT_EQ(page.getFieldValue(QStringLiteral("created_at")), c.created) << c.id;
+    for (const char *entity : {"goods_base_season", "region"}) {
+        sandbox().setRows(entity, sandbox::json::parse(R"([
+            {"id": "1", "name": "春", "state": "1", "created_at": "2024-05-01T08:30:00+08:00"},
+            {"id": "2", "name": "夏", "created_at": "去年"},
+            {"id": "3", "name": "秋", "state": "0", "created_at": null},
+            {"id": "4", "name": "冬", "state": 1, "created_at": "2024-05-01 08:30:00+08:00"}])"));
+        const DictionaryDef &d = *dictionaryDef(QString::fromUtf8(entity));
+        for (const Case &c : cases) {
+            NameDictRecordPageState page(d);
+            runTask(page.open(recordArgs(QString::fromUtf8(c.id), nullptr)));
+            EXPECT_EQ(page.pageTitle(), d.viewTitle()) << entity << c.id;
+            EXPECT_EQ(page.state, c.state) << entity << c.id;
+            EXPECT_EQ(page.getFieldValue(QStringLiteral("created_at")), c.created) << entity << c.id;
+        }
     }
+    EXPECT_EQ(dictionaryDef(QStringLiteral("region"))->viewTitle(), "区域详情");
     EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << ui.overlay.toasts().join(QLatin1Char('|')).toStdString();
 }
 

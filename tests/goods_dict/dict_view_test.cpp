@@ -6,6 +6,7 @@
 #include "common/widget_test.h"
 
 #include "app/routes/register_pages.h"
+#include "pages/client/goods/dict/colour_field.h"
 #include "pages/client/goods/dict/sizes_editor.h"
 #include "pages/routes/route_table.h"
 #include "widgets/controls/buttons.h"
@@ -16,9 +17,11 @@
 #include "widgets/form/form_util.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_page.h"
+#include "widgets/theme_widgets.h"
 #include "widgets/viewtree/vt_widgets.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QEnterEvent>
@@ -47,6 +50,15 @@ QStringList labelTexts(QWidget *w)
         if (t->isVisibleTo(w))
             out << t->text();
     return out;
+}
+
+template<typename T>
+T *shownDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<T *>(w); d && d->isVisible())
+            return d;
+    return nullptr;
 }
 
 FormTextField *field(QWidget *page, const QString &label)
@@ -533,6 +545,76 @@ TEST_F(DictViewTest, ServerCardsWithoutColumnsLoadMoreAtEveryWidth)
     }
 }
 
+TEST_F(DictViewTest, ACategorysColoursArePickedByClickOrEnterWhileEditing)
+{
+    sandbox().setRows("customer_base_category", sandbox::json::parse(R"([
+        {"id": "1", "name": "VIP客户", "state": 1, "background_color": "#e5393580", "foreground_color": "#ffffffff"}])"));
+    for (int width : {480, 900, 1300}) {
+        sandbox().clearRequests();
+        auto page = open<DetailPage>(QStringLiteral("/client_customer_base_category_detail"), QSize(width, 640),
+                                     recordArgs(QStringLiteral("1"), nullptr));
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitFor([&] { return page->actionKeys().contains("edit"); }));
+        EXPECT_EQ(page->title(), "分类详情");
+        auto colour = [&](const char *key) { return page->findChild<ColourField *>(QStringLiteral("colourField_") + key); };
+        ASSERT_TRUE(waitFor([&] {
+            return colour("background_color") && colour("background_color")->field()->text() == "#e5393580";
+        }));
+        ASSERT_TRUE(colour("foreground_color"));
+        EXPECT_EQ(colour("background_color")->field()->label()->text(), "背景色");
+        EXPECT_EQ(colour("foreground_color")->field()->label()->text(), "前景色");
+        EXPECT_EQ(colour("background_color")->field()->text(), "#e5393580");
+        // The swatch is opaque whatever the stored alpha.
+        EXPECT_EQ(colour("background_color")->swatchColour().rgba(), qRgba(0xe5, 0x39, 0x35, 255));
+        ASSERT_TRUE(colour("background_color")->swatch());
+        EXPECT_TRUE(colour("background_color")->field()->lineEdit()->isReadOnly());
+
+        // Viewing: a click opens no picker.
+        QTest::mouseClick(colour("background_color")->field()->lineEdit(), Qt::LeftButton);
+        testsupport::spin(50);
+        EXPECT_EQ(shownDialog<ColorPickerDialog>(), nullptr);
+
+        QTest::mouseClick(page->actionButton("edit"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return page->actionKeys().contains("save"); }));
+        EXPECT_EQ(page->title(), "编辑分类");
+        // A click opens the picker at the stored colour, read opaque; typing a colour and OK writes it.
+        QTest::mouseClick(colour("foreground_color")->field()->lineEdit(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([] { return shownDialog<ColorPickerDialog>() != nullptr; }));
+        ColorPickerDialog *dialog = shownDialog<ColorPickerDialog>();
+        EXPECT_EQ(dialog->picker()->color().rgba(), qRgba(255, 255, 255, 255));
+        dialog->picker()->hexField()->selectAll();
+        QTest::keyClicks(dialog->picker()->hexField(), QStringLiteral("#0000ff0a"));
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return colour("foreground_color") && colour("foreground_color")->field()->text() == "#0000ff0a"; }));
+        EXPECT_EQ(colour("foreground_color")->swatchColour().rgba(), qRgba(0, 0, 255, 255));
+
+        // Enter opens it too; cancelling the dialog changes nothing.
+        colour("background_color")->field()->lineEdit()->setFocus();
+        QTest::keyClick(colour("background_color")->field()->lineEdit(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([] { return shownDialog<ColorPickerDialog>() != nullptr; }));
+        dialog = shownDialog<ColorPickerDialog>();
+        EXPECT_EQ(dialog->picker()->color().rgba(), qRgba(0xe5, 0x39, 0x35, 255));
+        if (width == 480)
+            saveScreenshot(dialog, QStringLiteral("dict_customer_category_picker"));
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        testsupport::spin(50);
+        EXPECT_EQ(colour("background_color")->field()->text(), "#e5393580");
+        saveScreenshot(page.get(), QStringLiteral("dict_customer_category_edit_%1").arg(width));
+
+        QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return page->actionKeys().contains("edit"); }));
+        const auto sets = sandbox().requests("customer_base_category.set");
+        ASSERT_EQ(sets.size(), 1u);
+        EXPECT_EQ(sets[0].jsonBody()["data"].dump(),
+                  R"({"name":"VIP客户","background_color":"#e5393580","foreground_color":"#0000ff0a","state":1})");
+        EXPECT_EQ(colour("foreground_color")->field()->text(), "#0000ff0a");
+        // Put the stored row back for the next width.
+        sandbox().setRows("customer_base_category", sandbox::json::parse(R"([
+            {"id": "1", "name": "VIP客户", "state": 1, "background_color": "#e5393580", "foreground_color": "#ffffffff"}])"));
+        page->onClose();
+    }
+}
+
 // The demo's own data and configurations: every server dictionary's list shows the demo rows as
 // cards and its record page shows the demo record in the configured fields.
 TEST_F(DictViewTest, TheDemoShowsEveryServerDictionaryWithItsOwnConfiguration)
@@ -571,5 +653,40 @@ TEST_F(DictViewTest, TheDemoShowsEveryServerDictionaryWithItsOwnConfiguration)
         saveScreenshot(record.get(), QStringLiteral("dict_demo_%1_record_480").arg(d.entity));
         record->onClose();
         list->onClose();
+    }
+}
+
+TEST_F(DictViewTest, TheRegionPickerMarksTheCallersRegionAndReturnsTheConfirmedOne)
+{
+    for (int width : {480, 900, 1300}) {
+        Row args = Row::object();
+        args["openType"] = 1;
+        args["selectType"] = 1;
+        args["selectedItems"] = Row::array({"2"});
+        args["filter"] = Row::object({{"state", 1}});
+        auto page = open<ListPage>(QStringLiteral("/client_region_list"), QSize(width, 600), args);
+        ASSERT_TRUE(page);
+        settle(page.get());
+        EXPECT_EQ(page->title(), "选择区域");
+        EXPECT_TRUE(page->headerItemButtons().isEmpty());
+        ASSERT_EQ(page->cardCount(), 2);
+        ASSERT_TRUE(page->card(1));
+        EXPECT_EQ(page->card(1)->ribbonText(), "已选中");
+        EXPECT_EQ(page->card(0)->ribbonText(), "");
+        ASSERT_TRUE(page->confirmButton() && page->confirmButton()->isVisible());
+        saveScreenshot(page.get(), QStringLiteral("dict_region_picker_%1").arg(width));
+
+        // A tap moves the mark; the check button returns that row.
+        nav.clear();
+        QTest::mouseClick(page->card(0), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return page->card(0) && page->card(0)->ribbonText() == "已选中"; }));
+        EXPECT_EQ(page->card(1)->ribbonText(), "");
+        EXPECT_TRUE(nav.calls().empty());
+        QTest::mouseClick(page->confirmButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+        ASSERT_EQ(nav.calls().back().kind, "pop");
+        ASSERT_TRUE(nav.calls().back().result.has_value());
+        EXPECT_EQ(rowText(*nav.calls().back().result, "name"), "大红");
+        page->onClose();
     }
 }

@@ -76,7 +76,7 @@ void CustomListSelectPageState::goBack(std::optional<Row> result)
     if (m_closing)
         return;
     m_closing = true;
-    m_page->finish(result ? std::move(result) : std::optional<Row>(selectedItems(m_rules.openType == 1)));
+    m_page->finish(result ? std::move(result) : PickRules::closingResult(selectedItems(m_rules.openType == 1)));
 }
 
 CustomListSelectPage::CustomListSelectPage(QWidget *parent) : Page(parent)

@@ -11,7 +11,7 @@ struct Plain {
     const char *entity;
     const char *title;
     const char *noun; // classic rows only; a server row's noun is its title
-    const char *goodsField;
+    const char *goodsField; // nullptr: no goods field takes this dictionary
 };
 const Plain kPlain[] = {
     {false, "goods_base_category", "货品分类", "分类", "category"},
@@ -34,6 +34,15 @@ const Plain kPlain[] = {
     {true, "goods_base_property", "货品属性", nullptr, "property"},
     {true, "goods_base_reserve1", "折扣类别", nullptr, "reserve1"},
     {true, "goods_base_xingzhi", "货品性质", nullptr, "xingzhi"},
+    {false, "customer_base_category", "客户分类", "分类", nullptr},
+    {false, "customer_base_tag", "客户标签", "标签", nullptr},
+    {false, "customer_group", "客户组", "客户组", nullptr},
+    {false, "customer_sort", "客户类别", "客户类别", nullptr},
+    {false, "balance_account", "付款方式", "付款方式", nullptr},
+    {false, "fee_item", "费用项目", "费用项目", nullptr},
+    {false, "freight_mode", "货运方式", "货运方式", nullptr},
+    {false, "region", "区域", "区域", nullptr},
+    {false, "return_mode", "退货方式", "退货方式", nullptr},
 };
 
 DictionaryDef fromPlain(const Plain &p)
@@ -45,8 +54,10 @@ DictionaryDef fromPlain(const Plain &p)
     d.noun = p.noun ? QString::fromUtf8(p.noun) : d.listTitle;
     if (p.server)
         d.hint = d.listTitle;
-    d.goodsIdField = QString::fromUtf8(p.goodsField) + QStringLiteral("_id");
-    d.goodsNameField = QString::fromUtf8(p.goodsField) + QStringLiteral("_name");
+    if (p.goodsField) {
+        d.goodsIdField = QString::fromUtf8(p.goodsField) + QStringLiteral("_id");
+        d.goodsNameField = QString::fromUtf8(p.goodsField) + QStringLiteral("_name");
+    }
     return d;
 }
 
@@ -87,6 +98,8 @@ QList<DictionaryDef> buildDefs()
     sizeGroup.sizesField = QStringLiteral("sizes");
 
     row("goods_base_xingzhi").lengthMaxNeedsText = true;
+    row("customer_base_category").colourFields = true;
+    row("customer_base_tag").colourFields = true;
     return defs;
 }
 

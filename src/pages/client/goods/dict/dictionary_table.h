@@ -1,7 +1,7 @@
 #pragma once
-// The goods attribute dictionaries: one row per dictionary over a few generic pages. A dictionary
-// is a row of this table, not a page of its own: its routes, methods, permission app, titles,
-// labels and limits all follow from the row.
+// The attribute dictionaries (goods, customers, payment and freight terms, regions): one row per
+// dictionary over a few generic pages. A dictionary is a row of this table, not a page of its own:
+// its routes, methods, permission app, titles, labels and limits all follow from the row.
 //
 // Classic rows are fixed-layout pages (NameDictListPage, NameDictRecordPage): their routes are
 // "/client_" + entity + "_list" and "_detail". Server rows take their layout from the account-set
@@ -43,6 +43,9 @@ struct DictionaryDef {
     // The key of the record's ordered sizes (size groups): the card's subtitle, joined with ", ",
     // and the record page's sizes editor; a record needs at least one.
     QString sizesField;
+    // A background and a foreground colour ("background_color", "foreground_color") picked in a
+    // colour dialog and kept as "#rrggbbaa" (customer categories and tags).
+    bool colourFields = false;
 
     // Server rows: a "lengthMax" check of the record form also refuses an empty text.
     bool lengthMaxNeedsText = false;

@@ -1,6 +1,7 @@
 #include "pages/client/goods/dict/name_dict_pages.h"
 
 #include "mixins/detail_change_sink.h"
+#include "pages/client/goods/dict/colour_field.h"
 #include "pages/client/goods/dict/size_models.h"
 #include "pages/client/goods/dict/size_picker_page.h"
 #include "pages/client/goods/dict/sizes_editor.h"
@@ -10,6 +11,7 @@
 #include "utils/session/option_util.h"
 #include "utils/text/pinyin_util.h"
 #include "utils/text/validator_util.h"
+#include "utils/theme/color_util.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/filter/choice_menu.h"
 #include "widgets/list/list_page.h"
@@ -22,6 +24,8 @@ const QString kCode = QStringLiteral("code");
 const QString kCreatedAt = QStringLiteral("created_at");
 // The form's place of the sizes editor.
 const QString kSizes = QStringLiteral("sizes");
+const QString kBackground = QStringLiteral("background_color");
+const QString kForeground = QStringLiteral("foreground_color");
 
 } // namespace
 
@@ -79,6 +83,14 @@ QList<NamedFieldConfig> NameDictRecordPageState::fieldConfigList() const
         code.validatorFunc = [max, label](const QString &text) { return ValidatorUtil::lengthMax(text, max, label); };
         list.append({kCode, code});
     }
+    if (m_def.colourFields) {
+        for (const auto &[key, label] : {std::pair{kBackground, QStringLiteral("背景色")}, std::pair{kForeground, QStringLiteral("前景色")}}) {
+            DetailFieldConfig colour;
+            colour.labelText = label;
+            colour.readOnly = true;
+            list.append({key, colour});
+        }
+    }
     DetailFieldConfig created;
     created.labelText = QStringLiteral("创建时间");
     created.readOnly = true;
@@ -93,6 +105,8 @@ QStringList NameDictRecordPageState::formFields() const
         fields << kCode;
     if (m_def.hasSizes())
         fields << kSizes;
+    if (m_def.colourFields)
+        fields << colourKeys();
     fields << kCreatedAt;
     return fields;
 }
@@ -128,6 +142,15 @@ std::optional<FormFieldModel> NameDictRecordPageState::formFieldModelByField(con
         // The view puts the sizes editor in its place.
         FormFieldModel m;
         m.fieldType = kSizes;
+        return m;
+    }
+    if (m_def.colourFields && colourKeys().contains(field)) {
+        // The view puts a colour field in its place, built from this model.
+        std::optional<FormFieldModel> m = getFormFieldModel(field);
+        if (m) {
+            m->fieldType = field;
+            m->readOnly = true;
+        }
         return m;
     }
     std::function<void(const Row &)> onChanged;
@@ -175,6 +198,12 @@ QCoro::Task<std::optional<Row>> NameDictRecordPageState::getSavePostData()
         fields << kCode;
     fields << kName;
     Row values = fieldTexts(fields);
+    if (m_def.colourFields) {
+        for (const QString &key : colourKeys()) {
+            fields << key;
+            values[toStd(key)] = toStd(colourText(key));
+        }
+    }
     if (m_def.hasSizes()) {
         fields << m_def.sizesField;
         values[toStd(m_def.sizesField)] = m_sizes.toRow();
@@ -182,6 +211,36 @@ QCoro::Task<std::optional<Row>> NameDictRecordPageState::getSavePostData()
     fields << QStringLiteral("state");
     values["state"] = state;
     co_return saveBody(fields, values);
+}
+
+const QStringList &NameDictRecordPageState::colourKeys()
+{
+    static const QStringList keys{kBackground, kForeground};
+    return keys;
+}
+
+QString NameDictRecordPageState::colourText(const QString &key)
+{
+    auto *c = fieldController(key);
+    return c ? c->text() : QString();
+}
+
+std::optional<QColor> NameDictRecordPageState::storedColour(const QString &key) const
+{
+    const QString text = rowText(data, toStd(key));
+    if (text.isEmpty())
+        return std::nullopt;
+    return ColorUtil::hexStringColor(text);
+}
+
+void NameDictRecordPageState::pickColour(const QString &key, const QColor &colour)
+{
+    if (!editable || !m_def.colourFields || !colourKeys().contains(key))
+        return;
+    const QString text = ColorUtil::colorHexStr(colour);
+    data[toStd(key)] = toStd(text);
+    setFieldValue(key, text);
+    rebuild();
 }
 
 QCoro::Task<bool> NameDictRecordPageState::beforeSave()
@@ -301,7 +360,7 @@ class NameDictRecordPage : public DetailPage
 {
 public:
     explicit NameDictRecordPage(const DictionaryDef &def)
-        : DetailPage(new NameDictRecordPageState(def)), m_hasSizes(def.hasSizes())
+        : DetailPage(new NameDictRecordPageState(def)), m_hasSizes(def.hasSizes()), m_hasColours(def.colourFields)
     {
     }
 
@@ -309,13 +368,18 @@ protected:
     WidgetsByType extraWidgets() override
     {
         WidgetsByType map;
+        auto *s = static_cast<NameDictRecordPageState *>(state());
         if (m_hasSizes)
-            map.insert(kSizes, new SizesEditor(static_cast<NameDictRecordPageState *>(state())));
+            map.insert(kSizes, new SizesEditor(s));
+        if (m_hasColours)
+            for (const QString &key : NameDictRecordPageState::colourKeys())
+                map.insert(key, new ColourField(s, key));
         return map;
     }
 
 private:
     bool m_hasSizes;
+    bool m_hasColours;
 };
 
 Page *classicRecordPage(const DictionaryDef &def) { return new NameDictRecordPage(def); }

@@ -9,6 +9,8 @@
 #include "pages/client/goods/dict/dictionary_table.h"
 #include "pages/client/goods/dict/size_models.h"
 
+#include <QColor>
+
 class NameDictListPageState : public ListPageStateMixin
 {
     Q_OBJECT
@@ -66,6 +68,14 @@ public:
     void moveSize(int from, int to);
     // "新增尺码": every OK adds the typed text and the dialog stays open until "退出".
     QCoro::Task<void> openAddSizeDialog();
+
+    // The colour fields: the text shown (and sent as it is), the stored colour read opaque (none
+    // when empty or unreadable), and a colour picked while editing, written as "#rrggbbaa" into the
+    // field and the record. A pick outside editing changes nothing.
+    static const QStringList &colourKeys();
+    QString colourText(const QString &key);
+    std::optional<QColor> storedColour(const QString &key) const;
+    void pickColour(const QString &key, const QColor &colour);
 
 private:
     DictionaryDef m_def;
