@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QMenu>
 #include <QTest>
@@ -151,14 +152,16 @@ TEST_F(BillEditorViewTest, EditByBarcodeDeleteAndRemarkThenSavePostsTheLines)
     EXPECT_EQ(cell(page.get(), 0, "goods_code"), "LY25002");
 
     // A remark typed in the row is in the bill at once and kept over later rebuilds.
-    auto *remark = page->goodsGrid()->findChild<QLineEdit *>(QStringLiteral("remark_8"));
-    ASSERT_NE(remark, nullptr);
-    // Each editor sits in its own cell, not in the corner of the grid.
-    auto *second = page->goodsGrid()->findChild<QLineEdit *>(QStringLiteral("remark_9"));
-    ASSERT_NE(second, nullptr);
+    // Each editor sits in its own cell, not in the corner of the grid. A rebuild while waiting
+    // replaces the editors, so they are looked up afresh each time.
+    QPointer<QLineEdit> remark;
+    QPointer<QLineEdit> second;
     const int remarkColumn = grid->source()->columnIndexOf("remark");
     ASSERT_TRUE(waitFor([&] {
-        return QRect(remark->mapTo(grid, QPoint(0, 0)), remark->size()) == grid->cellRect(0, remarkColumn)
+        remark = page->goodsGrid()->findChild<QLineEdit *>(QStringLiteral("remark_8"));
+        second = page->goodsGrid()->findChild<QLineEdit *>(QStringLiteral("remark_9"));
+        return remark && second
+               && QRect(remark->mapTo(grid, QPoint(0, 0)), remark->size()) == grid->cellRect(0, remarkColumn)
                && QRect(second->mapTo(grid, QPoint(0, 0)), second->size()) == grid->cellRect(1, remarkColumn);
     }));
     uitest::typeText(remark, QStringLiteral(" 褪色 "));

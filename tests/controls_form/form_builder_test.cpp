@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 
 namespace {
@@ -153,6 +154,29 @@ TEST_F(FormBuilderTest, MultiLineFieldsGrowWithTheirText)
     EXPECT_GT(field->plainTextEdit()->height(), oneLine);
     typeText(field->plainTextEdit(), QStringLiteral("一二三四五六七八九十一二三四五"));
     EXPECT_EQ(remark.text().size(), 20) << "the longest text holds for several lines too";
+    testsupport::spin(20);
+    EXPECT_FALSE(field->plainTextEdit()->verticalScrollBar()->isVisible()) << "a text that fits does not scroll";
+}
+
+TEST_F(FormBuilderTest, AMultiLineFieldScrollsOnlyPastItsMostLines)
+{
+    struct Case {
+        const char *text;
+        bool scrolls;
+    } cases[] = {{"一行", false}, {"一\n二", false}, {"一\n二\n三\n四\n五", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        TextEditingController remark(QString::fromUtf8(c.text));
+        FormFieldModel m;
+        m.controller = &remark;
+        m.labelText = QStringLiteral("备注");
+        m.minLines = 1;
+        m.maxLines = 3;
+        auto *field = add(new FormTextField(m));
+        show();
+        testsupport::spin(20);
+        EXPECT_EQ(field->plainTextEdit()->verticalScrollBar()->isVisible(), c.scrolls);
+    }
 }
 
 // The length validators as forms use them: message under the field, or none.

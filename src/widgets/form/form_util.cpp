@@ -376,8 +376,12 @@ void FormTextField::fitPlainHeight()
         lines += std::max(1, int(std::ceil(double(w) / width)));
     }
     lines = std::max(lines, m_model.minLines.value_or(1));
-    if (m_model.maxLines)
-        lines = std::min(lines, *m_model.maxLines);
+    // A text that fits shows no scroll bar (the estimate may miss by a few pixels of padding);
+    // one that is cut at the most lines scrolls.
+    const bool cut = m_model.maxLines && lines > *m_model.maxLines;
+    if (cut)
+        lines = *m_model.maxLines;
+    m_plain->setVerticalScrollBarPolicy(cut ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     m_plain->setFixedHeight(lines * fm.lineSpacing() + 14);
 }
 
