@@ -1,7 +1,9 @@
 #include "pages/account_bind_list/pull_refresh_list.h"
 
 #include "utils/messages/message_util.h"
+#include "widgets/controls/buttons.h"
 #include "widgets/controls/control_support.h"
+#include "widgets/views/progress_views.h"
 #include "widgets/views/view_style.h"
 
 #include <QKeyEvent>
@@ -144,4 +146,24 @@ QCoro::Task<bool> refreshWithPull(QPointer<PullRefreshList> list, QCoro::Task<vo
     if (list)
         MessageUtil::showErrorMessage(failure);
     co_return false;
+}
+
+QWidget *firstLoadBusyRow()
+{
+    auto *box = new QWidget();
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(0, 120, 0, 0);
+    l->addWidget(new BusyIndicator(36, box), 0, Qt::AlignHCenter);
+    return box;
+}
+
+TapLabel *firstLoadFailureRow(const QString &text, std::function<void()> retry)
+{
+    auto *failure = new TapLabel(std::move(retry));
+    failure->setText(text);
+    failure->setObjectName(QStringLiteral("loadFailure"));
+    failure->setAlignment(Qt::AlignCenter);
+    failure->setWordWrap(true);
+    failure->setContentsMargins(20, 120, 20, 0);
+    return failure;
 }

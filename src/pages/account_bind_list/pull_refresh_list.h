@@ -3,6 +3,7 @@
 // touchpad) scrolling up while the list is at its top, by dragging it down with the mouse, or
 // with F5. While a refresh runs a line at the top says so; the owner ends it.
 #include <QCoroTask>
+#include <functional>
 #include <QPointer>
 #include <QScrollArea>
 
@@ -49,6 +50,12 @@ private:
     bool m_dragging = false;
     int m_dragStartY = 0;
 };
+
+// The rows of a page body that is not loaded yet: a busy indicator while the first load runs,
+// else its failure text ("loadFailure"), where a tap loads again.
+QWidget *firstLoadBusyRow();
+class TapLabel;
+TapLabel *firstLoadFailureRow(const QString &text, std::function<void()> retry);
 
 // Runs a page's reload behind the pull line: the line ends either way (failed when `load` threw).
 // A failure is raised again with `raise` (the caller shows it), else shown unless the list is gone.

@@ -16,7 +16,6 @@
 #include "widgets/image_widgets.h"
 #include "widgets/views/field_rows.h"
 #include "widgets/views/picture_views.h"
-#include "widgets/views/progress_views.h"
 #include "widgets/views/view_style.h"
 
 #include <QLabel>
@@ -207,22 +206,13 @@ void SaasUserInfoPage::rebuild()
         m_tiles->setObjectName(QStringLiteral("saasUserInfoTiles"));
         rows << m_tiles;
     } else if (m_loading) {
-        auto *box = new QWidget();
-        auto *l = new QVBoxLayout(box);
-        l->setContentsMargins(0, 120, 0, 0);
-        l->addWidget(new BusyIndicator(36, box), 0, Qt::AlignHCenter);
-        rows << box;
+        rows << firstLoadBusyRow();
     } else {
         QPointer<SaasUserInfoPage> self(this);
-        m_failure = new TapLabel([self] {
+        m_failure = firstLoadFailureRow(m_error, [self] {
             if (self)
                 self->reload();
         });
-        m_failure->setText(m_error);
-        m_failure->setObjectName(QStringLiteral("loadFailure"));
-        m_failure->setAlignment(Qt::AlignCenter);
-        m_failure->setWordWrap(true);
-        m_failure->setContentsMargins(20, 120, 20, 0);
         rows << m_failure;
     }
     m_list->setRows(rows);

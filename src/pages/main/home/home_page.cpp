@@ -7,7 +7,6 @@
 #include "utils/session/event_bus_util.h"
 #include "widgets/controls/buttons.h"
 #include "widgets/views/app_grid.h"
-#include "widgets/views/progress_views.h"
 #include "widgets/views/view_style.h"
 
 #include <QLabel>
@@ -104,22 +103,13 @@ void HomePage::rebuild()
         col->addWidget(m_grid);
         rows << column;
     } else if (m_loading) {
-        auto *box = new QWidget();
-        auto *l = new QVBoxLayout(box);
-        l->setContentsMargins(0, 120, 0, 0);
-        l->addWidget(new BusyIndicator(36, box), 0, Qt::AlignHCenter);
-        rows << box;
+        rows << firstLoadBusyRow();
     } else {
         QPointer<HomePage> self(this);
-        m_failure = new TapLabel([self] {
+        m_failure = firstLoadFailureRow(m_error, [self] {
             if (self)
                 self->reload();
         });
-        m_failure->setText(m_error);
-        m_failure->setObjectName(QStringLiteral("loadFailure"));
-        m_failure->setAlignment(Qt::AlignCenter);
-        m_failure->setWordWrap(true);
-        m_failure->setMinimumHeight(300);
         rows << m_failure;
     }
     m_list->setRows(rows);
