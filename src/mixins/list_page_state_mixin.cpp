@@ -1187,6 +1187,9 @@ QCoro::Task<void> ListPageStateMixin::tapFilterButton()
 
 void ListPageStateMixin::initStateColorAndTexts()
 {
+    // A colour changed in the option settings reaches the rows at once.
+    connect(StateColorsNotifier::instance(), &StateColorsNotifier::reloaded, this, &ListPageStateMixin::applyStateColors,
+            Qt::UniqueConnection);
     QPointer<ListPageStateMixin> self(this);
     auto load = [](QPointer<ListPageStateMixin> s) -> QCoro::Task<void> {
         try {
@@ -1194,21 +1197,26 @@ void ListPageStateMixin::initStateColorAndTexts()
         } catch (...) {
             // Missing colours leave the grid's and the legend's own colours.
         }
-        if (!s)
-            co_return;
-        for (const ColorUtil::RowState &state : ColorUtil::rowStates()) {
-            s->m_stateColors.insert(QStringLiteral("bg_") + state.state,
-                                    ColorUtil::cachedStateColor(QStringLiteral("bg_") + state.state));
-            s->m_stateColors.insert(QStringLiteral("text_") + state.state,
-                                    ColorUtil::cachedStateColor(QStringLiteral("text_") + state.state));
-        }
-        if (s->m_gridSource)
-            s->m_gridSource->refresh();
-        s->emitChanged();
-        if (s->rowCount() > 0)
-            Q_EMIT s->rowsChanged(0, s->rowCount() - 1);
+        if (s)
+            s->applyStateColors();
     };
     detach(load(self));
+}
+
+void ListPageStateMixin::applyStateColors()
+{
+    if (m_disposed)
+        return;
+    for (const ColorUtil::RowState &state : ColorUtil::rowStates()) {
+        m_stateColors.insert(QStringLiteral("bg_") + state.state, ColorUtil::cachedStateColor(QStringLiteral("bg_") + state.state));
+        m_stateColors.insert(QStringLiteral("text_") + state.state,
+                             ColorUtil::cachedStateColor(QStringLiteral("text_") + state.state));
+    }
+    if (m_gridSource)
+        m_gridSource->refresh();
+    emitChanged();
+    if (rowCount() > 0)
+        Q_EMIT rowsChanged(0, rowCount() - 1);
 }
 
 QString ListPageStateMixin::getRowStateText(const QString &state)

@@ -360,6 +360,8 @@ protected:
     QString permAppId() const;
     QString effectiveDetailPageName() const;
     void initStateColorAndTexts();
+    // Takes the loaded row state colours and repaints the rows.
+    void applyStateColors();
 
 private:
     QCoro::Task<void> startLoad(Row args);

@@ -8,6 +8,7 @@
 #include "pages/client/custom/custom_list_select_page.h"
 #include "pages/client/system/mp_tessary_bind_detail_page.h"
 #include "pages/client/system/mp_tessary_bind_list_page.h"
+#include "pages/client/system/option_setting_page.h"
 #include "pages/client/system/perm_role_detail_page.h"
 #include "pages/client/system/perm_role_list_page.h"
 #include "pages/main/home/home_page.h"
@@ -45,6 +46,7 @@ void registerAccountCentrePages()
     add<AllAppCardPage>("/all_app_card");
     add<HomeAppCardPage>("/home_app_card");
     add<CustomListSelectPage>("/client_custom_list_select");
+    add<OptionSettingPage>("/client_option_setting");
     add<PermRoleListPage>("/client_perm_role_list");
     add<PermRoleDetailPage>("/client_perm_role_detail");
     add<SaasUserBindListPage>("/saas_user_bind_list");

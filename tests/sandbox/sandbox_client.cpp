@@ -75,6 +75,18 @@ Reply SandboxServer::Impl::clientCall(Call &c)
         data["content"] = it->second;
         return okReply(std::move(data));
     }
+    if (m == "option_setting.list") {
+        json groups = optionGroups;
+        for (auto &group : groups) {
+            if (!group.is_object() || !group.contains("children") || !group["children"].is_array())
+                continue;
+            for (auto &option : group["children"])
+                if (option.is_object() && option.contains("id"))
+                    if (const auto it = optionContents.find(jsonText(option["id"])); it != optionContents.end())
+                        option["content"] = it->second.is_string() || it->second.is_null() ? it->second : json(jsonText(it->second));
+        }
+        return okReply(std::move(groups));
+    }
     if (m == "option_setting.set") {
         const std::string id = c.text("id");
         if (id.empty())

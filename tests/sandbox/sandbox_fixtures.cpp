@@ -99,7 +99,9 @@ bool SandboxServer::Impl::loadFixtures()
 
     json options = json::object();
     json permMap = json::object();
+    json groups = json::array();
     if (!optionalFile(dataDir / "options.json", options, false, error)
+        || !optionalFile(dataDir / "option_groups.json", groups, true, error)
         || !optionalFile(dataDir / "perms.json", permMap, false, error))
         return false;
     json apps = json::object();
@@ -109,11 +111,27 @@ bool SandboxServer::Impl::loadFixtures()
     cardCatalogue = apps.value("cards", json::array());
     homeAppIds = apps.value("home_apps", json::array());
     homeCardIds = apps.value("home_cards", json::array());
+    // The stored options of options.json win over the contents the group file carries.
+    adoptOptionGroups(std::move(groups));
     for (const auto &[id, content] : options.items())
         optionContents[id] = content;
     for (const auto &[appId, p] : permMap.items())
         perms[appId] = p;
     return true;
+}
+
+void SandboxServer::Impl::adoptOptionGroups(json groups)
+{
+    optionGroups = groups.is_array() ? std::move(groups) : json::array();
+    for (const auto &group : optionGroups) {
+        if (!group.is_object() || !group.contains("children") || !group["children"].is_array())
+            continue;
+        for (const auto &option : group["children"]) {
+            if (!option.is_object() || !option.contains("id") || !option.contains("content"))
+                continue;
+            optionContents[jsonText(option["id"])] = option["content"];
+        }
+    }
 }
 
 } // namespace sandbox

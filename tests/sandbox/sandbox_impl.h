@@ -77,6 +77,9 @@ struct SandboxServer::Impl {
     EntityStore entities;
     std::map<std::string, json> configs; // method -> data
     std::map<std::string, json> optionContents;
+    // The groups of "option_setting.list" ({id, title, children: [option]}); each option's content
+    // is the stored one of optionContents when there is one.
+    json optionGroups = json::array();
     std::map<std::string, json> perms;
     std::optional<int> exitTimeout;
     // App and card catalogues ("app.list") and the user's home lists, from apps.json.
@@ -97,6 +100,7 @@ struct SandboxServer::Impl {
     std::atomic<bool> stopping{false};
 
     bool loadFixtures();                        // fills the maps above from dataDir
+    void adoptOptionGroups(json groups);        // optionGroups, seeding optionContents
     std::string newSessionId();                 // caller holds mu
 
     void handle(Server server, const httplib::Request &req, httplib::Response &res);

@@ -624,6 +624,12 @@ void SandboxServer::setOption(const std::string &id, json content)
     d->optionContents[id] = std::move(content);
 }
 
+void SandboxServer::setOptionGroups(json groups)
+{
+    std::lock_guard lock(d->mu);
+    d->adoptOptionGroups(std::move(groups));
+}
+
 void SandboxServer::setPerm(const std::string &appId, json perms)
 {
     std::lock_guard lock(d->mu);

@@ -114,6 +114,9 @@ public:
     // Configuration replies ("config.get", "option_setting.get" contents, "*_ui.get" ...).
     void setConfig(const std::string &method, json data);
     void setOption(const std::string &id, json content);
+    // The option groups of "option_setting.list"; the contents they carry become the stored
+    // options.
+    void setOptionGroups(json groups);
     void setPerm(const std::string &appId, json perms);
 
     // Makes the account-set server's "session.check" answer {exit_timeout: seconds}.

@@ -166,11 +166,13 @@ QCoro::Task<void> PfBossHomePage::showSetting()
     InputDialogOptions options;
     options.barrierDismissible = true;
     options.keyboardType = KeyboardType::Number;
-    co_await DialogUtil::showInputDialog(QString::number(m_interval), [self](QString text) -> QCoro::Task<bool> {
+    // A named action: GCC 12 destroys a capturing temporary of a co_await expression twice.
+    TextOkAction onOk = [self](QString text) -> QCoro::Task<bool> {
         if (self)
             self->applyIntervalText(text);
         co_return true;
-    }, QStringLiteral("刷新间隔(最小5秒)"), options);
+    };
+    co_await DialogUtil::showInputDialog(QString::number(m_interval), onOk, QStringLiteral("刷新间隔(最小5秒)"), options);
 }
 
 void PfBossHomePage::openUrl(const Row &target)

@@ -186,7 +186,14 @@ QCoro::Task<bool> ColorUtil::initStateColors(bool reset)
             continue;
         stateColors().insert(id.mid(10), hexStringColor(jsonText(content)));
     }
+    Q_EMIT StateColorsNotifier::instance()->reloaded();
     co_return true;
+}
+
+StateColorsNotifier *StateColorsNotifier::instance()
+{
+    static StateColorsNotifier notifier;
+    return &notifier;
 }
 
 QCoro::Task<std::optional<QColor>> ColorUtil::getStateColor(QString key)

@@ -4,6 +4,7 @@
 // the row colours of the bill states, which come from server options.
 #include <QColor>
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -57,6 +58,17 @@ public:
     // Lets an account selection (OptionUtil::initOptions) reload the state colours; called once
     // at start-up (ThemeWidgets::install does it).
     static void registerStateColorsReloader();
+};
+
+// Tells whoever shows row state colours (open lists) that they were read from the server again.
+class StateColorsNotifier : public QObject
+{
+    Q_OBJECT
+public:
+    static StateColorsNotifier *instance();
+
+Q_SIGNALS:
+    void reloaded();
 };
 
 // Four background and text colours derived from the current theme.
