@@ -1,6 +1,9 @@
 #include "mixins/goods_size_tables.h"
 
 #include "mixins/bill_goods_grid.h"
+#include "utils/http/app_error.h"
+#include "utils/http/http_util.h"
+#include "utils/messages/exec_future.h"
 #include "utils/text/decimal.h"
 
 #include <unordered_map>
@@ -309,6 +312,63 @@ HSizeTotals hSizeTotals(const Row &colourRows, const std::string &valueField)
         out.sizeTotals[label.toStdString()] = BillGoodsGrid::numberValue(perSize[label]);
     out.total = BillGoodsGrid::numberValue(total);
     return out;
+}
+
+} // namespace GoodsSizeTables
+
+namespace GoodsSizeTables {
+
+void applyUnfoldReply(Row &row, const Row &reply, const std::string &detailField)
+{
+    if (!row.is_object())
+        row = Row::object();
+    row["size_class"] = rowValue(reply, "size_class");
+    const Row &sizes = rowValue(reply, "sizes");
+    row["sizes"] = sizes.is_array() ? sizes : Row::array();
+    row["goods_code"] = rowValue(reply, "goods_code");
+    row["goods_name"] = rowValue(reply, "goods_name");
+    const Row &detail = rowValue(reply, "detail");
+    Rows flat;
+    if (detail.is_array())
+        flat.assign(detail.begin(), detail.end());
+    Row grouped = Row::array();
+    for (Row &g : goodsVSizeDetailGroupByItem(flat, "", "", "", {"quantity"}))
+        grouped.push_back(std::move(g));
+    row[detailField] = std::move(grouped);
+}
+
+namespace {
+
+QCoro::Task<Row> postUnfold(QString method, Row body)
+{
+    if (HttpUtil::isHttpUrl(method) || method.startsWith(QLatin1String("//")))
+        throw AppError::text(QStringLiteral("明细地址无效"));
+    ApiPostArgs args;
+    args.data = std::move(body);
+    Row reply = co_await HttpUtil::apiClientPost(method, std::move(args));
+    co_return reply;
+}
+
+} // namespace
+
+QCoro::Task<void> goodsFillUnfoldData(QString method, std::shared_ptr<Row> row, std::string detailField)
+{
+    Row body = Row::object();
+    body["goods_id"] = rowValue(*row, "goods_id");
+    body["rpttag"] = rowValue(*row, "_rpttag_");
+    QCoro::Task<Row> request = postUnfold(method, std::move(body));
+    std::optional<Row> reply = co_await Util::execFuture(std::move(request));
+    if (reply)
+        applyUnfoldReply(*row, *reply, detailField);
+}
+
+Row colourRowsOf(const Row &goodsRow, const std::string &detailField)
+{
+    const Row &groups = rowValue(goodsRow, detailField);
+    if (!groups.is_array() || groups.empty())
+        return Row::array();
+    const Row &colours = rowValue(groups.front(), detailField);
+    return colours.is_array() ? colours : Row::array();
 }
 
 } // namespace GoodsSizeTables

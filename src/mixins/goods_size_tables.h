@@ -51,3 +51,23 @@ struct HSizeTotals {
 HSizeTotals hSizeTotals(const Row &colourRows, const std::string &valueField);
 
 } // namespace GoodsSizeTables
+
+#include <QCoroTask>
+#include <memory>
+
+namespace GoodsSizeTables {
+
+// Writes a goods detail reply into the row: size_class, sizes, goods_code, goods_name and,
+// under detailField, the reply's detail grouped into one group of colours.
+void applyUnfoldReply(Row &row, const Row &reply, const std::string &detailField);
+
+// Loads one goods' colour and size detail ({goods_id, rpttag}) from `method` on the account-set
+// server behind the loading overlay and stores it in the row. A failure is shown and leaves the
+// row as it was. The method comes from server view trees, so only a method of the account-set
+// server is posted to: an absolute address is refused (the session cookie stays home).
+QCoro::Task<void> goodsFillUnfoldData(QString method, std::shared_ptr<Row> row, std::string detailField);
+
+// The colour rows of a goods row: the detail field's first group's colours, or an empty list.
+Row colourRowsOf(const Row &goodsRow, const std::string &detailField);
+
+} // namespace GoodsSizeTables
