@@ -21,6 +21,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -181,8 +183,11 @@ GoodsColorSizeDatasWidget::GoodsColorSizeDatasWidget(const Row &goodsRow, int di
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setWidget(tables);
         scroll->setWidgetResizable(false);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        scroll->viewport()->setAutoFillBackground(false);
+        tables->setAutoFillBackground(false);
         tables->adjustSize();
-        scroll->setMinimumHeight(tables->sizeHint().height() + 12);
+        scroll->setFixedHeight(tables->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
         lay->addWidget(scroll);
     } else {
         lay->addWidget(tables);
@@ -213,7 +218,8 @@ GoodsWidget::GoodsWidget(Settings s, QWidget *parent) : QWidget(parent)
         WidgetUtil::PictureBoxOptions options;
         options.onTap = [url] { ImageUtil::previewImage(url); };
         top->addWidget(WidgetUtil::clipRRectAvatarImageWidget(ImageUtil::imageByUrl(url), s.avatarHeight,
-                                                              s.avatarWidth, options));
+                                                              s.avatarWidth, options),
+                       0, Qt::AlignTop);
         top->addSpacing(8);
     }
     auto *right = new QVBoxLayout;
@@ -270,10 +276,6 @@ GoodsFlodColorSizeDatasWidget::GoodsFlodColorSizeDatasWidget(std::shared_ptr<Goo
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_arrow = new QToolButton(this);
-    m_arrow->setAutoRaise(true);
-    m_arrow->setCursor(Qt::PointingHandCursor);
-    connect(m_arrow, &QToolButton::clicked, this, [this] { RecordPageState::start(toggleFold()); });
     rebuild();
 }
 
@@ -350,18 +352,32 @@ void GoodsFlodColorSizeDatasWidget::rebuild()
         m_body = wrap;
     }
     outer->addWidget(m_body);
+    // The arrow stands over the card's top right corner, above everything in it.
+    m_arrow = new QToolButton(frame);
+    m_arrow->setObjectName(QStringLiteral("foldArrow"));
+    m_arrow->setAutoRaise(true);
+    m_arrow->setCursor(Qt::PointingHandCursor);
+    connect(m_arrow, &QToolButton::clicked, this, [this] { RecordPageState::start(toggleFold()); });
     m_arrow->setIcon(ctl::icon(m_state->unfolded ? QStringLiteral("arrow_drop_up") : QStringLiteral("arrow_drop_down"),
-                                      palette().color(QPalette::WindowText), 28));
+                               palette().color(QPalette::WindowText), 28));
     m_arrow->setIconSize(QSize(28, 28));
-    m_arrow->raise();
+    m_arrow->resize(m_arrow->sizeHint());
+    placeArrow();
     updateGeometry();
+}
+
+void GoodsFlodColorSizeDatasWidget::placeArrow()
+{
+    QWidget *frame = m_arrow->parentWidget();
+    const int w = frame->width() > 0 && frame->isVisible() ? frame->width() : width() - (m_settings.margin ? m_settings.margin->left() + m_settings.margin->right() : 0);
+    m_arrow->move(std::max(0, w - m_arrow->width() - 2), 2);
+    m_arrow->raise();
 }
 
 void GoodsFlodColorSizeDatasWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_arrow->move(width() - m_arrow->sizeHint().width() - 2, 2);
-    m_arrow->raise();
+    QTimer::singleShot(0, this, [this] { placeArrow(); });
 }
 
 namespace {

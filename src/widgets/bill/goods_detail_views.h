@@ -114,6 +114,7 @@ protected:
 
 private:
     void rebuild();
+    void placeArrow();
     std::shared_ptr<GoodsFoldState> m_state;
     Settings m_settings;
     QWidget *m_body = nullptr;
