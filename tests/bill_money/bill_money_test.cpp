@@ -48,8 +48,10 @@ protected:
                                                             {"supplier_id", "1"}, {"supplier_name", "华纺"},
                                                             {"bill_date", "2025-06-18"}, {"item_id", "2"},
                                                             {"item_name", "运费"}, {"amount", 120.5}, {"remark", ""}}}));
-        sandbox().setRows("print_setting", json::array({printSetting("payable_fee", "preview"),
-                                                        printSetting("customer_return_notice", "")}));
+        json cases = json::array({json{{"when", {{"id", "payable_fee"}}}, {"data", printSetting("payable_fee", "preview")}},
+                                  json{{"when", {{"id", "customer_return_notice"}}},
+                                       {"data", printSetting("customer_return_notice", "")}}});
+        sandbox().setConfig("print_setting.get", json{{"__cases__", cases}});
         sandbox().setConfig("payable_fee.print_data", receipt());
         sandbox().setConfig("customer_return_notice.print_data", receipt());
         Util::debounceReset();
