@@ -7,6 +7,7 @@
 #include "pages/client/bill/report_detail/rpt_bill_detail_pages.h"
 
 #include <QLabel>
+#include <QToolButton>
 
 using json = nlohmann::ordered_json;
 
@@ -117,4 +118,19 @@ TEST_F(RptBillDetailTest, AFailedFirstLoadShowsItsErrorInsteadOfTheList)
     ASSERT_TRUE(uitest::waitUntil([&] { return page->findChild<QLabel *>("billDetailError") != nullptr; }));
     EXPECT_EQ(page->findChild<QLabel *>("billDetailError")->text(), "单据不存在");
     EXPECT_EQ(page->list(), nullptr);
+}
+
+TEST_F(RptBillDetailTest, RetailSaleShowsItsPaymentsReadOnly)
+{
+    signInAndSelect();
+    RecordingUi ui;
+    json b = bill(json::array(), "");
+    b["pay_datas"] = json::array({json{{"id", "1"}, {"amount", 99.5}}, json{{"id", "2"}, {"amount", 200}}});
+    sandbox().setRows("rpt_shop_bill_sales_detail", json::array({b}));
+    auto page = open(createRptShopBillSalesDetailPage);
+    ASSERT_TRUE(uitest::waitUntil([&] { return page->list() != nullptr; }));
+    QTest::mouseClick(page->findChild<QToolButton *>("action_pay"), Qt::LeftButton);
+    ASSERT_TRUE(uitest::waitUntil([&] { return !ui.dialogs.calls().empty(); }));
+    EXPECT_EQ(ui.dialogs.calls()[0].title, "结算金额299.5");
+    EXPECT_TRUE(ui.dialogs.calls()[0].okText.isEmpty()); // the body carries its buttons
 }

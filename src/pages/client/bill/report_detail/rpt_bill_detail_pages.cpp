@@ -1,12 +1,15 @@
 #include "pages/client/bill/report_detail/rpt_bill_detail_pages.h"
 
 #include "pages/account_bind_list/pull_refresh_list.h"
+#include "mixins/record_page_state.h"
 #include "pages/routes/route_table.h"
 #include "utils/image/image_util.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/app_util.h"
+#include "utils/text/decimal.h"
 #include "utils/theme/color_util.h"
 #include "utils/theme/theme_util.h"
+#include "widgets/bill/retail_pay_widget.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/views/auto_size_text.h"
 #include "widgets/views/picture_views.h"
@@ -15,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QToolButton>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -354,7 +358,14 @@ Page *createRptPurchaseReturnBillDetailPage()
 }
 Page *createRptShopBillSalesDetailPage()
 {
-    return declaredPage("零售单详情", "rpt_shop_bill_sales_detail.get", kShopSale);
+    auto *page = static_cast<BillGoodsDetailPage *>(declaredPage("零售单详情", "rpt_shop_bill_sales_detail.get", kShopSale));
+    // The sale's payments, read-only, in the retail payment dialog.
+    QToolButton *pay = page->appBar()->addTextAction(QStringLiteral("支付信息"), QStringLiteral("action_pay"));
+    QObject::connect(pay, &QToolButton::clicked, page, [page] {
+        const Row &item = page->state().dataItem();
+        RecordPageState::start(showRetailPayDialog(rowDecimal(item, "amount"), false, rowValue(item, "pay_datas")));
+    });
+    return page;
 }
 Page *createRptWholesalesBillDetailPage()
 {
