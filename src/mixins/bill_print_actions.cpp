@@ -92,16 +92,22 @@ QCoro::Task<void> BillPrintActions::doPrint(Row extra)
         RecordPageState::start(markPrinted(host.post(host.kind().method(QStringLiteral("print")), params)));
 }
 
-QCoro::Task<void> BillPrintActions::printBill(Row extra)
+QCoro::Task<void> BillPrintActions::runShown(std::function<QCoro::Task<void>()> action)
 {
+    // Goods bills share the editor's one-second window; money bills are not debounced.
     std::optional<Util::DebounceScope> window;
     if (isGoods()) {
         if (!Util::debounceAllows())
             co_return;
         window.emplace();
     }
-    QCoro::Task<void> task = doPrint(std::move(extra));
+    QCoro::Task<void> task = action();
     co_await Util::execFuture(std::move(task));
+}
+
+QCoro::Task<void> BillPrintActions::printBill(Row extra)
+{
+    return runShown([this, extra = std::move(extra)]() mutable { return doPrint(std::move(extra)); });
 }
 
 QCoro::Task<void> BillPrintActions::doPreview(Row extra)
@@ -123,14 +129,7 @@ QCoro::Task<void> BillPrintActions::doPreview(Row extra)
 
 QCoro::Task<void> BillPrintActions::previewBill(Row extra)
 {
-    std::optional<Util::DebounceScope> window;
-    if (isGoods()) {
-        if (!Util::debounceAllows())
-            co_return;
-        window.emplace();
-    }
-    QCoro::Task<void> task = doPreview(std::move(extra));
-    co_await Util::execFuture(std::move(task));
+    return runShown([this, extra = std::move(extra)]() mutable { return doPreview(std::move(extra)); });
 }
 
 QCoro::Task<void> BillPrintActions::printOrPreviewAfterSave()
