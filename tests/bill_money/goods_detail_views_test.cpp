@@ -2,8 +2,10 @@
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
 #include "common/widget_test.h"
+#include "pages/home/custom_page.h"
 #include "widgets/bill/goods_detail_views.h"
 #include "widgets/bill/goods_size_tables.h"
+#include "widgets/views/small_views.h"
 #include "widgets/viewtree/parse_widget.h"
 
 #include <QCheckBox>
@@ -173,4 +175,25 @@ TEST_F(GoodsDetailViewsTest, DetailCardScrollsFromSevenSizesAndDialogIsDismissib
     EXPECT_EQ(ui.dialogs.calls()[0].okText, "确定");
     EXPECT_TRUE(ui.dialogs.calls()[0].barrierDismissible);
     EXPECT_TRUE(ui.dialogs.calls()[0].cancelText.isEmpty());
+}
+
+TEST_F(GoodsDetailViewsTest, TheDemoStockScreenShowsFoldableCardsThatUnfoldFromTheServer)
+{
+    signInAndSelect();
+    RecordingUi ui;
+    registerGoodsFlodColorSizeDatasWidget();
+    // What the program's start installs: server screens are view trees.
+    DisplayView::setParser([](const Row &data, const viewtree::ActionMap &action) { return viewtree::parseWidget(data, action); });
+    CustomPage page;
+    page.setRoute(QStringLiteral("/client_custom_page"), json{{"apiUrl", "goods_stock_fold_demo.get"}});
+    page.resize(1000, 700);
+    page.show();
+    page.onReady();
+    ASSERT_TRUE(uitest::waitUntil([&] { return page.findChildren<GoodsFlodColorSizeDatasWidget *>().size() == 2; }));
+    GoodsFlodColorSizeDatasWidget *first = page.findChildren<GoodsFlodColorSizeDatasWidget *>()[0];
+    QTest::mouseClick(first->foldButton(), Qt::LeftButton);
+    ASSERT_TRUE(uitest::waitUntil([&] { return first->isUnfolded(); }));
+    EXPECT_EQ(sandbox().requests("rpt_goods_stock_detail.get").size(), 1u);
+    ASSERT_NE(first->detailCard(), nullptr);
+    EXPECT_TRUE(first->detailCard()->scrollsSideways()); // the demo goods has 7 sizes
 }
