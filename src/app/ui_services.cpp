@@ -1,5 +1,6 @@
 #include "app/ui_services.h"
 
+#include "widgets/bill/goods_detail_views.h"
 #include "widgets/chart/common_flchart.h"
 #include "widgets/controls/pick_sheet.h"
 #include "widgets/filter/my_select_date_range_field.h"
@@ -19,6 +20,7 @@ void installUiServices(QWidget *window)
     // A static library drops object files nothing refers to, so the chart kind is registered
     // here rather than only by its own file.
     registerCommonFlChart();
+    GoodsSizeTables::registerGoodsFlodColorSizeDatasWidget();
     DisplayView::setParser([](const Row &data, const viewtree::ActionMap &action) {
         return viewtree::parseWidget(data, action);
     });

@@ -289,6 +289,10 @@ std::optional<Reply> EntityStore::call(const std::string &entity, const std::str
         return flag(entity, b, "finish", "finished", true);
     if (verb == "cancel")
         return flag(entity, b, "cancel", "canceled", true);
+    // The printed mark: recorded like every request, nothing stored. The print data of a kind is
+    // a fixture (config/<kind>.print_data.json or setConfig).
+    if (verb == "print")
+        return okNoData();
     return std::nullopt;
 }
 

@@ -1,10 +1,16 @@
 #include "pages/client/bill/bill_pages.h"
 
 #include "pages/client/bill/customer_return_notice/customer_return_notice_detail_page.h"
+#include "pages/client/bill/payable_fee/payable_fee_detail_page.h"
+#include "pages/client/bill/receipt_preview/bill_receipt_preview_page.h"
+#include "pages/client/bill/report_detail/rpt_bill_detail_pages.h"
 #include "pages/routes/route_table.h"
 #include "widgets/page.h"
 
 void registerBillPages()
 {
     routes::registerPage(QStringLiteral("/client_customer_return_notice_detail"), [] { return createCustomerReturnNoticeDetailPage(); });
+    routes::registerPage(QStringLiteral("/client_payable_fee_detail"), [] { return createPayableFeeDetailPage(); });
+    registerRptBillDetailPages();
+    registerBillReceiptPreviewPage();
 }

@@ -1,0 +1,89 @@
+#include "mixins/bill_common_mixin.h"
+
+#include "utils/debounce.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
+
+BillCommonMixin::BillCommonMixin(QObject *parent) : BillCommonCore(parent), appBar(*this), print(*this) {}
+
+QCoro::Task<void> BillCommonMixin::doAdd(bool startUp)
+{
+    const CancelToken token = pageToken();
+    if (!startUp) {
+        // 新增 of a saved bill starts a new one on this page.
+        id.clear();
+        dataItem = Row::object();
+        dataChanged = false;
+    }
+    beforeDoAdd();
+    setEditable(true);
+    // Its failure reaches the caller, which shows it (start-up and the action gate both do).
+    co_await initAfterDoAdd();
+    if (!token.isCancelled())
+        repaint();
+}
+
+QCoro::Task<void> BillCommonMixin::doSave(Row params)
+{
+    if (!Util::debounceAllows())
+        co_return;
+    const Util::DebounceScope window;
+    const CancelToken token = pageToken();
+    const bool audited = rowInt(params, "state") == 1;
+    std::optional<Row> reply;
+    try {
+        reply = co_await save(std::move(params));
+    } catch (...) {
+        co_return; // save has shown it
+    }
+    if (!reply || token.isCancelled())
+        co_return;
+    dataChanged = false;
+    if (!audited) {
+        repaint();
+        co_return;
+    }
+    setEditable(false);
+    co_await print.printOrPreviewAfterSave();
+}
+
+QCoro::Task<void> BillCommonMixin::doDelete()
+{
+    const CancelToken token = pageToken();
+    const QString question = QStringLiteral("确定要删除[") + rowText(dataItem, "code") + QStringLiteral("]吗？");
+    if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())
+        co_return;
+    Row body = Row::object();
+    body["id"] = toStd(rowText(dataItem, "id"));
+    QCoro::Task<Row> request = post(kind().method(QStringLiteral("del")), std::move(body));
+    if ((co_await Util::execFuture(std::move(request))) && !token.isCancelled())
+        closePage();
+}
+
+QCoro::Task<bool> BillCommonMixin::onWillPop()
+{
+    if (!editable || !dataChanged)
+        co_return true;
+    co_return co_await DialogUtil::showConfirmDialog(QString::fromUtf8(kLeaveQuestion));
+}
+
+QCoro::Task<void> BillCommonMixin::dispatchAction(QString key)
+{
+    if (key == QLatin1String("draft")) {
+        co_await doSave(Row::object());
+    } else if (key == QLatin1String("save")) {
+        Row params = Row::object();
+        params["state"] = 1;
+        co_await doSave(std::move(params));
+    } else if (key == QLatin1String("delete")) {
+        co_await doDelete();
+    } else if (key == QLatin1String("add")) {
+        co_await doAdd(false);
+    } else if (key == QLatin1String("print")) {
+        co_await print.printBill(getPrintExtra());
+    } else if (key == QLatin1String("preview")) {
+        co_await print.previewBill(getPrintExtra());
+    } else {
+        co_await BillCommonCore::dispatchAction(key);
+    }
+}

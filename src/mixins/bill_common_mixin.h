@@ -1,0 +1,43 @@
+#pragma once
+// The money bills' editor (and the three purchase bills that carry goods): saved and audited in
+// one post. 草稿 saves state 0 and stays in edit mode; 保存 saves state 1, leaves edit mode and
+// then prints or previews when the kind's print setting says so. New bills become editable
+// before their set-up runs; a saved bill offers 新增 on the same page. Rights are the
+// permission flags alone. The back guard asks only after a change.
+//
+//   class PayableFeeDetailPageState : public BillCommonMixin {
+//       const BillKind &kind() const override { return BillKinds::get("payable_fee"); }
+//   };
+#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/bill_print_actions.h"
+
+class BillCommonMixin : public BillCommonCore
+{
+    Q_OBJECT
+public:
+    explicit BillCommonMixin(QObject *parent = nullptr);
+
+    BillAppBarMixin appBar;
+    BillPrintActions print;
+
+    static constexpr const char *kLeaveQuestion = "数据还没有保存，确定要退出吗？";
+
+    // 草稿 (no params) or 保存 ({state: 1}); debounced.
+    QCoro::Task<void> doSave(Row params = Row::object());
+    QCoro::Task<void> doDelete();
+    // Asks only when the bill is editable and changed.
+    QCoro::Task<bool> onWillPop();
+    // The totals the footer shows ({quantity, amount}); none: no totals lines.
+    virtual Row footerTotals() const { return Row::object(); }
+    // The footer's buttons now: 删除 (a saved bill the user may delete), 草稿 and 保存 (the user
+    // may add or edit).
+    bool showsDelete() const { return !id.isEmpty() && canDel(); }
+    bool showsSave() const { return canAdd() || canEdit(); }
+    // A saved bill shows its plain title and the add icon.
+    bool showsAddIcon() const { return !id.isEmpty(); }
+
+protected:
+    // "draft", "save", "delete", "add", "print", "preview", and the shared ones.
+    QCoro::Task<void> dispatchAction(QString key) override;
+    QCoro::Task<void> doAdd(bool startUp) override;
+};

@@ -1,0 +1,155 @@
+#include "mixins/bill_print_actions.h"
+
+#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/record_page_state.h"
+#include "utils/debounce.h"
+#include "utils/http/app_error.h"
+#include "utils/messages/exec_future.h"
+#include "utils/printer/printer_util.h"
+#include "utils/session/app_util.h"
+#include "utils/session/option_util.h"
+
+namespace {
+
+// The printed mark: nobody waits for it and its outcome is not shown.
+QCoro::Task<void> markPrinted(QCoro::Task<Row> request)
+{
+    try {
+        co_await std::move(request);
+    } catch (...) {
+    }
+}
+
+QString bindText(const char *key)
+{
+    return AppUtil::accountBindInfo ? rowText(*AppUtil::accountBindInfo, key) : QString();
+}
+
+} // namespace
+
+bool BillPrintActions::isGoods() const
+{
+    return m_host.kind().family == BillFamily::Goods;
+}
+
+QCoro::Task<Row> BillPrintActions::printParams(Row extra, bool forPrint) const
+{
+    const QString appId = m_host.appId();
+    const bool goods = isGoods();
+    const QString id = m_host.id;
+    Row params = co_await PrinterUtil::loadPrintSetting(appId);
+    if (!params.is_object())
+        params = Row::object();
+    params["extra"] = extra.is_object() ? std::move(extra) : Row::object();
+    params["id"] = toStd(id);
+    if (forPrint || goods) {
+        params["app_id"] = toStd(appId);
+        if (forPrint)
+            params["mode"] = 1;
+        params["user_id"] = toStd(bindText("saas_user_id"));
+        params["account_id"] = toStd(bindText("account_id"));
+    }
+    co_return params;
+}
+
+Row BillPrintActions::previewArgs(Row params, bool denyPrint, QString denyPrintMsg) const
+{
+    const QString appId = m_host.appId();
+    Row args = Row::object();
+    args["appId"] = toStd(appId);
+    args["shareApiUrl"] = toStd(m_host.kind().method(QStringLiteral("get")));
+    args["apiUrl"] = toStd(m_host.kind().method(QStringLiteral("print_data")));
+    args["printApiUrl"] = toStd(m_host.kind().method(QStringLiteral("print")));
+    args["apiParams"] = std::move(params);
+    args["dataItem"] = m_host.recordForLeaving();
+    const QString title = isGoods() ? m_host.shareTitle() : m_host.title();
+    args["shareTitle"] = toStd(title);
+    args["shareDescription"] = toStd(title);
+    if (isGoods()) {
+        args["denyPrint"] = denyPrint;
+        args["denyPrintMsg"] = toStd(denyPrintMsg);
+    }
+    return args;
+}
+
+QCoro::Task<void> BillPrintActions::doPrint(Row extra)
+{
+    BillCommonCore &host = m_host;
+    const CancelToken token = host.pageToken();
+    if (isGoods() && rowInt(host.dataItem, "state") != 1) {
+        const std::optional<bool> mustAudit = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("print_must_audit"));
+        if (mustAudit.value_or(false))
+            throw AppError::text(QString::fromUtf8(kMustAuditText));
+    }
+    Row params = co_await printParams(std::move(extra), true);
+    if (token.isCancelled())
+        co_return;
+    QCoro::Task<Row> dataRequest = host.post(host.kind().method(QStringLiteral("print_data")), params);
+    Row printData = co_await std::move(dataRequest);
+    const QString taskName = isGoods() ? host.printTaskName() : QStringLiteral("打印任务");
+    const bool printed = co_await PrinterUtil::printReceipt(printData, params, taskName);
+    if (printed && !token.isCancelled())
+        RecordPageState::start(markPrinted(host.post(host.kind().method(QStringLiteral("print")), params)));
+}
+
+QCoro::Task<void> BillPrintActions::runShown(std::function<QCoro::Task<void>()> action)
+{
+    // Goods bills share the editor's one-second window; money bills are not debounced.
+    std::optional<Util::DebounceScope> window;
+    if (isGoods()) {
+        if (!Util::debounceAllows())
+            co_return;
+        window.emplace();
+    }
+    QCoro::Task<void> task = action();
+    co_await Util::execFuture(std::move(task));
+}
+
+QCoro::Task<void> BillPrintActions::printBill(Row extra)
+{
+    return runShown([this, extra = std::move(extra)]() mutable { return doPrint(std::move(extra)); });
+}
+
+QCoro::Task<void> BillPrintActions::doPreview(Row extra)
+{
+    BillCommonCore &host = m_host;
+    const CancelToken token = host.pageToken();
+    bool denyPrint = false;
+    QString denyPrintMsg;
+    if (isGoods() && rowInt(host.dataItem, "state") != 1) {
+        const std::optional<bool> mustAudit = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("print_must_audit"));
+        denyPrint = mustAudit.value_or(false);
+        denyPrintMsg = QString::fromUtf8(kMustAuditText);
+    }
+    Row params = co_await printParams(std::move(extra), false);
+    if (token.isCancelled())
+        co_return;
+    PrinterUtil::printPreview(previewArgs(std::move(params), denyPrint, denyPrintMsg));
+}
+
+QCoro::Task<void> BillPrintActions::previewBill(Row extra)
+{
+    return runShown([this, extra = std::move(extra)]() mutable { return doPreview(std::move(extra)); });
+}
+
+QCoro::Task<void> BillPrintActions::printOrPreviewAfterSave()
+{
+    BillCommonCore &host = m_host;
+    const CancelToken token = host.pageToken();
+    Row body = Row::object();
+    body["id"] = toStd(host.appId());
+    Row reply;
+    try {
+        QCoro::Task<Row> request = host.post(QStringLiteral("print_setting.get"), std::move(body));
+        reply = co_await std::move(request);
+    } catch (...) {
+        co_return;
+    }
+    if (token.isCancelled())
+        co_return;
+    const QString then = rowText(reply, "exec_after_saved");
+    if (then == QLatin1String("print"))
+        co_await printBill(host.getPrintExtra());
+    else if (then == QLatin1String("preview"))
+        co_await previewBill(host.getPrintExtra());
+}

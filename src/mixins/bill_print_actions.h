@@ -1,0 +1,42 @@
+#pragma once
+// Printing and previewing a bill's receipt, for both families: the print data asked of
+// "<appId>.print_data" with the kind's print setting, handed to the printer, and the bill marked
+// printed ("<appId>.print", not awaited) only after a true print; the preview page opened with
+// the same parameters. Goods bills are debounced and refuse a draft while "print_must_audit" is
+// on; money bills are not and never ask. A person's print or preview runs through the page's
+// action gate (BillCommonCore::runAction "print", "preview"), so a double click prints once.
+#include "utils/row.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <functional>
+
+class BillCommonCore;
+
+class BillPrintActions
+{
+public:
+    explicit BillPrintActions(BillCommonCore &host) : m_host(host) {}
+
+    static constexpr const char *kMustAuditText = "请先审核单据后再打印";
+
+    // The print parameters: the kind's print setting with extra, id and, for a print or a goods
+    // bill, app_id, user_id and account_id; mode 1 for a print.
+    QCoro::Task<Row> printParams(Row extra, bool forPrint) const;
+    // The preview page's arguments for those parameters.
+    Row previewArgs(Row params, bool denyPrint, QString denyPrintMsg) const;
+
+    QCoro::Task<void> printBill(Row extra);
+    QCoro::Task<void> previewBill(Row extra);
+    // After a save with state 1: "print_setting.get" {id: appId}, then print or preview as its
+    // exec_after_saved says. A failure of that request ends quietly (the bill is saved).
+    QCoro::Task<void> printOrPreviewAfterSave();
+
+private:
+    bool isGoods() const;
+    // Debounced for goods bills, then behind the loading overlay with its failure shown.
+    QCoro::Task<void> runShown(std::function<QCoro::Task<void>()> action);
+    QCoro::Task<void> doPrint(Row extra);
+    QCoro::Task<void> doPreview(Row extra);
+    BillCommonCore &m_host;
+};

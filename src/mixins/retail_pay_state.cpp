@@ -1,0 +1,141 @@
+#include "mixins/retail_pay_state.h"
+
+#include "mixins/bill_goods_grid.h"
+
+void RetailPayWidgetState::setPaymentMethods(const Row &rows)
+{
+    m_lines.clear();
+    if (rows.is_array()) {
+        for (const Row &r : rows) {
+            Line l;
+            l.id = rowText(r, "id");
+            l.name = rowText(r, "name");
+            l.isDefault = rowIsTrue(r, "is_default");
+            l.returnChange = rowIsTrue(r, "return_change");
+            m_lines.push_back(std::move(l));
+        }
+    }
+    m_storedNonZero.assign(m_lines.size(), false);
+}
+
+void RetailPayWidgetState::fillAmounts(const Row &payDatas)
+{
+    bool anyPaid = false;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (!payDatas.is_array())
+            break;
+        for (const Row &entry : payDatas) {
+            if (rowText(entry, "id") != m_lines[i].id)
+                continue;
+            const Decimal amount = rowDecimal(entry, "amount");
+            m_lines[i].text = amount.isZero() ? QString() : numberText(amount);
+            m_storedNonZero[i] = !amount.isZero();
+            anyPaid = anyPaid || !amount.isZero();
+            break;
+        }
+    }
+    if (anyPaid || !m_editable)
+        return;
+    for (Line &l : m_lines) {
+        if (l.isDefault) {
+            l.text = numberText(m_billAmount);
+            return;
+        }
+    }
+}
+
+Decimal RetailPayWidgetState::amountOf(const QString &text)
+{
+    return Decimal::parse(QStringView(text)).value_or(Decimal());
+}
+
+QString RetailPayWidgetState::numberText(const Decimal &value)
+{
+    return value.toString();
+}
+
+Decimal RetailPayWidgetState::totalPayAmount() const
+{
+    Decimal total;
+    for (const Line &l : m_lines)
+        total += amountOf(l.text);
+    return total;
+}
+
+Decimal RetailPayWidgetState::returnChangeAmount() const
+{
+    return totalPayAmount() - m_billAmount;
+}
+
+QString RetailPayWidgetState::summary() const
+{
+    return QStringLiteral("支付") + numberText(totalPayAmount()) + QStringLiteral("元，找零")
+           + numberText(returnChangeAmount()) + QStringLiteral("元");
+}
+
+void RetailPayWidgetState::leaveField(int index)
+{
+    if (index < 0 || size_t(index) >= m_lines.size())
+        return;
+    Line &left = m_lines[size_t(index)];
+    const Decimal amount = amountOf(left.text);
+    left.text = amount.isZero() ? QString() : numberText(amount);
+
+    int changeLine = -1;
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].returnChange) {
+            changeLine = int(i);
+            break;
+        }
+    const Decimal change = returnChangeAmount();
+    if (index == changeLine || !change.isNegative())
+        return;
+    const int balancing = index == 0 ? 1 : 0;
+    if (size_t(balancing) >= m_lines.size())
+        return;
+    Line &target = m_lines[size_t(balancing)];
+    const Decimal balanced = amountOf(target.text) - change;
+    target.text = balanced.isZero() ? QString() : numberText(balanced);
+}
+
+QString RetailPayWidgetState::getPayResultsStr() const
+{
+    QStringList parts;
+    for (const Line &l : m_lines) {
+        const Decimal amount = amountOf(l.text);
+        if (!amount.isZero())
+            parts << l.name + numberText(amount) + QStringLiteral("元");
+    }
+    const Decimal change = returnChangeAmount();
+    if (!change.isZero())
+        parts << QStringLiteral("找零") + numberText(change) + QStringLiteral("元");
+    return parts.join(QLatin1Char(','));
+}
+
+Row RetailPayWidgetState::getPayResults() const
+{
+    const Decimal change = returnChangeAmount();
+    int defaultLine = -1;
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].isDefault) {
+            defaultLine = int(i);
+            break;
+        }
+    Row out = Row::array();
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const Decimal amount = amountOf(m_lines[i].text);
+        if (amount.isZero() && change.isZero())
+            continue;
+        Row r = Row::object();
+        r["id"] = toStd(m_lines[i].id);
+        r["amount"] = BillGoodsGrid::numberValue(amount);
+        r["balance"] = int(i) == defaultLine ? BillGoodsGrid::numberValue(change) : Row(0);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+bool RetailPayWidgetState::shownReadOnly(int index) const
+{
+    return index >= 0 && size_t(index) < m_storedNonZero.size() && m_storedNonZero[size_t(index)];
+}

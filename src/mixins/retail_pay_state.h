@@ -1,0 +1,56 @@
+#pragma once
+// The retail payment dialog's state: one line per retail payment method with its amount text,
+// the paid total and the change, the balancing of a field that is left, the summary and the
+// result. Every amount is an exact decimal, so 0.1 + 0.7 pays a bill of 0.8.
+#include "utils/row.h"
+#include "utils/text/decimal.h"
+
+#include <QString>
+#include <vector>
+
+class RetailPayWidgetState
+{
+public:
+    struct Line {
+        QString id;
+        QString name;
+        bool isDefault = false;
+        bool returnChange = false;
+        QString text; // the field's text; what does not parse counts 0
+    };
+
+    RetailPayWidgetState(Decimal billAmount, bool editable) : m_billAmount(std::move(billAmount)), m_editable(editable) {}
+
+    // The lines of a "retailpayment.list" reply, in its order.
+    void setPaymentMethods(const Row &rows);
+    // The bill's pay_datas into the fields; with none paid on an editable bill the default
+    // method gets the bill amount.
+    void fillAmounts(const Row &payDatas);
+
+    std::vector<Line> &lines() { return m_lines; }
+    const std::vector<Line> &lines() const { return m_lines; }
+    const Decimal &billAmount() const { return m_billAmount; }
+    bool editable() const { return m_editable; }
+
+    static Decimal amountOf(const QString &text);
+    // Whole amounts without decimals ("100"), others in their shortest form ("99.5").
+    static QString numberText(const Decimal &value);
+
+    Decimal totalPayAmount() const;
+    Decimal returnChangeAmount() const;
+    // "支付" + paid + "元，找零" + change + "元".
+    QString summary() const;
+    // A field left: its text normalised, and an underpayment moved into the balancing line
+    // unless the field is the change line's.
+    void leaveField(int index);
+    QString getPayResultsStr() const;
+    Row getPayResults() const;
+    // Whether the lines a read-only dialog shows include this one (a stored non-zero amount).
+    bool shownReadOnly(int index) const;
+
+private:
+    Decimal m_billAmount;
+    bool m_editable;
+    std::vector<Line> m_lines;
+    std::vector<bool> m_storedNonZero;
+};

@@ -1,0 +1,261 @@
+#include "pages/client/bill/receipt_preview/bill_receipt_preview_page.h"
+
+#include "mixins/record_page_state.h"
+#include "pages/routes/route_table.h"
+#include "utils/http/http_util.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/platform/wechat_util.h"
+#include "utils/printer/printer_util.h"
+#include "utils/session/app_util.h"
+#include "utils/session/client_config.h"
+#include "utils/theme/color_util.h"
+#include "utils/theme/theme_util.h"
+#include "widgets/controls/control_support.h"
+#include "widgets/image_widgets.h"
+#include "widgets/views/small_views.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+QString argText(const Row &args, const char *key, const QString &def = {})
+{
+    const Row &v = rowValue(args, key);
+    return v.is_string() ? QString::fromStdString(v.get<std::string>()) : def;
+}
+
+QCoro::Task<void> ignoreFailure(QCoro::Task<Row> request)
+{
+    try {
+        co_await std::move(request);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<Row> postClient(QString method, Row body)
+{
+    ApiPostArgs args;
+    args.data = std::move(body);
+    Row reply = co_await HttpUtil::apiClientPost(method, std::move(args));
+    co_return reply;
+}
+
+} // namespace
+
+BillReceiptPreviewPage::BillReceiptPreviewPage(QWidget *parent) : Page(parent)
+{
+    setTitle(QStringLiteral("小票预览"));
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_holder = new QWidget;
+    auto *holderLay = new QVBoxLayout(m_holder);
+    holderLay->setContentsMargins(16, 16, 16, 16);
+    holderLay->addStretch(1);
+    scroll->setWidget(m_holder);
+    bodyLayout()->addWidget(scroll, 1);
+
+    auto *footer = new QWidget(this);
+    footer->setObjectName(QStringLiteral("previewFooter"));
+    footer->setAttribute(Qt::WA_StyledBackground, true);
+    footer->setStyleSheet(QStringLiteral("QWidget#previewFooter { background: %1; }")
+                              .arg(ColorUtil::darken(ThemeUtil::currentThemeData().cardColor, 2).name(QColor::HexArgb)));
+    auto *row = new QHBoxLayout(footer);
+    row->setContentsMargins(0, 0, 0, 0);
+    const QColor fg = palette().color(QPalette::ButtonText);
+    const QColor primary = ThemeUtil::currentThemeData().primaryColor();
+    auto button = [&](const QString &text, const QString &icon, const QColor &color) {
+        auto *b = new QToolButton(footer);
+        b->setText(text);
+        b->setObjectName(QStringLiteral("preview_") + text);
+        b->setIcon(ctl::icon(icon, color, 20));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setAutoRaise(true);
+        b->setMinimumHeight(44);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        if (color == primary)
+            b->setStyleSheet(QStringLiteral("color: %1;").arg(primary.name()));
+        row->addWidget(b, 1);
+        return b;
+    };
+    connect(button(QStringLiteral("保存"), QStringLiteral("save"), fg), &QToolButton::clicked, this,
+            [this] { RecordPageState::start(saveImage()); });
+    connect(button(QStringLiteral("打印"), QStringLiteral("print"), fg), &QToolButton::clicked, this,
+            [this] { RecordPageState::start(printBill()); });
+    QToolButton *share = button(QStringLiteral("分享"), QStringLiteral("share"), primary);
+    auto *menu = new QMenu(share);
+    menu->addAction(QStringLiteral("电子小票分享"), this, [this] { RecordPageState::start(wechatBillShare()); });
+    menu->addAction(QStringLiteral("微信分享"), this, [this] { RecordPageState::start(wechatShare()); });
+    menu->addAction(QStringLiteral("其他分享"), this, [this] { RecordPageState::start(otherShare()); });
+    share->setMenu(menu);
+    share->setPopupMode(QToolButton::InstantPopup);
+    bodyLayout()->addWidget(footer);
+}
+
+QToolButton *BillReceiptPreviewPage::footerButton(const QString &text) const
+{
+    return findChild<QToolButton *>(QStringLiteral("preview_") + text);
+}
+
+void BillReceiptPreviewPage::onReady()
+{
+    const Row &args = routeArgs();
+    setTitle(argText(args, "title", QStringLiteral("小票预览")));
+    m_shareTitle = argText(args, "shareTitle", QStringLiteral("小票图片"));
+    m_shareDescription = argText(args, "shareDescription");
+    m_imageFileName = argText(args, "imageFileName");
+    m_apiUrl = argText(args, "apiUrl");
+    m_appId = argText(args, "appId");
+    m_shareApiUrl = argText(args, "shareApiUrl");
+    const Row &params = rowValue(args, "apiParams");
+    m_apiParams = params.is_object() ? params : Row::object();
+    const Row &item = rowValue(args, "dataItem");
+    m_dataItem = item.is_object() ? item : Row::object();
+    rebuild();
+    if (!m_apiUrl.isEmpty())
+        RecordPageState::start(loadDataByApiUrl());
+}
+
+QCoro::Task<void> BillReceiptPreviewPage::loadDataByApiUrl()
+{
+    QPointer<BillReceiptPreviewPage> self(this);
+    QCoro::Task<Row> request = postClient(m_apiUrl, m_apiParams);
+    const std::optional<Row> reply = co_await Util::execFuture(std::move(request));
+    if (!self || !reply)
+        co_return;
+    m_dataItem = reply->is_object() ? *reply : Row::object();
+    const Row &landscape = rowValue(m_dataItem, "landscape");
+    if (landscape.is_boolean())
+        m_landscape = landscape.get<bool>(); // the desktop has no orientation to ask for
+    rebuild();
+}
+
+void BillReceiptPreviewPage::rebuild()
+{
+    auto *lay = static_cast<QVBoxLayout *>(m_holder->layout());
+    if (m_capture) {
+        lay->removeWidget(m_capture);
+        m_capture->hide();
+        m_capture->deleteLater();
+    }
+    m_capture = new QWidget;
+    m_capture->setObjectName(QStringLiteral("receiptCapture"));
+    auto *captureLay = new QVBoxLayout(m_capture);
+    captureLay->setContentsMargins(0, 0, 0, 0);
+    if (!m_dataItem.empty()) {
+        auto *paper = new QWidget;
+        paper->setObjectName(QStringLiteral("receiptPaper"));
+        paper->setAttribute(Qt::WA_StyledBackground, true);
+        paper->setStyleSheet(QStringLiteral("QWidget#receiptPaper { background: white; border-radius: 10px; }"));
+        QPalette pal = paper->palette();
+        pal.setColor(QPalette::WindowText, Qt::black);
+        pal.setColor(QPalette::Text, Qt::black);
+        paper->setPalette(pal);
+        auto *paperLay = new QVBoxLayout(paper);
+        paperLay->setContentsMargins(16, 16, 16, 16);
+        paperLay->addWidget(new DisplayView(m_dataItem));
+        captureLay->addWidget(paper);
+    }
+    const int width = m_landscape ? ClientConfig::billPreviewHorizontalWidth : ClientConfig::billPreviewVerticalWidth;
+    if (width > 0)
+        m_capture->setFixedWidth(width);
+    lay->insertWidget(0, m_capture, 0, Qt::AlignHCenter | Qt::AlignTop);
+}
+
+QCoro::Task<void> BillReceiptPreviewPage::printBill()
+{
+    const Row &args = routeArgs();
+    if (rowIsTrue(args, "denyPrint")) {
+        MessageUtil::showErrorMessage(argText(args, "denyPrintMsg", QStringLiteral("不允许打印")));
+        co_return;
+    }
+    Row params = m_apiParams;
+    params["mode"] = 1;
+    const QString apiUrl = m_apiUrl;
+    auto run = [](QString apiUrl, Row params) -> QCoro::Task<bool> {
+        Row data = co_await postClient(apiUrl, params);
+        const bool printed = co_await PrinterUtil::printReceipt(data, params);
+        co_return printed;
+    };
+    const std::optional<bool> printed = co_await Util::execFuture(run(apiUrl, params));
+    if (printed.value_or(false) && !m_appId.isEmpty())
+        RecordPageState::start(ignoreFailure(postClient(m_appId + QStringLiteral(".print"), params)));
+}
+
+QString BillReceiptPreviewPage::newImageFileName(const QDateTime &now) const
+{
+    return HttpUtil::safeFileName(m_imageFileName + now.toString(QStringLiteral("yyyyMMddHHmmss")));
+}
+
+Row BillReceiptPreviewPage::cardShareParams() const
+{
+    Row p = Row::object();
+    p["shareApiUrl"] = toStd(m_shareApiUrl);
+    p["appId"] = toStd(m_appId);
+    p["billId"] = toStd(rowText(m_apiParams, "id"));
+    p["billName"] = toStd(rowText(m_apiParams, "name"));
+    const std::optional<Row> &bind = AppUtil::accountBindInfo;
+    for (const auto &[key, field] : {std::pair{"accountId", "account_id"}, std::pair{"accountBindId", "account_bind_id"},
+                                     std::pair{"accountName", "account_name"}, std::pair{"accountAvatarUrl", "account_avatar_url"}})
+        p[key] = bind ? rowValue(*bind, field) : Row();
+    return p;
+}
+
+QString BillReceiptPreviewPage::cardSharePath() const
+{
+    const QByteArray json = dumpJson(cardShareParams());
+    return QStringLiteral("/pages/bill/detail?p=") + QString::fromLatin1(json.toBase64());
+}
+
+QCoro::Task<void> BillReceiptPreviewPage::saveImage()
+{
+    co_await ImageWidgets::captureAndSaveImage(m_capture, newImageFileName());
+}
+
+QCoro::Task<void> BillReceiptPreviewPage::wechatBillShare()
+{
+    const QString path = cardSharePath();
+    const std::optional<QByteArray> png = ImageWidgets::captureImage(m_capture);
+    if (!png || png->isEmpty())
+        co_return;
+    try {
+        co_await WechatUtil::shareMiniProgram(m_shareDescription, *png, path, m_shareTitle, path);
+    } catch (...) {
+        MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+QCoro::Task<void> BillReceiptPreviewPage::wechatShare()
+{
+    const std::optional<QByteArray> png = ImageWidgets::captureImage(m_capture);
+    if (!png || png->isEmpty())
+        co_return;
+    try {
+        co_await WechatUtil::shareImage(m_shareDescription, *png, m_shareTitle);
+    } catch (...) {
+        MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+QCoro::Task<void> BillReceiptPreviewPage::otherShare()
+{
+    QString path = co_await ImageWidgets::captureAndSaveImage(m_capture, newImageFileName(), false);
+    if (path.isEmpty())
+        co_return;
+    if (path.startsWith(QLatin1String("file://")))
+        path = path.mid(7);
+    ctl::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()).toString());
+}
+
+void registerBillReceiptPreviewPage()
+{
+    routes::registerPage(QStringLiteral("/client_bill_receipt_preview"), [] { return static_cast<Page *>(new BillReceiptPreviewPage()); });
+}

@@ -1,0 +1,386 @@
+#include "pages/client/bill/report_detail/rpt_bill_detail_pages.h"
+
+#include "pages/account_bind_list/pull_refresh_list.h"
+#include "mixins/record_page_state.h"
+#include "pages/routes/route_table.h"
+#include "utils/image/image_util.h"
+#include "utils/messages/message_util.h"
+#include "utils/session/app_util.h"
+#include "utils/text/decimal.h"
+#include "utils/theme/color_util.h"
+#include "utils/theme/theme_util.h"
+#include "widgets/bill/retail_pay_widget.h"
+#include "widgets/controls/control_support.h"
+#include "widgets/views/auto_size_text.h"
+#include "widgets/views/picture_views.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+QString smallStyle(const QWidget *context)
+{
+    const QColor c = ColorUtil::withOpacity(context->palette().color(QPalette::WindowText), 0.7);
+    return QStringLiteral("color: %1; font-size: 13px;").arg(c.name(QColor::HexArgb));
+}
+
+QLabel *small(const QString &text, const QWidget *context, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
+              int width = 0, bool exact = false)
+{
+    auto *l = new QLabel(text);
+    l->setStyleSheet(smallStyle(context));
+    l->setAlignment(align);
+    if (width > 0) {
+        if (exact)
+            l->setFixedWidth(width);
+        else
+            l->setMinimumWidth(width);
+    }
+    return l;
+}
+
+QFrame *card(QMargins padding, QVBoxLayout **lay)
+{
+    auto *c = new QFrame;
+    c->setObjectName(QStringLiteral("billDetailCard"));
+    c->setStyleSheet(QStringLiteral("QFrame#billDetailCard { background: %1; border-radius: 4px; }")
+                         .arg(ThemeUtil::currentThemeData().cardColor.name(QColor::HexArgb)));
+    *lay = new QVBoxLayout(c);
+    (*lay)->setContentsMargins(padding);
+    (*lay)->setSpacing(4);
+    return c;
+}
+
+QFrame *hLine(double thickness)
+{
+    auto *line = new QFrame;
+    line->setFixedHeight(std::max(1, int(thickness + 0.5)));
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(ColorUtil::borderColor().name(QColor::HexArgb)));
+    return line;
+}
+
+// Runs `onTap` on a click that no child takes.
+class Tappable : public QWidget
+{
+public:
+    explicit Tappable(std::function<void()> onTap) : m_onTap(std::move(onTap)) { setCursor(Qt::PointingHandCursor); }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
+            const auto onTap = m_onTap;
+            onTap();
+        }
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+} // namespace
+
+BillGoodsDetailPage::BillGoodsDetailPage(std::unique_ptr<BillGoodsDetailMixin> state, InfoCard infoCard, QWidget *parent)
+    : Page(parent), m_state(std::move(state)), m_infoCard(std::move(infoCard))
+{
+    setTitle(m_state->billDetailTitle());
+    m_placeholder = firstLoadBusyRow();
+    bodyLayout()->addWidget(m_placeholder, 1);
+}
+
+void BillGoodsDetailPage::onReady()
+{
+    m_state->init(routeArgs());
+    firstLoad();
+}
+
+QCoro::Task<void> BillGoodsDetailPage::firstLoad()
+{
+    QPointer<BillGoodsDetailPage> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await m_state->reloadData();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        // The first load decides once: its failure stays on the page, with no retry.
+        auto *text = new QLabel(MessageUtil::errorString(failure));
+        text->setObjectName(QStringLiteral("billDetailError"));
+        text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
+        bodyLayout()->replaceWidget(m_placeholder, text);
+        delete m_placeholder;
+        m_placeholder = text;
+        co_return;
+    }
+    m_list = new PullRefreshList(this);
+    connect(m_list, &PullRefreshList::refreshRequested, this, [this] { reload(); });
+    bodyLayout()->replaceWidget(m_placeholder, m_list);
+    delete m_placeholder;
+    m_placeholder = nullptr;
+    showBody();
+}
+
+QCoro::Task<void> BillGoodsDetailPage::reload(bool throwError)
+{
+    QPointer<BillGoodsDetailPage> self(this);
+    QCoro::Task<void> load = m_state->reloadData();
+    const bool ok = co_await refreshWithPull(m_list, std::move(load), throwError);
+    if (ok && self)
+        showBody();
+}
+
+void BillGoodsDetailPage::showBody()
+{
+    if (m_list)
+        m_list->setRows(billBodyContentWidget());
+}
+
+QList<QWidget *> BillGoodsDetailPage::billBodyContentWidget()
+{
+    QList<QWidget *> rows;
+    auto pad = [](QWidget *w) {
+        auto *box = new QWidget;
+        auto *l = new QVBoxLayout(box);
+        l->setContentsMargins(10, 5, 10, 5);
+        l->addWidget(w);
+        return box;
+    };
+    rows << pad(m_infoCard(m_state->dataItem()));
+    if (!m_state->detailDatas().empty())
+        rows << pad(billGoodsDetailCard());
+    if (!rowText(m_state->dataItem(), "remark").isEmpty())
+        rows << pad(billExtraInfoCard());
+    auto *gap = new QWidget;
+    gap->setFixedHeight(10);
+    rows << gap;
+    return rows;
+}
+
+QWidget *BillGoodsDetailPage::billGoodsDetailCard()
+{
+    QVBoxLayout *lay = nullptr;
+    QFrame *c = card(QMargins(16, 10, 16, 0), &lay);
+    c->setObjectName(QStringLiteral("billDetailCard"));
+    auto *head = new QHBoxLayout;
+    const QString headStyle = QStringLiteral("font-size: 16px; font-weight: 600;");
+    auto *title = new QLabel(QStringLiteral("货品明细"));
+    title->setStyleSheet(headStyle);
+    head->addWidget(title, 1);
+    const Row &item = m_state->dataItem();
+    auto *qty = new QLabel(QStringLiteral("数量:") + (rowHas(item, "quantity") ? jsonText(rowValue(item, "quantity")) : QStringLiteral("0")));
+    qty->setObjectName(QStringLiteral("billDetailQuantity"));
+    qty->setStyleSheet(headStyle);
+    qty->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    qty->setMinimumWidth(80);
+    head->addWidget(qty);
+    auto *amount = new QLabel(QStringLiteral("¥ ") + BillGoodsDetailMixin::fixed2(rowValue(item, "amount")));
+    amount->setObjectName(QStringLiteral("billDetailAmount"));
+    amount->setStyleSheet(headStyle);
+    amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    amount->setMinimumWidth(120);
+    head->addWidget(amount);
+    lay->addLayout(head);
+    lay->addSpacing(10);
+    const Row detail = m_state->detailDatas();
+    for (size_t i = 0; i < detail.size(); ++i) {
+        lay->addWidget(hLine(1));
+        lay->addWidget(billGoodsDetailWidget(int(i), detail[i]));
+    }
+    return c;
+}
+
+QWidget *BillGoodsDetailPage::billGoodsDetailWidget(int index, const Row &entry)
+{
+    auto *block = new QWidget;
+    block->setObjectName(QStringLiteral("billGoodsEntry"));
+    auto *lay = new QVBoxLayout(block);
+    lay->setContentsMargins(0, 8, 0, 8);
+    const QString goodsId = rowText(entry, "goods_id");
+    auto *top = new Tappable([goodsId] {
+        views::openRoute(AppUtil::isReportUI() ? QStringLiteral("/client_rpt_goods_detail_page")
+                                               : QStringLiteral("/client_goods_overview_page"),
+                         Row{{"id", goodsId.toStdString()}});
+    });
+    auto *topLay = new QHBoxLayout(top);
+    topLay->setContentsMargins(0, 0, 0, 0);
+    const QString url = AppUtil::currentClientHttpUrl(rowText(entry, "avatar_url"));
+    WidgetUtil::PictureBoxOptions options;
+    options.onTap = [url] { ImageUtil::previewImage(url); };
+    topLay->addWidget(WidgetUtil::clipRRectAvatarImageWidget(ImageUtil::imageByUrl(url), 80, 80, options));
+    topLay->addSpacing(8);
+    auto *right = new QVBoxLayout;
+    const bool expanded = m_state->isExpanded(index);
+    auto *nameLine = new Tappable([this, index] {
+        m_state->toggleExpanded(index);
+        QMetaObject::invokeMethod(this, [this] { showBody(); }, Qt::QueuedConnection);
+    });
+    nameLine->setObjectName(QStringLiteral("billGoodsName"));
+    auto *nameLay = new QHBoxLayout(nameLine);
+    nameLay->setContentsMargins(0, 0, 0, 0);
+    AutoSizeText::Style ts;
+    ts.fontSize = 16;
+    ts.weight = 500;
+    auto *name = new AutoSizeText(rowText(entry, "goods_name"), ts);
+    name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    nameLay->addWidget(name, 1);
+    auto *arrow = new QLabel;
+    arrow->setPixmap(ctl::iconPixmap(expanded ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down"),
+                                     palette().color(QPalette::WindowText), 20));
+    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    nameLay->addWidget(arrow);
+    right->addWidget(nameLine);
+    auto line = [&](std::initializer_list<std::pair<QString, int>> parts) {
+        auto *h = new QHBoxLayout;
+        bool first = true;
+        for (const auto &[text, width] : parts) {
+            if (!first)
+                h->addStretch(1);
+            first = false;
+            h->addWidget(small(text, this, Qt::AlignLeft | Qt::AlignVCenter, width));
+        }
+        right->addLayout(h);
+    };
+    line({{QStringLiteral("编号: ") + rowText(entry, "goods_code"), 0},
+          {QStringLiteral("价格: ") + BillGoodsDetailMixin::fixed2(rowValue(entry, "price")), 80}});
+    line({{QStringLiteral("数量: ") + BillGoodsDetailMixin::numberText(rowValue(entry, "quantity")), 0},
+          {QStringLiteral("折扣: ") + BillGoodsDetailMixin::numberText(rowValue(entry, "discount")), 0},
+          {QStringLiteral("金额: ") + BillGoodsDetailMixin::fixed2(rowValue(entry, "amount")), 80}});
+    topLay->addLayout(right, 1);
+    lay->addWidget(top);
+    if (expanded) {
+        for (const Row &sizeLine : BillGoodsDetailMixin::visibleSizeLines(entry)) {
+            lay->addWidget(hLine(0.5));
+            auto *row = new QWidget;
+            row->setObjectName(QStringLiteral("billSizeLine"));
+            auto *h = new QHBoxLayout(row);
+            h->setContentsMargins(0, 8, 0, 8);
+            h->addWidget(small(rowText(sizeLine, "color_name"), this), 1);
+            h->addWidget(small(rowText(sizeLine, "size_id"), this, Qt::AlignRight | Qt::AlignVCenter, 80, true));
+            h->addWidget(small(BillGoodsDetailMixin::numberText(rowValue(sizeLine, "quantity")), this,
+                               Qt::AlignRight | Qt::AlignVCenter, 80, true));
+            h->addWidget(small(QStringLiteral("¥") + BillGoodsDetailMixin::lineAmountText(sizeLine, entry), this,
+                               Qt::AlignRight | Qt::AlignVCenter, 120, true));
+            lay->addWidget(row);
+        }
+    }
+    return block;
+}
+
+QWidget *BillGoodsDetailPage::billExtraInfoCard()
+{
+    QVBoxLayout *lay = nullptr;
+    QFrame *c = card(QMargins(16, 10, 16, 10), &lay);
+    auto *text = new QLabel(rowText(m_state->dataItem(), "remark"));
+    text->setObjectName(QStringLiteral("billDetailRemark"));
+    text->setWordWrap(true);
+    lay->addWidget(text);
+    return c;
+}
+
+// ---- the five pages ----
+
+namespace {
+
+// A header card of label lines: the party's code and name with its group at the right, a
+// divider, the bill code and date spread apart, and the place line.
+struct HeaderDecl {
+    const char *partyCode;
+    const char *partyName;
+    const char *partyGroup;
+    const char *placeLabel;
+    const char *placeCode;
+    const char *placeName;
+};
+
+QWidget *headerCard(const Row &item, const HeaderDecl &d)
+{
+    QVBoxLayout *lay = nullptr;
+    QFrame *c = card(QMargins(16, 10, 16, 10), &lay);
+    auto *party = new QHBoxLayout;
+    auto *name = new QLabel(rowText(item, d.partyCode) + QLatin1Char(' ') + rowText(item, d.partyName));
+    name->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
+    party->addWidget(name, 1);
+    party->addWidget(small(rowText(item, d.partyGroup), c));
+    lay->addLayout(party);
+    lay->addWidget(hLine(1));
+    auto *code = new QHBoxLayout;
+    code->addWidget(small(QStringLiteral("单据编号: ") + rowText(item, "code"), c), 1);
+    code->addWidget(small(rowText(item, "bill_date"), c));
+    lay->addLayout(code);
+    lay->addWidget(small(QString::fromUtf8(d.placeLabel) + rowText(item, d.placeCode) + QLatin1Char(' ')
+                             + rowText(item, d.placeName), c));
+    return c;
+}
+
+class DeclaredBillDetailState : public BillGoodsDetailMixin
+{
+public:
+    DeclaredBillDetailState(QString title, QString api) : m_title(std::move(title)), m_api(std::move(api)) {}
+    QString billDetailTitle() const override { return m_title; }
+    QString billDetailApiUrl() const override { return m_api; }
+
+private:
+    QString m_title;
+    QString m_api;
+};
+
+Page *declaredPage(const char *title, const char *api, HeaderDecl header)
+{
+    auto state = std::make_unique<DeclaredBillDetailState>(QString::fromUtf8(title), QString::fromUtf8(api));
+    return new BillGoodsDetailPage(std::move(state), [header](const Row &item) { return headerCard(item, header); });
+}
+
+const HeaderDecl kSupplierInbound{"supplier_code", "supplier_name", "supplier_group_name", "收货仓库: ", "warehouse_code", "warehouse_name"};
+const HeaderDecl kSupplierReturn{"supplier_code", "supplier_name", "supplier_group_name", "退货仓库: ", "warehouse_code", "warehouse_name"};
+const HeaderDecl kShopSale{"shop_code", "shop_name", "member_name", "收银员: ", "salesman_code", "salesman_name"};
+const HeaderDecl kCustomerOut{"customer_code", "customer_name", "customer_group_name", "发货仓库: ", "warehouse_code", "warehouse_name"};
+const HeaderDecl kCustomerReturn{"customer_code", "customer_name", "customer_group_name", "收货仓库: ", "warehouse_code", "warehouse_name"};
+
+} // namespace
+
+Page *createRptPurchaseInboundBillDetailPage()
+{
+    return declaredPage("采购收货单详情", "rpt_purchase_inbound_bill_detail.get", kSupplierInbound);
+}
+Page *createRptPurchaseReturnBillDetailPage()
+{
+    return declaredPage("采购退货单详情", "rpt_purchase_return_bill_detail.get", kSupplierReturn);
+}
+Page *createRptShopBillSalesDetailPage()
+{
+    auto *page = static_cast<BillGoodsDetailPage *>(declaredPage("零售单详情", "rpt_shop_bill_sales_detail.get", kShopSale));
+    // The sale's payments, read-only, in the retail payment dialog.
+    QToolButton *pay = page->appBar()->addTextAction(QStringLiteral("支付信息"), QStringLiteral("action_pay"));
+    QObject::connect(pay, &QToolButton::clicked, page, [page] {
+        const Row &item = page->state().dataItem();
+        RecordPageState::start(showRetailPayDialog(rowDecimal(item, "amount"), false, rowValue(item, "pay_datas")));
+    });
+    return page;
+}
+Page *createRptWholesalesBillDetailPage()
+{
+    return declaredPage("批发销售单详情", "rpt_wholesales_bill_detail.get", kCustomerOut);
+}
+Page *createRptWholesalesReturnBillDetailPage()
+{
+    return declaredPage("批发退货单详情", "rpt_wholesales_return_bill_detail.get", kCustomerReturn);
+}
+
+void registerRptBillDetailPages()
+{
+    routes::registerPage(QStringLiteral("/client_rpt_purchase_inbound_bill_detail_page"), [] { return createRptPurchaseInboundBillDetailPage(); });
+    routes::registerPage(QStringLiteral("/client_rpt_purchase_return_bill_detail_page"), [] { return createRptPurchaseReturnBillDetailPage(); });
+    routes::registerPage(QStringLiteral("/client_rpt_shop_bill_sales_detail_page"), [] { return createRptShopBillSalesDetailPage(); });
+    routes::registerPage(QStringLiteral("/client_rpt_wholesales_bill_detail_page"), [] { return createRptWholesalesBillDetailPage(); });
+    routes::registerPage(QStringLiteral("/client_rpt_wholesales_return_bill_detail_page"), [] { return createRptWholesalesReturnBillDetailPage(); });
+}

@@ -1,0 +1,271 @@
+#include "widgets/bill/bill_money_editor_page.h"
+
+#include "mixins/record_page_state.h"
+#include "utils/text/decimal.h"
+#include "utils/theme/color_util.h"
+#include "utils/theme/theme_util.h"
+#include "widgets/controls/control_support.h"
+#include "widgets/list/list_date_pickers.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QWidget *footerPrintWidget(std::function<void()> onPrint, std::function<void()> onPreview,
+                           const QList<FooterPrintButton> &extra, QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("footerPrint"));
+    bar->setAttribute(Qt::WA_StyledBackground, true);
+    bar->setStyleSheet(QStringLiteral("QWidget#footerPrint { background: %1; }")
+                           .arg(ColorUtil::darken(ThemeUtil::currentThemeData().cardColor, 2).name(QColor::HexArgb)));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    QList<FooterPrintButton> buttons{{QStringLiteral("打印小票"), QStringLiteral("print"), std::move(onPrint)},
+                                     {QStringLiteral("预览小票"), QStringLiteral("share"), std::move(onPreview)}};
+    buttons << extra;
+    const QColor fg = bar->palette().color(QPalette::ButtonText);
+    for (const FooterPrintButton &b : buttons) {
+        auto *button = new QToolButton(bar);
+        button->setText(b.text);
+        button->setObjectName(QStringLiteral("footerPrint_") + b.text);
+        button->setIcon(ctl::icon(b.icon, fg, 20));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setMinimumHeight(40);
+        QObject::connect(button, &QToolButton::clicked, bar, [tap = b.onTap] {
+            if (tap)
+                tap();
+        });
+        row->addWidget(button, 1);
+    }
+    return bar;
+}
+
+BillMoneyEditorPage::BillMoneyEditorPage(BillCommonMixin *state, QWidget *parent) : Page(parent), m_state(state)
+{
+    m_state->setParent(this);
+    setTitle(m_state->appBar.appTitleText());
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("billHeader"));
+    m_headerLayout = new QGridLayout(header);
+    m_headerLayout->setContentsMargins(12, 8, 12, 4);
+    m_headerLayout->setHorizontalSpacing(10);
+    bodyLayout()->addWidget(header);
+    bodyLayout()->addStretch(1);
+
+    m_printFooter = footerPrintWidget([this] { runAction(QStringLiteral("print")); },
+                                      [this] { runAction(QStringLiteral("preview")); }, {}, this);
+    bodyLayout()->addWidget(m_printFooter);
+    for (const char *key : {"print", "preview"}) {
+        const QString text = QString::fromUtf8(qstrcmp(key, "print") == 0 ? "打印小票" : "预览小票");
+        m_buttons.add(QString::fromLatin1(key), m_printFooter->findChild<QToolButton *>(QStringLiteral("footerPrint_") + text));
+    }
+
+    // The footer bar: a top border, 16 x 5 inside.
+    m_footer = new QWidget(this);
+    m_footer->setObjectName(QStringLiteral("billFooter"));
+    m_footer->setAttribute(Qt::WA_StyledBackground, true);
+    m_footer->setStyleSheet(QStringLiteral("QWidget#billFooter { border-top: 1px solid %1; }")
+                                .arg(ColorUtil::borderColor().name(QColor::HexArgb)));
+    auto *row = new QHBoxLayout(m_footer);
+    row->setContentsMargins(16, 5, 16, 5);
+    m_totals = new QLabel(m_footer);
+    m_totals->setObjectName(QStringLiteral("billTotals"));
+    m_totals->setTextFormat(Qt::RichText);
+    row->addWidget(m_totals);
+    row->addStretch(1);
+    for (const auto &[key, text] : {std::pair{"delete", "删除"}, std::pair{"draft", "草稿"}, std::pair{"save", "保存"}}) {
+        auto *b = new QPushButton(QString::fromUtf8(text), m_footer);
+        b->setObjectName(QStringLiteral("footer_") + QString::fromLatin1(key));
+        connect(b, &QPushButton::clicked, this, [this, k = QString::fromLatin1(key)] { runAction(k); });
+        row->addWidget(b);
+        m_buttons.add(QString::fromLatin1(key), b);
+    }
+    bodyLayout()->addWidget(m_footer);
+
+    QPointer<QWidget> owner(this);
+    if (!m_state->dateChooser)
+        m_state->dateChooser = [owner](QDate initial, QDate first, QDate last) -> QCoro::Task<std::optional<QDate>> {
+            QCoro::Task<std::optional<QDate>> shown = ListDatePickers::pickDate(owner, initial, first, last);
+            const std::optional<QDate> picked = co_await std::move(shown);
+            co_return picked;
+        };
+    connect(m_state, &BillCommonCore::changed, this, &BillMoneyEditorPage::scheduleRebuild);
+    buildHeader();
+    rebuildNow();
+}
+
+BillMoneyEditorPage::~BillMoneyEditorPage()
+{
+    m_state->endLife();
+    m_state->dateChooser = nullptr;
+}
+
+void BillMoneyEditorPage::onReady()
+{
+    RecordPageState::start(m_state->initState(routeArgs()));
+}
+
+QCoro::Task<bool> BillMoneyEditorPage::onWillPop()
+{
+    QPointer<BillCommonMixin> state(m_state);
+    const bool ok = co_await state->onWillPop();
+    co_return ok;
+}
+
+QAbstractButton *BillMoneyEditorPage::actionButton(const QString &key) const
+{
+    QAbstractButton *b = m_barButtons.button(key);
+    if (!b)
+        b = m_buttons.button(key);
+    return b && b->isVisibleTo(const_cast<BillMoneyEditorPage *>(this)) ? b : nullptr;
+}
+
+QStringList BillMoneyEditorPage::actionKeys() const
+{
+    QStringList out;
+    for (const QString &k : m_barButtons.keys() + m_buttons.keys())
+        if (actionButton(k))
+            out << k;
+    return out;
+}
+
+void BillMoneyEditorPage::runAction(const QString &key)
+{
+    if (key == QLatin1String("history"))
+        RecordPageState::start(m_state->appBar.toHistory());
+    else
+        RecordPageState::start(m_state->runAction(key));
+}
+
+void BillMoneyEditorPage::scheduleRebuild()
+{
+    if (m_rebuildQueued)
+        return;
+    m_rebuildQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_rebuildQueued)
+            rebuildNow();
+    });
+}
+
+void BillMoneyEditorPage::buildHeader()
+{
+    QWidget *header = m_headerLayout->parentWidget();
+    for (const BillHeaderField &f : m_state->headerFields()) {
+        const int row = m_headerLayout->rowCount();
+        m_headerLayout->addWidget(new QLabel(f.label, header), row, 0);
+        QWidget *control = nullptr;
+        if (f.type == BillHeaderField::Type::Text) {
+            auto *edit = new QLineEdit(header);
+            connect(edit, &QLineEdit::textEdited, this, [this, key = f.idKey](const QString &text) {
+                m_state->dataItem[toStd(key)] = toStd(text);
+                m_state->dataChanged = true;
+            });
+            control = edit;
+        } else {
+            auto *button = new QPushButton(header);
+            button->setFlat(true);
+            button->setStyleSheet(QStringLiteral("text-align: left; padding: 4px;"));
+            connect(button, &QPushButton::clicked, this, [this, f] {
+                if (!m_state->editable)
+                    return;
+                if (f.type == BillHeaderField::Type::Date) {
+                    if (m_state->canChangeBillDate())
+                        RecordPageState::start(m_state->selectFieldDate());
+                    return;
+                }
+                RecordPageState::start(m_state->selectSimpleItem(f.idKey, f.nameKey, f.route, [this](const Row &) {
+                    m_state->dataChanged = true;
+                }));
+            });
+            control = button;
+        }
+        control->setObjectName(QStringLiteral("header_") + f.idKey);
+        m_headerControls.insert(f.idKey, control);
+        m_headerLayout->addWidget(control, row, 1);
+    }
+    m_headerLayout->setColumnStretch(1, 1);
+}
+
+void BillMoneyEditorPage::rebuildNow()
+{
+    m_rebuildQueued = false;
+    const BillCommonMixin &s = *m_state;
+    const bool editable = s.editable;
+    for (const BillHeaderField &f : s.headerFields()) {
+        QWidget *control = m_headerControls.value(f.idKey);
+        if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+            const QString text = rowText(s.dataItem, toStd(f.idKey));
+            if (edit->text() != text && !edit->hasFocus())
+                edit->setText(text);
+            edit->setReadOnly(!editable);
+        } else if (auto *button = qobject_cast<QPushButton *>(control)) {
+            const bool date = f.type == BillHeaderField::Type::Date;
+            const QString text = date ? rowText(s.dataItem, toStd(f.idKey)).left(10) : rowText(s.dataItem, toStd(f.nameKey));
+            button->setText(text.isEmpty() && editable ? QStringLiteral("请选择") : text);
+            button->setEnabled(editable);
+        }
+    }
+
+    // Title and app bar actions.
+    const bool isNew = s.id.isEmpty();
+    setTitle(s.appBar.appTitleText());
+    m_dropDown = nullptr; // the bar deletes its old title widget
+    m_barButtons.deleteAll();
+    if (isNew && s.appBar.showsDropDown()) {
+        m_dropDown = new QComboBox(appBar());
+        m_dropDown->setObjectName(QStringLiteral("kindDropDown"));
+        const Row items = s.appBar.dropDownHeaderItems();
+        int current = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            m_dropDown->addItem(rowText(items[i], "name"));
+            if (rowText(items[i], "id") == s.appId())
+                current = int(i);
+        }
+        m_dropDown->setCurrentIndex(current);
+        connect(m_dropDown, &QComboBox::activated, this, [this, items](int index) {
+            if (index >= 0 && size_t(index) < items.size())
+                RecordPageState::start(m_state->appBar.chooseDropDownItem(items[size_t(index)]));
+        });
+        appBar()->setTitleWidget(m_dropDown);
+    } else {
+        appBar()->setTitleWidget(nullptr);
+    }
+    if (isNew) {
+        QToolButton *b = appBar()->addTextAction(QStringLiteral("历史记录"), QStringLiteral("action_history"));
+        connect(b, &QToolButton::clicked, this, [this] { runAction(QStringLiteral("history")); });
+        m_barButtons.add(QStringLiteral("history"), b);
+    } else if (!s.loading) {
+        QToolButton *b = appBar()->addTextAction(QString(), QStringLiteral("action_add"));
+        b->setIcon(ctl::icon(QStringLiteral("add"), palette().color(QPalette::WindowText), 24));
+        b->setToolTip(QStringLiteral("新增"));
+        connect(b, &QToolButton::clicked, this, [this] { runAction(QStringLiteral("add")); });
+        m_barButtons.add(QStringLiteral("add"), b);
+    }
+
+    // Footers.
+    m_printFooter->setVisible(!isNew && !editable && !s.loading);
+    const Row totals = s.footerTotals();
+    m_totals->setVisible(totals.is_object() && !totals.empty());
+    if (m_totals->isVisibleTo(this)) {
+        const QString color = ThemeUtil::currentThemeData().primaryColor().name();
+        const QString value = QStringLiteral("<span style='color:%1;font-size:16px'>%2</span>");
+        m_totals->setText(QStringLiteral("数量: ") + value.arg(color, jsonText(rowValue(totals, "quantity")))
+                          + QStringLiteral("<br>金额: ")
+                          + value.arg(color, QStringLiteral("¥") + rowDecimal(totals, "amount").toStringAsFixed(2)));
+    }
+    m_buttons.button(QStringLiteral("delete"))->setVisible(s.showsDelete());
+    // A bill that is not being edited has nothing to save.
+    m_buttons.button(QStringLiteral("draft"))->setVisible(editable && s.showsSave());
+    m_buttons.button(QStringLiteral("save"))->setVisible(editable && s.showsSave());
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The generic view of a money bill editor (BillCommonMixin): the title (a new bill: the kind's
+// drop-down and 历史记录; a saved one: its plain title and the add icon), the header fields the
+// page declares, the receipt footer (打印小票, 预览小票) of a saved bill that is not being edited,
+// and the footer bar with the totals, 删除, 草稿 and 保存.
+#include "mixins/bill_common_mixin.h"
+#include "widgets/controls/keyed_buttons.h"
+#include "widgets/page.h"
+
+#include <QMap>
+#include <QPointer>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+
+// "打印小票" and "预览小票" of equal width on the card colour darkened by 2 %, plus the page's
+// extra buttons {text, icon, onTap}.
+struct FooterPrintButton {
+    QString text;
+    QString icon;
+    std::function<void()> onTap;
+};
+QWidget *footerPrintWidget(std::function<void()> onPrint, std::function<void()> onPreview,
+                           const QList<FooterPrintButton> &extra = {}, QWidget *parent = nullptr);
+
+class BillMoneyEditorPage : public Page
+{
+    Q_OBJECT
+public:
+    // Takes the state over (it becomes the page's child).
+    explicit BillMoneyEditorPage(BillCommonMixin *state, QWidget *parent = nullptr);
+    ~BillMoneyEditorPage() override;
+
+    BillCommonMixin *state() const { return m_state; }
+    void onReady() override;
+    QCoro::Task<bool> onWillPop() override;
+
+    // The buttons by action key: app bar "history", "add"; footer "delete", "draft", "save";
+    // receipt footer "print", "preview". nullptr when not shown.
+    QAbstractButton *actionButton(const QString &key) const;
+    QStringList actionKeys() const;
+    QWidget *headerControl(const QString &key) const { return m_headerControls.value(key); }
+    QComboBox *kindDropDown() const { return m_dropDown; }
+    QLabel *totalsLabel() const { return m_totals; }
+    QWidget *printFooter() const { return m_printFooter; }
+
+    void rebuildNow();
+
+private:
+    void scheduleRebuild();
+    void buildHeader();
+    void runAction(const QString &key);
+
+    BillCommonMixin *m_state;
+    QGridLayout *m_headerLayout = nullptr;
+    QMap<QString, QWidget *> m_headerControls;
+    QWidget *m_footer = nullptr;
+    QLabel *m_totals = nullptr;
+    QWidget *m_printFooter = nullptr;
+    QComboBox *m_dropDown = nullptr;
+    KeyedButtons m_buttons;    // footers, built once
+    KeyedButtons m_barButtons; // app bar, built at every rebuild
+    bool m_rebuildQueued = false;
+};

@@ -1,0 +1,192 @@
+#include "widgets/bill/retail_pay_widget.h"
+
+#include "mixins/record_page_state.h"
+#include "utils/http/http_util.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QCoro::Task<Row> loadMethods()
+{
+    ApiPostArgs args;
+    Row reply = co_await HttpUtil::apiClientPost(QStringLiteral("retailpayment.list"), std::move(args));
+    co_return reply;
+}
+
+} // namespace
+
+RetailPayWidget::RetailPayWidget(Decimal billAmount, Row payDatas, bool editable, QWidget *parent)
+    : QWidget(parent), m_state(std::move(billAmount), editable), m_payDatas(std::move(payDatas))
+{
+    setObjectName(QStringLiteral("retailPay"));
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("retailPaySummary"));
+    m_summary->setWordWrap(true);
+    lay->addWidget(m_summary);
+    m_linesBox = new QWidget(this);
+    m_linesLayout = new QVBoxLayout(m_linesBox);
+    m_linesLayout->setContentsMargins(0, 0, 0, 0);
+    m_linesLayout->setSpacing(10);
+    lay->addWidget(m_linesBox);
+    lay->addStretch(1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    if (editable) {
+        m_cancel = new QPushButton(QStringLiteral("取消"), this);
+        connect(m_cancel, &QPushButton::clicked, this, [this] { finish(std::nullopt); });
+        buttons->addWidget(m_cancel);
+    }
+    m_ok = new QPushButton(QStringLiteral("确定"), this);
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, [this] { RecordPageState::start(confirm()); });
+    buttons->addWidget(m_ok);
+    lay->addLayout(buttons);
+    m_summary->setVisible(false);
+    // After the first frame, as the dialog opens.
+    QTimer::singleShot(0, this, [this] { RecordPageState::start(load()); });
+}
+
+QLineEdit *RetailPayWidget::field(int line) const
+{
+    return line >= 0 && size_t(line) < m_fields.size() ? m_fields[size_t(line)] : nullptr;
+}
+
+QCoro::Task<void> RetailPayWidget::load()
+{
+    if (m_loaded || !m_state.lines().empty())
+        co_return;
+    m_loaded = true;
+    QPointer<RetailPayWidget> self(this);
+    Util::ExecOptions options;
+    options.nonLoading = true;
+    QCoro::Task<Row> request = loadMethods();
+    const std::optional<Row> rows = co_await Util::execFuture(std::move(request), options);
+    if (!self || !rows)
+        co_return;
+    m_state.setPaymentMethods(*rows);
+    m_state.fillAmounts(m_payDatas);
+    rebuildLines();
+}
+
+void RetailPayWidget::rebuildLines()
+{
+    for (QLineEdit *f : m_fields)
+        if (f)
+            f->removeEventFilter(this);
+    while (QLayoutItem *item = m_linesLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_fields.assign(m_state.lines().size(), nullptr);
+    for (size_t i = 0; i < m_state.lines().size(); ++i) {
+        if (!m_state.editable() && !m_state.shownReadOnly(int(i)))
+            continue;
+        auto *row = new QWidget(m_linesBox);
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto *label = new QLabel(m_state.lines()[i].name, row);
+        label->setFixedWidth(60);
+        h->addWidget(label);
+        auto *edit = new QLineEdit(m_state.lines()[i].text, row);
+        edit->setObjectName(QStringLiteral("payAmount_") + m_state.lines()[i].id);
+        edit->setReadOnly(!m_state.editable());
+        connect(edit, &QLineEdit::textEdited, this, [this, i](const QString &text) {
+            m_state.lines()[i].text = text;
+            refreshTexts();
+        });
+        edit->installEventFilter(this);
+        h->addWidget(edit, 1);
+        m_fields[i] = edit;
+        m_linesLayout->addWidget(row);
+    }
+    m_summary->setVisible(!m_state.lines().empty());
+    refreshTexts();
+}
+
+void RetailPayWidget::refreshTexts()
+{
+    m_summary->setText(m_state.summary());
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i] && m_fields[i]->text() != m_state.lines()[i].text)
+            m_fields[i]->setText(m_state.lines()[i].text);
+}
+
+bool RetailPayWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // Leaving a field by click or Tab normalises it and balances an underpayment.
+    if (event->type() == QEvent::FocusOut && m_state.editable()) {
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            if (m_fields[i] == watched) {
+                m_state.leaveField(int(i));
+                refreshTexts();
+                break;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QCoro::Task<void> RetailPayWidget::confirm()
+{
+    if (!m_state.editable()) {
+        finish(Row(true));
+        co_return;
+    }
+    QPointer<RetailPayWidget> self(this);
+    if (m_state.returnChangeAmount().isNegative()) {
+        co_await DialogUtil::showTextDialog(QStringLiteral("支付金额不能小于单据金额"));
+        co_return;
+    }
+    TextDialogOptions options;
+    options.title = QStringLiteral("支付信息");
+    const QString text = m_state.getPayResultsStr();
+    co_await DialogUtil::showTextDialog(text, options);
+    if (self)
+        finish(m_state.getPayResults());
+}
+
+void RetailPayWidget::finish(std::optional<Row> result)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (onDone)
+        onDone(std::move(result));
+}
+
+QCoro::Task<std::optional<Row>> showRetailPayDialog(Decimal billAmount, bool editable, Row payDatas)
+{
+    auto result = std::make_shared<std::optional<Row>>();
+    const QString title = QStringLiteral("结算金额") + RetailPayWidgetState::numberText(billAmount);
+    DialogContent content = DialogContent::fromView([=]() -> QObject * {
+        auto *w = new RetailPayWidget(billAmount, payDatas, editable);
+        w->setFixedWidth(200);
+        w->setMaximumHeight(560);
+        QPointer<RetailPayWidget> guard(w);
+        w->onDone = [result, guard](std::optional<Row> r) {
+            *result = std::move(r);
+            if (guard)
+                if (auto *dialog = qobject_cast<QDialog *>(guard->window()))
+                    dialog->reject();
+        };
+        return w;
+    });
+    BaseDialogOptions options;
+    options.barrierDismissible = false;
+    // The body carries 取消 and 确定 itself: an underpayment keeps the dialog open.
+    co_await DialogUtil::showBaseDialog(std::move(content), QString(), title, options);
+    co_return *result;
+}

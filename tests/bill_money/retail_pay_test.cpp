@@ -1,0 +1,180 @@
+// The retail payment dialog: title, prefill, balancing, summary, refusal and result lines as case
+// tables over its state, and the widget driven with the keyboard against the sandbox.
+#include "common/recording_ui.h"
+#include "common/sandbox_fixture.h"
+#include "common/widget_test.h"
+#include "mixins/retail_pay_state.h"
+#include "widgets/bill/retail_pay_widget.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+// 现金 is the default method, 储值 the change line, 微信 neither.
+json methods()
+{
+    return json::array({json{{"id", "1"}, {"name", "现金"}, {"is_default", true}, {"return_change", false}},
+                        json{{"id", "2"}, {"name", "微信"}, {"is_default", false}, {"return_change", false}},
+                        json{{"id", "3"}, {"name", "储值"}, {"is_default", false}, {"return_change", true}}});
+}
+
+RetailPayWidgetState state(const char *bill, json payDatas, bool editable = true)
+{
+    RetailPayWidgetState s(*Decimal::parse(std::string_view(bill)), editable);
+    s.setPaymentMethods(methods());
+    s.fillAmounts(payDatas);
+    return s;
+}
+
+QStringList texts(const RetailPayWidgetState &s)
+{
+    QStringList out;
+    for (const auto &l : s.lines())
+        out << l.text;
+    return out;
+}
+
+} // namespace
+
+TEST(RetailPayState, Prefill)
+{
+    struct Case {
+        const char *name;
+        const char *bill;
+        json payDatas;
+        bool editable;
+        QStringList expected;
+    } cases[] = {
+        {"new bill: the default gets the amount", "128.0", json::array(), true, {"128", "", ""}},
+        {"stored amounts win over the default", "150", json::array({json{{"id", "2"}, {"amount", 150.0}}}), true, {"", "150", ""}},
+        {"unknown ids ignored, 0 shown empty", "20", json::array({json{{"id", "9"}, {"amount", 5}}, json{{"id", "2"}, {"amount", 0}}}), true, {"20", "", ""}},
+        {"read-only: nothing prefilled", "20", json::array(), false, {"", "", ""}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(texts(state(c.bill, c.payDatas, c.editable)), c.expected) << c.name;
+    EXPECT_EQ(RetailPayWidgetState::numberText(*Decimal::parse(std::string_view("128.0"))), "128");
+}
+
+TEST(RetailPayState, LeavingAFieldBalancesAndNormalises)
+{
+    struct Case {
+        const char *name;
+        const char *bill;
+        QStringList typed;
+        int left;
+        QStringList expected;
+        QString summary;
+    } cases[] = {
+        {"second left: the first takes the shortfall", "150", {"100", "30", ""}, 1, {"120", "30", ""}, "支付150元，找零0元"},
+        {"first left: the second takes it", "150", {"100", "", ""}, 0, {"100", "50", ""}, "支付150元，找零0元"},
+        {"the change line is not balanced", "150", {"100", "", "20"}, 2, {"100", "", "20"}, "支付120元，找零-30元"},
+        {"normalised text", "50", {"050", "", ""}, 0, {"50", "", ""}, "支付50元，找零0元"},
+        {"junk counts 0", "10", {"abc", "", ""}, 0, {"", "10", ""}, "支付10元，找零0元"},
+        {"exact decimals: 0.1 + 0.7 pays 0.8", "0.8", {"0.1", "0.70", ""}, 1, {"0.1", "0.7", ""}, "支付0.8元，找零0元"},
+        {"12.50 written 12.5", "12.5", {"12.50", "", ""}, 0, {"12.5", "", ""}, "支付12.5元，找零0元"},
+    };
+    for (const Case &c : cases) {
+        RetailPayWidgetState s = state(c.bill, json::array({json{{"id", "2"}, {"amount", 0.0001}}}));
+        for (int i = 0; i < 3; ++i)
+            s.lines()[size_t(i)].text = c.typed[i];
+        s.leaveField(c.left);
+        EXPECT_EQ(texts(s), c.expected) << c.name;
+        EXPECT_EQ(s.summary(), c.summary) << c.name;
+    }
+}
+
+TEST(RetailPayState, ResultLinesAndPaymentText)
+{
+    RetailPayWidgetState exact = state("100", json::array());
+    EXPECT_EQ(exact.getPayResults(), json::parse(R"([{"id":"1","amount":100,"balance":0}])"));
+    EXPECT_EQ(exact.getPayResultsStr(), "现金100元");
+
+    RetailPayWidgetState change = state("100", json::array());
+    change.lines()[0].text = "80";
+    change.lines()[1].text = "40";
+    EXPECT_EQ(change.getPayResultsStr(), "现金80元,微信40元,找零20元");
+    EXPECT_EQ(change.getPayResults(), json::parse(R"([{"id":"1","amount":80,"balance":20},{"id":"2","amount":40,"balance":0},
+                                                      {"id":"3","amount":0,"balance":0}])"));
+
+    RetailPayWidgetState decimals = state("0.8", json::array());
+    decimals.lines()[0].text = "0.1";
+    decimals.lines()[1].text = "0.7";
+    EXPECT_FALSE(decimals.returnChangeAmount().isNegative());
+    EXPECT_EQ(decimals.getPayResults(), json::parse(R"([{"id":"1","amount":0.1,"balance":0},{"id":"2","amount":0.7,"balance":0}])"));
+}
+
+class RetailPayWidgetTest : public SandboxTest
+{
+protected:
+    RecordingUi ui;
+};
+
+TEST_F(RetailPayWidgetTest, TabBalancesConfirmRefusesAnUnderpaymentThenReturnsTheLines)
+{
+    signInAndSelect();
+    sandbox().setConfig("retailpayment.list", methods());
+    RetailPayWidget w(*Decimal::parse(std::string_view("150")), json::array(), true);
+    w.resize(260, 300);
+    w.show();
+    ASSERT_TRUE(uitest::waitUntil([&] { return w.field(2) != nullptr; }));
+    EXPECT_EQ(sandbox().requests("retailpayment.list").size(), 1u);
+    EXPECT_EQ(w.field(0)->text(), "150");
+    EXPECT_EQ(w.summaryLabel()->text(), "支付150元，找零0元");
+
+    w.field(0)->setFocus();
+    w.field(0)->selectAll();
+    QTest::keyClicks(w.field(0), "100");
+    EXPECT_EQ(w.summaryLabel()->text(), "支付100元，找零-50元");
+    QTest::keyClick(w.field(0), Qt::Key_Tab);
+    ASSERT_TRUE(uitest::waitUntil([&] { return w.field(1)->text() == "50"; }));
+    EXPECT_EQ(w.summaryLabel()->text(), "支付150元，找零0元");
+
+    // An underpayment not yet balanced is refused and the dialog stays.
+    w.field(0)->selectAll();
+    QTest::keyClicks(w.field(0), "10");
+    EXPECT_EQ(w.summaryLabel()->text(), "支付60元，找零-90元");
+    std::optional<Row> result;
+    w.onDone = [&](std::optional<Row> r) { result = std::move(r); };
+    testsupport::runTask(w.confirm());
+    EXPECT_FALSE(result.has_value());
+    ASSERT_FALSE(ui.dialogs.calls().empty());
+    EXPECT_EQ(ui.dialogs.calls().back().text, "支付金额不能小于单据金额");
+
+    w.field(0)->selectAll();
+    QTest::keyClicks(w.field(0), "100");
+    w.field(2)->setFocus();
+    QTest::keyClicks(w.field(2), "60");
+    ui.dialogs.script(DialogAnswer::okay());
+    testsupport::runTask(w.confirm());
+    EXPECT_EQ(ui.dialogs.calls().back().title, "支付信息");
+    EXPECT_EQ(ui.dialogs.calls().back().text, "现金100元,微信50元,储值60元,找零60元");
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, json::parse(R"([{"id":"1","amount":100,"balance":60},{"id":"2","amount":50,"balance":0},
+                                       {"id":"3","amount":60,"balance":0}])"));
+    testsupport::saveScreenshot(&w, QStringLiteral("retail_pay_widget"));
+}
+
+TEST_F(RetailPayWidgetTest, ReadOnlyShowsStoredLinesAndConfirmsWithTrue)
+{
+    signInAndSelect();
+    sandbox().setConfig("retailpayment.list", methods());
+    RetailPayWidget w(*Decimal::parse(std::string_view("99.5")), json::array({json{{"id", "2"}, {"amount", 99.5}}}), false);
+    w.show();
+    ASSERT_TRUE(uitest::waitUntil([&] { return w.field(1) != nullptr; }));
+    EXPECT_EQ(w.field(0), nullptr);
+    EXPECT_TRUE(w.field(1)->isReadOnly());
+    EXPECT_EQ(w.cancelButton(), nullptr);
+    std::optional<Row> result;
+    w.onDone = [&](std::optional<Row> r) { result = std::move(r); };
+    QTest::mouseClick(w.okButton(), Qt::LeftButton);
+    ASSERT_TRUE(uitest::waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, Row(true));
+
+    // The dialog's title writes whole amounts without decimals.
+    ui.dialogs.onOpen = [](const RecordingDialogs::Call &c) { EXPECT_EQ(c.title, "结算金额128"); };
+    EXPECT_FALSE(testsupport::runTask(showRetailPayDialog(*Decimal::parse(std::string_view("128.0")), true, json::array())).has_value());
+}
