@@ -708,7 +708,15 @@ QWidget *ListPage::itemBuilder(int index)
     col->addLayout(titleRow);
     if (QWidget *sub = itemSubTitleBuilder(index))
         col->addWidget(sub);
-    return content;
+    if (!m_state->itemShowsPicture())
+        return content;
+    auto *withPicture = new QWidget();
+    auto *line = new QHBoxLayout(withPicture);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(10);
+    line->addWidget(itemLeadingBuilder(index), 0, Qt::AlignTop);
+    line->addWidget(content, 1);
+    return withPicture;
 }
 
 QWidget *ListPage::buildCardRow(int index)
