@@ -22,12 +22,12 @@ inline Row brandRows()
 inline Row goodsRows()
 {
     return Row::parse(R"([
-        {"id": "1", "code": "LY001", "name": "圆领T恤", "barcode": "6901", "stock": 12.0, "unit_price": 129,
+        {"id": "1", "code": "LY001", "name": "圆领T恤", "barcodes": ["6901"], "stock": 12.0, "unit_price": 129,
          "whole_price": 59, "purchase_price": 32, "brand_id": "1", "brand_name": "岚曜", "category_id": "1",
          "category_name": "T恤", "state": 1, "avatar_url": ""},
-        {"id": "2", "code": "LY002", "name": "牛仔裤", "barcode": "6902", "stock": 0, "unit_price": 199.5,
+        {"id": "2", "code": "LY002", "name": "牛仔裤", "barcodes": ["6902"], "stock": 0, "unit_price": 199.5,
          "brand_id": "2", "brand_name": " ", "category_id": "2", "state": 1},
-        {"id": "3", "code": "OLD01", "name": "停用货品", "barcode": "6903", "stock": 3, "unit_price": 10, "state": 0}
+        {"id": "3", "code": "OLD01", "name": "停用货品", "barcodes": ["6903"], "stock": 3, "unit_price": 10, "state": 0}
     ])");
 }
 

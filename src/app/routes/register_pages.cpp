@@ -6,6 +6,8 @@
 #include "pages/client/fapp_basic/company_list_page.h"
 #include "pages/client/goods/brand/brand_pages.h"
 #include "pages/client/goods/dict/name_dict_pages.h"
+#include "pages/client/goods/goods/goods_detail_page.h"
+#include "pages/client/goods/goods/goods_filter_page.h"
 #include "pages/client/goods/goods/goods_list_page.h"
 #include "pages/client/printing_pages.h"
 #include "pages/client/report/report_pages.h"
@@ -42,5 +44,7 @@ void registerAllPages()
     registerDictionaryPages();
     registerBrandPages();
     registerGoodsListPages();
+    registerGoodsFilterPage();
+    registerGoodsDetailPage();
     registerBasicDataListPages();
 }
