@@ -640,10 +640,15 @@ double ListPage::headerHeight() const
 
 int ListPage::wantedColumns() const
 {
-    const double w = windowWidth();
-    if (w < 600)
+    return cardColumnsFor(m_cardsArea ? m_cardsArea->viewport()->width() : width(), windowWidth());
+}
+
+int ListPage::cardColumnsFor(double bodyWidth, double windowWidth) const
+{
+    Q_UNUSED(bodyWidth);
+    if (windowWidth < 600)
         return 1;
-    return Util::isDesktopSize(w) ? 3 : 2;
+    return Util::isDesktopSize(windowWidth) ? 3 : 2;
 }
 
 QWidget *ListPage::itemTitleBuilder(int index)
