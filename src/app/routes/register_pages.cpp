@@ -9,6 +9,7 @@
 #include "pages/client/goods/goods/goods_detail_page.h"
 #include "pages/client/goods/goods/goods_filter_page.h"
 #include "pages/client/goods/goods/goods_list_page.h"
+#include "pages/client/goods/goods/goods_overview_page.h"
 #include "pages/client/goods/goods_picture/goods_picture_list_page.h"
 #include "pages/client/printing_pages.h"
 #include "pages/client/report/report_pages.h"
@@ -48,5 +49,6 @@ void registerAllPages()
     registerGoodsFilterPage();
     registerGoodsDetailPage();
     registerGoodsPicturePages();
+    registerGoodsOverviewPage();
     registerBasicDataListPages();
 }

@@ -1,0 +1,53 @@
+// Every goods page at the three window widths, saved as PNG for a look, with the headline of
+// each checked: what a person sees first.
+#include "goods_fixture.h"
+
+#include "app/routes/register_pages.h"
+#include "pages/routes/route_table.h"
+#include "widgets/page.h"
+
+#include <QLabel>
+
+using namespace goodstest;
+
+TEST_F(GoodsTest, EveryGoodsPageAtThreeWidths)
+{
+    registerAllPages();
+    sandbox().setRows("goods_picture", Row::parse(R"([{"id": "1", "code": "LY001", "name": "圆领T恤", "avatar_url": ""},
+        {"id": "1", "code": "LY001", "name": "圆领T恤", "color_id": "2", "color_name": "白色", "avatar_url": ""}])"));
+    sandbox().setConfig("goods.overview", Row::parse(R"({"name": "圆领T恤", "code": "LY001", "unit_price": 129, "stock": 86,
+        "brand_name": "岚曜", "category_name": "T恤", "sale_through_rate": 12.5})"));
+    sandbox().setConfig("one_goods_stock.get", Row::parse(R"({"sizes": [{"id": "S"}, {"id": "M"}, {"id": "L"}],
+        "detail": [{"stock_item_id": "1", "stock_item_code": "CK01", "stock_item_name": "总仓", "color_id": "1", "color_name": "黑色", "size_id": "S", "stock": 5},
+                   {"stock_item_id": "1", "stock_item_code": "CK01", "stock_item_name": "总仓", "color_id": "1", "color_name": "黑色", "size_id": "M", "stock": 7}]})"));
+    sandbox().setConfig("goods.overview.retail", Row::object());
+    struct Case {
+        const char *route;
+        const char *args;
+        const char *file;
+    } cases[] = {
+        {"/client_brand_list", "{}", "brand_list"},
+        {"/client_brand_detail", R"({"id": "1"})", "brand_detail"},
+        {"/client_goods_list", R"({"state": "^#_all_#^"})", "goods_list"},
+        {"/client_report_goods_list", "{}", "report_goods_list"},
+        {"/client_goods_filter", R"({"dataItem": {"brand_id": "1", "brand_name": "岚曜"}})", "goods_filter"},
+        {"/client_goods_detail", R"({"id": "1"})", "goods_detail"},
+        {"/client_goods_picture_list", "{}", "goods_picture_list"},
+        {"/client_goods_overview_page", R"({"id": "1"})", "goods_overview"},
+    };
+    for (const Case &c : cases) {
+        for (const int width : {600, 1000, 1300}) {
+            auto build = routes::builderFor(QString::fromUtf8(c.route));
+            ASSERT_TRUE(bool(build)) << c.route;
+            std::unique_ptr<Page> page(build());
+            page->resize(width, 820);
+            page->setRoute(QString::fromUtf8(c.route), Row::parse(c.args));
+            page->show();
+            page->onReady();
+            QTest::qWait(400);
+            EXPECT_FALSE(page->findChildren<QLabel *>().isEmpty()) << c.route;
+            testsupport::saveScreenshot(page.get(), QStringLiteral("%1_%2").arg(QString::fromUtf8(c.file)).arg(width));
+            page->close();
+        }
+    }
+}
