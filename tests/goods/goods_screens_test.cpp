@@ -4,6 +4,8 @@
 
 #include "app/routes/register_pages.h"
 #include "pages/routes/route_table.h"
+#include "widgets/detail/chip_list_editor.h"
+#include "widgets/detail/detail_page.h"
 #include "widgets/page.h"
 
 #include <QLabel>
@@ -50,4 +52,28 @@ TEST_F(GoodsTest, EveryGoodsPageAtThreeWidths)
             page->close();
         }
     }
+}
+
+TEST_F(GoodsTest, GoodsRecordViewOffersItsActionsAndBottomBar)
+{
+    registerAllPages();
+    auto build = routes::builderFor(QStringLiteral("/client_goods_detail"));
+    std::unique_ptr<Page> page(build());
+    page->resize(1000, 820);
+    page->setRoute(QStringLiteral("/client_goods_detail"), Row::parse(R"({"id": "1"})"));
+    page->show();
+    page->onReady();
+    auto *detail = dynamic_cast<DetailPage *>(page.get());
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(waitFor([&] { return detail->actionKeys().contains(QStringLiteral("edit")); }));
+    EXPECT_EQ(detail->actionKeys(), (QStringList{"copy", "add", "edit", "delete"}));
+    // Editing: the chip editors show their hints and the bottom bar goes.
+    QTest::mouseClick(static_cast<QWidget *>(detail->actionButton(QStringLiteral("edit"))), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return detail->actionKeys().contains(QStringLiteral("save")); }));
+    QTest::qWait(100);
+    auto *colours = page->findChild<ChipListEditor *>(QStringLiteral("colorsEditor"));
+    ASSERT_TRUE(colours);
+    ASSERT_TRUE(colours->hintLabel());
+    EXPECT_EQ(colours->hintLabel()->text(), "点击选择颜色，长按可以拖动排序");
+    testsupport::saveScreenshot(page.get(), QStringLiteral("goods_detail_editing_1000"));
 }

@@ -345,23 +345,11 @@ QCoro::Task<void> GoodsDetailPageState::resetAppAddPerms()
 {
     const PageLife self = life();
     const quint64 serial = ++m_appAddSerial;
-    ApiPostArgs a;
-    Row body = Row::object();
-    Row ids = Row::array();
-    for (const QString &appId : GoodsListPageState::billAppIds())
-        ids.push_back(toStd(appId));
-    body["app_ids"] = ids;
-    body["rule_id"] = "add";
-    a.data = body;
-    Row reply;
-    try {
-        reply = co_await HttpUtil::apiClientPost(QStringLiteral("apps_user_perm_rule.get"), a);
-    } catch (...) {
+    const std::optional<Row> reply = co_await GoodsListPageState::fetchBillAddRights(CancelToken());
+    // Only the newest lookup's reply counts; a failure keeps what was known.
+    if (!self || serial != m_appAddSerial || !reply)
         co_return;
-    }
-    if (!self || serial != m_appAddSerial || !reply.is_object())
-        co_return;
-    m_appAddPerms = reply;
+    m_appAddPerms = *reply;
     rebuild();
 }
 
@@ -497,16 +485,8 @@ QCoro::Task<std::optional<Row>> GoodsDetailPageState::getSavePostData()
         values["avatar_url"] = toStd(rowText(data, "avatar_url"));
         values["static_file_id"] = toStd(rowText(data, "static_file_id"));
     }
-    Row body = Row::object();
-    body["appkey"] = "corvane";
-    Row names = Row::array();
-    for (const QString &f : fields)
-        names.push_back(toStd(f));
-    body["fields"] = names;
-    body["data"] = values;
-    if (!m_copy && !id.isEmpty())
-        body["id"] = toStd(id);
-    co_return body;
+    // A copy has no id (doCopy cleared it): it is added.
+    co_return saveBody(fields, values);
 }
 
 QCoro::Task<void> GoodsDetailPageState::afterSave()

@@ -25,7 +25,21 @@ Row option(const char *id, const char *name)
     return o;
 }
 
-Row pickerItem(const char *id, const char *name, const char *allName, const char *page, const char *nameField)
+// Prices with two decimals, "0.00" when absent.
+QString price(const Row &row, const char *key) { return QString::number(rowNum(row, key), 'f', 2); }
+
+// The stock as a whole number when it is one; 0 when absent.
+QString stockText(const Row &row) { return jsonText(Util::numValue(rowValue(row, "stock"))); }
+
+QString orUnset(const Row &row, const char *key)
+{
+    const QString text = rowText(row, key).trimmed();
+    return text.isEmpty() ? QStringLiteral("未设置") : text;
+}
+
+} // namespace
+
+Row goodsHeaderPickerItem(const char *id, const char *name, const char *allName, const char *page, const char *nameField)
 {
     Row item = Row::object();
     item["id"] = id;
@@ -40,19 +54,41 @@ Row pickerItem(const char *id, const char *name, const char *allName, const char
     return item;
 }
 
-// Prices with two decimals, "0.00" when absent.
-QString price(const Row &row, const char *key) { return QString::number(rowNum(row, key), 'f', 2); }
-
-// The stock as a whole number when it is one; 0 when absent.
-QString stockText(const Row &row) { return jsonText(Util::numValue(rowValue(row, "stock"))); }
-
-QString orUnset(const Row &row, const char *key)
+QToolButton *goodsScanButton(QWidget *parent)
 {
-    const QString text = rowText(row, key).trimmed();
-    return text.isEmpty() ? QStringLiteral("未设置") : text;
+    auto *scan = new QToolButton(parent);
+    scan->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    scan->setAutoRaise(true);
+    scan->setText(QStringLiteral("扫一扫"));
+    scan->setToolTip(QStringLiteral("扫一扫"));
+    scan->setIcon(QIcon(ctl::iconPixmap(QStringLiteral("qr_code_scanner"), ctl::withOpacity(ctl::onSurfaceColor(), 0.7), 20)));
+    QFont f = scan->font();
+    f.setPointSizeF(7);
+    scan->setFont(f);
+    return scan;
 }
 
-} // namespace
+QCoro::Task<std::optional<Row>> GoodsListPageState::fetchBillAddRights(CancelToken token)
+{
+    ApiPostArgs a;
+    Row body = Row::object();
+    Row ids = Row::array();
+    for (const QString &id : billAppIds())
+        ids.push_back(toStd(id));
+    body["app_ids"] = ids;
+    body["rule_id"] = "add";
+    a.data = body;
+    a.cancelToken = token;
+    Row reply;
+    try {
+        reply = co_await HttpUtil::apiClientPost(QStringLiteral("apps_user_perm_rule.get"), a);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    if (!reply.is_object())
+        co_return std::nullopt;
+    co_return reply;
+}
 
 GoodsListPageState::GoodsListPageState(int mode, bool keepAlive, QObject *parent)
     : ListPageStateMixin(parent), m_mode(mode), m_keepAlive(keepAlive)
@@ -107,11 +143,11 @@ QCoro::Task<void> GoodsListPageState::extraInitState()
 Row GoodsListPageState::defaultDropDownHeaderItemsData() const
 {
     Row items = Row::array();
-    items.push_back(pickerItem("warehouse_id", "全部仓库", "全部仓库", "/warehouse_list", "warehouse_name"));
-    items.push_back(pickerItem("category_id", "全部分类", "全部分类", "/client_goods_base_category_list", "category_name"));
-    items.push_back(pickerItem("brand_id", "全部品牌", "全部品牌", "/client_brand_list", "brand_name"));
-    items.push_back(pickerItem("year_id", "全部年份", "全部年份", "/client_goods_base_year_list", "year_name"));
-    items.push_back(pickerItem("season_id", "货品季节", "全部季节", "/client_goods_base_season_list", "season_name"));
+    items.push_back(goodsHeaderPickerItem("warehouse_id", "全部仓库", "全部仓库", "/warehouse_list", "warehouse_name"));
+    items.push_back(goodsHeaderPickerItem("category_id", "全部分类", "全部分类", "/client_goods_base_category_list", "category_name"));
+    items.push_back(goodsHeaderPickerItem("brand_id", "全部品牌", "全部品牌", "/client_brand_list", "brand_name"));
+    items.push_back(goodsHeaderPickerItem("year_id", "全部年份", "全部年份", "/client_goods_base_year_list", "year_name"));
+    items.push_back(goodsHeaderPickerItem("season_id", "货品季节", "全部季节", "/client_goods_base_season_list", "season_name"));
     if (openType() == 0) {
         Row state = Row::object();
         state["id"] = "state";
@@ -165,24 +201,11 @@ QCoro::Task<void> GoodsListPageState::resetAppAddPerms()
 {
     QPointer<GoodsListPageState> self(this);
     const quint64 serial = ++m_appAddSerial;
-    ApiPostArgs a;
-    Row body = Row::object();
-    Row ids = Row::array();
-    for (const QString &id : billAppIds())
-        ids.push_back(toStd(id));
-    body["app_ids"] = ids;
-    body["rule_id"] = "add";
-    a.data = body;
-    a.cancelToken = pageToken();
-    Row reply;
-    try {
-        reply = co_await HttpUtil::apiClientPost(QStringLiteral("apps_user_perm_rule.get"), a);
-    } catch (...) {
-        co_return; // the shortcuts stay as they were
-    }
-    if (!self || self->isDisposed() || serial != self->m_appAddSerial || !reply.is_object())
+    const std::optional<Row> reply = co_await fetchBillAddRights(pageToken());
+    // Of overlapping lookups only the newest one's reply counts; a failure keeps what was known.
+    if (!self || self->isDisposed() || serial != self->m_appAddSerial || !reply)
         co_return;
-    self->m_appAddPerms = reply;
+    self->m_appAddPerms = *reply;
     Q_EMIT self->viewChoiceChanged();
     self->emitChanged();
 }
@@ -204,7 +227,7 @@ std::optional<ListTableConfig> GoodsListPageState::initDataTableConfig() const
         kept.push_back(c);
     }
     config->dataColumns = kept;
-    config->allowSorting.reset();
+    config->allowSorting = false;
     config->sortedColumns = Row();
     config->remoteSort = false;
     return config;
@@ -367,16 +390,8 @@ GoodsListPageState *GoodsListPage::goodsState() const { return static_cast<Goods
 
 void GoodsListPage::extendSearchBar(QHBoxLayout *row)
 {
-    m_scan = new QToolButton(searchBar());
+    m_scan = goodsScanButton(searchBar());
     m_scan->setObjectName(QStringLiteral("goodsListScan"));
-    m_scan->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_scan->setAutoRaise(true);
-    m_scan->setText(QStringLiteral("扫一扫"));
-    m_scan->setToolTip(QStringLiteral("扫一扫"));
-    m_scan->setIcon(QIcon(ctl::iconPixmap(QStringLiteral("qr_code_scanner"), ctl::withOpacity(ctl::onSurfaceColor(), 0.7), 20)));
-    QFont f = m_scan->font();
-    f.setPointSizeF(7);
-    m_scan->setFont(f);
     connect(m_scan, &QToolButton::clicked, this, [this] { detach(goodsState()->tapScan()); });
     // Left of the search field in a tab or as the first page; right of it otherwise.
     if (goodsState()->keepAlive())

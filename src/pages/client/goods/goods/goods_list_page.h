@@ -55,6 +55,9 @@ public:
     QCoro::Task<void> tapScan();
 
     static const QStringList &billAppIds();
+    // "apps_user_perm_rule.get" for the three bill apps and the rule "add": the map of app id to
+    // right, none after a failure or a reply that is not a map.
+    static QCoro::Task<std::optional<Row>> fetchBillAddRights(CancelToken token);
 
 Q_SIGNALS:
     // The search bar shows the barcode mode with this text.
@@ -87,5 +90,11 @@ protected:
 private:
     QToolButton *m_scan = nullptr;
 };
+
+// A header item that picks its value on a list page: {id, name, all_name, currentId "all",
+// tapParams {idField, nameField, pageName}}.
+Row goodsHeaderPickerItem(const char *id, const char *name, const char *allName, const char *page, const char *nameField);
+// The scan button of the goods search bars: the icon over "扫一扫".
+QToolButton *goodsScanButton(QWidget *parent);
 
 void registerGoodsListPages();

@@ -1,5 +1,6 @@
 #include "pages/client/goods/goods_picture/goods_picture_list_page.h"
 
+#include "pages/client/goods/goods/goods_list_page.h"
 #include "pages/routes/route_table.h"
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
@@ -25,25 +26,6 @@
 
 using Tasks::detach;
 
-namespace {
-
-Row pickerItem(const char *id, const char *name, const char *allName, const char *page, const char *nameField)
-{
-    Row item = Row::object();
-    item["id"] = id;
-    item["name"] = name;
-    item["all_name"] = allName;
-    item["currentId"] = ListPageStateMixin::allId;
-    Row tap = Row::object();
-    tap["idField"] = id;
-    tap["nameField"] = nameField;
-    tap["pageName"] = page;
-    item["tapParams"] = tap;
-    return item;
-}
-
-} // namespace
-
 GoodsPictureListPageState::GoodsPictureListPageState(bool inner, QObject *parent)
     : ListPageStateMixin(parent), m_inner(inner)
 {
@@ -65,10 +47,10 @@ QCoro::Task<void> GoodsPictureListPageState::extraInitState()
 Row GoodsPictureListPageState::defaultDropDownHeaderItemsData() const
 {
     Row items = Row::array();
-    items.push_back(pickerItem("category_id", "全部分类", "全部分类", "/client_goods_base_category_list", "category_name"));
-    items.push_back(pickerItem("brand_id", "全部品牌", "全部品牌", "/client_brand_list", "brand_name"));
-    items.push_back(pickerItem("year_id", "全部年份", "全部年份", "/client_goods_base_year_list", "year_name"));
-    items.push_back(pickerItem("season_id", "货品季节", "全部季节", "/client_goods_base_season_list", "season_name"));
+    items.push_back(goodsHeaderPickerItem("category_id", "全部分类", "全部分类", "/client_goods_base_category_list", "category_name"));
+    items.push_back(goodsHeaderPickerItem("brand_id", "全部品牌", "全部品牌", "/client_brand_list", "brand_name"));
+    items.push_back(goodsHeaderPickerItem("year_id", "全部年份", "全部年份", "/client_goods_base_year_list", "year_name"));
+    items.push_back(goodsHeaderPickerItem("season_id", "货品季节", "全部季节", "/client_goods_base_season_list", "season_name"));
     return items;
 }
 
@@ -235,9 +217,10 @@ int GoodsPictureListPage::cardColumnsFor(double bodyWidth, double windowWidth) c
 QWidget *GoodsPictureListPage::itemBuilder(int index)
 {
     const Row &row = pictureState()->datas()[size_t(index)];
-    const int columns = cardColumns() > 0 ? cardColumns() : 2;
     const double body = cardsArea() ? cardsArea()->viewport()->width() : width();
-    const double side = std::max(60.0, (body - 10.0 * (columns + 1)) / columns - 20);
+    const int columns = cardColumnsFor(body, window() ? window()->width() : body);
+    // The picture fills its card: the column's width less the card's frame and padding.
+    const double side = std::max(60.0, (body - 10.0 * (columns + 1)) / columns - 26);
     auto *card = new QWidget();
     card->setObjectName(QStringLiteral("goodsPictureCard"));
     auto *v = new QVBoxLayout(card);
@@ -271,15 +254,8 @@ QWidget *GoodsPictureListPage::itemBuilder(int index)
 
 void GoodsPictureListPage::extendSearchBar(QHBoxLayout *row)
 {
-    auto *scan = new QToolButton(searchBar());
+    auto *scan = goodsScanButton(searchBar());
     scan->setObjectName(QStringLiteral("goodsPictureScan"));
-    scan->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    scan->setAutoRaise(true);
-    scan->setText(QStringLiteral("扫一扫"));
-    scan->setIcon(QIcon(ctl::iconPixmap(QStringLiteral("qr_code_scanner"), ctl::withOpacity(ctl::onSurfaceColor(), 0.7), 20)));
-    QFont f = scan->font();
-    f.setPointSizeF(7);
-    scan->setFont(f);
     connect(scan, &QToolButton::clicked, this, [this] { detach(pictureState()->tapScan()); });
     row->insertWidget(pictureState()->isInner() ? 0 : 1, scan);
 }
