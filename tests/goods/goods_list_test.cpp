@@ -4,8 +4,11 @@
 
 #include "app/routes/register_pages.h"
 #include "pages/client/goods/goods/goods_list_page.h"
+#include "pages/main/main_page.h"
 #include "pages/routes/route_table.h"
 #include "utils/session/app_util.h"
+
+#include <QFile>
 
 using namespace goodstest;
 using testsupport::runTask;
@@ -85,6 +88,21 @@ TEST_F(GoodsTest, GoodsListRoutesAreRegisteredWithTheirRoles)
         EXPECT_EQ(goods->goodsState()->mode(), c.mode) << c.route;
         EXPECT_EQ(goods->goodsState()->keepAlive(), c.keepAlive) << c.route;
     }
+    // The demo's app centre opens the brand and picture lists; the main page's 货品 tab is the
+    // kept-alive goods list.
+    QFile file(QStringLiteral(CORVANE_FIXTURES_DIR "/demo/apps.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::optional<Row> apps = parseJson(file.readAll());
+    ASSERT_TRUE(apps);
+    QStringList offered;
+    for (const Row &group : (*apps)["apps"])
+        for (const Row &app : group["children"])
+            offered << rowText(app, "app_page_name");
+    for (const char *route : {"/client_brand_list", "/client_goods_picture_list", "/client_goods_list"}) {
+        EXPECT_TRUE(offered.contains(QString::fromUtf8(route))) << route;
+        EXPECT_TRUE(bool(routes::builderFor(QString::fromUtf8(route)))) << route;
+    }
+    EXPECT_TRUE(MainPage::tabRoutes().contains(QStringLiteral("/client_main_goods")));
 }
 
 TEST_F(GoodsTest, GoodsPricesAndColumnsFollowTheRights)
