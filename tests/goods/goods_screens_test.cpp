@@ -4,6 +4,7 @@
 
 #include "app/routes/register_pages.h"
 #include "pages/routes/route_table.h"
+#include "pages/client/goods/goods/goods_detail_page.h"
 #include "widgets/detail/chip_list_editor.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/page.h"
@@ -65,12 +66,17 @@ TEST_F(GoodsTest, GoodsRecordViewOffersItsActionsAndBottomBar)
     page->onReady();
     auto *detail = dynamic_cast<DetailPage *>(page.get());
     ASSERT_TRUE(detail);
-    ASSERT_TRUE(waitFor([&] { return detail->actionKeys().contains(QStringLiteral("edit")); }));
+    auto *state = static_cast<GoodsDetailPageState *>(detail->state());
+    ASSERT_TRUE(waitFor([&] {
+        return detail->actionKeys().contains(QStringLiteral("edit")) && !state->getFieldValue(QStringLiteral("name")).isEmpty();
+    }));
     EXPECT_EQ(detail->actionKeys(), (QStringList{"copy", "add", "edit", "delete"}));
     // Editing: the chip editors show their hints and the bottom bar goes.
     QTest::mouseClick(static_cast<QWidget *>(detail->actionButton(QStringLiteral("edit"))), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return detail->actionKeys().contains(QStringLiteral("save")); }));
     QTest::qWait(100);
+    EXPECT_EQ(state->getFieldValue(QStringLiteral("name")), "圆领T恤");
+    EXPECT_EQ(state->state, 1);
     auto *colours = page->findChild<ChipListEditor *>(QStringLiteral("colorsEditor"));
     ASSERT_TRUE(colours);
     ASSERT_TRUE(colours->hintLabel());
