@@ -4,6 +4,7 @@
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
 #include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/tasks.h"
@@ -230,6 +231,26 @@ Row OneGoodsRetailState::requestFilter() const
                 for (auto v = it.value().begin(); v != it.value().end(); ++v)
                     f[v.key()] = v.value();
     return f;
+}
+
+Row OneGoodsRetailState::filterItems()
+{
+    return Row::parse(R"([
+        {"id": "base", "name": "常用", "widget_name": "FilterCustomWidget",
+         "widget_items": [{"id": "date_range", "type": "MySelectDateRangeField", "label": "日期", "value": 0}]},
+        {"id": "customers", "name": "店铺", "keywords_filter": true, "query_api": "customer.some?opnmodetype=3",
+         "query_count": 50, "auto_query": true, "display_fields": ["id", "abbrev"]}
+    ])");
+}
+
+QCoro::Task<void> OneGoodsRetailState::applyFilter(Row selected, Row custom, QString text, Row keywords)
+{
+    chosenRows = selected.is_object() ? selected : Row::object();
+    customValues = custom.is_object() ? custom : Row::object();
+    filterText = text;
+    keywordsMap = keywords.is_object() ? keywords : Row::object();
+    Q_EMIT changed();
+    co_await Util::execFuture(reloadData());
 }
 
 QCoro::Task<Row> OneGoodsRetailState::reloadData()

@@ -99,7 +99,13 @@ public:
     Row requestFilter() const;
     Row customValues = Row::object();
     Row chosenRows = Row::object();
+    Row keywordsMap = Row::object();
     QString filterText = QStringLiteral("今日");
+    // The filter panel's two items: the date range (常用) and the shops (店铺).
+    static Row filterItems();
+    // A confirmed filter panel: its choices, custom values, summary and keywords; then a reload
+    // behind the loading overlay.
+    QCoro::Task<void> applyFilter(Row selected, Row custom, QString text, Row keywords);
 
     const Row &reply() const { return m_reply; }
     const QString &errorText() const { return m_error; }

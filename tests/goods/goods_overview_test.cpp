@@ -306,3 +306,20 @@ TEST_F(GoodsTest, OverviewLoadsTabsWhenFirstShown)
     EXPECT_EQ(nav.calls().back().route, "/client_goods_detail");
     EXPECT_EQ(nav.calls().back().args.dump(), R"({"id":"1"})");
 }
+
+TEST_F(GoodsTest, RetailFilterChoicesReachTheRequests)
+{
+    sandbox().setConfig("goods.overview.retail", Row::object());
+    sandbox().setConfig("goods.overview.retail.vip.detail", Row::array());
+    OneGoodsRetailState state(QStringLiteral("1"));
+    EXPECT_EQ(state.filterText, "今日");
+    EXPECT_EQ(state.requestFilter().dump(), R"({"date_range":{"dtype":0}})");
+    Row shops = Row::parse(R"({"customers": [{"id": "7", "abbrev": "西湖店"}, {"id": "9", "abbrev": "滨江店"}]})");
+    Row custom = Row::parse(R"({"base": {"date_range": {"dtype": 5, "start": "2024-01-01", "end": "2024-01-31", "year": 2024, "month": 1}}})");
+    sandbox().clearRequests();
+    runTask(state.applyFilter(shops, custom, QStringLiteral("本月 西湖店,滨江店"), Row::object()));
+    EXPECT_EQ(state.filterText, "本月 西湖店,滨江店");
+    EXPECT_EQ(bodies("goods.overview.retail").at(0).dump(),
+              R"({"customers":["7","9"],"date_range":{"dtype":5,"start":"2024-01-01","end":"2024-01-31","year":2024,"month":1},"goods_id":"1"})");
+    EXPECT_EQ(OneGoodsRetailState::filterItems().size(), 2u);
+}

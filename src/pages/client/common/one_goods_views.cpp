@@ -5,12 +5,14 @@
 #include "widgets/chart/common_flchart.h"
 #include "widgets/controls/common_input_bar.h"
 #include "widgets/controls/control_support.h"
+#include "widgets/filter/filter_panel_host.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -185,13 +187,31 @@ OneGoodsRetailWidget::OneGoodsRetailWidget(const QString &goodsId, QWidget *pare
 
 OneGoodsRetailWidget::~OneGoodsRetailWidget() { m_state->dispose(); }
 
+QCoro::Task<void> OneGoodsRetailWidget::openFilter()
+{
+    QPointer<OneGoodsRetailWidget> self(this);
+    FilterPanelState::Args a;
+    a.items = OneGoodsRetailState::filterItems();
+    a.selectedDatas = m_state->chosenRows;
+    a.customSelectedDatas = m_state->customValues;
+    a.keywordsMap = m_state->keywordsMap;
+    const std::optional<FilterPanelResult> result = co_await FilterPanelHost::show(new FilterPanelState(a), this);
+    if (!self || !result)
+        co_return;
+    co_await m_state->applyFilter(result->selectedDatas, result->customSelectedDatas, result->filterText, result->keywordsMap);
+}
+
 void OneGoodsRetailWidget::rebuild()
 {
     clearLayout(m_bodyLayout);
     QWidget *parent = m_bodyLayout->parentWidget();
-    auto *bar = new QLabel(m_state->filterText.isEmpty() ? QStringLiteral("点击选择过滤条件") : m_state->filterText, parent);
+    auto *bar = new QPushButton(m_state->filterText.isEmpty() ? QStringLiteral("点击选择过滤条件") : m_state->filterText, parent);
     bar->setObjectName(QStringLiteral("retailFilterBar"));
     bar->setToolTip(QStringLiteral("点击选择过滤条件"));
+    bar->setFlat(true);
+    bar->setIcon(QIcon(ctl::iconPixmap(QStringLiteral("filter_list"), ctl::withOpacity(ctl::onSurfaceColor(), 0.7), 18)));
+    bar->setLayoutDirection(Qt::RightToLeft);
+    connect(bar, &QPushButton::clicked, this, [this] { detach(openFilter()); });
     m_bodyLayout->addWidget(bar);
     if (m_state->isLoading()) {
         m_bodyLayout->addWidget(centred(QStringLiteral("载入中..."), parent));

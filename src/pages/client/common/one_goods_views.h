@@ -3,6 +3,7 @@
 // colour-by-size table), its four wrappers, and the retail overview.
 #include "mixins/one_goods_views.h"
 
+#include <QCoroTask>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -39,6 +40,8 @@ public:
     explicit OneGoodsRetailWidget(const QString &goodsId, QWidget *parent = nullptr);
     ~OneGoodsRetailWidget() override;
     OneGoodsRetailState *state() const { return m_state; }
+    // The filter bar's tap: the filter panel; a confirmed choice reloads.
+    QCoro::Task<void> openFilter();
 
 private:
     void rebuild();
