@@ -10,6 +10,7 @@
 #include "widgets/page.h"
 
 #include <QLabel>
+#include <QTabWidget>
 
 using namespace goodstest;
 
@@ -23,7 +24,12 @@ TEST_F(GoodsTest, EveryGoodsPageAtThreeWidths)
     sandbox().setConfig("one_goods_stock.get", Row::parse(R"({"sizes": [{"id": "S"}, {"id": "M"}, {"id": "L"}],
         "detail": [{"stock_item_id": "1", "stock_item_code": "CK01", "stock_item_name": "总仓", "color_id": "1", "color_name": "黑色", "size_id": "S", "stock": 5},
                    {"stock_item_id": "1", "stock_item_code": "CK01", "stock_item_name": "总仓", "color_id": "1", "color_name": "黑色", "size_id": "M", "stock": 7}]})"));
-    sandbox().setConfig("goods.overview.retail", Row::object());
+    sandbox().setConfig("goods.overview.retail", Row::parse(R"({"sales_qty": 12, "sales_amount": 1188, "all_sales_qty": 214,
+        "sales_trend": {"type": "按日", "fields": [{"title": "日期"}, {"title": "数量"}, {"title": "金额"}],
+                        "datas": [["12-11", 3, 297], ["12-12", 5, 495], ["12-13", 2, 198], ["12-14", 6, 594]]},
+        "sales_detail": [{"color_id": "1", "color_name": "黑色", "size": "M", "qty": 7, "amount": 693}]})"));
+    sandbox().setConfig("goods.overview.retail.vip.detail",
+                        Row::parse(R"([{"vip_code": "V1", "vip_name": "林晓", "qty": 3, "times": 2, "last_date": "2026-12-14"}])"));
     struct Case {
         const char *route;
         const char *args;
@@ -50,6 +56,11 @@ TEST_F(GoodsTest, EveryGoodsPageAtThreeWidths)
             QTest::qWait(400);
             EXPECT_FALSE(page->findChildren<QLabel *>().isEmpty()) << c.route;
             testsupport::saveScreenshot(page.get(), QStringLiteral("%1_%2").arg(QString::fromUtf8(c.file)).arg(width));
+            if (auto *tabs = page->findChild<QTabWidget *>(QStringLiteral("goodsOverviewTabs"))) {
+                tabs->setCurrentIndex(1);
+                QTest::qWait(400);
+                testsupport::saveScreenshot(page.get(), QStringLiteral("goods_overview_retail_%1").arg(width));
+            }
             page->close();
         }
     }
