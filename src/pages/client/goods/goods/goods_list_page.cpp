@@ -54,6 +54,16 @@ Row goodsHeaderPickerItem(const char *id, const char *name, const char *allName,
     return item;
 }
 
+Row goodsAttributeHeaderItems()
+{
+    Row items = Row::array();
+    items.push_back(goodsHeaderPickerItem("category_id", "全部分类", "全部分类", "/client_goods_base_category_list", "category_name"));
+    items.push_back(goodsHeaderPickerItem("brand_id", "全部品牌", "全部品牌", "/client_brand_list", "brand_name"));
+    items.push_back(goodsHeaderPickerItem("year_id", "全部年份", "全部年份", "/client_goods_base_year_list", "year_name"));
+    items.push_back(goodsHeaderPickerItem("season_id", "货品季节", "全部季节", "/client_goods_base_season_list", "season_name"));
+    return items;
+}
+
 QToolButton *goodsScanButton(QWidget *parent)
 {
     auto *scan = new QToolButton(parent);
@@ -144,10 +154,8 @@ Row GoodsListPageState::defaultDropDownHeaderItemsData() const
 {
     Row items = Row::array();
     items.push_back(goodsHeaderPickerItem("warehouse_id", "全部仓库", "全部仓库", "/warehouse_list", "warehouse_name"));
-    items.push_back(goodsHeaderPickerItem("category_id", "全部分类", "全部分类", "/client_goods_base_category_list", "category_name"));
-    items.push_back(goodsHeaderPickerItem("brand_id", "全部品牌", "全部品牌", "/client_brand_list", "brand_name"));
-    items.push_back(goodsHeaderPickerItem("year_id", "全部年份", "全部年份", "/client_goods_base_year_list", "year_name"));
-    items.push_back(goodsHeaderPickerItem("season_id", "货品季节", "全部季节", "/client_goods_base_season_list", "season_name"));
+    for (const Row &item : goodsAttributeHeaderItems())
+        items.push_back(item);
     if (openType() == 0) {
         Row state = Row::object();
         state["id"] = "state";

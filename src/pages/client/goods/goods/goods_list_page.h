@@ -94,6 +94,9 @@ private:
 // A header item that picks its value on a list page: {id, name, all_name, currentId "all",
 // tapParams {idField, nameField, pageName}}.
 Row goodsHeaderPickerItem(const char *id, const char *name, const char *allName, const char *page, const char *nameField);
+// The header items of the goods attributes: category, brand, year and season (which reads
+// "货品季节" until it is cleared).
+Row goodsAttributeHeaderItems();
 // The scan button of the goods search bars: the icon over "扫一扫".
 QToolButton *goodsScanButton(QWidget *parent);
 

@@ -46,12 +46,7 @@ QCoro::Task<void> GoodsPictureListPageState::extraInitState()
 
 Row GoodsPictureListPageState::defaultDropDownHeaderItemsData() const
 {
-    Row items = Row::array();
-    items.push_back(goodsHeaderPickerItem("category_id", "全部分类", "全部分类", "/client_goods_base_category_list", "category_name"));
-    items.push_back(goodsHeaderPickerItem("brand_id", "全部品牌", "全部品牌", "/client_brand_list", "brand_name"));
-    items.push_back(goodsHeaderPickerItem("year_id", "全部年份", "全部年份", "/client_goods_base_year_list", "year_name"));
-    items.push_back(goodsHeaderPickerItem("season_id", "货品季节", "全部季节", "/client_goods_base_season_list", "season_name"));
-    return items;
+    return goodsAttributeHeaderItems();
 }
 
 int GoodsPictureListPageState::imageState(bool noImage, bool hasImage)
