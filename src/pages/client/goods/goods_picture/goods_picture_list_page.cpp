@@ -158,7 +158,11 @@ QCoro::Task<void> GoodsPictureListPageState::tapScan()
 // ---------------------------------------------------------------- view
 
 GoodsPictureListPage::GoodsPictureListPage(bool inner, QWidget *parent)
-    : ListPage(new GoodsPictureListPageState(inner), parent)
+    : GoodsPictureListPage(new GoodsPictureListPageState(inner), parent)
+{
+}
+
+GoodsPictureListPage::GoodsPictureListPage(GoodsPictureListPageState *state, QWidget *parent) : ListPage(state, parent)
 {
     connect(pictureState(), &GoodsPictureListPageState::scanShown, this, [this](const QString &text) {
         if (auto *bar = searchBar() ? searchBar()->findChild<CommonInputBar *>() : nullptr) {

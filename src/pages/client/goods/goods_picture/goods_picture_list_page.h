@@ -68,6 +68,8 @@ class GoodsPictureListPage : public ListPage
     Q_OBJECT
 public:
     explicit GoodsPictureListPage(bool inner = false, QWidget *parent = nullptr);
+    // Takes the state over.
+    explicit GoodsPictureListPage(GoodsPictureListPageState *state, QWidget *parent = nullptr);
     GoodsPictureListPageState *pictureState() const;
     QCheckBox *checkBox(int index) const;
 
