@@ -397,7 +397,7 @@ QCoro::Task<void> DetailPageStateMixin::tapAvatarImage()
     rebuild();
 }
 
-QCoro::Task<bool> DetailPageStateMixin::appendAvatar(QStringList &fields, Row &values)
+QCoro::Task<bool> DetailPageStateMixin::appendAvatar(QStringList &fields, Row &values, QString label)
 {
     if (avatarUrl.isEmpty() || !ImageUtil::isPickedFile(avatarUrl))
         co_return true;
@@ -408,7 +408,7 @@ QCoro::Task<bool> DetailPageStateMixin::appendAvatar(QStringList &fields, Row &v
     UploadResult up;
     bool uploaded = false;
     try {
-        up = co_await ImageUtil::uploadImage(avatarUrl, QStringLiteral("头像"), 1);
+        up = co_await ImageUtil::uploadImage(avatarUrl, label, 1);
         uploaded = true;
     } catch (...) {
     }

@@ -114,7 +114,8 @@ public:
     // For getSavePostData: when avatarUrl is a picture the user picked, checks its size
     // ("头像文件大小不能超过1M", false), uploads it and appends "avatar_url" and "static_file_id".
     // A server address is never read; then nothing is appended.
-    QCoro::Task<bool> appendAvatar(QStringList &fields, Row &values);
+    // `label` names the upload.
+    QCoro::Task<bool> appendAvatar(QStringList &fields, Row &values, QString label = QStringLiteral("头像"));
 
 protected:
     QCoro::Task<void> applyLoaded(Row record) override;

@@ -380,8 +380,12 @@ QCoro::Task<void> ListPageStateMixin::initPerms()
         co_return;
     QPointer<ListPageStateMixin> self(this);
     const CancelToken token = m_pageToken;
+    const quint64 serial = ++m_permSerial;
     Row perms = co_await AppUtil::getClientAppUserPerms(permAppId(), token);
     if (!self || self->m_disposed)
+        co_return;
+    // Overlapping lookups (a page that asks at every reload): only the newest one's reply counts.
+    if (serial != self->m_permSerial)
         co_return;
     self->m_perms = perms.is_object() ? perms : Row::object();
     self->emitChanged();

@@ -121,6 +121,8 @@ public:
     virtual QStringList rowColorStates() const { return {}; }
     // The tag at the end of a card's title for rows whose "state" is 0.
     virtual QString draftLabel() const { return QStringLiteral("草稿"); }
+    // Cards lead with the row's "avatar_url" picture (50 x 50, a placeholder without one).
+    virtual bool itemShowsPicture() const { return false; }
     // Next pages of one query may overlap (the replace-by-offset rule keeps rows single); false
     // makes a scroll wait for the running next page.
     virtual bool overlapNextPages() const { return true; }
@@ -359,6 +361,10 @@ protected:
     void resetScrollPosition() { Q_EMIT scrollToTopRequested(); }
     QString permAppId() const;
     QString effectiveDetailPageName() const;
+    // The permission map is asked for again at the next load.
+    void clearPerms() { m_perms = Row::object(); }
+    // Carried by the page's own requests; cancelled when the page goes.
+    const CancelToken &pageToken() const { return m_pageToken; }
     void initStateColorAndTexts();
     // Takes the loaded row state colours and repaints the rows.
     void applyStateColors();
@@ -400,6 +406,7 @@ private:
     ListIndicator m_loadMoreIndicator = ListIndicator::Idle;
     double m_windowWidth = 1024;
     quint64 m_reloadSerial = 0;
+    quint64 m_permSerial = 0; // of the newest permission request: older replies are dropped
     quint64 m_loadSerial = 0;
     // The next page that failed when fetched by scrolling (0: none): the load-more line says so
     // until that page or a later one comes, or the query starts anew.

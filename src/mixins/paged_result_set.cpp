@@ -124,6 +124,8 @@ Row PagedResultSet::requestBody(const PageTicket &ticket, const PagedQuery &quer
     if (query.bodyShape == ListBodyShape::Paging)
         return body;
     body["from"] = "corvane";
+    if (query.bodyShape == ListBodyShape::PagingFrom)
+        return body;
     body["orderby"] = query.orderBy.is_array() ? query.orderBy : Row::array();
     Row outfields = Row::array();
     for (const QString &f : query.outfields)

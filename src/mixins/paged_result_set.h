@@ -25,7 +25,8 @@ enum class ListServer { Client, Tenant };
 
 // The keys of the list body: the whole body most lists send, or only the paging keys {filter,
 // limit, offset, reset, rpttag, nocolumns} that the roles and tenant binding lists send.
-enum class ListBodyShape { Full, Paging };
+// PagingFrom: the paging keys and "from" (the member pages of the one-goods retail overview).
+enum class ListBodyShape { Full, Paging, PagingFrom };
 
 // What one list request carries besides paging.
 struct PagedQuery {

@@ -186,8 +186,19 @@ bool rowMatchesFilter(const json &row, const json &filter)
         const std::string want = filterText(value);
         if (want.empty() || want == kAllChoice)
             continue;
-        if (!row.contains(key))
+        if (!row.contains(key)) {
+            // A key whose plural names a list on the row ("barcode" and "barcodes") matches an
+            // entry of the list exactly: the entry itself or its own value of the key.
+            const auto list = row.find(key + "s");
+            if (list == row.end() || !list->is_array())
+                continue;
+            bool any = false;
+            for (const auto &entry : *list)
+                any = any || filterText(entry.is_object() ? entry.value(key, json()) : entry) == want;
+            if (!any)
+                return false;
             continue;
+        }
         const json &have = row[key];
         if (value.is_array()) {
             if (value.empty())
@@ -455,9 +466,15 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
         if (!row)
             return failReply(1, "数据不存在或已被删除");
     }
-    for (const auto &f : fields)
-        if (f != "id" && data.contains(f))
-            (*row)[f] = data[f];
+    for (const auto &f : fields) {
+        if (f == "id" || !data.contains(f))
+            continue;
+        // A null in place of a stored list leaves the list (the goods record sends its barcodes
+        // as null: the server keeps those it has).
+        if (data[f].is_null() && row->contains(f) && (*row)[f].is_array())
+            continue;
+        (*row)[f] = data[f];
+    }
     return okReply(*row);
 }
 

@@ -4,7 +4,13 @@
 #include "pages/account_centre_pages.h"
 #include "pages/client/bill/bill_pages.h"
 #include "pages/client/fapp_basic/company_list_page.h"
+#include "pages/client/goods/brand/brand_pages.h"
 #include "pages/client/goods/dict/name_dict_pages.h"
+#include "pages/client/goods/goods/goods_detail_page.h"
+#include "pages/client/goods/goods/goods_filter_page.h"
+#include "pages/client/goods/goods/goods_list_page.h"
+#include "pages/client/goods/goods/goods_overview_page.h"
+#include "pages/client/goods/goods_picture/goods_picture_list_page.h"
 #include "pages/client/printing_pages.h"
 #include "pages/client/report/report_pages.h"
 #include "pages/home/home_pages.h"
@@ -38,5 +44,11 @@ void registerAllPages()
     registerHomePages();
     registerReportPages();
     registerDictionaryPages();
+    registerBrandPages();
+    registerGoodsListPages();
+    registerGoodsFilterPage();
+    registerGoodsDetailPage();
+    registerGoodsPicturePages();
+    registerGoodsOverviewPage();
     registerBasicDataListPages();
 }

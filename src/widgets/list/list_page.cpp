@@ -640,10 +640,15 @@ double ListPage::headerHeight() const
 
 int ListPage::wantedColumns() const
 {
-    const double w = windowWidth();
-    if (w < 600)
+    return cardColumnsFor(m_cardsArea ? m_cardsArea->viewport()->width() : width(), windowWidth());
+}
+
+int ListPage::cardColumnsFor(double bodyWidth, double windowWidth) const
+{
+    Q_UNUSED(bodyWidth);
+    if (windowWidth < 600)
         return 1;
-    return Util::isDesktopSize(w) ? 3 : 2;
+    return Util::isDesktopSize(windowWidth) ? 3 : 2;
 }
 
 QWidget *ListPage::itemTitleBuilder(int index)
@@ -708,7 +713,15 @@ QWidget *ListPage::itemBuilder(int index)
     col->addLayout(titleRow);
     if (QWidget *sub = itemSubTitleBuilder(index))
         col->addWidget(sub);
-    return content;
+    if (!m_state->itemShowsPicture())
+        return content;
+    auto *withPicture = new QWidget();
+    auto *line = new QHBoxLayout(withPicture);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(10);
+    line->addWidget(itemLeadingBuilder(index), 0, Qt::AlignTop);
+    line->addWidget(content, 1);
+    return withPicture;
 }
 
 QWidget *ListPage::buildCardRow(int index)

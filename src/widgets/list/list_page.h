@@ -139,6 +139,9 @@ protected:
     // Called once the search bar's row is built (input, filter button, display toggle) to add or
     // reorder buttons, and at every header refresh to show or hide them.
     virtual void extendSearchBar(QHBoxLayout *row) { Q_UNUSED(row); }
+    // The number of card columns: by default from the window's width (one below 600, two, three
+    // from 1200); a page whose cards are sized by its own body may count from that instead.
+    virtual int cardColumnsFor(double bodyWidth, double windowWidth) const;
     virtual void refreshSearchBar() {}
     // The whole footer under the body (none: no footer). By default, while there are rows (or the
     // page shows it without rows), "共" N "条记录", the row-state legend (grid display) and the

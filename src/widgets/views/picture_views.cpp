@@ -12,6 +12,7 @@
 #include "widgets/views/auto_size_text.h"
 #include "widgets/views/view_style.h"
 
+#include <QCache>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -211,7 +212,24 @@ void PictureBox::paintEvent(QPaintEvent *)
     p.setClipPath(path);
     if (m_state == State::Loaded && !m_image.isNull()) {
         const QSizeF logical = QSizeF(m_image.size()) / m_image.devicePixelRatio();
-        p.drawImage(scaleDownRect(logical, QRectF(rect())), m_image);
+        const QRectF target = scaleDownRect(logical, QRectF(rect()));
+        const qreal dpr = devicePixelRatioF();
+        const QSize pixels = roundSize(target.width() * dpr, target.height() * dpr);
+        // Scaled once per picture and size, shared by the boxes that show the same picture.
+        const QString key = QString::number(m_image.cacheKey()) + QLatin1Char('|') + QString::number(pixels.width()) +
+                            QLatin1Char('x') + QString::number(pixels.height());
+        if (m_scaledFor != key) {
+            static QCache<QString, QImage> scaled(64 * 1024);
+            if (const QImage *known = scaled.object(key)) {
+                m_scaled = *known;
+            } else {
+                m_scaled = pixels == m_image.size() ? m_image
+                                                    : m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                scaled.insert(key, new QImage(m_scaled), std::max<qsizetype>(1, m_scaled.sizeInBytes() / 1024));
+            }
+            m_scaledFor = key;
+        }
+        p.drawImage(target, m_scaled);
     }
     if (m_onTap && (m_hover || m_pressed))
         p.fillPath(path, views::withOpacity(views::scheme().onSurface, m_pressed ? 0.12 : 0.06));

@@ -85,6 +85,9 @@ private:
     Style m_style;
     ImageSource m_source;
     QImage m_image;
+    // m_image scaled to the box once (painting then only copies it), and what it was made for.
+    QImage m_scaled;
+    QString m_scaledFor;
     State m_state = State::Empty;
     int m_generation = 0;
     std::function<void()> m_onTap;

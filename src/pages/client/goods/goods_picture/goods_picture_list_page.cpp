@@ -1,0 +1,267 @@
+#include "pages/client/goods/goods_picture/goods_picture_list_page.h"
+
+#include "pages/client/goods/goods/goods_list_page.h"
+#include "pages/routes/route_table.h"
+#include "utils/http/app_error.h"
+#include "utils/http/http_util.h"
+#include "utils/image/image_util.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/app_util.h"
+#include "utils/tasks.h"
+#include "widgets/controls/common_input_bar.h"
+#include "widgets/controls/control_support.h"
+#include "widgets/views/picture_views.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using Tasks::detach;
+
+GoodsPictureListPageState::GoodsPictureListPageState(bool inner, QObject *parent)
+    : ListPageStateMixin(parent), m_inner(inner)
+{
+}
+
+QCoro::Task<void> GoodsPictureListPageState::extraInitState()
+{
+    QPointer<GoodsPictureListPageState> self(this);
+    // Unreadable: the list waits for the user.
+    m_autoLoad = false;
+    try {
+        const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
+        if (self)
+            self->m_autoLoad = !(user && rowBool(*user, "bill_goods_manual_load"));
+    } catch (...) {
+    }
+}
+
+Row GoodsPictureListPageState::defaultDropDownHeaderItemsData() const
+{
+    return goodsAttributeHeaderItems();
+}
+
+int GoodsPictureListPageState::imageState(bool noImage, bool hasImage)
+{
+    if (noImage == hasImage)
+        return -1;
+    return noImage ? 0 : 1;
+}
+
+bool GoodsPictureListPageState::beforeLoadData()
+{
+    mutableFilter()["out_color"] = m_byColor;
+    mutableFilter()["image_state"] = imageState(m_noImage, m_hasImage);
+    return ListPageStateMixin::beforeLoadData();
+}
+
+void GoodsPictureListPageState::tapItem(int index)
+{
+    // A card is not opened: its picture previews and its button uploads.
+    Q_UNUSED(index);
+}
+
+void GoodsPictureListPageState::setByColor(bool on)
+{
+    m_byColor = on;
+    emitChanged();
+    detach(reloadWithOverlay());
+}
+
+void GoodsPictureListPageState::setNoImage(bool on)
+{
+    m_noImage = on;
+    emitChanged();
+    detach(reloadWithOverlay());
+}
+
+void GoodsPictureListPageState::setHasImage(bool on)
+{
+    m_hasImage = on;
+    emitChanged();
+    detach(reloadWithOverlay());
+}
+
+QCoro::Task<void> GoodsPictureListPageState::uploadImage(int index)
+{
+    if (index < 0 || index >= rowCount())
+        co_return;
+    QPointer<GoodsPictureListPageState> self(this);
+    std::optional<QString> picked;
+    if (pictureChooser)
+        picked = co_await pictureChooser();
+    else
+        picked = co_await ImageUtil::pickImage(ImageSourceType::gallery);
+    if (!self || self->isDisposed() || !picked || picked->isEmpty() || index >= self->rowCount())
+        co_return;
+    if (QFileInfo(*picked).size() > 1048576) {
+        MessageUtil::showToast(QStringLiteral("头像文件大小不能超过1M"));
+        co_return;
+    }
+    UploadResult up;
+    try {
+        up = co_await ImageUtil::uploadImage(*picked, QStringLiteral("货品头像"), 1);
+    } catch (...) {
+        co_return; // shown by the upload's loading step
+    }
+    if (!self || self->isDisposed() || up.webUrl.isEmpty() || index >= self->rowCount())
+        co_return;
+    Row row = self->datas()[size_t(index)];
+    Row body = Row::object();
+    body["appkey"] = "corvane";
+    body["goods_id"] = rowValue(row, "id");
+    const Row &colour = rowValue(row, "color_id");
+    body["color_id"] = colour.is_null() ? Row() : colour;
+    body["avatar_url"] = toStd(up.webUrl);
+    body["static_file_id"] = toStd(up.fileId);
+    ApiPostArgs a;
+    a.data = body;
+    a.cancelToken = self->pageToken();
+    const std::optional<Row> reply =
+        co_await Util::execFuture(HttpUtil::apiClientPost(QStringLiteral("goods_picture.set"), a));
+    if (!self || self->isDisposed() || !reply || index >= self->rowCount())
+        co_return;
+    const QString shown = rowText(*reply, "avatar_url");
+    row["avatar_url"] = toStd(shown.isEmpty() ? up.webUrl : shown);
+    self->mutableResults().replaceRow(index, row);
+    Q_EMIT self->rowsChanged(index, index);
+    self->emitChanged();
+}
+
+QCoro::Task<void> GoodsPictureListPageState::tapScan()
+{
+    QPointer<GoodsPictureListPageState> self(this);
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const std::optional<Row> read = co_await nav->push(QStringLiteral("/scanner"), Row::object());
+    if (!self || self->isDisposed() || !read || !read->is_string())
+        co_return;
+    const QString text = jsonText(*read);
+    Q_EMIT self->scanShown(text);
+    // The kept mode, or none before the first search (then "keywords").
+    CommonInputBarResult r;
+    if (self->searchResult())
+        r.itemType = self->searchResult()->itemType;
+    r.text = text;
+    self->searchTextSubmitted(r);
+}
+
+// ---------------------------------------------------------------- view
+
+GoodsPictureListPage::GoodsPictureListPage(bool inner, QWidget *parent)
+    : GoodsPictureListPage(new GoodsPictureListPageState(inner), parent)
+{
+}
+
+GoodsPictureListPage::GoodsPictureListPage(GoodsPictureListPageState *state, QWidget *parent) : ListPage(state, parent)
+{
+    connect(pictureState(), &GoodsPictureListPageState::scanShown, this, [this](const QString &text) {
+        if (auto *bar = searchBar() ? searchBar()->findChild<CommonInputBar *>() : nullptr) {
+            bar->lineEdit()->setText(text);
+            bar->autoSubmitTimer()->cancel();
+        }
+    });
+}
+
+GoodsPictureListPageState *GoodsPictureListPage::pictureState() const
+{
+    return static_cast<GoodsPictureListPageState *>(state());
+}
+
+QCheckBox *GoodsPictureListPage::checkBox(int index) const { return m_boxes.value(index); }
+
+QWidget *GoodsPictureListPage::headerExtraWidget()
+{
+    auto *row = new QWidget();
+    row->setObjectName(QStringLiteral("goodsPictureChecks"));
+    row->setFixedHeight(42);
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(10, 0, 10, 0);
+    auto *s = pictureState();
+    m_boxes.clear();
+    const std::tuple<const char *, bool, void (GoodsPictureListPageState::*)(bool)> boxes[] = {
+        {"按颜色", s->byColor(), &GoodsPictureListPageState::setByColor},
+        {"无图片", s->noImage(), &GoodsPictureListPageState::setNoImage},
+        {"有图片", s->hasImage(), &GoodsPictureListPageState::setHasImage},
+    };
+    h->addStretch(1);
+    for (const auto &[label, on, set] : boxes) {
+        auto *box = new QCheckBox(QString::fromUtf8(label), row);
+        box->setChecked(on);
+        auto setter = set;
+        connect(box, &QCheckBox::toggled, this, [s, setter](bool value) { (s->*setter)(value); });
+        h->addWidget(box);
+        h->addStretch(1);
+        m_boxes << box;
+    }
+    return row;
+}
+
+int GoodsPictureListPage::cardColumnsFor(double bodyWidth, double windowWidth) const
+{
+    // The cards fill the grid's own width, also when the page is embedded in a wider screen.
+    Q_UNUSED(windowWidth);
+    return bodyWidth >= 1200 ? 3 : 2;
+}
+
+QWidget *GoodsPictureListPage::itemBuilder(int index)
+{
+    const Row &row = pictureState()->datas()[size_t(index)];
+    const double body = cardsArea() ? cardsArea()->viewport()->width() : width();
+    const int columns = cardColumnsFor(body, window() ? window()->width() : body);
+    // The picture fills its card: the column's width less the card's frame and padding.
+    const double side = std::max(60.0, (body - 10.0 * (columns + 1)) / columns - 26);
+    auto *card = new QWidget();
+    card->setObjectName(QStringLiteral("goodsPictureCard"));
+    auto *v = new QVBoxLayout(card);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(4);
+    const QString url = rowText(row, "avatar_url");
+    WidgetUtil::PictureBoxOptions o;
+    o.onTap = [url] { ImageUtil::previewImage(url); };
+    v->addWidget(WidgetUtil::clipRRectAvatarImageWidget(ImageUtil::imageByUrl(url), side, side, o), 0, Qt::AlignHCenter);
+    auto line = [card, v](const QString &text) {
+        auto *label = new QLabel(text, card);
+        label->setObjectName(QStringLiteral("goodsPictureText"));
+        label->setStyleSheet(QStringLiteral("font-size:13px;"));
+        v->addWidget(label);
+    };
+    line(QStringLiteral("编号: ") + rowText(row, "code"));
+    if (!rowValue(row, "color_id").is_null())
+        line(QStringLiteral("颜色: ") + rowText(row, "color_id") + QLatin1Char(' ') + rowText(row, "color_name"));
+    line(QStringLiteral("名称: ") + rowText(row, "name"));
+    auto *upload = new QPushButton(QStringLiteral("上传图片"), card);
+    upload->setObjectName(QStringLiteral("goodsPictureUpload"));
+    upload->setFixedHeight(34);
+    QPointer<GoodsPictureListPageState> s(pictureState());
+    connect(upload, &QPushButton::clicked, card, [s, index] {
+        if (s)
+            detach(s->uploadImage(index));
+    });
+    v->addWidget(upload);
+    return card;
+}
+
+void GoodsPictureListPage::extendSearchBar(QHBoxLayout *row)
+{
+    auto *scan = goodsScanButton(searchBar());
+    scan->setObjectName(QStringLiteral("goodsPictureScan"));
+    connect(scan, &QToolButton::clicked, this, [this] { detach(pictureState()->tapScan()); });
+    row->insertWidget(pictureState()->isInner() ? 0 : 1, scan);
+}
+
+void registerGoodsPicturePages()
+{
+    routes::registerPage(QStringLiteral("/client_goods_picture_list"), [] { return static_cast<Page *>(new GoodsPictureListPage(false)); });
+    routes::registerPage(QStringLiteral("/client_goods_picture_list_inner"),
+                         [] { return static_cast<Page *>(new GoodsPictureListPage(true)); });
+}
