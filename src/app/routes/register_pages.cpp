@@ -3,7 +3,9 @@
 #include "pages/account_bind_list/account_pages.h"
 #include "pages/account_centre_pages.h"
 #include "pages/client/bill/bill_pages.h"
-#include "pages/client/fapp_basic/company_list_page.h"
+#include "pages/client/customer/customer_detail_page.h"
+#include "pages/client/fapp_basic/basic_detail_pages.h"
+#include "pages/client/fapp_basic/basic_list_pages.h"
 #include "pages/client/goods/dict/name_dict_pages.h"
 #include "pages/client/printing_pages.h"
 #include "pages/client/report/report_pages.h"
@@ -39,4 +41,6 @@ void registerAllPages()
     registerReportPages();
     registerDictionaryPages();
     registerBasicDataListPages();
+    registerBasicDataDetailPages();
+    registerClassicCustomerPages();
 }
