@@ -4,6 +4,7 @@
 #include "pages/account_centre_pages.h"
 #include "pages/client/bill/bill_pages.h"
 #include "pages/client/customer/customer_detail_page.h"
+#include "pages/client/customer/customer_filter_page.h"
 #include "pages/client/fapp_basic/basic_detail_pages.h"
 #include "pages/client/fapp_basic/basic_list_pages.h"
 #include "pages/client/goods/dict/name_dict_pages.h"
@@ -43,4 +44,5 @@ void registerAllPages()
     registerBasicDataListPages();
     registerBasicDataDetailPages();
     registerClassicCustomerPages();
+    registerClassicCustomerListPages();
 }

@@ -304,16 +304,17 @@ QCoro::Task<void> CustomerDetailPageState::afterReload(Row record)
             setFieldValue(f, rowText(record, toStd(f)));
     for (const char *f : {"code", "name", "abbrev", "address", "remark", "credit", "receivable_money"})
         setFieldValue(QString::fromLatin1(f), rowText(record, f));
-    setFieldValue(kTags, tagNames(rowValue(record, "tags")));
+    // Tags may come as a list or as the JSON text of one.
+    const Row tags = PartyCommon::jsonTextList(rowValue(record, "tags"));
+    data["tags"] = tags;
+    setFieldValue(kTags, tagNames(tags));
     setFieldValue(QStringLiteral("created_at"), createdAtText(rowValue(record, "created_at")));
     setFieldValue(QStringLiteral("balance_price_get_from_goods"),
                   rowInt(record, "balance_price_get_from_goods") == 1 ? QStringLiteral("是") : QStringLiteral("否"));
     state = int(rowInt(record, "state"));
     QStringList tagIds;
-    const Row &tags = rowValue(record, "tags");
-    if (tags.is_array())
-        for (const Row &t : tags)
-            tagIds << rowText(t, "id");
+    for (const Row &t : tags)
+        tagIds << rowText(t, "id");
     multiSelectedIds.insert(QStringLiteral("tags"), tagIds);
     rebuild();
     co_return;
