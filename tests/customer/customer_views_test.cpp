@@ -7,7 +7,9 @@
 
 #include "app/routes/register_pages.h"
 #include "pages/client/customer/customer_detail_page.h"
+#include "pages/client/customer/customer_list_page.h"
 #include "pages/routes/route_table.h"
+#include "widgets/controls/buttons.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/list/simple_list_page.h"
 
@@ -129,4 +131,28 @@ TEST_F(CustomerViewsTest, TheClassicRecordShowsItsRowsAndJumpBar)
     EXPECT_TRUE(lineTexts(page.get()).contains(QStringLiteral("周三")));
     saveScreenshot(page.get(), QStringLiteral("client_customer_detail_new_1000"));
     AppUtil::clientUserInfo.reset();
+}
+
+TEST_F(CustomerViewsTest, TheClassicListShowsTagsDebtAndTheSortBar)
+{
+    for (const int width : {600, 1000, 1300}) {
+        SCOPED_TRACE(width);
+        auto page = open<classic::CustomerListPage>(QStringLiteral("/client_customer_list"), width);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitFor([&] { return !page->state()->isLoading() && page->state()->rowCount() == 5; }));
+        testsupport::spin(200);
+        ASSERT_TRUE(page->orderBar());
+        EXPECT_TRUE(page->orderBar()->isVisible());
+        saveScreenshot(page.get(), QStringLiteral("client_customer_list_%1").arg(width));
+        if (width == 600) {
+            // Cards: the second customer's tag came as JSON text and shows as a tag.
+            QStringList tagTexts;
+            for (QWidget *tags : page->findChildren<QWidget *>(QStringLiteral("customerTags")))
+                for (TagWidget *tag : tags->findChildren<TagWidget *>())
+                    tagTexts << tag->text();
+            EXPECT_TRUE(tagTexts.contains(QStringLiteral("老客"))) << tagTexts.join('|').toStdString();
+            EXPECT_TRUE(tagTexts.contains(QStringLiteral("月结"))) << tagTexts.join('|').toStdString();
+        }
+        page->state()->dispose();
+    }
 }

@@ -3,6 +3,7 @@
 #include "pages/account_bind_list/account_pages.h"
 #include "pages/account_centre_pages.h"
 #include "pages/client/bill/bill_pages.h"
+#include "pages/client/company/company_pages.h"
 #include "pages/client/customer/customer_detail_page.h"
 #include "pages/client/customer/customer_filter_page.h"
 #include "pages/client/fapp_basic/basic_detail_pages.h"
@@ -45,4 +46,5 @@ void registerAllPages()
     registerBasicDataDetailPages();
     registerClassicCustomerPages();
     registerClassicCustomerListPages();
+    registerClassicCompanyPages();
 }

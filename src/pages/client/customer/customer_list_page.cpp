@@ -153,7 +153,7 @@ QCoro::Task<void> CustomerListPageState::resetAppAddPerms()
     self->emitChanged();
 }
 
-void CustomerListPageState::afterRowsLoaded(const PageApplied &applied)
+void CustomerListPageState::prepareRows(const PageApplied &applied)
 {
     if (applied.stale)
         return;
@@ -270,7 +270,12 @@ void CustomerListPageState::runJump(const QString &key, const Row &row)
 // ---------------------------------------------------------------- view
 
 CustomerListPage::CustomerListPage(QWidget *parent)
-    : ListPage(new CustomerListPageState, parent)
+    : CustomerListPage(new CustomerListPageState, parent)
+{
+}
+
+CustomerListPage::CustomerListPage(CustomerListPageState *state, QWidget *parent)
+    : ListPage(state, parent)
 {
 }
 

@@ -45,7 +45,7 @@ public:
 protected:
     void commonInitState(const Row &args) override;
     // Tags that came as JSON text are decoded once per reply, not at every paint.
-    void afterRowsLoaded(const PageApplied &applied) override;
+    void prepareRows(const PageApplied &applied) override;
 
 private:
     SlidableActionDesc jumpAction(const QString &key, const QString &label, const QColor &color, const Row &row);
@@ -62,6 +62,8 @@ class CustomerListPage : public ListPage
     Q_OBJECT
 public:
     explicit CustomerListPage(QWidget *parent = nullptr);
+    // Over a given state (it becomes the page's).
+    explicit CustomerListPage(CustomerListPageState *state, QWidget *parent = nullptr);
     CustomerListPageState *customerState() const { return static_cast<CustomerListPageState *>(state()); }
 
 protected:
