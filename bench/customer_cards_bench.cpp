@@ -120,10 +120,16 @@ void BM_ApplyPageOfCardsAndPaint(benchmark::State &state)
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QImage image(kViewport, QImage::Format_ARGB32_Premultiplied);
+    const int part = int(state.range(0)); // 0 apply and paint, 1 apply only, 2 paint only
     for (auto _ : state) {
-        s->applyReply(reply);
-        page.render(&image);
+        if (part != 2)
+            s->applyReply(reply);
+        if (part != 1)
+            page.render(&image);
         benchmark::DoNotOptimize(image.constBits());
+        state.PauseTiming();
+        QCoreApplication::processEvents(); // the replaced cards are deleted
+        state.ResumeTiming();
     }
     int decoded = 0;
     for (const Row &row : s->datas())
@@ -137,6 +143,6 @@ void BM_ApplyPageOfCardsAndPaint(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ApplyPageOfCardsAndPaint)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyPageOfCardsAndPaint)->Arg(0)->Arg(1)->Arg(2)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) { return runWidgetBenchmarks(argc, argv); }

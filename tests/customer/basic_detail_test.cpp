@@ -2,16 +2,16 @@
 // configurations: the address and company fields with their pickers and clear buttons, the code
 // made from the name while adding, the save bodies, the delete texts and the change notices.
 #include "common/recording_ui.h"
-#include "list/simple_list_fixture.h"
+#include "customer/customer_fixture.h"
 #include "pages/client/fapp_basic/basic_detail_pages.h"
 #include "pages/client/fapp_basic/basic_list_pages.h"
 
 using namespace simplelisttest;
+using namespace customertest;
 using testsupport::runTask;
 
 namespace {
 
-Row parse(const char *text) { return Row::parse(text); }
 
 struct ScriptedRegion {
     std::optional<RegionChoice> answer;
@@ -26,18 +26,9 @@ struct ScriptedRegion {
     ~ScriptedRegion() { AddressBlock::setChooser({}); }
 };
 
-class BasicDetailTest : public SimpleListFixture
+class BasicDetailTest : public PartyPageTest
 {
 protected:
-    static Row args(const QString &id, const ListPageStateMixin *list = nullptr)
-    {
-        Row a = Row::object();
-        a["id"] = toStd(id);
-        if (list)
-            a["_fromState"] = toStd(list->detailChangeToken());
-        return a;
-    }
-    Row lastBody(const std::string &method) { return sandbox().requests(method).back().jsonBody(); }
     static std::optional<FormFieldModel> model(SimpleDetailPageStateMixin &page, const char *field)
     {
         return page.formFieldModelByField(QString::fromLatin1(field));

@@ -2,20 +2,20 @@
 // sandbox's demo configurations: their first requests, automatic load by rights, the pickers,
 // the jumps to the pages about a row, and the row operations.
 #include "common/recording_ui.h"
-#include "list/simple_list_fixture.h"
+#include "customer/customer_fixture.h"
 #include "pages/client/fapp_basic/basic_list_pages.h"
 #include "pages/client/fapp_basic/party_jumps.h"
 #include "utils/session/client_config.h"
 #include "utils/session/local_store.h"
 
 using namespace simplelisttest;
+using namespace customertest;
 using testsupport::runTask;
 
 namespace {
 
-Row parse(const char *text) { return Row::parse(text); }
 
-class BasicListTest : public SimpleListFixture
+class BasicListTest : public PartyPageTest
 {
 protected:
     std::vector<std::string> methodsSent() const
@@ -27,7 +27,6 @@ protected:
                 out.push_back(r.query.empty() ? r.method : r.method + "?" + r.query);
         return out;
     }
-    Row lastBody(const std::string &method) { return sandbox().requests(method).back().jsonBody(); }
 };
 
 } // namespace

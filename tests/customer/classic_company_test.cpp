@@ -1,29 +1,20 @@
 // The classic company list and record against the sandbox: the list request, titles and swipe
 // actions; the record's checks, code from the name while adding, save bodies and notices.
 #include "common/recording_ui.h"
-#include "list/simple_list_fixture.h"
+#include "customer/customer_fixture.h"
 #include "pages/client/company/company_pages.h"
 #include "pages/client/fapp_basic/basic_list_pages.h"
 
 using namespace simplelisttest;
+using namespace customertest;
 using testsupport::runTask;
 
 namespace {
 
-Row parse(const char *text) { return Row::parse(text); }
 
-class ClassicCompanyTest : public SimpleListFixture
+class ClassicCompanyTest : public PartyPageTest
 {
 protected:
-    static Row args(const QString &id, const ListPageStateMixin *list = nullptr)
-    {
-        Row a = Row::object();
-        a["id"] = toStd(id);
-        if (list)
-            a["_fromState"] = toStd(list->detailChangeToken());
-        return a;
-    }
-    Row lastBody(const std::string &method) { return sandbox().requests(method).back().jsonBody(); }
 };
 
 } // namespace

@@ -2,47 +2,21 @@
 // salesman shown), the code and short name from the name, rights on credit and receivables, the
 // region and salesman checks, tags, the avatar, change notices to any opening list, and the jump bar.
 #include "common/recording_ui.h"
-#include "list/simple_list_fixture.h"
+#include "common/scripted_sheets.h"
+#include "customer/customer_fixture.h"
 #include "pages/client/customer/customer_detail_page.h"
 #include "pages/client/fapp_basic/basic_list_pages.h"
 #include "pages/client/party/party_common.h"
-#include "utils/messages/pick_sheets.h"
 #include "utils/session/client_config.h"
 
 #include <QTemporaryFile>
-#include <deque>
 
 using namespace simplelisttest;
+using namespace customertest;
 using testsupport::runTask;
 
 namespace {
 
-Row parse(const char *text) { return Row::parse(text); }
-
-class ScriptedSheets : public PickSheets
-{
-public:
-    ScriptedSheets() { PickSheets::install(this); }
-    ~ScriptedSheets() override { PickSheets::install(nullptr); }
-    std::deque<Row> answers;
-    std::vector<std::pair<QStringList, std::optional<Row>>> calls;
-    QCoro::Task<std::optional<ListTileItem>> showDialogSheet(QList<ListTileItem> items, std::optional<Row> currentId) override
-    {
-        QStringList names;
-        for (const auto &i : items)
-            names << i.name.value_or(QString());
-        calls.emplace_back(names, currentId);
-        if (answers.empty())
-            co_return std::nullopt;
-        const Row want = answers.front();
-        answers.pop_front();
-        for (const auto &i : items)
-            if (i.id == want)
-                co_return i;
-        co_return std::nullopt;
-    }
-    void popDialogSheet(std::optional<ListTileItem>) override {}
-};
 
 const char *kCustomer = R"({"id":"1","code":"K0001","name":"杭州衣尚服饰店","abbrev":"衣尚","contact":"王丽","mobile":"13900000001",
   "province":"浙江省","city":"杭州市","district":"上城区","location_code":"330102","address":"解放路88号","state":1,
@@ -51,12 +25,12 @@ const char *kCustomer = R"({"id":"1","code":"K0001","name":"杭州衣尚服饰�
   "opn_mode":"加盟","balance_price_get_from_goods":0,"dp_price_type":"吊牌价2","balance_price_type":"吊牌价",
   "tags":[{"id":"1","name":"VIP"},{"id":"2","name":"老客"}],"avatar_url":"/etc/hostname","created_at":"2026-03-01T09:30:00+08:00"})";
 
-class ClassicDetailTest : public SimpleListFixture
+class ClassicDetailTest : public PartyPageTest
 {
 protected:
     void SetUp() override
     {
-        SimpleListFixture::SetUp();
+        PartyPageTest::SetUp();
         sandbox().setRows("customer", sandbox::json::array({parse(kCustomer)}));
         sandbox().setOption("customer_must_region", "false");
         sandbox().setOption("customer_must_salesman", "false");
@@ -68,17 +42,8 @@ protected:
     {
         AppUtil::clientUserInfo.reset();
         ClientConfig::customerAbbrevAsName = false;
-        SimpleListFixture::TearDown();
+        PartyPageTest::TearDown();
     }
-    static Row args(const QString &id, const ListPageStateMixin *list = nullptr)
-    {
-        Row a = Row::object();
-        a["id"] = toStd(id);
-        if (list)
-            a["_fromState"] = toStd(list->detailChangeToken());
-        return a;
-    }
-    Row lastBody(const std::string &method) { return sandbox().requests(method).back().jsonBody(); }
     static QString text(classic::CustomerDetailPageState &page, const char *field) { return page.getFieldValue(QString::fromLatin1(field)); }
     static QStringList jumpKeys(const classic::CustomerDetailPageState &page)
     {

@@ -2,16 +2,16 @@
 // salesman preset, route dates), manual loading, the header over the filter page's values, sort
 // toggling, tags decoded once per reply, and the swipe actions by rights and interface type.
 #include "common/recording_ui.h"
-#include "list/simple_list_fixture.h"
+#include "customer/customer_fixture.h"
 #include "pages/client/customer/customer_filter_page.h"
 #include "pages/client/customer/customer_list_page.h"
 
 using namespace simplelisttest;
+using namespace customertest;
 using testsupport::runTask;
 
 namespace {
 
-Row parse(const char *text) { return Row::parse(text); }
 
 class ClassicListTest : public SimpleListFixture
 {

@@ -191,10 +191,19 @@ QString CustomerListPageState::itemName(const Row &row) { return customerDisplay
 
 QString CustomerListPageState::itemSubTitle(const Row &row) const { return QStringLiteral("客户编号: ") + rowText(row, "code"); }
 
-QList<ListCardTag> CustomerListPageState::itemLeadingTags(const Row &row) const
+QList<ListCardTag> CustomerListPageState::itemTrailingTags(const Row &row) const
 {
-    Q_UNUSED(row);
-    return {};
+    QList<ListCardTag> tags;
+    const QString category = rowText(row, "category_name");
+    if (!category.isEmpty()) {
+        ListCardTag tag;
+        tag.text = category;
+        tag.color = ColorUtil::hexStringColor(rowText(row, "category_background_color"));
+        tags << tag;
+    }
+    // Then "未启用" on a customer not in force.
+    tags << ListPageStateMixin::itemTrailingTags(row);
+    return tags;
 }
 
 SlidableActionDesc CustomerListPageState::jumpAction(const QString &key, const QString &label, const QColor &color, const Row &row)

@@ -29,7 +29,7 @@ public:
     std::optional<ListTableConfig> initDataTableConfig() const override;
     QString itemTitle(const Row &row) const override { return itemName(row); }
     QString itemSubTitle(const Row &row) const override;
-    QList<ListCardTag> itemLeadingTags(const Row &row) const override;
+    QList<ListCardTag> itemTrailingTags(const Row &row) const override;
     QList<SlidableActionDesc> slidableActions(const Row &row) override;
     QList<SlidableActionDesc> startSlidableActions(const Row &row) override;
 

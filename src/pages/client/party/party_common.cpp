@@ -47,29 +47,33 @@ Row mergeRulePerms(Row addPerms, const Row &getPerms)
     return addPerms;
 }
 
-QCoro::Task<std::optional<Row>> fetchRulePerms(QStringList addAppIds, QStringList getAppIds)
+namespace {
+
+// One rule's answers; none when the request failed.
+QCoro::Task<std::optional<Row>> postRule(QStringList appIds, const char *rule)
 {
-    Row addPerms;
+    ApiPostArgs args;
+    args.data = rulePermsBody(appIds, rule);
+    QString method = QStringLiteral("apps_user_perm_rule.get");
     try {
-        ApiPostArgs args;
-        args.data = rulePermsBody(addAppIds, "add");
-        QString method = QStringLiteral("apps_user_perm_rule.get");
-        addPerms = co_await HttpUtil::apiClientPost(std::move(method), std::move(args));
+        Row reply = co_await HttpUtil::apiClientPost(std::move(method), std::move(args));
+        co_return reply;
     } catch (const std::exception &) {
         co_return std::nullopt;
     }
-    if (getAppIds.isEmpty())
-        co_return mergeRulePerms(std::move(addPerms), Row());
-    Row getPerms;
-    try {
-        ApiPostArgs args;
-        args.data = rulePermsBody(getAppIds, "get");
-        QString method = QStringLiteral("apps_user_perm_rule.get");
-        getPerms = co_await HttpUtil::apiClientPost(std::move(method), std::move(args));
-    } catch (const std::exception &) {
-        getPerms = Row();
-    }
-    Row merged = mergeRulePerms(std::move(addPerms), getPerms);
+}
+
+} // namespace
+
+QCoro::Task<std::optional<Row>> fetchRulePerms(QStringList addAppIds, QStringList getAppIds)
+{
+    std::optional<Row> addPerms = co_await postRule(std::move(addAppIds), "add");
+    if (!addPerms)
+        co_return std::nullopt;
+    std::optional<Row> getPerms;
+    if (!getAppIds.isEmpty())
+        getPerms = co_await postRule(std::move(getAppIds), "get");
+    Row merged = mergeRulePerms(std::move(*addPerms), getPerms.value_or(Row()));
     co_return merged;
 }
 
