@@ -47,6 +47,7 @@ TEST_F(ClassicCompanyTest, RecordChecksCodeFromNameBodiesAndNotices)
     runTask(page.open(args(QString(), &list)));
     ASSERT_TRUE(page.editable);
     EXPECT_EQ(page.pageTitle(), QStringLiteral("新增公司"));
+    EXPECT_FALSE(page.showStateWidget());
     // Both required; the messages name the field.
     const struct {
         const char *field;

@@ -11,6 +11,7 @@
 #include "pages/routes/route_table.h"
 #include "widgets/controls/buttons.h"
 #include "widgets/detail/detail_page.h"
+#include "widgets/list/list_page.h"
 #include "widgets/list/simple_list_page.h"
 
 #include <QAbstractButton>
@@ -154,5 +155,31 @@ TEST_F(CustomerViewsTest, TheClassicListShowsTagsDebtAndTheSortBar)
             EXPECT_TRUE(tagTexts.contains(QStringLiteral("月结"))) << tagTexts.join('|').toStdString();
         }
         page->state()->dispose();
+    }
+}
+
+TEST_F(CustomerViewsTest, TheClassicCompanyPagesAndTheCustomerFilterPage)
+{
+    for (const int width : {600, 1000, 1300}) {
+        SCOPED_TRACE(width);
+        auto list = open<ListPage>(QStringLiteral("/client_company_list"), width);
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(waitFor([&] { return !list->state()->isLoading() && list->state()->rowCount() == 5; }));
+        testsupport::spin(150);
+        saveScreenshot(list.get(), QStringLiteral("client_company_list_%1").arg(width));
+        list->state()->dispose();
+        Row args = Row::object();
+        args["id"] = "2";
+        auto record = open<DetailPage>(QStringLiteral("/client_company_detail"), width, args);
+        ASSERT_TRUE(waitFor([&] { return !record->state()->data.empty(); }));
+        testsupport::spin(100);
+        EXPECT_TRUE(lineTexts(record.get()).contains(QStringLiteral("C002")));
+        saveScreenshot(record.get(), QStringLiteral("client_company_detail_%1").arg(width));
+        Row filterArgs = Row::object();
+        filterArgs["dataItem"] = Row::parse(R"({"created_begin":"2026-01-01","category_name":"零售客户","category_id":"2"})");
+        auto filter = open<Page>(QStringLiteral("/client_customer_filter"), width, filterArgs);
+        testsupport::spin(150);
+        EXPECT_TRUE(lineTexts(filter.get()).contains(QStringLiteral("2026-01-01")));
+        saveScreenshot(filter.get(), QStringLiteral("client_customer_filter_%1").arg(width));
     }
 }

@@ -32,6 +32,8 @@ public:
     QString addTitle() const override { return QStringLiteral("新增公司"); }
     QString setTitle() const override { return QStringLiteral("编辑公司"); }
     QString viewTitle() const override { return QStringLiteral("公司详情"); }
+    // The four fields only: the record's state is neither shown nor saved here.
+    bool showStateWidget() const override { return false; }
     QList<NamedFieldConfig> fieldConfigList() const override;
     QStringList formFields() const override { return {"name", "code", "tel", "address"}; }
     std::optional<FormFieldModel> formFieldModelByField(const QString &field) override;
