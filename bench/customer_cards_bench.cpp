@@ -4,19 +4,15 @@
 // the sandbox first, so the run measures the reply and the paint, not the network.
 #include "widget_bench_main.h"
 
-#include "common/test_support.h"
+#include "bench_sandbox.h"
 #include "pages/client/customer/customer_list_page.h"
 #include "pages/client/party/party_common.h"
 #include "sandbox/sandbox_server.h"
-#include "utils/http/http_cookie_manager.h"
 #include "utils/http/http_util.h"
-#include "utils/session/app_util.h"
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QNetworkAccessManager>
-#include <QNetworkCookie>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -69,28 +65,6 @@ public:
     }
 };
 
-void selectAccount()
-{
-    Row login = Row::object();
-    login["user_code"] = "demo01";
-    login["password"] = QCryptographicHash::hash("123456", QCryptographicHash::Md5).toHex().toStdString();
-    ApiPostArgs loginArgs;
-    loginArgs.data = std::move(login);
-    testsupport::runTask(HttpUtil::apiPost(QStringLiteral("login"), std::move(loginArgs)));
-    Row select = Row::object();
-    select["account_bind_id"] = "1";
-    select["client_session_id"] = "";
-    ApiPostArgs selectArgs;
-    selectArgs.data = std::move(select);
-    const Row s = testsupport::runTask(HttpUtil::apiPost(QStringLiteral("account.select"), std::move(selectArgs)));
-    const QString url = rowText(s, "client_http_url");
-    const QString id = rowText(s, "client_session_id");
-    HttpUtil::setClientSessionCookieName(rowText(s, "client_session_name"));
-    HttpUtil::addCustomCookie(QUrl(url), {QNetworkCookie(HttpCookieManager::clientJarCookieName(QUrl(url), rowText(s, "client_session_name")).toLatin1(),
-                                                         id.toLatin1())});
-    AppUtil::clientHttpUrl = url;
-    AppUtil::clientSessionId = id;
-}
 
 void BM_ApplyPageOfCardsAndPaint(benchmark::State &state)
 {
@@ -100,7 +74,7 @@ void BM_ApplyPageOfCardsAndPaint(benchmark::State &state)
         return;
     }
     HttpUtil::setTenantBaseUrl(QString::fromStdString(server.tenantBaseUrl()));
-    selectAccount();
+    benchsupport::selectDemoAccount();
     Row reply = Row::object();
     reply["errcode"] = 0;
     reply["data"] = replyRows(200);
