@@ -2,6 +2,7 @@
 // time-out watch, envelope unwrap, JSON decode) and through a bare QNetworkAccessManager post
 // (same body, same cookie header; the body read, and in a third run also decoded), against
 // the sandbox server.
+#include "bench_sandbox.h"
 #include "common/test_support.h"
 #include "sandbox/sandbox_server.h"
 #include "utils/session/app_util.h"
@@ -54,28 +55,7 @@ Row listBody()
     return body;
 }
 
-void selectAccount()
-{
-    Row login = Row::object();
-    login["user_code"] = "demo01";
-    login["password"] = QCryptographicHash::hash("123456", QCryptographicHash::Md5).toHex().toStdString();
-    ApiPostArgs loginArgs;
-    loginArgs.data = std::move(login);
-    testsupport::runTask(HttpUtil::apiPost(QStringLiteral("login"), std::move(loginArgs)));
-    Row select = Row::object();
-    select["account_bind_id"] = "1";
-    select["client_session_id"] = "";
-    ApiPostArgs selectArgs;
-    selectArgs.data = std::move(select);
-    const Row s = testsupport::runTask(HttpUtil::apiPost(QStringLiteral("account.select"), std::move(selectArgs)));
-    const QString url = rowText(s, "client_http_url");
-    const QString id = rowText(s, "client_session_id");
-    HttpUtil::addCustomCookie(QUrl(url), {QNetworkCookie(HttpCookieManager::clientJarCookieName(QUrl(url), QStringLiteral("corvanesession")).toLatin1(),
-                                                         id.toLatin1())});
-    AppUtil::clientHttpUrl = url;
-    AppUtil::clientSessionId = id;
-    g_cookie = QByteArray("corvanesession=") + id.toLatin1();
-}
+void selectAccount() { g_cookie = QByteArray("corvanesession=") + benchsupport::selectDemoAccount().toLatin1(); }
 
 void BM_HttpUtilApiClientPost(benchmark::State &state)
 {

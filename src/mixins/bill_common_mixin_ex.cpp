@@ -303,11 +303,9 @@ QCoro::Task<void> BillCommonCore::selectSimpleItem(QString idField, QString name
     const std::optional<Row> picked = co_await nav->push(route, std::move(args));
     if (!picked || !picked->is_object() || picked->empty() || token.isCancelled())
         co_return;
-    QString name;
-    if (ClientConfig::customerAbbrevAsName && normalizeRouteName(route) == normalizeRouteName(QStringLiteral("/customer_list")))
-        name = rowText(*picked, "abbrev");
-    if (name.isEmpty())
-        name = rowText(*picked, "name");
+    const QString name = normalizeRouteName(route) == normalizeRouteName(QStringLiteral("/customer_list"))
+        ? customerDisplayName(*picked)
+        : rowText(*picked, "name");
     dataItem[toStd(idField)] = toStd(rowText(*picked, "id"));
     dataItem[toStd(nameField)] = toStd(name);
     if (extraFields.is_object())

@@ -501,6 +501,7 @@ QCoro::Task<PageApplied> ListPageStateMixin::loadData(LoadArgs a)
         throw AppError::cancelled();
     if (applied.stale)
         co_return applied;
+    self->prepareRows(applied);
 
     if (applied.reset) {
         try {

@@ -169,6 +169,9 @@ public:
     virtual Row selectedItems(bool single) const;
     // The list request of one page; the server-configured variant adds "extra".
     virtual PagedQuery listQuery(const Row &filter, const Row &orderBy) const;
+    // Called once a page of rows is in, before the views hear of it: where a page reshapes the
+    // reply's rows (decodes a field) once instead of at every paint.
+    virtual void prepareRows(const PageApplied &applied) { Q_UNUSED(applied); }
     // Called after a page of rows has been applied (cards, footers of derived behaviours).
     virtual void afterRowsLoaded(const PageApplied &applied) { Q_UNUSED(applied); }
 

@@ -165,7 +165,7 @@ TEST_F(DemoPathsTest, AdminTilesAndTheAppCentreLeadToTheTenantLists)
 }
 
 // The app centre's 公司 opens the server-configured company list over the demo configuration: its
-// cards, the filter panel and the output chooser.
+// cards and the output chooser.
 TEST_F(DemoPathsTest, TheAppCentreOpensTheCompanyList)
 {
     registerAllPages();
@@ -192,12 +192,9 @@ TEST_F(DemoPathsTest, TheAppCentreOpensTheCompanyList)
     testsupport::spin(100);
     testsupport::saveScreenshot(app.get(), QStringLiteral("demo_company_list"));
     ASSERT_TRUE(list->outputButton() && list->outputButton()->isVisible());
-    click(list->searchFilterButton());
-    ASSERT_TRUE(waitUntil([] { return FilterPanelHost::openPanel() && FilterPanelHost::openPanel()->categories(); }));
-    testsupport::spin(50);
-    testsupport::saveScreenshot(app.get(), QStringLiteral("demo_company_filter_panel"));
-    QTest::keyClick(FilterPanelHost::openPanel(), Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([] { return !FilterPanelHost::openPanel(); }));
+    // Companies have no filter items: no filter button (the customer list's panel is shown in the
+    // customer tests).
+    EXPECT_FALSE(list->searchFilterButton() && list->searchFilterButton()->isVisible());
     click(list->outputButton());
     ASSERT_TRUE(waitUntil([] { return FilterPanelHost::openPanel() != nullptr; }));
     testsupport::spin(50);

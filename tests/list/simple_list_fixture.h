@@ -4,7 +4,7 @@
 // an account set so the configurations can be fetched.
 #include "list/list_fixture.h"
 #include "mixins/simple_list_page_state_mixin.h"
-#include "pages/client/fapp_basic/company_list_page.h"
+#include "pages/client/fapp_basic/basic_list_pages.h"
 #include "utils/session/app_util.h"
 #include "utils/session/store.h"
 
@@ -16,8 +16,21 @@ namespace simplelisttest {
 inline const QDate kToday(2026, 12, 17);
 
 // The page declarations, as the later pages will write them.
-// The company list is the basic-data module's own page.
-using CompanyListPageState = ::CompanyListPageState;
+// The basic-data module's company list, given a filter panel and "操作" buttons, which the real
+// page has not, so that one declaration carries every server-configured piece.
+class CompanyListPageState : public basic::CompanyListPageState
+{
+public:
+    QString getFilterRefreshApiUrl() const override { return v2FilterApiUrl(); }
+    RowOperation columnActionFn(const QString &id) override
+    {
+        if (id == QLatin1String("detail"))
+            return [this](Row row) { return gotoDetail(rowText(row, "id"), row); };
+        if (id == QLatin1String("delete"))
+            return [this](Row row) { return doDelete(std::move(row)); };
+        return {};
+    }
+};
 
 class ShopFeeListPageState : public SimpleListPageStateMixin
 {

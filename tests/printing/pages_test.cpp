@@ -1,5 +1,6 @@
 // The printer page and the print setting pages, driven by clicks and keys against the sandbox.
 #include "printing_fixture.h"
+#include "common/scripted_sheets.h"
 
 #include "pages/client/printer/bluetooth_printer_page.h"
 #include "pages/main/main_controller.h"
@@ -21,31 +22,6 @@ namespace {
 
 bool waitUntil(const std::function<bool()> &done, int ms = 5000) { return QTest::qWaitFor(done, ms); }
 
-// Answers pick sheets from a script of ids; records what each sheet offered and marked.
-class ScriptedSheets : public PickSheets
-{
-public:
-    ScriptedSheets() { PickSheets::install(this); }
-    ~ScriptedSheets() override { PickSheets::install(nullptr); }
-    std::deque<Row> answers;
-    std::vector<std::pair<QStringList, std::optional<Row>>> calls;
-    QCoro::Task<std::optional<ListTileItem>> showDialogSheet(QList<ListTileItem> items, std::optional<Row> currentId) override
-    {
-        QStringList names;
-        for (const auto &i : items)
-            names << i.name.value_or(QString());
-        calls.emplace_back(names, currentId);
-        if (answers.empty())
-            co_return std::nullopt;
-        const Row want = answers.front();
-        answers.pop_front();
-        for (const auto &i : items)
-            if (i.id == want)
-                co_return i;
-        co_return std::nullopt;
-    }
-    void popDialogSheet(std::optional<ListTileItem>) override {}
-};
 
 QStringList labels(const QList<std::pair<QString, QString>> &rows)
 {

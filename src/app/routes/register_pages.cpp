@@ -3,7 +3,11 @@
 #include "pages/account_bind_list/account_pages.h"
 #include "pages/account_centre_pages.h"
 #include "pages/client/bill/bill_pages.h"
-#include "pages/client/fapp_basic/company_list_page.h"
+#include "pages/client/company/company_pages.h"
+#include "pages/client/customer/customer_detail_page.h"
+#include "pages/client/customer/customer_filter_page.h"
+#include "pages/client/fapp_basic/basic_detail_pages.h"
+#include "pages/client/fapp_basic/basic_list_pages.h"
 #include "pages/client/goods/brand/brand_pages.h"
 #include "pages/client/goods/dict/name_dict_pages.h"
 #include "pages/client/goods/goods/goods_detail_page.h"
@@ -51,4 +55,8 @@ void registerAllPages()
     registerGoodsPicturePages();
     registerGoodsOverviewPage();
     registerBasicDataListPages();
+    registerBasicDataDetailPages();
+    registerClassicCustomerPages();
+    registerClassicCustomerListPages();
+    registerClassicCompanyPages();
 }

@@ -107,3 +107,13 @@ QCoro::Task<void> ClientConfig::initConfig()
     applyConfig(config);
     configLoaded = true;
 }
+
+QString customerDisplayName(const Row &row)
+{
+    if (ClientConfig::customerAbbrevAsName) {
+        const QString abbrev = rowText(row, "abbrev");
+        if (!abbrev.isEmpty())
+            return abbrev;
+    }
+    return rowText(row, "name");
+}

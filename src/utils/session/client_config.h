@@ -1,6 +1,8 @@
 #pragma once
 // The per-account client configuration from "config.get": price captions, the price fields of
 // the bill pages' price menus, default price fields and a few flags. Loaded once per account set.
+#include "utils/row.h"
+
 #include <QCoroTask>
 #include <QMap>
 #include <QString>
@@ -45,3 +47,7 @@ public:
     // AppError: the values before it are set, the rest keep theirs and the next call asks again.
     static QCoro::Task<void> initConfig();
 };
+
+// The name under which a customer row is shown and taken by the pages that pick one: its
+// "abbrev" when the configuration says so and the row has one, else its "name".
+QString customerDisplayName(const Row &row);
