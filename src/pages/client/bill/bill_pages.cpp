@@ -1,10 +1,12 @@
 #include "pages/client/bill/bill_pages.h"
 
 #include "pages/client/bill/customer_return_notice/customer_return_notice_detail_page.h"
+#include "pages/client/bill/select_goods/bill_select_goods_page.h"
 #include "pages/routes/route_table.h"
 #include "widgets/page.h"
 
 void registerBillPages()
 {
     routes::registerPage(QStringLiteral("/client_customer_return_notice_detail"), [] { return createCustomerReturnNoticeDetailPage(); });
+    routes::registerPage(QStringLiteral("/client_bill_select_goods"), [] { return createBillSelectGoodsPage(); });
 }
