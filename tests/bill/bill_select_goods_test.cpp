@@ -6,7 +6,11 @@
 #include "common/sandbox_fixture.h"
 #include "common/widget_test.h"
 #include "mixins/goods_entry_panel_args.h"
+#include "pages/client/bill/customer_return_notice/customer_return_notice_detail_page.h"
 #include "pages/client/bill/select_goods/bill_select_goods_page.h"
+#include "widgets/bill/bill_goods_editor_page.h"
+#include "widgets/bill/bill_goods_grid_view.h"
+#include "widgets/grid/data_grid_view.h"
 #include "widgets/bill/goods_entry_panel.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_page.h"
@@ -14,7 +18,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 using json = nlohmann::ordered_json;
 
@@ -185,4 +191,40 @@ TEST_F(SelectGoodsTest, ScreensOfThePickerAtThreeWidths)
         testsupport::spin(300);
         EXPECT_FALSE(testsupport::saveScreenshot(page.get(), QStringLiteral("bill_select_goods_%1").arg(width)).isEmpty());
     }
+}
+
+// In the sample editor a tap on a goods line opens the entry panel of that goods; what is
+// confirmed there replaces the line.
+TEST_F(SelectGoodsTest, EditorLineTapOpensTheEntryPanel)
+{
+    auto page = std::unique_ptr<BillGoodsEditorPage>(static_cast<BillGoodsEditorPage *>(createCustomerReturnNoticeDetailPage()));
+    page->resize(1000, 640);
+    Row args = Row::object();
+    args["id"] = "1";
+    page->setRoute(QStringLiteral("/client_customer_return_notice_detail"), args);
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    page->onReady();
+    ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("edit")) != nullptr; }));
+    QTest::mouseClick(page->actionButton(QStringLiteral("edit")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("save")) != nullptr; }));
+    testsupport::spin(50);
+    const GoodsLines &lines = page->state()->goods.lines();
+    ASSERT_EQ(lines.lineTotals(QStringLiteral("1")).quantity, Decimal(6));
+
+    DataGridView *grid = page->goodsGrid()->grid();
+    QWidget *viewport = grid->partView(grid->partOf(3))->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->mapFrom(grid, grid->cellRect(0, 3).center()));
+    GoodsEntryPanelView *panel = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (panel = page->findChild<GoodsEntryPanelView *>()) != nullptr; }));
+    EXPECT_EQ(sandbox().requests("goods.get").back().jsonBody()["id"], "1");
+    ASSERT_NE(panel->recordLink(), nullptr);
+    EXPECT_EQ(panel->recordLink()->text(), "出货记录");
+    panel->table()->setFocus();
+    QTest::keyClicks(panel->table(), QStringLiteral("4"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    testsupport::spin(10);
+    QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return lines.lineTotals(QStringLiteral("1")).quantity == Decimal(10); }));
+    EXPECT_TRUE(page->state()->dataChanged);
 }
