@@ -50,25 +50,23 @@ GoodsEntryRecordOverlay::GoodsEntryRecordOverlay(const GoodsEntryPanelArgs &args
     m_pages = new QStackedWidget(this);
     column->addWidget(m_pages);
 
-    auto *listPage = new QWidget(m_pages);
-    auto *listColumn = new QVBoxLayout(listPage);
-    listColumn->setContentsMargins(0, 0, 0, 0);
-    listColumn->setSpacing(0);
-    m_list = new DataGridView(listPage);
-    m_list->setObjectName(QStringLiteral("recordList"));
-    listColumn->addWidget(m_list, 1);
+    // Each page: its grid over a bottom line.
+    auto addPage = [this](DataGridView *&grid, const QString &name) {
+        auto *page = new QWidget(m_pages);
+        auto *pageColumn = new QVBoxLayout(page);
+        pageColumn->setContentsMargins(0, 0, 0, 0);
+        pageColumn->setSpacing(0);
+        grid = new DataGridView(page);
+        grid->setObjectName(name);
+        pageColumn->addWidget(grid, 1);
+        m_pages->addWidget(page);
+        return std::make_pair(page, pageColumn);
+    };
+    auto [listPage, listColumn] = addPage(m_list, QStringLiteral("recordList"));
     m_listFooter = footerLabel(listPage);
     m_listFooter->setObjectName(QStringLiteral("recordListFooter"));
     listColumn->addWidget(m_listFooter);
-    m_pages->addWidget(listPage);
-
-    auto *detailPage = new QWidget(m_pages);
-    auto *detailColumn = new QVBoxLayout(detailPage);
-    detailColumn->setContentsMargins(0, 0, 0, 0);
-    detailColumn->setSpacing(0);
-    m_detail = new DataGridView(detailPage);
-    m_detail->setObjectName(QStringLiteral("recordDetail"));
-    detailColumn->addWidget(m_detail, 1);
+    auto [detailPage, detailColumn] = addPage(m_detail, QStringLiteral("recordDetail"));
     auto *bar = new QHBoxLayout();
     m_back = new QToolButton(detailPage);
     m_back->setObjectName(QStringLiteral("recordBack"));
@@ -82,7 +80,6 @@ GoodsEntryRecordOverlay::GoodsEntryRecordOverlay(const GoodsEntryPanelArgs &args
     m_detailFooter->setObjectName(QStringLiteral("recordDetailFooter"));
     bar->addWidget(m_detailFooter);
     detailColumn->addLayout(bar);
-    m_pages->addWidget(detailPage);
 
     for (DataGridView *grid : {m_list, m_detail}) {
         grid->setRowHeights(24, 24);
