@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -227,4 +228,21 @@ TEST_F(SelectGoodsTest, EditorLineTapOpensTheEntryPanel)
     QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return lines.lineTotals(QStringLiteral("1")).quantity == Decimal(10); }));
     EXPECT_TRUE(page->state()->dataChanged);
+}
+
+// With "fast_input_bill_goods" the search bar takes the focus with its text selected once the
+// panel has closed, ready for the next code.
+TEST_F(SelectGoodsTest, FastInputFocusesTheSearchBarAfterThePanel)
+{
+    sandbox().setOption("fast_input_bill_goods", "true");
+    auto page = openPage(noticeArgs());
+    BillSelectGoodsPageState *s = state(page.get());
+    ASSERT_TRUE(waitFor([&] { return s->rowCount() > 0; }));
+    page->searchEdit()->setText(QStringLiteral("LY25"));
+    s->tapItem(0);
+    GoodsEntryPanelView *panel = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (panel = page->findChild<GoodsEntryPanelView *>()) != nullptr; }));
+    QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page->searchEdit()->hasFocus(); }));
+    EXPECT_EQ(page->searchEdit()->selectedText(), "LY25");
 }

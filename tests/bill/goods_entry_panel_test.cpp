@@ -341,3 +341,22 @@ TEST_F(RecordOverlayTest, ScreensOfPanelAndOverlayAtThreeWidths)
         EXPECT_FALSE(testsupport::saveScreenshot(&panel, QStringLiteral("entry_panel_records_%1").arg(width)).isEmpty());
     }
 }
+
+// With "input_goods_auto_show_iodatas" the panel shows the records as it opens; an empty list is
+// not told then.
+TEST_F(RecordOverlayTest, RecordsShowAtOpeningWhenTheOptionSaysSo)
+{
+    sandbox().setOption("input_goods_auto_show_iodatas", "true");
+    GoodsEntryPanelView panel(args("1"));
+    panel.resize(1000, 560);
+    panel.show();
+    ASSERT_TRUE(waitFor([&] { return panel.recordOverlay()->isVisible(); }));
+    EXPECT_EQ(panel.recordOverlay()->listGrid()->source()->gridRowCount(), 3);
+
+    GoodsEntryPanelView none(args("9"));
+    none.show();
+    ASSERT_TRUE(waitFor([&] { return sandbox().requests("rpt_wholesales_bill_goods_track.list").size() == 2; }));
+    testsupport::spin(100);
+    EXPECT_FALSE(none.recordOverlay()->isVisible());
+    EXPECT_FALSE(ui.overlay.toasts().contains(QStringLiteral("没有出货记录")));
+}

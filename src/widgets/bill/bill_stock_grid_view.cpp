@@ -85,14 +85,14 @@ void BillStockGridView::tapCode(int rowIndex)
     if (!m_page || rowIndex < 0 || rowIndex >= int(m_source->rows().size()))
         return;
     const QString goodsId = rowText(m_source->rows()[size_t(rowIndex)], "goods_id");
-    QPointer<BillStockGridView> self(this);
-    auto run = [self, goodsId]() -> QCoro::Task<void> {
+    // (Parameters, not captures: a coroutine keeps its parameters past the lambda.)
+    auto run = [](QPointer<BillStockGridView> self, QString goodsId) -> QCoro::Task<void> {
         co_await self->m_page->goods.changeDetailData(goodsId);
         // The rows again from the bill, with the stock they already hold (no new request).
         if (self)
             self->refreshRows();
     };
-    Tasks::detach(run());
+    Tasks::detach(run(this, goodsId));
 }
 
 void BillStockGridView::deleteRow(int rowIndex)

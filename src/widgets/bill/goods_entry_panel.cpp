@@ -4,6 +4,7 @@
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/session/client_config.h"
+#include "utils/session/option_util.h"
 #include "utils/tasks.h"
 #include "utils/text/decimal.h"
 #include "widgets/bill/goods_entry_record_overlay.h"
@@ -522,6 +523,19 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
     if (!m_args.titleActionLabel.isEmpty()) {
         m_overlay = new GoodsEntryRecordOverlay(m_args, this);
         m_overlay->hide();
+        // With "input_goods_auto_show_iodatas" the records show at once (an empty list quietly).
+        // (A coroutine keeps its parameters, not a lambda's captures: the guard is a parameter.)
+        auto autoShow = [](QPointer<GoodsEntryRecordOverlay> overlay) -> QCoro::Task<void> {
+            bool on = false;
+            try {
+                on = co_await OptionUtil::getInputGoodsAutoShowIodatas();
+            } catch (...) {
+                co_return; // an option that cannot be read changes nothing
+            }
+            if (overlay && on)
+                co_await overlay->load(true);
+        };
+        Tasks::detach(autoShow(m_overlay));
     }
     setGoodsItemData(m_model.goodsItemData());
     if (m_model.hasTable())
@@ -591,8 +605,7 @@ void GoodsEntryPanelView::editPrice()
 
 void GoodsEntryPanelView::pickDeliveryDate()
 {
-    QPointer<GoodsEntryPanelView> self(this);
-    auto pick = [self]() -> QCoro::Task<void> {
+    auto pick = [](QPointer<GoodsEntryPanelView> self) -> QCoro::Task<void> {
         if (!self)
             co_return;
         QDate initial = QDate::fromString(rowText(self->m_model.goodsItemData(), "delivery_date").left(10), Qt::ISODate);
@@ -606,20 +619,19 @@ void GoodsEntryPanelView::pickDeliveryDate()
         self->m_model.setField("delivery_date", toStd(text));
         self->m_deliveryDate->setText(text);
     };
-    Tasks::detach(pick());
+    Tasks::detach(pick(this));
 }
 
 void GoodsEntryPanelView::reload()
 {
     if (!m_args.reloadData)
         return;
-    QPointer<GoodsEntryPanelView> self(this);
-    auto run = [self]() -> QCoro::Task<void> {
+    auto run = [](QPointer<GoodsEntryPanelView> self) -> QCoro::Task<void> {
         std::optional<Row> fresh = co_await self->m_args.reloadData();
         if (self && fresh && fresh->is_object())
             self->setGoodsItemData(*fresh);
     };
-    Tasks::detach(run());
+    Tasks::detach(run(this));
 }
 
 void GoodsEntryPanelView::toggleRecords()

@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -38,7 +39,15 @@ QLabel *smallLabel(const QString &text, QWidget *parent)
 class BillSelectGoodsPage : public ListPage
 {
 public:
-    BillSelectGoodsPage() : ListPage(new BillSelectGoodsPageState) {}
+    BillSelectGoodsPage() : ListPage(new BillSelectGoodsPageState)
+    {
+        connect(s(), &BillSelectGoodsPageState::searchFocusRequested, this, [this] {
+            if (QLineEdit *edit = searchEdit()) {
+                edit->selectAll();
+                edit->setFocus();
+            }
+        });
+    }
 
     BillSelectGoodsPageState *s() const { return static_cast<BillSelectGoodsPageState *>(state()); }
 

@@ -66,6 +66,8 @@ public:
 Q_SIGNALS:
     // The working map changed (cards' strips and the footer follow).
     void workingMapChanged();
+    // The search bar's text is selected and it takes the focus (after a panel closed).
+    void searchFocusRequested();
 
 private:
     void workingChanged();

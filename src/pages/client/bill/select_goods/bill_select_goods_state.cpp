@@ -7,6 +7,7 @@
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/app_util.h"
+#include "utils/session/option_util.h"
 #include "utils/tasks.h"
 #include "utils/util.h"
 
@@ -257,8 +258,17 @@ QCoro::Task<void> BillSelectGoodsPageState::showInputGoodsPanel(QString goodsId)
         if (self)
             MessageUtil::showErrorMessage(std::current_exception());
     }
-    if (self)
-        self->m_panelOpening = false;
+    if (!self)
+        co_return;
+    self->m_panelOpening = false;
+    // With "fast_input_bill_goods" the search bar is ready for the next code.
+    bool fast = false;
+    try {
+        fast = co_await OptionUtil::getFastInputBillGoods();
+    } catch (...) {
+    }
+    if (self && fast)
+        Q_EMIT self->searchFocusRequested();
 }
 
 void BillSelectGoodsPageState::workingChanged()
