@@ -9,11 +9,13 @@
 #include "widgets/bill/goods_entry_record_overlay.h"
 #include "widgets/grid/data_grid_view.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -359,4 +361,41 @@ TEST_F(RecordOverlayTest, RecordsShowAtOpeningWhenTheOptionSaysSo)
     testsupport::spin(100);
     EXPECT_FALSE(none.recordOverlay()->isVisible());
     EXPECT_FALSE(ui.overlay.toasts().contains(QStringLiteral("没有出货记录")));
+}
+
+// Without "尺码横排" the panel shows the button layout: colour tags, a stepper per size of the
+// chosen colour and one that sets every size of it; "零数量不显示" leaves out sizes at 0.
+TEST_F(PanelTest, ButtonLayoutByColourWithSteppers)
+{
+    open();
+    ASSERT_TRUE(panel->hSizeRowSwitch()->isChecked()) << "the table first on a wide window";
+    QTest::mouseClick(panel->hSizeRowSwitch(), Qt::LeftButton);
+    ASSERT_TRUE(panel->buttonLayout()->isVisible());
+    EXPECT_FALSE(panel->table()->isVisible());
+    auto stepper = [&](const char *size) { return panel->buttonLayout()->findChild<QSpinBox *>(QStringLiteral("sizeStepper_") + size); };
+    ASSERT_NE(stepper("S"), nullptr);
+    EXPECT_EQ(stepper("S")->value(), 2);
+    stepper("M")->setValue(4);
+    EXPECT_EQ(q("1", "M"), 4);
+    EXPECT_EQ(panel->totalsLabel()->text(), "数量: 6    金额: ¥ 354.00");
+
+    auto *white = panel->buttonLayout()->findChild<QPushButton *>(QStringLiteral("colorTag_2"));
+    ASSERT_NE(white, nullptr);
+    QTest::mouseClick(white, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return stepper("S") && stepper("S")->value() == 0; }));
+    auto *all = panel->buttonLayout()->findChild<QSpinBox *>(QStringLiteral("fillAllStepper"));
+    all->setValue(3);
+    Q_EMIT all->editingFinished();
+    EXPECT_EQ(q("2", "S"), 3);
+    EXPECT_EQ(q("2", "L"), 3);
+    EXPECT_EQ(q("1", "L"), 0) << "only the chosen colour";
+
+    QTest::mouseClick(panel->buttonLayout()->findChild<QPushButton *>(QStringLiteral("colorTag_1")), Qt::LeftButton);
+    testsupport::spin(20);
+    QTest::mouseClick(panel->hideZeroSwitch(), Qt::LeftButton);
+    testsupport::spin(20);
+    EXPECT_NE(stepper("S"), nullptr);
+    EXPECT_NE(stepper("M"), nullptr);
+    EXPECT_EQ(stepper("L"), nullptr);
+    EXPECT_FALSE(testsupport::saveScreenshot(panel.get(), QStringLiteral("entry_panel_buttons")).isEmpty());
 }

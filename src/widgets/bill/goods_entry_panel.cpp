@@ -7,12 +7,16 @@
 #include "utils/session/option_util.h"
 #include "utils/tasks.h"
 #include "utils/text/decimal.h"
+#include "utils/util.h"
 #include "widgets/bill/goods_entry_record_overlay.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/list/list_date_pickers.h"
 #include "widgets/messages/dialog_sheet.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QSpinBox>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -493,6 +497,14 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
     m_remark = new QLineEdit(rowText(entry, "remark"), this);
     m_remark->setObjectName(QStringLiteral("panelRemark"));
     fields->addWidget(m_remark, 1);
+    // The layout switches, kept for this opening only.
+    m_hSizeRow = new QCheckBox(QStringLiteral("尺码横排"), this);
+    m_hSizeRow->setObjectName(QStringLiteral("hSizeRow"));
+    m_hideZero = new QCheckBox(QStringLiteral("零数量不显示"), this);
+    m_hideZero->setObjectName(QStringLiteral("hideZeroRow"));
+    fields->addSpacing(8);
+    fields->addWidget(m_hSizeRow);
+    fields->addWidget(m_hideZero);
     column->addLayout(fields);
 
     auto *line = new QFrame(this);
@@ -506,6 +518,18 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
     m_noTable = new QLabel(QStringLiteral("该货品没有颜色尺码"), this);
     m_noTable->setObjectName(QStringLiteral("noTable"));
     column->addWidget(m_noTable, 1, Qt::AlignCenter);
+    m_buttons = new QWidget(this);
+    m_buttons->setObjectName(QStringLiteral("buttonLayout"));
+    column->addWidget(m_buttons, 1);
+    // The table layout on any window but a phone-wide one.
+    const QWidget *host = parent ? parent->window() : QApplication::activeWindow();
+    m_hSizeRow->setChecked(!(host && Util::isMobileSize(double(host->width()))));
+    connect(m_hSizeRow, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_tableModel->refreshCells();
+        showLayout();
+    });
+    connect(m_hideZero, &QCheckBox::toggled, this, &GoodsEntryPanelView::rebuildButtons);
     connect(m_tableModel, &GoodsEntryTableModel::quantitiesChanged, this, &GoodsEntryPanelView::refreshTotals);
 
     auto *footer = new QHBoxLayout();
@@ -553,9 +577,99 @@ void GoodsEntryPanelView::setGoodsItemData(Row entry)
 {
     m_model.setGoodsItemData(std::move(entry));
     m_tableModel->reset();
-    m_table->setVisible(m_model.hasTable());
-    m_noTable->setVisible(!m_model.hasTable());
+    const Rows rows = m_model.tableRows();
+    if (m_currentColor.isEmpty() && !rows.empty())
+        m_currentColor = rowText(rows.front(), "color_id");
+    showLayout();
     refreshPrice();
+}
+
+void GoodsEntryPanelView::showLayout()
+{
+    const bool table = m_hSizeRow->isChecked();
+    m_table->setVisible(table && m_model.hasTable());
+    m_noTable->setVisible(table && !m_model.hasTable());
+    m_buttons->setVisible(!table);
+    m_hideZero->setVisible(!table);
+    if (!table)
+        rebuildButtons();
+}
+
+// The button layout: the colours as tags (each with its quantity), then for the chosen colour one
+// line per size with its stock and a stepper; the heading's stepper sets every size of the colour.
+void GoodsEntryPanelView::rebuildButtons()
+{
+    delete m_buttons->layout();
+    qDeleteAll(m_buttons->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    auto *column = new QVBoxLayout(m_buttons);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *tags = new QHBoxLayout();
+    tags->setSpacing(5);
+    const Row &entry = m_model.goodsItemData();
+    const QString primary = ctl::css(ctl::primaryColor());
+    for (const Row &c : listAt(entry, "colors")) {
+        const QString colorId = rowText(c, "id");
+        qint64 total = 0;
+        for (const Row &r : listAt(entry, "detail"))
+            if (rowText(r, "color_id") == colorId)
+                total += rowInt(r, "quantity");
+        auto *tag = new QPushButton(rowText(c, "name") + (total != 0 ? QStringLiteral(" (%1)").arg(total) : QString()), m_buttons);
+        tag->setObjectName(QStringLiteral("colorTag_") + colorId);
+        const bool current = colorId == m_currentColor;
+        tag->setStyleSheet(current ? QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:3px;padding:4px 10px;}")
+                                         .arg(primary, ctl::css(ctl::onPrimaryColor()))
+                                   : QStringLiteral("QPushButton{border:1px solid %1;border-radius:3px;padding:4px 10px;}")
+                                         .arg(ctl::css(ctl::borderColor())));
+        connect(tag, &QPushButton::clicked, this, [this, colorId] {
+            if (colorId == m_currentColor)
+                return;
+            m_currentColor = colorId;
+            QTimer::singleShot(0, this, &GoodsEntryPanelView::rebuildButtons);
+        });
+        tags->addWidget(tag);
+    }
+    tags->addStretch(1);
+    column->addLayout(tags);
+    const bool showStock = m_args.inputStockType == 0 || m_args.inputStockType == 1;
+    auto line = [&](const QString &name, const QString &stock, QSpinBox *stepper) {
+        auto *row = new QHBoxLayout();
+        auto *label = new QLabel(name, m_buttons);
+        label->setFixedWidth(100);
+        row->addWidget(label);
+        if (showStock) {
+            auto *st = new QLabel(stock, m_buttons);
+            st->setAlignment(Qt::AlignCenter);
+            row->addWidget(st, 1);
+        } else {
+            row->addStretch(1);
+        }
+        stepper->setRange(m_args.mustPositive ? 0 : -999999, 999999);
+        stepper->setFixedWidth(120);
+        row->addWidget(stepper);
+        column->addLayout(row);
+    };
+    auto *all = new QSpinBox(m_buttons);
+    all->setObjectName(QStringLiteral("fillAllStepper"));
+    line(QStringLiteral("尺码"), m_args.inputStockType == 1 ? QStringLiteral("可用库存") : QStringLiteral("库存"), all);
+    connect(all, &QSpinBox::editingFinished, this, [this, all] {
+        m_model.fillRow(m_currentColor, all->value(), GoodsEntryModel::Fill::Set);
+        m_tableModel->refreshCells();
+        QTimer::singleShot(0, this, &GoodsEntryPanelView::rebuildButtons);
+    });
+    for (const Row &r : listAt(entry, "detail")) {
+        if (rowText(r, "color_id") != m_currentColor || (m_hideZero->isChecked() && rowInt(r, "quantity") == 0))
+            continue;
+        auto *stepper = new QSpinBox(m_buttons);
+        const QString sizeId = rowText(r, "size_id");
+        stepper->setObjectName(QStringLiteral("sizeStepper_") + sizeId);
+        line(rowText(r, "size_name").isEmpty() ? sizeId : rowText(r, "size_name"), QString::number(rowInt(r, "stock")), stepper);
+        stepper->setValue(int(rowInt(r, "quantity")));
+        connect(stepper, &QSpinBox::valueChanged, this, [this, sizeId](int v) {
+            m_model.fillCell(m_currentColor, sizeId, v, GoodsEntryModel::Fill::Set);
+            m_tableModel->refreshCells();
+        });
+    }
+    column->addStretch(1);
 }
 
 void GoodsEntryPanelView::refreshPrice()

@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QWidget>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -101,6 +102,9 @@ public:
     QLineEdit *remarkEdit() const { return m_remark; }
     QPushButton *confirmButton() const { return m_confirm; }
     QToolButton *recordLink() const { return m_recordLink; }
+    QCheckBox *hSizeRowSwitch() const { return m_hSizeRow; }
+    QCheckBox *hideZeroSwitch() const { return m_hideZero; }
+    QWidget *buttonLayout() const { return m_buttons; }
     GoodsEntryRecordOverlay *recordOverlay() const { return m_overlay; }
 
     // Installs the bottom sheet behind GoodsEntryPanel::open.
@@ -118,6 +122,8 @@ private:
     void pickDeliveryDate();
     void reload();
     void toggleRecords();
+    void showLayout();
+    void rebuildButtons();
 
     GoodsEntryPanelArgs m_args;
     GoodsEntryModel m_model;
@@ -132,4 +138,8 @@ private:
     QToolButton *m_recordLink = nullptr;
     GoodsEntryRecordOverlay *m_overlay = nullptr;
     QWidget *m_noTable = nullptr;
+    QCheckBox *m_hSizeRow = nullptr;
+    QCheckBox *m_hideZero = nullptr;
+    QWidget *m_buttons = nullptr;
+    QString m_currentColor;
 };
