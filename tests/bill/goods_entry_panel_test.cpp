@@ -399,3 +399,37 @@ TEST_F(PanelTest, ButtonLayoutByColourWithSteppers)
     EXPECT_EQ(stepper("L"), nullptr);
     EXPECT_FALSE(testsupport::saveScreenshot(panel.get(), QStringLiteral("entry_panel_buttons")).isEmpty());
 }
+
+// "快捷按钮" widens the columns and puts - and + in the size and colour cells; a plain tap on a
+// colour or a heading does nothing then; with mustPositive - stops at 0.
+TEST_F(PanelTest, FastButtonsStepCellsAndRows)
+{
+    open();
+    auto *view = static_cast<GoodsEntryTableView *>(panel->table());
+    QTest::mouseClick(panel->fastButtonSwitch(), Qt::LeftButton);
+    ASSERT_TRUE(view->fastButtons());
+    EXPECT_EQ(view->columnWidth(1), 180);
+    const QModelIndex s = view->model()->index(0, 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->minusRect(s).center());
+    EXPECT_EQ(q("1", "S"), 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->plusRect(s).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->plusRect(s).center());
+    EXPECT_EQ(q("1", "S"), 3);
+    const QModelIndex colour = view->model()->index(0, 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(colour).center());
+    EXPECT_EQ(q("1", "M"), 0) << "a plain tap on the colour adds nothing while the buttons show";
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->minusRect(colour).center());
+    EXPECT_EQ(q("1", "S"), 2);
+    EXPECT_EQ(q("1", "M"), -1);
+    EXPECT_EQ(q("2", "S"), 0);
+
+    GoodsEntryPanelArgs positive;
+    positive.mustPositive = true;
+    open(std::move(positive));
+    panel->showFastButton(true);
+    EXPECT_TRUE(panel->fastButtonSwitch()->isChecked());
+    auto *v2 = static_cast<GoodsEntryTableView *>(panel->table());
+    QTest::mouseClick(v2->viewport(), Qt::LeftButton, {}, v2->minusRect(v2->model()->index(1, 2)).center());
+    EXPECT_EQ(q("2", "M"), 0);
+    EXPECT_FALSE(testsupport::saveScreenshot(panel.get(), QStringLiteral("entry_panel_fast_buttons")).isEmpty());
+}

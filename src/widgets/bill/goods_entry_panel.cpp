@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimer>
 #include <QHBoxLayout>
@@ -46,6 +47,16 @@ QString moneyText(double v)
     return Decimal::fromDouble(v).toStringAsFixed(2);
 }
 
+constexpr int kFastButton = 26;
+
+void paintFastButtons(QPainter *painter, const GoodsEntryTableView *view, const QModelIndex &index)
+{
+    const QColor c = ctl::withOpacity(ctl::onSurfaceColor(), 0.3);
+    const QRect minus = view->minusRect(index), plus = view->plusRect(index);
+    ctl::icon(QStringLiteral("remove_circle_outline"), c, 20).paint(painter, minus);
+    ctl::icon(QStringLiteral("add_circle_outline"), c, 20).paint(painter, plus);
+}
+
 // The size cells: the stock figure small at the left (stock input types 0 and 1), the quantity in
 // the rest; the editor takes whole numbers only (no minus sign when quantities must stay positive).
 class QuantityDelegate : public QStyledItemDelegate
@@ -60,6 +71,8 @@ public:
     {
         if (!m_model->isSizeColumn(index.column())) {
             QStyledItemDelegate::paint(painter, option, index);
+            if (auto *view = qobject_cast<const GoodsEntryTableView *>(option.widget); view && view->fastButtons() && index.column() == 0)
+                paintFastButtons(painter, view, index);
             return;
         }
         QStyleOptionViewItem o = option;
@@ -70,6 +83,10 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &o, painter, o.widget);
         QRect r = option.rect.adjusted(2, 0, -2, 0);
         painter->save();
+        if (auto *view = qobject_cast<const GoodsEntryTableView *>(o.widget); view && view->fastButtons()) {
+            paintFastButtons(painter, view, index);
+            r.adjust(kFastButton, 0, -kFastButton, 0);
+        }
         if (m_showStock) {
             QFont small = option.font;
             small.setPixelSize(10);
@@ -250,6 +267,8 @@ GoodsEntryTableView::GoodsEntryTableView(GoodsEntryTableModel *model, QWidget *p
     horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (m_fast)
+            return;
         if (section == 0) {
             MessageUtil::playScanShortSound();
             m_model->entryModel()->fillAll(1, GoodsEntryModel::Fill::Add);
@@ -269,12 +288,64 @@ GoodsEntryTableView::GoodsEntryTableView(GoodsEntryTableModel *model, QWidget *p
             openFillsMenu(at.row(), at.column(), viewport()->mapToGlobal(pos));
     });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-        if (index.column() != 0)
+        if (index.column() != 0 || m_fast)
             return;
         MessageUtil::playScanShortSound();
         m_model->entryModel()->fillRow(m_model->colorId(index.row()), 1, GoodsEntryModel::Fill::Add);
         m_model->refreshCells();
     });
+}
+
+void GoodsEntryTableView::setFastButtons(bool shown)
+{
+    m_fast = shown;
+    applyWidths();
+    viewport()->update();
+}
+
+void GoodsEntryTableView::applyWidths()
+{
+    const int w = m_fast ? 180 : 100;
+    for (int c = 0; c + 1 < m_model->columnCount(); ++c)
+        setColumnWidth(c, w);
+}
+
+QRect GoodsEntryTableView::minusRect(const QModelIndex &index) const
+{
+    if (!m_fast || !index.isValid() || !(index.column() == 0 || m_model->isSizeColumn(index.column())))
+        return {};
+    const QRect cell = visualRect(index);
+    return QRect(cell.left() + 3, cell.center().y() - 10, 20, 20);
+}
+
+QRect GoodsEntryTableView::plusRect(const QModelIndex &index) const
+{
+    if (!m_fast || !index.isValid() || !(index.column() == 0 || m_model->isSizeColumn(index.column())))
+        return {};
+    const QRect cell = visualRect(index);
+    return QRect(cell.right() - 23, cell.center().y() - 10, 20, 20);
+}
+
+void GoodsEntryTableView::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (m_fast && at.isValid() && event->button() == Qt::LeftButton) {
+        const int step = minusRect(at).contains(event->position().toPoint()) ? -1
+                         : plusRect(at).contains(event->position().toPoint()) ? 1
+                                                                               : 0;
+        if (step != 0) {
+            MessageUtil::playScanShortSound();
+            const auto mode = step > 0 ? GoodsEntryModel::Fill::Add : GoodsEntryModel::Fill::Subtract;
+            if (at.column() == 0)
+                m_model->entryModel()->fillRow(m_model->colorId(at.row()), 1, mode);
+            else
+                m_model->entryModel()->fillCell(m_model->colorId(at.row()), m_model->sizeId(at.column()), 1, mode);
+            m_model->refreshCells();
+            event->accept();
+            return;
+        }
+    }
+    QTableView::mousePressEvent(event);
 }
 
 void GoodsEntryTableView::keyPressEvent(QKeyEvent *event)
@@ -502,8 +573,11 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
     m_hSizeRow->setObjectName(QStringLiteral("hSizeRow"));
     m_hideZero = new QCheckBox(QStringLiteral("零数量不显示"), this);
     m_hideZero->setObjectName(QStringLiteral("hideZeroRow"));
+    m_fastSwitch = new QCheckBox(QStringLiteral("快捷按钮"), this);
+    m_fastSwitch->setObjectName(QStringLiteral("fastButton"));
     fields->addSpacing(8);
     fields->addWidget(m_hSizeRow);
+    fields->addWidget(m_fastSwitch);
     fields->addWidget(m_hideZero);
     column->addLayout(fields);
 
@@ -530,6 +604,7 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
         showLayout();
     });
     connect(m_hideZero, &QCheckBox::toggled, this, &GoodsEntryPanelView::rebuildButtons);
+    connect(m_fastSwitch, &QCheckBox::toggled, this, [this](bool on) { m_table->setFastButtons(on); });
     connect(m_tableModel, &GoodsEntryTableModel::quantitiesChanged, this, &GoodsEntryPanelView::refreshTotals);
 
     auto *footer = new QHBoxLayout();
@@ -561,6 +636,18 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
         };
         Tasks::detach(autoShow(m_overlay));
     }
+    // The -/+ buttons start as the option "goods_input_default_show_fast_button" says, when it says.
+    auto fastOption = [](QPointer<GoodsEntryPanelView> self) -> QCoro::Task<void> {
+        std::optional<bool> shown;
+        try {
+            shown = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("goods_input_default_show_fast_button"));
+        } catch (...) {
+            co_return;
+        }
+        if (self && shown)
+            self->showFastButton(*shown);
+    };
+    Tasks::detach(fastOption(this));
     setGoodsItemData(m_model.goodsItemData());
     if (m_model.hasTable())
         m_table->setCurrentIndex(m_tableModel->index(0, 1));
@@ -577,11 +664,19 @@ void GoodsEntryPanelView::setGoodsItemData(Row entry)
 {
     m_model.setGoodsItemData(std::move(entry));
     m_tableModel->reset();
+    m_table->setFastButtons(m_table->fastButtons());
     const Rows rows = m_model.tableRows();
     if (m_currentColor.isEmpty() && !rows.empty())
         m_currentColor = rowText(rows.front(), "color_id");
     showLayout();
     refreshPrice();
+}
+
+void GoodsEntryPanelView::showFastButton(bool shown)
+{
+    m_table->setFastButtons(shown);
+    const QSignalBlocker quiet(m_fastSwitch);
+    m_fastSwitch->setChecked(shown);
 }
 
 void GoodsEntryPanelView::showLayout()
@@ -591,6 +686,7 @@ void GoodsEntryPanelView::showLayout()
     m_noTable->setVisible(table && !m_model.hasTable());
     m_buttons->setVisible(!table);
     m_hideZero->setVisible(!table);
+    m_fastSwitch->setVisible(table);
     if (!table)
         rebuildButtons();
 }

@@ -70,14 +70,23 @@ public:
     // table, a size heading (row -1) its column and the table, the colour heading the table.
     void openFillsMenu(int row, int column, const QPoint &globalPos);
     QPointer<class QMenu> shownMenu;
+    // The -/+ buttons of the size and colour cells ("快捷按钮"): the columns widen from 100 to 180.
+    void setFastButtons(bool shown);
+    bool fastButtons() const { return m_fast; }
+    // Where a cell's - and + buttons are (empty rects without them), in viewport coordinates.
+    QRect minusRect(const QModelIndex &index) const;
+    QRect plusRect(const QModelIndex &index) const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void fill(std::optional<QString> colorId, std::optional<QString> sizeId, bool clear);
+    void applyWidths();
     GoodsEntryTableModel *m_model;
+    bool m_fast = false;
 };
 
 class GoodsEntryPanelView : public QWidget
@@ -104,6 +113,9 @@ public:
     QToolButton *recordLink() const { return m_recordLink; }
     QCheckBox *hSizeRowSwitch() const { return m_hSizeRow; }
     QCheckBox *hideZeroSwitch() const { return m_hideZero; }
+    QCheckBox *fastButtonSwitch() const { return m_fastSwitch; }
+    // The -/+ buttons shown or not, the check box following without its action.
+    void showFastButton(bool shown);
     QWidget *buttonLayout() const { return m_buttons; }
     GoodsEntryRecordOverlay *recordOverlay() const { return m_overlay; }
 
@@ -140,6 +152,7 @@ private:
     QWidget *m_noTable = nullptr;
     QCheckBox *m_hSizeRow = nullptr;
     QCheckBox *m_hideZero = nullptr;
+    QCheckBox *m_fastSwitch = nullptr;
     QWidget *m_buttons = nullptr;
     QString m_currentColor;
 };
