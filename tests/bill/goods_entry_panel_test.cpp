@@ -433,3 +433,43 @@ TEST_F(PanelTest, FastButtonsStepCellsAndRows)
     EXPECT_EQ(q("2", "M"), 0);
     EXPECT_FALSE(testsupport::saveScreenshot(panel.get(), QStringLiteral("entry_panel_fast_buttons")).isEmpty());
 }
+
+// With priceEditable the price opens the price dialog and "其他价格" lists the labelled price
+// fields; whole prices are rounded; without it neither is offered.
+TEST_F(PanelTest, OtherPricesAndThePriceDialog)
+{
+    GoodsEntryPanelArgs args;
+    args.goodsItem = shirt();
+    args.goodsItem["whole_price"] = 19.99;
+    args.goodsItem["retail_price"] = 99;
+    args.priceEditable = true;
+    args.mustPriceInteger = true;
+    args.priceFields = {QStringLiteral("whole_price"), QStringLiteral("buprice"), QStringLiteral("retail_price")};
+    open(std::move(args));
+    auto *others = panel->findChild<QToolButton *>(QStringLiteral("otherPrices"));
+    ASSERT_NE(others, nullptr);
+    QStringList texts;
+    for (QAction *a : others->menu()->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, QStringList({"批发价 ¥19.99", "零售价 ¥99"})) << "a field without a label has no entry";
+    others->menu()->actions().at(0)->trigger();
+    EXPECT_EQ(panel->priceLabel()->text(), "¥20.00");
+
+    ui.dialogs.script(DialogAnswer::input(QStringLiteral("12.5")));
+    QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("editPrice")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return panel->priceLabel()->text() == QStringLiteral("¥13.00"); }));
+    EXPECT_EQ(ui.dialogs.calls().back().title, "输入新价格");
+    EXPECT_EQ(ui.dialogs.calls().back().text, "20.0");
+    ui.dialogs.script(DialogAnswer::input(QStringLiteral("abc")));
+    QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("editPrice")), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return panel->priceLabel()->text() == QStringLiteral("¥0.00"); }));
+    panel->confirm();
+    ASSERT_TRUE(confirmed);
+    EXPECT_EQ(confirmed->at("price"), 0.0);
+
+    GoodsEntryPanelArgs fixed;
+    fixed.priceFields = {QStringLiteral("whole_price")};
+    open(std::move(fixed));
+    EXPECT_EQ(panel->findChild<QToolButton *>(QStringLiteral("otherPrices")), nullptr);
+    EXPECT_EQ(panel->findChild<QToolButton *>(QStringLiteral("editPrice")), nullptr);
+}
