@@ -48,4 +48,18 @@ double startPrice(const Row &entry, const QString &priceField, std::optional<dou
     return value.toDouble();
 }
 
+QStringList titleLines(const Row &entry)
+{
+    QString one = rowText(entry, "name") + QLatin1Char('(') + rowText(entry, "code") + QLatin1Char(')');
+    QStringList second{rowText(entry, "code")};
+    for (const char *key : {"year_name", "season_name"})
+        if (!rowText(entry, key).isEmpty()) {
+            one += QLatin1Char(' ') + rowText(entry, key);
+            second << rowText(entry, key);
+        }
+    if (one.size() <= 18)
+        return {one};
+    return {rowText(entry, "name"), second.join(QLatin1Char(' '))};
+}
+
 } // namespace GoodsEntryPanel

@@ -46,4 +46,8 @@ void install(Opener opener);
 // whole number with mustPriceInteger (halves away from zero).
 double startPrice(const Row &entry, const QString &priceField, std::optional<double> discount, bool mustPriceInteger);
 
+// The title of the goods: name(code) with its year and season on one line while that has at most
+// 18 characters; else two lines, the name and then the code, year and season.
+QStringList titleLines(const Row &entry);
+
 } // namespace GoodsEntryPanel

@@ -111,7 +111,8 @@ TEST_F(PanelTest, QuantityTableByKeyboardAlone)
 {
     open();
     EXPECT_EQ(panel->priceLabel()->text(), "¥59.00");
-    EXPECT_EQ(panel->titleLabel()->text(), "圆领纯棉T恤(LY25001) 2025");
+    EXPECT_EQ(panel->titleLabel()->text(), "圆领纯棉T恤\nLY25001 2025");
+    EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("outboundMark")), nullptr) << "no first_outbound, no mark";
     ASSERT_EQ(current().row(), 0);
     ASSERT_EQ(current().column(), 1);
     EXPECT_EQ(current().data().toString(), "2");
@@ -472,4 +473,34 @@ TEST_F(PanelTest, OtherPricesAndThePriceDialog)
     open(std::move(fixed));
     EXPECT_EQ(panel->findChild<QToolButton *>(QStringLiteral("otherPrices")), nullptr);
     EXPECT_EQ(panel->findChild<QToolButton *>(QStringLiteral("editPrice")), nullptr);
+}
+
+TEST(GoodsEntryPanelTitle, OneLineUpToEighteenCharactersElseTwo)
+{
+    struct Case {
+        const char *entry;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {R"({"name": "圆领纯棉T恤", "code": "LY25001", "season_name": "夏季"})", {"圆领纯棉T恤(LY25001) 夏季"}},    // 18
+        {R"({"name": "圆领纯棉T恤", "code": "LY25001", "season_name": "秋冬季"})", {"圆领纯棉T恤", "LY25001 秋冬季"}}, // 19
+        {R"({"name": "圆领纯棉T恤", "code": "LY25001", "year_name": "2025", "season_name": "夏"})",
+         {"圆领纯棉T恤", "LY25001 2025 夏"}},
+        {R"({"name": "短袖", "code": "A1"})", {"短袖(A1)"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GoodsEntryPanel::titleLines(json::parse(c.entry)), c.lines) << c.entry;
+}
+
+TEST_F(PanelTest, FirstOutboundMarksTheGoods)
+{
+    for (const auto &[value, text] : {std::pair{true, "上新"}, std::pair{false, "补货"}}) {
+        GoodsEntryPanelArgs args;
+        args.goodsItem = shirt();
+        args.goodsItem["first_outbound"] = value;
+        open(std::move(args));
+        auto *mark = panel->findChild<QLabel *>(QStringLiteral("outboundMark"));
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->text(), QString::fromUtf8(text));
+    }
 }

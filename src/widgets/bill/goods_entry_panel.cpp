@@ -472,13 +472,10 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
     auto *titleRow = new QHBoxLayout();
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("panelTitle"));
-    QString title = rowText(entry, "name") + QLatin1Char('(') + rowText(entry, "code") + QLatin1Char(')');
-    for (const char *key : {"year_name", "season_name"})
-        if (!rowText(entry, key).isEmpty())
-            title += QLatin1Char(' ') + rowText(entry, key);
-    m_title->setText(title);
+    const QStringList title = GoodsEntryPanel::titleLines(entry);
+    m_title->setText(title.join(QLatin1Char('\n')));
     QFont tf = m_title->font();
-    tf.setPixelSize(16);
+    tf.setPixelSize(title.size() == 1 ? 16 : 14);
     tf.setWeight(QFont::DemiBold);
     m_title->setFont(tf);
     m_title->setCursor(Qt::PointingHandCursor);
@@ -511,6 +508,15 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
         connect(m_recordLink, &QToolButton::clicked, this, &GoodsEntryPanelView::toggleRecords);
     }
     titleRow->addStretch(1);
+    // A goods shipped for the first time or again: its mark at the title's end.
+    if (rowValue(entry, "first_outbound").is_boolean()) {
+        const bool first = rowBool(entry, "first_outbound");
+        auto *mark = new QLabel(first ? QStringLiteral("上新") : QStringLiteral("补货"), this);
+        mark->setObjectName(QStringLiteral("outboundMark"));
+        mark->setStyleSheet(QStringLiteral("background:%1;color:white;padding:2px 8px;font-size:12px;")
+                                .arg(first ? QStringLiteral("#2e7d32") : QStringLiteral("#1565c0")));
+        titleRow->addWidget(mark);
+    }
     column->addLayout(titleRow);
 
     // Price, delivery date, remark.
