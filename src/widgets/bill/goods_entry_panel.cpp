@@ -569,11 +569,11 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
         connect(m_deliveryDate, &QPushButton::clicked, this, &GoodsEntryPanelView::pickDeliveryDate);
         fields->addWidget(m_deliveryDate);
     }
-    fields->addSpacing(8);
-    fields->addWidget(new QLabel(QStringLiteral("备注"), this));
+    auto *remarkRow = new QHBoxLayout();
+    remarkRow->addWidget(new QLabel(QStringLiteral("备注"), this));
     m_remark = new QLineEdit(rowText(entry, "remark"), this);
     m_remark->setObjectName(QStringLiteral("panelRemark"));
-    fields->addWidget(m_remark, 1);
+    remarkRow->addWidget(m_remark, 1);
     // The layout switches, kept for this opening only.
     m_hSizeRow = new QCheckBox(QStringLiteral("尺码横排"), this);
     m_hSizeRow->setObjectName(QStringLiteral("hSizeRow"));
@@ -581,11 +581,18 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
     m_hideZero->setObjectName(QStringLiteral("hideZeroRow"));
     m_fastSwitch = new QCheckBox(QStringLiteral("快捷按钮"), this);
     m_fastSwitch->setObjectName(QStringLiteral("fastButton"));
-    fields->addSpacing(8);
-    fields->addWidget(m_hSizeRow);
-    fields->addWidget(m_fastSwitch);
-    fields->addWidget(m_hideZero);
-    column->addLayout(fields);
+    auto *switchRow = new QHBoxLayout();
+    switchRow->addWidget(m_hSizeRow);
+    switchRow->addWidget(m_fastSwitch);
+    switchRow->addWidget(m_hideZero);
+    // One line on wide windows; price, remark and switches a line each on a phone-wide one.
+    m_fieldsBox = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_fieldsBox->addLayout(fields);
+    m_fieldsBox->addLayout(remarkRow, 1);
+    m_fieldsBox->addLayout(switchRow);
+    fields->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    switchRow->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    column->addLayout(m_fieldsBox);
 
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
@@ -897,6 +904,7 @@ void GoodsEntryPanelView::resizeEvent(QResizeEvent *event)
 {
     if (event)
         QWidget::resizeEvent(event);
+    m_fieldsBox->setDirection(Util::isMobileSize(double(width())) ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     // The record overlay: a 300 x 300 card at the top right, under the title row.
     if (m_overlay) {
         const int w = std::min(width() - 24, 300);

@@ -150,6 +150,7 @@ private:
     QToolButton *m_recordLink = nullptr;
     GoodsEntryRecordOverlay *m_overlay = nullptr;
     QWidget *m_noTable = nullptr;
+    class QBoxLayout *m_fieldsBox = nullptr;
     QCheckBox *m_hSizeRow = nullptr;
     QCheckBox *m_hideZero = nullptr;
     QCheckBox *m_fastSwitch = nullptr;
