@@ -88,13 +88,14 @@ GoodsEntryPanelArgs CustomerReturnNoticeDetailPageState::panelArgs() const
     GoodsEntryPanelArgs a;
     a.priceField = kind().priceField;
     a.priceFields = kind().priceFields;
-    a.priceEditable = editable;
+    a.priceEditable = editable && kind().canEditPrice && canEditPrice();
     a.customerId = rowText(dataItem, "customer_id");
     const Row &discount = rowValue(dataItem, "customer_discount");
     a.discount = discount.is_number() ? discount.get<double>() : 0.0;
-    a.titleActionLabel = QStringLiteral("出货记录");
-    a.titleActionQueryApi = QStringLiteral("rpt_wholesales_bill_goods_track.list");
-    a.titleActionDetailApi = QStringLiteral("rpt_wholesales_bill_goods_track.detail");
+    a.titleActionLabel = kind().recordLabel;
+    a.titleActionQueryApi = kind().recordQueryApi;
+    a.titleActionDetailApi = kind().recordDetailApi;
+    a.showDeliveryDate = kind().showDeliveryDate;
     return a;
 }
 
