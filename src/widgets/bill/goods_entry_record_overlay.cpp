@@ -23,6 +23,17 @@ Row idOrNull(const QString &id)
     return id.isEmpty() ? Row() : Row(toStd(id));
 }
 
+// The whole reply (data and extra) behind the loading overlay; a failure is shown and gives none.
+QCoro::Task<std::optional<Row>> postForWholeReply(QString method, Row body)
+{
+    ApiPostArgs post;
+    post.data = std::move(body);
+    post.allRes = true;
+    QCoro::Task<Row> request = HttpUtil::apiClientPost(std::move(method), std::move(post));
+    std::optional<Row> reply = co_await Util::execFuture(std::move(request));
+    co_return reply;
+}
+
 QLabel *footerLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -171,11 +182,8 @@ QCoro::Task<void> GoodsEntryRecordOverlay::load(bool quiet)
     filter["shop_id"] = idOrNull(m_args.shopId);
     filter["supplier_id"] = idOrNull(m_args.supplierId);
     body["filter"] = filter;
-    ApiPostArgs post;
-    post.data = std::move(body);
-    post.allRes = true;
-    QCoro::Task<Row> request = HttpUtil::apiClientPost(m_args.titleActionQueryApi, std::move(post));
-    const std::optional<Row> reply = co_await Util::execFuture(std::move(request));
+    QCoro::Task<std::optional<Row>> request = postForWholeReply(m_args.titleActionQueryApi, std::move(body));
+    const std::optional<Row> reply = co_await std::move(request);
     if (!self || !reply)
         co_return;
     const Row &replyExtra = rowValue(*reply, "extra");
@@ -213,11 +221,8 @@ QCoro::Task<void> GoodsEntryRecordOverlay::loadDetail(QString billId, QString bi
     body["goods_id"] = rowValue(m_args.goodsItem, "id");
     body["bill_id"] = toStd(billId);
     body["bill_type"] = toStd(billType);
-    ApiPostArgs post;
-    post.data = std::move(body);
-    post.allRes = true;
-    QCoro::Task<Row> request = HttpUtil::apiClientPost(m_args.titleActionDetailApi, std::move(post));
-    const std::optional<Row> reply = co_await Util::execFuture(std::move(request));
+    QCoro::Task<std::optional<Row>> request = postForWholeReply(m_args.titleActionDetailApi, std::move(body));
+    const std::optional<Row> reply = co_await std::move(request);
     if (!self || !reply)
         co_return;
     const Row &data = rowValue(*reply, "data");
