@@ -1,6 +1,7 @@
 // Goods bill speed on a bill of 500 lines x 12 sizes: a barcode reply applied (a piece added to a
 // known goods, or a new goods line), the totals updated and the goods grid rebuilt and painted in a
-// 1280x720 viewport; and a quantity confirmed into the goods store. Goals in a release build: the
+// 1280x720 viewport (only the changed line's rows are built and handed to the grid); and a
+// quantity confirmed into the goods store. Goals in a release build: the
 // scan under 16 ms median and 50 ms p99; a confirmed quantity under 16 ms whatever the bill's size.
 // Each case reports the median and p99 of its iterations in ms.
 #include "widget_bench_main.h"
@@ -117,7 +118,8 @@ void BM_ScanAppliedAndRepainted(benchmark::State &state)
 }
 BENCHMARK(BM_ScanAppliedAndRepainted)->Arg(0)->Arg(1)->Iterations(30)->Unit(benchmark::kMillisecond);
 
-// The parts of a scan: the grid rows built from the store, and the grid given them and painted.
+// The parts of a scan: the store changed and the grid given the rows of the changed line
+// (Arg 0), and the grid painted (Arg 1).
 void BM_ScanParts(benchmark::State &state)
 {
     BenchBillState page;
@@ -128,17 +130,21 @@ void BM_ScanParts(benchmark::State &state)
     view.show();
     view.rebuild();
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    int n = 0;
     for (auto _ : state) {
         if (state.range(0) == 0) {
-            benchmark::DoNotOptimize(BillGoodsGrid::vSizeGridRows(page.goods.lines(), view.settings));
-        } else if (state.range(0) == 1) {
-            view.grid()->source()->setDatas(view.rows());
+            Row colorSize = Row::object();
+            colorSize["color_id"] = "C" + std::to_string(2 + n % 3);
+            colorSize["size_id"] = "S" + std::to_string(n % kSizes);
+            page.goods.lines().addPiece(QString::number(1 + (n * 37) % 500), colorSize);
+            view.rebuild();
+            ++n;
         } else {
             paint(view, image);
         }
     }
 }
-BENCHMARK(BM_ScanParts)->Arg(0)->Arg(1)->Arg(2)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanParts)->Arg(0)->Arg(1)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 // A quantity typed and confirmed into the store: the line's totals and the bill's are adjusted,
 // nothing of the other lines is looked at.

@@ -1,6 +1,7 @@
 #include "app/ui_services.h"
 
 #include "widgets/bill/goods_detail_views.h"
+#include "widgets/bill/goods_entry_panel.h"
 #include "widgets/chart/common_flchart.h"
 #include "widgets/controls/pick_sheet.h"
 #include "widgets/filter/my_select_date_range_field.h"
@@ -16,6 +17,7 @@ void installUiServices(QWidget *window)
     done = true;
     WidgetPickSheets::install();
     ImageWidgets::install(window);
+    GoodsEntryPanelView::install();
     MySelectDateRangeField::registerFormFieldType();
     // A static library drops object files nothing refers to, so the chart kind is registered
     // here rather than only by its own file.

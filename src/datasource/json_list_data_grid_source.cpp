@@ -327,6 +327,45 @@ void JsonListDataGridSource::setDatas(Rows rows)
     Q_EMIT redrawRequested();
 }
 
+void JsonListDataGridSource::replaceRows(int from, int count, Rows rows)
+{
+    const int size = int(m_rows->size());
+    from = std::clamp(from, 0, size);
+    count = std::clamp(count, 0, size - from);
+    const int added = int(rows.size());
+    const int common = std::min(count, added);
+    auto place = [&] {
+        for (int i = 0; i < common; ++i)
+            (*m_rows)[size_t(from + i)] = std::move(rows[size_t(i)]);
+        if (added > count)
+            m_rows->insert(m_rows->begin() + from + count, std::make_move_iterator(rows.begin() + count),
+                           std::make_move_iterator(rows.end()));
+        else if (added < count)
+            m_rows->erase(m_rows->begin() + from + added, m_rows->begin() + from + count);
+    };
+    if (!sortsRemotely() && !m_sorted.isEmpty()) {
+        beginResetModel();
+        place();
+        buildOrder(true);
+        endResetModel();
+    } else {
+        if (added > count)
+            beginInsertRows({}, from + count, from + added - 1);
+        else if (added < count)
+            beginRemoveRows({}, from + added, from + count - 1);
+        place();
+        buildOrder(false);
+        if (added > count)
+            endInsertRows();
+        else if (added < count)
+            endRemoveRows();
+        if (common > 0 && !m_layouts.empty())
+            Q_EMIT dataChanged(index(from, 0), index(from + common - 1, int(m_layouts.size()) - 1));
+    }
+    Q_EMIT rowsReplaced(from);
+    Q_EMIT redrawRequested();
+}
+
 void JsonListDataGridSource::setColumns(Rows columns)
 {
     std::vector<ColumnLayout> layouts = buildLayouts(columns); // a malformed list changes nothing

@@ -125,6 +125,10 @@ public:
     void updateDataGridSource();
     // Replaces the row list's contents, then updateDataGridSource().
     void setDatas(Rows rows);
+    // Rows [from, from + count) of the list become `rows`; the rows around them stay as they are,
+    // and the grid is told of the changed, added and removed rows only (a bill's scan changes one
+    // line of thousands). Under a local sort the grid rows are built again.
+    void replaceRows(int from, int count, Rows rows);
     // Replaces the column list and tells the grid; the grid rows are not rebuilt.
     void setColumns(Rows columns);
     // New summary values (a list's totals after a reload); none: the grid sums the columns.
@@ -193,6 +197,8 @@ public:
 Q_SIGNALS:
     // The grid should redraw every visible cell (row colours or selection changed).
     void redrawRequested();
+    // replaceRows changed the list from this row index on (page cell views there are stale).
+    void rowsReplaced(int fromRowIndex);
     void sortRequested(const GridSortColumns &columns);
     void sortedColumnsChanged();
     void columnWidthChanged(int columnIndex);

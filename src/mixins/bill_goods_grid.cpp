@@ -64,18 +64,6 @@ void trailingColumns(Rows &cols, const GoodsGridSettings &s)
     }
 }
 
-void addFillers(Rows &rows, const GoodsGridSettings &s)
-{
-    if (!s.editable)
-        return;
-    for (int n = int(rows.size()) + 1; n <= kEditingRows; ++n) {
-        Row filler = Row::object();
-        filler["-sn-"] = n;
-        filler[kFillerKey] = true;
-        rows.push_back(std::move(filler));
-    }
-}
-
 // What both grids carry of the goods line.
 Row lineRow(const Row &line, int sn, const Decimal &price, const Decimal &unitPrice)
 {
@@ -161,42 +149,136 @@ struct ScaledPrice {
 
 } // namespace
 
+Rows vSizeLineRows(const GoodsLines &lines, int index, int firstSn)
+{
+    Rows rows;
+    const Row &line = lines.entryAt(index);
+    if (!GoodsLines::isLine(line))
+        return rows;
+    int sn = firstSn;
+    const Decimal price = rowDecimal(line, "price");
+    const Decimal unitPrice = rowDecimal(line, "unit_price");
+    const ScaledPrice scaledPrice(price), scaledUnitPrice(unitPrice);
+    // What every row of the line carries, built once for the line.
+    Row base = lineRow(line, 0, price, unitPrice);
+    base["remark"] = toStd(lines.remark(lines.idAt(index)));
+    base["delivery_date"] = rowValue(line, "delivery_date");
+    for (const Row &cs : line["detail"]) {
+        const Row &q = rowValue(cs, "quantity");
+        qint64 whole = 0;
+        bool isWhole = q.is_number_integer();
+        if (isWhole)
+            whole = q.get<qint64>();
+        const Decimal quantity = isWhole ? Decimal(whole) : rowDecimal(cs, "quantity");
+        if (isWhole ? whole == 0 : quantity.isZero())
+            continue;
+        Row r = base;
+        r["-sn-"] = sn++;
+        for (const char *key : {"color_id", "color_name", "size_id", "size_name"})
+            r[key] = rowValue(cs, key);
+        r["quantity"] = q;
+        r["amount"] = isWhole ? scaledPrice.times(whole) : numberValue(quantity * price);
+        r["unit_amount"] = isWhole ? scaledUnitPrice.times(whole) : numberValue(quantity * unitPrice);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+Rows fillerRows(int contentRows, const GoodsGridSettings &settings)
+{
+    Rows rows;
+    if (!settings.editable)
+        return rows;
+    for (int n = contentRows + 1; n <= kEditingRows; ++n) {
+        Row filler = Row::object();
+        filler["-sn-"] = n;
+        filler[kFillerKey] = true;
+        rows.push_back(std::move(filler));
+    }
+    return rows;
+}
+
 Rows vSizeGridRows(const GoodsLines &lines, const GoodsGridSettings &settings)
 {
     Rows rows;
-    int sn = 1;
-    for (int i = 0; i < lines.size(); ++i) {
-        const Row &line = lines.entryAt(i);
-        if (!GoodsLines::isLine(line))
-            continue;
-        const Decimal price = rowDecimal(line, "price");
-        const Decimal unitPrice = rowDecimal(line, "unit_price");
-        const ScaledPrice scaledPrice(price), scaledUnitPrice(unitPrice);
-        // What every row of the line carries, built once for the line.
-        Row base = lineRow(line, 0, price, unitPrice);
-        base["remark"] = toStd(lines.remark(GoodsLines::trimmedId(rowValue(line, "id"))));
-        base["delivery_date"] = rowValue(line, "delivery_date");
-        for (const Row &cs : line["detail"]) {
-            const Row &q = rowValue(cs, "quantity");
-            qint64 whole = 0;
-            bool isWhole = q.is_number_integer();
-            if (isWhole)
-                whole = q.get<qint64>();
-            const Decimal quantity = isWhole ? Decimal(whole) : rowDecimal(cs, "quantity");
-            if (isWhole ? whole == 0 : quantity.isZero())
-                continue;
-            Row r = base;
-            r["-sn-"] = sn++;
-            for (const char *key : {"color_id", "color_name", "size_id", "size_name"})
-                r[key] = rowValue(cs, key);
-            r["quantity"] = q;
-            r["amount"] = isWhole ? scaledPrice.times(whole) : numberValue(quantity * price);
-            r["unit_amount"] = isWhole ? scaledUnitPrice.times(whole) : numberValue(quantity * unitPrice);
+    for (int i = 0; i < lines.size(); ++i)
+        for (Row &r : vSizeLineRows(lines, i, int(rows.size()) + 1))
             rows.push_back(std::move(r));
-        }
-    }
-    addFillers(rows, settings);
+    for (Row &r : fillerRows(int(rows.size()), settings))
+        rows.push_back(std::move(r));
     return rows;
+}
+
+VSizeRowsTracker::Patch VSizeRowsTracker::update(const GoodsLines &lines, const GoodsGridSettings &settings)
+{
+    if (!(m_settings == settings))
+        m_valid = false;
+    m_settings = settings;
+    Patch patch;
+    patch.whole = !m_valid;
+    std::vector<Segment> now;
+    now.reserve(size_t(lines.size()));
+    for (int i = 0; i < lines.size(); ++i)
+        now.push_back(Segment{lines.idAt(i), lines.entryRevision(i), -1});
+    // The lines alike at both ends keep their rows; the ones between are built again.
+    const std::vector<Segment> old = m_valid ? m_segments : std::vector<Segment>();
+    auto same = [](const Segment &a, const Segment &b) { return a.id == b.id && a.revision == b.revision; };
+    size_t head = 0;
+    while (head < old.size() && head < now.size() && same(old[head], now[head]))
+        ++head;
+    size_t tail = 0;
+    while (tail < old.size() - head && tail < now.size() - head
+           && same(old[old.size() - 1 - tail], now[now.size() - 1 - tail]))
+        ++tail;
+    int oldContent = 0;
+    for (size_t i = 0; i < head; ++i) {
+        now[i].rows = old[i].rows;
+        patch.from += old[i].rows;
+    }
+    for (const Segment &s : old)
+        oldContent += s.rows;
+    int removedContent = 0;
+    for (size_t i = head; i < old.size() - tail; ++i)
+        removedContent += old[i].rows;
+    for (size_t i = head; i < now.size() - tail; ++i) {
+        Rows rows = vSizeLineRows(lines, int(i), patch.from + int(patch.inserted.size()) + 1);
+        now[i].rows = int(rows.size());
+        for (Row &r : rows)
+            patch.inserted.push_back(std::move(r));
+    }
+    for (size_t i = 0; i < tail; ++i)
+        now[now.size() - 1 - i].rows = old[old.size() - 1 - i].rows;
+    const int newContent = oldContent - removedContent + int(patch.inserted.size());
+    patch.removed = removedContent;
+    const int oldCount = m_valid ? m_rowCount : 0;
+    const Rows fillers = fillerRows(newContent, settings);
+    if (oldCount > oldContent || !fillers.empty()) {
+        // Filler rows are few and only there while the rows are few: the change reaches the end.
+        patch.removed = oldCount - patch.from;
+        int sn = patch.from + int(patch.inserted.size()) + 1;
+        for (size_t i = now.size() - tail; i < now.size(); ++i)
+            for (Row &r : vSizeLineRows(lines, int(i), sn)) {
+                patch.inserted.push_back(std::move(r));
+                ++sn;
+            }
+        for (const Row &r : fillers)
+            patch.inserted.push_back(r);
+    }
+    m_segments = std::move(now);
+    m_rowCount = newContent + int(fillers.size());
+    m_valid = true;
+    return patch;
+}
+
+void VSizeRowsTracker::reset()
+{
+    m_valid = false;
+}
+
+void renumber(Rows &rows, int from)
+{
+    for (size_t i = size_t(std::max(0, from)); i < rows.size(); ++i)
+        rows[i]["-sn-"] = int(i) + 1;
 }
 
 Rows vSizeGridColumns(const GoodsGridSettings &s)
@@ -322,7 +404,8 @@ Rows hSizeGridRows(const GoodsLines &lines, const GoodsGridSettings &settings)
             r[toStd(sizeField(n))] = list[size_t(n - 1)];
         rows.push_back(std::move(r));
     }
-    addFillers(rows, settings);
+    for (Row &r : fillerRows(int(rows.size()), settings))
+        rows.push_back(std::move(r));
     return rows;
 }
 

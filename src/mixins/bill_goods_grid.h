@@ -14,6 +14,7 @@ struct GoodsGridSettings {
     bool showDeliveryDateColumn = false;
     bool showRetailPriceColumns = false;
     bool foldSizes = false; // sizes as columns: neutral titles 尺码1, 尺码2 ... for two groups or more
+    friend bool operator==(const GoodsGridSettings &, const GoodsGridSettings &) = default;
 };
 
 namespace BillGoodsGrid {
@@ -33,6 +34,43 @@ bool isFiller(const Row &gridRow);
 // ---- one row per size ----
 Rows vSizeGridRows(const GoodsLines &lines, const GoodsGridSettings &settings);
 Rows vSizeGridColumns(const GoodsGridSettings &settings);
+// The rows of the line at an index of the store, numbered from `firstSn`.
+Rows vSizeLineRows(const GoodsLines &lines, int index, int firstSn);
+// The filler rows after `contentRows` rows while editing.
+Rows fillerRows(int contentRows, const GoodsGridSettings &settings);
+
+// The one-row-per-size rows kept up to date line by line: a scan or a typed quantity changes one
+// line, so only that line's rows are built again and handed to the grid, whatever the bill's size.
+class VSizeRowsTracker
+{
+public:
+    // Rows [from, from + removed) of the list last described become `inserted`; the rows after
+    // them move by inserted.size() - removed and keep their contents but for their `-sn-`.
+    struct Patch {
+        int from = 0;
+        int removed = 0;
+        Rows inserted;
+        bool whole = false; // every row anew (the first update, new settings, after reset())
+    };
+    // The patch from the rows of the last update (none at first) to the rows of the store now.
+    Patch update(const GoodsLines &lines, const GoodsGridSettings &settings);
+    // The next update describes every row again (after the rows were replaced elsewhere).
+    void reset();
+
+private:
+    struct Segment {
+        QString id;
+        quint64 revision = 0;
+        int rows = 0;
+        bool operator==(const Segment &) const = default;
+    };
+    std::vector<Segment> m_segments;
+    int m_rowCount = 0; // content rows and fillers
+    bool m_valid = false;
+    GoodsGridSettings m_settings;
+};
+// The `-sn-` of rows from `from` on: their position from 1.
+void renumber(Rows &rows, int from);
 
 // ---- sizes as columns ----
 // The size field of position n (from 1): "-size-n-".

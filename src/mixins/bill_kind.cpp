@@ -38,6 +38,22 @@ void stock(BillKind &k, bool mustExist)
     k.mustExistOption = mustExist;
 }
 
+// The wholesale editors' entry panel links to the goods' shipping records to the customer.
+void shippingRecords(BillKind &k)
+{
+    k.recordLabel = QStringLiteral("出货记录");
+    k.recordQueryApi = QStringLiteral("rpt_wholesales_bill_goods_track.list");
+    k.recordDetailApi = QStringLiteral("rpt_wholesales_bill_goods_track.detail");
+}
+
+// Stocktaking counts at the goods' own price: no other prices, none edited.
+BillKind stocktaking(BillKind k)
+{
+    k.priceField = QStringLiteral("unitprice");
+    k.canEditPrice = false;
+    return k;
+}
+
 QList<BillKind> buildTable()
 {
     QList<BillKind> t;
@@ -50,6 +66,7 @@ QList<BillKind> buildTable()
     notice.priceFields = {QStringLiteral("whole_price"), QStringLiteral("retail_price"), QStringLiteral("unit_price"),
                           QStringLiteral("discount_price"), QStringLiteral("last_outbound_price")};
     stock(notice, false);
+    shippingRecords(notice);
     t << notice;
 
     BillKind order = goodsKind("order", "订货", true);
@@ -73,24 +90,24 @@ QList<BillKind> buildTable()
     distribute.offersFinish = true;
     distribute.offersCancel = true;
     stock(distribute, true);
+    shippingRecords(distribute);
     t << distribute;
 
     BillKind saleReturn = goodsKind("sale_inbound_return", "销售退货", true);
     saleReturn.companyTitle = QStringLiteral("公司退货");
     stock(saleReturn, false);
+    shippingRecords(saleReturn);
     t << saleReturn;
 
     BillKind outbound = goodsKind("sale_outbound", "销售出库", true);
     outbound.companyTitle = QStringLiteral("公司出货");
-    outbound.recordLabel = QStringLiteral("出货记录");
-    outbound.recordQueryApi = QStringLiteral("rpt_wholesales_bill_goods_track.list");
-    outbound.recordDetailApi = QStringLiteral("rpt_wholesales_bill_goods_track.detail");
+    shippingRecords(outbound);
     stock(outbound, true);
     t << outbound;
 
     t << goodsKind("shop_movein", "店铺调入", false);
     t << goodsKind("shop_moveout", "店铺调出", false);
-    t << goodsKind("shop_pdstock", "店铺盘点", true);
+    t << stocktaking(goodsKind("shop_pdstock", "店铺盘点", true));
     t << goodsKind("shop_receive", "店铺收货", false);
 
     BillKind retail = goodsKind("shop_retailsale", "店铺零售", false);
@@ -107,7 +124,7 @@ QList<BillKind> buildTable()
     BillKind moveout = goodsKind("warehouse_moveout", "仓库调出", true);
     stock(moveout, true);
     t << moveout;
-    t << goodsKind("warehouse_pdstock", "仓库盘点", true);
+    t << stocktaking(goodsKind("warehouse_pdstock", "仓库盘点", true));
 
     // Money bills and the three purchase bills saved and audited in one post.
     const QStringList moneySwitch = {QStringLiteral("receipt"), QStringLiteral("payment"),

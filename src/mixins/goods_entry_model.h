@@ -30,8 +30,11 @@ public:
     // Commits a cell's text: a decimal's whole part ("5." is 5, "-" or junk is 0); with
     // mustPositive a result below 0 is 0. false when the pair has no row.
     bool commitText(const QString &colorId, const QString &sizeId, const QString &text);
-    // The cell being typed, committed by confirm().
+    // The cell being typed, committed by confirm(); an edit dropped (Escape) drops it.
     void setPendingText(const QString &colorId, const QString &sizeId, const QString &text);
+    void clearPendingText() { m_pending.reset(); }
+    // A key of the entry the panel sets itself (`price`, `remark`, `delivery_date`).
+    void setField(std::string_view key, Row value) { m_entry[std::string(key)] = std::move(value); }
 
     // Fills every given pair (a cell, a colour row, a size column, the table).
     void fillCell(const QString &colorId, const QString &sizeId, qint64 value, Fill mode);

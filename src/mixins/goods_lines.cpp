@@ -115,6 +115,7 @@ GoodsTotals GoodsLines::computeTotals(const Row &goodsEntry)
 
 void GoodsLines::retotal(Entry &e)
 {
+    touch(e);
     const GoodsTotals now = computeTotals(e.entry);
     m_totals.quantity += now.quantity - e.totals.quantity;
     m_totals.amount += now.amount - e.totals.amount;
@@ -336,6 +337,7 @@ void GoodsLines::setRemark(const QString &goodsId, const QString &text)
         return;
     e->remark = text;
     e->entry["remark"] = toStd(text);
+    touch(*e);
     changed();
 }
 
@@ -347,11 +349,13 @@ QString GoodsLines::remark(const QString &goodsId) const
 
 void GoodsLines::clearStocks()
 {
-    for (Entry &e : m_entries)
+    for (Entry &e : m_entries) {
         if (isLine(e.entry))
             for (Row &row : e.entry["detail"])
                 if (row.is_object())
                     row["stock"] = 0;
+        touch(e);
+    }
     changed();
 }
 
@@ -362,6 +366,7 @@ bool GoodsLines::setStock(const QString &goodsId, const QString &colorId, const 
     if (!row)
         return false;
     (*row)["stock"] = stock;
+    touch(*e);
     changed();
     return true;
 }

@@ -96,6 +96,11 @@ public:
     bool hasQuantities() const;
     // Counts every change; a view repaints when it moved.
     quint64 revision() const { return m_revision; }
+    // The id and the revision of the entry at an index: the revision is new after every change of
+    // that entry (and never repeats, also for an entry replaced under the same id), so a view
+    // rebuilds the rows of the lines that changed and keeps the others.
+    const QString &idAt(int index) const { return m_entries[size_t(index)].id; }
+    quint64 entryRevision(int index) const { return m_entries[size_t(index)].revision; }
 
     // Called after every change of the goods (the page's goodsChanged hook).
     std::function<void()> onChanged;
@@ -108,6 +113,7 @@ private:
         Row entry;
         QString remark;
         GoodsTotals totals;
+        quint64 revision = 0;
     };
     int indexOf(const QString &goodsId) const;
     Entry *find(const QString &goodsId);
@@ -118,6 +124,7 @@ private:
     static GoodsTotals computeTotals(const Row &goodsEntry);
     void retotal(Entry &e);
     void changed();
+    void touch(Entry &e) { e.revision = ++m_entryRevision; }
     void reindex();
     Row *findRow(Entry &e, const QString &colorId, const QString &sizeId);
 
@@ -127,4 +134,5 @@ private:
     GoodsTotals m_totals;
     int m_lineCount = 0;
     quint64 m_revision = 0;
+    quint64 m_entryRevision = 0;
 };

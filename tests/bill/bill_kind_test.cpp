@@ -123,6 +123,39 @@ TEST(BillKindTest, FinishVoidAndStockSettingsOfTheirKinds)
               "company_sale_distribute_save_must_exist_stock");
 }
 
+// What the entry panel is opened with per kind: the wholesale kinds' shipping records, the order
+// kinds' delivery date, the stocktaking kinds' fixed price.
+TEST(BillKindTest, EntryPanelSettingsOfTheirKinds)
+{
+    struct Case {
+        const char *id;
+        bool records, deliveryDate;
+        const char *priceField;
+        bool canEditPrice;
+    } cases[] = {
+        {"sale_outbound", true, false, "", true},
+        {"company_sale_outbound", true, false, "", true},
+        {"sale_distribute", true, false, "", true},
+        {"sale_inbound_return", true, false, "", true},
+        {"customer_return_notice", true, false, "whole_price", true},
+        {"order", false, true, "", true},
+        {"purchase", false, true, "purchase_price", true},
+        {"warehouse_pdstock", false, false, "unitprice", false},
+        {"shop_pdstock", false, false, "unitprice", false},
+        {"shop_retailsale", false, false, "retail_price", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        const BillKind &k = BillKinds::get(QString::fromLatin1(c.id));
+        EXPECT_EQ(k.recordLabel, c.records ? QStringLiteral("出货记录") : QString());
+        EXPECT_EQ(k.recordQueryApi, c.records ? QStringLiteral("rpt_wholesales_bill_goods_track.list") : QString());
+        EXPECT_EQ(k.recordDetailApi, c.records ? QStringLiteral("rpt_wholesales_bill_goods_track.detail") : QString());
+        EXPECT_EQ(k.showDeliveryDate, c.deliveryDate);
+        EXPECT_EQ(k.priceField, QString::fromLatin1(c.priceField));
+        EXPECT_EQ(k.canEditPrice, c.canEditPrice);
+    }
+}
+
 TEST(BillKindTest, SaveFieldsInPostedOrder)
 {
     EXPECT_EQ(BillKinds::get(QStringLiteral("customer_return_notice")).saveFieldNames(),

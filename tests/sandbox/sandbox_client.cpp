@@ -52,9 +52,9 @@ Reply SandboxServer::Impl::clientCall(Call &c)
     if (auto it = configs.find(m); it != configs.end() && !varyingFallsThrough(it->second, body)) {
         if (isVaryingReply(it->second)) {
             json data = varyingReply(it->second, body);
-            return data.is_null() ? okNoData() : okReply(std::move(data));
+            return data.is_null() ? okNoData() : configuredReply(std::move(data));
         }
-        return okReply(it->second);
+        return configuredReply(it->second);
     }
 
     if (m == "option_setting.get") {

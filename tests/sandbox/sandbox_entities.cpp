@@ -16,6 +16,17 @@ Reply okReply(json data)
     return r;
 }
 
+Reply configuredReply(json data)
+{
+    if (!data.is_object() || !data.contains("__envelope__") || !data["__envelope__"].is_object())
+        return okReply(std::move(data));
+    Reply r = okReply(json());
+    r.body.erase("data");
+    for (auto &[key, value] : data["__envelope__"].items())
+        r.body[key] = value;
+    return r;
+}
+
 Reply okNoData()
 {
     Reply r;

@@ -22,6 +22,9 @@ struct Reply {
 
 Reply okReply(json data);        // {errcode: 0, errmsg: "", data}
 Reply okNoData();                // {errcode: 0, errmsg: ""}: no data key at all
+// A configured reply: its data, or with {"__envelope__": {data, extra, ...}} those keys beside
+// errcode 0 (replies that carry more than data, such as a report's columns).
+Reply configuredReply(json data);
 Reply failReply(int errcode, const std::string &errmsg);
 
 // Strings as they are, integral numbers without ".0", booleans "1"/"0", null "".

@@ -2,6 +2,7 @@
 
 #include "mixins/record_page_state.h"
 #include "widgets/bill/bill_goods_grid_view.h"
+#include "widgets/bill/bill_stock_grid_view.h"
 #include "widgets/copy_util.h"
 #include "widgets/list/list_date_pickers.h"
 
@@ -107,6 +108,11 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
             const std::optional<Row> chosen = co_await std::move(shown);
             co_return chosen;
         };
+    if (!m_state->goods.stockGridView)
+        m_state->goods.stockGridView = [state = QPointer<BillCommonMixinEx>(m_state)](BillCommonGoodsMixin &, QString title,
+                                                                                       int forAudit) -> QObject * {
+            return new BillStockGridView(state, std::move(title), forAudit != 0);
+        };
     connect(m_state, &BillCommonCore::changed, this, &BillGoodsEditorPage::scheduleRebuild);
     rebuildHeader();
     rebuildNow();
@@ -117,6 +123,7 @@ BillGoodsEditorPage::~BillGoodsEditorPage()
     m_state->endLife();
     m_state->dateChooser = nullptr;
     m_state->goods.copyTargetChooser = nullptr;
+    m_state->goods.stockGridView = nullptr;
 }
 
 void BillGoodsEditorPage::onReady()

@@ -57,19 +57,21 @@ void BillGoodsGridView::rebuild()
     const GoodsLines &lines = m_page->goods.lines();
     m_hSize = sizesAsColumns && lines.hasQuantities();
     QList<GridStackedHeaderRow> stacked;
+    Rows columns;
+    Rows hRows;
     if (m_hSize) {
         const Rows groups = BillGoodsGrid::validSizes(lines);
-        m_columns = BillGoodsGrid::hSizeGridColumns(lines.sizeCount(), settings, groups);
+        columns = BillGoodsGrid::hSizeGridColumns(lines.sizeCount(), settings, groups);
         try {
-            m_rows = BillGoodsGrid::hSizeGridRows(lines, settings);
+            hRows = BillGoodsGrid::hSizeGridRows(lines, settings);
             m_shownMismatch.clear();
         } catch (const AppError &e) {
             // Shown once per mismatch, not at every keystroke that rebuilds the grid.
             if (m_shownMismatch != e.message())
                 MessageUtil::showErrorMessage(e.message());
             m_shownMismatch = e.message();
-            m_rows.clear();
-            m_columns.clear();
+            hRows.clear();
+            columns.clear();
         }
         for (const Row &level : BillGoodsGrid::hSizeGridStackedHeaderRows(lines.sizeCount(), settings, groups)) {
             GridStackedHeaderRow row;
@@ -82,27 +84,58 @@ void BillGoodsGridView::rebuild()
             stacked << row;
         }
     } else {
-        m_columns = BillGoodsGrid::vSizeGridColumns(settings);
-        m_rows = BillGoodsGrid::vSizeGridRows(lines, settings);
+        columns = BillGoodsGrid::vSizeGridColumns(settings);
     }
-    m_grid->setFrozenColumns(m_columns.empty() ? 0 : 2, settings.editable && !m_columns.empty() ? 1 : 0);
-    m_grid->setStackedHeaderRows(stacked);
+    // The grid's settings are only touched when they change: each one lays the grid out again.
+    const std::pair<int, int> frozen(columns.empty() ? 0 : 2, settings.editable && !columns.empty() ? 1 : 0);
+    if (frozen != m_frozenShown) {
+        m_frozenShown = frozen;
+        m_grid->setFrozenColumns(frozen.first, frozen.second);
+    }
+    if (stacked != m_stackedShown) {
+        m_stackedShown = stacked;
+        m_grid->setStackedHeaderRows(stacked);
+    }
     if (!m_source) {
-        m_source = new JsonListDataGridSource(m_columns, m_rows, {}, this);
+        m_source = new JsonListDataGridSource(columns, Rows(), {}, this);
         m_grid->setSource(m_source);
-    } else {
+    } else if (m_source->columns() != columns) {
         // New columns only when they changed: a scan or a typed quantity changes rows alone.
-        if (m_source->columns() != m_columns)
-            m_source->setColumns(m_columns);
-        m_source->setDatas(m_rows);
+        m_source->setColumns(columns);
     }
+    m_columns = std::move(columns);
+    if (m_hSize) {
+        m_vRows.reset();
+        m_vRowsShown = false;
+        m_source->setDatas(std::move(hRows));
+        return;
+    }
+    // One row per size: only the rows of the lines that changed are built and handed over.
+    BillGoodsGrid::VSizeRowsTracker::Patch patch = m_vRows.update(lines, settings);
+    if (!m_vRowsShown || patch.whole) {
+        m_vRowsShown = true;
+        m_source->setDatas(std::move(patch.inserted));
+        return;
+    }
+    const bool shifted = int(patch.inserted.size()) != patch.removed;
+    const int after = patch.from + int(patch.inserted.size());
+    m_source->replaceRows(patch.from, patch.removed, std::move(patch.inserted));
+    // Rows after a line that grew or shrank keep their contents; their number moves.
+    if (shifted)
+        BillGoodsGrid::renumber(*m_source->sharedRows(), after);
+}
+
+const Rows &BillGoodsGridView::rows() const
+{
+    static const Rows none;
+    return m_source ? m_source->rows() : none;
 }
 
 void BillGoodsGridView::tapRow(int rowIndex)
 {
-    if (!settings.editable || rowIndex < 0 || rowIndex >= int(m_rows.size()))
+    if (!settings.editable || rowIndex < 0 || rowIndex >= int(rows().size()))
         return;
-    const Row &row = m_rows[size_t(rowIndex)];
+    const Row &row = rows()[size_t(rowIndex)];
     if (BillGoodsGrid::isFiller(row)) {
         if (onSelectAddGoods)
             onSelectAddGoods();
@@ -113,9 +146,9 @@ void BillGoodsGridView::tapRow(int rowIndex)
 
 void BillGoodsGridView::deleteRow(int rowIndex)
 {
-    if (!settings.editable || rowIndex < 0 || rowIndex >= int(m_rows.size()))
+    if (!settings.editable || rowIndex < 0 || rowIndex >= int(rows().size()))
         return;
-    const Row row = m_rows[size_t(rowIndex)];
+    const Row row = rows()[size_t(rowIndex)];
     if (BillGoodsGrid::isFiller(row))
         return;
     MessageUtil::playScanShortSound();
@@ -128,9 +161,9 @@ void BillGoodsGridView::deleteRow(int rowIndex)
 
 void BillGoodsGridView::longPress(int rowIndex, int column, const QPoint &globalPos)
 {
-    if (rowIndex < 0 || rowIndex >= int(m_rows.size()) || BillGoodsGrid::isFiller(m_rows[size_t(rowIndex)]))
+    if (rowIndex < 0 || rowIndex >= int(rows().size()) || BillGoodsGrid::isFiller(rows()[size_t(rowIndex)]))
         return;
-    const Row row = m_rows[size_t(rowIndex)];
+    const Row row = rows()[size_t(rowIndex)];
     const QString cell = column >= 0 && column < int(m_columns.size())
                              ? JsonListDataGridSource::valueText(rowValue(row, toStd(rowText(m_columns[size_t(column)], "field"))))
                              : QString();

@@ -5,12 +5,11 @@
 // the keyboard's row) and the remark typed in a row, which is in the store at each keystroke.
 // Enter on a row opens it as a tap does; a right click opens the copy menu.
 #include "mixins/bill_goods_grid.h"
+#include "widgets/grid/data_grid_view.h"
 
 #include <QWidget>
 
 class BillCommonMixinEx;
-class DataGridView;
-class JsonListDataGridSource;
 
 class BillGoodsGridView : public QWidget
 {
@@ -26,7 +25,7 @@ public:
     // (the row's editor keeps its text and focus).
     void rebuild();
     DataGridView *grid() const { return m_grid; }
-    const Rows &rows() const { return m_rows; }
+    const Rows &rows() const;
     bool showsSizeColumns() const { return m_hSize; }
     // Called for a tap on an empty row (the page opens its goods picker).
     std::function<void()> onSelectAddGoods;
@@ -40,8 +39,11 @@ private:
     BillCommonMixinEx *m_page;
     DataGridView *m_grid;
     JsonListDataGridSource *m_source = nullptr;
-    Rows m_rows;
     Rows m_columns;
+    BillGoodsGrid::VSizeRowsTracker m_vRows;
+    bool m_vRowsShown = false; // the source holds the tracker's rows
+    QList<GridStackedHeaderRow> m_stackedShown;
+    std::pair<int, int> m_frozenShown{-1, -1};
     bool m_hSize = false;
     QString m_shownMismatch;
     bool m_remarkTyped = false;

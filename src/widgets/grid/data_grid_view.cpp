@@ -595,18 +595,28 @@ void DataGridView::setSource(JsonListDataGridSource *source)
                                       });
     }
     if (source) {
+        auto rowsCameOrWent = [this] {
+            // Once for all the runs of rows one page brings (a page merged into a local sort
+            // arrives in several).
+            if (!m_rangesQueued) {
+                m_rangesQueued = true;
+                QTimer::singleShot(0, this, [this] {
+                    m_rangesQueued = false;
+                    for (GridPartView *v : m_views)
+                        v->updateRanges();
+                });
+            }
+            scheduleCellWidgets();
+            m_summary->update();
+        };
         m_sourceConnections << connect(source, &QAbstractItemModel::modelReset, this, &DataGridView::sourceReset)
-                            << connect(source, &QAbstractItemModel::rowsInserted, this, [this] {
-                                   // Once for all the runs of rows one page brings (a page merged
-                                   // into a local sort arrives in several).
-                                   if (!m_rangesQueued) {
-                                       m_rangesQueued = true;
-                                       QTimer::singleShot(0, this, [this] {
-                                           m_rangesQueued = false;
-                                           for (GridPartView *v : m_views)
-                                               v->updateRanges();
-                                       });
-                                   }
+                            << connect(source, &QAbstractItemModel::rowsInserted, this, rowsCameOrWent)
+                            << connect(source, &QAbstractItemModel::rowsRemoved, this, rowsCameOrWent)
+                            << connect(source, &JsonListDataGridSource::rowsReplaced, this, [this](int fromRowIndex) {
+                                   // The page's cell views from there on show rows that changed or
+                                   // moved: built again for the rows in view.
+                                   for (auto it = m_cellWidgets.begin(); it != m_cellWidgets.end();)
+                                       it = it->first.first >= fromRowIndex ? dropCellWidget(it) : std::next(it);
                                    scheduleCellWidgets();
                                    m_summary->update();
                                })

@@ -5,6 +5,7 @@
 #include "widgets/bill/bill_goods_editor_page.h"
 
 #include <QDate>
+#include <QPointer>
 
 const BillKind &CustomerReturnNoticeDetailPageState::kind() const
 {
@@ -71,10 +72,58 @@ QCoro::Task<void> CustomerReturnNoticeDetailPageState::selectAddGoods()
     args["billId"] = toStd(id);
     args["warehouseId"] = rowValue(dataItem, "warehouse_id");
     args["customerId"] = rowValue(dataItem, "customer_id");
+    args["openType"] = 1;
+    const GoodsEntryPanelArgs panel = panelArgs();
+    args["titleActionLabel"] = toStd(panel.titleActionLabel);
+    args["titleActionQueryApi"] = toStd(panel.titleActionQueryApi);
+    args["titleActionDetailApi"] = toStd(panel.titleActionDetailApi);
     const CancelToken token = pageToken();
     const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
     if (picked && picked->is_object() && !token.isCancelled())
         goods.setSelectedDatasMapData(*picked);
+}
+
+GoodsEntryPanelArgs CustomerReturnNoticeDetailPageState::panelArgs() const
+{
+    GoodsEntryPanelArgs a;
+    a.priceField = kind().priceField;
+    a.priceFields = kind().priceFields;
+    a.priceEditable = editable && kind().canEditPrice && canEditPrice();
+    a.customerId = rowText(dataItem, "customer_id");
+    const Row &discount = rowValue(dataItem, "customer_discount");
+    a.discount = discount.is_number() ? discount.get<double>() : 0.0;
+    a.titleActionLabel = kind().recordLabel;
+    a.titleActionQueryApi = kind().recordQueryApi;
+    a.titleActionDetailApi = kind().recordDetailApi;
+    a.showDeliveryDate = kind().showDeliveryDate;
+    return a;
+}
+
+// A tap on a goods line: the goods fetched with its colours and sizes (the line's quantities,
+// price and remark stay), then the entry panel; the confirmed entry replaces the line.
+QCoro::Task<void> CustomerReturnNoticeDetailPageState::changeDetailDataBase(QString goodsId)
+{
+    QPointer<CustomerReturnNoticeDetailPageState> self(this);
+    const CancelToken token = pageToken();
+    const QString id = goodsId.trimmed();
+    QCoro::Task<Row> fetch = goods.getGoodsDataByGoodsId(id, inputExtraFilter());
+    const Row entry = co_await std::move(fetch);
+    if (!self || token.isCancelled())
+        co_return;
+    GoodsEntryPanelArgs args = panelArgs();
+    args.goodsItem = entry;
+    args.reloadData = [self, id]() -> QCoro::Task<std::optional<Row>> {
+        if (!self)
+            co_return std::nullopt;
+        QCoro::Task<Row> again = self->goods.getGoodsDataByGoodsId(id, self->inputExtraFilter());
+        Row fresh = co_await std::move(again);
+        co_return fresh;
+    };
+    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
+    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
+        self->goods.lines().put(id, *confirmed);
+        self->dataChanged = true;
+    }
 }
 
 Page *createCustomerReturnNoticeDetailPage()

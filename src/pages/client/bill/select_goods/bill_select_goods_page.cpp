@@ -1,0 +1,195 @@
+#include "pages/client/bill/select_goods/bill_select_goods_page.h"
+
+#include "utils/image/image_util.h"
+#include "utils/util.h"
+#include "widgets/controls/buttons.h"
+#include "widgets/controls/control_support.h"
+#include "widgets/list/list_page.h"
+#include "widgets/views/picture_views.h"
+#include "widgets/views/small_views.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The goods' quantity in the working map on the primary colour; nothing for none.
+QLabel *quantityStrip(qint64 quantity, QWidget *parent)
+{
+    if (quantity == 0)
+        return nullptr;
+    auto *strip = new QLabel(QString::number(quantity), parent);
+    strip->setObjectName(QStringLiteral("quantityStrip"));
+    strip->setAlignment(Qt::AlignCenter);
+    strip->setStyleSheet(QStringLiteral("background:%1;color:%2;font-size:10px;")
+                             .arg(ctl::css(ctl::withOpacity(ctl::primaryColor(), 0.8)), ctl::css(ctl::onPrimaryColor())));
+    return strip;
+}
+
+QLabel *smallLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("font-size:12px;color:%1;").arg(ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.7))));
+    return label;
+}
+
+class BillSelectGoodsPage : public ListPage
+{
+public:
+    BillSelectGoodsPage() : ListPage(new BillSelectGoodsPageState)
+    {
+        connect(s(), &BillSelectGoodsPageState::searchFocusRequested, this, [this] {
+            if (QLineEdit *edit = searchEdit()) {
+                edit->selectAll();
+                edit->setFocus();
+            }
+        });
+    }
+
+    BillSelectGoodsPageState *s() const { return static_cast<BillSelectGoodsPageState *>(state()); }
+
+    QCoro::Task<bool> onWillPop() override
+    {
+        QPointer<BillSelectGoodsPageState> st(s());
+        const bool leave = co_await st->onWillPop();
+        co_return leave;
+    }
+
+    QWidget *itemBuilder(int index) override
+    {
+        return Util::isMobileSize(double(width())) ? listCard(index) : boxCard(index);
+    }
+
+    QString footerSignature() const override
+    {
+        const BillSelectGoodsPageState::Totals t = s()->totals();
+        return QString::number(t.quantity) + QLatin1Char('/') + t.amount.toString();
+    }
+
+protected:
+    QWidget *footerWidget() override
+    {
+        const BillSelectGoodsPageState::Totals t = s()->totals();
+        auto *bar = new QWidget();
+        bar->setObjectName(QStringLiteral("selectGoodsFooter"));
+        auto *row = new QHBoxLayout(bar);
+        row->setContentsMargins(12, 6, 12, 6);
+        const QString primary = ctl::css(ctl::primaryColor());
+        auto *totals = new QLabel(bar);
+        totals->setObjectName(QStringLiteral("selectGoodsTotals"));
+        totals->setTextFormat(Qt::RichText);
+        totals->setText(QStringLiteral("数量：<span style='color:%1;font-size:16px'>%2</span>&nbsp;&nbsp;&nbsp;&nbsp;金额："
+                                       "<span style='color:%1;font-size:16px'>¥%3</span>")
+                            .arg(primary)
+                            .arg(t.quantity)
+                            .arg(t.amount.toStringAsFixed(2)));
+        row->addWidget(totals, 1);
+        auto *done = new QPushButton(QStringLiteral("选好了"), bar);
+        done->setObjectName(QStringLiteral("selectGoodsDone"));
+        done->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:4px;padding:6px 20px;}")
+                                .arg(primary, ctl::css(ctl::onPrimaryColor())));
+        QPointer<BillSelectGoodsPageState> st(s());
+        connect(done, &QPushButton::clicked, bar, [st] {
+            if (st)
+                st->confirmSelection();
+        });
+        row->addWidget(done);
+        return bar;
+    }
+
+private:
+    const Row &rowAt(int index) const { return s()->datas()[size_t(index)]; }
+
+    // Narrow windows: picture with the strip, name (and 未启用), code and stock, prices.
+    QWidget *listCard(int index)
+    {
+        const Row &row = rowAt(index);
+        auto *card = new QWidget();
+        auto *line = new QHBoxLayout(card);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(10);
+        auto *leading = new QWidget(card);
+        auto *leadingColumn = new QVBoxLayout(leading);
+        leadingColumn->setContentsMargins(0, 0, 0, 0);
+        leadingColumn->setSpacing(0);
+        leadingColumn->addWidget(itemLeadingBuilder(index));
+        if (QLabel *strip = quantityStrip(s()->goodsQuantity(rowText(row, "id")), leading))
+            leadingColumn->addWidget(strip);
+        leadingColumn->addStretch(1);
+        line->addWidget(leading, 0, Qt::AlignTop);
+
+        auto *texts = new QVBoxLayout();
+        texts->setSpacing(3);
+        auto *titleRow = new QHBoxLayout();
+        auto *name = new QLabel(rowText(row, "name"), card);
+        name->setObjectName(QStringLiteral("goodsName"));
+        name->setStyleSheet(QStringLiteral("font-size:15px;font-weight:600;"));
+        titleRow->addWidget(name, 1);
+        if (rowHas(row, "state") && rowInt(row, "state", 1) == 0)
+            titleRow->addWidget(WidgetUtil::stoppedWidget(std::nullopt, QStringLiteral("未启用")));
+        texts->addLayout(titleRow);
+        auto *first = new QHBoxLayout();
+        first->addWidget(smallLabel(QStringLiteral("货号: ") + rowText(row, "code"), card));
+        first->addStretch(1);
+        if (s()->showStock() && s()->inputStockType() != -1) {
+            const bool usable = s()->inputStockType() == 1;
+            const qint64 v = rowInt(row, usable ? "usable_stock" : "stock");
+            if (v != 0)
+                first->addWidget(smallLabel((usable ? QStringLiteral("可用库存: ") : QStringLiteral("库存: ")) + QString::number(v), card));
+        }
+        texts->addLayout(first);
+        auto *second = new QHBoxLayout();
+        second->addWidget(smallLabel(QStringLiteral("吊牌价: ") + rowDecimal(row, "unit_price").toStringAsFixed(2), card));
+        if (s()->canShowWholePrice())
+            second->addWidget(smallLabel(QStringLiteral("批发价: ") + rowDecimal(row, "whole_price").toStringAsFixed(2), card));
+        if (s()->canShowPurchasePrice())
+            second->addWidget(smallLabel(QStringLiteral("采购价: ") + rowDecimal(row, "purchase_price").toStringAsFixed(2), card));
+        second->addStretch(1);
+        texts->addLayout(second);
+        line->addLayout(texts, 1);
+        return card;
+    }
+
+    // Wide windows: the strip over a wide picture, code and name, price and stock.
+    QWidget *boxCard(int index)
+    {
+        const Row &row = rowAt(index);
+        auto *card = new QWidget();
+        card->setObjectName(QStringLiteral("goodsBoxCard"));
+        auto *column = new QVBoxLayout(card);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        if (QLabel *strip = quantityStrip(s()->goodsQuantity(rowText(row, "id")), card))
+            column->addWidget(strip);
+        WidgetUtil::PictureBoxOptions options;
+        column->addWidget(WidgetUtil::clipRRectAvatarImageWidget(ImageUtil::imageByUrl(rowText(row, "avatar_url")), 120, 160, options), 0,
+                          Qt::AlignHCenter);
+        auto *title = new QLabel(rowText(row, "code") + QLatin1Char(' ') + rowText(row, "name"), card);
+        title->setObjectName(QStringLiteral("goodsName"));
+        title->setFixedHeight(20);
+        title->setContentsMargins(5, 0, 5, 0);
+        column->addWidget(title);
+        auto *bottom = new QHBoxLayout();
+        bottom->setContentsMargins(5, 0, 5, 5);
+        auto *price = new QLabel(QStringLiteral("¥") + s()->cardPrice(row), card);
+        price->setObjectName(QStringLiteral("goodsPrice"));
+        price->setStyleSheet(QStringLiteral("color:%1;").arg(ctl::css(ctl::primaryColor())));
+        bottom->addWidget(price);
+        bottom->addStretch(1);
+        auto *stock = new QLabel(BillSelectGoodsPageState::stockText(row), card);
+        stock->setObjectName(QStringLiteral("goodsStock"));
+        bottom->addWidget(stock);
+        column->addLayout(bottom);
+        return card;
+    }
+};
+
+} // namespace
+
+Page *createBillSelectGoodsPage()
+{
+    return new BillSelectGoodsPage();
+}

@@ -1,0 +1,952 @@
+#include "widgets/bill/goods_entry_panel.h"
+
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/client_config.h"
+#include "utils/session/option_util.h"
+#include "utils/tasks.h"
+#include "utils/text/decimal.h"
+#include "utils/util.h"
+#include "widgets/bill/goods_entry_record_overlay.h"
+#include "widgets/controls/control_support.h"
+#include "widgets/list/list_date_pickers.h"
+#include "widgets/messages/dialog_sheet.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTimer>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const Row &listAt(const Row &row, std::string_view key)
+{
+    static const Row empty = Row::array();
+    const Row &v = rowValue(row, key);
+    return v.is_array() ? v : empty;
+}
+
+QString moneyText(double v)
+{
+    return Decimal::fromDouble(v).toStringAsFixed(2);
+}
+
+constexpr int kFastButton = 26;
+
+void paintFastButtons(QPainter *painter, const GoodsEntryTableView *view, const QModelIndex &index)
+{
+    const QColor c = ctl::withOpacity(ctl::onSurfaceColor(), 0.3);
+    const QRect minus = view->minusRect(index), plus = view->plusRect(index);
+    ctl::icon(QStringLiteral("remove_circle_outline"), c, 20).paint(painter, minus);
+    ctl::icon(QStringLiteral("add_circle_outline"), c, 20).paint(painter, plus);
+}
+
+// The size cells: the stock figure small at the left (stock input types 0 and 1), the quantity in
+// the rest; the editor takes whole numbers only (no minus sign when quantities must stay positive).
+class QuantityDelegate : public QStyledItemDelegate
+{
+public:
+    QuantityDelegate(GoodsEntryTableModel *model, bool showStock, bool mustPositive, QObject *parent)
+        : QStyledItemDelegate(parent), m_model(model), m_showStock(showStock), m_mustPositive(mustPositive)
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!m_model->isSizeColumn(index.column())) {
+            QStyledItemDelegate::paint(painter, option, index);
+            if (auto *view = qobject_cast<const GoodsEntryTableView *>(option.widget); view && view->fastButtons() && index.column() == 0)
+                paintFastButtons(painter, view, index);
+            return;
+        }
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        const QString quantity = o.text;
+        o.text.clear();
+        QStyle *style = o.widget ? o.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &o, painter, o.widget);
+        QRect r = option.rect.adjusted(2, 0, -2, 0);
+        painter->save();
+        if (auto *view = qobject_cast<const GoodsEntryTableView *>(o.widget); view && view->fastButtons()) {
+            paintFastButtons(painter, view, index);
+            r.adjust(kFastButton, 0, -kFastButton, 0);
+        }
+        if (m_showStock) {
+            QFont small = option.font;
+            small.setPixelSize(10);
+            painter->setFont(small);
+            painter->setPen(ctl::withOpacity(ctl::onSurfaceColor(), 0.45));
+            painter->drawText(QRect(r.left(), r.top(), 30, r.height()), Qt::AlignCenter,
+                              index.data(GoodsEntryTableModel::StockRole).toString());
+            r.setLeft(r.left() + 30);
+        }
+        painter->setFont(option.font);
+        painter->setPen(ctl::onSurfaceColor());
+        painter->drawText(r, Qt::AlignCenter, quantity);
+        painter->restore();
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        auto *edit = new QLineEdit(parent);
+        edit->setObjectName(QStringLiteral("quantityEditor"));
+        edit->setAlignment(Qt::AlignCenter);
+        edit->setFrame(false);
+        const QString pattern = m_mustPositive ? QStringLiteral("[0-9]{0,9}") : QStringLiteral("-?[0-9]{0,9}");
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+        // What is typed is the cell's pending text, so that 确认 commits it.
+        GoodsEntryModel *model = m_model->entryModel();
+        const QString colorId = m_model->colorId(index.row());
+        const QString sizeId = m_model->sizeId(index.column());
+        QObject::connect(edit, &QLineEdit::textEdited, edit,
+                         [model, colorId, sizeId](const QString &text) { model->setPendingText(colorId, sizeId, text); });
+        return edit;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *edit = static_cast<QLineEdit *>(editor);
+        edit->setText(index.data(Qt::EditRole).toString());
+        edit->selectAll();
+    }
+
+private:
+    GoodsEntryTableModel *m_model;
+    bool m_showStock;
+    bool m_mustPositive;
+};
+
+} // namespace
+
+// ================================================================ table model
+
+GoodsEntryTableModel::GoodsEntryTableModel(GoodsEntryModel *model, QObject *parent) : QAbstractTableModel(parent), m_model(model)
+{
+    reset();
+}
+
+void GoodsEntryTableModel::reset()
+{
+    beginResetModel();
+    m_sizes.clear();
+    for (const Row &s : listAt(m_model->goodsItemData(), "sizes"))
+        m_sizes.push_back(rowText(s, "id"));
+    m_rows = m_model->hasTable() ? m_model->tableRows() : Rows();
+    endResetModel();
+}
+
+void GoodsEntryTableModel::refreshCells()
+{
+    m_rows = m_model->hasTable() ? m_model->tableRows() : Rows();
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    Q_EMIT quantitiesChanged();
+}
+
+QString GoodsEntryTableModel::colorId(int row) const
+{
+    return row >= 0 && row < int(m_rows.size()) ? rowText(m_rows[size_t(row)], "color_id") : QString();
+}
+
+QString GoodsEntryTableModel::sizeId(int column) const
+{
+    return isSizeColumn(column) ? m_sizes[size_t(column - 1)] : QString();
+}
+
+int GoodsEntryTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int GoodsEntryTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || m_rows.empty() ? 0 : int(m_sizes.size()) + 2;
+}
+
+QVariant GoodsEntryTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
+        return {};
+    const Row &r = m_rows[size_t(index.row())];
+    const int c = index.column();
+    const bool showStock = m_model->inputStockType() == 0 || m_model->inputStockType() == 1;
+    if (role == Qt::TextAlignmentRole)
+        return c == columnCount() - 1 ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant(int(Qt::AlignCenter));
+    if (c == 0) {
+        if (role != Qt::DisplayRole)
+            return {};
+        const qint64 stock = rowInt(r, "-sum-stock-qty-");
+        return showStock && stock != 0 ? rowText(r, "color_name") + QLatin1Char(' ') + QString::number(stock) : rowText(r, "color_name");
+    }
+    if (isSizeColumn(c)) {
+        const std::string key = toStd(m_sizes[size_t(c - 1)]);
+        const qint64 q = rowInt(r, key);
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return q == 0 ? QString() : QString::number(q);
+        if (role == StockRole)
+            return showStock ? QString::number(rowInt(r, toStd(QLatin1Char('-') + m_sizes[size_t(c - 1)] + QStringLiteral("-stock-"))))
+                             : QString();
+        return {};
+    }
+    if (role == Qt::DisplayRole) {
+        const qint64 sum = rowInt(r, "-sum-qty-");
+        return sum == 0 ? QString() : QString::number(sum);
+    }
+    return {};
+}
+
+bool GoodsEntryTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !isSizeColumn(index.column()))
+        return false;
+    if (!m_model->commitText(colorId(index.row()), sizeId(index.column()), value.toString()))
+        return false;
+    refreshCells();
+    return true;
+}
+
+QVariant GoodsEntryTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (section == 0)
+        return QStringLiteral("颜色");
+    if (isSizeColumn(section)) {
+        for (const Row &s : listAt(m_model->goodsItemData(), "sizes"))
+            if (rowText(s, "id") == m_sizes[size_t(section - 1)])
+                return rowText(s, "name").isEmpty() ? m_sizes[size_t(section - 1)] : rowText(s, "name");
+        return m_sizes[size_t(section - 1)];
+    }
+    return QStringLiteral("小计");
+}
+
+Qt::ItemFlags GoodsEntryTableModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (isSizeColumn(index.column()))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+// ================================================================ table view
+
+GoodsEntryTableView::GoodsEntryTableView(GoodsEntryTableModel *model, QWidget *parent) : QTableView(parent), m_model(model)
+{
+    setObjectName(QStringLiteral("quantityTable"));
+    setModel(model);
+    const int stockType = model->entryModel()->inputStockType();
+    setItemDelegate(new QuantityDelegate(model, stockType == 0 || stockType == 1, false, this));
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setTabKeyNavigation(true);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(36);
+    horizontalHeader()->setFixedHeight(36);
+    horizontalHeader()->setDefaultSectionSize(100);
+    horizontalHeader()->setMinimumSectionSize(80);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (m_fast)
+            return;
+        if (section == 0) {
+            MessageUtil::playScanShortSound();
+            m_model->entryModel()->fillAll(1, GoodsEntryModel::Fill::Add);
+            m_model->refreshCells();
+        } else if (m_model->isSizeColumn(section)) {
+            MessageUtil::playScanShortSound();
+            m_model->entryModel()->fillColumn(m_model->sizeId(section), 1, GoodsEntryModel::Fill::Add);
+            m_model->refreshCells();
+        }
+    });
+    connect(horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        openFillsMenu(-1, horizontalHeader()->logicalIndexAt(pos), horizontalHeader()->mapToGlobal(pos));
+    });
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const QModelIndex at = indexAt(pos);
+        if (at.isValid())
+            openFillsMenu(at.row(), at.column(), viewport()->mapToGlobal(pos));
+    });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.column() != 0 || m_fast)
+            return;
+        MessageUtil::playScanShortSound();
+        m_model->entryModel()->fillRow(m_model->colorId(index.row()), 1, GoodsEntryModel::Fill::Add);
+        m_model->refreshCells();
+    });
+}
+
+void GoodsEntryTableView::setFastButtons(bool shown)
+{
+    m_fast = shown;
+    applyWidths();
+    viewport()->update();
+}
+
+void GoodsEntryTableView::applyWidths()
+{
+    const int w = m_fast ? 180 : 100;
+    for (int c = 0; c + 1 < m_model->columnCount(); ++c)
+        setColumnWidth(c, w);
+}
+
+QRect GoodsEntryTableView::minusRect(const QModelIndex &index) const
+{
+    if (!m_fast || !index.isValid() || !(index.column() == 0 || m_model->isSizeColumn(index.column())))
+        return {};
+    const QRect cell = visualRect(index);
+    return QRect(cell.left() + 3, cell.center().y() - 10, 20, 20);
+}
+
+QRect GoodsEntryTableView::plusRect(const QModelIndex &index) const
+{
+    if (!m_fast || !index.isValid() || !(index.column() == 0 || m_model->isSizeColumn(index.column())))
+        return {};
+    const QRect cell = visualRect(index);
+    return QRect(cell.right() - 23, cell.center().y() - 10, 20, 20);
+}
+
+void GoodsEntryTableView::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (m_fast && at.isValid() && event->button() == Qt::LeftButton) {
+        const int step = minusRect(at).contains(event->position().toPoint()) ? -1
+                         : plusRect(at).contains(event->position().toPoint()) ? 1
+                                                                               : 0;
+        if (step != 0) {
+            MessageUtil::playScanShortSound();
+            const auto mode = step > 0 ? GoodsEntryModel::Fill::Add : GoodsEntryModel::Fill::Subtract;
+            if (at.column() == 0)
+                m_model->entryModel()->fillRow(m_model->colorId(at.row()), 1, mode);
+            else
+                m_model->entryModel()->fillCell(m_model->colorId(at.row()), m_model->sizeId(at.column()), 1, mode);
+            m_model->refreshCells();
+            event->accept();
+            return;
+        }
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void GoodsEntryTableView::keyPressEvent(QKeyEvent *event)
+{
+    const QModelIndex current = currentIndex();
+    if (state() != EditingState && current.isValid()) {
+        switch (event->key()) {
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+            if (m_model->isSizeColumn(current.column())) {
+                m_model->setData(current, QStringLiteral("0"));
+                return;
+            }
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (m_model->isSizeColumn(current.column())) {
+                edit(current);
+                return;
+            }
+            break;
+        case Qt::Key_Menu:
+            openFillsMenu(current.row(), current.column(), viewport()->mapToGlobal(visualRect(current).center()));
+            return;
+        default:
+            break;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GoodsEntryTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint == QAbstractItemDelegate::RevertModelCache)
+        m_model->entryModel()->clearPendingText();
+    QTableView::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
+    if (hint != QAbstractItemDelegate::SubmitModelCache)
+        return;
+    // Enter commits and moves on: the next size, then the first size of the next colour.
+    const QModelIndex at = currentIndex();
+    int row = at.row(), column = at.column() + 1;
+    if (!m_model->isSizeColumn(column)) {
+        column = 1;
+        row = row + 1 < m_model->rowCount() ? row + 1 : row;
+        if (row == at.row())
+            column = at.column();
+    }
+    setCurrentIndex(m_model->index(row, column));
+}
+
+void GoodsEntryTableView::fill(std::optional<QString> colorId, std::optional<QString> sizeId, bool clear)
+{
+    GoodsEntryModel *model = m_model->entryModel();
+    if (clear) {
+        model->batch(QStringLiteral("quantity"), QStringLiteral("0"), colorId, sizeId);
+        m_model->refreshCells();
+        return;
+    }
+    Rows items;
+    const std::pair<const char *, const char *> ops[] = {{"quantity", "批量修改数量"}, {"add", "批量增加数量"},
+                                                         {"subtract", "批量减少数量"}, {"multiply", "批量倍数"},
+                                                         {"divide", "批量除数"}};
+    for (const auto &[id, name] : ops) {
+        Row item = Row::object();
+        item["id"] = id;
+        item["name"] = name;
+        item["type"] = "int2";
+        items.push_back(std::move(item));
+    }
+    QPointer<GoodsEntryTableModel> table(m_model);
+    auto onOk = [table, colorId, sizeId](Row value) -> QCoro::Task<bool> {
+        if (!table)
+            co_return true;
+        // A value that is no whole number ("1.5", ".") is refused instead of filling with 0.
+        if (!table->entryModel()->batch(rowText(value, "id"), rowText(value, "value"), colorId, sizeId)) {
+            MessageUtil::showToast(QStringLiteral("请输入整数"));
+            co_return false;
+        }
+        table->refreshCells();
+        co_return true;
+    };
+    Tasks::detach(DialogUtil::showDropdownDialog(std::move(items), std::move(onOk)));
+}
+
+void GoodsEntryTableView::openFillsMenu(int row, int column, const QPoint &globalPos)
+{
+    if (m_model->rowCount() == 0 || column < 0)
+        return;
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("fillsMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString colorId = m_model->colorId(row);
+    const QString sizeId = m_model->sizeId(column);
+    auto add = [&](const QString &what, std::optional<QString> c, std::optional<QString> s) {
+        menu->addAction(QStringLiteral("清空") + what, this, [this, c, s] { fill(c, s, true); });
+        menu->addAction(QStringLiteral("批量修改") + what, this, [this, c, s] { fill(c, s, false); });
+    };
+    if (row >= 0 && !sizeId.isEmpty()) {
+        menu->addAction(QStringLiteral("批量修改当前单元格"), this, [this, colorId, sizeId] { fill(colorId, sizeId, false); });
+        menu->addSeparator();
+    }
+    if (row >= 0)
+        add(QStringLiteral("当前行"), colorId, std::nullopt);
+    if (!sizeId.isEmpty())
+        add(QStringLiteral("当前列"), std::nullopt, sizeId);
+    add(QStringLiteral("所有数据"), std::nullopt, std::nullopt);
+    shownMenu = menu;
+    menu->popup(globalPos);
+}
+
+// ================================================================ panel
+
+GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *parent)
+    : QWidget(parent), m_args(std::move(args)), m_model(m_args.goodsItem, m_args.inputStockType, m_args.mustPositive)
+{
+    setObjectName(QStringLiteral("goodsEntryPanel"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(8);
+    const QString primary = ctl::css(ctl::primaryColor());
+    const Row &entry = m_model.goodsItemData();
+
+    // Title row: the goods (a tap fetches it again), its stock page, the record link.
+    auto *titleRow = new QHBoxLayout();
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("panelTitle"));
+    const QStringList title = GoodsEntryPanel::titleLines(entry);
+    m_title->setText(title.join(QLatin1Char('\n')));
+    QFont tf = m_title->font();
+    tf.setPixelSize(title.size() == 1 ? 16 : 14);
+    tf.setWeight(QFont::DemiBold);
+    m_title->setFont(tf);
+    m_title->setCursor(Qt::PointingHandCursor);
+    m_title->installEventFilter(this);
+    titleRow->addWidget(m_title);
+    auto link = [&](const QString &text, const QString &name) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setText(text);
+        b->setAutoRaise(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(QStringLiteral("QToolButton{border:none;color:%1;}").arg(primary));
+        titleRow->addSpacing(8);
+        titleRow->addWidget(b);
+        return b;
+    };
+    QToolButton *stock = link(m_args.inputStockType == 1 ? QStringLiteral("可用库存") : QStringLiteral("库存"), QStringLiteral("stockLink"));
+    connect(stock, &QToolButton::clicked, this, [this] {
+        Navigator *nav = Navigator::instance();
+        if (!nav)
+            return;
+        Row a = Row::object();
+        a["goods_id"] = rowValue(m_args.goodsItem, "id");
+        Tasks::detach(nav->push(m_args.inputStockType == 1 ? QStringLiteral("/client_rpt_one_goods_usable_stock_v2")
+                                                           : QStringLiteral("/client_rpt_one_goods_stock_v2"),
+                                a));
+    });
+    if (!m_args.titleActionLabel.isEmpty()) {
+        m_recordLink = link(m_args.titleActionLabel, QStringLiteral("recordLink"));
+        connect(m_recordLink, &QToolButton::clicked, this, &GoodsEntryPanelView::toggleRecords);
+    }
+    titleRow->addStretch(1);
+    // A goods shipped for the first time or again: its mark at the title's end.
+    if (rowValue(entry, "first_outbound").is_boolean()) {
+        const bool first = rowBool(entry, "first_outbound");
+        auto *mark = new QLabel(first ? QStringLiteral("上新") : QStringLiteral("补货"), this);
+        mark->setObjectName(QStringLiteral("outboundMark"));
+        mark->setStyleSheet(QStringLiteral("background:%1;color:white;padding:2px 8px;font-size:12px;")
+                                .arg(first ? QStringLiteral("#2e7d32") : QStringLiteral("#1565c0")));
+        titleRow->addWidget(mark);
+    }
+    column->addLayout(titleRow);
+
+    // Price, delivery date, remark.
+    auto *fields = new QHBoxLayout();
+    m_price = new QLabel(this);
+    m_price->setObjectName(QStringLiteral("panelPrice"));
+    m_price->setStyleSheet(QStringLiteral("color:#e65100;font-size:18px;font-weight:600;"));
+    fields->addWidget(m_price);
+    if (m_args.priceEditable) {
+        auto *edit = new QToolButton(this);
+        edit->setObjectName(QStringLiteral("editPrice"));
+        edit->setIcon(ctl::icon(QStringLiteral("edit"), ctl::primaryColor(), 18));
+        edit->setAutoRaise(true);
+        connect(edit, &QToolButton::clicked, this, &GoodsEntryPanelView::editPrice);
+        fields->addWidget(edit);
+        m_price->setCursor(Qt::PointingHandCursor);
+        m_price->installEventFilter(this);
+        auto *others = new QMenu(this);
+        for (const QString &field : m_args.priceFields) {
+            const QString label = ClientConfig::priceNames.value(field);
+            if (label.isEmpty())
+                continue;
+            double v = 0;
+            if (field == QLatin1String("discount_price")) {
+                if (!m_args.discount)
+                    continue;
+                v = (rowDecimal(entry, "unit_price") * Decimal::fromDouble(*m_args.discount)).rounded(2).toDouble();
+            } else {
+                v = rowDecimal(entry, toStd(field)).toDouble();
+            }
+            others->addAction(label + QStringLiteral(" ¥") + Decimal::fromDouble(v).toString(), this, [this, v] { setPrice(v); });
+        }
+        if (!others->isEmpty()) {
+            auto *b = new QToolButton(this);
+            b->setObjectName(QStringLiteral("otherPrices"));
+            b->setText(QStringLiteral("其他价格"));
+            b->setPopupMode(QToolButton::InstantPopup);
+            b->setMenu(others);
+            b->setStyleSheet(QStringLiteral("QToolButton{border:none;color:%1;}").arg(primary));
+            fields->addSpacing(10);
+            fields->addWidget(b);
+        }
+    }
+    if (m_args.showDeliveryDate) {
+        fields->addSpacing(8);
+        fields->addWidget(new QLabel(QStringLiteral("交货日期"), this));
+        m_deliveryDate = new QPushButton(rowText(entry, "delivery_date"), this);
+        m_deliveryDate->setObjectName(QStringLiteral("deliveryDate"));
+        m_deliveryDate->setMinimumWidth(110);
+        connect(m_deliveryDate, &QPushButton::clicked, this, &GoodsEntryPanelView::pickDeliveryDate);
+        fields->addWidget(m_deliveryDate);
+    }
+    auto *remarkRow = new QHBoxLayout();
+    remarkRow->addWidget(new QLabel(QStringLiteral("备注"), this));
+    m_remark = new QLineEdit(rowText(entry, "remark"), this);
+    m_remark->setObjectName(QStringLiteral("panelRemark"));
+    remarkRow->addWidget(m_remark, 1);
+    // The layout switches, kept for this opening only.
+    m_hSizeRow = new QCheckBox(QStringLiteral("尺码横排"), this);
+    m_hSizeRow->setObjectName(QStringLiteral("hSizeRow"));
+    m_hideZero = new QCheckBox(QStringLiteral("零数量不显示"), this);
+    m_hideZero->setObjectName(QStringLiteral("hideZeroRow"));
+    m_fastSwitch = new QCheckBox(QStringLiteral("快捷按钮"), this);
+    m_fastSwitch->setObjectName(QStringLiteral("fastButton"));
+    auto *switchRow = new QHBoxLayout();
+    switchRow->addWidget(m_hSizeRow);
+    switchRow->addWidget(m_fastSwitch);
+    switchRow->addWidget(m_hideZero);
+    // One line on wide windows; price, remark and switches a line each on a phone-wide one.
+    m_fieldsBox = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_fieldsBox->addLayout(fields);
+    m_fieldsBox->addLayout(remarkRow, 1);
+    m_fieldsBox->addLayout(switchRow);
+    fields->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    switchRow->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    column->addLayout(m_fieldsBox);
+
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color:%1;").arg(ctl::css(ctl::borderColor())));
+    column->addWidget(line);
+
+    m_tableModel = new GoodsEntryTableModel(&m_model, this);
+    m_table = new GoodsEntryTableView(m_tableModel, this);
+    column->addWidget(m_table, 1);
+    m_noTable = new QLabel(QStringLiteral("该货品没有颜色尺码"), this);
+    m_noTable->setObjectName(QStringLiteral("noTable"));
+    column->addWidget(m_noTable, 1, Qt::AlignCenter);
+    m_buttons = new QWidget(this);
+    m_buttons->setObjectName(QStringLiteral("buttonLayout"));
+    column->addWidget(m_buttons, 1);
+    // The table layout on any window but a phone-wide one.
+    const QWidget *host = parent ? parent->window() : QApplication::activeWindow();
+    m_hSizeRow->setChecked(!(host && Util::isMobileSize(double(host->width()))));
+    connect(m_hSizeRow, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_tableModel->refreshCells();
+        showLayout();
+    });
+    connect(m_hideZero, &QCheckBox::toggled, this, &GoodsEntryPanelView::rebuildButtons);
+    connect(m_fastSwitch, &QCheckBox::toggled, this, [this](bool on) { m_table->setFastButtons(on); });
+    connect(m_tableModel, &GoodsEntryTableModel::quantitiesChanged, this, &GoodsEntryPanelView::refreshTotals);
+
+    auto *footer = new QHBoxLayout();
+    m_totals = new QLabel(this);
+    m_totals->setObjectName(QStringLiteral("panelTotals"));
+    footer->addWidget(m_totals, 1);
+    m_confirm = new QPushButton(QStringLiteral("确认"), this);
+    m_confirm->setObjectName(QStringLiteral("panelConfirm"));
+    m_confirm->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:4px;padding:6px 24px;}")
+                                 .arg(primary, ctl::css(ctl::onPrimaryColor())));
+    connect(m_confirm, &QPushButton::clicked, this, &GoodsEntryPanelView::confirm);
+    footer->addWidget(m_confirm);
+    column->addLayout(footer);
+
+    if (!m_args.titleActionLabel.isEmpty()) {
+        m_overlay = new GoodsEntryRecordOverlay(m_args, this);
+        m_overlay->hide();
+        // With "input_goods_auto_show_iodatas" the records show at once (an empty list quietly).
+        // (A coroutine keeps its parameters, not a lambda's captures: the guard is a parameter.)
+        auto autoShow = [](QPointer<GoodsEntryRecordOverlay> overlay) -> QCoro::Task<void> {
+            bool on = false;
+            try {
+                on = co_await OptionUtil::getInputGoodsAutoShowIodatas();
+            } catch (...) {
+                co_return; // an option that cannot be read changes nothing
+            }
+            if (overlay && on)
+                co_await overlay->load(true);
+        };
+        Tasks::detach(autoShow(m_overlay));
+    }
+    // The -/+ buttons start as the option "goods_input_default_show_fast_button" says, when it says.
+    auto fastOption = [](QPointer<GoodsEntryPanelView> self) -> QCoro::Task<void> {
+        std::optional<bool> shown;
+        try {
+            shown = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("goods_input_default_show_fast_button"));
+        } catch (...) {
+            co_return;
+        }
+        if (self && shown)
+            self->showFastButton(*shown);
+    };
+    Tasks::detach(fastOption(this));
+    setGoodsItemData(m_model.goodsItemData());
+    if (m_model.hasTable())
+        m_table->setCurrentIndex(m_tableModel->index(0, 1));
+    m_table->setFocus();
+}
+
+GoodsEntryPanelView::~GoodsEntryPanelView()
+{
+    // An editor still open commits when it goes: the table goes while the model is still here.
+    delete m_table;
+}
+
+void GoodsEntryPanelView::setGoodsItemData(Row entry)
+{
+    m_model.setGoodsItemData(std::move(entry));
+    m_tableModel->reset();
+    m_table->setFastButtons(m_table->fastButtons());
+    const Rows rows = m_model.tableRows();
+    if (m_currentColor.isEmpty() && !rows.empty())
+        m_currentColor = rowText(rows.front(), "color_id");
+    showLayout();
+    refreshPrice();
+}
+
+void GoodsEntryPanelView::showFastButton(bool shown)
+{
+    m_table->setFastButtons(shown);
+    const QSignalBlocker quiet(m_fastSwitch);
+    m_fastSwitch->setChecked(shown);
+}
+
+void GoodsEntryPanelView::showLayout()
+{
+    const bool table = m_hSizeRow->isChecked();
+    m_table->setVisible(table && m_model.hasTable());
+    m_noTable->setVisible(table && !m_model.hasTable());
+    m_buttons->setVisible(!table);
+    m_hideZero->setVisible(!table);
+    m_fastSwitch->setVisible(table);
+    if (!table)
+        rebuildButtons();
+}
+
+// The button layout: the colours as tags (each with its quantity), then for the chosen colour one
+// line per size with its stock and a stepper; the heading's stepper sets every size of the colour.
+void GoodsEntryPanelView::rebuildButtons()
+{
+    delete m_buttons->layout();
+    qDeleteAll(m_buttons->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    auto *column = new QVBoxLayout(m_buttons);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *tags = new QHBoxLayout();
+    tags->setSpacing(5);
+    const Row &entry = m_model.goodsItemData();
+    const QString primary = ctl::css(ctl::primaryColor());
+    for (const Row &c : listAt(entry, "colors")) {
+        const QString colorId = rowText(c, "id");
+        qint64 total = 0;
+        for (const Row &r : listAt(entry, "detail"))
+            if (rowText(r, "color_id") == colorId)
+                total += rowInt(r, "quantity");
+        auto *tag = new QPushButton(rowText(c, "name") + (total != 0 ? QStringLiteral(" (%1)").arg(total) : QString()), m_buttons);
+        tag->setObjectName(QStringLiteral("colorTag_") + colorId);
+        const bool current = colorId == m_currentColor;
+        tag->setStyleSheet(current ? QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:3px;padding:4px 10px;}")
+                                         .arg(primary, ctl::css(ctl::onPrimaryColor()))
+                                   : QStringLiteral("QPushButton{border:1px solid %1;border-radius:3px;padding:4px 10px;}")
+                                         .arg(ctl::css(ctl::borderColor())));
+        connect(tag, &QPushButton::clicked, this, [this, colorId] {
+            if (colorId == m_currentColor)
+                return;
+            m_currentColor = colorId;
+            QTimer::singleShot(0, this, &GoodsEntryPanelView::rebuildButtons);
+        });
+        tags->addWidget(tag);
+    }
+    tags->addStretch(1);
+    column->addLayout(tags);
+    const bool showStock = m_args.inputStockType == 0 || m_args.inputStockType == 1;
+    auto line = [&](const QString &name, const QString &stock, QSpinBox *stepper) {
+        auto *row = new QHBoxLayout();
+        auto *label = new QLabel(name, m_buttons);
+        label->setFixedWidth(100);
+        row->addWidget(label);
+        if (showStock) {
+            auto *st = new QLabel(stock, m_buttons);
+            st->setAlignment(Qt::AlignCenter);
+            row->addWidget(st, 1);
+        } else {
+            row->addStretch(1);
+        }
+        stepper->setRange(m_args.mustPositive ? 0 : -999999, 999999);
+        stepper->setFixedWidth(120);
+        row->addWidget(stepper);
+        column->addLayout(row);
+    };
+    auto *all = new QSpinBox(m_buttons);
+    all->setObjectName(QStringLiteral("fillAllStepper"));
+    line(QStringLiteral("尺码"), m_args.inputStockType == 1 ? QStringLiteral("可用库存") : QStringLiteral("库存"), all);
+    connect(all, &QSpinBox::editingFinished, this, [this, all] {
+        m_model.fillRow(m_currentColor, all->value(), GoodsEntryModel::Fill::Set);
+        m_tableModel->refreshCells();
+        QTimer::singleShot(0, this, &GoodsEntryPanelView::rebuildButtons);
+    });
+    for (const Row &r : listAt(entry, "detail")) {
+        if (rowText(r, "color_id") != m_currentColor || (m_hideZero->isChecked() && rowInt(r, "quantity") == 0))
+            continue;
+        auto *stepper = new QSpinBox(m_buttons);
+        const QString sizeId = rowText(r, "size_id");
+        stepper->setObjectName(QStringLiteral("sizeStepper_") + sizeId);
+        line(rowText(r, "size_name").isEmpty() ? sizeId : rowText(r, "size_name"), QString::number(rowInt(r, "stock")), stepper);
+        stepper->setValue(int(rowInt(r, "quantity")));
+        connect(stepper, &QSpinBox::valueChanged, this, [this, sizeId](int v) {
+            m_model.fillCell(m_currentColor, sizeId, v, GoodsEntryModel::Fill::Set);
+            m_tableModel->refreshCells();
+        });
+    }
+    column->addStretch(1);
+}
+
+void GoodsEntryPanelView::refreshPrice()
+{
+    // The entry always carries the price it is shown with.
+    const double price = GoodsEntryPanel::startPrice(m_model.goodsItemData(), m_args.priceField, m_args.discount, m_args.mustPriceInteger);
+    m_model.setField("price", price);
+    m_price->setText(QStringLiteral("¥") + moneyText(price));
+    refreshTotals();
+}
+
+void GoodsEntryPanelView::setPrice(double value)
+{
+    Decimal v = Decimal::fromDouble(value);
+    if (m_args.mustPriceInteger)
+        v = v.rounded(0);
+    m_model.setField("price", v.toDouble());
+    refreshPrice();
+}
+
+void GoodsEntryPanelView::refreshTotals()
+{
+    const Decimal price = rowDecimal(m_model.goodsItemData(), "price");
+    const qint64 quantity = m_model.totalQuantity();
+    m_totals->setText(QStringLiteral("数量: %1    金额: ¥ %2").arg(quantity).arg((Decimal(quantity) * price).toStringAsFixed(2)));
+}
+
+void GoodsEntryPanelView::editPrice()
+{
+    QPointer<GoodsEntryPanelView> self(this);
+    const double current = rowDecimal(m_model.goodsItemData(), "price").toDouble();
+    QString text = QString::number(current, 'g', 15);
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    InputDialogOptions options;
+    options.keyboardType = KeyboardType::NumberDecimal;
+    options.barrierDismissible = true;
+    auto onOk = [self](QString typed) -> QCoro::Task<bool> {
+        if (self) {
+            const std::optional<Decimal> d = Decimal::parse(QStringView(typed));
+            self->setPrice(d ? d->toDouble() : 0);
+        }
+        co_return true;
+    };
+    Tasks::detach(DialogUtil::showInputDialog(text, std::move(onOk), QStringLiteral("输入新价格"), options));
+}
+
+void GoodsEntryPanelView::pickDeliveryDate()
+{
+    auto pick = [](QPointer<GoodsEntryPanelView> self) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        QDate initial = QDate::fromString(rowText(self->m_model.goodsItemData(), "delivery_date").left(10), Qt::ISODate);
+        if (!initial.isValid())
+            initial = QDate::currentDate();
+        QCoro::Task<std::optional<QDate>> shown = ListDatePickers::pickDate(self, initial, QDate(1900, 1, 1), QDate(9999, 12, 31));
+        const std::optional<QDate> date = co_await std::move(shown);
+        if (!self || !date)
+            co_return;
+        const QString text = date->toString(QStringLiteral("yyyy-MM-dd"));
+        self->m_model.setField("delivery_date", toStd(text));
+        self->m_deliveryDate->setText(text);
+    };
+    Tasks::detach(pick(this));
+}
+
+void GoodsEntryPanelView::reload()
+{
+    if (!m_args.reloadData)
+        return;
+    auto run = [](QPointer<GoodsEntryPanelView> self) -> QCoro::Task<void> {
+        std::optional<Row> fresh = co_await self->m_args.reloadData();
+        if (self && fresh && fresh->is_object())
+            self->setGoodsItemData(*fresh);
+    };
+    Tasks::detach(run(this));
+}
+
+void GoodsEntryPanelView::toggleRecords()
+{
+    if (!m_overlay)
+        return;
+    m_overlay->setVisible(!m_overlay->isVisible());
+    if (m_overlay->isVisible()) {
+        m_overlay->raise();
+        resizeEvent(nullptr);
+        m_overlay->load(false);
+    }
+}
+
+void GoodsEntryPanelView::confirm()
+{
+    // The cell being typed counts: what its editor holds is the model's pending text.
+    Row entry = m_model.confirm();
+    m_tableModel->refreshCells();
+    if (entry.contains("detail") && entry["detail"].is_array())
+        for (Row &r : entry["detail"])
+            if (r.is_object())
+                r.erase("_globalKey_");
+    entry["remark"] = toStd(m_remark->text().trimmed());
+    const QString date = m_deliveryDate ? m_deliveryDate->text() : rowText(entry, "delivery_date");
+    entry["delivery_date"] = toStd(date.trimmed());
+    if (onConfirm)
+        onConfirm(std::move(entry));
+}
+
+bool GoodsEntryPanelView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (watched == m_title) {
+            reload();
+            return true;
+        }
+        if (watched == m_price && m_args.priceEditable) {
+            editPrice();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void GoodsEntryPanelView::resizeEvent(QResizeEvent *event)
+{
+    if (event)
+        QWidget::resizeEvent(event);
+    m_fieldsBox->setDirection(Util::isMobileSize(double(width())) ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    // The record overlay: a 300 x 300 card at the top right, under the title row.
+    if (m_overlay) {
+        const int w = std::min(width() - 24, 300);
+        const int h = std::min(height() - 48, 300);
+        m_overlay->setGeometry(width() - w - 12, 36, w, h);
+    }
+}
+
+void GoodsEntryPanelView::install()
+{
+    GoodsEntryPanel::install([](GoodsEntryPanelArgs args) -> QCoro::Task<std::optional<Row>> {
+        QWidget *host = QApplication::activeWindow();
+        if (!host)
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !qobject_cast<QMenu *>(w)) {
+                    host = w;
+                    break;
+                }
+        if (!host)
+            co_return std::nullopt;
+        auto *panel = new GoodsEntryPanelView(std::move(args));
+        DialogSheet::Setup desc;
+        desc.bottomSheet = true;
+        desc.barrierDismissible = true;
+        desc.panelHeight = int(host->height() * 0.85);
+        desc.contentPadding = QMargins();
+        QPointer<DialogSheet> sheet = new DialogSheet(host, desc, panel);
+        sheet->setInitialFocus(panel->table());
+        auto confirmed = std::make_shared<std::optional<Row>>();
+        panel->onConfirm = [sheet, confirmed](Row entry) {
+            *confirmed = std::move(entry);
+            if (sheet)
+                sheet->deliver(DialogSheet::Answer{DialogSheet::AnswerKind::Ok, QString()});
+        };
+        while (sheet) {
+            const DialogSheet::Answer answer = co_await sheet->nextAnswer();
+            if (answer.kind == DialogSheet::AnswerKind::Link)
+                continue;
+            break;
+        }
+        if (sheet)
+            sheet->finish();
+        co_return *confirmed;
+    });
+}
