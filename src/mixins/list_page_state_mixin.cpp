@@ -1082,6 +1082,29 @@ void ListPageStateMixin::searchTextSubmittedText(const QString &text)
     detach(reloadWithOverlay());
 }
 
+QCoro::Task<void> ListPageStateMixin::scanIntoSearch(int itemIndex)
+{
+    QPointer<ListPageStateMixin> self(this);
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const std::optional<Row> read = co_await nav->push(QStringLiteral("/scanner"), Row::object());
+    if (!self || self->isDisposed() || !read || !read->is_string())
+        co_return;
+    const QString text = jsonText(*read);
+    if (text.isEmpty())
+        co_return;
+    Q_EMIT self->scanShown(text, itemIndex);
+    CommonInputBarResult r;
+    const QList<MenuItemType> types = self->searchItemTypes();
+    if (itemIndex >= 0 && itemIndex < types.size())
+        r.itemType = types.at(itemIndex);
+    else if (self->searchResult())
+        r.itemType = self->searchResult()->itemType;
+    r.text = text;
+    self->searchTextSubmitted(r);
+}
+
 void ListPageStateMixin::searchTextSubmitted(const CommonInputBarResult &result)
 {
     m_searchResult = result;

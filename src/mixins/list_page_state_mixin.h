@@ -257,6 +257,10 @@ public:
     // Search.
     void searchTextSubmittedText(const QString &text);
     void searchTextSubmitted(const CommonInputBarResult &result);
+    // "扫一扫": opens "/scanner"; a text that comes back is shown in the search bar (scanShown)
+    // and searched for in the search mode at `itemIndex`, or, when it is negative, in the mode
+    // of the last search. Nothing read changes nothing.
+    QCoro::Task<void> scanIntoSearch(int itemIndex);
 
     // Header items, sort bar, dates, display.
     void chooseHeaderOption(int itemIndex, int optionIndex);
@@ -350,6 +354,8 @@ Q_SIGNALS:
     void rowsChanged(int first, int last);
     // The card list and the grid jump to the top.
     void scrollToTopRequested();
+    // A scanned text for the search bar, in the mode at `itemIndex` (negative: as it is).
+    void scanShown(const QString &text, int itemIndex);
     // A header choice (an option or a picker's answer) or the display toggle changed what the
     // cards show, whether or not a reload follows.
     void viewChoiceChanged();

@@ -194,6 +194,37 @@ TEST_F(SelectGoodsTest, ScreensOfThePickerAtThreeWidths)
     }
 }
 
+// The card wall counts its columns from the window: one below 600, six, eight from 1200. The scan
+// beside the search field searches the barcode it reads.
+TEST_F(SelectGoodsTest, CardColumnsAndTheScanButton)
+{
+    struct Case {
+        int width;
+        int columns;
+    };
+    for (const Case c : {Case{560, 1}, Case{700, 6}, Case{1100, 6}, Case{1300, 8}}) {
+        auto page = openPage(noticeArgs(), c.width);
+        ASSERT_TRUE(waitFor([&] { return state(page.get())->rowCount() > 0 && page->cardCount() > 0; }));
+        testsupport::spin(50);
+        EXPECT_EQ(page->cardColumns(), c.columns) << c.width;
+    }
+    auto page = openPage(noticeArgs(), 1000);
+    ASSERT_TRUE(waitFor([&] { return state(page.get())->rowCount() > 0 && !state(page.get())->isLoading(); }));
+    auto *scan = page->findChild<QToolButton *>(QStringLiteral("selectGoodsScan"));
+    ASSERT_TRUE(scan);
+    EXPECT_EQ(scan->text(), "扫一扫");
+    nav.scriptResult(Row("6900000000011"));
+    sandbox().clearRequests();
+    QTest::mouseClick(scan, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("goods.list").empty() && !state(page.get())->isLoading(); }));
+    EXPECT_EQ(nav.calls().back().route, "/scanner");
+    const Row filter = sandbox().requests("goods.list").back().jsonBody()["filter"];
+    EXPECT_EQ(rowText(filter, "barcode"), "6900000000011");
+    EXPECT_FALSE(filter.contains("keywords"));
+    ASSERT_TRUE(page->searchEdit());
+    EXPECT_EQ(page->searchEdit()->text(), "6900000000011");
+}
+
 // In the sample editor a tap on a goods line opens the entry panel of that goods; what is
 // confirmed there replaces the line.
 TEST_F(SelectGoodsTest, EditorLineTapOpensTheEntryPanel)

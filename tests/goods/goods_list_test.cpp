@@ -272,7 +272,7 @@ TEST_F(GoodsTest, GoodsScanSearchesTheBarcode)
     startAndWait(state, Row::parse(R"({"state": "^#_all_#^"})"));
     sandbox().clearRequests();
     nav.scriptResult(Row("6903"));
-    runTask(state.tapScan());
+    runTask(state.scanIntoSearch(1));
     EXPECT_EQ(nav.calls().back().route, "/scanner");
     ASSERT_TRUE(waitFor([&] { return !bodies("goods.list").empty() && !state.isLoading(); }));
     const Row f = bodies("goods.list").back()["filter"];
@@ -282,7 +282,7 @@ TEST_F(GoodsTest, GoodsScanSearchesTheBarcode)
     EXPECT_EQ(rowText(state.datas()[0], "code"), "OLD01");
     // Nothing read: nothing changes.
     sandbox().clearRequests();
-    runTask(state.tapScan());
+    runTask(state.scanIntoSearch(1));
     EXPECT_TRUE(bodies("goods.list").empty());
 }
 

@@ -149,7 +149,7 @@ TEST_F(GoodsTest, PictureScanKeepsTheSearchMode)
     startAndWait(state);
     nav.scriptResult(Row("GP001"));
     sandbox().clearRequests();
-    runTask(state.tapScan());
+    runTask(state.scanIntoSearch(-1));
     ASSERT_TRUE(waitFor([&] { return !bodies("goods_picture.list").empty() && !state.isLoading(); }));
     EXPECT_EQ(rowText(bodies("goods_picture.list").back()["filter"], "keywords"), "GP001");
     CommonInputBarResult byCode;
@@ -159,7 +159,7 @@ TEST_F(GoodsTest, PictureScanKeepsTheSearchMode)
     ASSERT_TRUE(waitFor([&] { return !state.isLoading(); }));
     nav.scriptResult(Row("GP002"));
     sandbox().clearRequests();
-    runTask(state.tapScan());
+    runTask(state.scanIntoSearch(-1));
     ASSERT_TRUE(waitFor([&] { return !bodies("goods_picture.list").empty() && !state.isLoading(); }));
     const Row f = bodies("goods_picture.list").back()["filter"];
     EXPECT_EQ(rowText(f, "code"), "GP002");

@@ -200,6 +200,15 @@ ListPage::ListPage(ListPageStateMixin *state, QWidget *parent) : Page(parent), m
 {
     setObjectName(QStringLiteral("listPage"));
     m_state->setParent(this);
+    // A scanned text shows in the search bar; the state runs the search itself.
+    connect(m_state, &ListPageStateMixin::scanShown, this, [this](const QString &text, int itemIndex) {
+        if (auto *bar = m_searchBar ? m_searchBar->findChild<CommonInputBar *>() : nullptr) {
+            if (itemIndex >= 0)
+                bar->setCurrentItemType(itemIndex);
+            bar->lineEdit()->setText(text);
+            bar->autoSubmitTimer()->cancel();
+        }
+    });
 
     // App bar actions.
     m_refreshButton = iconButton(QStringLiteral("refresh"), QStringLiteral("刷新"), 22, appBar());
@@ -634,6 +643,24 @@ double ListPage::headerHeight() const
             h += w->maximumHeight() < QWIDGETSIZE_MAX ? w->maximumHeight() : w->sizeHint().height();
     }
     return h;
+}
+
+QToolButton *ListPage::addScanButton(QHBoxLayout *row, int position, int itemIndex, const QString &objectName)
+{
+    auto *scan = new QToolButton(m_searchBar);
+    scan->setObjectName(objectName);
+    scan->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    scan->setAutoRaise(true);
+    scan->setCursor(Qt::PointingHandCursor);
+    scan->setText(QStringLiteral("扫一扫"));
+    scan->setToolTip(QStringLiteral("扫一扫"));
+    scan->setIcon(QIcon(ctl::iconPixmap(QStringLiteral("qr_code_scanner"), ctl::withOpacity(ctl::onSurfaceColor(), 0.7), 20)));
+    QFont f = scan->font();
+    f.setPointSizeF(7);
+    scan->setFont(f);
+    connect(scan, &QToolButton::clicked, this, [this, itemIndex] { detach(m_state->scanIntoSearch(itemIndex)); });
+    row->insertWidget(position, scan);
+    return scan;
 }
 
 // ---------------------------------------------------------------- cards

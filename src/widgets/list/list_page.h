@@ -139,6 +139,9 @@ protected:
     // Called once the search bar's row is built (input, filter button, display toggle) to add or
     // reorder buttons, and at every header refresh to show or hide them.
     virtual void extendSearchBar(QHBoxLayout *row) { Q_UNUSED(row); }
+    // The "扫一扫" button (icon over tiny text) at `position` in the search bar's row; what it
+    // reads is searched for in the mode at `itemIndex` (negative: the mode of the last search).
+    QToolButton *addScanButton(QHBoxLayout *row, int position, int itemIndex, const QString &objectName);
     // The number of card columns: by default from the window's width (one below 600, two, three
     // from 1200); a page whose cards are sized by its own body may count from that instead.
     virtual int cardColumnsFor(double bodyWidth, double windowWidth) const;

@@ -70,6 +70,22 @@ public:
     }
 
 protected:
+    // The editor is behind this page, so the scan stands right of the search field; a read
+    // searches the barcode.
+    void extendSearchBar(QHBoxLayout *row) override
+    {
+        addScanButton(row, 1, 1, QStringLiteral("selectGoodsScan"));
+    }
+
+    // A wall of small cards from 600 px: eight columns on a desktop-wide window, six otherwise.
+    int cardColumnsFor(double bodyWidth, double windowWidth) const override
+    {
+        Q_UNUSED(bodyWidth);
+        if (windowWidth < 600)
+            return 1;
+        return Util::isDesktopSize(windowWidth) ? 8 : 6;
+    }
+
     QWidget *footerWidget() override
     {
         const BillSelectGoodsPageState::Totals t = s()->totals();

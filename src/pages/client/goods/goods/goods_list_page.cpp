@@ -64,20 +64,6 @@ Row goodsAttributeHeaderItems()
     return items;
 }
 
-QToolButton *goodsScanButton(QWidget *parent)
-{
-    auto *scan = new QToolButton(parent);
-    scan->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    scan->setAutoRaise(true);
-    scan->setText(QStringLiteral("扫一扫"));
-    scan->setToolTip(QStringLiteral("扫一扫"));
-    scan->setIcon(QIcon(ctl::iconPixmap(QStringLiteral("qr_code_scanner"), ctl::withOpacity(ctl::onSurfaceColor(), 0.7), 20)));
-    QFont f = scan->font();
-    f.setPointSizeF(7);
-    scan->setFont(f);
-    return scan;
-}
-
 QCoro::Task<std::optional<Row>> GoodsListPageState::fetchBillAddRights(CancelToken token)
 {
     ApiPostArgs a;
@@ -360,52 +346,20 @@ QList<SlidableActionDesc> GoodsListPageState::slidableActions(const Row &row)
     return actions;
 }
 
-QCoro::Task<void> GoodsListPageState::tapScan()
-{
-    QPointer<GoodsListPageState> self(this);
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    const std::optional<Row> read = co_await nav->push(QStringLiteral("/scanner"), Row::object());
-    if (!self || self->isDisposed() || !read || !read->is_string())
-        co_return;
-    const QString text = jsonText(*read);
-    if (text.isEmpty())
-        co_return;
-    Q_EMIT self->scanShown(text);
-    CommonInputBarResult r;
-    r.itemType = MenuItemType::goodsSearchTypes().at(1);
-    r.text = text;
-    self->searchTextSubmitted(r);
-}
-
 // ---------------------------------------------------------------- view
 
 GoodsListPage::GoodsListPage(int mode, bool keepAlive, QWidget *parent)
     : ListPage(new GoodsListPageState(mode, keepAlive), parent)
 {
-    connect(goodsState(), &GoodsListPageState::scanShown, this, [this](const QString &text) {
-        if (auto *bar = searchBar() ? searchBar()->findChild<CommonInputBar *>() : nullptr) {
-            // Shown only: the state submits the barcode search itself.
-            bar->setCurrentItemType(1);
-            bar->lineEdit()->setText(text);
-            bar->autoSubmitTimer()->cancel();
-        }
-    });
 }
 
 GoodsListPageState *GoodsListPage::goodsState() const { return static_cast<GoodsListPageState *>(state()); }
 
 void GoodsListPage::extendSearchBar(QHBoxLayout *row)
 {
-    m_scan = goodsScanButton(searchBar());
-    m_scan->setObjectName(QStringLiteral("goodsListScan"));
-    connect(m_scan, &QToolButton::clicked, this, [this] { detach(goodsState()->tapScan()); });
-    // Left of the search field in a tab or as the first page; right of it otherwise.
-    if (goodsState()->keepAlive())
-        row->insertWidget(0, m_scan);
-    else
-        row->insertWidget(1, m_scan);
+    // A scan searches the barcode: left of the search field in a tab or as the first page,
+    // right of it otherwise.
+    m_scan = addScanButton(row, goodsState()->keepAlive() ? 0 : 1, 1, QStringLiteral("goodsListScan"));
     // The report keeps the filter in the search row; goods management puts it in the header row.
 }
 

@@ -51,17 +51,11 @@ public:
     // Whether the user may add the three bills behind the card shortcuts; of overlapping
     // requests only the newest one's reply counts, a failure keeps what was known.
     QCoro::Task<void> resetAppAddPerms();
-    // Opens "/scanner"; a text it reads is searched as a barcode.
-    QCoro::Task<void> tapScan();
 
     static const QStringList &billAppIds();
     // "apps_user_perm_rule.get" for the three bill apps and the rule "add": the map of app id to
     // right, none after a failure or a reply that is not a map.
     static QCoro::Task<std::optional<Row>> fetchBillAddRights(CancelToken token);
-
-Q_SIGNALS:
-    // The search bar shows the barcode mode with this text.
-    void scanShown(const QString &text);
 
 private:
     bool priceRight(const char *key) const;
@@ -97,7 +91,5 @@ Row goodsHeaderPickerItem(const char *id, const char *name, const char *allName,
 // The header items of the goods attributes: category, brand, year and season (which reads
 // "货品季节" until it is cleared).
 Row goodsAttributeHeaderItems();
-// The scan button of the goods search bars: the icon over "扫一扫".
-QToolButton *goodsScanButton(QWidget *parent);
 
 void registerGoodsListPages();

@@ -136,25 +136,6 @@ QCoro::Task<void> GoodsPictureListPageState::uploadImage(int index)
     self->emitChanged();
 }
 
-QCoro::Task<void> GoodsPictureListPageState::tapScan()
-{
-    QPointer<GoodsPictureListPageState> self(this);
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    const std::optional<Row> read = co_await nav->push(QStringLiteral("/scanner"), Row::object());
-    if (!self || self->isDisposed() || !read || !read->is_string())
-        co_return;
-    const QString text = jsonText(*read);
-    Q_EMIT self->scanShown(text);
-    // The kept mode, or none before the first search (then "keywords").
-    CommonInputBarResult r;
-    if (self->searchResult())
-        r.itemType = self->searchResult()->itemType;
-    r.text = text;
-    self->searchTextSubmitted(r);
-}
-
 // ---------------------------------------------------------------- view
 
 GoodsPictureListPage::GoodsPictureListPage(bool inner, QWidget *parent)
@@ -164,12 +145,6 @@ GoodsPictureListPage::GoodsPictureListPage(bool inner, QWidget *parent)
 
 GoodsPictureListPage::GoodsPictureListPage(GoodsPictureListPageState *state, QWidget *parent) : ListPage(state, parent)
 {
-    connect(pictureState(), &GoodsPictureListPageState::scanShown, this, [this](const QString &text) {
-        if (auto *bar = searchBar() ? searchBar()->findChild<CommonInputBar *>() : nullptr) {
-            bar->lineEdit()->setText(text);
-            bar->autoSubmitTimer()->cancel();
-        }
-    });
 }
 
 GoodsPictureListPageState *GoodsPictureListPage::pictureState() const
@@ -253,10 +228,8 @@ QWidget *GoodsPictureListPage::itemBuilder(int index)
 
 void GoodsPictureListPage::extendSearchBar(QHBoxLayout *row)
 {
-    auto *scan = goodsScanButton(searchBar());
-    scan->setObjectName(QStringLiteral("goodsPictureScan"));
-    connect(scan, &QToolButton::clicked, this, [this] { detach(pictureState()->tapScan()); });
-    row->insertWidget(pictureState()->isInner() ? 0 : 1, scan);
+    // A scan searches in the kept mode ("keywords" before the first search).
+    addScanButton(row, pictureState()->isInner() ? 0 : 1, -1, QStringLiteral("goodsPictureScan"));
 }
 
 void registerGoodsPicturePages()

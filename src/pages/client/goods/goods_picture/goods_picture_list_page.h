@@ -49,11 +49,6 @@ public:
     // "goods_picture.set"; the card shows the new picture without a reload.
     QCoro::Task<void> uploadImage(int index);
     std::function<QCoro::Task<std::optional<QString>>()> pictureChooser;
-    // Opens "/scanner"; a read text is searched in the current mode.
-    QCoro::Task<void> tapScan();
-
-Q_SIGNALS:
-    void scanShown(const QString &text);
 
 private:
     bool m_inner;
