@@ -4,8 +4,14 @@
 #include "pages/account_centre_pages.h"
 #include "pages/client/bill/bill_pages.h"
 #include "pages/client/fapp_basic/company_list_page.h"
+#include "pages/client/fapp_basic/pf_salesman_pages.h"
 #include "pages/client/goods/dict/name_dict_pages.h"
 #include "pages/client/printing_pages.h"
+#include "pages/client/salesman/salesman_pages.h"
+#include "pages/client/shop/shop_pages.h"
+#include "pages/client/staff/staff_detail_page.h"
+#include "pages/client/supplier/supplier_pages.h"
+#include "pages/client/staff/staff_pages.h"
 #include "pages/client/report/report_pages.h"
 #include "pages/home/home_pages.h"
 #include "pages/main/main_page.h"
@@ -39,4 +45,10 @@ void registerAllPages()
     registerReportPages();
     registerDictionaryPages();
     registerBasicDataListPages();
+    registerPfSalesmanPages();
+    registerSalesmanPages();
+    registerStaffPages();
+    registerStaffDetailPage();
+    registerShopPages();
+    registerSupplierPages();
 }

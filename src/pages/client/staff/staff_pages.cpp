@@ -1,0 +1,116 @@
+#include "pages/client/staff/staff_pages.h"
+
+#include "pages/client/party/party_common.h"
+#include "pages/routes/route_table.h"
+#include "utils/util.h"
+#include "widgets/list/filter_page.h"
+#include "widgets/list/list_page.h"
+
+// ---------------------------------------------------------------- list
+
+void StaffListPageState::prepareRows(Rows &rows, int first, int last)
+{
+    for (int i = std::max(0, first); i <= last && i < static_cast<int>(rows.size()); ++i) {
+        Row &row = rows[static_cast<size_t>(i)];
+        if (!row.is_object())
+            continue;
+        for (const char *key : {"shops", "roles"})
+            if (row.contains(key) && !row[key].is_array())
+                row[key] = PartyCommon::jsonTextList(row[key]);
+    }
+}
+
+QString StaffListPageState::cardLines(const Row &row)
+{
+    QStringList lines{QStringLiteral("员工编号: ") + rowText(row, "code")};
+    const QString shops = Util::listItemJoins(rowValue(row, "shops"));
+    if (!shops.isEmpty())
+        lines << QStringLiteral("所属店铺: ") + shops;
+    const QString roles = Util::listItemJoins(rowValue(row, "roles"));
+    lines << (roles.isEmpty() ? QStringLiteral("还未设置权限角色") : QStringLiteral("权限角色: ") + roles);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString StaffListPageState::itemSubTitle(const Row &row) const { return cardLines(row); }
+
+QList<ListCardTag> StaffListPageState::itemTrailingTags(const Row &row) const
+{
+    QList<ListCardTag> tags;
+    if (rowValue(row, "isadmin") == Row(true)) {
+        ListCardTag admin;
+        admin.text = QStringLiteral("系统管理员");
+        tags << admin;
+    }
+    tags << ListPageStateMixin::itemTrailingTags(row);
+    return tags;
+}
+
+QList<SlidableActionDesc> StaffListPageState::slidableActions(const Row &row)
+{
+    SlidableActionDesc tel;
+    tel.type = QStringLiteral("tel");
+    tel.params = rowText(row, "mobile");
+    SlidableActionDesc email;
+    email.type = QStringLiteral("email");
+    email.params = rowText(row, "email");
+    return {detailSlidableAction(row), tel, email};
+}
+
+// ---------------------------------------------------------------- filter
+
+QStringList StaffFilterPageState::formFields() const
+{
+    return {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("mobile"), QStringLiteral("role_name"),
+            QStringLiteral("created_begin"), QStringLiteral("created_end")};
+}
+
+QHash<QString, FilterFieldSettings> StaffFilterPageState::fieldSettings() const
+{
+    QHash<QString, FilterFieldSettings> f;
+    FilterFieldSettings code;
+    code.labelText = QStringLiteral("员工编号");
+    code.maxLength = 20;
+    code.textCapitalization = TextCapitalization::Characters;
+    f.insert(QStringLiteral("code"), code);
+    FilterFieldSettings name;
+    name.labelText = QStringLiteral("员工名称");
+    name.maxLength = 50;
+    f.insert(QStringLiteral("name"), name);
+    FilterFieldSettings mobile;
+    mobile.labelText = QStringLiteral("手机号码");
+    mobile.maxLength = 50;
+    f.insert(QStringLiteral("mobile"), mobile);
+    FilterFieldSettings role;
+    role.labelText = QStringLiteral("所属角色");
+    role.readOnly = true;
+    role.clearable = true;
+    Row tap = Row::object();
+    tap["idField"] = "role_id";
+    tap["nameField"] = "role_name";
+    tap["resIdField"] = "id";
+    tap["resNameField"] = "name";
+    tap["pageName"] = "/client_perm_role_list";
+    Row filter = Row::object();
+    filter["state"] = 1;
+    tap["filter"] = filter;
+    role.tapParams = tap;
+    f.insert(QStringLiteral("role_name"), role);
+    for (const auto &[key, label] : {std::pair{QStringLiteral("created_begin"), QStringLiteral("创建开始日期")},
+                                     std::pair{QStringLiteral("created_end"), QStringLiteral("创建截止日期")}}) {
+        FilterFieldSettings date;
+        date.labelText = label;
+        date.readOnly = true;
+        date.clearable = true;
+        date.isDateField = true;
+        f.insert(key, date);
+    }
+    return f;
+}
+
+void registerStaffPages()
+{
+    routes::registerPage(QStringLiteral("/client_staff_list"),
+                         [] { return static_cast<Page *>(new ListPage(new StaffListPageState)); });
+    routes::registerPage(QStringLiteral("/client_staff_filter"),
+                         [] { return static_cast<Page *>(new FilterPage(new StaffFilterPageState)); });
+}
