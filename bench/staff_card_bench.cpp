@@ -76,6 +76,19 @@ void BM_StaffReplyAndPaint(benchmark::State &state)
 }
 BENCHMARK(BM_StaffReplyAndPaint)->Unit(benchmark::kMillisecond);
 
+// The reply step alone: 200 rows copied in and their lists decoded.
+void BM_StaffReplyDecode(benchmark::State &state)
+{
+    BenchStaffList list;
+    const Rows reply = staffReply(200);
+    for (auto _ : state) {
+        Rows rows = reply;
+        list.prepareRows(rows, 0, static_cast<int>(rows.size()) - 1);
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(BM_StaffReplyDecode)->Unit(benchmark::kMillisecond);
+
 // Painting alone, as a scroll or an expose repaints: the cards only read what was decoded.
 void BM_StaffViewportRepaint(benchmark::State &state)
 {

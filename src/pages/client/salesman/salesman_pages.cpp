@@ -76,15 +76,7 @@ QHash<QString, FilterFieldSettings> SalesmanFilterPageState::fieldSettings() con
     mobile.labelText = QStringLiteral("手机号码");
     mobile.maxLength = 50;
     f.insert(kMobile, mobile);
-    for (const auto &[key, label] : {std::pair{QStringLiteral("created_begin"), QStringLiteral("创建开始日期")},
-                                     std::pair{QStringLiteral("created_end"), QStringLiteral("创建截止日期")}}) {
-        FilterFieldSettings date;
-        date.labelText = label;
-        date.readOnly = true;
-        date.clearable = true;
-        date.isDateField = true;
-        f.insert(key, date);
-    }
+    addCreatedDateFields(f);
     return f;
 }
 

@@ -1,6 +1,6 @@
 #include "pages/client/shop/shop_pages.h"
 
-#include "pages/client/party/party_common.h"
+#include "pages/client/party/json_text_rows.h"
 #include "pages/routes/route_table.h"
 #include "utils/messages/navigator.h"
 #include "utils/session/app_util.h"
@@ -41,15 +41,9 @@ Row ShopListPageState::defaultDropDownHeaderItemsData() const
     mode["datas"] = Row::array({choice(allId, "全部"), choice("自营", "自营"), choice("专柜", "专柜"), choice("加盟", "加盟"),
                                 choice("代理", "代理")});
     items.push_back(mode);
-    if (openType() == 0) {
-        Row state = Row::object();
-        state["id"] = "state";
-        state["name"] = "已启用";
-        state["all_name"] = "全部状态";
-        state["currentId"] = "1";
-        state["datas"] = Row::array({choice(allId, "全部状态"), choice("1", "已启用"), choice("0", "未启用")});
-        items.push_back(state);
-    }
+    // The state item of browse mode is the list behaviour's own.
+    for (const Row &item : ListPageStateMixin::defaultDropDownHeaderItemsData())
+        items.push_back(item);
     return items;
 }
 
@@ -77,11 +71,7 @@ QCoro::Task<void> ShopListPageState::resetAppAddPerms()
 
 void ShopListPageState::prepareRows(Rows &rows, int first, int last)
 {
-    for (int i = std::max(0, first); i <= last && i < static_cast<int>(rows.size()); ++i) {
-        Row &row = rows[static_cast<size_t>(i)];
-        if (row.is_object() && row.contains("managers") && !row["managers"].is_array())
-            row["managers"] = PartyCommon::jsonTextList(row["managers"]);
-    }
+    PartyCommon::decodeJsonTextLists(rows, first, last, {"managers"});
 }
 
 QString ShopListPageState::itemName(const Row &row)

@@ -1,6 +1,6 @@
 #include "pages/client/staff/staff_pages.h"
 
-#include "pages/client/party/party_common.h"
+#include "pages/client/party/json_text_rows.h"
 #include "pages/routes/route_table.h"
 #include "utils/util.h"
 #include "widgets/list/filter_page.h"
@@ -10,14 +10,7 @@
 
 void StaffListPageState::prepareRows(Rows &rows, int first, int last)
 {
-    for (int i = std::max(0, first); i <= last && i < static_cast<int>(rows.size()); ++i) {
-        Row &row = rows[static_cast<size_t>(i)];
-        if (!row.is_object())
-            continue;
-        for (const char *key : {"shops", "roles"})
-            if (row.contains(key) && !row[key].is_array())
-                row[key] = PartyCommon::jsonTextList(row[key]);
-    }
+    PartyCommon::decodeJsonTextLists(rows, first, last, {"shops", "roles"});
 }
 
 QString StaffListPageState::cardLines(const Row &row)
@@ -95,15 +88,7 @@ QHash<QString, FilterFieldSettings> StaffFilterPageState::fieldSettings() const
     tap["filter"] = filter;
     role.tapParams = tap;
     f.insert(QStringLiteral("role_name"), role);
-    for (const auto &[key, label] : {std::pair{QStringLiteral("created_begin"), QStringLiteral("创建开始日期")},
-                                     std::pair{QStringLiteral("created_end"), QStringLiteral("创建截止日期")}}) {
-        FilterFieldSettings date;
-        date.labelText = label;
-        date.readOnly = true;
-        date.clearable = true;
-        date.isDateField = true;
-        f.insert(key, date);
-    }
+    addCreatedDateFields(f);
     return f;
 }
 

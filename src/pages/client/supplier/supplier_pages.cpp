@@ -1,6 +1,6 @@
 #include "pages/client/supplier/supplier_pages.h"
 
-#include "pages/client/party/party_common.h"
+#include "pages/client/party/json_text_rows.h"
 #include "pages/routes/route_table.h"
 #include "utils/messages/navigator.h"
 #include "utils/session/app_util.h"
@@ -17,14 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-Row choice(const char *id, const char *name)
-{
-    Row c = Row::object();
-    c["id"] = id;
-    c["name"] = name;
-    return c;
-}
 
 const char *const kInbound = "app_purchase_inbound_detail";
 const char *const kReturn = "app_purchase_outbound_return_detail";
@@ -60,15 +52,9 @@ Row SupplierListPageState::defaultDropDownHeaderItemsData() const
     tap["pageName"] = "/client_supplier_group_list";
     group["tapParams"] = tap;
     items.push_back(group);
-    if (openType() == 0) {
-        Row state = Row::object();
-        state["id"] = "state";
-        state["name"] = "已启用";
-        state["all_name"] = "全部状态";
-        state["currentId"] = "1";
-        state["datas"] = Row::array({choice(allId, "全部状态"), choice("1", "已启用"), choice("0", "未启用")});
-        items.push_back(state);
-    }
+    // The state item of browse mode is the list behaviour's own.
+    for (const Row &item : ListPageStateMixin::defaultDropDownHeaderItemsData())
+        items.push_back(item);
     return items;
 }
 
@@ -100,11 +86,7 @@ QCoro::Task<void> SupplierListPageState::resetAppAddPerms()
 
 void SupplierListPageState::prepareRows(Rows &rows, int first, int last)
 {
-    for (int i = std::max(0, first); i <= last && i < static_cast<int>(rows.size()); ++i) {
-        Row &row = rows[static_cast<size_t>(i)];
-        if (row.is_object() && row.contains("tags") && !row["tags"].is_array())
-            row["tags"] = PartyCommon::jsonTextList(row["tags"]);
-    }
+    PartyCommon::decodeJsonTextLists(rows, first, last, {"tags"});
 }
 
 QString SupplierListPageState::payableText(const Row &row)
@@ -205,15 +187,7 @@ QHash<QString, FilterFieldSettings> SupplierFilterPageState::fieldSettings() con
     f.insert(QStringLiteral("name"), text(QStringLiteral("供应商名称"), 50));
     f.insert(QStringLiteral("contact"), text(QStringLiteral("联系人"), 50));
     f.insert(QStringLiteral("mobile"), text(QStringLiteral("手机号码"), 50));
-    for (const auto &[key, label] : {std::pair{QStringLiteral("created_begin"), QStringLiteral("创建开始日期")},
-                                     std::pair{QStringLiteral("created_end"), QStringLiteral("创建截止日期")}}) {
-        FilterFieldSettings date;
-        date.labelText = label;
-        date.readOnly = true;
-        date.clearable = true;
-        date.isDateField = true;
-        f.insert(key, date);
-    }
+    addCreatedDateFields(f);
     return f;
 }
 
