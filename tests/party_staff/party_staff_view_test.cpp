@@ -304,3 +304,32 @@ TEST_F(PartyViewTest, TheAllowedInterfaceMenuStaysOpenWhileTicking)
     menu->close();
     page->onClose();
 }
+
+TEST_F(PartyViewTest, TheShopListAndRecordAtTheThreeWidths)
+{
+    sandbox().setRows("shop", sandbox::json::parse(R"([
+        {"id":"1","code":"MD01","name":"解放路店","state":1,"opn_mode":"自营","region_name":"华东","contact":"许静",
+         "mobile":"135","province":"浙江省","city":"杭州市","district":"上城区","address":"解放路200号",
+         "managers":"[{\"id\":\"1\",\"name\":\"林晓岚\"}]","created_at":"2024-05-01 08:30:00"},
+        {"id":"2","code":"MD02","name":"湖滨银泰店","state":1,"managers":[]}])"));
+    for (int width : {600, 1000, 1300}) {
+        auto list = open<ListPage>(QStringLiteral("/client_shop_list"), QSize(width, 600));
+        ASSERT_TRUE(list);
+        settle(list.get());
+        EXPECT_EQ(list->title(), "店铺管理");
+        ASSERT_EQ(list->headerItemButtons().size(), 3);
+        ASSERT_TRUE(list->card(0));
+        EXPECT_TRUE(labelTexts(list->card(0)).contains("店铺编号: MD01\n店长: 林晓岚")) << labelTexts(list->card(0)).join('|').toStdString();
+        saveScreenshot(list.get(), QStringLiteral("client_shop_list_%1").arg(width));
+        list->onClose();
+
+        auto page = open<DetailPage>(QStringLiteral("/client_shop_detail"), QSize(width, 900), Row::parse(R"({"id":"1"})"));
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitFor([&] { return field(page.get(), "店铺名称") && field(page.get(), "店铺名称")->text() == "解放路店"; }));
+        EXPECT_EQ(field(page.get(), "所在地区")->text(), "浙江省 杭州市 上城区");
+        ASSERT_TRUE(waitFor([&] { return page->findChild<QPushButton *>(QStringLiteral("shopStock")) != nullptr; }));
+        EXPECT_TRUE(page->findChild<QPushButton *>(QStringLiteral("shopQr")));
+        saveScreenshot(page.get(), QStringLiteral("client_shop_detail_%1").arg(width));
+        page->onClose();
+    }
+}

@@ -8,6 +8,7 @@
 #include "pages/client/goods/dict/name_dict_pages.h"
 #include "pages/client/printing_pages.h"
 #include "pages/client/salesman/salesman_pages.h"
+#include "pages/client/shop/shop_detail_page.h"
 #include "pages/client/shop/shop_pages.h"
 #include "pages/client/staff/staff_detail_page.h"
 #include "pages/client/supplier/supplier_pages.h"
@@ -50,5 +51,6 @@ void registerAllPages()
     registerStaffPages();
     registerStaffDetailPage();
     registerShopPages();
+    registerShopDetailPage();
     registerSupplierPages();
 }
