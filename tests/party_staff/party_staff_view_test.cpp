@@ -328,8 +328,26 @@ TEST_F(PartyViewTest, TheShopListAndRecordAtTheThreeWidths)
         ASSERT_TRUE(waitFor([&] { return field(page.get(), "店铺名称") && field(page.get(), "店铺名称")->text() == "解放路店"; }));
         EXPECT_EQ(field(page.get(), "所在地区")->text(), "浙江省 杭州市 上城区");
         ASSERT_TRUE(waitFor([&] { return page->findChild<QPushButton *>(QStringLiteral("shopStock")) != nullptr; }));
-        EXPECT_TRUE(page->findChild<QPushButton *>(QStringLiteral("shopQr")));
+        EXPECT_TRUE(page->findChild<QPushButton *>(QStringLiteral("recordQr")));
         saveScreenshot(page.get(), QStringLiteral("client_shop_detail_%1").arg(width));
+        page->onClose();
+    }
+}
+
+TEST_F(PartyViewTest, TheSupplierRecordAtTheThreeWidths)
+{
+    sandbox().setRows("supplier", sandbox::json::parse(R"([{"id":"1","code":"G001","name":"广州华纺制衣厂","state":1,
+        "discount":0.9,"payable_money":18000,"group_name":"成衣加工厂","contact":"黄伟","mobile":"137","province":"广东省",
+        "city":"广州市","district":"海珠区","address":"新港东路","created_at":"2024-05-01 08:30:00"}])"));
+    for (int width : {600, 1000, 1300}) {
+        auto page = open<DetailPage>(QStringLiteral("/client_supplier_detail"), QSize(width, 1000), Row::parse(R"({"id":"1"})"));
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitFor([&] { return field(page.get(), "供应商名称") && field(page.get(), "供应商名称")->text() == "广州华纺制衣厂"; }));
+        EXPECT_EQ(field(page.get(), "供应商组")->text(), "成衣加工厂");
+        EXPECT_TRUE(field(page.get(), "应付欠款"));
+        ASSERT_TRUE(waitFor([&] { return page->findChild<QPushButton *>(QStringLiteral("supplierInbound")) != nullptr; }));
+        EXPECT_TRUE(page->findChild<QPushButton *>(QStringLiteral("recordQr")));
+        saveScreenshot(page.get(), QStringLiteral("client_supplier_detail_%1").arg(width));
         page->onClose();
     }
 }

@@ -124,7 +124,7 @@ TEST_F(SupplierListTest, TheJumpsFollowTheBillRightsAndTheInterfaceKind)
     SupplierListPageState list;
     startAndWait(list);
     ASSERT_TRUE(waitFor([&] {
-        return list.appAddPerms().contains("app_payment_detail") && list.appAddPerms()["app_payable_check"] == Row(true);
+        return list.appAddPerms().contains("app_payment_detail") && rowValue(list.appAddPerms(), "app_payable_check") == Row(true);
     }));
     const auto rules = bodies("apps_user_perm_rule.get");
     ASSERT_GE(rules.size(), 2u);

@@ -11,6 +11,7 @@
 #include "pages/client/shop/shop_detail_page.h"
 #include "pages/client/shop/shop_pages.h"
 #include "pages/client/staff/staff_detail_page.h"
+#include "pages/client/supplier/supplier_detail_page.h"
 #include "pages/client/supplier/supplier_pages.h"
 #include "pages/client/staff/staff_pages.h"
 #include "pages/client/report/report_pages.h"
@@ -53,4 +54,5 @@ void registerAllPages()
     registerShopPages();
     registerShopDetailPage();
     registerSupplierPages();
+    registerSupplierDetailPage();
 }

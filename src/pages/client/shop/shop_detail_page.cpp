@@ -4,8 +4,8 @@
 #include "mixins/simple_detail_page_state_mixin.h"
 #include "pages/client/party/address_block.h"
 #include "pages/client/party/party_common.h"
+#include "pages/client/party/record_jump_bar.h"
 #include "pages/client/shop/shop_pages.h"
-#include "pages/qrcode/qrcode_page.h"
 #include "pages/routes/route_table.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
@@ -16,8 +16,6 @@
 #include "utils/text/validator_util.h"
 #include "widgets/detail/detail_page.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
 
 namespace {
 
@@ -308,50 +306,14 @@ private:
     // The stock and retail jumps and the QR code of a shown shop, in the bar under the form.
     void refreshBottomBar(ShopDetailPageState *s)
     {
-        QFrame *bar = bottomBar();
-        delete m_buttons;
-        m_buttons = nullptr;
-        const bool shown = !s->id.isEmpty() && !s->editable;
-        bar->setFixedHeight(shown ? 48 : 1);
-        if (!shown)
-            return;
-        if (!bar->layout()) {
-            auto *row = new QHBoxLayout(bar);
-            row->setContentsMargins(10, 0, 10, 0);
-        }
-        m_buttons = new QWidget(bar);
-        auto *row = new QHBoxLayout(m_buttons);
-        row->setContentsMargins(0, 0, 0, 0);
-        QPointer<ShopDetailPageState> self(s);
-        auto button = [&](const QString &name, const QString &caption, std::function<void()> tap) {
-            auto *b = new QPushButton(caption, m_buttons);
-            b->setObjectName(name);
-            b->setFlat(true);
-            QObject::connect(b, &QPushButton::clicked, b, std::move(tap));
-            row->addWidget(b);
-        };
-        button(QStringLiteral("shopQr"), QStringLiteral("二维码"), [self] {
-            if (!self || !Navigator::instance())
-                return;
-            const QString data = self->qrText();
-            const QString name = rowText(self->data, "name");
-            const QString code = rowText(self->data, "code");
-            Tasks::detach(Navigator::instance()->pushPage(QStringLiteral("/qrcode"), [data, name, code] {
-                return static_cast<Page *>(new QrcodePage(QStringLiteral("岚曜栖票店铺二维码"), data, name, code,
-                                                          QStringLiteral("请用微信扫一扫")));
-            }));
-        });
-        row->addStretch(1);
-        auto jump = [self](const QString &route) {
-            return [self, route] {
-                if (self && Navigator::instance())
-                    Tasks::detach(Navigator::instance()->push(route, self->jumpArgs()));
-            };
-        };
-        button(QStringLiteral("shopStock"), QStringLiteral("库存"), jump(QStringLiteral("/client_rpt_shop_goods_stock_page")));
+        QList<RecordJumpBar::Jump> jumps{{QStringLiteral("shopStock"), QStringLiteral("库存"),
+                                          QStringLiteral("/client_rpt_shop_goods_stock_page"), s->jumpArgs()}};
         if (s->offersRetail())
-            button(QStringLiteral("shopRetail"), QStringLiteral("零售"), jump(QStringLiteral("/client_shop_retailsale_detail")));
-        bar->layout()->addWidget(m_buttons);
+            jumps.append({QStringLiteral("shopRetail"), QStringLiteral("零售"), QStringLiteral("/client_shop_retailsale_detail"),
+                          s->jumpArgs()});
+        const RecordJumpBar::QrCode qr{QStringLiteral("岚曜栖票店铺二维码"), s->qrText(), rowText(s->data, "name"),
+                                       rowText(s->data, "code")};
+        RecordJumpBar::fill(bottomBar(), m_buttons, !s->id.isEmpty() && !s->editable, qr, jumps);
     }
 
     QPointer<QWidget> m_buttons;

@@ -73,9 +73,11 @@ bool SupplierListPageState::beforeLoadData()
 QCoro::Task<void> SupplierListPageState::resetAppAddPerms()
 {
     QPointer<SupplierListPageState> self(this);
-    QStringList addIds{QString::fromLatin1(kInbound), QString::fromLatin1(kReturn), QString::fromLatin1(kPayment),
-                       QString::fromLatin1(kCheck)};
-    QStringList getIds{QString::fromLatin1(kCheck)};
+    QStringList addIds;
+    addIds << QString::fromLatin1(kInbound) << QString::fromLatin1(kReturn) << QString::fromLatin1(kPayment)
+           << QString::fromLatin1(kCheck);
+    QStringList getIds;
+    getIds << QString::fromLatin1(kCheck);
     QCoro::Task<std::optional<Row>> lookup = PartyCommon::fetchRulePerms(std::move(addIds), std::move(getIds));
     const std::optional<Row> perms = co_await std::move(lookup);
     if (!self || self->isDisposed() || !perms)
