@@ -175,6 +175,8 @@ public:
 
     // Card texts: title (default the row's "name"), subtitle (default none), and whether the row
     // is a draft (its "state" is 0) and gets draftLabel at the title's end.
+    // The cards show the row's picture ("avatar_url") at their left.
+    virtual bool itemHasPicture() const { return false; }
     virtual QString itemTitle(const Row &row) const;
     virtual QString itemSubTitle(const Row &row) const;
     virtual bool itemIsDraft(const Row &row) const;

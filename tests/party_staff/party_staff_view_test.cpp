@@ -128,13 +128,17 @@ TEST_F(PartyViewTest, StaffCardsLoadEveryPageAtDesktopWidth)
     sandbox::json many = sandbox::json::array();
     for (int i = 1; i <= 55; ++i)
         many.push_back({{"id", std::to_string(i)}, {"code", std::to_string(1000 + i)}, {"name", "员工 " + std::to_string(i)},
-                        {"state", 1}, {"roles", "[{\"name\":\"导购\"}]"}});
+                        {"state", 1}, {"roles", i == 1 ? "" : "[{\"name\":\"导购\"}]"}});
     sandbox().setRows("user", many);
     auto page = open<ListPage>(QStringLiteral("/client_staff_list"), QSize(1000, 500));
     ASSERT_TRUE(page);
     settle(page.get());
     ASSERT_EQ(page->shownBody(), ListPage::Body::Cards);
     EXPECT_EQ(page->footerCountLabel()->text(), "共55条记录");
+    // The first member has no roles: the note stands in deep orange.
+    ASSERT_TRUE(page->card(0));
+    const QString first = labelTexts(page->card(0)).join('|');
+    EXPECT_TRUE(first.contains("<span style=\"color:#FF5722\">还未设置权限角色</span>")) << first.toStdString();
     for (int round = 0; round < 8 && page->state()->rowCount() < 55; ++round) {
         QScrollBar *bar = page->cardsArea()->verticalScrollBar();
         bar->setValue(bar->maximum());

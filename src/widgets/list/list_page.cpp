@@ -708,7 +708,15 @@ QWidget *ListPage::itemBuilder(int index)
     col->addLayout(titleRow);
     if (QWidget *sub = itemSubTitleBuilder(index))
         col->addWidget(sub);
-    return content;
+    if (!m_state->itemHasPicture())
+        return content;
+    auto *box = new QWidget();
+    auto *withPicture = new QHBoxLayout(box);
+    withPicture->setContentsMargins(0, 0, 0, 0);
+    withPicture->setSpacing(10);
+    withPicture->addWidget(itemLeadingBuilder(index), 0, Qt::AlignTop);
+    withPicture->addWidget(content, 1);
+    return box;
 }
 
 QWidget *ListPage::buildCardRow(int index)

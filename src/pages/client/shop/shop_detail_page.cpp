@@ -24,9 +24,9 @@ const QString kCode = QStringLiteral("code");
 const QString kAbbrev = QStringLiteral("abbrev");
 const QString kOpnMode = QStringLiteral("opn_mode");
 const QString kRegion = QStringLiteral("region_name");
-const QString kArea = QStringLiteral("provinceCityDistrict");
+const QString kArea = PartyRecordState::areaKey;
 const QString kCreatedAt = QStringLiteral("created_at");
-const QString kAvatarRow = QStringLiteral("avatar_url_code_name");
+const QString kAvatarRow = PartyRecordState::avatarRowKey;
 const QString kRegionRow = QStringLiteral("region_contact_row");
 const QString kMobileRow = QStringLiteral("mobile_tel_row");
 
@@ -40,14 +40,7 @@ QStringList idsOf(const Row &list)
 
 } // namespace
 
-ShopDetailPageState::ShopDetailPageState(QObject *parent) : DetailPageStateMixin(parent), m_address(new AddressBlock(this))
-{
-    QPointer<ShopDetailPageState> self(this);
-    m_address->setFieldText = [self](const QString &text) {
-        if (self)
-            self->setFieldValue(kArea, text);
-    };
-}
+ShopDetailPageState::ShopDetailPageState(QObject *parent) : PartyRecordState(parent) {}
 
 QList<NamedFieldConfig> ShopDetailPageState::fieldConfigList() const
 {
@@ -102,28 +95,10 @@ bool ShopDetailPageState::acceptsFromState(const Row &fromState) const
 
 std::optional<FormFieldModel> ShopDetailPageState::formFieldModelByField(const QString &field)
 {
-    if (field == kAvatarRow || field == kRegionRow || field == kMobileRow) {
-        // The view puts the avatar row and the two field rows in their places.
-        FormFieldModel m;
-        m.fieldType = field;
+    std::optional<FormFieldModel> m = partyFieldModel(field, {kRegionRow, kMobileRow});
+    if (!m || !editable || m->fieldType == field)
         return m;
-    }
     QPointer<ShopDetailPageState> self(this);
-    std::function<void(const Row &)> onChanged;
-    if (field == kName && id.isEmpty() && editable)
-        onChanged = [self](const Row &value) {
-            if (self)
-                self->nameEdited(jsonText(value));
-        };
-    FormSuffix suffix;
-    if (field == kArea && editable)
-        suffix = m_address->clearSuffix();
-    std::optional<FormFieldModel> m = getFormFieldModel(field, std::move(onChanged), suffix);
-    if (!m)
-        return m;
-    m->maxLines = field == QLatin1String("remark") ? std::optional<int>(2) : std::optional<int>(1);
-    if (!editable)
-        return m;
     if (field == kOpnMode)
         m->onTap = [self] {
             if (self)
@@ -133,11 +108,6 @@ std::optional<FormFieldModel> ShopDetailPageState::formFieldModelByField(const Q
         m->onTap = [self] {
             if (self)
                 start(self->selectSimpleItem(QStringLiteral("region_id"), kRegion, QStringLiteral("/client_region_list")));
-        };
-    else if (field == kArea)
-        m->onTap = [self] {
-            if (self)
-                start(self->m_address->pick());
         };
     return m;
 }
@@ -173,32 +143,24 @@ QCoro::Task<void> ShopDetailPageState::selectOpnMode()
 
 QCoro::Task<void> ShopDetailPageState::resetAppAddPerms()
 {
-    QPointer<ShopDetailPageState> self(this);
     QStringList addIds;
     addIds << QStringLiteral("app_shop_retailsale");
-    QStringList getIds;
-    QCoro::Task<std::optional<Row>> lookup = PartyCommon::fetchRulePerms(std::move(addIds), std::move(getIds));
-    const std::optional<Row> perms = co_await std::move(lookup);
-    if (!self || !perms)
-        co_return;
-    self->m_appAddPerms = *perms;
-    self->rebuild();
+    QCoro::Task<void> lookup = fetchAppAddPerms(std::move(addIds), QStringList());
+    co_await std::move(lookup);
 }
 
 bool ShopDetailPageState::offersRetail() const
 {
-    return AppUtil::currentUiType() != 1 && PartyCommon::ruleHeld(m_appAddPerms, QStringLiteral("app_shop_retailsale"));
+    return AppUtil::currentUiType() != 1 && PartyCommon::ruleHeld(appAddPerms(), QStringLiteral("app_shop_retailsale"));
 }
 
 QCoro::Task<void> ShopDetailPageState::afterReload(Row record)
 {
     Tasks::detach(resetAppAddPerms());
-    m_address->loadFrom(record);
-    avatarUrl = rowText(record, "avatar_url");
+    loadParty(record);
     for (const QString &f : {kCode, kName, kAbbrev, kOpnMode, kRegion, QStringLiteral("contact"), QStringLiteral("mobile"),
                              QStringLiteral("tel"), QStringLiteral("address"), QStringLiteral("remark")})
         setFieldValue(f, rowText(record, toStd(f)));
-    setFieldValue(kArea, m_address->displayText());
     setFieldValue(kCreatedAt, SimpleDetailPageStateMixin::loadedText(rowValue(record, "created_at"), QStringLiteral("datetime")));
     state = rowInt(record, "state") == 1 ? 1 : 0;
     multiSelectedIds.insert(QStringLiteral("managers"), idsOf(rowValue(record, "managers")));
@@ -209,7 +171,7 @@ QCoro::Task<void> ShopDetailPageState::afterReload(Row record)
 
 QCoro::Task<void> ShopDetailPageState::beforeDoAdd()
 {
-    m_address->clear();
+    address()->clear();
     co_await DetailPageStateMixin::beforeDoAdd();
 }
 
@@ -241,7 +203,7 @@ QCoro::Task<std::optional<Row>> ShopDetailPageState::getSavePostData()
     for (const QString &f : fields) {
         const std::string key = toStd(f);
         if (AddressBlock::isAddressKey(f)) {
-            values[key] = *m_address->saveValue(f);
+            values[key] = *address()->saveValue(f);
         } else if (f == QLatin1String("manager_ids") || f == QLatin1String("clerk_ids")) {
             const QString list = f == QLatin1String("manager_ids") ? QStringLiteral("managers") : QStringLiteral("clerks");
             if (!multiSelectedIds.contains(list)) {
@@ -260,12 +222,8 @@ QCoro::Task<std::optional<Row>> ShopDetailPageState::getSavePostData()
             values[key] = toStd(getFieldValue(f));
         }
     }
-    // Only a picture picked on this page is read and uploaded; a server address never is.
-    const PageLife self = life();
-    const bool ok = co_await appendAvatar(fields, values);
-    if (!self || !ok)
-        co_return std::nullopt;
-    co_return saveBody(fields, values);
+    QCoro::Task<std::optional<Row>> body = partySaveBody(std::move(fields), std::move(values));
+    co_return co_await std::move(body);
 }
 
 QString ShopDetailPageState::qrText() const { return PartyCommon::bindQrText(QStringLiteral("shopid"), id); }

@@ -3,11 +3,9 @@
 // operating mode, region, contacts, area, address; managers and clerks are set elsewhere and go
 // back as they came. From a saved shop it jumps to the shop's stock, to a new retail sale, and
 // shows the shop's binding QR code.
-#include "mixins/detail_page_state_mixin.h"
+#include "pages/client/party/party_record_state.h"
 
-class AddressBlock;
-
-class ShopDetailPageState : public DetailPageStateMixin
+class ShopDetailPageState : public PartyRecordState
 {
     Q_OBJECT
 public:
@@ -25,9 +23,8 @@ public:
     QCoro::Task<bool> beforeSave() override;
     QCoro::Task<std::optional<Row>> getSavePostData() override;
 
-    AddressBlock *address() const { return m_address; }
     // Typing the name while adding: the code from its pinyin initials, the short name from it.
-    void nameEdited(const QString &text);
+    void nameEdited(const QString &text) override;
     QCoro::Task<void> selectOpnMode();
     // The binding QR text of the shown shop.
     QString qrText() const;
@@ -36,13 +33,8 @@ public:
     // The bottom bar's "零售": the rule lookup allows it and the interface kind is not 1.
     bool offersRetail() const;
     QCoro::Task<void> resetAppAddPerms();
-    const Row &appAddPerms() const { return m_appAddPerms; }
     // One staff member as both manager and clerk (the save is refused).
     static bool managersMeetClerks(const QStringList &managers, const QStringList &clerks);
-
-private:
-    AddressBlock *m_address;
-    Row m_appAddPerms = Row::object();
 };
 
 void registerShopDetailPage();

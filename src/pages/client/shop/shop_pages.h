@@ -15,6 +15,7 @@ public:
     QString searchHint() const override { return QStringLiteral("店铺名称、店铺电话、手机号码"); }
     QString detailPageName() const override { return QStringLiteral("/client_shop_detail"); }
     QString draftLabel() const override { return QStringLiteral("未启用"); }
+    bool itemHasPicture() const override { return true; }
     Row defaultDropDownHeaderItemsData() const override;
     bool beforeLoadData() override;
     QString itemTitle(const Row &row) const override { return itemName(row); }

@@ -6,6 +6,8 @@
 #include "widgets/list/filter_page.h"
 #include "widgets/list/list_page.h"
 
+#include <QLabel>
+
 // ---------------------------------------------------------------- list
 
 void StaffListPageState::prepareRows(Rows &rows, int first, int last)
@@ -92,10 +94,38 @@ QHash<QString, FilterFieldSettings> StaffFilterPageState::fieldSettings() const
     return f;
 }
 
+namespace {
+
+// A member without roles has the note "还未设置权限角色" in deep orange.
+class StaffListPage : public ListPage
+{
+public:
+    StaffListPage() : ListPage(new StaffListPageState) {}
+
+protected:
+    QWidget *itemSubTitleBuilder(int index) override
+    {
+        QWidget *sub = ListPage::itemSubTitleBuilder(index);
+        auto *label = qobject_cast<QLabel *>(sub);
+        const Row &row = state()->datas()[static_cast<size_t>(index)];
+        if (!label || !Util::listItemJoins(rowValue(row, "roles")).isEmpty())
+            return sub;
+        QStringList lines = label->text().split(QLatin1Char('\n'));
+        const QString note = lines.takeLast().toHtmlEscaped();
+        for (QString &l : lines)
+            l = l.toHtmlEscaped();
+        lines << QStringLiteral("<span style=\"color:#FF5722\">%1</span>").arg(note);
+        label->setTextFormat(Qt::RichText);
+        label->setText(lines.join(QStringLiteral("<br>")));
+        return sub;
+    }
+};
+
+} // namespace
+
 void registerStaffPages()
 {
-    routes::registerPage(QStringLiteral("/client_staff_list"),
-                         [] { return static_cast<Page *>(new ListPage(new StaffListPageState)); });
+    routes::registerPage(QStringLiteral("/client_staff_list"), [] { return static_cast<Page *>(new StaffListPage); });
     routes::registerPage(QStringLiteral("/client_staff_filter"),
                          [] { return static_cast<Page *>(new FilterPage(new StaffFilterPageState)); });
 }

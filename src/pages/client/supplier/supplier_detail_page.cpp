@@ -23,9 +23,9 @@ const QString kCode = QStringLiteral("code");
 const QString kDiscount = QStringLiteral("discount");
 const QString kPayable = QStringLiteral("payable_money");
 const QString kGroup = QStringLiteral("group_name");
-const QString kArea = QStringLiteral("provinceCityDistrict");
+const QString kArea = PartyRecordState::areaKey;
 const QString kCreatedAt = QStringLiteral("created_at");
-const QString kAvatarRow = QStringLiteral("avatar_url_code_name");
+const QString kAvatarRow = PartyRecordState::avatarRowKey;
 
 // The discount: digits and one point, two decimals at most, no minus sign.
 InputFormatter discountFormatter()
@@ -39,15 +39,7 @@ InputFormatter discountFormatter()
 
 } // namespace
 
-SupplierDetailPageState::SupplierDetailPageState(QObject *parent)
-    : DetailPageStateMixin(parent), m_address(new AddressBlock(this))
-{
-    QPointer<SupplierDetailPageState> self(this);
-    m_address->setFieldText = [self](const QString &text) {
-        if (self)
-            self->setFieldValue(kArea, text);
-    };
-}
+SupplierDetailPageState::SupplierDetailPageState(QObject *parent) : PartyRecordState(parent) {}
 
 QList<NamedFieldConfig> SupplierDetailPageState::fieldConfigList() const
 {
@@ -135,39 +127,19 @@ QCoro::Task<void> SupplierDetailPageState::extraInitState()
 
 std::optional<FormFieldModel> SupplierDetailPageState::formFieldModelByField(const QString &field)
 {
-    if (field == kAvatarRow) {
-        FormFieldModel m;
-        m.fieldType = field;
+    std::optional<FormFieldModel> m = partyFieldModel(field);
+    if (!m || m->fieldType == field)
         return m;
-    }
-    QPointer<SupplierDetailPageState> self(this);
-    std::function<void(const Row &)> onChanged;
-    if (field == kName && id.isEmpty() && editable)
-        onChanged = [self](const Row &value) {
-            if (self)
-                self->nameEdited(jsonText(value));
-        };
-    FormSuffix suffix;
-    if (field == kArea && editable)
-        suffix = m_address->clearSuffix();
-    std::optional<FormFieldModel> m = getFormFieldModel(field, std::move(onChanged), suffix);
-    if (!m)
-        return m;
-    m->maxLines = field == QLatin1String("remark") ? std::optional<int>(2)
-                  : (field == kName || field == kCode) ? std::optional<int>(1)
-                                                       : std::nullopt;
-    if (!editable)
-        return m;
-    if (field == kGroup)
+    // Past the name and code, the texts grow with their content.
+    if (field != kName && field != kCode && field != QLatin1String("remark"))
+        m->maxLines.reset();
+    if (field == kGroup && editable) {
+        QPointer<SupplierDetailPageState> self(this);
         m->onTap = [self] {
             if (self)
                 start(self->selectSimpleItem(QStringLiteral("group_id"), kGroup, QStringLiteral("/client_supplier_group_list")));
         };
-    else if (field == kArea)
-        m->onTap = [self] {
-            if (self)
-                start(self->m_address->pick());
-        };
+    }
     return m;
 }
 
@@ -180,31 +152,25 @@ void SupplierDetailPageState::nameEdited(const QString &text)
 
 QCoro::Task<void> SupplierDetailPageState::resetAppAddPerms()
 {
-    QPointer<SupplierDetailPageState> self(this);
     QStringList addIds;
     addIds << QStringLiteral("app_purchase_inbound_detail") << QStringLiteral("app_purchase_outbound_return_detail")
            << QStringLiteral("app_payment_detail") << QStringLiteral("app_payable_check");
     QStringList getIds;
     getIds << QStringLiteral("app_payable_check");
-    QCoro::Task<std::optional<Row>> lookup = PartyCommon::fetchRulePerms(std::move(addIds), std::move(getIds));
-    const std::optional<Row> perms = co_await std::move(lookup);
-    if (!self || !perms)
-        co_return;
-    self->m_appAddPerms = *perms;
-    self->rebuild();
+    QCoro::Task<void> lookup = fetchAppAddPerms(std::move(addIds), std::move(getIds));
+    co_await std::move(lookup);
 }
 
 QCoro::Task<void> SupplierDetailPageState::afterReload(Row record)
 {
     Tasks::detach(resetAppAddPerms());
-    m_address->loadFrom(record);
-    avatarUrl = rowText(record, "avatar_url");
+    loadParty(record);
     for (const QString &f : formFields()) {
         if (f == kAvatarRow) {
             setFieldValue(kCode, rowText(record, "code"));
             setFieldValue(kName, rowText(record, "name"));
         } else if (f == kArea) {
-            setFieldValue(kArea, m_address->displayText());
+            continue; // shown by loadParty
         } else if (f == kCreatedAt) {
             setFieldValue(f, SimpleDetailPageStateMixin::loadedText(rowValue(record, "created_at"), QStringLiteral("datetime")));
         } else {
@@ -218,7 +184,7 @@ QCoro::Task<void> SupplierDetailPageState::afterReload(Row record)
 
 QCoro::Task<void> SupplierDetailPageState::beforeDoAdd()
 {
-    m_address->clear();
+    address()->clear();
     co_await DetailPageStateMixin::beforeDoAdd();
     setFieldValue(kDiscount, QStringLiteral("1"));
 }
@@ -234,7 +200,7 @@ QCoro::Task<std::optional<Row>> SupplierDetailPageState::getSavePostData()
     for (const QString &f : fields) {
         const std::string key = toStd(f);
         if (AddressBlock::isAddressKey(f))
-            values[key] = *m_address->saveValue(f);
+            values[key] = *address()->saveValue(f);
         else if (f == QLatin1String("state"))
             values[key] = state;
         else if (f == QLatin1String("group_id"))
@@ -242,12 +208,8 @@ QCoro::Task<std::optional<Row>> SupplierDetailPageState::getSavePostData()
         else
             values[key] = toStd(getFieldValue(f));
     }
-    // Only a picture picked on this page is read and uploaded; a server address never is.
-    const PageLife self = life();
-    const bool ok = co_await appendAvatar(fields, values);
-    if (!self || !ok)
-        co_return std::nullopt;
-    co_return saveBody(fields, values);
+    QCoro::Task<std::optional<Row>> body = partySaveBody(std::move(fields), std::move(values));
+    co_return co_await std::move(body);
 }
 
 QString SupplierDetailPageState::qrText() const { return PartyCommon::bindQrText(QStringLiteral("supplierid"), id); }
@@ -255,7 +217,7 @@ QString SupplierDetailPageState::qrText() const { return PartyCommon::bindQrText
 QList<std::tuple<QString, QString, QString, Row>> SupplierDetailPageState::jumps() const
 {
     QList<std::tuple<QString, QString, QString, Row>> out;
-    if (PartyCommon::ruleHeld(m_appAddPerms, QStringLiteral("app_payable_check"))) {
+    if (PartyCommon::ruleHeld(appAddPerms(), QStringLiteral("app_payable_check"))) {
         Row a = Row::object();
         a["supplier_id"] = toStd(id);
         a["supplier_code"] = toStd(rowText(data, "code"));
@@ -273,7 +235,7 @@ QList<std::tuple<QString, QString, QString, Row>> SupplierDetailPageState::jumps
         {"app_purchase_outbound_return_detail", "supplierReturn", "采购退货", "/client_purchase_outbound_return_detail"},
         {"app_payment_detail", "supplierPayment", "付款", "/client_payment_detail"}};
     for (const auto &[app, name, caption, route] : bills)
-        if (PartyCommon::ruleHeld(m_appAddPerms, QString::fromLatin1(app)))
+        if (PartyCommon::ruleHeld(appAddPerms(), QString::fromLatin1(app)))
             out.append({QString::fromLatin1(name), QString::fromUtf8(caption), QString::fromLatin1(route), bill});
     return out;
 }

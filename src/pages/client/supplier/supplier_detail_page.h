@@ -3,11 +3,9 @@
 // the account set makes codes itself), purchase discount, payable debt for users with the right,
 // group, contacts, area, bank details; for a saved supplier the binding QR code, the payable
 // statement and new purchase bills that the rights allow.
-#include "mixins/detail_page_state_mixin.h"
+#include "pages/client/party/party_record_state.h"
 
-class AddressBlock;
-
-class SupplierDetailPageState : public DetailPageStateMixin
+class SupplierDetailPageState : public PartyRecordState
 {
     Q_OBJECT
 public:
@@ -25,20 +23,16 @@ public:
     QCoro::Task<void> beforeDoAdd() override;
     QCoro::Task<std::optional<Row>> getSavePostData() override;
 
-    AddressBlock *address() const { return m_address; }
     bool canShowPayableMoney() const;
-    void nameEdited(const QString &text);
+    void nameEdited(const QString &text) override;
     QString qrText() const;
     // The jumps of the bar under a shown supplier, as the rights and the interface kind allow:
     // {objectName, caption, route, args}.
     QList<std::tuple<QString, QString, QString, Row>> jumps() const;
     QCoro::Task<void> resetAppAddPerms();
-    const Row &appAddPerms() const { return m_appAddPerms; }
     bool autoCode() const { return m_autoCode; }
 
 private:
-    AddressBlock *m_address;
-    Row m_appAddPerms = Row::object();
     bool m_autoCode = false;
 };
 

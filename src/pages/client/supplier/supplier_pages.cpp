@@ -197,23 +197,13 @@ QHash<QString, FilterFieldSettings> SupplierFilterPageState::fieldSettings() con
 
 namespace {
 
-// The card shows the supplier's picture at the left and its tags as outlined chips under the code.
+// The card shows the supplier's tags as outlined chips under the code.
 class SupplierListPage : public ListPage
 {
 public:
     SupplierListPage() : ListPage(new SupplierListPageState) {}
 
 protected:
-    QWidget *itemBuilder(int index) override
-    {
-        auto *box = new QWidget();
-        auto *row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(10);
-        row->addWidget(itemLeadingBuilder(index), 0, Qt::AlignTop);
-        row->addWidget(ListPage::itemBuilder(index), 1);
-        return box;
-    }
     QWidget *itemSubTitleBuilder(int index) override
     {
         auto *s = static_cast<SupplierListPageState *>(state());

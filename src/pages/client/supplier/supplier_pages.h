@@ -17,6 +17,7 @@ public:
     QString filterPageName() const override { return QStringLiteral("/client_supplier_filter"); }
     QString detailPageName() const override { return QStringLiteral("/client_supplier_detail"); }
     QString draftLabel() const override { return QStringLiteral("未启用"); }
+    bool itemHasPicture() const override { return true; }
     void commonInitState(const Row &args) override;
     Row defaultDropDownHeaderItemsData() const override;
     bool beforeLoadData() override;
