@@ -188,6 +188,34 @@ FormFieldModels DetailPageStateMixin::formFieldModels()
     return models;
 }
 
+QList<FormFieldModels> DetailPageStateMixin::formGroupFieldModels()
+{
+    QList<FormFieldModels> groups;
+    for (const QStringList &group : fromGroupFieldsList()) {
+        FormFieldModels models;
+        for (const QString &f : group)
+            if (auto m = formFieldModelByField(f))
+                models << *m;
+        groups << models;
+    }
+    return groups;
+}
+
+QCoro::Task<void> DetailPageStateMixin::selectFieldDate(QString field)
+{
+    if (!editable || !dateChooser)
+        co_return;
+    QDate initial = QDate::fromString(rowText(data, toStd(field)).left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!initial.isValid())
+        initial = QDate::currentDate();
+    const PageLife self = life();
+    std::optional<QDate> chosen = co_await dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 12, 31));
+    if (!self || !chosen || !chosen->isValid())
+        co_return;
+    setFieldValue(field, chosen->toString(QStringLiteral("yyyy-MM-dd")));
+    rebuild();
+}
+
 std::optional<FormFieldModel> DetailPageStateMixin::getFormFieldModel(const QString &field,
                                                                       std::function<void(const Row &)> onChanged,
                                                                       FormSuffix suffixWidget, bool required)

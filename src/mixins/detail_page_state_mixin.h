@@ -79,6 +79,9 @@ public:
     bool captionsWhenWide() const override { return false; }
     QList<Action> actions() const override;
     FormFieldModels formFieldModels() override;
+    // A page that names groups gets one card per group, each built by formFieldModelByField.
+    bool formIsGrouped() const override { return !fromGroupFieldsList().isEmpty(); }
+    QList<FormFieldModels> formGroupFieldModels() override;
 
     // ---- fields ----
     QHash<QString, DetailFieldConfig> &fieldConfigs();
@@ -99,6 +102,10 @@ public:
     QCoro::Task<void> multiSelectSimpleItem(QString idListKey, QString listKey, QString route, QString namesField = {});
     // The clear icon of a field with text; empty without text.
     FormSuffix clearSuffixIcon(const QString &field);
+    // A date picker from 1900-01-01 to 9999-12-31 starting at the loaded record's date of `field`
+    // (today when it has none or it is no date); the chosen date goes into the field's text only,
+    // as "yyyy-MM-dd". Only while editing.
+    QCoro::Task<void> selectFieldDate(QString field);
     // The scan icon: "/scanner" and the action with what it read.
     FormSuffix scannerIcon(std::function<void(const QString &)> action);
 

@@ -260,3 +260,16 @@ void FilterPageStateMixin::close(std::optional<Row> result)
     if (Navigator *nav = Navigator::instance())
         nav->pop(std::move(result));
 }
+
+void FilterPageStateMixin::addCreatedDateFields(QHash<QString, FilterFieldSettings> &fields)
+{
+    for (const auto &[key, label] : {std::pair{QStringLiteral("created_begin"), QStringLiteral("创建开始日期")},
+                                     std::pair{QStringLiteral("created_end"), QStringLiteral("创建截止日期")}}) {
+        FilterFieldSettings date;
+        date.labelText = label;
+        date.readOnly = true;
+        date.clearable = true;
+        date.isDateField = true;
+        fields.insert(key, date);
+    }
+}

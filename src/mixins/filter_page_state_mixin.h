@@ -52,6 +52,9 @@ public:
     virtual QStringList formFields() const = 0;
     // Field name to settings; read once, when the page state first needs its fields.
     virtual QHash<QString, FilterFieldSettings> fieldSettings() const = 0;
+    // The read-only, clearable date fields "created_begin" 创建开始日期 and "created_end"
+    // 创建截止日期 that the record filters share, added to `fields`.
+    static void addCreatedDateFields(QHash<QString, FilterFieldSettings> &fields);
     // Asked before "确定" returns the values; false keeps the page open.
     virtual QCoro::Task<bool> beforeOk();
 

@@ -501,7 +501,8 @@ QCoro::Task<PageApplied> ListPageStateMixin::loadData(LoadArgs a)
         throw AppError::cancelled();
     if (applied.stale)
         co_return applied;
-    self->prepareRows(applied);
+    if (applied.last >= applied.first)
+        self->prepareRows(*self->m_results.sharedRows(), applied.first, applied.last);
 
     if (applied.reset) {
         try {

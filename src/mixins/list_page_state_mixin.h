@@ -169,11 +169,11 @@ public:
     virtual Row selectedItems(bool single) const;
     // The list request of one page; the server-configured variant adds "extra".
     virtual PagedQuery listQuery(const Row &filter, const Row &orderBy) const;
-    // Called once a page of rows is in, before the views hear of it: where a page reshapes the
-    // reply's rows (decodes a field) once instead of at every paint.
-    virtual void prepareRows(const PageApplied &applied) { Q_UNUSED(applied); }
     // Called after a page of rows has been applied (cards, footers of derived behaviours).
     virtual void afterRowsLoaded(const PageApplied &applied) { Q_UNUSED(applied); }
+    // Rows first..last of a reply, before anything shows them: where a page turns what the server
+    // sends as text (a JSON list) into what its cards read, once per reply and never at paint.
+    virtual void prepareRows(Rows &rows, int first, int last) { Q_UNUSED(rows); Q_UNUSED(first); Q_UNUSED(last); }
 
     // Card texts: title (default the row's "name"), subtitle (default none), and whether the row
     // is a draft (its "state" is 0) and gets draftLabel at the title's end.

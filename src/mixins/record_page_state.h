@@ -13,6 +13,7 @@
 #include "utils/row.h"
 
 #include <QCoroTask>
+#include <QDate>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -129,6 +130,8 @@ public:
     // The form's check, installed by the view (it shows each failing field's message). Without a
     // view the fields' validators are run over the models.
     std::function<bool()> formValidator;
+    // How a date is chosen; the view installs its calendar dialog. None: nothing is chosen.
+    std::function<QCoro::Task<std::optional<QDate>>(QDate initial, QDate first, QDate last)> dateChooser;
     bool validateForm();
 
     // The record save body: {"appkey": "corvane", "fields", "data", "id" only when editing}.

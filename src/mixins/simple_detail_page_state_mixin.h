@@ -114,8 +114,6 @@ public:
     // has none); the chosen date goes into the record as "yyyy-MM-dd". The field's text is the
     // caller's to set.
     QCoro::Task<void> selectFieldDate(QString field);
-    // How a date is chosen; the view installs its calendar dialog. None: nothing is chosen.
-    std::function<QCoro::Task<std::optional<QDate>>(QDate initial, QDate first, QDate last)> dateChooser;
 
     // The text a loaded value shows in a field of `type` ("date", "datetime" or other). A value
     // that is no date shows as it came.

@@ -37,7 +37,7 @@ TEST(DictionaryTable, EveryRowOpensBothItsPagesByRoute)
             EXPECT_TRUE(bool(routes::builderFor(route))) << route.toStdString();
         }
     }
-    EXPECT_EQ(entities.size(), 29);
+    EXPECT_EQ(entities.size(), 30);
 
     // The demo's app centre opens every dictionary list and the size picker.
     QFile file(QStringLiteral(CORVANE_FIXTURES_DIR "/demo/apps.json"));
@@ -100,6 +100,8 @@ TEST(DictionaryTable, TextsAndRoutesFollowFromTheRow)
          "新增货运方式", "编辑货运方式", "货运方式详情", "货运方式名称长度不能为空且不能大于50"},
         {"region", "/client_region_list", "/client_region_detail", "选择区域", "区域名称", "新增区域", "编辑区域",
          "区域详情", "区域名称长度不能为空且不能大于50"},
+        {"supplier_group", "/client_supplier_group_list", "/client_supplier_group_detail", "选择供应商组", "供应商组名称",
+         "新增供应商组", "编辑供应商组", "供应商组详情", "供应商组名称长度不能为空且不能大于50"},
         {"return_mode", "/client_return_mode_list", "/client_return_mode_detail", "选择退货方式", "退货方式名称",
          "新增退货方式", "编辑退货方式", "退货方式详情", "退货方式名称长度不能为空且不能大于50"},
     };

@@ -5,6 +5,7 @@
 #include "list/list_fixture.h"
 #include "mixins/simple_list_page_state_mixin.h"
 #include "pages/client/fapp_basic/basic_list_pages.h"
+#include "pages/client/fapp_basic/pf_salesman_pages.h"
 #include "utils/session/app_util.h"
 #include "utils/session/store.h"
 
@@ -103,15 +104,6 @@ class GoodsBaseXingzhiListPageState : public SimpleListPageStateMixin
 public:
     QString appId() const override { return QStringLiteral("goods_base_xingzhi"); }
     QString title() const override { return QStringLiteral("货品性质"); }
-};
-
-class PfSalesmanListPageState : public SimpleListPageStateMixin
-{
-public:
-    QString appId() const override { return QStringLiteral("pf_salesman"); }
-    QString title() const override { return QStringLiteral("批发业务员"); }
-    QString listApiUrl() const override { return QStringLiteral("pf_salesman_v2.list"); }
-    QString getUiApiUrl() const override { return QStringLiteral("pf_salesman_ui_v2.get"); }
 };
 
 class DayBalanceReportPageState : public SimpleListPageStateMixin

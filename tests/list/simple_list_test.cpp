@@ -114,6 +114,9 @@ TEST_F(SimpleListTest, FirstRequestsOfEveryPageKindAndReleaseAtClose)
 {
     const std::vector<std::string> listKeys{"filter", "limit", "offset", "reset", "rpttag", "nocolumns",
                                             "from", "orderby", "outfields", "app_id", "extra"};
+    // The salesman case runs against a server without its list configuration: it asks again after
+    // the first page.
+    sandbox().setConfig("pf_salesman_ui_v2.get", sandbox::json::object());
     for (const ConformanceCase &c : conformanceCases()) {
         SCOPED_TRACE(c.kind);
         testsupport::runTask(LocalStore::instance().clear());

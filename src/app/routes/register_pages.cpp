@@ -8,6 +8,7 @@
 #include "pages/client/customer/customer_filter_page.h"
 #include "pages/client/fapp_basic/basic_detail_pages.h"
 #include "pages/client/fapp_basic/basic_list_pages.h"
+#include "pages/client/fapp_basic/pf_salesman_pages.h"
 #include "pages/client/goods/brand/brand_pages.h"
 #include "pages/client/goods/dict/name_dict_pages.h"
 #include "pages/client/goods/goods/goods_detail_page.h"
@@ -17,6 +18,13 @@
 #include "pages/client/goods/goods_picture/goods_picture_list_page.h"
 #include "pages/client/printing_pages.h"
 #include "pages/client/report/report_pages.h"
+#include "pages/client/salesman/salesman_pages.h"
+#include "pages/client/shop/shop_detail_page.h"
+#include "pages/client/shop/shop_pages.h"
+#include "pages/client/staff/staff_detail_page.h"
+#include "pages/client/staff/staff_pages.h"
+#include "pages/client/supplier/supplier_detail_page.h"
+#include "pages/client/supplier/supplier_pages.h"
 #include "pages/home/home_pages.h"
 #include "pages/main/main_page.h"
 #include "pages/routes/route_table.h"
@@ -59,4 +67,12 @@ void registerAllPages()
     registerClassicCustomerPages();
     registerClassicCustomerListPages();
     registerClassicCompanyPages();
+    registerPfSalesmanPages();
+    registerSalesmanPages();
+    registerStaffPages();
+    registerStaffDetailPage();
+    registerShopPages();
+    registerShopDetailPage();
+    registerSupplierPages();
+    registerSupplierDetailPage();
 }

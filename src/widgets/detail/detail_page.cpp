@@ -64,11 +64,11 @@ DetailPage::DetailPage(RecordPageState *state, QWidget *parent) : Page(parent), 
     bodyLayout()->addWidget(m_bottom);
 
     m_state->formValidator = [form = QPointer<FormView>(m_form)] { return form ? form->validate() : true; };
-    if (auto *simple = qobject_cast<SimpleDetailPageStateMixin *>(m_state); simple && !simple->dateChooser) {
+    if (!m_state->dateChooser) {
         QPointer<QWidget> owner(this);
         // The calendar sheet is a heap object the sheet itself deletes; a page removed while it is
         // open ends the wait with nothing chosen.
-        simple->dateChooser = [owner](QDate initial, QDate first, QDate last) -> QCoro::Task<std::optional<QDate>> {
+        m_state->dateChooser = [owner](QDate initial, QDate first, QDate last) -> QCoro::Task<std::optional<QDate>> {
             QCoro::Task<std::optional<QDate>> shown = ListDatePickers::pickDate(owner, initial, first, last);
             const std::optional<QDate> picked = co_await std::move(shown);
             co_return picked;

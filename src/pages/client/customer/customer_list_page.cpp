@@ -1,5 +1,6 @@
 #include "pages/client/customer/customer_list_page.h"
 
+#include "pages/client/party/json_text_rows.h"
 #include "pages/client/party/party_common.h"
 #include "utils/messages/navigator.h"
 #include "utils/session/app_perm.h"
@@ -153,19 +154,9 @@ QCoro::Task<void> CustomerListPageState::resetAppAddPerms()
     self->emitChanged();
 }
 
-void CustomerListPageState::prepareRows(const PageApplied &applied)
+void CustomerListPageState::prepareRows(Rows &rows, int first, int last)
 {
-    if (applied.stale)
-        return;
-    PagedResultSet &results = mutableResults();
-    for (int i = applied.first; i <= applied.last && i < results.rowCount(); ++i) {
-        const Row &tags = rowValue(results.rows()[static_cast<size_t>(i)], "tags");
-        if (tags.is_null() || tags.is_array())
-            continue;
-        Row row = results.rows()[static_cast<size_t>(i)];
-        row["tags"] = PartyCommon::jsonTextList(tags);
-        results.replaceRow(i, std::move(row));
-    }
+    PartyCommon::decodeJsonTextLists(rows, first, last, {"tags"});
 }
 
 std::optional<ListTableConfig> CustomerListPageState::initDataTableConfig() const

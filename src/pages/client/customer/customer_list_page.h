@@ -45,7 +45,7 @@ public:
 protected:
     void commonInitState(const Row &args) override;
     // Tags that came as JSON text are decoded once per reply, not at every paint.
-    void prepareRows(const PageApplied &applied) override;
+    void prepareRows(Rows &rows, int first, int last) override;
 
 private:
     SlidableActionDesc jumpAction(const QString &key, const QString &label, const QColor &color, const Row &row);

@@ -43,6 +43,7 @@ const Plain kPlain[] = {
     {false, "freight_mode", "货运方式", "货运方式", nullptr},
     {false, "region", "区域", "区域", nullptr},
     {false, "return_mode", "退货方式", "退货方式", nullptr},
+    {false, "supplier_group", "供应商组", "供应商组", nullptr},
 };
 
 DictionaryDef fromPlain(const Plain &p)

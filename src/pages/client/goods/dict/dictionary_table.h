@@ -1,5 +1,5 @@
 #pragma once
-// The attribute dictionaries (goods, customers, payment and freight terms, regions): one row per
+// The attribute dictionaries (goods, customers, suppliers, payment and freight terms, regions): one row per
 // dictionary over a few generic pages. A dictionary is a row of this table, not a page of its own:
 // its routes, methods, permission app, titles, labels and limits all follow from the row.
 //
