@@ -58,7 +58,8 @@ public:
     {
         const std::optional<PageTicket> ticket = mutableResults().begin(true, 0, 200);
         const PageApplied applied = mutableResults().apply(*ticket, reply);
-        prepareRows(applied);
+        if (applied.last >= applied.first)
+            prepareRows(*mutableResults().sharedRows(), applied.first, applied.last);
         Q_EMIT rowsReset();
         afterRowsLoaded(applied);
         emitChanged();
