@@ -24,8 +24,9 @@
 enum class ListServer { Client, Tenant };
 
 // The keys of the list body: the whole body most lists send, or only the paging keys {filter,
-// limit, offset, reset, rpttag, nocolumns} that the roles and tenant binding lists send.
-enum class ListBodyShape { Full, Paging };
+// limit, offset, reset, rpttag, nocolumns} that the roles and tenant binding lists send, or the
+// statements' eight keys: the paging keys, then "orderby" and "extra" {for_app: true}.
+enum class ListBodyShape { Full, Paging, Statement };
 
 // What one list request carries besides paging.
 struct PagedQuery {

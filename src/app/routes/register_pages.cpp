@@ -6,6 +6,7 @@
 #include "pages/client/fapp_basic/company_list_page.h"
 #include "pages/client/goods/dict/name_dict_pages.h"
 #include "pages/client/printing_pages.h"
+#include "pages/client/report/finance/finance_check_pages.h"
 #include "pages/client/report/report_pages.h"
 #include "pages/home/home_pages.h"
 #include "pages/main/main_page.h"
@@ -37,6 +38,7 @@ void registerAllPages()
     registerAccountCentrePages();
     registerHomePages();
     registerReportPages();
+    registerFinanceCheckPages();
     registerDictionaryPages();
     registerBasicDataListPages();
 }
