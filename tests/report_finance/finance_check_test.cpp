@@ -13,6 +13,7 @@
 #include "widgets/controls/popup_menu_button_ex.h"
 #include "widgets/filter/choice_menu.h"
 #include "widgets/filter/dropdown_header_widget.h"
+#include "widgets/messages/widget_progress_dialog.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -595,4 +596,28 @@ TEST_F(FinanceCheckTest, Screens)
                                     QStringLiteral("statement_payable_%1").arg(width));
     }
     EXPECT_TRUE(QFile::exists(out + "/statement_payable_1300.png"));
+}
+
+TEST(FinanceCheckProgress, EscapeAndCloseCannotEndTheDownloadDialog)
+{
+    QWidget host;
+    host.resize(400, 300);
+    host.show();
+    WidgetProgressDialog progress(&host);
+    progress.open(QStringLiteral("文件下载中..."));
+    ProgressDialogWidget *dialog = progress.dialog();
+    ASSERT_NE(dialog, nullptr);
+    progress.setPercent(42);
+    EXPECT_EQ(dialog->percentText(), "42/100");
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->close();
+    EXPECT_TRUE(dialog->isVisible());
+    QPointer<ProgressDialogWidget> guard(dialog);
+    progress.close();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(progress.dialog(), nullptr);
+    QTest::qWait(10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
 }
