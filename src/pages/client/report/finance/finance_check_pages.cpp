@@ -142,9 +142,8 @@ FinanceCheckPage::FinanceCheckPage(StatementDecl decl, QWidget *parent)
                         }});
     }
     auto *exportFace = new QLabel(QStringLiteral("导出"));
-    QPalette ep = exportFace->palette();
-    ep.setColor(QPalette::WindowText, primary());
-    exportFace->setPalette(ep);
+    // The app bar's style sheet would win over a palette.
+    exportFace->setStyleSheet(QStringLiteral("color: %1;").arg(primary().name()));
     exportFace->setContentsMargins(8, 0, 8, 0);
     PopupMenuButtonExOptions eo;
     eo.child = exportFace;
