@@ -621,3 +621,44 @@ TEST(FinanceCheckProgress, EscapeAndCloseCannotEndTheDownloadDialog)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
 }
+
+TEST_F(FinanceCheckTest, DateCellsMoveTheWindowAndTheKindBringsItBack)
+{
+    ReceivableCheckPage *page = open<ReceivableCheckPage>(Row::object({{"customer_id", "1"}}));
+    const auto cellTexts = [&] {
+        QStringList cells;
+        for (QAbstractButton *b : page->dateCells())
+            cells << b->text();
+        return cells;
+    };
+    const auto lastDates = [&] {
+        const Row f = bodies("receivable_check.list").back()["filter"];
+        return QStringList{jsonText(rowValue(f, "date_begin")), jsonText(rowValue(f, "date_end"))};
+    };
+    // The month before becomes the middle of the window.
+    click(page->dateCells().at(0));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return cellTexts() == QStringList{"2024.03", "2024.04", "2024.05"}; }));
+    settle(page);
+    EXPECT_EQ(lastDates(), (QStringList{"2024-04-01", "2024-04-30"}));
+    // 本月 again returns to the current month.
+    testsupport::runTask(page->state()->chooseKind(Month));
+    settle(page);
+    EXPECT_EQ(cellTexts(), (QStringList{"2024.04", "2024.05", "2024.06"}));
+    EXPECT_EQ(lastDates(), (QStringList{"2024-05-01", "2024-05-31"}));
+    // 全部: one cell, no dates in the filter; tapping it reloads the same.
+    testsupport::runTask(page->state()->chooseKind(All));
+    settle(page);
+    EXPECT_EQ(cellTexts(), QStringList{"全部"});
+    EXPECT_EQ(bodies("receivable_check.list").back()["filter"], Row::object({{"customer_id", "1"}}));
+    const size_t before = bodies("receivable_check.list").size();
+    click(page->dateCells().at(0));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bodies("receivable_check.list").size() == before + 1; }));
+    settle(page);
+    // A custom range from the picker; the picker opens on the current month whatever is held.
+    EXPECT_EQ(page->state()->customPickerInitialRange(), std::make_pair(QDate(2024, 5, 1), QDate(2024, 5, 31)));
+    testsupport::runTask(page->state()->setCustomRange(QDate(2024, 1, 2), QDate(2024, 2, 3)));
+    settle(page);
+    EXPECT_EQ(cellTexts(), QStringList{"2024.01.02 - 2024.02.03"});
+    EXPECT_EQ(lastDates(), (QStringList{"2024-01-02", "2024-02-03"}));
+    EXPECT_EQ(page->state()->customPickerInitialRange(), std::make_pair(QDate(2024, 5, 1), QDate(2024, 5, 31)));
+}
