@@ -6,6 +6,7 @@
 #include "widgets/controls/pick_sheet.h"
 #include "widgets/filter/my_select_date_range_field.h"
 #include "widgets/image_widgets.h"
+#include "widgets/messages/widget_progress_dialog.h"
 #include "widgets/views/small_views.h"
 #include "widgets/viewtree/parse_widget.h"
 
@@ -18,6 +19,7 @@ void installUiServices(QWidget *window)
     WidgetPickSheets::install();
     ImageWidgets::install(window);
     GoodsEntryPanelView::install();
+    WidgetProgressDialog::install(window);
     MySelectDateRangeField::registerFormFieldType();
     // A static library drops object files nothing refers to, so the chart kind is registered
     // here rather than only by its own file.

@@ -123,6 +123,13 @@ Row PagedResultSet::requestBody(const PageTicket &ticket, const PagedQuery &quer
     body["nocolumns"] = query.noColumns;
     if (query.bodyShape == ListBodyShape::Paging)
         return body;
+    if (query.bodyShape == ListBodyShape::Statement) {
+        body["orderby"] = query.orderBy.is_array() ? query.orderBy : Row::array();
+        Row extra = Row::object();
+        extra["for_app"] = true;
+        body["extra"] = std::move(extra);
+        return body;
+    }
     body["from"] = "corvane";
     if (query.bodyShape == ListBodyShape::PagingFrom)
         return body;

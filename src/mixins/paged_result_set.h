@@ -24,9 +24,10 @@
 enum class ListServer { Client, Tenant };
 
 // The keys of the list body: the whole body most lists send, or only the paging keys {filter,
-// limit, offset, reset, rpttag, nocolumns} that the roles and tenant binding lists send.
-// PagingFrom: the paging keys and "from" (the member pages of the one-goods retail overview).
-enum class ListBodyShape { Full, Paging, PagingFrom };
+// limit, offset, reset, rpttag, nocolumns} that the roles and tenant binding lists send;
+// PagingFrom: the paging keys and "from" (the member pages of the one-goods retail overview);
+// Statement: the statements' eight keys, the paging keys, then "orderby" and "extra" {for_app: true}.
+enum class ListBodyShape { Full, Paging, PagingFrom, Statement };
 
 // What one list request carries besides paging.
 struct PagedQuery {

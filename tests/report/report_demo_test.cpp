@@ -1,51 +1,20 @@
 // In the root window with the demo data, the app centre's 批发 group opens every wholesale
 // report, each showing the demo rows and its footer.
-#include "centre/centre_fixture.h"
+#include "centre/app_centre_demo.h"
 
-#include "app/my_app.h"
-#include "app/routes/register_pages.h"
-#include "pages/all_app/all_app_page.h"
-#include "pages/main/home/home_page.h"
-#include "pages/main/main_page.h"
 #include "widgets/list/report_page.h"
 #include "widgets/filter/choice_menu.h"
 #include "widgets/filter/dropdown_header_widget.h"
-#include "widgets/views/app_grid.h"
 
 using accounttest::click;
 using accounttest::waitUntil;
 
-class ReportDemoTest : public CentreTest
-{
-protected:
-    void TearDown() override
-    {
-        app.reset();
-        CentreTest::TearDown();
-    }
-    std::unique_ptr<MyApp> app;
-};
+using ReportDemoTest = AppCentreDemoTest;
 
 TEST_F(ReportDemoTest, TheAppCentreOpensEveryReportWithItsDemoRows)
 {
-    registerAllPages();
-    selectAccount();
-    testsupport::runTask(AppUtil::getClientUserInfo(true));
-    app = std::make_unique<MyApp>();
-    app->resize(900, 760);
-    app->show();
-    ui = std::make_unique<RecordingUi>();
-    app->replaceAll(QStringLiteral("/main"));
-    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
-    auto *main = qobject_cast<MainPage *>(app->currentPage());
-    ASSERT_NE(main, nullptr);
-    auto *home = qobject_cast<HomePage *>(main->currentTabPage());
-    ASSERT_NE(home, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return home->grid() != nullptr; }));
-    click(home->grid()->tiles().last()); // 更多应用
-    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/all_app"); }));
-    auto *all = qobject_cast<AllAppPage *>(app->currentPage());
-    ASSERT_TRUE(waitUntil([&] { return all->loaded(); }));
+    AllAppPage *all = openAppCentre();
+    ASSERT_NE(all, nullptr);
 
     QList<AppTile *> reports;
     for (AppTile *tile : all->findChildren<AppTile *>())

@@ -409,7 +409,11 @@ Reply EntityStore::list(const std::string &entity, const json &body)
                 extra[k] = v;
     extra["rpttag"] = rpttag;
     extra["rptcount"] = count;
-    extra["total"] = rs.total;
+    // Fixed total keys of the fixture (statement balances, the `ui` map) stand beside the sums.
+    json total = e.extra.contains("total") && e.extra["total"].is_object() ? e.extra["total"] : json::object();
+    for (const auto &[k, v] : rs.total.items())
+        total[k] = v;
+    extra["total"] = std::move(total);
 
     Reply r = okReply(std::move(page));
     r.body["extra"] = std::move(extra);

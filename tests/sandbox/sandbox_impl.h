@@ -111,7 +111,8 @@ struct SandboxServer::Impl {
     Reply clientCall(Call &call);               // caller holds mu
     Reply fileUpload(Call &call);               // caller holds mu
     Reply appCall(const std::string &method, const json &body); // app.list and home lists
-    Reply getDocument(const std::string &name); // GET docs/<name>
+    // A file of the data set's docs/ (tenant) or exports/ (account set: generated files).
+    Reply getDocument(const std::string &name, const char *folder = "docs"); // GET docs/<name>
     Reply getUploaded(const std::string &path); // GET files/<id>/<name>
     Reply printServerCall(const Call &call);    // POST /print (the LAN print server)
     std::string printServerSalt;                // its signature secret

@@ -327,6 +327,8 @@ Reply SandboxServer::Impl::dispatch(Call &call)
         return getUploaded(call.method.substr(6));
     if (req.method == "GET" && call.server == Server::Tenant && call.method.rfind("docs/", 0) == 0)
         return getDocument(call.method.substr(5));
+    if (req.method == "GET" && call.server == Server::Client && call.method.rfind("exports/", 0) == 0)
+        return getDocument(call.method.substr(8), "exports");
     Reply r;
     r.status = 404;
     r.raw = "not found";
@@ -334,7 +336,7 @@ Reply SandboxServer::Impl::dispatch(Call &call)
     return r;
 }
 
-Reply SandboxServer::Impl::getDocument(const std::string &name)
+Reply SandboxServer::Impl::getDocument(const std::string &name, const char *folder)
 {
     Reply r;
     r.contentType = "text/markdown; charset=utf-8";
@@ -344,12 +346,15 @@ Reply SandboxServer::Impl::getDocument(const std::string &name)
                == std::string::npos
         && name[0] != '/';
     if (plain) {
-        const auto path = dataDir / "docs" / name;
+        const auto path = dataDir / folder / name;
         std::ifstream in(path, std::ios::binary);
         if (in) {
             r.raw = std::string(std::istreambuf_iterator<char>(in), {});
             if (name.size() > 5 && name.compare(name.size() - 5, 5, ".html") == 0)
                 r.contentType = "text/html; charset=utf-8";
+            else if (std::string(folder) != "docs")
+                r.contentType = name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0 ? "application/pdf"
+                                                                                               : "application/octet-stream";
             return r;
         }
     }

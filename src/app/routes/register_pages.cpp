@@ -17,6 +17,7 @@
 #include "pages/client/goods/goods/goods_overview_page.h"
 #include "pages/client/goods/goods_picture/goods_picture_list_page.h"
 #include "pages/client/printing_pages.h"
+#include "pages/client/report/finance/finance_check_pages.h"
 #include "pages/client/report/report_pages.h"
 #include "pages/client/salesman/salesman_pages.h"
 #include "pages/client/shop/shop_detail_page.h"
@@ -55,6 +56,7 @@ void registerAllPages()
     registerAccountCentrePages();
     registerHomePages();
     registerReportPages();
+    registerFinanceCheckPages();
     registerDictionaryPages();
     registerBrandPages();
     registerGoodsListPages();

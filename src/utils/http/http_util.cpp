@@ -14,6 +14,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
@@ -701,10 +702,72 @@ QString HttpUtil::safeFileName(const QString &serverName)
     return name;
 }
 
+namespace {
+
+// Passes the body on to the file, checking its first bytes before any reach it.
+class HeadCheckSink : public QIODevice
+{
+public:
+    HeadCheckSink(QIODevice *out, QByteArray head) : m_out(out), m_head(std::move(head)) { open(QIODevice::WriteOnly); }
+    bool mismatch() const { return m_mismatch; }
+    // A body shorter than the head it must start with.
+    bool tooShort() const { return m_held.size() < m_head.size() && !m_passed; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        if (m_mismatch)
+            return -1;
+        if (m_passed)
+            return m_out->write(data, len);
+        m_held.append(data, len);
+        if (m_held.size() < m_head.size())
+            return len;
+        if (!m_held.startsWith(m_head)) {
+            m_mismatch = true;
+            return -1;
+        }
+        m_passed = true;
+        const qint64 n = m_out->write(m_held);
+        m_held.clear();
+        return n < 0 ? -1 : len;
+    }
+
+private:
+    QIODevice *m_out;
+    QByteArray m_head;
+    QByteArray m_held;
+    bool m_passed = false;
+    bool m_mismatch = false;
+};
+
+bool hasScheme(const QString &url)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    return scheme.match(url).hasMatch();
+}
+
+} // namespace
+
+QString HttpUtil::wrongTypeText() { return QStringLiteral("文件格式不正确"); }
+
+QString HttpUtil::badUrlText() { return QStringLiteral("不支持的文件地址"); }
+
 QCoro::Task<QString> HttpUtil::downloadFile(QString url, QString fileName, std::function<void(int percent)> onPercent)
 {
+    co_return co_await downloadFile(std::move(url), std::move(fileName), DownloadOptions{}, std::move(onPercent));
+}
+
+QCoro::Task<QString> HttpUtil::downloadFile(QString url, QString fileName, DownloadOptions options,
+                                            std::function<void(int percent)> onPercent)
+{
+    if (!isHttpUrl(url) && hasScheme(url))
+        throw AppError::text(badUrlText());
     co_await PermUtil::storagePermission(); // always granted here; asked for the platforms that need it
-    const QString target = QDir(QDir::tempPath()).filePath(safeFileName(fileName));
+    const QString dir = options.directory.isEmpty() ? QDir::tempPath() : options.directory;
+    QDir().mkpath(dir);
+    const QString target = QDir(dir).filePath(safeFileName(fileName));
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         throw AppError::text(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(target)));
@@ -712,7 +775,12 @@ QCoro::Task<QString> HttpUtil::downloadFile(QString url, QString fileName, std::
     const HttpTimeouts t = timeouts();
     RawRequest req;
     req.verb = "GET";
-    req.url = isHttpUrl(url) ? QUrl(url, QUrl::TolerantMode) : resolveAgainstTenant(url);
+    if (isHttpUrl(url))
+        req.url = QUrl(url, QUrl::TolerantMode);
+    else if (options.baseUrl.isEmpty())
+        req.url = resolveAgainstTenant(url);
+    else
+        req.url = QUrl(fullHttpUrl(url, options.baseUrl), QUrl::TolerantMode);
     // No compression, so the server can tell the size and progress can be shown. (An empty
     // Accept-Encoding would make Qt add its own "gzip, deflate".)
     req.headers.append(std::pair<QByteArray, QByteArray>("Accept-Encoding", "identity"));
@@ -723,8 +791,25 @@ QCoro::Task<QString> HttpUtil::downloadFile(QString url, QString fileName, std::
                 onPercent(static_cast<int>(received * 100 / total));
         };
     }
-    req.sink = &out;
-    co_await sendRequest(std::move(req));
+    std::optional<HeadCheckSink> check;
+    if (!options.requiredHead.isEmpty()) {
+        check.emplace(&out, options.requiredHead);
+        req.sink = &*check;
+    } else {
+        req.sink = &out;
+    }
+    std::exception_ptr failure;
+    try {
+        co_await sendRequest(std::move(req));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (check && (check->mismatch() || (!failure && check->tooShort()))) {
+        out.cancelWriting();
+        throw AppError::text(wrongTypeText());
+    }
+    if (failure)
+        std::rethrow_exception(failure);
     if (!out.commit())
         throw AppError::text(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(target)));
     co_return QDir::toNativeSeparators(target);

@@ -122,6 +122,19 @@ public:
     // is known. Returns the path of the file in the platform's form.
     static QCoro::Task<QString> downloadFile(QString url, QString fileName,
                                              std::function<void(int percent)> onPercent = {});
+    // Where and what a download may be. A file is written beside its final name and renamed
+    // only once complete, so a failed download leaves nothing behind.
+    struct DownloadOptions {
+        QString directory;      // empty: the temporary directory
+        QByteArray requiredHead; // the body must start with these bytes (e.g. "%PDF-"), else
+                                 // wrongTypeText() is raised and nothing is kept
+        QString baseUrl;        // a relative URL is joined to this (empty: the tenant server)
+    };
+    // Only http(s) URLs are fetched; any other scheme raises badUrlText().
+    static QCoro::Task<QString> downloadFile(QString url, QString fileName, DownloadOptions options,
+                                             std::function<void(int percent)> onPercent = {});
+    static QString wrongTypeText();
+    static QString badUrlText();
 
     // Cookies: see HttpCookieManager.
     static void addCustomCookie(const QUrl &url, const QList<QNetworkCookie> &cookies);

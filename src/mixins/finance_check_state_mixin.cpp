@@ -1,0 +1,544 @@
+#include "mixins/finance_check_state_mixin.h"
+
+#include "utils/http/app_error.h"
+#include "utils/http/http_util.h"
+#include "utils/list/date_range_util.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/messages/progress_dialog.h"
+#include "utils/platform/file_opener.h"
+#include "utils/session/app_util.h"
+#include "utils/session/client_config.h"
+#include "utils/session/option_util.h"
+#include "utils/tasks.h"
+#include "utils/text/decimal.h"
+#include "utils/theme/color_util.h"
+#include "utils/util.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace FinanceCheckDates {
+
+QDate ymd(int year, int month, int day)
+{
+    const int m0 = month - 1;
+    const int yearShift = m0 >= 0 ? m0 / 12 : -((11 - m0) / 12);
+    const int m = m0 - yearShift * 12 + 1;
+    return QDate(year + yearShift, m, 1).addDays(day - 1);
+}
+
+QList<Period> window(int kind, const QDate &r)
+{
+    QList<Period> w;
+    switch (kind) {
+    case Today:
+        for (int i = -1; i <= 1; ++i)
+            w.append({r.addDays(i), r.addDays(i)});
+        break;
+    case Week: {
+        const QDate monday = r.addDays(-(r.dayOfWeek() - 1));
+        for (int i = -1; i <= 1; ++i)
+            w.append({monday.addDays(7 * i), monday.addDays(7 * i + 6)});
+        break;
+    }
+    case Month:
+        for (int i = -1; i <= 1; ++i)
+            w.append({ymd(r.year(), r.month() + i, 1), ymd(r.year(), r.month() + i + 1, 0)});
+        break;
+    case Year:
+        for (int i = -1; i <= 1; ++i)
+            w.append({ymd(r.year() + i, 1, 1), ymd(r.year() + i, 12, 31)});
+        break;
+    default:
+        break;
+    }
+    return w;
+}
+
+QString cellLabel(int kind, const Period &p)
+{
+    const auto f = [](const QDate &d, const char *pattern) {
+        return d.isValid() ? d.toString(QLatin1String(pattern)) : QString();
+    };
+    switch (kind) {
+    case Today:
+        return f(p.begin, "yyyy.MM.dd");
+    case Week:
+        return f(p.begin, "yyyy.MM.dd") + QLatin1Char('-') + f(p.end, "MM.dd");
+    case Month:
+        return f(p.begin, "yyyy.MM");
+    case Year:
+        return f(p.begin, "yyyy");
+    case Custom:
+        if (!p.begin.isValid() || !p.end.isValid())
+            return {};
+        return f(p.begin, "yyyy.MM.dd") + QStringLiteral(" - ") + f(p.end, "yyyy.MM.dd");
+    default:
+        return QStringLiteral("全部");
+    }
+}
+
+std::optional<Period> queryRange(int kind, const QList<Period> &w)
+{
+    if (kind >= Today && kind <= Year && w.size() == 3)
+        return w[1];
+    if (kind == Custom && !w.isEmpty() && w[0].begin.isValid() && w[0].end.isValid())
+        return w[0];
+    return std::nullopt;
+}
+
+QString kindName(int kind)
+{
+    switch (kind) {
+    case Today: return QStringLiteral("今日");
+    case Week: return QStringLiteral("本周");
+    case Month: return QStringLiteral("本月");
+    case Year: return QStringLiteral("本年");
+    case Custom: return QStringLiteral("自定义");
+    case All: return QStringLiteral("全部");
+    default: return {};
+    }
+}
+
+Rows kindItems()
+{
+    Rows items;
+    for (int kind : {Today, Week, Month, Year, Custom, All}) {
+        Row item = Row::object();
+        item["id"] = kind;
+        item["name"] = toStd(kindName(kind));
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+} // namespace FinanceCheckDates
+
+namespace {
+
+using namespace FinanceCheckDates;
+
+bool validKind(qint64 kind)
+{
+    return kind == All || (kind >= Today && kind <= Custom);
+}
+
+QDate readDate(const Row &value)
+{
+    if (value.is_string())
+        return Util::parseDate(value).date();
+    return {};
+}
+
+QString dateText(const QDate &d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString g_downloadDir;
+
+Row statementSwitchEntry(const char *id, const char *name, const char *route)
+{
+    Row e = Row::object();
+    e["id"] = id;
+    e["name"] = name;
+    e["routeName"] = route;
+    e["arguments"] = Row::object();
+    return e;
+}
+
+Row exportBody(int dataType, const Row &filter)
+{
+    Row body = Row::object();
+    body["file_type"] = "pdf";
+    body["data_type"] = dataType;
+    body["filter"] = filter;
+    return body;
+}
+
+} // namespace
+
+FinanceCheckStateMixin::FinanceCheckStateMixin(StatementDecl decl, QObject *parent)
+    : QObject(parent), m_decl(std::move(decl))
+{
+    for (qsizetype i = 0; i < m_decl.parties.size(); ++i)
+        m_parties.append(Row::object());
+}
+
+FinanceCheckStateMixin::~FinanceCheckStateMixin() = default;
+
+QCoro::Task<void> FinanceCheckStateMixin::initState(Row args)
+{
+    std::optional<QDate> begin;
+    std::optional<QDate> end;
+    if (rowHas(args, "date_filter_type")) {
+        const qint64 kind = rowInt(args, "date_filter_type", Month);
+        m_dateFilterType = validKind(kind) ? int(kind) : Month;
+        if (rowHas(args, "date_begin")) {
+            begin = readDate(rowValue(args, "date_begin"));
+            if (rowHas(args, "date_end"))
+                end = readDate(rowValue(args, "date_end"));
+        }
+    }
+    for (qsizetype i = 0; i < m_decl.parties.size(); ++i) {
+        const StatementParty &p = m_decl.parties[i];
+        const QString id = rowText(args, toStd(p.idKey));
+        if (id.isEmpty())
+            continue;
+        Row party = Row::object();
+        party["id"] = toStd(id);
+        party["code"] = toStd(rowText(args, toStd(p.codeKey)));
+        party["name"] = toStd(rowText(args, toStd(p.nameKey)));
+        m_parties[i] = std::move(party);
+    }
+    if (m_dateFilterType == Custom) {
+        // A custom range needs both dates; without them the statement opens on the month.
+        if (begin && end && begin->isValid() && end->isValid())
+            m_dateFilterList = {Period{*begin, *end}};
+        else
+            m_dateFilterType = Month;
+    }
+    if (m_dateFilterType != Custom)
+        m_dateFilterList = window(m_dateFilterType, DateRangeUtil::today());
+    Q_EMIT changed();
+    // One load for the opening: the parties and the window are both in place by now.
+    co_await reloadBehindOverlay();
+}
+
+QCoro::Task<void> FinanceCheckStateMixin::initDateFilterList(std::optional<QDate> reference)
+{
+    m_dateFilterList = window(m_dateFilterType, reference.value_or(DateRangeUtil::today()));
+    Q_EMIT changed();
+    co_await reloadBehindOverlay();
+}
+
+QCoro::Task<void> FinanceCheckStateMixin::chooseKind(int kind)
+{
+    if (!validKind(kind) || kind == Custom)
+        co_return;
+    m_dateFilterType = kind;
+    co_await initDateFilterList();
+}
+
+QCoro::Task<void> FinanceCheckStateMixin::setCustomRange(QDate begin, QDate end)
+{
+    if (!begin.isValid() || !end.isValid())
+        co_return;
+    m_dateFilterList = {Period{begin, end}};
+    m_dateFilterType = Custom;
+    Q_EMIT changed();
+    co_await reloadBehindOverlay();
+}
+
+std::pair<QDate, QDate> FinanceCheckStateMixin::customPickerInitialRange() const
+{
+    const QDate t = DateRangeUtil::today();
+    return {ymd(t.year(), t.month(), 1), ymd(t.year(), t.month() + 1, 0)};
+}
+
+const Row &FinanceCheckStateMixin::party(int index) const
+{
+    static const Row empty = Row::object();
+    return index >= 0 && index < m_parties.size() ? m_parties[index] : empty;
+}
+
+bool FinanceCheckStateMixin::hasParty(int index) const
+{
+    const Row &p = party(index);
+    return p.is_object() && !p.empty();
+}
+
+QString FinanceCheckStateMixin::partyText(int index) const
+{
+    if (!hasParty(index))
+        return index >= 0 && index < m_decl.parties.size() ? m_decl.parties[index].placeholder : QString();
+    const Row &p = party(index);
+    return rowText(p, "code") + QLatin1Char(' ') + rowText(p, "name");
+}
+
+QCoro::Task<void> FinanceCheckStateMixin::pickParty(int index)
+{
+    Navigator *nav = Navigator::instance();
+    if (!nav || index < 0 || index >= m_decl.parties.size())
+        co_return;
+    const StatementParty def = m_decl.parties[index];
+    Row args = Row::object();
+    args["openType"] = 1;
+    Row selected = Row::array();
+    if (hasParty(index))
+        selected.push_back(rowValue(party(index), "id"));
+    args["selectedItems"] = std::move(selected);
+    args["filter"] = def.pickerFilter.is_object() ? def.pickerFilter : Row::object();
+    QPointer<FinanceCheckStateMixin> self(this);
+    const std::optional<Row> picked = co_await nav->push(def.pickerRoute, std::move(args));
+    if (!self || !picked)
+        co_return;
+    Row row = picked->is_array() && !picked->empty() ? picked->front() : *picked;
+    if (!row.is_object() || row.empty())
+        co_return;
+    if (def.abbrevAsName && ClientConfig::customerAbbrevAsName && !rowText(row, "abbrev").isEmpty())
+        row["name"] = rowValue(row, "abbrev");
+    self->m_parties[index] = std::move(row);
+    Q_EMIT self->changed();
+    co_await self->reloadBehindOverlay();
+}
+
+bool FinanceCheckStateMixin::beforeLoadData()
+{
+    for (qsizetype i = 0; i < m_decl.parties.size(); ++i)
+        if (!hasParty(int(i)))
+            return false;
+    for (qsizetype i = 0; i < m_decl.parties.size(); ++i)
+        m_baseFilter[toStd(m_decl.parties[i].idKey)] = toStd(rowText(m_parties[i], "id"));
+    return true;
+}
+
+Row FinanceCheckStateMixin::dateFilter() const
+{
+    Row f = Row::object();
+    if (const auto range = queryRange(m_dateFilterType, m_dateFilterList)) {
+        f["date_begin"] = toStd(dateText(range->begin));
+        f["date_end"] = toStd(dateText(range->end));
+    }
+    return f;
+}
+
+Row FinanceCheckStateMixin::getQueryFilter() const
+{
+    Row f = m_baseFilter;
+    const Row dates = dateFilter();
+    for (const auto &[k, v] : dates.items())
+        f[k] = v;
+    return f;
+}
+
+QCoro::Task<void> FinanceCheckStateMixin::reloadBehindOverlay()
+{
+    co_await Util::execFuture(reload());
+}
+
+QCoro::Task<void> FinanceCheckStateMixin::reload()
+{
+    QPointer<FinanceCheckStateMixin> self(this);
+    m_rows.cancel();
+    if (m_perms.empty()) {
+        Row perms = co_await AppUtil::getClientAppUserPerms(m_decl.permAppId());
+        if (!self)
+            co_return;
+        self->m_perms = perms.is_object() ? perms : Row::object();
+        Q_EMIT self->changed();
+    }
+    co_await self->loadFirstPage();
+}
+
+QCoro::Task<void> FinanceCheckStateMixin::loadFirstPage()
+{
+    if (!beforeLoadData())
+        co_return;
+    QPointer<FinanceCheckStateMixin> self(this);
+    const int pageSize = co_await OptionUtil::getDefaultPerPageRecordCount();
+    if (!self)
+        co_return;
+    const std::optional<PageTicket> ticket = m_rows.begin(true, 0, pageSize);
+    if (!ticket)
+        co_return;
+    Q_EMIT changed();
+    PagedQuery query;
+    query.bodyShape = ListBodyShape::Statement;
+    query.method = m_decl.listMethod();
+    query.filter = getQueryFilter();
+    query.noColumns = true;
+    ++m_loading;
+    PageApplied applied;
+    try {
+        applied = co_await m_rows.fetch(*ticket, query);
+    } catch (...) {
+        if (self)
+            --self->m_loading;
+        throw;
+    }
+    if (!self)
+        co_return;
+    --m_loading;
+    if (applied.stale)
+        co_return;
+    Q_EMIT listReset();
+    Q_EMIT changed();
+}
+
+bool FinanceCheckStateMixin::hasMore() const
+{
+    return m_rows.hasMore();
+}
+
+QCoro::Task<bool> FinanceCheckStateMixin::loadMore()
+{
+    // Without every party there is nothing to page: the footer ends as "no more".
+    if (!beforeLoadData() || !m_rows.hasMore())
+        co_return false;
+    QPointer<FinanceCheckStateMixin> self(this);
+    const quint64 generation = m_rows.generation();
+    const int pageSize = co_await OptionUtil::getDefaultPerPageRecordCount();
+    if (!self)
+        co_return false;
+    // A reload begun meanwhile (another party or window) refuses this page.
+    const std::optional<PageTicket> ticket = m_rows.begin(false, m_rows.pageNumber() + 1, pageSize, generation);
+    if (!ticket)
+        co_return false;
+    PagedQuery query;
+    query.bodyShape = ListBodyShape::Statement;
+    query.method = m_decl.listMethod();
+    query.filter = getQueryFilter();
+    query.noColumns = true;
+    const PageApplied applied = co_await m_rows.fetch(*ticket, query);
+    if (!self || applied.stale)
+        co_return false;
+    Q_EMIT changed();
+    co_return m_rows.hasMore();
+}
+
+Row FinanceCheckStateMixin::itemUiData(const QString &billType) const
+{
+    const Row &ui = rowValue(totalData(), "ui");
+    const Row &entry = rowValue(ui, toStd(billType));
+    return entry.is_object() ? entry : Row::object();
+}
+
+QColor FinanceCheckStateMixin::tagColor(const QString &billType) const
+{
+    return ColorUtil::hexStringColor(rowText(itemUiData(billType), "tag_color"), QColor(Qt::blue)).value_or(QColor(Qt::blue));
+}
+
+QColor FinanceCheckStateMixin::tagTextColor(const QString &billType) const
+{
+    return ColorUtil::hexStringColor(rowText(itemUiData(billType), "tag_text_color"), QColor(Qt::blue)).value_or(QColor(Qt::blue));
+}
+
+QString FinanceCheckStateMixin::itemRouteName(const QString &billType) const
+{
+    return rowText(itemUiData(billType), "route_name");
+}
+
+void FinanceCheckStateMixin::openRow(int index)
+{
+    const Rows &rows = dataList();
+    if (index < 0 || index >= int(rows.size()))
+        return;
+    const Row &row = rows[size_t(index)];
+    const QString route = itemRouteName(rowText(row, "bill_type"));
+    Navigator *nav = Navigator::instance();
+    if (route.isEmpty() || !nav)
+        return;
+    Row args = Row::object();
+    args["id"] = toStd(rowText(row, "bill_id"));
+    Tasks::detach(nav->push(route, std::move(args)));
+}
+
+QString FinanceCheckStateMixin::amountText(const Row &value)
+{
+    if (value.is_null())
+        return QStringLiteral("0.00");
+    return Decimal::fromRow(value).toStringAsFixed(2);
+}
+
+Rows FinanceCheckStateMixin::dropDownHeaderItems() const
+{
+    if (m_decl.ownEntryId.isEmpty())
+        return {};
+    return {statementSwitchEntry("receivable_check", "客户对账单", "/client_receivable_check"),
+            statementSwitchEntry("payable_check", "供应商对账单", "/client_payable_check")};
+}
+
+int FinanceCheckStateMixin::ownEntryIndex() const
+{
+    const Rows items = dropDownHeaderItems();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (rowText(items[i], "id") == m_decl.ownEntryId)
+            return int(i);
+    return -1;
+}
+
+QStringList FinanceCheckStateMixin::exportEntries()
+{
+    return {QStringLiteral("导出对账单据"), QStringLiteral("导出对账明细"), QStringLiteral("导出对账明细尺码横排")};
+}
+
+void FinanceCheckStateMixin::setDownloadDirectory(const QString &dir) { g_downloadDir = dir; }
+
+QString FinanceCheckStateMixin::downloadDirectory()
+{
+    if (!g_downloadDir.isEmpty())
+        return g_downloadDir;
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return dir.isEmpty() ? QDir::tempPath() : dir;
+}
+
+QString FinanceCheckStateMixin::safePdfName(const QString &serverName)
+{
+    QString base = HttpUtil::safeFileName(serverName);
+    // Only letters, digits (any script), blanks, '-', '_', '.' and brackets stay.
+    for (QChar &c : base)
+        if (!(c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('_')
+              || c == QLatin1Char('.') || c == QLatin1Char('(') || c == QLatin1Char(')')))
+            c = QLatin1Char('_');
+    while (base.startsWith(QLatin1Char('.')))
+        base.remove(0, 1);
+    if (base.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        base.chop(4);
+    if (base.trimmed().isEmpty())
+        base = QStringLiteral("statement");
+    return base + QStringLiteral(".pdf");
+}
+
+QCoro::Task<QString> FinanceCheckStateMixin::downloadDataFile(int dataType)
+{
+    QPointer<FinanceCheckStateMixin> self(this);
+    std::optional<LoadingScope> overlay(std::in_place, QStringLiteral("正在生成文件..."));
+    ProgressDialog *progress = nullptr;
+    QString path;
+    try {
+        ApiPostArgs args;
+        args.data = exportBody(dataType, getQueryFilter());
+        const Row data = co_await HttpUtil::apiClientPost(m_decl.exportMethod(), std::move(args));
+        overlay.reset();
+        const QString url = rowText(data, "http_web_url");
+        const QString name = safePdfName(rowText(data, "file_name"));
+        progress = ProgressDialog::instance();
+        if (progress) {
+            progress->open(QStringLiteral("文件下载中..."));
+            progress->setPercent(0);
+        }
+        HttpUtil::DownloadOptions options;
+        options.directory = downloadDirectory();
+        options.requiredHead = QByteArrayLiteral("%PDF-");
+        options.baseUrl = AppUtil::clientHttpUrl;
+        path = co_await HttpUtil::downloadFile(url, name, options, [progress](int percent) {
+            if (progress)
+                progress->setPercent(percent);
+        });
+        if (progress) {
+            progress->setPercent(100);
+            // The dialog shows the full bar briefly before it goes.
+            QTimer::singleShot(100, [progress] {
+                if (ProgressDialog::instance() == progress)
+                    progress->close();
+            });
+            progress = nullptr;
+        }
+        if (!FileOpener::instance()->open(path))
+            throw AppError::text(QStringLiteral("无法打开文件：%1").arg(QFileInfo(path).fileName()));
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        overlay.reset();
+        if (progress)
+            progress->close();
+        MessageUtil::showErrorMessage(failure);
+        // A file kept but not opened is still in the download folder.
+        co_return path;
+    }
+    co_return path;
+}

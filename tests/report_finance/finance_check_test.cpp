@@ -1,0 +1,664 @@
+// The statements: the pure date window, the party gate and the list bodies on the wire, the
+// bars, row taps, the statement switch, paging across a changed query, and the export.
+#include "common/recording_navigator.h"
+#include "common/recording_ui.h"
+#include "common/sandbox_fixture.h"
+#include "common/test_support.h"
+#include "pages/client/report/finance/finance_check_pages.h"
+#include "utils/list/date_range_util.h"
+#include "utils/messages/progress_dialog.h"
+#include "utils/platform/file_opener.h"
+#include "utils/session/client_config.h"
+#include "utils/tasks.h"
+#include "widgets/controls/popup_menu_button_ex.h"
+#include "widgets/filter/choice_menu.h"
+#include "widgets/filter/dropdown_header_widget.h"
+#include "widgets/messages/widget_progress_dialog.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace FinanceCheckDates;
+
+// ---------------------------------------------------------------- the date window (pure)
+
+TEST(FinanceCheckDates, WindowsRollOverTheCalendar)
+{
+    struct Case {
+        const char *what;
+        int kind;
+        QDate today;
+        QStringList labels;
+        QString begin;
+        QString end;
+    };
+    const std::vector<Case> cases = {
+        {"month in January", Month, QDate(2024, 1, 15), {"2023.12", "2024.01", "2024.02"}, "2024-01-01", "2024-01-31"},
+        {"month in December", Month, QDate(2024, 12, 31), {"2024.11", "2024.12", "2025.01"}, "2024-12-01", "2024-12-31"},
+        {"month of a leap February", Month, QDate(2024, 2, 10), {"2024.01", "2024.02", "2024.03"}, "2024-02-01", "2024-02-29"},
+        {"week on a Sunday starts on the Monday before", Week, QDate(2024, 5, 5),
+         {"2024.04.22-04.28", "2024.04.29-05.05", "2024.05.06-05.12"}, "2024-04-29", "2024-05-05"},
+        {"week on a Monday", Week, QDate(2024, 4, 29),
+         {"2024.04.22-04.28", "2024.04.29-05.05", "2024.05.06-05.12"}, "2024-04-29", "2024-05-05"},
+        {"today on a month's first day", Today, QDate(2024, 3, 1), {"2024.02.29", "2024.03.01", "2024.03.02"}, "2024-03-01",
+         "2024-03-01"},
+        {"today on New Year's day", Today, QDate(2025, 1, 1), {"2024.12.31", "2025.01.01", "2025.01.02"}, "2025-01-01",
+         "2025-01-01"},
+        {"year", Year, QDate(2024, 6, 10), {"2023", "2024", "2025"}, "2024-01-01", "2024-12-31"},
+    };
+    for (const Case &c : cases) {
+        const QList<Period> w = window(c.kind, c.today);
+        QStringList labels;
+        for (const Period &p : w)
+            labels << cellLabel(c.kind, p);
+        EXPECT_EQ(labels, c.labels) << c.what;
+        const auto range = queryRange(c.kind, w);
+        ASSERT_TRUE(range.has_value()) << c.what;
+        EXPECT_EQ(range->begin.toString("yyyy-MM-dd"), c.begin) << c.what;
+        EXPECT_EQ(range->end.toString("yyyy-MM-dd"), c.end) << c.what;
+    }
+    // 全部 has no window and no dates; a custom range needs both of its dates.
+    EXPECT_TRUE(window(All, QDate(2024, 1, 1)).isEmpty());
+    EXPECT_FALSE(queryRange(All, {}).has_value());
+    EXPECT_FALSE(queryRange(Custom, {Period{QDate(2024, 1, 1), QDate()}}).has_value());
+    EXPECT_EQ(cellLabel(Custom, {QDate(2024, 1, 2), QDate(2024, 2, 3)}), "2024.01.02 - 2024.02.03");
+    EXPECT_EQ(cellLabel(Custom, {QDate(2024, 1, 2), QDate()}), "");
+    // Numbers outside their range roll over.
+    EXPECT_EQ(ymd(2024, 0, 1), QDate(2023, 12, 1));
+    EXPECT_EQ(ymd(2024, 13, 1), QDate(2025, 1, 1));
+    EXPECT_EQ(ymd(2024, 3, 0), QDate(2024, 2, 29));
+    EXPECT_EQ(ymd(2024, -11, 1), QDate(2023, 1, 1));
+}
+
+TEST(FinanceCheckDates, AmountsHaveTwoDecimalsWithoutGrouping)
+{
+    EXPECT_EQ(FinanceCheckStateMixin::amountText(Row(12.5)), "12.50");
+    EXPECT_EQ(FinanceCheckStateMixin::amountText(Row(1234567)), "1234567.00");
+    EXPECT_EQ(FinanceCheckStateMixin::amountText(Row(-0.125)), "-0.13");
+    EXPECT_EQ(FinanceCheckStateMixin::amountText(Row()), "0.00");
+    EXPECT_EQ(FinanceCheckStateMixin::amountText(Row("3.1")), "3.10");
+}
+
+TEST(FinanceCheckDates, SavedNamesAreSafePdfNames)
+{
+    EXPECT_EQ(FinanceCheckStateMixin::safePdfName("客户对账单.pdf"), "客户对账单.pdf");
+    EXPECT_EQ(FinanceCheckStateMixin::safePdfName("../../etc/passwd"), "passwd.pdf");
+    EXPECT_EQ(FinanceCheckStateMixin::safePdfName("run.sh"), "run.sh.pdf");
+    EXPECT_EQ(FinanceCheckStateMixin::safePdfName("a;b|c$(d).PDF"), "a_b_c_(d).pdf");
+    EXPECT_EQ(FinanceCheckStateMixin::safePdfName(""), "download.pdf");
+    EXPECT_EQ(FinanceCheckStateMixin::safePdfName(".."), "download.pdf");
+}
+
+// ---------------------------------------------------------------- pages on the sandbox
+
+namespace {
+
+class RecordingOpener : public FileOpener
+{
+public:
+    RecordingOpener() { FileOpener::install(this); }
+    ~RecordingOpener() override { FileOpener::install(nullptr); }
+    bool open(const QString &path) override
+    {
+        opened << path;
+        return true;
+    }
+    QStringList opened;
+};
+
+class RecordingProgress : public ProgressDialog
+{
+public:
+    RecordingProgress() { ProgressDialog::install(this); }
+    ~RecordingProgress() override { ProgressDialog::install(nullptr); }
+    void open(const QString &text) override
+    {
+        calls << QStringLiteral("open:") + text;
+        isOpen = true;
+    }
+    void setPercent(int percent) override { lastPercent = percent; }
+    void close() override
+    {
+        calls << QStringLiteral("close");
+        isOpen = false;
+    }
+    QStringList calls;
+    int lastPercent = -1;
+    bool isOpen = false;
+};
+
+Row statementRows(const char *partyKey, const QString &partyId, int n, const char *billType = "销售出货")
+{
+    Row rows = Row::array();
+    for (int i = 1; i <= n; ++i) {
+        Row r = Row::object();
+        r["id"] = QStringLiteral("%1-%2").arg(partyId).arg(i).toStdString();
+        r[partyKey] = partyId.toStdString();
+        r["bill_id"] = QStringLiteral("XS%1%2").arg(partyId).arg(i, 4, 10, QLatin1Char('0')).toStdString();
+        r["bill_type"] = billType;
+        r["bill_date"] = "2024-05-03";
+        r["amount"] = 1234.5 * i;
+        if (i % 2)
+            r["quantity"] = i * 3;
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+Row statementEntity(Row rows)
+{
+    Row e = Row::object();
+    e["rows"] = std::move(rows);
+    Row ui = Row::object();
+    ui["销售出货"] = Row::object({{"tag_color", "#E53935"}, {"tag_text_color", "#E53935"}, {"route_name", "/client_sale_outbound_detail"}});
+    Row total = Row::object({{"begin_amount", 12500.5}, {"end_amount", 1234567.125}, {"sale_amount", 3}});
+    total["ui"] = ui;
+    e["extra"] = Row::object({{"total", total}});
+    return e;
+}
+
+std::vector<std::string> keysOf(const Row &o)
+{
+    std::vector<std::string> keys;
+    for (const auto &[k, v] : o.items())
+        keys.push_back(k);
+    return keys;
+}
+
+} // namespace
+
+class FinanceCheckTest : public SandboxTest
+{
+protected:
+    void SetUp() override
+    {
+        SandboxTest::SetUp();
+        signInAndSelect();
+        DateRangeUtil::setClock([] { return QDate(2024, 5, 5); }); // a Sunday
+        FinanceCheckStateMixin::setDownloadDirectory(m_dir.path());
+        ClientConfig::customerAbbrevAsName = false;
+    }
+    void TearDown() override
+    {
+        m_pages.clear();
+        DateRangeUtil::setClock({});
+        FinanceCheckStateMixin::setDownloadDirectory({});
+        SandboxTest::TearDown();
+    }
+
+    template<typename P>
+    P *open(Row args = Row::object(), QSize size = QSize(600, 800))
+    {
+        auto *page = new P();
+        m_pages.emplace_back(page);
+        page->setRoute(QStringLiteral("/x"), args);
+        page->resize(size);
+        page->show();
+        page->onReady();
+        settle(page);
+        return page;
+    }
+
+    void settle(FinanceCheckPage *page)
+    {
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !page->state()->isLoading() && ui.overlay.isLoadingVisible() == false; }));
+        QTest::qWait(150);
+    }
+
+    std::vector<Row> bodies(const std::string &method)
+    {
+        std::vector<Row> out;
+        for (const auto &r : sandbox().requests(method))
+            out.push_back(r.jsonBody());
+        return out;
+    }
+
+    static void click(QWidget *w)
+    {
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+
+    RecordingUi ui;
+    RecordingNavigator nav;
+    QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<FinanceCheckPage>> m_pages;
+};
+
+TEST_F(FinanceCheckTest, WithoutAPartyOnlyThePermissionsAreAskedFor)
+{
+    sandbox().clearRequests();
+    struct Case {
+        const char *what;
+        std::function<FinanceCheckPage *()> open;
+        std::string list;
+        std::string permApp;
+        QStringList parties;
+        int amounts;
+    };
+    const std::vector<Case> cases = {
+        {"customer", [&] { return open<ReceivableCheckPage>(); }, "receivable_check.list", "app_receivable_check", {"点击选择客户"}, 5},
+        {"company customer", [&] { return open<CompanyReceivableCheckPage>(); }, "company_receivable_check.list",
+         "app_company_receivable_check", {"点击选择客户", "点击选择公司"}, 4},
+        {"supplier", [&] { return open<PayableCheckPage>(); }, "payable_check.list", "app_payable_check", {"点击选择供应商"}, 5},
+    };
+    for (const Case &c : cases) {
+        sandbox().clearRequests();
+        FinanceCheckPage *page = c.open();
+        EXPECT_TRUE(sandbox().requests(c.list).empty()) << c.what;
+        const auto perms = bodies("app_user_perm.get");
+        ASSERT_EQ(perms.size(), 1u) << c.what;
+        EXPECT_EQ(perms[0].dump().find(c.permApp) != std::string::npos, true) << c.what;
+        QStringList parties;
+        for (QAbstractButton *b : page->partyButtons())
+            parties << b->text();
+        EXPECT_EQ(parties, c.parties) << c.what;
+        QStringList zeros;
+        for (int i = 0; i < c.amounts; ++i)
+            zeros << "0.00";
+        EXPECT_EQ(page->balanceTexts() + page->itemsTexts(), zeros) << c.what;
+        EXPECT_FALSE(page->exportButton()->isVisible()) << c.what;
+        EXPECT_TRUE(page->footerText().isEmpty()) << c.what;
+        // The month around the fixed Sunday, the current one in the middle.
+        QStringList cells;
+        for (QAbstractButton *b : page->dateCells())
+            cells << b->text();
+        EXPECT_EQ(cells, (QStringList{"2024.04", "2024.05", "2024.06"})) << c.what;
+        // Paging without a party ends as "no more" rather than spinning for ever.
+        EXPECT_FALSE(testsupport::runTask(page->state()->loadMore())) << c.what;
+    }
+}
+
+TEST_F(FinanceCheckTest, OpeningWithAPartySendsOneListRequestInTheStatementForm)
+{
+    ASSERT_TRUE(sandbox().loadEntity("receivable_check", statementEntity(statementRows("customer_id", "7", 3))));
+    sandbox().clearRequests();
+    Row args = Row::object({{"customer_id", "7"}, {"customer_code", "K7"}, {"customer_name", "七号客户"}, {"_fromState", "x"}});
+    ReceivableCheckPage *page = open<ReceivableCheckPage>(args);
+    const auto lists = bodies("receivable_check.list");
+    ASSERT_EQ(lists.size(), 1u);
+    const Row &b = lists[0];
+    EXPECT_EQ(keysOf(b), (std::vector<std::string>{"filter", "limit", "offset", "reset", "rpttag", "nocolumns", "orderby", "extra"}));
+    EXPECT_EQ(b["filter"], Row::object({{"customer_id", "7"}, {"date_begin", "2024-05-01"}, {"date_end", "2024-05-31"}}));
+    EXPECT_EQ(b["limit"], 20);
+    EXPECT_EQ(b["offset"], 0);
+    EXPECT_EQ(b["reset"], true);
+    EXPECT_EQ(b["rpttag"], "");
+    EXPECT_EQ(b["nocolumns"], true);
+    EXPECT_EQ(b["orderby"], Row::array());
+    EXPECT_EQ(b["extra"], Row::object({{"for_app", true}}));
+
+    EXPECT_EQ(page->partyButtons().at(0)->text(), "K7 七号客户");
+    EXPECT_EQ(page->balanceTexts(), (QStringList{"12500.50", "1234567.13"}));
+    EXPECT_EQ(page->itemsTexts(), (QStringList{"3.00", "0.00", "0.00"}));
+    ASSERT_EQ(page->cards().size(), 3);
+    EXPECT_EQ(page->cards()[1]->findChild<QLabel *>("cardAmount")->text(), "¥2469.00");
+    EXPECT_EQ(page->footerText(), "共3条记录");
+    EXPECT_TRUE(page->exportButton()->isVisible());
+}
+
+TEST_F(FinanceCheckTest, RouteDatesCountOnlyForTheCustomKind)
+{
+    struct Case {
+        const char *what;
+        Row args;
+        Row dates; // the date keys of the filter
+    };
+    const std::vector<Case> cases = {
+        {"custom range", Row::object({{"date_filter_type", 4}, {"date_begin", "2024-02-03"}, {"date_end", "2024-03-04"}}),
+         Row::object({{"date_begin", "2024-02-03"}, {"date_end", "2024-03-04"}})},
+        {"month drops the dates", Row::object({{"date_filter_type", 2}, {"date_begin", "2024-02-03"}, {"date_end", "2024-03-04"}}),
+         Row::object({{"date_begin", "2024-05-01"}, {"date_end", "2024-05-31"}})},
+        {"all sends no dates", Row::object({{"date_filter_type", -1}}), Row::object()},
+        {"today", Row::object({{"date_filter_type", 0}}), Row::object({{"date_begin", "2024-05-05"}, {"date_end", "2024-05-05"}})},
+        {"week of the Sunday", Row::object({{"date_filter_type", 1}}), Row::object({{"date_begin", "2024-04-29"}, {"date_end", "2024-05-05"}})},
+        {"year", Row::object({{"date_filter_type", 3}}), Row::object({{"date_begin", "2024-01-01"}, {"date_end", "2024-12-31"}})},
+        {"custom without its end date opens on the month", Row::object({{"date_filter_type", 4}, {"date_begin", "2024-02-03"}}),
+         Row::object({{"date_begin", "2024-05-01"}, {"date_end", "2024-05-31"}})},
+    };
+    for (const Case &c : cases) {
+        sandbox().clearRequests();
+        Row args = c.args;
+        args["supplier_id"] = "1";
+        args["supplier_name"] = "华纺";
+        PayableCheckPage *page = open<PayableCheckPage>(args);
+        const auto lists = bodies("payable_check.list");
+        ASSERT_EQ(lists.size(), 1u) << c.what;
+        Row expected = Row::object({{"supplier_id", "1"}});
+        for (const auto &[k, v] : c.dates.items())
+            expected[k] = v;
+        EXPECT_EQ(lists[0]["filter"], expected) << c.what;
+        // No code was passed: a blank before the name.
+        EXPECT_EQ(page->partyButtons().at(0)->text(), " 华纺") << c.what;
+    }
+}
+
+TEST_F(FinanceCheckTest, TheCompanyStatementLoadsOnlyWithBothParties)
+{
+    ASSERT_TRUE(sandbox().loadEntity("company_receivable_check", statementEntity(statementRows("customer_id", "2", 2))));
+    sandbox().clearRequests();
+    CompanyReceivableCheckPage *page = open<CompanyReceivableCheckPage>(Row::object({{"customer_id", "2"}, {"customer_name", "潮流"}}));
+    EXPECT_TRUE(sandbox().requests("company_receivable_check.list").empty());
+    EXPECT_FALSE(page->exportButton()->isVisible());
+    // The company is at the left of the bar; its picker gets the enabled filter.
+    QAbstractButton *companyButton = page->partyButtons().at(1);
+    EXPECT_LT(companyButton->mapTo(page, QPoint()).x(), page->partyButtons().at(0)->mapTo(page, QPoint()).x());
+    nav.scriptResult(Row::object({{"id", "3"}, {"code", "C003"}, {"name", "鹿城童装"}}));
+    click(companyButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sandbox().requests("company_receivable_check.list").size() == 1; }));
+    settle(page);
+    ASSERT_FALSE(nav.calls().empty());
+    EXPECT_EQ(nav.calls().back().route, "/client_company_list");
+    EXPECT_EQ(nav.calls().back().args, Row::object({{"openType", 1}, {"selectedItems", Row::array()}, {"filter", Row::object({{"state", 1}})}}));
+    const Row body = bodies("company_receivable_check.list").at(0);
+    EXPECT_EQ(keysOf(body["filter"]), (std::vector<std::string>{"customer_id", "company_id", "date_begin", "date_end"}));
+    EXPECT_EQ(body["filter"]["company_id"], "3");
+    EXPECT_EQ(companyButton->text(), "C003 鹿城童装");
+    EXPECT_EQ(page->balanceTexts().size(), 4);
+    EXPECT_TRUE(page->exportButton()->isVisible());
+    // No statement switch: the plain title.
+    EXPECT_EQ(page->appBar()->titleWidget(), nullptr);
+    EXPECT_EQ(page->title(), "公司客户对账单");
+}
+
+TEST_F(FinanceCheckTest, PickingACustomerUsesTheAbbreviationWhenConfigured)
+{
+    ClientConfig::customerAbbrevAsName = true;
+    ReceivableCheckPage *page = open<ReceivableCheckPage>();
+    sandbox().clearRequests();
+    nav.scriptResult(Row::object({{"id", "9"}, {"code", "K9"}, {"name", "全称"}, {"abbrev", "简称"}}));
+    click(page->partyButtons().at(0));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sandbox().requests("receivable_check.list").size() == 1; }));
+    settle(page);
+    EXPECT_EQ(nav.calls().back().route, "/customer_list");
+    EXPECT_EQ(nav.calls().back().args["filter"],
+              Row::object({{"state", 1}, {"opn_modes", Row::array({"加盟", "代理", "批发"})}}));
+    EXPECT_EQ(page->partyButtons().at(0)->text(), "K9 简称");
+    // The picker closed without a choice changes nothing and asks nothing.
+    sandbox().clearRequests();
+    click(page->partyButtons().at(0));
+    QTest::qWait(100);
+    EXPECT_TRUE(sandbox().requests("receivable_check.list").empty());
+    EXPECT_EQ(nav.calls().back().args["selectedItems"], Row::array({"9"}));
+    EXPECT_EQ(page->partyButtons().at(0)->text(), "K9 简称");
+    ClientConfig::customerAbbrevAsName = false;
+}
+
+TEST_F(FinanceCheckTest, RowTapsOpenTheRouteOfTheirBillType)
+{
+    Row rows = statementRows("customer_id", "7", 1);
+    rows.push_back(statementRows("customer_id", "7", 1, "未知单据")[0]);
+    rows[1]["bill_id"] = "ZZ1";
+    ASSERT_TRUE(sandbox().loadEntity("receivable_check", statementEntity(rows)));
+    ReceivableCheckPage *page = open<ReceivableCheckPage>(Row::object({{"customer_id", "7"}}));
+    ASSERT_EQ(page->cards().size(), 2);
+    nav.clear();
+    click(page->cards()[0]);
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].route, "/client_sale_outbound_detail");
+    EXPECT_EQ(nav.calls()[0].args, Row::object({{"id", "XS70001"}}));
+    // A bill type the server's ui map lacks: a blue tag and a tap that does nothing.
+    click(page->cards()[1]);
+    EXPECT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(page->state()->tagColor("未知单据"), QColor(Qt::blue));
+    EXPECT_EQ(page->state()->tagColor("销售出货"), QColor("#E53935"));
+}
+
+TEST_F(FinanceCheckTest, TheStatementSwitchReplacesThePage)
+{
+    ReceivableCheckPage *page = open<ReceivableCheckPage>();
+    auto *dropdown = qobject_cast<DropdownHeaderWidget *>(page->appBar()->titleWidget());
+    ASSERT_NE(dropdown, nullptr);
+    EXPECT_EQ(dropdown->titleText(), "客户对账单");
+    // Its own entry does nothing.
+    click(dropdown);
+    ASSERT_NE(ChoiceMenu::current(), nullptr);
+    click(ChoiceMenu::current()->rows().at(0));
+    EXPECT_TRUE(nav.calls().empty());
+    click(dropdown);
+    ASSERT_NE(ChoiceMenu::current(), nullptr);
+    click(ChoiceMenu::current()->rows().at(1));
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].kind, "pushReplacement");
+    EXPECT_EQ(nav.calls()[0].route, "/client_payable_check");
+    EXPECT_EQ(nav.calls()[0].args, Row::object());
+}
+
+TEST_F(FinanceCheckTest, ALoadMoreOfAnOlderPartyIsDropped)
+{
+    Row rows = statementRows("customer_id", "7", 45);
+    for (Row &r : statementRows("customer_id", "8", 45))
+        rows.push_back(r);
+    ASSERT_TRUE(sandbox().loadEntity("receivable_check", statementEntity(rows)));
+    ReceivableCheckPage *page = open<ReceivableCheckPage>(Row::object({{"customer_id", "7"}}));
+    ASSERT_EQ(page->state()->dataList().size(), 20u);
+    EXPECT_EQ(page->loadMoreState(), "more");
+
+    // The next page travels slowly; meanwhile another customer is picked.
+    sandbox::Fault slow;
+    slow.delayMs = 400;
+    slow.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "receivable_check.list", slow);
+    std::optional<bool> more;
+    std::exception_ptr error;
+    QEventLoop loop;
+    bool done = false;
+    auto task = [&]() -> QCoro::Task<void> {
+        try {
+            more = co_await page->state()->loadMore();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+    };
+    Tasks::detach(task());
+    QTest::qWait(50);
+    nav.scriptResult(Row::object({{"id", "8"}, {"code", "K8"}, {"name", "八"}}));
+    click(page->partyButtons().at(0));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));
+    settle(page);
+    ASSERT_EQ(page->state()->dataList().size(), 20u);
+    for (const Row &r : page->state()->dataList())
+        EXPECT_EQ(rowText(r, "customer_id"), "8");
+    EXPECT_FALSE(more.value_or(true) && !error);
+
+    // Paging the new customer appends its next page and ends when all are held.
+    page->requestMore();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->state()->dataList().size() == 40u; }));
+    QTest::qWait(150);
+    EXPECT_EQ(page->loadMoreState(), "more");
+    page->requestMore();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->state()->dataList().size() == 45u; }));
+    QTest::qWait(150);
+    EXPECT_EQ(page->loadMoreState(), "noMore");
+    EXPECT_EQ(page->cards().size(), 45);
+    const auto lists = bodies("receivable_check.list");
+    EXPECT_EQ(lists.back()["offset"], 40);
+    EXPECT_EQ(lists.back()["reset"], false);
+}
+
+TEST_F(FinanceCheckTest, ExportDownloadsAPdfAndOpensIt)
+{
+    RecordingOpener opener;
+    RecordingProgress progress;
+    sandbox().setConfig("receivable_check.create_file",
+                        Row::object({{"http_web_url", "exports/statement.pdf"}, {"file_name", "../../evil name?.txt"}}));
+    ReceivableCheckPage *page = open<ReceivableCheckPage>(Row::object({{"customer_id", "1"}}));
+    ASSERT_TRUE(page->exportButton()->isVisible());
+    ui.overlay.clear();
+
+    click(page->exportButton());
+    PopupMenuEx *menu = page->exportButton()->findChild<PopupMenuEx *>();
+    if (!menu)
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *m = qobject_cast<PopupMenuEx *>(w); m && m->isVisible())
+                menu = m;
+    ASSERT_NE(menu, nullptr);
+    QStringList entries;
+    for (PopupMenuRow *r : menu->rows())
+        entries << r->item().text;
+    EXPECT_EQ(entries, FinanceCheckStateMixin::exportEntries());
+    click(menu->rows().at(1));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !opener.opened.isEmpty(); }));
+
+    const auto exports = bodies("receivable_check.create_file");
+    ASSERT_EQ(exports.size(), 1u);
+    EXPECT_EQ(exports[0], Row::object({{"file_type", "pdf"}, {"data_type", 1},
+                                       {"filter", Row::object({{"customer_id", "1"}, {"date_begin", "2024-05-01"}, {"date_end", "2024-05-31"}})}}));
+    EXPECT_EQ(ui.overlay.calls().at(0).kind, "showLoading");
+    EXPECT_EQ(ui.overlay.calls().at(0).text, "正在生成文件...");
+    EXPECT_EQ(progress.calls.value(0), "open:文件下载中...");
+    EXPECT_EQ(progress.lastPercent, 100);
+    const QString saved = QDir(m_dir.path()).filePath("evil name_.txt.pdf");
+    EXPECT_EQ(opener.opened, QStringList{QDir::toNativeSeparators(saved)});
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("%PDF-"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !progress.isOpen; }));
+    EXPECT_FALSE(ui.overlay.isLoadingVisible());
+}
+
+TEST_F(FinanceCheckTest, ExportFailuresKeepNothing)
+{
+    RecordingOpener opener;
+    RecordingProgress progress;
+    ReceivableCheckPage *page = open<ReceivableCheckPage>(Row::object({{"customer_id", "1"}}));
+    struct Case {
+        const char *what;
+        std::function<void()> arrange;
+        QString toast;
+        bool progressOpened;
+    };
+    const std::vector<Case> cases = {
+        {"not a PDF",
+         [&] { sandbox().setConfig("receivable_check.create_file", Row::object({{"http_web_url", "exports/statement.html"}, {"file_name", "a.pdf"}})); },
+         "文件格式不正确", true},
+        {"a local file URL",
+         [&] { sandbox().setConfig("receivable_check.create_file", Row::object({{"http_web_url", "file:///etc/passwd"}, {"file_name", "a.pdf"}})); },
+         "不支持的文件地址", true},
+        {"the export request fails",
+         [&] {
+             sandbox::Fault f;
+             f.errcode = 1;
+             f.errmsg = "生成失败";
+             sandbox().setFault(sandbox::Server::Client, "receivable_check.create_file", f);
+         },
+         "生成失败", false},
+    };
+    for (const Case &c : cases) {
+        c.arrange();
+        sandbox().clearRequests();
+        ui.overlay.clear();
+        progress.calls.clear();
+        const QString path = testsupport::runTask(page->state()->downloadDataFile(0));
+        EXPECT_TRUE(path.isEmpty()) << c.what;
+        EXPECT_EQ(ui.overlay.toasts(), QStringList{c.toast}) << c.what;
+        // A relative address is fetched from the account-set server.
+        for (const auto &r : sandbox().requests()) {
+            if (r.httpMethod == "GET") {
+                EXPECT_EQ(r.server, sandbox::Server::Client) << c.what;
+            }
+        }
+        EXPECT_EQ(!progress.calls.isEmpty(), c.progressOpened) << c.what;
+        EXPECT_FALSE(progress.isOpen) << c.what;
+        EXPECT_FALSE(ui.overlay.isLoadingVisible()) << c.what;
+        EXPECT_TRUE(opener.opened.isEmpty()) << c.what;
+        EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << c.what;
+    }
+}
+
+TEST_F(FinanceCheckTest, Screens)
+{
+    const QString out = testsupport::outputDir();
+    for (int width : {600, 1000, 1300}) {
+        Row args = Row::object({{"customer_id", "1"}, {"customer_code", "K0001"}, {"customer_name", "杭州衣尚服饰店"}});
+        FinanceCheckPage *a = open<ReceivableCheckPage>(args, QSize(width, 800));
+        testsupport::saveScreenshot(a, QStringLiteral("statement_receivable_%1").arg(width));
+        click(a->exportButton());
+        QTest::qWait(50);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *m = qobject_cast<PopupMenuEx *>(w); m && m->isVisible()) {
+                testsupport::saveScreenshot(m, QStringLiteral("statement_export_menu_%1").arg(width));
+                m->close();
+            }
+        args["company_id"] = "1";
+        args["company_code"] = "C001";
+        args["company_name"] = "杭州衣尚服饰有限公司";
+        testsupport::saveScreenshot(open<CompanyReceivableCheckPage>(args, QSize(width, 800)),
+                                    QStringLiteral("statement_company_%1").arg(width));
+        testsupport::saveScreenshot(open<PayableCheckPage>(Row::object({{"supplier_id", "1"}, {"supplier_code", "G001"}, {"supplier_name", "广州华纺制衣厂"}}),
+                                                           QSize(width, 800)),
+                                    QStringLiteral("statement_payable_%1").arg(width));
+    }
+    EXPECT_TRUE(QFile::exists(out + "/statement_payable_1300.png"));
+}
+
+TEST(FinanceCheckProgress, EscapeAndCloseCannotEndTheDownloadDialog)
+{
+    QWidget host;
+    host.resize(400, 300);
+    host.show();
+    WidgetProgressDialog progress(&host);
+    progress.open(QStringLiteral("文件下载中..."));
+    ProgressDialogWidget *dialog = progress.dialog();
+    ASSERT_NE(dialog, nullptr);
+    progress.setPercent(42);
+    EXPECT_EQ(dialog->percentText(), "42/100");
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->close();
+    EXPECT_TRUE(dialog->isVisible());
+    QPointer<ProgressDialogWidget> guard(dialog);
+    progress.close();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(progress.dialog(), nullptr);
+    QTest::qWait(10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(FinanceCheckTest, DateCellsMoveTheWindowAndTheKindBringsItBack)
+{
+    ReceivableCheckPage *page = open<ReceivableCheckPage>(Row::object({{"customer_id", "1"}}));
+    const auto cellTexts = [&] {
+        QStringList cells;
+        for (QAbstractButton *b : page->dateCells())
+            cells << b->text();
+        return cells;
+    };
+    const auto lastDates = [&] {
+        const Row f = bodies("receivable_check.list").back()["filter"];
+        return QStringList{jsonText(rowValue(f, "date_begin")), jsonText(rowValue(f, "date_end"))};
+    };
+    // The month before becomes the middle of the window.
+    click(page->dateCells().at(0));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return cellTexts() == QStringList{"2024.03", "2024.04", "2024.05"}; }));
+    settle(page);
+    EXPECT_EQ(lastDates(), (QStringList{"2024-04-01", "2024-04-30"}));
+    // 本月 again returns to the current month.
+    testsupport::runTask(page->state()->chooseKind(Month));
+    settle(page);
+    EXPECT_EQ(cellTexts(), (QStringList{"2024.04", "2024.05", "2024.06"}));
+    EXPECT_EQ(lastDates(), (QStringList{"2024-05-01", "2024-05-31"}));
+    // 全部: one cell, no dates in the filter; tapping it reloads the same.
+    testsupport::runTask(page->state()->chooseKind(All));
+    settle(page);
+    EXPECT_EQ(cellTexts(), QStringList{"全部"});
+    EXPECT_EQ(bodies("receivable_check.list").back()["filter"], Row::object({{"customer_id", "1"}}));
+    const size_t before = bodies("receivable_check.list").size();
+    click(page->dateCells().at(0));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bodies("receivable_check.list").size() == before + 1; }));
+    settle(page);
+    // A custom range from the picker; the picker opens on the current month whatever is held.
+    EXPECT_EQ(page->state()->customPickerInitialRange(), std::make_pair(QDate(2024, 5, 1), QDate(2024, 5, 31)));
+    testsupport::runTask(page->state()->setCustomRange(QDate(2024, 1, 2), QDate(2024, 2, 3)));
+    settle(page);
+    EXPECT_EQ(cellTexts(), QStringList{"2024.01.02 - 2024.02.03"});
+    EXPECT_EQ(lastDates(), (QStringList{"2024-01-02", "2024-02-03"}));
+    EXPECT_EQ(page->state()->customPickerInitialRange(), std::make_pair(QDate(2024, 5, 1), QDate(2024, 5, 31)));
+}
