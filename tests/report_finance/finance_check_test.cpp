@@ -476,7 +476,7 @@ TEST_F(FinanceCheckTest, ALoadMoreOfAnOlderPartyIsDropped)
     ASSERT_TRUE(testsupport::waitUntil([&] { return page->state()->dataList().size() == 45u; }));
     QTest::qWait(150);
     EXPECT_EQ(page->loadMoreState(), "noMore");
-    EXPECT_EQ(page->cards().size(), 45);
+    EXPECT_EQ(page->cardRowCount(), 45);
     const auto lists = bodies("receivable_check.list");
     EXPECT_EQ(lists.back()["offset"], 40);
     EXPECT_EQ(lists.back()["reset"], false);

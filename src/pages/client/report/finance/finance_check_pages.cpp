@@ -14,9 +14,11 @@
 #include "widgets/controls/control_support.h"
 #include "widgets/controls/popup_menu_button_ex.h"
 #include "widgets/filter/dropdown_header_widget.h"
+#include "widgets/list/card_columns.h"
 #include "widgets/list/list_date_pickers.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -199,18 +201,17 @@ FinanceCheckPage::FinanceCheckPage(StatementDecl decl, QWidget *parent)
     // Row list.
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("statementRows"));
-    m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    auto *inner = new QWidget;
-    m_cardsLayout = new QVBoxLayout(inner);
-    m_cardsLayout->setContentsMargins(10, 10, 10, 10);
-    m_cardsLayout->setSpacing(10);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The list framework's card column: only the cards in and near the view exist, so a page
+    // appended to a long statement costs what it costs to a short one.
+    m_cardColumns = new CardColumns(m_scroll, [this](int row) { return card(row); });
+    m_cardColumns->setColumnCount(1);
     m_more = new QLabel;
     m_more->setAlignment(Qt::AlignCenter);
     m_more->setObjectName(QStringLiteral("loadMore"));
-    m_cardsLayout->addWidget(m_more);
-    m_cardsLayout->addStretch();
-    m_scroll->setWidget(inner);
+    m_more->setMinimumHeight(36);
+    m_cardColumns->setFooter(m_more);
     column->addWidget(m_scroll, 1);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
         if (v > 0 && v >= m_scroll->verticalScrollBar()->maximum() - 20)
@@ -338,19 +339,25 @@ void FinanceCheckPage::rebuildBars()
 
 void FinanceCheckPage::syncCards(bool reset)
 {
-    const Rows &rows = m_state->dataList();
-    if (reset || int(rows.size()) < m_cards.size()) {
-        for (QWidget *c : m_cards)
-            delete c;
-        m_cards.clear();
-    }
-    // A page loaded again replaces its rows in place: rebuild the cards from there.
-    for (int i = m_cards.size(); i < int(rows.size()); ++i) {
-        QWidget *c = card(i);
-        m_cardsLayout->insertWidget(i, c);
-        m_cards.append(c);
-    }
+    const int rows = int(m_state->dataList().size());
+    if (reset || rows < m_cardColumns->rowCount())
+        m_cardColumns->reset(rows);
+    else if (rows > m_cardColumns->rowCount())
+        m_cardColumns->append(rows);
 }
+
+QList<QWidget *> FinanceCheckPage::cards()
+{
+    m_cardColumns->layoutVisible();
+    QList<int> rows = m_cardColumns->builtRows();
+    std::sort(rows.begin(), rows.end());
+    QList<QWidget *> out;
+    for (int row : rows)
+        out << m_cardColumns->cardOf(row);
+    return out;
+}
+
+int FinanceCheckPage::cardRowCount() const { return m_cardColumns->rowCount(); }
 
 QWidget *FinanceCheckPage::card(int index)
 {

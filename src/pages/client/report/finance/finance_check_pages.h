@@ -10,6 +10,7 @@
 class QAbstractButton;
 class QLabel;
 class QScrollArea;
+class CardColumns;
 class QToolButton;
 class QVBoxLayout;
 class PopupMenuButtonEx;
@@ -30,7 +31,10 @@ public:
     QList<QAbstractButton *> partyButtons() const { return m_partyButtons; }
     QStringList balanceTexts() const;
     QStringList itemsTexts() const;
-    QList<QWidget *> cards() const { return m_cards; }
+    // The cards that exist now, in row order (only those in and near the view are built), and
+    // the number of rows placed as cards.
+    QList<QWidget *> cards();
+    int cardRowCount() const;
     QString footerText() const;
     PopupMenuButtonEx *exportButton() const { return m_export; }
     QScrollArea *listArea() const { return m_scroll; }
@@ -56,8 +60,7 @@ private:
     QWidget *m_itemsBar = nullptr;
     QList<QLabel *> m_itemsValues;
     QScrollArea *m_scroll = nullptr;
-    QVBoxLayout *m_cardsLayout = nullptr;
-    QList<QWidget *> m_cards;
+    CardColumns *m_cardColumns = nullptr;
     QLabel *m_more = nullptr;
     QWidget *m_footer = nullptr;
     QLabel *m_footerLabel = nullptr;
