@@ -117,7 +117,7 @@ TEST_F(AppCentreTest, AFailedFirstLoadIsShownAndADoubleClickOnTheTitleLoadsAgain
     ASSERT_NE(title, nullptr);
     QTest::mouseDClick(title, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return p->loaded(); }));
-    EXPECT_EQ(p->grids().size(), 4);
+    EXPECT_EQ(p->grids().size(), 5);
 }
 
 TEST_F(AppCentreTest, TheAppCentreOpensAppsAndPicksOne)
@@ -126,10 +126,11 @@ TEST_F(AppCentreTest, TheAppCentreOpensAppsAndPicksOne)
     ASSERT_TRUE(waitUntil([&] { return p->loaded(); }));
     EXPECT_EQ(p->title(), "应用中心");
     ASSERT_TRUE(p->tabBar()->isVisible());
-    EXPECT_EQ(p->tabBar()->count(), 4);
+    EXPECT_EQ(p->tabBar()->count(), 5);
     EXPECT_EQ(p->tabBar()->tabText(1), "批发");
     EXPECT_EQ(p->tabBar()->tabText(3), "系统"); // 打印设置 lives there
-    ASSERT_EQ(p->grids().size(), 4);
+    EXPECT_EQ(p->tabBar()->tabText(4), "财务"); // the statements
+    ASSERT_EQ(p->grids().size(), 5);
     shoot(QStringLiteral("all_app"));
     // Tabs to list and list to tabs.
     page->resize(420, 500);

@@ -2,6 +2,7 @@
 
 #include "mixins/record_page_state.h"
 #include "widgets/bill/bill_goods_grid_view.h"
+#include "widgets/bill/bill_header_form.h"
 #include "widgets/bill/bill_stock_grid_view.h"
 #include "widgets/copy_util.h"
 #include "widgets/list/list_date_pickers.h"
@@ -32,11 +33,7 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
     m_state->setParent(this);
     setTitle(m_state->title());
 
-    m_header = new QWidget(this);
-    m_header->setObjectName(QStringLiteral("billHeader"));
-    m_headerLayout = new QGridLayout(m_header);
-    m_headerLayout->setContentsMargins(12, 8, 12, 4);
-    m_headerLayout->setHorizontalSpacing(10);
+    m_header = new BillHeaderForm(m_state, this);
     bodyLayout()->addWidget(m_header);
 
     // The barcode line: a scanner gun types the code and Enter submits it.
@@ -114,7 +111,6 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
             return new BillStockGridView(state, std::move(title), forAudit != 0);
         };
     connect(m_state, &BillCommonCore::changed, this, &BillGoodsEditorPage::scheduleRebuild);
-    rebuildHeader();
     rebuildNow();
 }
 
@@ -163,67 +159,15 @@ void BillGoodsEditorPage::scheduleRebuild()
     });
 }
 
-void BillGoodsEditorPage::rebuildHeader()
-{
-    for (const BillHeaderField &f : m_state->headerFields()) {
-        const int row = m_headerLayout->rowCount();
-        auto *label = new QLabel(f.label, m_header);
-        m_headerLayout->addWidget(label, row, 0);
-        QWidget *control = nullptr;
-        if (f.type == BillHeaderField::Type::Text) {
-            auto *edit = new QLineEdit(m_header);
-            connect(edit, &QLineEdit::textEdited, this, [this, key = f.idKey](const QString &text) {
-                m_state->dataItem[toStd(key)] = toStd(text);
-                m_state->dataChanged = true;
-            });
-            if (f.idKey == QLatin1String("remark"))
-                m_remark = edit;
-            control = edit;
-        } else {
-            auto *button = new QPushButton(m_header);
-            button->setFlat(true);
-            button->setStyleSheet(QStringLiteral("text-align: left; padding: 4px;"));
-            connect(button, &QPushButton::clicked, this, [this, f] {
-                if (!m_state->editable)
-                    return;
-                if (f.type == BillHeaderField::Type::Date) {
-                    if (m_state->canChangeBillDate())
-                        RecordPageState::start(m_state->selectFieldDate());
-                    return;
-                }
-                RecordPageState::start(m_state->selectSimpleItem(f.idKey, f.nameKey, f.route, [this](const Row &) {
-                    m_state->dataChanged = true;
-                }));
-            });
-            control = button;
-        }
-        control->setObjectName(QStringLiteral("header_") + f.idKey);
-        m_headerControls.insert(f.idKey, control);
-        m_headerLayout->addWidget(control, row, 1);
-    }
-    m_headerLayout->setColumnStretch(1, 1);
-}
+QLineEdit *BillGoodsEditorPage::remarkInput() const { return m_header->textField(QStringLiteral("remark")); }
+
+QWidget *BillGoodsEditorPage::headerControl(const QString &key) const { return m_header->control(key); }
 
 void BillGoodsEditorPage::rebuildNow()
 {
     m_rebuildQueued = false;
     const bool editable = m_state->editable;
-    // Header values.
-    for (const BillHeaderField &f : m_state->headerFields()) {
-        QWidget *control = m_headerControls.value(f.idKey);
-        if (auto *edit = qobject_cast<QLineEdit *>(control)) {
-            const QString text = rowText(m_state->dataItem, toStd(f.idKey));
-            if (edit->text() != text && !edit->hasFocus())
-                edit->setText(text);
-            edit->setReadOnly(!editable);
-        } else if (auto *button = qobject_cast<QPushButton *>(control)) {
-            const bool date = f.type == BillHeaderField::Type::Date;
-            const QString text = date ? rowText(m_state->dataItem, toStd(f.idKey)).left(10)
-                                      : rowText(m_state->dataItem, toStd(f.nameKey));
-            button->setText(text.isEmpty() && editable ? QStringLiteral("请选择") : text);
-            button->setEnabled(editable);
-        }
-    }
+    m_header->refresh();
     m_barcodeBar->setVisible(editable);
     m_modeButton->setText(m_state->goods.scanInputMode ? QStringLiteral("扫码输入") : QStringLiteral("手工输入"));
 

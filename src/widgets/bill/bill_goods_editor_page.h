@@ -14,6 +14,7 @@ class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class BillHeaderForm;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -38,27 +39,23 @@ public:
     BillGoodsGridView *goodsGrid() const { return m_grid; }
     QLineEdit *barcodeInput() const { return m_barcode; }
     QWidget *barcodeBar() const { return m_barcodeBar; }
-    QLineEdit *remarkInput() const { return m_remark; }
+    QLineEdit *remarkInput() const;
     QCheckBox *sizeColumnsSwitch() const { return m_sizeColumns; }
     QCheckBox *foldSizesSwitch() const { return m_foldSizes; }
     QLabel *totalsLabel() const { return m_totals; }
     QComboBox *kindDropDown() const { return m_dropDown; }
     // The header field's control by record key.
-    QWidget *headerControl(const QString &key) const { return m_headerControls.value(key); }
+    QWidget *headerControl(const QString &key) const;
 
     void rebuildNow();
 
 private:
     void scheduleRebuild();
     void rebuildActions();
-    void rebuildHeader();
     void runAction(const QString &key);
 
     BillCommonMixinEx *m_state;
-    QWidget *m_header = nullptr;
-    QGridLayout *m_headerLayout = nullptr;
-    QMap<QString, QWidget *> m_headerControls;
-    QLineEdit *m_remark = nullptr;
+    BillHeaderForm *m_header = nullptr;
     QWidget *m_barcodeBar = nullptr;
     QToolButton *m_modeButton = nullptr;
     QLineEdit *m_barcode = nullptr;

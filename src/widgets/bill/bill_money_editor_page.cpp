@@ -4,6 +4,7 @@
 #include "utils/text/decimal.h"
 #include "utils/theme/color_util.h"
 #include "utils/theme/theme_util.h"
+#include "widgets/bill/bill_header_form.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/list/list_date_pickers.h"
 
@@ -54,12 +55,8 @@ BillMoneyEditorPage::BillMoneyEditorPage(BillCommonMixin *state, QWidget *parent
 {
     m_state->setParent(this);
     setTitle(m_state->appBar.appTitleText());
-    auto *header = new QWidget(this);
-    header->setObjectName(QStringLiteral("billHeader"));
-    m_headerLayout = new QGridLayout(header);
-    m_headerLayout->setContentsMargins(12, 8, 12, 4);
-    m_headerLayout->setHorizontalSpacing(10);
-    bodyLayout()->addWidget(header);
+    m_header = new BillHeaderForm(m_state, this);
+    bodyLayout()->addWidget(m_header);
     bodyLayout()->addStretch(1);
 
     m_printFooter = footerPrintWidget([this] { runAction(QStringLiteral("print")); },
@@ -100,7 +97,6 @@ BillMoneyEditorPage::BillMoneyEditorPage(BillCommonMixin *state, QWidget *parent
             co_return picked;
         };
     connect(m_state, &BillCommonCore::changed, this, &BillMoneyEditorPage::scheduleRebuild);
-    buildHeader();
     rebuildNow();
 }
 
@@ -158,64 +154,14 @@ void BillMoneyEditorPage::scheduleRebuild()
     });
 }
 
-void BillMoneyEditorPage::buildHeader()
-{
-    QWidget *header = m_headerLayout->parentWidget();
-    for (const BillHeaderField &f : m_state->headerFields()) {
-        const int row = m_headerLayout->rowCount();
-        m_headerLayout->addWidget(new QLabel(f.label, header), row, 0);
-        QWidget *control = nullptr;
-        if (f.type == BillHeaderField::Type::Text) {
-            auto *edit = new QLineEdit(header);
-            connect(edit, &QLineEdit::textEdited, this, [this, key = f.idKey](const QString &text) {
-                m_state->dataItem[toStd(key)] = toStd(text);
-                m_state->dataChanged = true;
-            });
-            control = edit;
-        } else {
-            auto *button = new QPushButton(header);
-            button->setFlat(true);
-            button->setStyleSheet(QStringLiteral("text-align: left; padding: 4px;"));
-            connect(button, &QPushButton::clicked, this, [this, f] {
-                if (!m_state->editable)
-                    return;
-                if (f.type == BillHeaderField::Type::Date) {
-                    if (m_state->canChangeBillDate())
-                        RecordPageState::start(m_state->selectFieldDate());
-                    return;
-                }
-                RecordPageState::start(m_state->selectSimpleItem(f.idKey, f.nameKey, f.route, [this](const Row &) {
-                    m_state->dataChanged = true;
-                }));
-            });
-            control = button;
-        }
-        control->setObjectName(QStringLiteral("header_") + f.idKey);
-        m_headerControls.insert(f.idKey, control);
-        m_headerLayout->addWidget(control, row, 1);
-    }
-    m_headerLayout->setColumnStretch(1, 1);
-}
+QWidget *BillMoneyEditorPage::headerControl(const QString &key) const { return m_header->control(key); }
 
 void BillMoneyEditorPage::rebuildNow()
 {
     m_rebuildQueued = false;
     const BillCommonMixin &s = *m_state;
     const bool editable = s.editable;
-    for (const BillHeaderField &f : s.headerFields()) {
-        QWidget *control = m_headerControls.value(f.idKey);
-        if (auto *edit = qobject_cast<QLineEdit *>(control)) {
-            const QString text = rowText(s.dataItem, toStd(f.idKey));
-            if (edit->text() != text && !edit->hasFocus())
-                edit->setText(text);
-            edit->setReadOnly(!editable);
-        } else if (auto *button = qobject_cast<QPushButton *>(control)) {
-            const bool date = f.type == BillHeaderField::Type::Date;
-            const QString text = date ? rowText(s.dataItem, toStd(f.idKey)).left(10) : rowText(s.dataItem, toStd(f.nameKey));
-            button->setText(text.isEmpty() && editable ? QStringLiteral("请选择") : text);
-            button->setEnabled(editable);
-        }
-    }
+    m_header->refresh();
 
     // Title and app bar actions.
     const bool isNew = s.id.isEmpty();

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 class QComboBox;
+class BillHeaderForm;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -41,7 +42,7 @@ public:
     // receipt footer "print", "preview". nullptr when not shown.
     QAbstractButton *actionButton(const QString &key) const;
     QStringList actionKeys() const;
-    QWidget *headerControl(const QString &key) const { return m_headerControls.value(key); }
+    QWidget *headerControl(const QString &key) const;
     QComboBox *kindDropDown() const { return m_dropDown; }
     QLabel *totalsLabel() const { return m_totals; }
     QWidget *printFooter() const { return m_printFooter; }
@@ -50,12 +51,10 @@ public:
 
 private:
     void scheduleRebuild();
-    void buildHeader();
     void runAction(const QString &key);
 
     BillCommonMixin *m_state;
-    QGridLayout *m_headerLayout = nullptr;
-    QMap<QString, QWidget *> m_headerControls;
+    BillHeaderForm *m_header = nullptr;
     QWidget *m_footer = nullptr;
     QLabel *m_totals = nullptr;
     QWidget *m_printFooter = nullptr;

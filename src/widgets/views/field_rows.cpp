@@ -476,11 +476,7 @@ void CustomTile::paintEvent(QPaintEvent *)
 {
     if (!m_settings.onTap)
         return;
-    QPainter p(this);
-    if (isDown())
-        p.fillRect(rect(), views::withOpacity(views::scheme().onSurface, 0.10));
-    else if (underMouse() || hasFocus())
-        p.fillRect(rect(), views::withOpacity(views::scheme().onSurface, 0.05));
+    WidgetUtil::paintRowFeedback(this);
 }
 
 void CustomTile::keyPressEvent(QKeyEvent *event)
@@ -558,11 +554,7 @@ void ListTileRow::paintEvent(QPaintEvent *)
 {
     if (!m_onTap)
         return;
-    QPainter p(this);
-    if (isDown())
-        p.fillRect(rect(), views::withOpacity(views::scheme().onSurface, 0.10));
-    else if (underMouse() || hasFocus())
-        p.fillRect(rect(), views::withOpacity(views::scheme().onSurface, 0.05));
+    WidgetUtil::paintRowFeedback(this);
 }
 
 void ListTileRow::keyPressEvent(QKeyEvent *event)
@@ -596,15 +588,26 @@ void DividedCard::addRow(QWidget *row)
     m_rows.append(row);
 }
 
-void DividedCard::paintEvent(QPaintEvent *)
+void DividedCard::paintEvent(QPaintEvent *) { WidgetUtil::paintCardBackground(this); }
+
+void WidgetUtil::paintRowFeedback(QAbstractButton *row)
 {
-    QPainter p(this);
+    QPainter p(row);
+    if (row->isDown())
+        p.fillRect(row->rect(), views::withOpacity(views::scheme().onSurface, 0.10));
+    else if (row->underMouse() || row->hasFocus())
+        p.fillRect(row->rect(), views::withOpacity(views::scheme().onSurface, 0.05));
+}
+
+void WidgetUtil::paintCardBackground(QWidget *card)
+{
+    QPainter p(card);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shadow;
-    shadow.addRoundedRect(QRectF(rect()).adjusted(0, 1, 0, 0), 12, 12);
+    shadow.addRoundedRect(QRectF(card->rect()).adjusted(0, 1, 0, 0), 12, 12);
     p.fillPath(shadow, QColor(0, 0, 0, 14));
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, -1), 12, 12);
+    path.addRoundedRect(QRectF(card->rect()).adjusted(0, 0, 0, -1), 12, 12);
     p.fillPath(path, ThemeUtil::currentThemeData().cardColor);
 }
 

@@ -246,6 +246,11 @@ private:
 
 namespace WidgetUtil {
 
+// The look of a tappable row: darker while pressed, a little darker under the pointer or with focus.
+void paintRowFeedback(QAbstractButton *row);
+// The rounded card behind a group of rows, with its faint shadow.
+void paintCardBackground(QWidget *card);
+
 // A card of CustomTile rows made from app items, separated by lines of the border colour.
 DividedCard *divideTilesCard(const QList<AppItem> &items, QWidget *parent = nullptr);
 

@@ -15,6 +15,7 @@
 #include "widgets/form/form_util.h"
 #include "widgets/theme_widgets.h"
 #include "widgets/views/auto_size_text.h"
+#include "widgets/views/field_rows.h"
 #include "widgets/views/progress_views.h"
 #include "widgets/views/view_style.h"
 
@@ -73,17 +74,7 @@ public:
     explicit GroupCard(QWidget *parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shadow;
-        shadow.addRoundedRect(QRectF(rect()).adjusted(0, 1, 0, 0), 12, 12);
-        p.fillPath(shadow, QColor(0, 0, 0, 14));
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, -1), 12, 12);
-        p.fillPath(path, ThemeUtil::currentThemeData().cardColor);
-    }
+    void paintEvent(QPaintEvent *) override { WidgetUtil::paintCardBackground(this); }
 };
 
 // The options under a header: a little darker than the card, rows divided by border lines.
@@ -259,11 +250,7 @@ void OptionRow::paintEvent(QPaintEvent *)
 {
     if (m_kind == Kind::Switch)
         return;
-    QPainter p(this);
-    if (isDown())
-        p.fillRect(rect(), views::withOpacity(views::scheme().onSurface, 0.10));
-    else if (underMouse() || hasFocus())
-        p.fillRect(rect(), views::withOpacity(views::scheme().onSurface, 0.05));
+    WidgetUtil::paintRowFeedback(this);
 }
 
 void OptionRow::keyPressEvent(QKeyEvent *event)

@@ -1,0 +1,72 @@
+#include "widgets/bill/bill_header_form.h"
+
+#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/record_page_state.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+BillHeaderForm::BillHeaderForm(BillCommonCore *state, QWidget *parent) : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("billHeader"));
+    m_layout = new QGridLayout(this);
+    m_layout->setContentsMargins(12, 8, 12, 4);
+    m_layout->setHorizontalSpacing(10);
+    for (const BillHeaderField &f : m_state->headerFields()) {
+        const int row = m_layout->rowCount();
+        m_layout->addWidget(new QLabel(f.label, this), row, 0);
+        QWidget *control = nullptr;
+        if (f.type == BillHeaderField::Type::Text) {
+            auto *edit = new QLineEdit(this);
+            connect(edit, &QLineEdit::textEdited, this, [this, key = f.idKey](const QString &text) {
+                m_state->dataItem[toStd(key)] = toStd(text);
+                m_state->dataChanged = true;
+            });
+            control = edit;
+        } else {
+            auto *button = new QPushButton(this);
+            button->setFlat(true);
+            button->setStyleSheet(QStringLiteral("text-align: left; padding: 4px;"));
+            connect(button, &QPushButton::clicked, this, [this, f] {
+                if (!m_state->editable)
+                    return;
+                if (f.type == BillHeaderField::Type::Date) {
+                    if (m_state->canChangeBillDate())
+                        RecordPageState::start(m_state->selectFieldDate());
+                    return;
+                }
+                RecordPageState::start(m_state->selectSimpleItem(f.idKey, f.nameKey, f.route, [this](const Row &) {
+                    m_state->dataChanged = true;
+                }));
+            });
+            control = button;
+        }
+        control->setObjectName(QStringLiteral("header_") + f.idKey);
+        m_controls.insert(f.idKey, control);
+        m_layout->addWidget(control, row, 1);
+    }
+    m_layout->setColumnStretch(1, 1);
+}
+
+QLineEdit *BillHeaderForm::textField(const QString &idKey) const { return qobject_cast<QLineEdit *>(control(idKey)); }
+
+void BillHeaderForm::refresh()
+{
+    const bool editable = m_state->editable;
+    for (const BillHeaderField &f : m_state->headerFields()) {
+        QWidget *control = m_controls.value(f.idKey);
+        if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+            const QString text = rowText(m_state->dataItem, toStd(f.idKey));
+            if (edit->text() != text && !edit->hasFocus())
+                edit->setText(text);
+            edit->setReadOnly(!editable);
+        } else if (auto *button = qobject_cast<QPushButton *>(control)) {
+            const bool date = f.type == BillHeaderField::Type::Date;
+            const QString text = date ? rowText(m_state->dataItem, toStd(f.idKey)).left(10) : rowText(m_state->dataItem, toStd(f.nameKey));
+            button->setText(text.isEmpty() && editable ? QStringLiteral("请选择") : text);
+            button->setEnabled(editable);
+        }
+    }
+}

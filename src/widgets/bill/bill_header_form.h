@@ -1,0 +1,28 @@
+#pragma once
+// The header fields of a bill editor, either family: a line per field of the state's
+// headerFields(), a text field or a button that opens the picker or the date. Built once; every
+// rebuild of the page shows the record's values and whether the bill is being edited.
+#include <QMap>
+#include <QString>
+#include <QWidget>
+
+class BillCommonCore;
+class QGridLayout;
+class QLineEdit;
+
+class BillHeaderForm : public QWidget
+{
+    Q_OBJECT
+public:
+    BillHeaderForm(BillCommonCore *state, QWidget *parent = nullptr);
+
+    // Shows the record's values; text fields being typed in keep what is typed.
+    void refresh();
+    QWidget *control(const QString &idKey) const { return m_controls.value(idKey); }
+    QLineEdit *textField(const QString &idKey) const;
+
+private:
+    BillCommonCore *m_state;
+    QGridLayout *m_layout;
+    QMap<QString, QWidget *> m_controls;
+};
