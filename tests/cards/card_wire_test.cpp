@@ -273,11 +273,13 @@ TEST_F(CardWireTest, AnalysisCardDoubleThreeAndHiddenEye)
     std::unique_ptr<QWidget> card(cardWidget("app_card_sale_outbound_total_data"));
     auto *analysis = qobject_cast<AnalysisCard1 *>(card.get());
     ASSERT_TRUE(analysis);
-    EXPECT_EQ(sandbox().requests("sales_total_data.card").size(), 0u);
+    // Loads at once, from its construction (no waiting for a first frame): exactly one request,
+    // whenever the sandbox records it.
     card->resize(420, 230);
     card->show();
-    // Loads at once (no waiting for a first frame).
     ASSERT_TRUE(waitUntil([&] { return sandbox().requests("sales_total_data.card").size() == 1; }));
+    spin(50);
+    EXPECT_EQ(sandbox().requests("sales_total_data.card").size(), 1u);
     ASSERT_TRUE(settled(analysis));
     EXPECT_EQ(sandbox().requests("sales_total_data.card")[0].body, "");
     EXPECT_EQ(labelText(analysis, "headValue"), "123,456.79");
