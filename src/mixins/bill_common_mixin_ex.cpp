@@ -383,7 +383,7 @@ QCoro::Task<void> BillCommonCore::confirmAndPost(QString question, QString verb,
 
 // ---- goods bills ----
 
-BillCommonMixinEx::BillCommonMixinEx(QObject *parent) : BillCommonCore(parent), goods(*this), appBar(*this) {}
+BillCommonMixinEx::BillCommonMixinEx(QObject *parent) : BillCommonCore(parent), goods(*this), appBar(*this), print(*this) {}
 
 bool BillCommonMixinEx::canEdit() const { return !id.isEmpty() && BillCommonCore::canEdit() && isDraft(); }
 bool BillCommonMixinEx::canDel() const { return !id.isEmpty() && BillCommonCore::canDel() && isDraft(); }
@@ -498,6 +498,10 @@ QCoro::Task<void> BillCommonMixinEx::dispatchAction(QString key)
         co_await doFinish();
     else if (key == QLatin1String("cancelBill"))
         co_await doCancel();
+    else if (key == QLatin1String("print"))
+        co_await print.printBill(getPrintExtra());
+    else if (key == QLatin1String("preview"))
+        co_await print.previewBill(getPrintExtra());
     else
         co_await BillCommonCore::dispatchAction(key);
 }

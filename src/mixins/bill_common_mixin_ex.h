@@ -16,6 +16,7 @@
 #include "mixins/bill_appbar_mixin.h"
 #include "mixins/bill_common_goods_mixin.h"
 #include "mixins/bill_kind.h"
+#include "mixins/bill_print_actions.h"
 #include "utils/http/cancel_token.h"
 #include "utils/row.h"
 
@@ -179,6 +180,8 @@ public:
 
     BillCommonGoodsMixin goods;
     BillAppBarMixin appBar;
+    // "print" and "preview" of a saved bill (a draft is refused while "print_must_audit" is on).
+    BillPrintActions print;
 
     bool canEdit() const override;
     bool canDel() const override;

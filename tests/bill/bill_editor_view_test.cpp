@@ -273,3 +273,35 @@ TEST_F(BillEditorViewTest, MoreMenuOfASavedBillRunsItsEntries)
     ASSERT_TRUE(waitFor([&] { return page.actionButton("save") != nullptr; }));
     EXPECT_EQ(page.actionButton("more"), nullptr);
 }
+
+// A saved goods bill that is not being edited prints or previews its receipt from the footer; a
+// draft is refused while the account set wants receipts only of audited bills, and a double click
+// previews once.
+TEST_F(BillEditorViewTest, TheReceiptFooterOfASavedBillPrintsOrPreviewsIt)
+{
+    sandbox().setOption("print_must_audit", "true");
+    auto page = openPage("1", 1000);
+    ASSERT_TRUE(waitFor([&] { return goodsRows(page.get()) == 3; }));
+    ASSERT_TRUE(page->printFooter());
+    EXPECT_TRUE(page->printFooter()->isVisible());
+    auto *print = page->printFooter()->findChild<QToolButton *>(QStringLiteral("footerPrint_打印小票"));
+    auto *preview = page->printFooter()->findChild<QToolButton *>(QStringLiteral("footerPrint_预览小票"));
+    ASSERT_TRUE(print && preview);
+    QTest::mouseClick(print, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return overlay.toasts().contains(QStringLiteral("请先审核单据后再打印")); }));
+    EXPECT_TRUE(sandbox().requests("customer_return_notice.print_data").empty());
+
+    // Past the one-second window that follows a bill action.
+    testsupport::spin(1100);
+    QTest::mouseClick(preview, Qt::LeftButton);
+    QTest::mouseClick(preview, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+    testsupport::spin(100);
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].route, "/client_bill_receipt_preview");
+
+    // While editing there is no receipt footer.
+    click(page.get(), QStringLiteral("edit"));
+    ASSERT_TRUE(waitFor([&] { return page->barcodeBar()->isVisible(); }));
+    EXPECT_FALSE(page->printFooter()->isVisible());
+}

@@ -3,6 +3,7 @@
 #include "mixins/record_page_state.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "widgets/bill/bill_header_form.h"
+#include "widgets/bill/bill_money_editor_page.h"
 #include "widgets/bill/bill_stock_grid_view.h"
 #include "widgets/copy_util.h"
 #include "widgets/list/list_date_pickers.h"
@@ -91,6 +92,11 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
     m_grid->setObjectName(QStringLiteral("billGoodsGrid"));
     m_grid->onSelectAddGoods = [this] { RecordPageState::start(m_state->selectAddGoods()); };
     bodyLayout()->addWidget(m_grid, 1);
+    // A saved bill that is not being edited prints or previews its receipt.
+    m_printFooter = footerPrintWidget([this] { runAction(QStringLiteral("print")); },
+                                      [this] { runAction(QStringLiteral("preview")); }, {}, this);
+    m_printFooter->hide();
+    bodyLayout()->addWidget(m_printFooter);
 
     QPointer<QWidget> owner(this);
     if (!m_state->dateChooser)
@@ -168,6 +174,7 @@ void BillGoodsEditorPage::rebuildNow()
     m_rebuildQueued = false;
     const bool editable = m_state->editable;
     m_header->refresh();
+    m_printFooter->setVisible(!m_state->id.isEmpty() && !editable && !m_state->loading);
     m_barcodeBar->setVisible(editable);
     m_modeButton->setText(m_state->goods.scanInputMode ? QStringLiteral("扫码输入") : QStringLiteral("手工输入"));
 

@@ -46,6 +46,8 @@ public:
     QComboBox *kindDropDown() const { return m_dropDown; }
     // The header field's control by record key.
     QWidget *headerControl(const QString &key) const;
+    // 打印小票 / 预览小票 under a saved bill that is not being edited.
+    QWidget *printFooter() const { return m_printFooter; }
 
     void rebuildNow();
 
@@ -56,6 +58,7 @@ private:
 
     BillCommonMixinEx *m_state;
     BillHeaderForm *m_header = nullptr;
+    QWidget *m_printFooter = nullptr;
     QWidget *m_barcodeBar = nullptr;
     QToolButton *m_modeButton = nullptr;
     QLineEdit *m_barcode = nullptr;
