@@ -100,11 +100,7 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
 
     QPointer<QWidget> owner(this);
     if (!m_state->dateChooser)
-        m_state->dateChooser = [owner](QDate initial, QDate first, QDate last) -> QCoro::Task<std::optional<QDate>> {
-            QCoro::Task<std::optional<QDate>> shown = ListDatePickers::pickDate(owner, initial, first, last);
-            const std::optional<QDate> picked = co_await std::move(shown);
-            co_return picked;
-        };
+        m_state->dateChooser = ListDatePickers::chooserFor(this);
     if (!m_state->goods.copyTargetChooser)
         m_state->goods.copyTargetChooser = [owner](Rows targets) -> QCoro::Task<std::optional<Row>> {
             QCoro::Task<std::optional<Row>> shown = CopyUtil::showCopyBillDialog(owner, std::move(targets));

@@ -89,13 +89,8 @@ BillMoneyEditorPage::BillMoneyEditorPage(BillCommonMixin *state, QWidget *parent
     }
     bodyLayout()->addWidget(m_footer);
 
-    QPointer<QWidget> owner(this);
     if (!m_state->dateChooser)
-        m_state->dateChooser = [owner](QDate initial, QDate first, QDate last) -> QCoro::Task<std::optional<QDate>> {
-            QCoro::Task<std::optional<QDate>> shown = ListDatePickers::pickDate(owner, initial, first, last);
-            const std::optional<QDate> picked = co_await std::move(shown);
-            co_return picked;
-        };
+        m_state->dateChooser = ListDatePickers::chooserFor(this);
     connect(m_state, &BillCommonCore::changed, this, &BillMoneyEditorPage::scheduleRebuild);
     rebuildNow();
 }

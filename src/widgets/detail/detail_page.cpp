@@ -64,16 +64,8 @@ DetailPage::DetailPage(RecordPageState *state, QWidget *parent) : Page(parent), 
     bodyLayout()->addWidget(m_bottom);
 
     m_state->formValidator = [form = QPointer<FormView>(m_form)] { return form ? form->validate() : true; };
-    if (!m_state->dateChooser) {
-        QPointer<QWidget> owner(this);
-        // The calendar sheet is a heap object the sheet itself deletes; a page removed while it is
-        // open ends the wait with nothing chosen.
-        m_state->dateChooser = [owner](QDate initial, QDate first, QDate last) -> QCoro::Task<std::optional<QDate>> {
-            QCoro::Task<std::optional<QDate>> shown = ListDatePickers::pickDate(owner, initial, first, last);
-            const std::optional<QDate> picked = co_await std::move(shown);
-            co_return picked;
-        };
-    }
+    if (!m_state->dateChooser)
+        m_state->dateChooser = ListDatePickers::chooserFor(this);
     connect(m_state, &RecordPageState::changed, this, &DetailPage::scheduleRebuild);
     rebuildNow();
 }

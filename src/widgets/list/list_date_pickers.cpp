@@ -31,6 +31,15 @@ void rememberOpenPicker(QWidget *context)
 
 namespace ListDatePickers {
 
+DateChooser chooserFor(QWidget *owner)
+{
+    return [owner = QPointer<QWidget>(owner)](QDate initial, QDate first, QDate last) -> QCoro::Task<std::optional<QDate>> {
+        QCoro::Task<std::optional<QDate>> shown = pickDate(owner, initial, first, last);
+        const std::optional<QDate> picked = co_await std::move(shown);
+        co_return picked;
+    };
+}
+
 QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QDate initial, QDate first, QDate last)
 {
     QPointer<QWidget> guard(context);
