@@ -138,6 +138,9 @@ QList<ReportFooterEntry> reportFooterEntries(const ReportFooterDecl &decl, const
         return out;
     if (decl.kind == ReportFooterDecl::Kind::Count) {
         out.append({QStringLiteral("共%1条记录").arg(rptcount), QString(), false});
+        for (const ReportFooterCell &c : decl.cells)
+            if (total.is_object() && total.contains(toStd(c.key)))
+                out.append({c.label, reportNumText(total[toStd(c.key)], c.form), false});
         return out;
     }
     out.append({QStringLiteral("记录数: "), QString::number(rptcount), false});

@@ -72,7 +72,7 @@ struct ReportFooterDecl {
     enum class Kind {
         Cells,       // "记录数: " then the cells from extra.total
         ReplyTotals, // "记录数: ", the first cell, then every other key of extra.total in reply order
-        Count,       // "共N条记录"
+        Count,       // "共N条记录", then the cells that extra.total holds (label and value, plain)
     };
     Kind kind = Kind::Count;
     QList<ReportFooterCell> cells;
@@ -145,7 +145,8 @@ struct ReportPageDecl {
 
     QString listMethod() const { return key + QStringLiteral(".list"); }
     QString requestAppId() const { return appId.value_or(key); }
-    QString orderTypeStoreKey() const { return QStringLiteral("_") + key + QStringLiteral("_list_order_type_"); }
+    // From the request's app id: reports with an empty app id share "__list_order_type_".
+    QString orderTypeStoreKey() const { return QStringLiteral("_") + requestAppId() + QStringLiteral("_list_order_type_"); }
     QString currentSiblingId() const { return siblingId.isEmpty() ? key : siblingId; }
 };
 

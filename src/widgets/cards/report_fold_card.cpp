@@ -13,9 +13,10 @@
 
 namespace {
 
-DataCardSettings foldSettings()
+DataCardSettings foldSettings(const Row &onTap)
 {
     DataCardSettings s;
+    s.onTap = onTap;
     s.canFold = true;
     s.reloadWhenTapTitle = false; // the title row folds
     return s;
@@ -81,7 +82,11 @@ bool reportCardStartsFolded(ReportFoldStart start, const Row &headerFilter)
     return start == ReportFoldStart::FoldedUnlessUnfold ? mode != QLatin1String("unfold") : mode == QLatin1String("fold");
 }
 
-QWidget *renderReportCardContent(const ReportCardContent &content)
+QLabel *reportRankBadge(const QString &text, QWidget *parent) { return new RankBadge(text, parent); }
+
+QWidget *renderReportCardContent(const ReportCardContent &content) { return renderReportCardContent(content, nullptr, false); }
+
+QWidget *renderReportCardContent(const ReportCardContent &content, QWidget *leading, bool leadingWide)
 {
     auto *box = new QWidget();
     auto *col = new QVBoxLayout(box);
@@ -116,20 +121,47 @@ QWidget *renderReportCardContent(const ReportCardContent &content)
                 row->addLayout(lines, equal ? 1 : 0);
             }
         }
+        if (leading) {
+            auto *row = new QWidget(box);
+            auto *h = new QHBoxLayout(row);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->setSpacing(10);
+            leading->setParent(row);
+            blockWidget->setParent(row);
+            h->addWidget(leading, leadingWide ? 1 : 0);
+            h->addWidget(blockWidget, leadingWide ? 0 : 1);
+            col->addWidget(row);
+            leading = nullptr;
+            continue;
+        }
         col->addWidget(blockWidget);
+    }
+    if (leading) { // no block: the leading widget alone
+        leading->setParent(box);
+        col->addWidget(leading);
     }
     return box;
 }
 
 ReportFoldCard::ReportFoldCard(ReportFoldCardDecl decl, QWidget *parent)
-    : DataCardBase(foldSettings(), foldFilter(decl.folded), parent), m_decl(std::move(decl))
+    : DataCardBase(foldSettings(decl.onTap), foldFilter(decl.folded), parent), m_decl(std::move(decl))
 {
     setStyleSheet(QString());
     setFrameShape(QFrame::NoFrame);
     init();
 }
 
-void ReportFoldCard::addTitleControls(QHBoxLayout *row) { row->addWidget(new RankBadge(m_decl.rank, titleRow())); }
+void ReportFoldCard::addTitleControls(QHBoxLayout *row)
+{
+    if (!m_decl.titleEnd.isEmpty()) {
+        auto *end = new QLabel(m_decl.titleEnd, titleRow());
+        end->setObjectName(QStringLiteral("reportCardTitleEnd"));
+        end->setTextFormat(Qt::PlainText);
+        row->addWidget(end);
+    }
+    if (m_decl.showRank)
+        row->addWidget(new RankBadge(m_decl.rank, titleRow()));
+}
 
 void ReportFoldCard::paintEvent(QPaintEvent *event)
 {
@@ -143,7 +175,8 @@ void ReportFoldCard::paintEvent(QPaintEvent *event)
 
 QWidget *ReportFoldCard::render(const ReportCardContent &content, bool withActions)
 {
-    QWidget *figures = renderReportCardContent(m_decl.content ? content : ReportCardContent());
+    QWidget *figures = renderReportCardContent(m_decl.content ? content : ReportCardContent(),
+                                               m_decl.leading ? m_decl.leading(!withActions) : nullptr, m_decl.leadingWide);
     m_actions = nullptr;
     if (!withActions || !m_decl.actions)
         return figures;

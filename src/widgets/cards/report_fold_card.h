@@ -18,9 +18,16 @@ bool reportCardStartsFolded(ReportFoldStart start, const Row &headerFilter);
 struct ReportFoldCardDecl {
     QString title;
     QString rank;
+    bool showRank = true;
+    QString titleEnd;   // a text at the title row's right end (bill cards: the customer)
     bool folded = true; // how it starts
     std::function<ReportCardContent(bool folded)> content;
     std::function<QWidget *()> actions; // none: no action row
+    // A widget at the left of the first block (a picture, a strip of thumbnails); with
+    // `leadingWide` it takes the width left and the block keeps its own.
+    std::function<QWidget *(bool folded)> leading;
+    bool leadingWide = false;
+    Row onTap; // {"route", "arguments"} opened by a tap outside the title row; null: nothing
 };
 
 class ReportFoldCard : public DataCardBase
@@ -58,3 +65,7 @@ private:
 
 // A report card's blocks of lines as widgets (the lines are QLabels named "reportCardLine").
 QWidget *renderReportCardContent(const ReportCardContent &content);
+// The same with a widget at the left of the first block (see ReportFoldCardDecl::leading).
+QWidget *renderReportCardContent(const ReportCardContent &content, QWidget *leading, bool leadingWide);
+// The rank pill of report cards (60 x 24, secondary container colours).
+QLabel *reportRankBadge(const QString &text, QWidget *parent);

@@ -174,12 +174,14 @@ QWidget *ReportListPage::appBarTitle()
 QWidget *ReportListPage::cardWidget(int index)
 {
     ReportPageState *s = reportState();
-    if (!m_card || index < 0 || index >= s->rowCount())
+    if (index < 0 || index >= s->rowCount())
         return nullptr;
-    ReportFoldCardDecl d = m_card(*s, index, s->dropDownHeaderFilter());
+    std::optional<bool> folded;
     if (const auto it = m_foldOverrides.constFind(index); it != m_foldOverrides.constEnd())
-        d.folded = *it;
-    auto *card = new ReportFoldCard(std::move(d));
+        folded = *it;
+    DataCardBase *card = buildCard(index, s->dropDownHeaderFilter(), folded);
+    if (!card)
+        return nullptr;
     card->setProperty("row", index);
     connect(card, &DataCardBase::foldToggled, this, [this, index](bool folded) {
         m_foldOverrides.insert(index, folded);
@@ -187,6 +189,16 @@ QWidget *ReportListPage::cardWidget(int index)
         rebuildCardRows({index});
     });
     return card;
+}
+
+DataCardBase *ReportListPage::buildCard(int index, const Row &headerFilter, std::optional<bool> folded)
+{
+    if (!m_card)
+        return nullptr;
+    ReportFoldCardDecl d = m_card(*reportState(), index, headerFilter);
+    if (folded)
+        d.folded = *folded;
+    return new ReportFoldCard(std::move(d));
 }
 
 ReportFoldCard *ReportListPage::reportCard(int index) const { return qobject_cast<ReportFoldCard *>(cardRow(index)); }

@@ -14,6 +14,7 @@
 #include "widgets/list/list_page.h"
 
 #include <QHash>
+#include <optional>
 #include <functional>
 
 class DropdownHeaderWidget;
@@ -58,6 +59,9 @@ protected:
     QWidget *appBarTitle() override;
     QWidget *footerWidget() override;
     QWidget *cardWidget(int index) override;
+    // A row's card; a page with a card of its own kind builds it here. `folded`: a fold chosen by
+    // hand that the new card keeps.
+    virtual DataCardBase *buildCard(int index, const Row &headerFilter, std::optional<bool> folded);
 
 private:
     void clearFoldOverrides(bool rebuildAll);
