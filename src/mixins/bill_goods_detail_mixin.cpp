@@ -49,7 +49,8 @@ Row BillGoodsDetailMixin::visibleSizeLines(const Row &goodsEntry)
     const Row &lines = rowValue(goodsEntry, "detail");
     if (lines.is_array())
         for (const Row &line : lines)
-            if (!rowDecimal(line, "quantity").isZero())
+            // A line without a quantity is shown (as 0); only a quantity of 0 is left out.
+            if (rowValue(line, "quantity").is_null() || !rowDecimal(line, "quantity").isZero())
                 out.push_back(line);
     return out;
 }

@@ -30,7 +30,8 @@ public:
     bool isExpanded(int index) const;
     void toggleExpanded(int index);
 
-    // The colour and size lines of an entry that are shown: those whose quantity is not 0.
+    // The colour and size lines of an entry that are shown: those whose quantity is not 0 (a
+    // line without a quantity is shown).
     static Row visibleSizeLines(const Row &goodsEntry);
     // A number as the page writes it: whole values without decimals, else the plain decimal.
     static QString numberText(const Row &value);

@@ -343,8 +343,8 @@ Page *declaredPage(const char *title, const char *api, HeaderDecl header)
 const HeaderDecl kSupplierInbound{"supplier_code", "supplier_name", "supplier_group_name", "收货仓库: ", "warehouse_code", "warehouse_name"};
 const HeaderDecl kSupplierReturn{"supplier_code", "supplier_name", "supplier_group_name", "退货仓库: ", "warehouse_code", "warehouse_name"};
 const HeaderDecl kShopSale{"shop_code", "shop_name", "member_name", "收银员: ", "salesman_code", "salesman_name"};
-const HeaderDecl kCustomerOut{"customer_code", "customer_name", "customer_group_name", "发货仓库: ", "warehouse_code", "warehouse_name"};
-const HeaderDecl kCustomerReturn{"customer_code", "customer_name", "customer_group_name", "收货仓库: ", "warehouse_code", "warehouse_name"};
+const HeaderDecl kCustomerOut{"customer_code", "customer_name", "customer_group", "出货仓库: ", "warehouse_code", "warehouse_name"};
+const HeaderDecl kCustomerReturn{"customer_code", "customer_name", "customer_group", "收货仓库: ", "warehouse_code", "warehouse_name"};
 
 } // namespace
 
