@@ -18,7 +18,8 @@ TEST_F(ReportDemoTest, TheAppCentreOpensEveryReportWithItsDemoRows)
 
     QList<AppTile *> reports;
     for (AppTile *tile : all->findChildren<AppTile *>())
-        if (tile->item().app_page_name.startsWith(QLatin1String("/client_rpt_pf_")))
+        if (tile->item().app_page_name.startsWith(QLatin1String("/client_rpt_pf_"))
+            && !tile->item().app_page_name.startsWith(QLatin1String("/client_rpt_pf_goods_"))) // tests/report_wholesale
             reports.append(tile);
     ASSERT_EQ(reports.size(), 14);
     for (AppTile *tile : reports) {

@@ -19,6 +19,7 @@
 #include "pages/client/printing_pages.h"
 #include "pages/client/report/finance/finance_check_pages.h"
 #include "pages/client/report/report_pages.h"
+#include "pages/client/report/wholesale/wholesale_reports.h"
 #include "pages/client/salesman/salesman_pages.h"
 #include "pages/client/shop/shop_detail_page.h"
 #include "pages/client/shop/shop_pages.h"
@@ -57,6 +58,7 @@ void registerAllPages()
     registerHomePages();
     registerReportPages();
     registerFinanceCheckPages();
+    registerWholesaleReportPages();
     registerDictionaryPages();
     registerBrandPages();
     registerGoodsListPages();
