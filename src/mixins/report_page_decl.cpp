@@ -203,6 +203,16 @@ int reportSiblingIndex(const Rows &items, const QString &id)
     return -1;
 }
 
+ReportPageDecl ReportPageDecl::named(QString key, QString title, QString searchHint)
+{
+    ReportPageDecl d;
+    d.key = std::move(key);
+    d.title = std::move(title);
+    d.searchHint = std::move(searchHint);
+    d.dateItemIndex = 0;
+    return d;
+}
+
 // ---------------------------------------------------------------- presets
 
 void applyDateTypePreset(Row &items, int dateItemIndex, const Row &args)

@@ -143,6 +143,9 @@ struct ReportPageDecl {
     QString siblingId;               // this page's entry (the key when empty)
     std::optional<ReportDrill> drill; // the button under an unfolded card
 
+    // A report of that key, title and search hint, its date item first.
+    static ReportPageDecl named(QString key, QString title, QString searchHint);
+
     QString listMethod() const { return key + QStringLiteral(".list"); }
     QString requestAppId() const { return appId.value_or(key); }
     // From the request's app id: reports with an empty app id share "__list_order_type_".

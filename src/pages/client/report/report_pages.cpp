@@ -52,15 +52,7 @@ std::function<Row()> items(std::function<Rows()> pickers, QList<Choice> orders)
     };
 }
 
-ReportPageDecl base(const QString &key, const QString &title, const QString &hint)
-{
-    ReportPageDecl d;
-    d.key = key;
-    d.title = title;
-    d.searchHint = hint;
-    d.dateItemIndex = 0;
-    return d;
-}
+ReportPageDecl base(const QString &key, const QString &title, const QString &hint) { return ReportPageDecl::named(key, title, hint); }
 
 ReportFooterDecl salesFooter()
 {
