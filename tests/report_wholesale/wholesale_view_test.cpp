@@ -48,32 +48,6 @@ void tapAt(QWidget *w, QPoint at = QPoint(-1, -1))
 class WholesaleViewTest : public WholesaleTest
 {
 protected:
-    template<typename P>
-    std::unique_ptr<P> open(const QString &route, QSize size, const Row &args = Row::object())
-    {
-        auto page = std::make_unique<P>();
-        page->setRoute(route, args);
-        page->resize(size);
-        page->show();
-        page->onReady();
-        settleView(page.get());
-        return page;
-    }
-    void settleView(ReportListPage *page)
-    {
-        settle(*page->state());
-        QCoreApplication::processEvents();
-        QTest::qWait(20);
-    }
-    void choose(ReportListPage *page, int item, int option)
-    {
-        QTest::mouseClick(page->headerItemButtons()[item], Qt::LeftButton);
-        ChoiceMenu *menu = page->openMenu();
-        ASSERT_TRUE(menu);
-        QTest::mouseClick(menu->rows()[option], Qt::LeftButton);
-        QTest::qWait(30);
-        QCoreApplication::processEvents();
-    }
     static DataCardBase *cardAt(ReportListPage *page, int index)
     {
         QWidget *row = page->cardRow(index);

@@ -46,20 +46,9 @@ Row orderItemOn(const QList<Choice> &choices, const char *currentId)
     return item;
 }
 
-ReportPageDecl base(const QString &key, const QString &title, const QString &hint)
+Row enabledBrandPicker()
 {
-    ReportPageDecl d;
-    d.key = key;
-    d.title = title;
-    d.searchHint = hint;
-    d.dateItemIndex = 0;
-    return d;
-}
-
-ReportFooterDecl countFooter(QList<ReportFooterCell> cells)
-{
-    ReportFooterDecl f = ReportFooterDecl::fromCells(std::move(cells));
-    return f;
+    return picker(QStringLiteral("brand_id"), QStringLiteral("全部品牌"), QStringLiteral("/client_brand_list"), enabled(), "name", "brand_id");
 }
 
 const Row &rowAt(const ReportPageState &state, int index) { return state.datas()[size_t(index)]; }
@@ -85,12 +74,11 @@ namespace {
 
 ReportPageDecl goodsDecl(const QString &key, const QString &title)
 {
-    ReportPageDecl d = base(key, title, QStringLiteral("货品编号、品名"));
+    ReportPageDecl d = ReportPageDecl::named(key, title, QStringLiteral("货品编号、品名"));
     d.headerItems = [] {
         Row list = Row::array();
         list.push_back(ReportItems::dateTypeItem());
-        list.push_back(picker(QStringLiteral("brand_id"), QStringLiteral("全部品牌"), QStringLiteral("/client_brand_list"), enabled(), "name",
-                              "brand_id"));
+        list.push_back(enabledBrandPicker());
         list.push_back(picker(QStringLiteral("category_id"), QStringLiteral("全部类别"), QStringLiteral("/client_goods_base_category_list"),
                               enabled(), "name", "category_id"));
         list.push_back(ReportItems::displayModeItem());
@@ -117,13 +105,12 @@ namespace rpt_pf_goods_psi {
 
 ReportPageDecl psiDecl()
 {
-    ReportPageDecl d = base(QStringLiteral("rpt_pf_goods_psi"), QStringLiteral("货品批发进销存"), QStringLiteral("货品编号、品名"));
+    ReportPageDecl d = ReportPageDecl::named(QStringLiteral("rpt_pf_goods_psi"), QStringLiteral("货品批发进销存"), QStringLiteral("货品编号、品名"));
     d.permApp = QStringLiteral("app_rpt_pf_goods_psi");
     d.headerItems = [] {
         Row list = Row::array();
         list.push_back(ReportItems::dateTypeItem());
-        list.push_back(picker(QStringLiteral("brand_id"), QStringLiteral("全部品牌"), QStringLiteral("/client_brand_list"), enabled(), "name",
-                              "brand_id"));
+        list.push_back(enabledBrandPicker());
         // Two ids end in _asc under labels that read 降序: sent as the server knows them.
         list.push_back(ReportItems::orderItem({{"sales_quantity_desc", QStringLiteral("累计销售降序")},
                                                {"stock_quantity_asc", QStringLiteral("库存数降序")},
@@ -133,7 +120,7 @@ ReportPageDecl psiDecl()
         list.push_back(ReportItems::displayModeItem());
         return list;
     };
-    d.footer = countFooter({{QStringLiteral("采购欠数: "), QStringLiteral("purch_unreceived_quantity")},
+    d.footer = ReportFooterDecl::fromCells({{QStringLiteral("采购欠数: "), QStringLiteral("purch_unreceived_quantity")},
                             {QStringLiteral("累计销售: "), QStringLiteral("sales_quantity")}});
     return d;
 }
@@ -148,7 +135,7 @@ namespace rpt_wholesales_analyse {
 
 ReportPageDecl analyseDecl()
 {
-    ReportPageDecl d = base(QStringLiteral("rpt_wholesales_analyse"), QStringLiteral("批发销售汇总报表"), QStringLiteral("客户编号、客户名称"));
+    ReportPageDecl d = ReportPageDecl::named(QStringLiteral("rpt_wholesales_analyse"), QStringLiteral("批发销售汇总报表"), QStringLiteral("客户编号、客户名称"));
     d.appId = QString(); // "" on the wire; the stored sort is shared with the bill lists
     d.headerItems = [] {
         Row list = Row::array();
@@ -167,7 +154,7 @@ ReportPageDecl analyseDecl()
         list.push_back(ReportItems::displayModeItem());
         return list;
     };
-    d.footer = countFooter({{QStringLiteral("退货数:"), QStringLiteral("inbound_quantity")},
+    d.footer = ReportFooterDecl::fromCells({{QStringLiteral("退货数:"), QStringLiteral("inbound_quantity")},
                             {QStringLiteral("退货额:"), QStringLiteral("inbound_amount")},
                             {QStringLiteral("净销数:"), QStringLiteral("quantity")},
                             {QStringLiteral("净销额:"), QStringLiteral("amount")}});
@@ -200,14 +187,14 @@ Row customerItem()
 
 ReportFooterDecl billFooter()
 {
-    return countFooter({{QStringLiteral("数量: "), QStringLiteral("quantity")}, {QStringLiteral("金额: "), QStringLiteral("amount")}});
+    return ReportFooterDecl::fromCells({{QStringLiteral("数量: "), QStringLiteral("quantity")}, {QStringLiteral("金额: "), QStringLiteral("amount")}});
 }
 
 } // namespace
 
 ReportPageDecl billListDecl()
 {
-    ReportPageDecl d = base(QStringLiteral("rpt_wholesales_bill"), QStringLiteral("批发销售单"), QStringLiteral("单号、客户编号、客户名称"));
+    ReportPageDecl d = ReportPageDecl::named(QStringLiteral("rpt_wholesales_bill"), QStringLiteral("批发销售单"), QStringLiteral("单号、客户编号、客户名称"));
     d.appId = QString();
     d.dateItemIndex = 1;
     d.detailRoute = QString::fromLatin1(kBillDetail);
@@ -230,7 +217,7 @@ ReportPageDecl billListDecl()
 
 ReportPageDecl returnBillListDecl()
 {
-    ReportPageDecl d = base(QStringLiteral("rpt_wholesales_return_bill"), QStringLiteral("批发退货单"), QStringLiteral("单号、客户编号、客户名称"));
+    ReportPageDecl d = ReportPageDecl::named(QStringLiteral("rpt_wholesales_return_bill"), QStringLiteral("批发退货单"), QStringLiteral("单号、客户编号、客户名称"));
     d.appId = QString();
     d.detailRoute = QString::fromLatin1(kReturnBillDetail);
     d.headerItems = [] {
