@@ -124,7 +124,7 @@ protected:
 };
 
 // Report pages on screen: opened at a size, settled, and a header item's option chosen by click.
-class ReportViewTest : public ReportTest
+class ReportPageViewTest : public ReportTest
 {
 protected:
     template<typename P>

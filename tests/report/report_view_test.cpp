@@ -21,6 +21,7 @@
 #include <QToolButton>
 
 using namespace reporttest;
+using ReportViewTest = ReportPageViewTest;
 using testsupport::saveScreenshot;
 
 TEST_F(ReportViewTest, SalesCardsFoldAsTheHeaderSaysAndAHandFoldLastsUntilTheNextChoice)

@@ -8,13 +8,13 @@
 
 namespace wholesaletest {
 
-class WholesaleTest : public reporttest::ReportViewTest
+class WholesaleTest : public reporttest::ReportPageViewTest
 {
 protected:
     void SetUp() override
     {
         AppUtil::clientUserInfo.reset();
-        ReportViewTest::SetUp();
+        ReportPageViewTest::SetUp();
         // The tenant's record of the user names the account-set user whose record "user.get" reads.
         AppUtil::saasUserInfo = Row::parse(R"({"bind_user_id":"1"})");
         sandbox().clearRequests();
@@ -23,7 +23,7 @@ protected:
     {
         AppUtil::clientUserInfo.reset();
         AppUtil::saasUserInfo.reset();
-        ReportViewTest::TearDown();
+        ReportPageViewTest::TearDown();
     }
 
     // Every user of the sandbox bound (or not, with an empty id) to a wholesale salesman.
