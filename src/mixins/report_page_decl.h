@@ -136,16 +136,22 @@ struct ReportPageDecl {
     int dateItemIndex = 0;           // the date item's place among the header items
     QString permApp;                 // the permission app; empty: no permission request
     std::function<Row()> headerItems; // a new list at every call
+    // When set, the header items built from the route arguments (presets that shape the items).
+    std::function<Row(const Row &args)> headerItemsFor;
     QList<ReportArgPreset> presets;  // id presets from route arguments
     ReportFooterDecl footer;
     QString detailRoute;             // a grid row's page; empty: a grid row opens nothing
     Rows siblings;                   // the title drop-down's family (none: the plain title)
     QString siblingId;               // this page's entry (the key when empty)
     std::optional<ReportDrill> drill; // the button under an unfolded card
+    bool noColumns = true;           // false: the reply carries the grid's columns
+    // A grid row's tap in browse mode when set (what the row's card does), before detailRoute.
+    std::function<void(const Row &row)> rowTap;
 
     QString listMethod() const { return key + QStringLiteral(".list"); }
     QString requestAppId() const { return appId.value_or(key); }
-    QString orderTypeStoreKey() const { return QStringLiteral("_") + key + QStringLiteral("_list_order_type_"); }
+    // Keyed by the entity sent as app_id: reports that send "" share "__list_order_type_".
+    QString orderTypeStoreKey() const { return QStringLiteral("_") + requestAppId() + QStringLiteral("_list_order_type_"); }
     QString currentSiblingId() const { return siblingId.isEmpty() ? key : siblingId; }
 };
 
