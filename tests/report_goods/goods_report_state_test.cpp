@@ -293,6 +293,14 @@ TEST_F(GoodsReportTest, StructureLevelsFollowTheChips)
     EXPECT_EQ(rowValue(*next, "parentParams").dump(), R"([{"id":"year","value":"2025","title":"年份"}])");
     EXPECT_EQ(GoodsReports::structureTitle(rowValue(*next, "parentParams")), QStringLiteral("货品结构-2025"));
 
+    // A grid row goes where its card goes.
+    nav.clear();
+    state.tapItem(0);
+    QTest::qWait(20);
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/client_rpt_goods_structure_analyse_page"));
+    EXPECT_EQ(nav.calls()[0].args, *next);
+
     // Brand moved to the front lists brands; its cards lead to the next selected item after it.
     sandbox().clearRequests();
     state.moveItem(4, 0);

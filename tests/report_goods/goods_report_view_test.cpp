@@ -4,6 +4,8 @@
 #include "goods_report_fixture.h"
 
 #include "pages/client/common/one_goods_views.h"
+#include "pages/home/report_pages.h"
+#include "pages/main/main_page.h"
 #include "widgets/bill/goods_size_tables.h"
 #include "utils/tasks.h"
 #include "widgets/controls/buttons.h"
@@ -448,4 +450,24 @@ TEST_F(GoodsReportViewTest, RetailOverviewAsksNothingAndLogsOnlyWhenAsked)
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged[0].startsWith(QStringLiteral(R"(filters: {"region":["华北1","华中"],"province":["广州"],"begin_date")"))) << logged[0].toStdString();
     EXPECT_EQ(page.filterBarText()->text(), QStringLiteral("区域:华北,华中"));
+}
+
+TEST_F(GoodsReportViewTest, ReportMainPageKeepsTheGoodsTabAlive)
+{
+    ReportMainPage main;
+    main.resize(420, 800);
+    main.show();
+    auto *goods = qobject_cast<RptGoodsListPage *>(main.tabPage(1));
+    ASSERT_TRUE(goods);
+    EXPECT_TRUE(sent("rpt_goods.list").empty()); // not before it is shown
+    QTest::mouseClick(main.bottomBar()->button(1), Qt::LeftButton);
+    settle(*goods->state());
+    ASSERT_EQ(sent("rpt_goods.list").size(), 1u);
+    EXPECT_GT(goods->state()->rowCount(), 0);
+    EXPECT_EQ(goods->searchBar()->layout()->indexOf(goods->scanButton()), 0);
+    // Away and back: the same rows, no new request.
+    QTest::mouseClick(main.bottomBar()->button(2), Qt::LeftButton);
+    QTest::mouseClick(main.bottomBar()->button(1), Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(sent("rpt_goods.list").size(), 1u);
 }

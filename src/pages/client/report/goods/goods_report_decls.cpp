@@ -108,6 +108,16 @@ ReportPageDecl reportBase(const char *key, const char *title)
     return d;
 }
 
+// The text of a stock-item kind: "warehouse", "shop" or any other.
+QString byKind(const QString &kind, const char *warehouse, const char *shop, const char *other)
+{
+    if (kind == QLatin1String("warehouse"))
+        return QString::fromUtf8(warehouse);
+    if (kind == QLatin1String("shop"))
+        return QString::fromUtf8(shop);
+    return QString::fromUtf8(other);
+}
+
 QCoro::Task<void> openRoute(QString route, Row args)
 {
     Navigator *nav = Navigator::instance();
@@ -220,14 +230,7 @@ ReportPageDecl pfSalesRankDecl()
 
 // ---------------------------------------------------------------- stock
 
-QString goodsStockTitle(const QString &stockKind)
-{
-    if (stockKind == QLatin1String("warehouse"))
-        return QStringLiteral("仓库库存报表");
-    if (stockKind == QLatin1String("shop"))
-        return QStringLiteral("店铺库存报表");
-    return QStringLiteral("库存分布报表");
-}
+QString goodsStockTitle(const QString &stockKind) { return byKind(stockKind, "仓库库存报表", "店铺库存报表", "库存分布报表"); }
 
 QString goodsStockPermissionKey(const QString &stockKind)
 {
@@ -306,25 +309,11 @@ QString stockItemTitle(const Row &row)
     return label + rowText(row, "stock_item_name");
 }
 
-QString oneItemStockTitle(const QString &stockKind)
-{
-    if (stockKind == QLatin1String("warehouse"))
-        return QStringLiteral("单仓库库存报表");
-    if (stockKind == QLatin1String("shop"))
-        return QStringLiteral("单店铺库存报表");
-    return {};
-}
+QString oneItemStockTitle(const QString &stockKind) { return byKind(stockKind, "单仓库库存报表", "单店铺库存报表", ""); }
 
 QString oneItemStockPermissionKey(const QString &stockKind) { return QStringLiteral("rpt_one_") + stockKind + QStringLiteral("_goods_stock"); }
 
-QString stockItemLabel(const QString &stockKind)
-{
-    if (stockKind == QLatin1String("warehouse"))
-        return QStringLiteral("仓库");
-    if (stockKind == QLatin1String("shop"))
-        return QStringLiteral("店铺");
-    return {};
-}
+QString stockItemLabel(const QString &stockKind) { return byKind(stockKind, "仓库", "店铺", ""); }
 
 Row oneItemStockItems(const Row &args)
 {
@@ -346,14 +335,7 @@ ReportPageDecl oneItemStockDecl(const QString &stockKind)
     return d;
 }
 
-QString stockItemPickerRoute(const QString &stockKind)
-{
-    if (stockKind == QLatin1String("warehouse"))
-        return QStringLiteral("/warehouse_list");
-    if (stockKind == QLatin1String("shop"))
-        return QStringLiteral("/client_shop_list");
-    return {};
-}
+QString stockItemPickerRoute(const QString &stockKind) { return byKind(stockKind, "/warehouse_list", "/client_shop_list", ""); }
 
 Row stockItemPickerArgs(const QString &currentItemId)
 {

@@ -426,10 +426,8 @@ QWidget *RptGoodsListPage::itemTitleBuilder(int index)
     h->setContentsMargins(0, 0, 0, 0);
     h->addWidget(titleText(rowText(row, "name")), 1);
     const Row &stock = rowValue(row, "stock");
+    // The card adds the "未启用" tag of a row in state 0 after the title.
     h->addWidget(text(QStringLiteral("库存:") + (stock.is_null() ? QStringLiteral("0") : NumText::plain(stock)), QString(), "rptGoodsStock"));
-    const Row &st = rowValue(row, "state");
-    if (st.is_number() && st.get<double>() == 0)
-        h->addWidget(WidgetUtil::stoppedWidget());
     return w;
 }
 

@@ -60,9 +60,15 @@ bool RptGoodsListPageState::beforeLoadData()
     const QString warehouse = rowText(currentWarehouse, "id");
     if (warehouse != QLatin1String(allId))
         mutableFilter()["warehouse_id"] = toStd(warehouse);
-    const int order = rowText(currentOrder, "sort") == QLatin1String("desc") ? -1 : 1;
-    setOrderItems({OrderItem{rowText(currentOrder, "id"), QString(), order}});
     return ListPageStateMixin::beforeLoadData();
+}
+
+Row RptGoodsListPageState::getOrderBy() const
+{
+    Row item = Row::object();
+    item["field"] = currentOrder["id"];
+    item["order"] = rowText(currentOrder, "sort") == QLatin1String("desc") ? -1 : 1;
+    return Row::array({item});
 }
 
 QCoro::Task<void> RptGoodsListPageState::tapFilterButton()
@@ -304,6 +310,16 @@ std::optional<Row> RptGoodsStructureAnalysePageState::drillArgs(int index) const
     if (index < 0 || index >= rowCount())
         return std::nullopt;
     return GoodsReports::structureDrillArgs(m_items, m_level, datas()[size_t(index)]);
+}
+
+void RptGoodsStructureAnalysePageState::tapItem(int index)
+{
+    if (isPicking()) {
+        ReportPageState::tapItem(index);
+        return;
+    }
+    if (const std::optional<Row> args = drillArgs(index))
+        GoodsReports::openPage(QString::fromLatin1(GoodsReports::structureRoute()), *args);
 }
 
 // ---------------------------------------------------------------- detail page tabs

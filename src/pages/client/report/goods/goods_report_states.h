@@ -37,6 +37,8 @@ public:
 
     QCoro::Task<void> extraInitState() override;
     bool beforeLoadData() override;
+    // [{field, order}] of currentOrder: the sort travels without a sort bar.
+    Row getOrderBy() const override;
     QCoro::Task<void> tapFilterButton() override;
 
     // The client user could not be read at opening: its error text (empty otherwise).
@@ -125,6 +127,8 @@ public:
     void moveItem(int from, int to);
     // The next level's route arguments for a row, none on the last level.
     std::optional<Row> drillArgs(int index) const;
+    // A grid row goes where its card goes: the next level, or nowhere on the last one.
+    void tapItem(int index) override;
 
 private:
     Row m_items;
