@@ -140,6 +140,14 @@ TEST_F(GoodsReportTest, SortChoiceTravelsOnlyBetweenPagesWithThatSort)
     settle(rankState);
     EXPECT_EQ(LocalStore::instance().value(QStringLiteral("__list_order_type_")), "sales_amount_asc");
 
+    // Pages without a sort item leave it where it is.
+    for (StateFn make : {goodsList(), structure()}) {
+        std::unique_ptr<ListPageStateMixin> other(make());
+        other->start(Row::object(), 500);
+        settle(*other);
+        EXPECT_EQ(LocalStore::instance().value(QStringLiteral("__list_order_type_")), "sales_amount_asc");
+    }
+
     // The wholesale ranking has that sort: it opens with it.
     sandbox().clearRequests();
     ReportPageState pf(GoodsReports::pfSalesRankDecl());

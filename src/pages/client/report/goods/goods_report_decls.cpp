@@ -118,6 +118,25 @@ QString byKind(const QString &kind, const char *warehouse, const char *shop, con
     return QString::fromUtf8(other);
 }
 
+// The stock reports: no date item, the quantity and amount totals.
+ReportPageDecl stockReportBase(const char *key, const QString &title)
+{
+    ReportPageDecl d = reportBase(key, "");
+    d.title = title;
+    d.dateItemIndex = -1;
+    d.footer = totalsFooter("quantity", "amount");
+    return d;
+}
+
+// After a stock report's first item: the sort, the goods (labelled by the preset's code, or its
+// id with `idWhenNoCode`) and the goods attributes.
+void addStockItemsTail(Row &items, const Row &args, bool idWhenNoCode)
+{
+    items.push_back(stockOrderItem());
+    items.push_back(stockGoodsPicker(args, idWhenNoCode));
+    addAttributePickers(items);
+}
+
 QCoro::Task<void> openRoute(QString route, Row args)
 {
     Navigator *nav = Navigator::instance();
@@ -259,19 +278,14 @@ Row goodsStockItems(const QString &stockKind, const Row &args)
                                                  {"warehouse", QStringLiteral("仓库库存")},
                                                  {"shop", QStringLiteral("店铺库存")}}));
     }
-    items.push_back(stockOrderItem());
-    items.push_back(stockGoodsPicker(args, true));
-    addAttributePickers(items);
+    addStockItemsTail(items, args, true);
     return items;
 }
 
 ReportPageDecl goodsStockDecl(const QString &stockKind)
 {
-    ReportPageDecl d = reportBase("rpt_goods_stock", "");
-    d.title = goodsStockTitle(stockKind);
-    d.dateItemIndex = -1;
+    ReportPageDecl d = stockReportBase("rpt_goods_stock", goodsStockTitle(stockKind));
     d.headerItemsFor = [stockKind](const Row &args) { return goodsStockItems(stockKind, args); };
-    d.footer = totalsFooter("quantity", "amount");
     d.rowTap = [](const Row &row) {
         const QString route = stockDrillRoute(row);
         if (!route.isEmpty())
@@ -318,19 +332,14 @@ QString stockItemLabel(const QString &stockKind) { return byKind(stockKind, "仓
 Row oneItemStockItems(const Row &args)
 {
     Row items = Row::array();
-    items.push_back(stockOrderItem());
-    items.push_back(stockGoodsPicker(args, false));
-    addAttributePickers(items);
+    addStockItemsTail(items, args, false);
     return items;
 }
 
 ReportPageDecl oneItemStockDecl(const QString &stockKind)
 {
-    ReportPageDecl d = reportBase("rpt_one_item_goods_stock", "");
-    d.title = oneItemStockTitle(stockKind);
-    d.dateItemIndex = -1;
+    ReportPageDecl d = stockReportBase("rpt_one_item_goods_stock", oneItemStockTitle(stockKind));
     d.headerItemsFor = oneItemStockItems;
-    d.footer = totalsFooter("quantity", "amount");
     d.rowTap = [](const Row &row) { openGoods(rowValue(row, "goods_id"), true); };
     return d;
 }
