@@ -471,3 +471,21 @@ TEST_F(GoodsReportViewTest, ReportMainPageKeepsTheGoodsTabAlive)
     QTest::qWait(50);
     EXPECT_EQ(sent("rpt_goods.list").size(), 1u);
 }
+
+TEST_F(GoodsReportViewTest, ListSaysWhenTheUserCannotBeReadAndRetriesOnATap)
+{
+    AppUtil::saasUserInfo = Row::parse(R"({"bind_user_id":"1"})");
+    AppUtil::clientUserInfo.reset();
+    sandbox().setFault(sandbox::Server::Client, "user.get", errorFault("用户读取失败", 1));
+    RptGoodsListPage page(false);
+    openPage(page, QStringLiteral("/client_rpt_goods_list_page"), QSize(420, 800));
+    ASSERT_TRUE(waitFor([&] { return page.userErrorLabel() && page.userErrorLabel()->isVisible(); }));
+    EXPECT_EQ(page.userErrorLabel()->text(), QStringLiteral("用户读取失败 [点击重试]"));
+    EXPECT_EQ(page.shownBody(), ListPage::Body::Empty);
+    saveScreenshot(&page, QStringLiteral("goods_report_list_user_error_420"));
+    QTest::mouseClick(page.userErrorLabel(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page.state()->rowCount() > 0; }));
+    settleView(&page);
+    EXPECT_FALSE(page.userErrorLabel() && page.userErrorLabel()->isVisible());
+    EXPECT_EQ(page.shownBody(), ListPage::Body::Cards);
+}
