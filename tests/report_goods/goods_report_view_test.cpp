@@ -489,3 +489,27 @@ TEST_F(GoodsReportViewTest, ListSaysWhenTheUserCannotBeReadAndRetriesOnATap)
     EXPECT_FALSE(page.userErrorLabel() && page.userErrorLabel()->isVisible());
     EXPECT_EQ(page.shownBody(), ListPage::Body::Cards);
 }
+
+TEST_F(GoodsReportViewTest, DetailFirstFailureReplacesTheBodyAndARefreshBringsItBack)
+{
+    sandbox().setFault(sandbox::Server::Client, "rpt_goods_detail.get", errorFault("货品不存在", 1));
+    RptGoodsDetailPage page;
+    openPage(page, QStringLiteral("/client_rpt_goods_detail_page"), QSize(420, 800));
+    ASSERT_TRUE(waitFor([&] { return page.messageLabel()->text() == QStringLiteral("货品不存在"); }));
+    EXPECT_FALSE(page.showsContent());
+    ASSERT_EQ(sent("rpt_goods_detail.get").size(), 1u);
+    EXPECT_EQ(sent("rpt_goods_detail.get")[0]["id"], ""); // opened without arguments
+    EXPECT_TRUE(sent("rpt_goods_stock.list").empty());
+
+    // F5: the record comes, with both tabs.
+    QTest::keyClick(&page, Qt::Key_F5);
+    ASSERT_TRUE(waitFor([&] { return page.showsContent() && page.tabs()->salesLoaded && page.tabs()->stockSearched; }));
+    EXPECT_EQ(sent("rpt_goods_stock.list").size(), 1u);
+
+    // A failing refresh says so and keeps what is shown.
+    sandbox().setFault(sandbox::Server::Client, "rpt_goods_detail.get", errorFault("网络繁忙", 1));
+    EXPECT_FALSE(testsupport::runTask(page.reload()));
+    EXPECT_TRUE(page.showsContent());
+    EXPECT_TRUE(ui.overlay.toasts().contains(QStringLiteral("网络繁忙")));
+    EXPECT_FALSE(page.detailData().empty());
+}
