@@ -404,3 +404,44 @@ TEST_F(GoodsReportTest, ListSearchFieldsAndFilterPageReachTheRequest)
     EXPECT_TRUE(sent("rpt_goods.list").empty());
     EXPECT_EQ(nav.calls().back().args["dataItem"].dump(), R"({"code":"LY","name":"","keywords":"x"})");
 }
+
+TEST_F(GoodsReportTest, RankingDateChoicesAndPickersChangeTheNextRequest)
+{
+    ReportPageState state(GoodsReports::salesRankDecl());
+    state.start(Row::parse(R"({"date_type":"custom","begin_date":"2024-02-01","end_date":"2024-02-29"})"), 500);
+    settle(state);
+    EXPECT_TRUE(state.showsCustomDateBar());
+
+    // 本月 drops the range; 所有 sends the empty date type.
+    struct Step {
+        int option;
+        const char *dateType;
+        bool range;
+    };
+    for (const Step &s : {Step{3, "month", false}, Step{7, "", false}, Step{6, "custom", true}}) {
+        SCOPED_TRACE(s.dateType);
+        sandbox().clearRequests();
+        state.chooseHeaderOption(0, s.option);
+        settleReload(state);
+        ASSERT_FALSE(sent("rpt_goods_sales_rank.list").empty());
+        const Row f = sent("rpt_goods_sales_rank.list").back()["filter"];
+        EXPECT_EQ(f["date_type"], s.dateType);
+        EXPECT_EQ(f.contains("begin_date"), s.range);
+        EXPECT_EQ(state.showsCustomDateBar(), s.range);
+    }
+
+    // The season picker: a record by its name, then an empty map: "全部季节", no season_id.
+    const int season = int(state.headerItems().size()) - 1;
+    nav.scriptResult(Row::parse(R"({"id":"2","name":"夏季"})"));
+    testsupport::runTask(state.tapHeaderItem(season));
+    settleReload(state);
+    EXPECT_EQ(rowText(state.headerItems()[size_t(season)], "name"), QStringLiteral("夏季"));
+    EXPECT_EQ(sent("rpt_goods_sales_rank.list").back()["filter"]["season_id"], "2");
+    EXPECT_EQ(nav.calls().back().route, QStringLiteral("/client_goods_base_season_list"));
+    EXPECT_EQ(nav.calls().back().args["openType"], 1);
+    nav.scriptResult(Row::object());
+    testsupport::runTask(state.tapHeaderItem(season));
+    settleReload(state);
+    EXPECT_EQ(rowText(state.headerItems()[size_t(season)], "name"), QStringLiteral("全部季节"));
+    EXPECT_FALSE(sent("rpt_goods_sales_rank.list").back()["filter"].contains("season_id"));
+}
