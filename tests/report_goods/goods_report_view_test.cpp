@@ -320,11 +320,10 @@ TEST_F(GoodsReportViewTest, DetailPageRequestsFiguresAndTabs)
     // A search that finds no warehouse keeps the search row and says so.
     QTest::keyClicks(page.stockSearch(), QStringLiteral("X9"));
     QTest::keyClick(page.stockSearch(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return !page.tabs()->stockLoading; }));
-    QTest::qWait(30);
+    EXPECT_TRUE(waitFor([&] { return page.stockTab()->findChild<QLabel *>(QStringLiteral("rptGoodsTabEmpty")) != nullptr; }))
+        << page.tabs()->stockError.toStdString() << " loading " << page.tabs()->stockLoading << " groups " << page.tabs()->stockDatas.size();
     EXPECT_TRUE(page.stockSearch()->isVisibleTo(page.stockTab()));
     EXPECT_EQ(page.stockSearch()->text(), QStringLiteral("X9"));
-    EXPECT_TRUE(page.stockTab()->findChild<QLabel *>(QStringLiteral("rptGoodsTabEmpty")));
     // A failing search shows its error under the row.
     sandbox().setFault(sandbox::Server::Client, "rpt_goods_stock.list", errorFault("仓库查询失败", 1));
     QTest::keyClick(page.stockSearch(), Qt::Key_Return);

@@ -806,27 +806,41 @@ void RptGoodsDetailPage::showContent()
         m_tabWidget->addTab(m_stockTab, QStringLiteral("库存明细"));
         m_tabWidget->addTab(m_salesTab, QStringLiteral("零售汇总"));
         connect(m_tabs, &RptGoodsDetailTabsState::changed, this, &RptGoodsDetailPage::rebuildTabs);
-        // The search row outlives the tab's rebuilds: its text stays while results change.
-        m_stockSearch = new QLineEdit();
+        // The search row outlives the tab's rebuilds: its text and focus stay while results change.
+        m_stockSearchRow = new QWidget(m_stockTab);
+        auto *sr = new QHBoxLayout(m_stockSearchRow);
+        sr->setContentsMargins(8, 6, 8, 0);
+        m_stockSearch = new QLineEdit(m_stockSearchRow);
         m_stockSearch->setObjectName(QStringLiteral("rptGoodsStockSearch"));
         m_stockSearch->setPlaceholderText(QStringLiteral("仓库编号、仓库名称"));
         m_stockSearch->setClearButtonEnabled(true);
-        connect(m_stockSearch, &QLineEdit::returnPressed, this, [this] { detach(m_tabs->reloadStock(m_stockSearch->text())); });
+        sr->addWidget(m_stockSearch, 1);
+        auto *go = new QToolButton(m_stockSearchRow);
+        go->setObjectName(QStringLiteral("rptGoodsStockSearchGo"));
+        go->setAutoRaise(true);
+        go->setIcon(ctl::icon(QStringLiteral("arrow_circle_right"), ctl::primaryColor(), 22));
+        sr->addWidget(go);
+        const auto submit = [this] { detach(m_tabs->reloadStock(m_stockSearch->text())); };
+        connect(m_stockSearch, &QLineEdit::returnPressed, this, submit);
+        connect(go, &QToolButton::clicked, this, submit);
+        m_stockTab->layout()->addWidget(m_stockSearchRow);
+        m_stockSearchRow->hide();
     }
     m_contentLayout->addWidget(m_tabWidget, 1);
 }
 
 void RptGoodsDetailPage::rebuildTabs()
 {
+    // Everything of a tab but the stock tab's search row, which stays as it is (text and focus).
     const auto clear = [this](QWidget *tab) {
         QLayout *l = tab->layout();
-        while (QLayoutItem *item = l->takeAt(0)) {
-            if (QWidget *w = item->widget()) {
-                if (m_stockSearch && (w == m_stockSearch || w->isAncestorOf(m_stockSearch))) {
-                    m_stockSearch->setParent(nullptr);
-                }
+        for (int i = l->count() - 1; i >= 0; --i) {
+            QWidget *w = l->itemAt(i)->widget();
+            if (w && w == m_stockSearchRow)
+                continue;
+            QLayoutItem *item = l->takeAt(i);
+            if (w)
                 w->deleteLater();
-            }
             delete item;
         }
     };
@@ -861,19 +875,10 @@ void RptGoodsDetailPage::rebuildTabs()
     const Row sizes = m_tabs->sizes;
 
     clear(m_stockTab);
+    m_stockSearchRow->hide(); // nothing at all until the tab has loaded once
     if (m_tabs->stockSearched || !m_tabs->stockDatas.empty()) {
+        m_stockSearchRow->show();
         QVBoxLayout *col = scrolled(m_stockTab);
-        auto *search = new QWidget();
-        auto *sr = new QHBoxLayout(search);
-        sr->setContentsMargins(8, 0, 8, 0);
-        sr->addWidget(m_stockSearch, 1);
-        auto *go = new QToolButton();
-        go->setObjectName(QStringLiteral("rptGoodsStockSearchGo"));
-        go->setAutoRaise(true);
-        go->setIcon(ctl::icon(QStringLiteral("arrow_circle_right"), ctl::primaryColor(), 22));
-        connect(go, &QToolButton::clicked, this, [this] { detach(m_tabs->reloadStock(m_stockSearch->text())); });
-        sr->addWidget(go);
-        col->addWidget(search);
         if (!status(col, m_tabs->stockError, m_tabs->stockLoading)) {
             if (m_tabs->stockDatas.empty()) {
                 QLabel *empty = text(QStringLiteral("暂无数据"), smallStyle(), "rptGoodsTabEmpty");

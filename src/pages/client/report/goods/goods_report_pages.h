@@ -155,6 +155,7 @@ private:
     QWidget *m_stockTab = nullptr;
     QWidget *m_salesTab = nullptr;
     QLineEdit *m_stockSearch = nullptr;
+    QWidget *m_stockSearchRow = nullptr;
     RptGoodsDetailTabsState *m_tabs = nullptr;
 };
 
