@@ -250,6 +250,7 @@ void ListPageStateMixin::start(const Row &routeArgs, double windowWidth)
     m_started = true;
     m_windowWidth = windowWidth;
     const Row args = routeArgs.is_object() ? routeArgs : Row::object();
+    m_startArgs = args;
 
     initStateColorAndTexts();
     m_displayMode = (!canShowTable() || Util::isMobileSize(windowWidth)) ? 0 : 1;

@@ -203,6 +203,8 @@ public:
     // Cancels the requests in flight; nothing reaches the page afterwards.
     void dispose();
     bool isDisposed() const { return m_disposed; }
+    // The route arguments start() was given (an object), available to every hook from the first.
+    const Row &startArgs() const { return m_startArgs; }
     void setWindowWidth(double width) { m_windowWidth = width; }
     double windowWidth() const { return m_windowWidth; }
 
@@ -315,6 +317,12 @@ public:
     const Row &removedMap() const { return m_pick.removedMap; }
     bool ignorePerm() const { return m_ignorePerm; }
     const QString &appTitle() const { return m_appTitle; }
+    // A page whose title does not follow the route's appTitle sets its own after the start.
+    void setAppTitle(const QString &title)
+    {
+        m_appTitle = title;
+        emitChanged();
+    }
     QDate beginDate() const { return m_beginDate; }
     QDate endDate() const { return m_endDate; }
     bool isLoading() const { return m_isLoading; }
@@ -424,4 +432,5 @@ private:
     bool m_disposed = false;
     CancelToken m_pageToken; // carried by the page's own requests; cancelled when it goes
     bool m_started = false;
+    Row m_startArgs = Row::object();
 };

@@ -136,12 +136,17 @@ struct ReportPageDecl {
     int dateItemIndex = 0;           // the date item's place among the header items
     QString permApp;                 // the permission app; empty: no permission request
     std::function<Row()> headerItems; // a new list at every call
+    // When set, the header items built from the route arguments (presets that shape the items).
+    std::function<Row(const Row &args)> headerItemsFor;
     QList<ReportArgPreset> presets;  // id presets from route arguments
     ReportFooterDecl footer;
     QString detailRoute;             // a grid row's page; empty: a grid row opens nothing
     Rows siblings;                   // the title drop-down's family (none: the plain title)
     QString siblingId;               // this page's entry (the key when empty)
     std::optional<ReportDrill> drill; // the button under an unfolded card
+    bool noColumns = true;           // false: the reply carries the grid's columns
+    // A grid row's tap in browse mode when set (what the row's card does), before detailRoute.
+    std::function<void(const Row &row)> rowTap;
 
     // A report of that key, title and search hint, its date item first.
     static ReportPageDecl named(QString key, QString title, QString searchHint);

@@ -4,6 +4,8 @@ ReportPageState::ReportPageState(ReportPageDecl decl, QObject *parent) : ListPag
 
 Row ReportPageState::defaultDropDownHeaderItemsData() const
 {
+    if (m_decl.headerItemsFor)
+        return m_decl.headerItemsFor(startArgs());
     return m_decl.headerItems ? m_decl.headerItems() : Row::array();
 }
 
@@ -24,6 +26,10 @@ QCoro::Task<void> ReportPageState::asyncPresets(const Row &args)
 
 QCoro::Task<void> ReportPageState::gotoDetail(QString id, Row row)
 {
+    if (m_decl.rowTap) {
+        m_decl.rowTap(row);
+        co_return;
+    }
     if (m_decl.detailRoute.isEmpty())
         co_return;
     QCoro::Task<void> open = ListPageStateMixin::gotoDetail(id, row);

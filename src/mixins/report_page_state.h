@@ -23,7 +23,7 @@ public:
     bool hasPermApp() const override { return !m_decl.permApp.isEmpty(); }
     QString detailPageName() const override { return m_decl.detailRoute; }
     QString dropDownOrderTypeKey() const override { return m_decl.orderTypeStoreKey(); }
-    bool noColumns() const override { return true; }
+    bool noColumns() const override { return m_decl.noColumns; }
     std::optional<int> dateTypeItemIndex() const override { return m_decl.dateItemIndex; }
     Row defaultDropDownHeaderItemsData() const override;
     bool offersAdd() const override { return false; }
@@ -32,7 +32,8 @@ public:
 
     void commonInitState(const Row &args) override { m_args = args; }
     QCoro::Task<void> extraInitState() override;
-    // Without a detail route a grid row opens nothing (no page answers "client_<key>_detail").
+    // A grid row does what the declaration's rowTap does; without it and without a detail route
+    // it opens nothing (no page answers "client_<key>_detail").
     QCoro::Task<void> gotoDetail(QString id = {}, Row row = Row()) override;
 
     // The reply's `show_cost` is the boolean true.

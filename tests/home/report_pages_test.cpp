@@ -2,6 +2,7 @@
 // apps are never narrowed; the main screen's tabs and double back.
 #include "common/recording_navigator.h"
 #include "common/sandbox_fixture.h"
+#include "pages/client/report/goods/goods_report_pages.h"
 #include "pages/home/report_pages.h"
 #include "pages/main/main_page.h"
 #include "pages/no_found_page.h"
@@ -65,7 +66,7 @@ TEST_F(ReportPagesTest, MainScreenTabsAndBack)
     page.resize(420, 800);
     page.show();
     EXPECT_TRUE(qobject_cast<ReportHomePage *>(page.tabPage(0)));
-    EXPECT_TRUE(qobject_cast<NoFoundPage *>(page.tabPage(1)));
+    EXPECT_TRUE(qobject_cast<RptGoodsListPage *>(page.tabPage(1)));
     auto *apps = qobject_cast<MyAppPage *>(page.tabPage(2));
     ASSERT_TRUE(apps);
     QTest::mouseClick(page.bottomBar()->button(2), Qt::LeftButton);

@@ -251,6 +251,9 @@ bool EntityStore::load(const std::string &entity, const json &content, std::stri
         if (content.contains("sum_fields") && content["sum_fields"].is_array())
             for (const auto &f : content["sum_fields"])
                 e.sumFields.push_back(jsonText(f));
+        if (content.contains("extra_fields") && content["extra_fields"].is_array())
+            for (const auto &f : content["extra_fields"])
+                e.extraFields.push_back(jsonText(f));
     } else {
         error = "entity " + entity + ": expected an array of rows or {\"rows\": [...]}";
         return false;
@@ -398,6 +401,9 @@ Reply EntityStore::list(const std::string &entity, const json &body)
         json row = json::object();
         for (const auto &f : outfields)
             if (rs.rows[i].contains(f))
+                row[f] = rs.rows[i][f];
+        for (const auto &f : e.extraFields)
+            if (rs.rows[i].contains(f) && !row.contains(f))
                 row[f] = rs.rows[i][f];
         page.push_back(std::move(row));
     }

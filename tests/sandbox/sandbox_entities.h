@@ -36,6 +36,7 @@ private:
         json rows = json::array();
         json extra = json::object();
         std::vector<std::string> sumFields;
+        std::vector<std::string> extraFields; // sent besides the asked outfields
     };
     struct ResultSet {
         std::string entity;

@@ -18,6 +18,7 @@
 #include "pages/client/goods/goods_picture/goods_picture_list_page.h"
 #include "pages/client/printing_pages.h"
 #include "pages/client/report/finance/finance_check_pages.h"
+#include "pages/client/report/goods/goods_report_pages.h"
 #include "pages/client/report/report_pages.h"
 #include "pages/client/report/wholesale/wholesale_reports.h"
 #include "pages/client/salesman/salesman_pages.h"
@@ -79,4 +80,5 @@ void registerAllPages()
     registerShopDetailPage();
     registerSupplierPages();
     registerSupplierDetailPage();
+    registerGoodsReportPages();
 }

@@ -1,5 +1,7 @@
 #include "pages/home/report_pages.h"
 
+#include "pages/client/report/goods/goods_report_pages.h"
+
 #include "pages/main/main_page.h"
 #include "pages/no_found_page.h"
 #include "pages/routes/route_table.h"
@@ -264,8 +266,8 @@ ReportMainPage::ReportMainPage(QWidget *parent) : Page(parent)
         return new NoFoundPage();
     };
     m_stack->addWidget(new ReportHomePage());
-    // The goods report list is not built yet: its route opens the not-found page.
-    m_stack->addWidget(page(QStringLiteral("/client_rpt_goods_list_page")));
+    // The goods tab keeps its rows, search and filter while other tabs show.
+    m_stack->addWidget(new RptGoodsListPage(true));
     m_stack->addWidget(new MyAppPage());
     m_stack->addWidget(page(QStringLiteral("/client_main_my")));
     bodyLayout()->addWidget(m_stack, 1);
@@ -289,6 +291,12 @@ void ReportMainPage::selectIndex(int index)
     if (index < 0 || index >= m_stack->count())
         return;
     m_current = index;
+    // A tab page of a route starts when it is first shown.
+    if (auto *tab = qobject_cast<RptGoodsListPage *>(m_stack->widget(index)); tab && !tab->property("started").toBool()) {
+        tab->setProperty("started", true);
+        tab->setRoute(QStringLiteral("/client_rpt_goods_list_page"), Row::object());
+        tab->onReady();
+    }
     m_stack->setCurrentIndex(index);
     m_bar->setCurrentIndex(index);
 }

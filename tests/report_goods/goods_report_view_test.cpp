@@ -1,0 +1,514 @@
+// The goods report pages on screen, driven as a person would: cards and their taps, footers, the
+// list's search row, the stock drill and unfolding, the structure chips, the detail page's tabs,
+// the one-goods pages and the retail overview; screenshots at the three widths.
+#include "goods_report_fixture.h"
+
+#include "pages/client/common/one_goods_views.h"
+#include "pages/home/report_pages.h"
+#include "pages/main/main_page.h"
+#include "widgets/bill/goods_size_tables.h"
+#include "utils/tasks.h"
+#include "widgets/controls/buttons.h"
+#include "widgets/list/list_card.h"
+#include "widgets/list/list_grid.h"
+
+#include <QLayout>
+#include <QLoggingCategory>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace goodsreporttest;
+using testsupport::saveScreenshot;
+
+namespace {
+
+const QList<QSize> kSizes{QSize(420, 800), QSize(900, 800), QSize(1280, 860)};
+
+QStringList labelTexts(QWidget *w, const QString &name = QStringLiteral("goodsReportLine"))
+{
+    QStringList out;
+    if (w)
+        for (QLabel *l : w->findChildren<QLabel *>(name))
+            out << l->text();
+    return out;
+}
+
+void clickCenter(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+} // namespace
+
+class GoodsReportViewTest : public GoodsReportTest
+{
+protected:
+    void settleView(ListPage *page)
+    {
+        settle(*page->state());
+        QCoreApplication::processEvents();
+        QTest::qWait(30);
+    }
+};
+
+TEST_F(GoodsReportViewTest, GoodsListCardsFooterAndButtons)
+{
+    for (const QSize size : kSizes) {
+        RptGoodsListPage page(false);
+        openPage(page, QStringLiteral("/client_rpt_goods_list_page"), size);
+        settleView(&page);
+        ASSERT_EQ(page.shownBody(), ListPage::Body::Cards) << size.width();
+        ListCard *card = page.card(0);
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("goodsReportTitle"))->text(), QStringLiteral("圆领纯棉T恤"));
+        EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("rptGoodsStock"))->text(), QStringLiteral("库存:86"));
+        EXPECT_EQ(labelTexts(card), (QStringList{"编号: LY25001", "吊牌价: 129.00", "品牌: 岚曜", "分类: T恤"}));
+        EXPECT_EQ(page.footerCountLabel()->text(), QStringLiteral("共8条记录"));
+        EXPECT_EQ(labelTexts(page.footer(), QStringLiteral("rptGoodsTotal")).size(), 2);
+        // Opened by route: both buttons after the search field.
+        auto *row = page.searchBar()->layout();
+        EXPECT_GT(row->indexOf(page.scanButton()), row->indexOf(page.searchEdit()->parentWidget()));
+        saveScreenshot(&page, QStringLiteral("goods_report_list_%1").arg(size.width()));
+    }
+    // As the main page's tab the scan button leads.
+    RptGoodsListPage tab(true);
+    openPage(tab, QStringLiteral("/client_rpt_goods_list_page"), QSize(420, 800));
+    settleView(&tab);
+    EXPECT_EQ(tab.searchBar()->layout()->indexOf(tab.scanButton()), 0);
+
+    // The disabled goods carries its tag; a tap opens the report detail with the id as text.
+    RptGoodsListPage page(false);
+    openPage(page, QStringLiteral("/client_rpt_goods_list_page"), QSize(420, 800));
+    settleView(&page);
+    int disabled = -1;
+    for (int i = 0; i < page.state()->rowCount(); ++i)
+        if (rowInt(page.state()->datas()[size_t(i)], "state", 1) == 0)
+            disabled = i;
+    ASSERT_GE(disabled, 0);
+    page.cardsArea()->ensureWidgetVisible(page.cardRow(disabled));
+    QTest::qWait(30);
+    ASSERT_TRUE(page.card(disabled));
+    EXPECT_TRUE(page.card(disabled)->findChild<TagWidget *>());
+    EXPECT_FALSE(page.card(0)->findChild<TagWidget *>());
+    nav.clear();
+    page.state()->tapItem(0);
+    QTest::qWait(20);
+    ASSERT_FALSE(nav.calls().empty());
+    EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/client_rpt_goods_detail_page"));
+    EXPECT_EQ(nav.calls()[0].args["id"], "1");
+
+    // 扫一扫 before any search: the scanned text goes under "keywords".
+    sandbox().clearRequests();
+    nav.scriptResult(Row("LY25003"));
+    clickCenter(page.scanButton());
+    settleView(&page);
+    ASSERT_FALSE(sent("rpt_goods.list").empty());
+    EXPECT_EQ(sent("rpt_goods.list").back()["filter"]["keywords"], "LY25003");
+    EXPECT_EQ(page.searchEdit()->text(), QStringLiteral("LY25003"));
+}
+
+TEST_F(GoodsReportViewTest, RankCardsOpenTheGoodsByTheInterfaceOfTheMoment)
+{
+    RptGoodsSalesRankPage page;
+    openPage(page, QStringLiteral("/client_rpt_goods_sales_rank_page"), QSize(420, 800));
+    settleView(&page);
+    QWidget *card = page.goodsCard(0);
+    ASSERT_TRUE(card);
+    const Row &row = page.state()->datas()[0];
+    EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("goodsReportRank"))->text(), QStringLiteral("1"));
+    EXPECT_EQ(labelTexts(card).value(0), QStringLiteral("编号: ") + rowText(row, "goods_code"));
+    EXPECT_EQ(labelTexts(page.cardRow(2)).value(3), QStringLiteral("分类: 未设置")); // a blank category
+    const QStringList footer = page.footerTexts();
+    ASSERT_EQ(footer.size(), 3);
+    EXPECT_EQ(footer[0], QStringLiteral("记录数: 8"));
+    EXPECT_EQ(footer[1], QStringLiteral("数量: 708"));
+
+    for (bool report : {false, true}) {
+        useReportInterface(report);
+        nav.clear();
+        clickCenter(page.goodsCard(0));
+        QTest::qWait(20);
+        ASSERT_EQ(nav.calls().size(), 1u);
+        EXPECT_EQ(nav.calls()[0].route, report ? QStringLiteral("/client_rpt_goods_detail_page") : QStringLiteral("/client_goods_overview_page"));
+        EXPECT_EQ(nav.calls()[0].args.dump(), R"({"id":")" + rowText(row, "goods_id").toStdString() + R"("})");
+    }
+    saveScreenshot(&page, QStringLiteral("goods_sales_rank_420"));
+}
+
+TEST_F(GoodsReportViewTest, WholesaleRankingGridRowOpensTheOverview)
+{
+    useReportInterface(true);
+    RptGoodsPfSalesRankPage page;
+    openPage(page, QStringLiteral("/client_rpt_goods_pf_sales_rank_page"), QSize(1280, 800));
+    settleView(&page);
+    ASSERT_EQ(page.shownBody(), ListPage::Body::Grid);
+    ASSERT_TRUE(page.toggleButton() && page.toggleButton()->isVisible());
+    // Totals of four digits and more are grouped by three.
+    EXPECT_EQ(page.footerTexts().value(1), QStringLiteral("数量: 2,124"));
+    nav.clear();
+    page.state()->tableOnTap(1);
+    QTest::qWait(20);
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/client_goods_overview_page"));
+    EXPECT_EQ(nav.calls()[0].args["id"], page.state()->datas()[1]["goods_id"]);
+    saveScreenshot(&page, QStringLiteral("goods_pf_sales_rank_1280"));
+}
+
+TEST_F(GoodsReportViewTest, StockCardsDrillIntoTheirWarehouseOrShop)
+{
+    for (const QSize size : kSizes) {
+        RptGoodsStockPage page{QString()};
+        openPage(page, QStringLiteral("/client_rpt_goods_stock_page"), size);
+        settleView(&page);
+        if (page.shownBody() == ListPage::Body::Grid)
+            page.state()->toggleDisplayMode();
+        saveScreenshot(&page, QStringLiteral("goods_stock_%1").arg(size.width()));
+    }
+    RptGoodsStockPage page{QString()};
+    openPage(page, QStringLiteral("/client_rpt_goods_stock_page"), QSize(420, 800));
+    settleView(&page);
+    ASSERT_EQ(page.state()->rowCount(), 4);
+    // 次品仓 has no cost: no 成本 between 数量 and 金额.
+    EXPECT_EQ(labelTexts(page.goodsCard(0)), (QStringList{"CK01", "数量: 236", "成本: 7,552", "金额: 30,444"}));
+    EXPECT_EQ(labelTexts(page.goodsCard(1)), (QStringList{"CK02", "数量: 92", "金额: 11,868"}));
+    EXPECT_EQ(page.goodsCard(2)->findChild<QLabel *>(QStringLiteral("goodsReportTitle"))->text(), QStringLiteral("店铺: 解放路店"));
+    nav.clear();
+    clickCenter(page.goodsCard(2));
+    QTest::qWait(20);
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/client_rpt_one_shop_goods_stock_page"));
+    EXPECT_EQ(nav.calls()[0].args.dump(), R"({"stock_item_id":"1","stock_item_code":"MD01","stock_item_name":"解放路店"})");
+    // A grid row does what its card does.
+    nav.clear();
+    page.state()->tableOnTap(0);
+    QTest::qWait(20);
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/client_rpt_one_warehouse_goods_stock_page"));
+}
+
+TEST_F(GoodsReportViewTest, OneItemCardsUnfoldAndKeepTheirTablesThroughRebuilds)
+{
+    const Row args = Row::parse(R"({"stock_item_id":"1","stock_item_code":"CK01","stock_item_name":"总仓"})");
+    for (const QSize size : kSizes) {
+        OneItemGoodsStockPage page(QStringLiteral("warehouse"));
+        openPage(page, QStringLiteral("/client_rpt_one_warehouse_goods_stock_page"), size, args);
+        settleView(&page);
+        if (page.shownBody() == ListPage::Body::Grid)
+            page.state()->toggleDisplayMode();
+        QCoreApplication::processEvents();
+        saveScreenshot(&page, QStringLiteral("one_warehouse_stock_folded_%1").arg(size.width()));
+        clickCenter(page.goodsCard(0)->findChild<QToolButton *>(QStringLiteral("goodsStockFold")));
+        QTest::qWait(80);
+        QCoreApplication::processEvents();
+        saveScreenshot(&page, QStringLiteral("one_warehouse_stock_unfolded_%1").arg(size.width()));
+    }
+    sandbox().clearRequests();
+    OneItemGoodsStockPage page(QStringLiteral("warehouse"));
+    openPage(page, QStringLiteral("/client_rpt_one_warehouse_goods_stock_page"), QSize(420, 800), args);
+    settleView(&page);
+    EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("oneItemStockCode"))->text(), QStringLiteral("仓库编号: CK01"));
+    EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("oneItemStockName"))->text(), QStringLiteral("仓库名称: 总仓"));
+    clickCenter(page.goodsCard(0)->findChild<QToolButton *>(QStringLiteral("goodsStockFold")));
+    QTest::qWait(80);
+    // One table per stock item of the reply.
+    const int groups = int(page.itemState()->itemGroupsOf(0).size());
+    ASSERT_GE(groups, 1);
+    EXPECT_EQ(page.goodsCard(0)->findChildren<GoodsSizeTables::GoodsHSizeDataTableWidget *>().size(), groups);
+    // A resize rebuilds the cards: the unfolded card shows its tables again without a request.
+    page.resize(900, 800);
+    QTest::qWait(80);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page.goodsCard(0));
+    EXPECT_EQ(page.goodsCard(0)->findChildren<GoodsSizeTables::GoodsHSizeDataTableWidget *>().size(), groups);
+    // 尺码竖排: sizes down the side.
+    page.goodsCard(0)->findChild<QCheckBox *>(QStringLiteral("goodsStockSizeLayout"))->click();
+    QTest::qWait(50);
+    EXPECT_EQ(page.goodsCard(0)->findChildren<GoodsSizeTables::GoodsVSizeDataTableWidget *>().size(), groups);
+    EXPECT_EQ(sent("one_goods_stock.get").size(), 1u);
+    // A tap on the figures opens the goods overview.
+    nav.clear();
+    clickCenter(page.goodsCard(0)->findChild<QWidget *>(QStringLiteral("goodsStockFigures")));
+    QTest::qWait(20);
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/client_goods_overview_page"));
+}
+
+TEST_F(GoodsReportViewTest, StructureChipsToggleAndMoveByMouse)
+{
+    for (const QSize size : kSizes) {
+        RptGoodsStructureAnalysePage page;
+        openPage(page, QStringLiteral("/client_rpt_goods_structure_analyse_page"), size);
+        settleView(&page);
+        saveScreenshot(&page, QStringLiteral("goods_structure_%1").arg(size.width()));
+    }
+    RptGoodsStructureAnalysePage page;
+    openPage(page, QStringLiteral("/client_rpt_goods_structure_analyse_page"), QSize(900, 800));
+    settleView(&page);
+    ASSERT_EQ(page.chips().size(), 6);
+    EXPECT_TRUE(page.goodsCard(0)->findChild<QLabel *>(QStringLiteral("structureArrow")));
+
+    // Drag 品牌 onto 供应商: brands first.
+    sandbox().clearRequests();
+    QAbstractButton *brand = page.chips()[4];
+    QAbstractButton *supplier = page.chips()[0];
+    QTest::mousePress(brand, Qt::LeftButton, {}, brand->rect().center());
+    QTest::mouseMove(brand, brand->mapFromGlobal(supplier->mapToGlobal(supplier->rect().center())));
+    QTest::mouseRelease(brand, Qt::LeftButton, {}, brand->mapFromGlobal(supplier->mapToGlobal(supplier->rect().center())));
+    settleView(&page);
+    ASSERT_FALSE(sent("rpt_goods_structure_analyse.list").empty());
+    EXPECT_EQ(sent("rpt_goods_structure_analyse.list").back()["filter"]["target"], "brand");
+    EXPECT_EQ(page.chips()[0]->text(), QStringLiteral("品牌"));
+
+    // A click flips a chip: 品牌 off, years again.
+    sandbox().clearRequests();
+    clickCenter(page.chips()[0]);
+    settleView(&page);
+    EXPECT_EQ(sent("rpt_goods_structure_analyse.list").back()["filter"]["target"], "year");
+
+    // A card tap opens the next level without waiting.
+    nav.clear();
+    clickCenter(page.goodsCard(0));
+    QTest::qWait(20);
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/client_rpt_goods_structure_analyse_page"));
+    EXPECT_EQ(rowText(nav.calls()[0].args, "targetId"), QStringLiteral("season"));
+
+    // The level below: its title, no chip bar.
+    RptGoodsStructureAnalysePage below;
+    openPage(below, QStringLiteral("/client_rpt_goods_structure_analyse_page"), QSize(420, 800), nav.calls()[0].args);
+    settleView(&below);
+    EXPECT_EQ(below.state()->appTitle(), QStringLiteral("货品结构-2025"));
+    EXPECT_TRUE(below.chips().isEmpty());
+    saveScreenshot(&below, QStringLiteral("goods_structure_level2_420"));
+}
+
+TEST_F(GoodsReportViewTest, DetailPageRequestsFiguresAndTabs)
+{
+    for (const QSize size : kSizes) {
+        sandbox().clearRequests();
+        RptGoodsDetailPage page;
+        openPage(page, QStringLiteral("/client_rpt_goods_detail_page"), size, Row::parse(R"({"id":"4"})"));
+        ASSERT_TRUE(waitFor([&] { return page.showsContent() && !page.tabs()->stockLoading && !page.tabs()->salesLoading; }));
+        QTest::qWait(50);
+        saveScreenshot(&page, QStringLiteral("goods_detail_%1").arg(size.width()));
+        page.tabWidget()->setCurrentIndex(1);
+        QTest::qWait(30);
+        saveScreenshot(&page, QStringLiteral("goods_detail_sales_%1").arg(size.width()));
+    }
+    sandbox().clearRequests();
+    RptGoodsDetailPage page;
+    openPage(page, QStringLiteral("/client_rpt_goods_detail_page"), QSize(420, 800), Row::parse(R"({"id":"1"})"));
+    ASSERT_TRUE(waitFor([&] { return page.showsContent() && page.tabs()->salesLoaded && page.tabs()->stockSearched; }));
+    QTest::qWait(30);
+    QStringList methods;
+    for (const auto &r : sandbox().requests())
+        if (r.method.rfind("rpt_goods", 0) == 0)
+            methods << QString::fromStdString(r.method + " " + r.jsonBody().dump());
+    ASSERT_EQ(methods.size(), 3);
+    EXPECT_EQ(methods[0], QStringLiteral(R"(rpt_goods_detail.get {"id":"1","fetch_stock":true,"fetch_usable_stock":true,"fetch_sales":true})"));
+    EXPECT_TRUE(methods.contains(QStringLiteral(R"(rpt_goods_stock.list {"id":"1","keywords":"","out_warehouse":true})")));
+    EXPECT_TRUE(methods.contains(QStringLiteral(R"(rpt_goods_sales.list {"id":"1","keywords":"","out_shop":true})")));
+    QStringList figures;
+    for (QLabel *l : page.findChildren<QLabel *>(QStringLiteral("rptGoodsFigureValue")))
+        if (!page.tabWidget()->isAncestorOf(l))
+            figures << l->text();
+    EXPECT_EQ(figures, (QStringList{"86", "83", "0", "35.5 %"}));
+    EXPECT_EQ(page.tabs()->stockDatas.size(), 2u);
+
+    // A search that finds no warehouse keeps the search row and says so.
+    QTest::keyClicks(page.stockSearch(), QStringLiteral("X9"));
+    QTest::keyClick(page.stockSearch(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return page.stockTab()->findChild<QLabel *>(QStringLiteral("rptGoodsTabEmpty")) != nullptr; }))
+        << page.tabs()->stockError.toStdString() << " loading " << page.tabs()->stockLoading << " groups " << page.tabs()->stockDatas.size();
+    EXPECT_TRUE(page.stockSearch()->isVisibleTo(page.stockTab()));
+    EXPECT_EQ(page.stockSearch()->text(), QStringLiteral("X9"));
+    // A failing search shows its error under the row.
+    sandbox().setFault(sandbox::Server::Client, "rpt_goods_stock.list", errorFault("仓库查询失败", 1));
+    QTest::keyClick(page.stockSearch(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !page.tabs()->stockError.isEmpty(); }));
+    QTest::qWait(30);
+    ASSERT_TRUE(page.stockTab()->findChild<QLabel *>(QStringLiteral("rptGoodsTabError")));
+    EXPECT_EQ(page.stockTab()->findChild<QLabel *>(QStringLiteral("rptGoodsTabError"))->text(), QStringLiteral("仓库查询失败"));
+    EXPECT_TRUE(page.stockSearch()->isVisibleTo(page.stockTab()));
+    // The sales tab did not move.
+    EXPECT_EQ(sent("rpt_goods_sales.list").size(), 1u);
+}
+
+TEST_F(GoodsReportViewTest, DetailTabAppliesTheNewestRequestOfATab)
+{
+    RptGoodsDetailTabsState tabs(QStringLiteral("1"));
+    sandbox().setFault(sandbox::Server::Client, "rpt_goods_stock.list",
+                       dataFault(Row::parse(R"({"sizes":[{"id":"S"}],"detail":[{"warehouse_id":"old","warehouse_name":"旧","color_id":"1","size_id":"S","stock":1,"usable_stock":1}]})"),
+                                 400, 1));
+    Tasks::detach(tabs.reloadStock(QStringLiteral("old")));
+    QTest::qWait(50);
+    testsupport::runTask(tabs.reloadStock(QStringLiteral("CK01")));
+    ASSERT_TRUE(waitFor([&] { return sandbox().requests("rpt_goods_stock.list").size() == 2; }));
+    QTest::qWait(600);
+    ASSERT_EQ(tabs.stockDatas.size(), 1u);
+    EXPECT_EQ(rowText(tabs.stockDatas[0], "warehouse_id"), QStringLiteral("1"));
+    EXPECT_FALSE(tabs.stockLoading);
+}
+
+TEST_F(GoodsReportViewTest, DetailWithManySizesScrollsSideways)
+{
+    Row sizes = Row::array();
+    Row detail = Row::array();
+    for (const char *s : {"XS", "S", "M", "L", "XL", "XXL", "3XL"}) {
+        sizes.push_back(Row::parse(std::string(R"({"id":")") + s + R"("})"));
+        detail.push_back(Row::parse(std::string(R"({"warehouse_id":"1","warehouse_name":"总仓","color_id":"1","color_name":"黑色","size_id":")") + s +
+                                    R"(","stock":2,"usable_stock":1})"));
+    }
+    Row reply = Row::object();
+    reply["sizes"] = sizes;
+    reply["detail"] = detail;
+    sandbox().setFault(sandbox::Server::Client, "rpt_goods_stock.list", dataFault(reply));
+    // Both tabs' replies name the sizes; the one applied last lays out both tabs.
+    Row sales = Row::object();
+    sales["sizes"] = sizes;
+    sales["detail"] = Row::array();
+    sandbox().setFault(sandbox::Server::Client, "rpt_goods_sales.list", dataFault(sales));
+    for (const QSize size : kSizes) {
+        RptGoodsDetailPage page;
+        openPage(page, QStringLiteral("/client_rpt_goods_detail_page"), size, Row::parse(R"({"id":"1"})"));
+        ASSERT_TRUE(waitFor([&] { return page.showsContent() && page.tabs()->stockSearched; }));
+        QTest::qWait(50);
+        ASSERT_TRUE(page.stockTab()->findChild<QScrollArea *>(QStringLiteral("rptGoodsTablesScroll")));
+        auto *table = page.stockTab()->findChild<GoodsSizeTables::GoodsSizeTable *>(QStringLiteral("rptGoodsSizeTable"));
+        ASSERT_TRUE(table);
+        EXPECT_TRUE(table->hasFixedWidths());
+        EXPECT_EQ(table->cellText(1, 7), QStringLiteral("2"));
+        saveScreenshot(&page, QStringLiteral("goods_detail_7sizes_%1").arg(size.width()));
+    }
+}
+
+TEST_F(GoodsReportViewTest, OneGoodsPagesLoadOnlyWithAGoods)
+{
+    for (const GoodsReports::OneGoodsPageDecl &d : GoodsReports::oneGoodsPages()) {
+        SCOPED_TRACE(d.route.toStdString());
+        sandbox().clearRequests();
+        OneGoodsReportPage empty(d);
+        openPage(empty, d.route, QSize(420, 800));
+        QTest::qWait(50);
+        EXPECT_TRUE(empty.hint()->isVisible());
+        EXPECT_FALSE(empty.view());
+        testsupport::runTask(empty.reloadData());
+        int oneGoods = 0;
+        for (const auto &r : sandbox().requests())
+            oneGoods += r.method.rfind("one_goods_", 0) == 0;
+        EXPECT_EQ(oneGoods, 0);
+    }
+    // With a goods: one load after the first frame, the header from its reply.
+    sandbox().clearRequests();
+    OneGoodsReportPage page(GoodsReports::oneGoodsPages()[1]);
+    openPage(page, GoodsReports::oneGoodsPages()[1].route, QSize(420, 800), Row::parse(R"({"goods_id":"1"})"));
+    ASSERT_TRUE(waitFor([&] { return !page.summaryData().empty(); }));
+    const std::vector<Row> bodies = sent("one_goods_purchase.get");
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0].dump(), R"({"goods_id":"1","keywords":"","bill_type":2})");
+    EXPECT_FALSE(page.hint()->isVisible());
+    EXPECT_TRUE(page.headerTitle()->text().startsWith(rowText(page.summaryData(), "goods_code")));
+    saveScreenshot(&page, QStringLiteral("one_goods_purchase_return_420"));
+
+    // Another goods from the picker: the view belongs to it at once, then the header follows.
+    nav.scriptResult(Row::parse(R"({"id":"2","code":"LY25002"})"));
+    testsupport::runTask(page.chooseGoods());
+    EXPECT_EQ(page.goodsId(), QStringLiteral("2"));
+    EXPECT_EQ(sent("one_goods_purchase.get").back()["goods_id"], "2");
+    EXPECT_EQ(nav.calls().back().args.dump(), R"({"openType":1,"selectedItems":["1"],"filter":{"state":1},"onlySelect":true})");
+}
+
+TEST_F(GoodsReportViewTest, RetailOverviewAsksNothingAndLogsOnlyWhenAsked)
+{
+    sandbox().clearRequests();
+    RptRetailsOverviewPage page(true);
+    openPage(page, QStringLiteral("/client_main_rpt_retails_overview_page"), QSize(900, 700));
+    QTest::qWait(100);
+    for (const auto &r : sandbox().requests())
+        EXPECT_TRUE(r.server != sandbox::Server::Client || r.method == "session.check") << r.method;
+    saveScreenshot(&page, QStringLiteral("retail_overview_900"));
+
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler old = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &ctx, const QString &msg) {
+        if (QByteArray(ctx.category ? ctx.category : "").startsWith("corvane.report"))
+            logged << msg;
+    });
+    auto *state = static_cast<RptRetailsOverviewPageState *>(page.state());
+    FilterPanelResult result;
+    result.selectedDatas = Row::parse(R"({"region":[{"id":"华北1","name":"华北"},{"id":"华中","name":"华中"}],"province":[{"id":"广州","name":"广州"}]})");
+    result.filterText = QStringLiteral("区域:华北,华中");
+    state->applyFilterPanel(result);
+    EXPECT_TRUE(logged.isEmpty()); // the category is off by default
+    QLoggingCategory::setFilterRules(QStringLiteral("corvane.report.retailoverview.debug=true"));
+    state->applyFilterPanel(result);
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(old);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith(QStringLiteral(R"(filters: {"region":["华北1","华中"],"province":["广州"],"begin_date")"))) << logged[0].toStdString();
+    EXPECT_EQ(page.filterBarText()->text(), QStringLiteral("区域:华北,华中"));
+}
+
+TEST_F(GoodsReportViewTest, ReportMainPageKeepsTheGoodsTabAlive)
+{
+    ReportMainPage main;
+    main.resize(420, 800);
+    main.show();
+    auto *goods = qobject_cast<RptGoodsListPage *>(main.tabPage(1));
+    ASSERT_TRUE(goods);
+    EXPECT_TRUE(sent("rpt_goods.list").empty()); // not before it is shown
+    QTest::mouseClick(main.bottomBar()->button(1), Qt::LeftButton);
+    settle(*goods->state());
+    ASSERT_EQ(sent("rpt_goods.list").size(), 1u);
+    EXPECT_GT(goods->state()->rowCount(), 0);
+    EXPECT_EQ(goods->searchBar()->layout()->indexOf(goods->scanButton()), 0);
+    // Away and back: the same rows, no new request.
+    QTest::mouseClick(main.bottomBar()->button(2), Qt::LeftButton);
+    QTest::mouseClick(main.bottomBar()->button(1), Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(sent("rpt_goods.list").size(), 1u);
+}
+
+TEST_F(GoodsReportViewTest, ListSaysWhenTheUserCannotBeReadAndRetriesOnATap)
+{
+    AppUtil::saasUserInfo = Row::parse(R"({"bind_user_id":"1"})");
+    AppUtil::clientUserInfo.reset();
+    sandbox().setFault(sandbox::Server::Client, "user.get", errorFault("用户读取失败", 1));
+    RptGoodsListPage page(false);
+    openPage(page, QStringLiteral("/client_rpt_goods_list_page"), QSize(420, 800));
+    ASSERT_TRUE(waitFor([&] { return page.userErrorLabel() && page.userErrorLabel()->isVisible(); }));
+    EXPECT_EQ(page.userErrorLabel()->text(), QStringLiteral("用户读取失败 [点击重试]"));
+    EXPECT_EQ(page.shownBody(), ListPage::Body::Empty);
+    saveScreenshot(&page, QStringLiteral("goods_report_list_user_error_420"));
+    QTest::mouseClick(page.userErrorLabel(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page.state()->rowCount() > 0; }));
+    settleView(&page);
+    EXPECT_FALSE(page.userErrorLabel() && page.userErrorLabel()->isVisible());
+    EXPECT_EQ(page.shownBody(), ListPage::Body::Cards);
+}
+
+TEST_F(GoodsReportViewTest, DetailFirstFailureReplacesTheBodyAndARefreshBringsItBack)
+{
+    sandbox().setFault(sandbox::Server::Client, "rpt_goods_detail.get", errorFault("货品不存在", 1));
+    RptGoodsDetailPage page;
+    openPage(page, QStringLiteral("/client_rpt_goods_detail_page"), QSize(420, 800));
+    ASSERT_TRUE(waitFor([&] { return page.messageLabel()->text() == QStringLiteral("货品不存在"); }));
+    EXPECT_FALSE(page.showsContent());
+    ASSERT_EQ(sent("rpt_goods_detail.get").size(), 1u);
+    EXPECT_EQ(sent("rpt_goods_detail.get")[0]["id"], ""); // opened without arguments
+    EXPECT_TRUE(sent("rpt_goods_stock.list").empty());
+
+    // F5: the record comes, with both tabs.
+    QTest::keyClick(&page, Qt::Key_F5);
+    ASSERT_TRUE(waitFor([&] { return page.showsContent() && page.tabs()->salesLoaded && page.tabs()->stockSearched; }));
+    EXPECT_EQ(sent("rpt_goods_stock.list").size(), 1u);
+
+    // A failing refresh says so and keeps what is shown.
+    sandbox().setFault(sandbox::Server::Client, "rpt_goods_detail.get", errorFault("网络繁忙", 1));
+    EXPECT_FALSE(testsupport::runTask(page.reload()));
+    EXPECT_TRUE(page.showsContent());
+    EXPECT_TRUE(ui.overlay.toasts().contains(QStringLiteral("网络繁忙")));
+    EXPECT_FALSE(page.detailData().empty());
+}
