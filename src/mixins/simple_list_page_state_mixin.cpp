@@ -654,13 +654,20 @@ QCoro::Task<void> SimpleListPageStateMixin::applyOutputChooser(const FilterPanel
 void SimpleListPageStateMixin::setFilterResult(Row selectedDatas, Row customSelectedDatas, bool isOr, QString text,
                                                Row keywordsMap)
 {
+    setFilterState(std::move(selectedDatas), std::move(customSelectedDatas), isOr, std::move(text),
+                   std::move(keywordsMap));
+    detach(reloadWithOverlay());
+}
+
+void SimpleListPageStateMixin::setFilterState(Row selectedDatas, Row customSelectedDatas, bool isOr, QString text,
+                                              Row keywordsMap)
+{
     m_filterSelectedDatas = selectedDatas.is_object() ? std::move(selectedDatas) : Row::object();
     m_filterCustomSelectedDatas = customSelectedDatas.is_object() ? std::move(customSelectedDatas) : Row::object();
     m_filterIsOr = isOr;
     m_filterText = std::move(text);
     m_filterKeywordsMap = keywordsMap.is_object() ? std::move(keywordsMap) : Row::object();
     emitChanged();
-    detach(reloadWithOverlay());
 }
 
 void SimpleListPageStateMixin::commonInitBillDate()

@@ -150,6 +150,8 @@ public:
 
     // The filter panel's result; reloads.
     void setFilterResult(Row selectedDatas, Row customSelectedDatas, bool isOr, QString text, Row keywordsMap);
+    // The same without the reload (a page's own defaults at start-up).
+    void setFilterState(Row selectedDatas, Row customSelectedDatas, bool isOr, QString text, Row keywordsMap);
 
     // ================= state read by the view =================
 
