@@ -18,6 +18,7 @@
 #include "pages/client/goods/goods_picture/goods_picture_list_page.h"
 #include "pages/client/printing_pages.h"
 #include "pages/client/report/finance/finance_check_pages.h"
+#include "pages/client/report/finance/summary_pages.h"
 #include "pages/client/report/module/module_report_pages.h"
 #include "pages/client/report/report_pages.h"
 #include "pages/client/salesman/salesman_pages.h"
@@ -79,4 +80,5 @@ void registerAllPages()
     registerSupplierPages();
     registerSupplierDetailPage();
     registerModuleReportPages();
+    registerSummaryPages();
 }
