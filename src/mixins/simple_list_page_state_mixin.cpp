@@ -13,6 +13,7 @@
 #include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QUrl>
+#include <utility>
 
 namespace {
 
@@ -301,6 +302,7 @@ PagedQuery SimpleListPageStateMixin::listQuery(const Row &filter, const Row &ord
 
 void SimpleListPageStateMixin::afterRowsLoaded(const PageApplied &applied)
 {
+    releaseReplacedTag();
     if (applied.last >= applied.first)
         detach(fillItemWidgetMap(applied.first, applied.last));
     if (!applied.reset)
@@ -652,13 +654,20 @@ QCoro::Task<void> SimpleListPageStateMixin::applyOutputChooser(const FilterPanel
 void SimpleListPageStateMixin::setFilterResult(Row selectedDatas, Row customSelectedDatas, bool isOr, QString text,
                                                Row keywordsMap)
 {
+    setFilterState(std::move(selectedDatas), std::move(customSelectedDatas), isOr, std::move(text),
+                   std::move(keywordsMap));
+    detach(reloadWithOverlay());
+}
+
+void SimpleListPageStateMixin::setFilterState(Row selectedDatas, Row customSelectedDatas, bool isOr, QString text,
+                                              Row keywordsMap)
+{
     m_filterSelectedDatas = selectedDatas.is_object() ? std::move(selectedDatas) : Row::object();
     m_filterCustomSelectedDatas = customSelectedDatas.is_object() ? std::move(customSelectedDatas) : Row::object();
     m_filterIsOr = isOr;
     m_filterText = std::move(text);
     m_filterKeywordsMap = keywordsMap.is_object() ? std::move(keywordsMap) : Row::object();
     emitChanged();
-    detach(reloadWithOverlay());
 }
 
 void SimpleListPageStateMixin::commonInitBillDate()
@@ -729,11 +738,22 @@ void SimpleListPageStateMixin::extraDispose()
 
 void SimpleListPageStateMixin::rptTableDispose()
 {
-    const QString tag = results().rpttag();
+    releaseTag(results().rpttag());
+}
+
+void SimpleListPageStateMixin::releaseTag(const QString &tag) const
+{
     if (tag.isEmpty())
         return;
     Row body = Row::object();
     body["rpttag"] = toStd(tag);
     body["app_id"] = toStd(appId());
     detach(quietPost(QStringLiteral("rpt_table.dispose"), std::move(body)));
+}
+
+void SimpleListPageStateMixin::releaseReplacedTag()
+{
+    const QString tag = results().rpttag();
+    if (tag != m_heldTag)
+        releaseTag(std::exchange(m_heldTag, tag));
 }

@@ -150,6 +150,8 @@ public:
 
     // The filter panel's result; reloads.
     void setFilterResult(Row selectedDatas, Row customSelectedDatas, bool isOr, QString text, Row keywordsMap);
+    // The same without the reload (a page's own defaults at start-up).
+    void setFilterState(Row selectedDatas, Row customSelectedDatas, bool isOr, QString text, Row keywordsMap);
 
     // ================= state read by the view =================
 
@@ -174,6 +176,10 @@ protected:
     void extraDispose() override;
     // Posts "rpt_table.dispose" for the result set (no wait, reply ignored).
     void rptTableDispose();
+    // A reply that brought a new result tag: the server still keeps the set behind the old one,
+    // so it is released as the page would release it at closing.
+    void releaseReplacedTag();
+    void releaseTag(const QString &tag) const;
 
 private:
     Row m_uiDatas = Row::object();
@@ -187,6 +193,7 @@ private:
     QRegularExpression m_dVarRegExp;
     QRegularExpression m_payMVarRegExp;
     bool m_uiFetching = false;
+    QString m_heldTag; // the result tag of the last applied reply
     Row m_footerWidgetUiMap;
     Row m_extraFooterWidgetUiMap;
 };

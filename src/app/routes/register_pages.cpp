@@ -18,7 +18,9 @@
 #include "pages/client/goods/goods_picture/goods_picture_list_page.h"
 #include "pages/client/printing_pages.h"
 #include "pages/client/report/finance/finance_check_pages.h"
+#include "pages/client/report/finance/summary_pages.h"
 #include "pages/client/report/goods/goods_report_pages.h"
+#include "pages/client/report/module/module_report_pages.h"
 #include "pages/client/report/report_pages.h"
 #include "pages/client/report/wholesale/wholesale_reports.h"
 #include "pages/client/salesman/salesman_pages.h"
@@ -81,4 +83,6 @@ void registerAllPages()
     registerSupplierPages();
     registerSupplierDetailPage();
     registerGoodsReportPages();
+    registerModuleReportPages();
+    registerSummaryPages();
 }

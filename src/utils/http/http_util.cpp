@@ -25,6 +25,9 @@
 
 namespace {
 
+// The most of a downloaded file held in memory at once (see sendRequest).
+constexpr qint64 kSinkReadBuffer = 256 * 1024;
+
 constexpr int kMaxRedirects = 5;
 
 QString withTrailingSlash(QString url)
@@ -385,6 +388,10 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
             raw = s.nam->sendCustomRequest(r, verb);
         }
         std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+        // A body that goes to a file is read as fast as the file takes it: unbounded, Qt's network
+        // thread would hold a whole fast download in memory before the first chunk is written.
+        if (req.sink)
+            raw->setReadBufferSize(kSinkReadBuffer);
         auto *watch = new ReplyWatch(raw, req.limits, req.token, req.up, req.down, req.sink);
         if (watch->cancelled())
             raw->abort();

@@ -159,7 +159,10 @@ QWidget *SimpleListPage::filterBarWidget()
     m_filterTextLabel = nullptr;
     const QString text = simpleState()->filterText();
     const QString hidden = FilterPanelState::hiddenFilterText(simpleState()->routeFilter());
-    if (text.isEmpty() && hidden.isEmpty())
+    // A page with buttons of its own at the bar's end shows the bar always, with a prompt when
+    // nothing is chosen yet.
+    QWidget *right = filterBarInfoRight();
+    if (text.isEmpty() && hidden.isEmpty() && !right)
         return nullptr;
     auto *bar = new QWidget();
     bar->setAttribute(Qt::WA_StyledBackground);
@@ -182,7 +185,7 @@ QWidget *SimpleListPage::filterBarWidget()
         m_hiddenLink->setStyleSheet(dim);
         row->addWidget(m_hiddenLink);
     }
-    m_filterTextLabel = new QLabel(text, line);
+    m_filterTextLabel = new QLabel(text.isEmpty() && right ? QStringLiteral("点击选择过滤条件") : text, line);
     m_filterTextLabel->setTextFormat(Qt::PlainText);
     m_filterTaps->watch(m_filterTextLabel);
     m_filterTextLabel->setObjectName(QStringLiteral("listFilterText"));
@@ -200,9 +203,22 @@ QWidget *SimpleListPage::filterBarWidget()
     m_filterTaps->watch(line);
     m_filterTaps->watch(scroll->viewport());
     auto *col = new QHBoxLayout(bar);
-    col->setContentsMargins(0, 1, 0, 0);
+    col->setContentsMargins(0, 1, right ? 10 : 0, 0);
     col->addWidget(scroll);
+    if (right) {
+        right->setParent(bar);
+        col->addWidget(right);
+    }
     return bar;
+}
+
+QToolButton *SimpleListPage::filterBarButton(const QString &icon, const QString &tooltip, const QString &name)
+{
+    QToolButton *b = barIconButton(icon, tooltip, name, nullptr);
+    b->setIcon(ctl::icon(icon, ctl::onSurfaceColor(), 16));
+    b->setIconSize(QSize(16, 16));
+    b->setStyleSheet(QStringLiteral("QToolButton{padding:5px;}"));
+    return b;
 }
 
 // ---------------------------------------------------------------- panels

@@ -52,6 +52,11 @@ protected:
     void extendSearchBar(QHBoxLayout *row) override;
     void refreshSearchBar() override;
     QWidget *filterBarWidget() override;
+    // Widgets at the right end of the filter bar (none by default); a page that has them shows the
+    // bar also without a filter text. Built anew with the bar.
+    virtual QWidget *filterBarInfoRight() { return nullptr; }
+    // A 16-pixel icon button for filterBarInfoRight.
+    static QToolButton *filterBarButton(const QString &icon, const QString &tooltip, const QString &name);
     QString headerSignature() const override;
     QWidget *footerWidget() override;
 
