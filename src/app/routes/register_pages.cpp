@@ -31,6 +31,7 @@
 #include "pages/routes/route_table.h"
 #include "pages/small_pages.h"
 #include "pages/start/start_page.h"
+#include "pages/client/fapp_retail/retail_pages.h"
 
 namespace {
 
@@ -77,4 +78,5 @@ void registerAllPages()
     registerShopDetailPage();
     registerSupplierPages();
     registerSupplierDetailPage();
+    registerShopRetailPages();
 }
