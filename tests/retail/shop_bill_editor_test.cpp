@@ -5,6 +5,7 @@
 #include "widgets/bill/bill_goods_grid_view.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 
 using testsupport::runTask;
@@ -316,4 +317,40 @@ TEST_F(RetailTest, KeysF9TwicePostsOneAddAndANewBillRefocusesTheBarcodeBar)
     EXPECT_TRUE(page->barcodeBar()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), page->barcodeInput());
     EXPECT_EQ(page->state()->goods.lines().size(), 0);
+}
+
+TEST_F(RetailTest, ASaveReplyWithoutIdOrACancelLeaveTheBillSound)
+{
+    // A new bill whose save reply carries no id: said so, still editing, nothing to address twice.
+    payAnswer = Row::parse(R"([{"id": "1", "amount": 120, "balance": 0}])");
+    auto page = openPage(true, Row::parse(R"({"shop_id": "1", "shop_name": "解放路店"})"));
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+    ASSERT_TRUE(runTask(page->state()->goods.inputByBarcode(QStringLiteral("6900001"))).value_or(false));
+    sandbox::Fault noId;
+    noId.errcode = 0;
+    noId.data = json::parse(R"({"code": "LS0009"})");
+    noId.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "shop_retailsale.add", noId);
+    testsupport::spin(1100);
+    QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty(); }));
+    testsupport::spin(100);
+    EXPECT_EQ(dialogs.calls().back().kind, "text");
+    EXPECT_TRUE(page->state()->editable);
+    EXPECT_TRUE(page->state()->id.isEmpty());
+
+    // A saved bill edited, a goods scanned in, then 取消: the bill as saved, without that goods.
+    auto saved = openPage(true, Row::parse(R"({"id": "1"})"));
+    ASSERT_TRUE(waitFor([&] { return saved->actionButton("edit") != nullptr; }));
+    testsupport::spin(1100);
+    QTest::mouseClick(saved->actionButton("edit"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return saved->actionButton("cancel") != nullptr; }));
+    ASSERT_TRUE(runTask(saved->state()->goods.inputByBarcode(QStringLiteral("6900001"))).value_or(false));
+    EXPECT_EQ(saved->state()->goods.lines().size(), 2);
+    testsupport::spin(1100);
+    QTest::mouseClick(saved->actionButton("cancel"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !saved->state()->editable && !saved->state()->loading; }));
+    testsupport::spin(100);
+    EXPECT_EQ(saved->state()->goods.lines().size(), 1);
+    EXPECT_EQ(saved->totalsLabel()->text(), "数量：2    金额：188.00");
 }
