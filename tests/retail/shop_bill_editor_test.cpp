@@ -354,3 +354,41 @@ TEST_F(RetailTest, ASaveReplyWithoutIdOrACancelLeaveTheBillSound)
     EXPECT_EQ(saved->state()->goods.lines().size(), 1);
     EXPECT_EQ(saved->totalsLabel()->text(), "数量：2    金额：188.00");
 }
+
+TEST_F(RetailTest, AFixedShopStaysAndTheAnswerIsKept)
+{
+    struct Case {
+        const char *name;
+        const char *userShop;
+        const char *option;
+        bool opensPicker;
+    };
+    const Case cases[] = {
+        {"fixed shop on", "1", "true", false},
+        {"fixed shop off", "1", "false", true},
+        {"no default shop", "", "true", true},
+    };
+    for (const Case &c : cases) {
+        AppUtil::clientUserInfo = Row::parse(QStringLiteral(R"({"default_customer_id": "%1", "default_customer_name": "解放路店"})")
+                                                 .arg(QString::fromLatin1(c.userShop)).toStdString());
+        sandbox().setOption("shop_retailsale_fix_shop", c.option);
+        OptionUtil::_options.clear();
+        auto page = openPage(true, Row::parse(R"({"shop_id": "1", "shop_name": "解放路店"})"));
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable; })) << c.name;
+        nav.clear();
+        overlay.clear();
+        sandbox().clearRequests();
+        for (int tap = 0; tap < 2; ++tap) {
+            QTest::mouseClick(page->headerControl("shop_id"), Qt::LeftButton);
+            testsupport::spin(200);
+        }
+        EXPECT_EQ(nav.calls().size(), c.opensPicker ? 2u : 0u) << c.name;
+        if (c.opensPicker)
+            EXPECT_EQ(nav.calls()[0].args["filter"], Row::parse(R"({"state": 1, "pos": true})")) << c.name;
+        else
+            EXPECT_EQ(overlay.toasts(), (QStringList{QStringLiteral("开启固定默认店铺选项后不允许修改店铺"),
+                                                     QStringLiteral("开启固定默认店铺选项后不允许修改店铺")})) << c.name;
+        // The option is read at most once per page.
+        EXPECT_LE(sandbox().requests("option_setting.get").size(), 1u) << c.name;
+    }
+}

@@ -125,6 +125,41 @@ QCoro::Task<void> ShopBillDetailPageState::dispatchAction(QString key)
 QString ShopBillDetailPageState::shareTitle() const { return shareTitleOf(title(), recordForLeaving()); }
 QString ShopBillDetailPageState::printTaskName() const { return taskNameOf(title(), dataItem); }
 
+QCoro::Task<void> ShopBillDetailPageState::pickShop(BillHeaderField field)
+{
+    Row filter = Row::object();
+    filter["state"] = 1;
+    filter["pos"] = true;
+    Row extra = Row::object();
+    extra["discount"] = "discount";
+    co_await selectSimpleItem(field.idKey, field.nameKey, field.route, [this](const Row &) { dataChanged = true; }, extra, 0,
+                              filter);
+}
+
+QCoro::Task<void> ShopBillDetailPageState::pickHeaderField(BillHeaderField field)
+{
+    if (field.idKey == QLatin1String("shop_id"))
+        co_await pickShop(std::move(field));
+    else
+        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+}
+
+// The goods lookup by code, keys in the order the server reads them: the camera's adds the shop
+// as customer_id, the retail sale's the member.
+Row ShopBillDetailPageState::barcodeFilter(bool camera) const
+{
+    Row f = Row::object();
+    f["price_type"] = toStd(appId());
+    if (camera)
+        f["customer_id"] = rowValue(dataItem, "shop_id");
+    f["shop_id"] = rowValue(dataItem, "shop_id");
+    if (offersPay())
+        f["vip_id"] = rowValue(dataItem, "vip_id");
+    f["bill_date"] = rowValue(dataItem, "bill_date");
+    f["bill_id"] = toStd(id);
+    return f;
+}
+
 QCoro::Task<Row> ShopBillDetailPageState::goodsLookupExtra()
 {
     Row extra = Row::object();
@@ -280,12 +315,7 @@ QCoro::Task<void> ShopRetailSaleDetailPageState::pickHeaderField(BillHeaderField
             MessageUtil::showToast(kShopFixed);
             co_return;
         }
-        Row filter = Row::object();
-        filter["state"] = 1;
-        filter["pos"] = true;
-        Row extra = Row::object();
-        extra["discount"] = "discount";
-        co_await selectSimpleItem(field.idKey, field.nameKey, field.route, changed, extra, 0, filter);
+        co_await pickShop(field);
     } else if (field.idKey == QLatin1String("salesman_id")) {
         Row filter = Row::object();
         filter["state"] = 1;
@@ -303,29 +333,6 @@ void ShopRetailSaleDetailPageState::newBillDefaults(const Row &user)
         dataItem["salesman_id"] = toStd(rowText(routeArgs, "salesman_id"));
         dataItem["salesman_name"] = toStd(rowText(routeArgs, "salesman_name"));
     }
-}
-
-Row ShopRetailSaleDetailPageState::inputExtraFilter() const
-{
-    Row f = Row::object();
-    f["price_type"] = "shop_retailsale";
-    f["shop_id"] = rowValue(dataItem, "shop_id");
-    f["vip_id"] = rowValue(dataItem, "vip_id");
-    f["bill_date"] = rowValue(dataItem, "bill_date");
-    f["bill_id"] = toStd(id);
-    return f;
-}
-
-Row ShopRetailSaleDetailPageState::cameraExtraFilter() const
-{
-    Row f = Row::object();
-    f["price_type"] = "shop_retailsale";
-    f["customer_id"] = rowValue(dataItem, "shop_id");
-    f["shop_id"] = rowValue(dataItem, "shop_id");
-    f["vip_id"] = rowValue(dataItem, "vip_id");
-    f["bill_date"] = rowValue(dataItem, "bill_date");
-    f["bill_id"] = toStd(id);
-    return f;
 }
 
 QCoro::Task<int> ShopRetailSaleDetailPageState::getInputStockType()
@@ -501,21 +508,6 @@ QList<BillHeaderField> ShopReturnDetailPageState::headerFields() const
     };
 }
 
-QCoro::Task<void> ShopReturnDetailPageState::pickHeaderField(BillHeaderField field)
-{
-    auto changed = [this](const Row &) { dataChanged = true; };
-    if (field.idKey == QLatin1String("shop_id")) {
-        Row filter = Row::object();
-        filter["state"] = 1;
-        filter["pos"] = true;
-        Row extra = Row::object();
-        extra["discount"] = "discount";
-        co_await selectSimpleItem(field.idKey, field.nameKey, field.route, changed, extra, 0, filter);
-    } else {
-        co_await ShopBillDetailPageState::pickHeaderField(std::move(field));
-    }
-}
-
 void ShopReturnDetailPageState::newBillDefaults(const Row &user)
 {
     if (hasArg(routeArgs, "warehouse_id")) {
@@ -525,27 +517,6 @@ void ShopReturnDetailPageState::newBillDefaults(const Row &user)
         dataItem["warehouse_id"] = toStd(rowText(user, "default_warehouse_id"));
         dataItem["warehouse_name"] = toStd(rowText(user, "default_warehouse_name"));
     }
-}
-
-Row ShopReturnDetailPageState::inputExtraFilter() const
-{
-    Row f = Row::object();
-    f["price_type"] = "shop_return";
-    f["shop_id"] = rowValue(dataItem, "shop_id");
-    f["bill_date"] = rowValue(dataItem, "bill_date");
-    f["bill_id"] = toStd(id);
-    return f;
-}
-
-Row ShopReturnDetailPageState::cameraExtraFilter() const
-{
-    Row f = Row::object();
-    f["price_type"] = "shop_return";
-    f["customer_id"] = rowValue(dataItem, "shop_id");
-    f["shop_id"] = rowValue(dataItem, "shop_id");
-    f["bill_date"] = rowValue(dataItem, "bill_date");
-    f["bill_id"] = toStd(id);
-    return f;
 }
 
 QCoro::Task<bool> ShopReturnDetailPageState::beforeSave(Row extra)

@@ -19,6 +19,11 @@ public:
     void beforeDoAdd() override;
     QCoro::Task<void> initAfterDoAdd() override;
     bool checkBeforeInput() override;
+    Row inputExtraFilter() const override { return barcodeFilter(false); }
+    Row cameraExtraFilter() const override { return barcodeFilter(true); }
+    // The shop picker: shops with a till, the shop's discount copied.
+    QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
+    QCoro::Task<void> pickShop(BillHeaderField field);
     QCoro::Task<void> selectAddGoods() override;
     QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
     QString shareTitle() const override;
@@ -33,6 +38,7 @@ public:
     GoodsEntryPanelArgs panelArgs(int stockType) const;
 
 protected:
+    Row barcodeFilter(bool camera) const;
     QCoro::Task<void> dispatchAction(QString key) override;
     // The new bill's defaults besides the shop (warehouse, clerk) from the route or the user.
     virtual void newBillDefaults(const Row &user) = 0;
@@ -47,8 +53,6 @@ public:
     const BillKind &kind() const override;
     QList<BillHeaderField> headerFields() const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
-    Row inputExtraFilter() const override;
-    Row cameraExtraFilter() const override;
     QCoro::Task<bool> beforeSave(Row extra) override;
     bool offersPay() const override { return true; }
     QCoro::Task<void> showPayInfo() override;
@@ -89,9 +93,6 @@ public:
 
     const BillKind &kind() const override;
     QList<BillHeaderField> headerFields() const override;
-    QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
-    Row inputExtraFilter() const override;
-    Row cameraExtraFilter() const override;
     QCoro::Task<bool> beforeSave(Row extra) override;
 
 protected:
