@@ -392,3 +392,61 @@ TEST_F(RetailTest, AFixedShopStaysAndTheAnswerIsKept)
         EXPECT_LE(sandbox().requests("option_setting.get").size(), 1u) << c.name;
     }
 }
+
+TEST_F(RetailTest, AuditDeletePrintRefusalAndCopyOnBothKinds)
+{
+    for (bool retail : {true, false}) {
+        const std::string kind = retail ? "shop_retailsale" : "shop_return";
+        SCOPED_TRACE(kind);
+        nav.clear();
+        sandbox().setOption("print_must_audit", "true");
+        OptionUtil::_options.clear();
+        auto page = openPage(retail, Row::parse(R"({"id": "1"})"));
+        ASSERT_TRUE(waitFor([&] { return page->actionButton("audit") != nullptr; }));
+        // A draft may not be printed while the option says so.
+        overlay.clear();
+        testsupport::spin(1100);
+        QApplication::setActiveWindow(page.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        page->goodsGrid()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+        ASSERT_TRUE(waitFor([&] { return overlay.toasts().contains(QStringLiteral("请先审核单据后再打印")); }));
+        EXPECT_TRUE(sandbox().requests(kind + ".print_data").empty());
+        // Audit: confirmed, ".state" {id, state 1}, reloaded without edit, delete or audit.
+        testsupport::spin(1100);
+        dialogs.script(DialogAnswer::okay());
+        QTest::mouseClick(page->actionButton("audit"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !bodies(kind + ".state").empty(); }));
+        EXPECT_EQ(bodies(kind + ".state")[0], json::parse(R"({"id": "1", "state": 1})"));
+        ASSERT_TRUE(waitFor([&] { return !page->state()->loading && page->actionButton("audit") == nullptr; }));
+        EXPECT_EQ(page->actionButton("edit"), nullptr);
+        EXPECT_EQ(page->actionButton("delete"), nullptr);
+        EXPECT_EQ(dialogs.calls().back().text, QStringLiteral("确定要审核[%1]吗？").arg(retail ? "LS0001" : "DT0001"));
+        // Copy (the bill is audited now): the server's targets, the chosen one replaces this page with the bill.
+        testsupport::spin(1100);
+        page->state()->goods.copyTargetChooser = [](Rows targets) -> QCoro::Task<std::optional<Row>> {
+            std::optional<Row> first;
+            if (!targets.empty())
+                first = targets.front();
+            co_return first;
+        };
+        QTest::mouseClick(page->actionButton("copy"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+        EXPECT_EQ(nav.calls().back().kind, "pushReplacement");
+        EXPECT_EQ(rowText(nav.calls().back().args["dataItem"], "id"), "");
+        EXPECT_EQ(rowText(nav.calls().back().args["dataItem"], "shop_id"), "1");
+    }
+    // Delete of a draft: confirmed, ".del" {id}, the page closes.
+    ASSERT_TRUE(sandbox().loadEntity("shop_return", json::parse(R"({"rows": [{"id": "5", "code": "DT0005", "state": 0,
+        "warehouse_id": "1", "shop_id": "1", "bill_date": "2026-12-02", "detail": []}]})")));
+    nav.clear();
+    auto page = openPage(false, Row::parse(R"({"id": "5"})"));
+    ASSERT_TRUE(waitFor([&] { return page->actionButton("delete") != nullptr; }));
+    testsupport::spin(1100);
+    dialogs.script(DialogAnswer::okay());
+    QTest::mouseClick(page->actionButton("delete"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !bodies("shop_return.del").empty(); }));
+    EXPECT_EQ(bodies("shop_return.del")[0], json::parse(R"({"id": "5"})"));
+    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+    EXPECT_EQ(nav.calls().back().kind, "pop");
+}
