@@ -88,10 +88,11 @@ TEST_F(RetailTest, ChecksBeforeSavingInOrderWithTheirTexts)
         sandbox().clearRequests();
         const bool passed = runTask(page->state()->beforeSave(Row::object()));
         EXPECT_EQ(passed, c.toast == nullptr && !c.retail) << c.name;
-        if (c.toast)
+        if (c.toast) {
             EXPECT_EQ(overlay.toasts(), QStringList{QString::fromUtf8(c.toast)}) << c.name;
-        else
+        } else {
             EXPECT_TRUE(overlay.toasts().isEmpty()) << c.name << overlay.toasts().join(",").toStdString();
+        }
         EXPECT_EQ(payCalls.size(), c.toast == nullptr && c.retail ? 1u : 0u) << c.name;
         EXPECT_TRUE(sandbox().requests("shop_retailsale.add").empty() && sandbox().requests("shop_return.add").empty()) << c.name;
         testsupport::spin(1100); // past the window after a bill action
@@ -226,8 +227,9 @@ TEST_F(RetailTest, BarcodeBodiesOfTheBarAndTheCamera)
         EXPECT_EQ(sent[0]["price_type"], c.retail ? "shop_retailsale" : "shop_return") << c.name;
         EXPECT_EQ(sent[0]["shop_id"], "1") << c.name;
         EXPECT_EQ(sent[0]["bill_id"], "") << c.name;
-        if (c.camera)
+        if (c.camera) {
             EXPECT_EQ(sent[0]["customer_id"], "1") << c.name;
+        }
     }
     // Without a shop nothing is asked.
     auto page = openPage(true, Row::object());
@@ -383,11 +385,12 @@ TEST_F(RetailTest, AFixedShopStaysAndTheAnswerIsKept)
             testsupport::spin(200);
         }
         EXPECT_EQ(nav.calls().size(), c.opensPicker ? 2u : 0u) << c.name;
-        if (c.opensPicker)
+        if (c.opensPicker) {
             EXPECT_EQ(nav.calls()[0].args["filter"], Row::parse(R"({"state": 1, "pos": true})")) << c.name;
-        else
+        } else {
             EXPECT_EQ(overlay.toasts(), (QStringList{QStringLiteral("开启固定默认店铺选项后不允许修改店铺"),
                                                      QStringLiteral("开启固定默认店铺选项后不允许修改店铺")})) << c.name;
+        }
         // The option is read at most once per page.
         EXPECT_LE(sandbox().requests("option_setting.get").size(), 1u) << c.name;
     }

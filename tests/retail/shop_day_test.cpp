@@ -61,12 +61,14 @@ TEST_F(ShopDayTest, StartQueriesOnlyWithAShopAndShowsTheTables)
         sandbox().clearRequests();
         auto page = openDay(c.daily ? shopRetailsaleDailyDecl() : shopDaybalanceDecl(), c.args);
         const std::string method = c.daily ? "shop_retailsale_daily.overview" : "shop_daybalance.overview";
-        if (c.requests)
+        if (c.requests) {
             ASSERT_TRUE(waitFor([&] { return page->shopField()->text() == c.shownShop; })) << c.name;
+        }
         testsupport::spin(100);
         EXPECT_EQ(bodies(method).size(), c.requests) << c.name;
-        if (c.requests)
+        if (c.requests) {
             EXPECT_EQ(keysOf(bodies(method)[0]), (std::vector<std::string>{"shop_id", "balance_date"})) << c.name;
+        }
         EXPECT_EQ(page->title(), c.daily ? "零售日报" : "店铺日结") << c.name;
         ASSERT_EQ(page->tables().size(), 3) << c.name;
         EXPECT_EQ(page->tables()[0]->table().header->size(), c.daily ? 5u : 4u) << c.name;
@@ -89,10 +91,12 @@ TEST_F(ShopDayTest, StartQueriesOnlyWithAShopAndShowsTheTables)
             EXPECT_EQ(overlay.toasts(), QStringList{QStringLiteral("店铺不能为空")}) << c.name;
             EXPECT_TRUE(sandbox().requests("shop_daybalance.set").empty()) << c.name;
         }
-        if (!c.daily && c.requests)
+        if (!c.daily && c.requests) {
             testsupport::saveScreenshot(page.get(), "shop_daybalance");
-        if (c.daily)
+        }
+        if (c.daily) {
             testsupport::saveScreenshot(page.get(), "shop_retailsale_daily");
+        }
     }
 }
 
