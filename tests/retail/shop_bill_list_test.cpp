@@ -5,6 +5,7 @@
 #include "mixins/bill_list_page_state.h"
 #include "pages/client/fapp_retail/retail_pages.h"
 #include "widgets/list/filter_page.h"
+#include "widgets/list/list_card.h"
 #include "widgets/list/list_page.h"
 
 #include <QLineEdit>
@@ -113,4 +114,16 @@ TEST_F(ShopBillListTest, FilterPagesShowTheirFieldsInOrder)
                   Row::parse(R"({"pos": true})")) << c.name;
         EXPECT_EQ(state.fieldSettings().value(QStringLiteral("code")).maxLength, 20) << c.name;
     }
+}
+
+TEST_F(ShopBillListTest, TheShopReturnListPicksOneBill)
+{
+    auto page = openList(false, Row::parse(R"({"openType": 1})"));
+    ASSERT_TRUE(waitFor([&] { return page->state()->rowCount() > 0 && page->card(0) != nullptr; }));
+    nav.clear();
+    QTest::mouseClick(page->card(0), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+    EXPECT_EQ(nav.calls().back().kind, "pop");
+    ASSERT_TRUE(nav.calls().back().result.has_value());
+    EXPECT_EQ(rowText(*nav.calls().back().result, "code"), "DT0001");
 }
