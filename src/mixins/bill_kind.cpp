@@ -110,13 +110,27 @@ QList<BillKind> buildTable()
     t << stocktaking(goodsKind("shop_pdstock", "店铺盘点", true));
     t << goodsKind("shop_receive", "店铺收货", false);
 
-    BillKind retail = goodsKind("shop_retailsale", "店铺零售", false);
-    retail.priceField = QStringLiteral("retail_price");
+    // The shop bills: keyboard-first counters (the barcode bar on request, the camera, 零售价 and
+    // 折扣 beside the price on the retail sale).
+    auto shopBill = [](BillKind k) {
+        k.priceField = QStringLiteral("retail_price");
+        k.priceFields = {QStringLiteral("retail_price"), QStringLiteral("unit_price")};
+        k.barcodeBarOnRequest = true;
+        k.offersCameraScan = true;
+        return k;
+    };
+    BillKind retail = shopBill(goodsKind("shop_retailsale", "店铺零售", false));
     retail.useUnitPrice = UnitPricePolicy::Switch;
+    retail.retailPriceColumns = true;
+    retail.saveFields = {{"shop_id"}, {"bill_date"}, {"salesman_id"}, {"detail", S::GoodsDetail}, {"state", S::StateInt},
+                         {"remark", S::TrimmedRemark}, {"pay_datas"}};
     stock(retail, false);
     t << retail;
 
-    t << goodsKind("shop_return", "店铺退货", false);
+    BillKind returnToWarehouse = shopBill(goodsKind("shop_return", "店铺退货", false));
+    returnToWarehouse.saveFields = {{"warehouse_id"}, {"shop_id"}, {"bill_date"}, {"detail", S::GoodsDetail}, {"state", S::StateInt},
+                             {"remark", S::TrimmedRemark}};
+    t << returnToWarehouse;
 
     BillKind movein = goodsKind("warehouse_movein", "仓库调入", true);
     stock(movein, false);

@@ -9,6 +9,7 @@
 #include "pages/client/fapp_basic/basic_detail_pages.h"
 #include "pages/client/fapp_basic/basic_list_pages.h"
 #include "pages/client/fapp_basic/pf_salesman_pages.h"
+#include "pages/client/fapp_retail/retail_pages.h"
 #include "pages/client/goods/brand/brand_pages.h"
 #include "pages/client/goods/dict/name_dict_pages.h"
 #include "pages/client/goods/goods/goods_detail_page.h"
@@ -85,4 +86,5 @@ void registerAllPages()
     registerGoodsReportPages();
     registerModuleReportPages();
     registerSummaryPages();
+    registerShopRetailPages();
 }

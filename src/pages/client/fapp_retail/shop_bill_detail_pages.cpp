@@ -1,0 +1,554 @@
+#include "pages/client/fapp_retail/shop_bill_detail_pages.h"
+
+#include "pages/routes/route_table.h"
+#include "mixins/record_page_state.h"
+#include "utils/http/app_error.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/app_util.h"
+#include "utils/session/client_config.h"
+#include "utils/session/option_util.h"
+#include "utils/util.h"
+#include "widgets/bill/bill_goods_editor_page.h"
+#include "widgets/bill/retail_pay_widget.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+Row cachedUser()
+{
+    const std::optional<Row> &user = AppUtil::clientUserInfo;
+    return user && user->is_object() ? *user : Row::object();
+}
+
+bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+
+// "店铺零售/" code "/" shop "/" date; the task name adds the trimmed shop id and the date.
+QString shareTitleOf(const QString &title, const Row &bill)
+{
+    return title + QLatin1Char('/') + rowText(bill, "code") + QLatin1Char('/') + rowText(bill, "shop_name") + QLatin1Char('/')
+           + rowText(bill, "bill_date");
+}
+
+QString taskNameOf(const QString &title, const Row &bill)
+{
+    QString name = title;
+    if (const QString shop = rowText(bill, "shop_id").trimmed(); !shop.isEmpty())
+        name += QLatin1Char('-') + shop;
+    if (const QString date = rowText(bill, "bill_date"); !date.isEmpty())
+        name += QLatin1Char('-') + date;
+    return name;
+}
+
+const QString kShopFixed = QStringLiteral("开启固定默认店铺选项后不允许修改店铺");
+
+} // namespace
+
+// ---------------------------------------------------------------- shared shop rules
+
+void ShopBillDetailPageState::beforeDoAdd()
+{
+    dataItem = Row::object();
+    id.clear();
+    goods.loadRecord(Row::object());
+    repaint();
+}
+
+QCoro::Task<void> ShopBillDetailPageState::initAfterDoAdd()
+{
+    const Row &handed = rowValue(routeArgs, "dataItem");
+    if (handed.is_object()) {
+        // A bill copied in from elsewhere keeps its parties; it is today's bill and unpaid.
+        dataItem = handed;
+        for (const char *key : {"detail", "sizes", "size_count"})
+            dataItem.erase(key);
+        dataItem["bill_date"] = toStd(today());
+        if (offersPay())
+            dataItem["pay_datas"] = Row::array();
+        const Row &goodsMap = rowValue(routeArgs, "selectedDatasMap");
+        goods.setSelectedDatasMapData(goodsMap.is_object() ? goodsMap : Row::object());
+        repaint();
+        co_return;
+    }
+    const Row user = cachedUser();
+    if (hasArg(routeArgs, "shop_id")) {
+        dataItem["shop_id"] = toStd(rowText(routeArgs, "shop_id"));
+        dataItem["shop_code"] = toStd(rowText(routeArgs, "shop_code"));
+        dataItem["shop_name"] = toStd(rowText(routeArgs, "shop_name"));
+    } else if (rowText(dataItem, "shop_id").isEmpty()) {
+        dataItem["shop_id"] = toStd(rowText(user, "default_customer_id"));
+        dataItem["shop_name"] = toStd(rowText(user, "default_customer_name"));
+    }
+    newBillDefaults(user);
+    dataItem["bill_date"] = toStd(today());
+    repaint();
+    // A goods named by the opener opens its entry panel once the new bill is editable.
+    const QString goodsId = rowText(routeArgs, "goods_id");
+    if (rowBool(routeArgs, "doSelectGoods") && !goodsId.isEmpty()) {
+        QPointer<ShopBillDetailPageState> self(this);
+        QTimer::singleShot(0, this, [self, goodsId] {
+            if (self && self->editable)
+                RecordPageState::start(self->goods.changeDetailData(goodsId));
+        });
+    }
+}
+
+bool ShopBillDetailPageState::checkBeforeInput()
+{
+    if (rowText(dataItem, "shop_id").isEmpty()) {
+        MessageUtil::showToast(QStringLiteral("选择店铺后才能录入货品"));
+        return false;
+    }
+    return true;
+}
+
+void ShopBillDetailPageState::startNewBill()
+{
+    if (!isBusy())
+        RecordPageState::start(runAction(QStringLiteral("add")));
+}
+
+QCoro::Task<void> ShopBillDetailPageState::dispatchAction(QString key)
+{
+    if (key == QLatin1String("add"))
+        co_await doAdd(false);
+    else
+        co_await BillCommonMixinEx::dispatchAction(key);
+}
+
+QString ShopBillDetailPageState::shareTitle() const { return shareTitleOf(title(), recordForLeaving()); }
+QString ShopBillDetailPageState::printTaskName() const { return taskNameOf(title(), dataItem); }
+
+QCoro::Task<void> ShopBillDetailPageState::pickShop(BillHeaderField field)
+{
+    Row filter = Row::object();
+    filter["state"] = 1;
+    filter["pos"] = true;
+    Row extra = Row::object();
+    extra["discount"] = "discount";
+    co_await selectSimpleItem(field.idKey, field.nameKey, field.route, [this](const Row &) { dataChanged = true; }, extra, 0,
+                              filter);
+}
+
+QCoro::Task<void> ShopBillDetailPageState::pickHeaderField(BillHeaderField field)
+{
+    if (field.idKey == QLatin1String("shop_id"))
+        co_await pickShop(std::move(field));
+    else
+        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+}
+
+// The goods lookup by code, keys in the order the server reads them: the camera's adds the shop
+// as customer_id, the retail sale's the member.
+Row ShopBillDetailPageState::barcodeFilter(bool camera) const
+{
+    Row f = Row::object();
+    f["price_type"] = toStd(appId());
+    if (camera)
+        f["customer_id"] = rowValue(dataItem, "shop_id");
+    f["shop_id"] = rowValue(dataItem, "shop_id");
+    if (offersPay())
+        f["vip_id"] = rowValue(dataItem, "vip_id");
+    f["bill_date"] = rowValue(dataItem, "bill_date");
+    f["bill_id"] = toStd(id);
+    return f;
+}
+
+QCoro::Task<Row> ShopBillDetailPageState::goodsLookupExtra()
+{
+    Row extra = Row::object();
+    extra["shop_id"] = rowValue(dataItem, "shop_id");
+    extra["bill_date"] = rowValue(dataItem, "bill_date");
+    extra["price_type"] = toStd(appId());
+    extra["bill_id"] = toStd(id);
+    co_return extra;
+}
+
+GoodsEntryPanelArgs ShopBillDetailPageState::panelArgs(int stockType) const
+{
+    GoodsEntryPanelArgs a;
+    a.priceField = QStringLiteral("retail_price");
+    a.priceFields = ClientConfig::shopSaleMenuPrices;
+    a.priceEditable = canEditPrice();
+    a.inputStockType = stockType;
+    a.shopId = rowText(dataItem, "shop_id");
+    const Row &discount = rowValue(dataItem, "discount");
+    a.discount = discount.is_number() ? discount.get<double>() : 0.0;
+    return a;
+}
+
+QCoro::Task<void> ShopBillDetailPageState::selectAddGoods()
+{
+    if (!checkBeforeInput())
+        co_return;
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    QPointer<ShopBillDetailPageState> self(this);
+    const CancelToken token = pageToken();
+    const int stockType = co_await getInputStockType();
+    if (!self || token.isCancelled())
+        co_return;
+    const bool isReturn = !offersPay();
+    Row args = Row::object();
+    args["selectedDatasMap"] = goods.lines().toMap();
+    args["priceField"] = "retail_price";
+    Row prices = Row::array();
+    for (const QString &p : ClientConfig::shopSaleMenuPrices)
+        prices.push_back(toStd(p));
+    args["priceFields"] = std::move(prices);
+    args["priceEditable"] = canEditPrice();
+    args["discount"] = rowValue(dataItem, "discount");
+    args["shopId"] = toStd(rowText(dataItem, "shop_id"));
+    if (isReturn)
+        args["warehouseId"] = toStd(rowText(dataItem, "warehouse_id"));
+    args["priceType"] = toStd(appId());
+    args["showStock"] = !isReturn;
+    args["openType"] = 1;
+    args["inputStockType"] = stockType;
+    args["billId"] = toStd(id);
+    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
+    if (self && !token.isCancelled() && picked && picked->is_object())
+        goods.setSelectedDatasMapData(*picked);
+}
+
+// A tap on a goods line: the goods fetched with its colours and sizes when it has none yet (a
+// failure is shown and the panel opens with what the line has), then the entry panel.
+QCoro::Task<void> ShopBillDetailPageState::changeDetailDataBase(QString goodsId)
+{
+    if (!editable)
+        co_return;
+    QPointer<ShopBillDetailPageState> self(this);
+    const CancelToken token = pageToken();
+    const QString gid = goodsId.trimmed();
+    const Row *known = goods.lines().entry(gid);
+    if (!known || !rowValue(*known, "colors").is_array()) {
+        auto fetch = [](QPointer<ShopBillDetailPageState> s, QString g) -> QCoro::Task<void> {
+            Row extra = co_await s->goodsLookupExtra();
+            if (s)
+                co_await s->goods.getGoodsDataByGoodsId(g, std::move(extra));
+        };
+        co_await Util::execFuture(fetch(self, gid));
+        if (!self || token.isCancelled())
+            co_return;
+    }
+    const Row *entry = goods.lines().entry(gid);
+    if (!entry)
+        co_return; // nothing to show for a goods the server did not give
+    const int stockType = co_await getInputStockType();
+    if (!self || token.isCancelled())
+        co_return;
+    GoodsEntryPanelArgs args = panelArgs(stockType);
+    args.goodsItem = *entry;
+    args.reloadData = [self, gid]() -> QCoro::Task<std::optional<Row>> {
+        if (!self)
+            co_return std::nullopt;
+        Row extra = co_await self->goodsLookupExtra();
+        if (!self)
+            co_return std::nullopt;
+        QCoro::Task<Row> again = self->goods.getGoodsDataByGoodsId(gid, std::move(extra));
+        Row fresh = co_await std::move(again);
+        co_return fresh;
+    };
+    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
+    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
+        self->goods.lines().put(gid, *confirmed);
+        self->dataChanged = true;
+        self->repaint();
+    }
+}
+
+// ---------------------------------------------------------------- retail sale
+
+const BillKind &ShopRetailSaleDetailPageState::kind() const { return BillKinds::get(QStringLiteral("shop_retailsale")); }
+
+QList<BillHeaderField> ShopRetailSaleDetailPageState::headerFields() const
+{
+    using T = BillHeaderField::Type;
+    return {
+        {QStringLiteral("店铺"), T::Picker, QStringLiteral("shop_id"), QStringLiteral("shop_name"), QStringLiteral("/client_shop_list")},
+        {QStringLiteral("营业员"), T::Picker, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), QStringLiteral("/client_salesman_list")},
+        {QStringLiteral("会员"), T::Shown, QStringLiteral("vip_id"), QStringLiteral("vip_code"), {}},
+        {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
+        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
+    };
+}
+
+QCoro::Task<std::optional<bool>> ShopRetailSaleDetailPageState::canChangeShop()
+{
+    if (m_fixedShopAnswer)
+        co_return m_fixedShopAnswer;
+    QPointer<ShopRetailSaleDetailPageState> self(this);
+    const Row user = cachedUser();
+    bool answer = true;
+    if (!rowText(user, "default_customer_id").isEmpty() && !rowText(dataItem, "shop_id").isEmpty()) {
+        std::optional<bool> fixed;
+        try {
+            fixed = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("shop_retailsale_fix_shop"));
+        } catch (...) {
+            MessageUtil::showErrorMessage(std::current_exception());
+            co_return std::nullopt;
+        }
+        answer = !fixed.value_or(false);
+    }
+    if (!self)
+        co_return std::nullopt;
+    m_fixedShopAnswer = answer;
+    co_return answer;
+}
+
+QCoro::Task<void> ShopRetailSaleDetailPageState::pickHeaderField(BillHeaderField field)
+{
+    QPointer<ShopRetailSaleDetailPageState> self(this);
+    auto changed = [this](const Row &) { dataChanged = true; };
+    if (field.idKey == QLatin1String("shop_id")) {
+        const std::optional<bool> may = co_await canChangeShop();
+        if (!self || !may)
+            co_return;
+        if (!*may) {
+            MessageUtil::showToast(kShopFixed);
+            co_return;
+        }
+        co_await pickShop(field);
+    } else if (field.idKey == QLatin1String("salesman_id")) {
+        Row filter = Row::object();
+        filter["state"] = 1;
+        filter["shop_id"] = toStd(rowText(dataItem, "shop_id"));
+        co_await selectSimpleItem(field.idKey, field.nameKey, field.route, changed, Row::object(), 0, filter);
+    } else {
+        co_await ShopBillDetailPageState::pickHeaderField(std::move(field));
+    }
+}
+
+void ShopRetailSaleDetailPageState::newBillDefaults(const Row &user)
+{
+    Q_UNUSED(user);
+    if (hasArg(routeArgs, "salesman_id")) {
+        dataItem["salesman_id"] = toStd(rowText(routeArgs, "salesman_id"));
+        dataItem["salesman_name"] = toStd(rowText(routeArgs, "salesman_name"));
+    }
+}
+
+QCoro::Task<int> ShopRetailSaleDetailPageState::getInputStockType()
+{
+    if (m_stockType != -999)
+        co_return m_stockType;
+    QPointer<ShopRetailSaleDetailPageState> self(this);
+    const Row content = co_await OptionSetting::getOptionSettingContent(QStringLiteral("shop_retailsale_input_stock_type"));
+    int type = -1;
+    if (content.is_string()) {
+        const QString text = toQ(content.get<std::string>());
+        type = text == QLatin1String("usable_stock") ? 1 : (text == QLatin1String("stock") || text.isEmpty()) ? 0 : -1;
+    }
+    if (self)
+        self->m_stockType = type;
+    co_return type;
+}
+
+QCoro::Task<Row> ShopRetailSaleDetailPageState::goodsLookupExtra()
+{
+    QPointer<ShopRetailSaleDetailPageState> self(this);
+    const bool hasShop = !rowText(dataItem, "shop_id").isEmpty();
+    Row extra = Row::object();
+    extra["show_stock"] = hasShop;
+    extra["shop_id"] = rowValue(dataItem, "shop_id");
+    extra["vip_id"] = rowValue(dataItem, "vip_id");
+    extra["bill_date"] = rowValue(dataItem, "bill_date");
+    extra["price_type"] = "shop_retailsale";
+    extra["bill_id"] = toStd(id);
+    if (hasShop) {
+        const int type = co_await getInputStockType();
+        if (type == 1)
+            extra["show_usable_stock"] = true;
+        else if (type == 0)
+            extra["show_stock"] = true;
+    }
+    co_return extra;
+}
+
+QCoro::Task<bool> ShopRetailSaleDetailPageState::beforeSave(Row extra)
+{
+    Q_UNUSED(extra);
+    if (goods.lines().size() == 0) {
+        MessageUtil::showToast(QStringLiteral("没有明细数据，不能保存"));
+        co_return false;
+    }
+    if (!goods.lines().hasQuantities()) {
+        MessageUtil::showToast(QStringLiteral("货品明细不能为空"));
+        co_return false;
+    }
+    QPointer<ShopRetailSaleDetailPageState> self(this);
+    const CancelToken token = pageToken();
+    // A failed read of the option is shown: the save must not end without a word.
+    const std::optional<Row> must = co_await Util::execFuture(
+        OptionSetting::getOptionSettingContent(QStringLiteral("shop_retailsale_must_salesman")));
+    if (!must || !self || token.isCancelled())
+        co_return false;
+    if (Util::str2Bool(jsonText(*must).toLower()) && rowText(dataItem, "salesman_id").isEmpty()) {
+        MessageUtil::showToast(QStringLiteral("营业员不能为空"));
+        co_return false;
+    }
+    if (!payDialog)
+        co_return false;
+    const Row earlier = rowValue(dataItem, "pay_datas").is_array() ? rowValue(dataItem, "pay_datas") : Row::array();
+    const std::optional<Row> paid = co_await payDialog(getTotalAmount(), true, earlier);
+    if (!paid || !self || token.isCancelled())
+        co_return false;
+    if (paid->is_array())
+        dataItem["pay_datas"] = *paid;
+    co_return true;
+}
+
+QCoro::Task<void> ShopRetailSaleDetailPageState::showPayInfo()
+{
+    if (!payDialog)
+        co_return;
+    QPointer<ShopRetailSaleDetailPageState> self(this);
+    const Row earlier = rowValue(dataItem, "pay_datas").is_array() ? rowValue(dataItem, "pay_datas") : Row::array();
+    const std::optional<Row> paid = co_await payDialog(getTotalAmount(), editable, earlier);
+    // While editing, 支付 takes the payment ahead of the save; the save asks again with it.
+    if (self && editable && paid && paid->is_array()) {
+        dataItem["pay_datas"] = *paid;
+        dataChanged = true;
+        repaint();
+    }
+}
+
+QCoro::Task<void> ShopRetailSaleDetailPageState::extraInitState()
+{
+    // The names of paid lines that come back from the dialog without one; a failure only
+    // leaves them unnamed.
+    try {
+        co_await loadPaymentNames();
+    } catch (...) {
+    }
+}
+
+bool ShopRetailSaleDetailPageState::showCost() const
+{
+    const auto flag = [this](const char *key) {
+        const Row &v = rowValue(perms, key);
+        return v.is_boolean() && v.get<bool>();
+    };
+    return flag("isadmin") || flag("show_cost");
+}
+
+QStringList ShopRetailSaleDetailPageState::payInfoLines() const
+{
+    if (goods.lines().size() == 0)
+        return {};
+    const GoodsTotals t = goods.lines().totals();
+    const Decimal hundred(100);
+    // A share as a percentage with 2 decimals: the quotient cut to 4 decimals first.
+    auto percent = [&](const Decimal &part, const Decimal &whole) {
+        if (whole.isZero())
+            return QStringLiteral("0.00");
+        return (part.divide(whole, 4) * hundred).toStringAsFixed(2);
+    };
+    auto money = [](const Decimal &v) { return v.toStringAsFixed(2); };
+    const Decimal discount = t.unitAmount - t.amount;
+    QStringList out{QStringLiteral("零售总额: ") + money(t.unitAmount),
+                    QStringLiteral("优惠金额 (") + percent(discount, t.unitAmount) + QStringLiteral("%): ") + money(discount),
+                    QStringLiteral("应收金额: ") + money(t.amount)};
+    if (!editable && showCost()) {
+        const Decimal cost = Decimal::fromRow(rowValue(dataItem, "cost_amount"));
+        const Decimal profit = t.amount - cost;
+        out << QStringLiteral("整单成本: ") + money(cost)
+            << QStringLiteral("整单利润 (") + percent(profit, t.amount) + QStringLiteral("%): ") + money(profit);
+    }
+    const Row &paid = rowValue(dataItem, "pay_datas");
+    if (paid.is_array())
+        for (const Row &line : paid) {
+            QString text = paymentName(line) + QLatin1Char(' ') + money(Decimal::fromRow(rowValue(line, "amount")));
+            const Decimal balance = Decimal::fromRow(rowValue(line, "balance"));
+            if (!balance.isZero())
+                text += QStringLiteral(" 找零 ") + money(balance);
+            out << text;
+        }
+    return out;
+}
+
+QCoro::Task<void> ShopRetailSaleDetailPageState::loadPaymentNames()
+{
+    QPointer<ShopRetailSaleDetailPageState> self(this);
+    const Row methods = co_await post(QStringLiteral("retailpayment.list"), Row::object());
+    if (!self || !methods.is_array())
+        co_return;
+    Row names = Row::object();
+    for (const Row &m : methods)
+        names[toStd(rowText(m, "id"))] = toStd(rowText(m, "name"));
+    m_paymentNames = std::move(names);
+    repaint();
+}
+
+QString ShopRetailSaleDetailPageState::paymentName(const Row &payLine) const
+{
+    const QString name = rowText(payLine, "name");
+    return name.isEmpty() ? rowText(m_paymentNames, toStd(rowText(payLine, "id"))) : name;
+}
+
+// ---------------------------------------------------------------- shop return
+
+const BillKind &ShopReturnDetailPageState::kind() const { return BillKinds::get(QStringLiteral("shop_return")); }
+
+QList<BillHeaderField> ShopReturnDetailPageState::headerFields() const
+{
+    using T = BillHeaderField::Type;
+    return {
+        {QStringLiteral("仓库"), T::Picker, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), QStringLiteral("/client_warehouse_list")},
+        {QStringLiteral("店铺"), T::Picker, QStringLiteral("shop_id"), QStringLiteral("shop_name"), QStringLiteral("/client_shop_list")},
+        {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
+        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
+    };
+}
+
+void ShopReturnDetailPageState::newBillDefaults(const Row &user)
+{
+    if (hasArg(routeArgs, "warehouse_id")) {
+        dataItem["warehouse_id"] = toStd(rowText(routeArgs, "warehouse_id"));
+        dataItem["warehouse_name"] = toStd(rowText(routeArgs, "warehouse_name"));
+    } else if (rowText(dataItem, "warehouse_id").isEmpty()) {
+        dataItem["warehouse_id"] = toStd(rowText(user, "default_warehouse_id"));
+        dataItem["warehouse_name"] = toStd(rowText(user, "default_warehouse_name"));
+    }
+}
+
+QCoro::Task<bool> ShopReturnDetailPageState::beforeSave(Row extra)
+{
+    Q_UNUSED(extra);
+    const char *refused = nullptr;
+    if (rowText(dataItem, "warehouse_id").isEmpty())
+        refused = "仓库不能为空";
+    else if (rowText(dataItem, "shop_id").isEmpty())
+        refused = "店铺不能为空";
+    else if (goods.lines().size() == 0)
+        refused = "没有明细数据，不能保存";
+    else if (!goods.lines().hasQuantities())
+        refused = "货品明细不能为空";
+    if (refused) {
+        MessageUtil::showToast(QString::fromUtf8(refused));
+        co_return false;
+    }
+    co_return true;
+}
+
+// ---------------------------------------------------------------- pages
+
+Page *createShopRetailSaleDetailPage()
+{
+    auto *state = new ShopRetailSaleDetailPageState();
+    state->payDialog = [](Decimal amount, bool editable, Row payDatas) -> QCoro::Task<std::optional<Row>> {
+        QCoro::Task<std::optional<Row>> shown = showRetailPayDialog(std::move(amount), editable, std::move(payDatas));
+        std::optional<Row> result = co_await std::move(shown);
+        co_return result;
+    };
+    return new BillGoodsEditorPage(state);
+}
+
+Page *createShopReturnDetailPage() { return new BillGoodsEditorPage(new ShopReturnDetailPageState()); }

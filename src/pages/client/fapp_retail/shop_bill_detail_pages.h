@@ -1,0 +1,105 @@
+#pragma once
+// The two shop bill editors: the retail sale (店铺零售, a shop's counter sale with its clerk and
+// payments) and the shop return (店铺退货, goods a shop sends back to a warehouse). Both are goods
+// bills of the framework; this is their shared shop rules (the shop before any goods, the shop's
+// discount, the picker's and the lookups' arguments) plus what each kind adds.
+#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/goods_entry_panel_args.h"
+#include "utils/text/decimal.h"
+
+#include <functional>
+#include <optional>
+
+class ShopBillDetailPageState : public BillCommonMixinEx
+{
+    Q_OBJECT
+public:
+    using BillCommonMixinEx::BillCommonMixinEx;
+
+    void beforeDoAdd() override;
+    QCoro::Task<void> initAfterDoAdd() override;
+    bool checkBeforeInput() override;
+    Row inputExtraFilter() const override { return barcodeFilter(false); }
+    Row cameraExtraFilter() const override { return barcodeFilter(true); }
+    // The shop picker: shops with a till, the shop's discount copied.
+    QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
+    QCoro::Task<void> pickShop(BillHeaderField field);
+    QCoro::Task<void> selectAddGoods() override;
+    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
+    QString shareTitle() const override;
+    QString printTaskName() const override;
+    // 新增 starts the new bill on this page.
+    void startNewBill() override;
+
+    // The lookup extra of one goods ("goods.get").
+    virtual QCoro::Task<Row> goodsLookupExtra();
+    // The stock figures of the picker and the entry panel: 1 usable, 0 physical, -1 none.
+    virtual QCoro::Task<int> getInputStockType() { co_return -1; }
+    GoodsEntryPanelArgs panelArgs(int stockType) const;
+
+protected:
+    Row barcodeFilter(bool camera) const;
+    QCoro::Task<void> dispatchAction(QString key) override;
+    // The new bill's defaults besides the shop (warehouse, clerk) from the route or the user.
+    virtual void newBillDefaults(const Row &user) = 0;
+};
+
+class ShopRetailSaleDetailPageState : public ShopBillDetailPageState
+{
+    Q_OBJECT
+public:
+    using ShopBillDetailPageState::ShopBillDetailPageState;
+
+    const BillKind &kind() const override;
+    QList<BillHeaderField> headerFields() const override;
+    QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
+    QCoro::Task<bool> beforeSave(Row extra) override;
+    bool offersPay() const override { return true; }
+    QCoro::Task<void> showPayInfo() override;
+    QCoro::Task<void> extraInitState() override;
+    // The sums (零售总额, 优惠金额, 应收金额; 整单成本 and 整单利润 on a viewed bill with the
+    // cost right) and the payment lines.
+    QStringList payInfoLines() const override;
+    bool showCost() const;
+    QCoro::Task<Row> goodsLookupExtra() override;
+    QCoro::Task<int> getInputStockType() override;
+
+    // May the user change the bill's shop: the first answer is kept for the page's life. A failed
+    // option read is shown and keeps nothing (the next tap asks again).
+    QCoro::Task<std::optional<bool>> canChangeShop();
+    // The bill amount of the payment (exact).
+    Decimal getTotalAmount() const { return goods.lines().totals().amount; }
+    // How the payment dialog is shown: the view installs the dialog; tests script it. Answers
+    // none when cancelled, the payment lines when an editable dialog is confirmed.
+    std::function<QCoro::Task<std::optional<Row>>(Decimal amount, bool editable, Row payDatas)> payDialog;
+    // The retail payment methods by id (for paid lines that carry no name yet).
+    QCoro::Task<void> loadPaymentNames();
+    QString paymentName(const Row &payLine) const;
+
+protected:
+    void newBillDefaults(const Row &user) override;
+
+private:
+    int m_stockType = -999;
+    std::optional<bool> m_fixedShopAnswer;
+    Row m_paymentNames = Row::object();
+};
+
+class ShopReturnDetailPageState : public ShopBillDetailPageState
+{
+    Q_OBJECT
+public:
+    using ShopBillDetailPageState::ShopBillDetailPageState;
+
+    const BillKind &kind() const override;
+    QList<BillHeaderField> headerFields() const override;
+    QCoro::Task<bool> beforeSave(Row extra) override;
+
+protected:
+    void newBillDefaults(const Row &user) override;
+};
+
+class Page;
+// "/client_shop_retailsale_detail", "/client_shop_return_detail"
+Page *createShopRetailSaleDetailPage();
+Page *createShopReturnDetailPage();
