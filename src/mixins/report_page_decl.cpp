@@ -122,6 +122,13 @@ ReportFooterDecl ReportFooterDecl::fromCells(QList<ReportFooterCell> cells)
     return d;
 }
 
+ReportFooterDecl ReportFooterDecl::plainCells(QList<ReportFooterCell> cells)
+{
+    ReportFooterDecl d = fromCells(std::move(cells));
+    d.plain = true;
+    return d;
+}
+
 ReportFooterDecl ReportFooterDecl::replyTotals(ReportFooterCell first, ReportNumForm others)
 {
     ReportFooterDecl d;
@@ -142,7 +149,7 @@ QList<ReportFooterEntry> reportFooterEntries(const ReportFooterDecl &decl, const
     }
     out.append({QStringLiteral("记录数: "), QString::number(rptcount), false});
     for (const ReportFooterCell &c : decl.cells)
-        out.append({c.label, reportNumText(rowValue(total, toStd(c.key)), c.form), true});
+        out.append({c.label, reportNumText(rowValue(total, toStd(c.key)), c.form), !decl.plain});
     if (decl.kind == ReportFooterDecl::Kind::ReplyTotals && total.is_object()) {
         const std::string first = decl.cells.isEmpty() ? std::string() : toStd(decl.cells.first().key);
         for (auto it = total.begin(); it != total.end(); ++it)
@@ -235,7 +242,31 @@ void applyArgPresets(Row &items, const QList<ReportArgPreset> &presets, const Ro
             if (rowText(item, "id") != p.itemId)
                 continue;
             item["currentId"] = value;
-            item["name"] = toStd(jsonText(name.is_null() ? value : name));
+            item["name"] = toStd(jsonText(name.is_null() ? (p.idAsLabel ? value : Row()) : name));
+        }
+    }
+}
+
+void applyChoicePresets(Row &items, const QList<ReportChoicePreset> &presets, const Row &args)
+{
+    if (!args.is_object() || !items.is_array())
+        return;
+    for (const ReportChoicePreset &p : presets) {
+        const Row &value = rowValue(args, toStd(p.arg));
+        if (value.is_null())
+            continue;
+        for (Row &item : items) {
+            if (rowText(item, "id") != p.itemId)
+                continue;
+            const Row &datas = rowValue(item, "datas");
+            if (!datas.is_array())
+                continue;
+            for (const Row &choice : datas)
+                if (rowValue(choice, "id") == value) {
+                    item["currentId"] = value;
+                    item["name"] = rowValue(choice, "name");
+                    break;
+                }
         }
     }
 }

@@ -58,6 +58,14 @@ struct ReportArgPreset {
     QString itemId;
     QString idArg;
     QString nameArg;
+    bool idAsLabel = true; // without the name argument: the id as the label (false: "")
+};
+
+// A choice item preset from a route argument: when the argument equals one of the item's choice
+// ids (as JSON values: the text "1" is not the number 1), that choice becomes current.
+struct ReportChoicePreset {
+    QString itemId;
+    QString arg;
 };
 
 // ---------------------------------------------------------------- footer
@@ -76,9 +84,11 @@ struct ReportFooterDecl {
     };
     Kind kind = Kind::Count;
     QList<ReportFooterCell> cells;
+    bool plain = false; // the figures in the text colour rather than the primary colour
     ReportNumForm totalsForm = ReportNumForm::Raw; // ReplyTotals: the other keys' form
 
     static ReportFooterDecl fromCells(QList<ReportFooterCell> cells);
+    static ReportFooterDecl plainCells(QList<ReportFooterCell> cells);
     static ReportFooterDecl replyTotals(ReportFooterCell first, ReportNumForm others = ReportNumForm::Raw);
 };
 
@@ -137,6 +147,9 @@ struct ReportPageDecl {
     QString permApp;                 // the permission app; empty: no permission request
     std::function<Row()> headerItems; // a new list at every call
     QList<ReportArgPreset> presets;  // id presets from route arguments
+    QList<ReportChoicePreset> choicePresets;
+    // Items that depend on the route arguments (added, removed or preset), after the presets.
+    std::function<void(Row &items, const Row &args)> routeItems;
     ReportFooterDecl footer;
     QString detailRoute;             // a grid row's page; empty: a grid row opens nothing
     Rows siblings;                   // the title drop-down's family (none: the plain title)
@@ -145,7 +158,8 @@ struct ReportPageDecl {
 
     QString listMethod() const { return key + QStringLiteral(".list"); }
     QString requestAppId() const { return appId.value_or(key); }
-    QString orderTypeStoreKey() const { return QStringLiteral("_") + key + QStringLiteral("_list_order_type_"); }
+    // "_" + the app id + "_list_order_type_": pages with the empty app id share one entry.
+    QString orderTypeStoreKey() const { return QStringLiteral("_") + requestAppId() + QStringLiteral("_list_order_type_"); }
     QString currentSiblingId() const { return siblingId.isEmpty() ? key : siblingId; }
 };
 
@@ -157,6 +171,7 @@ struct ReportPageDecl {
 void applyDateTypePreset(Row &items, int dateItemIndex, const Row &args);
 // The id presets: each present, non-null argument sets its item.
 void applyArgPresets(Row &items, const QList<ReportArgPreset> &presets, const Row &args);
+void applyChoicePresets(Row &items, const QList<ReportChoicePreset> &presets, const Row &args);
 
 // ---------------------------------------------------------------- card content
 
@@ -173,8 +188,15 @@ struct ReportCardBlock {
         Equal,   // columns of equal width
         TwoData, // the first column takes what is left, the second at least 150 wide
     };
+    enum class Style {
+        Normal,
+        Secondary, // dimmed, 13
+        Small,     // dimmed, 11
+        Large,     // the label on its own line, the value large and bold under it
+    };
     Layout layout = Layout::Ends;
     QList<QList<ReportCardLine>> columns;
+    Style style = Style::Normal;
 };
 using ReportCardContent = QList<ReportCardBlock>;
 
