@@ -36,6 +36,9 @@ private:
         json rows = json::array();
         json extra = json::object();
         std::vector<std::string> sumFields;
+        // The fixture's columns go out even to a request that asked for none (servers that send
+        // a layout to the reports anyway).
+        bool keepColumns = false;
     };
     struct ResultSet {
         std::string entity;

@@ -19,6 +19,8 @@
 #include "pages/client/printing_pages.h"
 #include "pages/client/report/finance/finance_check_pages.h"
 #include "pages/client/report/report_pages.h"
+#include "pages/client/report/purchase/purchase_pages.h"
+#include "pages/client/report/shop/shop_report_pages.h"
 #include "pages/client/salesman/salesman_pages.h"
 #include "pages/client/shop/shop_detail_page.h"
 #include "pages/client/shop/shop_pages.h"
@@ -56,6 +58,8 @@ void registerAllPages()
     registerAccountCentrePages();
     registerHomePages();
     registerReportPages();
+    registerPurchaseReportPages();
+    registerShopReportPages();
     registerFinanceCheckPages();
     registerDictionaryPages();
     registerBrandPages();
