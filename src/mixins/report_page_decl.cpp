@@ -1,5 +1,7 @@
 #include "mixins/report_page_decl.h"
 
+#include <algorithm>
+
 #include "utils/cards/num_text.h"
 #include "utils/util.h"
 
@@ -108,6 +110,33 @@ Row pickerItem(const QString &id, const QString &allName, const QString &pageNam
         tap["arguments"] = arguments;
     item["tapParams"] = std::move(tap);
     return item;
+}
+
+Row enabledFilter()
+{
+    Row f = Row::object();
+    f["state"] = 1;
+    return f;
+}
+
+std::function<Row()> dateOwnOrderDisplay(std::function<Rows()> own, QList<Choice> orders, int orderDefault)
+{
+    return [own, orders, orderDefault] {
+        Row list = Row::array();
+        list.push_back(dateTypeItem());
+        if (own)
+            for (Row &p : own())
+                list.push_back(std::move(p));
+        if (!orders.isEmpty()) {
+            Row order = orderItem(orders);
+            const Choice &current = orders[std::clamp(orderDefault, 0, int(orders.size()) - 1)];
+            order["currentId"] = current.first;
+            order["name"] = toStd(current.second);
+            list.push_back(std::move(order));
+        }
+        list.push_back(displayModeItem());
+        return list;
+    };
 }
 
 } // namespace ReportItems

@@ -49,6 +49,12 @@ Row pickerItem(const QString &id, const QString &allName, const QString &pageNam
                const QString &resNameField = QStringLiteral("name"), const Row &arguments = Row(),
                const QString &startLabel = QString());
 
+// The filter of pickers that offer enabled records only: {"state": 1}.
+Row enabledFilter();
+// The usual header: the date item, the page's own items, the sort item with choice
+// `orderDefault` current (none without choices) and the display-mode item; a new list per call.
+std::function<Row()> dateOwnOrderDisplay(std::function<Rows()> own, QList<Choice> orders, int orderDefault = 0);
+
 } // namespace ReportItems
 
 // A header item preset from route arguments: when the argument `idArg` is given (not null), the
