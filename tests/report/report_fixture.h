@@ -6,6 +6,11 @@
 #include "common/sandbox_fixture.h"
 #include "common/test_support.h"
 #include "mixins/report_page_state.h"
+#include "widgets/filter/choice_menu.h"
+#include "widgets/list/report_page.h"
+
+#include <QScrollArea>
+#include <QToolButton>
 #include "utils/session/local_store.h"
 
 #include <QApplication>
@@ -116,6 +121,40 @@ protected:
 
     RecordingUi ui;
     RecordingNavigator nav;
+};
+
+// Report pages on screen: opened at a size and settled, header choices made with the mouse.
+class ReportViewFixture : public ReportTest
+{
+protected:
+    template<typename P>
+    std::unique_ptr<P> open(const QString &route, QSize size, const Row &args = Row::object())
+    {
+        auto page = std::make_unique<P>();
+        page->setRoute(route, args);
+        page->resize(size);
+        page->show();
+        page->onReady();
+        settleView(page.get());
+        return page;
+    }
+    void settleView(ReportListPage *page)
+    {
+        settle(*page->state());
+        QCoreApplication::processEvents();
+        page->cardsArea()->widget()->findChild<QWidget *>(); // layout has run by now
+        QTest::qWait(20);
+    }
+    // Opens header item `item`'s menu and clicks its option `option`.
+    void choose(ReportListPage *page, int item, int option)
+    {
+        QTest::mouseClick(page->headerItemButtons()[item], Qt::LeftButton);
+        ChoiceMenu *menu = page->openMenu();
+        ASSERT_TRUE(menu);
+        QTest::mouseClick(menu->rows()[option], Qt::LeftButton);
+        QTest::qWait(30);
+        QCoreApplication::processEvents();
+    }
 };
 
 } // namespace reporttest

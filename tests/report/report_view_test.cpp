@@ -23,37 +23,8 @@
 using namespace reporttest;
 using testsupport::saveScreenshot;
 
-class ReportViewTest : public ReportTest
+class ReportViewTest : public ReportViewFixture
 {
-protected:
-    template<typename P>
-    std::unique_ptr<P> open(const QString &route, QSize size, const Row &args = Row::object())
-    {
-        auto page = std::make_unique<P>();
-        page->setRoute(route, args);
-        page->resize(size);
-        page->show();
-        page->onReady();
-        settleView(page.get());
-        return page;
-    }
-    void settleView(ReportListPage *page)
-    {
-        settle(*page->state());
-        QCoreApplication::processEvents();
-        page->cardsArea()->widget()->findChild<QWidget *>(); // layout has run by now
-        QTest::qWait(20);
-    }
-    // Opens header item `item`'s menu and clicks its option `option`.
-    void choose(ReportListPage *page, int item, int option)
-    {
-        QTest::mouseClick(page->headerItemButtons()[item], Qt::LeftButton);
-        ChoiceMenu *menu = page->openMenu();
-        ASSERT_TRUE(menu);
-        QTest::mouseClick(menu->rows()[option], Qt::LeftButton);
-        QTest::qWait(30);
-        QCoreApplication::processEvents();
-    }
 };
 
 TEST_F(ReportViewTest, SalesCardsFoldAsTheHeaderSaysAndAHandFoldLastsUntilTheNextChoice)

@@ -19,39 +19,13 @@
 using namespace reporttest;
 using testsupport::saveScreenshot;
 
-class PurchaseViewTest : public ReportTest
+class PurchaseViewTest : public ReportViewFixture
 {
 protected:
     void SetUp() override
     {
-        ReportTest::SetUp();
+        ReportViewFixture::SetUp();
         testsupport::runTask(LocalStore::instance().setValue(QStringLiteral("__list_order_type_"), Row("")));
-    }
-    template<typename P>
-    std::unique_ptr<P> open(const QString &route, QSize size, const Row &args = Row::object())
-    {
-        auto page = std::make_unique<P>();
-        page->setRoute(route, args);
-        page->resize(size);
-        page->show();
-        page->onReady();
-        settleView(page.get());
-        return page;
-    }
-    void settleView(ReportListPage *page)
-    {
-        settle(*page->state());
-        QCoreApplication::processEvents();
-        QTest::qWait(30);
-    }
-    void choose(ReportListPage *page, int item, int option)
-    {
-        QTest::mouseClick(page->headerItemButtons()[item], Qt::LeftButton);
-        ChoiceMenu *menu = page->openMenu();
-        ASSERT_TRUE(menu);
-        QTest::mouseClick(menu->rows()[option], Qt::LeftButton);
-        QTest::qWait(30);
-        QCoreApplication::processEvents();
     }
     void loadDemo(const char *entity)
     {

@@ -10,12 +10,7 @@ using ReportItems::Choice;
 using Block = ReportCardBlock;
 using Line = ReportCardLine;
 
-Row enabled()
-{
-    Row f = Row::object();
-    f["state"] = 1;
-    return f;
-}
+Row enabled() { return ReportItems::enabledFilter(); }
 
 QString comma(const Row &row, const char *key) { return reportNumText(rowValue(row, key), ReportNumForm::Comma3); }
 
@@ -55,19 +50,7 @@ const Choice supplierName{"supplier_name_asc", QStringLiteral("供应商名称�
 
 std::function<Row()> items(std::function<Rows()> pickers, QList<Choice> orders, int orderDefault = 0)
 {
-    return [pickers, orders, orderDefault] {
-        Row list = Row::array();
-        list.push_back(ReportItems::dateTypeItem());
-        if (pickers)
-            for (Row &p : pickers())
-                list.push_back(std::move(p));
-        Row order = ReportItems::orderItem(orders);
-        order["currentId"] = orders[orderDefault].first;
-        order["name"] = toStd(orders[orderDefault].second);
-        list.push_back(std::move(order));
-        list.push_back(ReportItems::displayModeItem());
-        return list;
-    };
+    return ReportItems::dateOwnOrderDisplay(std::move(pickers), std::move(orders), orderDefault);
 }
 
 ReportPageDecl base(const QString &key, const QString &title, const QString &hint)

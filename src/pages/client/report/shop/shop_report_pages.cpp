@@ -18,12 +18,7 @@ using Line = ReportCardLine;
 
 const char *const kAll = "^#_all_#^";
 
-Row enabled()
-{
-    Row f = Row::object();
-    f["state"] = 1;
-    return f;
-}
+Row enabled() { return ReportItems::enabledFilter(); }
 
 QString comma(const Row &row, const char *key) { return reportNumText(rowValue(row, key), ReportNumForm::Comma3); }
 QString plain(const Row &row, const char *key) { return reportNumText(rowValue(row, key), ReportNumForm::NumValue); }
@@ -71,24 +66,9 @@ QList<Choice> salesOrders(const QString &codeLabel, const QString &nameLabel)
             {"shop_code_asc", codeLabel},                       {"shop_name_asc", nameLabel}};
 }
 
-// date, the page's items, [order], display mode
-std::function<Row()> items(std::function<Rows()> middle, QList<Choice> orders, int orderDefault = 0)
+std::function<Row()> items(std::function<Rows()> own, QList<Choice> orders, int orderDefault = 0)
 {
-    return [middle, orders, orderDefault] {
-        Row list = Row::array();
-        list.push_back(ReportItems::dateTypeItem());
-        if (middle)
-            for (Row &p : middle())
-                list.push_back(std::move(p));
-        if (!orders.isEmpty()) {
-            Row order = ReportItems::orderItem(orders);
-            order["currentId"] = orders[orderDefault].first;
-            order["name"] = toStd(orders[orderDefault].second);
-            list.push_back(std::move(order));
-        }
-        list.push_back(ReportItems::displayModeItem());
-        return list;
-    };
+    return ReportItems::dateOwnOrderDisplay(std::move(own), std::move(orders), orderDefault);
 }
 
 ReportPageDecl base(const QString &key, const QString &title, const QString &hint)
