@@ -164,7 +164,7 @@ struct ReportPageDecl {
 
     QString listMethod() const { return key + QStringLiteral(".list"); }
     QString requestAppId() const { return appId.value_or(key); }
-    // "_" + the app id + "_list_order_type_": pages with the empty app id share one entry.
+    // Keyed by the entity sent as app_id: reports that send "" share "__list_order_type_".
     QString orderTypeStoreKey() const { return QStringLiteral("_") + requestAppId() + QStringLiteral("_list_order_type_"); }
     QString currentSiblingId() const { return siblingId.isEmpty() ? key : siblingId; }
 };

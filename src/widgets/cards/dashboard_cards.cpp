@@ -737,6 +737,20 @@ QWidget *ShopSalesDataCard::buildFigures()
 
 // ---- BillStripDataCard ----
 
+namespace {
+
+// Dimmed text by palette: a style sheet per label makes a screen of bill cards slow to build.
+void dim(QLabel *l)
+{
+    QPalette pal = l->palette();
+    QColor c = pal.color(QPalette::WindowText);
+    c.setAlphaF(0.7);
+    pal.setColor(QPalette::WindowText, c);
+    l->setPalette(pal);
+}
+
+} // namespace
+
 BillStripDataCard::BillStripDataCard(DataCardSettings settings, BillStripCardTexts texts, const Row &filter, QWidget *parent)
     : DataCardBase(std::move(settings), filter, parent), m_texts(std::move(texts))
 {
@@ -814,11 +828,11 @@ QWidget *BillStripDataCard::buildFigures()
     col->addLayout(top);
     auto *bottom = new QHBoxLayout;
     QLabel *who = label(m_texts.bottomLeft, w, 13, false, "billCustomer");
-    who->setStyleSheet(dimStyle());
+    dim(who);
     bottom->addWidget(who);
     bottom->addStretch(1);
     QLabel *date = label(m_texts.date, w, 13);
-    date->setStyleSheet(dimStyle());
+    dim(date);
     bottom->addWidget(date);
     col->addLayout(bottom);
     return w;

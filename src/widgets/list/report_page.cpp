@@ -43,7 +43,10 @@ QWidget *reportDrillRow(const QList<ReportDrill> &drills, const Row &headerFilte
         button->setObjectName(QStringLiteral("reportDrill"));
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(QStringLiteral("QPushButton#reportDrill{color:%1;border:none;padding:4px 12px;}").arg(ctl::css(ctl::primaryColor())));
+        // A palette, not a style sheet: a sheet per button makes building a screen of cards slow.
+        QPalette pal = button->palette();
+        pal.setColor(QPalette::ButtonText, ctl::primaryColor());
+        button->setPalette(pal);
         const QString route = drill.route;
         const Row args = reportDrillArguments(drill, headerFilter, row);
         QObject::connect(button, &QPushButton::clicked, box, [route, args] { Tasks::detach(openReport(route, args)); });
