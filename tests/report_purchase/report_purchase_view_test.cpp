@@ -67,6 +67,7 @@ TEST_F(PurchaseViewTest, SupplierSummaryFoldsWithTheDisplayItemAndDrills)
     EXPECT_FALSE(card->isFolded());
     EXPECT_TRUE(card->shownLines().contains("最早采购日期:  - ")); // the row has none
     EXPECT_EQ(buttons(card), (QStringList{"应付对账单", "采购收货单", "采购退货单"}));
+    testsupport::spin(150); // the closed menu's area is painted again
     saveScreenshot(page.get(), "report_purchase_supplier_unfolded_500");
 
     // Each button opens its page with its arguments, in order.
