@@ -11,6 +11,7 @@
 // reply, appends a page of 20 or 200 rows, paints its 1280x720 window, and scrolls its cards or
 // grid by a page and paints.
 #include "widget_bench_main.h"
+#include "report_bench_state.h"
 #include "datasource/json_list_data_grid_source.h"
 #include "widgets/list/list_grid.h"
 #include "pages/client/report/report_pages.h"
@@ -277,31 +278,6 @@ const QByteArray &kitReplyBytes(int rows, bool grid)
     return cache.emplace(key, QByteArray::fromStdString(reply.dump())).first->second;
 }
 
-// The page state with the reply applied straight (what a list request's reply does), no server.
-class BenchReportState : public ReportPageState
-{
-public:
-    using ReportPageState::ReportPageState;
-    bool autoReload() const override { return false; }
-    void applyReply(const Row &reply, bool reset)
-    {
-        PagedResultSet &r = mutableResults();
-        const int size = 20;
-        const std::optional<PageTicket> ticket = r.begin(reset, reset ? 0 : r.rowCount() / size, size);
-        if (reset) {
-            clearDataTable();
-            Q_EMIT rowsReset();
-        }
-        const PageApplied applied = r.apply(*ticket, reply);
-        if (applied.reset) {
-            resetGridDataSource();
-            Q_EMIT rowsReset();
-        } else {
-            Q_EMIT rowsChanged(applied.first, applied.last);
-        }
-        emitChanged();
-    }
-};
 
 class BenchReportPage : public ReportListPage
 {

@@ -1,5 +1,7 @@
 #include "mixins/report_page_decl.h"
 
+#include <algorithm>
+
 #include "utils/cards/num_text.h"
 #include "utils/util.h"
 
@@ -110,6 +112,33 @@ Row pickerItem(const QString &id, const QString &allName, const QString &pageNam
     return item;
 }
 
+Row enabledFilter()
+{
+    Row f = Row::object();
+    f["state"] = 1;
+    return f;
+}
+
+std::function<Row()> dateOwnOrderDisplay(std::function<Rows()> own, QList<Choice> orders, int orderDefault)
+{
+    return [own, orders, orderDefault] {
+        Row list = Row::array();
+        list.push_back(dateTypeItem());
+        if (own)
+            for (Row &p : own())
+                list.push_back(std::move(p));
+        if (!orders.isEmpty()) {
+            Row order = orderItem(orders);
+            const Choice &current = orders[std::clamp(orderDefault, 0, int(orders.size()) - 1)];
+            order["currentId"] = current.first;
+            order["name"] = toStd(current.second);
+            list.push_back(std::move(order));
+        }
+        list.push_back(displayModeItem());
+        return list;
+    };
+}
+
 } // namespace ReportItems
 
 // ---------------------------------------------------------------- footer
@@ -119,6 +148,13 @@ ReportFooterDecl ReportFooterDecl::fromCells(QList<ReportFooterCell> cells)
     ReportFooterDecl d;
     d.kind = Kind::Cells;
     d.cells = std::move(cells);
+    return d;
+}
+
+ReportFooterDecl ReportFooterDecl::plainCells(QList<ReportFooterCell> cells)
+{
+    ReportFooterDecl d = fromCells(std::move(cells));
+    d.plain = true;
     return d;
 }
 
@@ -145,7 +181,7 @@ QList<ReportFooterEntry> reportFooterEntries(const ReportFooterDecl &decl, const
     }
     out.append({QStringLiteral("记录数: "), QString::number(rptcount), false});
     for (const ReportFooterCell &c : decl.cells)
-        out.append({c.label, reportNumText(rowValue(total, toStd(c.key)), c.form), true});
+        out.append({c.label, reportNumText(rowValue(total, toStd(c.key)), c.form), !decl.plain});
     if (decl.kind == ReportFooterDecl::Kind::ReplyTotals && total.is_object()) {
         const std::string first = decl.cells.isEmpty() ? std::string() : toStd(decl.cells.first().key);
         for (auto it = total.begin(); it != total.end(); ++it)
@@ -248,7 +284,31 @@ void applyArgPresets(Row &items, const QList<ReportArgPreset> &presets, const Ro
             if (rowText(item, "id") != p.itemId)
                 continue;
             item["currentId"] = value;
-            item["name"] = toStd(jsonText(name.is_null() ? value : name));
+            item["name"] = toStd(jsonText(name.is_null() ? (p.idAsLabel ? value : Row()) : name));
+        }
+    }
+}
+
+void applyChoicePresets(Row &items, const QList<ReportChoicePreset> &presets, const Row &args)
+{
+    if (!args.is_object() || !items.is_array())
+        return;
+    for (const ReportChoicePreset &p : presets) {
+        const Row &value = rowValue(args, toStd(p.arg));
+        if (value.is_null())
+            continue;
+        for (Row &item : items) {
+            if (rowText(item, "id") != p.itemId)
+                continue;
+            const Row &datas = rowValue(item, "datas");
+            if (!datas.is_array())
+                continue;
+            for (const Row &choice : datas)
+                if (rowValue(choice, "id") == value) {
+                    item["currentId"] = value;
+                    item["name"] = rowValue(choice, "name");
+                    break;
+                }
         }
     }
 }

@@ -49,6 +49,12 @@ Row pickerItem(const QString &id, const QString &allName, const QString &pageNam
                const QString &resNameField = QStringLiteral("name"), const Row &arguments = Row(),
                const QString &startLabel = QString());
 
+// The filter of pickers that offer enabled records only: {"state": 1}.
+Row enabledFilter();
+// The usual header: the date item, the page's own items, the sort item with choice
+// `orderDefault` current (none without choices) and the display-mode item; a new list per call.
+std::function<Row()> dateOwnOrderDisplay(std::function<Rows()> own, QList<Choice> orders, int orderDefault = 0);
+
 } // namespace ReportItems
 
 // A header item preset from route arguments: when the argument `idArg` is given (not null), the
@@ -58,6 +64,14 @@ struct ReportArgPreset {
     QString itemId;
     QString idArg;
     QString nameArg;
+    bool idAsLabel = true; // without the name argument: the id as the label (false: "")
+};
+
+// A choice item preset from a route argument: when the argument equals one of the item's choice
+// ids (as JSON values: the text "1" is not the number 1), that choice becomes current.
+struct ReportChoicePreset {
+    QString itemId;
+    QString arg;
 };
 
 // ---------------------------------------------------------------- footer
@@ -76,9 +90,11 @@ struct ReportFooterDecl {
     };
     Kind kind = Kind::Count;
     QList<ReportFooterCell> cells;
+    bool plain = false; // the figures in the text colour rather than the primary colour
     ReportNumForm totalsForm = ReportNumForm::Raw; // ReplyTotals: the other keys' form
 
     static ReportFooterDecl fromCells(QList<ReportFooterCell> cells);
+    static ReportFooterDecl plainCells(QList<ReportFooterCell> cells);
     static ReportFooterDecl replyTotals(ReportFooterCell first, ReportNumForm others = ReportNumForm::Raw);
 };
 
@@ -139,6 +155,9 @@ struct ReportPageDecl {
     // When set, the header items built from the route arguments (presets that shape the items).
     std::function<Row(const Row &args)> headerItemsFor;
     QList<ReportArgPreset> presets;  // id presets from route arguments
+    QList<ReportChoicePreset> choicePresets;
+    // Items that depend on the route arguments (added, removed or preset), after the presets.
+    std::function<void(Row &items, const Row &args)> routeItems;
     ReportFooterDecl footer;
     QString detailRoute;             // a grid row's page; empty: a grid row opens nothing
     Rows siblings;                   // the title drop-down's family (none: the plain title)
@@ -166,6 +185,7 @@ struct ReportPageDecl {
 void applyDateTypePreset(Row &items, int dateItemIndex, const Row &args);
 // The id presets: each present, non-null argument sets its item.
 void applyArgPresets(Row &items, const QList<ReportArgPreset> &presets, const Row &args);
+void applyChoicePresets(Row &items, const QList<ReportChoicePreset> &presets, const Row &args);
 
 // ---------------------------------------------------------------- card content
 
@@ -182,8 +202,15 @@ struct ReportCardBlock {
         Equal,   // columns of equal width
         TwoData, // the first column takes what is left, the second at least 150 wide
     };
+    enum class Style {
+        Normal,
+        Secondary, // dimmed, 13
+        Small,     // dimmed, 11
+        Large,     // the label on its own line, the value large and bold under it
+    };
     Layout layout = Layout::Ends;
     QList<QList<ReportCardLine>> columns;
+    Style style = Style::Normal;
 };
 using ReportCardContent = QList<ReportCardBlock>;
 

@@ -13,6 +13,9 @@ QCoro::Task<void> ReportPageState::extraInitState()
 {
     applyDateTypePreset(mutableHeaderItems(), m_decl.dateItemIndex, m_args);
     applyArgPresets(mutableHeaderItems(), m_decl.presets, m_args);
+    applyChoicePresets(mutableHeaderItems(), m_decl.choicePresets, m_args);
+    if (m_decl.routeItems)
+        m_decl.routeItems(mutableHeaderItems(), m_args);
     const Row args = m_args;
     QCoro::Task<void> presets = asyncPresets(args);
     co_await std::move(presets);

@@ -7,7 +7,6 @@
 #include "common/test_support.h"
 #include "mixins/report_page_state.h"
 #include "utils/session/local_store.h"
-
 #include "widgets/filter/choice_menu.h"
 #include "widgets/list/report_page.h"
 

@@ -254,6 +254,7 @@ bool EntityStore::load(const std::string &entity, const json &content, std::stri
         if (content.contains("extra_fields") && content["extra_fields"].is_array())
             for (const auto &f : content["extra_fields"])
                 e.extraFields.push_back(jsonText(f));
+        e.keepColumns = content.value("keep_columns", false) == true;
     } else {
         error = "entity " + entity + ": expected an array of rows or {\"rows\": [...]}";
         return false;
@@ -411,7 +412,7 @@ Reply EntityStore::list(const std::string &entity, const json &body)
     json extra = json::object();
     if (firstPage)
         for (const auto &[k, v] : e.extra.items())
-            if (!(noColumns && k == "columns") && k != "code_prefix")
+            if (!(noColumns && !e.keepColumns && k == "columns") && k != "code_prefix")
                 extra[k] = v;
     extra["rpttag"] = rpttag;
     extra["rptcount"] = count;

@@ -37,6 +37,9 @@ private:
         json extra = json::object();
         std::vector<std::string> sumFields;
         std::vector<std::string> extraFields; // sent besides the asked outfields
+        // The fixture's columns go out even to a request that asked for none (servers that send
+        // a layout to the reports anyway).
+        bool keepColumns = false;
     };
     struct ResultSet {
         std::string entity;

@@ -22,7 +22,9 @@
 #include "pages/client/report/finance/summary_pages.h"
 #include "pages/client/report/goods/goods_report_pages.h"
 #include "pages/client/report/module/module_report_pages.h"
+#include "pages/client/report/purchase/purchase_pages.h"
 #include "pages/client/report/report_pages.h"
+#include "pages/client/report/shop/shop_report_pages.h"
 #include "pages/client/report/wholesale/wholesale_reports.h"
 #include "pages/client/salesman/salesman_pages.h"
 #include "pages/client/shop/shop_detail_page.h"
@@ -61,6 +63,8 @@ void registerAllPages()
     registerAccountCentrePages();
     registerHomePages();
     registerReportPages();
+    registerPurchaseReportPages();
+    registerShopReportPages();
     registerFinanceCheckPages();
     registerWholesaleReportPages();
     registerDictionaryPages();

@@ -12,12 +12,14 @@
 #include "utils/util.h"
 #include "widgets/chart/common_flchart.h"
 #include "widgets/controls/buttons.h"
+#include "widgets/views/picture_views.h"
 
 #include <QGridLayout>
 #include <array>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -733,63 +735,132 @@ QWidget *ShopSalesDataCard::buildFigures()
     return w;
 }
 
-// ---- ShopBillDataCard ----
+// ---- BillStripDataCard ----
 
-ShopBillDataCard::ShopBillDataCard(DataCardSettings settings, ShopBillDataModel model, const Row &filter, QWidget *parent)
-    : DataCardBase(std::move(settings), filter, parent), m_model(std::move(model))
+namespace {
+
+// Dimmed text by palette: a style sheet per label makes a screen of bill cards slow to build.
+void dim(QLabel *l)
+{
+    QPalette pal = l->palette();
+    QColor c = pal.color(QPalette::WindowText);
+    c.setAlphaF(0.7);
+    pal.setColor(QPalette::WindowText, c);
+    l->setPalette(pal);
+}
+
+} // namespace
+
+BillStripDataCard::BillStripDataCard(DataCardSettings settings, BillStripCardTexts texts, const Row &filter, QWidget *parent)
+    : DataCardBase(std::move(settings), filter, parent), m_texts(std::move(texts))
 {
 }
 
-ShopBillDataCard *ShopBillDataCard::fromJson(const QString &, const Row &settings, const Row &filter, QWidget *parent)
+DataCardSettings BillStripDataCard::stripSettings(const Row &settings)
 {
     DataCardSettings s = DataCardSettings::fromJson(settings);
     s.canFold = true;
     s.reloadWhenTapTitle = false; // the title row folds
     s.queryApi.clear();
-    const Row data = settings.is_object() && settings.contains("data") ? settings["data"] : Row();
-    ShopBillDataModel model = ShopBillDataModel::fromJson(data);
-    s.title = model.tag + QStringLiteral("  ") + model.code + QStringLiteral("    ") + model.shop_name;
-    auto *card = new ShopBillDataCard(std::move(s), std::move(model), filter, parent);
+    return s;
+}
+
+BillStripDataCard *BillStripDataCard::make(BillStripCardTexts texts, const Row &settings, const Row &filter, QWidget *parent)
+{
+    DataCardSettings s = stripSettings(settings);
+    s.title = texts.title;
+    auto *card = new BillStripDataCard(std::move(s), std::move(texts), filter, parent);
     card->init();
     return card;
 }
 
-QWidget *ShopBillDataCard::buildFolded()
+void BillStripDataCard::addTitleControls(QHBoxLayout *row)
+{
+    if (!m_texts.titleRight.isEmpty())
+        row->addWidget(label(m_texts.titleRight, titleRow(), 14, false, "billTitleRight"));
+}
+
+QWidget *BillStripDataCard::buildFolded()
 {
     auto *w = new QWidget(this);
     auto *row = new QHBoxLayout(w);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(label(m_model.bill_date, w, 13));
+    auto comma = [](const Row &v) { return NumText::comma3(v.is_number() ? v.get<double>() : 0); };
+    row->addWidget(label(m_texts.date, w, 13));
     row->addStretch(1);
-    row->addWidget(label(QStringLiteral("销售数: ") + NumText::comma3(m_model.quantity.get<double>()), w, 13, false, "foldQuantity"));
+    row->addWidget(label(m_texts.foldQuantityLabel + comma(m_texts.quantity), w, 13, false, "foldQuantity"));
     row->addStretch(1);
-    row->addWidget(label(QStringLiteral("销售额: ") + NumText::comma3(m_model.sales_amount.get<double>()), w, 13, false, "foldAmount"));
+    row->addWidget(label(m_texts.foldAmountLabel + comma(m_texts.amount), w, 13, false, "foldAmount"));
     return w;
 }
 
-QWidget *ShopBillDataCard::buildFigures()
+QWidget *BillStripDataCard::buildFigures()
 {
     auto *w = new QWidget(this);
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(10);
     auto *top = new QHBoxLayout;
-    QStringList codes;
-    for (const Row &g : m_model.goods)
-        codes << rowText(g, "code");
-    top->addWidget(label(codes.join(QStringLiteral("  ")), w, 13), 1);
+    top->setSpacing(10);
+    // The goods pictures, 64 wide with their codes, scrolled sideways.
+    auto *strip = new QScrollArea(w);
+    strip->setObjectName(QStringLiteral("billGoodsStrip"));
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setFixedHeight(68);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // the wheel scrolls it
+    auto *pictures = new QWidget(strip);
+    auto *pics = new QHBoxLayout(pictures);
+    pics->setContentsMargins(0, 0, 0, 0);
+    pics->setSpacing(0);
+    if (m_texts.goods.is_array())
+        for (const Row &g : m_texts.goods)
+            pics->addWidget(WidgetUtil::goodsMiniImageWidget(rowText(g, "avatar_url"), rowText(g, "code"), rowText(g, "id"), pictures));
+    pics->addStretch(1);
+    strip->setWidget(pictures);
+    strip->setWidgetResizable(true);
+    top->addWidget(strip, 1);
+    auto dash = [](const Row &v) { return v.is_null() ? QStringLiteral(" - ") : NumText::plain(v); };
     auto *right = new QVBoxLayout;
-    right->addWidget(label(QStringLiteral("共 ") + NumText::plain(m_model.quantity) + QStringLiteral(" 件"), w, 14, false, "billQuantity"), 0, Qt::AlignRight);
-    right->addWidget(label(QStringLiteral("¥ ") + NumText::plain(m_model.sales_amount), w, 16, true, "billAmount"), 0, Qt::AlignRight);
+    right->addWidget(label(QStringLiteral("共 ") + dash(m_texts.quantity) + QStringLiteral(" 件"), w, 14, false, "billQuantity"), 0, Qt::AlignRight);
+    right->addWidget(label(QStringLiteral("¥ ") + dash(m_texts.amount), w, 16, true, "billAmount"), 0, Qt::AlignRight);
     top->addLayout(right);
     col->addLayout(top);
     auto *bottom = new QHBoxLayout;
-    QLabel *who = label(m_model.vip_id.isEmpty() ? QStringLiteral("散客") : QStringLiteral("会员 ") + m_model.vip_code, w, 13, false, "billCustomer");
-    who->setStyleSheet(dimStyle());
+    QLabel *who = label(m_texts.bottomLeft, w, 13, false, "billCustomer");
+    dim(who);
     bottom->addWidget(who);
     bottom->addStretch(1);
-    QLabel *date = label(m_model.bill_date, w, 13);
-    date->setStyleSheet(dimStyle());
+    QLabel *date = label(m_texts.date, w, 13);
+    dim(date);
     bottom->addWidget(date);
     col->addLayout(bottom);
     return w;
+}
+
+// ---- ShopBillDataCard ----
+
+ShopBillDataCard::ShopBillDataCard(DataCardSettings settings, ShopBillDataModel model, const Row &filter, QWidget *parent)
+    : BillStripDataCard(std::move(settings), BillStripCardTexts(), filter, parent), m_model(std::move(model))
+{
+    m_texts.title = m_model.tag + QStringLiteral("  ") + m_model.code;
+    m_texts.titleRight = m_model.shop_name;
+    m_texts.date = m_model.bill_date;
+    m_texts.foldQuantityLabel = QStringLiteral("销售数: ");
+    m_texts.foldAmountLabel = QStringLiteral("销售额: ");
+    m_texts.quantity = m_model.quantity;
+    m_texts.amount = m_model.sales_amount;
+    m_texts.goods = m_model.goods;
+    m_texts.bottomLeft = m_model.vip_id.isEmpty() ? QStringLiteral("散客") : QStringLiteral("会员 ") + m_model.vip_code;
+}
+
+ShopBillDataCard *ShopBillDataCard::fromJson(const QString &, const Row &settings, const Row &filter, QWidget *parent)
+{
+    DataCardSettings s = stripSettings(settings);
+    const Row data = settings.is_object() && settings.contains("data") ? settings["data"] : Row();
+    ShopBillDataModel model = ShopBillDataModel::fromJson(data);
+    s.title = model.tag + QStringLiteral("  ") + model.code;
+    auto *card = new ShopBillDataCard(std::move(s), std::move(model), filter, parent);
+    card->init();
+    return card;
 }

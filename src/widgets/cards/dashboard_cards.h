@@ -165,8 +165,40 @@ protected:
     Row m_payInfo;
 };
 
-// One retail bill of a shop; never loads.
-class ShopBillDataCard : public DataCardBase
+// What a bill card with a goods strip shows: a shop's retail bill or a purchase bill.
+struct BillStripCardTexts {
+    QString title, titleRight;                 // the title row's two ends
+    QString date;
+    QString foldQuantityLabel, foldAmountLabel; // "销售数: ", "销售额: "
+    Row quantity, amount;                      // null: 0 folded, " - " unfolded
+    Row goods = Row::array();                  // {avatar_url, code, id}
+    QString bottomLeft;                        // under the strip, left of the date
+};
+
+// A bill's card: folded one line (date, quantity, amount); unfolded the goods pictures in a
+// sideways strip, the totals beside it and a line under it. Never loads; a tap runs onTap.
+class BillStripDataCard : public DataCardBase
+{
+    Q_OBJECT
+public:
+    static BillStripDataCard *make(BillStripCardTexts texts, const Row &settings, const Row &filter = Row::object(),
+                                   QWidget *parent = nullptr);
+    const BillStripCardTexts &texts() const { return m_texts; }
+
+protected:
+    BillStripDataCard(DataCardSettings settings, BillStripCardTexts texts, const Row &filter, QWidget *parent);
+    static DataCardSettings stripSettings(const Row &settings);
+    void applyData(const Row &) override {}
+    void applyEmpty() override {}
+    QWidget *buildFigures() override;
+    QWidget *buildFolded() override;
+    void addTitleControls(QHBoxLayout *row) override;
+
+    BillStripCardTexts m_texts;
+};
+
+// One retail bill of a shop.
+class ShopBillDataCard : public BillStripDataCard
 {
     Q_OBJECT
 public:
@@ -176,10 +208,6 @@ public:
 
 protected:
     ShopBillDataCard(DataCardSettings settings, ShopBillDataModel model, const Row &filter, QWidget *parent);
-    void applyData(const Row &) override {}
-    void applyEmpty() override {}
-    QWidget *buildFigures() override;
-    QWidget *buildFolded() override;
 
     ShopBillDataModel m_model;
 };

@@ -29,11 +29,31 @@ Row foldFilter(bool folded)
     return f;
 }
 
-QLabel *lineLabel(const ReportCardLine &line, QWidget *parent)
+QLabel *lineLabel(const ReportCardLine &line, QWidget *parent, ReportCardBlock::Style style = ReportCardBlock::Style::Normal)
 {
-    auto *l = new QLabel(line.text(), parent);
+    using Style = ReportCardBlock::Style;
+    const bool large = style == Style::Large;
+    auto *l = new QLabel(large ? line.label + QLatin1Char('\n') + line.value : line.text(), parent);
     l->setObjectName(QStringLiteral("reportCardLine"));
+    l->setProperty("lineText", line.text());
     l->setTextFormat(Qt::PlainText);
+    if (style == Style::Normal)
+        return l;
+    QFont f = l->font();
+    if (large) {
+        // Two lines: the label, then the value in a large bold face.
+        l->setTextFormat(Qt::RichText);
+        l->setText(line.label.toHtmlEscaped() + QStringLiteral("<br><span style=\"font-size:22px;font-weight:600;\">")
+                   + line.value.toHtmlEscaped() + QStringLiteral("</span>"));
+        return l;
+    }
+    f.setPixelSize(style == Style::Small ? 11 : 13);
+    l->setFont(f);
+    QPalette pal = l->palette();
+    QColor c = pal.color(QPalette::WindowText);
+    c.setAlphaF(0.7);
+    pal.setColor(QPalette::WindowText, c);
+    l->setPalette(pal);
     return l;
 }
 
@@ -102,7 +122,7 @@ QWidget *renderReportCardContent(const ReportCardContent &content, QWidget *lead
             grid->setVerticalSpacing(4);
             for (int c = 0; c < int(b.columns.size()); ++c)
                 for (int r = 0; r < int(b.columns[c].size()); ++r)
-                    grid->addWidget(lineLabel(b.columns[c][r], blockWidget), r, c);
+                    grid->addWidget(lineLabel(b.columns[c][r], blockWidget, b.style), r, c);
             grid->setColumnStretch(0, 1);
             grid->setColumnMinimumWidth(1, 150);
         } else {
@@ -116,7 +136,7 @@ QWidget *renderReportCardContent(const ReportCardContent &content, QWidget *lead
                 auto *lines = new QVBoxLayout();
                 lines->setSpacing(4);
                 for (const ReportCardLine &l : b.columns[c])
-                    lines->addWidget(lineLabel(l, blockWidget));
+                    lines->addWidget(lineLabel(l, blockWidget, b.style));
                 lines->addStretch(1);
                 row->addLayout(lines, equal ? 1 : 0);
             }
@@ -201,7 +221,7 @@ QStringList ReportFoldCard::shownLines() const
     QStringList out;
     for (QLabel *l : findChildren<QLabel *>(QStringLiteral("reportCardLine")))
         if (!l->isHidden() && l->parentWidget() && !l->parentWidget()->isHidden())
-            out.append(l->text());
+            out.append(l->property("lineText").toString());
     return out;
 }
 

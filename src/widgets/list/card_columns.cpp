@@ -131,6 +131,14 @@ void CardColumns::append(int rows)
     layoutVisible();
 }
 
+void CardColumns::remeasure(int row)
+{
+    if (row < 0 || row >= rowCount() || !m_cards[size_t(row)])
+        return;
+    m_places[size_t(row)].measured = false;
+    layoutVisible();
+}
+
 void CardColumns::rowsChanged(int first, int last)
 {
     last = std::min(last, rowCount() - 1);

@@ -42,6 +42,8 @@ public:
     void append(int rows);
     // Rows first..last changed: their cards are built again when they exist; their places stay.
     void rowsChanged(int first, int last);
+    // The row's card changed its own height (it showed more): it is measured again, not rebuilt.
+    void remeasure(int row);
 
     int rowCount() const { return int(m_places.size()); }
     int columnOf(int row) const;

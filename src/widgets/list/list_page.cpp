@@ -824,6 +824,8 @@ void ListPage::rebuildCardRows(const QList<int> &rows)
             m_cardColumns->rowsChanged(row, row);
 }
 
+void ListPage::remeasureCardRow(int row) { m_cardColumns->remeasure(row); }
+
 void ListPage::placeCards()
 {
     m_columnCount = wantedColumns();

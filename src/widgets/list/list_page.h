@@ -136,6 +136,8 @@ protected:
     void rebuildAllCards() { rebuildCards(); }
     // The cards of these rows are built anew (and measured again) when they exist.
     void rebuildCardRows(const QList<int> &rows);
+    // A card that grew or shrank by itself takes its new height in the columns.
+    void remeasureCardRow(int row);
     // Called once the search bar's row is built (input, filter button, display toggle) to add or
     // reorder buttons, and at every header refresh to show or hide them.
     virtual void extendSearchBar(QHBoxLayout *row) { Q_UNUSED(row); }

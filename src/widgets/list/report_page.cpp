@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -26,29 +27,34 @@ QCoro::Task<void> openReport(QString route, Row args)
     }
 }
 
-QWidget *drillRow(const ReportDrill &drill, const Row &headerFilter, const Row &row)
+const Row &rowAt(const ReportPageState &state, int index) { return state.datas()[size_t(index)]; }
+
+} // namespace
+
+QWidget *reportDrillRow(const QList<ReportDrill> &drills, const Row &headerFilter, const Row &row)
 {
     auto *box = new QWidget();
     box->setObjectName(QStringLiteral("reportCardActions"));
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *button = new QPushButton(drill.label, box);
-    button->setObjectName(QStringLiteral("reportDrill"));
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton#reportDrill{color:%1;border:none;padding:4px 12px;}").arg(ctl::css(ctl::primaryColor())));
-    const QString route = drill.route;
-    const Row args = reportDrillArguments(drill, headerFilter, row);
-    QObject::connect(button, &QPushButton::clicked, box, [route, args] { Tasks::detach(openReport(route, args)); });
     layout->addStretch(1);
-    layout->addWidget(button);
-    layout->addStretch(1);
+    for (const ReportDrill &drill : drills) {
+        auto *button = new QPushButton(drill.label, box);
+        button->setObjectName(QStringLiteral("reportDrill"));
+        button->setFlat(true);
+        button->setCursor(Qt::PointingHandCursor);
+        // A palette, not a style sheet: a sheet per button makes building a screen of cards slow.
+        QPalette pal = button->palette();
+        pal.setColor(QPalette::ButtonText, ctl::primaryColor());
+        button->setPalette(pal);
+        const QString route = drill.route;
+        const Row args = reportDrillArguments(drill, headerFilter, row);
+        QObject::connect(button, &QPushButton::clicked, box, [route, args] { Tasks::detach(openReport(route, args)); });
+        layout->addWidget(button);
+        layout->addStretch(1);
+    }
     return box;
 }
-
-const Row &rowAt(const ReportPageState &state, int index) { return state.datas()[size_t(index)]; }
-
-} // namespace
 
 namespace ReportCards {
 
@@ -64,7 +70,7 @@ ReportCardFactory salesAnalyse(const QString &codeField, const QString &nameFiel
         d.content = [row, showCost](bool folded) { return ReportCardTexts::salesAnalyse(row, showCost, folded); };
         if (const std::optional<ReportDrill> &drill = state.decl().drill) {
             const ReportDrill one = *drill;
-            d.actions = [one, filter, row] { return drillRow(one, filter, row); };
+            d.actions = [one, filter, row] { return reportDrillRow({one}, filter, row); };
         }
         return d;
     };
@@ -115,7 +121,7 @@ ReportCardFactory receipt(bool detail)
         };
         if (const std::optional<ReportDrill> &drill = state.decl().drill) {
             const ReportDrill one = *drill;
-            d.actions = [one, filter, row] { return drillRow(one, filter, row); };
+            d.actions = [one, filter, row] { return reportDrillRow({one}, filter, row); };
         }
         return d;
     };
@@ -131,6 +137,17 @@ ReportCardFactory receiptDetail() { return receipt(true); }
 ReportListPage::ReportListPage(ReportPageDecl decl, ReportCardFactory card, QWidget *parent)
     : ReportListPage(new ReportPageState(std::move(decl)), std::move(card), parent)
 {
+}
+
+ReportListPage::ReportListPage(ReportPageDecl decl, ReportDataCardFactory card, QWidget *parent)
+    : ReportListPage(new ReportPageState(std::move(decl)), std::move(card), parent)
+{
+}
+
+ReportListPage::ReportListPage(ReportPageState *state, ReportDataCardFactory card, QWidget *parent)
+    : ReportListPage(state, ReportCardFactory(), parent)
+{
+    m_dataCard = std::move(card);
 }
 
 ReportListPage::ReportListPage(ReportPageState *state, ReportCardFactory card, QWidget *parent)
@@ -193,15 +210,33 @@ QWidget *ReportListPage::cardWidget(int index)
 
 DataCardBase *ReportListPage::buildCard(int index, const Row &headerFilter, std::optional<bool> folded)
 {
-    if (!m_card)
+    if (m_card) {
+        ReportFoldCardDecl d = m_card(*reportState(), index, headerFilter);
+        if (folded)
+            d.folded = *folded;
+        return new ReportFoldCard(std::move(d));
+    }
+    if (!m_dataCard)
         return nullptr;
-    ReportFoldCardDecl d = m_card(*reportState(), index, headerFilter);
+    DataCardBase *card = m_dataCard(*reportState(), index, headerFilter);
+    if (!card)
+        return nullptr;
     if (folded)
-        d.folded = *folded;
-    return new ReportFoldCard(std::move(d));
+        card->setFolded(*folded);
+    // A dashboard card may show more by itself (payments loaded): measured again.
+    QPointer<DataCardBase> shown(card);
+    connect(card, &DataCardBase::stateChanged, this, [this, shown, index] {
+        QMetaObject::invokeMethod(this, [this, shown, index] {
+            if (shown && cardRow(index) == shown)
+                remeasureCardRow(index);
+        }, Qt::QueuedConnection);
+    });
+    return card;
 }
 
 ReportFoldCard *ReportListPage::reportCard(int index) const { return qobject_cast<ReportFoldCard *>(cardRow(index)); }
+
+DataCardBase *ReportListPage::dataCard(int index) const { return qobject_cast<DataCardBase *>(cardRow(index)); }
 
 QWidget *ReportListPage::footerWidget()
 {

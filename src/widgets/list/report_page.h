@@ -22,6 +22,11 @@ class DropdownHeaderWidget;
 // A row's card: its title, badge, start and content, from the page state, the row's index and
 // the header filter of the moment the card is built.
 using ReportCardFactory = std::function<ReportFoldCardDecl(const ReportPageState &state, int index, const Row &headerFilter)>;
+// A row's card of another kind (a dashboard card), made the same way; the page owns it.
+using ReportDataCardFactory = std::function<DataCardBase *(const ReportPageState &state, int index, const Row &headerFilter)>;
+
+// The buttons under an unfolded card, spread evenly; each opens its report without waiting.
+QWidget *reportDrillRow(const QList<ReportDrill> &drills, const Row &headerFilter, const Row &row);
 
 namespace ReportCards {
 
@@ -44,10 +49,12 @@ class ReportListPage : public ListPage
     Q_OBJECT
 public:
     ReportListPage(ReportPageDecl decl, ReportCardFactory card, QWidget *parent = nullptr);
+    ReportListPage(ReportPageDecl decl, ReportDataCardFactory card, QWidget *parent = nullptr);
 
     ReportPageState *reportState() const;
     // The row's card while it is built, else nullptr.
     ReportFoldCard *reportCard(int index) const;
+    DataCardBase *dataCard(int index) const;
     DropdownHeaderWidget *titleDropdown() const { return m_dropdown; }
     // The footer's texts ("记录数: 3", "实销数:1,234", ...), none without a footer.
     QStringList footerTexts() const;
@@ -55,6 +62,7 @@ public:
 protected:
     // A state of the page's own (a subclass of ReportPageState), taken over.
     ReportListPage(ReportPageState *state, ReportCardFactory card, QWidget *parent = nullptr);
+    ReportListPage(ReportPageState *state, ReportDataCardFactory card, QWidget *parent = nullptr);
 
     QWidget *appBarTitle() override;
     QWidget *footerWidget() override;
@@ -67,6 +75,7 @@ private:
     void clearFoldOverrides(bool rebuildAll);
 
     ReportCardFactory m_card;
+    ReportDataCardFactory m_dataCard;
     QHash<int, bool> m_foldOverrides; // rows folded or unfolded by hand
     DropdownHeaderWidget *m_dropdown = nullptr;
 };

@@ -158,6 +158,9 @@ QList<QWidget *> BillGoodsDetailPage::billBodyContentWidget()
     rows << pad(m_infoCard(m_state->dataItem()));
     if (!m_state->detailDatas().empty())
         rows << pad(billGoodsDetailCard());
+    if (m_middleCards)
+        for (QWidget *w : m_middleCards(m_state->dataItem()))
+            rows << pad(w);
     if (!rowText(m_state->dataItem(), "remark").isEmpty())
         rows << pad(billExtraInfoCard());
     auto *gap = new QWidget;
@@ -340,9 +343,8 @@ Page *declaredPage(const char *title, const char *api, HeaderDecl header)
     return new BillGoodsDetailPage(std::move(state), [header](const Row &item) { return headerCard(item, header); });
 }
 
-const HeaderDecl kSupplierInbound{"supplier_code", "supplier_name", "supplier_group_name", "收货仓库: ", "warehouse_code", "warehouse_name"};
-const HeaderDecl kSupplierReturn{"supplier_code", "supplier_name", "supplier_group_name", "退货仓库: ", "warehouse_code", "warehouse_name"};
-const HeaderDecl kShopSale{"shop_code", "shop_name", "member_name", "收银员: ", "salesman_code", "salesman_name"};
+const HeaderDecl kSupplierInbound{"supplier_code", "supplier_name", "supplier_group", "收货仓库: ", "warehouse_code", "warehouse_name"};
+const HeaderDecl kSupplierReturn{"supplier_code", "supplier_name", "supplier_group", "退货仓库: ", "warehouse_code", "warehouse_name"};
 const HeaderDecl kCustomerOut{"customer_code", "customer_name", "customer_group", "出货仓库: ", "warehouse_code", "warehouse_name"};
 const HeaderDecl kCustomerReturn{"customer_code", "customer_name", "customer_group", "收货仓库: ", "warehouse_code", "warehouse_name"};
 
@@ -356,9 +358,94 @@ Page *createRptPurchaseReturnBillDetailPage()
 {
     return declaredPage("采购退货单详情", "rpt_purchase_return_bill_detail.get", kSupplierReturn);
 }
+namespace {
+
+QLabel *boldRight(const QString &text, const char *name)
+{
+    auto *l = new QLabel(text);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+// Who bought and when; the bill number and the shop.
+QWidget *shopSaleHeaderCard(const Row &item)
+{
+    QVBoxLayout *lay = nullptr;
+    QFrame *c = card(QMargins(16, 10, 16, 10), &lay);
+    auto *who = new QHBoxLayout;
+    const QString vip = rowText(item, "vip_code");
+    auto *icon = new QLabel(QStringLiteral("👤"));
+    who->addWidget(icon);
+    auto *kind = new QLabel(QLatin1Char(' ') + (vip.isEmpty() ? QStringLiteral("散客") : QStringLiteral("会员")) + QLatin1Char(' '));
+    kind->setObjectName(QStringLiteral("billVipKind"));
+    who->addWidget(kind);
+    auto *code = new QLabel(vip);
+    code->setObjectName(QStringLiteral("billVipCode"));
+    who->addWidget(code, 1);
+    who->addWidget(small(rowText(item, "bill_date"), c));
+    lay->addLayout(who);
+    lay->addWidget(hLine(1));
+    auto *line = new QHBoxLayout;
+    line->addWidget(small(QStringLiteral("单号: ") + rowText(item, "code"), c), 1);
+    line->addWidget(small(rowText(item, "shop_name"), c));
+    lay->addLayout(line);
+    return c;
+}
+
+// 货品总额 and 实收金额, then the payments that are not 0.
+QList<QWidget *> shopSalePayCards(const Row &item)
+{
+    QList<QWidget *> cards;
+    QVBoxLayout *lay = nullptr;
+    QFrame *amounts = card(QMargins(16, 10, 16, 10), &lay);
+    amounts->setObjectName(QStringLiteral("billAmountCard"));
+    const std::pair<QString, QString> lines[] = {
+        {QStringLiteral("货品总额"), QStringLiteral("¥") + BillGoodsDetailMixin::fixed2(rowValue(item, "amount"))},
+        {QStringLiteral("实收金额"), QStringLiteral("¥") + shopBillReceivedText(item)}};
+    for (const auto &[label, value] : lines) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(label), 1);
+        row->addWidget(boldRight(value, "billAmountValue"));
+        lay->addLayout(row);
+    }
+    cards << amounts;
+    const Row &payments = rowValue(rowValue(item, "pay_info"), "detail");
+    if (payments.is_array() && !payments.empty()) {
+        QFrame *pays = card(QMargins(16, 10, 16, 10), &lay);
+        pays->setObjectName(QStringLiteral("billPayCard"));
+        for (const Row &p : payments) {
+            if (Decimal::fromRow(rowValue(p, "pay_money")).isZero())
+                continue;
+            auto *row = new QHBoxLayout;
+            row->addWidget(new QLabel(rowText(p, "pay_name")), 1);
+            row->addWidget(boldRight(QStringLiteral("¥") + BillGoodsDetailMixin::fixed2(rowValue(p, "pay_money")), "billPayValue"));
+            lay->addLayout(row);
+        }
+        cards << pays;
+    }
+    return cards;
+}
+
+} // namespace
+
+QString shopBillReceivedText(const Row &bill)
+{
+    const Row &payments = rowValue(rowValue(bill, "pay_info"), "detail");
+    if (!payments.is_array() || payments.empty())
+        return BillGoodsDetailMixin::fixed2(rowValue(bill, "amount"));
+    Decimal sum;
+    for (const Row &p : payments)
+        sum += Decimal::fromRow(rowValue(p, "pay_money"));
+    return sum.rounded(2).toStringAsFixed(2);
+}
+
 Page *createRptShopBillSalesDetailPage()
 {
-    auto *page = static_cast<BillGoodsDetailPage *>(declaredPage("零售单详情", "rpt_shop_bill_sales_detail.get", kShopSale));
+    auto state = std::make_unique<DeclaredBillDetailState>(QStringLiteral("零售单详情"), QStringLiteral("rpt_shop_bill_sales_detail.get"));
+    auto *page = new BillGoodsDetailPage(std::move(state), shopSaleHeaderCard);
+    page->setMiddleCards(shopSalePayCards);
     // The sale's payments, read-only, in the retail payment dialog.
     QToolButton *pay = page->appBar()->addTextAction(QStringLiteral("支付信息"), QStringLiteral("action_pay"));
     QObject::connect(pay, &QToolButton::clicked, page, [page] {

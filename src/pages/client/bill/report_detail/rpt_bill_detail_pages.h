@@ -19,6 +19,10 @@ public:
     BillGoodsDetailPage(std::unique_ptr<BillGoodsDetailMixin> state, InfoCard infoCard, QWidget *parent = nullptr);
     void onReady() override;
 
+    // Cards of the page's own between the goods card and the remark card.
+    using MiddleCards = std::function<QList<QWidget *>(const Row &dataItem)>;
+    void setMiddleCards(MiddleCards cards) { m_middleCards = std::move(cards); }
+
     BillGoodsDetailMixin &state() const { return *m_state; }
     PullRefreshList *list() const { return m_list; }
     // Pull-to-refresh: reload, rebuild; a failure ends the pull in its failed state and is shown
@@ -35,6 +39,7 @@ private:
 
     std::unique_ptr<BillGoodsDetailMixin> m_state;
     InfoCard m_infoCard;
+    MiddleCards m_middleCards;
     QWidget *m_placeholder = nullptr;
     QPointer<PullRefreshList> m_list;
 };
@@ -42,6 +47,9 @@ private:
 Page *createRptPurchaseInboundBillDetailPage();
 Page *createRptPurchaseReturnBillDetailPage();
 Page *createRptShopBillSalesDetailPage();
+// 实收金额 of a retail bill: the exact sum of its payments' pay_money, or its amount when it has
+// no payments.
+QString shopBillReceivedText(const Row &bill);
 Page *createRptWholesalesBillDetailPage();
 Page *createRptWholesalesReturnBillDetailPage();
 
