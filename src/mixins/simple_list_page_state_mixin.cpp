@@ -13,6 +13,7 @@
 #include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QUrl>
+#include <utility>
 
 namespace {
 
@@ -301,6 +302,7 @@ PagedQuery SimpleListPageStateMixin::listQuery(const Row &filter, const Row &ord
 
 void SimpleListPageStateMixin::afterRowsLoaded(const PageApplied &applied)
 {
+    releaseReplacedTag();
     if (applied.last >= applied.first)
         detach(fillItemWidgetMap(applied.first, applied.last));
     if (!applied.reset)
@@ -729,11 +731,22 @@ void SimpleListPageStateMixin::extraDispose()
 
 void SimpleListPageStateMixin::rptTableDispose()
 {
-    const QString tag = results().rpttag();
+    releaseTag(results().rpttag());
+}
+
+void SimpleListPageStateMixin::releaseTag(const QString &tag) const
+{
     if (tag.isEmpty())
         return;
     Row body = Row::object();
     body["rpttag"] = toStd(tag);
     body["app_id"] = toStd(appId());
     detach(quietPost(QStringLiteral("rpt_table.dispose"), std::move(body)));
+}
+
+void SimpleListPageStateMixin::releaseReplacedTag()
+{
+    const QString tag = results().rpttag();
+    if (tag != m_heldTag)
+        releaseTag(std::exchange(m_heldTag, tag));
 }

@@ -174,6 +174,10 @@ protected:
     void extraDispose() override;
     // Posts "rpt_table.dispose" for the result set (no wait, reply ignored).
     void rptTableDispose();
+    // A reply that brought a new result tag: the server still keeps the set behind the old one,
+    // so it is released as the page would release it at closing.
+    void releaseReplacedTag();
+    void releaseTag(const QString &tag) const;
 
 private:
     Row m_uiDatas = Row::object();
@@ -187,6 +191,7 @@ private:
     QRegularExpression m_dVarRegExp;
     QRegularExpression m_payMVarRegExp;
     bool m_uiFetching = false;
+    QString m_heldTag; // the result tag of the last applied reply
     Row m_footerWidgetUiMap;
     Row m_extraFooterWidgetUiMap;
 };

@@ -3,6 +3,7 @@
 // their required check, the sort bar and its stored choice, the date defaults and the return from a
 // record page.
 #include "list/simple_list_fixture.h"
+#include "utils/tasks.h"
 
 #include <functional>
 #include <memory>
@@ -505,6 +506,50 @@ TEST_F(SimpleListTest, StoreKeysArePerPage)
     EXPECT_EQ(company.detailPageName(), QStringLiteral("company_detail"));
     EXPECT_EQ((QStringList{company.stateApiUrl(), company.finishApiUrl(), company.delApiUrl()}),
               (QStringList{"company.state", "company.finish", "company.del"}));
+}
+
+TEST_F(SimpleListTest, OverlappingReloadsKeepOneLoadingStateAndReleaseReplacedTags)
+{
+    auto state = std::make_unique<ReportPageState>(QString::fromLatin1(kReport));
+    const std::string list = std::string(kReport) + ".list";
+    startAndWait(*state);
+    const std::string first = toStd(state->results().rpttag());
+    ASSERT_FALSE(first.empty());
+    ui.overlay.clear();
+
+    // Two queries in a row, the server slow: the first is cancelled by the second.
+    sandbox::Fault slow;
+    slow.delayMs = 400;
+    sandbox().setFault(sandbox::Server::Client, list, slow);
+    Tasks::detach(state->reloadWithOverlay());
+    Tasks::detach(state->reloadWithOverlay());
+    QTest::qWait(150);
+    // The cancelled query ended, the newer one has not: still loading, the overlay still up, and
+    // the cancellation is nothing the user is told about.
+    EXPECT_TRUE(state->isLoading());
+    EXPECT_TRUE(ui.overlay.isLoadingVisible());
+    EXPECT_TRUE(ui.overlay.toasts().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !state->isLoading(); }));
+    EXPECT_FALSE(ui.overlay.isLoadingVisible());
+    EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << ui.overlay.toasts().join(';').toStdString();
+    EXPECT_GT(state->rowCount(), 0);
+    sandbox().clearFaults();
+
+    // The set behind the first tag is released once the newer reply replaced it; the tag held at
+    // closing is released then, each once.
+    const std::string latest = toStd(state->results().rpttag());
+    ASSERT_NE(latest, first);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("rpt_table.dispose").empty(); }));
+    state->dispose();
+    ASSERT_TRUE(waitFor([&] { return sandbox().requests("rpt_table.dispose").size() >= 2; }));
+    QTest::qWait(50);
+    std::vector<std::string> released;
+    for (const auto &r : sandbox().requests("rpt_table.dispose")) {
+        const Row body = r.jsonBody();
+        EXPECT_EQ(body.value("app_id", ""), kReport);
+        released.push_back(body.value("rpttag", ""));
+    }
+    EXPECT_EQ(released, (std::vector<std::string>{first, latest}));
 }
 
 } // namespace
