@@ -19,6 +19,9 @@
 #include "pages/client/printing_pages.h"
 #include "pages/client/report/finance/finance_check_pages.h"
 #include "pages/client/report/report_pages.h"
+#include "pages/client/report/retail/goods_overview_retail_page.h"
+#include "pages/client/report/retail/server_report_pages.h"
+#include "pages/client/report/retail/wxvip_qrcode_pages.h"
 #include "pages/client/salesman/salesman_pages.h"
 #include "pages/client/shop/shop_detail_page.h"
 #include "pages/client/shop/shop_pages.h"
@@ -77,4 +80,7 @@ void registerAllPages()
     registerShopDetailPage();
     registerSupplierPages();
     registerSupplierDetailPage();
+    registerServerReportPages();
+    registerWxVipQrcodePages();
+    registerGoodsOverviewRetailPage();
 }
