@@ -32,13 +32,13 @@ TEST_F(RetailDemoTest, TheAppCentreOpensEveryRetailReportAndQrPage)
         click(tile);
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == route; }));
         if (auto *p = qobject_cast<retail_report::ServerReportPage *>(app->currentPage())) {
-            ASSERT_TRUE(waitUntil([&] { return !p->reportState()->isLoading(); }));
+            ASSERT_TRUE(waitUntil([&] { return !p->reportState()->isLoading(); }, 15000));
             if (route == QLatin1String("/fxrpt_inoutstock")) {
                 // Loads only when asked, once the page stands in the window.
                 ASSERT_TRUE(waitUntil([&] { return p->refreshButton()->isVisible(); }));
                 click(p->refreshButton());
             }
-            ASSERT_TRUE(waitUntil([&] { return p->reportState()->rowCount() > 0; }, 10000));
+            ASSERT_TRUE(waitUntil([&] { return p->reportState()->rowCount() > 0; }, 15000));
             if (p->totalsStrip()) {
                 EXPECT_NE(p->totalsStrip()->values().first(), QStringLiteral("0"));
             }

@@ -5,8 +5,10 @@
 
 #include "pages/client/report/retail/server_report_pages.h"
 #include "widgets/list/totals_strip.h"
+#include "widgets/viewtree/vt_widgets.h"
 #include "widgets/views/small_views.h"
 
+#include <QLabel>
 #include <QToolButton>
 
 using namespace retail_report;
@@ -43,14 +45,15 @@ protected:
         if (!p)
             return nullptr;
         // The opening ends once the UI configuration is in and the first load (if any) is done.
-        EXPECT_TRUE(waitUntil([&] { return !p->reportState()->isLoading() && !p->reportState()->isLoadingMore(); }));
+        // Generous: the machine running the tests may be busy.
+        EXPECT_TRUE(waitUntil([&] { return !p->reportState()->isLoading() && !p->reportState()->isLoadingMore(); }, 15000));
         spin(30);
         return p;
     }
     void clickRefresh(ServerReportPage *p)
     {
         click(p->refreshButton());
-        EXPECT_TRUE(waitUntil([&] { return !p->reportState()->isLoading(); }));
+        EXPECT_TRUE(waitUntil([&] { return !p->reportState()->isLoading(); }, 15000));
         spin(30);
     }
 };
@@ -196,8 +199,7 @@ TEST_F(ServerReportTest, TheStripFollowsTheTotalsOfResetLoadsOnly)
         sandbox().clearFaults();
         clickRefresh(p);
         EXPECT_EQ(p->totalsStrip()->values(), c.shown);
-        if (c.key == "fxrpt_daily_sales")
-            shoot(QStringLiteral("fxrpt_daily_sales"));
+        shoot(QString::fromStdString(c.key));
     }
 }
 
@@ -215,7 +217,7 @@ TEST_F(ServerReportTest, CardsAtEveryWidthOnTheRetailReportsAndAGridOnTheOthers)
         page.reset();
         ServerReportPage *p = openReport(QString::fromLatin1(c.route), Row::object(), 1300);
         ASSERT_NE(p, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return p->reportState()->rowCount() > 0; }));
+        ASSERT_TRUE(waitUntil([&] { return p->reportState()->rowCount() > 0; }, 15000));
         spin(50);
         EXPECT_EQ(p->shownBody(), c.wide);
         EXPECT_EQ(p->searchToggleButton()->isVisible(), c.wide == ListPage::Body::Grid);
@@ -376,5 +378,32 @@ TEST_F(ServerReportTest, WhatARowTapOpens)
         if (c.push->second.is_object()) {
             EXPECT_EQ(pushes[0].args.dump(), c.push->second.dump()); // no _fromState
         }
+    }
+}
+
+TEST_F(ServerReportTest, CardsShowGoodsNamesWithQuotesAndBackslashesAsSent)
+{
+    const QStringList names{QStringLiteral("童装\"加绒\"卫衣"), QStringLiteral("背带裤\\套装"), QStringLiteral("{{amount}} 外套")};
+    Row rows = Row::array();
+    for (int i = 0; i < names.size(); ++i) {
+        Row r = Row::object();
+        r["id"] = std::to_string(i + 1);
+        r["goods_code"] = "G" + std::to_string(i + 1);
+        r["goods_name"] = toStd(names.at(i));
+        r["amount"] = 5;
+        rows.push_back(r);
+    }
+    ASSERT_TRUE(sandbox().loadEntity("fxrpt_daily_sales", Row({{"rows", rows}})));
+    ServerReportPage *p = openReport(QStringLiteral("/fxrpt_daily_sales"));
+    ASSERT_NE(p, nullptr);
+    for (int i = 0; i < names.size(); ++i) {
+        const QString title = QStringLiteral("G%1 ").arg(i + 1) + names.at(i);
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_TRUE(waitUntil([&] {
+            for (auto *t : p->findChildren<viewtree::TextView *>())
+                if (t->isVisible() && t->text() == title)
+                    return true;
+            return false;
+        }));
     }
 }
