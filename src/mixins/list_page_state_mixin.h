@@ -112,6 +112,9 @@ public:
     virtual QString searchHint() const { return {}; }
     // False for pages that show no search bar in their header.
     virtual bool showSearchBar() const { return true; }
+    // False for pages whose sort order the user cannot change: the sort items still order the
+    // request, but no sort bar is shown.
+    virtual bool showsOrderBar() const { return true; }
     // Search modes of the search bar (none: the plain search input).
     virtual QList<MenuItemType> searchItemTypes() const { return {}; }
     // The filter button stands in the header row instead of the search row.

@@ -55,6 +55,16 @@ QString reportNumText(const Row &value, ReportNumForm form)
     return {};
 }
 
+QStringList totalsStripValues(const TotalsStripDecl &decl, const Row &total)
+{
+    QStringList out;
+    for (const TotalsStripCell &c : decl.cells) {
+        const std::string key = toStd(c.key);
+        out << reportNumText(total.is_object() && total.contains(key) ? total[key] : Row(), decl.form);
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------- header items
 
 namespace ReportItems {

@@ -27,6 +27,21 @@ enum class ReportNumForm {
 };
 QString reportNumText(const Row &value, ReportNumForm form);
 
+// ---------------------------------------------------------------- totals strip
+
+// A band of equal cells above a report's rows, each one figure of the page totals (the reply's
+// extra.total) over its label. The strip computes nothing: each cell shows one value as it is.
+struct TotalsStripCell {
+    QString key;
+    QString label;
+};
+struct TotalsStripDecl {
+    QList<TotalsStripCell> cells;
+    ReportNumForm form = ReportNumForm::NumValue; // NumValue (1234.0 as 1234) or Raw (150.0 as sent)
+};
+// The value texts, one per cell in order; an absent key or null shows 0.
+QStringList totalsStripValues(const TotalsStripDecl &decl, const Row &total);
+
 // ---------------------------------------------------------------- header items
 
 namespace ReportItems {

@@ -140,6 +140,9 @@ protected:
         // The goods nature list stands for a page the server gives no list configuration; the
         // demo's own configuration of it is not these cases'.
         sandbox().setConfig("goods_base_xingzhi_ui.get", sandbox::json());
+        // The same for the retail report these cases declare, whose demo configuration is the
+        // real page's.
+        sandbox().setConfig("fxrpt_sales_gross_ui.get", sandbox::json());
         clearCacheStoredData();
     }
     void TearDown() override

@@ -24,6 +24,9 @@
 #include "pages/client/report/module/module_report_pages.h"
 #include "pages/client/report/purchase/purchase_pages.h"
 #include "pages/client/report/report_pages.h"
+#include "pages/client/report/retail/goods_overview_retail_page.h"
+#include "pages/client/report/retail/server_report_pages.h"
+#include "pages/client/report/retail/wxvip_qrcode_pages.h"
 #include "pages/client/report/shop/shop_report_pages.h"
 #include "pages/client/report/wholesale/wholesale_reports.h"
 #include "pages/client/salesman/salesman_pages.h"
@@ -91,4 +94,7 @@ void registerAllPages()
     registerModuleReportPages();
     registerSummaryPages();
     registerShopRetailPages();
+    registerServerReportPages();
+    registerWxVipQrcodePages();
+    registerGoodsOverviewRetailPage();
 }

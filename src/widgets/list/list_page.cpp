@@ -580,7 +580,7 @@ void ListPage::openHeaderItem(int index, QToolButton *button)
 QWidget *ListPage::buildOrderBar()
 {
     const QList<OrderItem> &items = m_state->orderItems();
-    if (items.isEmpty())
+    if (items.isEmpty() || !m_state->showsOrderBar())
         return nullptr;
     auto *bar = new BorderedBar(m_header);
     bar->setObjectName(QStringLiteral("listOrderBar"));

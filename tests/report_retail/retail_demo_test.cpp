@@ -1,0 +1,61 @@
+// In the root window with the demo data, the app centre's 门店 group opens every report, QR and
+// overview page of this area, each showing its demo rows, code or goods.
+#include "centre/app_centre_demo.h"
+
+#include "pages/client/report/retail/goods_overview_retail_page.h"
+#include "pages/client/report/retail/server_report_pages.h"
+#include "pages/client/report/retail/wxvip_qrcode_pages.h"
+#include "utils/session/client_config.h"
+#include "widgets/list/totals_strip.h"
+
+#include <QToolButton>
+
+using accounttest::click;
+using accounttest::waitUntil;
+
+using RetailDemoTest = AppCentreDemoTest;
+
+TEST_F(RetailDemoTest, TheAppCentreOpensEveryRetailReportAndQrPage)
+{
+    AllAppPage *all = openAppCentre();
+    ASSERT_NE(all, nullptr);
+    testsupport::runTask(ClientConfig::initConfig());
+    const QStringList reports{"/fxrpt_daily_sales", "/fxrpt_inoutstock", "/fxrpt_sales_gross", "/rpt_sale_stock", "/rpt_shop_perf", "/rpt_order"};
+    const QStringList qr{"/wxvip_shop_qrcode", "/wxvip_salesman_qrcode", "/rpt_goodsoverview_retail"};
+    int opened = 0;
+    for (AppTile *tile : all->findChildren<AppTile *>()) {
+        const QString route = tile->item().app_page_name;
+        if (!reports.contains(route) && !qr.contains(route))
+            continue;
+        SCOPED_TRACE(route.toStdString());
+        ++opened;
+        click(tile);
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == route; }));
+        if (auto *p = qobject_cast<retail_report::ServerReportPage *>(app->currentPage())) {
+            ASSERT_TRUE(waitUntil([&] { return !p->reportState()->isLoading(); }, 15000));
+            if (route == QLatin1String("/fxrpt_inoutstock")) {
+                // Loads only when asked, once the page stands in the window.
+                ASSERT_TRUE(waitUntil([&] { return p->refreshButton()->isVisible(); }));
+                click(p->refreshButton());
+            }
+            ASSERT_TRUE(waitUntil([&] { return p->reportState()->rowCount() > 0; }, 15000));
+            if (p->totalsStrip()) {
+                EXPECT_NE(p->totalsStrip()->values().first(), QStringLiteral("0"));
+            }
+        } else if (auto *o = qobject_cast<RptGoodsOverviewRetailPage *>(app->currentPage())) {
+            // The tile names the demo's first goods.
+            EXPECT_TRUE(waitUntil([&] { return o->cardName() == QStringLiteral("圆领纯棉T恤"); }));
+        } else {
+            auto *q = qobject_cast<WxVipQrcodePage *>(app->currentPage());
+            ASSERT_NE(q, nullptr);
+            // The shop tile names the demo's first shop; the guide page asks for a choice.
+            if (route == QLatin1String("/wxvip_shop_qrcode"))
+                EXPECT_TRUE(waitUntil([&] { return q->showsCode(); }));
+            else
+                EXPECT_EQ(q->messageLabel()->text(), QStringLiteral("请选择导购"));
+        }
+        app->pop(std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/all_app"); }));
+    }
+    EXPECT_EQ(opened, 9);
+}
