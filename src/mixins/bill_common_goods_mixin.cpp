@@ -141,7 +141,10 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshAllPrice(std::optional<QString> c
         for (const Row &p : prices) {
             if (jsonText(rowValue(p, "goods_id")) == goodsId) {
                 const Row &price = rowValue(p, "price");
-                e["price"] = price.is_null() ? Row(0) : price;
+                if (!price.is_null())
+                    e["price"] = price;
+                else if (!context.keepMissingPrice)
+                    e["price"] = 0;
                 return;
             }
         }
