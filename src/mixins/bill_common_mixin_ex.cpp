@@ -364,8 +364,10 @@ QCoro::Task<void> BillCommonCore::dispatchAction(QString key)
     if (key == QLatin1String("cancel"))
         co_await cancel();
     // Editing starts from the loaded bill, never from one still on its way.
-    else if (key == QLatin1String("edit") && canEdit() && !loading)
+    else if (key == QLatin1String("edit") && canEdit() && !loading) {
         setEditable(true);
+        afterEditEntered();
+    }
 }
 
 QCoro::Task<void> BillCommonCore::confirmAndPost(QString question, QString verb, Row body, bool leaveEditing)

@@ -54,6 +54,7 @@ public:
 private:
     void scheduleRebuild();
     void rebuildActions();
+    void rebuildPrintFooter();
     void runAction(const QString &key);
 
     BillCommonMixinEx *m_state;
@@ -69,5 +70,6 @@ private:
     QLabel *m_totals = nullptr;
     QComboBox *m_dropDown = nullptr;
     KeyedButtons m_actionButtons;
+    QStringList m_printRowIds;
     bool m_rebuildQueued = false;
 };

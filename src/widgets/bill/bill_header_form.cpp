@@ -37,6 +37,8 @@ BillHeaderForm::BillHeaderForm(BillCommonCore *state, QWidget *parent) : QWidget
                         RecordPageState::start(m_state->selectFieldDate());
                     return;
                 }
+                if (m_state->headerFieldTapped(f.idKey))
+                    return;
                 RecordPageState::start(m_state->selectSimpleItem(f.idKey, f.nameKey, f.route, [this](const Row &) {
                     m_state->dataChanged = true;
                 }));
