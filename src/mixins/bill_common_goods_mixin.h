@@ -56,6 +56,9 @@ public:
     // A failure is shown and raised.
     QCoro::Task<bool> refreshAllPrice(std::optional<QString> customerId, bool force, QString priceMode,
                                       PriceContext context = {});
+    // A "goods.prices" reply [{goods_id, price}] into the lines: the first item of a line's goods
+    // gives its price (0 without one, or the line's own with keepMissingPrice).
+    static void applyPrices(GoodsLines &lines, const Row &prices, bool keepMissingPrice);
     // Whether some row has a quantity (the sizes-as-columns grid needs one).
     bool detailDatasIsEmpty() const { return m_lines.hasQuantities(); }
     void setBillGoodsRemarkContent(const QString &goodsId, const QString &text) { m_lines.setRemark(goodsId, text); }
