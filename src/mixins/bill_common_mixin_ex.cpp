@@ -316,6 +316,11 @@ QCoro::Task<void> BillCommonCore::selectSimpleItem(QString idField, QString name
         onSelected(*picked);
 }
 
+QCoro::Task<void> BillCommonCore::pickHeaderField(BillHeaderField field)
+{
+    co_await selectSimpleItem(field.idKey, field.nameKey, field.route, [this](const Row &) { dataChanged = true; });
+}
+
 void BillCommonCore::setPayDataAmount(const QString &payWayId, double amount)
 {
     if (!rowValue(dataItem, "pay_datas").is_array())
@@ -363,6 +368,8 @@ QCoro::Task<void> BillCommonCore::dispatchAction(QString key)
 {
     if (key == QLatin1String("cancel"))
         co_await cancel();
+    else if (key == QLatin1String("pay") && offersPay())
+        co_await showPayInfo();
     // Editing starts from the loaded bill, never from one still on its way.
     else if (key == QLatin1String("edit") && canEdit() && !loading) {
         setEditable(true);

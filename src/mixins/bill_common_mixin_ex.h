@@ -29,7 +29,7 @@
 
 // A field of a bill's header as the generic editor view shows it.
 struct BillHeaderField {
-    enum class Type { Picker, Date, Text };
+    enum class Type { Picker, Date, Text, Shown }; // Shown: the name key's text, never edited
     QString label;
     Type type = Type::Picker;
     QString idKey;   // the record key written (the id of a picked record, the date, the text)
@@ -128,17 +128,25 @@ public:
     virtual void afterEditEntered() {}
     // The header of the generic editor view.
     virtual QList<BillHeaderField> headerFields() const { return {}; }
-    // A tap on a header field while editing: true when the kind made its own choice (a customer
-    // that brings its credit ...), false for the plain picker.
-    virtual bool headerFieldTapped(const QString &idKey) { Q_UNUSED(idKey); return false; }
-    // The page's goods picker (a tap on an empty grid row).
+    // A tap on a picker field of the header while editing: by default the field's list page as a
+    // picker; a page with its own rules for a field (a check first, a filter, more keys) says so.
+    virtual QCoro::Task<void> pickHeaderField(BillHeaderField field);
+    // The page's goods picker (a tap on an empty grid row, 添加货品).
     virtual QCoro::Task<void> selectAddGoods() { co_return; }
+    // The kind's payment step (the retail kinds): the editor offers 支付 while editing and
+    // 支付信息 on a viewed bill with goods lines, both through the action "pay".
+    virtual bool offersPay() const { return false; }
+    virtual QCoro::Task<void> showPayInfo() { co_return; }
+    // The payment lines and sums the editor shows under the goods (none: nothing shown).
+    virtual QStringList payInfoLines() const { return {}; }
     // After every change of the goods lines.
     virtual void goodsChanged() {}
     // Barcode lookups: whether the bill has what a lookup needs (false: the page told the user),
     // the page's lookup filter, and a check of every goods read (raise an AppError to refuse it).
     virtual bool checkBeforeInput() { return true; }
     virtual Row inputExtraFilter() const { return Row::object(); }
+    // The filter of a code read by the camera (扫码添加); by default the barcode bar's.
+    virtual Row cameraExtraFilter() const { return inputExtraFilter(); }
     virtual void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
                                   const QString &goodsCode)
     {

@@ -89,6 +89,13 @@ struct BillKind {
     QString recordQueryApi;
     QString recordDetailApi;
 
+    // The editor's barcode bar shows only once asked for (条码输入 or F2), not with every edit.
+    bool barcodeBarOnRequest = false;
+    // The editor offers 扫码添加 (a code read by the camera, with the page's camera filter).
+    bool offersCameraScan = false;
+    // The goods grids add 零售价 and 折扣 (the tag price and the price's share of it).
+    bool retailPriceColumns = false;
+
     // Print texts.
     QString printTaskName;
     QString shareTitle;

@@ -408,6 +408,7 @@ QCoro::Task<void> ListPageStateMixin::reload(ReloadArgs a)
     // cancelled and its replies dropped.
     m_results.cancel();
     const quint64 serial = ++m_reloadSerial;
+    m_loadErrorText.clear();
 
     const bool go = co_await beforeReload();
     if (!self || self->m_disposed)
@@ -443,6 +444,7 @@ QCoro::Task<void> ListPageStateMixin::reload(ReloadArgs a)
         co_return; // a newer reload took over; it reports for itself
     if (failure) {
         self->m_refreshIndicator = ListIndicator::Failed;
+        self->m_loadErrorText = MessageUtil::errorString(failure);
         self->m_isLoading = false;
         self->emitChanged();
         if (a.throwError)

@@ -330,6 +330,9 @@ public:
     // The summary cells: one per key of `total` that names a data column.
     const QStringList &summaryColumns() const { return m_summaryColumns; }
     ListIndicator refreshIndicator() const { return m_refreshIndicator; }
+    // The error text of the last reload when it failed (its rows are gone), empty otherwise: the
+    // body shows it instead of "暂无数据", which would claim there are no records.
+    QString loadErrorText() const { return m_loadErrorText; }
     ListIndicator loadMoreIndicator() const { return m_loadMoreIndicator; }
     // The date item is "custom": the date bar shows.
     bool showsCustomDateBar() const;
@@ -412,6 +415,7 @@ private:
     QStringList m_summaryColumns;
     QHash<QString, std::optional<QColor>> m_stateColors;
     ListIndicator m_refreshIndicator = ListIndicator::Idle;
+    QString m_loadErrorText;
     ListIndicator m_loadMoreIndicator = ListIndicator::Idle;
     double m_windowWidth = 1024;
     quint64 m_reloadSerial = 0;

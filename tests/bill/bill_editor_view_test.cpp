@@ -11,6 +11,7 @@
 #include "widgets/grid/data_grid_view.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -304,4 +305,70 @@ TEST_F(BillEditorViewTest, TheReceiptFooterOfASavedBillPrintsOrPreviewsIt)
     click(page.get(), QStringLiteral("edit"));
     ASSERT_TRUE(waitFor([&] { return page->barcodeBar()->isVisible(); }));
     EXPECT_FALSE(page->printFooter()->isVisible());
+}
+
+TEST_F(BillEditorViewTest, EditorKeysRunTheirActionsOnlyWhereOffered)
+{
+    auto page = openPage("1", 1000);
+    ASSERT_TRUE(waitFor([&] { return page->actionButton("edit") != nullptr; }));
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    page->goodsGrid()->setFocus();
+    auto key = [&](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : page.get();
+        QTest::keyClick(target, Qt::Key(k), mods);
+        testsupport::spin(20);
+    };
+
+    // Viewing: the entry keys do nothing, F9 posts nothing, and no kind without a pay step pays.
+    sandbox().clearRequests();
+    key(Qt::Key_F3);
+    key(Qt::Key_F4);
+    key(Qt::Key_F8);
+    key(Qt::Key_F9);
+    key(Qt::Key_F2);
+    testsupport::spin(100);
+    EXPECT_TRUE(nav.calls().empty());
+    EXPECT_TRUE(dialogs.calls().empty());
+    EXPECT_TRUE(sandbox().requests("customer_return_notice.set").empty());
+    EXPECT_FALSE(page->barcodeBar()->isVisible());
+    EXPECT_EQ(page->toolButton("pay"), nullptr);
+    // Ctrl+P prints the viewed bill as 打印小票 does.
+    key(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("customer_return_notice.print_data").empty(); }));
+
+    testsupport::spin(1100); // past the window after a bill action
+    click(page.get(), "edit");
+    ASSERT_TRUE(waitFor([&] { return page->toolButton("addGoods") != nullptr; }));
+    // The keys' tooltips name them.
+    struct Tip {
+        QAbstractButton *button;
+        const char *text;
+    };
+    for (const Tip &t : {Tip{page->actionButton("save"), "保存 (F9)"}, Tip{page->toolButton("addGoods"), "添加货品 (F3)"},
+                         Tip{page->toolButton("batchEdit"), "批量修改 (F4)"}}) {
+        ASSERT_TRUE(t.button) << t.text;
+        EXPECT_EQ(t.button->toolTip(), QString::fromUtf8(t.text));
+    }
+    // F2 puts the cursor into the barcode bar; the next scan goes there.
+    page->goodsGrid()->setFocus();
+    key(Qt::Key_F2);
+    EXPECT_EQ(QApplication::focusWidget(), page->barcodeInput());
+    // F3 opens the goods picker, F4 the batch edit.
+    key(Qt::Key_F3);
+    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+    EXPECT_EQ(nav.calls().back().route, "/client_bill_select_goods");
+    dialogs.script(DialogAnswer::cancel());
+    key(Qt::Key_F4);
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty(); }));
+    EXPECT_EQ(dialogs.calls().back().kind, "dropdown");
+
+    // F9 twice saves once.
+    sandbox().clearRequests();
+    testsupport::spin(1100);
+    key(Qt::Key_F9);
+    key(Qt::Key_F9);
+    ASSERT_TRUE(waitFor([&] { return page->actionButton("edit") != nullptr; }));
+    testsupport::spin(200);
+    EXPECT_EQ(sandbox().requests("customer_return_notice.set").size(), 1u);
 }

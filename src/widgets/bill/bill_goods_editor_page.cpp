@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,7 +28,41 @@ QString moneyText(double v)
     return QString::number(v, 'f', 2);
 }
 
+// The tool strip under the barcode bar, in order: key, text while editing, text while viewing.
+struct ToolDef {
+    const char *key;
+    const char *editingText;
+    const char *viewingText;
+};
+constexpr ToolDef kTools[] = {{"addGoods", "添加货品", nullptr},
+                              {"scan", "扫码添加", nullptr},
+                              {"barcode", "条码输入", nullptr},
+                              {"batchEdit", "批量修改", nullptr},
+                              {"pay", "支付", "支付信息"}};
+
 } // namespace
+
+const QList<BillEditorKey> &BillGoodsEditorPage::editorKeys()
+{
+    static const QList<BillEditorKey> keys{
+        {QKeySequence(Qt::Key_F2), QStringLiteral("barcode"), QStringLiteral("条码输入")},
+        {QKeySequence(Qt::Key_F3), QStringLiteral("addGoods"), QStringLiteral("添加货品")},
+        {QKeySequence(Qt::Key_F4), QStringLiteral("batchEdit"), QStringLiteral("批量修改")},
+        {QKeySequence(Qt::Key_F8), QStringLiteral("pay"), QStringLiteral("支付/支付信息")},
+        {QKeySequence(Qt::Key_F9), QStringLiteral("save"), QStringLiteral("保存")},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), QStringLiteral("print"), QStringLiteral("打印小票")},
+        {QKeySequence(Qt::Key_Escape), QStringLiteral("back"), QStringLiteral("返回")},
+    };
+    return keys;
+}
+
+QString BillGoodsEditorPage::keyTextOf(const QString &action)
+{
+    for (const BillEditorKey &k : editorKeys())
+        if (k.action == action)
+            return k.key.toString(QKeySequence::NativeText);
+    return {};
+}
 
 BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *parent) : Page(parent), m_state(state)
 {
@@ -68,6 +103,40 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
     });
     bodyLayout()->addWidget(m_barcodeBar);
 
+    m_tools = new QWidget(this);
+    m_tools->setObjectName(QStringLiteral("billTools"));
+    auto *toolRow = new QHBoxLayout(m_tools);
+    toolRow->setContentsMargins(10, 0, 10, 0);
+    for (const ToolDef &t : kTools) {
+        auto *b = new QPushButton(m_tools);
+        const QString key = QString::fromLatin1(t.key);
+        b->setObjectName(QStringLiteral("tool_") + key);
+        b->setFlat(true);
+        connect(b, &QPushButton::clicked, this, [this, key] {
+            // 条码输入 flips the bar; its key only shows it.
+            if (key == QLatin1String("barcode") && m_barcodeBar->isVisible()) {
+                m_barcodeAsked = false;
+                rebuildNow();
+                return;
+            }
+            runKeyAction(key);
+        });
+        toolRow->addWidget(b);
+        m_toolButtons.insert(key, b);
+    }
+    toolRow->addStretch(1);
+    bodyLayout()->addWidget(m_tools);
+
+    // The keys, bound by action name: each runs what its button would, only where it is offered.
+    for (const BillEditorKey &k : editorKeys()) {
+        if (k.action == QLatin1String("back"))
+            continue; // the app's back key
+        auto *shortcut = new QShortcut(k.key, this);
+        shortcut->setObjectName(QStringLiteral("key_") + k.action);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, action = k.action] { runKeyAction(action); });
+    }
+
     auto *switches = new QWidget(this);
     auto *switchRow = new QHBoxLayout(switches);
     switchRow->setContentsMargins(12, 0, 12, 0);
@@ -92,10 +161,17 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
     m_grid->setObjectName(QStringLiteral("billGoodsGrid"));
     m_grid->onSelectAddGoods = [this] { RecordPageState::start(m_state->selectAddGoods()); };
     bodyLayout()->addWidget(m_grid, 1);
+    m_payInfo = new QLabel(this);
+    m_payInfo->setObjectName(QStringLiteral("billPayInfo"));
+    m_payInfo->setContentsMargins(12, 4, 12, 4);
+    m_payInfo->setWordWrap(true);
+    bodyLayout()->addWidget(m_payInfo);
     // A saved bill that is not being edited prints or previews its receipt.
     m_printFooter = footerPrintWidget([this] { runAction(QStringLiteral("print")); },
                                       [this] { runAction(QStringLiteral("preview")); }, {}, this);
     m_printFooter->hide();
+    if (auto *printButton = m_printFooter->findChild<QToolButton *>(QStringLiteral("footerPrint_打印小票")))
+        printButton->setToolTip(QStringLiteral("打印小票 (") + keyTextOf(QStringLiteral("print")) + QLatin1Char(')'));
     bodyLayout()->addWidget(m_printFooter);
 
     QPointer<QWidget> owner(this);
@@ -136,6 +212,81 @@ QCoro::Task<bool> BillGoodsEditorPage::onWillPop()
     co_return ok;
 }
 
+bool BillGoodsEditorPage::offersTool(const QString &key) const
+{
+    const BillCommonMixinEx &s = *m_state;
+    if (key == QLatin1String("addGoods"))
+        return s.editable;
+    if (key == QLatin1String("scan"))
+        return s.editable && s.kind().offersCameraScan;
+    if (key == QLatin1String("barcode"))
+        return s.editable && s.kind().barcodeBarOnRequest;
+    if (key == QLatin1String("batchEdit"))
+        return s.editable && s.canEditPrice() && s.goods.lines().size() > 0;
+    if (key == QLatin1String("pay"))
+        return s.offersPay() && !s.loading && (s.editable || (!s.id.isEmpty() && s.goods.lines().size() > 0));
+    return false;
+}
+
+void BillGoodsEditorPage::showBarcodeBar()
+{
+    m_barcodeAsked = true;
+    rebuildNow();
+    m_barcode->setFocus(Qt::ShortcutFocusReason);
+}
+
+void BillGoodsEditorPage::runKeyAction(const QString &action)
+{
+    const BillCommonMixinEx &s = *m_state;
+    if (action == QLatin1String("barcode")) {
+        if (s.editable)
+            showBarcodeBar();
+    } else if (action == QLatin1String("addGoods")) {
+        if (offersTool(action))
+            RecordPageState::start(m_state->selectAddGoods());
+    } else if (action == QLatin1String("scan")) {
+        if (offersTool(action) && m_state->checkBeforeInput())
+            RecordPageState::start(m_state->goods.scanGoodsBarcode(m_state->cameraExtraFilter()));
+    } else if (action == QLatin1String("batchEdit")) {
+        if (offersTool(action))
+            RecordPageState::start(m_state->goods.showBatchEditDialog());
+    } else if (action == QLatin1String("pay")) {
+        if (offersTool(action))
+            runAction(action);
+    } else if (action == QLatin1String("save")) {
+        if (actionButton(action))
+            runAction(action);
+    } else if (action == QLatin1String("print")) {
+        if (m_printFooter->isVisible())
+            runAction(action);
+    } else if (action == QLatin1String("back")) {
+        Q_EMIT backRequested();
+    }
+}
+
+QAbstractButton *BillGoodsEditorPage::toolButton(const QString &key) const
+{
+    QAbstractButton *b = m_toolButtons.value(key);
+    return b && !b->isHidden() ? b : nullptr;
+}
+
+void BillGoodsEditorPage::rebuildTools()
+{
+    bool any = false;
+    for (const ToolDef &t : kTools) {
+        const QString key = QString::fromLatin1(t.key);
+        QAbstractButton *b = m_toolButtons.value(key);
+        const bool shown = offersTool(key);
+        b->setVisible(shown);
+        any = any || shown;
+        const char *text = m_state->editable || !t.viewingText ? t.editingText : t.viewingText;
+        b->setText(QString::fromUtf8(text));
+        const QString keyText = keyTextOf(key);
+        b->setToolTip(keyText.isEmpty() ? b->text() : b->text() + QStringLiteral(" (") + keyText + QLatin1Char(')'));
+    }
+    m_tools->setVisible(any);
+}
+
 void BillGoodsEditorPage::runAction(const QString &key)
 {
     if (key == QLatin1String("history")) {
@@ -172,7 +323,14 @@ void BillGoodsEditorPage::rebuildNow()
     m_header->refresh();
     rebuildPrintFooter();
     m_printFooter->setVisible(!m_state->id.isEmpty() && !editable && !m_state->loading);
-    m_barcodeBar->setVisible(editable);
+    const bool newBill = editable && m_state->id.isEmpty();
+    const bool barShown = editable && (!m_state->kind().barcodeBarOnRequest || m_barcodeAsked);
+    m_barcodeBar->setVisible(barShown);
+    // Each new bill starts at the barcode bar, so the next scan goes onto it.
+    if (newBill && !m_wasNewBill && barShown && isVisible())
+        m_barcode->setFocus(Qt::OtherFocusReason);
+    m_wasNewBill = newBill;
+    rebuildTools();
     m_modeButton->setText(m_state->goods.scanInputMode ? QStringLiteral("扫码输入") : QStringLiteral("手工输入"));
 
     m_foldSizes->setEnabled(m_sizeColumns->isChecked());
@@ -181,12 +339,16 @@ void BillGoodsEditorPage::rebuildNow()
                                     || (m_state->kind().useUnitPrice == UnitPricePolicy::Switch && m_tagPrice->isChecked());
     m_grid->settings.priceTitle = m_state->kind().priceColumnTitle;
     m_grid->settings.showDeliveryDateColumn = m_state->kind().showDeliveryDate;
+    m_grid->settings.showRetailPriceColumns = m_state->kind().retailPriceColumns;
     m_grid->settings.foldSizes = m_foldSizes->isChecked();
     m_grid->sizesAsColumns = m_sizeColumns->isChecked();
     m_grid->rebuild();
 
     const BillTotals t = m_state->goods.totalDatas();
     m_totals->setText(QStringLiteral("数量：%1    金额：%2").arg(t.quantity).arg(moneyText(t.amount)));
+    const QStringList pay = m_state->loading ? QStringList() : m_state->payInfoLines();
+    m_payInfo->setText(pay.join(QStringLiteral("    ")));
+    m_payInfo->setVisible(!pay.isEmpty());
     rebuildActions();
 }
 
@@ -221,6 +383,8 @@ void BillGoodsEditorPage::rebuildActions()
     }
     for (const auto &[key, text] : actions) {
         QToolButton *b = appBar()->addTextAction(text, QStringLiteral("action_") + key);
+        if (const QString keyText = keyTextOf(key); !keyText.isEmpty())
+            b->setToolTip(text + QStringLiteral(" (") + keyText + QLatin1Char(')'));
         connect(b, &QToolButton::clicked, this, [this, key] { runAction(key); });
         m_actionButtons.add(key, b);
     }

@@ -7,6 +7,7 @@
 #include "widgets/controls/keyed_buttons.h"
 #include "widgets/page.h"
 
+#include <QKeySequence>
 #include <QMap>
 #include <QPointer>
 
@@ -20,10 +21,23 @@ class QLineEdit;
 class QToolButton;
 class BillGoodsGridView;
 
+// A key of the goods bill editors, bound by the name of the action it runs, so every kind shares
+// it. Escape is the app's back key (it goes through the page's leave guard) and is listed here
+// for the tooltips and the README only.
+struct BillEditorKey {
+    QKeySequence key;
+    QString action; // "barcode", "addGoods", "batchEdit", "pay", "save", "print", "back"
+    QString label;
+};
+
 class BillGoodsEditorPage : public Page
 {
     Q_OBJECT
 public:
+    static const QList<BillEditorKey> &editorKeys();
+    // The key text of an action ("F9"), empty when it has none.
+    static QString keyTextOf(const QString &action);
+
     // Takes the state over (it becomes the page's child).
     explicit BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *parent = nullptr);
     ~BillGoodsEditorPage() override;
@@ -35,6 +49,10 @@ public:
     // The app bar button of an action ("save", "edit", "audit", "delete", "finish", "cancelBill",
     // "cancel", "copy", "add", "history", "more"), nullptr when not shown.
     QAbstractButton *actionButton(const QString &key) const;
+    // The tool strip's buttons ("addGoods", "barcode", "batchEdit", "pay"), nullptr when hidden.
+    QAbstractButton *toolButton(const QString &key) const;
+    // What a key runs: the action by name, only where its button would be offered.
+    void runKeyAction(const QString &action);
     QStringList actionKeys() const;
     BillGoodsGridView *goodsGrid() const { return m_grid; }
     QLineEdit *barcodeInput() const { return m_barcode; }
@@ -43,6 +61,7 @@ public:
     QCheckBox *sizeColumnsSwitch() const { return m_sizeColumns; }
     QCheckBox *foldSizesSwitch() const { return m_foldSizes; }
     QLabel *totalsLabel() const { return m_totals; }
+    QLabel *payInfoLabel() const { return m_payInfo; }
     QComboBox *kindDropDown() const { return m_dropDown; }
     // The header field's control by record key.
     QWidget *headerControl(const QString &key) const;
@@ -53,6 +72,9 @@ public:
 
 private:
     void scheduleRebuild();
+    void rebuildTools();
+    bool offersTool(const QString &key) const;
+    void showBarcodeBar();
     void rebuildActions();
     void rebuildPrintFooter();
     void runAction(const QString &key);
@@ -68,8 +90,14 @@ private:
     QCheckBox *m_tagPrice = nullptr;
     BillGoodsGridView *m_grid = nullptr;
     QLabel *m_totals = nullptr;
+    QLabel *m_payInfo = nullptr;
     QComboBox *m_dropDown = nullptr;
     KeyedButtons m_actionButtons;
     QStringList m_printRowIds;
+    QWidget *m_tools = nullptr;
+    QMap<QString, QAbstractButton *> m_toolButtons;
+    // Kinds whose bar shows on request: whether it was asked for (条码输入, F2).
+    bool m_barcodeAsked = false;
+    bool m_wasNewBill = false;
     bool m_rebuildQueued = false;
 };

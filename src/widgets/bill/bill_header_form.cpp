@@ -37,11 +37,8 @@ BillHeaderForm::BillHeaderForm(BillCommonCore *state, QWidget *parent) : QWidget
                         RecordPageState::start(m_state->selectFieldDate());
                     return;
                 }
-                if (m_state->headerFieldTapped(f.idKey))
-                    return;
-                RecordPageState::start(m_state->selectSimpleItem(f.idKey, f.nameKey, f.route, [this](const Row &) {
-                    m_state->dataChanged = true;
-                }));
+                if (f.type == BillHeaderField::Type::Picker)
+                    RecordPageState::start(m_state->pickHeaderField(f));
             });
             control = button;
         }
@@ -67,8 +64,9 @@ void BillHeaderForm::refresh()
         } else if (auto *button = qobject_cast<QPushButton *>(control)) {
             const bool date = f.type == BillHeaderField::Type::Date;
             const QString text = date ? rowText(m_state->dataItem, toStd(f.idKey)).left(10) : rowText(m_state->dataItem, toStd(f.nameKey));
-            button->setText(text.isEmpty() && editable ? QStringLiteral("请选择") : text);
-            button->setEnabled(editable);
+            const bool shown = f.type == BillHeaderField::Type::Shown;
+            button->setText(text.isEmpty() && editable && !shown ? QStringLiteral("请选择") : text);
+            button->setEnabled(editable && !shown);
         }
     }
 }

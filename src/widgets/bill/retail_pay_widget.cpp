@@ -108,12 +108,22 @@ void RetailPayWidget::rebuildLines()
             refreshTexts();
         });
         edit->installEventFilter(this);
+        // Enter confirms from any amount, as the dialog's default button does.
+        connect(edit, &QLineEdit::returnPressed, this, [this] { RecordPageState::start(confirm()); });
         h->addWidget(edit, 1);
         m_fields[i] = edit;
         m_linesLayout->addWidget(row);
     }
     m_summary->setVisible(!m_state.lines().empty());
     refreshTexts();
+    // The cashier starts at the default method's amount, selected, so typing replaces it.
+    if (m_state.editable())
+        for (size_t i = 0; i < m_state.lines().size(); ++i)
+            if (m_state.lines()[i].isDefault && m_fields[i]) {
+                m_fields[i]->setFocus(Qt::OtherFocusReason);
+                m_fields[i]->selectAll();
+                break;
+            }
 }
 
 void RetailPayWidget::refreshTexts()
@@ -145,17 +155,25 @@ QCoro::Task<void> RetailPayWidget::confirm()
         finish(Row(true));
         co_return;
     }
+    // Enter in a field and the default button may both ask: one confirmation at a time.
+    if (m_confirming || m_done)
+        co_return;
+    m_confirming = true;
     QPointer<RetailPayWidget> self(this);
     if (m_state.returnChangeAmount().isNegative()) {
         co_await DialogUtil::showTextDialog(QStringLiteral("支付金额不能小于单据金额"));
+        if (self)
+            m_confirming = false;
         co_return;
     }
     TextDialogOptions options;
     options.title = QStringLiteral("支付信息");
     const QString text = m_state.getPayResultsStr();
     co_await DialogUtil::showTextDialog(text, options);
-    if (self)
+    if (self) {
+        m_confirming = false;
         finish(m_state.getPayResults());
+    }
 }
 
 void RetailPayWidget::finish(std::optional<Row> result)

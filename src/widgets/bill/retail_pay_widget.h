@@ -54,6 +54,7 @@ private:
     QPushButton *m_cancel = nullptr;
     bool m_loaded = false;
     bool m_done = false;
+    bool m_confirming = false;
 };
 
 // "结算金额" + the bill amount: nothing when cancelled, true when a read-only dialog was

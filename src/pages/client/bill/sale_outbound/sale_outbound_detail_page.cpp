@@ -521,22 +521,25 @@ QList<BillHeaderField> SaleOutboundDetailPageState::headerFields() const
     };
 }
 
-bool SaleOutboundDetailPageState::headerFieldTapped(const QString &idKey)
+// The kind's own choices: a customer brings its credit, a warehouse the company credit, a mode
+// its prices, a distribution bill its header and goods.
+QCoro::Task<void> SaleOutboundDetailPageState::pickHeaderField(BillHeaderField field)
 {
-    using Choice = QCoro::Task<void> (SaleOutboundDetailPageState::*)();
-    static const QHash<QString, Choice> choices = {
-        {QStringLiteral("distribute_id"), &SaleOutboundDetailPageState::selectDistribute},
-        {QStringLiteral("warehouse_id"), &SaleOutboundDetailPageState::selectWarehouse},
-        {QStringLiteral("customer_id"), &SaleOutboundDetailPageState::selectCustomer},
-        {QStringLiteral("salesman_id"), &SaleOutboundDetailPageState::selectSalesman},
-        {QStringLiteral("freight_mode_id"), &SaleOutboundDetailPageState::selectFreightMode},
-        {QStringLiteral("outbound_mode"), &SaleOutboundDetailPageState::selectOutboundMode},
-    };
-    const auto it = choices.constFind(idKey);
-    if (it == choices.constEnd())
-        return false;
-    RecordPageState::start((this->*it.value())());
-    return true;
+    const QString key = field.idKey;
+    if (key == QLatin1String("distribute_id"))
+        co_await selectDistribute();
+    else if (key == QLatin1String("warehouse_id"))
+        co_await selectWarehouse();
+    else if (key == QLatin1String("customer_id"))
+        co_await selectCustomer();
+    else if (key == QLatin1String("salesman_id"))
+        co_await selectSalesman();
+    else if (key == QLatin1String("freight_mode_id"))
+        co_await selectFreightMode();
+    else if (key == QLatin1String("outbound_mode"))
+        co_await selectOutboundMode();
+    else
+        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
 }
 
 // ---- prices ----

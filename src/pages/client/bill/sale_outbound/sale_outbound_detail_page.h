@@ -40,7 +40,7 @@ public:
     QCoro::Task<bool> beforeAudit() override;
     std::optional<Row> pageSaveValue(const QString &field) const override;
     QList<BillHeaderField> headerFields() const override;
-    bool headerFieldTapped(const QString &idKey) override;
+    QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     void goodsChanged() override;
     bool checkBeforeInput() override;
     Row inputExtraFilter() const override;
