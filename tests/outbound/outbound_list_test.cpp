@@ -3,9 +3,9 @@
 // swipe delete on drafts, money by right.
 #include "list/list_fixture.h"
 #include "mixins/filter_page_state_mixin.h"
-#include "pages/client/bill/sale_outbound/sale_outbound_filter_page.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_list_page.h"
 #include "utils/session/app_util.h"
+#include "widgets/list/filter_page.h"
 
 using testsupport::runTask;
 
@@ -125,7 +125,7 @@ TEST_F(OutboundListTest, DraftsSwipeToDeleteAndMoneyNeedsItsRight)
 
 TEST(OutboundFilterTest, FieldsInOrderWithTheirPickers)
 {
-    SaleOutboundFilterPageState page;
+    BillFilterPageState page(saleOutboundFilterDecl());
     EXPECT_EQ(page.title(), "销售出库过滤条件");
     EXPECT_EQ(page.formFields(), (QStringList{"code", "warehouse_name", "customer_name", "region_name", "freight_mode_name",
                                               "goods_code", "created_begin", "created_end"}));
@@ -134,4 +134,41 @@ TEST(OutboundFilterTest, FieldsInOrderWithTheirPickers)
     EXPECT_EQ(rowText(fields.value("region_name").tapParams, "pageName"), "/client_region_list");
     EXPECT_EQ(rowText(fields.value("goods_code").tapParams, "resNameField"), "code");
     EXPECT_TRUE(fields.value("created_end").isDateField);
+}
+
+TEST_F(OutboundListTest, PicturesOfTheListAsCardsAndGridAndOfTheFilterPage)
+{
+    ASSERT_TRUE(sandbox().loadEntity("sale_outbound", Row::parse(R"({"extra": {"code_prefix": "XS", "fixedLeftColumns": 2, "showSn": true,
+        "columns": [{"field": "code", "title": "单据编号"}, {"field": "bill_date", "title": "日期"},
+                    {"field": "customer_name", "title": "客户"}, {"field": "quantity", "title": "数量", "numeric": true},
+                    {"field": "amount", "title": "金额", "numeric": true}]},
+        "sum_fields": ["quantity", "amount"], "rows": [
+        {"id": "1", "code": "XS0001", "state": 0, "state_code": "draft", "bill_date": "2026-12-15", "customer_name": "杭州衣尚服饰店",
+         "warehouse_name": "总仓", "quantity": 33, "amount": 2051, "received_money": 1000},
+        {"id": "2", "code": "XS0002", "state": 1, "state_code": "finished", "bill_date": "2026-12-10", "customer_name": "宁波潮流前线",
+         "warehouse_name": "总仓", "quantity": 24, "amount": 1416, "received_money": 1416}]})")));
+    for (const int width : {400, 1280}) {
+        SCOPED_TRACE(width);
+        auto page = std::make_unique<SaleOutboundListPage>(false);
+        Row args = Row::object();
+        args["date_type"] = "";
+        args["state"] = ListPageStateMixin::allId;
+        page->setRoute(QStringLiteral("/client_sale_outbound_list"), args);
+        page->resize(width, 640);
+        page->show();
+        page->onReady();
+        ASSERT_TRUE(waitFor([&] { return !page->state()->isLoading() && !page->state()->isLoadingMore(); }));
+        EXPECT_EQ(page->state()->datas().size(), 2u);
+        EXPECT_FALSE(testsupport::saveScreenshot(page.get(), QStringLiteral("outbound_list_%1").arg(width)).isEmpty());
+    }
+    Row args = Row::object();
+    args["dataItem"] = Row::parse(R"({"code": "XS01", "customer_id": "1", "customer_name": "杭州衣尚服饰店"})");
+    FilterPage filter(new BillFilterPageState(saleOutboundFilterDecl()));
+    filter.setRoute(QStringLiteral("/client_sale_outbound_filter"), args);
+    filter.resize(700, 640);
+    filter.show();
+    filter.onReady();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(filter.title(), "销售出库过滤条件");
+    EXPECT_FALSE(testsupport::saveScreenshot(&filter, QStringLiteral("outbound_filter")).isEmpty());
 }

@@ -81,10 +81,17 @@ protected:
         page->onReady();
         return page;
     }
+    // Loaded (or started) with its pay ways, and its app bar built for that state.
     static bool ready(SaleOutboundDetailPage *p, bool editable)
     {
         return !p->state()->loading && p->state()->editable == editable && !p->outbound()->payWays.isEmpty()
-               && !rowText(p->state()->dataItem, "bill_date").isEmpty();
+               && !rowText(p->state()->dataItem, "bill_date").isEmpty()
+               && p->actionButton(editable ? QStringLiteral("save") : QStringLiteral("copy")) != nullptr;
+    }
+    static void clickEdit(SaleOutboundDetailPage *p)
+    {
+        ASSERT_TRUE(waitFor([&] { return p->actionButton(QStringLiteral("edit")) != nullptr; }));
+        QTest::mouseClick(p->actionButton(QStringLiteral("edit")), Qt::LeftButton);
     }
 };
 
@@ -101,9 +108,7 @@ TEST_F(OutboundViewTest, PayWayInputsTypeFillAndRunInTabOrder)
     EXPECT_TRUE(p->payWayInput(0)->isReadOnly());
     EXPECT_EQ(p->receivableLabel()->text(), "应收：110");
 
-    QAbstractButton *edit = p->actionButton(QStringLiteral("edit"));
-    ASSERT_NE(edit, nullptr);
-    QTest::mouseClick(edit, Qt::LeftButton);
+    clickEdit(p);
     ASSERT_TRUE(waitFor([&] { return p->state()->editable; }));
     testsupport::spin(20);
     QLineEdit *cash = p->payWayInput(0);
@@ -141,7 +146,7 @@ TEST_F(OutboundViewTest, CreditStripWhileEditingAndRestReceiptUnderAnAuditedBill
     auto page = openPage("1", 1280);
     ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
     EXPECT_FALSE(page->creditStrip()->isVisible());
-    QTest::mouseClick(page->actionButton(QStringLiteral("edit")), Qt::LeftButton);
+    clickEdit(page.get());
     ASSERT_TRUE(waitFor([&] { return page->creditStrip()->isVisible(); }));
     const QLabel *over = page->creditStrip()->findChild<QLabel *>(QStringLiteral("credit_5"));
     ASSERT_NE(over, nullptr);
@@ -178,7 +183,7 @@ TEST_F(OutboundViewTest, PicturesOfBothVariantsAtThreeWidths)
             uitest::gallery::grab(viewed.get(), width, 720, QStringLiteral("outbound_viewed_") + tag);
             auto edited = openPage("1", width, company);
             ASSERT_TRUE(waitFor([&] { return ready(edited.get(), false); }));
-            QTest::mouseClick(edited->actionButton(QStringLiteral("edit")), Qt::LeftButton);
+            clickEdit(edited.get());
             ASSERT_TRUE(waitFor([&] { return edited->state()->editable; }));
             const QString shot = uitest::gallery::grab(edited.get(), width, 720, QStringLiteral("outbound_edited_") + tag);
             EXPECT_FALSE(shot.isEmpty());

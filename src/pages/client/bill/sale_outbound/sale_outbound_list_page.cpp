@@ -1,45 +1,27 @@
 #include "pages/client/bill/sale_outbound/sale_outbound_list_page.h"
 
+#include "mixins/report_page_decl.h"
 #include "utils/session/app_util.h"
 #include "utils/session/option_util.h"
 
 namespace {
 
-Row choice(const char *id, const char *name)
+BillListDecl declOf(bool company)
 {
-    Row o = Row::object();
-    o["id"] = id;
-    o["name"] = name;
-    return o;
-}
-
-Row headerItem(const char *id, const char *name, const char *currentId, Row datas)
-{
-    Row item = Row::object();
-    item["id"] = id;
-    item["name"] = name;
-    item["currentId"] = currentId;
-    item["datas"] = std::move(datas);
-    return item;
-}
-
-// An item chosen on a picker page ("全部…" until something is chosen).
-Row pickerItem(const char *id, const char *allName, const char *idField, const char *nameField, const char *page,
-               const char *pickTitle)
-{
-    Row item = headerItem(id, allName, ListPageStateMixin::allId, Row::array());
-    item["all_name"] = allName;
-    Row tap = Row::object();
-    tap["idField"] = idField;
-    tap["nameField"] = nameField;
-    tap["pageName"] = page;
-    tap["arguments"] = Row::object();
-    tap["arguments"]["appTitle"] = pickTitle;
-    item["tapParams"] = std::move(tap);
-    return item;
+    BillListDecl d;
+    d.appId = company ? QStringLiteral("company_sale_outbound") : QStringLiteral("sale_outbound");
+    d.title = company ? QStringLiteral("公司出货单") : QStringLiteral("销售出库单");
+    d.selectTitle = QStringLiteral("选择销售出库单");
+    d.parties = {{QStringLiteral("salesman_id"), QStringLiteral("全部销售员"), QStringLiteral("/pf_salesman_list"),
+                  QStringLiteral("选择销售员")}};
+    d.titleKey = QStringLiteral("customer_name");
+    d.subTitleKeys = {QStringLiteral("warehouse_name")};
+    return d;
 }
 
 } // namespace
+
+SaleOutboundListPageState::SaleOutboundListPageState(bool isCompany) : BillListPageState(declOf(isCompany)), m_company(isCompany) {}
 
 QStringList SaleOutboundListPageState::rowColorStates() const
 {
@@ -54,23 +36,23 @@ bool SaleOutboundListPageState::canShowMoney() const
 
 Row SaleOutboundListPageState::defaultDropDownHeaderItemsData() const
 {
+    // Salesman, date, (company,) audit state, receipt state: the date stays the second item.
+    Row base = BillListPageState::defaultDropDownHeaderItemsData();
     Row items = Row::array();
-    items.push_back(pickerItem("salesman_id", "全部销售员", "salesman_id", "salesman_name", "/pf_salesman_list", "选择销售员"));
-    items.push_back(headerItem("date_type", "本月", "month",
-                               Row::array({choice("today", "今天"), choice("yesterday", "昨天"), choice("week", "本周"),
-                                           choice("month", "本月"), choice("year", "本年"), choice("7days", "7日内"),
-                                           choice("custom", "自定义"), choice("", "全部")})));
-    if (m_company)
-        items.push_back(pickerItem("company_id", "全部公司", "company_id", "company_name", "/company_list", "选择公司"));
-    if (openType() == 0) {
-        Row state = headerItem("state", "未审核", "0", Row::array({choice(allId, "全部状态"), choice("1", "已审核"), choice("0", "未审核")}));
-        state["all_name"] = "全部状态";
-        items.push_back(std::move(state));
+    for (size_t i = 0; i < base.size(); ++i) {
+        items.push_back(base[i]);
+        if (i == 1 && m_company)
+            items.push_back(BillListItems::partyItem({QStringLiteral("company_id"), QStringLiteral("全部公司"),
+                                                      QStringLiteral("/company_list"), QStringLiteral("选择公司")}));
     }
-    Row recv = headerItem("recv_state", "全部状态", allId,
-                          Row::array({choice(allId, "全部状态"), choice("0", "未收款"), choice("1", "已收款"),
-                                      choice("2", "已部分收款"), choice("3", "已全部收款")}));
+    Row recv = ReportItems::choiceItem(QStringLiteral("recv_state"), {{Row(allId), QStringLiteral("全部状态")},
+                                                                      {Row("0"), QStringLiteral("未收款")},
+                                                                      {Row("1"), QStringLiteral("已收款")},
+                                                                      {Row("2"), QStringLiteral("已部分收款")},
+                                                                      {Row("3"), QStringLiteral("已全部收款")}});
     recv["all_name"] = "全部状态";
+    recv["currentId"] = allId;
+    recv["name"] = "全部状态";
     items.push_back(std::move(recv));
     return items;
 }
@@ -99,11 +81,6 @@ QCoro::Task<void> SaleOutboundListPageState::extraInitState()
     setDataItem(std::move(filter));
 }
 
-QString SaleOutboundListPageState::itemTitle(const Row &row) const
-{
-    return rowText(row, "customer_name");
-}
-
 QString SaleOutboundListPageState::itemSubTitle(const Row &row) const
 {
     QStringList lines;
@@ -115,15 +92,34 @@ QString SaleOutboundListPageState::itemSubTitle(const Row &row) const
     return lines.join(QLatin1Char('\n'));
 }
 
-QList<SlidableActionDesc> SaleOutboundListPageState::slidableActions(const Row &row)
-{
-    QList<SlidableActionDesc> actions = ListPageStateMixin::slidableActions(row);
-    if (rowInt(row, "state") == 0 && canDel())
-        actions << deleteSlidableAction(row);
-    return actions;
-}
-
 SaleOutboundListPage::SaleOutboundListPage(bool isCompany, QWidget *parent)
     : ListPage(new SaleOutboundListPageState(isCompany), parent)
 {
+}
+
+BillFilterDecl saleOutboundFilterDecl()
+{
+    using namespace BillFilterFields;
+    BillFilterDecl d;
+    d.title = QStringLiteral("销售出库过滤条件");
+    d.fields = {"code", "warehouse_name", "customer_name", "region_name", "freight_mode_name", "goods_code",
+                "created_begin", "created_end"};
+    FilterFieldSettings goods = picker(QStringLiteral("货号"), QStringLiteral("/client_goods_list"), QStringLiteral("goods_id"),
+                                       QStringLiteral("goods_code"));
+    goods.tapParams["resNameField"] = "code";
+    d.settings = {
+        {"code", code()},
+        {"warehouse_name", picker(QStringLiteral("仓库"), QStringLiteral("/warehouse_list"), QStringLiteral("warehouse_id"),
+                                  QStringLiteral("warehouse_name"))},
+        {"customer_name", picker(QStringLiteral("客户"), QStringLiteral("/customer_list"), QStringLiteral("customer_id"),
+                                 QStringLiteral("customer_name"))},
+        {"region_name", picker(QStringLiteral("客户区域"), QStringLiteral("/client_region_list"), QStringLiteral("region_id"),
+                               QStringLiteral("region_name"))},
+        {"freight_mode_name", picker(QStringLiteral("货运方式"), QStringLiteral("/client_freight_mode_list"),
+                                     QStringLiteral("freight_mode_id"), QStringLiteral("freight_mode_name"))},
+        {"goods_code", goods},
+        {"created_begin", date(QStringLiteral("创建开始日期"))},
+        {"created_end", date(QStringLiteral("创建截止日期"))},
+    };
+    return d;
 }
