@@ -116,6 +116,7 @@ QList<BillKind> buildTable()
                             QStringLiteral("qiprice"), QStringLiteral("whole_price"),
                             QStringLiteral("last_outbound_price")};
     outbound.auditMustExistOption = true;
+    outbound.offersCameraScan = true;
     shippingRecords(outbound);
     stock(outbound, true);
     t << outbound;

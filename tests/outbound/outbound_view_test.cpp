@@ -190,3 +190,25 @@ TEST_F(OutboundViewTest, PicturesOfBothVariantsAtThreeWidths)
         }
     }
 }
+
+TEST_F(OutboundViewTest, ScanAddOpensTheScannerAndRefreshPriceAsksFirst)
+{
+    sandbox().setOption("input_continue_scan", "0");
+    auto page = openPage("1", 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+    EXPECT_EQ(page->toolButton(QStringLiteral("scan")), nullptr); // only while editing
+    clickEdit(page.get());
+    ASSERT_TRUE(waitFor([&] { return page->toolButton(QStringLiteral("scan")) != nullptr; }));
+    nav.scriptResult(std::nullopt);
+    QTest::mouseClick(page->toolButton(QStringLiteral("scan")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+    EXPECT_EQ(nav.calls()[0].route, "/scanner");
+
+    ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("refreshPrice")) != nullptr; }));
+    dialogs.clear();
+    QTest::mouseClick(page->actionButton(QStringLiteral("refreshPrice")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty(); }));
+    EXPECT_EQ(dialogs.calls()[0].text, "刷新价格会更新当前价格，继续刷新？");
+    testsupport::spin(50);
+    EXPECT_TRUE(sandbox().requests("goods.prices").empty()); // declined
+}

@@ -1176,12 +1176,6 @@ QList<BillMenuItem> SaleOutboundDetailPageState::appBarExtraActions()
                                       co_await self->refreshAllPrice(false);
                                   }(QPointer<SaleOutboundDetailPageState>(this)));
                               }};
-        items << BillMenuItem{QStringLiteral("scanAdd"), QStringLiteral("扫码添加"), [this] {
-                                  if (checkBeforeInput())
-                                      RecordPageState::start([](QPointer<SaleOutboundDetailPageState> self) -> QCoro::Task<void> {
-                                          co_await self->goods.scanGoodsBarcode(self->inputExtraFilter());
-                                      }(QPointer<SaleOutboundDetailPageState>(this)));
-                              }};
     }
     if (!loading && canReceiveMoney() && (!id.isEmpty() || editable))
         items << BillMenuItem{QStringLiteral("receipt"), QStringLiteral("收款"), start(&SaleOutboundDetailPageState::toReceiptMultiPay)};
