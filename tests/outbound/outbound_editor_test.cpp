@@ -758,3 +758,25 @@ TEST_F(OutboundEditorTest, NoticeToTheCustomerAsksThenPosts)
     runTask(page.sendMpMessage());
     EXPECT_EQ(overlay.toasts(), QStringList{"用户还未订阅岚曜栖票小程序消息"});
 }
+
+TEST_F(OutboundEditorTest, PrintBodyCarriesTheKindsExtrasAndNames)
+{
+    for (const bool company : {false, true}) {
+        SCOPED_TRACE(company);
+        SaleOutboundDetailPageState page(company);
+        runTask(page.initState(args(R"({"id": "2"})")));
+        EXPECT_EQ(page.printTaskName(), "出货单-C1");
+        EXPECT_EQ(page.shareTitle(), "销售出库/XS0002/岚曜服饰/");
+        sandbox().clearRequests();
+        Util::debounceReset();
+        runTask(page.runAction(QStringLiteral("print")));
+        const std::string prefix = company ? "company_sale_outbound" : "sale_outbound";
+        const json body = this->body(prefix + ".print_data");
+        ASSERT_TRUE(body.is_object()) << overlay.toasts().join(QLatin1Char(',')).toStdString() << " " << clientMethods().size();
+        EXPECT_EQ(body["extra"], json::parse(company ? R"({"useUnitPrice": false, "isCompany": true})"
+                                                     : R"({"useUnitPrice": false, "isCompany": false})"));
+        EXPECT_EQ(body["id"], "2");
+        EXPECT_EQ(body["app_id"], prefix);
+        EXPECT_EQ(body["mode"], 1);
+    }
+}

@@ -212,3 +212,15 @@ TEST_F(OutboundViewTest, ScanAddOpensTheScannerAndRefreshPriceAsksFirst)
     testsupport::spin(50);
     EXPECT_TRUE(sandbox().requests("goods.prices").empty()); // declined
 }
+
+TEST_F(OutboundViewTest, ClearingALineRefreshesTheReceivable)
+{
+    auto page = openPage("1", 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+    clickEdit(page.get());
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+    EXPECT_EQ(page->receivableLabel()->text(), "应收：110");
+    // The swipe (or 删除) clears the line's quantities: only 快递费 is left to receive.
+    ASSERT_TRUE(page->state()->goods.lines().clearColor(QStringLiteral("7"), QStringLiteral("1")));
+    ASSERT_TRUE(waitFor([&] { return page->receivableLabel()->text() == QStringLiteral("应收：10"); }));
+}

@@ -1191,3 +1191,29 @@ QList<BillMenuItem> SaleOutboundDetailPageState::printRowExtraButtons()
     return {BillMenuItem{QStringLiteral("restReceipt"), QStringLiteral("收尾款"),
                          [this] { RecordPageState::start(doReceiveMoney()); }}};
 }
+
+Row SaleOutboundDetailPageState::getPrintExtra() const
+{
+    Row extra = Row::object();
+    extra["useUnitPrice"] = false;
+    extra["isCompany"] = isCompany;
+    return extra;
+}
+
+QString SaleOutboundDetailPageState::printTaskName() const
+{
+    QString name = QStringLiteral("出货单");
+    const QString customer = rowText(dataItem, "customer_id").trimmed();
+    if (!customer.isEmpty())
+        name += QLatin1Char('-') + customer;
+    const QString date = rowText(dataItem, "bill_date");
+    if (!date.isEmpty())
+        name += QLatin1Char('-') + date;
+    return name;
+}
+
+QString SaleOutboundDetailPageState::shareTitle() const
+{
+    return QStringLiteral("销售出库/") + rowText(dataItem, "code") + QLatin1Char('/') + rowText(dataItem, "customer_name")
+           + QLatin1Char('/') + rowText(dataItem, "bill_date");
+}

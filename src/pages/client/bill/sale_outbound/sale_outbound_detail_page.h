@@ -51,6 +51,9 @@ public:
     void afterEditEntered() override;
     QList<BillMenuItem> appBarExtraActions() override;
     QList<BillMenuItem> printRowExtraButtons() override;
+    Row getPrintExtra() const override;
+    QString printTaskName() const override;
+    QString shareTitle() const override;
 
     // ---- money ----
     QCoro::Task<void> initPaywayList();
