@@ -4,6 +4,7 @@
 // release build: prices under 10 ms, over-stock rows under 5 ms, the save body under 5 ms, the
 // scan under 50 ms p99. Each case reports the median and p99 of its iterations in ms.
 #include "widget_bench_main.h"
+#include "bench_bill_lines.h"
 #include "common/test_support.h"
 #include "mixins/customer_credit.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
@@ -20,35 +21,7 @@ namespace {
 constexpr int kLines = 200;
 constexpr int kSizes = 12;
 
-Row goodsEntry(int i)
-{
-    Row g = Row::object();
-    g["id"] = std::to_string(i + 1);
-    g["code"] = "G" + std::to_string(100000 + i);
-    g["name"] = "货品" + std::to_string(i);
-    g["price"] = 59.9 + i % 7;
-    g["unit_price"] = 129;
-    g["size_count"] = kSizes;
-    g["size_group_id"] = "SG";
-    Row sizes = Row::array();
-    Row rows = Row::array();
-    for (int s = 0; s < kSizes; ++s) {
-        Row size = Row::object();
-        size["id"] = "S" + std::to_string(s);
-        size["name"] = "S" + std::to_string(s);
-        size["group_id"] = "SG";
-        sizes.push_back(size);
-        Row r = Row::object();
-        r["color_id"] = "C1";
-        r["color_name"] = "黑色";
-        r["size_id"] = size["id"];
-        r["quantity"] = 1 + (i + s) % 5;
-        rows.push_back(std::move(r));
-    }
-    g["sizes"] = std::move(sizes);
-    g["detail"] = std::move(rows);
-    return g;
-}
+Row goodsEntry(int i) { return benchbill::goodsEntry(i, kSizes); }
 
 // An outbound bill of 200 lines being edited, with its pay ways and the customer's credit.
 void fill(SaleOutboundDetailPageState &page)
@@ -128,7 +101,7 @@ void BM_SaveBody(benchmark::State &state)
 }
 BENCHMARK(BM_SaveBody)->Iterations(200)->Unit(benchmark::kMillisecond);
 
-// The retail scan measure on this kind: a piece of a known goods in a new size or colour (Arg 0)
+// The retail scan measure on this kind: one more item of a known goods in a new size or colour (Arg 0)
 // or a new goods (Arg 1) applied, then the grid rebuilt and painted at 1280x720.
 void BM_ScanOnOutbound(benchmark::State &state)
 {
