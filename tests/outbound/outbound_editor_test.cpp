@@ -780,3 +780,52 @@ TEST_F(OutboundEditorTest, PrintBodyCarriesTheKindsExtrasAndNames)
         EXPECT_EQ(body["mode"], 1);
     }
 }
+
+TEST_F(OutboundEditorTest, HeaderPickersOpenTheirListsAndTheWarehouseReadsTheCompanyCredit)
+{
+    sandbox().setConfig("customer.credit", json::parse(R"({"credit_total": 800, "balance": 500, "amount": 300})"));
+    struct Case {
+        const char *idKey;
+        const char *route;
+        int selectType;
+        bool readsCredit; // on the company page, a warehouse brings the company credit
+    } cases[] = {
+        {"warehouse_id", "/warehouse_list", 0, true},
+        {"salesman_id", "/pf_salesman_list", 1, false},
+        {"freight_mode_id", "/client_freight_mode_list", 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.idKey);
+        SaleOutboundDetailPageState page(true);
+        openNewWithLine(page);
+        nav.clear();
+        sandbox().clearRequests();
+        nav.scriptResult(parse(R"({"id": "X9", "name": "新选择"})"));
+        BillHeaderField field;
+        field.idKey = QString::fromLatin1(c.idKey);
+        runTask(page.pickHeaderField(field));
+        ASSERT_EQ(nav.calls().size(), 1u);
+        EXPECT_EQ(nav.calls()[0].route, c.route);
+        EXPECT_EQ(nav.calls()[0].args["selectType"], c.selectType);
+        EXPECT_EQ(nav.calls()[0].args["filter"], json::parse(R"({"state": 1})"));
+        EXPECT_EQ(page.dataItem[c.idKey], "X9");
+        EXPECT_TRUE(page.dataChanged);
+        testsupport::spin(50);
+        EXPECT_EQ(sandbox().requests("customer.credit").size(), c.readsCredit ? 1u : 0u);
+        if (c.readsCredit) {
+            EXPECT_EQ(body("customer.credit")["warehouse_id"], "X9");
+        }
+    }
+    // With a distribution bill linked, neither customer nor warehouse can be chosen.
+    SaleOutboundDetailPageState linked;
+    openNewWithLine(linked);
+    linked.dataItem["distribute_id"] = "D1";
+    nav.clear();
+    BillHeaderField customer;
+    customer.idKey = QStringLiteral("customer_id");
+    runTask(linked.pickHeaderField(customer));
+    BillHeaderField warehouse;
+    warehouse.idKey = QStringLiteral("warehouse_id");
+    runTask(linked.pickHeaderField(warehouse));
+    EXPECT_TRUE(nav.calls().empty());
+}
