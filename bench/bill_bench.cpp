@@ -5,6 +5,7 @@
 // scan under 16 ms median and 50 ms p99; a confirmed quantity under 16 ms whatever the bill's size.
 // Each case reports the median and p99 of its iterations in ms.
 #include "widget_bench_main.h"
+#include "bench_bill_lines.h"
 #include "mixins/bill_common_mixin_ex.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "datasource/json_list_data_grid_source.h"
@@ -27,36 +28,7 @@ public:
 
 constexpr int kSizes = 12;
 
-Row goodsEntry(int i)
-{
-    Row g = Row::object();
-    g["id"] = std::to_string(i + 1);
-    g["code"] = "G" + std::to_string(100000 + i);
-    g["name"] = "货品" + std::to_string(i);
-    g["price"] = 59.9 + i % 7;
-    g["unit_price"] = 129;
-    g["size_count"] = kSizes;
-    g["size_group_id"] = "SG";
-    Row sizes = Row::array();
-    Row rows = Row::array();
-    for (int s = 0; s < kSizes; ++s) {
-        Row size = Row::object();
-        size["id"] = "S" + std::to_string(s);
-        size["name"] = "S" + std::to_string(s);
-        size["group_id"] = "SG";
-        sizes.push_back(size);
-        Row r = Row::object();
-        r["color_id"] = "C1";
-        r["color_name"] = "黑色";
-        r["size_id"] = size["id"];
-        r["size_name"] = size["name"];
-        r["quantity"] = 1 + (i + s) % 5;
-        rows.push_back(std::move(r));
-    }
-    g["sizes"] = std::move(sizes);
-    g["detail"] = std::move(rows);
-    return g;
-}
+Row goodsEntry(int i) { return benchbill::goodsEntry(i, kSizes); }
 
 void fill(BillCommonMixinEx &page, int lines)
 {

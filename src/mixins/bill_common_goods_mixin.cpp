@@ -5,6 +5,8 @@
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 
+#include <QHash>
+
 BillCommonGoodsMixin::BillCommonGoodsMixin(BillCommonCore &host) : m_host(host)
 {
     m_lines.onChanged = [this] {
@@ -133,18 +135,30 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshAllPrice(std::optional<QString> c
     Util::ExecOptions options;
     options.throwError = true;
     const std::optional<Row> reply = co_await Util::execFuture(std::move(request), options);
-    const Row prices = reply && reply->is_array() ? *reply : Row::array();
-    m_lines.forEachEntry([&](const QString &, Row &e) {
+    applyPrices(m_lines, reply && reply->is_array() ? *reply : Row::array(), context.keepMissingPrice);
+    co_return true;
+}
+
+void BillCommonGoodsMixin::applyPrices(GoodsLines &lines, const Row &prices, bool keepMissingPrice)
+{
+    // One look-up table for the reply, so a long bill is not searched line by line.
+    QHash<QString, const Row *> byGoods;
+    if (prices.is_array())
+        for (const Row &p : prices) {
+            const QString goodsId = jsonText(rowValue(p, "goods_id"));
+            if (!byGoods.contains(goodsId))
+                byGoods.insert(goodsId, &p);
+        }
+    lines.forEachEntry([&](const QString &, Row &e) {
         if (!GoodsLines::isLine(e))
             return;
-        const QString goodsId = jsonText(rowValue(e, "id"));
-        for (const Row &p : prices) {
-            if (jsonText(rowValue(p, "goods_id")) == goodsId) {
-                const Row &price = rowValue(p, "price");
-                e["price"] = price.is_null() ? Row(0) : price;
-                return;
-            }
-        }
+        const Row *p = byGoods.value(jsonText(rowValue(e, "id")));
+        if (!p)
+            return;
+        const Row &price = rowValue(*p, "price");
+        if (!price.is_null())
+            e["price"] = price;
+        else if (!keepMissingPrice)
+            e["price"] = 0;
     });
-    co_return true;
 }

@@ -23,6 +23,8 @@ struct PriceContext {
     std::optional<QString> shopId;
     std::optional<QString> vipId;
     std::optional<QString> billDate;
+    // A reply item without a price keeps the line's price instead of setting 0.
+    bool keepMissingPrice = false;
 };
 
 class BillCommonGoodsMixin
@@ -54,6 +56,9 @@ public:
     // A failure is shown and raised.
     QCoro::Task<bool> refreshAllPrice(std::optional<QString> customerId, bool force, QString priceMode,
                                       PriceContext context = {});
+    // A "goods.prices" reply [{goods_id, price}] into the lines: the first item of a line's goods
+    // gives its price (0 without one, or the line's own with keepMissingPrice).
+    static void applyPrices(GoodsLines &lines, const Row &prices, bool keepMissingPrice);
     // Whether some row has a quantity (the sizes-as-columns grid needs one).
     bool detailDatasIsEmpty() const { return m_lines.hasQuantities(); }
     void setBillGoodsRemarkContent(const QString &goodsId, const QString &text) { m_lines.setRemark(goodsId, text); }
@@ -96,6 +101,18 @@ public:
     // Whether the save (or audit) may go on: false when the stock could not be fetched.
     QCoro::Task<bool> checkGoodsStockBeforeSave(int stockType, Row extra, bool mustExistStock = false, int forAudit = 0);
     static QString stockTitle(int stockType);
+    // The kind's Stock input type (option "<kind>_input_stock_type"), read at the first need and
+    // kept for the page's life: 1 usable stock, 0 physical stock ("stock" or empty), -1 otherwise.
+    // A failed read reaches the caller and is tried again at the next need.
+    QCoro::Task<int> getInputStockType();
+    int cachedInputStockType() const { return m_inputStockType; } // -999 until read
+    static int stockTypeOf(const Row &content);
+    // Whether over-stock lines block: the save's (forAudit 0) or the audit's must-exist option,
+    // unless a super-checker may pass it ("<kind>_supercheck_can_overstock").
+    static bool stockBlocks(bool mustExistOption, bool superCheck, bool superCheckCanOverstock);
+    // The stock check of a save or an audit by the kind's options, with the request's extra keys.
+    // A failed option read reaches the caller; a failed stock request refuses.
+    QCoro::Task<bool> checkKindStock(int forAudit, bool superCheck, Row extra);
     // The grid of over-stock rows inside the dialog; the view installs it (without it: a text).
     std::function<QObject *(BillCommonGoodsMixin &goods, QString stockTitle, int forAudit)> stockGridView;
 
@@ -106,6 +123,7 @@ private:
     std::deque<QString> m_barcodeQueue;
     bool m_barcodeRunning = false;
     std::optional<bool> m_continueScan;
+    int m_inputStockType = -999;
     GoodsLines m_lines;
     bool m_quiet = false;
 };

@@ -371,8 +371,10 @@ QCoro::Task<void> BillCommonCore::dispatchAction(QString key)
     else if (key == QLatin1String("pay") && offersPay())
         co_await showPayInfo();
     // Editing starts from the loaded bill, never from one still on its way.
-    else if (key == QLatin1String("edit") && canEdit() && !loading)
+    else if (key == QLatin1String("edit") && canEdit() && !loading) {
         setEditable(true);
+        afterEditEntered();
+    }
 }
 
 QCoro::Task<void> BillCommonCore::confirmAndPost(QString question, QString verb, Row body, bool leaveEditing)

@@ -120,6 +120,12 @@ public:
     virtual QCoro::Task<void> changeDetailDataBase(QString goodsId) { Q_UNUSED(goodsId); co_return; }
     // The extra entries of a saved bill's "more" menu (none: no menu).
     virtual QList<BillMenuItem> morePopupMenuButtonExItemModels() { return {}; }
+    // The kind's own app-bar buttons, shown after the framework's in the state they are given for.
+    virtual QList<BillMenuItem> appBarExtraActions() { return {}; }
+    // The kind's own buttons after 打印小票 / 预览小票 under a saved bill.
+    virtual QList<BillMenuItem> printRowExtraButtons() { return {}; }
+    // After the edit action made a saved bill editable (stock, credit, prices of the kind).
+    virtual void afterEditEntered() {}
     // The header of the generic editor view.
     virtual QList<BillHeaderField> headerFields() const { return {}; }
     // A tap on a picker field of the header while editing: by default the field's list page as a

@@ -180,7 +180,10 @@ QCoro::Task<void> BillCommonGoodsMixin::doCopy()
     m_host.dataItem["id"] = "";
     m_host.dataItem["code"] = "";
     Row args = Row::object();
-    args["dataItem"] = m_host.recordForLeaving();
+    Row record = m_host.recordForLeaving();
+    for (const QString &key : m_host.kind().copyDropKeys)
+        record.erase(toStd(key));
+    args["dataItem"] = std::move(record);
     args["selectedDatasMap"] = m_lines.toMap();
     if (Navigator *nav = Navigator::instance())
         nav->pushReplacement(rowText(*chosen, "routeName"), std::move(args));
@@ -290,4 +293,49 @@ QCoro::Task<bool> BillCommonGoodsMixin::checkGoodsStockBeforeSave(int stockType,
     if (!(co_await fillGoodsStock(stockType, std::move(extra))) || token.isCancelled())
         co_return false;
     co_return co_await showCheckGoodsStockDialog(stockTitle(stockType), forAudit, mustExistStock);
+}
+
+int BillCommonGoodsMixin::stockTypeOf(const Row &content)
+{
+    if (content.is_null())
+        return -1;
+    const QString text = jsonText(content);
+    if (text == QLatin1String("usable_stock"))
+        return 1;
+    if (text.isEmpty() || text == QLatin1String("stock"))
+        return 0;
+    return -1;
+}
+
+QCoro::Task<int> BillCommonGoodsMixin::getInputStockType()
+{
+    if (m_inputStockType != -999)
+        co_return m_inputStockType;
+    const Row content = co_await OptionSetting::getOptionSettingContent(m_host.kind().stockTypeOption());
+    m_inputStockType = stockTypeOf(content);
+    co_return m_inputStockType;
+}
+
+bool BillCommonGoodsMixin::stockBlocks(bool mustExistOption, bool superCheck, bool superCheckCanOverstock)
+{
+    return mustExistOption && !(superCheck && superCheckCanOverstock);
+}
+
+QCoro::Task<bool> BillCommonGoodsMixin::checkKindStock(int forAudit, bool superCheck, Row extra)
+{
+    const CancelToken token = m_host.pageToken();
+    const BillKind &kind = m_host.kind();
+    const int stockType = co_await getInputStockType();
+    const QString mustOption = kind.option(forAudit != 0 ? "audit_must_exist_stock" : "save_must_exist_stock");
+    const std::optional<bool> must = co_await OptionSetting::getOptionSettingContentBool(mustOption);
+    bool canOverstock = false;
+    if (must.value_or(false) && superCheck) {
+        const std::optional<bool> over =
+            co_await OptionSetting::getOptionSettingContentBool(kind.option("supercheck_can_overstock"));
+        canOverstock = over.value_or(false);
+    }
+    if (token.isCancelled())
+        co_return false;
+    co_return co_await checkGoodsStockBeforeSave(stockType, std::move(extra),
+                                                 stockBlocks(must.value_or(false), superCheck, canOverstock), forAudit);
 }

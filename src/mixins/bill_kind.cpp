@@ -101,6 +101,22 @@ QList<BillKind> buildTable()
 
     BillKind outbound = goodsKind("sale_outbound", "销售出库", true);
     outbound.companyTitle = QStringLiteral("公司出货");
+    outbound.companyReadsPlainOptions = true;
+    outbound.dropDownKinds = {QStringLiteral("sale_outbound"), QStringLiteral("sale_inbound_return")};
+    // Saved as a draft (state false); the audit is its own request.
+    outbound.saveFields = {{"distribute_id"}, {"manual_code", S::Page}, {"warehouse_id"}, {"customer_id"},
+                           {"bill_date"}, {"salesman_id"}, {"freight_mode_id"}, {"outbound_mode"},
+                           {"detail", S::GoodsDetail}, {"received_money", S::Page}, {"balance_account_id"},
+                           {"state", S::StateBool}, {"remark", S::TrimmedRemark}, {"pay_datas", S::Page}};
+    // Payments and the distribution reference belong to the bill they were made on.
+    outbound.copyDropKeys = {QStringLiteral("pay_datas"), QStringLiteral("received_money"),
+                             QStringLiteral("balance_account_id"), QStringLiteral("distribute_id"),
+                             QStringLiteral("distribute_code")};
+    outbound.priceFields = {QStringLiteral("unit_price"), QStringLiteral("buprice"), QStringLiteral("puprice"),
+                            QStringLiteral("qiprice"), QStringLiteral("whole_price"),
+                            QStringLiteral("last_outbound_price")};
+    outbound.auditMustExistOption = true;
+    outbound.offersCameraScan = true;
     shippingRecords(outbound);
     stock(outbound, true);
     t << outbound;
@@ -206,12 +222,12 @@ QString BillKind::listRoute() const
 
 QString BillKind::stockTypeOption() const
 {
-    return appId + QStringLiteral("_input_stock_type");
+    return option("input_stock_type");
 }
 
 QString BillKind::mustExistStockOption() const
 {
-    return appId + QStringLiteral("_save_must_exist_stock");
+    return option("save_must_exist_stock");
 }
 
 BillKind BillKind::companyVariant() const
@@ -224,6 +240,10 @@ BillKind BillKind::companyVariant() const
     c.shareTitle = companyTitle;
     c.companyTitle.clear();
     if (!keepsAppIdOnCompany) {
+        if (companyReadsPlainOptions)
+            c.optionAppId = appId;
+        // A company page of its own entity starts no other kind from its title.
+        c.dropDownKinds.clear();
         c.appId = QStringLiteral("company_") + appId;
         // The company page's rights follow the same rule as its warehouse page's.
         if (!nodeAppId.isEmpty())

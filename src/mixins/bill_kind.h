@@ -75,6 +75,10 @@ struct BillKind {
     bool checksStock = false;
     QString warehouseKey;
     bool mustExistOption = false;
+    // The save and the audit each have a must-exist option ("<kind>_save_must_exist_stock",
+    // "<kind>_audit_must_exist_stock"), and "<kind>_supercheck_can_overstock" lets a user with the
+    // super-check right save or audit past it after a warning.
+    bool auditMustExistOption = false;
 
     // Entry panel flags.
     bool showDeliveryDate = false;
@@ -96,11 +100,19 @@ struct BillKind {
     QString printTaskName;
     QString shareTitle;
 
+    // The company page reads the plain kind's options ("sale_outbound_..." on "company_sale_outbound").
+    bool companyReadsPlainOptions = false;
+    // Set on such company pages: the plain kind whose options they read.
+    QString optionAppId;
+
     // ---- derived ----
     QString permAppId() const;
     // appId + "." + verb: "get", "add", "set", "del", "state", "finish", "cancel", "print_data", "print".
     QString method(const QString &verb) const;
     QString listRoute() const;
+    // The kind the server options are named after: a company page reads its plain kind's options.
+    QString optionKind() const { return optionAppId.isEmpty() ? appId : optionAppId; }
+    QString option(const char *suffix) const { return optionKind() + QLatin1Char('_') + QLatin1String(suffix); }
     QString stockTypeOption() const;
     QString mustExistStockOption() const;
     bool hasCompanyVariant() const { return !companyTitle.isEmpty(); }

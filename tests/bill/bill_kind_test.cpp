@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <string_view>
 
 namespace {
 
@@ -57,7 +58,12 @@ TEST(BillKindTest, EveryKindFormsItsNamesFromItsId)
         EXPECT_EQ(k->family, c.family);
         EXPECT_EQ(k->carriesGoods, c.goods);
         EXPECT_EQ(k->method(QStringLiteral("set")), QString::fromLatin1(c.appId) + QStringLiteral(".set"));
-        EXPECT_EQ(k->stockTypeOption(), QString::fromLatin1(c.appId) + QStringLiteral("_input_stock_type"));
+        // The company outbound page reads the plain outbound options; every other page its own.
+        const QString optionKind = c.appId == std::string_view("company_sale_outbound") ? QStringLiteral("sale_outbound")
+                                                                                       : QString::fromLatin1(c.appId);
+        EXPECT_EQ(k->optionKind(), optionKind);
+        EXPECT_EQ(k->stockTypeOption(), optionKind + QStringLiteral("_input_stock_type"));
+        EXPECT_EQ(k->option("supercheck_can_overstock"), optionKind + QStringLiteral("_supercheck_can_overstock"));
     }
 }
 

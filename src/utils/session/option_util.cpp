@@ -73,6 +73,31 @@ QCoro::Task<Row> OptionSetting::getOptionSettings(QStringList ids)
     co_return co_await HttpUtil::apiClientPost(QStringLiteral("option_setting.get"), std::move(args));
 }
 
+QCoro::Task<QHash<QString, Row>> OptionSetting::getOptionContents(QStringList ids)
+{
+    const Row reply = co_await getOptionSettings(ids);
+    co_return contentsById(ids, reply);
+}
+
+QHash<QString, Row> OptionSetting::contentsById(const QStringList &ids, const Row &reply)
+{
+    QHash<QString, Row> contents;
+    if (!reply.is_array())
+        return contents;
+    for (std::size_t i = 0; i < reply.size(); ++i) {
+        const Row &item = reply[i];
+        // A record names its option; a bare value stands at its id's position.
+        if (item.is_object() && item.contains("id")) {
+            const Row &content = rowValue(item, "content");
+            if (!content.is_null())
+                contents.insert(jsonText(item["id"]), content);
+        } else if (i < std::size_t(ids.size()) && !item.is_null()) {
+            contents.insert(ids[qsizetype(i)], item);
+        }
+    }
+    return contents;
+}
+
 QCoro::Task<Row> OptionSetting::getOptionSettingContent(QString id)
 {
     const Row record = co_await getOptionSetting(std::move(id));

@@ -16,6 +16,10 @@ public:
     static QCoro::Task<Row> getOptionSetting(QString id);
     // One value per id, in the order of the ids.
     static QCoro::Task<Row> getOptionSettings(QStringList ids);
+    // The contents of several options in one request, by id. The reply may hold the option records
+    // {id, content} or the bare contents in the order of the ids; an id without a value is absent.
+    static QCoro::Task<QHash<QString, Row>> getOptionContents(QStringList ids);
+    static QHash<QString, Row> contentsById(const QStringList &ids, const Row &reply);
     // The record's content, or null without a record.
     static QCoro::Task<Row> getOptionSettingContent(QString id);
     // The content as a boolean, or none without content.

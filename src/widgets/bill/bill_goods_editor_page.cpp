@@ -321,6 +321,7 @@ void BillGoodsEditorPage::rebuildNow()
     m_rebuildQueued = false;
     const bool editable = m_state->editable;
     m_header->refresh();
+    rebuildPrintFooter();
     m_printFooter->setVisible(!m_state->id.isEmpty() && !editable && !m_state->loading);
     const bool newBill = editable && m_state->id.isEmpty();
     const bool barShown = editable && (!m_state->kind().barcodeBarOnRequest || m_barcodeAsked);
@@ -387,6 +388,14 @@ void BillGoodsEditorPage::rebuildActions()
         connect(b, &QToolButton::clicked, this, [this, key] { runAction(key); });
         m_actionButtons.add(key, b);
     }
+    for (const BillMenuItem &item : m_state->appBarExtraActions()) {
+        QToolButton *b = appBar()->addTextAction(item.name, QStringLiteral("action_") + item.id);
+        connect(b, &QToolButton::clicked, this, [tap = item.onTap] {
+            if (tap)
+                tap();
+        });
+        m_actionButtons.add(item.id, b);
+    }
     const QList<BillMenuItem> more = isNew || s.editable ? QList<BillMenuItem>() : m_state->morePopupMenuButtonExItemModels();
     if (!more.isEmpty()) {
         QToolButton *b = appBar()->addTextAction(QStringLiteral("更多"), QStringLiteral("action_more"));
@@ -424,6 +433,28 @@ void BillGoodsEditorPage::rebuildActions()
         appBar()->actionsLayout()->insertWidget(0, m_dropDown);
     }
     setTitle(m_state->appBar.appTitleText());
+}
+
+// The print row carries the kind's own buttons, which come and go with the bill's state.
+void BillGoodsEditorPage::rebuildPrintFooter()
+{
+    const QList<BillMenuItem> extra = m_state->printRowExtraButtons();
+    QStringList ids;
+    for (const BillMenuItem &item : extra)
+        ids << item.id;
+    if (ids == m_printRowIds)
+        return;
+    m_printRowIds = ids;
+    QList<FooterPrintButton> buttons;
+    for (const BillMenuItem &item : extra)
+        buttons << FooterPrintButton{item.name, QStringLiteral("payments"), item.onTap};
+    const int at = bodyLayout()->indexOf(m_printFooter);
+    QWidget *footer = footerPrintWidget([this] { runAction(QStringLiteral("print")); },
+                                        [this] { runAction(QStringLiteral("preview")); }, buttons, this);
+    bodyLayout()->insertWidget(at, footer);
+    m_printFooter->deleteLater();
+    m_printFooter->hide();
+    m_printFooter = footer;
 }
 
 QAbstractButton *BillGoodsEditorPage::actionButton(const QString &key) const { return m_actionButtons.button(key); }

@@ -76,6 +76,7 @@ private:
     bool offersTool(const QString &key) const;
     void showBarcodeBar();
     void rebuildActions();
+    void rebuildPrintFooter();
     void runAction(const QString &key);
 
     BillCommonMixinEx *m_state;
@@ -92,6 +93,7 @@ private:
     QLabel *m_payInfo = nullptr;
     QComboBox *m_dropDown = nullptr;
     KeyedButtons m_actionButtons;
+    QStringList m_printRowIds;
     QWidget *m_tools = nullptr;
     QMap<QString, QAbstractButton *> m_toolButtons;
     // Kinds whose bar shows on request: whether it was asked for (条码输入, F2).

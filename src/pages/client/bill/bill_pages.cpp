@@ -4,6 +4,7 @@
 #include "pages/client/bill/payable_fee/payable_fee_detail_page.h"
 #include "pages/client/bill/receipt_preview/bill_receipt_preview_page.h"
 #include "pages/client/bill/report_detail/rpt_bill_detail_pages.h"
+#include "pages/client/bill/sale_outbound/sale_outbound_pages.h"
 #include "pages/client/bill/select_goods/bill_select_goods_page.h"
 #include "pages/routes/route_table.h"
 #include "widgets/page.h"
@@ -15,4 +16,5 @@ void registerBillPages()
     registerRptBillDetailPages();
     registerBillReceiptPreviewPage();
     routes::registerPage(QStringLiteral("/client_bill_select_goods"), [] { return createBillSelectGoodsPage(); });
+    registerSaleOutboundPages();
 }

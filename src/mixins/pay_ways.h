@@ -1,0 +1,85 @@
+#pragma once
+// The pay ways of a wholesale bill: the account set's pay ways followed by the two local entries
+// "-express-" (快递费, owed on top of the goods) and "-change-" (抹零, a written-off remainder),
+// each with the text of its amount input, and the money figures of the bill. Every figure is an
+// exact decimal, so 0.1 + 0.2 received pays a receivable of 0.3.
+//
+// With no pay ways (the option is off, or the list could not be read) the bill's loaded
+// `received_money` and `pay_datas` are left as they are and saved unchanged: the page cannot show
+// them, so it must not wipe them.
+#include "utils/row.h"
+#include "utils/text/decimal.h"
+
+#include <QString>
+#include <vector>
+
+class PayWays
+{
+public:
+    static inline const QString kExpress = QStringLiteral("-express-");
+    static inline const QString kChange = QStringLiteral("-change-");
+
+    struct Entry {
+        QString id;
+        QString name;
+        QString text; // the amount input; what does not read as a number counts 0
+    };
+
+    // The entries of a "payway.list" reply in its order, then 快递费 unless hidden, then 抹零.
+    void build(const Row &rows, bool hideExpress);
+    void clear() { m_entries.clear(); }
+    bool isEmpty() const { return m_entries.empty(); }
+    std::vector<Entry> &entries() { return m_entries; }
+    const std::vector<Entry> &entries() const { return m_entries; }
+    int indexOf(const QString &id) const;
+    static bool isRegular(const QString &id) { return id != kExpress && id != kChange; }
+
+    // The inputs from the record's pay_datas: a line of an unknown id is skipped, an entry
+    // without a line keeps its text.
+    void fillFromPayDatas(const Row &payDatas);
+    // The inputs into the record: every entry's amount into pay_datas (other lines stay) and the
+    // received money. Without entries the record is left alone.
+    void writeInto(Row &record) const;
+
+    Decimal amount(int index) const;
+    Decimal amountOf(const QString &id) const;
+    // The regular pay ways' sum.
+    Decimal received() const;
+    // The lines the save sends: every non-zero entry in list order. Without entries: none.
+    Row payDatasForSave() const;
+
+    // The pre-save payment rule (only with entries): 抹零 alone is refused; the paid sum (every
+    // entry but 快递费) must equal goods + 快递费, else the user is asked.
+    enum class Check { Ok, ChangeAlone, SumDiffers };
+    Check check(const Decimal &goodsAmount) const;
+
+    // What a double click (or Ctrl+Enter) on a regular pay way writes into it: the receivable
+    // less every other entry, at least 0, "" for 0, at most 2 decimals. None: nothing to fill
+    // (a local entry, or nothing receivable).
+    std::optional<QString> fillText(int index, const Decimal &receivable) const;
+
+    // An amount as the inputs and fields show it: whole values without decimals, others in their
+    // shortest form.
+    static QString numberText(const Decimal &value);
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+// The money figures of a bill from its goods amount and its record.
+struct BillMoney {
+    Decimal goodsAmount;
+    Decimal express;  // the "-express-" line of pay_datas
+    Decimal change;   // the "-change-" line
+    Decimal received; // the record's received_money
+    Decimal receivable() const { return goodsAmount + express; }
+    // What this bill leaves owing (the credit test).
+    Decimal owed() const { return goodsAmount + express - received - change; }
+    // What 收尾款 collects: the express fee is not part of it.
+    Decimal rest() const { return goodsAmount - (received + change); }
+
+    static BillMoney of(const Decimal &goodsAmount, const Row &record);
+};
+
+// The amount of a pay_datas line of the record (none without the line).
+std::optional<Decimal> payDataAmount(const Row &record, const QString &id);

@@ -1,0 +1,1219 @@
+#include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
+
+#include "mixins/outbound_mode.h"
+#include "mixins/record_page_state.h"
+#include "services/customer.h"
+#include "utils/http/app_error.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/dialogs.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/app_util.h"
+#include "utils/session/client_config.h"
+#include "utils/session/option_util.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+bool truthy(const Row &v) { return OptionSetting::toBool(v); }
+
+Row payWayListBody()
+{
+    Row body = Row::object();
+    body["limit"] = -1;
+    body["reset"] = true;
+    body["from"] = "corvane";
+    body["filter"] = Row::object();
+    body["filter"]["_type_"] = "select";
+    return body;
+}
+
+// A route argument counts when it is there and not null.
+bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+
+const char *const kTakenFromDistribute[] = {"warehouse_id", "warehouse_code", "warehouse_name", "customer_id",
+                                           "customer_code", "customer_name", "salesman_id", "salesman_name",
+                                           "freight_mode_id", "freight_mode_name", "remark"};
+
+} // namespace
+
+SaleOutboundDetailPageState::SaleOutboundDetailPageState(bool company, QObject *parent)
+    : BillCommonMixinEx(parent), isCompany(company)
+{
+    dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
+}
+
+const BillKind &SaleOutboundDetailPageState::kind() const
+{
+    return BillKinds::get(isCompany ? QStringLiteral("company_sale_outbound") : QStringLiteral("sale_outbound"));
+}
+
+// ---- opening ----
+
+QCoro::Task<void> SaleOutboundDetailPageState::extraInitState()
+{
+    co_await initOptionSetting();
+    co_await initPaywayList();
+    RecordPageState::start(resetMustPriceInteger());
+}
+
+QCoro::Task<void> SaleOutboundDetailPageState::initOptionSetting()
+{
+    const CancelToken token = pageToken();
+    const QString outModeId = kind().option("outmode");
+    const QString receiptId = kind().option("can_receipt_when_nonaudit");
+    try {
+        QStringList ids;
+        ids << outModeId << receiptId;
+        const QHash<QString, Row> contents = co_await OptionSetting::getOptionContents(ids);
+        if (token.isCancelled())
+            co_return;
+        outMode = jsonText(contents.value(outModeId));
+        const Row receipt = contents.value(receiptId);
+        canReceiptWhenNonaudit = receipt.is_null() ? std::nullopt : std::optional<bool>(truthy(receipt));
+    } catch (...) {
+        // Without them the bill offers no distribution reference and no early receipt.
+    }
+    if (!token.isCancelled())
+        repaint();
+}
+
+QCoro::Task<void> SaleOutboundDetailPageState::initPaywayList()
+{
+    const CancelToken token = pageToken();
+    try {
+        const std::optional<bool> show = co_await OptionSetting::getOptionSettingContentBool(kind().option("show_payway"));
+        if (!show.value_or(false)) {
+            payWays.clear();
+            co_return;
+        }
+        QCoro::Task<Row> request = post(QStringLiteral("payway.list"), payWayListBody());
+        const Row rows = co_await std::move(request);
+        const bool hideExpress = co_await OptionUtil::getSaleOutboundHideExpressMoney();
+        if (token.isCancelled())
+            co_return;
+        payWays.build(rows, hideExpress);
+    } catch (...) {
+        if (token.isCancelled())
+            co_return;
+        // The bill still opens; its loaded money stays as it is (PayWays).
+        payWays.clear();
+        MessageUtil::showErrorMessage(std::current_exception());
+    }
+    repaint();
+}
+
+QCoro::Task<void> SaleOutboundDetailPageState::resetMustPriceInteger()
+{
+    const CancelToken token = pageToken();
+    try {
+        const std::optional<bool> v = co_await OptionSetting::getOptionSettingContentBool(kind().option("price_integer"));
+        if (!token.isCancelled())
+            mustPriceInteger = v.value_or(false);
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+QCoro::Task<void> SaleOutboundDetailPageState::afterReload(Row record)
+{
+    Q_UNUSED(record);
+    const CancelToken token = pageToken();
+    refreshPaywayFields();
+    if (!editable)
+        co_return;
+    const QString distributeId = rowText(dataItem, "distribute_id");
+    if (!distributeId.isEmpty())
+        RecordPageState::start(loadDistributeData(distributeId, false));
+    if (!rowText(dataItem, "customer_id").isEmpty()) {
+        try {
+            co_await resetCustomerCredit();
+        } catch (...) {
+            // Only the customer choice and the credit check report a failed credit read.
+        }
+    }
+    if (!token.isCancelled())
+        repaint();
+}
+
+void SaleOutboundDetailPageState::beforeDoAdd()
+{
+    dataItem = Row::object();
+    dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
+    id.clear();
+    goods.lines().clear();
+    for (PayWays::Entry &e : payWays.entries())
+        e.text.clear();
+    // The previous customer's figures belong to the previous bill.
+    customerCredit = Row::object();
+    distributeData = Row::object();
+    goodsLastOutboundInfos = Row::object();
+    repaint();
+}
+
+QCoro::Task<void> SaleOutboundDetailPageState::initAfterDoAdd()
+{
+    const CancelToken token = pageToken();
+    const Row args = routeArgs;
+    const Row &handed = rowValue(args, "dataItem");
+    if (handed.is_object()) {
+        // A copy: the record and its goods, dated today, without the payments and the
+        // distribution reference of the bill it came from.
+        dataItem = handed;
+        for (const char *key : {"id", "code", "state", "detail", "sizes", "size_count"})
+            dataItem.erase(key);
+        for (const QString &key : kind().copyDropKeys)
+            dataItem.erase(toStd(key));
+        dataItem["bill_date"] = toStd(today());
+        dataItem["pay_datas"] = Row::array();
+        dataItem["distribute_id"] = "";
+        dataItem["distribute_code"] = "";
+        const Row &goodsMap = rowValue(args, "selectedDatasMap");
+        goods.setSelectedDatasMapData(goodsMap.is_object() ? goodsMap : Row::object());
+        refreshPaywayFields();
+        const std::optional<bool> refresh = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("refresh_price_after_copy"));
+        if (token.isCancelled())
+            co_return;
+        if (refresh.value_or(false))
+            co_await refreshAllPrice(true);
+        co_return;
+    }
+
+    const Row user = AppUtil::clientUserInfo.value_or(Row::object());
+    if (hasArg(args, "warehouse_id")) {
+        dataItem["warehouse_id"] = args["warehouse_id"];
+        dataItem["warehouse_name"] = toStd(rowText(args, "warehouse_name"));
+    } else if (rowText(dataItem, "warehouse_id").isEmpty()) {
+        dataItem["warehouse_id"] = toStd(rowText(user, "default_warehouse_id"));
+        dataItem["warehouse_name"] = toStd(rowText(user, "default_warehouse_name"));
+    }
+    if (hasArg(args, "customer_id")) {
+        dataItem["customer_id"] = args["customer_id"];
+        dataItem["customer_name"] = toStd(rowText(args, "customer_name"));
+        dataItem["customer_discount"] = rowDecimal(args, "customer_discount", Decimal(1)).toDouble();
+    } else if (rowText(dataItem, "customer_id").isEmpty()) {
+        dataItem["customer_id"] = toStd(rowText(user, "default_customer_id"));
+        dataItem["customer_name"] = toStd(rowText(user, "default_customer_name"));
+        dataItem["customer_discount"] = rowValue(user, "default_customer_discount");
+    }
+    if (hasArg(args, "salesman_id")) {
+        dataItem["salesman_id"] = args["salesman_id"];
+        dataItem["salesman_name"] = toStd(rowText(args, "salesman_name"));
+    } else if (rowText(dataItem, "salesman_id").isEmpty()) {
+        dataItem["salesman_id"] = toStd(rowText(user, "bind_pf_salesman_id"));
+        dataItem["salesman_name"] = toStd(rowText(user, "bind_pf_salesman_name"));
+    }
+    dataItem["bill_date"] = toStd(today());
+    const Row mode = co_await OptionSetting::getOptionSettingContent(kind().option("default_outbound_mode"));
+    if (token.isCancelled())
+        co_return;
+    if (!jsonText(mode).isEmpty())
+        dataItem["outbound_mode"] = toStd(jsonText(mode).toLower());
+    refreshPaywayFields();
+
+    const QString goodsId = rowText(args, "goods_id");
+    if (truthy(rowValue(args, "doSelectGoods")) && !goodsId.isEmpty()) {
+        // Once the bill is editable, which the framework makes it right after this hook.
+        QPointer<SaleOutboundDetailPageState> self(this);
+        QTimer::singleShot(0, this, [self, goodsId] {
+            if (self && self->editable)
+                RecordPageState::start(self->goods.changeDetailData(goodsId));
+        });
+    }
+}
+
+// ---- money ----
+
+BillMoney SaleOutboundDetailPageState::money() const
+{
+    return BillMoney::of(goods.lines().totals().amount, dataItem);
+}
+
+void SaleOutboundDetailPageState::refreshPaywayFields()
+{
+    payWays.fillFromPayDatas(rowValue(dataItem, "pay_datas"));
+    refreshReceivedMoneyField(true);
+}
+
+void SaleOutboundDetailPageState::refreshReceivedMoneyField(bool updatePayDatas)
+{
+    if (updatePayDatas)
+        payWays.writeInto(dataItem);
+    repaint();
+}
+
+void SaleOutboundDetailPageState::setPayWayText(int index, const QString &text)
+{
+    if (index < 0 || size_t(index) >= payWays.entries().size())
+        return;
+    if (payWays.entries()[size_t(index)].text == text)
+        return;
+    payWays.entries()[size_t(index)].text = text;
+    dataChanged = true;
+    refreshReceivedMoneyField(true);
+}
+
+void SaleOutboundDetailPageState::fillPayWay(int index)
+{
+    if (!editable)
+        return;
+    if (const std::optional<QString> text = payWays.fillText(index, money().receivable()))
+        setPayWayText(index, *text);
+}
+
+void SaleOutboundDetailPageState::goodsChanged()
+{
+    // The receivable follows the goods; the figures are taken from the lines at every paint.
+    repaint();
+}
+
+bool SaleOutboundDetailPageState::canReceiveMoney() const
+{
+    const bool allowed = (truthy(rowValue(perms, "isadmin")) || truthy(rowValue(perms, "receive_money")))
+                         && !truthy(rowValue(dataItem, "is_self_shop"));
+    if (canReceiptWhenNonaudit.value_or(false))
+        return allowed;
+    if (!allowed)
+        return false;
+    return id.isEmpty() || rowInt(dataItem, "state") == 1;
+}
+
+bool SaleOutboundDetailPageState::offersRestReceipt() const
+{
+    if (isDraft() || editable || id.isEmpty() || goods.lines().size() == 0 || !canReceiveMoney()
+        || truthy(rowValue(dataItem, "finished")))
+        return false;
+    return money().rest().sign() > 0;
+}
+
+QCoro::Task<void> SaleOutboundDetailPageState::toReceiptMultiPay()
+{
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = pageToken();
+    Row args = Row::object();
+    for (const char *key : {"customer_id", "customer_name", "salesman_id", "salesman_name"})
+        args[key] = toStd(rowText(dataItem, key));
+    args["sale_outbound_id"] = toStd(id);
+    co_await nav->push(QStringLiteral("/client_receipt_multipay"), std::move(args));
+    if (!token.isCancelled() && !id.isEmpty())
+        co_await Util::execFuture(reload(true));
+}
+
+QCoro::Task<void> SaleOutboundDetailPageState::doReceiveMoney()
+{
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = pageToken();
+    Row args = Row::object();
+    args["customer_id"] = rowValue(dataItem, "customer_id");
+    args["customer_name"] = rowValue(dataItem, "customer_name");
+    args["sale_outbound_id"] = toStd(id);
+    args["amount"] = money().rest().toDouble();
+    for (const char *key : {"balance_account_id", "balance_account_name", "salesman_id", "salesman_name"})
+        args[key] = rowValue(dataItem, key);
+    co_await nav->push(QStringLiteral("/client_receipt_detail"), std::move(args));
+    if (!token.isCancelled())
+        co_await Util::execFuture(reload(true));
+}
+
+std::optional<Row> SaleOutboundDetailPageState::pageSaveValue(const QString &field) const
+{
+    if (field == QLatin1String("manual_code"))
+        return Row(toStd(rowText(dataItem, "manual_code").trimmed()));
+    // Without pay ways the page shows no money: what the bill holds is saved as it came.
+    if (field == QLatin1String("received_money"))
+        return payWays.isEmpty() ? rowValue(dataItem, "received_money") : Row(payWays.received().toDouble());
+    if (field == QLatin1String("pay_datas")) {
+        if (!payWays.isEmpty())
+            return payWays.payDatasForSave();
+        const Row &loaded = rowValue(dataItem, "pay_datas");
+        return loaded.is_array() ? loaded : Row::array();
+    }
+    return std::nullopt;
+}
+
+// ---- customer and credit ----
+
+bool SaleOutboundDetailPageState::permSuperCheck() const
+{
+    return truthy(rowValue(perms, "isadmin")) || truthy(rowValue(perms, "super_check"));
+}
+
+bool SaleOutboundDetailPageState::showsCreditStrip() const
+{
+    return editable && !customerCredit.empty() && !truthy(rowValue(dataItem, "is_self_shop"));
+}
+
+QCoro::Task<void> SaleOutboundDetailPageState::resetCustomerCredit()
+{
+    const CancelToken token = pageToken();
+    const QString customer = rowText(dataItem, "customer_id");
+    Row credit = Row::object();
+    if (!customer.isEmpty()) {
+        if (isCompany) {
+            const QString warehouse = rowText(dataItem, "warehouse_id");
+            if (!warehouse.isEmpty())
+                credit = co_await getCompanyCustomerCredit(customer, warehouse);
+        } else {
+            credit = co_await getCustomerCredit(customer);
+        }
+    }
+    if (token.isCancelled())
+        co_return;
+    customerCredit = credit.is_object() ? credit : Row::object();
+    repaint();
+}
+
+QCoro::Task<bool> SaleOutboundDetailPageState::checkCredit(int state)
+{
+    if (truthy(rowValue(dataItem, "is_self_shop")))
+        co_return true;
+    const CancelToken token = pageToken();
+    LoadingScope loading(QStringLiteral("正在判断信用额"));
+    try {
+        const std::optional<bool> on =
+            co_await OptionSetting::getOptionSettingContentBool(CustomerCredit::option(kind().optionKind(), state));
+        if (!on.value_or(false))
+            co_return true;
+        co_await resetCustomerCredit();
+        if (token.isCancelled())
+            co_return false;
+        if (!CustomerCredit::isOver(customerCredit, money()))
+            co_return true;
+        loading.release();
+        if (state != 0 && !permSuperCheck()) {
+            co_await DialogUtil::showTextDialog(CustomerCredit::refusalText(state));
+            co_return false;
+        }
+        co_return co_await DialogUtil::showConfirmDialog(CustomerCredit::confirmText(state));
+    } catch (...) {
+        loading.release();
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    co_return false;
+}
+
+QCoro::Task<void> SaleOutboundDetailPageState::selectAndThen(QString idKey, QString nameKey, QString route,
+                                                             int selectType, std::function<void()> after)
+{
+    bool chosen = false;
+    co_await selectSimpleItem(idKey, nameKey, route, [&chosen](const Row &) { chosen = true; }, Row::object(),
+                              selectType);
+    if (chosen && alive()) {
+        dataChanged = true;
+        if (after)
+            after();
+        repaint();
+    }
+}
+
+QCoro::Task<void> SaleOutboundDetailPageState::selectCustomer()
+{
+    if (!editable || !rowText(dataItem, "distribute_id").isEmpty())
+        co_return;
+    const CancelToken token = pageToken();
+    Row picked;
+    Row extra = Row::object();
+    extra["customer_discount"] = "discount";
+    co_await selectSimpleItem(QStringLiteral("customer_id"), QStringLiteral("customer_name"), QStringLiteral("/customer_list"),
+                              [&picked](const Row &r) { picked = r; }, extra, 0);
+    if (!picked.is_object() || token.isCancelled())
+        co_return;
+    dataItem["customer_id"] = toStd(rowText(picked, "id"));
+    const QString abbrev = rowText(picked, "abbrev");
+    dataItem["customer_name"] = toStd(ClientConfig::customerAbbrevAsName && !abbrev.isEmpty() ? abbrev : rowText(picked, "name"));
+    dataItem["customer_discount"] = rowValue(picked, "discount");
+    dataChanged = true;
+    if (!rowText(picked, "salesman_id").isEmpty()) {
+        dataItem["salesman_id"] = toStd(rowText(picked, "salesman_id"));
+        dataItem["salesman_name"] = toStd(rowText(picked, "salesman_name"));
+    }
+    const bool selfShop = truthy(rowValue(picked, "is_self_shop"));
+    dataItem["is_self_shop"] = selfShop;
+    repaint();
+    LoadingScope loading;
+    try {
+        if (selfShop)
+            customerCredit = Row::object();
+        else
+            co_await resetCustomerCredit();
+        if (token.isCancelled())
+            co_return;
+        co_await refreshGoodsLastOutboundInfo();
+        if (token.isCancelled())
+            co_return;
+        repaint();
+        loading.release();
+        RecordPageState::start(refreshAllPrice(true, false));
+    } catch (...) {
+        loading.release();
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+// ---- header pickers ----
+
+QCoro::Task<void> SaleOutboundDetailPageState::selectWarehouse()
+{
+    if (!rowText(dataItem, "distribute_id").isEmpty())
+        co_return;
+    co_await selectAndThen(QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), QStringLiteral("/warehouse_list"),
+                           0, [this] {
+                               RecordPageState::start([](SaleOutboundDetailPageState *self) -> QCoro::Task<void> {
+                                   try {
+                                       co_await self->resetCustomerCredit();
+                                   } catch (...) {
+                                   }
+                               }(this));
+                           });
+}
+
+QCoro::Task<void> SaleOutboundDetailPageState::selectSalesman()
+{
+    co_await selectAndThen(QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), QStringLiteral("/pf_salesman_list"), 1, {});
+}
+
+QCoro::Task<void> SaleOutboundDetailPageState::selectFreightMode()
+{
+    co_await selectAndThen(QStringLiteral("freight_mode_id"), QStringLiteral("freight_mode_name"),
+                           QStringLiteral("/client_freight_mode_list"), 1, {});
+}
+
+QCoro::Task<void> SaleOutboundDetailPageState::selectOutboundMode()
+{
+    if (!editable)
+        co_return;
+    const CancelToken token = pageToken();
+    const std::optional<QString> mode = co_await OutboundMode::choose(rowText(dataItem, "outbound_mode"));
+    if (!mode || token.isCancelled())
+        co_return;
+    dataItem["outbound_mode"] = toStd(*mode);
+    dataChanged = true;
+    repaint();
+    co_await refreshAllPrice(true);
+}
+
+QList<BillHeaderField> SaleOutboundDetailPageState::headerFields() const
+{
+    using T = BillHeaderField::Type;
+    return {
+        {QStringLiteral("配货单号"), T::Picker, QStringLiteral("distribute_id"), QStringLiteral("distribute_code"), {}},
+        {QStringLiteral("出货仓库"), T::Picker, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), {}},
+        {QStringLiteral("收货客户"), T::Picker, QStringLiteral("customer_id"), QStringLiteral("customer_name"), {}},
+        {QStringLiteral("销售员"), T::Picker, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), {}},
+        {QStringLiteral("货运方式"), T::Picker, QStringLiteral("freight_mode_id"), QStringLiteral("freight_mode_name"), {}},
+        {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
+        {QStringLiteral("出货方式"), T::Picker, QStringLiteral("outbound_mode"), QStringLiteral("outbound_mode"), {}},
+        {QStringLiteral("手工单号"), T::Text, QStringLiteral("manual_code"), {}, {}},
+        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
+    };
+}
+
+// The kind's own choices: a customer brings its credit, a warehouse the company credit, a mode
+// its prices, a distribution bill its header and goods.
+QCoro::Task<void> SaleOutboundDetailPageState::pickHeaderField(BillHeaderField field)
+{
+    const QString key = field.idKey;
+    if (key == QLatin1String("distribute_id"))
+        co_await selectDistribute();
+    else if (key == QLatin1String("warehouse_id"))
+        co_await selectWarehouse();
+    else if (key == QLatin1String("customer_id"))
+        co_await selectCustomer();
+    else if (key == QLatin1String("salesman_id"))
+        co_await selectSalesman();
+    else if (key == QLatin1String("freight_mode_id"))
+        co_await selectFreightMode();
+    else if (key == QLatin1String("outbound_mode"))
+        co_await selectOutboundMode();
+    else
+        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+}
+
+// ---- prices ----
+
+QString SaleOutboundDetailPageState::billPriceField() const
+{
+    return OutboundMode::priceField(rowText(dataItem, "outbound_mode"), OutboundMode::saleOutboundFallback());
+}
+
+QCoro::Task<void> SaleOutboundDetailPageState::initPriceFields()
+{
+    const CancelToken token = pageToken();
+    try {
+        co_await ClientConfig::initConfig();
+        if (token.isCancelled())
+            co_return;
+        priceFields = ClientConfig::saleOutboundMenuPrices;
+        priceField = billPriceField();
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+QCoro::Task<bool> SaleOutboundDetailPageState::refreshAllPrice(bool force, bool refreshLastPrice)
+{
+    const CancelToken token = pageToken();
+    PriceContext context;
+    // A goods the price service leaves out keeps its price.
+    context.keepMissingPrice = true;
+    bool refreshed = false;
+    try {
+        refreshed = co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), force,
+                                                   rowText(dataItem, "outbound_mode"), context);
+    } catch (...) {
+        // Shown by the price request.
+        co_return false;
+    }
+    if (!refreshed || token.isCancelled())
+        co_return false;
+    LoadingScope loading;
+    try {
+        const std::optional<bool> useLast = co_await OptionSetting::getOptionSettingContentBool(kind().option("use_last_outprice"));
+        if (token.isCancelled())
+            co_return false;
+        if (useLast.value_or(false)) {
+            if (refreshLastPrice)
+                co_await refreshGoodsLastOutboundInfo();
+            if (token.isCancelled())
+                co_return false;
+            const bool whole = mustPriceInteger;
+            const Row infos = goodsLastOutboundInfos;
+            goods.lines().forEachEntry([&](const QString &goodsId, Row &entry) {
+                const std::string key = toStd(goodsId);
+                if (!infos.contains(key))
+                    return;
+                Decimal p = rowDecimal(infos[key], "price");
+                if (p.sign() <= 0)
+                    return;
+                if (whole)
+                    p = p.rounded(0);
+                entry["price"] = p.toDouble();
+            });
+        }
+    } catch (...) {
+        loading.release();
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    // The totals follow the prices already applied, also when the last-price step failed.
+    if (!token.isCancelled())
+        goodsChanged();
+    co_return true;
+}
+
+QCoro::Task<void> SaleOutboundDetailPageState::refreshGoodsLastOutboundInfo()
+{
+    const CancelToken token = pageToken();
+    goodsLastOutboundInfos = Row::object();
+    QStringList ids;
+    for (int i = 0; i < goods.lines().size(); ++i) {
+        const QString goodsId = GoodsLines::trimmedId(rowValue(goods.lines().entryAt(i), "id"));
+        if (!goodsId.isEmpty() && !ids.contains(goodsId))
+            ids << goodsId;
+    }
+    for (const QString &goodsId : ids) {
+        Row body = Row::object();
+        body["customer_id"] = toStd(rowText(dataItem, "customer_id"));
+        body["goods_id"] = toStd(goodsId);
+        body["exclude_bill_id"] = toStd(id);
+        QCoro::Task<Row> request = post(QStringLiteral("goods_last_sale_outbound_info.get"), std::move(body));
+        const Row info = co_await std::move(request);
+        if (token.isCancelled())
+            co_return;
+        goodsLastOutboundInfos[toStd(goodsId)] = info.is_object() ? info : Row::object();
+    }
+}
+
+QCoro::Task<Row> SaleOutboundDetailPageState::getGoodsLastOutboundInfo(QString goodsId)
+{
+    const std::string key = toStd(goodsId.trimmed());
+    if (rowText(dataItem, "customer_id").isEmpty()) {
+        MessageUtil::showToast(QStringLiteral("请选择客户后再查询"));
+        co_return Row::object();
+    }
+    const CancelToken token = pageToken();
+    Row body = Row::object();
+    body["customer_id"] = toStd(rowText(dataItem, "customer_id"));
+    body["goods_id"] = key;
+    body["exclude_bill_id"] = toStd(id);
+    const std::optional<Row> info =
+        co_await Util::execFuture(post(QStringLiteral("goods_last_sale_outbound_info.get"), std::move(body)));
+    if (token.isCancelled())
+        co_return Row::object();
+    if (info) {
+        goodsLastOutboundInfos[key] = info->is_object() ? *info : Row::object();
+        repaint();
+    }
+    co_return goodsLastOutboundInfos.contains(key) ? goodsLastOutboundInfos[key] : Row::object();
+}
+
+// ---- goods entry ----
+
+bool SaleOutboundDetailPageState::checkBeforeInput()
+{
+    if (rowText(dataItem, "warehouse_id").isEmpty()) {
+        MessageUtil::showErrorMessage(QStringLiteral("选择仓库后才能录入货品"));
+        return false;
+    }
+    if (rowText(dataItem, "customer_id").isEmpty()) {
+        MessageUtil::showErrorMessage(QStringLiteral("选择客户后才能录入货品"));
+        return false;
+    }
+    return true;
+}
+
+Row SaleOutboundDetailPageState::inputExtraFilter() const
+{
+    Row filter = Row::object();
+    filter["price_type"] = "sale_outbound";
+    filter["customer_id"] = rowValue(dataItem, "customer_id");
+    filter["mode"] = toStd(rowText(dataItem, "outbound_mode"));
+    return filter;
+}
+
+void SaleOutboundDetailPageState::checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
+                                                   const QString &goodsCode)
+{
+    if (rowText(dataItem, "distribute_id").isEmpty())
+        return;
+    const Row *entry = nullptr;
+    for (const Row &e : rowValue(distributeData, "detail"))
+        if (GoodsLines::trimmedId(rowValue(e, "id")) == goodsId.trimmed()) {
+            entry = &e;
+            break;
+        }
+    if (!entry)
+        throw AppError::text(QStringLiteral("货号") + goodsCode + QStringLiteral("在引用的配货单明细中不存在"));
+    auto has = [entry](const char *key, const QString &value) {
+        for (const Row &r : rowValue(*entry, "detail"))
+            if (rowText(r, key) == value)
+                return true;
+        return false;
+    };
+    if (!colorId.isEmpty() && !has("color_id", colorId))
+        throw AppError::text(QStringLiteral("货品") + goodsCode + QStringLiteral("的颜色") + colorId
+                             + QStringLiteral("在引用的配货单明细中不存在"));
+    if (!sizeId.isEmpty() && !has("size_id", sizeId))
+        throw AppError::text(QStringLiteral("货品") + goodsCode + QStringLiteral("的尺码") + sizeId
+                             + QStringLiteral("在引用的配货单明细中不存在"));
+}
+
+GoodsEntryPanelArgs SaleOutboundDetailPageState::panelArgs() const
+{
+    GoodsEntryPanelArgs a;
+    a.priceField = priceField;
+    a.priceFields = priceFields;
+    a.priceEditable = editable && canEditPrice();
+    a.customerId = rowText(dataItem, "customer_id");
+    a.discount = rowDecimal(dataItem, "customer_discount").toDouble();
+    a.inputStockType = goods.cachedInputStockType() == -999 ? -1 : goods.cachedInputStockType();
+    a.mustPriceInteger = mustPriceInteger;
+    a.titleActionLabel = kind().recordLabel;
+    a.titleActionQueryApi = kind().recordQueryApi;
+    a.titleActionDetailApi = kind().recordDetailApi;
+    return a;
+}
+
+QCoro::Task<void> SaleOutboundDetailPageState::selectAddGoods()
+{
+    if (!editable || !checkBeforeInput())
+        co_return;
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = pageToken();
+    co_await initPriceFields();
+    bool mustPositive = false;
+    int stockType = -1;
+    try {
+        mustPositive = (co_await OptionSetting::getOptionSettingContentBool(kind().option("must_positive"))).value_or(false);
+        stockType = co_await goods.getInputStockType();
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+        co_return;
+    }
+    co_await resetMustPriceInteger();
+    if (token.isCancelled())
+        co_return;
+    Row args = Row::object();
+    args["selectedDatasMap"] = goods.lines().toMap();
+    args["priceField"] = toStd(priceField);
+    Row fields = Row::array();
+    for (const QString &f : priceFields)
+        fields.push_back(toStd(f));
+    args["priceFields"] = std::move(fields);
+    args["priceEditable"] = canEditPrice();
+    args["discount"] = rowValue(dataItem, "customer_discount");
+    args["warehouseId"] = toStd(rowText(dataItem, "warehouse_id"));
+    args["customerId"] = toStd(rowText(dataItem, "customer_id"));
+    args["priceType"] = "sale_outbound";
+    args["showStock"] = true;
+    args["openType"] = 1;
+    args["inputStockType"] = stockType;
+    args["billId"] = toStd(id);
+    args["titleActionLabel"] = toStd(kind().recordLabel);
+    args["titleActionQueryApi"] = toStd(kind().recordQueryApi);
+    args["titleActionDetailApi"] = toStd(kind().recordDetailApi);
+    args["mode"] = toStd(rowText(dataItem, "outbound_mode"));
+    args["mustPositive"] = mustPositive;
+    args["mustPriceInteger"] = mustPriceInteger;
+    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
+    if (!picked || !picked->is_object() || token.isCancelled())
+        co_return;
+    if (!rowText(dataItem, "distribute_id").isEmpty()) {
+        try {
+            for (const auto &[goodsId, entry] : picked->items()) {
+                if (rowText(entry, "id").isEmpty())
+                    continue;
+                for (const Row &r : rowValue(entry, "detail"))
+                    if (rowInt(r, "quantity") != 0)
+                        checkRelateGoods(rowText(entry, "id"), rowText(r, "color_id"), rowText(r, "size_id"),
+                                         rowText(entry, "code"));
+            }
+        } catch (const AppError &e) {
+            MessageUtil::showErrorMessage(e, true);
+            co_return;
+        }
+    }
+    goods.setSelectedDatasMapData(*picked);
+}
+
+QCoro::Task<void> SaleOutboundDetailPageState::changeDetailDataBase(QString goodsId)
+{
+    if (!editable)
+        co_return;
+    QPointer<SaleOutboundDetailPageState> self(this);
+    const CancelToken token = pageToken();
+    const QString gid = goodsId.trimmed();
+    const Row *current = goods.lines().entry(gid);
+    if (!current || !current->contains("colors")) {
+        Row filter = inputExtraFilter();
+        filter["warehouse_id"] = rowValue(dataItem, "warehouse_id");
+        filter["bill_id"] = toStd(id);
+        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, filter));
+        if (token.isCancelled())
+            co_return;
+        if (!fetched && !goods.lines().entry(gid))
+            co_return;
+    }
+    co_await initPriceFields();
+    bool mustPositive = false;
+    int stockType = -1;
+    try {
+        stockType = co_await goods.getInputStockType();
+        mustPositive = (co_await OptionSetting::getOptionSettingContentBool(kind().option("must_positive"))).value_or(false);
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+        co_return;
+    }
+    co_await resetMustPriceInteger();
+    if (!self || token.isCancelled())
+        co_return;
+    const Row *entry = goods.lines().entry(gid);
+    if (!entry)
+        co_return;
+    GoodsEntryPanelArgs args = panelArgs();
+    args.goodsItem = *entry;
+    args.inputStockType = stockType;
+    args.mustPositive = mustPositive;
+    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
+    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
+        self->goods.lines().put(gid, *confirmed);
+        self->dataChanged = true;
+        self->goodsChanged();
+    }
+}
+
+// ---- distribution bill ----
+
+QCoro::Task<void> SaleOutboundDetailPageState::selectDistribute()
+{
+    if (!editable || !relateDistribute())
+        co_return;
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = pageToken();
+    Row args = Row::object();
+    args["openType"] = 1;
+    Row selected = Row::array();
+    if (!rowText(dataItem, "distribute_id").isEmpty())
+        selected.push_back(toStd(rowText(dataItem, "distribute_id")));
+    args["selectedItems"] = std::move(selected);
+    Row filter = Row::object();
+    filter["state"] = 1;
+    filter["for"] = "sale_outbound";
+    filter["warehouse_id"] = rowValue(dataItem, "warehouse_id");
+    filter["customer_id"] = rowValue(dataItem, "customer_id");
+    filter["exclude_sale_outbound_id"] = toStd(id);
+    args["filter"] = std::move(filter);
+    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_sale_distribute_list"), std::move(args));
+    if (!picked || token.isCancelled() || rowText(*picked, "id").isEmpty())
+        co_return;
+    co_await loadDistributeData(rowText(*picked, "id"), true);
+}
+
+namespace {
+
+struct DistributeRead {
+    Row bill;
+    bool importDetail = false;
+};
+
+// The distribution bill and, for a take-over, whether its goods come along: both read before
+// anything of the outbound bill changes.
+QCoro::Task<DistributeRead> readDistribute(SaleOutboundDetailPageState *page, QString distributeId, bool takeOver)
+{
+    DistributeRead r;
+    Row body = Row::object();
+    body["id"] = toStd(distributeId);
+    QCoro::Task<Row> request = page->post(QStringLiteral("sale_distribute.get"), std::move(body));
+    r.bill = co_await std::move(request);
+    if (!r.bill.is_object())
+        r.bill = Row::object();
+    if (takeOver) {
+        const std::optional<bool> import =
+            co_await OptionSetting::getOptionSettingContentBool(page->kind().option("relate_import_detail"));
+        r.importDetail = import.value_or(false);
+    }
+    co_return r;
+}
+
+} // namespace
+
+QCoro::Task<void> SaleOutboundDetailPageState::loadDistributeData(QString distributeId, bool takeOver)
+{
+    const CancelToken token = pageToken();
+    const std::optional<DistributeRead> read = co_await Util::execFuture(readDistribute(this, distributeId, takeOver));
+    if (!read || token.isCancelled())
+        co_return;
+    distributeData = read->bill;
+    if (!takeOver)
+        co_return;
+    dataItem["distribute_id"] = toStd(rowText(distributeData, "id"));
+    dataItem["distribute_code"] = toStd(rowText(distributeData, "code"));
+    for (const char *key : kTakenFromDistribute)
+        dataItem[key] = toStd(rowText(distributeData, key));
+    Row goodsMap = Row::object();
+    if (read->importDetail) {
+        dataItem["sizes"] = rowValue(distributeData, "sizes");
+        dataItem["size_count"] = rowValue(distributeData, "size_count");
+        for (const Row &e : rowValue(distributeData, "detail"))
+            if (e.is_object())
+                goodsMap[toStd(GoodsLines::trimmedId(rowValue(e, "id")))] = e;
+    } else {
+        dataItem["sizes"] = Row::array();
+    }
+    goods.setSelectedDatasMapData(goodsMap);
+    dataChanged = true;
+    refreshPaywayFields();
+    try {
+        co_await resetCustomerCredit();
+    } catch (...) {
+    }
+}
+
+Rows SaleOutboundDetailPageState::distributeDifferences() const
+{
+    Rows rows;
+    for (int i = 0; i < goods.lines().size(); ++i) {
+        const Row &e = goods.lines().entryAt(i);
+        for (const Row &r : rowValue(e, "detail")) {
+            const qint64 q = rowInt(r, "quantity");
+            if (q == 0)
+                continue;
+            Row c = Row::object();
+            c["goods_id"] = toStd(GoodsLines::trimmedId(rowValue(e, "id")));
+            c["goods_code"] = rowValue(e, "code");
+            c["color_id"] = rowValue(r, "color_id");
+            c["color_name"] = rowValue(r, "color_name");
+            c["size_id"] = rowValue(r, "size_id");
+            c["quantity"] = q;
+            c["d_quantity"] = 0;
+            rows.push_back(std::move(c));
+        }
+    }
+    for (const Row &e : rowValue(distributeData, "detail")) {
+        const QString goodsId = GoodsLines::trimmedId(rowValue(e, "id"));
+        for (const Row &r : rowValue(e, "detail")) {
+            const qint64 q = rowInt(r, "quantity");
+            if (q == 0)
+                continue;
+            bool matched = false;
+            for (Row &c : rows)
+                if (rowText(c, "goods_id") == goodsId && rowText(c, "color_id") == rowText(r, "color_id")
+                    && rowText(c, "size_id") == rowText(r, "size_id")) {
+                    c["d_quantity"] = q;
+                    matched = true;
+                    break;
+                }
+            if (!matched) {
+                Row c = Row::object();
+                c["goods_id"] = toStd(goodsId);
+                c["goods_code"] = rowValue(e, "code");
+                c["color_id"] = rowValue(r, "color_id");
+                c["color_name"] = rowValue(r, "color_name");
+                c["size_id"] = rowValue(r, "size_id");
+                c["quantity"] = 0;
+                c["d_quantity"] = q;
+                rows.push_back(std::move(c));
+            }
+        }
+    }
+    Rows differences;
+    for (Row &c : rows)
+        if (rowInt(c, "quantity") != rowInt(c, "d_quantity"))
+            differences.push_back(std::move(c));
+    return differences;
+}
+
+QCoro::Task<bool> SaleOutboundDetailPageState::checkEqualDistributeData()
+{
+    if (rowText(dataItem, "distribute_id").isEmpty())
+        co_return true;
+    const Rows differences = distributeDifferences();
+    if (differences.empty())
+        co_return true;
+    const std::optional<bool> mustEqual = co_await OptionSetting::getOptionSettingContentBool(kind().option("relate_check_equal"));
+    QStringList lines;
+    lines << QStringLiteral("货号\t颜色\t尺码\t出货\t配货");
+    for (const Row &r : differences)
+        lines << QStringLiteral("%1\t%2\t%3\t%4\t%5")
+                     .arg(rowText(r, "goods_code"), rowText(r, "color_name"), rowText(r, "size_id"))
+                     .arg(rowInt(r, "quantity"))
+                     .arg(rowInt(r, "d_quantity"));
+    BaseDialogOptions options;
+    options.canCancel = !mustEqual.value_or(false);
+    const bool confirmed = co_await DialogUtil::showBaseDialog(
+        DialogContent::fromText(lines.join(QLatin1Char('\n'))),
+        mustEqual.value_or(false) ? QStringLiteral("确定") : QStringLiteral("继续保存"),
+        QStringLiteral("出货明细和配货明细不一致"), options);
+    co_return confirmed && !mustEqual.value_or(false);
+}
+
+// ---- saving, auditing, stock ----
+
+Row SaleOutboundDetailPageState::stockExtra() const
+{
+    Row extra = Row::object();
+    extra["app_id"] = toStd(appId());
+    extra["bill_id"] = toStd(id);
+    extra["warehouse_id"] = rowValue(dataItem, "warehouse_id");
+    extra["non_perm"] = true;
+    return extra;
+}
+
+QCoro::Task<bool> SaleOutboundDetailPageState::checkStock(int state)
+{
+    co_return co_await goods.checkKindStock(state, permSuperCheck(), stockExtra());
+}
+
+QCoro::Task<void> SaleOutboundDetailPageState::resetGoodsInfo()
+{
+    const int type = goods.cachedInputStockType();
+    if (type == 0 || type == 1)
+        co_await goods.fillGoodsStock(type, stockExtra());
+}
+
+QCoro::Task<bool> SaleOutboundDetailPageState::beforeSave(Row extra)
+{
+    Q_UNUSED(extra);
+    const CancelToken token = pageToken();
+    auto refuse = [](const QString &text) { MessageUtil::showToast(text); };
+    try {
+        if (mustRelateDistribute() && rowText(dataItem, "distribute_id").isEmpty()) {
+            refuse(QStringLiteral("必须引用配货单"));
+            co_return false;
+        }
+        if (rowText(dataItem, "warehouse_id").isEmpty()) {
+            refuse(QStringLiteral("仓库不能为空"));
+            co_return false;
+        }
+        if (rowText(dataItem, "customer_id").isEmpty()) {
+            refuse(QStringLiteral("客户不能为空"));
+            co_return false;
+        }
+        if (goods.lines().size() == 0) {
+            refuse(QStringLiteral("没有明细数据，不能保存"));
+            co_return false;
+        }
+        switch (payWays.check(goods.lines().totals().amount)) {
+        case PayWays::Check::ChangeAlone:
+            MessageUtil::showErrorMessage(QStringLiteral("不允许单独抹零"), true);
+            co_return false;
+        case PayWays::Check::SumDiffers:
+            if (!(co_await DialogUtil::showConfirmDialog(QStringLiteral("支付金额不等于本单金额，是否继续保存？")))
+                || token.isCancelled())
+                co_return false;
+            break;
+        case PayWays::Check::Ok:
+            break;
+        }
+        const Row detail = goods.getDetailForSave();
+        if (!detail.is_array() || detail.empty()) {
+            refuse(QStringLiteral("货品明细不能为空"));
+            co_return false;
+        }
+        bool zeroPrice = false;
+        for (const Row &line : detail) {
+            const Row &price = rowValue(line, "price");
+            zeroPrice = zeroPrice || (!price.is_null() && rowDecimal(line, "price", Decimal(1)).isZero());
+        }
+        if (zeroPrice) {
+            const QString rule = jsonText(co_await OptionSetting::getOptionSettingContent(kind().option("save_check_price"))).toLower();
+            if (token.isCancelled())
+                co_return false;
+            if (rule == QLatin1String("prevent")) {
+                refuse(QStringLiteral("货品价格不能为0"));
+                co_return false;
+            }
+            if (rule == QLatin1String("tip_pass")
+                && (!(co_await DialogUtil::showConfirmDialog(QStringLiteral("存在货品价格为0，是否继续保存？"))) || token.isCancelled()))
+                co_return false;
+        }
+        if (!(co_await checkEqualDistributeData()) || token.isCancelled())
+            co_return false;
+        const std::optional<bool> mustFreight = co_await OptionSetting::getOptionSettingContentBool(kind().option("must_freight_mode"));
+        if (mustFreight.value_or(false) && rowText(dataItem, "freight_mode_id").isEmpty()) {
+            refuse(QStringLiteral("货运方式不能为空"));
+            co_return false;
+        }
+        const std::optional<bool> mustSalesman = co_await OptionSetting::getOptionSettingContentBool(kind().option("must_salesman"));
+        if (mustSalesman.value_or(false) && rowText(dataItem, "salesman_id").isEmpty()) {
+            refuse(QStringLiteral("销售员不能为空"));
+            co_return false;
+        }
+        if (!(co_await checkCredit(0)) || token.isCancelled())
+            co_return false;
+        co_return co_await checkStock(0);
+    } catch (...) {
+        // A check that could not ask the server says so; the save does not go on.
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> SaleOutboundDetailPageState::beforeAudit()
+{
+    const CancelToken token = pageToken();
+    try {
+        if (!(co_await checkCredit(1)) || token.isCancelled())
+            co_return false;
+        co_return co_await checkStock(1);
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    co_return false;
+}
+
+void SaleOutboundDetailPageState::afterEditEntered()
+{
+    RecordPageState::start(resetGoodsInfo());
+    RecordPageState::start([](QPointer<SaleOutboundDetailPageState> self) -> QCoro::Task<void> {
+        try {
+            co_await self->resetCustomerCredit();
+        } catch (...) {
+        }
+    }(QPointer<SaleOutboundDetailPageState>(this)));
+    const QString distributeId = rowText(dataItem, "distribute_id");
+    if (!distributeId.isEmpty()) {
+        RecordPageState::start(loadDistributeData(distributeId, false));
+        return;
+    }
+    RecordPageState::start([](QPointer<SaleOutboundDetailPageState> self) -> QCoro::Task<void> {
+        const CancelToken token = self->pageToken();
+        try {
+            const std::optional<bool> refresh =
+                co_await OptionSetting::getOptionSettingContentBool(self->kind().option("refresh_price_when_edit"));
+            if (!token.isCancelled() && refresh.value_or(false))
+                co_await self->refreshAllPrice(true);
+        } catch (...) {
+            if (!token.isCancelled())
+                MessageUtil::showErrorMessage(std::current_exception());
+        }
+    }(QPointer<SaleOutboundDetailPageState>(this)));
+}
+
+QCoro::Task<void> SaleOutboundDetailPageState::sendMpMessage()
+{
+    const CancelToken token = pageToken();
+    if (!(co_await DialogUtil::showConfirmDialog(QStringLiteral("发送栖票消息通知，是否继续？"))) || token.isCancelled())
+        co_return;
+    Row body = Row::object();
+    body["msg_type"] = "outbound_bill";
+    body["bill_id"] = toStd(id);
+    if ((co_await Util::execFuture(post(QStringLiteral("mpsendmessage"), std::move(body)))) && !token.isCancelled())
+        MessageUtil::showToast(QStringLiteral("发送成功"));
+}
+
+QList<BillMenuItem> SaleOutboundDetailPageState::appBarExtraActions()
+{
+    QList<BillMenuItem> items;
+    auto start = [this](QCoro::Task<void> (SaleOutboundDetailPageState::*fn)()) {
+        return [this, fn] { RecordPageState::start((this->*fn)()); };
+    };
+    if (editable) {
+        items << BillMenuItem{QStringLiteral("refreshPrice"), QStringLiteral("刷新价格"), [this] {
+                                  RecordPageState::start([](QPointer<SaleOutboundDetailPageState> self) -> QCoro::Task<void> {
+                                      co_await self->refreshAllPrice(false);
+                                  }(QPointer<SaleOutboundDetailPageState>(this)));
+                              }};
+    }
+    if (!loading && canReceiveMoney() && (!id.isEmpty() || editable))
+        items << BillMenuItem{QStringLiteral("receipt"), QStringLiteral("收款"), start(&SaleOutboundDetailPageState::toReceiptMultiPay)};
+    if (!editable && !id.isEmpty() && !loading && rowInt(dataItem, "state") == 1 && goods.lines().size() > 0)
+        items << BillMenuItem{QStringLiteral("sendMessage"), QStringLiteral("发送消息"), start(&SaleOutboundDetailPageState::sendMpMessage)};
+    return items;
+}
+
+QList<BillMenuItem> SaleOutboundDetailPageState::printRowExtraButtons()
+{
+    if (!offersRestReceipt())
+        return {};
+    return {BillMenuItem{QStringLiteral("restReceipt"), QStringLiteral("收尾款"),
+                         [this] { RecordPageState::start(doReceiveMoney()); }}};
+}
+
+Row SaleOutboundDetailPageState::getPrintExtra() const
+{
+    Row extra = Row::object();
+    extra["useUnitPrice"] = false;
+    extra["isCompany"] = isCompany;
+    return extra;
+}
+
+QString SaleOutboundDetailPageState::printTaskName() const
+{
+    QString name = QStringLiteral("出货单");
+    const QString customer = rowText(dataItem, "customer_id").trimmed();
+    if (!customer.isEmpty())
+        name += QLatin1Char('-') + customer;
+    const QString date = rowText(dataItem, "bill_date");
+    if (!date.isEmpty())
+        name += QLatin1Char('-') + date;
+    return name;
+}
+
+QString SaleOutboundDetailPageState::shareTitle() const
+{
+    return QStringLiteral("销售出库/") + rowText(dataItem, "code") + QLatin1Char('/') + rowText(dataItem, "customer_name")
+           + QLatin1Char('/') + rowText(dataItem, "bill_date");
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The sale outbound editor (销售出库, and 公司出货 as its company variant): a goods bill of the
+// wholesale road with its Outbound mode prices, pay ways, customer credit, stock checks and an
+// optional distribution bill it is taken from. Everything generic is the bill framework's; this is
+// the kind's row (bill_kind.cpp) and its hooks.
+#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/customer_credit.h"
+#include "mixins/goods_entry_panel_args.h"
+#include "mixins/pay_ways.h"
+
+class SaleOutboundDetailPageState : public BillCommonMixinEx
+{
+    Q_OBJECT
+public:
+    explicit SaleOutboundDetailPageState(bool isCompany = false, QObject *parent = nullptr);
+
+    const bool isCompany;
+    const BillKind &kind() const override;
+
+    // ---- page state ----
+    QString outMode;                            // "sale_outbound_outmode"
+    std::optional<bool> canReceiptWhenNonaudit; // "sale_outbound_can_receipt_when_nonaudit"
+    bool mustPriceInteger = false;
+    PayWays payWays;
+    Row customerCredit = Row::object();
+    Row distributeData = Row::object();
+    Row goodsLastOutboundInfos = Row::object();
+    QString priceField = QStringLiteral("puprice");
+    QStringList priceFields;
+
+    bool relateDistribute() const { return outMode == QLatin1String("relate_distribute") || mustRelateDistribute(); }
+    bool mustRelateDistribute() const { return outMode == QLatin1String("must_relate_distribute"); }
+
+    // ---- hooks ----
+    QCoro::Task<void> extraInitState() override;
+    QCoro::Task<void> afterReload(Row record) override;
+    void beforeDoAdd() override;
+    QCoro::Task<void> initAfterDoAdd() override;
+    QCoro::Task<bool> beforeSave(Row extra) override;
+    QCoro::Task<bool> beforeAudit() override;
+    std::optional<Row> pageSaveValue(const QString &field) const override;
+    QList<BillHeaderField> headerFields() const override;
+    QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
+    void goodsChanged() override;
+    bool checkBeforeInput() override;
+    Row inputExtraFilter() const override;
+    void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
+                          const QString &goodsCode) override;
+    QCoro::Task<void> selectAddGoods() override;
+    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
+    void afterEditEntered() override;
+    QList<BillMenuItem> appBarExtraActions() override;
+    QList<BillMenuItem> printRowExtraButtons() override;
+    Row getPrintExtra() const override;
+    QString printTaskName() const override;
+    QString shareTitle() const override;
+
+    // ---- money ----
+    QCoro::Task<void> initPaywayList();
+    // The inputs from the bill's pay_datas, then the figures.
+    void refreshPaywayFields();
+    // A person typed into a pay-way input.
+    void setPayWayText(int index, const QString &text);
+    // Double click or Ctrl+Enter on a regular pay way: what is left to pay goes into it.
+    void fillPayWay(int index);
+    BillMoney money() const;
+    QString receivableText() const { return PayWays::numberText(money().receivable()); }
+    QString receivedText() const { return PayWays::numberText(money().received); }
+    bool canReceiveMoney() const;
+    // 收尾款 is offered: an audited bill with goods, not being edited, not finished, with a rest.
+    bool offersRestReceipt() const;
+    QCoro::Task<void> toReceiptMultiPay();
+    QCoro::Task<void> doReceiveMoney();
+
+    // ---- customer and credit ----
+    QCoro::Task<void> selectCustomer();
+    QCoro::Task<void> resetCustomerCredit();
+    QCoro::Task<bool> checkCredit(int state);
+    bool permSuperCheck() const;
+    bool showsCreditStrip() const;
+
+    // ---- header pickers ----
+    QCoro::Task<void> selectWarehouse();
+    QCoro::Task<void> selectSalesman();
+    QCoro::Task<void> selectFreightMode();
+    QCoro::Task<void> selectOutboundMode();
+
+    // ---- prices ----
+    QString billPriceField() const;
+    QCoro::Task<void> initPriceFields();
+    QCoro::Task<bool> refreshAllPrice(bool force, bool refreshLastPrice = true);
+    QCoro::Task<void> refreshGoodsLastOutboundInfo();
+    QCoro::Task<Row> getGoodsLastOutboundInfo(QString goodsId);
+    QCoro::Task<void> resetMustPriceInteger();
+
+    // ---- distribution bill ----
+    QCoro::Task<void> selectDistribute();
+    // With take-over the bill becomes the distribution bill's header (and goods when so set); all
+    // or nothing: a failure leaves the bill as it was.
+    QCoro::Task<void> loadDistributeData(QString distributeId, bool takeOver);
+    // The rows whose outbound and distributed quantities differ.
+    Rows distributeDifferences() const;
+    QCoro::Task<bool> checkEqualDistributeData();
+
+    // ---- stock and notice ----
+    Row stockExtra() const;
+    QCoro::Task<bool> checkStock(int state);
+    QCoro::Task<void> resetGoodsInfo();
+    QCoro::Task<void> sendMpMessage();
+
+    GoodsEntryPanelArgs panelArgs() const;
+
+private:
+    QCoro::Task<void> initOptionSetting();
+    QCoro::Task<void> selectAndThen(QString idKey, QString nameKey, QString route, int selectType,
+                                    std::function<void()> after);
+    void refreshReceivedMoneyField(bool updatePayDatas);
+};
+
+class Page;
+// "/client_sale_outbound_detail" and "/client_company_sale_outbound_detail"
+Page *createSaleOutboundDetailPage(bool isCompany);

@@ -1,0 +1,180 @@
+#include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
+
+#include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
+#include "mixins/record_page_state.h"
+#include "utils/session/option_util.h"
+#include "utils/text/number_input_limit.h"
+
+#include <QPointer>
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// Pay-way inputs take at most 2 decimals and may be negative.
+NumberInputRule payRule()
+{
+    NumberInputRule r;
+    r.digit = 2;
+    r.isNegative = true;
+    return r;
+}
+
+} // namespace
+
+SaleOutboundDetailPage::SaleOutboundDetailPage(SaleOutboundDetailPageState *state, QWidget *parent)
+    : BillGoodsEditorPage(state, parent), m_outbound(state)
+{
+    m_money = new QWidget(this);
+    m_money->setObjectName(QStringLiteral("outboundMoney"));
+    auto *column = new QVBoxLayout(m_money);
+    column->setContentsMargins(12, 2, 12, 2);
+    auto *figures = new QHBoxLayout();
+    m_receivable = new QLabel(m_money);
+    m_receivable->setObjectName(QStringLiteral("receivable"));
+    m_received = new QLabel(m_money);
+    m_received->setObjectName(QStringLiteral("received"));
+    figures->addWidget(m_receivable);
+    figures->addWidget(m_received);
+    figures->addStretch(1);
+    column->addLayout(figures);
+    m_payGrid = new QGridLayout();
+    m_payGrid->setHorizontalSpacing(5);
+    m_payGrid->setVerticalSpacing(5);
+    column->addLayout(m_payGrid);
+
+    m_credit = new QWidget(m_money);
+    m_credit->setObjectName(QStringLiteral("creditStrip"));
+    auto *creditRow = new QHBoxLayout(m_credit);
+    creditRow->setContentsMargins(0, 4, 0, 4);
+    for (int i = 0; i < 6; ++i) {
+        auto *cell = new QLabel(m_credit);
+        cell->setAlignment(Qt::AlignCenter);
+        cell->setObjectName(QStringLiteral("credit_%1").arg(i));
+        cell->installEventFilter(this);
+        creditRow->addWidget(cell, 1);
+        m_creditCells << cell;
+    }
+    column->addWidget(m_credit);
+    // Under the header, above the barcode line and the goods.
+    bodyLayout()->insertWidget(1, m_money);
+
+    connect(state, &BillCommonCore::changed, this, [this] { refreshMoney(); });
+    refreshMoney();
+}
+
+QLineEdit *SaleOutboundDetailPage::payWayInput(int index) const { return m_payInputs.value(index); }
+
+QLabel *SaleOutboundDetailPage::payWayLabel(int index) const { return m_payLabels.value(index); }
+
+void SaleOutboundDetailPage::resizeEvent(QResizeEvent *event)
+{
+    BillGoodsEditorPage::resizeEvent(event);
+    refreshMoney();
+}
+
+void SaleOutboundDetailPage::refreshMoney()
+{
+    SaleOutboundDetailPageState &s = *m_outbound;
+    const bool selfShop = OptionSetting::toBool(rowValue(s.dataItem, "is_self_shop"));
+    const auto &entries = s.payWays.entries();
+    const int columns = width() >= 720 ? 4 : 2;
+    // The inputs are made again only when the list or the columns changed, so typing keeps focus.
+    if (m_payInputs.size() != int(entries.size()) || columns != m_columns) {
+        qDeleteAll(m_payLabels);
+        qDeleteAll(m_payInputs);
+        m_payLabels.clear();
+        m_payInputs.clear();
+        m_columns = columns;
+        QWidget *previous = nullptr;
+        for (int i = 0; i < int(entries.size()); ++i) {
+            auto *label = new QLabel(m_money);
+            label->setObjectName(QStringLiteral("payLabel_%1").arg(i));
+            label->setMaximumWidth(50);
+            label->installEventFilter(this);
+            auto *input = new QLineEdit(m_money);
+            input->setObjectName(QStringLiteral("payInput_%1").arg(i));
+            input->setAlignment(Qt::AlignRight);
+            auto *limit = new NumberInputLimit(payRule(), input);
+            input->setValidator(limit);
+            input->installEventFilter(this);
+            connect(input, &QLineEdit::textEdited, this, [this, i](const QString &text) { m_outbound->setPayWayText(i, text); });
+            const int row = i / columns;
+            const int col = (i % columns) * 2;
+            m_payGrid->addWidget(label, row, col);
+            m_payGrid->addWidget(input, row, col + 1);
+            // Tab runs through the pay ways in list order.
+            if (previous)
+                setTabOrder(previous, input);
+            previous = input;
+            m_payLabels << label;
+            m_payInputs << input;
+        }
+    }
+    for (int i = 0; i < int(entries.size()); ++i) {
+        m_payLabels[i]->setText(entries[size_t(i)].name);
+        QLineEdit *input = m_payInputs[i];
+        if (input->text() != entries[size_t(i)].text)
+            input->setText(entries[size_t(i)].text);
+        input->setReadOnly(!s.editable);
+        // Wide windows show every pay way but none for an own shop; phones show what was paid
+        // on a bill that is not being edited.
+        const bool shown = columns == 4 ? !selfShop : (s.editable || !s.payWays.amount(i).isZero());
+        m_payLabels[i]->setVisible(shown);
+        input->setVisible(shown);
+    }
+    m_receivable->setText(QStringLiteral("应收：") + s.receivableText());
+    m_received->setText(QStringLiteral("实收：") + s.receivedText());
+    m_receivable->setVisible(!selfShop);
+    m_received->setVisible(!selfShop && !s.payWays.isEmpty());
+
+    m_credit->setVisible(s.showsCreditStrip());
+    if (s.showsCreditStrip()) {
+        const QList<CustomerCredit::Cell> cells = CustomerCredit::stripCells(s.customerCredit, s.money());
+        for (int i = 0; i < cells.size() && i < m_creditCells.size(); ++i)
+            m_creditCells[i]->setText(cells[i].title + QLatin1Char('\n') + cells[i].value);
+    }
+}
+
+bool SaleOutboundDetailPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // A double click on a pay way's name, or Ctrl+Enter in its input, fills in what is left to pay.
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        const int at = m_payLabels.indexOf(qobject_cast<QLabel *>(watched));
+        if (at >= 0) {
+            m_outbound->fillPayWay(at);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const int at = m_payInputs.indexOf(qobject_cast<QLineEdit *>(watched));
+        if (at >= 0 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && key->modifiers().testFlag(Qt::ControlModifier)) {
+            m_outbound->fillPayWay(at);
+            return true;
+        }
+    }
+    // A tap on the credit strip reads the figures again.
+    if (event->type() == QEvent::MouseButtonRelease && m_creditCells.contains(qobject_cast<QLabel *>(watched))) {
+        RecordPageState::start([](QPointer<SaleOutboundDetailPageState> s) -> QCoro::Task<void> {
+            try {
+                co_await s->resetCustomerCredit();
+            } catch (...) {
+            }
+        }(QPointer<SaleOutboundDetailPageState>(m_outbound)));
+        return true;
+    }
+    return BillGoodsEditorPage::eventFilter(watched, event);
+}
+
+Page *createSaleOutboundDetailPage(bool isCompany)
+{
+    return new SaleOutboundDetailPage(new SaleOutboundDetailPageState(isCompany));
+}
