@@ -342,8 +342,9 @@ public:
     const QStringList &summaryColumns() const { return m_summaryColumns; }
     ListIndicator refreshIndicator() const { return m_refreshIndicator; }
     // The error text of the last reload when it failed (its rows are gone), empty otherwise: the
-    // body shows it instead of "暂无数据", which would claim there are no records.
-    QString loadErrorText() const { return m_loadErrorText; }
+    // body shows it instead of "暂无数据", which would claim there are no records. A page whose
+    // start can fail before any reload (a record it needs first) reports that here too.
+    virtual QString loadErrorText() const { return m_loadErrorText; }
     ListIndicator loadMoreIndicator() const { return m_loadMoreIndicator; }
     // The date item is "custom": the date bar shows.
     bool showsCustomDateBar() const;

@@ -5,9 +5,12 @@
 
 #include "app/my_app.h"
 #include "app/routes/register_pages.h"
+#include "mixins/list_page_state_mixin.h"
 #include "pages/all_app/all_app_page.h"
 #include "pages/main/home/home_page.h"
 #include "pages/main/main_page.h"
+#include "widgets/list/list_card.h"
+#include "widgets/list/list_page.h"
 #include "widgets/views/app_grid.h"
 
 class AppCentreDemoTest : public CentreTest
@@ -45,6 +48,62 @@ protected:
         auto *all = qobject_cast<AllAppPage *>(app->currentPage());
         EXPECT_TRUE(all && accounttest::waitUntil([&] { return all->loaded(); }));
         return all;
+    }
+
+    // The root window over the demo data, signed in and on the account set, at the given size.
+    void openDemoWindow(int width, int height)
+    {
+        registerAllPages();
+        selectAccount();
+        app = std::make_unique<MyApp>();
+        app->resize(width, height);
+        app->show();
+        ui = std::make_unique<RecordingUi>();
+    }
+
+    // Opens the app centre as the only page and taps the tile of that name; true when the tile's
+    // page `route` is shown. The centre reads the whole app list, which is slow on a loaded machine.
+    bool openTile(const QString &name, const QString &route)
+    {
+        app->replaceAll(QStringLiteral("/all_app"));
+        auto *all = accounttest::waitUntil([&] { return app->currentRoute() == QLatin1String("/all_app"); })
+                        ? qobject_cast<AllAppPage *>(app->currentPage())
+                        : nullptr;
+        if (!all || !accounttest::waitUntil([&] { return all->loaded(); }, 15000)) {
+            ADD_FAILURE() << "the app centre did not open";
+            return false;
+        }
+        AppTile *tile = nullptr;
+        for (AppTile *t : all->findChildren<AppTile *>())
+            if (t->item().name == name)
+                tile = t;
+        if (!tile) {
+            ADD_FAILURE() << "no tile " << name.toStdString();
+            return false;
+        }
+        accounttest::click(tile);
+        return accounttest::waitUntil([&] { return app->currentRoute() == route; }, 15000);
+    }
+
+    // Taps the first card (top, then left) of the list shown once it has rows; true when `route` opens.
+    bool openFirstCard(const QString &route)
+    {
+        auto *list = qobject_cast<ListPage *>(app->currentPage());
+        if (!list || !accounttest::waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() > 0; }, 15000)) {
+            ADD_FAILURE() << "no list rows";
+            return false;
+        }
+        testsupport::spin(150);
+        ListCard *first = nullptr;
+        for (ListCard *card : list->findChildren<ListCard *>())
+            if (card->isVisible() && (!first || card->y() < first->y() || (card->y() == first->y() && card->x() < first->x())))
+                first = card;
+        if (!first) {
+            ADD_FAILURE() << "no card shown";
+            return false;
+        }
+        accounttest::click(first);
+        return accounttest::waitUntil([&] { return app->currentRoute() == route; });
     }
 
     std::unique_ptr<MyApp> app;

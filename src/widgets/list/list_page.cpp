@@ -393,12 +393,11 @@ void ListPage::refresh()
         body = Body::Empty;
     else if (m_state->displayMode() == 1 && m_grid->hasTable())
         body = Body::Grid;
-    if (body == Body::Empty) {
-        // A failed reload emptied the rows: its error, not a claim that there are none.
-        const QString error = m_state->loadErrorText();
-        m_empty->label()->setText(error.isEmpty() ? QStringLiteral("暂无数据") : error);
-        m_empty->label()->setWordWrap(true);
-    }
+    // A failed reload emptied the rows: its error, not a claim that there are none. Kept current
+    // even while rows show, so a recovered page never keeps an old error behind them.
+    const QString error = m_state->loadErrorText();
+    m_empty->label()->setText(error.isEmpty() ? QStringLiteral("暂无数据") : error);
+    m_empty->label()->setWordWrap(true);
     m_stack->setCurrentWidget(body == Body::Empty ? static_cast<QWidget *>(m_empty)
                                                   : body == Body::Grid ? static_cast<QWidget *>(m_grid)
                                                                        : static_cast<QWidget *>(m_cardsArea));

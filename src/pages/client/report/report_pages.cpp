@@ -6,34 +6,27 @@ namespace {
 
 using ReportItems::Choice;
 
-Row enabled()
-{
-    Row f = Row::object();
-    f["state"] = 1;
-    return f;
-}
-
 Row brandPicker()
 {
-    return ReportItems::pickerItem(QStringLiteral("brand_id"), QStringLiteral("全部品牌"), QStringLiteral("/client_brand_list"), enabled());
+    return ReportItems::pickerItem(QStringLiteral("brand_id"), QStringLiteral("全部品牌"), QStringLiteral("/client_brand_list"), ReportItems::enabledFilter());
 }
 
 Row regionPicker()
 {
-    return ReportItems::pickerItem(QStringLiteral("region_id"), QStringLiteral("全部区域"), QStringLiteral("/client_region_list"), enabled());
+    return ReportItems::pickerItem(QStringLiteral("region_id"), QStringLiteral("全部区域"), QStringLiteral("/client_region_list"), ReportItems::enabledFilter());
 }
 
 Row goodsPicker()
 {
     Row args = Row::object();
     args["onlySelect"] = true;
-    return ReportItems::pickerItem(QStringLiteral("goods_id"), QStringLiteral("全部货品"), QStringLiteral("/client_goods_list"), enabled(),
+    return ReportItems::pickerItem(QStringLiteral("goods_id"), QStringLiteral("全部货品"), QStringLiteral("/client_goods_list"), ReportItems::enabledFilter(),
                                    QStringLiteral("code"), args);
 }
 
 Row customerPicker()
 {
-    return ReportItems::pickerItem(QStringLiteral("customer_id"), QStringLiteral("全部客户"), QStringLiteral("/customer_list"), enabled(),
+    return ReportItems::pickerItem(QStringLiteral("customer_id"), QStringLiteral("全部客户"), QStringLiteral("/customer_list"), ReportItems::enabledFilter(),
                                    QStringLiteral("code"));
 }
 

@@ -1,5 +1,6 @@
 #include "pages/client/report/finance/finance_check_pages.h"
 
+#include "mixins/report_page_decl.h"
 #include "pages/routes/route_table.h"
 #include "utils/list/date_range_util.h"
 #include "utils/messages/exec_future.h"
@@ -505,16 +506,9 @@ namespace finance_check {
 
 namespace {
 
-Row enabledFilter()
-{
-    Row f = Row::object();
-    f["state"] = 1;
-    return f;
-}
-
 StatementParty customerParty(bool wholesaleModes)
 {
-    Row filter = enabledFilter();
+    Row filter = ReportItems::enabledFilter();
     if (wholesaleModes)
         filter["opn_modes"] = Row::array({"加盟", "代理", "批发"});
     return {QStringLiteral("customer_id"), QStringLiteral("customer_code"), QStringLiteral("customer_name"),
@@ -549,7 +543,7 @@ StatementDecl companyReceivableCheckDecl()
     d.name = QStringLiteral("company_receivable_check");
     d.title = QStringLiteral("公司客户对账单");
     StatementParty company{QStringLiteral("company_id"), QStringLiteral("company_code"), QStringLiteral("company_name"),
-                           QStringLiteral("/client_company_list"), enabledFilter(), QStringLiteral("点击选择公司"), false};
+                           QStringLiteral("/client_company_list"), ReportItems::enabledFilter(), QStringLiteral("点击选择公司"), false};
     // The customer's key goes into the filter first, the company's after it; the company stands
     // at the left of the bar.
     d.parties = {customerParty(false), company};
@@ -569,7 +563,7 @@ StatementDecl payableCheckDecl()
     d.title = QStringLiteral("供应商对账单");
     d.ownEntryId = QStringLiteral("payable_check");
     d.parties = {{QStringLiteral("supplier_id"), QStringLiteral("supplier_code"), QStringLiteral("supplier_name"),
-                  QStringLiteral("/client_supplier_list"), enabledFilter(), QStringLiteral("点击选择供应商"), false}};
+                  QStringLiteral("/client_supplier_list"), ReportItems::enabledFilter(), QStringLiteral("点击选择供应商"), false}};
     d.balanceBar = debtBar();
     d.itemsBar = {{QStringLiteral("本期采购"), QStringLiteral("purchase_amount")},
                   {QStringLiteral("本期付款"), QStringLiteral("paid_amount")},

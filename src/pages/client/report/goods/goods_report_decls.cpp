@@ -16,13 +16,6 @@ namespace {
 const char *const kAll = "^#_all_#^";
 using ReportItems::Choice;
 
-Row enabled()
-{
-    Row f = Row::object();
-    f["state"] = 1;
-    return f;
-}
-
 Row picker(const char *id, const char *allName, const char *page, const Row &filter, const char *nameField,
            const Row &arguments = Row(), const QString &startLabel = QString())
 {
@@ -87,7 +80,7 @@ Row stockGoodsPicker(const Row &args, bool idWhenNoCode)
 {
     Row onlySelect = Row::object();
     onlySelect["onlySelect"] = true;
-    Row item = picker("goods_id", "全部货品", "/client_goods_list", enabled(), "code", onlySelect);
+    Row item = picker("goods_id", "全部货品", "/client_goods_list", ReportItems::enabledFilter(), "code", onlySelect);
     presetPicker(item, args, "goods_id", "goods_code", idWhenNoCode);
     return item;
 }
@@ -182,12 +175,12 @@ Row salesRankItems(const Row &args, bool reportUi)
                 break;
             }
     items.push_back(std::move(mode));
-    Row region = picker("region_id", "全部区域", "/client_region_list", enabled(), "code");
+    Row region = picker("region_id", "全部区域", "/client_region_list", ReportItems::enabledFilter(), "code");
     presetPicker(region, args, "region_id", "region_code");
     items.push_back(std::move(region));
     const Row &shopId = rowValue(args, "shop_id");
     if (!reportUi) {
-        Row shop = picker("shop_id", "全部店铺", "/client_shop_list", enabled(), "code");
+        Row shop = picker("shop_id", "全部店铺", "/client_shop_list", ReportItems::enabledFilter(), "code");
         presetPicker(shop, args, "shop_id", "shop_code");
         items.push_back(std::move(shop));
     } else if (!shopId.is_null()) {
@@ -198,7 +191,7 @@ Row salesRankItems(const Row &args, bool reportUi)
         items.push_back(std::move(shop));
     }
     items.push_back(picker("goods_id", "全部货品", "/client_goods_list", Row::object(), "name"));
-    Row supplier = picker("supplier_id", "全部供应商", "/client_supplier_list", enabled(), "code");
+    Row supplier = picker("supplier_id", "全部供应商", "/client_supplier_list", ReportItems::enabledFilter(), "code");
     presetPicker(supplier, args, "supplier_id", "supplier_code");
     items.push_back(std::move(supplier));
     items.push_back(rankOrderItem());
@@ -210,16 +203,16 @@ Row pfSalesRankItems(const Row &args)
 {
     Row items = Row::array();
     items.push_back(ReportItems::dateTypeItem(QStringLiteral("所有")));
-    Row warehouse = picker("warehouse_id", "全部仓库", "/warehouse_list", enabled(), "code");
+    Row warehouse = picker("warehouse_id", "全部仓库", "/warehouse_list", ReportItems::enabledFilter(), "code");
     presetPicker(warehouse, args, "warehouse_id", "warehouse_code");
     items.push_back(std::move(warehouse));
-    Row region = picker("region_id", "全部区域", "/client_region_list", enabled(), "code");
+    Row region = picker("region_id", "全部区域", "/client_region_list", ReportItems::enabledFilter(), "code");
     presetPicker(region, args, "region_id", "region_code");
     items.push_back(std::move(region));
-    Row customer = picker("customer_id", "全部客户", "/customer_list", enabled(), "code");
+    Row customer = picker("customer_id", "全部客户", "/customer_list", ReportItems::enabledFilter(), "code");
     presetPicker(customer, args, "customer_id", "customer_code");
     items.push_back(std::move(customer));
-    Row supplier = picker("supplier_id", "全部供应商", "/client_supplier_list", enabled(), "code");
+    Row supplier = picker("supplier_id", "全部供应商", "/client_supplier_list", ReportItems::enabledFilter(), "code");
     presetPicker(supplier, args, "supplier_id", "supplier_code");
     items.push_back(std::move(supplier));
     items.push_back(rankOrderItem());
@@ -262,11 +255,11 @@ Row goodsStockItems(const QString &stockKind, const Row &args)
 {
     Row items = Row::array();
     if (stockKind == QLatin1String("warehouse")) {
-        Row w = picker("warehouse_id", "全部仓库", "/warehouse_list", enabled(), "code");
+        Row w = picker("warehouse_id", "全部仓库", "/warehouse_list", ReportItems::enabledFilter(), "code");
         presetPicker(w, args, "warehouse_id", "warehouse_code", true);
         items.push_back(std::move(w));
     } else if (stockKind == QLatin1String("shop")) {
-        Row s = picker("shop_id", "全部店铺", "/client_shop_list", enabled(), "code");
+        Row s = picker("shop_id", "全部店铺", "/client_shop_list", ReportItems::enabledFilter(), "code");
         if (!rowValue(args, "shop_id").is_null())
             presetPicker(s, args, "shop_id", "shop_code", true);
         else if (!rowText(args, "customer_id").isEmpty())
@@ -351,7 +344,7 @@ Row stockItemPickerArgs(const QString &currentItemId)
     Row args = Row::object();
     args["openType"] = 1;
     args["selectedItems"] = currentItemId.isEmpty() ? Row::array() : Row::array({toStd(currentItemId)});
-    args["filter"] = enabled();
+    args["filter"] = ReportItems::enabledFilter();
     args["onlySelect"] = true;
     return args;
 }
@@ -630,7 +623,7 @@ Row oneGoodsPickerArgs(const QString &goodsId)
     Row args = Row::object();
     args["openType"] = 1;
     args["selectedItems"] = goodsId.isEmpty() ? Row::array() : Row::array({toStd(goodsId)});
-    args["filter"] = enabled();
+    args["filter"] = ReportItems::enabledFilter();
     args["onlySelect"] = true;
     return args;
 }

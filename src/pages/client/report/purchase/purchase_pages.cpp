@@ -10,7 +10,6 @@ using ReportItems::Choice;
 using Block = ReportCardBlock;
 using Line = ReportCardLine;
 
-Row enabled() { return ReportItems::enabledFilter(); }
 
 QString comma(const Row &row, const char *key) { return reportNumText(rowValue(row, key), ReportNumForm::Comma3); }
 
@@ -107,7 +106,7 @@ ReportPageDecl analyseDecl(Kind kind)
                 Row args = Row::object();
                 args["onlySelect"] = true;
                 return Rows{ReportItems::pickerItem(QStringLiteral("goods_id"), QStringLiteral("全部货品"), QStringLiteral("/client_goods_list"),
-                                                    enabled(), QStringLiteral("code"), args)};
+                                                    ReportItems::enabledFilter(), QStringLiteral("code"), args)};
             },
             {{"bill_date_desc", QStringLiteral("日期降序")},
              {"goods_code_asc", QStringLiteral("货号升序")},
@@ -129,7 +128,7 @@ ReportPageDecl billListDecl(bool inbound)
     d.headerItems = items(
         [] {
             return Rows{ReportItems::pickerItem(QStringLiteral("supplier_id"), QStringLiteral("全部供应商"), QStringLiteral("/client_supplier_list"),
-                                                enabled(), QStringLiteral("code"))};
+                                                ReportItems::enabledFilter(), QStringLiteral("code"))};
         },
         {{"bill_date_asc", QStringLiteral("开单日期升序")},
          {"bill_date_desc", QStringLiteral("开单日期降序")},

@@ -15,13 +15,6 @@ namespace {
 
 using ReportItems::Choice;
 
-Row enabled()
-{
-    Row f = Row::object();
-    f["state"] = 1;
-    return f;
-}
-
 // A picker item with the keys it carries for the server's sake only ("idField", "nameField").
 Row picker(const QString &id, const QString &allName, const QString &pageName, const Row &filter, const char *resNameField,
            const char *idField, const char *nameField = nullptr, const Row &arguments = Row())
@@ -48,7 +41,7 @@ Row orderItemOn(const QList<Choice> &choices, const char *currentId)
 
 Row enabledBrandPicker()
 {
-    return picker(QStringLiteral("brand_id"), QStringLiteral("全部品牌"), QStringLiteral("/client_brand_list"), enabled(), "name", "brand_id");
+    return picker(QStringLiteral("brand_id"), QStringLiteral("全部品牌"), QStringLiteral("/client_brand_list"), ReportItems::enabledFilter(), "name", "brand_id");
 }
 
 const Row &rowAt(const ReportPageState &state, int index) { return state.datas()[size_t(index)]; }
@@ -80,7 +73,7 @@ ReportPageDecl goodsDecl(const QString &key, const QString &title)
         list.push_back(ReportItems::dateTypeItem());
         list.push_back(enabledBrandPicker());
         list.push_back(picker(QStringLiteral("category_id"), QStringLiteral("全部类别"), QStringLiteral("/client_goods_base_category_list"),
-                              enabled(), "name", "category_id"));
+                              ReportItems::enabledFilter(), "name", "category_id"));
         list.push_back(ReportItems::displayModeItem());
         return list;
     };
@@ -182,7 +175,7 @@ QList<Choice> billOrders(const QString &amountWord)
 
 Row customerItem()
 {
-    return picker(QStringLiteral("customer_id"), QStringLiteral("全部客户"), QStringLiteral("/customer_list"), enabled(), "code", "customer_id");
+    return picker(QStringLiteral("customer_id"), QStringLiteral("全部客户"), QStringLiteral("/customer_list"), ReportItems::enabledFilter(), "code", "customer_id");
 }
 
 ReportFooterDecl billFooter()
@@ -377,7 +370,6 @@ RptWholesalesBillListPage::RptWholesalesBillListPage(RptWholesalesBillListPageSt
                      },
                      parent)
 {
-    m_emptyText = emptyView()->text();
     emptyView()->installEventFilter(this);
     connect(state, &ListPageStateMixin::stateChanged, this, [this] { showStartError(); });
 }
@@ -396,9 +388,8 @@ void RptWholesalesBillListPage::onReady()
 
 void RptWholesalesBillListPage::showStartError()
 {
-    const QString error = billState()->startError();
-    emptyView()->label()->setText(error.isEmpty() ? m_emptyText : error + QStringLiteral("\n点击重试（F5）"));
-    emptyView()->setCursor(error.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    // The text comes with the list's own refresh (the state's load error); only the cursor is ours.
+    emptyView()->setCursor(billState()->startError().isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
 }
 
 bool RptWholesalesBillListPage::eventFilter(QObject *watched, QEvent *event)

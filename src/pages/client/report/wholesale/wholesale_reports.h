@@ -44,6 +44,11 @@ public:
     const Row &presetCustomer() const { return m_presetCustomer; }
     // The failure of the user record's fetch while it stands in the way of loading.
     QString startError() const { return m_startError; }
+    // The start failure with its way out, in the body where the rows would be.
+    QString loadErrorText() const override
+    {
+        return m_startError.isEmpty() ? ReportPageState::loadErrorText() : m_startError + QStringLiteral("\n点击重试（F5）");
+    }
 
     Row defaultDropDownHeaderItemsData() const override;
 
@@ -101,7 +106,6 @@ protected:
 
 private:
     void showStartError();
-    QString m_emptyText;
 };
 
 class RptWholesalesReturnBillListPage : public RptWholesalesBillListPage
