@@ -6,7 +6,10 @@
 #include "mixins/bill_goods_grid.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 
+#include "widgets/grid/data_grid_view.h"
+
 #include <QCheckBox>
+#include <QTableView>
 
 namespace {
 
@@ -14,7 +17,7 @@ const char *kBills = R"({"extra": {"code_prefix": "LS"}, "rows": [
     {"id": "2", "code": "LS0002", "state": 0, "bill_date": "2026-12-03", "shop_id": "1", "shop_name": "解放路店",
      "salesman_id": "1", "salesman_name": "周一鸣", "cuser_name": "管理员", "remark": "",
      "sizes": [{"id": "G1", "sizes": ["S", "M", "L"]}], "size_count": 3,
-     "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 94, "unit_price": 129, "size_count": 3,
+     "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 94, "unit_price": 129, "size_count": 3, "size_group_id": "G1",
        "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}, {"id": "L", "group_id": "G1"}],
        "detail": [{"color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M", "quantity": 2},
                   {"color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M", "quantity": 3},
@@ -22,7 +25,7 @@ const char *kBills = R"({"extra": {"code_prefix": "LS"}, "rows": [
     {"id": "3", "code": "LS0003", "state": 0, "bill_date": "2026-12-03", "shop_id": "1", "shop_name": "解放路店",
      "salesman_id": "1", "salesman_name": "周一鸣", "cuser_name": "管理员", "remark": "",
      "sizes": [{"id": "G1", "sizes": ["S", "M", "L"]}], "size_count": 3,
-     "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 94, "size_count": 3,
+     "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 94, "size_count": 3, "size_group_id": "G1",
        "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}, {"id": "L", "group_id": "G1"}],
        "detail": [{"color_id": "1", "color_name": "黑色", "size_id": "XXL", "size_name": "XXL", "quantity": 1}]}]}]})";
 
@@ -39,6 +42,10 @@ TEST_F(RetailTest, TheSizesAcrossGridAddsRowsOfOneSizeAndSaysAMismatchOnce)
     if (!page->sizeColumnsSwitch()->isChecked())
         QTest::mouseClick(page->sizeColumnsSwitch(), Qt::LeftButton, {}, QPoint(8, page->sizeColumnsSwitch()->height() / 2));
     ASSERT_TRUE(waitFor([&] { return page->goodsGrid()->showsSizeColumns(); }));
+    // The size columns are on screen, not only in the rows.
+    QTableView *middle = page->goodsGrid()->grid()->partView(DataGridView::Part::Middle);
+    ASSERT_TRUE(middle->model());
+    EXPECT_GT(middle->model()->columnCount(), 3);
     const Rows &rows = page->goodsGrid()->rows();
     ASSERT_FALSE(rows.empty());
     const Row &black = rows[0];
@@ -49,6 +56,7 @@ TEST_F(RetailTest, TheSizesAcrossGridAddsRowsOfOneSizeAndSaysAMismatchOnce)
     EXPECT_EQ(rowInt(black, "quantity"), 6);
     EXPECT_DOUBLE_EQ(rowValue(black, "amount").get<double>(), 564.0);
     EXPECT_EQ(page->totalsLabel()->text(), "数量：6    金额：564.00");
+    testsupport::spin(100);
     testsupport::saveScreenshot(page.get(), QStringLiteral("retailsale_sizes_across_1000"));
 
     // A size outside the goods' group: one toast, however often the grid is built again.
