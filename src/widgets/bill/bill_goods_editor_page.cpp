@@ -360,6 +360,7 @@ void BillGoodsEditorPage::rebuildNow()
         m_barcode->setFocus(Qt::OtherFocusReason);
     m_wasNewBill = newBill;
     m_shownCards = showsGoodsCards();
+    m_state->narrowLayout = sizeClass() == SizeClass::Mobile;
     rebuildTools();
     m_modeButton->setText(m_state->goods.scanInputMode ? QStringLiteral("扫码输入") : QStringLiteral("手工输入"));
 
