@@ -382,7 +382,9 @@ TEST_F(RetailTest, AFixedShopStaysAndTheAnswerIsKept)
         sandbox().clearRequests();
         for (int tap = 0; tap < 2; ++tap) {
             QTest::mouseClick(page->headerControl("shop_id"), Qt::LeftButton);
-            testsupport::spin(200);
+            // Each tap ends in a picker or a toast before the next one (a loaded machine is slow).
+            waitFor([&] { return nav.calls().size() + size_t(overlay.toasts().size()) > size_t(tap); });
+            testsupport::spin(50);
         }
         EXPECT_EQ(nav.calls().size(), c.opensPicker ? 2u : 0u) << c.name;
         if (c.opensPicker) {
