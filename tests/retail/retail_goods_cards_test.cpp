@@ -173,11 +173,18 @@ TEST_F(RetailTest, GoodsCardsOfASavedBillFoldDeleteAndOpenTheEntryPanel)
     EXPECT_TRUE(cards->findChild<QWidget *>(QStringLiteral("cardsScan"))->isVisible());
     QTest::keyClick(page.get(), Qt::Key_F2);
     ASSERT_TRUE(page->barcodeInput()->hasFocus());
-    QTest::keyClicks(page->barcodeInput(), QStringLiteral("6900001"));
-    QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return cards->tileIds() == QStringList({"7", "9"}); }));
-    EXPECT_EQ(cards->headerCount()->text(), "货品明细（3）");
-    EXPECT_EQ(cards->headerAmount()->text(), "¥ 308.00");
+    QWidget *untouched = cards->tile("7");
+    for (int scan = 0; scan < 2; ++scan) {
+        QTest::keyClicks(page->barcodeInput(), QStringLiteral("6900001"));
+        QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return cards->tileIds() == QStringList({"7", "9"}) && cards->headerCount()->text().contains(QString::number(3 + scan)); }));
+    }
+    // A scan builds the tile of its goods again, not the others.
+    EXPECT_EQ(cards->tile("7"), untouched);
+    EXPECT_EQ(textOf(cards->tile("9"), "goodsTileQuantity"), "数量:2");
+    EXPECT_EQ(textOf(cards->tile("9"), "goodsTileAmount"), "金额:240.00");
+    EXPECT_EQ(cards->headerCount()->text(), "货品明细（4）");
+    EXPECT_EQ(cards->headerAmount()->text(), "¥ 428.00");
     saveScreenshot(page.get(), QStringLiteral("retailsale_cards_edited_500"));
 
     tile = cards->tile("7");
@@ -195,8 +202,8 @@ TEST_F(RetailTest, GoodsCardsOfASavedBillFoldDeleteAndOpenTheEntryPanel)
     EXPECT_EQ(row->actions()[0]->action().label, "删除");
     QTest::mouseClick(row->actions()[0], Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return cards->tileIds() == QStringList{"9"}; }));
-    EXPECT_EQ(cards->headerCount()->text(), "货品明细（1）");
-    EXPECT_EQ(cards->headerAmount()->text(), "¥ 120.00");
+    EXPECT_EQ(cards->headerCount()->text(), "货品明细（2）");
+    EXPECT_EQ(cards->headerAmount()->text(), "¥ 240.00");
     // The goods stays picked with rows of 0, which the save leaves out.
     EXPECT_TRUE(page->state()->goods.lines().contains("7"));
     const Row saved = page->state()->goods.getDetailForSave();

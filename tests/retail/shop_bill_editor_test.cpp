@@ -44,6 +44,8 @@ TEST_F(RetailTest, NewBillDefaultsFromTheRouteOrTheUser)
             EXPECT_EQ(rowValue(bill, it.key()), it.value()) << c.name << " " << it.key() << " " << bill.dump();
         EXPECT_EQ(rowText(bill, "bill_date").toStdString(), today) << c.name;
         EXPECT_EQ(page->title(), c.retail ? "店铺零售" : "店铺退货") << c.name;
+        // The app bar follows the state at the next repaint.
+        waitFor([&] { return !page->actionKeys().isEmpty(); });
         EXPECT_EQ(page->actionKeys(), (QStringList{"history", "cancel", "save"})) << c.name;
     }
 }

@@ -167,24 +167,39 @@ SlidableRow *BillGoodsCardList::slidableTile(const QString &goodsId) const
 
 void BillGoodsCardList::rebuild()
 {
-    for (QWidget *w : std::as_const(m_tileWidgets))
-        w->deleteLater();
-    for (QWidget *w : std::as_const(m_tileWidgets))
-        m_tiles->removeWidget(w);
+    // Tiles whose line, editing state, fold and width are unchanged are kept.
+    QHash<QString, QPair<QWidget *, Built>> kept;
+    for (int i = 0; i < m_tileWidgets.size(); ++i) {
+        m_tiles->removeWidget(m_tileWidgets[i]);
+        kept.insert(m_tileIds[i], qMakePair(m_tileWidgets[i], m_built[i]));
+    }
     m_tileWidgets.clear();
     m_tileIds.clear();
+    m_built.clear();
 
     const GoodsLines &lines = m_page->goods.lines();
+    const int width = window()->width();
     for (int i = 0; i < lines.size(); ++i) {
         const QString goodsId = lines.idAt(i);
         if (!GoodsLines::isLine(lines.entryAt(i)))
             continue;
-        if (QWidget *t = buildTile(goodsId, i)) {
+        const Built built{lines.entryRevision(i), m_page->editable, isExpanded(goodsId), width};
+        QWidget *t = nullptr;
+        if (auto it = kept.find(goodsId); it != kept.end() && it->second == built) {
+            t = it->first;
+            kept.erase(it);
+        } else {
+            t = buildTile(goodsId, i);
+        }
+        if (t) {
             m_tiles->addWidget(t);
             m_tileWidgets << t;
             m_tileIds << goodsId;
+            m_built << built;
         }
     }
+    for (const auto &[tile, built] : std::as_const(kept))
+        tile->deleteLater();
 
     const BillTotals totals = m_page->goods.totalDatas();
     m_header->setVisible(lines.lineCount() > 0 && !m_page->id.isEmpty());

@@ -60,4 +60,13 @@ private:
     QSet<QString> m_collapsed;
     QStringList m_tileIds;
     QList<QWidget *> m_tileWidgets;
+    // What each shown tile was built from: a scan rebuilds the tile of its goods only.
+    struct Built {
+        quint64 revision = 0;
+        bool editable = false;
+        bool expanded = true;
+        int width = 0;
+        friend bool operator==(const Built &, const Built &) = default;
+    };
+    QList<Built> m_built;
 };
