@@ -301,7 +301,9 @@ QCoro::Task<void> BillCommonCore::selectSimpleItem(QString idField, QString name
     args["filter"] = std::move(filter);
     const CancelToken token = pageToken();
     const std::optional<Row> picked = co_await nav->push(route, std::move(args));
-    if (!picked || !picked->is_object() || picked->empty() || token.isCancelled())
+    // A pick-and-confirm picker confirmed with nothing marked answers an empty record: the field
+    // is emptied. A tap picker always answers a row.
+    if (!picked || !picked->is_object() || (picked->empty() && selectType == 0) || token.isCancelled())
         co_return;
     const QString name = normalizeRouteName(route) == normalizeRouteName(QStringLiteral("/customer_list"))
         ? customerDisplayName(*picked)

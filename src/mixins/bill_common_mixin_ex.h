@@ -62,6 +62,9 @@ public:
     Row dataItem = Row::object();
     bool editable = false;
     bool loading = false;
+    // The editor shows its narrow layout (below the wide breakpoint); set by the view at each
+    // repaint, read by kinds whose pickers differ between the layouts.
+    bool narrowLayout = false;
     Row perms = Row::object();
     bool dataChanged = false;
     Row routeArgs = Row::object();

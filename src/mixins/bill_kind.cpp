@@ -127,12 +127,13 @@ QList<BillKind> buildTable()
     t << goodsKind("shop_receive", "店铺收货", false);
 
     // The shop bills: keyboard-first counters (the barcode bar on request, the camera, 零售价 and
-    // 折扣 beside the price on the retail sale).
+    // 折扣 beside the price on the retail sale, the goods as cards on a narrow window).
     auto shopBill = [](BillKind k) {
         k.priceField = QStringLiteral("retail_price");
         k.priceFields = {QStringLiteral("retail_price"), QStringLiteral("unit_price")};
         k.barcodeBarOnRequest = true;
         k.offersCameraScan = true;
+        k.goodsCardsWhenNarrow = true;
         return k;
     };
     BillKind retail = shopBill(goodsKind("shop_retailsale", "店铺零售", false));

@@ -95,6 +95,8 @@ struct BillKind {
     bool offersCameraScan = false;
     // The goods grids add 零售价 and 折扣 (the tag price and the price's share of it).
     bool retailPriceColumns = false;
+    // Below the wide breakpoint the editor shows the goods as cards, not as the grid.
+    bool goodsCardsWhenNarrow = false;
 
     // Print texts.
     QString printTaskName;

@@ -44,6 +44,8 @@ TEST_F(RetailTest, NewBillDefaultsFromTheRouteOrTheUser)
             EXPECT_EQ(rowValue(bill, it.key()), it.value()) << c.name << " " << it.key() << " " << bill.dump();
         EXPECT_EQ(rowText(bill, "bill_date").toStdString(), today) << c.name;
         EXPECT_EQ(page->title(), c.retail ? "店铺零售" : "店铺退货") << c.name;
+        // The app bar follows the state at the next repaint.
+        waitFor([&] { return !page->actionKeys().isEmpty(); });
         EXPECT_EQ(page->actionKeys(), (QStringList{"history", "cancel", "save"})) << c.name;
     }
 }
@@ -382,7 +384,9 @@ TEST_F(RetailTest, AFixedShopStaysAndTheAnswerIsKept)
         sandbox().clearRequests();
         for (int tap = 0; tap < 2; ++tap) {
             QTest::mouseClick(page->headerControl("shop_id"), Qt::LeftButton);
-            testsupport::spin(200);
+            // Each tap ends in a picker or a toast before the next one (a loaded machine is slow).
+            waitFor([&] { return nav.calls().size() + size_t(overlay.toasts().size()) > size_t(tap); });
+            testsupport::spin(50);
         }
         EXPECT_EQ(nav.calls().size(), c.opensPicker ? 2u : 0u) << c.name;
         if (c.opensPicker) {

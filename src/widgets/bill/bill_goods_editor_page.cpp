@@ -1,6 +1,7 @@
 #include "widgets/bill/bill_goods_editor_page.h"
 
 #include "mixins/record_page_state.h"
+#include "widgets/bill/bill_goods_card_list.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "widgets/bill/bill_header_form.h"
 #include "widgets/bill/bill_money_editor_page.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
@@ -137,7 +140,7 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
         connect(shortcut, &QShortcut::activated, this, [this, action = k.action] { runKeyAction(action); });
     }
 
-    auto *switches = new QWidget(this);
+    auto *switches = m_switches = new QWidget(this);
     auto *switchRow = new QHBoxLayout(switches);
     switchRow->setContentsMargins(12, 0, 12, 0);
     m_sizeColumns = new QCheckBox(QStringLiteral("尺码横排"), switches);
@@ -161,6 +164,19 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
     m_grid->setObjectName(QStringLiteral("billGoodsGrid"));
     m_grid->onSelectAddGoods = [this] { RecordPageState::start(m_state->selectAddGoods()); };
     bodyLayout()->addWidget(m_grid, 1);
+    if (m_state->kind().goodsCardsWhenNarrow) {
+        m_cardsArea = new QScrollArea(this);
+        m_cardsArea->setObjectName(QStringLiteral("billGoodsCardsArea"));
+        m_cardsArea->setWidgetResizable(true);
+        m_cardsArea->setFrameShape(QFrame::NoFrame);
+        m_cards = new BillGoodsCardList(m_state);
+        m_cards->onAddGoods = [this] { runKeyAction(QStringLiteral("addGoods")); };
+        if (m_state->kind().offersCameraScan)
+            m_cards->onScan = [this] { runKeyAction(QStringLiteral("scan")); };
+        m_cardsArea->setWidget(m_cards);
+        m_cardsArea->hide();
+        bodyLayout()->addWidget(m_cardsArea, 1);
+    }
     m_payInfo = new QLabel(this);
     m_payInfo->setObjectName(QStringLiteral("billPayInfo"));
     m_payInfo->setContentsMargins(12, 4, 12, 4);
@@ -228,6 +244,18 @@ bool BillGoodsEditorPage::offersTool(const QString &key) const
     return false;
 }
 
+bool BillGoodsEditorPage::showsGoodsCards() const
+{
+    return m_cards && sizeClass() == SizeClass::Mobile;
+}
+
+void BillGoodsEditorPage::resizeEvent(QResizeEvent *event)
+{
+    Page::resizeEvent(event);
+    if (m_cards && showsGoodsCards() != m_shownCards)
+        scheduleRebuild();
+}
+
 void BillGoodsEditorPage::showBarcodeBar()
 {
     m_barcodeAsked = true;
@@ -276,7 +304,9 @@ void BillGoodsEditorPage::rebuildTools()
     for (const ToolDef &t : kTools) {
         const QString key = QString::fromLatin1(t.key);
         QAbstractButton *b = m_toolButtons.value(key);
-        const bool shown = offersTool(key);
+        // The cards carry their own 添加货品 and 扫码添加.
+        const bool onCards = m_shownCards && (key == QLatin1String("addGoods") || key == QLatin1String("scan"));
+        const bool shown = offersTool(key) && !onCards;
         b->setVisible(shown);
         any = any || shown;
         const char *text = m_state->editable || !t.viewingText ? t.editingText : t.viewingText;
@@ -330,6 +360,8 @@ void BillGoodsEditorPage::rebuildNow()
     if (newBill && !m_wasNewBill && barShown && isVisible())
         m_barcode->setFocus(Qt::OtherFocusReason);
     m_wasNewBill = newBill;
+    m_shownCards = showsGoodsCards();
+    m_state->narrowLayout = sizeClass() == SizeClass::Mobile;
     rebuildTools();
     m_modeButton->setText(m_state->goods.scanInputMode ? QStringLiteral("扫码输入") : QStringLiteral("手工输入"));
 
@@ -342,7 +374,19 @@ void BillGoodsEditorPage::rebuildNow()
     m_grid->settings.showRetailPriceColumns = m_state->kind().retailPriceColumns;
     m_grid->settings.foldSizes = m_foldSizes->isChecked();
     m_grid->sizesAsColumns = m_sizeColumns->isChecked();
-    m_grid->rebuild();
+    m_grid->setVisible(!m_shownCards);
+    m_sizeColumns->setVisible(!m_shownCards);
+    m_foldSizes->setVisible(!m_shownCards);
+    if (!m_shownCards)
+        m_grid->rebuild();
+    if (m_cards) {
+        // A bill loaded anew starts with every goods unfolded.
+        if (m_state->loading)
+            m_cards->expandAll();
+        m_cardsArea->setVisible(m_shownCards);
+        if (m_shownCards)
+            m_cards->rebuild();
+    }
 
     const BillTotals t = m_state->goods.totalDatas();
     m_totals->setText(QStringLiteral("数量：%1    金额：%2").arg(t.quantity).arg(moneyText(t.amount)));

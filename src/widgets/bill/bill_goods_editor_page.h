@@ -20,6 +20,8 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class BillGoodsGridView;
+class BillGoodsCardList;
+class QScrollArea;
 
 // A key of the goods bill editors, bound by the name of the action it runs, so every kind shares
 // it. Escape is the app's back key (it goes through the page's leave guard) and is listed here
@@ -55,6 +57,9 @@ public:
     void runKeyAction(const QString &action);
     QStringList actionKeys() const;
     BillGoodsGridView *goodsGrid() const { return m_grid; }
+    // The goods cards of a narrow window (kinds that ask for them); hidden otherwise.
+    BillGoodsCardList *goodsCards() const { return m_cards; }
+    bool showsGoodsCards() const;
     QLineEdit *barcodeInput() const { return m_barcode; }
     QWidget *barcodeBar() const { return m_barcodeBar; }
     QLineEdit *remarkInput() const;
@@ -69,6 +74,9 @@ public:
     QWidget *printFooter() const { return m_printFooter; }
 
     void rebuildNow();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void scheduleRebuild();
@@ -89,6 +97,10 @@ private:
     QCheckBox *m_foldSizes = nullptr;
     QCheckBox *m_tagPrice = nullptr;
     BillGoodsGridView *m_grid = nullptr;
+    BillGoodsCardList *m_cards = nullptr;
+    QScrollArea *m_cardsArea = nullptr;
+    QWidget *m_switches = nullptr;
+    bool m_shownCards = false;
     QLabel *m_totals = nullptr;
     QLabel *m_payInfo = nullptr;
     QComboBox *m_dropDown = nullptr;

@@ -317,10 +317,13 @@ QCoro::Task<void> ShopRetailSaleDetailPageState::pickHeaderField(BillHeaderField
         }
         co_await pickShop(field);
     } else if (field.idKey == QLatin1String("salesman_id")) {
+        // Narrow: the clerks of the bill's shop, a tap picks. Wide: every clerk, pick and confirm,
+        // so confirming with none marked empties the bill's clerk.
         Row filter = Row::object();
         filter["state"] = 1;
-        filter["shop_id"] = toStd(rowText(dataItem, "shop_id"));
-        co_await selectSimpleItem(field.idKey, field.nameKey, field.route, changed, Row::object(), 0, filter);
+        if (narrowLayout)
+            filter["shop_id"] = toStd(rowText(dataItem, "shop_id"));
+        co_await selectSimpleItem(field.idKey, field.nameKey, field.route, changed, Row::object(), narrowLayout ? 0 : 1, filter);
     } else {
         co_await ShopBillDetailPageState::pickHeaderField(std::move(field));
     }
