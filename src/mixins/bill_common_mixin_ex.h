@@ -118,6 +118,8 @@ public:
     // The goods detail for saving (families without goods: none).
     virtual std::optional<Row> goodsDetailForSave() const { return std::nullopt; }
     virtual Row getPrintExtra() const { return Row::object(); }
+    // Whether the kind's own switch has the goods rows show tag prices instead of the bill's prices.
+    virtual bool showsUnitPrice() const { return false; }
     virtual QString shareTitle() const { return kind().shareTitle; }
     virtual QString printTaskName() const { return kind().printTaskName; }
     virtual QCoro::Task<void> changeDetailDataBase(QString goodsId) { Q_UNUSED(goodsId); co_return; }
@@ -131,6 +133,8 @@ public:
     virtual void afterEditEntered() {}
     // The header of the generic editor view.
     virtual QList<BillHeaderField> headerFields() const { return {}; }
+    // Whether a header field is shown now (a field may belong to a mode of the bill only).
+    virtual bool headerFieldShown(const BillHeaderField &field) const { Q_UNUSED(field); return true; }
     // A tap on a picker field of the header while editing: by default the field's list page as a
     // picker; a page with its own rules for a field (a check first, a filter, more keys) says so.
     virtual QCoro::Task<void> pickHeaderField(BillHeaderField field);

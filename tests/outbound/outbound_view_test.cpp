@@ -6,12 +6,24 @@
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
 #include "common/widget_test.h"
+#include "pages/client/bill/receipt_preview/bill_receipt_preview_page.h"
+#include "pages/client/bill/sale_outbound/outbound_last_sale_block.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
+#include "widgets/bill/bill_goods_grid_view.h"
+#include "datasource/json_list_data_grid_source.h"
+#include "widgets/grid/data_grid_view.h"
+#include "mixins/record_page_state.h"
 #include "utils/debounce.h"
 #include "utils/session/app_util.h"
+#include "utils/session/client_config.h"
+#include "widgets/views/small_views.h"
+#include "widgets/viewtree/parse_widget.h"
+#include "widgets/viewtree/vt_widgets.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -223,4 +235,239 @@ TEST_F(OutboundViewTest, ClearingALineRefreshesTheReceivable)
     // The swipe (or 删除) clears the line's quantities: only 快递费 is left to receive.
     ASSERT_TRUE(page->state()->goods.lines().clearColor(QStringLiteral("7"), QStringLiteral("1")));
     ASSERT_TRUE(waitFor([&] { return page->receivableLabel()->text() == QStringLiteral("应收：10"); }));
+}
+
+TEST_F(OutboundViewTest, PriceSwitchShowsTagPricesOnTheGridAndInTheReceipt)
+{
+    auto page = openPage("2", 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), false) && page->goodsGrid()->showsSizeColumns(); }));
+    page->sizeColumnsSwitch()->setChecked(false);
+    ASSERT_TRUE(waitFor([&] { return !page->goodsGrid()->showsSizeColumns(); }));
+    JsonListDataGridSource *source = page->goodsGrid()->grid()->source();
+    auto cell = [&](const char *field) {
+        const int column = source->columnIndexOf(QString::fromLatin1(field));
+        return column < 0 ? QStringLiteral("-") : source->cellText(0, column);
+    };
+    QAbstractButton *sw = page->actionButton(QStringLiteral("priceSwitch"));
+    ASSERT_NE(sw, nullptr);
+    EXPECT_EQ(sw->text(), "结算价");
+    EXPECT_EQ(cell("price"), "25");
+    EXPECT_EQ(cell("amount"), "100");
+    const QString receivable = page->receivableLabel()->text();
+
+    QTest::mouseClick(sw, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] {
+        source = page->goodsGrid()->grid()->source();
+        return cell("unit_amount") == QStringLiteral("236");
+    }));
+    EXPECT_EQ(cell("unit_price"), "59");
+    EXPECT_EQ(cell("price"), "-");
+    EXPECT_EQ(page->actionButton(QStringLiteral("priceSwitch"))->text(), "吊牌价");
+    EXPECT_EQ(page->receivableLabel()->text(), receivable);
+
+    // The sizes-as-columns grid keeps the bill's prices.
+    page->sizeColumnsSwitch()->setChecked(true);
+    ASSERT_TRUE(waitFor([&] { return page->goodsGrid()->showsSizeColumns(); }));
+    source = page->goodsGrid()->grid()->source();
+    EXPECT_EQ(cell("price"), "25");
+    page->sizeColumnsSwitch()->setChecked(false);
+
+    // The receipt follows the switch.
+    QAbstractButton *print = page->printFooter()->findChild<QAbstractButton *>(QStringLiteral("footerPrint_打印小票"));
+    ASSERT_NE(print, nullptr);
+    QTest::mouseClick(print, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("sale_outbound.print_data").empty(); }));
+    EXPECT_EQ(sandbox().requests("sale_outbound.print_data")[0].jsonBody()["extra"],
+              json::parse(R"({"useUnitPrice": true, "isCompany": false})"));
+
+    // Loading the bill again starts at 结算价.
+    ASSERT_TRUE(page->outbound()->useUnitPrice);
+    RecordPageState::start(page->state()->reload());
+    ASSERT_TRUE(waitFor([&] { return !page->outbound()->useUnitPrice && !page->state()->loading; }));
+    ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("priceSwitch")) != nullptr; }));
+    EXPECT_EQ(page->actionButton(QStringLiteral("priceSwitch"))->text(), "结算价");
+}
+
+TEST_F(OutboundViewTest, DistributionFieldOnlyWithLinkingOrALinkedBill)
+{
+    json bills = json::parse(kBills);
+    json linked = bills["rows"][1];
+    linked["id"] = "3";
+    linked["code"] = "XS0003";
+    linked["distribute_id"] = "5";
+    linked["distribute_code"] = "PH0005";
+    bills["rows"].push_back(linked);
+    ASSERT_TRUE(sandbox().loadEntity("sale_outbound", bills));
+    struct Case {
+        const char *outMode;
+        const char *id; // none: a new bill, being edited
+        bool shown;
+    } cases[] = {
+        {"", nullptr, false},
+        {"relate_distribute", nullptr, true},
+        {"must_relate_distribute", nullptr, true},
+        {"relate_distribute", "2", false}, // viewed, nothing linked
+        {"", "3", true},                   // a linked bill shows its distribution bill
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.outMode) + "/" + (c.id ? c.id : "new"));
+        sandbox().setOption("sale_outbound_outmode", c.outMode);
+        auto page = openPage(c.id, 1280);
+        ASSERT_TRUE(waitFor([&] { return ready(page.get(), c.id == nullptr) && page->outbound()->outMode == QLatin1String(c.outMode); }));
+        testsupport::spin(30);
+        QWidget *field = page->headerControl(QStringLiteral("distribute_id"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->isVisible(), c.shown);
+        if (c.shown && c.id) {
+            EXPECT_EQ(qobject_cast<QAbstractButton *>(field)->text(), "PH0005");
+        }
+    }
+}
+
+TEST_F(OutboundViewTest, WideWindowsTurnToSizeColumnsSoonAfterOpening)
+{
+    struct Case {
+        int width;
+        const char *id;
+        bool switchedOn;
+        bool sizeColumns; // what the grid shows then
+    } cases[] = {
+        {400, "2", false, false},
+        {800, "2", true, true},
+        {1280, "2", true, true},
+        {1280, nullptr, true, false}, // a new bill without quantities keeps one row per size
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + (c.id ? " saved" : " new"));
+        auto page = openPage(c.id, c.width);
+        ASSERT_TRUE(waitFor([&] { return ready(page.get(), c.id == nullptr); }));
+        if (c.switchedOn)
+            ASSERT_TRUE(waitFor([&] { return page->sizeColumnsSwitch()->isChecked(); }));
+        else
+            testsupport::spin(700);
+        EXPECT_EQ(page->sizeColumnsSwitch()->isChecked(), c.switchedOn);
+        testsupport::spin(30);
+        EXPECT_EQ(page->goodsGrid()->showsSizeColumns(), c.sizeColumns);
+    }
+}
+
+// The demo's receipts: 预览小票 of each demo bill finds its own print data, at the prices shown.
+TEST_F(OutboundViewTest, DemoReceiptsFollowTheBillAndThePriceSwitch)
+{
+    auto demo = [](const QString &path) {
+        QFile f(QStringLiteral(CORVANE_FIXTURES_DIR "/demo/") + path);
+        return f.open(QIODevice::ReadOnly) ? json::parse(f.readAll().toStdString()) : json();
+    };
+    for (const bool company : {false, true}) {
+        const std::string kind = company ? "company_sale_outbound" : "sale_outbound";
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(sandbox().loadEntity(kind, demo(QString::fromStdString("entities/" + kind + ".json"))));
+        const json printData = demo(QString::fromStdString("config/" + kind + ".print_data.json"));
+        ASSERT_TRUE(printData.is_object());
+        sandbox().setConfig(kind + ".print_data", printData);
+        for (const bool tag : {false, true}) {
+            SCOPED_TRACE(tag);
+            nav.clear();
+            Util::debounceReset();
+            auto page = openPage("2", 1280, company);
+            ASSERT_TRUE(waitFor([&] { return ready(page.get(), false) && page->actionButton(QStringLiteral("priceSwitch")); }));
+            if (tag)
+                QTest::mouseClick(page->actionButton(QStringLiteral("priceSwitch")), Qt::LeftButton);
+            QAbstractButton *preview = page->printFooter()->findChild<QAbstractButton *>(QStringLiteral("footerPrint_预览小票"));
+            ASSERT_NE(preview, nullptr);
+            QTest::mouseClick(preview, Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+            ASSERT_EQ(nav.calls()[0].route, "/client_bill_receipt_preview");
+
+            // What the program's start installs: the receipt is a view tree.
+            DisplayView::setParser([](const Row &data, const viewtree::ActionMap &action) {
+                return viewtree::parseWidget(data, action);
+            });
+            ClientConfig::billPreviewVerticalWidth = 380;
+            BillReceiptPreviewPage receipt;
+            receipt.setRoute(QStringLiteral("/client_bill_receipt_preview"), nav.calls()[0].args);
+            receipt.resize(600, 700);
+            receipt.show();
+            receipt.onReady();
+            ASSERT_TRUE(waitFor([&] { return receipt.previewData().contains("widget"); }));
+            testsupport::spin(30);
+            QStringList shown;
+            for (const auto *t : receipt.captureArea()->findChildren<viewtree::TextView *>())
+                shown << t->text();
+            const QString code = rowText(page->state()->dataItem, "code");
+            EXPECT_TRUE(shown.contains(QStringLiteral("单号: ") + code)) << shown.join('|').toStdString();
+            EXPECT_EQ(shown.contains(QStringLiteral("货品  颜色/尺码  数量 x 吊牌价 = 金额")), tag) << shown.join('|').toStdString();
+            // 宁波潮流前线 (plain) and 上海简衣工作室 (company) took 10 black M T-shirts at 59, tag 129.
+            EXPECT_TRUE(shown.contains(tag ? QStringLiteral("    10 x 129 = 1290.00") : QStringLiteral("    10 x 59 = 590.00")))
+                << shown.join('|').toStdString();
+            if (!company && tag)
+                testsupport::saveScreenshot(&receipt, QStringLiteral("outbound_receipt_tag_prices"));
+            if (!company && !tag)
+                testsupport::saveScreenshot(&receipt, QStringLiteral("outbound_receipt"));
+            ClientConfig::billPreviewVerticalWidth = 0;
+        }
+    }
+}
+
+TEST_F(OutboundViewTest, LastSaleBlockLoadsOnATapForTheBillsCustomer)
+{
+    sandbox().setConfig("goods_last_sale_outbound_info.get", json::parse(R"({"__cases__": [
+        {"when": {"goods_id": "7"}, "data": {"bill_code": "XS0100", "bill_date": "2026-11-20", "salesman_name": "王磊",
+                                            "quantity": 12, "amount": 684, "price": 57}},
+        {"when": {"goods_id": "8"}, "data": {"bill_date": ""}}], "__default__": {}})"));
+    auto page = openPage("1", 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+    clickEdit(page.get());
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+    SaleOutboundDetailPageState *s = page->outbound();
+    const QString hint = QStringLiteral("点击查看最后发货信息");
+    struct Case {
+        const char *goodsId;
+        QStringList shown;
+        const char *mark; // the line's corner mark afterwards
+    } cases[] = {
+        {"7", {"最后发货单号:XS0100", "最后发货日期:2026-11-20", "销售员:王磊", "出货数:12", "金额:684"}, "补货"},
+        {"8", {"还未发过货"}, "上新"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.goodsId);
+        OutboundLastSaleBlock block(s, QString::fromLatin1(c.goodsId));
+        block.resize(380, 40);
+        block.show();
+        EXPECT_EQ(block.texts(), QStringList{hint});
+        Row entry = Row::object();
+        entry["id"] = c.goodsId;
+        entry["first_outbound"] = std::string(c.mark) == "补货"; // the loaded information wins
+        EXPECT_EQ(s->lastOutboundMark(entry), std::string(c.mark) == "补货" ? "上新" : "补货");
+        sandbox().clearRequests();
+        QTest::mouseClick(&block, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return block.texts() != QStringList{hint}; }));
+        EXPECT_EQ(block.texts(), c.shown);
+        ASSERT_EQ(sandbox().requests("goods_last_sale_outbound_info.get").size(), 1u);
+        EXPECT_EQ(sandbox().requests("goods_last_sale_outbound_info.get")[0].jsonBody(),
+                  json({{"customer_id", "1"}, {"goods_id", c.goodsId}, {"exclude_bill_id", "1"}}));
+        EXPECT_EQ(s->lastOutboundMark(entry), c.mark);
+        testsupport::spin(30);
+        if (std::string(c.goodsId) == "7")
+            testsupport::saveScreenshot(&block, QStringLiteral("outbound_last_sale_block"));
+    }
+    // Outside editing only the line's own mark counts; without one there is none.
+    Row plain = Row::object();
+    plain["id"] = "7";
+    s->editable = false;
+    EXPECT_EQ(s->lastOutboundMark(plain), "");
+    s->editable = true;
+
+    // Without a customer a tap asks for one and asks the server nothing.
+    s->dataItem["customer_id"] = "";
+    OutboundLastSaleBlock block(s, QStringLiteral("9"));
+    block.resize(380, 40);
+    block.show();
+    sandbox().clearRequests();
+    overlay.clear();
+    QTest::mouseClick(&block, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !overlay.toasts().isEmpty(); }));
+    EXPECT_EQ(overlay.toasts(), QStringList{"请选择客户后再查询"});
+    EXPECT_EQ(block.texts(), QStringList{hint});
+    EXPECT_TRUE(sandbox().requests("goods_last_sale_outbound_info.get").empty());
 }

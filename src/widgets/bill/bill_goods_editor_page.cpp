@@ -368,7 +368,8 @@ void BillGoodsEditorPage::rebuildNow()
     m_foldSizes->setEnabled(m_sizeColumns->isChecked());
     m_grid->settings.editable = editable;
     m_grid->settings.useUnitPrice = m_state->kind().useUnitPrice == UnitPricePolicy::Always
-                                    || (m_state->kind().useUnitPrice == UnitPricePolicy::Switch && m_tagPrice->isChecked());
+                                    || (m_state->kind().useUnitPrice == UnitPricePolicy::Switch && m_tagPrice->isChecked())
+                                    || m_state->showsUnitPrice();
     m_grid->settings.priceTitle = m_state->kind().priceColumnTitle;
     m_grid->settings.showDeliveryDateColumn = m_state->kind().showDeliveryDate;
     m_grid->settings.showRetailPriceColumns = m_state->kind().retailPriceColumns;

@@ -16,7 +16,9 @@ BillHeaderForm::BillHeaderForm(BillCommonCore *state, QWidget *parent) : QWidget
     m_layout->setHorizontalSpacing(10);
     for (const BillHeaderField &f : m_state->headerFields()) {
         const int row = m_layout->rowCount();
-        m_layout->addWidget(new QLabel(f.label, this), row, 0);
+        auto *label = new QLabel(f.label, this);
+        m_labels.insert(f.idKey, label);
+        m_layout->addWidget(label, row, 0);
         QWidget *control = nullptr;
         if (f.type == BillHeaderField::Type::Text) {
             auto *edit = new QLineEdit(this);
@@ -56,6 +58,9 @@ void BillHeaderForm::refresh()
     const bool editable = m_state->editable;
     for (const BillHeaderField &f : m_state->headerFields()) {
         QWidget *control = m_controls.value(f.idKey);
+        const bool visible = m_state->headerFieldShown(f);
+        control->setVisible(visible);
+        m_labels.value(f.idKey)->setVisible(visible);
         if (auto *edit = qobject_cast<QLineEdit *>(control)) {
             const QString text = rowText(m_state->dataItem, toStd(f.idKey));
             if (edit->text() != text && !edit->hasFocus())

@@ -25,4 +25,5 @@ private:
     BillCommonCore *m_state;
     QGridLayout *m_layout;
     QMap<QString, QWidget *> m_controls;
+    QMap<QString, QWidget *> m_labels;
 };

@@ -126,6 +126,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::afterReload(Row record)
 {
     Q_UNUSED(record);
     const CancelToken token = pageToken();
+    useUnitPrice = false;
     refreshPaywayFields();
     if (!editable)
         co_return;
@@ -523,6 +524,14 @@ QList<BillHeaderField> SaleOutboundDetailPageState::headerFields() const
 
 // The kind's own choices: a customer brings its credit, a warehouse the company credit, a mode
 // its prices, a distribution bill its header and goods.
+// 配货单号 belongs to the distribution linking: shown with a linked bill, or while editing when linking is on.
+bool SaleOutboundDetailPageState::headerFieldShown(const BillHeaderField &field) const
+{
+    if (field.idKey != QLatin1String("distribute_id"))
+        return true;
+    return !rowText(dataItem, "distribute_code").isEmpty() || (editable && relateDistribute());
+}
+
 QCoro::Task<void> SaleOutboundDetailPageState::pickHeaderField(BillHeaderField field)
 {
     const QString key = field.idKey;
@@ -636,6 +645,17 @@ QCoro::Task<void> SaleOutboundDetailPageState::refreshGoodsLastOutboundInfo()
             co_return;
         goodsLastOutboundInfos[toStd(goodsId)] = info.is_object() ? info : Row::object();
     }
+}
+
+QString SaleOutboundDetailPageState::lastOutboundMark(const Row &entry) const
+{
+    const std::string key = toStd(rowText(entry, "id").trimmed());
+    const Row *info = goodsLastOutboundInfos.is_object() && goodsLastOutboundInfos.contains(key) ? &goodsLastOutboundInfos[key] : nullptr;
+    if (editable && info && info->is_object() && info->contains("bill_date"))
+        return rowText(*info, "bill_date").isEmpty() ? QStringLiteral("上新") : QStringLiteral("补货");
+    if (!entry.is_object() || !entry.contains("first_outbound") || entry["first_outbound"].is_null())
+        return {};
+    return OptionSetting::toBool(entry["first_outbound"]) ? QStringLiteral("上新") : QStringLiteral("补货");
 }
 
 QCoro::Task<Row> SaleOutboundDetailPageState::getGoodsLastOutboundInfo(QString goodsId)
@@ -1181,6 +1201,12 @@ QList<BillMenuItem> SaleOutboundDetailPageState::appBarExtraActions()
         items << BillMenuItem{QStringLiteral("receipt"), QStringLiteral("收款"), start(&SaleOutboundDetailPageState::toReceiptMultiPay)};
     if (!editable && !id.isEmpty() && !loading && rowInt(dataItem, "state") == 1 && goods.lines().size() > 0)
         items << BillMenuItem{QStringLiteral("sendMessage"), QStringLiteral("发送消息"), start(&SaleOutboundDetailPageState::sendMpMessage)};
+    // The label names the prices shown now; a tap shows the others.
+    if (!editable && !loading && goods.lines().size() > 0)
+        items << BillMenuItem{QStringLiteral("priceSwitch"), useUnitPrice ? QStringLiteral("吊牌价") : QStringLiteral("结算价"), [this] {
+                                  useUnitPrice = !useUnitPrice;
+                                  repaint();
+                              }};
     return items;
 }
 
@@ -1195,7 +1221,7 @@ QList<BillMenuItem> SaleOutboundDetailPageState::printRowExtraButtons()
 Row SaleOutboundDetailPageState::getPrintExtra() const
 {
     Row extra = Row::object();
-    extra["useUnitPrice"] = false;
+    extra["useUnitPrice"] = useUnitPrice;
     extra["isCompany"] = isCompany;
     return extra;
 }

@@ -25,6 +25,8 @@ public:
     Row customerCredit = Row::object();
     Row distributeData = Row::object();
     Row goodsLastOutboundInfos = Row::object();
+    // 吊牌价 instead of 结算价 on the vertical grid and in the receipts; each load starts with 结算价.
+    bool useUnitPrice = false;
     QString priceField = QStringLiteral("puprice");
     QStringList priceFields;
 
@@ -40,6 +42,7 @@ public:
     QCoro::Task<bool> beforeAudit() override;
     std::optional<Row> pageSaveValue(const QString &field) const override;
     QList<BillHeaderField> headerFields() const override;
+    bool headerFieldShown(const BillHeaderField &field) const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     void goodsChanged() override;
     bool checkBeforeInput() override;
@@ -52,6 +55,7 @@ public:
     QList<BillMenuItem> appBarExtraActions() override;
     QList<BillMenuItem> printRowExtraButtons() override;
     Row getPrintExtra() const override;
+    bool showsUnitPrice() const override { return useUnitPrice; }
     QString printTaskName() const override;
     QString shareTitle() const override;
 
@@ -91,6 +95,9 @@ public:
     QCoro::Task<bool> refreshAllPrice(bool force, bool refreshLastPrice = true);
     QCoro::Task<void> refreshGoodsLastOutboundInfo();
     QCoro::Task<Row> getGoodsLastOutboundInfo(QString goodsId);
+    // The corner mark of a goods line: 上新 (never shipped to this customer) or 补货, by the loaded
+    // last outbound while editing, else by the line's first_outbound; empty when neither tells.
+    QString lastOutboundMark(const Row &entry) const;
     QCoro::Task<void> resetMustPriceInteger();
 
     // ---- distribution bill ----
