@@ -23,7 +23,8 @@ TEST_F(RetailDemoTest, TheAppCentreOpensEveryRetailReportAndQrPage)
     AllAppPage *all = openAppCentre();
     ASSERT_NE(all, nullptr);
     testsupport::runTask(ClientConfig::initConfig());
-    const QStringList reports{"/fxrpt_daily_sales", "/fxrpt_inoutstock", "/fxrpt_sales_gross", "/rpt_sale_stock", "/rpt_shop_perf", "/rpt_order"};
+    const QStringList reports{"/fxrpt_daily_sales", "/fxrpt_inoutstock", "/fxrpt_sales_gross", "/rpt_sale_stock", "/rpt_shop_perf", "/rpt_order",
+                              "/client_rpt_retail_income_v2"};
     const QStringList qr{"/wxvip_shop_qrcode", "/wxvip_salesman_qrcode", "/rpt_goodsoverview_retail"};
     int opened = 0;
     for (AppTile *tile : all->findChildren<AppTile *>()) {
@@ -60,7 +61,7 @@ TEST_F(RetailDemoTest, TheAppCentreOpensEveryRetailReportAndQrPage)
         app->pop(std::nullopt);
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/all_app"); }));
     }
-    EXPECT_EQ(opened, 9);
+    EXPECT_EQ(opened, 10);
 }
 
 TEST_F(RetailDemoTest, TheAppCentreOpensEveryStockReportAndOneGoodsStockPage)
