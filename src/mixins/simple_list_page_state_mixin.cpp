@@ -672,16 +672,22 @@ void SimpleListPageStateMixin::setFilterState(Row selectedDatas, Row customSelec
 
 void SimpleListPageStateMixin::commonInitBillDate()
 {
+    commonInitBillDate("bill_begin", "bill_end", QStringLiteral("单据开始日期"), QStringLiteral("单据截止日期"));
+}
+
+void SimpleListPageStateMixin::commonInitBillDate(const char *beginKey, const char *endKey, const QString &beginLabel,
+                                                  const QString &endLabel)
+{
     const Row &base = rowValue(m_filterCustomSelectedDatas, "base");
     if (!base.is_null())
         return;
     const QString d = today().toString(QStringLiteral("yyyy-MM-dd"));
     Row dates = Row::object();
-    dates["bill_begin"] = toStd(d);
-    dates["bill_end"] = toStd(d);
+    dates[beginKey] = toStd(d);
+    dates[endKey] = toStd(d);
     m_filterCustomSelectedDatas["base"] = std::move(dates);
     if (m_filterText.isEmpty())
-        m_filterText = QStringLiteral("单据开始日期:") + d + QStringLiteral(";单据截止日期:") + d;
+        m_filterText = beginLabel + QLatin1Char(':') + d + QLatin1Char(';') + endLabel + QLatin1Char(':') + d;
 }
 
 void SimpleListPageStateMixin::commonInitBillDateRange()

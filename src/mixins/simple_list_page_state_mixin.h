@@ -93,6 +93,8 @@ public:
 
     // Date defaults of the bill lists and the module reports (run from extraInitState).
     void commonInitBillDate();
+    // The same with the host's keys and labels ("date_begin", "date_end", "开始日期", "截止日期").
+    void commonInitBillDate(const char *beginKey, const char *endKey, const QString &beginLabel, const QString &endLabel);
     void commonInitBillDateRange();
 
     bool replaceWhenDetailBack() const { return rowIsTrue(m_uiDatas, "replaceWhenDetailBack"); }

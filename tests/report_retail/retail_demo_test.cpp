@@ -3,11 +3,14 @@
 #include "centre/app_centre_demo.h"
 
 #include "pages/client/report/retail/goods_overview_retail_page.h"
+#include "pages/client/report/retail/goods_stock_v2_pages.h"
+#include "pages/client/report/retail/one_goods_stock_v2_page.h"
 #include "pages/client/report/retail/server_report_pages.h"
 #include "pages/client/report/retail/wxvip_qrcode_pages.h"
 #include "utils/session/client_config.h"
 #include "widgets/list/totals_strip.h"
 
+#include <QLabel>
 #include <QToolButton>
 
 using accounttest::click;
@@ -20,7 +23,8 @@ TEST_F(RetailDemoTest, TheAppCentreOpensEveryRetailReportAndQrPage)
     AllAppPage *all = openAppCentre();
     ASSERT_NE(all, nullptr);
     testsupport::runTask(ClientConfig::initConfig());
-    const QStringList reports{"/fxrpt_daily_sales", "/fxrpt_inoutstock", "/fxrpt_sales_gross", "/rpt_sale_stock", "/rpt_shop_perf", "/rpt_order"};
+    const QStringList reports{"/fxrpt_daily_sales", "/fxrpt_inoutstock", "/fxrpt_sales_gross", "/rpt_sale_stock", "/rpt_shop_perf", "/rpt_order",
+                              "/client_rpt_retail_income_v2"};
     const QStringList qr{"/wxvip_shop_qrcode", "/wxvip_salesman_qrcode", "/rpt_goodsoverview_retail"};
     int opened = 0;
     for (AppTile *tile : all->findChildren<AppTile *>()) {
@@ -57,5 +61,36 @@ TEST_F(RetailDemoTest, TheAppCentreOpensEveryRetailReportAndQrPage)
         app->pop(std::nullopt);
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/all_app"); }));
     }
-    EXPECT_EQ(opened, 9);
+    EXPECT_EQ(opened, 10);
+}
+
+TEST_F(RetailDemoTest, TheAppCentreOpensEveryStockReportAndOneGoodsStockPage)
+{
+    AllAppPage *all = openAppCentre();
+    ASSERT_NE(all, nullptr);
+    testsupport::runTask(ClientConfig::initConfig());
+    const QStringList reports{"/client_rpt_goods_stock_v2",       "/client_rpt_goods_usable_stock_v2",   "/rpt_shop_goods_stock_v2",
+                              "/rpt_warehouse_goods_stock_v2",    "/rpt_shop_goods_usable_stock_v2",     "/rpt_warehouse_goods_usable_stock_v2"};
+    const QStringList oneGoods{"/client_rpt_one_goods_stock_v2", "/client_rpt_one_goods_usable_stock_v2"};
+    int opened = 0;
+    for (AppTile *tile : all->findChildren<AppTile *>()) {
+        const QString route = tile->item().app_page_name;
+        if (!reports.contains(route) && !oneGoods.contains(route))
+            continue;
+        SCOPED_TRACE(route.toStdString());
+        ++opened;
+        click(tile);
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == route; }));
+        if (auto *p = qobject_cast<RptGoodsStockV2Page *>(app->currentPage())) {
+            // The demo user is an administrator: the list loads by itself.
+            ASSERT_TRUE(waitUntil([&] { return p->stockState()->rowCount() > 0; }, 15000));
+        } else {
+            auto *o = qobject_cast<RptOneGoodsStockV2Page *>(app->currentPage());
+            ASSERT_NE(o, nullptr);
+            EXPECT_TRUE(waitUntil([&] { return o->quantityLabel()->text() == QStringLiteral("数量: 71"); }, 15000));
+        }
+        app->pop(std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/all_app"); }));
+    }
+    EXPECT_EQ(opened, 8);
 }

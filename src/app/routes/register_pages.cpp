@@ -26,6 +26,8 @@
 #include "pages/client/report/report_pages.h"
 #include "pages/client/report/retail/goods_overview_retail_page.h"
 #include "pages/client/report/retail/server_report_pages.h"
+#include "pages/client/report/retail/goods_stock_v2_pages.h"
+#include "pages/client/report/retail/one_goods_stock_v2_page.h"
 #include "pages/client/report/retail/wxvip_qrcode_pages.h"
 #include "pages/client/report/shop/shop_report_pages.h"
 #include "pages/client/report/wholesale/wholesale_reports.h"
@@ -97,4 +99,6 @@ void registerAllPages()
     registerServerReportPages();
     registerWxVipQrcodePages();
     registerGoodsOverviewRetailPage();
+    registerGoodsStockV2Pages();
+    registerOneGoodsStockV2Pages();
 }

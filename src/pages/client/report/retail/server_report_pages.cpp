@@ -4,7 +4,13 @@
 #include "utils/messages/navigator.h"
 #include "utils/session/app_perm.h"
 #include "utils/tasks.h"
+#include "widgets/controls/control_support.h"
+#include "widgets/list/tap_or_double_tap.h"
 #include "widgets/list/totals_strip.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
 
 namespace retail_report {
 
@@ -82,6 +88,24 @@ ServerReportDecl rptOrderDecl()
     return withOutputs("rpt_order", QStringLiteral("订货报表"), QStringLiteral("输入订货单号、客户编号、客户名称"), Drill::BillLink);
 }
 
+ServerReportDecl rptRetailIncomeV2Decl(const QString &title, const QString &id, const QString &listUrl, const QString &filterUrl,
+                                       const QString &uiUrl, bool autoReload)
+{
+    ServerReportDecl d;
+    d.key = id;
+    d.title = title;
+    d.listApi = listUrl;
+    d.uiApi = uiUrl;
+    d.filterApi = filterUrl;
+    d.outputs = true;
+    d.autoLoad = autoReload ? AutoLoad::Always : AutoLoad::Never;
+    d.drill = Drill::DefaultRoute;
+    d.rowTaps = false;
+    d.pageBar = true;
+    d.dateDefault = DateDefault::BeginEnd;
+    return d;
+}
+
 // ---------------------------------------------------------------- state
 
 ServerReportPageState::ServerReportPageState(ServerReportDecl decl, QObject *parent)
@@ -89,9 +113,47 @@ ServerReportPageState::ServerReportPageState(ServerReportDecl decl, QObject *par
 {
 }
 
+namespace {
+
+QString withOutputsQuery(const QString &method, const QString &outputs, const QString &key)
+{
+    return method + QStringLiteral("?outitems=") + outputs + QStringLiteral("&app_id=") + key;
+}
+
+} // namespace
+
+QString ServerReportPageState::listApiUrl() const
+{
+    return m_decl.listApi.isEmpty() ? SimpleListPageStateMixin::listApiUrl() : m_decl.listApi;
+}
+
 QString ServerReportPageState::getUiApiUrl() const
 {
+    if (!m_decl.uiApi.isEmpty())
+        return withOutputsQuery(m_decl.uiApi, outputItemsUrlStr(), m_decl.key);
     return m_decl.outputs ? uiApiUrlWithOutputs(false) : m_decl.key + QStringLiteral("_ui.get");
+}
+
+QString ServerReportPageState::getFilterRefreshApiUrl() const
+{
+    if (!m_decl.filterApi.isEmpty())
+        return withOutputsQuery(m_decl.filterApi, outputItemsUrlStr(), m_decl.key);
+    return m_decl.key + QStringLiteral("_filter.get");
+}
+
+void ServerReportPageState::tapItem(int index)
+{
+    if (m_decl.rowTaps)
+        SimpleListPageStateMixin::tapItem(index);
+}
+
+void ServerReportPageState::commonInitState(const Row &args)
+{
+    SimpleListPageStateMixin::commonInitState(args);
+    // Set before the permissions are asked for: a failed permission request must not leave a
+    // later pull asking without dates.
+    if (m_decl.dateDefault == DateDefault::BeginEnd)
+        commonInitBillDate("date_begin", "date_end", QStringLiteral("开始日期"), QStringLiteral("截止日期"));
 }
 
 QString ServerReportPageState::getOutputApiUrl() const
@@ -114,7 +176,8 @@ bool ServerReportPageState::autoReload() const
 
 QCoro::Task<void> ServerReportPageState::extraInitState()
 {
-    commonInitBillDateRange();
+    if (m_decl.dateDefault == DateDefault::TodayRange)
+        commonInitBillDateRange();
     co_return;
 }
 
@@ -161,6 +224,55 @@ ServerReportPage::ServerReportPage(ServerReportDecl decl, QWidget *parent)
 
 ServerReportPageState *ServerReportPage::reportState() const { return static_cast<ServerReportPageState *>(simpleState()); }
 
+QWidget *ServerReportPage::headerTopExtraWidget()
+{
+    if (!reportState()->decl().pageBar)
+        return nullptr;
+    ServerReportPageState *s = reportState();
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("reportPageBar"));
+    bar->setFixedHeight(38);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(6, 2, 6, 2);
+    row->setSpacing(4);
+    auto button = [bar](const char *icon, const char *tip, const char *name) {
+        auto *b = new QToolButton(bar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoRaise(true);
+        b->setIcon(ctl::icon(QString::fromLatin1(icon), ctl::onSurfaceColor(), 22));
+        b->setToolTip(QString::fromUtf8(tip));
+        return b;
+    };
+    QToolButton *outputs = button("analytics", "选择输出项目", "pageBarOutputs");
+    connect(outputs, &QToolButton::clicked, this, [this] { clickOutputItemsButton(); });
+    row->addWidget(outputs);
+    QStringList names;
+    const Row &chosen = s->outputItems();
+    if (chosen.is_array())
+        for (const Row &item : chosen)
+            names << rowText(item, "name");
+    m_outputNames = new QLabel(names.join(QLatin1Char(',')), bar);
+    m_outputNames->setObjectName(QStringLiteral("pageBarOutputNames"));
+    QPalette pal = m_outputNames->palette();
+    pal.setColor(QPalette::WindowText, ctl::withOpacity(ctl::onSurfaceColor(), 0.6));
+    m_outputNames->setPalette(pal);
+    m_outputNames->setCursor(Qt::PointingHandCursor);
+    // A tap on the names opens the chooser too, also while the line is empty.
+    auto *taps = new TapOrDoubleTap([this] { clickOutputItemsButton(); }, [] {}, m_outputNames);
+    taps->watch(m_outputNames);
+    row->addWidget(m_outputNames, 1);
+    if (s->rowCount() > 0 && s->canToggleDisplay()) {
+        QToolButton *toggle = button(s->displayMode() == 1 ? "apps" : "format_list_numbered", "切换显示方式", "pageBarToggle");
+        connect(toggle, &QToolButton::clicked, this, [this] { reportState()->toggleDisplayMode(); });
+        row->addWidget(toggle);
+    }
+    QToolButton *filter = button("filter_list", "选择过滤条件", "pageBarFilter");
+    connect(filter, &QToolButton::clicked, this, [this] { clickFilterButton(); });
+    row->addWidget(filter);
+    m_pageBar = bar;
+    return bar;
+}
+
 QWidget *ServerReportPage::headerExtraWidget()
 {
     const auto &strip = reportState()->decl().strip;
@@ -175,6 +287,11 @@ QString ServerReportPage::headerSignature() const
     QString s = SimpleListPage::headerSignature();
     if (const auto &strip = reportState()->decl().strip)
         s += QLatin1Char('|') + totalsStripValues(*strip, reportState()->total()).join(QLatin1Char(';'));
+    if (reportState()->decl().pageBar)
+        s += QStringLiteral("|bar:%1:%2:%3")
+                 .arg(QString::fromStdString(reportState()->outputItems().dump()))
+                 .arg(reportState()->rowCount() > 0)
+                 .arg(reportState()->displayMode());
     return s;
 }
 
@@ -188,6 +305,11 @@ FxrptSalesGrossPage::FxrptSalesGrossPage(QWidget *parent) : ServerReportPage(fxr
 RptSaleStockPage::RptSaleStockPage(QWidget *parent) : ServerReportPage(rptSaleStockDecl(), parent) {}
 RptShopPerfPage::RptShopPerfPage(QWidget *parent) : ServerReportPage(rptShopPerfDecl(), parent) {}
 RptOrderPage::RptOrderPage(QWidget *parent) : ServerReportPage(rptOrderDecl(), parent) {}
+RptRetailIncomeV2Page::RptRetailIncomeV2Page(const QString &title, const QString &id, const QString &listUrl, const QString &filterUrl,
+                                             const QString &uiUrl, bool autoReload, QWidget *parent)
+    : ServerReportPage(rptRetailIncomeV2Decl(title, id, listUrl, filterUrl, uiUrl, autoReload), parent)
+{
+}
 
 void registerServerReportPages()
 {
@@ -198,4 +320,10 @@ void registerServerReportPages()
     add("/rpt_sale_stock", [] { return static_cast<Page *>(new RptSaleStockPage()); });
     add("/rpt_shop_perf", [] { return static_cast<Page *>(new RptShopPerfPage()); });
     add("/rpt_order", [] { return static_cast<Page *>(new RptOrderPage()); });
+    add("/client_rpt_retail_income_v2", [] {
+        return static_cast<Page *>(new RptRetailIncomeV2Page(QStringLiteral("零售利润表"), QStringLiteral("rpt_retail_income_v2"),
+                                                             QStringLiteral("rpt_retail_income_v2.list"),
+                                                             QStringLiteral("rpt_retail_income_filter_v2.get"),
+                                                             QStringLiteral("rpt_retail_income_ui_v2.get"), true));
+    });
 }

@@ -31,8 +31,19 @@ enum class Drill {
     BillLink,     // the bill the reply's extra names: bill_id_field of the row on detail_page
 };
 
+// The date the first load asks for, unless the route gives a "base" selection.
+enum class DateDefault {
+    TodayRange, // {"date_range": {"dtype": 0}}, "日期:今日"
+    BeginEnd,   // {"date_begin": today, "date_end": today}, "开始日期:…;截止日期:…"
+};
+
 struct ServerReportDecl {
     QString key;
+    // Method names other than the key's own ("<key>.list", "<key>_ui.get", "<key>_filter.get");
+    // a UI or filter method given here is asked with the output items and the key as its query.
+    QString listApi;
+    QString uiApi;
+    QString filterApi;
     QString title;
     QString searchHint;
     bool outputs = false;   // output items "<key>.output"; the UI configuration is asked with them
@@ -40,6 +51,9 @@ struct ServerReportDecl {
     bool sortBar = true;    // false: the configured sort items order the request, the user cannot change them
     AutoLoad autoLoad = AutoLoad::Always;
     Drill drill = Drill::None;
+    bool rowTaps = true;  // false: a tap on a row or card does nothing, whatever the drill
+    bool pageBar = false; // a bar of output items, display toggle and filter in place of the search bar
+    DateDefault dateDefault = DateDefault::TodayRange;
     std::optional<TotalsStripDecl> strip;
 };
 
@@ -50,6 +64,9 @@ ServerReportDecl fxrptSalesGrossDecl();
 ServerReportDecl rptSaleStockDecl();
 ServerReportDecl rptShopPerfDecl();
 ServerReportDecl rptOrderDecl();
+// The retail profit report from its route values; autoReload: the first load starts by itself.
+ServerReportDecl rptRetailIncomeV2Decl(const QString &title, const QString &id, const QString &listUrl, const QString &filterUrl,
+                                       const QString &uiUrl, bool autoReload);
 
 class ServerReportPageState : public SimpleListPageStateMixin
 {
@@ -64,7 +81,10 @@ public:
     QString searchHint() const override { return m_decl.searchHint; }
     QString getUiApiUrl() const override;
     QString getOutputApiUrl() const override;
-    QString getFilterRefreshApiUrl() const override { return m_decl.key + QStringLiteral("_filter.get"); }
+    QString listApiUrl() const override;
+    QString getFilterRefreshApiUrl() const override;
+    bool showSearchBar() const override { return !m_decl.pageBar; }
+    void tapItem(int index) override;
     bool offersAdd() const override { return false; }
     bool canShowTable() const override { return !m_decl.cardsOnly; }
     bool showsOrderBar() const override { return m_decl.sortBar; }
@@ -72,6 +92,10 @@ public:
     QCoro::Task<void> extraInitState() override;
     QCoro::Task<void> gotoDetail(QString id = {}, Row row = Row()) override;
 
+protected:
+    void commonInitState(const Row &args) override;
+
+public:
     // The bill a row opens under Drill::BillLink: {route, {"id"}}, or none when the reply's extra
     // or the row does not name one, or the route is not a page of this program.
     std::optional<std::pair<QString, Row>> billLink(const Row &row) const;
@@ -90,12 +114,19 @@ public:
     // The totals strip while the page has one.
     TotalsStrip *totalsStrip() const { return m_strip; }
 
+    // The page bar's parts while the page has one.
+    QWidget *pageBar() const { return m_pageBar; }
+    QLabel *outputNamesLabel() const { return m_outputNames; }
+
 protected:
+    QWidget *headerTopExtraWidget() override;
     QWidget *headerExtraWidget() override;
     QString headerSignature() const override;
 
 private:
     QPointer<TotalsStrip> m_strip;
+    QPointer<QWidget> m_pageBar;
+    QPointer<QLabel> m_outputNames;
 };
 
 } // namespace retail_report
@@ -114,8 +145,16 @@ CORVANE_SERVER_REPORT_PAGE(RptSaleStockPage)
 CORVANE_SERVER_REPORT_PAGE(RptShopPerfPage)
 CORVANE_SERVER_REPORT_PAGE(RptOrderPage)
 
+// "/client_rpt_retail_income_v2": built from the route's values.
+class RptRetailIncomeV2Page : public retail_report::ServerReportPage
+{
+public:
+    RptRetailIncomeV2Page(const QString &title, const QString &id, const QString &listUrl, const QString &filterUrl,
+                          const QString &uiUrl, bool autoReload, QWidget *parent = nullptr);
+};
+
 #undef CORVANE_SERVER_REPORT_PAGE
 
 // "/fxrpt_daily_sales", "/fxrpt_inoutstock", "/fxrpt_sales_gross", "/rpt_sale_stock",
-// "/rpt_shop_perf" and "/rpt_order".
+// "/rpt_shop_perf", "/rpt_order" and "/client_rpt_retail_income_v2".
 void registerServerReportPages();

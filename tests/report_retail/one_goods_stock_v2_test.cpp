@@ -1,0 +1,184 @@
+// The one-goods stock page against the sandbox: the item types a user gets and the one asked for,
+// the stock request, the header from the route and then from the reply, the sister link, picking
+// a goods and the cards with repeated colour/size rows added up.
+#include "report_retail/retail_fixture.h"
+
+#include "pages/client/common/one_goods_views.h"
+#include "pages/client/report/retail/one_goods_stock_v2_page.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+using namespace stock_report;
+using testsupport::spin;
+
+namespace {
+
+Row parse(const char *text) { return Row::parse(text); }
+
+class OneGoodsStockV2Test : public RetailReportTest
+{
+protected:
+    RptOneGoodsStockV2Page *openOne(const QString &route, const Row &args, bool waitReply = true)
+    {
+        auto *p = open<RptOneGoodsStockV2Page>(route, args);
+        if (!p)
+            return nullptr;
+        EXPECT_TRUE(waitUntil([&] { return !p->itemTypes().isEmpty(); }, 15000));
+        if (waitReply) {
+            EXPECT_TRUE(waitUntil([&] { return !bodies("one_goods_stock_v2.get").empty() && p->stockList()
+                                               && !p->stockList()->state()->isLoading(); }, 15000));
+        }
+        spin(30);
+        return p;
+    }
+    QStringList boxItems(RptOneGoodsStockV2Page *p)
+    {
+        QStringList out;
+        for (int i = 0; i < p->itemTypeBox()->count(); ++i)
+            out << p->itemTypeBox()->itemText(i);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(OneGoodsStockV2Test, ItemTypesAndTheStockRequest)
+{
+    struct Case {
+        const char *route;
+        std::string permApp;
+        const char *perms;
+        const char *args;
+        QStringList types;
+        const char *request; // null: none
+        const char *hint;
+        const char *sister;  // "" none
+    };
+    const Case cases[] = {
+        {"/client_rpt_one_goods_stock_v2", "rpt_one_goods_stock_v2", R"({"isadmin":true})", R"({"goods_id":"1","item_type":2})",
+         {"全部", "仓库", "店铺"}, R"({"goods_id":"1","keywords":"","stock_type":0,"item_type":2})", "店铺编号、店铺名称", "查看可用库存"},
+        // Type 2 without shop_stock falls back to 全部.
+        {"/client_rpt_one_goods_stock_v2", "rpt_one_goods_stock_v2", R"({"warehouse_stock":true})", R"({"goods_id":"1","item_type":2})",
+         {"全部", "仓库"}, R"({"goods_id":"1","keywords":"","stock_type":0,"item_type":0})", "仓库编号、仓库名称、店铺编号、店铺名称", ""},
+        {"/client_rpt_one_goods_usable_stock_v2", "rpt_one_goods_usable_stock_v2", R"({"stock":true,"warehouse_stock":true})",
+         R"({"goods_id":"1","item_type":1})", {"全部", "仓库"}, R"({"goods_id":"1","keywords":"","stock_type":1,"item_type":1})",
+         "仓库编号、仓库名称", "查看库存"},
+        // Type 0 stays 全部 even with every type offered.
+        {"/client_rpt_one_goods_usable_stock_v2", "rpt_one_goods_usable_stock_v2", R"({"isadmin":true})", R"({"goods_id":"1"})",
+         {"全部", "仓库", "店铺"}, R"({"goods_id":"1","keywords":"","stock_type":1,"item_type":0})",
+         "仓库编号、仓库名称、店铺编号、店铺名称", "查看库存"},
+        // No goods: nothing is asked, the page asks for a pick.
+        {"/client_rpt_one_goods_stock_v2", "rpt_one_goods_stock_v2", R"({})", "{}", {"全部"}, nullptr, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.route) + " " + c.perms);
+        page.reset();
+        sandbox().setPerm("app_" + c.permApp, parse(c.perms));
+        sandbox().clearRequests();
+        RptOneGoodsStockV2Page *p = openOne(QString::fromLatin1(c.route), parse(c.args), c.request != nullptr);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(bodies("app_user_perm.get").at(0), Row({{"app_id", "app_" + c.permApp}}));
+        EXPECT_EQ(boxItems(p), c.types);
+        EXPECT_EQ(p->sisterLink()->isVisible() ? p->sisterLink()->text() : QString(), QString::fromUtf8(c.sister));
+        const auto sent = bodies("one_goods_stock_v2.get");
+        if (!c.request) {
+            spin(200);
+            EXPECT_TRUE(bodies("one_goods_stock_v2.get").empty());
+            EXPECT_TRUE(p->placeholder()->isVisible());
+            EXPECT_EQ(p->placeholder()->text(), "点击右上角图标选择货品");
+            EXPECT_FALSE(p->headerBar()->isVisible());
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].dump(), parse(c.request).dump());
+        EXPECT_EQ(p->stockList()->searchEdit()->placeholderText(), QString::fromUtf8(c.hint));
+        EXPECT_EQ(p->quantityLabel()->text(), "数量: 71");
+    }
+}
+
+TEST_F(OneGoodsStockV2Test, CardsAddUpRepeatedColourSizeRows)
+{
+    sandbox().setPerm("app_rpt_one_goods_stock_v2", parse(R"({"isadmin":true})"));
+    RptOneGoodsStockV2Page *p = openOne(QStringLiteral("/client_rpt_one_goods_stock_v2"), parse(R"({"goods_id":"1","goods_code":"X1","goods_name":"旧名"})"));
+    ASSERT_NE(p, nullptr);
+    // The reply replaced the route's header.
+    EXPECT_EQ(p->titleLabel()->text(), "LY25001 圆领纯棉T恤");
+    const Rows &groups = p->stockList()->state()->groups();
+    ASSERT_EQ(groups.size(), 2u);
+    // 总仓 black S came as 1 and 2.
+    const Row &black = groups[0]["detail"][0];
+    EXPECT_EQ(black["color_name"], "黑色");
+    EXPECT_EQ(black["detail"][0]["size_id"], "S");
+    EXPECT_EQ(black["detail"][0]["stock"].get<double>(), 3.0);
+    double total = 0;
+    for (const Row &g : groups)
+        total += g["stock"].get<double>();
+    EXPECT_EQ(total, 71.0);
+    EXPECT_TRUE(p->stockList()->state()->groupTitle(0).startsWith(QStringLiteral("CK01 总仓(")));
+    shoot(QStringLiteral("one_goods_stock_v2"));
+}
+
+TEST_F(OneGoodsStockV2Test, TheSisterLinkReplacesThePageWithTheGoodsAndType)
+{
+    sandbox().setPerm("app_rpt_one_goods_stock_v2", parse(R"({"usable_stock":true,"shop_stock":true})"));
+    RptOneGoodsStockV2Page *p = openOne(QStringLiteral("/client_rpt_one_goods_stock_v2"),
+                                        parse(R"({"goods_id":"1","item_type":2,"avatar_url":"a.png"})"));
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->sisterLink()->isVisible());
+    click(p->sisterLink());
+    const auto calls = navCalls(QStringLiteral("pushReplacement"));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].route, "/client_rpt_one_goods_usable_stock_v2");
+    // The picture is not passed on.
+    EXPECT_EQ(calls[0].args.dump(), parse(R"({"goods_id":"1","item_type":2,"goods_code":"LY25001","goods_name":"圆领纯棉T恤"})").dump());
+}
+
+TEST_F(OneGoodsStockV2Test, PickingAGoodsAndChoosingATypeReload)
+{
+    sandbox().setPerm("app_rpt_one_goods_stock_v2", parse(R"({"isadmin":true})"));
+    RptOneGoodsStockV2Page *p = openOne(QStringLiteral("/client_rpt_one_goods_stock_v2"), Row::object(), false);
+    ASSERT_NE(p, nullptr);
+    // Back without a choice changes nothing.
+    nav->scriptResult(std::nullopt);
+    click(p->selectButton());
+    spin(100);
+    EXPECT_TRUE(p->goodsId().isEmpty());
+    ASSERT_EQ(navCalls(QStringLiteral("push")).size(), 1u);
+    EXPECT_EQ(navCalls(QStringLiteral("push"))[0].route, "/client_goods_list");
+    EXPECT_EQ(navCalls(QStringLiteral("push"))[0].args.dump(),
+              parse(R"({"openType":1,"selectedItems":[],"filter":{"state":1},"onlySelect":true})").dump());
+
+    sandbox().clearRequests();
+    nav->scriptResult(parse(R"({"id":"2","code":"LY25002","name":"连帽卫衣"})"));
+    click(p->selectButton());
+    // Code and name at once, the quantity once the reply is in.
+    ASSERT_TRUE(waitUntil([&] { return p->goodsId() == "2"; }));
+    EXPECT_EQ(p->titleLabel()->text(), "LY25002 连帽卫衣");
+    ASSERT_TRUE(waitUntil([&] { return bodies("one_goods_stock_v2.get").size() == 1 && !p->stockList()->state()->isLoading(); }, 15000));
+    EXPECT_EQ(bodies("one_goods_stock_v2.get")[0]["goods_id"], "2");
+    EXPECT_TRUE(p->headerBar()->isVisible());
+    EXPECT_FALSE(p->headerBar()->findChild<QWidget *>(QStringLiteral("oneGoodsAvatar")));
+
+    sandbox().clearRequests();
+    QComboBox *box = p->itemTypeBox();
+    box->setCurrentIndex(1);
+    Q_EMIT box->activated(1);
+    ASSERT_TRUE(waitUntil([&] { return bodies("one_goods_stock_v2.get").size() == 1; }, 15000));
+    EXPECT_EQ(bodies("one_goods_stock_v2.get")[0]["item_type"], 1);
+    EXPECT_EQ(p->stockList()->searchEdit()->placeholderText(), "仓库编号、仓库名称");
+}
+
+TEST_F(OneGoodsStockV2Test, AFailedPermissionFetchLeavesOnlyAll)
+{
+    sandbox::Fault fault;
+    fault.errcode = 1;
+    fault.errmsg = "权限读取失败";
+    sandbox().setFault(sandbox::Server::Client, "app_user_perm.get", fault);
+    RptOneGoodsStockV2Page *p = openOne(QStringLiteral("/client_rpt_one_goods_stock_v2"), parse(R"({"goods_id":"1","item_type":1})"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(boxItems(p), QStringList{"全部"});
+    EXPECT_TRUE(ui->overlay.toasts().contains(QStringLiteral("权限读取失败")));
+    EXPECT_FALSE(p->sisterLink()->isVisible());
+    EXPECT_EQ(bodies("one_goods_stock_v2.get").at(0)["item_type"], 0);
+}
