@@ -232,9 +232,11 @@ bool rowMatchesFilter(const json &row, const json &filter)
     return true;
 }
 
-std::string EntityStore::storageName(const std::string &entity)
+std::string EntityStore::storageName(const std::string &entity) const
 {
-    if (entity.size() > 3 && entity.compare(entity.size() - 3, 3, "_v2") == 0)
+    // A "_v2" method reads the data of its plain name, unless a fixture stands under the v2 name
+    // itself (a report whose v2 form has rows of another shape).
+    if (entity.size() > 3 && entity.compare(entity.size() - 3, 3, "_v2") == 0 && !entities_.contains(entity))
         return entity.substr(0, entity.size() - 3);
     return entity;
 }
@@ -265,7 +267,7 @@ bool EntityStore::load(const std::string &entity, const json &content, std::stri
             return false;
         }
     }
-    entities_[storageName(entity)] = std::move(e);
+    entities_[entity] = std::move(e);
     return true;
 }
 

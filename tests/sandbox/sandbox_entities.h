@@ -13,8 +13,9 @@ namespace sandbox {
 class EntityStore
 {
 public:
-    // The storage name of an entity: "company_v2" keeps its rows under "company".
-    static std::string storageName(const std::string &entity);
+    // The storage name of an entity: "company_v2" keeps its rows under "company", unless a fixture
+    // of its own stands under "company_v2".
+    std::string storageName(const std::string &entity) const;
 
     // A fixture file holds either a plain array of rows or
     // {"rows": [...], "extra": {columns, fixedLeftColumns, ...}, "sum_fields": ["amount", ...]}.
