@@ -129,6 +129,18 @@ Row enabledFilter()
     return f;
 }
 
+Row routeShopChoice(const Row &args)
+{
+    const Row &shopId = rowValue(args, "shop_id");
+    if (shopId.is_null())
+        return Row();
+    const QString label = QStringLiteral("店铺:") + rowText(args, "shop_code");
+    Row item = choiceItem(QStringLiteral("shop_id"), {{kAll, QStringLiteral("全部店铺")}, {shopId, label}});
+    item["currentId"] = shopId;
+    item["name"] = toStd(label);
+    return item;
+}
+
 std::function<Row()> dateOwnOrderDisplay(std::function<Rows()> own, QList<Choice> orders, int orderDefault)
 {
     return [own, orders, orderDefault] {

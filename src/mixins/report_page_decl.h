@@ -66,6 +66,9 @@ Row pickerItem(const QString &id, const QString &allName, const QString &pageNam
 
 // The filter of pickers that offer enabled records only: {"state": 1}.
 Row enabledFilter();
+// The report interface's shop item: a choice between all shops and the route's shop ("店铺:" and
+// its code, current), or null without a route shop ("shop_id"/"shop_code" of `args`).
+Row routeShopChoice(const Row &args);
 // The usual header: the date item, the page's own items, the sort item with choice
 // `orderDefault` current (none without choices) and the display-mode item; a new list per call.
 std::function<Row()> dateOwnOrderDisplay(std::function<Rows()> own, QList<Choice> orders, int orderDefault = 0);

@@ -577,25 +577,34 @@ TEST_F(FinanceCheckTest, Screens)
     const QString out = testsupport::outputDir();
     for (int width : {600, 1000, 1300}) {
         Row args = Row::object({{"customer_id", "1"}, {"customer_code", "K0001"}, {"customer_name", "杭州衣尚服饰店"}});
-        FinanceCheckPage *a = open<ReceivableCheckPage>(args, QSize(width, 800));
-        testsupport::saveScreenshot(a, QStringLiteral("statement_receivable_%1").arg(width));
-        click(a->exportButton());
-        QTest::qWait(50);
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *m = qobject_cast<PopupMenuEx *>(w); m && m->isVisible()) {
-                testsupport::saveScreenshot(m, QStringLiteral("statement_export_menu_%1").arg(width));
-                m->close();
-            }
-        args["company_id"] = "1";
-        args["company_code"] = "C001";
-        args["company_name"] = "杭州衣尚服饰有限公司";
-        testsupport::saveScreenshot(open<CompanyReceivableCheckPage>(args, QSize(width, 800)),
-                                    QStringLiteral("statement_company_%1").arg(width));
-        testsupport::saveScreenshot(open<PayableCheckPage>(Row::object({{"supplier_id", "1"}, {"supplier_code", "G001"}, {"supplier_name", "广州华纺制衣厂"}}),
-                                                           QSize(width, 800)),
-                                    QStringLiteral("statement_payable_%1").arg(width));
+        Row company = args;
+        company["company_id"] = "1";
+        company["company_code"] = "C001";
+        company["company_name"] = "杭州衣尚服饰有限公司";
+        const std::vector<std::pair<FinanceCheckPage *, QString>> pages{
+            {open<ReceivableCheckPage>(args, QSize(width, 800)), QStringLiteral("receivable")},
+            {open<CompanyReceivableCheckPage>(company, QSize(width, 800)), QStringLiteral("company")},
+            {open<PayableCheckPage>(Row::object({{"supplier_id", "1"}, {"supplier_code", "G001"}, {"supplier_name", "广州华纺制衣厂"}}), QSize(width, 800)),
+             QStringLiteral("payable")},
+        };
+        for (const auto &[page, name] : pages) {
+            page->raise();
+            testsupport::saveScreenshot(page, QStringLiteral("statement_%1_%2").arg(name).arg(width));
+            // Each statement with its export menu open.
+            click(page->exportButton());
+            QTest::qWait(50);
+            bool shown = false;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *m = qobject_cast<PopupMenuEx *>(w); m && m->isVisible()) {
+                    testsupport::saveScreenshot(m, QStringLiteral("statement_%1_export_menu_%2").arg(name).arg(width));
+                    m->close();
+                    shown = true;
+                }
+            EXPECT_TRUE(shown) << name.toStdString() << " " << width;
+        }
     }
     EXPECT_TRUE(QFile::exists(out + "/statement_payable_1300.png"));
+    EXPECT_TRUE(QFile::exists(out + "/statement_company_export_menu_1000.png"));
 }
 
 TEST(FinanceCheckProgress, EscapeAndCloseCannotEndTheDownloadDialog)

@@ -156,6 +156,56 @@ TEST_F(GoodsReportViewTest, WholesaleRankingGridRowOpensTheOverview)
     saveScreenshot(&page, QStringLiteral("goods_pf_sales_rank_1280"));
 }
 
+// A grid row of the rankings and of the one-item stock report opens its goods as its card does:
+// the retail ranking by the interface of the moment, the others always the overview.
+TEST_F(GoodsReportViewTest, RankingAndOneItemStockRowsOpenTheirGoods)
+{
+    const Row oneItemArgs = Row::parse(R"({"stock_item_id":"1","stock_item_code":"CK01","stock_item_name":"总仓"})");
+    struct Case {
+        const char *name;
+        std::function<std::unique_ptr<GoodsReportListPage>()> make;
+        QString route;
+        Row args;
+        bool reportUi;
+        QString opens;
+    };
+    const QString overview = QStringLiteral("/client_goods_overview_page");
+    const std::vector<Case> cases{
+        {"retail rank", [] { return std::make_unique<RptGoodsSalesRankPage>(); }, QStringLiteral("/client_rpt_goods_sales_rank_page"), Row::object(), false, overview},
+        {"retail rank, report interface", [] { return std::make_unique<RptGoodsSalesRankPage>(); }, QStringLiteral("/client_rpt_goods_sales_rank_page"), Row::object(), true,
+         QStringLiteral("/client_rpt_goods_detail_page")},
+        {"wholesale rank", [] { return std::make_unique<RptGoodsPfSalesRankPage>(); }, QStringLiteral("/client_rpt_goods_pf_sales_rank_page"), Row::object(), false, overview},
+        {"one-item stock", [] { return std::make_unique<OneItemGoodsStockPage>(QStringLiteral("warehouse")); },
+         QStringLiteral("/client_rpt_one_warehouse_goods_stock_page"), oneItemArgs, true, overview},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        useReportInterface(c.reportUi);
+        auto page = c.make();
+        openPage(*page, c.route, QSize(1280, 860), c.args);
+        settleView(page.get());
+        ASSERT_GT(page->state()->rowCount(), 1);
+        nav.clear();
+        page->state()->tableOnTap(1);
+        QTest::qWait(20);
+        ASSERT_EQ(nav.calls().size(), 1u);
+        EXPECT_EQ(nav.calls()[0].route, c.opens);
+        EXPECT_EQ(nav.calls()[0].args["id"], page->state()->datas()[1]["goods_id"]);
+    }
+    // Both rankings at the three widths.
+    useReportInterface(false);
+    for (const QSize size : kSizes) {
+        RptGoodsSalesRankPage retail;
+        openPage(retail, QStringLiteral("/client_rpt_goods_sales_rank_page"), size);
+        settleView(&retail);
+        saveScreenshot(&retail, QStringLiteral("goods_sales_rank_%1").arg(size.width()));
+        RptGoodsPfSalesRankPage wholesale;
+        openPage(wholesale, QStringLiteral("/client_rpt_goods_pf_sales_rank_page"), size);
+        settleView(&wholesale);
+        saveScreenshot(&wholesale, QStringLiteral("goods_pf_sales_rank_%1").arg(size.width()));
+    }
+}
+
 TEST_F(GoodsReportViewTest, StockCardsDrillIntoTheirWarehouseOrShop)
 {
     for (const QSize size : kSizes) {

@@ -16,6 +16,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <functional>
+#include <type_traits>
+
 using namespace reporttest;
 using testsupport::saveScreenshot;
 
@@ -229,4 +232,51 @@ TEST_F(PurchaseViewTest, RetailBillShowsItsAmountAndPaymentCards)
         pays << l->text();
     EXPECT_EQ(pays, (QStringList{"¥993.30", "¥0.05"})); // 0 left out
     saveScreenshot(page.get(), "report_shop_bill_detail_420");
+}
+
+// Each report of the area at the three widths: cards on a phone, the page's own body above.
+TEST_F(PurchaseViewTest, ScreensAtThreeWidths)
+{
+    struct Case {
+        const char *entity;
+        QString route;
+        std::function<std::unique_ptr<ReportListPage>(const QString &, QSize)> open;
+        const char *name;
+    };
+    auto opener = [this](auto tag) {
+        using P = typename decltype(tag)::type;
+        return [this](const QString &route, QSize size) -> std::unique_ptr<ReportListPage> { return open<P>(route, size); };
+    };
+    const std::vector<Case> cases{
+        {"rpt_purchase_analyse", QStringLiteral("/client_rpt_purchase_analyse_page"), opener(std::type_identity<RptPurchaseAnalysePage>()),
+         "report_purchase_supplier"},
+        {"rpt_purchase_inbound_bill", QStringLiteral("/client_rpt_purchase_inbound_bill_list_page"),
+         opener(std::type_identity<RptPurchaseInboundBillListPage>()), "report_purchase_inbound"},
+        {"rpt_shop_sales_analyse", QStringLiteral("/client_rpt_shop_sales_analyse_page"), opener(std::type_identity<RptShopSalesAnalysePage>()),
+         "report_shop_sales"},
+        {"rpt_shop_vip_sum", QStringLiteral("/client_rpt_shop_vip_sum_page"), opener(std::type_identity<RptShopVipSumPage>()), "report_shop_vip"},
+    };
+    for (const Case &c : cases) {
+        loadDemo(c.entity);
+        for (int width : {420, 900, 1280}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(QString::fromLatin1(c.name)).arg(width).toStdString());
+            auto page = c.open(c.route, QSize(width, 800));
+            ASSERT_GT(page->state()->rowCount(), 0);
+            if (width < 720)
+                EXPECT_EQ(page->shownBody(), ListPage::Body::Cards);
+            saveScreenshot(page.get(), QStringLiteral("%1_%2").arg(QString::fromLatin1(c.name)).arg(width));
+        }
+    }
+    // The retail bill page.
+    sandbox().setRows("rpt_shop_bill_sales_detail", Row::array({Row::parse(R"({"id":"1","code":"LS1","bill_date":"2025-06-18",
+        "shop_name":"解放路店","quantity":2,"amount":258,"detail":[],"pay_info":{"detail":[{"pay_name":"现金","pay_money":258}]}})")}));
+    for (int width : {420, 900, 1280}) {
+        std::unique_ptr<Page> page(createRptShopBillSalesDetailPage());
+        page->setRoute(QStringLiteral("/client_rpt_shop_bill_sales_detail_page"), Row::parse(R"({"id":"1"})"));
+        page->resize(width, 700);
+        page->show();
+        page->onReady();
+        ASSERT_TRUE(waitFor([&] { return page->findChild<QWidget *>("billPayCard") != nullptr; })) << width;
+        saveScreenshot(page.get(), QStringLiteral("report_shop_bill_detail_%1").arg(width));
+    }
 }

@@ -13,7 +13,6 @@ namespace GoodsReports {
 
 namespace {
 
-const char *const kAll = "^#_all_#^";
 using ReportItems::Choice;
 
 Row picker(const char *id, const char *allName, const char *page, const Row &filter, const char *nameField,
@@ -178,16 +177,11 @@ Row salesRankItems(const Row &args, bool reportUi)
     Row region = picker("region_id", "全部区域", "/client_region_list", ReportItems::enabledFilter(), "code");
     presetPicker(region, args, "region_id", "region_code");
     items.push_back(std::move(region));
-    const Row &shopId = rowValue(args, "shop_id");
     if (!reportUi) {
         Row shop = picker("shop_id", "全部店铺", "/client_shop_list", ReportItems::enabledFilter(), "code");
         presetPicker(shop, args, "shop_id", "shop_code");
         items.push_back(std::move(shop));
-    } else if (!shopId.is_null()) {
-        const QString label = QStringLiteral("店铺:") + rowText(args, "shop_code");
-        Row shop = ReportItems::choiceItem(QStringLiteral("shop_id"), {{kAll, QStringLiteral("全部店铺")}, {shopId, label}});
-        shop["currentId"] = shopId;
-        shop["name"] = toStd(label);
+    } else if (Row shop = ReportItems::routeShopChoice(args); !shop.is_null()) {
         items.push_back(std::move(shop));
     }
     items.push_back(picker("goods_id", "全部货品", "/client_goods_list", Row::object(), "name"));

@@ -16,7 +16,6 @@ using ReportItems::Choice;
 using Block = ReportCardBlock;
 using Line = ReportCardLine;
 
-const char *const kAll = "^#_all_#^";
 
 Row enabled() { return ReportItems::enabledFilter(); }
 
@@ -109,16 +108,11 @@ void reportUiShopItem(Row &list, const Row &args)
     for (size_t i = 0; i < list.size(); ++i) {
         if (rowText(list[i], "id") != QLatin1String("shop_id"))
             continue;
-        const Row &shopId = rowValue(args, "shop_id");
-        if (shopId.is_null()) {
+        Row item = ReportItems::routeShopChoice(args);
+        if (item.is_null())
             list.erase(i);
-            return;
-        }
-        const QString label = QStringLiteral("店铺:") + rowText(args, "shop_code");
-        Row item = ReportItems::choiceItem(QStringLiteral("shop_id"), {{kAll, QStringLiteral("全部店铺")}, {shopId, label}});
-        item["currentId"] = shopId;
-        item["name"] = toStd(label);
-        list[i] = item;
+        else
+            list[i] = std::move(item);
         return;
     }
 }
