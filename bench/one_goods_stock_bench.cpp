@@ -1,8 +1,9 @@
 // The one-goods stock page with a goods held in 300 stock items, 12 colours and 10 sizes each
-// (36,000 reply rows): the reload posted to the sandbox, its reply grouped into the cards and the
-// first screen (900x760) painted. Goal: the first cards under 100 ms after the reply. "fetch"
-// measures the request and the reply's parsing alone, so the part after the reply is the
-// difference of the two medians.
+// (36,000 reply rows, 300 cards of a 12x10 table): from the moment the reply has arrived (the
+// network manager reports it finished) to the first screen (900x760) painted, which takes the
+// reply's parsing, its grouping into cards, the cards in view built and the paint. Goal: under
+// 100 ms. The reported time is that span (manual time); "whole_ms" adds the request before it,
+// "cards" counts the cards placed and "built" those built for the first screen.
 #include "widget_bench_main.h"
 
 #include "bench_sandbox.h"
@@ -12,11 +13,12 @@
 #include "utils/http/http_util.h"
 
 #include <QCoroTask>
-#include <QElapsedTimer>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QImage>
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace {
 
@@ -48,14 +50,6 @@ Row bigReply()
     return reply;
 }
 
-void report(benchmark::State &state, std::vector<double> &ms)
-{
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["max_ms"] = ms.back();
-}
-
-// Arg 0: the whole reload to the painted first screen; 1: the request and parsing alone.
 void BM_OneGoodsStockFirstCards(benchmark::State &state)
 {
     sandbox::SandboxServer server;
@@ -66,38 +60,51 @@ void BM_OneGoodsStockFirstCards(benchmark::State &state)
     HttpUtil::setTenantBaseUrl(QString::fromStdString(server.tenantBaseUrl()));
     benchsupport::selectDemoAccount();
     server.setConfig("one_goods_stock_v2.get", bigReply());
-    const bool fetchOnly = state.range(0) == 1;
     OneGoodsDetailWidget view(QStringLiteral("1"), stock_report::oneGoodsStockV2Def(0, 0));
     view.resize(900, 760);
     view.show();
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> ms;
-    int cards = 0;
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> replyAt;
+    QObject::connect(HttpUtil::httpClient(), &QNetworkAccessManager::finished, &view, [&](QNetworkReply *reply) {
+        if (reply->url().path().endsWith(QStringLiteral("/one_goods_stock_v2.get")))
+            replyAt = Clock::now();
+    });
+    std::vector<double> afterReply;
+    std::vector<double> whole;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (fetchOnly) {
-            ApiPostArgs args;
-            args.data = Row({{"goods_id", "1"}});
-            const Row reply = testsupport::runTask(HttpUtil::apiClientPost(QStringLiteral("one_goods_stock_v2.get"), std::move(args)));
-            benchmark::DoNotOptimize(reply);
-        } else {
-            testsupport::runTask(view.state()->reloadData());
-            view.render(&image);
-            cards = int(view.state()->groups().size());
+        replyAt.reset();
+        const auto start = Clock::now();
+        testsupport::runTask(view.state()->reloadData());
+        view.render(&image);
+        const auto end = Clock::now();
+        if (!replyAt || view.cardCount() != 300) {
+            state.SkipWithError("the reply did not arrive or was not shown");
+            break;
         }
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        const double ms = std::chrono::duration<double, std::milli>(end - *replyAt).count();
+        afterReply.push_back(ms);
+        whole.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        state.SetIterationTime(ms / 1000.0);
+        state.counters["built"] = view.builtCardCount();
         state.PauseTiming();
         QCoreApplication::processEvents(); // the replaced cards are deleted
         state.ResumeTiming();
     }
-    report(state, ms);
-    state.counters["cards"] = cards;
+    if (!afterReply.empty()) {
+        std::sort(afterReply.begin(), afterReply.end());
+        std::sort(whole.begin(), whole.end());
+        state.counters["median_ms"] = afterReply[afterReply.size() / 2];
+        state.counters["max_ms"] = afterReply.back();
+        state.counters["whole_ms"] = whole[whole.size() / 2];
+        state.counters["cards"] = view.cardCount();
+    }
     HttpUtil::httpClient()->clearConnectionCache();
     server.stop();
 }
 
 } // namespace
 
-BENCHMARK(BM_OneGoodsStockFirstCards)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneGoodsStockFirstCards)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) { return runWidgetBenchmarks(argc, argv); }

@@ -153,14 +153,14 @@ QCoro::Task<Row> OneGoodsDetailState::reloadData()
     if (failure) {
         m_error = MessageUtil::errorString(failure);
     } else {
-        m_reply = data;
-        const Row &sizes = rowValue(data, "sizes");
+        // A goods held in hundreds of places sends tens of thousands of rows: they are grouped
+        // where they stand in the reply, not copied first.
+        m_reply = std::move(data);
+        const Row &sizes = rowValue(m_reply, "sizes");
         m_sizes = sizes.is_array() ? sizes : Row::array();
-        const Row &detail = rowValue(data, "detail");
-        Rows rows;
-        if (detail.is_array())
-            for (const Row &r : detail)
-                rows.push_back(r);
+        const Row &detail = rowValue(m_reply, "detail");
+        static const Rows noRows;
+        const Rows &rows = detail.is_array() ? detail.get_ref<const Row::array_t &>() : noRows;
         m_groups = GoodsSizeTables::goodsVSizeDetailGroupByItem(rows, m_def.groupField, m_def.groupCodeField,
                                                                 m_def.groupNameField, m_def.sumFields);
         for (Row &g : m_groups)

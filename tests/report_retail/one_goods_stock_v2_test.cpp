@@ -1,13 +1,17 @@
 // The one-goods stock page against the sandbox: the item types a user gets and the one asked for,
 // the stock request, the header from the route and then from the reply, the sister link, picking
-// a goods and the cards with repeated colour/size rows added up.
+// a goods, the cards with repeated colour/size rows added up, and only the cards in view built.
 #include "report_retail/retail_fixture.h"
 
 #include "pages/client/common/one_goods_views.h"
 #include "pages/client/report/retail/one_goods_stock_v2_page.h"
+#include "widgets/bill/goods_size_tables.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace stock_report;
 using testsupport::spin;
@@ -181,4 +185,84 @@ TEST_F(OneGoodsStockV2Test, AFailedPermissionFetchLeavesOnlyAll)
     EXPECT_TRUE(ui->overlay.toasts().contains(QStringLiteral("权限读取失败")));
     EXPECT_FALSE(p->sisterLink()->isVisible());
     EXPECT_EQ(bodies("one_goods_stock_v2.get").at(0)["item_type"], 0);
+}
+
+TEST_F(OneGoodsStockV2Test, OnlyTheCardsInViewAreBuiltAndEachShowsItsOwnTable)
+{
+    // 80 places of two colours and two sizes: far more cards than a window shows.
+    Row detail = Row::array();
+    for (int item = 0; item < 80; ++item)
+        for (int c = 0; c < 2; ++c)
+            for (int s = 0; s < 2; ++s) {
+                Row r = Row::object();
+                r["stock_item_id"] = std::to_string(item + 1);
+                r["stock_item_code"] = "CK" + std::to_string(100 + item);
+                r["stock_item_name"] = "仓" + std::to_string(item);
+                r["color_id"] = std::to_string(c + 1);
+                r["color_name"] = c == 0 ? "黑色" : "白色";
+                r["size_id"] = s == 0 ? "S" : "M";
+                r["stock"] = item + 1;
+                detail.push_back(std::move(r));
+            }
+    Row reply = parse(R"({"goods_code":"LY25001","goods_name":"圆领纯棉T恤","sizes":[{"id":"S"},{"id":"M"}]})");
+    reply["detail"] = std::move(detail);
+    sandbox().setConfig("one_goods_stock_v2.get", reply);
+    sandbox().setPerm("app_rpt_one_goods_stock_v2", parse(R"({"isadmin":true})"));
+    RptOneGoodsStockV2Page *p = openOne(QStringLiteral("/client_rpt_one_goods_stock_v2"), parse(R"({"goods_id":"1"})"));
+    ASSERT_NE(p, nullptr);
+    OneGoodsDetailWidget *list = p->stockList();
+    ASSERT_TRUE(waitUntil([&] { return list->cardCount() == 80; }));
+    spin(50);
+
+    using GoodsSizeTables::GoodsHSizeDataTableWidget;
+    using GoodsSizeTables::GoodsVSizeDataTableWidget;
+    auto titleOf = [&](int row) {
+        QWidget *card = list->cardOf(row);
+        auto *title = card ? card->findChild<QLabel *>(QStringLiteral("oneGoodsGroupTitle")) : nullptr;
+        return title ? title->text() : QString();
+    };
+    // Every card that exists is near the view, with its own title and table; the far ones do not.
+    const int built = list->builtCardCount();
+    EXPECT_GT(built, 0);
+    EXPECT_LT(built, 20);
+    EXPECT_EQ(list->body()->findChildren<GoodsHSizeDataTableWidget *>().size(), built);
+    EXPECT_EQ(titleOf(0), "CK100 仓0(4)");
+    EXPECT_EQ(list->cardOf(79), nullptr);
+    auto *first = list->cardOf(0)->findChild<GoodsHSizeDataTableWidget *>();
+    ASSERT_NE(first, nullptr);
+    // 颜色, S, M, 合计: black S is 1.
+    EXPECT_EQ(first->cellText(1, 1), "1");
+
+    // Scrolled to the end: the last cards are built with their own figures, the first ones go.
+    QScrollBar *bar = list->cardArea()->verticalScrollBar();
+    // (The cards not yet seen have estimated heights: the end moves as the last ones are measured.)
+    ASSERT_TRUE(waitUntil([&] {
+        bar->setValue(bar->maximum());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return list->cardOf(79) != nullptr && list->cardOf(0) == nullptr;
+    }));
+    EXPECT_EQ(titleOf(79), "CK179 仓79(320)");
+    auto *last = list->cardOf(79)->findChild<GoodsHSizeDataTableWidget *>();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->cellText(2, 2), "80");
+    EXPECT_LT(list->builtCardCount(), 20);
+
+    // 尺码竖排 on the last card switches that card only, and it stays so when built again.
+    auto *toggle = list->cardOf(79)->findChild<QCheckBox *>(QStringLiteral("oneGoodsSizeDown"));
+    ASSERT_NE(toggle, nullptr);
+    toggle->click();
+    ASSERT_TRUE(waitUntil([&] { return list->cardOf(79) && list->cardOf(79)->findChild<GoodsVSizeDataTableWidget *>(); }));
+    EXPECT_EQ(list->state()->displayMode(79), 1);
+    EXPECT_EQ(list->state()->displayMode(78), 0);
+    ASSERT_NE(list->cardOf(78), nullptr);
+    EXPECT_NE(list->cardOf(78)->findChild<GoodsHSizeDataTableWidget *>(), nullptr);
+    bar->setValue(0);
+    ASSERT_TRUE(waitUntil([&] { return list->cardOf(0) != nullptr && list->cardOf(79) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] {
+        bar->setValue(bar->maximum());
+        return list->cardOf(79) != nullptr;
+    }));
+    EXPECT_NE(list->cardOf(79)->findChild<GoodsVSizeDataTableWidget *>(), nullptr);
+    EXPECT_TRUE(list->cardOf(79)->findChild<QCheckBox *>(QStringLiteral("oneGoodsSizeDown"))->isChecked());
+    testsupport::saveScreenshot(page.get(), QStringLiteral("one_goods_stock_v2_many_420"));
 }

@@ -407,3 +407,30 @@ TEST_F(ServerReportTest, CardsShowGoodsNamesWithQuotesAndBackslashesAsSent)
         }));
     }
 }
+
+TEST_F(ServerReportTest, AReportThatWaitsToBeAskedEndsEveryFirstLoadInItsBody)
+{
+    Row empty = Row::object();
+    empty["rows"] = Row::array();
+    empty["extra"] = parse(R"({"total":{}})");
+    ASSERT_TRUE(sandbox().loadEntity("fxrpt_inoutstock", empty));
+    ServerReportPage *p = openReport(QStringLiteral("/fxrpt_inoutstock"));
+    ASSERT_NE(p, nullptr);
+    ASSERT_FALSE(p->reportState()->isLoading());
+    // A pull past the end of the empty list asks for nothing: there is no result to go on with.
+    testsupport::runTask(p->reportState()->loadMore());
+    spin(150);
+    EXPECT_TRUE(bodies("fxrpt_inoutstock.list").empty());
+    // The first load, asked for, of a report without rows ends in the empty body's text, and so
+    // does a second one.
+    ASSERT_TRUE(waitUntil([&] { return p->refreshButton()->isVisible(); }));
+    for (std::size_t load = 1; load <= 2; ++load) {
+        SCOPED_TRACE(load);
+        click(p->refreshButton());
+        ASSERT_TRUE(waitUntil([&] { return bodies("fxrpt_inoutstock.list").size() == load && !p->reportState()->isLoading(); }, 15000));
+        spin(50);
+        EXPECT_EQ(p->shownBody(), ListPage::Body::Empty);
+        EXPECT_TRUE(p->emptyView()->isVisible());
+        EXPECT_EQ(p->emptyView()->label()->text(), QStringLiteral("暂无数据"));
+    }
+}

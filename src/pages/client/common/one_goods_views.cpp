@@ -6,6 +6,7 @@
 #include "widgets/controls/common_input_bar.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/filter/filter_panel_host.h"
+#include "widgets/list/card_columns.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -76,14 +77,21 @@ OneGoodsDetailWidget::OneGoodsDetailWidget(const QString &goodsId, OneGoodsDetai
     searchRow->addWidget(m_search, 1);
     searchRow->addWidget(go);
     column->addLayout(searchRow);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_body = new QWidget(scroll);
-    m_bodyLayout = new QVBoxLayout(m_body);
-    m_bodyLayout->setContentsMargins(8, 4, 8, 8);
-    scroll->setWidget(m_body);
-    column->addWidget(scroll, 1);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("oneGoodsCards"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A goods held in hundreds of places has hundreds of cards of a hundred cells each: only the
+    // cards in and near the view exist, so the first screen shows as soon after the reply as a
+    // goods held in three places.
+    m_cards = new CardColumns(m_scroll, [this](int row) { return buildCard(row); });
+    m_status = new QLabel;
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->setWordWrap(true);
+    m_status->setMinimumHeight(36);
+    m_status->hide();
+    m_cards->setFooter(m_status);
+    column->addWidget(m_scroll, 1);
     connect(m_state, &OneGoodsDetailState::changed, this, [this] { rebuild(); });
 }
 
@@ -107,62 +115,89 @@ OneGoodsDetailWidget *OneGoodsDetailWidget::wholeSales(const QString &goodsId, c
     return new OneGoodsDetailWidget(goodsId, OneGoodsDetailDef::wholeSales(requestParams));
 }
 
+QWidget *OneGoodsDetailWidget::body() const { return m_cards; }
+
 void OneGoodsDetailWidget::rebuild()
 {
-    clearLayout(m_bodyLayout);
+    if (m_modeRow >= 0) {
+        // One card switched its table: only that card is built again, the others and the scroll
+        // position stay.
+        m_cards->rowsChanged(m_modeRow, m_modeRow);
+        return;
+    }
     if (!m_state->errorText().isEmpty()) {
-        auto *e = centred(m_state->errorText(), m_body);
-        e->setObjectName(QStringLiteral("oneGoodsError"));
-        e->setStyleSheet(QStringLiteral("color:%1;").arg(ctl::css(ctl::errorColor())));
-        m_bodyLayout->addWidget(e);
+        m_status->setObjectName(QStringLiteral("oneGoodsError"));
+        m_status->setText(m_state->errorText());
+        m_status->setStyleSheet(QStringLiteral("color:%1;").arg(ctl::css(ctl::errorColor())));
+        m_status->show();
+        m_cards->reset(0);
     } else if (m_state->isLoading()) {
-        m_bodyLayout->addWidget(centred(QStringLiteral("载入中..."), m_body));
+        m_status->setObjectName(QStringLiteral("oneGoodsLoading"));
+        m_status->setText(QStringLiteral("载入中..."));
+        m_status->setStyleSheet(QString());
+        m_status->show();
+        m_cards->reset(0);
     } else {
-        const Row &sizes = m_state->sizes();
-        for (int i = 0; i < int(m_state->groups().size()); ++i) {
-            const Row &group = m_state->groups()[size_t(i)];
-            QFrame *c = card(m_body);
-            auto *v = new QVBoxLayout(c);
-            auto *head = new QHBoxLayout();
-            auto *title = new QLabel(m_state->groupTitle(i), c);
-            title->setObjectName(QStringLiteral("oneGoodsGroupTitle"));
-            QFont f = title->font();
-            f.setWeight(QFont::DemiBold);
-            title->setFont(f);
-            head->addWidget(title, 1);
-            auto *toggle = new QCheckBox(QStringLiteral("尺码竖排"), c);
-            toggle->setChecked(m_state->displayMode(i) == 1);
-            connect(toggle, &QCheckBox::toggled, this, [this, i](bool on) { m_state->setDisplayMode(i, on ? 1 : 0); });
-            head->addWidget(toggle);
-            v->addLayout(head);
-            const QString sub = m_state->groupSubtitle(i);
-            if (!sub.isEmpty()) {
-                auto *s = new QLabel(sub, c);
-                s->setObjectName(QStringLiteral("oneGoodsGroupSubtitle"));
-                v->addWidget(s);
-            }
-            const Row &colours = rowValue(group, "detail");
-            if (m_state->displayMode(i) == 1) {
-                v->addWidget(new GoodsVSizeDataTableWidget(colours, m_state->def().quantityField, c));
-            } else {
-                auto *table = new GoodsHSizeDataTableWidget(sizes, colours, m_state->def().quantityField, c);
-                if (table->hasFixedWidths()) {
-                    auto *side = new QScrollArea(c);
-                    side->setFrameShape(QFrame::NoFrame);
-                    side->setWidgetResizable(false);
-                    side->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                    side->setWidget(table);
-                    side->setMinimumHeight(table->sizeHint().height() + 16);
-                    v->addWidget(side);
-                } else {
-                    v->addWidget(table);
-                }
-            }
-            m_bodyLayout->addWidget(c);
+        m_status->hide();
+        m_cards->reset(int(m_state->groups().size()));
+    }
+}
+
+QWidget *OneGoodsDetailWidget::buildCard(int i)
+{
+    const Row &group = m_state->groups()[size_t(i)];
+    QFrame *c = card(nullptr);
+    auto *v = new QVBoxLayout(c);
+    auto *head = new QHBoxLayout();
+    auto *title = new QLabel(m_state->groupTitle(i), c);
+    title->setObjectName(QStringLiteral("oneGoodsGroupTitle"));
+    QFont f = title->font();
+    f.setWeight(QFont::DemiBold);
+    title->setFont(f);
+    head->addWidget(title, 1);
+    auto *toggle = new QCheckBox(QStringLiteral("尺码竖排"), c);
+    toggle->setObjectName(QStringLiteral("oneGoodsSizeDown"));
+    toggle->setChecked(m_state->displayMode(i) == 1);
+    connect(toggle, &QCheckBox::toggled, this, [this, i](bool on) {
+        m_modeRow = i;
+        m_state->setDisplayMode(i, on ? 1 : 0);
+        m_modeRow = -1;
+    });
+    head->addWidget(toggle);
+    v->addLayout(head);
+    const QString sub = m_state->groupSubtitle(i);
+    if (!sub.isEmpty()) {
+        auto *s = new QLabel(sub, c);
+        s->setObjectName(QStringLiteral("oneGoodsGroupSubtitle"));
+        v->addWidget(s);
+    }
+    const Row &colours = rowValue(group, "detail");
+    if (m_state->displayMode(i) == 1) {
+        v->addWidget(new GoodsVSizeDataTableWidget(colours, m_state->def().quantityField, c));
+    } else {
+        auto *table = new GoodsHSizeDataTableWidget(m_state->sizes(), colours, m_state->def().quantityField, c);
+        if (table->hasFixedWidths()) {
+            auto *side = new QScrollArea(c);
+            side->setFrameShape(QFrame::NoFrame);
+            side->setWidgetResizable(false);
+            side->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            side->setWidget(table);
+            side->setMinimumHeight(table->sizeHint().height() + 16);
+            v->addWidget(side);
+        } else {
+            v->addWidget(table);
         }
     }
-    m_bodyLayout->addStretch(1);
+    return c;
 }
+
+int OneGoodsDetailWidget::cardCount() const { return m_cards->rowCount(); }
+
+int OneGoodsDetailWidget::builtCardCount() const { return m_cards->builtCount(); }
+
+QWidget *OneGoodsDetailWidget::cardOf(int row) const { return m_cards->cardOf(row); }
+
+QScrollArea *OneGoodsDetailWidget::cardArea() const { return m_scroll; }
 
 // ---------------------------------------------------------------- retail overview
 

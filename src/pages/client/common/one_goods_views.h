@@ -6,8 +6,11 @@
 #include <QCoroTask>
 #include <QWidget>
 
-class QVBoxLayout;
+class CardColumns;
+class QLabel;
 class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
 
 class OneGoodsDetailWidget : public QWidget
 {
@@ -16,7 +19,13 @@ public:
     OneGoodsDetailWidget(const QString &goodsId, OneGoodsDetailDef def, QWidget *parent = nullptr);
     OneGoodsDetailState *state() const { return m_state; }
     QLineEdit *searchEdit() const { return m_search; }
-    QWidget *body() const { return m_body; }
+    // The widget the cards stand in; only the cards in and near the view exist.
+    QWidget *body() const;
+    // Cards placed (one per group), cards built now, a built card (else nullptr), the scroll area.
+    int cardCount() const;
+    int builtCardCount() const;
+    QWidget *cardOf(int row) const;
+    QScrollArea *cardArea() const;
 
     // The four wrappers.
     static OneGoodsDetailWidget *purchase(const QString &goodsId, const Row &requestParams = Row::object());
@@ -26,11 +35,14 @@ public:
 
 private:
     void rebuild();
+    QWidget *buildCard(int row);
 
     OneGoodsDetailState *m_state;
     QLineEdit *m_search = nullptr;
-    QWidget *m_body = nullptr;
-    QVBoxLayout *m_bodyLayout = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    CardColumns *m_cards = nullptr;
+    QLabel *m_status = nullptr; // loading or the error, under the (then no) cards
+    int m_modeRow = -1;         // the card whose display mode is being switched
 };
 
 class OneGoodsRetailWidget : public QWidget
