@@ -404,3 +404,34 @@ TEST_F(ShopMoveTest, PrintTextsAndTheAuditRuleOfPrinting)
     EXPECT_TRUE(overlay.toasts().contains(QStringLiteral("请先审核单据后再打印"))) << overlay.toasts().join(",").toStdString();
     EXPECT_TRUE(sandbox().requests("shop_moveout.print_data").empty());
 }
+
+TEST_F(ShopMoveTest, TheBarcodeBarShowsWhileEditingWhenNarrowAndOnRequestWhenWide)
+{
+    struct Case {
+        const char *name;
+        int width;
+        bool shownAtOnce;
+    };
+    for (const Case &c : {Case{"narrow", 500, true}, Case{"wide", 1000, false}}) {
+        SCOPED_TRACE(c.name);
+        auto page = openPage(false, Row::object(), c.width);
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+        testsupport::spin(100);
+        EXPECT_EQ(page->barcodeBar()->isVisible(), c.shownAtOnce);
+        if (!c.shownAtOnce) {
+            ASSERT_NE(page->toolButton("barcode"), nullptr);
+            QTest::mouseClick(page->toolButton("barcode"), Qt::LeftButton);
+            EXPECT_TRUE(waitFor([&] { return page->barcodeBar()->isVisible(); }));
+        }
+        // A viewed bill has none; editing it brings it on a narrow window.
+        testsupport::spin(1100);
+        auto viewed = openPage(false, Row::parse(R"({"id": "2"})"), c.width);
+        ASSERT_TRUE(waitFor([&] { return ready(viewed.get()) && viewed->actionButton("edit") != nullptr; }));
+        testsupport::spin(50);
+        EXPECT_FALSE(viewed->barcodeBar()->isVisible());
+        QTest::mouseClick(viewed->actionButton("edit"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return viewed->state()->editable; }));
+        testsupport::spin(100);
+        EXPECT_EQ(viewed->barcodeBar()->isVisible(), c.shownAtOnce);
+    }
+}

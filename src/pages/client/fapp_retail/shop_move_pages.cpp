@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <algorithm>
+#include <memory>
 #include <QHeaderView>
 #include <QPointer>
 #include <QTableWidget>
@@ -676,20 +677,32 @@ BillFilterDecl shopMoveFilterDecl(bool movein)
 
 namespace {
 
-// A saved bill on a wide window shows its sizes as columns soon after it opens.
-Page *withSizesAcross(BillGoodsEditorPage *page)
+// A saved bill on a wide window shows its sizes as columns soon after it opens. On a narrow
+// window the barcode bar comes with every start of editing (wide: on request, 条码输入 or F2).
+Page *withShopMoveLayout(BillGoodsEditorPage *page)
 {
     QTimer::singleShot(500, page, [page] {
         if (!page->state()->id.isEmpty() && !Util::isMobileSize(page->width()))
             page->sizeColumnsSwitch()->setChecked(true);
+    });
+    auto wasEditing = std::make_shared<bool>(false);
+    QObject::connect(page->state(), &BillCommonCore::changed, page, [page, wasEditing] {
+        const bool editing = page->state()->editable;
+        const bool started = editing && !*wasEditing;
+        *wasEditing = editing;
+        if (started && Util::isMobileSize(page->width()) && !page->barcodeBar()->isVisible())
+            QTimer::singleShot(0, page, [page] {
+                if (page->state()->editable)
+                    page->runKeyAction(QStringLiteral("barcode"));
+            });
     });
     return page;
 }
 
 } // namespace
 
-Page *createShopMoveoutDetailPage() { return withSizesAcross(new BillGoodsEditorPage(new ShopMoveoutDetailPageState())); }
-Page *createShopMoveinDetailPage() { return withSizesAcross(new BillGoodsEditorPage(new ShopMoveinDetailPageState())); }
+Page *createShopMoveoutDetailPage() { return withShopMoveLayout(new BillGoodsEditorPage(new ShopMoveoutDetailPageState())); }
+Page *createShopMoveinDetailPage() { return withShopMoveLayout(new BillGoodsEditorPage(new ShopMoveinDetailPageState())); }
 
 void registerShopMovePages()
 {
