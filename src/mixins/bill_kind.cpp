@@ -121,8 +121,24 @@ QList<BillKind> buildTable()
     stock(outbound, true);
     t << outbound;
 
-    t << goodsKind("shop_movein", "店铺调入", false);
-    t << goodsKind("shop_moveout", "店铺调出", false);
+    // The shop transfers: two shops and a clerk, priced by the goods' transfer price, no stock
+    // check; the barcode bar on request and the goods as cards on a narrow window, as the shop bills.
+    auto shopMove = [](BillKind k, bool movein) {
+        k.saveFields = {{"out_shop_id"}, {"in_shop_id"}};
+        if (movein)
+            k.saveFields << SaveField{QStringLiteral("moveout_id")};
+        k.saveFields << SaveField{QStringLiteral("salesman_id")} << SaveField{QStringLiteral("bill_date")}
+                     << SaveField{QStringLiteral("detail"), S::GoodsDetail} << SaveField{QStringLiteral("state"), S::StateInt}
+                     << SaveField{QStringLiteral("remark"), S::TrimmedRemark};
+        k.priceField = QStringLiteral("unit_price");
+        k.priceFields = {QStringLiteral("retail_price"), QStringLiteral("unit_price")};
+        k.barcodeBarOnRequest = true;
+        k.offersCameraScan = true;
+        k.goodsCardsWhenNarrow = true;
+        return k;
+    };
+    t << shopMove(goodsKind("shop_movein", "店铺调入", false), true);
+    t << shopMove(goodsKind("shop_moveout", "店铺调出", false), false);
     t << stocktaking(goodsKind("shop_pdstock", "店铺盘点", true));
     t << goodsKind("shop_receive", "店铺收货", false);
 

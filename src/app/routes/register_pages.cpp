@@ -10,6 +10,7 @@
 #include "pages/client/fapp_basic/basic_list_pages.h"
 #include "pages/client/fapp_basic/pf_salesman_pages.h"
 #include "pages/client/fapp_retail/retail_pages.h"
+#include "pages/client/fapp_retail/shop_move_pages.h"
 #include "pages/client/goods/brand/brand_pages.h"
 #include "pages/client/goods/dict/name_dict_pages.h"
 #include "pages/client/goods/goods/goods_detail_page.h"
@@ -96,6 +97,7 @@ void registerAllPages()
     registerModuleReportPages();
     registerSummaryPages();
     registerShopRetailPages();
+    registerShopMovePages();
     registerServerReportPages();
     registerWxVipQrcodePages();
     registerGoodsOverviewRetailPage();

@@ -1,0 +1,720 @@
+#include "pages/client/fapp_retail/shop_move_pages.h"
+
+#include "mixins/record_page_state.h"
+#include "pages/routes/route_table.h"
+#include "utils/http/app_error.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/app_util.h"
+#include "utils/session/client_config.h"
+#include "utils/session/option_util.h"
+#include "utils/util.h"
+#include "widgets/bill/bill_goods_editor_page.h"
+#include "widgets/list/filter_page.h"
+#include "widgets/list/list_page.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <algorithm>
+#include <memory>
+#include <QHeaderView>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+Row cachedUser()
+{
+    const std::optional<Row> &user = AppUtil::clientUserInfo;
+    return user && user->is_object() ? *user : Row::object();
+}
+
+bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+
+Row priceFieldList(const QStringList &fields)
+{
+    Row list = Row::array();
+    for (const QString &p : fields)
+        list.push_back(toStd(p));
+    return list;
+}
+
+const QStringList &menuPrices(const QString &appId)
+{
+    return appId == QLatin1String("shop_movein") ? ClientConfig::shopMoveinMenuPrices : ClientConfig::shopMoveoutMenuPrices;
+}
+
+// The comparison grid of the difference dialog: the differing rows and a line of their sums.
+QObject *diffGrid(const QList<ShopMoveDiffRow> &rows)
+{
+    auto *grid = new QTableWidget(int(rows.size()) + 1, 6);
+    grid->setHorizontalHeaderLabels({QString(), QStringLiteral("货号"), QStringLiteral("颜色"), QStringLiteral("尺码"),
+                                     QStringLiteral("调入"), QStringLiteral("调出")});
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(36);
+    grid->horizontalHeader()->setFixedHeight(32);
+    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grid->horizontalHeader()->setMinimumSectionSize(36);
+    grid->setColumnWidth(0, 40);
+    grid->setColumnWidth(2, 76);
+    for (int c : {3, 4, 5})
+        grid->setColumnWidth(c, 60);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto cell = [grid](int r, int c, const QString &text, bool centred) {
+        auto *item = new QTableWidgetItem(text);
+        if (centred)
+            item->setTextAlignment(Qt::AlignCenter);
+        grid->setItem(r, c, item);
+    };
+    qint64 in = 0;
+    qint64 out = 0;
+    for (int r = 0; r < rows.size(); ++r) {
+        const ShopMoveDiffRow &d = rows[r];
+        cell(r, 0, QString::number(r + 1), true);
+        cell(r, 1, d.goodsCode, false);
+        cell(r, 2, d.colorName, false);
+        cell(r, 3, d.sizeId, true);
+        cell(r, 4, QString::number(d.quantity), true);
+        cell(r, 5, QString::number(d.dQuantity), true);
+        in += d.quantity;
+        out += d.dQuantity;
+    }
+    const int sum = int(rows.size());
+    cell(sum, 1, QStringLiteral("合计"), false);
+    cell(sum, 4, QString::number(in), true);
+    cell(sum, 5, QString::number(out), true);
+    for (int c = 0; c < 6; ++c) {
+        if (!grid->item(sum, c))
+            grid->setItem(sum, c, new QTableWidgetItem);
+        QColor tint = grid->palette().color(QPalette::Highlight);
+        tint.setAlphaF(0.08);
+        grid->item(sum, c)->setBackground(tint);
+    }
+    grid->setMinimumWidth(500);
+    grid->setFixedHeight(std::min(300, 36 * (int(rows.size()) + 2)));
+    return grid;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- shared rules of both editors
+
+QList<BillHeaderField> ShopMoveDetailPageState::headerFields() const
+{
+    using T = BillHeaderField::Type;
+    return {
+        {QStringLiteral("调出店铺"), T::Picker, QStringLiteral("out_shop_id"), QStringLiteral("out_shop_name"), QStringLiteral("/client_shop_list")},
+        {QStringLiteral("调入店铺"), T::Picker, QStringLiteral("in_shop_id"), QStringLiteral("in_shop_name"), QStringLiteral("/client_shop_list")},
+        {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
+        {QStringLiteral("营业员"), T::Picker, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), QStringLiteral("/client_salesman_list")},
+        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
+    };
+}
+
+void ShopMoveDetailPageState::beforeDoAdd()
+{
+    dataItem = Row::object();
+    id.clear();
+    goods.loadRecord(Row::object());
+    repaint();
+}
+
+QCoro::Task<void> ShopMoveDetailPageState::initAfterDoAdd()
+{
+    const Row &handed = rowValue(routeArgs, "dataItem");
+    if (handed.is_object()) {
+        // A bill copied in keeps its parties, clerk and remark; it is today's bill.
+        dataItem = handed;
+        for (const char *key : {"detail", "sizes", "size_count"})
+            dataItem.erase(key);
+        dataItem["bill_date"] = toStd(today());
+        forgetOnCopy(dataItem);
+        const Row &goodsMap = rowValue(routeArgs, "selectedDatasMap");
+        goods.setSelectedDatasMapData(goodsMap.is_object() ? goodsMap : Row::object());
+        repaint();
+        co_return;
+    }
+    if (hasArg(routeArgs, "out_shop_id")) {
+        dataItem["out_shop_id"] = toStd(rowText(routeArgs, "out_shop_id"));
+        dataItem["out_shop_name"] = toStd(rowText(routeArgs, "out_shop_name"));
+    } else if (rowText(dataItem, "out_shop_id").isEmpty()) {
+        const Row user = cachedUser();
+        dataItem["out_shop_id"] = toStd(rowText(user, "default_customer_id"));
+        dataItem["out_shop_name"] = toStd(rowText(user, "default_customer_name"));
+    }
+    if (hasArg(routeArgs, "in_shop_id")) {
+        dataItem["in_shop_id"] = toStd(rowText(routeArgs, "in_shop_id"));
+        dataItem["in_shop_code"] = toStd(rowText(routeArgs, "in_shop_code"));
+        dataItem["in_shop_name"] = toStd(rowText(routeArgs, "in_shop_name"));
+    }
+    if (hasArg(routeArgs, "salesman_id")) {
+        dataItem["salesman_id"] = toStd(rowText(routeArgs, "salesman_id"));
+        dataItem["salesman_name"] = toStd(rowText(routeArgs, "salesman_name"));
+    }
+    dataItem["bill_date"] = toStd(today());
+    repaint();
+}
+
+bool ShopMoveDetailPageState::checkInOutShop()
+{
+    const QString out = rowText(dataItem, "out_shop_id").trimmed();
+    const QString in = rowText(dataItem, "in_shop_id").trimmed();
+    const char *refused = nullptr;
+    if (out.isEmpty())
+        refused = "调出店铺不能为空";
+    else if (in.isEmpty())
+        refused = "调入店铺不能为空";
+    else if (out == in)
+        refused = "调出店铺和调入店铺不能相同";
+    if (refused)
+        MessageUtil::showToast(QString::fromUtf8(refused));
+    return refused == nullptr;
+}
+
+QCoro::Task<bool> ShopMoveDetailPageState::beforeSave(Row extra)
+{
+    Q_UNUSED(extra);
+    if (!checkInOutShop() || !checkReference())
+        co_return false;
+    const char *refused = nullptr;
+    if (goods.lines().size() == 0)
+        refused = "没有明细数据，不能保存";
+    else if (!goods.lines().hasQuantities())
+        refused = "货品明细不能为空";
+    if (refused) {
+        MessageUtil::showToast(QString::fromUtf8(refused));
+        co_return false;
+    }
+    QPointer<ShopMoveDetailPageState> self(this);
+    const CancelToken token = pageToken();
+    // Read at every save. A failed read is shown: a save must not end without a word.
+    const std::optional<Row> must =
+        co_await Util::execFuture(OptionSetting::getOptionSettingContent(appId() + QStringLiteral("_must_salesman")));
+    if (!must || !self || token.isCancelled())
+        co_return false;
+    const Row &salesman = rowValue(dataItem, "salesman_id");
+    const bool hasSalesman = salesman.is_string() ? !salesman.get<std::string>().empty() : !salesman.is_null();
+    if (Util::str2Bool(jsonText(*must).toLower()) && !hasSalesman) {
+        MessageUtil::showToast(QStringLiteral("营业员不能为空"));
+        co_return false;
+    }
+    co_return co_await checkLast();
+}
+
+Row ShopMoveDetailPageState::inputExtraFilter() const
+{
+    Row f = Row::object();
+    f["price_type"] = toStd(appId());
+    f["out_shop_id"] = rowValue(dataItem, "out_shop_id");
+    f["in_shop_id"] = rowValue(dataItem, "in_shop_id");
+    f["bill_date"] = rowValue(dataItem, "bill_date");
+    f["bill_id"] = toStd(id);
+    return f;
+}
+
+Row ShopMoveDetailPageState::cameraExtraFilter() const
+{
+    Row f = Row::object();
+    f["price_type"] = toStd(appId());
+    f["in_shop_id"] = rowValue(dataItem, "in_shop_id");
+    f["out_shop_id"] = rowValue(dataItem, "out_shop_id");
+    f["bill_date"] = rowValue(dataItem, "bill_date");
+    f["bill_id"] = toStd(id);
+    return f;
+}
+
+Row ShopMoveDetailPageState::goodsLookupExtra() const
+{
+    Row extra = Row::object();
+    extra["out_shop_id"] = rowValue(dataItem, "out_shop_id");
+    extra["in_shop_id"] = rowValue(dataItem, "in_shop_id");
+    extra["bill_date"] = rowValue(dataItem, "bill_date");
+    extra["price_type"] = toStd(appId());
+    extra["bill_id"] = toStd(id);
+    return extra;
+}
+
+QCoro::Task<void> ShopMoveDetailPageState::pickHeaderField(BillHeaderField field)
+{
+    auto changed = [this](const Row &) { dataChanged = true; };
+    Row filter = Row::object();
+    filter["state"] = 1;
+    int selectType = 0;
+    if (field.idKey == QLatin1String("out_shop_id") || field.idKey == QLatin1String("in_shop_id")) {
+        if (narrowLayout)
+            filter["pos"] = true;
+    } else if (field.idKey == QLatin1String("salesman_id")) {
+        if (narrowLayout)
+            filter["shop_id"] = toStd(rowText(dataItem, "out_shop_id"));
+        else
+            selectType = 1;
+    } else {
+        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+        co_return;
+    }
+    co_await selectSimpleItem(field.idKey, field.nameKey, field.route, changed, Row::object(), selectType, filter);
+}
+
+QCoro::Task<void> ShopMoveDetailPageState::selectAddGoods()
+{
+    if (!checkInOutShop())
+        co_return;
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    QPointer<ShopMoveDetailPageState> self(this);
+    const CancelToken token = pageToken();
+    Row args = Row::object();
+    args["selectedDatasMap"] = goods.lines().toMap();
+    args["priceField"] = "unit_price";
+    args["priceFields"] = priceFieldList(menuPrices(appId()));
+    args["priceEditable"] = canEditPrice();
+    args["discount"] = rowValue(dataItem, "discount");
+    args["shopId"] = toStd(rowText(dataItem, "out_shop_id"));
+    addPickerArgs(args);
+    args["priceType"] = toStd(appId());
+    args["showStock"] = false;
+    args["openType"] = 1;
+    args["inputStockType"] = -1;
+    args["billId"] = toStd(id);
+    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
+    if (!self || token.isCancelled() || !picked || !picked->is_object())
+        co_return;
+    try {
+        checkPicked(*picked);
+    } catch (...) {
+        // The whole pick is dropped: the bill keeps its lines.
+        MessageUtil::showErrorMessage(std::current_exception(), true);
+        co_return;
+    }
+    goods.setSelectedDatasMapData(*picked);
+}
+
+GoodsEntryPanelArgs ShopMoveDetailPageState::panelArgs() const
+{
+    GoodsEntryPanelArgs a;
+    a.priceField = QStringLiteral("unit_price");
+    a.priceFields = menuPrices(appId());
+    a.priceEditable = canEditPrice();
+    a.inputStockType = -1;
+    a.shopId = rowText(dataItem, "out_shop_id");
+    const Row &discount = rowValue(dataItem, "discount");
+    a.discount = discount.is_number() ? discount.get<double>() : 0.0;
+    return a;
+}
+
+// A tap on a goods line while editing: the goods fetched with its colours and sizes when the line
+// has none yet, then the entry panel.
+QCoro::Task<void> ShopMoveDetailPageState::changeDetailDataBase(QString goodsId)
+{
+    if (!editable)
+        co_return;
+    QPointer<ShopMoveDetailPageState> self(this);
+    const CancelToken token = pageToken();
+    const QString gid = goodsId.trimmed();
+    const Row *known = goods.lines().entry(gid);
+    if (!known || !rowValue(*known, "colors").is_array()) {
+        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra()));
+        if (!fetched || !self || token.isCancelled())
+            co_return;
+    }
+    const Row *entry = goods.lines().entry(gid);
+    if (!entry)
+        co_return;
+    GoodsEntryPanelArgs args = panelArgs();
+    args.goodsItem = *entry;
+    args.reloadData = [self, gid]() -> QCoro::Task<std::optional<Row>> {
+        if (!self)
+            co_return std::nullopt;
+        QCoro::Task<Row> again = self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra());
+        Row fresh = co_await std::move(again);
+        co_return fresh;
+    };
+    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
+    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
+        self->goods.lines().put(gid, *confirmed);
+        self->dataChanged = true;
+        self->repaint();
+    }
+}
+
+// title/code/out shop/date; the task name adds the trimmed out shop id and the date.
+QString ShopMoveDetailPageState::shareTitle() const
+{
+    return title() + QLatin1Char('/') + rowText(dataItem, "code") + QLatin1Char('/') + rowText(dataItem, "out_shop_name")
+           + QLatin1Char('/') + rowText(dataItem, "bill_date");
+}
+
+QString ShopMoveDetailPageState::printTaskName() const
+{
+    QString name = title();
+    if (const QString shop = rowText(dataItem, "out_shop_id").trimmed(); !shop.isEmpty())
+        name += QLatin1Char('-') + shop;
+    if (const QString date = rowText(dataItem, "bill_date"); !date.isEmpty())
+        name += QLatin1Char('-') + date;
+    return name;
+}
+
+// ---------------------------------------------------------------- move-out
+
+const BillKind &ShopMoveoutDetailPageState::kind() const { return BillKinds::get(QStringLiteral("shop_moveout")); }
+
+// ---------------------------------------------------------------- move-in
+
+const BillKind &ShopMoveinDetailPageState::kind() const { return BillKinds::get(QStringLiteral("shop_movein")); }
+
+QList<BillHeaderField> ShopMoveinDetailPageState::headerFields() const
+{
+    QList<BillHeaderField> fields = ShopMoveDetailPageState::headerFields();
+    fields.insert(3, {QStringLiteral("调出单号"), BillHeaderField::Type::Picker, QStringLiteral("moveout_id"),
+                      QStringLiteral("moveout_code"), QStringLiteral("/client_shop_moveout_list")});
+    return fields;
+}
+
+bool ShopMoveinDetailPageState::headerFieldShown(const BillHeaderField &field) const
+{
+    if (field.idKey != QLatin1String("moveout_id"))
+        return true;
+    return !rowText(dataItem, "moveout_code").isEmpty() || (editable && (relateMoveout() || mustRelateMoveout()));
+}
+
+QCoro::Task<void> ShopMoveinDetailPageState::pickHeaderField(BillHeaderField field)
+{
+    if (field.idKey == QLatin1String("moveout_id"))
+        co_await selectMoveout();
+    else
+        co_await ShopMoveDetailPageState::pickHeaderField(std::move(field));
+}
+
+QCoro::Task<void> ShopMoveinDetailPageState::extraInitState()
+{
+    // Nothing waits for the relate mode: the bill may show first, the move-out row follows with
+    // the repaint. A failed read leaves it empty without a word.
+    QPointer<ShopMoveinDetailPageState> self(this);
+    auto read = [](QPointer<ShopMoveinDetailPageState> page) -> QCoro::Task<void> {
+        try {
+            const Row content = co_await OptionSetting::getOptionSettingContent(QStringLiteral("shop_movein_relate_mode"));
+            if (page && page->alive()) {
+                page->relateMode = content.is_string() ? toQ(content.get<std::string>()) : QString();
+                page->repaint();
+            }
+        } catch (...) {
+        }
+    };
+    RecordPageState::start(read(self));
+    co_return;
+}
+
+QCoro::Task<void> ShopMoveinDetailPageState::afterReload(Row record)
+{
+    // While editing, the comparison and the goods checks need the move-out at hand.
+    if (editable)
+        if (const QString moveoutId = rowText(record, "moveout_id"); !moveoutId.isEmpty())
+            co_await loadMoveoutData(moveoutId, false);
+}
+
+void ShopMoveinDetailPageState::afterEditEntered()
+{
+    if (const QString moveoutId = rowText(dataItem, "moveout_id"); !moveoutId.isEmpty())
+        RecordPageState::start(loadMoveoutData(moveoutId, false));
+}
+
+void ShopMoveinDetailPageState::forgetOnCopy(Row &bill)
+{
+    bill["moveout_id"] = "";
+    bill["moveout_code"] = "";
+}
+
+void ShopMoveinDetailPageState::addPickerArgs(Row &args) const
+{
+    args["outShopId"] = toStd(rowText(dataItem, "out_shop_id"));
+    args["inShopId"] = toStd(rowText(dataItem, "in_shop_id"));
+}
+
+QCoro::Task<void> ShopMoveinDetailPageState::selectMoveout()
+{
+    if (!editable)
+        co_return;
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    QPointer<ShopMoveinDetailPageState> self(this);
+    const CancelToken token = pageToken();
+    Row args = Row::object();
+    args["openType"] = 1;
+    Row selected = Row::array();
+    if (const QString current = rowText(dataItem, "moveout_id"); !current.isEmpty())
+        selected.push_back(toStd(current));
+    args["selectedItems"] = std::move(selected);
+    Row filter = Row::object();
+    filter["state"] = 1;
+    filter["for"] = "shop_movein";
+    filter["out_shop_id"] = toStd(rowText(dataItem, "out_shop_id"));
+    filter["in_shop_id"] = toStd(rowText(dataItem, "in_shop_id"));
+    filter["exclude_shop_movein_id"] = toStd(id);
+    args["filter"] = std::move(filter);
+    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_shop_moveout_list"), std::move(args));
+    if (!self || token.isCancelled() || !picked || !picked->is_object())
+        co_return;
+    const QString moveoutId = rowText(*picked, "id");
+    if (moveoutId.isEmpty())
+        co_return;
+    goods.loadRecord(Row::object());
+    repaint();
+    co_await loadMoveoutData(moveoutId, true);
+}
+
+QCoro::Task<void> ShopMoveinDetailPageState::loadMoveoutData(QString moveoutId, bool import)
+{
+    QPointer<ShopMoveinDetailPageState> self(this);
+    const CancelToken token = pageToken();
+    Row body = Row::object();
+    body["id"] = toStd(moveoutId);
+    // The import option is read with the move-out, so a failure of either changes nothing.
+    auto fetch = [](QPointer<ShopMoveinDetailPageState> page, Row request, bool withOption) -> QCoro::Task<Row> {
+        Row reply = co_await page->post(QStringLiteral("shop_moveout.get"), std::move(request));
+        Row out = Row::object();
+        out["moveout"] = reply.is_object() ? reply : Row::object();
+        if (withOption)
+            out["import"] = co_await OptionSetting::getOptionSettingContent(QStringLiteral("shop_movein_relate_import_detail"));
+        co_return out;
+    };
+    const std::optional<Row> got = co_await Util::execFuture(fetch(self, std::move(body), import));
+    if (!got || !self || token.isCancelled())
+        co_return;
+    moveoutData = rowValue(*got, "moveout");
+    if (!import)
+        co_return;
+    dataItem["moveout_id"] = toStd(rowText(moveoutData, "id"));
+    dataItem["moveout_code"] = toStd(rowText(moveoutData, "code"));
+    for (const char *key : {"out_shop_id", "out_shop_code", "out_shop_name", "in_shop_id", "in_shop_code", "in_shop_name", "remark"})
+        dataItem[key] = toStd(rowText(moveoutData, key));
+    const bool takeLines = Util::str2Bool(jsonText(rowValue(*got, "import")).toLower());
+    Row lines = Row::object();
+    if (takeLines) {
+        lines["detail"] = rowValue(moveoutData, "detail").is_array() ? rowValue(moveoutData, "detail") : Row::array();
+        lines["sizes"] = rowValue(moveoutData, "sizes").is_array() ? rowValue(moveoutData, "sizes") : Row::array();
+        lines["size_count"] = rowValue(moveoutData, "size_count");
+    }
+    goods.loadRecord(lines);
+    dataChanged = true;
+    repaint();
+    // The reference is fetched once more, as after every load while editing.
+    co_await afterReload(dataItem);
+}
+
+void ShopMoveinDetailPageState::checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
+                                                 const QString &goodsCode)
+{
+    if (rowText(dataItem, "moveout_id").isEmpty())
+        return;
+    const Row &detail = rowValue(moveoutData, "detail");
+    const Row *line = nullptr;
+    if (detail.is_array())
+        for (const Row &l : detail)
+            if (rowText(l, "id") == goodsId) {
+                line = &l;
+                break;
+            }
+    if (!line)
+        throw AppError::text(QStringLiteral("货号") + goodsCode + QStringLiteral("在引用的店铺调出单明细中不存在"));
+    const auto has = [line](const char *key, const QString &value) {
+        const Row &rows = rowValue(*line, "detail");
+        if (rows.is_array())
+            for (const Row &r : rows)
+                if (rowText(r, key) == value)
+                    return true;
+        return false;
+    };
+    // Colour and size are looked up each on its own.
+    if (!colorId.isNull() && !has("color_id", colorId))
+        throw AppError::text(QStringLiteral("货品") + goodsCode + QStringLiteral("的颜色") + colorId
+                             + QStringLiteral("在引用的店铺调出单明细中不存在"));
+    if (!sizeId.isNull() && !has("size_id", sizeId))
+        throw AppError::text(QStringLiteral("货品") + goodsCode + QStringLiteral("的尺码") + sizeId
+                             + QStringLiteral("在引用的店铺调出单明细中不存在"));
+}
+
+void ShopMoveinDetailPageState::checkPicked(const Row &picked)
+{
+    if (rowText(dataItem, "moveout_id").isEmpty())
+        return;
+    for (const auto &[key, entry] : picked.items()) {
+        Q_UNUSED(key);
+        const QString goodsId = rowText(entry, "id");
+        const Row &rows = rowValue(entry, "detail");
+        if (goodsId.isEmpty() || !rows.is_array())
+            continue;
+        for (const Row &r : rows)
+            if (rowInt(r, "quantity") != 0)
+                checkRelateGoods(goodsId, rowText(r, "color_id"), rowText(r, "size_id"), rowText(entry, "code"));
+    }
+}
+
+bool ShopMoveinDetailPageState::checkReference()
+{
+    if (mustRelateMoveout() && rowText(dataItem, "moveout_id").isEmpty()) {
+        MessageUtil::showToast(QStringLiteral("必须引用调出单"));
+        return false;
+    }
+    return true;
+}
+
+QList<ShopMoveDiffRow> ShopMoveinDetailPageState::differingRows() const
+{
+    if (rowText(dataItem, "moveout_id").isEmpty())
+        return {};
+    QList<ShopMoveDiffRow> rows;
+    const Row bill = goods.lines().detail();
+    for (const Row &line : bill) {
+        const Row &detail = rowValue(line, "detail");
+        if (!detail.is_array())
+            continue;
+        for (const Row &r : detail)
+            if (const qint64 q = rowInt(r, "quantity"); q != 0)
+                rows << ShopMoveDiffRow{rowText(line, "id"), rowText(line, "code"), rowText(r, "color_id"),
+                                        rowText(r, "color_name"), rowText(r, "size_id"), q, 0};
+    }
+    const Row &out = rowValue(moveoutData, "detail");
+    if (out.is_array())
+        for (const Row &line : out) {
+            const Row &detail = rowValue(line, "detail");
+            if (!detail.is_array())
+                continue;
+            const QString goodsId = rowText(line, "id");
+            for (const Row &r : detail) {
+                const qint64 q = rowInt(r, "quantity");
+                if (q == 0)
+                    continue;
+                const QString color = rowText(r, "color_id");
+                const QString size = rowText(r, "size_id");
+                auto match = std::find_if(rows.begin(), rows.end(), [&](const ShopMoveDiffRow &d) {
+                    return d.goodsId == goodsId && d.colorId == color && d.sizeId == size;
+                });
+                if (match != rows.end())
+                    match->dQuantity = q;
+                else
+                    rows << ShopMoveDiffRow{goodsId, rowText(line, "code"), color, rowText(r, "color_name"), size, 0, q};
+            }
+        }
+    rows.removeIf([](const ShopMoveDiffRow &d) { return d.quantity == d.dQuantity; });
+    return rows;
+}
+
+QCoro::Task<bool> ShopMoveinDetailPageState::checkLast()
+{
+    const QList<ShopMoveDiffRow> rows = differingRows();
+    if (rows.isEmpty())
+        co_return true;
+    QPointer<ShopMoveinDetailPageState> self(this);
+    const std::optional<Row> option = co_await Util::execFuture(
+        OptionSetting::getOptionSettingContent(QStringLiteral("shop_movein_relate_check_equal")));
+    if (!option || !self)
+        co_return false;
+    const bool blocking = Util::str2Bool(jsonText(*option).toLower());
+    BaseDialogOptions options;
+    options.canCancel = !blocking;
+    // The dialog's task is made apart from the co_await: a temporary holding the rows must not
+    // live inside the awaited expression.
+    DialogContent content = DialogContent::fromView([rows] { return diffGrid(rows); });
+    QCoro::Task<bool> shown = DialogUtil::showBaseDialog(std::move(content), blocking ? QStringLiteral("确定") : QStringLiteral("继续保存"),
+                                                         QStringLiteral("店铺调入明细和店铺调出明细不一致"), options);
+    const bool goOn = co_await std::move(shown);
+    co_return !blocking && goOn;
+}
+
+// ---------------------------------------------------------------- lists and filters
+
+BillListDecl shopMoveinListDecl()
+{
+    BillListDecl d;
+    d.appId = QStringLiteral("shop_movein");
+    d.title = QStringLiteral("店铺调入单");
+    d.selectTitle = QStringLiteral("选择店铺调入单");
+    d.searchHint = QStringLiteral("单据单号、店铺编号、店铺名称、仓库编号");
+    d.parties = {{QStringLiteral("out_shop_id"), QStringLiteral("全部店铺"), QStringLiteral("/client_shop_list"), QStringLiteral("选择调出店铺")},
+                 {QStringLiteral("in_shop_id"), QStringLiteral("全部店铺"), QStringLiteral("/client_shop_list"), QStringLiteral("选择调入店铺")}};
+    d.titleKey = QStringLiteral("out_shop_name");
+    d.subTitleKeys = {QStringLiteral("in_shop_name")};
+    return d;
+}
+
+BillListDecl shopMoveoutListDecl()
+{
+    BillListDecl d = shopMoveinListDecl();
+    d.appId = QStringLiteral("shop_moveout");
+    d.title = QStringLiteral("店铺调出单");
+    d.selectTitle = QStringLiteral("选择店铺调出单");
+    std::swap(d.parties[0], d.parties[1]);
+    return d;
+}
+
+BillFilterDecl shopMoveFilterDecl(bool movein)
+{
+    using namespace BillFilterFields;
+    BillFilterDecl d;
+    d.title = movein ? QStringLiteral("店铺调入过滤条件") : QStringLiteral("店铺调出过滤条件");
+    d.fields = {QStringLiteral("code"), QStringLiteral("out_shop_name"), QStringLiteral("in_shop_name"),
+                QStringLiteral("created_begin"), QStringLiteral("created_end")};
+    d.settings.insert(QStringLiteral("code"), code());
+    d.settings.insert(QStringLiteral("out_shop_name"), picker(QStringLiteral("调出店铺"), QStringLiteral("/client_shop_list"),
+                                                              QStringLiteral("out_shop_id"), QStringLiteral("out_shop_name")));
+    d.settings.insert(QStringLiteral("in_shop_name"), picker(QStringLiteral("调入店铺"), QStringLiteral("/client_shop_list"),
+                                                             QStringLiteral("in_shop_id"), QStringLiteral("in_shop_name")));
+    d.settings.insert(QStringLiteral("created_begin"), date(QStringLiteral("创建开始日期")));
+    d.settings.insert(QStringLiteral("created_end"), date(QStringLiteral("创建截止日期")));
+    return d;
+}
+
+// ---------------------------------------------------------------- pages
+
+namespace {
+
+// A saved bill on a wide window shows its sizes as columns soon after it opens. On a narrow
+// window the barcode bar comes with every start of editing (wide: on request, 条码输入 or F2).
+Page *withShopMoveLayout(BillGoodsEditorPage *page)
+{
+    QTimer::singleShot(500, page, [page] {
+        if (!page->state()->id.isEmpty() && !Util::isMobileSize(page->width()))
+            page->sizeColumnsSwitch()->setChecked(true);
+    });
+    auto wasEditing = std::make_shared<bool>(false);
+    QObject::connect(page->state(), &BillCommonCore::changed, page, [page, wasEditing] {
+        const bool editing = page->state()->editable;
+        const bool started = editing && !*wasEditing;
+        *wasEditing = editing;
+        if (started && Util::isMobileSize(page->width()) && !page->barcodeBar()->isVisible())
+            QTimer::singleShot(0, page, [page] {
+                if (page->state()->editable)
+                    page->runKeyAction(QStringLiteral("barcode"));
+            });
+    });
+    return page;
+}
+
+} // namespace
+
+Page *createShopMoveoutDetailPage() { return withShopMoveLayout(new BillGoodsEditorPage(new ShopMoveoutDetailPageState())); }
+Page *createShopMoveinDetailPage() { return withShopMoveLayout(new BillGoodsEditorPage(new ShopMoveinDetailPageState())); }
+
+void registerShopMovePages()
+{
+    using routes::registerPage;
+    registerPage(QStringLiteral("/client_shop_moveout_detail"), [] { return createShopMoveoutDetailPage(); });
+    registerPage(QStringLiteral("/client_shop_movein_detail"), [] { return createShopMoveinDetailPage(); });
+    registerPage(QStringLiteral("/client_shop_moveout_list"),
+                 [] { return static_cast<Page *>(new ListPage(new BillListPageState(shopMoveoutListDecl()))); });
+    registerPage(QStringLiteral("/client_shop_movein_list"),
+                 [] { return static_cast<Page *>(new ListPage(new BillListPageState(shopMoveinListDecl()))); });
+    registerPage(QStringLiteral("/client_shop_moveout_filter"),
+                 [] { return static_cast<Page *>(new FilterPage(new BillFilterPageState(shopMoveFilterDecl(false)))); });
+    registerPage(QStringLiteral("/client_shop_movein_filter"),
+                 [] { return static_cast<Page *>(new FilterPage(new BillFilterPageState(shopMoveFilterDecl(true)))); });
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The shop transfers: the move-out (店铺调出, goods leaving one shop for another) and the move-in
+// (店铺调入, their arrival, optionally taken from an audited move-out and compared with it before
+// it is saved). Both are goods bills of the framework with two shops and a clerk as parties; this
+// is their shared shop rules plus the move-in's link to its move-out. Their lists and filter
+// pages are declarations over the bill-list pieces.
+#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/bill_list_page_state.h"
+#include "mixins/goods_entry_panel_args.h"
+
+#include <optional>
+
+class ShopMoveDetailPageState : public BillCommonMixinEx
+{
+    Q_OBJECT
+public:
+    using BillCommonMixinEx::BillCommonMixinEx;
+
+    QList<BillHeaderField> headerFields() const override;
+    void beforeDoAdd() override;
+    QCoro::Task<void> initAfterDoAdd() override;
+    QCoro::Task<bool> beforeSave(Row extra) override;
+    // Both shops chosen and different; otherwise the reason is shown and nothing starts.
+    bool checkInOutShop();
+    bool checkBeforeInput() override { return checkInOutShop(); }
+    Row inputExtraFilter() const override;
+    Row cameraExtraFilter() const override;
+    // Shops: with a till on a narrow window, every enabled shop on a wide one. The clerk: the
+    // out shop's, tapped, when narrow; every clerk, pick and confirm, when wide.
+    QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
+    QCoro::Task<void> selectAddGoods() override;
+    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
+    QString shareTitle() const override;
+    QString printTaskName() const override;
+
+    // The "goods.get" extra of one goods: both shops, the date, the kind as price type, the bill.
+    Row goodsLookupExtra() const;
+    GoodsEntryPanelArgs panelArgs() const;
+
+protected:
+    // The move-in checks every picked goods against its move-out (an AppError refuses the pick).
+    virtual void checkPicked(const Row &picked) { Q_UNUSED(picked); }
+    // Extra keys of the goods picker's arguments.
+    virtual void addPickerArgs(Row &args) const { Q_UNUSED(args); }
+    // Checks after the shop checks and before the lines (the move-in's 必须引用调出单).
+    virtual bool checkReference() { return true; }
+    // The last check of a save (the move-in's comparison with its move-out).
+    virtual QCoro::Task<bool> checkLast() { co_return true; }
+    // What a copied bill leaves behind.
+    virtual void forgetOnCopy(Row &bill) { Q_UNUSED(bill); }
+};
+
+class ShopMoveoutDetailPageState : public ShopMoveDetailPageState
+{
+    Q_OBJECT
+public:
+    using ShopMoveDetailPageState::ShopMoveDetailPageState;
+    const BillKind &kind() const override;
+};
+
+// One row of the move-in's comparison with its move-out.
+struct ShopMoveDiffRow {
+    QString goodsId;
+    QString goodsCode;
+    QString colorId;
+    QString colorName;
+    QString sizeId;
+    qint64 quantity = 0;  // 调入
+    qint64 dQuantity = 0; // 调出
+};
+
+class ShopMoveinDetailPageState : public ShopMoveDetailPageState
+{
+    Q_OBJECT
+public:
+    using ShopMoveDetailPageState::ShopMoveDetailPageState;
+    const BillKind &kind() const override;
+
+    QList<BillHeaderField> headerFields() const override;
+    bool headerFieldShown(const BillHeaderField &field) const override;
+    QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
+    QCoro::Task<void> extraInitState() override;
+    QCoro::Task<void> afterReload(Row record) override;
+    void afterEditEntered() override;
+    void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
+                          const QString &goodsCode) override;
+
+    // The option "shop_movein_relate_mode", read once when the page opens.
+    QString relateMode;
+    bool relateMoveout() const { return relateMode == QLatin1String("relate_moveout"); }
+    bool mustRelateMoveout() const { return relateMode == QLatin1String("must_relate_moveout"); }
+    // The referenced move-out as "shop_moveout.get" gave it last; never sent back.
+    Row moveoutData = Row::object();
+
+    // Picks a move-out in the move-out list and takes it over.
+    QCoro::Task<void> selectMoveout();
+    // Loads a move-out as the reference; with import also into the bill (shops, remark, lines by
+    // the option "shop_movein_relate_import_detail").
+    QCoro::Task<void> loadMoveoutData(QString moveoutId, bool import);
+    // The rows whose quantities differ from the referenced move-out's (none without a reference).
+    QList<ShopMoveDiffRow> differingRows() const;
+protected:
+    void checkPicked(const Row &picked) override;
+    void addPickerArgs(Row &args) const override;
+    bool checkReference() override;
+    QCoro::Task<bool> checkLast() override;
+    void forgetOnCopy(Row &bill) override;
+};
+
+class Page;
+// "/client_shop_moveout_detail", "/client_shop_movein_detail"
+Page *createShopMoveoutDetailPage();
+Page *createShopMoveinDetailPage();
+
+BillListDecl shopMoveinListDecl();
+BillListDecl shopMoveoutListDecl();
+BillFilterDecl shopMoveFilterDecl(bool movein);
+
+// The six routes of the shop transfers.
+void registerShopMovePages();

@@ -1,0 +1,437 @@
+// The move-out editor (and the rules the move-in shares with it) against the sandbox: new-bill
+// defaults, the checks before saving in their order, the exact save bodies, the parties' pickers
+// by layout, the goods picker and lookups, audit, delete and the print texts.
+#include "shop_move_fixture.h"
+
+#include <QAbstractButton>
+
+using testsupport::runTask;
+
+TEST_F(ShopMoveTest, NewBillDefaultsFromTheRouteOrTheUser)
+{
+    struct Case {
+        const char *name;
+        bool movein;
+        Row args;
+        Row user;
+        Row expect;
+    };
+    const Row defaultUser = Row::parse(R"({"id": "1", "default_customer_id": "1", "default_customer_name": "解放路店"})");
+    const Case cases[] = {
+        {"no arguments: the user's shop sends", false, Row::object(), defaultUser,
+         Row::parse(R"({"out_shop_id": "1", "out_shop_name": "解放路店"})")},
+        {"no cached user: no out shop", false, Row::object(), Row(), Row::parse(R"({"out_shop_id": "", "out_shop_name": ""})")},
+        {"the route's out shop without a name wins over the user's", false, Row::parse(R"({"out_shop_id": "2"})"), defaultUser,
+         Row::parse(R"({"out_shop_id": "2", "out_shop_name": ""})")},
+        {"in shop and clerk from the route", true,
+         Row::parse(R"({"in_shop_id": "2", "in_shop_name": "湖滨银泰店", "salesman_id": "2", "salesman_name": "吴佳"})"), defaultUser,
+         Row::parse(R"({"out_shop_id": "1", "in_shop_id": "2", "in_shop_code": "", "in_shop_name": "湖滨银泰店", "salesman_id": "2"})")},
+        {"a copied move-out keeps its parties", false,
+         Row::parse(R"({"dataItem": {"id": "", "code": "", "out_shop_id": "2", "in_shop_id": "1", "salesman_id": "1",
+            "remark": "返还", "bill_date": "2020-01-01"}})"), defaultUser,
+         Row::parse(R"({"out_shop_id": "2", "in_shop_id": "1", "salesman_id": "1", "remark": "返还"})")},
+        {"a copied move-in keeps no move-out reference", true,
+         Row::parse(R"({"dataItem": {"id": "", "out_shop_id": "1", "in_shop_id": "2", "moveout_id": "1", "moveout_code": "DC0001"}})"),
+         defaultUser, Row::parse(R"({"out_shop_id": "1", "in_shop_id": "2", "moveout_id": "", "moveout_code": ""})")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.user.is_object())
+            AppUtil::clientUserInfo = c.user;
+        else
+            AppUtil::clientUserInfo.reset();
+        auto page = openPage(c.movein, c.args);
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+        const Row &bill = page->state()->dataItem;
+        for (auto it = c.expect.begin(); it != c.expect.end(); ++it)
+            EXPECT_EQ(rowValue(bill, it.key()), it.value()) << it.key() << " " << bill.dump();
+        EXPECT_EQ(rowText(bill, "bill_date").toStdString(), today());
+        EXPECT_TRUE(page->state()->id.isEmpty());
+        EXPECT_EQ(page->title(), c.movein ? "店铺调入" : "店铺调出");
+        waitFor([&] { return !page->actionKeys().isEmpty(); });
+        EXPECT_EQ(page->actionKeys(), (QStringList{"history", "cancel", "save"}));
+    }
+}
+
+TEST_F(ShopMoveTest, ChecksBeforeSavingInOrderWithTheirTexts)
+{
+    const Row withGoods = Row::parse(R"({"7": {"id": "7", "code": "LY25001", "price": 94, "unit_price": 129,
+        "detail": [{"color_id": "1", "size_id": "M", "quantity": 1}]}})");
+    const Row zero = Row::parse(R"({"7": {"id": "7", "code": "LY25001", "price": 94,
+        "detail": [{"color_id": "1", "size_id": "M", "quantity": 0}]}})");
+    struct Case {
+        const char *name;
+        bool movein;
+        Row bill;
+        Row goods;
+        const char *mustSalesman;
+        const char *relateMode;
+        const char *toast; // nullptr: the save may go on
+    };
+    const Row both = Row::parse(R"({"out_shop_id": "1", "in_shop_id": "2"})");
+    const Row bothWithClerk = Row::parse(R"({"out_shop_id": "1", "in_shop_id": "2", "salesman_id": "1"})");
+    const Case cases[] = {
+        {"no out shop, even with no in shop either", false, Row::parse(R"({"out_shop_id": " ", "in_shop_id": ""})"), withGoods, "0", "",
+         "调出店铺不能为空"},
+        {"no in shop", false, Row::parse(R"({"out_shop_id": "1", "in_shop_id": null})"), withGoods, "0", "", "调入店铺不能为空"},
+        {"the same shop, blanks aside", false, Row::parse(R"({"out_shop_id": "1 ", "in_shop_id": " 1"})"), withGoods, "0", "",
+         "调出店铺和调入店铺不能相同"},
+        {"no lines", false, both, Row::object(), "0", "", "没有明细数据，不能保存"},
+        {"only zero quantities", false, both, zero, "0", "", "货品明细不能为空"},
+        {"clerk required by TRUE", false, both, withGoods, "TRUE", "", "营业员不能为空"},
+        {"clerk required by 1", true, both, withGoods, "1", "", "营业员不能为空"},
+        {"clerk given", false, bothWithClerk, withGoods, "true", "", nullptr},
+        {"other content does not require a clerk", false, both, withGoods, "yes", "", nullptr},
+        {"must reference a move-out, after the shops", true, both, Row::object(), "0", "must_relate_moveout", "必须引用调出单"},
+        {"shops first on the move-in too", true, Row::parse(R"({"out_shop_id": "2", "in_shop_id": "2"})"), Row::object(), "0",
+         "must_relate_moveout", "调出店铺和调入店铺不能相同"},
+        {"may reference, need not", true, both, withGoods, "0", "relate_moveout", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setOption("shop_moveout_must_salesman", c.mustSalesman);
+        sandbox().setOption("shop_movein_must_salesman", c.mustSalesman);
+        sandbox().setOption("shop_movein_relate_mode", c.relateMode);
+        auto page = openPage(c.movein, Row::object());
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+        if (c.movein) {
+            ASSERT_TRUE(waitFor([&] { return movein(page.get())->relateMode == QString::fromUtf8(c.relateMode); }));
+        }
+        for (auto it = c.bill.begin(); it != c.bill.end(); ++it)
+            page->state()->dataItem[it.key()] = it.value();
+        page->state()->goods.setSelectedDatasMapData(c.goods);
+        overlay.clear();
+        sandbox().clearRequests();
+        const bool passed = runTask(page->state()->beforeSave(Row::object()));
+        EXPECT_EQ(passed, c.toast == nullptr);
+        if (c.toast) {
+            EXPECT_EQ(overlay.toasts(), QStringList{QString::fromUtf8(c.toast)});
+        } else {
+            EXPECT_TRUE(overlay.toasts().isEmpty()) << overlay.toasts().join(",").toStdString();
+        }
+        // The option is asked only once the shops and lines passed.
+        bool optionAsked = false;
+        for (const json &b : bodies("option_setting.get"))
+            optionAsked = optionAsked || b.dump().find("_must_salesman") != std::string::npos;
+        EXPECT_EQ(optionAsked, c.toast == nullptr || QString::fromUtf8(c.toast) == QStringLiteral("营业员不能为空"));
+        EXPECT_TRUE(sounds.plays().empty());
+    }
+}
+
+TEST_F(ShopMoveTest, SaveBodiesAreExactAndTheSecondSaveIsASet)
+{
+    struct Case {
+        const char *name;
+        bool movein;
+        const char *method;
+        json data;
+    };
+    const json detail = json::parse(R"([{"goods_id": "9", "price": 120, "unit_price": 239, "discount": null, "delivery_date": null,
+        "remark": "", "detail": [{"color_id": "1", "size_id": "M", "quantity": 2}]}])");
+    const Case cases[] = {
+        {"move-out", false, "shop_moveout",
+         json{{"out_shop_id", "1"}, {"in_shop_id", "2"}, {"salesman_id", nullptr}, {"bill_date", today()}, {"detail", detail},
+              {"state", 0}, {"remark", "补货"}}},
+        {"move-in", true, "shop_movein",
+         json{{"out_shop_id", "1"}, {"in_shop_id", "2"}, {"moveout_id", nullptr}, {"salesman_id", nullptr}, {"bill_date", today()},
+              {"detail", detail}, {"state", 0}, {"remark", "补货"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = openPage(c.movein, Row::parse(R"({"in_shop_id": "2", "in_shop_name": "湖滨银泰店"})"));
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+        runTask(page->state()->goods.submitBarcode(QStringLiteral("6900001")));
+        runTask(page->state()->goods.submitBarcode(QStringLiteral("6900001")));
+        ASSERT_EQ(page->state()->goods.lines().totals().quantity.toStdString(), "2");
+        // The goods lookup carries both shops, the date, the kind and the bill.
+        const auto lookups = bodies("goods.get_by_barcode");
+        ASSERT_FALSE(lookups.empty());
+        EXPECT_EQ(keysOf(lookups[0]), (std::vector<std::string>{"price_type", "out_shop_id", "in_shop_id", "bill_date", "bill_id", "barcode"}))
+            << lookups[0].dump();
+        EXPECT_EQ(lookups[0]["price_type"], c.method);
+        page->state()->dataItem["remark"] = "  补货 ";
+        sandbox().clearRequests();
+        testsupport::spin(1100);
+        // A double click posts once.
+        QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
+        if (QAbstractButton *again = page->actionButton("save"))
+            QTest::mouseClick(again, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !page->state()->editable && !page->state()->id.isEmpty() && !page->state()->loading; }))
+            << overlay.toasts().join(",").toStdString();
+        const auto adds = bodies(std::string(c.method) + ".add");
+        ASSERT_EQ(adds.size(), 1u);
+        EXPECT_EQ(adds[0]["appkey"], "corvane");
+        EXPECT_EQ(adds[0]["data"], c.data) << adds[0]["data"].dump();
+        std::vector<std::string> names;
+        for (const auto &f : adds[0]["fields"])
+            names.push_back(f.get<std::string>());
+        EXPECT_EQ(names, keysOf(c.data));
+        EXPECT_EQ(keysOf(adds[0]["data"]), keysOf(c.data));
+        EXPECT_FALSE(adds[0].contains("id"));
+        EXPECT_FALSE(page->state()->dataChanged);
+        EXPECT_FALSE(rowText(page->state()->dataItem, "code").isEmpty());
+        // The saved bill was loaded again and is a draft.
+        EXPECT_FALSE(bodies(std::string(c.method) + ".get").empty());
+        waitFor([&] { return page->actionButton("edit") != nullptr; });
+        testsupport::spin(1100);
+        QTest::mouseClick(page->actionButton("edit"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return page->actionButton("save") != nullptr; }));
+        testsupport::spin(1100);
+        QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !bodies(std::string(c.method) + ".set").empty(); }));
+        const json set = bodies(std::string(c.method) + ".set")[0];
+        EXPECT_EQ(set["id"], page->state()->id.toStdString());
+        EXPECT_EQ(set["data"]["state"], 0);
+        ASSERT_TRUE(waitFor([&] { return !page->state()->editable && !page->state()->loading; }));
+    }
+}
+
+TEST_F(ShopMoveTest, AFailedSaveKeepsEditingWithTheEnteredData)
+{
+    auto page = openPage(false, Row::parse(R"({"in_shop_id": "2", "in_shop_name": "湖滨银泰店"})"));
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+    runTask(page->state()->goods.submitBarcode(QStringLiteral("6900001")));
+    sandbox::Fault refused;
+    refused.errcode = 1;
+    refused.errmsg = "调出店铺库存已结账";
+    sandbox().setFault(sandbox::Server::Client, "shop_moveout.add", refused);
+    testsupport::spin(1100);
+    QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty(); }));
+    EXPECT_EQ(dialogs.calls().back().text, "调出店铺库存已结账");
+    testsupport::spin(100);
+    EXPECT_TRUE(page->state()->editable);
+    EXPECT_TRUE(page->state()->id.isEmpty());
+    EXPECT_EQ(page->state()->goods.lines().size(), 1);
+}
+
+TEST_F(ShopMoveTest, PartyPickersDifferByLayout)
+{
+    struct Case {
+        const char *name;
+        int width;
+        const char *key;
+        const char *route;
+        const char *filter;
+        int selectType;
+    };
+    const Case cases[] = {
+        {"narrow out shop", 500, "out_shop_id", "/client_shop_list", R"({"state": 1, "pos": true})", 0},
+        {"narrow in shop", 500, "in_shop_id", "/client_shop_list", R"({"state": 1, "pos": true})", 0},
+        {"narrow clerk: the out shop's", 500, "salesman_id", "/client_salesman_list", R"({"state": 1, "shop_id": "1"})", 0},
+        {"wide out shop", 1000, "out_shop_id", "/client_shop_list", R"({"state": 1})", 0},
+        {"wide in shop", 1000, "in_shop_id", "/client_shop_list", R"({"state": 1})", 0},
+        {"wide clerk: every one, pick and confirm", 1000, "salesman_id", "/client_salesman_list", R"({"state": 1})", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = openPage(false, Row::object(), c.width);
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+        testsupport::spin(50);
+        nav.clear();
+        nav.scriptResult(Row::parse(R"({"id": "2", "name": "湖滨银泰店", "discount": 0.8})"));
+        page->state()->dataChanged = false;
+        ASSERT_NE(page->headerControl(QString::fromLatin1(c.key)), nullptr);
+        QTest::mouseClick(page->headerControl(QString::fromLatin1(c.key)), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+        testsupport::spin(50);
+        const auto &call = nav.calls()[0];
+        EXPECT_EQ(call.route, c.route);
+        EXPECT_EQ(call.args["filter"], Row::parse(c.filter));
+        EXPECT_EQ(rowInt(call.args, "selectType"), c.selectType);
+        EXPECT_EQ(rowText(page->state()->dataItem, c.key), "2");
+        // Nothing but the id and the name is copied.
+        EXPECT_TRUE(rowValue(page->state()->dataItem, "discount").is_null());
+        EXPECT_TRUE(page->state()->dataChanged);
+    }
+}
+
+TEST_F(ShopMoveTest, TheGoodsPickerWaitsForTwoShopsAndGetsTheKindsArguments)
+{
+    struct Case {
+        const char *name;
+        bool movein;
+        Row bill;
+        const char *toast;
+    };
+    const Case cases[] = {
+        {"no in shop", false, Row::parse(R"({"out_shop_id": "1"})"), "调入店铺不能为空"},
+        {"the same shop", true, Row::parse(R"({"out_shop_id": "1", "in_shop_id": "1"})"), "调出店铺和调入店铺不能相同"},
+        {"move-out", false, Row::parse(R"({"out_shop_id": "1", "in_shop_id": "2", "discount": 0.9})"), nullptr},
+        {"move-in", true, Row::parse(R"({"out_shop_id": "1", "in_shop_id": "2"})"), nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = openPage(c.movein, Row::object());
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+        for (auto it = c.bill.begin(); it != c.bill.end(); ++it)
+            page->state()->dataItem[it.key()] = it.value();
+        nav.clear();
+        overlay.clear();
+        nav.scriptResult(Row::parse("{\"7\": " + line7(R"([{"color_id": "1", "size_id": "M", "quantity": 2}])") + "}"));
+        runTask(page->state()->selectAddGoods());
+        if (c.toast) {
+            EXPECT_TRUE(nav.calls().empty());
+            EXPECT_EQ(overlay.toasts(), QStringList{QString::fromUtf8(c.toast)});
+            // Nor does a barcode go to the server.
+            sandbox().clearRequests();
+            runTask(page->state()->goods.submitBarcode(QStringLiteral("6900001")));
+            EXPECT_TRUE(sandbox().requests("goods.get_by_barcode").empty());
+            continue;
+        }
+        ASSERT_EQ(nav.calls().size(), 1u);
+        const Row &args = nav.calls()[0].args;
+        EXPECT_EQ(nav.calls()[0].route, "/client_bill_select_goods");
+        // Keys in the order the picker is handed them.
+        Row expected = Row::parse(R"({"selectedDatasMap": {}, "priceField": "unit_price", "priceFields": ["retail_price", "unit_price"],
+            "priceEditable": true})");
+        expected["discount"] = rowValue(c.bill, "discount");
+        expected["shopId"] = "1";
+        if (c.movein) {
+            expected["outShopId"] = "1";
+            expected["inShopId"] = "2";
+        }
+        expected["priceType"] = c.movein ? "shop_movein" : "shop_moveout";
+        expected["showStock"] = false;
+        expected["openType"] = 1;
+        expected["inputStockType"] = -1;
+        expected["billId"] = "";
+        EXPECT_EQ(args, expected) << args.dump();
+        EXPECT_EQ(page->state()->goods.lines().totals().quantity.toStdString(), "2");
+        EXPECT_TRUE(page->state()->dataChanged);
+    }
+}
+
+TEST_F(ShopMoveTest, TheEntryPanelLooksTheGoodsUpWithTheBillsContext)
+{
+    GoodsEntryPanelArgs seen;
+    int opened = 0;
+    GoodsEntryPanel::install([&](GoodsEntryPanelArgs a) -> QCoro::Task<std::optional<Row>> {
+        seen = a;
+        ++opened;
+        co_return std::nullopt;
+    });
+    auto page = openPage(false, Row::parse(R"({"id": "2"})"));
+    ASSERT_TRUE(waitFor([&] { return ready(page.get()); }));
+    // Viewing: the panel does not open.
+    runTask(page->state()->goods.changeDetailData(QStringLiteral("7")));
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(sandbox().requests("goods.get").empty());
+    page->state()->setEditable(true);
+    page->state()->dataItem["discount"] = 0.85;
+    runTask(page->state()->goods.changeDetailData(QStringLiteral(" 7 ")));
+    ASSERT_EQ(opened, 1);
+    const auto gets = bodies("goods.get");
+    ASSERT_EQ(gets.size(), 1u);
+    EXPECT_EQ(gets[0]["id"], "7");
+    EXPECT_EQ(gets[0]["extra"], json::parse(R"({"out_shop_id": "1", "in_shop_id": "2", "bill_date": "2026-12-04",
+        "price_type": "shop_moveout", "bill_id": "2"})"));
+    EXPECT_EQ(seen.priceField, "unit_price");
+    EXPECT_EQ(seen.priceFields, (QStringList{"retail_price", "unit_price"}));
+    EXPECT_EQ(seen.inputStockType, -1);
+    EXPECT_EQ(seen.shopId, "1");
+    EXPECT_EQ(seen.discount, 0.85);
+    EXPECT_FALSE(seen.showDeliveryDate);
+    EXPECT_FALSE(seen.mustPositive);
+    // The goods keeps its entered rows when its record comes in.
+    EXPECT_EQ(rowValue(seen.goodsItem, "detail").size(), 1u);
+    EXPECT_EQ(rowInt(rowValue(seen.goodsItem, "detail")[0], "quantity"), 1);
+    GoodsEntryPanel::install({});
+}
+
+TEST_F(ShopMoveTest, AuditAndDeleteOfADraftThenAnAuditedBillOffersNeither)
+{
+    auto page = openPage(false, Row::parse(R"({"id": "2"})"));
+    ASSERT_TRUE(waitFor([&] { return ready(page.get()) && page->actionButton("audit") != nullptr; }));
+    EXPECT_NE(page->actionButton("edit"), nullptr);
+    EXPECT_NE(page->actionButton("delete"), nullptr);
+    dialogs.script(DialogAnswer::okay());
+    testsupport::spin(1100);
+    QTest::mouseClick(page->actionButton("audit"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !bodies("shop_moveout.state").empty() && rowInt(page->state()->dataItem, "state") == 1; }));
+    EXPECT_EQ(dialogs.calls()[0].text, "确定要审核[DC0002]吗？");
+    EXPECT_EQ(bodies("shop_moveout.state")[0], json::parse(R"({"id": "2", "state": 1})"));
+    ASSERT_TRUE(waitFor([&] { return page->actionButton("audit") == nullptr; }));
+    EXPECT_EQ(page->actionButton("edit"), nullptr);
+    EXPECT_EQ(page->actionButton("delete"), nullptr);
+
+    // A draft deleted: confirmed, posted, the page closes.
+    sandbox().clearRequests();
+    auto other = openPage(true, Row::parse(R"({"id": "1"})"));
+    ASSERT_TRUE(waitFor([&] { return ready(other.get()) && other->actionButton("delete") != nullptr; }));
+    dialogs.clear();
+    nav.clear();
+    dialogs.script(DialogAnswer::okay());
+    testsupport::spin(1100);
+    QTest::mouseClick(other->actionButton("delete"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !bodies("shop_movein.del").empty(); }));
+    EXPECT_EQ(dialogs.calls()[0].text, "确定要删除[DR0001]吗？");
+    EXPECT_EQ(bodies("shop_movein.del")[0], json::parse(R"({"id": "1"})"));
+    EXPECT_TRUE(waitFor([&] { return !nav.calls().empty() && nav.calls().back().kind == "pop"; }));
+}
+
+TEST_F(ShopMoveTest, PrintTextsAndTheAuditRuleOfPrinting)
+{
+    struct Case {
+        const char *name;
+        Row bill;
+        const char *share;
+        const char *task;
+    };
+    const Case cases[] = {
+        {"full", Row::parse(R"({"code": "DC0001", "out_shop_id": " 1 ", "out_shop_name": "解放路店", "bill_date": "2026-12-03"})"),
+         "店铺调出/DC0001/解放路店/2026-12-03", "店铺调出-1-2026-12-03"},
+        {"no shop, no date", Row::parse(R"({"code": "DC0009"})"), "店铺调出/DC0009//", "店铺调出"},
+    };
+    ShopMoveoutDetailPageState state;
+    for (const Case &c : cases) {
+        state.dataItem = c.bill;
+        EXPECT_EQ(state.shareTitle(), QString::fromUtf8(c.share)) << c.name;
+        EXPECT_EQ(state.printTaskName(), QString::fromUtf8(c.task)) << c.name;
+    }
+    ShopMoveinDetailPageState in;
+    in.dataItem = Row::parse(R"({"code": "DR1", "out_shop_id": "2", "out_shop_name": "湖滨银泰店", "bill_date": "2026-12-05"})");
+    EXPECT_EQ(in.shareTitle(), "店铺调入/DR1/湖滨银泰店/2026-12-05");
+    EXPECT_EQ(in.printTaskName(), "店铺调入-2-2026-12-05");
+
+    // A draft is not printed while "print_must_audit" is on.
+    sandbox().setOption("print_must_audit", "1");
+    auto page = openPage(false, Row::parse(R"({"id": "2"})"));
+    ASSERT_TRUE(waitFor([&] { return ready(page.get()); }));
+    overlay.clear();
+    testsupport::spin(1100);
+    runTask(page->state()->print.printBill(Row::object()));
+    EXPECT_TRUE(overlay.toasts().contains(QStringLiteral("请先审核单据后再打印"))) << overlay.toasts().join(",").toStdString();
+    EXPECT_TRUE(sandbox().requests("shop_moveout.print_data").empty());
+}
+
+TEST_F(ShopMoveTest, TheBarcodeBarShowsWhileEditingWhenNarrowAndOnRequestWhenWide)
+{
+    struct Case {
+        const char *name;
+        int width;
+        bool shownAtOnce;
+    };
+    for (const Case &c : {Case{"narrow", 500, true}, Case{"wide", 1000, false}}) {
+        SCOPED_TRACE(c.name);
+        auto page = openPage(false, Row::object(), c.width);
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+        testsupport::spin(100);
+        EXPECT_EQ(page->barcodeBar()->isVisible(), c.shownAtOnce);
+        if (!c.shownAtOnce) {
+            ASSERT_NE(page->toolButton("barcode"), nullptr);
+            QTest::mouseClick(page->toolButton("barcode"), Qt::LeftButton);
+            EXPECT_TRUE(waitFor([&] { return page->barcodeBar()->isVisible(); }));
+        }
+        // A viewed bill has none; editing it brings it on a narrow window.
+        testsupport::spin(1100);
+        auto viewed = openPage(false, Row::parse(R"({"id": "2"})"), c.width);
+        ASSERT_TRUE(waitFor([&] { return ready(viewed.get()) && viewed->actionButton("edit") != nullptr; }));
+        testsupport::spin(50);
+        EXPECT_FALSE(viewed->barcodeBar()->isVisible());
+        QTest::mouseClick(viewed->actionButton("edit"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return viewed->state()->editable; }));
+        testsupport::spin(100);
+        EXPECT_EQ(viewed->barcodeBar()->isVisible(), c.shownAtOnce);
+    }
+}
