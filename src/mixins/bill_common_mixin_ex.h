@@ -33,7 +33,7 @@ struct BillHeaderField {
     QString label;
     Type type = Type::Picker;
     QString idKey;   // the record key written (the id of a picked record, the date, the text)
-    QString nameKey; // a picked record's name
+    QString nameKey; // a picked record's name; of a date, a key shown instead while not editing
     QString route;   // the picker's list page
 };
 
@@ -129,6 +129,8 @@ public:
     virtual QList<BillMenuItem> appBarExtraActions() { return {}; }
     // The kind's own buttons after 打印小票 / 预览小票 under a saved bill.
     virtual QList<BillMenuItem> printRowExtraButtons() { return {}; }
+    // The kind's own buttons at the end of the wide tool block's strip (kinds with wideToolBlock).
+    virtual QList<BillMenuItem> toolStripExtraButtons() { return {}; }
     // After the edit action made a saved bill editable (stock, credit, prices of the kind).
     virtual void afterEditEntered() {}
     // The header of the generic editor view.

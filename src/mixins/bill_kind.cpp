@@ -102,6 +102,7 @@ QList<BillKind> buildTable()
     BillKind outbound = goodsKind("sale_outbound", "销售出库", true);
     outbound.companyTitle = QStringLiteral("公司出货");
     outbound.companyReadsPlainOptions = true;
+    outbound.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;
     outbound.dropDownKinds = {QStringLiteral("sale_outbound"), QStringLiteral("sale_inbound_return")};
     // Saved as a draft (state false); the audit is its own request.
     outbound.saveFields = {{"distribute_id"}, {"manual_code", S::Page}, {"warehouse_id"}, {"customer_id"},
@@ -150,10 +151,11 @@ QList<BillKind> buildTable()
         k.barcodeBarOnRequest = true;
         k.offersCameraScan = true;
         k.goodsCardsWhenNarrow = true;
+        k.wideToolBlock = true;
+        k.sizesAcrossOnOpen = SizesAcrossOnOpen::SavedBill;
         return k;
     };
     BillKind retail = shopBill(goodsKind("shop_retailsale", "店铺零售", false));
-    retail.useUnitPrice = UnitPricePolicy::Switch;
     retail.retailPriceColumns = true;
     retail.saveFields = {{"shop_id"}, {"bill_date"}, {"salesman_id"}, {"detail", S::GoodsDetail}, {"state", S::StateInt},
                          {"remark", S::TrimmedRemark}, {"pay_datas"}};

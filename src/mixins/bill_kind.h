@@ -38,6 +38,14 @@ enum class UnitPricePolicy {
     Always, // always tag prices
 };
 
+// Whether the goods grid turns to sizes as columns by itself about half a second after the editor
+// opened on a wide window.
+enum class SizesAcrossOnOpen {
+    Never,
+    Always,    // every bill, new or saved
+    SavedBill, // a saved bill only; a new bill started on the page goes back to one row per size
+};
+
 struct BillKind {
     QString appId;     // entity of the server methods and of the print settings
     QString nodeAppId; // permission app id; empty: "app_" + appId
@@ -97,6 +105,12 @@ struct BillKind {
     bool retailPriceColumns = false;
     // Below the wide breakpoint the editor shows the goods as cards, not as the grid.
     bool goodsCardsWhenNarrow = false;
+    // On a wide window the editor keeps its bill actions, header fields and remark in a tool block
+    // under the app bar (a button strip, one row of fields, the remark row) and the bill number,
+    // maker, size switches and totals in a summary row under the grid; the app bar keeps only
+    // 历史记录, 复制到 and 新增.
+    bool wideToolBlock = false;
+    SizesAcrossOnOpen sizesAcrossOnOpen = SizesAcrossOnOpen::Never;
 
     // Print texts.
     QString printTaskName;

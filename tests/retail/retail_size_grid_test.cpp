@@ -55,7 +55,7 @@ TEST_F(RetailTest, TheSizesAcrossGridAddsRowsOfOneSizeAndSaysAMismatchOnce)
     EXPECT_EQ(rowInt(black, toStd(BillGoodsGrid::sizeField(3))), 1);
     EXPECT_EQ(rowInt(black, "quantity"), 6);
     EXPECT_DOUBLE_EQ(rowValue(black, "amount").get<double>(), 564.0);
-    EXPECT_EQ(page->totalsLabel()->text(), "数量：6    金额：564.00");
+    EXPECT_EQ(page->totalsLabel()->text(), "总数量: 6    总金额: 564");
     testsupport::spin(100);
     testsupport::saveScreenshot(page.get(), QStringLiteral("retailsale_sizes_across_1000"));
 
@@ -76,5 +76,5 @@ TEST_F(RetailTest, TheSizesAcrossGridAddsRowsOfOneSizeAndSaysAMismatchOnce)
     testsupport::spin(100);
     EXPECT_EQ(overlay.toasts().count(kMismatch), 1) << overlay.toasts().join(",").toStdString();
     // The bill's figures stay right while its grid cannot show the line.
-    EXPECT_EQ(odd->totalsLabel()->text(), "数量：1    金额：94.00");
+    EXPECT_EQ(odd->totalsLabel()->text(), "总数量: 1    总金额: 94");
 }

@@ -46,7 +46,9 @@ TEST_F(RetailTest, NewBillDefaultsFromTheRouteOrTheUser)
         EXPECT_EQ(page->title(), c.retail ? "店铺零售" : "店铺退货") << c.name;
         // The app bar follows the state at the next repaint.
         waitFor([&] { return !page->actionKeys().isEmpty(); });
-        EXPECT_EQ(page->actionKeys(), (QStringList{"history", "cancel", "save"})) << c.name;
+        // A new bill's app bar has 历史记录 only; 取消 and 保存 are in the wide tool block's strip.
+        EXPECT_EQ(page->actionKeys(), (QStringList{"history"})) << c.name;
+        EXPECT_TRUE(page->actionButton("cancel") && page->actionButton("save")) << c.name;
     }
 }
 
@@ -356,7 +358,7 @@ TEST_F(RetailTest, ASaveReplyWithoutIdOrACancelLeaveTheBillSound)
     ASSERT_TRUE(waitFor([&] { return !saved->state()->editable && !saved->state()->loading; }));
     testsupport::spin(100);
     EXPECT_EQ(saved->state()->goods.lines().size(), 1);
-    EXPECT_EQ(saved->totalsLabel()->text(), "数量：2    金额：188.00");
+    EXPECT_EQ(saved->totalsLabel()->text(), "总数量: 2    总金额: 188");
 }
 
 TEST_F(RetailTest, AFixedShopStaysAndTheAnswerIsKept)

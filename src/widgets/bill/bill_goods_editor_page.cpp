@@ -8,8 +8,11 @@
 #include "widgets/bill/bill_stock_grid_view.h"
 #include "widgets/copy_util.h"
 #include "widgets/list/list_date_pickers.h"
+#include "utils/util.h"
 
 #include <QCheckBox>
+#include <QFrame>
+#include <QSignalBlocker>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -37,11 +40,34 @@ struct ToolDef {
     const char *editingText;
     const char *viewingText;
 };
+// 取消 to 审核, 打印小票 and 预览小票 are the app bar's and the print row's elsewhere; only the wide
+// tool block of a kind that has one carries them in its strip.
 constexpr ToolDef kTools[] = {{"addGoods", "添加货品", nullptr},
                               {"scan", "扫码添加", nullptr},
                               {"barcode", "条码输入", nullptr},
                               {"batchEdit", "批量修改", nullptr},
-                              {"pay", "支付", "支付信息"}};
+                              {"cancel", "取消", nullptr},
+                              {"save", "保存", nullptr},
+                              {"edit", "编辑", "编辑"},
+                              {"delete", "删除", "删除"},
+                              {"audit", "审核", "审核"},
+                              {"pay", "支付", "支付信息"},
+                              {"print", "打印小票", "打印小票"},
+                              {"preview", "预览小票", "预览小票"}};
+
+bool isBlockAction(const QString &key)
+{
+    static const QStringList keys{QStringLiteral("cancel"), QStringLiteral("save"),  QStringLiteral("edit"),
+                                  QStringLiteral("delete"), QStringLiteral("audit"), QStringLiteral("print"),
+                                  QStringLiteral("preview")};
+    return keys.contains(key);
+}
+
+// A whole figure without decimals, else as it is.
+QString figureText(double v)
+{
+    return jsonText(Util::numValue(v));
+}
 
 } // namespace
 
@@ -108,6 +134,7 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
 
     m_tools = new QWidget(this);
     m_tools->setObjectName(QStringLiteral("billTools"));
+    m_tools->setAttribute(Qt::WA_StyledBackground);
     auto *toolRow = new QHBoxLayout(m_tools);
     toolRow->setContentsMargins(10, 0, 10, 0);
     for (const ToolDef &t : kTools) {
@@ -122,11 +149,17 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
                 rebuildNow();
                 return;
             }
+            if (isBlockAction(key) && key != QLatin1String("save") && key != QLatin1String("print")) {
+                if (offersTool(key))
+                    runAction(key);
+                return;
+            }
             runKeyAction(key);
         });
         toolRow->addWidget(b);
         m_toolButtons.insert(key, b);
     }
+    m_toolExtrasAt = toolRow->count();
     toolRow->addStretch(1);
     bodyLayout()->addWidget(m_tools);
 
@@ -143,6 +176,17 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
     auto *switches = m_switches = new QWidget(this);
     auto *switchRow = new QHBoxLayout(switches);
     switchRow->setContentsMargins(12, 0, 12, 0);
+    m_billCode = new QPushButton(switches);
+    m_billCode->setObjectName(QStringLiteral("billCode"));
+    m_billCode->setFlat(true);
+    m_billCode->setCursor(Qt::PointingHandCursor);
+    connect(m_billCode, &QPushButton::clicked, this, [this] { Util::copyText(rowText(m_state->dataItem, "code")); });
+    switchRow->addWidget(m_billCode);
+    m_maker = new QLabel(switches);
+    m_maker->setObjectName(QStringLiteral("billMaker"));
+    switchRow->addWidget(m_maker);
+    m_billCode->hide();
+    m_maker->hide();
     m_sizeColumns = new QCheckBox(QStringLiteral("尺码横排"), switches);
     m_sizeColumns->setObjectName(QStringLiteral("sizeColumns"));
     m_foldSizes = new QCheckBox(QStringLiteral("折叠尺码"), switches);
@@ -160,10 +204,16 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
     switchRow->addWidget(m_totals);
     bodyLayout()->addWidget(switches);
 
-    m_grid = new BillGoodsGridView(m_state, this);
+    // The grid's box: bordered and inset on the wide tool block's layout, bare otherwise.
+    m_gridBox = new QFrame(this);
+    m_gridBox->setObjectName(QStringLiteral("billGoodsBox"));
+    auto *boxLayout = new QVBoxLayout(m_gridBox);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    m_grid = new BillGoodsGridView(m_state, m_gridBox);
     m_grid->setObjectName(QStringLiteral("billGoodsGrid"));
     m_grid->onSelectAddGoods = [this] { RecordPageState::start(m_state->selectAddGoods()); };
-    bodyLayout()->addWidget(m_grid, 1);
+    boxLayout->addWidget(m_grid);
+    bodyLayout()->addWidget(m_gridBox, 1);
     if (m_state->kind().goodsCardsWhenNarrow) {
         m_cardsArea = new QScrollArea(this);
         m_cardsArea->setObjectName(QStringLiteral("billGoodsCardsArea"));
@@ -205,6 +255,13 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
             return new BillStockGridView(state, std::move(title), forAudit != 0);
         };
     connect(m_state, &BillCommonCore::changed, this, &BillGoodsEditorPage::scheduleRebuild);
+    // A wide window shows the sizes as columns soon after it opens (the grid keeps one row per
+    // size while nothing has a quantity); a phone keeps one row per size.
+    if (const SizesAcrossOnOpen across = m_state->kind().sizesAcrossOnOpen; across != SizesAcrossOnOpen::Never)
+        QTimer::singleShot(500, this, [this, across] {
+            if (!Util::isMobileSize(width()) && (across == SizesAcrossOnOpen::Always || !m_state->id.isEmpty()))
+                m_sizeColumns->setChecked(true);
+        });
     rebuildNow();
 }
 
@@ -241,7 +298,24 @@ bool BillGoodsEditorPage::offersTool(const QString &key) const
         return s.editable && s.canEditPrice() && s.goods.lines().size() > 0;
     if (key == QLatin1String("pay"))
         return s.offersPay() && !s.loading && (s.editable || (!s.id.isEmpty() && s.goods.lines().size() > 0));
-    return false;
+    if (!isBlockAction(key) || !showsToolBlock())
+        return false;
+    if (key == QLatin1String("cancel") || key == QLatin1String("save"))
+        return s.editable;
+    if (s.editable || s.loading || s.id.isEmpty())
+        return false;
+    if (key == QLatin1String("edit"))
+        return s.canEdit();
+    if (key == QLatin1String("delete"))
+        return s.canDel();
+    if (key == QLatin1String("audit"))
+        return s.canAudit();
+    return s.goods.lines().size() > 0; // print, preview
+}
+
+bool BillGoodsEditorPage::showsToolBlock() const
+{
+    return m_state->kind().wideToolBlock && sizeClass() != SizeClass::Mobile;
 }
 
 bool BillGoodsEditorPage::showsGoodsCards() const
@@ -252,7 +326,7 @@ bool BillGoodsEditorPage::showsGoodsCards() const
 void BillGoodsEditorPage::resizeEvent(QResizeEvent *event)
 {
     Page::resizeEvent(event);
-    if (m_cards && showsGoodsCards() != m_shownCards)
+    if ((m_cards && showsGoodsCards() != m_shownCards) || showsToolBlock() != m_shownToolBlock)
         scheduleRebuild();
 }
 
@@ -285,7 +359,7 @@ void BillGoodsEditorPage::runKeyAction(const QString &action)
         if (actionButton(action))
             runAction(action);
     } else if (action == QLatin1String("print")) {
-        if (m_printFooter->isVisible())
+        if (m_printFooter->isVisible() || offersTool(action))
             runAction(action);
     } else if (action == QLatin1String("back")) {
         Q_EMIT backRequested();
@@ -295,6 +369,8 @@ void BillGoodsEditorPage::runKeyAction(const QString &action)
 QAbstractButton *BillGoodsEditorPage::toolButton(const QString &key) const
 {
     QAbstractButton *b = m_toolButtons.value(key);
+    if (!b)
+        b = m_toolExtras.button(key);
     return b && !b->isHidden() ? b : nullptr;
 }
 
@@ -306,7 +382,9 @@ void BillGoodsEditorPage::rebuildTools()
         QAbstractButton *b = m_toolButtons.value(key);
         // The cards carry their own 添加货品 and 扫码添加.
         const bool onCards = m_shownCards && (key == QLatin1String("addGoods") || key == QLatin1String("scan"));
-        const bool shown = offersTool(key) && !onCards;
+        // The tool block's editing strip ends with 取消 and 保存: the payment comes with 保存 (F8 still opens it).
+        const bool payInBlock = m_shownToolBlock && m_state->editable && key == QLatin1String("pay");
+        const bool shown = offersTool(key) && !onCards && !payInBlock;
         b->setVisible(shown);
         any = any || shown;
         const char *text = m_state->editable || !t.viewingText ? t.editingText : t.viewingText;
@@ -314,7 +392,34 @@ void BillGoodsEditorPage::rebuildTools()
         const QString keyText = keyTextOf(key);
         b->setToolTip(keyText.isEmpty() ? b->text() : b->text() + QStringLiteral(" (") + keyText + QLatin1Char(')'));
     }
-    m_tools->setVisible(any);
+    m_toolExtras.deleteAll();
+    if (m_shownToolBlock) {
+        auto *row = static_cast<QHBoxLayout *>(m_tools->layout());
+        int at = m_toolExtrasAt;
+        for (const BillMenuItem &item : m_state->toolStripExtraButtons()) {
+            auto *b = new QPushButton(item.name, m_tools);
+            b->setObjectName(QStringLiteral("tool_") + item.id);
+            b->setFlat(true);
+            connect(b, &QPushButton::clicked, this, [tap = item.onTap] {
+                if (tap)
+                    tap();
+            });
+            row->insertWidget(at++, b);
+            b->show(); // at once, not when the layout gets round to it
+            m_toolExtras.add(item.id, b);
+            any = true;
+        }
+    }
+    // The block's strip is always there, framed by a line above and below.
+    m_tools->setVisible(any || m_shownToolBlock);
+    if (m_shownToolBlock) {
+        m_tools->setFixedHeight(36);
+    } else {
+        m_tools->setMinimumHeight(0);
+        m_tools->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    m_tools->setStyleSheet(m_shownToolBlock ? QStringLiteral("#billTools { border-top: 1px solid palette(mid); border-bottom: 1px solid palette(mid); }")
+                                            : QString());
 }
 
 void BillGoodsEditorPage::runAction(const QString &key)
@@ -346,14 +451,44 @@ QLineEdit *BillGoodsEditorPage::remarkInput() const { return m_header->textField
 
 QWidget *BillGoodsEditorPage::headerControl(const QString &key) const { return m_header->control(key); }
 
+// The wide tool block's order: the barcode bar, the strip, the fields, then the grid's box and the
+// summary row under it. Elsewhere the fields come first and the switches sit above the grid.
+void BillGoodsEditorPage::arrangeBody()
+{
+    const bool block = m_shownToolBlock;
+    if (m_arrangedToolBlock == block)
+        return;
+    m_arrangedToolBlock = block;
+    QVBoxLayout *body = bodyLayout();
+    const QList<QWidget *> order = block ? QList<QWidget *>{m_barcodeBar, m_tools, m_header, m_gridBox, m_switches}
+                                         : QList<QWidget *>{m_header, m_barcodeBar, m_tools, m_switches, m_gridBox};
+    int first = body->count();
+    for (QWidget *w : order)
+        first = qMin(first, body->indexOf(w));
+    for (QWidget *w : order)
+        body->removeWidget(w);
+    for (QWidget *w : order)
+        body->insertWidget(first++, w, w == m_gridBox ? 1 : 0);
+    m_header->setFieldsInRow(block);
+    m_gridBox->setStyleSheet(block ? QStringLiteral("#billGoodsBox { margin: 10px; border: 1px solid palette(mid); border-radius: 8px; }")
+                                   : QString());
+}
+
 void BillGoodsEditorPage::rebuildNow()
 {
     m_rebuildQueued = false;
     const bool editable = m_state->editable;
+    m_shownToolBlock = showsToolBlock();
+    arrangeBody();
     m_header->refresh();
     rebuildPrintFooter();
-    m_printFooter->setVisible(!m_state->id.isEmpty() && !editable && !m_state->loading);
+    m_printFooter->setVisible(!m_state->id.isEmpty() && !editable && !m_state->loading && !m_shownToolBlock);
     const bool newBill = editable && m_state->id.isEmpty();
+    // A new bill started on the page goes back to one row per size.
+    if (newBill && !m_wasNewBill && m_state->kind().sizesAcrossOnOpen == SizesAcrossOnOpen::SavedBill && m_sizeColumns->isChecked()) {
+        const QSignalBlocker quiet(m_sizeColumns);
+        m_sizeColumns->setChecked(false);
+    }
     const bool barShown = editable && (!m_state->kind().barcodeBarOnRequest || m_barcodeAsked);
     m_barcodeBar->setVisible(barShown);
     // Each new bill starts at the barcode bar, so the next scan goes onto it.
@@ -366,6 +501,7 @@ void BillGoodsEditorPage::rebuildNow()
     m_modeButton->setText(m_state->goods.scanInputMode ? QStringLiteral("扫码输入") : QStringLiteral("手工输入"));
 
     m_foldSizes->setEnabled(m_sizeColumns->isChecked());
+    m_tagPrice->setVisible(m_state->kind().useUnitPrice == UnitPricePolicy::Switch && !m_shownToolBlock);
     m_grid->settings.editable = editable;
     m_grid->settings.useUnitPrice = m_state->kind().useUnitPrice == UnitPricePolicy::Always
                                     || (m_state->kind().useUnitPrice == UnitPricePolicy::Switch && m_tagPrice->isChecked())
@@ -376,8 +512,20 @@ void BillGoodsEditorPage::rebuildNow()
     m_grid->settings.foldSizes = m_foldSizes->isChecked();
     m_grid->sizesAsColumns = m_sizeColumns->isChecked();
     m_grid->setVisible(!m_shownCards);
-    m_sizeColumns->setVisible(!m_shownCards);
-    m_foldSizes->setVisible(!m_shownCards);
+    m_gridBox->setVisible(!m_shownCards);
+    const bool hasGoods = m_state->goods.lines().size() > 0;
+    // The summary row of the tool block: the size switches and totals only with goods lines, 折叠尺码 only with the sizes across.
+    m_sizeColumns->setVisible(!m_shownCards && (!m_shownToolBlock || hasGoods));
+    m_foldSizes->setVisible(!m_shownCards && (!m_shownToolBlock || (hasGoods && m_sizeColumns->isChecked())));
+    const QString code = rowText(m_state->dataItem, "code");
+    const bool showCode = m_shownToolBlock && !m_state->id.isEmpty() && !code.isEmpty();
+    m_billCode->setVisible(showCode);
+    m_maker->setVisible(showCode);
+    if (showCode) {
+        m_billCode->setText(QStringLiteral("单据编号: ") + code);
+        m_billCode->setToolTip(QStringLiteral("复制单据编号"));
+        m_maker->setText(QStringLiteral("制单人: ") + rowText(m_state->dataItem, "cuser_name"));
+    }
     if (!m_shownCards)
         m_grid->rebuild();
     if (m_cards) {
@@ -390,10 +538,20 @@ void BillGoodsEditorPage::rebuildNow()
     }
 
     const BillTotals t = m_state->goods.totalDatas();
-    m_totals->setText(QStringLiteral("数量：%1    金额：%2").arg(t.quantity).arg(moneyText(t.amount)));
+    if (m_shownToolBlock) {
+        m_totals->setText(QStringLiteral("总数量: %1    总金额: %2").arg(t.quantity).arg(figureText(t.amount)));
+        m_totals->setStyleSheet(QStringLiteral("font-size: 16pt; color: palette(highlight);"));
+        m_totals->setVisible(hasGoods);
+    } else {
+        m_totals->setText(QStringLiteral("数量：%1    金额：%2").arg(t.quantity).arg(moneyText(t.amount)));
+        m_totals->setStyleSheet(QString());
+        m_totals->setVisible(true);
+    }
+    m_switches->setVisible(!m_shownToolBlock || hasGoods || showCode || m_shownCards);
     const QStringList pay = m_state->loading ? QStringList() : m_state->payInfoLines();
     m_payInfo->setText(pay.join(QStringLiteral("    ")));
-    m_payInfo->setVisible(!pay.isEmpty());
+    // The wide tool block shows the payments through 支付信息.
+    m_payInfo->setVisible(!pay.isEmpty() && !m_shownToolBlock);
     rebuildActions();
 }
 
@@ -406,7 +564,16 @@ void BillGoodsEditorPage::rebuildActions()
     const BillCommonMixinEx &s = *m_state;
     const bool isNew = s.id.isEmpty();
     QList<QPair<QString, QString>> actions;
-    if (s.editable) {
+    if (m_shownToolBlock) {
+        // The bill's own actions are in the tool block's strip.
+        if (s.editable && isNew)
+            actions << qMakePair(QStringLiteral("history"), QStringLiteral("历史记录"));
+        if (!s.editable && !isNew && !s.loading) {
+            actions << qMakePair(QStringLiteral("copy"), QStringLiteral("复制到"));
+            if (s.canAdd())
+                actions << qMakePair(QStringLiteral("add"), QStringLiteral("新增"));
+        }
+    } else if (s.editable) {
         if (isNew)
             actions << qMakePair(QStringLiteral("history"), QStringLiteral("历史记录"));
         actions << qMakePair(QStringLiteral("cancel"), QStringLiteral("取消"))
@@ -441,7 +608,7 @@ void BillGoodsEditorPage::rebuildActions()
         });
         m_actionButtons.add(item.id, b);
     }
-    const QList<BillMenuItem> more = isNew || s.editable ? QList<BillMenuItem>() : m_state->morePopupMenuButtonExItemModels();
+    const QList<BillMenuItem> more = isNew || s.editable || m_shownToolBlock ? QList<BillMenuItem>() : m_state->morePopupMenuButtonExItemModels();
     if (!more.isEmpty()) {
         QToolButton *b = appBar()->addTextAction(QStringLiteral("更多"), QStringLiteral("action_more"));
         b->setPopupMode(QToolButton::InstantPopup);
@@ -502,6 +669,11 @@ void BillGoodsEditorPage::rebuildPrintFooter()
     m_printFooter = footer;
 }
 
-QAbstractButton *BillGoodsEditorPage::actionButton(const QString &key) const { return m_actionButtons.button(key); }
+QAbstractButton *BillGoodsEditorPage::actionButton(const QString &key) const
+{
+    if (QAbstractButton *b = m_actionButtons.button(key))
+        return b;
+    return m_shownToolBlock && isBlockAction(key) ? toolButton(key) : nullptr;
+}
 
 QStringList BillGoodsEditorPage::actionKeys() const { return m_actionButtons.keys(); }

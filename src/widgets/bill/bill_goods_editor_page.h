@@ -10,9 +10,11 @@
 #include <QKeySequence>
 #include <QMap>
 #include <QPointer>
+#include <QPushButton>
 
 class QAbstractButton;
 class QCheckBox;
+class QFrame;
 class QComboBox;
 class QGridLayout;
 class BillHeaderForm;
@@ -48,10 +50,12 @@ public:
     void onReady() override;
     QCoro::Task<bool> onWillPop() override;
 
-    // The app bar button of an action ("save", "edit", "audit", "delete", "finish", "cancelBill",
-    // "cancel", "copy", "add", "history", "more"), nullptr when not shown.
+    // The button of an action ("save", "edit", "audit", "delete", "finish", "cancelBill", "cancel",
+    // "copy", "add", "history", "more"; "print", "preview" on a tool block), nullptr when not shown:
+    // the app bar's, or the tool block's strip's where a wide window of the kind puts it there.
     QAbstractButton *actionButton(const QString &key) const;
-    // The tool strip's buttons ("addGoods", "barcode", "batchEdit", "pay"), nullptr when hidden.
+    // The tool strip's buttons ("addGoods", "barcode", "batchEdit", "pay"; on the wide tool block
+    // also the bill's actions and the kind's own buttons by id), nullptr when hidden.
     QAbstractButton *toolButton(const QString &key) const;
     // What a key runs: the action by name, only where its button would be offered.
     void runKeyAction(const QString &action);
@@ -66,6 +70,11 @@ public:
     QCheckBox *sizeColumnsSwitch() const { return m_sizeColumns; }
     QCheckBox *foldSizesSwitch() const { return m_foldSizes; }
     QLabel *totalsLabel() const { return m_totals; }
+    // 单据编号 (a tap copies it) and 制单人 in the tool block's summary row.
+    QAbstractButton *billCodeButton() const { return m_billCode; }
+    QLabel *makerLabel() const { return m_maker; }
+    // The wide window of a kind with a tool block (wideToolBlock).
+    bool showsToolBlock() const;
     QLabel *payInfoLabel() const { return m_payInfo; }
     QComboBox *kindDropDown() const { return m_dropDown; }
     // The header field's control by record key.
@@ -83,6 +92,7 @@ private:
     void rebuildTools();
     bool offersTool(const QString &key) const;
     void showBarcodeBar();
+    void arrangeBody();
     void rebuildActions();
     void rebuildPrintFooter();
     void runAction(const QString &key);
@@ -97,6 +107,13 @@ private:
     QCheckBox *m_foldSizes = nullptr;
     QCheckBox *m_tagPrice = nullptr;
     BillGoodsGridView *m_grid = nullptr;
+    QFrame *m_gridBox = nullptr;
+    QPushButton *m_billCode = nullptr;
+    QLabel *m_maker = nullptr;
+    KeyedButtons m_toolExtras;
+    int m_toolExtrasAt = 0;
+    bool m_shownToolBlock = false;
+    bool m_arrangedToolBlock = false;
     BillGoodsCardList *m_cards = nullptr;
     QScrollArea *m_cardsArea = nullptr;
     QWidget *m_switches = nullptr;

@@ -51,6 +51,71 @@ BillHeaderForm::BillHeaderForm(BillCommonCore *state, QWidget *parent) : QWidget
     m_layout->setColumnStretch(1, 1);
 }
 
+void BillHeaderForm::setFieldsInRow(bool inRow)
+{
+    if (inRow == m_inRow)
+        return;
+    m_inRow = inRow;
+    arrange();
+}
+
+void BillHeaderForm::arrange()
+{
+    for (QWidget *w : m_labels)
+        m_layout->removeWidget(w);
+    for (QWidget *w : m_controls)
+        m_layout->removeWidget(w);
+    for (int c = 0; c < m_layout->columnCount(); ++c) {
+        m_layout->setColumnStretch(c, 0);
+        m_layout->setColumnMinimumWidth(c, 0);
+    }
+    const QList<BillHeaderField> fields = m_state->headerFields();
+    int boxes = 0;
+    for (const BillHeaderField &f : fields)
+        if (f.type != BillHeaderField::Type::Text)
+            ++boxes;
+    int row = 0;
+    int column = 0;
+    for (const BillHeaderField &f : fields) {
+        QWidget *label = m_labels.value(f.idKey);
+        QWidget *control = m_controls.value(f.idKey);
+        if (!m_inRow) {
+            m_layout->addWidget(label, row, 0);
+            m_layout->addWidget(control, row++, 1);
+            continue;
+        }
+        if (f.type == BillHeaderField::Type::Text)
+            continue;
+        m_layout->addWidget(label, 0, column);
+        m_layout->setColumnMinimumWidth(column, 60);
+        m_layout->addWidget(control, 0, column + 1);
+        m_layout->setColumnStretch(column + 1, 1);
+        column += 2;
+    }
+    if (m_inRow) {
+        // The remark takes the whole width under the boxes.
+        row = 1;
+        for (const BillHeaderField &f : fields) {
+            if (f.type != BillHeaderField::Type::Text)
+                continue;
+            m_layout->addWidget(m_labels.value(f.idKey), row, 0);
+            m_layout->addWidget(m_controls.value(f.idKey), row++, 1, 1, qMax(1, 2 * boxes - 1));
+        }
+        m_layout->setContentsMargins(10, 5, 10, 5);
+        m_layout->setVerticalSpacing(5);
+    } else {
+        m_layout->setColumnStretch(1, 1);
+        m_layout->setContentsMargins(12, 8, 12, 4);
+    }
+    // The boxes of the row look like the fields they are; a picker's box takes a tap while editing.
+    for (const BillHeaderField &f : fields)
+        if (auto *button = qobject_cast<QPushButton *>(m_controls.value(f.idKey))) {
+            button->setFlat(!m_inRow);
+            button->setStyleSheet(m_inRow ? QStringLiteral("text-align: left; padding: 4px 8px; min-height: 20px;")
+                                          : QStringLiteral("text-align: left; padding: 4px;"));
+        }
+}
+
 QLineEdit *BillHeaderForm::textField(const QString &idKey) const { return qobject_cast<QLineEdit *>(control(idKey)); }
 
 void BillHeaderForm::refresh()
@@ -68,7 +133,11 @@ void BillHeaderForm::refresh()
             edit->setReadOnly(!editable);
         } else if (auto *button = qobject_cast<QPushButton *>(control)) {
             const bool date = f.type == BillHeaderField::Type::Date;
-            const QString text = date ? rowText(m_state->dataItem, toStd(f.idKey)).left(10) : rowText(m_state->dataItem, toStd(f.nameKey));
+            // A date field with a name key shows that (the stored time) on a bill not being edited.
+            const QString stored = date && !editable && !f.nameKey.isEmpty() ? rowText(m_state->dataItem, toStd(f.nameKey)) : QString();
+            const QString text = !stored.isEmpty() ? stored
+                                 : date            ? rowText(m_state->dataItem, toStd(f.idKey)).left(10)
+                                                   : rowText(m_state->dataItem, toStd(f.nameKey));
             const bool shown = f.type == BillHeaderField::Type::Shown;
             button->setText(text.isEmpty() && editable && !shown ? QStringLiteral("请选择") : text);
             button->setEnabled(editable && !shown);

@@ -20,10 +20,17 @@ public:
     void refresh();
     QWidget *control(const QString &idKey) const { return m_controls.value(idKey); }
     QLineEdit *textField(const QString &idKey) const;
+    // One line per field (the default), or the wide tool block's form: the picked and shown
+    // fields side by side as boxes, each text field on a line of its own under them.
+    void setFieldsInRow(bool inRow);
+    bool fieldsInRow() const { return m_inRow; }
 
 private:
+    void arrange();
+
     BillCommonCore *m_state;
     QGridLayout *m_layout;
     QMap<QString, QWidget *> m_controls;
     QMap<QString, QWidget *> m_labels;
+    bool m_inRow = false;
 };

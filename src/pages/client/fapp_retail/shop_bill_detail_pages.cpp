@@ -122,14 +122,42 @@ QCoro::Task<void> ShopBillDetailPageState::dispatchAction(QString key)
         co_await BillCommonMixinEx::dispatchAction(key);
 }
 
+QCoro::Task<void> ShopBillDetailPageState::afterReload(Row record)
+{
+    Q_UNUSED(record);
+    useUnitPrice = false;
+    co_return;
+}
+
+Row ShopBillDetailPageState::getPrintExtra() const
+{
+    Row extra = Row::object();
+    if (!narrowLayout)
+        extra["useUnitPrice"] = useUnitPrice;
+    return extra;
+}
+
+// The label names the prices shown now; a tap shows the others.
+QList<BillMenuItem> ShopBillDetailPageState::toolStripExtraButtons()
+{
+    if (editable)
+        return {};
+    return {BillMenuItem{QStringLiteral("priceSwitch"), useUnitPrice ? unitPriceLabel() : QStringLiteral("结算价"), [this] {
+                             useUnitPrice = !useUnitPrice;
+                             repaint();
+                         }}};
+}
+
 QString ShopBillDetailPageState::shareTitle() const { return shareTitleOf(title(), recordForLeaving()); }
 QString ShopBillDetailPageState::printTaskName() const { return taskNameOf(title(), dataItem); }
 
 QCoro::Task<void> ShopBillDetailPageState::pickShop(BillHeaderField field)
 {
+    // Shops with a till, except the wide shop return's picker, which lists every enabled shop.
     Row filter = Row::object();
     filter["state"] = 1;
-    filter["pos"] = true;
+    if (offersPay() || narrowLayout)
+        filter["pos"] = true;
     Row extra = Row::object();
     extra["discount"] = "discount";
     co_await selectSimpleItem(field.idKey, field.nameKey, field.route, [this](const Row &) { dataChanged = true; }, extra, 0,
@@ -275,7 +303,7 @@ QList<BillHeaderField> ShopRetailSaleDetailPageState::headerFields() const
         {QStringLiteral("店铺"), T::Picker, QStringLiteral("shop_id"), QStringLiteral("shop_name"), QStringLiteral("/client_shop_list")},
         {QStringLiteral("营业员"), T::Picker, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), QStringLiteral("/client_salesman_list")},
         {QStringLiteral("会员"), T::Shown, QStringLiteral("vip_id"), QStringLiteral("vip_code"), {}},
-        {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
+        {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), QStringLiteral("bill_time"), {}},
         {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
     };
 }
@@ -504,8 +532,8 @@ QList<BillHeaderField> ShopReturnDetailPageState::headerFields() const
 {
     using T = BillHeaderField::Type;
     return {
-        {QStringLiteral("仓库"), T::Picker, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), QStringLiteral("/client_warehouse_list")},
         {QStringLiteral("店铺"), T::Picker, QStringLiteral("shop_id"), QStringLiteral("shop_name"), QStringLiteral("/client_shop_list")},
+        {QStringLiteral("仓库"), T::Picker, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), QStringLiteral("/client_warehouse_list")},
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
         {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
     };

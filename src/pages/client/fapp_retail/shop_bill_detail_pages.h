@@ -30,6 +30,15 @@ public:
     QString printTaskName() const override;
     // 新增 starts the new bill on this page.
     void startNewBill() override;
+    QCoro::Task<void> afterReload(Row record) override;
+
+    // Tag prices instead of the bill's prices on the vertical grid and in the wide window's
+    // receipts (the strip's price button); every load starts with the bill's prices.
+    bool useUnitPrice = false;
+    bool showsUnitPrice() const override { return useUnitPrice; }
+    // The print row of a narrow window prints with no extra; the wide strip names the prices.
+    Row getPrintExtra() const override;
+    QList<BillMenuItem> toolStripExtraButtons() override;
 
     // The lookup extra of one goods ("goods.get").
     virtual QCoro::Task<Row> goodsLookupExtra();
@@ -42,6 +51,8 @@ protected:
     QCoro::Task<void> dispatchAction(QString key) override;
     // The new bill's defaults besides the shop (warehouse, clerk) from the route or the user.
     virtual void newBillDefaults(const Row &user) = 0;
+    // The price button's text while tag prices are shown.
+    virtual QString unitPriceLabel() const = 0;
 };
 
 class ShopRetailSaleDetailPageState : public ShopBillDetailPageState
@@ -78,6 +89,7 @@ public:
 
 protected:
     void newBillDefaults(const Row &user) override;
+    QString unitPriceLabel() const override { return QStringLiteral("零售价"); }
 
 private:
     int m_stockType = -999;
@@ -97,6 +109,7 @@ public:
 
 protected:
     void newBillDefaults(const Row &user) override;
+    QString unitPriceLabel() const override { return QStringLiteral("吊牌价"); }
 };
 
 class Page;

@@ -4,7 +4,6 @@
 #include "mixins/record_page_state.h"
 #include "utils/session/option_util.h"
 #include "utils/text/number_input_limit.h"
-#include "utils/util.h"
 
 #include <QPointer>
 
@@ -14,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,12 +67,6 @@ SaleOutboundDetailPage::SaleOutboundDetailPage(SaleOutboundDetailPageState *stat
 
     connect(state, &BillCommonCore::changed, this, [this] { refreshMoney(); });
     refreshMoney();
-    // A wide window shows the sizes as columns soon after it opens (the grid keeps one row per
-    // size while nothing has a quantity); a phone keeps one row per size.
-    QTimer::singleShot(500, this, [this] {
-        if (!Util::isMobileSize(width()))
-            sizeColumnsSwitch()->setChecked(true);
-    });
 }
 
 QLineEdit *SaleOutboundDetailPage::payWayInput(int index) const { return m_payInputs.value(index); }
