@@ -136,6 +136,7 @@ QList<BillKind> buildTable()
         k.barcodeBarOnRequest = true;
         k.offersCameraScan = true;
         k.goodsCardsWhenNarrow = true;
+        k.sizesAcrossOnOpen = SizesAcrossOnOpen::SavedBill;
         return k;
     };
     t << shopMove(goodsKind("shop_movein", "店铺调入", false), true);

@@ -677,14 +677,11 @@ BillFilterDecl shopMoveFilterDecl(bool movein)
 
 namespace {
 
-// A saved bill on a wide window shows its sizes as columns soon after it opens. On a narrow
-// window the barcode bar comes with every start of editing (wide: on request, 条码输入 or F2).
+// On a narrow window the barcode bar comes with every start of editing (wide: on request, 条码输入
+// or F2). A saved bill on a wide window shows its sizes as columns soon after it opens, as the
+// kind's row says.
 Page *withShopMoveLayout(BillGoodsEditorPage *page)
 {
-    QTimer::singleShot(500, page, [page] {
-        if (!page->state()->id.isEmpty() && !Util::isMobileSize(page->width()))
-            page->sizeColumnsSwitch()->setChecked(true);
-    });
     auto wasEditing = std::make_shared<bool>(false);
     QObject::connect(page->state(), &BillCommonCore::changed, page, [page, wasEditing] {
         const bool editing = page->state()->editable;
