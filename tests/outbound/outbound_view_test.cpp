@@ -31,6 +31,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using json = sandbox::json;
@@ -565,6 +567,17 @@ TEST_F(OutboundViewTest, PhoneShowsTheGoodsAsCardsWithTheMarkTheLastSaleBlockAnd
         return st && allLabelTexts(st) == QStringList{"库存: 9"};
     }));
     testsupport::saveScreenshot(page.get(), QStringLiteral("outbound_cards_edited_400"));
+    // The header and the money scroll with the cards, above them; no tile is squeezed to fit.
+    QWidget *column = cards->parentWidget();
+    EXPECT_TRUE(column->isAncestorOf(page->headerForm()));
+    EXPECT_TRUE(column->isAncestorOf(page->receivableLabel()));
+    EXPECT_LT(page->headerForm()->y(), cards->y());
+    EXPECT_GE(cards->tile("7")->height(), cards->tile("7")->sizeHint().height());
+    if (auto *area = page->findChild<QScrollArea *>(QStringLiteral("billGoodsCardsArea"))) {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        testsupport::spin(30);
+        testsupport::saveScreenshot(page.get(), QStringLiteral("outbound_cards_edited_400_goods"));
+    }
 
     // 删除 by slide empties the goods, and the receivable follows.
     EXPECT_EQ(page->receivableLabel()->text(), "应收：110");
@@ -576,6 +589,14 @@ TEST_F(OutboundViewTest, PhoneShowsTheGoodsAsCardsWithTheMarkTheLastSaleBlockAnd
     QTest::mouseClick(row->actions()[0], Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return cards->tileIds().isEmpty(); }));
     EXPECT_EQ(page->receivableLabel()->text(), "应收：10");
+
+    // A wide window puts them back above the grid, in their order.
+    page->resize(1280, 720);
+    ASSERT_TRUE(waitFor([&] { return page->goodsGrid()->isVisible(); }));
+    EXPECT_FALSE(column->isAncestorOf(page->headerForm()));
+    EXPECT_FALSE(column->isAncestorOf(page->receivableLabel()));
+    EXPECT_EQ(page->headerForm()->parentWidget(), page->receivableLabel()->parentWidget()->parentWidget());
+    EXPECT_LT(page->headerForm()->y(), page->receivableLabel()->parentWidget()->y());
 }
 
 TEST_F(OutboundViewTest, ThePhoneNeverMakesTheUserTheSalesman)

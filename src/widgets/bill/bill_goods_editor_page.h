@@ -72,6 +72,12 @@ public:
     QWidget *headerControl(const QString &key) const;
     // 打印小票 / 预览小票 under a saved bill that is not being edited.
     QWidget *printFooter() const { return m_printFooter; }
+    // The header fields' form.
+    QWidget *headerForm() const;
+    // A view of the page above the goods that, while the goods show as cards, scrolls with them
+    // (views in the order given, above the cards) so a phone sees the goods below a long header;
+    // on a wide window it stays where the page put it. Kinds without cards ignore it.
+    void scrollWithCardsWhenNarrow(QWidget *view);
 
     void rebuildNow();
 
@@ -86,6 +92,7 @@ private:
     void rebuildActions();
     void rebuildPrintFooter();
     void runAction(const QString &key);
+    void placeScrollingViews();
 
     BillCommonMixinEx *m_state;
     BillHeaderForm *m_header = nullptr;
@@ -99,6 +106,10 @@ private:
     BillGoodsGridView *m_grid = nullptr;
     BillGoodsCardList *m_cards = nullptr;
     QScrollArea *m_cardsArea = nullptr;
+    QWidget *m_cardsColumn = nullptr;
+    QList<QPointer<QWidget>> m_scrollingViews;
+    QList<int> m_scrollingHomes; // their places in the body while they scroll with the cards
+    bool m_scrollingWithCards = false;
     QWidget *m_switches = nullptr;
     bool m_shownCards = false;
     QLabel *m_totals = nullptr;

@@ -82,6 +82,9 @@ SaleOutboundDetailPage::SaleOutboundDetailPage(SaleOutboundDetailPageState *stat
         };
         cards->rowStockLines = true;
     }
+    // On a phone the header and the money scroll with the goods cards.
+    scrollWithCardsWhenNarrow(headerForm());
+    scrollWithCardsWhenNarrow(m_money);
     // The remark holds at most 200 characters.
     if (QLineEdit *remark = remarkInput())
         remark->setMaxLength(200);
