@@ -383,6 +383,7 @@ void BillGoodsEditorPage::placeScrollingViews()
         for (const QPointer<QWidget> &v : std::as_const(m_scrollingViews)) {
             if (!v)
                 continue;
+            const bool hidden = v->testAttribute(Qt::WA_WState_ExplicitShowHide) && v->isHidden();
             bodyLayout()->removeWidget(v);
             column->insertWidget(at++, v);
             // As tall as it needs among the cards; its own policy again at home.
@@ -390,7 +391,7 @@ void BillGoodsEditorPage::placeScrollingViews()
             v->setProperty("homeSizePolicy", QVariant::fromValue(policy));
             policy.setVerticalPolicy(QSizePolicy::Minimum);
             v->setSizePolicy(policy);
-            v->show();
+            v->setVisible(!hidden);
         }
         return;
     }
@@ -401,11 +402,12 @@ void BillGoodsEditorPage::placeScrollingViews()
             homes << qMakePair(m_scrollingHomes[i], m_scrollingViews[i].data());
     std::sort(homes.begin(), homes.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &[home, v] : std::as_const(homes)) {
+        const bool hidden = v->testAttribute(Qt::WA_WState_ExplicitShowHide) && v->isHidden();
         column->removeWidget(v);
         bodyLayout()->insertWidget(home, v);
         if (const QVariant policy = v->property("homeSizePolicy"); policy.isValid())
             v->setSizePolicy(policy.value<QSizePolicy>());
-        v->show();
+        v->setVisible(!hidden);
     }
 }
 
