@@ -118,6 +118,7 @@ QList<BillKind> buildTable()
                             QStringLiteral("last_outbound_price")};
     outbound.auditMustExistOption = true;
     outbound.offersCameraScan = true;
+    outbound.goodsCardsWhenNarrow = true;
     shippingRecords(outbound);
     stock(outbound, true);
     t << outbound;

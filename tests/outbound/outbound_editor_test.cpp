@@ -526,6 +526,57 @@ TEST_F(OutboundEditorTest, DoubleSaveAndAuditPostOnceAndAReplyWithoutIdIsRefused
     EXPECT_EQ(dialogs.calls().back().kind, "text");
 }
 
+TEST_F(OutboundEditorTest, AFailedStockRequestShowsItsErrorAndNothingIsPosted)
+{
+    sandbox::Fault down;
+    down.errcode = 1;
+    down.errmsg = "库存查询失败";
+    sandbox().setFault(sandbox::Server::Client, "goods_warehouse_stock.get", down);
+    for (const char *action : {"save", "audit"}) {
+        SCOPED_TRACE(action);
+        reloadBills();
+        SaleOutboundDetailPageState page;
+        runTask(page.initState(args(R"({"id": "1"})")));
+        const bool save = QLatin1String(action) == QLatin1String("save");
+        Util::debounceReset();
+        dialogs.clear();
+        if (save) {
+            runTask(page.runAction(QStringLiteral("edit")));
+            page.setPayWayText(0, QStringLiteral("100"));
+            page.setPayWayText(3, QStringLiteral("10"));
+        } else {
+            dialogs.script(DialogAnswer::okay()); // 确定要审核
+        }
+        overlay.clear();
+        sandbox().clearRequests();
+        Util::debounceReset();
+        runTask(page.runAction(QString::fromLatin1(action)));
+        EXPECT_EQ(sandbox().requests("goods_warehouse_stock.get").size(), 1u);
+        EXPECT_TRUE(sandbox().requests(save ? "sale_outbound.set" : "sale_outbound.state").empty());
+        // The failure is told, and no stock dialog judges figures that never came.
+        QStringList shown = overlay.toasts();
+        for (const auto &c : dialogs.calls())
+            shown << c.text << c.title;
+        EXPECT_TRUE(shown.join(QLatin1Char('|')).contains(QStringLiteral("库存查询失败"))) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("超出库存")));
+        EXPECT_EQ(page.editable, save);
+    }
+}
+
+TEST_F(OutboundEditorTest, HistoryOpensTheListOfItsVariant)
+{
+    for (const bool company : {false, true}) {
+        SCOPED_TRACE(company);
+        SaleOutboundDetailPageState page(company);
+        runTask(page.initState(Row::object()));
+        nav.clear();
+        nav.scriptResult(std::nullopt);
+        runTask(page.appBar.toHistory());
+        ASSERT_EQ(nav.calls().size(), 1u);
+        EXPECT_EQ(nav.calls()[0].route, company ? "/client_company_sale_outbound_list" : "/client_sale_outbound_list");
+    }
+}
+
 TEST_F(OutboundEditorTest, ACopyKeepsGoodsAndHeaderButDropsPaymentsAndTheReference)
 {
     Row handed = parse(R"({"id": "", "code": "", "state": 1, "customer_id": "C1", "customer_name": "岚曜服饰", "warehouse_id": "W1",

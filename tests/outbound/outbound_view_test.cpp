@@ -7,10 +7,13 @@
 #include "common/sandbox_fixture.h"
 #include "common/widget_test.h"
 #include "pages/client/bill/receipt_preview/bill_receipt_preview_page.h"
+#include "pages/client/bill/sale_outbound/outbound_difference_grid.h"
 #include "pages/client/bill/sale_outbound/outbound_last_sale_block.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
+#include "widgets/bill/bill_goods_card_list.h"
 #include "widgets/bill/bill_goods_grid_view.h"
+#include "widgets/controls/slidable_action.h"
 #include "datasource/json_list_data_grid_source.h"
 #include "widgets/grid/data_grid_view.h"
 #include "mixins/record_page_state.h"
@@ -22,10 +25,14 @@
 #include "widgets/viewtree/vt_widgets.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QEnterEvent>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using json = sandbox::json;
@@ -33,7 +40,7 @@ using json = sandbox::json;
 namespace {
 
 const char *const kBills = R"({"extra": {"code_prefix": "XS"}, "rows": [
-    {"id": "1", "code": "XS0001", "state": 0, "bill_date": "2026-12-15", "warehouse_id": "1", "warehouse_name": "总仓",
+    {"id": "1", "code": "XS0001", "state": 0, "bill_date": "2026-12-15", "cuser_name": "林一", "warehouse_id": "1", "warehouse_name": "总仓",
      "customer_id": "1", "customer_name": "杭州衣尚服饰店", "salesman_id": "1", "salesman_name": "王磊", "outbound_mode": "补货",
      "received_money": 50, "pay_datas": [{"id": "1", "amount": 50}, {"id": "-express-", "amount": 10}],
      "sizes": [{"id": "G1", "sizes": ["S", "M", "L"]}], "size_count": 3,
@@ -47,6 +54,39 @@ const char *const kBills = R"({"extra": {"code_prefix": "XS"}, "rows": [
      "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 25, "unit_price": 59, "size_count": 3,
                  "size_group_id": "G1", "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}, {"id": "L", "group_id": "G1"}],
                  "detail": [{"color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M", "quantity": 4}]}]}]})";
+
+// The texts of a widget's labels of that object name, in order.
+QStringList labelTexts(QWidget *w, const char *name)
+{
+    QStringList out;
+    for (QLabel *l : w->findChildren<QLabel *>())
+        if (l->objectName() == QLatin1String(name))
+            out << l->text();
+    return out;
+}
+
+QStringList allLabelTexts(QWidget *w)
+{
+    QStringList out;
+    for (QLabel *l : w->findChildren<QLabel *>())
+        if (!l->text().isEmpty())
+            out << l->text();
+    return out;
+}
+
+// Records the dialogs as RecordingDialogs does and builds the view a base dialog would show.
+class ViewBuildingDialogs : public RecordingDialogs
+{
+public:
+    std::unique_ptr<QObject> lastView;
+    QString lastText;
+    QCoro::Task<bool> showBaseDialog(DialogContent content, QString okText, QString title, BaseDialogOptions options) override
+    {
+        lastText = content.text;
+        lastView.reset(content.view ? content.view() : nullptr);
+        co_return co_await RecordingDialogs::showBaseDialog(std::move(content), std::move(okText), std::move(title), std::move(options));
+    }
+};
 
 } // namespace
 
@@ -470,4 +510,199 @@ TEST_F(OutboundViewTest, LastSaleBlockLoadsOnATapForTheBillsCustomer)
     EXPECT_EQ(overlay.toasts(), QStringList{"请选择客户后再查询"});
     EXPECT_EQ(block.texts(), QStringList{hint});
     EXPECT_TRUE(sandbox().requests("goods_last_sale_outbound_info.get").empty());
+}
+
+TEST_F(OutboundViewTest, PhoneShowsTheGoodsAsCardsWithTheMarkTheLastSaleBlockAndStock)
+{
+    sandbox().setConfig("goods_last_sale_outbound_info.get", json::parse(R"({"bill_code": "XS0100", "bill_date": "2026-11-20",
+        "salesman_name": "王磊", "quantity": 12, "amount": 684, "price": 57})"));
+    auto page = openPage("1", 400);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+    testsupport::spin(30);
+    BillGoodsCardList *cards = page->goodsCards();
+    ASSERT_TRUE(cards);
+    ASSERT_TRUE(page->showsGoodsCards());
+    EXPECT_FALSE(page->goodsGrid()->isVisible());
+    EXPECT_EQ(cards->tileIds(), QStringList{"7"});
+    EXPECT_EQ(cards->headerCount()->text(), "货品明细（4）");
+    EXPECT_EQ(cards->headerAmount()->text(), "¥ 100.00");
+    // Viewing: no mark without first_outbound, no last-sale block, no stock lines.
+    QWidget *tile = cards->tile("7");
+    EXPECT_TRUE(labelTexts(tile, "goodsTileMark").isEmpty());
+    EXPECT_EQ(tile->findChild<OutboundLastSaleBlock *>(), nullptr);
+    EXPECT_EQ(tile->findChild<QWidget *>(QStringLiteral("goodsTileStock")), nullptr);
+    // The cards show settlement prices only: no 结算价/吊牌价 switch on a phone.
+    EXPECT_EQ(page->actionButton(QStringLiteral("priceSwitch")), nullptr);
+    EXPECT_NE(page->actionButton(QStringLiteral("copy")), nullptr);
+    testsupport::saveScreenshot(page.get(), QStringLiteral("outbound_cards_viewed_400"));
+
+    clickEdit(page.get());
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && cards->tile("7") && cards->tile("7")->findChild<OutboundLastSaleBlock *>(); }));
+    tile = cards->tile("7");
+    auto *block = tile->findChild<OutboundLastSaleBlock *>();
+    EXPECT_EQ(block->texts(), QStringList{"点击查看最后发货信息"});
+    // Under the row of 4 pieces: its stock (none yet) and 库存不足.
+    QWidget *stock = tile->findChild<QWidget *>(QStringLiteral("goodsTileStock"));
+    ASSERT_TRUE(stock);
+    EXPECT_EQ(allLabelTexts(stock), (QStringList{"库存: 0", "库存不足"}));
+
+    // A tap on the block loads the last outbound; the tile then marks the goods 补货.
+    sandbox().clearRequests();
+    QTest::mouseClick(block, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] {
+        return cards->tile("7") && labelTexts(cards->tile("7"), "goodsTileMark") == QStringList{"补货"};
+    }));
+    EXPECT_EQ(sandbox().requests("goods_last_sale_outbound_info.get").size(), 1u);
+    tile = cards->tile("7");
+    ASSERT_TRUE(tile->findChild<OutboundLastSaleBlock *>());
+    EXPECT_EQ(tile->findChild<OutboundLastSaleBlock *>()->texts(),
+              (QStringList{"最后发货单号:XS0100", "最后发货日期:2026-11-20", "销售员:王磊", "出货数:12", "金额:684"}));
+
+    // Enough stock: the line has no 库存不足.
+    page->state()->goods.lines().setStock(QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("M"), 9);
+    page->state()->repaint();
+    ASSERT_TRUE(waitFor([&] {
+        QWidget *t = cards->tile("7");
+        QWidget *st = t ? t->findChild<QWidget *>(QStringLiteral("goodsTileStock")) : nullptr;
+        return st && allLabelTexts(st) == QStringList{"库存: 9"};
+    }));
+    testsupport::saveScreenshot(page.get(), QStringLiteral("outbound_cards_edited_400"));
+    // The header and the money scroll with the cards, above them; no tile is squeezed to fit.
+    QWidget *column = cards->parentWidget();
+    EXPECT_TRUE(column->isAncestorOf(page->headerForm()));
+    EXPECT_TRUE(column->isAncestorOf(page->receivableLabel()));
+    EXPECT_LT(page->headerForm()->y(), cards->y());
+    EXPECT_GE(cards->tile("7")->height(), cards->tile("7")->sizeHint().height());
+    if (auto *area = page->findChild<QScrollArea *>(QStringLiteral("billGoodsCardsArea"))) {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        testsupport::spin(30);
+        testsupport::saveScreenshot(page.get(), QStringLiteral("outbound_cards_edited_400_goods"));
+    }
+
+    // 删除 by slide empties the goods, and the receivable follows.
+    EXPECT_EQ(page->receivableLabel()->text(), "应收：110");
+    SlidableRow *row = cards->slidableTile("7");
+    ASSERT_TRUE(row);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(row, &enter);
+    ASSERT_TRUE(row->actionsShown());
+    QTest::mouseClick(row->actions()[0], Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return cards->tileIds().isEmpty(); }));
+    EXPECT_EQ(page->receivableLabel()->text(), "应收：10");
+
+    // A wide window puts them back above the grid, in their order.
+    page->resize(1280, 720);
+    ASSERT_TRUE(waitFor([&] { return page->goodsGrid()->isVisible(); }));
+    EXPECT_FALSE(column->isAncestorOf(page->headerForm()));
+    EXPECT_FALSE(column->isAncestorOf(page->receivableLabel()));
+    EXPECT_EQ(page->headerForm()->parentWidget(), page->receivableLabel()->parentWidget()->parentWidget());
+    EXPECT_LT(page->headerForm()->y(), page->receivableLabel()->parentWidget()->y());
+}
+
+TEST_F(OutboundViewTest, ThePhoneNeverMakesTheUserTheSalesman)
+{
+    // The signed-in user (U9 林一) is bound to no salesman: a new bill on a phone keeps the salesman
+    // empty however often the page is drawn, and the wide layout does the same.
+    for (const int width : {400, 1280}) {
+        SCOPED_TRACE(width);
+        auto page = openPage(nullptr, width);
+        ASSERT_TRUE(waitFor([&] { return ready(page.get(), true); }));
+        page->resize(width, 700);
+        page->rebuildNow();
+        testsupport::spin(30);
+        EXPECT_EQ(rowText(page->state()->dataItem, "salesman_id"), "");
+        EXPECT_EQ(rowText(page->state()->dataItem, "salesman_name"), "");
+    }
+}
+
+TEST_F(OutboundViewTest, TheDifferenceDialogShowsAGridWithSums)
+{
+    ViewBuildingDialogs capture;
+    struct Case {
+        int width;
+        const char *mustEqual; // "sale_outbound_relate_check_equal"
+        QSize size;
+        const char *okText;
+        bool goesOn;
+    } cases[] = {
+        {400, "0", QSize(320, 144), "继续保存", true},
+        {1280, "1", QSize(500, 144), "确定", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width);
+        sandbox().setOption("sale_outbound_relate_check_equal", c.mustEqual);
+        auto page = openPage("1", c.width);
+        ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+        SaleOutboundDetailPageState *s = page->outbound();
+        // The bill holds 4 black M of goods 7; the distribution bill 3 of them and 2 black L.
+        s->dataItem["distribute_id"] = "D1";
+        s->distributeData = Row::parse(R"({"id": "D1", "detail": [{"id": "7", "code": "LY25001", "detail": [
+            {"color_id": "1", "color_name": "黑色", "size_id": "M", "quantity": 3},
+            {"color_id": "1", "color_name": "黑色", "size_id": "L", "quantity": 2}]}]})");
+        capture.clear();
+        capture.script(DialogAnswer::okay());
+        EXPECT_EQ(testsupport::runTask(s->checkEqualDistributeData()), c.goesOn);
+        ASSERT_EQ(capture.calls().size(), 1u);
+        EXPECT_EQ(capture.calls()[0].title, "出货明细和配货明细不一致");
+        EXPECT_EQ(capture.calls()[0].okText, QString::fromUtf8(c.okText));
+        EXPECT_EQ(capture.calls()[0].cancelText, c.goesOn ? "取消" : "");
+        auto *grid = dynamic_cast<OutboundDifferenceGrid *>(capture.lastView.get());
+        ASSERT_TRUE(grid);
+        EXPECT_TRUE(capture.lastText.isEmpty());
+        EXPECT_EQ(grid->size(), c.size);
+        JsonListDataGridSource *src = grid->source();
+        QStringList titles;
+        for (int col = 0; col < src->columnCount(); ++col)
+            titles << src->headerData(col, Qt::Horizontal).toString();
+        EXPECT_EQ(titles, (QStringList{"", "货号", "颜色", "尺码", "出货", "配货"}));
+        ASSERT_EQ(src->gridRowCount(), 2);
+        const QStringList first{src->cellText(0, 0), src->cellText(0, 1), src->cellText(0, 2), src->cellText(0, 3),
+                                src->cellText(0, 4), src->cellText(0, 5)};
+        EXPECT_EQ(first, (QStringList{"1", "LY25001", "黑色", "M", "4", "3"}));
+        // A row the bill lacks shows 出货 0.
+        EXPECT_EQ(src->cellText(1, 3), "L");
+        EXPECT_EQ(src->cellText(1, 4), "0");
+        EXPECT_EQ(src->cellText(1, 5), "2");
+        EXPECT_EQ(src->summaryText({QStringLiteral("quantity"), QStringLiteral("quantity")}), "4");
+        EXPECT_EQ(src->summaryText({QStringLiteral("d_quantity"), QStringLiteral("d_quantity")}), "5");
+        if (c.width == 1280) {
+            grid->show();
+            testsupport::spin(30);
+            testsupport::saveScreenshot(grid, QStringLiteral("outbound_difference_grid"));
+        }
+    }
+}
+
+TEST_F(OutboundViewTest, MakerWhileViewingAndTheNumberOfASavedBill)
+{
+    for (const int width : {400, 1280}) {
+        SCOPED_TRACE(width);
+        auto label = [](SaleOutboundDetailPage *p, const char *key) {
+            auto *b = qobject_cast<QAbstractButton *>(p->headerControl(QString::fromLatin1(key)));
+            return b && b->isVisible() ? b->text() : QStringLiteral("<hidden>");
+        };
+        auto fresh = openPage(nullptr, width);
+        ASSERT_TRUE(waitFor([&] { return ready(fresh.get(), true); }));
+        EXPECT_EQ(label(fresh.get(), "code"), "<hidden>");
+        EXPECT_EQ(label(fresh.get(), "cuser_name"), "<hidden>");
+
+        auto saved = openPage("1", width);
+        ASSERT_TRUE(waitFor([&] { return ready(saved.get(), false); }));
+        EXPECT_EQ(label(saved.get(), "code"), "XS0001");
+        EXPECT_EQ(label(saved.get(), "cuser_name"), "林一");
+        clickEdit(saved.get());
+        ASSERT_TRUE(waitFor([&] { return saved->state()->editable && label(saved.get(), "cuser_name") == "<hidden>"; }));
+        EXPECT_EQ(label(saved.get(), "code"), "XS0001");
+        QLineEdit *remark = saved->remarkInput();
+        ASSERT_TRUE(remark);
+        remark->setFocus();
+        remark->setText(QString(210, QLatin1Char('x')));
+        EXPECT_EQ(remark->text().size(), 200);
+
+        // A bill without a maker does not show an empty row.
+        auto other = openPage("2", width);
+        ASSERT_TRUE(waitFor([&] { return ready(other.get(), false); }));
+        EXPECT_EQ(label(other.get(), "cuser_name"), "<hidden>");
+        EXPECT_EQ(label(other.get(), "code"), "XS0002");
+    }
 }

@@ -179,11 +179,13 @@ void BillGoodsCardList::rebuild()
 
     const GoodsLines &lines = m_page->goods.lines();
     const int width = window()->width();
+    const int stockType = rowStockLines && m_page->editable ? m_page->goods.cachedInputStockType() : 0;
     for (int i = 0; i < lines.size(); ++i) {
         const QString goodsId = lines.idAt(i);
         if (!GoodsLines::isLine(lines.entryAt(i)))
             continue;
-        const Built built{lines.entryRevision(i), m_page->editable, isExpanded(goodsId), width};
+        const QString mark = tileMark ? tileMark(lines.entryAt(i)).text : QString();
+        const Built built{lines.entryRevision(i), m_page->editable, isExpanded(goodsId), width, mark, stockType};
         QWidget *t = nullptr;
         if (auto it = kept.find(goodsId); it != kept.end() && it->second == built) {
             t = it->first;
@@ -291,6 +293,13 @@ QWidget *BillGoodsCardList::buildTile(const QString &goodsId, int index)
         connect(edit, &QPushButton::clicked, this, [this, goodsId] { openEntry(goodsId); });
         titleRow->addWidget(edit);
     }
+    if (tileMark) {
+        if (const TileMark mark = tileMark(line); !mark.text.isEmpty()) {
+            QLabel *m = label(mark.text, texts, 11, "goodsTileMark");
+            m->setStyleSheet(QStringLiteral("background: %1; color: white; padding: 1px 6px; border-radius: 3px;").arg(mark.color.name()));
+            titleRow->addWidget(m);
+        }
+    }
     titleRow->addStretch(1);
     QLabel *arrow = label(isExpanded(goodsId) ? QStringLiteral("▲") : QStringLiteral("▼"), texts, 12, "goodsTileArrow");
     titleRow->addWidget(arrow);
@@ -335,7 +344,14 @@ QWidget *BillGoodsCardList::buildTile(const QString &goodsId, int index)
         column->addWidget(remarkBox);
     }
 
+    if (isExpanded(goodsId) && editable && tileExtra) {
+        if (QWidget *extra = tileExtra(goodsId, content))
+            column->addWidget(extra);
+    }
+
     if (isExpanded(goodsId)) {
+        const bool stockLines = editable && rowStockLines;
+        const QString stockTitle = m_page->goods.cachedInputStockType() == 1 ? QStringLiteral("可用库存: ") : QStringLiteral("库存: ");
         auto *rows = new TapBox([this, goodsId] { openEntry(goodsId); }, content);
         rows->setObjectName(QStringLiteral("goodsTileRows"));
         auto *rowsColumn = new QVBoxLayout(rows);
@@ -362,6 +378,23 @@ QWidget *BillGoodsCardList::buildTile(const QString &goodsId, int index)
             fixed(q.toString(), 80);
             fixed(QStringLiteral("¥") + QString::number(q.toDouble() * price, 'f', 2), 120);
             rowsColumn->addWidget(r);
+            if (stockLines) {
+                const qint64 stock = rowInt(cs, "stock");
+                const bool short_ = Decimal(stock) < q;
+                QColor color = short_ ? views::scheme().error : views::scheme().onSurface;
+                if (!short_)
+                    color.setAlpha(128);
+                auto *stockRow = new QWidget(rows);
+                stockRow->setObjectName(QStringLiteral("goodsTileStock"));
+                stockRow->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+                auto *stockLayout = new QHBoxLayout(stockRow);
+                stockLayout->setContentsMargins(16, 0, 16, 6);
+                stockLayout->addWidget(label(stockTitle + QString::number(stock), stockRow, 12));
+                stockLayout->addStretch(1);
+                if (short_)
+                    stockLayout->addWidget(label(QStringLiteral("库存不足"), stockRow, 12));
+                rowsColumn->addWidget(stockRow);
+            }
         }
         column->addWidget(rows);
     }

@@ -5,6 +5,9 @@
 // colour and size with a quantity. While the bill is edited a tile slides out 删除 (every row of
 // the goods back to 0), its edit mark and rows open the entry panel, and 扫码添加 / 添加货品 sit
 // under the tiles. Everything it changes goes through the bill's goods store.
+#include "utils/row.h"
+
+#include <QColor>
 #include <QSet>
 #include <QWidget>
 #include <functional>
@@ -28,6 +31,19 @@ public:
     // 扫码添加 and 添加货品 under the tiles; hidden when not set.
     std::function<void()> onScan;
     std::function<void()> onAddGoods;
+
+    // A kind's own parts of a tile; none unless set.
+    // The mark at the end of a goods' title (text and background); empty text: none.
+    struct TileMark {
+        QString text;
+        QColor color;
+    };
+    std::function<TileMark(const Row &line)> tileMark;
+    // A view between the head and the rows while the tile is expanded and the bill edited.
+    std::function<QWidget *(const QString &goodsId, QWidget *parent)> tileExtra;
+    // While the bill is edited, a line under each colour/size row with its stock ("库存: 5", or
+    // "可用库存: 5" for usable stock) and 库存不足 when the quantity is beyond it.
+    bool rowStockLines = false;
 
     // The header texts ("货品明细（3）", "¥ 255.00"); hidden when the bill is new or has no goods.
     QLabel *headerCount() const { return m_headerCount; }
@@ -66,6 +82,8 @@ private:
         bool editable = false;
         bool expanded = true;
         int width = 0;
+        QString mark;
+        int stockType = 0;
         friend bool operator==(const Built &, const Built &) = default;
     };
     QList<Built> m_built;

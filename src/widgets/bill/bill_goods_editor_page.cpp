@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString moneyText(double v)
@@ -219,11 +221,19 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
         m_cardsArea->setObjectName(QStringLiteral("billGoodsCardsArea"));
         m_cardsArea->setWidgetResizable(true);
         m_cardsArea->setFrameShape(QFrame::NoFrame);
-        m_cards = new BillGoodsCardList(m_state);
+        m_cardsColumn = new QWidget;
+        m_cardsColumn->setObjectName(QStringLiteral("billGoodsCardsColumn"));
+        auto *cardsColumn = new QVBoxLayout(m_cardsColumn);
+        cardsColumn->setContentsMargins(0, 0, 0, 0);
+        cardsColumn->setSpacing(0);
+        m_cards = new BillGoodsCardList(m_state, m_cardsColumn);
         m_cards->onAddGoods = [this] { runKeyAction(QStringLiteral("addGoods")); };
         if (m_state->kind().offersCameraScan)
             m_cards->onScan = [this] { runKeyAction(QStringLiteral("scan")); };
-        m_cardsArea->setWidget(m_cards);
+        // The column is as tall as what it holds; the scroll area scrolls the rest.
+        m_cards->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        cardsColumn->addWidget(m_cards, 1);
+        m_cardsArea->setWidget(m_cardsColumn);
         m_cardsArea->hide();
         bodyLayout()->addWidget(m_cardsArea, 1);
     }
@@ -447,6 +457,65 @@ void BillGoodsEditorPage::scheduleRebuild()
     });
 }
 
+QWidget *BillGoodsEditorPage::headerForm() const { return m_header; }
+
+void BillGoodsEditorPage::scrollWithCardsWhenNarrow(QWidget *view)
+{
+    if (!m_cardsColumn || !view || m_scrollingViews.contains(view))
+        return;
+    // Views that scroll now go home first, so all are placed again in their order.
+    const bool shown = m_shownCards;
+    if (m_scrollingWithCards) {
+        m_shownCards = false;
+        placeScrollingViews();
+        m_shownCards = shown;
+    }
+    m_scrollingViews << view;
+    placeScrollingViews();
+}
+
+void BillGoodsEditorPage::placeScrollingViews()
+{
+    if (!m_cardsColumn || m_scrollingWithCards == m_shownCards)
+        return;
+    m_scrollingWithCards = m_shownCards;
+    auto *column = static_cast<QVBoxLayout *>(m_cardsColumn->layout());
+    if (m_shownCards) {
+        m_scrollingHomes.clear();
+        for (const QPointer<QWidget> &v : std::as_const(m_scrollingViews))
+            m_scrollingHomes << (v ? bodyLayout()->indexOf(v) : -1);
+        int at = 0;
+        for (const QPointer<QWidget> &v : std::as_const(m_scrollingViews)) {
+            if (!v)
+                continue;
+            const bool hidden = v->testAttribute(Qt::WA_WState_ExplicitShowHide) && v->isHidden();
+            bodyLayout()->removeWidget(v);
+            column->insertWidget(at++, v);
+            // As tall as it needs among the cards; its own policy again at home.
+            QSizePolicy policy = v->sizePolicy();
+            v->setProperty("homeSizePolicy", QVariant::fromValue(policy));
+            policy.setVerticalPolicy(QSizePolicy::Minimum);
+            v->setSizePolicy(policy);
+            v->setVisible(!hidden);
+        }
+        return;
+    }
+    // Back in their places, the lowest first, so each lands where it was.
+    QList<QPair<int, QWidget *>> homes;
+    for (int i = 0; i < m_scrollingViews.size(); ++i)
+        if (m_scrollingViews[i] && m_scrollingHomes.value(i, -1) >= 0)
+            homes << qMakePair(m_scrollingHomes[i], m_scrollingViews[i].data());
+    std::sort(homes.begin(), homes.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[home, v] : std::as_const(homes)) {
+        const bool hidden = v->testAttribute(Qt::WA_WState_ExplicitShowHide) && v->isHidden();
+        column->removeWidget(v);
+        bodyLayout()->insertWidget(home, v);
+        if (const QVariant policy = v->property("homeSizePolicy"); policy.isValid())
+            v->setSizePolicy(policy.value<QSizePolicy>());
+        v->setVisible(!hidden);
+    }
+}
+
 QLineEdit *BillGoodsEditorPage::remarkInput() const { return m_header->textField(QStringLiteral("remark")); }
 
 QWidget *BillGoodsEditorPage::headerControl(const QString &key) const { return m_header->control(key); }
@@ -496,6 +565,7 @@ void BillGoodsEditorPage::rebuildNow()
         m_barcode->setFocus(Qt::OtherFocusReason);
     m_wasNewBill = newBill;
     m_shownCards = showsGoodsCards();
+    placeScrollingViews();
     m_state->narrowLayout = sizeClass() == SizeClass::Mobile;
     rebuildTools();
     m_modeButton->setText(m_state->goods.scanInputMode ? QStringLiteral("扫码输入") : QStringLiteral("手工输入"));

@@ -81,6 +81,12 @@ public:
     QWidget *headerControl(const QString &key) const;
     // 打印小票 / 预览小票 under a saved bill that is not being edited.
     QWidget *printFooter() const { return m_printFooter; }
+    // The header fields' form.
+    QWidget *headerForm() const;
+    // A view of the page above the goods that, while the goods show as cards, scrolls with them
+    // (views in the order given, above the cards) so a phone sees the goods below a long header;
+    // on a wide window it stays where the page put it. Kinds without cards ignore it.
+    void scrollWithCardsWhenNarrow(QWidget *view);
 
     void rebuildNow();
 
@@ -96,6 +102,7 @@ private:
     void rebuildActions();
     void rebuildPrintFooter();
     void runAction(const QString &key);
+    void placeScrollingViews();
 
     BillCommonMixinEx *m_state;
     BillHeaderForm *m_header = nullptr;
@@ -116,6 +123,10 @@ private:
     bool m_arrangedToolBlock = false;
     BillGoodsCardList *m_cards = nullptr;
     QScrollArea *m_cardsArea = nullptr;
+    QWidget *m_cardsColumn = nullptr;
+    QList<QPointer<QWidget>> m_scrollingViews;
+    QList<int> m_scrollingHomes; // their places in the body while they scroll with the cards
+    bool m_scrollingWithCards = false;
     QWidget *m_switches = nullptr;
     bool m_shownCards = false;
     QLabel *m_totals = nullptr;

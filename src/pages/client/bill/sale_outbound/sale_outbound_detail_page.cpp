@@ -518,20 +518,27 @@ QList<BillHeaderField> SaleOutboundDetailPageState::headerFields() const
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
         {QStringLiteral("出货方式"), T::Picker, QStringLiteral("outbound_mode"), QStringLiteral("outbound_mode"), {}},
         {QStringLiteral("手工单号"), T::Text, QStringLiteral("manual_code"), {}, {}},
+        {QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}},
+        {QStringLiteral("单据编号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}},
         {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
     };
 }
 
-// The kind's own choices: a customer brings its credit, a warehouse the company credit, a mode
-// its prices, a distribution bill its header and goods.
-// 配货单号 belongs to the distribution linking: shown with a linked bill, or while editing when linking is on.
+// 配货单号 belongs to the distribution linking: shown with a linked bill, or while editing when
+// linking is on. The maker is told of a bill being looked at, the number of a saved bill that has one.
 bool SaleOutboundDetailPageState::headerFieldShown(const BillHeaderField &field) const
 {
+    if (field.idKey == QLatin1String("cuser_name"))
+        return !editable && !rowText(dataItem, "cuser_name").isEmpty();
+    if (field.idKey == QLatin1String("code"))
+        return !id.isEmpty() && !rowText(dataItem, "code").isEmpty();
     if (field.idKey != QLatin1String("distribute_id"))
         return true;
     return !rowText(dataItem, "distribute_code").isEmpty() || (editable && relateDistribute());
 }
 
+// The kind's own choices: a customer brings its credit, a warehouse the company credit, a mode
+// its prices, a distribution bill its header and goods.
 QCoro::Task<void> SaleOutboundDetailPageState::pickHeaderField(BillHeaderField field)
 {
     const QString key = field.idKey;
@@ -1020,8 +1027,11 @@ QCoro::Task<bool> SaleOutboundDetailPageState::checkEqualDistributeData()
                      .arg(rowInt(r, "d_quantity"));
     BaseDialogOptions options;
     options.canCancel = !mustEqual.value_or(false);
+    // The screen shows the rows as a grid; without one (a page state on its own) they are text.
+    DialogContent content = differenceGridView ? DialogContent::fromView([view = differenceGridView, differences] { return view(differences); })
+                                               : DialogContent::fromText(lines.join(QLatin1Char('\n')));
     const bool confirmed = co_await DialogUtil::showBaseDialog(
-        DialogContent::fromText(lines.join(QLatin1Char('\n'))),
+        std::move(content),
         mustEqual.value_or(false) ? QStringLiteral("确定") : QStringLiteral("继续保存"),
         QStringLiteral("出货明细和配货明细不一致"), options);
     co_return confirmed && !mustEqual.value_or(false);
@@ -1201,8 +1211,9 @@ QList<BillMenuItem> SaleOutboundDetailPageState::appBarExtraActions()
         items << BillMenuItem{QStringLiteral("receipt"), QStringLiteral("收款"), start(&SaleOutboundDetailPageState::toReceiptMultiPay)};
     if (!editable && !id.isEmpty() && !loading && rowInt(dataItem, "state") == 1 && goods.lines().size() > 0)
         items << BillMenuItem{QStringLiteral("sendMessage"), QStringLiteral("发送消息"), start(&SaleOutboundDetailPageState::sendMpMessage)};
-    // The label names the prices shown now; a tap shows the others.
-    if (!editable && !loading && goods.lines().size() > 0)
+    // The label names the prices shown now; a tap shows the others. A phone's goods cards always
+    // show settlement prices, so it has no switch (its receipts keep what a wide window chose).
+    if (!editable && !loading && !narrowLayout && goods.lines().size() > 0)
         items << BillMenuItem{QStringLiteral("priceSwitch"), useUnitPrice ? QStringLiteral("吊牌价") : QStringLiteral("结算价"), [this] {
                                   useUnitPrice = !useUnitPrice;
                                   repaint();

@@ -108,6 +108,8 @@ public:
     // The rows whose outbound and distributed quantities differ.
     Rows distributeDifferences() const;
     QCoro::Task<bool> checkEqualDistributeData();
+    // Builds the difference dialog's grid over those rows (set by the screen).
+    std::function<QObject *(Rows differences)> differenceGridView;
 
     // ---- stock and notice ----
     Row stockExtra() const;

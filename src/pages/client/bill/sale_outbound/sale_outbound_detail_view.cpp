@@ -1,9 +1,13 @@
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
 
+#include "pages/client/bill/sale_outbound/outbound_difference_grid.h"
+#include "pages/client/bill/sale_outbound/outbound_last_sale_block.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "mixins/record_page_state.h"
 #include "utils/session/option_util.h"
 #include "utils/text/number_input_limit.h"
+#include "utils/util.h"
+#include "widgets/bill/bill_goods_card_list.h"
 
 #include <QPointer>
 
@@ -65,6 +69,27 @@ SaleOutboundDetailPage::SaleOutboundDetailPage(SaleOutboundDetailPageState *stat
     // Under the header, above the barcode line and the goods.
     bodyLayout()->insertWidget(1, m_money);
 
+    // A phone shows the goods as cards: each tile marks a goods new to the customer (上新) or
+    // shipped before (补货), carries the last-outbound block while editing and the rows' stock.
+    if (BillGoodsCardList *cards = goodsCards()) {
+        cards->tileMark = [state](const Row &line) {
+            const QString mark = state->lastOutboundMark(line);
+            return BillGoodsCardList::TileMark{mark, mark == QLatin1String("上新") ? QColor(0x2e, 0x7d, 0x32) : QColor(0x15, 0x65, 0xc0)};
+        };
+        cards->tileExtra = [state](const QString &goodsId, QWidget *parent) -> QWidget * {
+            return new OutboundLastSaleBlock(state, goodsId, parent);
+        };
+        cards->rowStockLines = true;
+    }
+    // On a phone the header and the money scroll with the goods cards.
+    scrollWithCardsWhenNarrow(headerForm());
+    scrollWithCardsWhenNarrow(m_money);
+    // The remark holds at most 200 characters.
+    if (QLineEdit *remark = remarkInput())
+        remark->setMaxLength(200);
+    state->differenceGridView = [this](Rows differences) -> QObject * {
+        return new OutboundDifferenceGrid(std::move(differences), window()->width());
+    };
     connect(state, &BillCommonCore::changed, this, [this] { refreshMoney(); });
     refreshMoney();
 }
