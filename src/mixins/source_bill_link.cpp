@@ -44,28 +44,35 @@ void SourceBillLink::checkRelateGoods(const Row &sourceDetail, const QString &go
 
 std::vector<Row> SourceBillLink::differences(const Row &billDetail, const Row &sourceDetail)
 {
-    std::vector<Row> rows;
-    QHash<QString, size_t> index;
-    auto add = [&rows, &index](const Row &entry, const Row &r, qint64 quantity, qint64 sourceQuantity) {
-        const QString goodsId = GoodsLines::trimmedId(rowValue(entry, "id"));
-        Row c = Row::object();
-        c["goods_id"] = toStd(goodsId);
-        c["goods_code"] = rowValue(entry, "code");
-        c["color_id"] = rowValue(r, "color_id");
-        c["color_name"] = rowValue(r, "color_name");
-        c["size_id"] = rowValue(r, "size_id");
-        c["quantity"] = quantity;
-        c["d_quantity"] = sourceQuantity;
-        index.insert(rowKey(goodsId, rowText(r, "color_id"), rowText(r, "size_id")), rows.size());
-        rows.push_back(std::move(c));
-    };
+    std::vector<const Row *> entries;
     if (billDetail.is_array())
         for (const Row &e : billDetail)
-            for (const Row &r : rowValue(e, "detail")) {
-                const qint64 q = rowInt(r, "quantity");
-                if (q != 0)
-                    add(e, r, q, 0);
-            }
+            entries.push_back(&e);
+    return differences(entries, sourceDetail);
+}
+
+std::vector<Row> SourceBillLink::differences(const std::vector<const Row *> &billEntries, const Row &sourceDetail)
+{
+    // One light row per goods, colour and size; records are made for the differences only.
+    struct Compared {
+        const Row *entry;
+        const Row *row;
+        qint64 quantity;
+        qint64 sourceQuantity;
+    };
+    std::vector<Compared> rows;
+    QHash<QString, size_t> index;
+    auto add = [&rows, &index](const Row &entry, const Row &r, qint64 quantity, qint64 sourceQuantity) {
+        index.insert(rowKey(GoodsLines::trimmedId(rowValue(entry, "id")), rowText(r, "color_id"), rowText(r, "size_id")),
+                     rows.size());
+        rows.push_back({&entry, &r, quantity, sourceQuantity});
+    };
+    for (const Row *e : billEntries)
+        for (const Row &r : rowValue(*e, "detail")) {
+            const qint64 q = rowInt(r, "quantity");
+            if (q != 0)
+                add(*e, r, q, 0);
+        }
     if (sourceDetail.is_array())
         for (const Row &e : sourceDetail) {
             const QString goodsId = GoodsLines::trimmedId(rowValue(e, "id"));
@@ -75,15 +82,25 @@ std::vector<Row> SourceBillLink::differences(const Row &billDetail, const Row &s
                     continue;
                 const auto it = index.constFind(rowKey(goodsId, rowText(r, "color_id"), rowText(r, "size_id")));
                 if (it != index.constEnd())
-                    rows[*it]["d_quantity"] = q;
+                    rows[*it].sourceQuantity = q;
                 else
                     add(e, r, 0, q);
             }
         }
     std::vector<Row> out;
-    for (Row &c : rows)
-        if (rowInt(c, "quantity") != rowInt(c, "d_quantity"))
-            out.push_back(std::move(c));
+    for (const Compared &c : rows) {
+        if (c.quantity == c.sourceQuantity)
+            continue;
+        Row d = Row::object();
+        d["goods_id"] = toStd(GoodsLines::trimmedId(rowValue(*c.entry, "id")));
+        d["goods_code"] = rowValue(*c.entry, "code");
+        d["color_id"] = rowValue(*c.row, "color_id");
+        d["color_name"] = rowValue(*c.row, "color_name");
+        d["size_id"] = rowValue(*c.row, "size_id");
+        d["quantity"] = c.quantity;
+        d["d_quantity"] = c.sourceQuantity;
+        out.push_back(std::move(d));
+    }
     return out;
 }
 

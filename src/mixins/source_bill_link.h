@@ -24,6 +24,8 @@ struct SourceBillLink {
     // quantity (the bill's), d_quantity (the source's)}, the bill's rows in order first, then the
     // source's rows the bill does not hold. Rows of quantity 0 count on neither side.
     static std::vector<Row> differences(const Row &billDetail, const Row &sourceDetail);
+    // The same over the bill's goods entries as they are held (no copy of the lines).
+    static std::vector<Row> differences(const std::vector<const Row *> &billEntries, const Row &sourceDetail);
 
     // The text table of the differences with its 合计 row, as the dialog shows it.
     QString differenceText(const std::vector<Row> &differences) const;

@@ -325,7 +325,11 @@ void PurchaseInboundDetailPageState::checkRelateGoods(const QString &goodsId, co
 
 std::vector<Row> PurchaseInboundDetailPageState::purchaseDifferences() const
 {
-    return SourceBillLink::differences(goods.lines().detail(), rowValue(purchaseData, "detail"));
+    std::vector<const Row *> entries;
+    for (int i = 0; i < goods.lines().size(); ++i)
+        if (GoodsLines::isLine(goods.lines().entryAt(i)))
+            entries.push_back(&goods.lines().entryAt(i));
+    return SourceBillLink::differences(entries, rowValue(purchaseData, "detail"));
 }
 
 QCoro::Task<bool> PurchaseInboundDetailPageState::checkEqualPurchaseData()
