@@ -2,6 +2,7 @@
 #include "mixins/bill_common_goods_mixin.h"
 
 #include "mixins/bill_common_mixin_ex.h"
+#include "mixins/stock_fill.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/dialogs.h"
@@ -217,23 +218,7 @@ QCoro::Task<bool> BillCommonGoodsMixin::fillGoodsStock(int stockType, Row extra,
     const std::optional<Row> reply = co_await Util::execFuture(std::move(request), options);
     if (!reply || token.isCancelled())
         co_return false;
-    if (reply->is_array()) {
-        for (int i = 0; i < m_lines.size(); ++i) {
-            const Row &line = m_lines.entryAt(i);
-            const QString goodsId = GoodsLines::trimmedId(rowValue(line, "id"));
-            for (const Row &cs : rowValue(line, "detail")) {
-                const QString colorId = rowText(cs, "color_id");
-                const QString sizeId = rowText(cs, "size_id");
-                for (const Row &s : *reply) {
-                    if (GoodsLines::trimmedId(rowValue(s, "goods_id")) == goodsId && rowText(s, "color_id") == colorId
-                        && rowText(s, "size_id") == sizeId) {
-                        m_lines.setStock(goodsId, colorId, sizeId, rowInt(s, "quantity"));
-                        break;
-                    }
-                }
-            }
-        }
-    }
+    fillStocks(m_lines, *reply);
     co_return true;
 }
 

@@ -83,6 +83,14 @@ QList<BillKind> buildTable()
     BillKind inbound = goodsKind("purchase_inbound", "采购收货", true);
     inbound.priceField = QStringLiteral("purchase_price");
     inbound.dropDownKinds = {QStringLiteral("purchase_inbound"), QStringLiteral("purchase_outbound_return")};
+    // Saved as a draft (state false); the audit is its own request. paid_money is sent back as
+    // the receipt was loaded with it (the editor shows no field for it).
+    inbound.saveFields = {{"purchase_id"}, {"warehouse_id"}, {"supplier_id"}, {"bill_date"}, {"detail", S::GoodsDetail},
+                          {"paid_money", S::Page}, {"balance_account_id"}, {"state", S::StateBool},
+                          {"remark", S::TrimmedRemark}};
+    // A copy is a new receipt: no money paid, no settlement account, no order of the other bill.
+    inbound.copyDropKeys = {QStringLiteral("paid_money"), QStringLiteral("received_money"), QStringLiteral("balance_account_id"),
+                            QStringLiteral("balance_account_name"), QStringLiteral("pay_datas")};
     t << inbound;
 
     BillKind distribute = goodsKind("sale_distribute", "仓库配货", true);
@@ -206,7 +214,7 @@ QList<BillKind> buildTable()
     BillKind purchaseReturn =
         moneyKind("purchase_outbound_return", "采购退货", "app_purchase_outbound_return_detail", true);
     purchaseReturn.saveFields = {{"warehouse_id"}, {"supplier_id"}, {"bill_date"}, {"detail", S::GoodsDetail},
-                                 {"received_money", S::Page}, {"balance_account_id"}, {"state", S::StateInt},
+                                 {"received_money", S::Page}, {"balance_account_id"}, {"state", S::StateBool},
                                  {"remark", S::TrimmedRemark}};
     purchaseReturn.priceField = QStringLiteral("purchase_price");
     purchaseReturn.dropDownKinds = {QStringLiteral("purchase_inbound"), QStringLiteral("purchase_outbound_return")};

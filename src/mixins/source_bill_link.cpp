@@ -1,0 +1,135 @@
+#include "mixins/source_bill_link.h"
+
+#include "mixins/goods_lines.h"
+#include "utils/http/app_error.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/dialogs.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace {
+
+QString rowKey(const QString &goodsId, const QString &colorId, const QString &sizeId)
+{
+    return goodsId + QChar(0x1f) + colorId + QChar(0x1f) + sizeId;
+}
+
+} // namespace
+
+void SourceBillLink::checkRelateGoods(const Row &sourceDetail, const QString &goodsId, const QString &colorId,
+                                      const QString &sizeId, const QString &goodsCode) const
+{
+    const Row *entry = nullptr;
+    if (sourceDetail.is_array())
+        for (const Row &e : sourceDetail)
+            if (GoodsLines::trimmedId(rowValue(e, "id")) == goodsId.trimmed()) {
+                entry = &e;
+                break;
+            }
+    const QString missing = QStringLiteral("在引用的") + sourceTitle + QStringLiteral("明细中不存在");
+    if (!entry)
+        throw AppError::text(QStringLiteral("货号") + goodsCode + missing);
+    auto has = [entry](const char *key, const QString &value) {
+        for (const Row &r : rowValue(*entry, "detail"))
+            if (rowText(r, key) == value)
+                return true;
+        return false;
+    };
+    if (!colorId.isEmpty() && !has("color_id", colorId))
+        throw AppError::text(QStringLiteral("货品") + goodsCode + QStringLiteral("的颜色") + colorId + missing);
+    if (!sizeId.isEmpty() && !has("size_id", sizeId))
+        throw AppError::text(QStringLiteral("货品") + goodsCode + QStringLiteral("的尺码") + sizeId + missing);
+}
+
+std::vector<Row> SourceBillLink::differences(const Row &billDetail, const Row &sourceDetail)
+{
+    std::vector<const Row *> entries;
+    if (billDetail.is_array())
+        for (const Row &e : billDetail)
+            entries.push_back(&e);
+    return differences(entries, sourceDetail);
+}
+
+std::vector<Row> SourceBillLink::differences(const std::vector<const Row *> &billEntries, const Row &sourceDetail)
+{
+    // One light row per goods, colour and size; records are made for the differences only.
+    struct Compared {
+        const Row *entry;
+        const Row *row;
+        qint64 quantity;
+        qint64 sourceQuantity;
+    };
+    std::vector<Compared> rows;
+    QHash<QString, size_t> index;
+    auto add = [&rows, &index](const Row &entry, const Row &r, qint64 quantity, qint64 sourceQuantity) {
+        index.insert(rowKey(GoodsLines::trimmedId(rowValue(entry, "id")), rowText(r, "color_id"), rowText(r, "size_id")),
+                     rows.size());
+        rows.push_back({&entry, &r, quantity, sourceQuantity});
+    };
+    for (const Row *e : billEntries)
+        for (const Row &r : rowValue(*e, "detail")) {
+            const qint64 q = rowInt(r, "quantity");
+            if (q != 0)
+                add(*e, r, q, 0);
+        }
+    if (sourceDetail.is_array())
+        for (const Row &e : sourceDetail) {
+            const QString goodsId = GoodsLines::trimmedId(rowValue(e, "id"));
+            for (const Row &r : rowValue(e, "detail")) {
+                const qint64 q = rowInt(r, "quantity");
+                if (q == 0)
+                    continue;
+                const auto it = index.constFind(rowKey(goodsId, rowText(r, "color_id"), rowText(r, "size_id")));
+                if (it != index.constEnd())
+                    rows[*it].sourceQuantity = q;
+                else
+                    add(e, r, 0, q);
+            }
+        }
+    std::vector<Row> out;
+    for (const Compared &c : rows) {
+        if (c.quantity == c.sourceQuantity)
+            continue;
+        Row d = Row::object();
+        d["goods_id"] = toStd(GoodsLines::trimmedId(rowValue(*c.entry, "id")));
+        d["goods_code"] = rowValue(*c.entry, "code");
+        d["color_id"] = rowValue(*c.row, "color_id");
+        d["color_name"] = rowValue(*c.row, "color_name");
+        d["size_id"] = rowValue(*c.row, "size_id");
+        d["quantity"] = c.quantity;
+        d["d_quantity"] = c.sourceQuantity;
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+QString SourceBillLink::differenceText(const std::vector<Row> &differences) const
+{
+    QStringList lines;
+    lines << QStringLiteral("\t货号\t颜色\t尺码\t") + quantityTitle + QLatin1Char('\t') + sourceQuantityTitle;
+    qint64 sum = 0;
+    qint64 sourceSum = 0;
+    int n = 0;
+    for (const Row &r : differences) {
+        sum += rowInt(r, "quantity");
+        sourceSum += rowInt(r, "d_quantity");
+        lines << QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6")
+                     .arg(++n)
+                     .arg(rowText(r, "goods_code"), rowText(r, "color_name"), rowText(r, "size_id"))
+                     .arg(rowInt(r, "quantity"))
+                     .arg(rowInt(r, "d_quantity"));
+    }
+    lines << QStringLiteral("合计\t\t\t\t%1\t%2").arg(sum).arg(sourceSum);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QCoro::Task<bool> SourceBillLink::confirmDifferences(std::vector<Row> differences, bool mustEqual) const
+{
+    BaseDialogOptions options;
+    options.canCancel = !mustEqual;
+    const bool confirmed =
+        co_await DialogUtil::showBaseDialog(DialogContent::fromText(differenceText(differences)),
+                                            mustEqual ? QStringLiteral("确定") : QStringLiteral("继续保存"), dialogTitle, options);
+    co_return confirmed && !mustEqual;
+}

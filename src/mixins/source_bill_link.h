@@ -1,0 +1,35 @@
+#pragma once
+// A bill taken from another bill of the same road (a purchase receipt from a purchase order, an
+// outbound bill from a distribution bill): goods entered later must be in the source's lines, and
+// before saving the quantities are compared with the source's, row by row. The comparison is keyed
+// by goods, colour and size, so a large order costs one pass over each side.
+#include "utils/row.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <vector>
+
+struct SourceBillLink {
+    QString sourceTitle;         // the source kind in the check's texts ("采购单")
+    QString quantityTitle;       // the bill's own column in the difference dialog ("收货")
+    QString sourceQuantityTitle; // the source's column ("采购")
+    QString dialogTitle;         // "收货明细和采购明细不一致"
+
+    // Whether the source's lines hold the goods and, each on its own, the colour and the size
+    // (an empty id is not checked). Raises AppError with the text the user sees otherwise.
+    void checkRelateGoods(const Row &sourceDetail, const QString &goodsId, const QString &colorId,
+                          const QString &sizeId, const QString &goodsCode) const;
+
+    // The rows whose quantities differ: {goods_id, goods_code, color_id, color_name, size_id,
+    // quantity (the bill's), d_quantity (the source's)}, the bill's rows in order first, then the
+    // source's rows the bill does not hold. Rows of quantity 0 count on neither side.
+    static std::vector<Row> differences(const Row &billDetail, const Row &sourceDetail);
+    // The same over the bill's goods entries as they are held (no copy of the lines).
+    static std::vector<Row> differences(const std::vector<const Row *> &billEntries, const Row &sourceDetail);
+
+    // The text table of the differences with its 合计 row, as the dialog shows it.
+    QString differenceText(const std::vector<Row> &differences) const;
+
+    // The dialog: with mustEqual only 确定, and the save is refused; else 取消 / 继续保存.
+    QCoro::Task<bool> confirmDifferences(std::vector<Row> differences, bool mustEqual) const;
+};

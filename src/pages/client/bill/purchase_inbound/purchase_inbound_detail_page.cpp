@@ -1,0 +1,614 @@
+#include "pages/client/bill/purchase_inbound/purchase_inbound_detail_page.h"
+
+#include "mixins/record_page_state.h"
+#include "utils/http/app_error.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/app_util.h"
+#include "utils/session/client_config.h"
+#include "utils/session/option_util.h"
+#include "utils/text/decimal.h"
+#include "utils/util.h"
+#include "widgets/bill/bill_goods_editor_page.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+bool truthy(const Row &v) { return OptionSetting::toBool(v); }
+
+bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+
+const char *const kSelectBySupplier = "purchase_inbound_select_goods_by_supplier";
+const char *const kImportMode = "purchase_inbound_import_mode";
+
+} // namespace
+
+PurchaseInboundDetailPageState::PurchaseInboundDetailPageState(QObject *parent) : BillCommonMixinEx(parent) {}
+
+const BillKind &PurchaseInboundDetailPageState::kind() const
+{
+    return BillKinds::get(QStringLiteral("purchase_inbound"));
+}
+
+const SourceBillLink &PurchaseInboundDetailPageState::purchaseLink()
+{
+    static const SourceBillLink link{QStringLiteral("采购单"), QStringLiteral("收货"), QStringLiteral("采购"),
+                                     QStringLiteral("收货明细和采购明细不一致")};
+    return link;
+}
+
+bool PurchaseInboundDetailPageState::relatePurchase() const
+{
+    return importMode == QLatin1String("relate_purchase") || mustRelatePurchase();
+}
+
+// ---- opening ----
+
+QCoro::Task<void> PurchaseInboundDetailPageState::extraInitState()
+{
+    // Not awaited: the bill opens at once; a save awaits them when they have not come yet.
+    RecordPageState::start([](QPointer<PurchaseInboundDetailPageState> self) -> QCoro::Task<void> {
+        co_await self->initOptionSetting();
+    }(QPointer<PurchaseInboundDetailPageState>(this)));
+    co_return;
+}
+
+QCoro::Task<bool> PurchaseInboundDetailPageState::initOptionSetting()
+{
+    const CancelToken token = pageToken();
+    try {
+        const QStringList ids{QLatin1String(kSelectBySupplier), QLatin1String(kImportMode)};
+        const QHash<QString, Row> contents = co_await OptionSetting::getOptionContents(ids);
+        if (token.isCancelled())
+            co_return false;
+        showNonSupplier = !truthy(contents.value(QLatin1String(kSelectBySupplier)));
+        importMode = jsonText(contents.value(QLatin1String(kImportMode)));
+        optionsRead = true;
+        repaint();
+        co_return true;
+    } catch (...) {
+        // The receipt still opens; the user is told, and the save asks again.
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    co_return false;
+}
+
+QCoro::Task<void> PurchaseInboundDetailPageState::afterReload(Row record)
+{
+    Q_UNUSED(record);
+    useUnitPrice = false;
+    if (editable && !rowText(dataItem, "purchase_id").isEmpty())
+        RecordPageState::start(loadPurchaseData(rowText(dataItem, "purchase_id"), false));
+    repaint();
+    co_return;
+}
+
+void PurchaseInboundDetailPageState::afterEditEntered()
+{
+    const QString purchaseId = rowText(dataItem, "purchase_id");
+    if (!purchaseId.isEmpty())
+        RecordPageState::start(loadPurchaseData(purchaseId, false));
+}
+
+void PurchaseInboundDetailPageState::beforeDoAdd()
+{
+    dataItem = Row::object();
+    id.clear();
+    goods.lines().clear();
+    purchaseData = Row::object();
+    useUnitPrice = false;
+    repaint();
+}
+
+QCoro::Task<void> PurchaseInboundDetailPageState::initAfterDoAdd()
+{
+    // Presets and a copy belong to the opening only: 新增 of a saved bill starts a plain receipt.
+    const Row args = routeArgs;
+    const Row &handed = rowValue(args, "dataItem");
+    if (handed.is_object()) {
+        // A copy: the record and goods of the other bill, dated today, linked to no order and
+        // without the money and account of the bill it came from.
+        dataItem = handed;
+        for (const char *key : {"id", "code", "state", "detail", "sizes", "size_count", "cuser_name"})
+            dataItem.erase(key);
+        for (const QString &key : kind().copyDropKeys)
+            dataItem.erase(toStd(key));
+        dataItem["bill_date"] = toStd(today());
+        dataItem["purchase_id"] = "";
+        dataItem["purchase_code"] = "";
+        const Row &goodsMap = rowValue(args, "selectedDatasMap");
+        goods.setSelectedDatasMapData(goodsMap.is_object() ? goodsMap : Row::object());
+        repaint();
+        co_return;
+    }
+    const Row user = AppUtil::clientUserInfo.value_or(Row::object());
+    if (hasArg(args, "warehouse_id")) {
+        dataItem["warehouse_id"] = args["warehouse_id"];
+        dataItem["warehouse_name"] = toStd(rowText(args, "warehouse_name"));
+    } else if (rowText(dataItem, "warehouse_id").isEmpty()) {
+        dataItem["warehouse_id"] = toStd(rowText(user, "default_warehouse_id"));
+        dataItem["warehouse_name"] = toStd(rowText(user, "default_warehouse_name"));
+    }
+    if (hasArg(args, "supplier_id")) {
+        dataItem["supplier_id"] = args["supplier_id"];
+        dataItem["supplier_name"] = toStd(rowText(args, "supplier_name"));
+        dataItem["supplier_discount"] = rowDecimal(args, "supplier_discount", Decimal(1)).toDouble();
+    } else if (rowText(dataItem, "supplier_id").isEmpty()) {
+        dataItem["supplier_id"] = toStd(rowText(user, "default_supplier_id"));
+        dataItem["supplier_name"] = toStd(rowText(user, "default_supplier_name"));
+        if (user.contains("default_supplier_discount"))
+            dataItem["supplier_discount"] = user["default_supplier_discount"];
+    }
+    dataItem["bill_date"] = toStd(today());
+    repaint();
+    const QString goodsId = rowText(args, "goods_id");
+    if (truthy(rowValue(args, "doSelectGoods")) && !goodsId.isEmpty()) {
+        // Once the bill is editable, which the framework makes it right after this hook.
+        QPointer<PurchaseInboundDetailPageState> self(this);
+        QTimer::singleShot(0, this, [self, goodsId] {
+            if (self && self->editable)
+                RecordPageState::start(self->goods.changeDetailData(goodsId));
+        });
+    }
+    co_return;
+}
+
+// ---- header ----
+
+QList<BillHeaderField> PurchaseInboundDetailPageState::headerFields() const
+{
+    using T = BillHeaderField::Type;
+    return {
+        {QStringLiteral("采购单号"), T::Picker, QStringLiteral("purchase_id"), QStringLiteral("purchase_code"), {}},
+        {QStringLiteral("供应商"), T::Picker, QStringLiteral("supplier_id"), QStringLiteral("supplier_name"), {}},
+        {QStringLiteral("收货仓库"), T::Picker, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), {}},
+        {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
+        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
+    };
+}
+
+// 采购单号 belongs to the order link: shown with a linked order, or while editing when linking is on.
+bool PurchaseInboundDetailPageState::headerFieldShown(const BillHeaderField &field) const
+{
+    if (field.idKey != QLatin1String("purchase_id"))
+        return true;
+    return !rowText(dataItem, "purchase_code").isEmpty() || (editable && relatePurchase());
+}
+
+QCoro::Task<void> PurchaseInboundDetailPageState::pickHeaderField(BillHeaderField field)
+{
+    const QString key = field.idKey;
+    if (key == QLatin1String("purchase_id"))
+        co_await selectPurchase();
+    else if (key == QLatin1String("supplier_id"))
+        co_await selectSupplier();
+    else if (key == QLatin1String("warehouse_id"))
+        co_await selectWarehouse();
+    else
+        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+}
+
+QCoro::Task<void> PurchaseInboundDetailPageState::selectSupplier()
+{
+    // The supplier of a linked receipt is the order's.
+    if (!editable || !rowText(dataItem, "purchase_id").isEmpty())
+        co_return;
+    bool chosen = false;
+    Row extra = Row::object();
+    extra["supplier_discount"] = "discount";
+    co_await selectSimpleItem(QStringLiteral("supplier_id"), QStringLiteral("supplier_name"), QStringLiteral("/client_supplier_list"),
+                              [&chosen](const Row &) { chosen = true; }, extra, 0);
+    if (chosen && alive()) {
+        dataChanged = true;
+        repaint();
+    }
+}
+
+QCoro::Task<void> PurchaseInboundDetailPageState::selectWarehouse()
+{
+    bool chosen = false;
+    co_await selectSimpleItem(QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), QStringLiteral("/warehouse_list"),
+                              [&chosen](const Row &) { chosen = true; }, Row::object(), 0);
+    if (chosen && alive()) {
+        dataChanged = true;
+        repaint();
+    }
+}
+
+// ---- purchase order ----
+
+QCoro::Task<void> PurchaseInboundDetailPageState::selectPurchase()
+{
+    if (!editable || !relatePurchase())
+        co_return;
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = pageToken();
+    Row args = Row::object();
+    args["openType"] = 1;
+    Row selected = Row::array();
+    if (!rowText(dataItem, "purchase_id").isEmpty())
+        selected.push_back(toStd(rowText(dataItem, "purchase_id")));
+    args["selectedItems"] = std::move(selected);
+    Row filter = Row::object();
+    filter["state"] = 1;
+    filter["for"] = "purchase_inbound";
+    filter["supplier_id"] = toStd(rowText(dataItem, "supplier_id"));
+    filter["exclude_purchase_inbound_id"] = toStd(id);
+    args["filter"] = std::move(filter);
+    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_purchase_list"), std::move(args));
+    if (!picked || token.isCancelled() || rowText(*picked, "id").isEmpty())
+        co_return;
+    co_await loadPurchaseData(rowText(*picked, "id"), true);
+}
+
+namespace {
+
+struct PurchaseRead {
+    Row bill;
+    bool importDetail = false;
+};
+
+// The order and, for an import, whether its goods come along: both read before anything of the
+// receipt changes.
+QCoro::Task<PurchaseRead> readPurchase(PurchaseInboundDetailPageState *page, QString purchaseId, bool import)
+{
+    PurchaseRead r;
+    Row body = Row::object();
+    body["id"] = toStd(purchaseId);
+    body["extra"] = Row::object();
+    body["extra"]["for"] = "purchase_inbound";
+    body["extra"]["exclude_purchase_inbound_id"] = toStd(page->id);
+    QCoro::Task<Row> request = page->post(QStringLiteral("purchase.get"), std::move(body));
+    r.bill = co_await std::move(request);
+    if (!r.bill.is_object())
+        r.bill = Row::object();
+    if (import) {
+        const std::optional<bool> detail =
+            co_await OptionSetting::getOptionSettingContentBool(page->kind().option("relate_import_detail"));
+        r.importDetail = detail.value_or(false);
+    }
+    co_return r;
+}
+
+} // namespace
+
+QCoro::Task<void> PurchaseInboundDetailPageState::loadPurchaseData(QString purchaseId, bool import)
+{
+    const CancelToken token = pageToken();
+    LoadingScope loading;
+    const std::optional<PurchaseRead> read = co_await Util::execFuture(readPurchase(this, purchaseId, import));
+    if (!read || token.isCancelled())
+        co_return;
+    applyPurchaseData(read->bill, import, read->importDetail);
+}
+
+void PurchaseInboundDetailPageState::applyPurchaseData(Row bill, bool import, bool importDetail)
+{
+    purchaseData = bill.is_object() ? std::move(bill) : Row::object();
+    if (!import) {
+        repaint();
+        return;
+    }
+    dataItem["purchase_id"] = toStd(rowText(purchaseData, "id"));
+    dataItem["purchase_code"] = toStd(rowText(purchaseData, "code"));
+    for (const char *key : {"supplier_id", "supplier_code", "supplier_name"})
+        dataItem[key] = toStd(rowText(purchaseData, key));
+    // Without the import option the receipt starts without goods; the goods store keeps the size
+    // groups of the lines it holds.
+    Row goodsMap = Row::object();
+    if (importDetail)
+        for (const Row &e : rowValue(purchaseData, "detail"))
+            if (e.is_object())
+                goodsMap[toStd(GoodsLines::trimmedId(rowValue(e, "id")))] = e;
+    goods.setSelectedDatasMapData(goodsMap);
+    dataChanged = true;
+    repaint();
+}
+
+void PurchaseInboundDetailPageState::checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
+                                                      const QString &goodsCode)
+{
+    if (rowText(dataItem, "purchase_id").isEmpty())
+        return;
+    purchaseLink().checkRelateGoods(rowValue(purchaseData, "detail"), goodsId, colorId, sizeId, goodsCode);
+}
+
+std::vector<Row> PurchaseInboundDetailPageState::purchaseDifferences() const
+{
+    std::vector<const Row *> entries;
+    for (int i = 0; i < goods.lines().size(); ++i)
+        if (GoodsLines::isLine(goods.lines().entryAt(i)))
+            entries.push_back(&goods.lines().entryAt(i));
+    return SourceBillLink::differences(entries, rowValue(purchaseData, "detail"));
+}
+
+QCoro::Task<bool> PurchaseInboundDetailPageState::checkEqualPurchaseData()
+{
+    if (rowText(dataItem, "purchase_id").isEmpty())
+        co_return true;
+    std::vector<Row> differences = purchaseDifferences();
+    if (differences.empty())
+        co_return true;
+    const std::optional<bool> mustEqual = co_await OptionSetting::getOptionSettingContentBool(kind().option("relate_check_equal"));
+    co_return co_await purchaseLink().confirmDifferences(std::move(differences), mustEqual.value_or(false));
+}
+
+// ---- goods entry ----
+
+bool PurchaseInboundDetailPageState::checkBeforeInput()
+{
+    if (rowText(dataItem, "supplier_id").isEmpty()) {
+        MessageUtil::showErrorMessage(QStringLiteral("选择供应商后才能录入货品"));
+        return false;
+    }
+    if (rowText(dataItem, "warehouse_id").isEmpty()) {
+        MessageUtil::showErrorMessage(QStringLiteral("选择仓库后才能录入货品"));
+        return false;
+    }
+    return true;
+}
+
+Row PurchaseInboundDetailPageState::inputExtraFilter() const
+{
+    Row filter = Row::object();
+    filter["price_type"] = "purchase_inbound";
+    filter["supplier_id"] = rowValue(dataItem, "supplier_id");
+    filter["show_non_supplier"] = showNonSupplier;
+    return filter;
+}
+
+Row PurchaseInboundDetailPageState::goodsLookupExtra() const
+{
+    Row extra = Row::object();
+    extra["show_stock"] = !rowText(dataItem, "warehouse_id").isEmpty();
+    extra["warehouse_id"] = rowValue(dataItem, "warehouse_id");
+    extra["price_type"] = "purchase_inbound";
+    extra["supplier_id"] = rowValue(dataItem, "supplier_id");
+    return extra;
+}
+
+QCoro::Task<void> PurchaseInboundDetailPageState::initPriceFields()
+{
+    const CancelToken token = pageToken();
+    try {
+        co_await ClientConfig::initConfig();
+        if (!token.isCancelled())
+            priceFields = ClientConfig::purchaseInboundMenuPrices;
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+GoodsEntryPanelArgs PurchaseInboundDetailPageState::panelArgs() const
+{
+    GoodsEntryPanelArgs a;
+    a.priceField = kind().priceField;
+    a.priceFields = priceFields;
+    a.priceEditable = editable && canEditPrice();
+    a.discount = rowDecimal(dataItem, "supplier_discount").toDouble();
+    a.supplierId = rowText(dataItem, "supplier_id");
+    a.inputStockType = -1;
+    return a;
+}
+
+QCoro::Task<void> PurchaseInboundDetailPageState::selectAddGoods()
+{
+    if (!editable || !checkBeforeInput())
+        co_return;
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = pageToken();
+    co_await initPriceFields();
+    if (token.isCancelled())
+        co_return;
+    Row args = Row::object();
+    args["stockFilterType"] = "";
+    args["selectedDatasMap"] = goods.lines().toMap();
+    args["priceField"] = toStd(kind().priceField);
+    Row fields = Row::array();
+    for (const QString &f : priceFields)
+        fields.push_back(toStd(f));
+    args["priceFields"] = std::move(fields);
+    args["priceEditable"] = canEditPrice();
+    args["discount"] = rowValue(dataItem, "supplier_discount");
+    args["warehouseId"] = toStd(rowText(dataItem, "warehouse_id"));
+    args["supplierId"] = toStd(rowText(dataItem, "supplier_id"));
+    args["priceType"] = "purchase_inbound";
+    args["showNonSupplier"] = showNonSupplier;
+    args["showStock"] = false;
+    args["openType"] = 1;
+    args["inputStockType"] = -1;
+    args["billId"] = toStd(id);
+    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
+    if (!picked || !picked->is_object() || token.isCancelled())
+        co_return;
+    if (!rowText(dataItem, "purchase_id").isEmpty()) {
+        try {
+            for (const auto &[goodsId, entry] : picked->items()) {
+                if (rowText(entry, "id").isEmpty())
+                    continue;
+                for (const Row &r : rowValue(entry, "detail"))
+                    if (rowInt(r, "quantity") != 0)
+                        checkRelateGoods(rowText(entry, "id"), rowText(r, "color_id"), rowText(r, "size_id"),
+                                         rowText(entry, "code"));
+            }
+        } catch (const AppError &e) {
+            MessageUtil::showErrorMessage(e, true);
+            co_return;
+        }
+    }
+    goods.setSelectedDatasMapData(*picked);
+}
+
+QCoro::Task<void> PurchaseInboundDetailPageState::changeDetailDataBase(QString goodsId)
+{
+    if (!editable)
+        co_return;
+    QPointer<PurchaseInboundDetailPageState> self(this);
+    const CancelToken token = pageToken();
+    const QString gid = goodsId.trimmed();
+    const Row *current = goods.lines().entry(gid);
+    if (!current || !current->contains("colors")) {
+        LoadingScope loading;
+        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra()));
+        if (!self || token.isCancelled())
+            co_return;
+        if (!fetched && !goods.lines().entry(gid))
+            co_return;
+    }
+    co_await initPriceFields();
+    if (!self || token.isCancelled())
+        co_return;
+    const Row *entry = goods.lines().entry(gid);
+    if (!entry)
+        co_return;
+    GoodsEntryPanelArgs args = panelArgs();
+    args.goodsItem = *entry;
+    args.reloadData = [self, gid]() -> QCoro::Task<std::optional<Row>> {
+        if (!self)
+            co_return std::nullopt;
+        co_return co_await Util::execFuture(self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra()));
+    };
+    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
+    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
+        Row map = self->goods.lines().toMap();
+        map[toStd(gid)] = *confirmed;
+        self->goods.setSelectedDatasMapData(map);
+    }
+}
+
+// ---- saving ----
+
+// The editor shows no paid-money field: a saved receipt sends back what it was loaded with, as a
+// number, or null when that is none.
+std::optional<Row> PurchaseInboundDetailPageState::pageSaveValue(const QString &field) const
+{
+    if (field != QLatin1String("paid_money"))
+        return std::nullopt;
+    const std::optional<Decimal> amount = Decimal::parse(QStringView(rowText(dataItem, "paid_money").trimmed()));
+    return amount ? Row(amount->toDouble()) : Row();
+}
+
+QCoro::Task<bool> PurchaseInboundDetailPageState::beforeSave(Row extra)
+{
+    Q_UNUSED(extra);
+    const CancelToken token = pageToken();
+    auto refuse = [](const QString &text) { MessageUtil::showToast(text); };
+    try {
+        // A save right after opening must not pass over "必须引用采购单" because the option has
+        // not arrived yet.
+        if (!optionsRead && !(co_await initOptionSetting()))
+            co_return false;
+        if (token.isCancelled())
+            co_return false;
+        if (mustRelatePurchase() && rowText(dataItem, "purchase_id").isEmpty()) {
+            refuse(QStringLiteral("必须引用采购单"));
+            co_return false;
+        }
+        if (rowText(dataItem, "warehouse_id").isEmpty()) {
+            refuse(QStringLiteral("仓库不能为空"));
+            co_return false;
+        }
+        if (goods.lines().size() == 0) {
+            refuse(QStringLiteral("没有明细数据，不能保存"));
+            co_return false;
+        }
+        const Row detail = goods.getDetailForSave();
+        if (!detail.is_array() || detail.empty()) {
+            refuse(QStringLiteral("货品明细不能为空"));
+            co_return false;
+        }
+        co_return co_await checkEqualPurchaseData();
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    co_return false;
+}
+
+// ---- paying the supplier ----
+
+bool PurchaseInboundDetailPageState::canPayMoney() const
+{
+    return !id.isEmpty() && (truthy(rowValue(perms, "isadmin")) || truthy(rowValue(perms, "pay_money"))) && !isDraft();
+}
+
+QCoro::Task<void> PurchaseInboundDetailPageState::toPayMultiPay()
+{
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = pageToken();
+    Row args = Row::object();
+    args["supplier_id"] = toStd(rowText(dataItem, "supplier_id"));
+    args["supplier_name"] = toStd(rowText(dataItem, "supplier_name"));
+    args["purchase_inbound_id"] = toStd(id);
+    co_await nav->push(QStringLiteral("/client_payment_detail"), std::move(args));
+    if (!token.isCancelled() && !id.isEmpty())
+        co_await Util::execFuture(reload(true));
+}
+
+QList<BillMenuItem> PurchaseInboundDetailPageState::appBarExtraActions()
+{
+    QList<BillMenuItem> items;
+    if (!loading && !editable && canPayMoney())
+        items << BillMenuItem{QStringLiteral("pay"), QStringLiteral("付款"), [this] { RecordPageState::start(toPayMultiPay()); }};
+    // The label names the prices shown now; a tap shows the others.
+    if (!editable && !loading && !id.isEmpty() && goods.lines().size() > 0)
+        items << BillMenuItem{QStringLiteral("priceSwitch"), useUnitPrice ? QStringLiteral("吊牌价") : QStringLiteral("结算价"), [this] {
+                                  useUnitPrice = !useUnitPrice;
+                                  repaint();
+                              }};
+    return items;
+}
+
+// ---- printing ----
+
+Row PurchaseInboundDetailPageState::getPrintExtra() const
+{
+    Row extra = Row::object();
+    extra["useUnitPrice"] = useUnitPrice;
+    return extra;
+}
+
+QString PurchaseInboundDetailPageState::printTaskName() const
+{
+    QString name = QStringLiteral("采购收货");
+    const QString supplier = rowText(dataItem, "supplier_id");
+    if (!supplier.isEmpty())
+        name += QLatin1Char('-') + supplier;
+    const QString date = rowText(dataItem, "bill_date");
+    if (!date.isEmpty())
+        name += QLatin1Char('-') + date;
+    return name;
+}
+
+QString PurchaseInboundDetailPageState::shareTitle() const
+{
+    return QStringLiteral("采购收货/") + rowText(dataItem, "code") + QLatin1Char('/') + rowText(dataItem, "supplier_name")
+           + QLatin1Char('/') + rowText(dataItem, "bill_date");
+}
+
+Page *createPurchaseInboundDetailPage()
+{
+    auto *page = new BillGoodsEditorPage(new PurchaseInboundDetailPageState());
+    // A wide window shows the sizes as columns soon after it opens (the grid keeps one row per
+    // size while nothing has a quantity); a phone keeps one row per size.
+    QTimer::singleShot(500, page, [page] {
+        if (!Util::isMobileSize(page->width()))
+            page->sizeColumnsSwitch()->setChecked(true);
+    });
+    return page;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The purchase receipt editor (采购收货): goods a supplier delivers into a warehouse, optionally
+// against an audited purchase order. Saved as a draft, audited apart, then paid to the supplier
+// through a payment bill. Everything generic is the bill framework's; this is the kind's row
+// (bill_kind.cpp) and its hooks.
+#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/goods_entry_panel_args.h"
+#include "mixins/source_bill_link.h"
+
+#include <optional>
+
+class PurchaseInboundDetailPageState : public BillCommonMixinEx
+{
+    Q_OBJECT
+public:
+    explicit PurchaseInboundDetailPageState(QObject *parent = nullptr);
+
+    const BillKind &kind() const override;
+    static const SourceBillLink &purchaseLink();
+
+    // ---- page state ----
+    bool showNonSupplier = true;     // not "purchase_inbound_select_goods_by_supplier"
+    QString importMode;              // "purchase_inbound_import_mode"
+    bool optionsRead = false;        // both opening options have arrived
+    Row purchaseData = Row::object(); // the linked order as "purchase.get" last gave it
+    // 吊牌价 instead of the purchase price on the vertical grid and in the receipts; each load
+    // starts with the purchase price.
+    bool useUnitPrice = false;
+    QStringList priceFields;
+
+    bool relatePurchase() const;
+    bool mustRelatePurchase() const { return importMode == QLatin1String("must_relate_purchase"); }
+
+    // ---- hooks ----
+    QCoro::Task<void> extraInitState() override;
+    QCoro::Task<void> afterReload(Row record) override;
+    void beforeDoAdd() override;
+    QCoro::Task<void> initAfterDoAdd() override;
+    QCoro::Task<bool> beforeSave(Row extra) override;
+    std::optional<Row> pageSaveValue(const QString &field) const override;
+    QList<BillHeaderField> headerFields() const override;
+    bool headerFieldShown(const BillHeaderField &field) const override;
+    QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
+    bool checkBeforeInput() override;
+    Row inputExtraFilter() const override;
+    void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
+                          const QString &goodsCode) override;
+    QCoro::Task<void> selectAddGoods() override;
+    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
+    void afterEditEntered() override;
+    QList<BillMenuItem> appBarExtraActions() override;
+    Row getPrintExtra() const override;
+    bool showsUnitPrice() const override { return useUnitPrice; }
+    QString printTaskName() const override;
+    QString shareTitle() const override;
+
+    // ---- the opening options ----
+    // Reads "purchase_inbound_select_goods_by_supplier" and "purchase_inbound_import_mode"; a
+    // failed read is shown and may be tried again (the save tries it before its checks).
+    QCoro::Task<bool> initOptionSetting();
+
+    // ---- header pickers ----
+    QCoro::Task<void> selectSupplier();
+    QCoro::Task<void> selectWarehouse();
+
+    // ---- purchase order ----
+    QCoro::Task<void> selectPurchase();
+    // The order fetched and, with import, taken over with its supplier and (by option) its goods;
+    // all or nothing: a failure leaves the receipt as it was.
+    QCoro::Task<void> loadPurchaseData(QString purchaseId, bool import);
+    // A "purchase.get" reply into the page (with import: into the receipt, goods by option).
+    void applyPurchaseData(Row bill, bool import, bool importDetail);
+    std::vector<Row> purchaseDifferences() const;
+    QCoro::Task<bool> checkEqualPurchaseData();
+
+    // ---- paying the supplier ----
+    bool canPayMoney() const;
+    QCoro::Task<void> toPayMultiPay();
+
+    QCoro::Task<void> initPriceFields();
+    GoodsEntryPanelArgs panelArgs() const;
+    Row goodsLookupExtra() const;
+};
+
+class Page;
+// "/client_purchase_inbound_detail"
+Page *createPurchaseInboundDetailPage();

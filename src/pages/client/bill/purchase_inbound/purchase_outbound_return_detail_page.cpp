@@ -1,0 +1,506 @@
+#include "pages/client/bill/purchase_inbound/purchase_outbound_return_detail_page.h"
+
+#include "mixins/record_page_state.h"
+#include "utils/debounce.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/app_util.h"
+#include "utils/session/client_config.h"
+#include "utils/session/option_util.h"
+#include "widgets/bill/bill_goods_editor_page.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+bool truthy(const Row &v) { return OptionSetting::toBool(v); }
+
+bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+
+QString moneyText(const Decimal &d) { return d.toStringAsFixed(2); }
+
+} // namespace
+
+PurchaseOutboundReturnDetailPageState::PurchaseOutboundReturnDetailPageState(QObject *parent) : BillCommonMixinEx(parent) {}
+
+const BillKind &PurchaseOutboundReturnDetailPageState::kind() const
+{
+    return BillKinds::get(QStringLiteral("purchase_outbound_return"));
+}
+
+bool PurchaseOutboundReturnDetailPageState::canReceiveMoney() const
+{
+    return truthy(rowValue(perms, "isadmin")) || truthy(rowValue(perms, "receive_money"));
+}
+
+// A completed return is never edited again; a draft opens editable.
+bool PurchaseOutboundReturnDetailPageState::canEdit() const
+{
+    return !id.isEmpty() && isDraft() && !editable && BillCommonCore::canEdit();
+}
+
+// ---- opening ----
+
+QCoro::Task<void> PurchaseOutboundReturnDetailPageState::extraInitState()
+{
+    const CancelToken token = pageToken();
+    try {
+        const std::optional<bool> bySupplier =
+            co_await OptionSetting::getOptionSettingContentBool(kind().option("select_goods_by_supplier"));
+        if (!token.isCancelled())
+            showNonSupplier = !bySupplier.value_or(false);
+    } catch (...) {
+        // The bill still opens with all goods offered; the user is told the option was not read.
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+QCoro::Task<void> PurchaseOutboundReturnDetailPageState::afterReload(Row record)
+{
+    Q_UNUSED(record);
+    // The money field shows the loaded amount as the server wrote it.
+    const Row &received = rowValue(dataItem, "received_money");
+    dataItem["received_money"] = received.is_null() ? std::string() : toStd(jsonText(received));
+    if (isDraft() && !id.isEmpty())
+        setEditable(true);
+    repaint();
+    co_return;
+}
+
+void PurchaseOutboundReturnDetailPageState::beforeDoAdd()
+{
+    dataItem = Row::object();
+    id.clear();
+    goods.lines().clear();
+    dataChanged = false;
+    repaint();
+}
+
+QCoro::Task<void> PurchaseOutboundReturnDetailPageState::initAfterDoAdd()
+{
+    const Row args = routeArgs;
+    const Row &handed = rowValue(args, "dataItem");
+    if (handed.is_object() && !m_copyTaken) {
+        m_copyTaken = true;
+        // A copy: the other bill's record and goods, dated today, without the money, the
+        // settlement account and the links of the bill it came from.
+        dataItem = handed;
+        for (const char *key : {"id", "code", "state", "detail", "sizes", "size_count", "cuser_name", "finished"})
+            dataItem.erase(key);
+        for (const char *key : {"paid_money", "received_money", "balance_account_id", "balance_account_name", "pay_datas",
+                                "purchase_id", "purchase_code"})
+            dataItem.erase(key);
+        dataItem["bill_date"] = toStd(today());
+        const Row &goodsMap = rowValue(args, "selectedDatasMap");
+        goods.setSelectedDatasMapData(goodsMap.is_object() ? goodsMap : Row::object());
+        co_await afterReload(dataItem);
+        co_return;
+    }
+    m_copyTaken = true;
+    const Row user = AppUtil::clientUserInfo.value_or(Row::object());
+    if (hasArg(args, "warehouse_id")) {
+        dataItem["warehouse_id"] = args["warehouse_id"];
+        dataItem["warehouse_name"] = toStd(rowText(args, "warehouse_name"));
+    } else {
+        dataItem["warehouse_id"] = toStd(rowText(user, "default_warehouse_id"));
+        dataItem["warehouse_name"] = toStd(rowText(user, "default_warehouse_name"));
+    }
+    if (hasArg(args, "supplier_id")) {
+        dataItem["supplier_id"] = args["supplier_id"];
+        dataItem["supplier_name"] = toStd(rowText(args, "supplier_name"));
+        dataItem["supplier_discount"] = rowDecimal(args, "supplier_discount", Decimal(1)).toDouble();
+    } else {
+        dataItem["supplier_id"] = toStd(rowText(user, "default_supplier_id"));
+        dataItem["supplier_name"] = toStd(rowText(user, "default_supplier_name"));
+        if (user.contains("default_supplier_discount"))
+            dataItem["supplier_discount"] = user["default_supplier_discount"];
+    }
+    dataItem["bill_date"] = toStd(today());
+    co_await afterReload(dataItem);
+    const QString goodsId = rowText(args, "goods_id");
+    if (truthy(rowValue(args, "doSelectGoods")) && !goodsId.isEmpty()) {
+        QPointer<PurchaseOutboundReturnDetailPageState> self(this);
+        QTimer::singleShot(0, this, [self, goodsId] {
+            if (self && self->editable)
+                RecordPageState::start(self->goods.changeDetailData(goodsId));
+        });
+    }
+}
+
+// ---- header ----
+
+QList<BillHeaderField> PurchaseOutboundReturnDetailPageState::headerFields() const
+{
+    using T = BillHeaderField::Type;
+    return {
+        {QStringLiteral("供应商"), T::Picker, QStringLiteral("supplier_id"), QStringLiteral("supplier_name"), {}},
+        {QStringLiteral("退货仓库"), T::Picker, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), {}},
+        {QStringLiteral("本单实收"), T::Text, QStringLiteral("received_money"), {}, {}},
+        {QStringLiteral("付款方式"), T::Picker, QStringLiteral("balance_account_id"), QStringLiteral("balance_account_name"), {}},
+        {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
+        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
+    };
+}
+
+QCoro::Task<void> PurchaseOutboundReturnDetailPageState::pickHeaderField(BillHeaderField field)
+{
+    const QString key = field.idKey;
+    QString route;
+    Row extra = Row::object();
+    if (key == QLatin1String("supplier_id")) {
+        route = QStringLiteral("/client_supplier_list");
+        extra["supplier_discount"] = "discount";
+    } else if (key == QLatin1String("warehouse_id")) {
+        route = QStringLiteral("/warehouse_list");
+    } else if (key == QLatin1String("balance_account_id")) {
+        if (!canReceiveMoney())
+            co_return;
+        route = QStringLiteral("/client_balance_account_list");
+    } else {
+        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+        co_return;
+    }
+    bool chosen = false;
+    co_await selectSimpleItem(field.idKey, field.nameKey, route, [&chosen](const Row &) { chosen = true; }, extra, 0);
+    if (chosen && alive()) {
+        dataChanged = true;
+        repaint();
+    }
+}
+
+// ---- money ----
+
+Decimal PurchaseOutboundReturnDetailPageState::receivedMoney() const
+{
+    return Decimal::parse(QStringView(rowText(dataItem, "received_money").trimmed())).value_or(Decimal());
+}
+
+// Price times quantity over every row, in exact decimals.
+Decimal PurchaseOutboundReturnDetailPageState::billAmount() const
+{
+    Decimal amount;
+    for (int i = 0; i < goods.lines().size(); ++i) {
+        const Row &entry = goods.lines().entryAt(i);
+        const Decimal price = rowDecimal(entry, "price");
+        for (const Row &r : rowValue(entry, "detail"))
+            amount += price * Decimal(rowInt(r, "quantity"));
+    }
+    return amount;
+}
+
+void PurchaseOutboundReturnDetailPageState::toggleReceivedMoney()
+{
+    if (!editable || !canReceiveMoney())
+        return;
+    dataItem["received_money"] = toStd(receivedMoney().isZero() ? moneyText(billAmount()) : QStringLiteral("0.00"));
+    dataChanged = true;
+    repaint();
+}
+
+bool PurchaseOutboundReturnDetailPageState::offersRestPayment() const
+{
+    if (id.isEmpty() || editable || loading || !canReceiveMoney() || truthy(rowValue(dataItem, "finished")))
+        return false;
+    return billAmount() > receivedMoney();
+}
+
+QCoro::Task<void> PurchaseOutboundReturnDetailPageState::toPayRest()
+{
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = pageToken();
+    Row args = Row::object();
+    args["supplier_id"] = toStd(rowText(dataItem, "supplier_id"));
+    args["supplier_name"] = toStd(rowText(dataItem, "supplier_name"));
+    args["purchase_outbound_return_id"] = toStd(id);
+    // What the supplier still owes, as the payment editor takes it: a negative amount.
+    args["amount"] = (receivedMoney() - billAmount()).toDouble();
+    args["balance_account_id"] = toStd(rowText(dataItem, "balance_account_id"));
+    args["balance_account_name"] = toStd(rowText(dataItem, "balance_account_name"));
+    co_await nav->push(QStringLiteral("/client_payment_detail"), std::move(args));
+    if (!token.isCancelled())
+        co_await Util::execFuture(reload(true));
+}
+
+QList<BillMenuItem> PurchaseOutboundReturnDetailPageState::appBarExtraActions()
+{
+    QList<BillMenuItem> items;
+    if (!editable || loading)
+        return items;
+    // A saved draft is edited from the start, so its 删除 stands beside 草稿 and 保存.
+    if (!id.isEmpty() && canDel())
+        items << BillMenuItem{QStringLiteral("delete"), QStringLiteral("删除"), [this] { RecordPageState::start(runAction(QStringLiteral("delete"))); }};
+    items << BillMenuItem{QStringLiteral("draft"), QStringLiteral("草稿"), [this] { RecordPageState::start(runAction(QStringLiteral("draft"))); }};
+    if (canReceiveMoney() && goods.lines().size() > 0)
+        items << BillMenuItem{QStringLiteral("receivedSwitch"), receivedMoney().isZero() ? QStringLiteral("收全款") : QStringLiteral("未收款"),
+                              [this] { toggleReceivedMoney(); }};
+    return items;
+}
+
+QList<BillMenuItem> PurchaseOutboundReturnDetailPageState::printRowExtraButtons()
+{
+    if (!offersRestPayment())
+        return {};
+    return {BillMenuItem{QStringLiteral("restPayment"), QStringLiteral("收尾款"), [this] { RecordPageState::start(toPayRest()); }}};
+}
+
+// ---- goods entry ----
+
+Row PurchaseOutboundReturnDetailPageState::inputExtraFilter() const
+{
+    Row filter = Row::object();
+    filter["price_type"] = "purchase_outbound_return";
+    filter["supplier_id"] = rowValue(dataItem, "supplier_id");
+    filter["show_non_supplier"] = showNonSupplier;
+    return filter;
+}
+
+Row PurchaseOutboundReturnDetailPageState::goodsLookupExtra(int stockType) const
+{
+    Row extra = Row::object();
+    extra["warehouse_id"] = rowValue(dataItem, "warehouse_id");
+    extra["price_type"] = "purchase_outbound_return";
+    extra["supplier_id"] = rowValue(dataItem, "supplier_id");
+    extra["bill_id"] = toStd(id);
+    if (!rowText(dataItem, "warehouse_id").isEmpty()) {
+        if (stockType == 1)
+            extra["show_usable_stock"] = true;
+        else if (stockType == 0)
+            extra["show_stock"] = true;
+    }
+    return extra;
+}
+
+QCoro::Task<void> PurchaseOutboundReturnDetailPageState::initPriceFields()
+{
+    const CancelToken token = pageToken();
+    try {
+        co_await ClientConfig::initConfig();
+        if (!token.isCancelled())
+            priceFields = ClientConfig::purchaseOutboundReturnMenuPrices;
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+GoodsEntryPanelArgs PurchaseOutboundReturnDetailPageState::panelArgs() const
+{
+    GoodsEntryPanelArgs a;
+    a.priceField = kind().priceField;
+    a.priceFields = priceFields;
+    a.priceEditable = editable && canEditPrice();
+    a.discount = rowDecimal(dataItem, "supplier_discount").toDouble();
+    a.supplierId = rowText(dataItem, "supplier_id");
+    const int stockType = goods.cachedInputStockType();
+    a.inputStockType = stockType == -999 ? -1 : stockType;
+    return a;
+}
+
+QCoro::Task<void> PurchaseOutboundReturnDetailPageState::selectAddGoods()
+{
+    if (!editable)
+        co_return;
+    if (rowText(dataItem, "supplier_id").isEmpty()) {
+        MessageUtil::showErrorMessage(QStringLiteral("选择供应商后才能录入货品"));
+        co_return;
+    }
+    if (rowText(dataItem, "warehouse_id").isEmpty()) {
+        MessageUtil::showErrorMessage(QStringLiteral("选择仓库后才能录入货品"));
+        co_return;
+    }
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = pageToken();
+    co_await initPriceFields();
+    int stockType = -1;
+    try {
+        stockType = co_await goods.getInputStockType();
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+        co_return;
+    }
+    if (token.isCancelled())
+        co_return;
+    Row args = Row::object();
+    args["selectedDatasMap"] = goods.lines().toMap();
+    args["priceField"] = toStd(kind().priceField);
+    Row fields = Row::array();
+    for (const QString &f : priceFields)
+        fields.push_back(toStd(f));
+    args["priceFields"] = std::move(fields);
+    args["priceEditable"] = canEditPrice();
+    args["discount"] = rowValue(dataItem, "supplier_discount");
+    args["warehouseId"] = toStd(rowText(dataItem, "warehouse_id"));
+    args["supplierId"] = toStd(rowText(dataItem, "supplier_id"));
+    args["priceType"] = "purchase_outbound_return";
+    args["showNonSupplier"] = showNonSupplier;
+    args["showStock"] = true;
+    args["openType"] = 1;
+    args["inputStockType"] = stockType;
+    args["billId"] = toStd(id);
+    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
+    if (picked && picked->is_object() && !token.isCancelled())
+        goods.setSelectedDatasMapData(*picked);
+}
+
+QCoro::Task<void> PurchaseOutboundReturnDetailPageState::changeDetailDataBase(QString goodsId)
+{
+    if (!editable)
+        co_return;
+    QPointer<PurchaseOutboundReturnDetailPageState> self(this);
+    const CancelToken token = pageToken();
+    const QString gid = goodsId.trimmed();
+    int stockType = -1;
+    try {
+        stockType = co_await goods.getInputStockType();
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+        co_return;
+    }
+    if (!self || token.isCancelled())
+        co_return;
+    const Row *current = goods.lines().entry(gid);
+    if (!current || !current->contains("colors")) {
+        LoadingScope loading;
+        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra(stockType)));
+        if (!self || token.isCancelled())
+            co_return;
+        if (!fetched && !goods.lines().entry(gid))
+            co_return;
+    }
+    co_await initPriceFields();
+    if (!self || token.isCancelled())
+        co_return;
+    const Row *entry = goods.lines().entry(gid);
+    if (!entry)
+        co_return;
+    GoodsEntryPanelArgs args = panelArgs();
+    args.goodsItem = *entry;
+    args.inputStockType = stockType;
+    args.reloadData = [self, gid, stockType]() -> QCoro::Task<std::optional<Row>> {
+        if (!self)
+            co_return std::nullopt;
+        co_return co_await Util::execFuture(self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra(stockType)));
+    };
+    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
+    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
+        Row map = self->goods.lines().toMap();
+        map[toStd(gid)] = *confirmed;
+        self->goods.setSelectedDatasMapData(map);
+    }
+}
+
+// ---- saving ----
+
+// The return posts a reduced goods line: the goods, its price and its non-zero rows.
+std::optional<Row> PurchaseOutboundReturnDetailPageState::goodsDetailForSave() const
+{
+    Row out = Row::array();
+    const Row full = goods.getDetailForSave();
+    if (full.is_array())
+        for (const Row &line : full) {
+            Row reduced = Row::object();
+            reduced["goods_id"] = rowValue(line, "goods_id");
+            reduced["price"] = rowValue(line, "price");
+            reduced["detail"] = rowValue(line, "detail");
+            out.push_back(std::move(reduced));
+        }
+    return out;
+}
+
+std::optional<Row> PurchaseOutboundReturnDetailPageState::pageSaveValue(const QString &field) const
+{
+    if (field != QLatin1String("received_money"))
+        return std::nullopt;
+    const std::optional<Decimal> amount = Decimal::parse(QStringView(rowText(dataItem, "received_money").trimmed()));
+    return amount ? Row(amount->toDouble()) : Row();
+}
+
+QCoro::Task<bool> PurchaseOutboundReturnDetailPageState::beforeSave(Row extra)
+{
+    Q_UNUSED(extra);
+    const CancelToken token = pageToken();
+    if (goods.lines().size() == 0) {
+        MessageUtil::showToast(QStringLiteral("没有明细数据，不能保存"));
+        co_return false;
+    }
+    try {
+        const int stockType = co_await goods.getInputStockType();
+        if (token.isCancelled())
+            co_return false;
+        Row stock = Row::object();
+        stock["app_id"] = "purchase_outbound_return";
+        stock["bill_id"] = toStd(id);
+        stock["warehouse_id"] = rowValue(dataItem, "warehouse_id");
+        stock["non_perm"] = true;
+        co_return co_await goods.checkGoodsStockBeforeSave(stockType, std::move(stock));
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    co_return false;
+}
+
+QCoro::Task<void> PurchaseOutboundReturnDetailPageState::doMoneySave(Row params)
+{
+    if (!Util::debounceAllows())
+        co_return;
+    const Util::DebounceScope window;
+    const CancelToken token = pageToken();
+    const bool complete = rowInt(params, "state") == 1;
+    std::optional<Row> reply;
+    try {
+        reply = co_await save(std::move(params));
+    } catch (...) {
+        co_return; // save has shown it
+    }
+    if (!reply || token.isCancelled())
+        co_return;
+    dataChanged = false;
+    if (!complete) {
+        repaint();
+        co_return;
+    }
+    dataItem["state"] = 1;
+    setEditable(false);
+    co_await print.printOrPreviewAfterSave();
+}
+
+QCoro::Task<void> PurchaseOutboundReturnDetailPageState::dispatchAction(QString key)
+{
+    if (key == QLatin1String("draft")) {
+        co_await doMoneySave(Row::object());
+    } else if (key == QLatin1String("save")) {
+        Row params = Row::object();
+        params["state"] = 1;
+        co_await doMoneySave(std::move(params));
+    } else if (key == QLatin1String("audit")) {
+        co_return; // a return has no audit
+    } else if (key == QLatin1String("add")) {
+        // 新增 starts the next return on this page, with the page's presets.
+        co_await doAdd(false);
+    } else {
+        co_await BillCommonMixinEx::dispatchAction(std::move(key));
+    }
+}
+
+void PurchaseOutboundReturnDetailPageState::startNewBill()
+{
+    RecordPageState::start(runAction(QStringLiteral("add")));
+}
+
+Page *createPurchaseOutboundReturnDetailPage()
+{
+    return new BillGoodsEditorPage(new PurchaseOutboundReturnDetailPageState());
+}

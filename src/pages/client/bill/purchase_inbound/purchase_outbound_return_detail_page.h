@@ -1,0 +1,73 @@
+#pragma once
+// The purchase return editor (采购退货): goods sent back from a warehouse to a supplier, with the
+// money the supplier pays back and the settlement account that receives it. It is a money kind
+// with goods: 草稿 saves a draft (state false) and stays editable, 保存 completes the return
+// (state true), leaves edit mode and prints or previews as the print setting says; there is no
+// audit. The screen is the generic goods editor; the money is two header fields and the
+// 收全款/未收款 switch.
+#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/goods_entry_panel_args.h"
+#include "utils/text/decimal.h"
+
+class PurchaseOutboundReturnDetailPageState : public BillCommonMixinEx
+{
+    Q_OBJECT
+public:
+    explicit PurchaseOutboundReturnDetailPageState(QObject *parent = nullptr);
+
+    const BillKind &kind() const override;
+
+    bool showNonSupplier = true; // not "purchase_outbound_return_select_goods_by_supplier"
+    QStringList priceFields;
+
+    bool canReceiveMoney() const;
+    bool canAudit() const override { return false; }
+    bool canEdit() const override;
+
+    // ---- hooks ----
+    QCoro::Task<void> extraInitState() override;
+    QCoro::Task<void> afterReload(Row record) override;
+    void beforeDoAdd() override;
+    QCoro::Task<void> initAfterDoAdd() override;
+    QCoro::Task<bool> beforeSave(Row extra) override;
+    std::optional<Row> pageSaveValue(const QString &field) const override;
+    std::optional<Row> goodsDetailForSave() const override;
+    QList<BillHeaderField> headerFields() const override;
+    QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
+    Row inputExtraFilter() const override;
+    QCoro::Task<void> selectAddGoods() override;
+    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
+    QList<BillMenuItem> appBarExtraActions() override;
+    QList<BillMenuItem> printRowExtraButtons() override;
+    // 新增 of a saved return starts the next one on this page.
+    void startNewBill() override;
+
+    // ---- money ----
+    Decimal receivedMoney() const;
+    Decimal billAmount() const;
+    // 收全款 (the bill's amount) or 未收款 (0.00): a change of the bill.
+    void toggleReceivedMoney();
+    // 收尾款 is offered: a saved return not being edited, not finished, with money still owed.
+    bool offersRestPayment() const;
+    // The payment editor for the rest (a negative amount), then the bill again.
+    QCoro::Task<void> toPayRest();
+
+    // ---- saving ----
+    // 草稿 (state absent) or 保存 ({state: 1}); debounced.
+    QCoro::Task<void> doMoneySave(Row params);
+
+    QCoro::Task<void> initPriceFields();
+    Row goodsLookupExtra(int stockType) const;
+    GoodsEntryPanelArgs panelArgs() const;
+
+protected:
+    QCoro::Task<void> dispatchAction(QString key) override;
+
+private:
+    // The copy a page was opened with starts its first bill only; 新增 starts plain ones.
+    bool m_copyTaken = false;
+};
+
+class Page;
+// "/client_purchase_outbound_return_detail"
+Page *createPurchaseOutboundReturnDetailPage();

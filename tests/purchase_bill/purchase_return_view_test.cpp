@@ -1,0 +1,146 @@
+// The purchase return editor's screen: a draft opens editable with 草稿 and 保存, a completed
+// return shows 收尾款 under it while money is owed, 新增 starts the next return on the same page;
+// and pictures (new, edited, viewed) at three widths.
+#include "common/recording_navigator.h"
+#include "common/recording_ui.h"
+#include "common/sandbox_fixture.h"
+#include "common/widget_test.h"
+#include "pages/client/bill/purchase_inbound/purchase_outbound_return_detail_page.h"
+#include "utils/debounce.h"
+#include "utils/session/app_util.h"
+#include "widgets/bill/bill_goods_editor_page.h"
+
+#include <QAbstractButton>
+#include <QTest>
+#include <QToolButton>
+
+using json = sandbox::json;
+
+namespace {
+
+const char *const kReturns = R"({"extra": {"code_prefix": "CT"}, "rows": [
+    {"id": "1", "code": "CT0001", "state": 0, "bill_date": "2026-12-15", "warehouse_id": "1", "warehouse_name": "总仓",
+     "supplier_id": "1", "supplier_name": "广州华纺制衣厂", "received_money": 0, "remark": "领口开线",
+     "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 32, "unit_price": 129, "size_count": 3,
+                 "size_group_id": "G1", "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}, {"id": "L", "group_id": "G1"}],
+                 "detail": [{"color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M", "quantity": 4, "size_ordidx": 2}]}]},
+    {"id": "2", "code": "CT0002", "state": 1, "bill_date": "2026-12-12", "warehouse_id": "1", "warehouse_name": "总仓",
+     "supplier_id": "2", "supplier_name": "杭州锦程服饰", "received_money": 100, "balance_account_id": "1", "balance_account_name": "现金",
+     "cuser_name": "林一",
+     "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 32, "unit_price": 129, "size_count": 3,
+                 "size_group_id": "G1", "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}, {"id": "L", "group_id": "G1"}],
+                 "detail": [{"color_id": "1", "color_name": "黑色", "size_id": "S", "size_name": "S", "quantity": 10, "size_ordidx": 1}]}]}]})";
+
+} // namespace
+
+class PurchaseReturnViewTest : public SandboxTest
+{
+protected:
+    RecordingOverlay overlay;
+    RecordingDialogs dialogs;
+    RecordingNavigator nav;
+    RecordingSounds sounds;
+
+    void SetUp() override
+    {
+        SandboxTest::SetUp();
+        signInAndSelect();
+        Util::debounceReset();
+        ASSERT_TRUE(sandbox().loadEntity("purchase_outbound_return", json::parse(kReturns)));
+        sandbox().setPerm("app_purchase_outbound_return_detail", json::parse(R"({"isadmin": true})"));
+        sandbox().setConfig("goods_warehouse_stock.get", json::parse(R"([{"goods_id": "7", "color_id": "1", "size_id": "M", "quantity": 50}])"));
+        sandbox().setConfig("print_setting.get", json::parse(R"({"exec_after_saved": ""})"));
+        AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
+        sandbox().clearRequests();
+    }
+    void TearDown() override
+    {
+        AppUtil::clientUserInfo.reset();
+        SandboxTest::TearDown();
+    }
+    template<typename Pred>
+    static bool waitFor(Pred pred, int ms = 3000)
+    {
+        for (int t = 0; t < ms && !pred(); t += 10)
+            testsupport::spin(10);
+        return pred();
+    }
+    static std::unique_ptr<BillGoodsEditorPage> openPage(const char *id, int width)
+    {
+        auto page = std::unique_ptr<BillGoodsEditorPage>(static_cast<BillGoodsEditorPage *>(createPurchaseOutboundReturnDetailPage()));
+        page->resize(width, 720);
+        Row args = Row::object();
+        if (id)
+            args["id"] = id;
+        page->setRoute(QStringLiteral("/client_purchase_outbound_return_detail"), args);
+        page->show();
+        page->onReady();
+        return page;
+    }
+    static bool ready(BillGoodsEditorPage *p, bool editable)
+    {
+        return !p->state()->loading && p->state()->editable == editable && !rowText(p->state()->dataItem, "bill_date").isEmpty()
+               && p->actionButton(editable ? QStringLiteral("save") : QStringLiteral("copy")) != nullptr;
+    }
+};
+
+TEST_F(PurchaseReturnViewTest, PicturesAtThreeWidths)
+{
+    for (const int width : {400, 800, 1280}) {
+        const QString tag = QString::number(width);
+        auto fresh = openPage(nullptr, width);
+        ASSERT_TRUE(waitFor([&] { return ready(fresh.get(), true); }));
+        EXPECT_EQ(fresh->title(), "采购退货");
+        uitest::gallery::grab(fresh.get(), width, 720, QStringLiteral("purchase_return_new_") + tag);
+        auto edited = openPage("1", width);
+        ASSERT_TRUE(waitFor([&] { return ready(edited.get(), true); }));
+        uitest::gallery::grab(edited.get(), width, 720, QStringLiteral("purchase_return_edited_") + tag);
+        auto viewed = openPage("2", width);
+        ASSERT_TRUE(waitFor([&] { return ready(viewed.get(), false); }));
+        const QString shot = uitest::gallery::grab(viewed.get(), width, 720, QStringLiteral("purchase_return_viewed_") + tag);
+        EXPECT_FALSE(shot.isEmpty());
+    }
+}
+
+TEST_F(PurchaseReturnViewTest, DraftOffersDraftAndSaveAndNoAudit)
+{
+    auto page = openPage("1", 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), true) && page->actionButton(QStringLiteral("draft")) != nullptr; }));
+    EXPECT_EQ(page->actionButton(QStringLiteral("draft"))->text(), "草稿");
+    EXPECT_EQ(page->actionButton(QStringLiteral("audit")), nullptr);
+    EXPECT_EQ(page->actionButton(QStringLiteral("receivedSwitch"))->text(), "收全款");
+    QTest::mouseClick(page->actionButton(QStringLiteral("receivedSwitch")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("receivedSwitch")) != nullptr
+                                     && page->actionButton(QStringLiteral("receivedSwitch"))->text() == QStringLiteral("未收款"); }));
+    EXPECT_EQ(rowText(page->state()->dataItem, "received_money"), "128.00");
+    EXPECT_TRUE(page->state()->dataChanged);
+    Util::debounceReset();
+    QTest::mouseClick(page->actionButton(QStringLiteral("draft")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("purchase_outbound_return.set").empty(); }));
+    const json sent = sandbox().requests("purchase_outbound_return.set")[0].jsonBody();
+    EXPECT_EQ(sent["data"]["state"], false);
+    EXPECT_EQ(sent["data"]["received_money"], 128.0);
+    EXPECT_TRUE(page->state()->editable);
+}
+
+TEST_F(PurchaseReturnViewTest, CompletedReturnOwingMoneyShowsRestPaymentAndAddStartsHere)
+{
+    auto page = openPage("2", 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+    QToolButton *rest = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        rest = page->printFooter() ? page->printFooter()->findChild<QToolButton *>(QStringLiteral("footerPrint_收尾款")) : nullptr;
+        return rest != nullptr;
+    }));
+    QTest::mouseClick(rest, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+    EXPECT_EQ(nav.calls()[0].route, "/client_payment_detail");
+    EXPECT_EQ(nav.calls()[0].args["amount"], -220.0);
+
+    nav.clear();
+    Util::debounceReset();
+    ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("add")) != nullptr; }));
+    QTest::mouseClick(page->actionButton(QStringLiteral("add")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->state()->id.isEmpty(); }));
+    EXPECT_TRUE(nav.calls().empty()); // the same page, no new one
+}
