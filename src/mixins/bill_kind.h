@@ -97,6 +97,9 @@ struct BillKind {
     bool retailPriceColumns = false;
     // Below the wide breakpoint the editor shows the goods as cards, not as the grid.
     bool goodsCardsWhenNarrow = false;
+    // 批量修改 asks for the price right (can_edit_price); a kind whose prices are not the user's
+    // (stocktaking) offers it to everyone editing.
+    bool batchEditNeedsPriceRight = true;
 
     // Print texts.
     QString printTaskName;
