@@ -99,7 +99,8 @@ void BM_ScanApplied(benchmark::State &state)
             Row e = benchbill::goodsEntry(kLines + n, kSizes);
             e["detail"] = Row::array({e["detail"][0]});
             e["detail"][0]["quantity"] = 1;
-            c.page.goods.lines().put(QString::fromStdString(e["id"].get<std::string>()), std::move(e));
+            const QString goodsId = QString::fromStdString(e["id"].get<std::string>());
+            c.page.goods.lines().put(goodsId, std::move(e));
         } else {
             Row colorSize = Row::object();
             colorSize["color_id"] = n % 2 ? "C1" : "C2";
