@@ -376,7 +376,8 @@ TEST_F(StocktakingTest, GridsShowTagPricesDownAndPricesAcrossAndBatchEditNeedsNo
     sandbox().setPerm("app_shop_pdstock_detail", json::parse(R"({"set": true})"));
     auto page = openPage(kPlaces[0], Row::parse(R"({"id": "1"})"), 1000);
     ASSERT_TRUE(waitFor([&] { return ready(page.get()); }));
-    testsupport::spin(700); // past the wide window's own switch to sizes across
+    // A wide window turns to sizes across by itself soon after opening.
+    ASSERT_TRUE(waitFor([&] { return page->sizeColumnsSwitch()->isChecked(); }));
     page->sizeColumnsSwitch()->setChecked(false);
     page->rebuildNow();
     // Which of the price columns the grid shows, by field.

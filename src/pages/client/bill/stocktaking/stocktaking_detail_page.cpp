@@ -5,10 +5,13 @@
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/session/app_util.h"
+#include "utils/util.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 
 #include <QDate>
+#include <QCheckBox>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -308,5 +311,21 @@ QCoro::Task<void> PdStockDetailPageState::dispatchAction(QString key)
         co_await BillCommonMixinEx::dispatchAction(key);
 }
 
-Page *createShopPdStockDetailPage() { return new BillGoodsEditorPage(new ShopPdStockDetailPageState()); }
-Page *createWarehousePdStockDetailPage() { return new BillGoodsEditorPage(new WarehousePdStockDetailPageState()); }
+namespace {
+
+// A wide window counts with the sizes across soon after it opens (the grid keeps one row per size
+// while nothing has a quantity); a phone keeps one row per size.
+Page *countPage(PdStockDetailPageState *state)
+{
+    auto *page = new BillGoodsEditorPage(state);
+    QTimer::singleShot(500, page, [page] {
+        if (!Util::isMobileSize(page->width()))
+            page->sizeColumnsSwitch()->setChecked(true);
+    });
+    return page;
+}
+
+} // namespace
+
+Page *createShopPdStockDetailPage() { return countPage(new ShopPdStockDetailPageState()); }
+Page *createWarehousePdStockDetailPage() { return countPage(new WarehousePdStockDetailPageState()); }
