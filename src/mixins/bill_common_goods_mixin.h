@@ -60,7 +60,9 @@ public:
     // gives its price (0 without one, or the line's own with keepMissingPrice).
     static void applyPrices(GoodsLines &lines, const Row &prices, bool keepMissingPrice);
     // Whether some row has a quantity (the sizes-as-columns grid needs one).
-    bool detailDatasIsEmpty() const { return m_lines.hasQuantities(); }
+    bool detailHasQuantities() const { return m_lines.hasQuantities(); }
+    // The old name of detailHasQuantities: it answers whether some row HAS a quantity.
+    bool detailDatasIsEmpty() const { return detailHasQuantities(); }
     void setBillGoodsRemarkContent(const QString &goodsId, const QString &text) { m_lines.setRemark(goodsId, text); }
     QString billGoodsRemark(const QString &goodsId) const { return m_lines.remark(goodsId); }
 

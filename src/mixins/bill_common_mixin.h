@@ -34,7 +34,13 @@ public:
     bool showsDelete() const { return !id.isEmpty() && canDel(); }
     bool showsSave() const { return canAdd() || canEdit(); }
     // A saved bill shows its plain title and the add icon.
-    bool showsAddIcon() const { return !id.isEmpty(); }
+    virtual bool showsAddIcon() const { return !id.isEmpty(); }
+    // A kind with a footer of its own (反审核申请: 取消/保存, 编辑/删除/反审核) gives its buttons
+    // here, in place of 删除, 草稿 and 保存; each button's id is the action it runs.
+    virtual bool ownsFooter() const { return false; }
+    virtual QList<BillMenuItem> footerButtons() const { return {}; }
+    // A saved bill offers 打印小票 and 预览小票 (a kind without a receipt: false).
+    virtual bool offersReceipt() const { return true; }
 
 protected:
     // "draft", "save", "delete", "add", "print", "preview", and the shared ones.

@@ -9,6 +9,7 @@
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
+#include "utils/messages/pick_sheets.h"
 #include "utils/session/app_perm.h"
 #include "utils/session/app_util.h"
 #include "utils/session/client_config.h"
@@ -318,8 +319,48 @@ QCoro::Task<void> BillCommonCore::selectSimpleItem(QString idField, QString name
         onSelected(*picked);
 }
 
+int BillHeaderField::choiceIndex(const Row &record) const
+{
+    const QString code = rowText(record, toStd(idKey));
+    for (int i = 0; i < choices.size(); ++i)
+        if (choices[i].first == code)
+            return i;
+    return choices.isEmpty() ? -1 : 0;
+}
+
+QString BillHeaderField::choiceText(const Row &record) const
+{
+    const int i = choiceIndex(record);
+    return i < 0 ? QString() : choices[i].second;
+}
+
 QCoro::Task<void> BillCommonCore::pickHeaderField(BillHeaderField field)
 {
+    if (field.type == BillHeaderField::Type::Choice) {
+        if (!editable)
+            co_return;
+        QList<ListTileItem> items;
+        for (const auto &[code, text] : field.choices) {
+            ListTileItem item;
+            item.id = toStd(code);
+            item.name = text;
+            item.onTap = [](const ListTileItem &) {};
+            items << item;
+        }
+        const int current = field.choiceIndex(dataItem);
+        std::optional<Row> currentId;
+        if (current >= 0)
+            currentId = Row(toStd(field.choices[current].first));
+        const CancelToken token = pageToken();
+        QCoro::Task<std::optional<ListTileItem>> sheet = PickSheets::show(std::move(items), std::move(currentId));
+        const std::optional<ListTileItem> chosen = co_await std::move(sheet);
+        if (!chosen || token.isCancelled())
+            co_return;
+        dataItem[toStd(field.idKey)] = chosen->id;
+        dataChanged = true;
+        repaint();
+        co_return;
+    }
     co_await selectSimpleItem(field.idKey, field.nameKey, field.route, [this](const Row &) { dataChanged = true; });
 }
 

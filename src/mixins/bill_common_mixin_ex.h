@@ -23,18 +23,27 @@
 #include <QCoroTask>
 #include <QDate>
 #include <QObject>
+#include <QPair>
 #include <QSet>
 #include <functional>
 #include <optional>
 
 // A field of a bill's header as the generic editor view shows it.
 struct BillHeaderField {
-    enum class Type { Picker, Date, Text, Shown }; // Shown: the name key's text, never edited
+    // Shown: the name key's text, never edited. Choice: one of `choices`, picked in the pick sheet.
+    enum class Type { Picker, Date, Text, Shown, Choice };
     QString label;
     Type type = Type::Picker;
-    QString idKey;   // the record key written (the id of a picked record, the date, the text)
+    QString idKey;   // the record key written (the id of a picked record, the date, the text, the code)
     QString nameKey; // a picked record's name; of a date, a key shown instead while not editing
     QString route;   // the picker's list page
+    // A choice field's codes and texts, in the order offered. The record's value is compared by its
+    // text, so a number 2 and the text "2" are one choice; anything else reads as the first.
+    QList<QPair<QString, QString>> choices;
+
+    // The choice the record's value stands for (the first when none matches; empty without choices).
+    int choiceIndex(const Row &record) const;
+    QString choiceText(const Row &record) const;
 };
 
 // An entry of a saved bill's "more" menu.

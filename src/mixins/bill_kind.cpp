@@ -46,11 +46,20 @@ void shippingRecords(BillKind &k)
     k.recordDetailApi = QStringLiteral("rpt_wholesales_bill_goods_track.detail");
 }
 
-// Stocktaking counts at the goods' own price: no other prices, none edited.
-BillKind stocktaking(BillKind k)
+// Stocktaking counts at the goods' own price: no other prices, none edited; the one-row-per-size
+// grid shows tag prices. The counted place (shop_id or warehouse_id) is the only party, saved
+// first; the count is always saved as a draft. A count is typed at the desk: the barcode bar on
+// request (F2) and 扫码添加.
+BillKind stocktaking(BillKind k, const char *placeKey)
 {
     k.priceField = QStringLiteral("unitprice");
     k.canEditPrice = false;
+    k.batchEditNeedsPriceRight = false;
+    k.useUnitPrice = UnitPricePolicy::Always;
+    k.barcodeBarOnRequest = true;
+    k.offersCameraScan = true;
+    k.saveFields = {{placeKey}, {"pdtype"}, {"pdtimes"}, {"bill_date"}, {"detail", S::GoodsDetail},
+                    {"state", S::StateInt}, {"remark", S::TrimmedRemark}};
     return k;
 }
 
@@ -150,7 +159,7 @@ QList<BillKind> buildTable()
     };
     t << shopMove(goodsKind("shop_movein", "店铺调入", false), true);
     t << shopMove(goodsKind("shop_moveout", "店铺调出", false), false);
-    t << stocktaking(goodsKind("shop_pdstock", "店铺盘点", true));
+    t << stocktaking(goodsKind("shop_pdstock", "店铺盘点", true), "shop_id");
     t << goodsKind("shop_receive", "店铺收货", false);
 
     // The shop bills: keyboard-first counters (the barcode bar on request, the camera, 零售价 and
@@ -183,7 +192,7 @@ QList<BillKind> buildTable()
     BillKind moveout = goodsKind("warehouse_moveout", "仓库调出", true);
     stock(moveout, true);
     t << moveout;
-    t << stocktaking(goodsKind("warehouse_pdstock", "仓库盘点", true));
+    t << stocktaking(goodsKind("warehouse_pdstock", "仓库盘点", true), "warehouse_id");
 
     // Money bills and the three purchase bills saved and audited in one post.
     const QStringList moneySwitch = {QStringLiteral("receipt"), QStringLiteral("payment"),
@@ -209,7 +218,10 @@ QList<BillKind> buildTable()
     receivable.keepsAppIdOnCompany = true;
     receivable.dropDownKinds = moneySwitch;
     t << receivable;
-    t << moneyKind("unaudit_apply", "反审核申请", "app_unaudit_apply_detail", false);
+    // A request names a bill to take back to unaudited; it has no state of its own in the body.
+    BillKind unaudit = moneyKind("unaudit_apply", "反审核申请", "app_unaudit_apply_detail", false);
+    unaudit.saveFields = {{"bill_type_id"}, {"bill_code"}, {"remark", S::TrimmedRemark}};
+    t << unaudit;
 
     BillKind purchaseReturn =
         moneyKind("purchase_outbound_return", "采购退货", "app_purchase_outbound_return_detail", true);

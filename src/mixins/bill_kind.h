@@ -111,6 +111,9 @@ struct BillKind {
     // 历史记录, 复制到 and 新增.
     bool wideToolBlock = false;
     SizesAcrossOnOpen sizesAcrossOnOpen = SizesAcrossOnOpen::Never;
+    // 批量修改 asks for the price right (can_edit_price); a kind whose prices are not the user's
+    // (stocktaking) offers it to everyone editing.
+    bool batchEditNeedsPriceRight = true;
 
     // Print texts.
     QString printTaskName;

@@ -305,7 +305,7 @@ bool BillGoodsEditorPage::offersTool(const QString &key) const
     if (key == QLatin1String("barcode"))
         return s.editable && s.kind().barcodeBarOnRequest;
     if (key == QLatin1String("batchEdit"))
-        return s.editable && s.canEditPrice() && s.goods.lines().size() > 0;
+        return s.editable && (!s.kind().batchEditNeedsPriceRight || s.canEditPrice()) && s.goods.lines().size() > 0;
     if (key == QLatin1String("pay"))
         return s.offersPay() && !s.loading && (s.editable || (!s.id.isEmpty() && s.goods.lines().size() > 0));
     if (!isBlockAction(key) || !showsToolBlock())

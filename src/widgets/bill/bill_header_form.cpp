@@ -39,7 +39,7 @@ BillHeaderForm::BillHeaderForm(BillCommonCore *state, QWidget *parent) : QWidget
                         RecordPageState::start(m_state->selectFieldDate());
                     return;
                 }
-                if (f.type == BillHeaderField::Type::Picker)
+                if (f.type == BillHeaderField::Type::Picker || f.type == BillHeaderField::Type::Choice)
                     RecordPageState::start(m_state->pickHeaderField(f));
             });
             control = button;
@@ -135,9 +135,10 @@ void BillHeaderForm::refresh()
             const bool date = f.type == BillHeaderField::Type::Date;
             // A date field with a name key shows that (the stored time) on a bill not being edited.
             const QString stored = date && !editable && !f.nameKey.isEmpty() ? rowText(m_state->dataItem, toStd(f.nameKey)) : QString();
-            const QString text = !stored.isEmpty() ? stored
-                                 : date            ? rowText(m_state->dataItem, toStd(f.idKey)).left(10)
-                                                   : rowText(m_state->dataItem, toStd(f.nameKey));
+            const QString text = !stored.isEmpty()                          ? stored
+                                 : date                                     ? rowText(m_state->dataItem, toStd(f.idKey)).left(10)
+                                 : f.type == BillHeaderField::Type::Choice ? f.choiceText(m_state->dataItem)
+                                                                            : rowText(m_state->dataItem, toStd(f.nameKey));
             const bool shown = f.type == BillHeaderField::Type::Shown;
             button->setText(text.isEmpty() && editable && !shown ? QStringLiteral("请选择") : text);
             button->setEnabled(editable && !shown);

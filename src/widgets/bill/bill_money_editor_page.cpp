@@ -117,6 +117,8 @@ QAbstractButton *BillMoneyEditorPage::actionButton(const QString &key) const
 {
     QAbstractButton *b = m_barButtons.button(key);
     if (!b)
+        b = m_ownButtons.button(key);
+    if (!b)
         b = m_buttons.button(key);
     return b && b->isVisibleTo(const_cast<BillMoneyEditorPage *>(this)) ? b : nullptr;
 }
@@ -124,8 +126,8 @@ QAbstractButton *BillMoneyEditorPage::actionButton(const QString &key) const
 QStringList BillMoneyEditorPage::actionKeys() const
 {
     QStringList out;
-    for (const QString &k : m_barButtons.keys() + m_buttons.keys())
-        if (actionButton(k))
+    for (const QString &k : m_barButtons.keys() + m_ownButtons.keys() + m_buttons.keys())
+        if (actionButton(k) && !out.contains(k))
             out << k;
     return out;
 }
@@ -186,7 +188,7 @@ void BillMoneyEditorPage::rebuildNow()
         QToolButton *b = appBar()->addTextAction(QStringLiteral("历史记录"), QStringLiteral("action_history"));
         connect(b, &QToolButton::clicked, this, [this] { runAction(QStringLiteral("history")); });
         m_barButtons.add(QStringLiteral("history"), b);
-    } else if (!s.loading) {
+    } else if (!s.loading && s.showsAddIcon()) {
         QToolButton *b = appBar()->addTextAction(QString(), QStringLiteral("action_add"));
         b->setIcon(ctl::icon(QStringLiteral("add"), palette().color(QPalette::WindowText), 24));
         b->setToolTip(QStringLiteral("新增"));
@@ -195,7 +197,7 @@ void BillMoneyEditorPage::rebuildNow()
     }
 
     // Footers.
-    m_printFooter->setVisible(!isNew && !editable && !s.loading);
+    m_printFooter->setVisible(!isNew && !editable && !s.loading && s.offersReceipt());
     const Row totals = s.footerTotals();
     m_totals->setVisible(totals.is_object() && !totals.empty());
     if (m_totals->isVisibleTo(this)) {
@@ -204,6 +206,23 @@ void BillMoneyEditorPage::rebuildNow()
         m_totals->setText(QStringLiteral("数量: ") + value.arg(color, jsonText(rowValue(totals, "quantity")))
                           + QStringLiteral("<br>金额: ")
                           + value.arg(color, QStringLiteral("¥") + rowDecimal(totals, "amount").toStringAsFixed(2)));
+    }
+    m_ownButtons.deleteAll();
+    if (s.ownsFooter()) {
+        for (const char *key : {"delete", "draft", "save"})
+            m_buttons.button(QString::fromLatin1(key))->setVisible(false);
+        auto *row = static_cast<QHBoxLayout *>(m_footer->layout());
+        for (const BillMenuItem &item : s.footerButtons()) {
+            auto *b = new QPushButton(item.name, m_footer);
+            b->setObjectName(QStringLiteral("footer_") + item.id);
+            connect(b, &QPushButton::clicked, this, [tap = item.onTap] {
+                if (tap)
+                    tap();
+            });
+            row->addWidget(b);
+            m_ownButtons.add(item.id, b);
+        }
+        return;
     }
     m_buttons.button(QStringLiteral("delete"))->setVisible(s.showsDelete());
     // A bill that is not being edited has nothing to save.

@@ -38,8 +38,8 @@ public:
     void onReady() override;
     QCoro::Task<bool> onWillPop() override;
 
-    // The buttons by action key: app bar "history", "add"; footer "delete", "draft", "save";
-    // receipt footer "print", "preview". nullptr when not shown.
+    // The buttons by action key: app bar "history", "add"; footer "delete", "draft", "save" (or
+    // the kind's own footer buttons); receipt footer "print", "preview". nullptr when not shown.
     QAbstractButton *actionButton(const QString &key) const;
     QStringList actionKeys() const;
     QWidget *headerControl(const QString &key) const;
@@ -61,5 +61,6 @@ private:
     QComboBox *m_dropDown = nullptr;
     KeyedButtons m_buttons;    // footers, built once
     KeyedButtons m_barButtons; // app bar, built at every rebuild
+    KeyedButtons m_ownButtons; // a kind's own footer buttons, built at every rebuild
     bool m_rebuildQueued = false;
 };

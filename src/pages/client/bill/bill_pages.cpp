@@ -7,6 +7,7 @@
 #include "pages/client/bill/report_detail/rpt_bill_detail_pages.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_pages.h"
 #include "pages/client/bill/select_goods/bill_select_goods_page.h"
+#include "pages/client/bill/stocktaking/stocktaking_pages.h"
 #include "pages/routes/route_table.h"
 #include "widgets/page.h"
 
@@ -19,4 +20,5 @@ void registerBillPages()
     routes::registerPage(QStringLiteral("/client_bill_select_goods"), [] { return createBillSelectGoodsPage(); });
     registerSaleOutboundPages();
     registerPurchaseInboundPages();
+    registerStocktakingPages();
 }

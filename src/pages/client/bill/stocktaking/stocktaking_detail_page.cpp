@@ -1,0 +1,331 @@
+#include "pages/client/bill/stocktaking/stocktaking_detail_page.h"
+
+#include "mixins/record_page_state.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/app_util.h"
+#include "utils/util.h"
+#include "widgets/bill/bill_goods_editor_page.h"
+
+#include <QDate>
+#include <QCheckBox>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+Row cachedUser()
+{
+    const std::optional<Row> &user = AppUtil::clientUserInfo;
+    return user && user->is_object() ? *user : Row::object();
+}
+
+bool hasArg(const Row &args, const std::string &key)
+{
+    return args.is_object() && args.contains(key) && !args[key].is_null();
+}
+
+// The codes are the server's; the header compares them as texts and reads anything else as the
+// first choice.
+BillHeaderField pdtypeField()
+{
+    BillHeaderField f{QStringLiteral("盘点类型"), BillHeaderField::Type::Choice, QStringLiteral("pdtype"), {}, {}, {}};
+    f.choices = {{QStringLiteral("1"), QStringLiteral("全盘")}, {QStringLiteral("2"), QStringLiteral("抽盘")}};
+    return f;
+}
+
+BillHeaderField pdtimesField()
+{
+    BillHeaderField f{QStringLiteral("盘次"), BillHeaderField::Type::Choice, QStringLiteral("pdtimes"), {}, {}, {}};
+    f.choices = {{QStringLiteral("1"), QStringLiteral("一盘")}, {QStringLiteral("2"), QStringLiteral("二盘")},
+                 {QStringLiteral("3"), QStringLiteral("三盘")}};
+    return f;
+}
+
+PdStockPlace makePlace(const char *appId, const char *label, const char *key, const char *route, const char *what,
+                       const char *pickerArg)
+{
+    PdStockPlace p;
+    p.appId = QString::fromLatin1(appId);
+    p.label = QString::fromUtf8(label);
+    p.idKey = QString::fromLatin1(key) + QStringLiteral("_id");
+    p.nameKey = QString::fromLatin1(key) + QStringLiteral("_name");
+    p.pickerRoute = QString::fromLatin1(route);
+    p.userIdKey = QStringLiteral("default_") + p.idKey;
+    p.userNameKey = QStringLiteral("default_") + p.nameKey;
+    p.refusal = QStringLiteral("选择") + QString::fromUtf8(what) + QStringLiteral("后才能录入货品");
+    p.goodsPickerArg = QString::fromLatin1(pickerArg);
+    return p;
+}
+
+} // namespace
+
+const PdStockPlace &PdStockPlace::shop()
+{
+    static const PdStockPlace p = makePlace("shop_pdstock", "盘点店铺", "shop", "/client_shop_list", "盘点店铺", "shopId");
+    return p;
+}
+
+const PdStockPlace &PdStockPlace::warehouse()
+{
+    static const PdStockPlace p =
+        makePlace("warehouse_pdstock", "盘点仓库", "warehouse", "/warehouse_list", "盘点仓库", "warehouseId");
+    return p;
+}
+
+PdStockDetailPageState::PdStockDetailPageState(const PdStockPlace &place, QObject *parent)
+    : BillCommonMixinEx(parent), m_place(place)
+{
+}
+
+const BillKind &PdStockDetailPageState::kind() const { return BillKinds::get(m_place.appId); }
+
+QList<BillHeaderField> PdStockDetailPageState::headerFields() const
+{
+    using T = BillHeaderField::Type;
+    return {
+        {m_place.label, T::Picker, m_place.idKey, m_place.nameKey, m_place.pickerRoute, {}},
+        pdtypeField(),
+        pdtimesField(),
+        {QStringLiteral("盘点日期"), T::Date, QStringLiteral("bill_date"), {}, {}, {}},
+        {QStringLiteral("备注信息"), T::Text, QStringLiteral("remark"), {}, {}, {}},
+    };
+}
+
+QString PdStockDetailPageState::pdtypeText() const { return pdtypeField().choiceText(dataItem); }
+QString PdStockDetailPageState::pdtimesText() const { return pdtimesField().choiceText(dataItem); }
+
+QCoro::Task<void> PdStockDetailPageState::pickHeaderField(BillHeaderField field)
+{
+    if (field.idKey != m_place.idKey) {
+        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+        co_return;
+    }
+    Row filter = Row::object();
+    filter["state"] = 1;
+    filter["_bill_type"] = toStd(m_place.appId);
+    filter["_for"] = toStd(m_place.idKey);
+    co_await selectSimpleItem(field.idKey, field.nameKey, field.route, [this](const Row &) { dataChanged = true; },
+                              Row::object(), 0, std::move(filter));
+}
+
+void PdStockDetailPageState::beforeDoAdd()
+{
+    dataItem = Row::object();
+    dataItem["pdtype"] = "1";
+    dataItem["pdtimes"] = "1";
+    id.clear();
+    goods.loadRecord(Row::object());
+    repaint();
+}
+
+QCoro::Task<void> PdStockDetailPageState::initAfterDoAdd()
+{
+    const Row &handed = rowValue(routeArgs, "dataItem");
+    if (handed.is_object()) {
+        // A count copied from another bill keeps its keys and is today's count. The header shows a
+        // missing type or round as 全盘/一盘, so that is what is saved, not null.
+        dataItem = handed;
+        for (const char *key : {"pdtype", "pdtimes"})
+            if (rowText(dataItem, key).isEmpty())
+                dataItem[key] = "1";
+        const Row &goodsMap = rowValue(routeArgs, "selectedDatasMap");
+        if (goodsMap.is_object()) {
+            goods.setSelectedDatasMapData(goodsMap);
+        } else if (rowValue(handed, "detail").is_array()) {
+            goods.loadRecord(handed);
+            dataChanged = true;
+        }
+        for (const char *key : {"detail", "sizes", "size_count"})
+            dataItem.erase(key);
+        dataItem["bill_date"] = toStd(today());
+        repaint();
+        co_return;
+    }
+    const std::string idKey = toStd(m_place.idKey);
+    const std::string nameKey = toStd(m_place.nameKey);
+    if (hasArg(routeArgs, idKey)) {
+        dataItem[idKey] = routeArgs[idKey];
+        dataItem[nameKey] = toStd(rowText(routeArgs, nameKey));
+    } else {
+        const Row user = cachedUser();
+        dataItem[idKey] = toStd(rowText(user, toStd(m_place.userIdKey)));
+        dataItem[nameKey] = toStd(rowText(user, toStd(m_place.userNameKey)));
+    }
+    dataItem["bill_date"] = toStd(today());
+    repaint();
+    co_return;
+}
+
+QCoro::Task<bool> PdStockDetailPageState::beforeSave(Row extra)
+{
+    Q_UNUSED(extra);
+    if (goods.lines().isEmpty()) {
+        MessageUtil::showMessage(QStringLiteral("没有明细数据，不能保存"));
+        co_return false;
+    }
+    const Row detail = goods.getDetailForSave();
+    if (!detail.is_array() || detail.empty()) {
+        MessageUtil::showErrorMessage(QStringLiteral("货品明细不能为空"));
+        co_return false;
+    }
+    co_return true;
+}
+
+bool PdStockDetailPageState::checkBeforeInput()
+{
+    if (rowText(dataItem, toStd(m_place.idKey)).isEmpty()) {
+        MessageUtil::showErrorMessage(m_place.refusal);
+        return false;
+    }
+    return true;
+}
+
+Row PdStockDetailPageState::inputExtraFilter() const
+{
+    Row f = Row::object();
+    f["price_type"] = toStd(appId());
+    f[toStd(m_place.idKey)] = rowValue(dataItem, toStd(m_place.idKey));
+    return f;
+}
+
+Row PdStockDetailPageState::cameraExtraFilter() const
+{
+    Row f = inputExtraFilter();
+    f["mode"] = toStd(pdtimesText());
+    return f;
+}
+
+Row PdStockDetailPageState::goodsLookupExtra() const
+{
+    Row extra = Row::object();
+    extra[toStd(m_place.idKey)] = rowValue(dataItem, toStd(m_place.idKey));
+    extra["bill_id"] = toStd(id);
+    return extra;
+}
+
+GoodsEntryPanelArgs PdStockDetailPageState::panelArgs() const
+{
+    // A count neither checks stock nor lets the price be changed.
+    GoodsEntryPanelArgs a;
+    a.priceField = kind().priceField;
+    a.priceEditable = false;
+    a.inputStockType = -1;
+    a.showDeliveryDate = false;
+    return a;
+}
+
+QCoro::Task<void> PdStockDetailPageState::selectAddGoods()
+{
+    if (!checkBeforeInput())
+        co_return;
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    Row args = Row::object();
+    args["selectedDatasMap"] = goods.lines().toMap();
+    args["priceField"] = toStd(kind().priceField);
+    args["priceEditable"] = false;
+    args[toStd(m_place.goodsPickerArg)] = toStd(rowText(dataItem, toStd(m_place.idKey)));
+    args["showStock"] = false;
+    args["openType"] = 1;
+    args["billId"] = toStd(id);
+    args["stockFilterType"] = "";
+    const CancelToken token = pageToken();
+    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
+    if (picked && picked->is_object() && !token.isCancelled()) {
+        goods.setSelectedDatasMapData(*picked);
+        repaint();
+    }
+}
+
+// A tap on a goods line: the goods fetched with its colours and sizes when the line has none yet
+// (a failure is shown and the panel opens with what the line has), then the entry panel.
+QCoro::Task<void> PdStockDetailPageState::changeDetailDataBase(QString goodsId)
+{
+    if (!editable)
+        co_return;
+    QPointer<PdStockDetailPageState> self(this);
+    const CancelToken token = pageToken();
+    const QString gid = goodsId.trimmed();
+    const Row *known = goods.lines().entry(gid);
+    if (!known || !rowValue(*known, "colors").is_array()) {
+        co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra()));
+        if (!self || token.isCancelled())
+            co_return;
+    }
+    const Row *entry = goods.lines().entry(gid);
+    if (!entry)
+        co_return;
+    GoodsEntryPanelArgs args = panelArgs();
+    args.goodsItem = *entry;
+    args.reloadData = [self, gid]() -> QCoro::Task<std::optional<Row>> {
+        if (!self)
+            co_return std::nullopt;
+        QCoro::Task<Row> again = self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra());
+        std::optional<Row> fresh = co_await Util::execFuture(std::move(again));
+        co_return fresh;
+    };
+    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
+    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
+        self->goods.lines().put(gid, *confirmed);
+        self->dataChanged = true;
+        self->repaint();
+    }
+}
+
+Row PdStockDetailPageState::getPrintExtra() const
+{
+    Row extra = Row::object();
+    if (!narrowLayout)
+        extra["useUnitPrice"] = true;
+    return extra;
+}
+
+QString PdStockDetailPageState::shareTitle() const
+{
+    return title() + QLatin1Char('/') + rowText(dataItem, "code") + QLatin1Char('/') + rowText(dataItem, toStd(m_place.nameKey))
+           + QLatin1Char('/') + rowText(dataItem, "bill_date");
+}
+
+QString PdStockDetailPageState::printTaskName() const
+{
+    const QString date = rowText(dataItem, "bill_date");
+    return date.isEmpty() ? title() : title() + QLatin1Char('-') + date;
+}
+
+void PdStockDetailPageState::startNewBill()
+{
+    if (!isBusy())
+        RecordPageState::start(runAction(QStringLiteral("add")));
+}
+
+QCoro::Task<void> PdStockDetailPageState::dispatchAction(QString key)
+{
+    if (key == QLatin1String("add"))
+        co_await doAdd(false);
+    else
+        co_await BillCommonMixinEx::dispatchAction(key);
+}
+
+namespace {
+
+// A wide window counts with the sizes across soon after it opens (the grid keeps one row per size
+// while nothing has a quantity); a phone keeps one row per size.
+Page *countPage(PdStockDetailPageState *state)
+{
+    auto *page = new BillGoodsEditorPage(state);
+    QTimer::singleShot(500, page, [page] {
+        if (!Util::isMobileSize(page->width()))
+            page->sizeColumnsSwitch()->setChecked(true);
+    });
+    return page;
+}
+
+} // namespace
+
+Page *createShopPdStockDetailPage() { return countPage(new ShopPdStockDetailPageState()); }
+Page *createWarehousePdStockDetailPage() { return countPage(new WarehousePdStockDetailPageState()); }

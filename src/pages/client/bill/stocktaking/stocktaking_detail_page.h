@@ -1,0 +1,86 @@
+#pragma once
+// The two stocktaking editors, the shop count (店铺盘点) and the warehouse count (仓库盘点): goods
+// bills of the framework that record counted quantities by colour and size for one place, with the
+// kind of count (全盘/抽盘) and the round (一盘/二盘/三盘). The twins differ only in their place,
+// so one state class is built from a place descriptor; the client sends counted quantities only,
+// book stock and differences are the server's business.
+#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/goods_entry_panel_args.h"
+
+// What differs between the two counts: the place counted and where it comes from.
+struct PdStockPlace {
+    QString appId;          // "shop_pdstock"
+    QString label;          // "盘点店铺"
+    QString idKey;          // "shop_id"
+    QString nameKey;        // "shop_name"
+    QString pickerRoute;    // "/client_shop_list"
+    QString userIdKey;      // "default_shop_id" of the signed-in user's record
+    QString userNameKey;    // "default_shop_name"
+    QString refusal;        // goods entry before a place is chosen
+    QString goodsPickerArg; // "shopId": the place as the goods picker's argument
+
+    static const PdStockPlace &shop();
+    static const PdStockPlace &warehouse();
+};
+
+class PdStockDetailPageState : public BillCommonMixinEx
+{
+    Q_OBJECT
+public:
+    explicit PdStockDetailPageState(const PdStockPlace &place, QObject *parent = nullptr);
+
+    const PdStockPlace &place() const { return m_place; }
+    const BillKind &kind() const override;
+    QList<BillHeaderField> headerFields() const override;
+    // The place picker with the count's filter ({state: 1, _bill_type, _for}).
+    QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
+    void beforeDoAdd() override;
+    QCoro::Task<void> initAfterDoAdd() override;
+    QCoro::Task<bool> beforeSave(Row extra) override;
+    bool checkBeforeInput() override;
+    // {price_type, <place>}; the camera's adds the round as shown (mode).
+    Row inputExtraFilter() const override;
+    Row cameraExtraFilter() const override;
+    QCoro::Task<void> selectAddGoods() override;
+    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
+    // The narrow layout prints with no extra, the wide one on tag prices.
+    Row getPrintExtra() const override;
+    QString shareTitle() const override;
+    QString printTaskName() const override;
+    // 新增 starts the new bill on this page.
+    void startNewBill() override;
+
+    // The round's text as the header shows it ("一盘", "二盘", "三盘").
+    QString pdtimesText() const;
+    QString pdtypeText() const;
+    GoodsEntryPanelArgs panelArgs() const;
+
+protected:
+    QCoro::Task<void> dispatchAction(QString key) override;
+
+private:
+    Row goodsLookupExtra() const;
+    const PdStockPlace &m_place;
+};
+
+class ShopPdStockDetailPageState : public PdStockDetailPageState
+{
+    Q_OBJECT
+public:
+    explicit ShopPdStockDetailPageState(QObject *parent = nullptr) : PdStockDetailPageState(PdStockPlace::shop(), parent) {}
+};
+
+class WarehousePdStockDetailPageState : public PdStockDetailPageState
+{
+    Q_OBJECT
+public:
+    explicit WarehousePdStockDetailPageState(QObject *parent = nullptr)
+        : PdStockDetailPageState(PdStockPlace::warehouse(), parent)
+    {
+    }
+};
+
+class Page;
+// "/client_shop_pdstock_detail", "/client_warehouse_pdstock_detail"
+Page *createShopPdStockDetailPage();
+Page *createWarehousePdStockDetailPage();

@@ -1,0 +1,105 @@
+#include "pages/client/bill/stocktaking/stocktaking_list_page.h"
+
+#include "mixins/report_page_decl.h"
+#include "utils/cards/num_text.h"
+
+namespace {
+
+BillListDecl declOf(const PdStockPlace &place)
+{
+    BillListDecl d;
+    d.appId = place.appId;
+    const QString title = place.appId == QLatin1String("shop_pdstock") ? QStringLiteral("店铺盘点") : QStringLiteral("仓库盘点");
+    d.title = title + QStringLiteral("单");
+    d.selectTitle = QStringLiteral("选择") + title + QStringLiteral("单");
+    d.parties = {{QStringLiteral("region_id"), QStringLiteral("全部区域"), QStringLiteral("/client_region_list"), QStringLiteral("选择区域")}};
+    d.titleKey = place.nameKey;
+    return d;
+}
+
+Row choice(const char *id, const char *name, const QList<ReportItems::Choice> &choices)
+{
+    Row item = ReportItems::choiceItem(QString::fromLatin1(id), choices);
+    item["all_name"] = "全部";
+    item["currentId"] = ListPageStateMixin::allId;
+    item["name"] = name;
+    return item;
+}
+
+// A right counts only when it is the boolean true ("true" or 1 do not).
+bool flagOn(const Row &perms, const char *key)
+{
+    const Row &v = rowValue(perms, key);
+    return v.is_boolean() && v.get<bool>();
+}
+
+} // namespace
+
+PdStockListPageState::PdStockListPageState(const PdStockPlace &place, QObject *parent)
+    : BillListPageState(declOf(place), parent), m_place(place)
+{
+}
+
+Row PdStockListPageState::defaultDropDownHeaderItemsData() const
+{
+    // Region, date (the second item: the custom range reads it), type, round, then (browsing) state.
+    Row base = BillListPageState::defaultDropDownHeaderItemsData();
+    Row items = Row::array();
+    items.push_back(base[0]);
+    items.push_back(base[1]);
+    items.push_back(choice("pdtype", "盘点类型", {{Row(allId), QStringLiteral("全部")}, {Row("1"), QStringLiteral("全盘")},
+                                                  {Row("2"), QStringLiteral("抽盘")}}));
+    items.push_back(choice("pdtimes", "盘点盘次", {{Row(allId), QStringLiteral("全部")}, {Row("1"), QStringLiteral("一盘")},
+                                                   {Row("2"), QStringLiteral("二盘")}, {Row("3"), QStringLiteral("三盘")}}));
+    for (size_t i = 2; i < base.size(); ++i)
+        items.push_back(base[i]);
+    return items;
+}
+
+bool PdStockListPageState::canShowMoney() const { return flagOn(perms(), "isadmin") || flagOn(perms(), "show_amount"); }
+
+QString PdStockListPageState::itemSubTitle(const Row &row) const
+{
+    QString text = rowText(row, "code") + QStringLiteral("  ") + rowText(row, "bill_date").left(10);
+    for (const char *key : {"pdtype_name", "pdtimes_name"})
+        if (const QString v = rowText(row, key); !v.isEmpty())
+            text += QStringLiteral("  ") + v;
+    text += QStringLiteral("    数量: ") + NumText::numValue(rowValue(row, "quantity"));
+    if (canShowMoney())
+        text += QStringLiteral("  金额: ") + NumText::numValue(rowValue(row, "amount"));
+    if (const QString remark = rowText(row, "remark"); !remark.isEmpty())
+        text += QLatin1Char('\n') + remark;
+    return text;
+}
+
+std::optional<QColor> PdStockListPageState::tableRowBgColor(int index) const
+{
+    if (index < 0 || index >= rowCount())
+        return std::nullopt;
+    return getRowStateBgColor(rowText(datas()[size_t(index)], "state_code"));
+}
+
+std::optional<QColor> PdStockListPageState::tableRowTextColor(int index) const
+{
+    if (index < 0 || index >= rowCount())
+        return std::nullopt;
+    return getRowStateTextColor(rowText(datas()[size_t(index)], "state_code"));
+}
+
+BillFilterDecl pdStockFilterDecl(const PdStockPlace &place)
+{
+    using namespace BillFilterFields;
+    BillFilterDecl d;
+    d.title = place.appId == QLatin1String("shop_pdstock") ? QStringLiteral("店铺盘点过滤条件") : QStringLiteral("仓库盘点过滤条件");
+    d.fields = {QStringLiteral("code"), place.nameKey, QStringLiteral("created_begin"), QStringLiteral("created_end")};
+    d.settings = {
+        {QStringLiteral("code"), code()},
+        {place.nameKey, picker(place.label, place.pickerRoute, place.idKey, place.nameKey)},
+        {QStringLiteral("created_begin"), date(QStringLiteral("创建开始日期"))},
+        {QStringLiteral("created_end"), date(QStringLiteral("创建截止日期"))},
+    };
+    return d;
+}
+
+Page *createShopPdStockListPage() { return new ListPage(new PdStockListPageState(PdStockPlace::shop())); }
+Page *createWarehousePdStockListPage() { return new ListPage(new PdStockListPageState(PdStockPlace::warehouse())); }

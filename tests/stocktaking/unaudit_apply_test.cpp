@@ -1,0 +1,536 @@
+// The un-audit requests against the sandbox: the editor's checks with their texts, the related
+// bills named in the confirmations (with and without ids), add then set, 反审核 and its reload,
+// delete, the rights, both pickers, the add icon over unsaved edits; the list, its filter and the
+// bill type picker from both callers.
+#include "common/recording_navigator.h"
+#include "common/recording_ui.h"
+#include "common/sandbox_fixture.h"
+#include "common/widget_test.h"
+#include "pages/client/bill/stocktaking/unaudit_apply_detail_page.h"
+#include "pages/client/bill/stocktaking/stocktaking_pages.h"
+#include "pages/client/bill/stocktaking/unaudit_apply_list_page.h"
+#include "pages/routes/route_table.h"
+#include "utils/debounce.h"
+#include "widgets/bill/bill_money_editor_page.h"
+#include "widgets/list/filter_page.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QTest>
+
+using testsupport::runTask;
+using json = sandbox::json;
+
+namespace {
+
+class UnauditTest : public SandboxTest
+{
+protected:
+    RecordingOverlay overlay;
+    RecordingDialogs dialogs;
+    RecordingNavigator nav;
+
+    void SetUp() override
+    {
+        SandboxTest::SetUp();
+        signInAndSelect();
+        Util::debounceReset();
+        registerStocktakingPages();
+        ASSERT_TRUE(sandbox().loadEntity("unaudit_apply", json::parse(R"({"extra": {"code_prefix": "FS"}, "rows": [
+            {"id": "1", "code": "FS0001", "state": 0, "bill_type_id": "1", "bill_type_name": "销售出库单",
+             "route_page_name": "/client_sale_outbound_list", "bill_code": "XS0002", "bill_date": "2026-12-16",
+             "cuser_name": "管理员", "remark": "改单"},
+            {"id": "2", "code": "FS0002", "state": 1, "bill_type_id": "3", "bill_type_name": "店铺盘点单", "bill_code": "DP0003",
+             "cuser_name": "管理员", "upuser_name": "林一", "unaudited_date": "2026-12-03"}]})")));
+        sandbox().setConfig("unaudit_bill_detail.get", json::parse(R"({"__cases__": [
+            {"when": {"bill_type_id": "1", "bill_code": "XS0002"}, "data": {"receipt_ids": ["a", "b"], "fee_ids": ["c"]}},
+            {"when": {"bill_type_id": "1", "bill_code": "XS0005"}, "data": {"fee_ids": ["F9"]}}],
+            "__default__": {"receipt_ids": [], "fee_ids": []}})"));
+        sandbox().clearRequests();
+    }
+
+    template<typename Pred>
+    static bool waitFor(Pred pred, int ms = 4000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!pred() && t.elapsed() < ms)
+            testsupport::spin(10);
+        return pred();
+    }
+    std::unique_ptr<BillMoneyEditorPage> openPage(Row args, int width = 1000)
+    {
+        auto page = std::unique_ptr<BillMoneyEditorPage>(static_cast<BillMoneyEditorPage *>(createUnauditApplyDetailPage()));
+        page->resize(width, 700);
+        page->setRoute(QStringLiteral("/client_unaudit_apply_detail"), args);
+        page->show();
+        page->onReady();
+        return page;
+    }
+    static UnauditApplyDetailPageState *req(BillMoneyEditorPage *page) { return static_cast<UnauditApplyDetailPageState *>(page->state()); }
+    static bool ready(BillMoneyEditorPage *page)
+    {
+        return !page->state()->loading && (page->state()->editable || !rowText(page->state()->dataItem, "id").isEmpty());
+    }
+    std::vector<json> bodies(const std::string &method)
+    {
+        std::vector<json> out;
+        for (const auto &r : sandbox().requests(method))
+            out.push_back(r.jsonBody());
+        return out;
+    }
+    QStringList footerKeys(BillMoneyEditorPage *page)
+    {
+        page->rebuildNow();
+        testsupport::spin(30); // buttons added to a shown bar show at the next turn of the loop
+        QStringList out;
+        for (const QString &k : page->actionKeys())
+            if (k != QLatin1String("history") && k != QLatin1String("add"))
+                out << k;
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(UnauditTest, ChecksBeforeSavingWithTheirTexts)
+{
+    struct Case {
+        const char *bill;
+        const char *toast;
+    };
+    const Case cases[] = {
+        {"{}", "没有选择单据类型，不能保存"},
+        {R"({"bill_code": "XS0002"})", "没有选择单据类型，不能保存"},
+        {R"({"bill_type_id": "1", "bill_type_name": "销售出库单"})", "没有选择单据编号，不能保存"},
+    };
+    auto page = openPage(Row::object());
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+    EXPECT_EQ(footerKeys(page.get()), (QStringList{"cancel", "save"}));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bill);
+        page->state()->dataItem = Row::parse(c.bill);
+        overlay.clear();
+        Util::debounceReset();
+        runTask(page->state()->runAction(QStringLiteral("save")));
+        EXPECT_EQ(overlay.toasts(), QStringList{QString::fromUtf8(c.toast)});
+        EXPECT_TRUE(sandbox().requests("unaudit_apply.add").empty());
+        EXPECT_TRUE(sandbox().requests("unaudit_bill_detail.get").empty());
+    }
+}
+
+TEST_F(UnauditTest, RelatedBillsAreNamedBeforeSavingThenAddThenSet)
+{
+    struct Case {
+        const char *code;
+        const char *question; // nullptr: saved without a question
+        bool consent;
+    };
+    const Case cases[] = {
+        {"XS0002", "存在关联单据(回款单:[a,b]费用单:[c])，反审核会删除关联单据，确定要提交反审核申请[销售出库单XS0002]吗？", false},
+        {"XS0005", "存在关联单据(费用单:[F9])，反审核会删除关联单据，确定要提交反审核申请[销售出库单XS0005]吗？", true},
+        {"XS0001", nullptr, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        auto page = openPage(Row::object());
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+        BillCommonMixin *s = page->state();
+        s->dataItem["bill_type_id"] = "1";
+        s->dataItem["bill_type_name"] = "销售出库单";
+        s->dataItem["bill_code"] = c.code;
+        s->dataItem["remark"] = "  改单 ";
+        dialogs.script(c.consent ? DialogAnswer::okay() : DialogAnswer::cancel());
+        const size_t dialogsBefore = dialogs.calls().size();
+        sandbox().clearRequests();
+        Util::debounceReset();
+        runTask(s->runAction(QStringLiteral("save")));
+        EXPECT_EQ(bodies("unaudit_bill_detail.get"), (std::vector<json>{json({{"bill_type_id", "1"}, {"bill_code", c.code}})}));
+        if (c.question) {
+            ASSERT_EQ(dialogs.calls().size(), dialogsBefore + 1);
+            EXPECT_EQ(dialogs.calls().back().text, QString::fromUtf8(c.question));
+        } else {
+            EXPECT_EQ(dialogs.calls().size(), dialogsBefore);
+        }
+        const bool saved = !c.question || c.consent;
+        const auto adds = bodies("unaudit_apply.add");
+        ASSERT_EQ(adds.size(), saved ? 1u : 0u);
+        if (!saved) {
+            EXPECT_TRUE(s->editable);
+            continue;
+        }
+        EXPECT_EQ(adds[0], json::parse(std::string(R"({"appkey": "corvane", "fields": ["bill_type_id", "bill_code", "remark"],
+            "data": {"bill_type_id": "1", "bill_code": ")") + c.code + R"(", "remark": "改单"}})"));
+        ASSERT_TRUE(waitFor([&] { return !s->editable && !s->loading && !s->id.isEmpty(); }));
+        EXPECT_FALSE(rowText(s->dataItem, "code").isEmpty());
+        EXPECT_FALSE(s->dataChanged);
+        // Saved requests are edited and saved with their id.
+        sandbox().setPerm("app_unaudit_apply_detail", json::parse(R"({"isadmin": true})"));
+        s->perms = Row::parse(R"({"isadmin": true})");
+        Util::debounceReset();
+        runTask(s->runAction(QStringLiteral("edit")));
+        ASSERT_TRUE(s->editable);
+        dialogs.script(DialogAnswer::okay());
+        Util::debounceReset();
+        runTask(s->runAction(QStringLiteral("save")));
+        const auto sets = bodies("unaudit_apply.set");
+        ASSERT_EQ(sets.size(), 1u);
+        EXPECT_EQ(sets[0]["id"], s->id.toStdString());
+    }
+}
+
+TEST_F(UnauditTest, UnauditNamesRelatedBillsPostsStateAndReloads)
+{
+    struct Case {
+        const char *code;
+        const char *question;
+    };
+    const Case cases[] = {
+        {"XS0002", "存在关联单据(回款单:[a,b]费用单:[c])，反审核会删除关联单据，确定要反审核[销售出库单XS0002]吗？"},
+        {"XS0001", "确定要反审核[销售出库单XS0001]吗？"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(sandbox().loadEntity("unaudit_apply", json::parse(std::string(R"({"rows": [{"id": "1", "code": "FS0001", "state": 0,
+            "bill_type_id": "1", "bill_type_name": "销售出库单", "bill_code": ")") + c.code + R"("}]})")));
+        auto page = openPage(Row::parse(R"({"id": "1"})"));
+        ASSERT_TRUE(waitFor([&] { return ready(page.get()); }));
+        EXPECT_EQ(footerKeys(page.get()), (QStringList{"edit", "delete", "unaudit"}));
+        dialogs.script(DialogAnswer::cancel());
+        Util::debounceReset();
+        runTask(page->state()->runAction(QStringLiteral("unaudit")));
+        EXPECT_EQ(dialogs.calls().back().text, QString::fromUtf8(c.question));
+        EXPECT_TRUE(sandbox().requests("unaudit_apply.state").empty());
+        dialogs.script(DialogAnswer::okay());
+        Util::debounceReset();
+        runTask(page->state()->runAction(QStringLiteral("unaudit")));
+        EXPECT_EQ(bodies("unaudit_apply.state"), (std::vector<json>{json({{"id", "1"}, {"state", 1}})}));
+        ASSERT_TRUE(waitFor([&] { return rowInt(page->state()->dataItem, "state") == 1 && !page->state()->loading; }));
+        EXPECT_TRUE(footerKeys(page.get()).isEmpty());
+        sandbox().clearRequests();
+    }
+    // A request without its kind's name or bill does nothing.
+    auto page = openPage(Row::parse(R"({"id": "1"})"));
+    ASSERT_TRUE(waitFor([&] { return ready(page.get()); }));
+    page->state()->dataItem["bill_type_name"] = "";
+    sandbox().clearRequests();
+    const size_t before = dialogs.calls().size();
+    runTask(req(page.get())->doUnaudit());
+    EXPECT_EQ(dialogs.calls().size(), before);
+    EXPECT_TRUE(sandbox().requests("unaudit_bill_detail.get").empty());
+}
+
+TEST_F(UnauditTest, DeleteConfirmsWithTheCodeAndCloses)
+{
+    auto page = openPage(Row::parse(R"({"id": "1"})"));
+    ASSERT_TRUE(waitFor([&] { return ready(page.get()); }));
+    dialogs.script(DialogAnswer::okay());
+    runTask(page->state()->runAction(QStringLiteral("delete")));
+    EXPECT_EQ(dialogs.calls().back().text, "确定要删除[FS0001]吗？");
+    EXPECT_EQ(bodies("unaudit_apply.del"), (std::vector<json>{json({{"id", "1"}})}));
+    EXPECT_EQ(nav.calls().back().kind, "pop");
+}
+
+TEST_F(UnauditTest, RightsCountOnlyWhenTrue)
+{
+    struct Case {
+        const char *perms;
+        const char *id;
+        QStringList footer;
+        bool addIcon;
+    };
+    const Case cases[] = {
+        {R"({"isadmin": true})", "1", {"edit", "delete", "unaudit"}, true},
+        {R"({"set": "true", "del": 1, "state0": "1"})", "1", {}, false},
+        {R"({"set": true, "add": true})", "1", {"edit"}, true},
+        {R"({"state0": true})", "1", {"unaudit"}, false},
+        {R"({"isadmin": true})", "2", {}, true}, // carried out
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.perms) + " " + c.id);
+        sandbox().setPerm("app_unaudit_apply_detail", json::parse(c.perms));
+        auto page = openPage(Row(json{{"id", c.id}}));
+        ASSERT_TRUE(waitFor([&] { return ready(page.get()); }));
+        EXPECT_EQ(footerKeys(page.get()), c.footer);
+        EXPECT_EQ(page->actionButton(QStringLiteral("add")) != nullptr, c.addIcon) << page->actionKeys().join(",").toStdString();
+        EXPECT_EQ(page->printFooter()->isVisibleTo(page.get()), false);
+    }
+}
+
+TEST_F(UnauditTest, KindPickerKeepsTheBillOnlyForTheSameListPage)
+{
+    struct Case {
+        const char *picked;
+        const char *billCode;
+    };
+    const Case cases[] = {
+        {R"({"id": "2", "name": "公司出货单", "route_page_name": "/client_sale_outbound_list"})", "XS0002"},
+        {R"({"id": "3", "name": "店铺盘点单", "route_page_name": "/client_shop_pdstock_list"})", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.picked);
+        auto page = openPage(Row::parse(R"({"id": "1"})"));
+        ASSERT_TRUE(waitFor([&] { return ready(page.get()); }));
+        runTask(page->state()->runAction(QStringLiteral("edit")));
+        ASSERT_TRUE(page->state()->editable);
+        nav.clear();
+        nav.scriptResult(Row::parse(c.picked));
+        runTask(req(page.get())->selectBillType());
+        ASSERT_EQ(nav.calls().size(), 1u);
+        EXPECT_EQ(nav.calls()[0].route, "/client_unaudit_bill_type_list");
+        EXPECT_EQ(nav.calls()[0].args["filter"], json({{"state", 1}}));
+        EXPECT_EQ(nav.calls()[0].args["selectedItems"], json::array({"1"}));
+        const Row picked = Row::parse(c.picked);
+        EXPECT_EQ(rowValue(page->state()->dataItem, "bill_type_id"), picked["id"]);
+        EXPECT_EQ(rowValue(page->state()->dataItem, "bill_type_name"), picked["name"]);
+        EXPECT_EQ(rowText(page->state()->dataItem, "bill_code"), QString::fromUtf8(c.billCode));
+        EXPECT_TRUE(page->state()->dataChanged);
+    }
+}
+
+TEST_F(UnauditTest, BillPickerOpensTheKindsOwnListByRouteName)
+{
+    auto page = openPage(Row::object());
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+    UnauditApplyDetailPageState *s = req(page.get());
+    struct Case {
+        const char *bill;
+        const char *toast; // nullptr: the list opens
+    };
+    const Case cases[] = {
+        {"{}", "选择单据类型后才能选择单据"},
+        {R"({"bill_type_id": "5", "route_page_name": ""})", "没有配置单据类型路由页面"},
+        {R"({"bill_type_id": "3", "route_page_name": "/client_shop_pdstock_list", "bill_code": "DP0001"})", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bill);
+        s->dataItem = Row::parse(c.bill);
+        overlay.clear();
+        nav.clear();
+        nav.scriptResult(Row::parse(R"({"id": "7", "code": "DP0007", "shop_name": "解放路店"})"));
+        runTask(s->selectBillCode());
+        if (c.toast) {
+            EXPECT_EQ(overlay.toasts(), QStringList{QString::fromUtf8(c.toast)});
+            EXPECT_TRUE(nav.calls().empty());
+            continue;
+        }
+        ASSERT_EQ(nav.calls().size(), 1u);
+        EXPECT_EQ(nav.calls()[0].route, "/client_shop_pdstock_list");
+        EXPECT_EQ(nav.calls()[0].args, Row::parse(R"({"openType": 1, "selectedItems": ["DP0001"],
+            "filter": {"state": 1, "for": "unaudit_apply"}})"));
+        EXPECT_EQ(rowText(s->dataItem, "bill_code"), "DP0007");
+    }
+    // The route a bill kind names is only ever a name of the route table: one the table lacks
+    // opens the not-found page, never a path.
+    EXPECT_TRUE(routes::builderFor(QStringLiteral("/client_shop_pdstock_list")) != nullptr);
+    EXPECT_FALSE(routes::isKnownName(QStringLiteral("../../etc/passwd")));
+    std::unique_ptr<Page> unknown(routes::buildPageForRoute(QStringLiteral("../../etc/passwd")));
+    ASSERT_NE(unknown, nullptr);
+    std::unique_ptr<Page> known(routes::buildPageForRoute(QStringLiteral("/client_shop_pdstock_list")));
+    EXPECT_NE(QString::fromLatin1(unknown->metaObject()->className()), QString::fromLatin1(known->metaObject()->className()));
+}
+
+TEST_F(UnauditTest, AddIconAsksBeforeDroppingUnsavedEdits)
+{
+    sandbox().setPerm("app_unaudit_apply_detail", json::parse(R"({"isadmin": true})"));
+    auto page = openPage(Row::parse(R"({"id": "1"})"));
+    ASSERT_TRUE(waitFor([&] { return ready(page.get()); }));
+    runTask(page->state()->runAction(QStringLiteral("edit")));
+    page->state()->dataItem["remark"] = "改过";
+    page->state()->dataChanged = true;
+    dialogs.script(DialogAnswer::cancel());
+    runTask(page->state()->runAction(QStringLiteral("add")));
+    EXPECT_EQ(dialogs.calls().back().text, "数据还没有保存，确定要退出吗？");
+    EXPECT_EQ(page->state()->id, "1");
+    EXPECT_EQ(rowText(page->state()->dataItem, "remark"), "改过");
+    dialogs.script(DialogAnswer::okay());
+    runTask(page->state()->runAction(QStringLiteral("add")));
+    EXPECT_TRUE(page->state()->id.isEmpty());
+    EXPECT_TRUE(page->state()->editable);
+    // Without changes nothing is asked.
+    const size_t asked = dialogs.calls().size();
+    runTask(page->state()->runAction(QStringLiteral("add")));
+    EXPECT_EQ(dialogs.calls().size(), asked);
+}
+
+TEST_F(UnauditTest, ScreensAtThreeWidths)
+{
+    for (const int width : {400, 800, 1280}) {
+        for (const char *id : {"", "1", "2"}) {
+            auto page = openPage(Row(json{{"id", id}}), width);
+            ASSERT_TRUE(waitFor([&] { return ready(page.get()); }));
+            page->rebuildNow();
+            EXPECT_FALSE(uitest::gallery::grab(page.get(), width, 640, QStringLiteral("unaudit_apply_%1_%2").arg(*id ? id : "new").arg(width))
+                             .isEmpty());
+        }
+    }
+}
+
+// ---------------------------------------------------------------- lists
+
+namespace {
+
+class UnauditListTest : public UnauditTest
+{
+protected:
+    void start(ListPageStateMixin &state, const Row &args = Row::object())
+    {
+        state.start(args, 1024);
+        waitFor([&] { return !state.isLoading() && !state.isLoadingMore(); });
+    }
+};
+
+} // namespace
+
+TEST_F(UnauditListTest, FirstRequestHeaderItemsCardsAndDelete)
+{
+    struct Case {
+        const char *args;
+        const char *filter;
+        QStringList items;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"{}", R"({"keywords": "", "date_type": "month", "state": "0"})", {"bill_type_id", "date_type", "state"}, "反审核申请单"},
+        {R"({"openType": 1})", R"({"keywords": "", "_type_": "select", "date_type": "month"})", {"bill_type_id", "date_type"}, "选择反审核申请单"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args);
+        sandbox().clearRequests();
+        UnauditApplyListPageState state;
+        start(state, Row::parse(c.args));
+        const auto sent = bodies("unaudit_apply.list");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0]["filter"], json::parse(c.filter));
+        EXPECT_EQ(sent[0]["app_id"], "unaudit_apply");
+        EXPECT_EQ(bodies("app_user_perm.get").at(0)["app_id"], "app_unaudit_apply");
+        QStringList ids, names;
+        for (const Row &item : state.headerItems()) {
+            ids << rowText(item, "id");
+            names << rowText(item, "name");
+        }
+        EXPECT_EQ(ids, c.items);
+        EXPECT_EQ(names.first(), "全部类型");
+        EXPECT_EQ(rowText(state.headerItems()[0]["tapParams"], "pageName"), "/client_unaudit_bill_type_list");
+        EXPECT_EQ(state.appTitle(), QString::fromUtf8(c.title));
+        if (ids.size() == 3) {
+            EXPECT_EQ(names[2], "未处理");
+            QStringList choices;
+            for (const Row &d : state.headerItems()[2]["datas"])
+                choices << rowText(d, "name");
+            EXPECT_EQ(choices, (QStringList{"全部状态", "已处理", "未处理"}));
+        }
+        state.dispose();
+    }
+    UnauditApplyListPageState state;
+    start(state, Row::parse(R"({"state": "^#_all_#^", "date_type": ""})"));
+    ASSERT_EQ(state.datas().size(), 2u);
+    const Row open = state.datas()[0], done = state.datas()[1];
+    EXPECT_EQ(state.itemTitle(open), "销售出库单 XS0002");
+    EXPECT_EQ(state.itemSubTitle(open), "FS0001\n2026-12-16");
+    EXPECT_EQ(state.itemTrailingTags(open).size(), 1);
+    EXPECT_EQ(state.itemTrailingTags(open).value(0).text, "未处理");
+    EXPECT_TRUE(state.itemTrailingTags(done).isEmpty());
+    EXPECT_EQ(state.slidableActions(open).size(), 1);
+    EXPECT_TRUE(state.slidableActions(done).isEmpty());
+    state.dispose();
+}
+
+TEST_F(UnauditListTest, FilterPageHasTwoCodeFields)
+{
+    BillFilterPageState page(unauditApplyFilterDecl());
+    EXPECT_EQ(page.title(), "反审核申请过滤条件");
+    EXPECT_EQ(page.formFields(), (QStringList{"code", "bill_code"}));
+    const auto fields = page.fieldSettings();
+    EXPECT_EQ(fields.value("code").labelText, "申请单号");
+    EXPECT_EQ(fields.value("bill_code").labelText, "单据编号");
+    for (const char *key : {"code", "bill_code"}) {
+        EXPECT_EQ(fields.value(key).maxLength, 20);
+        EXPECT_FALSE(fields.value(key).readOnly);
+        EXPECT_FALSE(fields.value(key).clearable);
+    }
+    // The list opens it and takes its map.
+    UnauditApplyListPageState state;
+    start(state);
+    nav.scriptResult(Row::parse(R"({"code": "FS0001", "bill_code": ""})"));
+    runTask(state.tapFilterButton());
+    EXPECT_EQ(nav.calls().back().route, "/client_unaudit_apply_filter");
+    ASSERT_TRUE(waitFor([&] { return !state.isLoading(); }));
+    const json filter = bodies("unaudit_apply.list").back()["filter"];
+    EXPECT_EQ(filter["code"], "FS0001");
+    EXPECT_EQ(filter["bill_code"], "");
+    state.dispose();
+}
+
+TEST_F(UnauditListTest, BillTypePickerWithoutColumnsPermissionsOrDetail)
+{
+    ASSERT_TRUE(sandbox().loadEntity("unaudit_bill_type", json::parse(R"([
+        {"id": "1", "name": "销售出库单", "state": 1, "route_page_name": "/client_sale_outbound_list"},
+        {"id": "5", "name": "收款单", "state": 1, "route_page_name": ""},
+        {"id": "6", "name": "调拨单", "state": 0, "route_page_name": "/client_warehouse_moveout_list"}])")));
+    struct Case {
+        const char *args;
+        const char *filter;
+        const char *title;
+        size_t rows;
+    };
+    // As the editor opens it, as the list's header item opens it, and browsing.
+    const Case cases[] = {
+        {R"({"openType": 1, "selectType": 0, "selectedItems": [], "filter": {"state": 1}})",
+         R"({"state": 1, "keywords": "", "_type_": "select"})", "选择单据类型", 2},
+        {R"({"openType": 1, "selectType": 1, "selectedItems": [], "filter": {}, "appTitle": "选择单据类型"})",
+         R"({"keywords": "", "_type_": "select"})", "选择单据类型", 3},
+        {"{}", R"({"keywords": "", "state": "1"})", "反审核单据类型", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args);
+        sandbox().clearRequests();
+        UnauditBillTypeListPageState state;
+        start(state, Row::parse(c.args));
+        const auto sent = bodies("unaudit_bill_type.list");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0]["filter"], json::parse(c.filter));
+        EXPECT_EQ(sent[0]["nocolumns"], true);
+        EXPECT_EQ(sent[0]["app_id"], "unaudit_bill_type");
+        EXPECT_TRUE(sandbox().requests("app_user_perm.get").empty());
+        EXPECT_EQ(state.appTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(state.datas().size(), c.rows);
+        for (const Row &row : state.datas())
+            EXPECT_TRUE(state.slidableActions(row).isEmpty());
+        // Browsing, a tap opens nothing (there is no record page of a bill type).
+        nav.clear();
+        if (state.openType() == 0) {
+            state.tapItem(0);
+            testsupport::spin(50);
+            EXPECT_TRUE(nav.calls().empty());
+        }
+        state.dispose();
+    }
+}
+
+TEST_F(UnauditListTest, PicturesOfTheListFilterAndPicker)
+{
+    for (const int width : {400, 800, 1280}) {
+        for (const char *route : {"/client_unaudit_apply_list", "/client_unaudit_bill_type_list"}) {
+            std::unique_ptr<Page> page(routes::buildPageForRoute(QString::fromLatin1(route)));
+            Row args = Row::object();
+            args["date_type"] = "";
+            args["state"] = ListPageStateMixin::allId;
+            page->setRoute(QString::fromLatin1(route), args);
+            page->resize(width, 640);
+            page->show();
+            page->onReady();
+            auto *list = static_cast<ListPage *>(page.get());
+            ASSERT_TRUE(waitFor([&] { return !list->state()->isLoading() && !list->state()->isLoadingMore(); }));
+            EXPECT_GT(list->state()->datas().size(), 0u);
+            EXPECT_FALSE(testsupport::saveScreenshot(page.get(), QStringLiteral("%1_%2").arg(QString::fromLatin1(route + 8)).arg(width)).isEmpty());
+        }
+    }
+    FilterPage filter(new BillFilterPageState(unauditApplyFilterDecl()));
+    filter.setRoute(QStringLiteral("/client_unaudit_apply_filter"), Row::parse(R"({"dataItem": {"code": "FS01"}})"));
+    filter.resize(700, 640);
+    filter.show();
+    filter.onReady();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(testsupport::saveScreenshot(&filter, QStringLiteral("unaudit_apply_filter")).isEmpty());
+}
