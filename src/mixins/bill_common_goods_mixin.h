@@ -96,6 +96,9 @@ public:
     // Fetches the stock of every row; every row's earlier stock is dropped first. A failure is
     // shown and yields false.
     QCoro::Task<bool> fillGoodsStock(int stockType, Row extra, QString stockApiUrl = QStringLiteral("goods_warehouse_stock.get"));
+    // A stock reply [{goods_id, color_id, size_id, quantity}] into the rows (the first entry of a
+    // row's goods, colour and size gives its stock).
+    static void applyStockReply(GoodsLines &lines, const Row &reply);
     Rows getCheckGoodsStockGridRows() const;
     QCoro::Task<bool> showCheckGoodsStockDialog(QString stockTitle, int forAudit, bool mustExistStock);
     // Whether the save (or audit) may go on: false when the stock could not be fetched.

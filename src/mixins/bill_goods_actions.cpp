@@ -10,6 +10,8 @@
 #include "utils/messages/navigator.h"
 #include "utils/session/option_util.h"
 
+#include <QHash>
+
 // ---- barcodes ----
 
 QCoro::Task<bool> BillCommonGoodsMixin::lookupBarcode(Row filter)
@@ -196,6 +198,33 @@ QString BillCommonGoodsMixin::stockTitle(int stockType)
     return stockType == 1 ? QStringLiteral("可用库存") : QStringLiteral("库存");
 }
 
+void BillCommonGoodsMixin::applyStockReply(GoodsLines &lines, const Row &reply)
+{
+    if (!reply.is_array())
+        return;
+    // The first reply entry of each goods, colour and size, looked up once per row: a bill of
+    // hundreds of lines and a reply as long must not be searched row by row.
+    QHash<QString, qint64> stockOf;
+    stockOf.reserve(qsizetype(reply.size()));
+    for (const Row &s : reply) {
+        const QString key = GoodsLines::trimmedId(rowValue(s, "goods_id")) + QChar(0x1f) + rowText(s, "color_id") + QChar(0x1f)
+                            + rowText(s, "size_id");
+        if (!stockOf.contains(key))
+            stockOf.insert(key, rowInt(s, "quantity"));
+    }
+    for (int i = 0; i < lines.size(); ++i) {
+        const Row &line = lines.entryAt(i);
+        const QString goodsId = GoodsLines::trimmedId(rowValue(line, "id"));
+        for (const Row &cs : rowValue(line, "detail")) {
+            const QString colorId = rowText(cs, "color_id");
+            const QString sizeId = rowText(cs, "size_id");
+            const auto at = stockOf.constFind(goodsId + QChar(0x1f) + colorId + QChar(0x1f) + sizeId);
+            if (at != stockOf.constEnd())
+                lines.setStock(goodsId, colorId, sizeId, *at);
+        }
+    }
+}
+
 QCoro::Task<bool> BillCommonGoodsMixin::fillGoodsStock(int stockType, Row extra, QString stockApiUrl)
 {
     const CancelToken token = m_host.pageToken();
@@ -217,23 +246,7 @@ QCoro::Task<bool> BillCommonGoodsMixin::fillGoodsStock(int stockType, Row extra,
     const std::optional<Row> reply = co_await Util::execFuture(std::move(request), options);
     if (!reply || token.isCancelled())
         co_return false;
-    if (reply->is_array()) {
-        for (int i = 0; i < m_lines.size(); ++i) {
-            const Row &line = m_lines.entryAt(i);
-            const QString goodsId = GoodsLines::trimmedId(rowValue(line, "id"));
-            for (const Row &cs : rowValue(line, "detail")) {
-                const QString colorId = rowText(cs, "color_id");
-                const QString sizeId = rowText(cs, "size_id");
-                for (const Row &s : *reply) {
-                    if (GoodsLines::trimmedId(rowValue(s, "goods_id")) == goodsId && rowText(s, "color_id") == colorId
-                        && rowText(s, "size_id") == sizeId) {
-                        m_lines.setStock(goodsId, colorId, sizeId, rowInt(s, "quantity"));
-                        break;
-                    }
-                }
-            }
-        }
-    }
+    applyStockReply(m_lines, *reply);
     co_return true;
 }
 

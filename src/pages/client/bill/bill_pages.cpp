@@ -6,6 +6,7 @@
 #include "pages/client/bill/report_detail/rpt_bill_detail_pages.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_pages.h"
 #include "pages/client/bill/select_goods/bill_select_goods_page.h"
+#include "pages/client/bill/warehouse_move/warehouse_move_pages.h"
 #include "pages/routes/route_table.h"
 #include "widgets/page.h"
 
@@ -17,4 +18,5 @@ void registerBillPages()
     registerBillReceiptPreviewPage();
     routes::registerPage(QStringLiteral("/client_bill_select_goods"), [] { return createBillSelectGoodsPage(); });
     registerSaleOutboundPages();
+    registerWarehouseMovePages();
 }
