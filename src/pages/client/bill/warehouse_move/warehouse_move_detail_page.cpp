@@ -713,18 +713,27 @@ Rows WarehouseMoveInDetailPageState::moveOutDifferences() const
     auto keyOf = [](const QString &goodsId, const QString &color, const QString &size) {
         return goodsId + QChar(0x1f) + color + QChar(0x1f) + size;
     };
-    forEachCountedRow(goods.detailDatas(), [&](const Row &line, const Row &r) {
-        Row e = Row::object();
-        const QString goodsId = GoodsLines::trimmedId(rowValue(line, "id"));
-        e["goods_id"] = toStd(goodsId);
-        e["goods_code"] = toStd(rowText(line, "code"));
-        e["color_id"] = toStd(rowText(r, "color_id"));
-        e["color_name"] = toStd(rowText(r, "color_name"));
-        e["size_id"] = toStd(rowText(r, "size_id"));
-        e["quantity"] = rowInt(r, "quantity");
-        e["d_quantity"] = 0;
-        list.push_back(std::move(e));
-    });
+    // The bill's lines in place (a copy of every line would cost more than the comparison).
+    const GoodsLines &lines = goods.lines();
+    for (int i = 0; i < lines.size(); ++i) {
+        const Row &line = lines.entryAt(i);
+        if (!GoodsLines::isLine(line) || !rowValue(line, "detail").is_array())
+            continue;
+        for (const Row &r : rowValue(line, "detail")) {
+            if (rowInt(r, "quantity") == 0)
+                continue;
+            Row e = Row::object();
+            const QString goodsId = GoodsLines::trimmedId(rowValue(line, "id"));
+            e["goods_id"] = toStd(goodsId);
+            e["goods_code"] = toStd(rowText(line, "code"));
+            e["color_id"] = toStd(rowText(r, "color_id"));
+            e["color_name"] = toStd(rowText(r, "color_name"));
+            e["size_id"] = toStd(rowText(r, "size_id"));
+            e["quantity"] = rowInt(r, "quantity");
+            e["d_quantity"] = 0;
+            list.push_back(std::move(e));
+        }
+    }
     // Walked backwards, so the first of equal rows is the one kept.
     for (size_t i = list.size(); i-- > 0;)
         firstOf.insert(keyOf(rowText(list[i], "goods_id"), rowText(list[i], "color_id"), rowText(list[i], "size_id")), i);
