@@ -539,6 +539,9 @@ TEST_F(WarehouseMoveEditorTest, TheOutboundModePicksThePriceFieldAndRefreshesPri
 
 TEST_F(WarehouseMoveEditorTest, PrintSendsTheKindsParametersAndTheTagPriceSwitch)
 {
+    ASSERT_TRUE(sandbox().loadEntity("print_setting", json::parse(R"([
+        {"id": "warehouse_moveout", "name": "仓库调出单", "print_type": 0, "printer_cmd": "esc", "paper_width": 80, "copies": 1},
+        {"id": "warehouse_movein", "name": "仓库调入单", "print_type": 0, "printer_cmd": "esc", "paper_width": 80, "copies": 1}])")));
     for (const bool moveIn : {false, true}) {
         SCOPED_TRACE(moveIn);
         auto page = makePage(moveIn);
