@@ -11,6 +11,8 @@
 #include "utils/messages/navigator.h"
 #include "utils/session/option_util.h"
 
+#include <QHash>
+
 // ---- barcodes ----
 
 QCoro::Task<bool> BillCommonGoodsMixin::lookupBarcode(Row filter)

@@ -186,11 +186,22 @@ QList<BillKind> buildTable()
                              {"remark", S::TrimmedRemark}};
     t << returnToWarehouse;
 
+    // The warehouse transfers: priced by the Outbound mode, saved as drafts; only the move-out
+    // checks stock (of its out warehouse), on save and on audit.
+    const QList<SaveField> transferFields = {{"out_warehouse_id"}, {"in_warehouse_id"}, {"bill_date"}, {"salesman_id"},
+                                             {"freight_mode_id"}, {"outbound_mode"}, {"detail", S::GoodsDetail},
+                                             {"state", S::StateInt}, {"remark", S::TrimmedRemark}};
     BillKind movein = goodsKind("warehouse_movein", "仓库调入", true);
-    stock(movein, false);
+    movein.saveFields = transferFields;
+    movein.saveFields << SaveField{QStringLiteral("moveout_id")};
+    movein.outboundModeFallback = QStringLiteral("buprice");
     t << movein;
     BillKind moveout = goodsKind("warehouse_moveout", "仓库调出", true);
+    moveout.saveFields = transferFields;
+    moveout.outboundModeFallback = QStringLiteral("buprice");
     stock(moveout, true);
+    moveout.warehouseKey = QStringLiteral("out_warehouse_id");
+    moveout.auditMustExistOption = true;
     t << moveout;
     t << stocktaking(goodsKind("warehouse_pdstock", "仓库盘点", true), "warehouse_id");
 

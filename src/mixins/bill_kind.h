@@ -71,6 +71,9 @@ struct BillKind {
     // Prices: the goods key the working price starts from, the other keys offered, the column title.
     QString priceField;
     QStringList priceFields;
+    // Kinds priced by the Outbound mode: the price field of a mode outside the four (empty: the
+    // kind's page decides).
+    QString outboundModeFallback;
     QString priceColumnTitle = QStringLiteral("单价");
     UnitPricePolicy useUnitPrice = UnitPricePolicy::Never;
     bool canEditPrice = true;

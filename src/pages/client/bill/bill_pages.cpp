@@ -8,6 +8,7 @@
 #include "pages/client/bill/sale_outbound/sale_outbound_pages.h"
 #include "pages/client/bill/select_goods/bill_select_goods_page.h"
 #include "pages/client/bill/stocktaking/stocktaking_pages.h"
+#include "pages/client/bill/warehouse_move/warehouse_move_pages.h"
 #include "pages/routes/route_table.h"
 #include "widgets/page.h"
 
@@ -21,4 +22,5 @@ void registerBillPages()
     registerSaleOutboundPages();
     registerPurchaseInboundPages();
     registerStocktakingPages();
+    registerWarehouseMovePages();
 }

@@ -1,0 +1,828 @@
+#include "pages/client/bill/warehouse_move/warehouse_move_detail_page.h"
+
+#include "mixins/outbound_mode.h"
+#include "mixins/record_page_state.h"
+#include "utils/http/app_error.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/dialogs.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/app_util.h"
+#include "utils/session/client_config.h"
+#include "utils/session/option_util.h"
+#include "utils/text/decimal.h"
+#include "utils/util.h"
+#include "widgets/bill/bill_goods_editor_page.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+// A route argument counts when it is there and not null (an empty text counts).
+bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+
+// A goods line's rows that carry a quantity (taken as a whole number).
+template <typename F>
+void forEachCountedRow(const Row &lines, F &&f)
+{
+    if (!lines.is_array())
+        return;
+    for (const Row &line : lines) {
+        const Row &rows = rowValue(line, "detail");
+        if (!rows.is_array())
+            continue;
+        for (const Row &r : rows)
+            if (rowInt(r, "quantity") != 0)
+                f(line, r);
+    }
+}
+
+// The keys a move-in takes from its move-out (empty texts where the move-out has none).
+const char *const kTakenFromMoveOut[] = {"out_warehouse_id", "out_warehouse_code", "out_warehouse_name",
+                                         "in_warehouse_id",  "in_warehouse_code",  "in_warehouse_name",
+                                         "salesman_id",      "salesman_name",      "freight_mode_id",
+                                         "freight_mode_name", "remark"};
+
+} // namespace
+
+WarehouseMoveDetailPageState::WarehouseMoveDetailPageState(bool moveIn, QObject *parent)
+    : BillCommonMixinEx(parent), m_moveIn(moveIn)
+{
+    dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
+}
+
+const BillKind &WarehouseMoveDetailPageState::kind() const
+{
+    return BillKinds::get(m_moveIn ? QStringLiteral("warehouse_movein") : QStringLiteral("warehouse_moveout"));
+}
+
+// ---- opening and new bills ----
+
+QCoro::Task<void> WarehouseMoveDetailPageState::afterReload(Row record)
+{
+    Q_UNUSED(record);
+    useUnitPrice = false;
+    repaint();
+    co_return;
+}
+
+void WarehouseMoveDetailPageState::beforeDoAdd()
+{
+    dataItem = Row::object();
+    dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
+    id.clear();
+    goods.lines().clear();
+    repaint();
+}
+
+QCoro::Task<void> WarehouseMoveDetailPageState::initAfterDoAdd()
+{
+    const CancelToken token = pageToken();
+    const Row args = routeArgs;
+    const Row &handed = rowValue(args, "dataItem");
+    if (handed.is_object()) {
+        // A copy: the bill's header and goods as they came, dated today.
+        dataItem = handed;
+        for (const char *key : {"id", "code", "state", "detail", "sizes", "size_count"})
+            dataItem.erase(key);
+        dataItem["bill_date"] = toStd(today());
+        const Row &goodsMap = rowValue(args, "selectedDatasMap");
+        goods.setSelectedDatasMapData(goodsMap.is_object() ? goodsMap : Row::object());
+        co_await afterReload(dataItem);
+        const std::optional<bool> refresh =
+            co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("refresh_price_after_copy"));
+        if (!token.isCancelled() && refresh.value_or(false))
+            RecordPageState::start(refreshAllPrice(true));
+        co_return;
+    }
+
+    const Row user = AppUtil::clientUserInfo.value_or(Row::object());
+    // The editor's own warehouse (out on the move-out, in on the move-in) defaults to the user's.
+    const char *ownKey = m_moveIn ? "in_warehouse_id" : "out_warehouse_id";
+    const char *ownName = m_moveIn ? "in_warehouse_name" : "out_warehouse_name";
+    const char *otherKey = m_moveIn ? "out_warehouse_id" : "in_warehouse_id";
+    const char *otherName = m_moveIn ? "out_warehouse_name" : "in_warehouse_name";
+    if (hasArg(args, ownKey)) {
+        dataItem[ownKey] = args[ownKey];
+        dataItem[ownName] = toStd(rowText(args, ownName));
+    } else if (rowText(dataItem, ownKey).isEmpty()) {
+        dataItem[ownKey] = toStd(rowText(user, "default_warehouse_id"));
+        dataItem[ownName] = toStd(rowText(user, "default_warehouse_name"));
+    }
+    // The other warehouse has no default of its own.
+    if (hasArg(args, otherKey)) {
+        dataItem[otherKey] = args[otherKey];
+        dataItem[otherName] = toStd(rowText(args, otherName));
+    }
+    if (hasArg(args, "salesman_id")) {
+        dataItem["salesman_id"] = args["salesman_id"];
+        dataItem["salesman_name"] = toStd(rowText(args, "salesman_name"));
+    } else if (rowText(dataItem, "salesman_id").isEmpty()) {
+        dataItem["salesman_id"] = toStd(rowText(user, "bind_pf_salesman_id"));
+        dataItem["salesman_name"] = toStd(rowText(user, "bind_pf_salesman_name"));
+    }
+    dataItem["bill_date"] = toStd(today());
+    const Row mode = co_await OptionSetting::getOptionSettingContent(kind().option("default_price_type"));
+    if (token.isCancelled())
+        co_return;
+    if (!jsonText(mode).isEmpty())
+        dataItem["outbound_mode"] = toStd(jsonText(mode).toLower());
+    co_await afterReload(dataItem);
+}
+
+// ---- header ----
+
+QList<BillHeaderField> WarehouseMoveDetailPageState::headerFields() const
+{
+    using T = BillHeaderField::Type;
+    QList<BillHeaderField> fields;
+    if (m_moveIn)
+        fields << BillHeaderField{QStringLiteral("调出单号"), T::Picker, QStringLiteral("moveout_id"), QStringLiteral("moveout_code"), {}};
+    fields << BillHeaderField{QStringLiteral("调出仓库"), T::Picker, QStringLiteral("out_warehouse_id"), QStringLiteral("out_warehouse_name"), {}}
+           << BillHeaderField{QStringLiteral("调入仓库"), T::Picker, QStringLiteral("in_warehouse_id"), QStringLiteral("in_warehouse_name"), {}}
+           << BillHeaderField{QStringLiteral("销售员"), T::Picker, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), {}}
+           << BillHeaderField{QStringLiteral("货运方式"), T::Picker, QStringLiteral("freight_mode_id"), QStringLiteral("freight_mode_name"), {}}
+           << BillHeaderField{QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}}
+           << BillHeaderField{QStringLiteral("出货方式"), T::Picker, QStringLiteral("outbound_mode"), QStringLiteral("outbound_mode"), {}}
+           << BillHeaderField{QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}};
+    return fields;
+}
+
+QCoro::Task<void> WarehouseMoveDetailPageState::pickHeaderField(BillHeaderField field)
+{
+    const QString key = field.idKey;
+    if (key == QLatin1String("out_warehouse_id"))
+        co_await selectWarehouse(true);
+    else if (key == QLatin1String("in_warehouse_id"))
+        co_await selectWarehouse(false);
+    else if (key == QLatin1String("outbound_mode"))
+        co_await selectOutboundMode();
+    else if (key == QLatin1String("salesman_id") || key == QLatin1String("freight_mode_id")) {
+        const bool salesman = key == QLatin1String("salesman_id");
+        bool chosen = false;
+        co_await selectSimpleItem(field.idKey, field.nameKey,
+                                  salesman ? QStringLiteral("/pf_salesman_list") : QStringLiteral("/client_freight_mode_list"),
+                                  [&chosen](const Row &) { chosen = true; }, Row::object(), salesman ? 1 : 0);
+        if (chosen && alive()) {
+            dataChanged = true;
+            repaint();
+        }
+    } else
+        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+}
+
+QCoro::Task<void> WarehouseMoveDetailPageState::selectWarehouse(bool outWarehouse)
+{
+    if (!editable || warehousesLocked())
+        co_return;
+    Row filter = Row::object();
+    filter["state"] = 1;
+    filter["_bill_type"] = toStd(appId());
+    filter["_for"] = outWarehouse ? "out_warehouse_id" : "in_warehouse_id";
+    if (outWarehouse)
+        filter["_in_warehouse_id"] = rowValue(dataItem, "in_warehouse_id");
+    else
+        filter["_out_warehouse_id"] = rowValue(dataItem, "out_warehouse_id");
+    bool chosen = false;
+    co_await selectSimpleItem(outWarehouse ? QStringLiteral("out_warehouse_id") : QStringLiteral("in_warehouse_id"),
+                              outWarehouse ? QStringLiteral("out_warehouse_name") : QStringLiteral("in_warehouse_name"),
+                              QStringLiteral("/warehouse_list"), [&chosen](const Row &) { chosen = true; }, Row::object(), 0,
+                              std::move(filter));
+    if (chosen && alive()) {
+        dataChanged = true;
+        repaint();
+    }
+}
+
+QCoro::Task<void> WarehouseMoveDetailPageState::selectOutboundMode()
+{
+    if (!editable)
+        co_return;
+    const CancelToken token = pageToken();
+    const std::optional<QString> mode = co_await OutboundMode::choose(rowText(dataItem, "outbound_mode"));
+    if (!mode || token.isCancelled())
+        co_return;
+    dataItem["outbound_mode"] = toStd(*mode);
+    dataChanged = true;
+    repaint();
+    // New prices at once, also for a bill without lines.
+    co_await refreshAllPrice(true);
+}
+
+bool WarehouseMoveDetailPageState::checkInOutWarehouse()
+{
+    const QString out = rowText(dataItem, "out_warehouse_id");
+    const QString in = rowText(dataItem, "in_warehouse_id");
+    QString refusal;
+    if (out.isEmpty())
+        refusal = QStringLiteral("调出仓库不能为空");
+    else if (in.isEmpty())
+        refusal = QStringLiteral("调入仓库不能为空");
+    else if (out == in)
+        refusal = QStringLiteral("调出仓库和调入仓库不能相同");
+    if (refusal.isEmpty())
+        return true;
+    MessageUtil::showMessage(refusal);
+    return false;
+}
+
+// ---- prices and goods ----
+
+QString WarehouseMoveDetailPageState::billPriceField() const
+{
+    return OutboundMode::priceField(rowText(dataItem, "outbound_mode"), kind().outboundModeFallback);
+}
+
+QCoro::Task<void> WarehouseMoveDetailPageState::initPriceFields()
+{
+    const CancelToken token = pageToken();
+    try {
+        co_await ClientConfig::initConfig();
+        if (token.isCancelled())
+            co_return;
+        priceFields = ClientConfig::saleInboundReturnMenuPrices;
+        priceField = billPriceField();
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+QCoro::Task<bool> WarehouseMoveDetailPageState::refreshAllPrice(bool force)
+{
+    const CancelToken token = pageToken();
+    bool refreshed = false;
+    try {
+        refreshed = co_await goods.refreshAllPrice(std::nullopt, force, rowText(dataItem, "outbound_mode"));
+    } catch (...) {
+        // Shown by the price request; no price changed.
+        co_return false;
+    }
+    if (refreshed && !token.isCancelled()) {
+        dataChanged = true;
+        repaint();
+    }
+    co_return refreshed;
+}
+
+Row WarehouseMoveDetailPageState::inputExtraFilter() const
+{
+    Row filter = Row::object();
+    filter["price_type"] = toStd(appId());
+    filter["out_warehouse_id"] = rowValue(dataItem, "out_warehouse_id");
+    filter["in_warehouse_id"] = rowValue(dataItem, "in_warehouse_id");
+    filter["mode"] = toStd(rowText(dataItem, "outbound_mode"));
+    return filter;
+}
+
+Row WarehouseMoveDetailPageState::cameraExtraFilter() const
+{
+    Row filter = Row::object();
+    filter["price_type"] = toStd(appId());
+    filter["in_warehouse_id"] = rowValue(dataItem, "in_warehouse_id");
+    filter["mode"] = toStd(rowText(dataItem, "outbound_mode"));
+    return filter;
+}
+
+QCoro::Task<Row> WarehouseMoveDetailPageState::goodsLookupContext()
+{
+    Row extra = Row::object();
+    const QString warehouse = rowText(dataItem, "out_warehouse_id");
+    extra["warehouse_id"] = rowValue(dataItem, "out_warehouse_id");
+    extra["price_type"] = toStd(appId());
+    extra["bill_id"] = toStd(id);
+    extra["mode"] = toStd(rowText(dataItem, "outbound_mode"));
+    if (!warehouse.isEmpty()) {
+        const int type = co_await goods.getInputStockType();
+        if (type == 1)
+            extra["show_usable_stock"] = true;
+        else if (type == 0)
+            extra["show_stock"] = true;
+    }
+    co_return extra;
+}
+
+GoodsEntryPanelArgs WarehouseMoveDetailPageState::panelArgs() const
+{
+    GoodsEntryPanelArgs a;
+    a.priceField = priceField;
+    a.priceFields = priceFields;
+    a.priceEditable = editable && canEditPrice();
+    // The panel shows and checks no stock; the save's stock check does.
+    a.inputStockType = -1;
+    return a;
+}
+
+QCoro::Task<void> WarehouseMoveDetailPageState::selectAddGoods()
+{
+    if (!editable || !checkInOutWarehouse())
+        co_return;
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = pageToken();
+    co_await initPriceFields();
+    int stockType = -1;
+    try {
+        stockType = co_await goods.getInputStockType();
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+        co_return;
+    }
+    if (token.isCancelled())
+        co_return;
+    Row args = Row::object();
+    args["selectedDatasMap"] = goods.lines().toMap();
+    args["priceField"] = toStd(priceField);
+    Row fields = Row::array();
+    for (const QString &f : priceFields)
+        fields.push_back(toStd(f));
+    args["priceFields"] = std::move(fields);
+    args["priceEditable"] = canEditPrice();
+    args["warehouseId"] = rowValue(dataItem, "out_warehouse_id");
+    args["priceType"] = toStd(appId());
+    args["showStock"] = true;
+    args["openType"] = 1;
+    args["inputStockType"] = stockType;
+    args["billId"] = toStd(id);
+    args["mode"] = toStd(rowText(dataItem, "outbound_mode"));
+    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
+    if (picked && picked->is_object() && !token.isCancelled()) {
+        goods.setSelectedDatasMapData(*picked);
+        repaint();
+    }
+}
+
+QCoro::Task<void> WarehouseMoveDetailPageState::changeDetailDataBase(QString goodsId)
+{
+    if (!editable)
+        co_return;
+    QPointer<WarehouseMoveDetailPageState> self(this);
+    const CancelToken token = pageToken();
+    const QString gid = goodsId.trimmed();
+    const Row *current = goods.lines().entry(gid);
+    if (!current || !current->contains("colors")) {
+        auto fetch = [](QPointer<WarehouseMoveDetailPageState> page, QString goodsId) -> QCoro::Task<Row> {
+            Row context = co_await page->goodsLookupContext();
+            co_return co_await page->goods.getGoodsDataByGoodsId(goodsId, std::move(context));
+        };
+        co_await Util::execFuture(fetch(self, gid));
+        if (!self || token.isCancelled() || !goods.lines().entry(gid))
+            co_return;
+    }
+    co_await initPriceFields();
+    if (!self || token.isCancelled())
+        co_return;
+    const Row *entry = goods.lines().entry(gid);
+    if (!entry)
+        co_return;
+    GoodsEntryPanelArgs args = panelArgs();
+    args.goodsItem = *entry;
+    args.reloadData = [self, gid]() -> QCoro::Task<std::optional<Row>> {
+        if (!self)
+            co_return std::nullopt;
+        auto fetch = [](QPointer<WarehouseMoveDetailPageState> page, QString goodsId) -> QCoro::Task<Row> {
+            Row context = co_await page->goodsLookupContext();
+            co_return co_await page->goods.getGoodsDataByGoodsId(goodsId, std::move(context));
+        };
+        co_return co_await Util::execFuture(fetch(self, gid));
+    };
+    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
+    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
+        self->goods.lines().put(gid, *confirmed);
+        self->dataChanged = true;
+        self->repaint();
+    }
+}
+
+// ---- saving ----
+
+QCoro::Task<bool> WarehouseMoveDetailPageState::beforeSave(Row extra)
+{
+    const CancelToken token = pageToken();
+    if (!checkInOutWarehouse())
+        co_return false;
+    try {
+        if (!(co_await beforeSaveFirstChecks()) || token.isCancelled())
+            co_return false;
+        if (goods.lines().isEmpty()) {
+            MessageUtil::showMessage(QStringLiteral("没有明细数据，不能保存"));
+            co_return false;
+        }
+        const Row detail = goods.getDetailForSave();
+        if (!detail.is_array() || detail.empty()) {
+            MessageUtil::showErrorMessage(QStringLiteral("货品明细不能为空"));
+            co_return false;
+        }
+        bool zeroPrice = false;
+        for (const Row &line : detail) {
+            const Row &price = rowValue(line, "price");
+            zeroPrice = zeroPrice || (price.is_number() && rowDecimal(line, "price", Decimal(1)).isZero());
+        }
+        if (zeroPrice) {
+            const QString rule = jsonText(co_await OptionSetting::getOptionSettingContent(kind().option("save_check_price"))).toLower();
+            if (token.isCancelled())
+                co_return false;
+            if (rule == QLatin1String("prevent")) {
+                MessageUtil::showErrorMessage(QStringLiteral("货品价格不能为0"));
+                co_return false;
+            }
+            if (rule == QLatin1String("tip_pass")
+                && (!(co_await DialogUtil::showConfirmDialog(QStringLiteral("存在货品价格为0，是否继续保存？"))) || token.isCancelled()))
+                co_return false;
+        }
+        if (!(co_await beforeSaveRelated()) || token.isCancelled())
+            co_return false;
+        const std::optional<bool> mustFreight = co_await OptionSetting::getOptionSettingContentBool(kind().option("must_freight_mode"));
+        if (token.isCancelled())
+            co_return false;
+        if (mustFreight.value_or(false) && rowText(dataItem, "freight_mode_id").isEmpty()) {
+            MessageUtil::showErrorMessage(QStringLiteral("货运方式不能为空"));
+            co_return false;
+        }
+        const std::optional<bool> mustSalesman = co_await OptionSetting::getOptionSettingContentBool(kind().option("must_salesman"));
+        if (token.isCancelled())
+            co_return false;
+        if (mustSalesman.value_or(false) && rowText(dataItem, "salesman_id").isEmpty()) {
+            MessageUtil::showErrorMessage(QStringLiteral("销售员不能为空"));
+            co_return false;
+        }
+        co_return co_await checkStock(int(rowInt(extra, "state")));
+    } catch (...) {
+        // A check that could not ask the server says so; the save does not go on.
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    co_return false;
+}
+
+// ---- app bar, printing ----
+
+QList<BillMenuItem> WarehouseMoveDetailPageState::appBarExtraActions()
+{
+    QList<BillMenuItem> items;
+    if (editable) {
+        items << BillMenuItem{QStringLiteral("refreshPrice"), QStringLiteral("刷新价格"), [this] {
+                                  RecordPageState::start([](QPointer<WarehouseMoveDetailPageState> self) -> QCoro::Task<void> {
+                                      if (self)
+                                          co_await self->refreshAllPrice(false);
+                                  }(QPointer<WarehouseMoveDetailPageState>(this)));
+                              }};
+    }
+    // The label names the prices shown now; a tap shows the others.
+    if (!editable && !loading && !id.isEmpty() && goods.lines().size() > 0)
+        items << BillMenuItem{QStringLiteral("priceSwitch"), useUnitPrice ? QStringLiteral("吊牌价") : QStringLiteral("结算价"), [this] {
+                                  useUnitPrice = !useUnitPrice;
+                                  repaint();
+                              }};
+    return items;
+}
+
+Row WarehouseMoveDetailPageState::getPrintExtra() const
+{
+    Row extra = Row::object();
+    extra["useUnitPrice"] = useUnitPrice;
+    return extra;
+}
+
+QString WarehouseMoveDetailPageState::printTaskName() const
+{
+    QString name = title();
+    const QString date = rowText(dataItem, "bill_date");
+    if (!date.isEmpty())
+        name += QLatin1Char('-') + date;
+    return name;
+}
+
+QString WarehouseMoveDetailPageState::shareTitle() const
+{
+    return title() + QLatin1Char('/') + rowText(dataItem, "code") + QLatin1Char('/') + rowText(dataItem, "in_warehouse_name")
+           + QLatin1Char('/') + rowText(dataItem, "bill_date");
+}
+
+// ---- move-out: stock ----
+
+Row WarehouseMoveOutDetailPageState::stockExtra() const
+{
+    Row extra = Row::object();
+    extra["app_id"] = toStd(appId());
+    extra["bill_id"] = toStd(id);
+    extra["warehouse_id"] = rowValue(dataItem, "out_warehouse_id");
+    extra["non_perm"] = true;
+    return extra;
+}
+
+QCoro::Task<bool> WarehouseMoveOutDetailPageState::checkStock(int forAudit)
+{
+    co_return co_await goods.checkKindStock(forAudit, false, stockExtra());
+}
+
+QCoro::Task<bool> WarehouseMoveOutDetailPageState::beforeAudit()
+{
+    const CancelToken token = pageToken();
+    try {
+        co_return co_await checkStock(1);
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    co_return false;
+}
+
+// ---- move-in: the move-out reference ----
+
+QCoro::Task<void> WarehouseMoveInDetailPageState::extraInitState()
+{
+    // Read before the bill opens, so the first save or the 调出单号 field sees it.
+    const CancelToken token = pageToken();
+    try {
+        const Row mode = co_await OptionSetting::getOptionSettingContent(kind().option("relate_mode"));
+        if (token.isCancelled())
+            co_return;
+        relateMode = jsonText(mode);
+    } catch (...) {
+        // Without it no move-out is offered or required.
+        relateMode.clear();
+    }
+}
+
+QCoro::Task<void> WarehouseMoveInDetailPageState::initAfterDoAdd()
+{
+    moveOutRecord = Row::object();
+    co_await WarehouseMoveDetailPageState::initAfterDoAdd();
+    // A copy cannot keep a reference whose move-out it never loaded: the barcode check would
+    // refuse every code and the comparison would list every row. The copy is a bill of its own.
+    if (rowValue(routeArgs, "dataItem").is_object()) {
+        dataItem.erase("moveout_id");
+        dataItem.erase("moveout_code");
+    }
+}
+
+bool WarehouseMoveInDetailPageState::headerFieldShown(const BillHeaderField &field) const
+{
+    if (field.idKey != QLatin1String("moveout_id"))
+        return true;
+    return !rowText(dataItem, "moveout_code").isEmpty() || (editable && (relateMoveOut() || mustRelateMoveOut()));
+}
+
+QCoro::Task<void> WarehouseMoveInDetailPageState::pickHeaderField(BillHeaderField field)
+{
+    if (field.idKey == QLatin1String("moveout_id"))
+        co_await selectMoveOut();
+    else
+        co_await WarehouseMoveDetailPageState::pickHeaderField(std::move(field));
+}
+
+QCoro::Task<void> WarehouseMoveInDetailPageState::selectMoveOut()
+{
+    if (!editable || !(relateMoveOut() || mustRelateMoveOut()))
+        co_return;
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = pageToken();
+    Row args = Row::object();
+    args["openType"] = 1;
+    Row selected = Row::array();
+    if (!rowText(dataItem, "moveout_id").isEmpty())
+        selected.push_back(toStd(rowText(dataItem, "moveout_id")));
+    args["selectedItems"] = std::move(selected);
+    Row filter = Row::object();
+    filter["state"] = 1;
+    filter["for"] = "warehouse_movein";
+    filter["out_warehouse_id"] = rowValue(dataItem, "out_warehouse_id");
+    filter["in_warehouse_id"] = rowValue(dataItem, "in_warehouse_id");
+    filter["exclude_warehouse_movein_id"] = toStd(id);
+    args["filter"] = std::move(filter);
+    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_warehouse_moveout_list"), std::move(args));
+    if (!picked || token.isCancelled() || !rowValue(*picked, "id").is_string() || rowText(*picked, "id").isEmpty())
+        co_return;
+    co_await loadMoveOutData(rowText(*picked, "id"));
+}
+
+QCoro::Task<Row> WarehouseMoveInDetailPageState::fetchMoveOut(QString moveOutId)
+{
+    Row body = Row::object();
+    body["id"] = toStd(moveOutId);
+    body["target"] = "warehouse_movein";
+    Row reply = co_await post(QStringLiteral("warehouse_moveout.get"), std::move(body));
+    co_return reply.is_object() ? reply : Row::object();
+}
+
+QCoro::Task<bool> WarehouseMoveInDetailPageState::loadMoveOutData(QString moveOutId)
+{
+    const CancelToken token = pageToken();
+    struct Read {
+        Row bill;
+        bool importDetail = false;
+    };
+    // Both read before anything of the bill changes.
+    auto read = [](QPointer<WarehouseMoveInDetailPageState> page, QString moveOutId) -> QCoro::Task<Read> {
+        Read r;
+        r.bill = co_await page->fetchMoveOut(moveOutId);
+        const std::optional<bool> import =
+            co_await OptionSetting::getOptionSettingContentBool(page->kind().option("relate_import_detail"));
+        r.importDetail = import.value_or(false);
+        co_return r;
+    };
+    const std::optional<Read> got = co_await Util::execFuture(read(QPointer<WarehouseMoveInDetailPageState>(this), moveOutId));
+    if (!got || token.isCancelled())
+        co_return false;
+    takeMoveOut(got->bill, got->importDetail);
+    co_await afterReload(dataItem);
+    co_return true;
+}
+
+void WarehouseMoveInDetailPageState::takeMoveOut(const Row &bill, bool importDetail)
+{
+    // The reference is a copy of its own: the bill's lines change, the move-out as loaded does not.
+    moveOutRecord = bill.is_object() ? bill : Row::object();
+    dataItem["moveout_id"] = toStd(rowText(moveOutRecord, "id"));
+    dataItem["moveout_code"] = toStd(rowText(moveOutRecord, "code"));
+    for (const char *key : kTakenFromMoveOut)
+        dataItem[key] = toStd(rowText(moveOutRecord, key));
+    // The move-out's goods (or none) replace the bill's: goods entered before the pick would
+    // otherwise come back at the next rebuild of the lines.
+    Row goodsMap = Row::object();
+    if (importDetail) {
+        for (const Row &e : rowValue(moveOutRecord, "detail"))
+            if (e.is_object())
+                goodsMap[toStd(GoodsLines::trimmedId(rowValue(e, "id")))] = e;
+    }
+    goods.setSelectedDatasMapData(goodsMap);
+    dataChanged = true;
+}
+
+QCoro::Task<void> WarehouseMoveInDetailPageState::dispatchAction(QString key)
+{
+    const bool editing = key == QLatin1String("edit") && canEdit() && !loading;
+    co_await WarehouseMoveDetailPageState::dispatchAction(key);
+    if (!editing || !editable)
+        co_return;
+    // The edited bill is compared with its move-out as it stands now; the action ends once it is
+    // here, so no save or barcode of the edit runs against an empty reference.
+    const QString moveOutId = rowText(dataItem, "moveout_id");
+    if (moveOutId.isEmpty())
+        co_return;
+    const CancelToken token = pageToken();
+    const std::optional<Row> fetched = co_await Util::execFuture(fetchMoveOut(moveOutId));
+    if (fetched && !token.isCancelled())
+        moveOutRecord = *fetched;
+}
+
+void WarehouseMoveInDetailPageState::checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
+                                                      const QString &goodsCode)
+{
+    if (rowText(dataItem, "moveout_id").isEmpty())
+        return;
+    const Row *line = nullptr;
+    for (const Row &e : rowValue(moveOutRecord, "detail"))
+        if (GoodsLines::trimmedId(rowValue(e, "id")) == goodsId.trimmed()) {
+            line = &e;
+            break;
+        }
+    if (!line)
+        throw AppError::text(QStringLiteral("货号") + goodsCode + QStringLiteral("在引用的调出单明细中不存在"));
+    auto has = [line](const char *key, const QString &value) {
+        for (const Row &r : rowValue(*line, "detail"))
+            if (rowText(r, key) == value)
+                return true;
+        return false;
+    };
+    if (!colorId.isEmpty() && !has("color_id", colorId))
+        throw AppError::text(QStringLiteral("货品") + goodsCode + QStringLiteral("的颜色") + colorId
+                             + QStringLiteral("在引用的调出单明细中不存在"));
+    if (!sizeId.isEmpty() && !has("size_id", sizeId))
+        throw AppError::text(QStringLiteral("货品") + goodsCode + QStringLiteral("的尺码") + sizeId
+                             + QStringLiteral("在引用的调出单明细中不存在"));
+}
+
+Rows WarehouseMoveInDetailPageState::moveOutDifferences() const
+{
+    Rows list;
+    // The first entry of each goods, colour and size, so a long bill is not searched row by row.
+    QHash<QString, size_t> firstOf;
+    auto keyOf = [](const QString &goodsId, const QString &color, const QString &size) {
+        return goodsId + QChar(0x1f) + color + QChar(0x1f) + size;
+    };
+    // The bill's lines in place (a copy of every line would cost more than the comparison).
+    const GoodsLines &lines = goods.lines();
+    for (int i = 0; i < lines.size(); ++i) {
+        const Row &line = lines.entryAt(i);
+        if (!GoodsLines::isLine(line) || !rowValue(line, "detail").is_array())
+            continue;
+        for (const Row &r : rowValue(line, "detail")) {
+            if (rowInt(r, "quantity") == 0)
+                continue;
+            Row e = Row::object();
+            const QString goodsId = GoodsLines::trimmedId(rowValue(line, "id"));
+            e["goods_id"] = toStd(goodsId);
+            e["goods_code"] = toStd(rowText(line, "code"));
+            e["color_id"] = toStd(rowText(r, "color_id"));
+            e["color_name"] = toStd(rowText(r, "color_name"));
+            e["size_id"] = toStd(rowText(r, "size_id"));
+            e["quantity"] = rowInt(r, "quantity");
+            e["d_quantity"] = 0;
+            list.push_back(std::move(e));
+        }
+    }
+    // Walked backwards, so the first of equal rows is the one kept.
+    for (size_t i = list.size(); i-- > 0;)
+        firstOf.insert(keyOf(rowText(list[i], "goods_id"), rowText(list[i], "color_id"), rowText(list[i], "size_id")), i);
+    forEachCountedRow(rowValue(moveOutRecord, "detail"), [&](const Row &line, const Row &r) {
+        const QString goodsId = GoodsLines::trimmedId(rowValue(line, "id"));
+        const QString color = rowText(r, "color_id");
+        const QString size = rowText(r, "size_id");
+        const QString key = keyOf(goodsId, color, size);
+        if (const auto at = firstOf.constFind(key); at != firstOf.constEnd()) {
+            list[*at]["d_quantity"] = rowInt(r, "quantity");
+            return;
+        }
+        Row e = Row::object();
+        e["goods_id"] = toStd(goodsId);
+        e["goods_code"] = toStd(rowText(line, "code"));
+        e["color_id"] = toStd(color);
+        e["color_name"] = toStd(rowText(r, "color_name"));
+        e["size_id"] = toStd(size);
+        e["d_quantity"] = rowInt(r, "quantity");
+        e["quantity"] = 0;
+        firstOf.insert(key, list.size());
+        list.push_back(std::move(e));
+    });
+    Rows differences;
+    for (Row &e : list)
+        if (rowInt(e, "quantity") != rowInt(e, "d_quantity"))
+            differences.push_back(std::move(e));
+    return differences;
+}
+
+QCoro::Task<bool> WarehouseMoveInDetailPageState::checkEqualMoveOutData()
+{
+    if (rowText(dataItem, "moveout_id").isEmpty())
+        co_return true;
+    const Rows differences = moveOutDifferences();
+    if (differences.empty())
+        co_return true;
+    const CancelToken token = pageToken();
+    const bool mustEqual =
+        (co_await OptionSetting::getOptionSettingContentBool(kind().option("relate_check_equal"))).value_or(false);
+    if (token.isCancelled())
+        co_return false;
+    QStringList lines;
+    lines << QStringLiteral("货号\t颜色\t尺码\t调入\t调出");
+    qint64 in = 0;
+    qint64 out = 0;
+    for (const Row &r : differences) {
+        lines << QStringLiteral("%1\t%2\t%3\t%4\t%5")
+                     .arg(rowText(r, "goods_code"), rowText(r, "color_name"), rowText(r, "size_id"))
+                     .arg(rowInt(r, "quantity"))
+                     .arg(rowInt(r, "d_quantity"));
+        in += rowInt(r, "quantity");
+        out += rowInt(r, "d_quantity");
+    }
+    lines << QStringLiteral("合计\t\t\t%1\t%2").arg(in).arg(out);
+    BaseDialogOptions options;
+    options.canCancel = !mustEqual;
+    const bool confirmed = co_await DialogUtil::showBaseDialog(DialogContent::fromText(lines.join(QLatin1Char('\n'))),
+                                                               mustEqual ? QStringLiteral("确定") : QStringLiteral("继续保存"),
+                                                               QStringLiteral("调入明细和调出明细不一致"), options);
+    co_return confirmed && !mustEqual;
+}
+
+QCoro::Task<bool> WarehouseMoveInDetailPageState::beforeSaveFirstChecks()
+{
+    if (mustRelateMoveOut() && rowText(dataItem, "moveout_code").isEmpty()) {
+        MessageUtil::showMessage(QStringLiteral("必须引用调出单"));
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> WarehouseMoveInDetailPageState::beforeSaveRelated()
+{
+    co_return co_await checkEqualMoveOutData();
+}
+
+// ---- the screen ----
+
+Page *createWarehouseMoveDetailPage(bool moveIn)
+{
+    WarehouseMoveDetailPageState *state = moveIn ? static_cast<WarehouseMoveDetailPageState *>(new WarehouseMoveInDetailPageState())
+                                                 : new WarehouseMoveOutDetailPageState();
+    auto *page = new BillGoodsEditorPage(state);
+    // A wide window shows the sizes as columns soon after it opens; a phone keeps one row per size.
+    QPointer<BillGoodsEditorPage> guard(page);
+    QTimer::singleShot(500, page, [guard] {
+        if (guard && !Util::isMobileSize(guard->width()))
+            guard->sizeColumnsSwitch()->setChecked(true);
+    });
+    return page;
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The warehouse transfer editors: 仓库调出 takes goods out of one warehouse toward another, 仓库调入
+// books them into the receiving one, optionally taken from a move-out bill. Both are goods bills of
+// the wholesale road (Outbound mode prices, draft saves, audit apart); everything generic is the
+// bill framework's, this is the two kinds' rows (bill_kind.cpp) and their hooks. The two editors
+// share every hook but the warehouse defaults, the stock check (move-out only) and the move-out
+// reference (move-in only).
+#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/goods_entry_panel_args.h"
+
+class WarehouseMoveDetailPageState : public BillCommonMixinEx
+{
+    Q_OBJECT
+public:
+    const BillKind &kind() const override;
+    bool isMoveIn() const { return m_moveIn; }
+
+    // ---- page state ----
+    // 吊牌价 instead of 结算价 on the grids and in the receipts; each load starts with 结算价.
+    bool useUnitPrice = false;
+    QString priceField = QStringLiteral("puprice");
+    QStringList priceFields;
+
+    // ---- hooks ----
+    QCoro::Task<void> afterReload(Row record) override;
+    void beforeDoAdd() override;
+    QCoro::Task<void> initAfterDoAdd() override;
+    QCoro::Task<bool> beforeSave(Row extra) override;
+    QList<BillHeaderField> headerFields() const override;
+    QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
+    bool checkBeforeInput() override { return checkInOutWarehouse(); }
+    Row inputExtraFilter() const override;
+    Row cameraExtraFilter() const override;
+    QCoro::Task<void> selectAddGoods() override;
+    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
+    QList<BillMenuItem> appBarExtraActions() override;
+    Row getPrintExtra() const override;
+    bool showsUnitPrice() const override { return useUnitPrice; }
+    QString printTaskName() const override;
+    QString shareTitle() const override;
+
+    // Both warehouses chosen and different; otherwise the page told the user why not.
+    bool checkInOutWarehouse();
+    // The price field of the bill's Outbound mode ("buprice" for any other text).
+    QString billPriceField() const;
+    QCoro::Task<void> initPriceFields();
+    // "goods.prices" for every line by the Outbound mode; without force asks first.
+    QCoro::Task<bool> refreshAllPrice(bool force);
+    // The warehouse pickers: the other warehouse goes along in the filter.
+    QCoro::Task<void> selectWarehouse(bool outWarehouse);
+    QCoro::Task<void> selectOutboundMode();
+    // What "goods.get" of one goods is asked with (the out warehouse's stock by the input type).
+    QCoro::Task<Row> goodsLookupContext();
+    GoodsEntryPanelArgs panelArgs() const;
+
+protected:
+    WarehouseMoveDetailPageState(bool moveIn, QObject *parent);
+    // Whether the warehouses may be chosen now (the move-in's are its move-out's).
+    virtual bool warehousesLocked() const { return false; }
+    // The kind's own steps of the save checks, in their place of the order (after the prices).
+    virtual QCoro::Task<bool> beforeSaveRelated() { co_return true; }
+    // The stock check of the save (the move-out's; the move-in checks none).
+    virtual QCoro::Task<bool> checkStock(int forAudit) { Q_UNUSED(forAudit); co_return true; }
+    virtual QCoro::Task<bool> beforeSaveFirstChecks() { co_return true; }
+
+private:
+    const bool m_moveIn;
+};
+
+class WarehouseMoveOutDetailPageState : public WarehouseMoveDetailPageState
+{
+    Q_OBJECT
+public:
+    explicit WarehouseMoveOutDetailPageState(QObject *parent = nullptr) : WarehouseMoveDetailPageState(false, parent) {}
+
+    QCoro::Task<bool> beforeAudit() override;
+    // The stock request's keys besides stock_type and goods_ids.
+    Row stockExtra() const;
+
+protected:
+    QCoro::Task<bool> checkStock(int forAudit) override;
+};
+
+class WarehouseMoveInDetailPageState : public WarehouseMoveDetailPageState
+{
+    Q_OBJECT
+public:
+    explicit WarehouseMoveInDetailPageState(QObject *parent = nullptr) : WarehouseMoveDetailPageState(true, parent) {}
+
+    // "warehouse_movein_relate_mode", read once when the page opens.
+    QString relateMode;
+    bool relateMoveOut() const { return relateMode == QLatin1String("relate_moveout"); }
+    bool mustRelateMoveOut() const { return relateMode == QLatin1String("must_relate_moveout"); }
+    // The move-out the bill was last taken from on this page (never saved).
+    Row moveOutRecord = Row::object();
+
+    QCoro::Task<void> extraInitState() override;
+    QCoro::Task<void> initAfterDoAdd() override;
+    bool headerFieldShown(const BillHeaderField &field) const override;
+    QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
+    void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
+                          const QString &goodsCode) override;
+
+    // The move-out list as a picker, then the picked bill taken over.
+    QCoro::Task<void> selectMoveOut();
+    // Takes the header (and by option the goods) of a move-out; all or nothing: a failure leaves
+    // the bill and the reference as they were. True when taken.
+    QCoro::Task<bool> loadMoveOutData(QString moveOutId);
+    // The copy of a loaded move-out into the bill: its header, and its goods with importDetail.
+    void takeMoveOut(const Row &bill, bool importDetail);
+    // The rows whose move-in and move-out quantities differ.
+    Rows moveOutDifferences() const;
+    QCoro::Task<bool> checkEqualMoveOutData();
+
+protected:
+    QCoro::Task<void> dispatchAction(QString key) override;
+    bool warehousesLocked() const override { return !rowText(dataItem, "moveout_id").isEmpty(); }
+    QCoro::Task<bool> beforeSaveFirstChecks() override;
+    QCoro::Task<bool> beforeSaveRelated() override;
+
+private:
+    QCoro::Task<Row> fetchMoveOut(QString moveOutId);
+};
+
+class Page;
+// "/client_warehouse_moveout_detail" and "/client_warehouse_movein_detail"
+Page *createWarehouseMoveDetailPage(bool moveIn);

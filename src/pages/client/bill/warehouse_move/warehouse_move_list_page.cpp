@@ -1,0 +1,102 @@
+#include "pages/client/bill/warehouse_move/warehouse_move_list_page.h"
+
+#include "mixins/report_page_decl.h"
+#include "utils/session/app_util.h"
+
+namespace {
+
+BillListDecl declOf(bool moveIn)
+{
+    BillListDecl d;
+    d.appId = moveIn ? QStringLiteral("warehouse_movein") : QStringLiteral("warehouse_moveout");
+    // The lists' rights are the kinds' plain app ids, not the editors'.
+    d.permAppId = QStringLiteral("app_") + d.appId;
+    d.title = moveIn ? QStringLiteral("仓库调入单") : QStringLiteral("仓库调出单");
+    d.selectTitle = moveIn ? QStringLiteral("选择仓库调入单") : QStringLiteral("选择仓库调出单");
+    d.parties = {{QStringLiteral("salesman_id"), QStringLiteral("全部销售员"), QStringLiteral("/pf_salesman_list"),
+                  QStringLiteral("选择销售员")}};
+    d.titleKey = QStringLiteral("in_warehouse_name");
+    d.subTitleKeys = {QStringLiteral("out_warehouse_name")};
+    return d;
+}
+
+} // namespace
+
+WarehouseMoveListPageState::WarehouseMoveListPageState(bool moveIn) : BillListPageState(declOf(moveIn)), m_moveIn(moveIn) {}
+
+QStringList WarehouseMoveListPageState::rowColorStates() const
+{
+    return {QStringLiteral("draft"), QStringLiteral("canceled"), QStringLiteral("finished"), QStringLiteral("unprinted"),
+            QStringLiteral("distributing"), QStringLiteral("debt_printed"), QStringLiteral("debt_unprinted")};
+}
+
+Row WarehouseMoveListPageState::defaultDropDownHeaderItemsData() const
+{
+    Row items = BillListPageState::defaultDropDownHeaderItemsData();
+    if (!m_moveIn)
+        return items;
+    // The move-in list filters by state also as a picker, in the words of a saved bill.
+    Row state = ReportItems::choiceItem(QStringLiteral("state"), {{Row(allId), QStringLiteral("全部状态")},
+                                                                  {Row("1"), QStringLiteral("已保存")},
+                                                                  {Row("0"), QStringLiteral("草稿")}});
+    state["all_name"] = "全部状态";
+    state["currentId"] = "0";
+    state["name"] = "草稿";
+    if (items.size() > 2)
+        items[2] = std::move(state);
+    else
+        items.push_back(std::move(state));
+    return items;
+}
+
+QCoro::Task<void> WarehouseMoveListPageState::extraInitState()
+{
+    // A user bound to a wholesale salesman sees that salesman's bills first.
+    const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
+    const QString salesman = user ? rowText(*user, "bind_pf_salesman_id") : QString();
+    if (!salesman.isEmpty() && mutableHeaderItems().is_array() && !mutableHeaderItems().empty()) {
+        Row &item = mutableHeaderItems()[0];
+        item["currentId"] = toStd(salesman);
+        item["name"] = toStd(rowText(*user, "bind_pf_salesman_name"));
+    }
+}
+
+QString WarehouseMoveListPageState::stateCodeAt(int index) const
+{
+    if (index < 0 || index >= rowCount())
+        return {};
+    return rowText(datas()[size_t(index)], "state_code");
+}
+
+std::optional<QColor> WarehouseMoveListPageState::tableRowTextColor(int index) const
+{
+    return getRowStateTextColor(stateCodeAt(index));
+}
+
+std::optional<QColor> WarehouseMoveListPageState::tableRowBgColor(int index) const
+{
+    return getRowStateBgColor(stateCodeAt(index));
+}
+
+WarehouseMoveListPage::WarehouseMoveListPage(bool moveIn, QWidget *parent) : ListPage(new WarehouseMoveListPageState(moveIn), parent) {}
+
+BillFilterDecl warehouseMoveFilterDecl(bool moveIn)
+{
+    using namespace BillFilterFields;
+    BillFilterDecl d;
+    d.title = moveIn ? QStringLiteral("仓库调入过滤条件") : QStringLiteral("仓库调出过滤条件");
+    d.fields = {"code", "out_warehouse_name", "in_warehouse_name", "freight_mode_name", "created_begin", "created_end"};
+    d.settings = {
+        {"code", code()},
+        // The out warehouse's id travels as "warehouse_id", as the server reads it.
+        {"out_warehouse_name", picker(QStringLiteral("调出仓库"), QStringLiteral("/warehouse_list"), QStringLiteral("warehouse_id"),
+                                      QStringLiteral("out_warehouse_name"))},
+        {"in_warehouse_name", picker(QStringLiteral("调入仓库"), QStringLiteral("/warehouse_list"), QStringLiteral("in_warehouse_id"),
+                                     QStringLiteral("in_warehouse_name"))},
+        {"freight_mode_name", picker(QStringLiteral("货运方式"), QStringLiteral("/client_freight_mode_list"),
+                                     QStringLiteral("freight_mode_id"), QStringLiteral("freight_mode_name"))},
+        {"created_begin", date(QStringLiteral("创建开始日期"))},
+        {"created_end", date(QStringLiteral("创建截止日期"))},
+    };
+    return d;
+}
