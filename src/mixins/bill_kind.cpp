@@ -60,6 +60,7 @@ BillKind stocktaking(BillKind k, const char *placeKey)
     k.offersCameraScan = true;
     k.saveFields = {{placeKey}, {"pdtype"}, {"pdtimes"}, {"bill_date"}, {"detail", S::GoodsDetail},
                     {"state", S::StateInt}, {"remark", S::TrimmedRemark}};
+    k.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;
     return k;
 }
 
@@ -92,6 +93,7 @@ QList<BillKind> buildTable()
     BillKind inbound = goodsKind("purchase_inbound", "采购收货", true);
     inbound.priceField = QStringLiteral("purchase_price");
     inbound.dropDownKinds = {QStringLiteral("purchase_inbound"), QStringLiteral("purchase_outbound_return")};
+    inbound.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;
     // Saved as a draft (state false); the audit is its own request. paid_money is sent back as
     // the receipt was loaded with it (the editor shows no field for it).
     inbound.saveFields = {{"purchase_id"}, {"warehouse_id"}, {"supplier_id"}, {"bill_date"}, {"detail", S::GoodsDetail},
@@ -195,10 +197,12 @@ QList<BillKind> buildTable()
     movein.saveFields = transferFields;
     movein.saveFields << SaveField{QStringLiteral("moveout_id")};
     movein.outboundModeFallback = QStringLiteral("buprice");
+    movein.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;
     t << movein;
     BillKind moveout = goodsKind("warehouse_moveout", "仓库调出", true);
     moveout.saveFields = transferFields;
     moveout.outboundModeFallback = QStringLiteral("buprice");
+    moveout.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;
     stock(moveout, true);
     moveout.warehouseKey = QStringLiteral("out_warehouse_id");
     moveout.auditMustExistOption = true;

@@ -603,12 +603,5 @@ QString PurchaseInboundDetailPageState::shareTitle() const
 
 Page *createPurchaseInboundDetailPage()
 {
-    auto *page = new BillGoodsEditorPage(new PurchaseInboundDetailPageState());
-    // A wide window shows the sizes as columns soon after it opens (the grid keeps one row per
-    // size while nothing has a quantity); a phone keeps one row per size.
-    QTimer::singleShot(500, page, [page] {
-        if (!Util::isMobileSize(page->width()))
-            page->sizeColumnsSwitch()->setChecked(true);
-    });
-    return page;
+    return new BillGoodsEditorPage(new PurchaseInboundDetailPageState());
 }

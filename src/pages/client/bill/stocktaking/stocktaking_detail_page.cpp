@@ -311,21 +311,5 @@ QCoro::Task<void> PdStockDetailPageState::dispatchAction(QString key)
         co_await BillCommonMixinEx::dispatchAction(key);
 }
 
-namespace {
-
-// A wide window counts with the sizes across soon after it opens (the grid keeps one row per size
-// while nothing has a quantity); a phone keeps one row per size.
-Page *countPage(PdStockDetailPageState *state)
-{
-    auto *page = new BillGoodsEditorPage(state);
-    QTimer::singleShot(500, page, [page] {
-        if (!Util::isMobileSize(page->width()))
-            page->sizeColumnsSwitch()->setChecked(true);
-    });
-    return page;
-}
-
-} // namespace
-
-Page *createShopPdStockDetailPage() { return countPage(new ShopPdStockDetailPageState()); }
-Page *createWarehousePdStockDetailPage() { return countPage(new WarehousePdStockDetailPageState()); }
+Page *createShopPdStockDetailPage() { return new BillGoodsEditorPage(new ShopPdStockDetailPageState()); }
+Page *createWarehousePdStockDetailPage() { return new BillGoodsEditorPage(new WarehousePdStockDetailPageState()); }

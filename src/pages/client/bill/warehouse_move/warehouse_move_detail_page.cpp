@@ -817,12 +817,5 @@ Page *createWarehouseMoveDetailPage(bool moveIn)
 {
     WarehouseMoveDetailPageState *state = moveIn ? static_cast<WarehouseMoveDetailPageState *>(new WarehouseMoveInDetailPageState())
                                                  : new WarehouseMoveOutDetailPageState();
-    auto *page = new BillGoodsEditorPage(state);
-    // A wide window shows the sizes as columns soon after it opens; a phone keeps one row per size.
-    QPointer<BillGoodsEditorPage> guard(page);
-    QTimer::singleShot(500, page, [guard] {
-        if (guard && !Util::isMobileSize(guard->width()))
-            guard->sizeColumnsSwitch()->setChecked(true);
-    });
-    return page;
+    return new BillGoodsEditorPage(state);
 }
