@@ -39,7 +39,7 @@ struct BillHeaderField {
     QString route;   // the picker's list page
     // A choice field's codes and texts, in the order offered. The record's value is compared by its
     // text, so a number 2 and the text "2" are one choice; anything else reads as the first.
-    QList<QPair<QString, QString>> choices;
+    QList<QPair<QString, QString>> choices = {};
 
     // The choice the record's value stands for (the first when none matches; empty without choices).
     int choiceIndex(const Row &record) const;
