@@ -28,7 +28,7 @@ using json = nlohmann::ordered_json;
 namespace {
 
 template<typename Pred>
-bool waitFor(Pred pred, int ms = 4000)
+bool waitFor(Pred pred, int ms = 20000)
 {
     for (int t = 0; t < ms && !pred(); t += 10)
         testsupport::spin(10);

@@ -33,7 +33,7 @@ Row shirt()
 }
 
 template<typename Pred>
-bool waitFor(Pred pred, int ms = 3000)
+bool waitFor(Pred pred, int ms = 20000)
 {
     for (int t = 0; t < ms && !pred(); t += 10)
         testsupport::spin(10);

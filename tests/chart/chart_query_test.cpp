@@ -28,7 +28,7 @@ void answer(sandbox::SandboxServer &server, const Row &reply, int delayMs = 0)
 }
 
 // Waits until the chart has finished a reload (or the time is up).
-bool waitReloaded(CommonFlChart &chart, int ms = 5000)
+bool waitReloaded(CommonFlChart &chart, int ms = 20000)
 {
     QElapsedTimer t;
     t.start();

@@ -75,6 +75,8 @@ inline void runTask(QCoro::Task<void> &&task)
 void spin(int ms);
 
 // Spins the event loop in 10 ms steps until `done` holds or `ms` have passed; whether it holds.
-bool waitUntil(const std::function<bool()> &done, int ms = 5000);
+// The waits of every fixture are generous: a condition that is met ends the wait at once, and the
+// sanitized test programs run eight at a time, so a short limit only fails a slow machine.
+bool waitUntil(const std::function<bool()> &done, int ms = 20000);
 
 } // namespace testsupport

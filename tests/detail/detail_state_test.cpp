@@ -110,7 +110,7 @@ protected:
                 m.push_back(r.method);
         return m;
     }
-    bool waitForRequest(const std::string &method, int ms = 3000)
+    bool waitForRequest(const std::string &method, int ms = 20000)
     {
         for (int t = 0; t < ms && sandbox().requests(method).empty(); t += 10)
             testsupport::spin(10);

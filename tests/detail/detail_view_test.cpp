@@ -65,7 +65,7 @@ protected:
     }
 
     template<typename Pred>
-    static bool waitFor(Pred pred, int ms = 3000)
+    static bool waitFor(Pred pred, int ms = 20000)
     {
         for (int t = 0; t < ms && !pred(); t += 10)
             testsupport::spin(10);

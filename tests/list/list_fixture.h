@@ -200,7 +200,7 @@ protected:
 
     // Spins until `done` holds or the time is up.
     template<typename F>
-    bool waitFor(F done, int ms = 5000)
+    bool waitFor(F done, int ms = 20000)
     {
         QElapsedTimer t;
         t.start();

@@ -44,7 +44,7 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     const std::vector<std::shared_ptr<Connection>> &connections() const { return m_connections; }
     // Waits until `n` connections were made and closed by the client.
-    bool waitClosed(std::size_t n, int ms = 5000)
+    bool waitClosed(std::size_t n, int ms = 20000)
     {
         return QTest::qWaitFor(
             [&] {

@@ -107,7 +107,7 @@ protected:
     }
 
     template<typename F>
-    bool waitFor(F done, int ms = 5000)
+    bool waitFor(F done, int ms = 20000)
     {
         return testsupport::waitUntil(done, ms);
     }

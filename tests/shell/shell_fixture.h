@@ -24,7 +24,7 @@ namespace shelltest {
 
 // Spins the event loop until `done` or the time is up; returns `done()`.
 template<typename Pred>
-bool waitUntil(Pred done, int timeoutMs = 5000)
+bool waitUntil(Pred done, int timeoutMs = 20000)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!done()) {

@@ -50,7 +50,7 @@ protected:
     }
 
     template<typename Pred>
-    static bool waitFor(Pred pred, int ms = 4000)
+    static bool waitFor(Pred pred, int ms = 20000)
     {
         QElapsedTimer t;
         t.start();
