@@ -418,6 +418,8 @@ TEST_F(DictViewTest, EveryServerDictionaryShowsItsRowsWithTheDemoConfiguration)
         auto page = open<ListPage>(d.listRoute(), QSize(900, 600));
         ASSERT_TRUE(page);
         settle(page.get());
+        // The first reload may start after the page settles on a busy machine.
+        waitFor([&] { return page->cardCount() == 3; });
         EXPECT_EQ(page->title(), d.listTitle);
         EXPECT_EQ(page->cardCount(), 3) << d.entity.toStdString();
         QStringList shown;
