@@ -394,6 +394,8 @@ TEST_F(ListViewTest, AGridTapPicksAtOnceAndADoubleClickPicksOnce)
     // A double click is one tap: one pick (on a fresh picker; a picker that has picked is done).
     page.reset();
     page = open(QSize(1000, 700), args);
+    ASSERT_TRUE(waitFor([&] { return page->state()->rowCount() > 1 && page->grid(); }));
+    testsupport::spin(50); // the grid lays out its rows
     grid = page->grid();
     viewport = grid->cellViewport(1);
     ASSERT_TRUE(viewport);
