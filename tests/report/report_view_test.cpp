@@ -219,7 +219,8 @@ TEST_F(ReportViewTest, ScreenshotsAtThreeWidthsFoldedAndUnfolded)
             page->show();
             page->onReady();
             settleView(page.get());
-            ASSERT_TRUE(page->reportCard(0));
+            // The card column builds its cards after the rows arrive; on a busy machine that is later.
+            ASSERT_TRUE(waitFor([&] { return page->reportCard(0) != nullptr; }));
             EXPECT_TRUE(page->reportCard(0)->isFolded());
             EXPECT_FALSE(saveScreenshot(page.get(), QStringLiteral("report_%1_%2_folded").arg(QLatin1String(s.key)).arg(width)).isEmpty());
             choose(page.get(), s.displayItem, 1);
