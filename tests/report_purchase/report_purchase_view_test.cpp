@@ -262,8 +262,9 @@ TEST_F(PurchaseViewTest, ScreensAtThreeWidths)
             SCOPED_TRACE(QStringLiteral("%1 at %2").arg(QString::fromLatin1(c.name)).arg(width).toStdString());
             auto page = c.open(c.route, QSize(width, 800));
             ASSERT_GT(page->state()->rowCount(), 0);
-            if (width < 720)
+            if (width < 720) {
                 EXPECT_EQ(page->shownBody(), ListPage::Body::Cards);
+            }
             saveScreenshot(page.get(), QStringLiteral("%1_%2").arg(QString::fromLatin1(c.name)).arg(width));
         }
     }
