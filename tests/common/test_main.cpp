@@ -1,5 +1,6 @@
 // Every test program starts here: an offscreen QApplication and private data directories, so
-// test processes running side by side never share a store, a cookie jar or a Pictures folder.
+// test processes running side by side never share a store, a cookie jar, an image cache or a
+// Pictures folder.
 #include "utils/http/http_util.h"
 
 #include <QApplication>
@@ -13,10 +14,13 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/corvane-test-XXXXXX"));
     const QString root = home.path();
-    for (const char *sub : {"data", "config", "Documents", "Pictures", "Downloads"})
+    for (const char *sub : {"data", "config", "cache", "Documents", "Pictures", "Downloads"})
         QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
     qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
+    // The picture cache is keyed by address, and sandbox ports come round again: a shared cache
+    // handed one program another's picture, and one program's 清空图片缓存 emptied the others'.
+    qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/cache")).toUtf8());
     QFile dirs(root + QStringLiteral("/config/user-dirs.dirs"));
     if (dirs.open(QIODevice::WriteOnly)) {
         dirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1/Documents\"\nXDG_PICTURES_DIR=\"%1/Pictures\"\n"
