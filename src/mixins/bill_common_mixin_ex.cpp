@@ -458,6 +458,31 @@ Row BillCommonMixinEx::recordForLeaving() const
     return record;
 }
 
+void BillCommonMixinEx::clearForNewBill()
+{
+    dataItem = Row::object();
+    id.clear();
+    goods.loadRecord(Row::object());
+    repaint();
+}
+
+bool BillCommonMixinEx::takeCopiedBill()
+{
+    const Row handed = rowValue(routeArgs, "dataItem");
+    if (!handed.is_object())
+        return false;
+    dataItem = handed;
+    for (const char *key : {"detail", "sizes", "size_count"})
+        dataItem.erase(key);
+    dataItem["bill_date"] = toStd(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    for (const QString &key : kind().copyClearKeys)
+        dataItem[toStd(key)] = "";
+    const Row &goodsMap = rowValue(routeArgs, "selectedDatasMap");
+    goods.setSelectedDatasMapData(goodsMap.is_object() ? goodsMap : Row::object());
+    repaint();
+    return true;
+}
+
 QCoro::Task<void> BillCommonMixinEx::doAdd(bool startUp)
 {
     // The window is for taps; the start-up of a new bill page is none, so it is neither dropped

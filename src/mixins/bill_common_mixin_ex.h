@@ -233,6 +233,14 @@ public:
     std::optional<Row> goodsDetailForSave() const override { return goods.getDetailForSave(); }
     Row recordForLeaving() const override;
 
+    // The new-bill steps a kind may share (from beforeDoAdd / initAfterDoAdd):
+    // an empty bill with no id and no goods lines, repainted;
+    void clearForNewBill();
+    // the bill handed in by 复制到 (the route's "dataItem") as today's bill: its goods come as the
+    // route's "selectedDatasMap", the kind's copyClearKeys start empty. False (nothing changed)
+    // when the route hands no bill.
+    bool takeCopiedBill();
+
 protected:
     QCoro::Task<void> dispatchAction(QString key) override;
     QCoro::Task<void> doAdd(bool startUp) override;

@@ -146,8 +146,10 @@ QList<BillKind> buildTable()
     // check; the barcode bar on request and the goods as cards on a narrow window, as the shop bills.
     auto shopMove = [](BillKind k, bool movein) {
         k.saveFields = {{"out_shop_id"}, {"in_shop_id"}};
-        if (movein)
+        if (movein) {
             k.saveFields << SaveField{QStringLiteral("moveout_id")};
+            k.copyClearKeys = {QStringLiteral("moveout_id"), QStringLiteral("moveout_code")};
+        }
         k.saveFields << SaveField{QStringLiteral("salesman_id")} << SaveField{QStringLiteral("bill_date")}
                      << SaveField{QStringLiteral("detail"), S::GoodsDetail} << SaveField{QStringLiteral("state"), S::StateInt}
                      << SaveField{QStringLiteral("remark"), S::TrimmedRemark};

@@ -67,6 +67,9 @@ struct BillKind {
     QList<SaveField> saveFields;
     // Record keys a copy into another kind leaves behind besides id and code.
     QStringList copyDropKeys;
+    // Record keys a bill copied in to this kind starts with as empty texts (its link to a source
+    // bill belongs to the bill it was made on).
+    QStringList copyClearKeys;
 
     // Prices: the goods key the working price starts from, the other keys offered, the column title.
     QString priceField;

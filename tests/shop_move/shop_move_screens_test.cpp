@@ -7,8 +7,45 @@
 #include "widgets/list/list_page.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QTableWidget>
 
 using testsupport::saveScreenshot;
+
+namespace {
+
+// Pictures every base dialog's view before answering it, and keeps its grid's texts.
+class PictureDialogs : public RecordingDialogs
+{
+public:
+    QString name;
+    QStringList headers;
+    QStringList lastRow;
+    int rows = 0;
+
+    QCoro::Task<bool> showBaseDialog(DialogContent content, QString okText, QString title, BaseDialogOptions options) override
+    {
+        if (content.view) {
+            std::unique_ptr<QObject> view(content.view());
+            if (auto *grid = qobject_cast<QTableWidget *>(view.get())) {
+                rows = grid->rowCount();
+                headers.clear();
+                lastRow.clear();
+                for (int c = 0; c < grid->columnCount(); ++c) {
+                    headers << grid->horizontalHeaderItem(c)->text();
+                    lastRow << (grid->item(rows - 1, c) ? grid->item(rows - 1, c)->text() : QString());
+                }
+                grid->setWindowTitle(title);
+                grid->show();
+                testsupport::spin(50);
+                saveScreenshot(grid, name);
+            }
+        }
+        co_return co_await RecordingDialogs::showBaseDialog(std::move(content), std::move(okText), std::move(title), std::move(options));
+    }
+};
+
+} // namespace
 
 TEST_F(ShopMoveTest, ScreensAtThreeWidths)
 {
@@ -67,4 +104,38 @@ TEST_F(ShopMoveTest, ScreensAtThreeWidths)
             saveScreenshot(filter.get(), (in ? QStringLiteral("shop_movein_filter_") : QStringLiteral("shop_moveout_filter_")) + w);
         }
     }
+}
+
+TEST_F(ShopMoveTest, TheDifferenceDialogAndANarrowPageWidened)
+{
+    PictureDialogs pictures;
+    pictures.name = QStringLiteral("shop_movein_difference_dialog");
+    pictures.script(DialogAnswer::cancel());
+    auto page = openPage(true, Row::parse(R"({"id": "1"})"), 500);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get()) && page->actionButton("edit") != nullptr; }));
+    testsupport::spin(1100);
+    QTest::mouseClick(page->actionButton("edit"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !rowValue(movein(page.get())->moveoutData, "detail").is_null(); }));
+    page->state()->goods.lines().setQuantity(QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("M"), 5);
+    testsupport::spin(1100);
+    QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !pictures.calls().empty(); }));
+    EXPECT_EQ(pictures.calls()[0].title, "店铺调入明细和店铺调出明细不一致");
+    // The two differing rows and the sum row: 5 + 0 taken in, 3 + 2 sent.
+    EXPECT_EQ(pictures.rows, 3);
+    EXPECT_EQ(pictures.headers, (QStringList{"", "货号", "颜色", "尺码", "调入", "调出"}));
+    EXPECT_EQ(pictures.lastRow, (QStringList{"", "合计", "", "", "5", "5"}));
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->state()->isBusy(); }));
+
+    // Opened narrow, then widened: the header keeps its fields on screen, laid out at the new width.
+    page->resize(1400, 700);
+    testsupport::spin(200);
+    for (const char *key : {"out_shop_id", "in_shop_id", "moveout_id", "salesman_id"}) {
+        QWidget *field = page->headerControl(QString::fromLatin1(key));
+        ASSERT_NE(field, nullptr) << key;
+        EXPECT_TRUE(field->isVisible()) << key;
+        EXPECT_GT(field->height(), 0) << key;
+    }
+    EXPECT_FALSE(page->showsGoodsCards());
+    saveScreenshot(page.get(), QStringLiteral("shop_movein_widened_1400"));
 }

@@ -103,6 +103,17 @@ TEST_F(ShopMoveTest, ChoosingAMoveoutTakesItOverByTheImportOption)
         EXPECT_EQ(page->state()->goods.lines().totals().quantity.toStdString(), c.quantity);
         EXPECT_TRUE(page->state()->dataChanged);
         EXPECT_EQ(rowText(movein(page.get())->moveoutData, "code"), "DC0001");
+        // While linked the shops are the move-out's: their pickers do not open; the clerk's does.
+        nav.clear();
+        for (const BillHeaderField &f : movein(page.get())->headerFields())
+            if (f.idKey == QLatin1String("out_shop_id") || f.idKey == QLatin1String("in_shop_id"))
+                runTask(movein(page.get())->pickHeaderField(f));
+        EXPECT_TRUE(nav.calls().empty());
+        for (const BillHeaderField &f : movein(page.get())->headerFields())
+            if (f.idKey == QLatin1String("salesman_id"))
+                runTask(movein(page.get())->pickHeaderField(f));
+        ASSERT_EQ(nav.calls().size(), 1u);
+        EXPECT_EQ(nav.calls()[0].route, "/client_salesman_list");
     }
 }
 
@@ -115,7 +126,7 @@ TEST_F(ShopMoveTest, AnImportedMoveoutSavedUnchangedAsksNothing)
     nav.scriptResult(Row::parse(R"({"id": "1"})"));
     runTask(movein(page.get())->selectMoveout());
     ASSERT_EQ(page->state()->goods.lines().totals().quantity.toStdString(), "5");
-    EXPECT_TRUE(movein(page.get())->differingRows().isEmpty());
+    EXPECT_TRUE(movein(page.get())->differingRows().empty());
     testsupport::spin(1100);
     QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !page->state()->id.isEmpty() && !page->state()->editable && !page->state()->loading; }));
@@ -156,16 +167,12 @@ TEST_F(ShopMoveTest, DifferingQuantitiesAreShownAndDecideTheSave)
         ASSERT_TRUE(waitFor([&] { return !rowValue(movein(page.get())->moveoutData, "detail").is_null(); }));
         EXPECT_EQ(bodies("shop_moveout.get")[0], json::parse(R"({"id": "1"})"));
         page->state()->goods.lines().setQuantity(QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("M"), 5);
-        const QList<ShopMoveDiffRow> rows = movein(page.get())->differingRows();
-        ASSERT_EQ(rows.size(), 2);
-        EXPECT_EQ(rows[0].goodsCode, "LY25001");
-        EXPECT_EQ(rows[0].colorName, "黑色");
-        EXPECT_EQ(rows[0].sizeId, "M");
-        EXPECT_EQ(rows[0].quantity, 5);
-        EXPECT_EQ(rows[0].dQuantity, 3);
-        EXPECT_EQ(rows[1].colorName, "白色");
-        EXPECT_EQ(rows[1].quantity, 0);
-        EXPECT_EQ(rows[1].dQuantity, 2);
+        const std::vector<Row> rows = movein(page.get())->differingRows();
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0], Row::parse(R"({"goods_id": "7", "goods_code": "LY25001", "color_id": "1", "color_name": "黑色",
+            "size_id": "M", "quantity": 5, "d_quantity": 3})"));
+        EXPECT_EQ(rows[1], Row::parse(R"({"goods_id": "7", "goods_code": "LY25001", "color_id": "2", "color_name": "白色",
+            "size_id": "L", "quantity": 0, "d_quantity": 2})"));
         dialogs.clear();
         dialogs.script(c.answer ? DialogAnswer::okay() : DialogAnswer::cancel());
         testsupport::spin(1100);
@@ -223,16 +230,44 @@ TEST_F(ShopMoveTest, GoodsNotInTheReferencedMoveoutAreRefused)
         EXPECT_EQ(error, c.error ? QString::fromUtf8(c.error) : QString());
     }
 
-    // From the picker: the whole pick is dropped with the error sound.
+    // From the picker: a pick with one row outside the move-out is dropped whole, with the error
+    // sound; colour and size are each looked up on their own.
     const int before = int(page->state()->goods.lines().totals().quantity.toStdString() == "4");
     ASSERT_EQ(before, 1);
-    overlay.clear();
-    nav.scriptResult(Row::parse("{\"7\": " + line7(R"([{"color_id": "1", "size_id": "M", "quantity": 4},
-        {"color_id": "3", "size_id": "M", "quantity": 1}])") + "}"));
-    runTask(s->selectAddGoods());
-    EXPECT_EQ(overlay.toasts(), QStringList{QStringLiteral("货品LY25001的颜色3在引用的店铺调出单明细中不存在")});
-    EXPECT_EQ(sounds.count(Sounds::Sound::Error), 1);
-    EXPECT_EQ(page->state()->goods.lines().totals().quantity.toStdString(), "4");
+    struct Pick {
+        const char *name;
+        std::string picked;
+        const char *error; // nullptr: taken
+        const char *quantity;
+    };
+    const Pick picks[] = {
+        {"a colour outside", "{\"7\": " + line7(R"([{"color_id": "1", "size_id": "M", "quantity": 4},
+            {"color_id": "3", "size_id": "M", "quantity": 1}])") + "}", "货品LY25001的颜色3在引用的店铺调出单明细中不存在", "4"},
+        {"a size outside", "{\"7\": " + line7(R"([{"color_id": "2", "size_id": "S", "quantity": 1}])") + "}",
+         "货品LY25001的尺码S在引用的店铺调出单明细中不存在", "4"},
+        {"a goods outside", R"({"7": )" + line7(R"([{"color_id": "1", "size_id": "M", "quantity": 4}])")
+             + R"(, "9": {"id": "9", "code": "LY25009", "detail": [{"color_id": "1", "size_id": "M", "quantity": 1}]}})",
+         "货号LY25009在引用的店铺调出单明细中不存在", "4"},
+        {"a row of quantity 0 outside is not checked", "{\"7\": " + line7(R"([{"color_id": "1", "size_id": "M", "quantity": 4},
+            {"color_id": "3", "size_id": "S", "quantity": 0}])") + "}", nullptr, "4"},
+        {"colour and size in different rows", "{\"7\": " + line7(R"([{"color_id": "1", "size_id": "M", "quantity": 3},
+            {"color_id": "1", "size_id": "L", "quantity": 1}])") + "}", nullptr, "4"},
+    };
+    int errorSounds = 0;
+    for (const Pick &p : picks) {
+        SCOPED_TRACE(p.name);
+        overlay.clear();
+        nav.scriptResult(Row::parse(p.picked));
+        runTask(s->selectAddGoods());
+        if (p.error) {
+            ++errorSounds;
+            EXPECT_EQ(overlay.toasts(), QStringList{QString::fromUtf8(p.error)});
+        } else {
+            EXPECT_TRUE(overlay.toasts().isEmpty()) << overlay.toasts().join(",").toStdString();
+        }
+        EXPECT_EQ(sounds.count(Sounds::Sound::Error), errorSounds);
+        EXPECT_EQ(page->state()->goods.lines().totals().quantity.toStdString(), p.quantity);
+    }
     // From the barcode bar: the goods read is refused the same way.
     overlay.clear();
     runTask(page->state()->goods.submitBarcode(QStringLiteral("6900008")));
@@ -241,4 +276,100 @@ TEST_F(ShopMoveTest, GoodsNotInTheReferencedMoveoutAreRefused)
         << overlay.toasts().join(",").toStdString();
     runTask(page->state()->goods.submitBarcode(QStringLiteral("6900007")));
     EXPECT_EQ(page->state()->goods.lines().totals().quantity.toStdString(), "5");
+}
+
+TEST_F(ShopMoveTest, AnUnreadRelateModeIsShownAndReadAgainBeforeTheSaveChecks)
+{
+    sandbox().setOption("shop_movein_relate_mode", "must_relate_moveout");
+    sandbox::Fault down;
+    down.errcode = 1;
+    down.errmsg = "选项读取失败";
+    sandbox().setFault(sandbox::Server::Client, "option_setting.get", down);
+    auto page = openPage(true, Row::parse(R"({"in_shop_id": "2", "in_shop_name": "湖滨银泰店"})"));
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+    // The failed read at opening is told, not swallowed.
+    ASSERT_TRUE(waitFor([&] { return overlay.toasts().contains(QStringLiteral("选项读取失败")); }));
+    auto *s = movein(page.get());
+    EXPECT_FALSE(s->relateModeRead);
+    page->state()->goods.setSelectedDatasMapData(
+        Row::parse("{\"7\": " + line7(R"([{"color_id": "1", "color_name": "黑色", "size_id": "M", "quantity": 1}])") + "}"));
+
+    struct Case {
+        const char *name;
+        bool readFails;
+        const char *toast;
+    };
+    const Case cases[] = {
+        {"still unreadable: the save stops with the read's error", true, "选项读取失败"},
+        {"readable now: must_relate_moveout holds", false, "必须引用调出单"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.readFails)
+            sandbox().clearFaults();
+        sandbox().clearRequests();
+        overlay.clear();
+        testsupport::spin(1100);
+        QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !overlay.toasts().isEmpty(); }));
+        testsupport::spin(100);
+        EXPECT_EQ(overlay.toasts(), QStringList{QString::fromUtf8(c.toast)});
+        EXPECT_FALSE(sandbox().requests("option_setting.get").empty());
+        EXPECT_TRUE(sandbox().requests("shop_movein.add").empty());
+        EXPECT_TRUE(page->state()->editable);
+    }
+    EXPECT_TRUE(s->relateModeRead);
+    EXPECT_TRUE(s->mustRelateMoveout());
+    // Once known it is not read again.
+    sandbox().clearRequests();
+    testsupport::spin(1100);
+    QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return overlay.toasts().size() == 2; }));
+    for (const json &b : bodies("option_setting.get"))
+        EXPECT_EQ(b.dump().find("shop_movein_relate_mode"), std::string::npos) << b.dump();
+}
+
+TEST_F(ShopMoveTest, AFailedMoveoutReadLeavesTheBillAsItWas)
+{
+    struct Case {
+        const char *name;
+        const char *method; // the read that fails
+    };
+    const Case cases[] = {
+        {"the move-out", "shop_moveout.get"},
+        {"the import option", "option_setting.get"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setOption("shop_movein_relate_mode", "relate_moveout");
+        sandbox().setOption("shop_movein_relate_import_detail", "1");
+        auto page = openPage(true, Row::parse(R"({"out_shop_id": "3", "out_shop_name": "西湖店", "in_shop_id": "2", "in_shop_name": "湖滨银泰店"})"));
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable && movein(page.get())->relateModeRead; }));
+        page->state()->goods.setSelectedDatasMapData(
+            Row::parse("{\"7\": " + line7(R"([{"color_id": "3", "color_name": "藏青", "size_id": "S", "quantity": 6}])") + "}"));
+        page->state()->dataChanged = false;
+        const Row before = page->state()->dataItem;
+        sandbox::Fault down;
+        down.errcode = 1;
+        down.errmsg = "读取失败";
+        sandbox().setFault(sandbox::Server::Client, c.method, down);
+        overlay.clear();
+        nav.scriptResult(Row::parse(R"({"id": "1", "code": "DC0001"})"));
+        runTask(movein(page.get())->selectMoveout());
+        EXPECT_TRUE(overlay.toasts().contains(QStringLiteral("读取失败"))) << overlay.toasts().join(",").toStdString();
+        EXPECT_EQ(page->state()->dataItem, before);
+        EXPECT_EQ(page->state()->goods.lines().size(), 1);
+        EXPECT_EQ(page->state()->goods.lines().totals().quantity.toStdString(), "6");
+        EXPECT_FALSE(page->state()->dataChanged);
+        EXPECT_TRUE(rowText(movein(page.get())->moveoutData, "id").isEmpty());
+        sandbox().clearFaults();
+        // Read again, it is taken over whole.
+        nav.scriptResult(Row::parse(R"({"id": "1", "code": "DC0001"})"));
+        testsupport::spin(1100);
+        runTask(movein(page.get())->selectMoveout());
+        EXPECT_EQ(rowText(page->state()->dataItem, "moveout_code"), "DC0001");
+        EXPECT_EQ(rowText(page->state()->dataItem, "out_shop_id"), "1");
+        EXPECT_EQ(page->state()->goods.lines().totals().quantity.toStdString(), "5");
+        testsupport::spin(1100);
+    }
 }

@@ -4,6 +4,8 @@
 #include "shop_move_fixture.h"
 
 #include <QAbstractButton>
+#include <QPointer>
+#include <set>
 
 using testsupport::runTask;
 
@@ -434,4 +436,70 @@ TEST_F(ShopMoveTest, TheBarcodeBarShowsWhileEditingWhenNarrowAndOnRequestWhenWid
         testsupport::spin(100);
         EXPECT_EQ(viewed->barcodeBar()->isVisible(), c.shownAtOnce);
     }
+}
+
+TEST_F(ShopMoveTest, BothKindsPrintWithTheDemosReceiptSetting)
+{
+    // The narrow print row sends no extras, the wide strip the bill's own prices.
+    std::set<std::string> settingsRead;
+    struct Case {
+        bool movein;
+        int width;
+        const char *extra;
+    };
+    for (const Case &c : {Case{false, 500, "{}"}, Case{true, 500, "{}"}, Case{false, 1000, R"({"useUnitPrice": false})"},
+                          Case{true, 1000, R"({"useUnitPrice": false})"}}) {
+        const std::string kind = c.movein ? "shop_movein" : "shop_moveout";
+        SCOPED_TRACE(kind + " " + std::to_string(c.width));
+        auto page = openPage(c.movein, Row::parse(R"({"id": "1"})"), c.width);
+        ASSERT_TRUE(waitFor([&] { return ready(page.get()); }));
+        testsupport::spin(50);
+        sandbox().clearRequests();
+        overlay.clear();
+        testsupport::spin(1100);
+        // As 打印小票 runs it: the page's action with the layout's extras.
+        EXPECT_TRUE(runTask(page->state()->runAction(QStringLiteral("print"))));
+        const auto printed = bodies(kind + ".print_data");
+        ASSERT_EQ(printed.size(), 1u) << overlay.toasts().join(",").toStdString();
+        EXPECT_EQ(printed[0]["app_id"], kind);
+        EXPECT_EQ(printed[0]["id"], "1");
+        EXPECT_EQ(printed[0]["mode"], 1);
+        EXPECT_EQ(printed[0]["extra"], json::parse(c.extra));
+        for (const auto &r : sandbox().requests("print_setting.get"))
+            settingsRead.insert(r.jsonBody()["id"].get<std::string>());
+    }
+    // The settings printed with are the demo's own for the two kinds.
+    EXPECT_EQ(settingsRead, (std::set<std::string>{"shop_movein", "shop_moveout"}));
+}
+
+TEST_F(ShopMoveTest, TheFrameworksMendsHoldForTheTransfers)
+{
+    auto page = openPage(false, Row::parse(R"({"id": "2"})"));
+    ASSERT_TRUE(waitFor([&] { return ready(page.get()) && page->actionButton("edit") != nullptr; }));
+    // Goods entered while editing are gone after 取消 reloads the bill.
+    testsupport::spin(1100);
+    QTest::mouseClick(page->actionButton("edit"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+    runTask(page->state()->goods.submitBarcode(QStringLiteral("6900001")));
+    ASSERT_EQ(page->state()->goods.lines().size(), 2);
+    testsupport::spin(1100);
+    QTest::mouseClick(page->actionButton("cancel"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !page->state()->editable && !page->state()->loading && page->actionButton("audit") != nullptr; }));
+    EXPECT_EQ(page->state()->goods.lines().size(), 1);
+    EXPECT_EQ(page->state()->goods.lines().totals().quantity.toStdString(), "1");
+    EXPECT_EQ(page->state()->goods.lines().entry(QStringLiteral("9")), nullptr);
+
+    // A double click on 审核 asks and posts once.
+    sandbox().clearRequests();
+    dialogs.clear();
+    dialogs.script(DialogAnswer::okay());
+    testsupport::spin(1100);
+    QPointer<QAbstractButton> audit = page->actionButton("audit");
+    QTest::mouseClick(audit, Qt::LeftButton);
+    if (audit)
+        QTest::mouseClick(audit, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return rowInt(page->state()->dataItem, "state") == 1 && !page->state()->loading; }));
+    testsupport::spin(200);
+    EXPECT_EQ(bodies("shop_moveout.state").size(), 1u);
+    EXPECT_EQ(dialogs.calls().size(), 1u);
 }

@@ -52,28 +52,16 @@ const QString kShopFixed = QStringLiteral("开启固定默认店铺选项后不�
 
 // ---------------------------------------------------------------- shared shop rules
 
-void ShopBillDetailPageState::beforeDoAdd()
-{
-    dataItem = Row::object();
-    id.clear();
-    goods.loadRecord(Row::object());
-    repaint();
-}
+void ShopBillDetailPageState::beforeDoAdd() { clearForNewBill(); }
 
 QCoro::Task<void> ShopBillDetailPageState::initAfterDoAdd()
 {
-    const Row &handed = rowValue(routeArgs, "dataItem");
-    if (handed.is_object()) {
-        // A bill copied in from elsewhere keeps its parties; it is today's bill and unpaid.
-        dataItem = handed;
-        for (const char *key : {"detail", "sizes", "size_count"})
-            dataItem.erase(key);
-        dataItem["bill_date"] = toStd(today());
-        if (offersPay())
+    // A bill copied in from elsewhere keeps its parties; it is today's bill and unpaid.
+    if (takeCopiedBill()) {
+        if (offersPay()) {
             dataItem["pay_datas"] = Row::array();
-        const Row &goodsMap = rowValue(routeArgs, "selectedDatasMap");
-        goods.setSelectedDatasMapData(goodsMap.is_object() ? goodsMap : Row::object());
-        repaint();
+            repaint();
+        }
         co_return;
     }
     const Row user = cachedUser();

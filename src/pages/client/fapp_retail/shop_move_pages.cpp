@@ -1,5 +1,6 @@
 #include "pages/client/fapp_retail/shop_move_pages.h"
 
+#include "mixins/goods_lines.h"
 #include "mixins/record_page_state.h"
 #include "pages/routes/route_table.h"
 #include "utils/http/app_error.h"
@@ -19,8 +20,10 @@
 #include <QDate>
 #include <algorithm>
 #include <memory>
+#include <QHash>
 #include <QHeaderView>
 #include <QPointer>
+#include <QSet>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -50,11 +53,11 @@ const QStringList &menuPrices(const QString &appId)
 }
 
 // The comparison grid of the difference dialog: the differing rows and a line of their sums.
-QObject *diffGrid(const QList<ShopMoveDiffRow> &rows)
+QObject *diffGrid(const SourceBillLink &link, const std::vector<Row> &rows)
 {
     auto *grid = new QTableWidget(int(rows.size()) + 1, 6);
     grid->setHorizontalHeaderLabels({QString(), QStringLiteral("货号"), QStringLiteral("颜色"), QStringLiteral("尺码"),
-                                     QStringLiteral("调入"), QStringLiteral("调出")});
+                                     link.quantityTitle, link.sourceQuantityTitle});
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(36);
     grid->horizontalHeader()->setFixedHeight(32);
@@ -75,16 +78,16 @@ QObject *diffGrid(const QList<ShopMoveDiffRow> &rows)
     };
     qint64 in = 0;
     qint64 out = 0;
-    for (int r = 0; r < rows.size(); ++r) {
-        const ShopMoveDiffRow &d = rows[r];
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const Row &d = rows[size_t(r)];
         cell(r, 0, QString::number(r + 1), true);
-        cell(r, 1, d.goodsCode, false);
-        cell(r, 2, d.colorName, false);
-        cell(r, 3, d.sizeId, true);
-        cell(r, 4, QString::number(d.quantity), true);
-        cell(r, 5, QString::number(d.dQuantity), true);
-        in += d.quantity;
-        out += d.dQuantity;
+        cell(r, 1, rowText(d, "goods_code"), false);
+        cell(r, 2, rowText(d, "color_name"), false);
+        cell(r, 3, rowText(d, "size_id"), true);
+        cell(r, 4, QString::number(rowInt(d, "quantity")), true);
+        cell(r, 5, QString::number(rowInt(d, "d_quantity")), true);
+        in += rowInt(d, "quantity");
+        out += rowInt(d, "d_quantity");
     }
     const int sum = int(rows.size());
     cell(sum, 1, QStringLiteral("合计"), false);
@@ -118,29 +121,14 @@ QList<BillHeaderField> ShopMoveDetailPageState::headerFields() const
     };
 }
 
-void ShopMoveDetailPageState::beforeDoAdd()
-{
-    dataItem = Row::object();
-    id.clear();
-    goods.loadRecord(Row::object());
-    repaint();
-}
+void ShopMoveDetailPageState::beforeDoAdd() { clearForNewBill(); }
 
 QCoro::Task<void> ShopMoveDetailPageState::initAfterDoAdd()
 {
-    const Row &handed = rowValue(routeArgs, "dataItem");
-    if (handed.is_object()) {
-        // A bill copied in keeps its parties, clerk and remark; it is today's bill.
-        dataItem = handed;
-        for (const char *key : {"detail", "sizes", "size_count"})
-            dataItem.erase(key);
-        dataItem["bill_date"] = toStd(today());
-        forgetOnCopy(dataItem);
-        const Row &goodsMap = rowValue(routeArgs, "selectedDatasMap");
-        goods.setSelectedDatasMapData(goodsMap.is_object() ? goodsMap : Row::object());
-        repaint();
+    // A bill copied in keeps its parties, clerk and remark; it is today's bill, and a move-in
+    // copied in refers to no move-out (the kind's copyClearKeys).
+    if (takeCopiedBill())
         co_return;
-    }
     if (hasArg(routeArgs, "out_shop_id")) {
         dataItem["out_shop_id"] = toStd(rowText(routeArgs, "out_shop_id"));
         dataItem["out_shop_name"] = toStd(rowText(routeArgs, "out_shop_name"));
@@ -362,6 +350,14 @@ QString ShopMoveDetailPageState::printTaskName() const
     return name;
 }
 
+Row ShopMoveDetailPageState::getPrintExtra() const
+{
+    Row extra = Row::object();
+    if (!narrowLayout)
+        extra["useUnitPrice"] = false;
+    return extra;
+}
+
 // ---------------------------------------------------------------- move-out
 
 const BillKind &ShopMoveoutDetailPageState::kind() const { return BillKinds::get(QStringLiteral("shop_moveout")); }
@@ -369,6 +365,19 @@ const BillKind &ShopMoveoutDetailPageState::kind() const { return BillKinds::get
 // ---------------------------------------------------------------- move-in
 
 const BillKind &ShopMoveinDetailPageState::kind() const { return BillKinds::get(QStringLiteral("shop_movein")); }
+
+const SourceBillLink &ShopMoveinDetailPageState::moveoutLink()
+{
+    static const SourceBillLink link{QStringLiteral("店铺调出单"), QStringLiteral("调入"), QStringLiteral("调出"),
+                                     QStringLiteral("店铺调入明细和店铺调出明细不一致")};
+    return link;
+}
+
+void ShopMoveinDetailPageState::beforeDoAdd()
+{
+    moveoutData = Row::object();
+    ShopMoveDetailPageState::beforeDoAdd();
+}
 
 QList<BillHeaderField> ShopMoveinDetailPageState::headerFields() const
 {
@@ -387,8 +396,11 @@ bool ShopMoveinDetailPageState::headerFieldShown(const BillHeaderField &field) c
 
 QCoro::Task<void> ShopMoveinDetailPageState::pickHeaderField(BillHeaderField field)
 {
+    const bool shop = field.idKey == QLatin1String("out_shop_id") || field.idKey == QLatin1String("in_shop_id");
     if (field.idKey == QLatin1String("moveout_id"))
         co_await selectMoveout();
+    else if (shop && !rowText(dataItem, "moveout_id").isEmpty())
+        co_return; // the shops of a linked bill are its move-out's
     else
         co_await ShopMoveDetailPageState::pickHeaderField(std::move(field));
 }
@@ -396,20 +408,43 @@ QCoro::Task<void> ShopMoveinDetailPageState::pickHeaderField(BillHeaderField fie
 QCoro::Task<void> ShopMoveinDetailPageState::extraInitState()
 {
     // Nothing waits for the relate mode: the bill may show first, the move-out row follows with
-    // the repaint. A failed read leaves it empty without a word.
-    QPointer<ShopMoveinDetailPageState> self(this);
-    auto read = [](QPointer<ShopMoveinDetailPageState> page) -> QCoro::Task<void> {
-        try {
-            const Row content = co_await OptionSetting::getOptionSettingContent(QStringLiteral("shop_movein_relate_mode"));
-            if (page && page->alive()) {
-                page->relateMode = content.is_string() ? toQ(content.get<std::string>()) : QString();
-                page->repaint();
-            }
-        } catch (...) {
-        }
-    };
-    RecordPageState::start(read(self));
+    // the repaint. A save before it came reads it again.
+    RecordPageState::start([](QPointer<ShopMoveinDetailPageState> self) -> QCoro::Task<void> {
+        if (self)
+            co_await self->initOptionSetting();
+    }(QPointer<ShopMoveinDetailPageState>(this)));
     co_return;
+}
+
+QCoro::Task<bool> ShopMoveinDetailPageState::initOptionSetting()
+{
+    const CancelToken token = pageToken();
+    const QString modeId = kind().option("relate_mode");
+    const QStringList ids{modeId};
+    try {
+        const QHash<QString, Row> contents = co_await OptionSetting::getOptionContents(ids);
+        if (token.isCancelled())
+            co_return false;
+        relateMode = jsonText(contents.value(modeId));
+        relateModeRead = true;
+        repaint();
+        co_return true;
+    } catch (...) {
+        // Unknown, "必须引用调出单" cannot be checked: the user is told, and a save asks again.
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> ShopMoveinDetailPageState::beforeSave(Row extra)
+{
+    const CancelToken token = pageToken();
+    if (!relateModeRead && !(co_await initOptionSetting()))
+        co_return false;
+    if (token.isCancelled())
+        co_return false;
+    co_return co_await ShopMoveDetailPageState::beforeSave(std::move(extra));
 }
 
 QCoro::Task<void> ShopMoveinDetailPageState::afterReload(Row record)
@@ -424,12 +459,6 @@ void ShopMoveinDetailPageState::afterEditEntered()
 {
     if (const QString moveoutId = rowText(dataItem, "moveout_id"); !moveoutId.isEmpty())
         RecordPageState::start(loadMoveoutData(moveoutId, false));
-}
-
-void ShopMoveinDetailPageState::forgetOnCopy(Row &bill)
-{
-    bill["moveout_id"] = "";
-    bill["moveout_code"] = "";
 }
 
 void ShopMoveinDetailPageState::addPickerArgs(Row &args) const
@@ -466,39 +495,64 @@ QCoro::Task<void> ShopMoveinDetailPageState::selectMoveout()
     const QString moveoutId = rowText(*picked, "id");
     if (moveoutId.isEmpty())
         co_return;
-    goods.loadRecord(Row::object());
-    repaint();
+    // The bill's own lines go only when the move-out has been read (the take-over replaces them).
     co_await loadMoveoutData(moveoutId, true);
 }
 
-QCoro::Task<void> ShopMoveinDetailPageState::loadMoveoutData(QString moveoutId, bool import)
+namespace {
+
+struct MoveoutRead {
+    Row moveout;
+    bool importDetail = false;
+};
+
+// The move-out and, for a take-over, whether its lines come along: both read before anything of
+// the bill changes.
+QCoro::Task<MoveoutRead> readMoveout(QPointer<ShopMoveinDetailPageState> page, QString moveoutId, bool import)
 {
-    QPointer<ShopMoveinDetailPageState> self(this);
-    const CancelToken token = pageToken();
+    MoveoutRead r;
+    if (!page)
+        throw AppError::cancelled();
+    const QString importOption = page->kind().option("relate_import_detail");
     Row body = Row::object();
     body["id"] = toStd(moveoutId);
-    // The import option is read with the move-out, so a failure of either changes nothing.
-    auto fetch = [](QPointer<ShopMoveinDetailPageState> page, Row request, bool withOption) -> QCoro::Task<Row> {
-        Row reply = co_await page->post(QStringLiteral("shop_moveout.get"), std::move(request));
-        Row out = Row::object();
-        out["moveout"] = reply.is_object() ? reply : Row::object();
-        if (withOption)
-            out["import"] = co_await OptionSetting::getOptionSettingContent(QStringLiteral("shop_movein_relate_import_detail"));
-        co_return out;
-    };
-    const std::optional<Row> got = co_await Util::execFuture(fetch(self, std::move(body), import));
-    if (!got || !self || token.isCancelled())
+    QCoro::Task<Row> request = page->post(QStringLiteral("shop_moveout.get"), std::move(body));
+    r.moveout = co_await std::move(request);
+    if (import) {
+        const std::optional<bool> detail = co_await OptionSetting::getOptionSettingContentBool(importOption);
+        r.importDetail = detail.value_or(false);
+    }
+    co_return r;
+}
+
+} // namespace
+
+QCoro::Task<void> ShopMoveinDetailPageState::loadMoveoutData(QString moveoutId, bool import)
+{
+    const CancelToken token = pageToken();
+    const std::optional<MoveoutRead> got =
+        co_await Util::execFuture(readMoveout(QPointer<ShopMoveinDetailPageState>(this), std::move(moveoutId), import));
+    if (!got || token.isCancelled())
         co_return;
-    moveoutData = rowValue(*got, "moveout");
-    if (!import)
-        co_return;
+    applyMoveout(got->moveout, import, got->importDetail);
+    // After a take-over the reference is fetched once more, as after every load while editing.
+    if (import)
+        co_await afterReload(dataItem);
+}
+
+void ShopMoveinDetailPageState::applyMoveout(Row moveout, bool import, bool importDetail)
+{
+    moveoutData = moveout.is_object() ? std::move(moveout) : Row::object();
+    if (!import) {
+        repaint();
+        return;
+    }
     dataItem["moveout_id"] = toStd(rowText(moveoutData, "id"));
     dataItem["moveout_code"] = toStd(rowText(moveoutData, "code"));
     for (const char *key : {"out_shop_id", "out_shop_code", "out_shop_name", "in_shop_id", "in_shop_code", "in_shop_name", "remark"})
         dataItem[key] = toStd(rowText(moveoutData, key));
-    const bool takeLines = Util::str2Bool(jsonText(rowValue(*got, "import")).toLower());
     Row lines = Row::object();
-    if (takeLines) {
+    if (importDetail) {
         lines["detail"] = rowValue(moveoutData, "detail").is_array() ? rowValue(moveoutData, "detail") : Row::array();
         lines["sizes"] = rowValue(moveoutData, "sizes").is_array() ? rowValue(moveoutData, "sizes") : Row::array();
         lines["size_count"] = rowValue(moveoutData, "size_count");
@@ -506,8 +560,6 @@ QCoro::Task<void> ShopMoveinDetailPageState::loadMoveoutData(QString moveoutId, 
     goods.loadRecord(lines);
     dataChanged = true;
     repaint();
-    // The reference is fetched once more, as after every load while editing.
-    co_await afterReload(dataItem);
 }
 
 void ShopMoveinDetailPageState::checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
@@ -515,46 +567,50 @@ void ShopMoveinDetailPageState::checkRelateGoods(const QString &goodsId, const Q
 {
     if (rowText(dataItem, "moveout_id").isEmpty())
         return;
-    const Row &detail = rowValue(moveoutData, "detail");
-    const Row *line = nullptr;
-    if (detail.is_array())
-        for (const Row &l : detail)
-            if (rowText(l, "id") == goodsId) {
-                line = &l;
-                break;
-            }
-    if (!line)
-        throw AppError::text(QStringLiteral("货号") + goodsCode + QStringLiteral("在引用的店铺调出单明细中不存在"));
-    const auto has = [line](const char *key, const QString &value) {
-        const Row &rows = rowValue(*line, "detail");
-        if (rows.is_array())
-            for (const Row &r : rows)
-                if (rowText(r, key) == value)
-                    return true;
-        return false;
-    };
-    // Colour and size are looked up each on its own.
-    if (!colorId.isNull() && !has("color_id", colorId))
-        throw AppError::text(QStringLiteral("货品") + goodsCode + QStringLiteral("的颜色") + colorId
-                             + QStringLiteral("在引用的店铺调出单明细中不存在"));
-    if (!sizeId.isNull() && !has("size_id", sizeId))
-        throw AppError::text(QStringLiteral("货品") + goodsCode + QStringLiteral("的尺码") + sizeId
-                             + QStringLiteral("在引用的店铺调出单明细中不存在"));
+    moveoutLink().checkRelateGoods(rowValue(moveoutData, "detail"), goodsId, colorId, sizeId, goodsCode);
 }
 
 void ShopMoveinDetailPageState::checkPicked(const Row &picked)
 {
-    if (rowText(dataItem, "moveout_id").isEmpty())
+    if (rowText(dataItem, "moveout_id").isEmpty() || !picked.is_object())
         return;
+    // The move-out's goods with their colours and sizes, indexed once per pick; a row the index
+    // does not hold goes to the link, which raises its text.
+    struct Known {
+        QSet<QString> colors;
+        QSet<QString> sizes;
+    };
+    QHash<QString, Known> index;
+    const Row &detail = rowValue(moveoutData, "detail");
+    if (detail.is_array())
+        for (const Row &e : detail) {
+            const QString goodsId = GoodsLines::trimmedId(rowValue(e, "id"));
+            // The link looks at the first line of a goods only.
+            if (index.contains(goodsId))
+                continue;
+            Known &known = index[goodsId];
+            for (const Row &r : rowValue(e, "detail")) {
+                known.colors.insert(rowText(r, "color_id"));
+                known.sizes.insert(rowText(r, "size_id"));
+            }
+        }
     for (const auto &[key, entry] : picked.items()) {
         Q_UNUSED(key);
         const QString goodsId = rowText(entry, "id");
         const Row &rows = rowValue(entry, "detail");
         if (goodsId.isEmpty() || !rows.is_array())
             continue;
-        for (const Row &r : rows)
-            if (rowInt(r, "quantity") != 0)
-                checkRelateGoods(goodsId, rowText(r, "color_id"), rowText(r, "size_id"), rowText(entry, "code"));
+        const auto known = index.constFind(goodsId.trimmed());
+        for (const Row &r : rows) {
+            if (rowInt(r, "quantity") == 0)
+                continue;
+            const QString color = rowText(r, "color_id");
+            const QString size = rowText(r, "size_id");
+            if (known != index.constEnd() && (color.isEmpty() || known->colors.contains(color))
+                && (size.isEmpty() || known->sizes.contains(size)))
+                continue;
+            moveoutLink().checkRelateGoods(detail, goodsId, color, size, rowText(entry, "code"));
+        }
     }
 }
 
@@ -567,65 +623,34 @@ bool ShopMoveinDetailPageState::checkReference()
     return true;
 }
 
-QList<ShopMoveDiffRow> ShopMoveinDetailPageState::differingRows() const
+std::vector<Row> ShopMoveinDetailPageState::differingRows() const
 {
     if (rowText(dataItem, "moveout_id").isEmpty())
         return {};
-    QList<ShopMoveDiffRow> rows;
-    const Row bill = goods.lines().detail();
-    for (const Row &line : bill) {
-        const Row &detail = rowValue(line, "detail");
-        if (!detail.is_array())
-            continue;
-        for (const Row &r : detail)
-            if (const qint64 q = rowInt(r, "quantity"); q != 0)
-                rows << ShopMoveDiffRow{rowText(line, "id"), rowText(line, "code"), rowText(r, "color_id"),
-                                        rowText(r, "color_name"), rowText(r, "size_id"), q, 0};
-    }
-    const Row &out = rowValue(moveoutData, "detail");
-    if (out.is_array())
-        for (const Row &line : out) {
-            const Row &detail = rowValue(line, "detail");
-            if (!detail.is_array())
-                continue;
-            const QString goodsId = rowText(line, "id");
-            for (const Row &r : detail) {
-                const qint64 q = rowInt(r, "quantity");
-                if (q == 0)
-                    continue;
-                const QString color = rowText(r, "color_id");
-                const QString size = rowText(r, "size_id");
-                auto match = std::find_if(rows.begin(), rows.end(), [&](const ShopMoveDiffRow &d) {
-                    return d.goodsId == goodsId && d.colorId == color && d.sizeId == size;
-                });
-                if (match != rows.end())
-                    match->dQuantity = q;
-                else
-                    rows << ShopMoveDiffRow{goodsId, rowText(line, "code"), color, rowText(r, "color_name"), size, 0, q};
-            }
-        }
-    rows.removeIf([](const ShopMoveDiffRow &d) { return d.quantity == d.dQuantity; });
-    return rows;
+    std::vector<const Row *> entries;
+    for (int i = 0; i < goods.lines().size(); ++i)
+        if (GoodsLines::isLine(goods.lines().entryAt(i)))
+            entries.push_back(&goods.lines().entryAt(i));
+    return SourceBillLink::differences(entries, rowValue(moveoutData, "detail"));
 }
 
 QCoro::Task<bool> ShopMoveinDetailPageState::checkLast()
 {
-    const QList<ShopMoveDiffRow> rows = differingRows();
-    if (rows.isEmpty())
+    const std::vector<Row> rows = differingRows();
+    if (rows.empty())
         co_return true;
     QPointer<ShopMoveinDetailPageState> self(this);
-    const std::optional<Row> option = co_await Util::execFuture(
-        OptionSetting::getOptionSettingContent(QStringLiteral("shop_movein_relate_check_equal")));
+    const std::optional<Row> option = co_await Util::execFuture(OptionSetting::getOptionSettingContent(kind().option("relate_check_equal")));
     if (!option || !self)
         co_return false;
-    const bool blocking = Util::str2Bool(jsonText(*option).toLower());
+    const bool blocking = OptionSetting::toBool(*option);
     BaseDialogOptions options;
     options.canCancel = !blocking;
     // The dialog's task is made apart from the co_await: a temporary holding the rows must not
     // live inside the awaited expression.
-    DialogContent content = DialogContent::fromView([rows] { return diffGrid(rows); });
+    DialogContent content = DialogContent::fromView([rows] { return diffGrid(moveoutLink(), rows); });
     QCoro::Task<bool> shown = DialogUtil::showBaseDialog(std::move(content), blocking ? QStringLiteral("确定") : QStringLiteral("继续保存"),
-                                                         QStringLiteral("店铺调入明细和店铺调出明细不一致"), options);
+                                                         moveoutLink().dialogTitle, options);
     const bool goOn = co_await std::move(shown);
     co_return !blocking && goOn;
 }

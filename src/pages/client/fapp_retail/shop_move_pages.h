@@ -7,6 +7,7 @@
 #include "mixins/bill_common_mixin_ex.h"
 #include "mixins/bill_list_page_state.h"
 #include "mixins/goods_entry_panel_args.h"
+#include "mixins/source_bill_link.h"
 
 #include <optional>
 
@@ -32,6 +33,9 @@ public:
     QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
     QString shareTitle() const override;
     QString printTaskName() const override;
+    // The narrow print row sends no extras; the wide strip says the bill's prices are printed
+    // ({"useUnitPrice": false}: these kinds never switch to tag prices).
+    Row getPrintExtra() const override;
 
     // The "goods.get" extra of one goods: both shops, the date, the kind as price type, the bill.
     Row goodsLookupExtra() const;
@@ -46,8 +50,6 @@ protected:
     virtual bool checkReference() { return true; }
     // The last check of a save (the move-in's comparison with its move-out).
     virtual QCoro::Task<bool> checkLast() { co_return true; }
-    // What a copied bill leaves behind.
-    virtual void forgetOnCopy(Row &bill) { Q_UNUSED(bill); }
 };
 
 class ShopMoveoutDetailPageState : public ShopMoveDetailPageState
@@ -58,17 +60,6 @@ public:
     const BillKind &kind() const override;
 };
 
-// One row of the move-in's comparison with its move-out.
-struct ShopMoveDiffRow {
-    QString goodsId;
-    QString goodsCode;
-    QString colorId;
-    QString colorName;
-    QString sizeId;
-    qint64 quantity = 0;  // 调入
-    qint64 dQuantity = 0; // 调出
-};
-
 class ShopMoveinDetailPageState : public ShopMoveDetailPageState
 {
     Q_OBJECT
@@ -76,17 +67,26 @@ public:
     using ShopMoveDetailPageState::ShopMoveDetailPageState;
     const BillKind &kind() const override;
 
+    // The move-in's link to its move-out: the goods checks' texts, the dialog's titles.
+    static const SourceBillLink &moveoutLink();
+
     QList<BillHeaderField> headerFields() const override;
     bool headerFieldShown(const BillHeaderField &field) const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     QCoro::Task<void> extraInitState() override;
+    void beforeDoAdd() override;
+    QCoro::Task<bool> beforeSave(Row extra) override;
     QCoro::Task<void> afterReload(Row record) override;
     void afterEditEntered() override;
     void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
                           const QString &goodsCode) override;
 
-    // The option "shop_movein_relate_mode", read once when the page opens.
+    // The option "shop_movein_relate_mode", read once when the page opens; a save before it is
+    // known reads it again (relateModeRead: it was read).
     QString relateMode;
+    bool relateModeRead = false;
+    // Reads the relate mode; a failure is shown and yields false.
+    QCoro::Task<bool> initOptionSetting();
     bool relateMoveout() const { return relateMode == QLatin1String("relate_moveout"); }
     bool mustRelateMoveout() const { return relateMode == QLatin1String("must_relate_moveout"); }
     // The referenced move-out as "shop_moveout.get" gave it last; never sent back.
@@ -95,16 +95,22 @@ public:
     // Picks a move-out in the move-out list and takes it over.
     QCoro::Task<void> selectMoveout();
     // Loads a move-out as the reference; with import also into the bill (shops, remark, lines by
-    // the option "shop_movein_relate_import_detail").
+    // the option "shop_movein_relate_import_detail"). Both are read before the bill changes, so a
+    // failed read leaves the bill as it was.
     QCoro::Task<void> loadMoveoutData(QString moveoutId, bool import);
-    // The rows whose quantities differ from the referenced move-out's (none without a reference).
-    QList<ShopMoveDiffRow> differingRows() const;
-protected:
+    // The move-out read becomes the reference; with import the bill takes it over, its lines
+    // only with importDetail.
+    void applyMoveout(Row moveout, bool import, bool importDetail);
+    // The rows whose quantities differ from the referenced move-out's (none without a reference),
+    // as SourceBillLink::differences gives them.
+    std::vector<Row> differingRows() const;
+    // A goods picker's result checked against the referenced move-out (an AppError refuses it).
     void checkPicked(const Row &picked) override;
+
+protected:
     void addPickerArgs(Row &args) const override;
     bool checkReference() override;
     QCoro::Task<bool> checkLast() override;
-    void forgetOnCopy(Row &bill) override;
 };
 
 class Page;
