@@ -11,6 +11,7 @@
 #include <optional>
 
 class BillCommonCore;
+struct SourceBillLink;
 
 struct BillTotals {
     qint64 quantity = 0;
@@ -117,6 +118,14 @@ public:
     QCoro::Task<bool> checkKindStock(int forAudit, bool superCheck, Row extra);
     // The grid of over-stock rows inside the dialog; the view installs it (without it: a text).
     std::function<QObject *(BillCommonGoodsMixin &goods, QString stockTitle, int forAudit)> stockGridView;
+
+    // ---- a bill taken from a source bill (SourceBillLink) ----
+    // The picker's map checked with the page's checkRelateGoods, every row with a quantity; the
+    // first refusal is shown with the error sound and false comes back: the whole pick is dropped.
+    // A page without a source bill passes everything.
+    bool checkRelatePicked(const Row &pickedMap);
+    // The grid inside the difference dialog; the view installs it (without it: a text).
+    std::function<QObject *(const SourceBillLink &link, Rows differences)> differenceGridView;
 
 private:
     QCoro::Task<bool> lookupBarcode(Row filter);

@@ -13,6 +13,7 @@
 #include "utils/session/app_perm.h"
 #include "utils/session/app_util.h"
 #include "utils/session/client_config.h"
+#include "utils/text/decimal.h"
 
 namespace {
 
@@ -175,6 +176,13 @@ QCoro::Task<Row> BillCommonCore::getSavePostData(Row extra)
             Row detail = goodsDetailForSave().value_or(Row::array());
             if (!detail.is_array() || detail.empty())
                 throw AppError::text(QStringLiteral("货品明细不能为空"));
+            if (!kind().saveLineKeys.isEmpty())
+                for (Row &line : detail) {
+                    Row reduced = Row::object();
+                    for (const QString &lineKey : kind().saveLineKeys)
+                        reduced[toStd(lineKey)] = rowValue(line, toStd(lineKey));
+                    line = std::move(reduced);
+                }
             data[key] = std::move(detail);
             break;
         }
@@ -188,6 +196,11 @@ QCoro::Task<Row> BillCommonCore::getSavePostData(Row extra)
             if (std::optional<Row> v = pageSaveValue(f.name))
                 data[key] = std::move(*v);
             break;
+        case SaveSource::DecimalText: {
+            const std::optional<Decimal> amount = Decimal::parse(QStringView(rowText(dataItem, key).trimmed()));
+            data[key] = amount ? Row(amount->toDouble()) : Row();
+            break;
+        }
         }
     }
     Row body = Row::object();

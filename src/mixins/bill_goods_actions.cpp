@@ -40,6 +40,27 @@ QCoro::Task<bool> BillCommonGoodsMixin::lookupBarcode(Row filter)
     co_return true;
 }
 
+bool BillCommonGoodsMixin::checkRelatePicked(const Row &pickedMap)
+{
+    if (!pickedMap.is_object())
+        return true;
+    try {
+        for (const auto &[key, entry] : pickedMap.items()) {
+            Q_UNUSED(key);
+            const QString goodsId = rowText(entry, "id");
+            if (goodsId.isEmpty())
+                continue;
+            for (const Row &r : rowValue(entry, "detail"))
+                if (rowInt(r, "quantity") != 0)
+                    m_host.checkRelateGoods(goodsId, rowText(r, "color_id"), rowText(r, "size_id"), rowText(entry, "code"));
+        }
+    } catch (const AppError &e) {
+        MessageUtil::showErrorMessage(e, true);
+        return false;
+    }
+    return true;
+}
+
 QCoro::Task<std::optional<bool>> BillCommonGoodsMixin::inputByBarcode(QString code, std::optional<Row> extraFilter)
 {
     if (code.isEmpty() || !m_host.checkBeforeInput())

@@ -97,7 +97,7 @@ QList<BillKind> buildTable()
     // Saved as a draft (state false); the audit is its own request. paid_money is sent back as
     // the receipt was loaded with it (the editor shows no field for it).
     inbound.saveFields = {{"purchase_id"}, {"warehouse_id"}, {"supplier_id"}, {"bill_date"}, {"detail", S::GoodsDetail},
-                          {"paid_money", S::Page}, {"balance_account_id"}, {"state", S::StateBool},
+                          {"paid_money", S::DecimalText}, {"balance_account_id"}, {"state", S::StateBool},
                           {"remark", S::TrimmedRemark}};
     // A copy is a new receipt: no money paid, no settlement account, no order of the other bill.
     inbound.copyDropKeys = {QStringLiteral("paid_money"), QStringLiteral("received_money"), QStringLiteral("balance_account_id"),
@@ -243,9 +243,13 @@ QList<BillKind> buildTable()
     BillKind purchaseReturn =
         moneyKind("purchase_outbound_return", "采购退货", "app_purchase_outbound_return_detail", true);
     purchaseReturn.saveFields = {{"warehouse_id"}, {"supplier_id"}, {"bill_date"}, {"detail", S::GoodsDetail},
-                                 {"received_money", S::Page}, {"balance_account_id"}, {"state", S::StateBool},
+                                 {"received_money", S::DecimalText}, {"balance_account_id"}, {"state", S::StateBool},
                                  {"remark", S::TrimmedRemark}};
+    // A return's goods line is only what the server books.
+    purchaseReturn.saveLineKeys = {QStringLiteral("goods_id"), QStringLiteral("price"), QStringLiteral("detail")};
     purchaseReturn.priceField = QStringLiteral("purchase_price");
+    // A phone lists the returned goods as cards.
+    purchaseReturn.goodsCardsWhenNarrow = true;
     purchaseReturn.dropDownKinds = {QStringLiteral("purchase_inbound"), QStringLiteral("purchase_outbound_return")};
     stock(purchaseReturn, false);
     t << purchaseReturn;

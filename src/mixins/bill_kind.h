@@ -24,6 +24,7 @@ enum class SaveSource {
     StateInt,      // 1 when the save was asked with state 1, else 0
     StateBool,     // the same as true/false
     Page,          // the page puts it in itself (money received, payments ...)
+    DecimalText,   // an amount field's text read as an exact decimal, sent as a number; null when no number
 };
 
 struct SaveField {
@@ -65,6 +66,9 @@ struct BillKind {
 
     // The save body's fields, in the order they are posted.
     QList<SaveField> saveFields;
+    // The keys of a goods line the save sends, in this order (a key the line lacks goes as null);
+    // empty: every key the goods lines give.
+    QStringList saveLineKeys;
     // Record keys a copy into another kind leaves behind besides id and code.
     QStringList copyDropKeys;
     // Record keys a bill copied in to this kind starts with as empty texts (its link to a source

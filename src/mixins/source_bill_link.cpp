@@ -4,6 +4,7 @@
 #include "utils/http/app_error.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/dialogs.h"
+#include "utils/session/option_util.h"
 
 #include <QHash>
 #include <QStringList>
@@ -51,6 +52,16 @@ std::vector<Row> SourceBillLink::differences(const Row &billDetail, const Row &s
     return differences(entries, sourceDetail);
 }
 
+std::vector<Row> SourceBillLink::differences(const GoodsLines &lines, const Row &sourceDetail)
+{
+    std::vector<const Row *> entries;
+    entries.reserve(size_t(lines.size()));
+    for (int i = 0; i < lines.size(); ++i)
+        if (GoodsLines::isLine(lines.entryAt(i)))
+            entries.push_back(&lines.entryAt(i));
+    return differences(entries, sourceDetail);
+}
+
 std::vector<Row> SourceBillLink::differences(const std::vector<const Row *> &billEntries, const Row &sourceDetail)
 {
     // One light row per goods, colour and size; records are made for the differences only.
@@ -62,9 +73,11 @@ std::vector<Row> SourceBillLink::differences(const std::vector<const Row *> &bil
     };
     std::vector<Compared> rows;
     QHash<QString, size_t> index;
+    // A source row matches the first row of its goods, colour and size.
     auto add = [&rows, &index](const Row &entry, const Row &r, qint64 quantity, qint64 sourceQuantity) {
-        index.insert(rowKey(GoodsLines::trimmedId(rowValue(entry, "id")), rowText(r, "color_id"), rowText(r, "size_id")),
-                     rows.size());
+        const QString key = rowKey(GoodsLines::trimmedId(rowValue(entry, "id")), rowText(r, "color_id"), rowText(r, "size_id"));
+        if (!index.contains(key))
+            index.insert(key, rows.size());
         rows.push_back({&entry, &r, quantity, sourceQuantity});
     };
     for (const Row *e : billEntries)
@@ -124,12 +137,23 @@ QString SourceBillLink::differenceText(const std::vector<Row> &differences) cons
     return lines.join(QLatin1Char('\n'));
 }
 
-QCoro::Task<bool> SourceBillLink::confirmDifferences(std::vector<Row> differences, bool mustEqual) const
+QCoro::Task<bool> SourceBillLink::confirmDifferences(std::vector<Row> differences, bool mustEqual, DifferenceView view) const
 {
     BaseDialogOptions options;
     options.canCancel = !mustEqual;
-    const bool confirmed =
-        co_await DialogUtil::showBaseDialog(DialogContent::fromText(differenceText(differences)),
-                                            mustEqual ? QStringLiteral("确定") : QStringLiteral("继续保存"), dialogTitle, options);
+    DialogContent content = view ? DialogContent::fromView([this, view, differences] { return view(*this, differences); })
+                                 : DialogContent::fromText(differenceText(differences));
+    // The dialog's task is made apart from the co_await: no temporary lives in the awaited expression.
+    QCoro::Task<bool> shown = DialogUtil::showBaseDialog(std::move(content), mustEqual ? QStringLiteral("确定") : QStringLiteral("继续保存"),
+                                                         dialogTitle, options);
+    const bool confirmed = co_await std::move(shown);
     co_return confirmed && !mustEqual;
+}
+
+QCoro::Task<bool> SourceBillLink::checkEqual(std::vector<Row> differences, QString mustEqualOption, DifferenceView view) const
+{
+    if (differences.empty())
+        co_return true;
+    const std::optional<bool> mustEqual = co_await OptionSetting::getOptionSettingContentBool(mustEqualOption);
+    co_return co_await confirmDifferences(std::move(differences), mustEqual.value_or(false), std::move(view));
 }

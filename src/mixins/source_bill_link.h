@@ -7,13 +7,21 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <functional>
 #include <vector>
+
+class GoodsLines;
+class QObject;
 
 struct SourceBillLink {
     QString sourceTitle;         // the source kind in the check's texts ("采购单")
     QString quantityTitle;       // the bill's own column in the difference dialog ("收货")
     QString sourceQuantityTitle; // the source's column ("采购")
     QString dialogTitle;         // "收货明细和采购明细不一致"
+
+    // The dialog's content over the differences; the editor view installs a grid (without one the
+    // dialog shows differenceText).
+    using DifferenceView = std::function<QObject *(const SourceBillLink &link, std::vector<Row> differences)>;
 
     // Whether the source's lines hold the goods and, each on its own, the colour and the size
     // (an empty id is not checked). Raises AppError with the text the user sees otherwise.
@@ -26,10 +34,14 @@ struct SourceBillLink {
     static std::vector<Row> differences(const Row &billDetail, const Row &sourceDetail);
     // The same over the bill's goods entries as they are held (no copy of the lines).
     static std::vector<Row> differences(const std::vector<const Row *> &billEntries, const Row &sourceDetail);
+    static std::vector<Row> differences(const GoodsLines &lines, const Row &sourceDetail);
 
-    // The text table of the differences with its 合计 row, as the dialog shows it.
+    // The text table of the differences with its 合计 row, as the dialog shows it without a view.
     QString differenceText(const std::vector<Row> &differences) const;
 
     // The dialog: with mustEqual only 确定, and the save is refused; else 取消 / 继续保存.
-    QCoro::Task<bool> confirmDifferences(std::vector<Row> differences, bool mustEqual) const;
+    QCoro::Task<bool> confirmDifferences(std::vector<Row> differences, bool mustEqual, DifferenceView view = {}) const;
+    // The save's comparison: no difference passes; else the must-equal option (a boolean, unset
+    // is false) is read and the dialog decides. A failed option read reaches the caller.
+    QCoro::Task<bool> checkEqual(std::vector<Row> differences, QString mustEqualOption, DifferenceView view = {}) const;
 };

@@ -7,7 +7,7 @@
 #include "common/sandbox_fixture.h"
 #include "common/widget_test.h"
 #include "pages/client/bill/receipt_preview/bill_receipt_preview_page.h"
-#include "pages/client/bill/sale_outbound/outbound_difference_grid.h"
+#include "widgets/bill/source_difference_grid.h"
 #include "pages/client/bill/sale_outbound/outbound_last_sale_block.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
@@ -646,7 +646,7 @@ TEST_F(OutboundViewTest, TheDifferenceDialogShowsAGridWithSums)
         EXPECT_EQ(capture.calls()[0].title, "出货明细和配货明细不一致");
         EXPECT_EQ(capture.calls()[0].okText, QString::fromUtf8(c.okText));
         EXPECT_EQ(capture.calls()[0].cancelText, c.goesOn ? "取消" : "");
-        auto *grid = dynamic_cast<OutboundDifferenceGrid *>(capture.lastView.get());
+        auto *grid = dynamic_cast<SourceDifferenceGrid *>(capture.lastView.get());
         ASSERT_TRUE(grid);
         EXPECT_TRUE(capture.lastText.isEmpty());
         EXPECT_EQ(grid->size(), c.size);

@@ -1,16 +1,19 @@
 // The purchase receipt editor's screen driven as a person would: the header fields by state (the
 // order field only with linking or a linked receipt, the supplier locked on a linked receipt),
 // 付款 in the app bar of an audited receipt, sizes as columns soon after a wide window opens, the
-// barcode line asking for a supplier first; and pictures (new, edited, viewed) at three widths.
+// barcode line asking for a supplier first; the difference dialog's grid; and pictures (new,
+// edited, viewed) at three widths.
 #include "common/recording_navigator.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
 #include "common/widget_test.h"
+#include "datasource/json_list_data_grid_source.h"
 #include "pages/client/bill/purchase_inbound/purchase_inbound_detail_page.h"
 #include "utils/debounce.h"
 #include "utils/session/app_util.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/bill_goods_grid_view.h"
+#include "widgets/bill/source_difference_grid.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -35,6 +38,20 @@ const char *const kReceipts = R"({"extra": {"code_prefix": "CS"}, "rows": [
      "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 25, "unit_price": 59, "size_count": 3,
                  "size_group_id": "G1", "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}, {"id": "L", "group_id": "G1"}],
                  "detail": [{"color_id": "1", "color_name": "黑色", "size_id": "S", "size_name": "S", "quantity": 20, "size_ordidx": 1}]}]}]})";
+
+// Records the dialogs as RecordingDialogs does and builds the view a base dialog would show.
+class ViewBuildingDialogs : public RecordingDialogs
+{
+public:
+    std::unique_ptr<QObject> lastView;
+    QString lastText;
+    QCoro::Task<bool> showBaseDialog(DialogContent content, QString okText, QString title, BaseDialogOptions options) override
+    {
+        lastText = content.text;
+        lastView.reset(content.view ? content.view() : nullptr);
+        co_return co_await RecordingDialogs::showBaseDialog(std::move(content), std::move(okText), std::move(title), std::move(options));
+    }
+};
 
 } // namespace
 
@@ -196,4 +213,65 @@ TEST_F(PurchaseInboundViewTest, ABarcodeBeforeASupplierAsksForOneAndPostsNothing
     ASSERT_TRUE(waitFor([&] { return !overlay.toasts().isEmpty(); }));
     EXPECT_EQ(overlay.toasts(), QStringList{QStringLiteral("选择供应商后才能录入货品")});
     EXPECT_TRUE(sandbox().requests("goods.get_by_barcode").empty());
+}
+
+TEST_F(PurchaseInboundViewTest, TheDifferenceDialogShowsTheOrderGridWithItsSums)
+{
+    ViewBuildingDialogs capture;
+    struct Case {
+        int width;
+        int differences;
+        const char *mustEqual; // "purchase_inbound_relate_check_equal"
+        QSize size;            // 36 x (rows + 2), at most 300; 500 wide, 80 % of a phone-wide window
+        bool goesOn;
+    } cases[] = {
+        {400, 3, "0", QSize(0, 180), true},
+        {1280, 20, "1", QSize(500, 300), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width);
+        sandbox().setOption("purchase_inbound_relate_check_equal", c.mustEqual);
+        auto page = openPage("1", c.width);
+        ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+        PurchaseInboundDetailPageState *s = stateOf(page.get());
+        // The receipt holds 12 black M and 8 black L of goods 7. The order: 12 black M (no
+        // difference), 5 black L, and one piece of each of further colours the receipt lacks.
+        Row rows = Row::parse(R"([{"color_id": "1", "color_name": "黑色", "size_id": "M", "quantity": 12},
+                                  {"color_id": "1", "color_name": "黑色", "size_id": "L", "quantity": 5}])");
+        for (int i = 1; i < c.differences; ++i)
+            rows.push_back(Row{{"color_id", "c" + std::to_string(i)}, {"color_name", "色" + std::to_string(i)},
+                               {"size_id", "S"}, {"quantity", 1}});
+        s->purchaseData = Row{{"id", "PO1"}, {"detail", Row::array({Row{{"id", "7"}, {"code", "LY25001"}, {"detail", rows}}})}};
+        capture.clear();
+        capture.script(DialogAnswer::okay());
+        EXPECT_EQ(testsupport::runTask(s->checkEqualPurchaseData()), c.goesOn);
+        ASSERT_EQ(capture.calls().size(), 1u);
+        EXPECT_EQ(capture.calls()[0].title, "收货明细和采购明细不一致");
+        EXPECT_EQ(capture.calls()[0].cancelText, c.goesOn ? "取消" : "");
+        auto *grid = dynamic_cast<SourceDifferenceGrid *>(capture.lastView.get());
+        ASSERT_TRUE(grid);
+        EXPECT_TRUE(capture.lastText.isEmpty());
+        // The page may hold its window a little wider than asked (its least width).
+        EXPECT_EQ(grid->width(), c.width < 720 ? int(page->window()->width() * 0.8) : c.size.width());
+        EXPECT_EQ(grid->height(), c.size.height());
+        JsonListDataGridSource *src = grid->source();
+        QStringList titles;
+        for (int col = 0; col < src->columnCount(); ++col)
+            titles << src->headerData(col, Qt::Horizontal).toString();
+        EXPECT_EQ(titles, (QStringList{"", "货号", "颜色", "尺码", "收货", "采购"}));
+        ASSERT_EQ(src->gridRowCount(), c.differences);
+        QStringList first;
+        for (int col = 0; col < 6; ++col)
+            first << src->cellText(0, col);
+        EXPECT_EQ(first, (QStringList{"1", "LY25001", "黑色", "L", "8", "5"}));
+        EXPECT_EQ(src->cellText(1, 4), "0"); // a row the receipt lacks
+        EXPECT_EQ(src->summaryText({QStringLiteral("quantity"), QStringLiteral("quantity")}), "8");
+        EXPECT_EQ(src->summaryText({QStringLiteral("d_quantity"), QStringLiteral("d_quantity")}),
+                  QString::number(5 + c.differences - 1));
+        if (c.width == 1280) {
+            grid->show();
+            testsupport::spin(30);
+            testsupport::saveScreenshot(grid, QStringLiteral("purchase_inbound_difference_grid"));
+        }
+    }
 }

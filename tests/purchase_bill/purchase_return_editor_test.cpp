@@ -254,6 +254,7 @@ TEST_F(PurchaseReturnEditorTest, EveryEditOfLinesAndMoneyMarksTheBillChanged)
              BillCommonGoodsMixin::applyBatchEdit(p.goods.lines(), QStringLiteral("price"), QStringLiteral("12"));
          }},
         {"slide 删除", [](PurchaseOutboundReturnDetailPageState &p) { p.goods.lines().clearColor(QStringLiteral("7"), QStringLiteral("red")); }},
+        {"typed 本单实收", [](PurchaseOutboundReturnDetailPageState &p) { p.setReceivedText(QStringLiteral("5")); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,6 +271,37 @@ TEST_F(PurchaseReturnEditorTest, EveryEditOfLinesAndMoneyMarksTheBillChanged)
     EXPECT_EQ(rowText(page.dataItem, "received_money"), "0.30");
     page.toggleReceivedMoney();
     EXPECT_EQ(rowText(page.dataItem, "received_money"), "0.00");
+}
+
+TEST_F(PurchaseReturnEditorTest, TheSettlementAccountIsPickedOnlyWithTheReceiveRight)
+{
+    struct Case {
+        const char *perms;
+        bool picks;
+    } cases[] = {
+        {R"({"isadmin": true})", true},
+        {R"({"add": true, "receive_money": true})", true},
+        {R"({"add": true})", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.perms);
+        sandbox().setPerm("app_purchase_outbound_return_detail", json::parse(c.perms));
+        PurchaseOutboundReturnDetailPageState page;
+        runTask(page.initState(Row::object()));
+        ASSERT_TRUE(page.editable);
+        nav.clear();
+        if (c.picks)
+            nav.scriptResult(Row::parse(R"({"id": "B2", "name": "银行账户"})"));
+        page.dataChanged = false;
+        runTask(page.pickHeaderField(PurchaseOutboundReturnDetailPageState::accountField()));
+        ASSERT_EQ(nav.calls().size(), c.picks ? 1u : 0u);
+        EXPECT_EQ(page.dataChanged, c.picks);
+        if (c.picks) {
+            EXPECT_EQ(nav.calls()[0].route, "/client_balance_account_list");
+            EXPECT_EQ(rowText(page.dataItem, "balance_account_id"), "B2");
+            EXPECT_EQ(rowText(page.dataItem, "balance_account_name"), "银行账户");
+        }
+    }
 }
 
 TEST_F(PurchaseReturnEditorTest, RestPaymentOpensThePaymentWithANegativeAmountAndReloads)

@@ -1,16 +1,21 @@
-// The purchase return editor's screen: a draft opens editable with 草稿 and 保存, a completed
-// return shows 收尾款 under it while money is owed, 新增 starts the next return on the same page;
-// and pictures (new, edited, viewed) at three widths.
+// The purchase return editor's screen: a draft opens editable with 草稿 and 保存, the money card
+// (本单应收, 本单实收 with its switch and input, 付款方式) by the bill's state, a completed return
+// shows 收尾款 under it while money is owed, 新增 starts the next return on the same page; and
+// pictures (new, edited, viewed) at three widths.
 #include "common/recording_navigator.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
 #include "common/widget_test.h"
 #include "pages/client/bill/purchase_inbound/purchase_outbound_return_detail_page.h"
+#include "pages/client/bill/purchase_inbound/purchase_outbound_return_detail_view.h"
 #include "utils/debounce.h"
 #include "utils/session/app_util.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -65,9 +70,10 @@ protected:
             testsupport::spin(10);
         return pred();
     }
-    static std::unique_ptr<BillGoodsEditorPage> openPage(const char *id, int width)
+    static std::unique_ptr<PurchaseOutboundReturnDetailPage> openPage(const char *id, int width)
     {
-        auto page = std::unique_ptr<BillGoodsEditorPage>(static_cast<BillGoodsEditorPage *>(createPurchaseOutboundReturnDetailPage()));
+        auto page = std::unique_ptr<PurchaseOutboundReturnDetailPage>(
+            static_cast<PurchaseOutboundReturnDetailPage *>(createPurchaseOutboundReturnDetailPage()));
         page->resize(width, 720);
         Row args = Row::object();
         if (id)
@@ -108,11 +114,11 @@ TEST_F(PurchaseReturnViewTest, DraftOffersDraftAndSaveAndNoAudit)
     ASSERT_TRUE(waitFor([&] { return ready(page.get(), true) && page->actionButton(QStringLiteral("draft")) != nullptr; }));
     EXPECT_EQ(page->actionButton(QStringLiteral("draft"))->text(), "草稿");
     EXPECT_EQ(page->actionButton(QStringLiteral("audit")), nullptr);
-    EXPECT_EQ(page->actionButton(QStringLiteral("receivedSwitch"))->text(), "收全款");
-    QTest::mouseClick(page->actionButton(QStringLiteral("receivedSwitch")), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("receivedSwitch")) != nullptr
-                                     && page->actionButton(QStringLiteral("receivedSwitch"))->text() == QStringLiteral("未收款"); }));
+    EXPECT_EQ(page->receivedSwitch()->text(), "收全款");
+    QTest::mouseClick(page->receivedSwitch(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page->receivedSwitch()->text() == QStringLiteral("未收款"); }));
     EXPECT_EQ(rowText(page->state()->dataItem, "received_money"), "128.00");
+    EXPECT_EQ(page->receivedInput()->text(), "128.00");
     EXPECT_TRUE(page->state()->dataChanged);
     Util::debounceReset();
     QTest::mouseClick(page->actionButton(QStringLiteral("draft")), Qt::LeftButton);
@@ -143,4 +149,63 @@ TEST_F(PurchaseReturnViewTest, CompletedReturnOwingMoneyShowsRestPaymentAndAddSt
     QTest::mouseClick(page->actionButton(QStringLiteral("add")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->state()->id.isEmpty(); }));
     EXPECT_TRUE(nav.calls().empty()); // the same page, no new one
+}
+
+TEST_F(PurchaseReturnViewTest, MoneyCardFollowsTheBillAndTheTypedMoney)
+{
+    // A new return has no goods: no money card.
+    auto fresh = openPage(nullptr, 400);
+    ASSERT_TRUE(waitFor([&] { return ready(fresh.get(), true); }));
+    EXPECT_FALSE(fresh->moneyCard()->isVisible());
+    EXPECT_EQ(fresh->headerControl(QStringLiteral("received_money")), nullptr);
+
+    // A draft of 4 x 32: its money card is editable; a phone lists the goods as cards.
+    auto draft = openPage("1", 400);
+    ASSERT_TRUE(waitFor([&] { return ready(draft.get(), true) && draft->moneyCard()->isVisible(); }));
+    EXPECT_TRUE(draft->showsGoodsCards());
+    EXPECT_EQ(draft->receivableLabel()->text(), "128.00");
+    EXPECT_TRUE(draft->receivedSwitch()->isVisible());
+    EXPECT_FALSE(draft->receivedInput()->isReadOnly());
+    PurchaseOutboundReturnDetailPageState *s = draft->purchaseReturn();
+    struct Case {
+        const char *typed;
+        const char *shownAfterReturn;
+        double sent; // what 草稿 posts
+    } cases[] = {
+        {"12", "12.0", 12.0},
+        {"12.50", "12.5", 12.5},
+        {"", "0.00", 0.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        s->dataChanged = false;
+        draft->receivedInput()->setFocus();
+        QTest::keyClick(draft->receivedInput(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(draft->receivedInput(), Qt::Key_Backspace);
+        QTest::keyClicks(draft->receivedInput(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(rowText(s->dataItem, "received_money"), QString::fromLatin1(c.typed));
+        EXPECT_TRUE(s->dataChanged);
+        QTest::keyClick(draft->receivedInput(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return draft->receivedInput()->text() == QString::fromLatin1(c.shownAfterReturn); }));
+        EXPECT_EQ(rowText(s->dataItem, "received_money"), QString::fromLatin1(c.shownAfterReturn));
+        Util::debounceReset();
+        sandbox().clearRequests();
+        testsupport::runTask(s->runAction(QStringLiteral("draft")));
+        ASSERT_FALSE(sandbox().requests("purchase_outbound_return.set").empty());
+        EXPECT_EQ(sandbox().requests("purchase_outbound_return.set")[0].jsonBody()["data"]["received_money"], c.sent);
+        ASSERT_TRUE(waitFor([&] { return ready(draft.get(), true); }));
+    }
+    // A letter cannot be typed.
+    QTest::keyClicks(draft->receivedInput(), QStringLiteral("x"));
+    EXPECT_FALSE(draft->receivedInput()->text().contains(QLatin1Char('x')));
+
+    // A completed return: the money is shown, not edited.
+    auto viewed = openPage("2", 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(viewed.get(), false) && viewed->moneyCard()->isVisible(); }));
+    EXPECT_FALSE(viewed->showsGoodsCards());
+    EXPECT_FALSE(viewed->receivedSwitch()->isVisible());
+    EXPECT_TRUE(viewed->receivedInput()->isReadOnly());
+    EXPECT_EQ(viewed->receivedInput()->text(), "100");
+    EXPECT_EQ(viewed->accountButton()->text(), "现金");
+    EXPECT_FALSE(viewed->accountButton()->isEnabled());
 }

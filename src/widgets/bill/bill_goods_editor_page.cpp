@@ -6,6 +6,7 @@
 #include "widgets/bill/bill_header_form.h"
 #include "widgets/bill/bill_money_editor_page.h"
 #include "widgets/bill/bill_stock_grid_view.h"
+#include "widgets/bill/source_difference_grid.h"
 #include "widgets/copy_util.h"
 #include "widgets/list/list_date_pickers.h"
 #include "utils/util.h"
@@ -264,6 +265,10 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
                                                                                        int forAudit) -> QObject * {
             return new BillStockGridView(state, std::move(title), forAudit != 0);
         };
+    if (!m_state->goods.differenceGridView)
+        m_state->goods.differenceGridView = [owner](const SourceBillLink &link, Rows differences) -> QObject * {
+            return new SourceDifferenceGrid(link, std::move(differences), owner ? owner->window()->width() : 1024);
+        };
     connect(m_state, &BillCommonCore::changed, this, &BillGoodsEditorPage::scheduleRebuild);
     // A wide window shows the sizes as columns soon after it opens (the grid keeps one row per
     // size while nothing has a quantity); a phone keeps one row per size.
@@ -281,6 +286,7 @@ BillGoodsEditorPage::~BillGoodsEditorPage()
     m_state->dateChooser = nullptr;
     m_state->goods.copyTargetChooser = nullptr;
     m_state->goods.stockGridView = nullptr;
+    m_state->goods.differenceGridView = nullptr;
 }
 
 void BillGoodsEditorPage::onReady()

@@ -325,22 +325,16 @@ void PurchaseInboundDetailPageState::checkRelateGoods(const QString &goodsId, co
 
 std::vector<Row> PurchaseInboundDetailPageState::purchaseDifferences() const
 {
-    std::vector<const Row *> entries;
-    for (int i = 0; i < goods.lines().size(); ++i)
-        if (GoodsLines::isLine(goods.lines().entryAt(i)))
-            entries.push_back(&goods.lines().entryAt(i));
-    return SourceBillLink::differences(entries, rowValue(purchaseData, "detail"));
+    return SourceBillLink::differences(goods.lines(), rowValue(purchaseData, "detail"));
 }
 
 QCoro::Task<bool> PurchaseInboundDetailPageState::checkEqualPurchaseData()
 {
     if (rowText(dataItem, "purchase_id").isEmpty())
         co_return true;
-    std::vector<Row> differences = purchaseDifferences();
-    if (differences.empty())
-        co_return true;
-    const std::optional<bool> mustEqual = co_await OptionSetting::getOptionSettingContentBool(kind().option("relate_check_equal"));
-    co_return co_await purchaseLink().confirmDifferences(std::move(differences), mustEqual.value_or(false));
+    QCoro::Task<bool> check =
+        purchaseLink().checkEqual(purchaseDifferences(), kind().option("relate_check_equal"), goods.differenceGridView);
+    co_return co_await std::move(check);
 }
 
 // ---- goods entry ----
@@ -434,21 +428,8 @@ QCoro::Task<void> PurchaseInboundDetailPageState::selectAddGoods()
     const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
     if (!picked || !picked->is_object() || token.isCancelled())
         co_return;
-    if (!rowText(dataItem, "purchase_id").isEmpty()) {
-        try {
-            for (const auto &[goodsId, entry] : picked->items()) {
-                if (rowText(entry, "id").isEmpty())
-                    continue;
-                for (const Row &r : rowValue(entry, "detail"))
-                    if (rowInt(r, "quantity") != 0)
-                        checkRelateGoods(rowText(entry, "id"), rowText(r, "color_id"), rowText(r, "size_id"),
-                                         rowText(entry, "code"));
-            }
-        } catch (const AppError &e) {
-            MessageUtil::showErrorMessage(e, true);
-            co_return;
-        }
-    }
+    if (!goods.checkRelatePicked(*picked))
+        co_return;
     goods.setSelectedDatasMapData(*picked);
 }
 
@@ -493,14 +474,6 @@ QCoro::Task<void> PurchaseInboundDetailPageState::changeDetailDataBase(QString g
 
 // The editor shows no paid-money field: a saved receipt sends back what it was loaded with, as a
 // number, or null when that is none.
-std::optional<Row> PurchaseInboundDetailPageState::pageSaveValue(const QString &field) const
-{
-    if (field != QLatin1String("paid_money"))
-        return std::nullopt;
-    const std::optional<Decimal> amount = Decimal::parse(QStringView(rowText(dataItem, "paid_money").trimmed()));
-    return amount ? Row(amount->toDouble()) : Row();
-}
-
 QCoro::Task<bool> PurchaseInboundDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);

@@ -37,7 +37,6 @@ public:
     void beforeDoAdd() override;
     QCoro::Task<void> initAfterDoAdd() override;
     QCoro::Task<bool> beforeSave(Row extra) override;
-    std::optional<Row> pageSaveValue(const QString &field) const override;
     QList<BillHeaderField> headerFields() const override;
     bool headerFieldShown(const BillHeaderField &field) const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;

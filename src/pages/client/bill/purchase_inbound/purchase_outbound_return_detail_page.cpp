@@ -8,7 +8,6 @@
 #include "utils/session/app_util.h"
 #include "utils/session/client_config.h"
 #include "utils/session/option_util.h"
-#include "widgets/bill/bill_goods_editor_page.h"
 
 #include <QDate>
 #include <QPointer>
@@ -141,11 +140,15 @@ QList<BillHeaderField> PurchaseOutboundReturnDetailPageState::headerFields() con
     return {
         {QStringLiteral("供应商"), T::Picker, QStringLiteral("supplier_id"), QStringLiteral("supplier_name"), {}},
         {QStringLiteral("退货仓库"), T::Picker, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), {}},
-        {QStringLiteral("本单实收"), T::Text, QStringLiteral("received_money"), {}, {}},
-        {QStringLiteral("付款方式"), T::Picker, QStringLiteral("balance_account_id"), QStringLiteral("balance_account_name"), {}},
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
         {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
     };
+}
+
+BillHeaderField PurchaseOutboundReturnDetailPageState::accountField()
+{
+    return {QStringLiteral("付款方式"), BillHeaderField::Type::Picker, QStringLiteral("balance_account_id"),
+            QStringLiteral("balance_account_name"), {}};
 }
 
 QCoro::Task<void> PurchaseOutboundReturnDetailPageState::pickHeaderField(BillHeaderField field)
@@ -203,6 +206,30 @@ void PurchaseOutboundReturnDetailPageState::toggleReceivedMoney()
     repaint();
 }
 
+void PurchaseOutboundReturnDetailPageState::setReceivedText(const QString &text)
+{
+    if (!editable || !canReceiveMoney())
+        return;
+    dataItem["received_money"] = toStd(text);
+    dataChanged = true;
+}
+
+void PurchaseOutboundReturnDetailPageState::submitReceivedText()
+{
+    if (!editable || !canReceiveMoney())
+        return;
+    const QString text = rowText(dataItem, "received_money").trimmed();
+    QString shown = QStringLiteral("0.00");
+    if (!text.isEmpty()) {
+        // The number in its shortest form, with at least one decimal (12 shows as 12.0).
+        shown = Decimal::parse(QStringView(text)).value_or(Decimal()).toString();
+        if (!shown.contains(QLatin1Char('.')))
+            shown += QStringLiteral(".0");
+    }
+    dataItem["received_money"] = toStd(shown);
+    repaint();
+}
+
 bool PurchaseOutboundReturnDetailPageState::offersRestPayment() const
 {
     if (id.isEmpty() || editable || loading || !canReceiveMoney() || truthy(rowValue(dataItem, "finished")))
@@ -238,9 +265,6 @@ QList<BillMenuItem> PurchaseOutboundReturnDetailPageState::appBarExtraActions()
     if (!id.isEmpty() && canDel())
         items << BillMenuItem{QStringLiteral("delete"), QStringLiteral("删除"), [this] { RecordPageState::start(runAction(QStringLiteral("delete"))); }};
     items << BillMenuItem{QStringLiteral("draft"), QStringLiteral("草稿"), [this] { RecordPageState::start(runAction(QStringLiteral("draft"))); }};
-    if (canReceiveMoney() && goods.lines().size() > 0)
-        items << BillMenuItem{QStringLiteral("receivedSwitch"), receivedMoney().isZero() ? QStringLiteral("收全款") : QStringLiteral("未收款"),
-                              [this] { toggleReceivedMoney(); }};
     return items;
 }
 
@@ -404,29 +428,6 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::changeDetailDataBase(QS
 // ---- saving ----
 
 // The return posts a reduced goods line: the goods, its price and its non-zero rows.
-std::optional<Row> PurchaseOutboundReturnDetailPageState::goodsDetailForSave() const
-{
-    Row out = Row::array();
-    const Row full = goods.getDetailForSave();
-    if (full.is_array())
-        for (const Row &line : full) {
-            Row reduced = Row::object();
-            reduced["goods_id"] = rowValue(line, "goods_id");
-            reduced["price"] = rowValue(line, "price");
-            reduced["detail"] = rowValue(line, "detail");
-            out.push_back(std::move(reduced));
-        }
-    return out;
-}
-
-std::optional<Row> PurchaseOutboundReturnDetailPageState::pageSaveValue(const QString &field) const
-{
-    if (field != QLatin1String("received_money"))
-        return std::nullopt;
-    const std::optional<Decimal> amount = Decimal::parse(QStringView(rowText(dataItem, "received_money").trimmed()));
-    return amount ? Row(amount->toDouble()) : Row();
-}
-
 QCoro::Task<bool> PurchaseOutboundReturnDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
@@ -498,9 +499,4 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::dispatchAction(QString 
 void PurchaseOutboundReturnDetailPageState::startNewBill()
 {
     RecordPageState::start(runAction(QStringLiteral("add")));
-}
-
-Page *createPurchaseOutboundReturnDetailPage()
-{
-    return new BillGoodsEditorPage(new PurchaseOutboundReturnDetailPageState());
 }

@@ -3,8 +3,7 @@
 // money the supplier pays back and the settlement account that receives it. It is a money kind
 // with goods: 草稿 saves a draft (state false) and stays editable, 保存 completes the return
 // (state true), leaves edit mode and prints or previews as the print setting says; there is no
-// audit. The screen is the generic goods editor; the money is two header fields and the
-// 收全款/未收款 switch.
+// audit. The screen is the goods editor with the return's money card.
 #include "mixins/bill_common_mixin_ex.h"
 #include "mixins/goods_entry_panel_args.h"
 #include "utils/text/decimal.h"
@@ -30,8 +29,6 @@ public:
     void beforeDoAdd() override;
     QCoro::Task<void> initAfterDoAdd() override;
     QCoro::Task<bool> beforeSave(Row extra) override;
-    std::optional<Row> pageSaveValue(const QString &field) const override;
-    std::optional<Row> goodsDetailForSave() const override;
     QList<BillHeaderField> headerFields() const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     Row inputExtraFilter() const override;
@@ -47,6 +44,13 @@ public:
     Decimal billAmount() const;
     // 收全款 (the bill's amount) or 未收款 (0.00): a change of the bill.
     void toggleReceivedMoney();
+    // A person typed into 本单实收: the text is the money the save reads; a change of the bill.
+    void setReceivedText(const QString &text);
+    // 本单实收 submitted: empty shows 0.00, else the number it reads (0 when none) in its
+    // shortest form with a decimal (12 shows as 12.0).
+    void submitReceivedText();
+    // 付款方式: the settlement account picker of the money card.
+    static BillHeaderField accountField();
     // 收尾款 is offered: a saved return not being edited, not finished, with money still owed.
     bool offersRestPayment() const;
     // The payment editor for the rest (a negative amount), then the bill again.

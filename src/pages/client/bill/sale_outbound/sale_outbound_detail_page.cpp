@@ -49,6 +49,13 @@ SaleOutboundDetailPageState::SaleOutboundDetailPageState(bool company, QObject *
     dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
 }
 
+const SourceBillLink &SaleOutboundDetailPageState::distributeLink()
+{
+    static const SourceBillLink link{QStringLiteral("配货单"), QStringLiteral("出货"), QStringLiteral("配货"),
+                                     QStringLiteral("出货明细和配货明细不一致")};
+    return link;
+}
+
 const BillKind &SaleOutboundDetailPageState::kind() const
 {
     return BillKinds::get(isCompany ? QStringLiteral("company_sale_outbound") : QStringLiteral("sale_outbound"));
@@ -717,26 +724,7 @@ void SaleOutboundDetailPageState::checkRelateGoods(const QString &goodsId, const
 {
     if (rowText(dataItem, "distribute_id").isEmpty())
         return;
-    const Row *entry = nullptr;
-    for (const Row &e : rowValue(distributeData, "detail"))
-        if (GoodsLines::trimmedId(rowValue(e, "id")) == goodsId.trimmed()) {
-            entry = &e;
-            break;
-        }
-    if (!entry)
-        throw AppError::text(QStringLiteral("货号") + goodsCode + QStringLiteral("在引用的配货单明细中不存在"));
-    auto has = [entry](const char *key, const QString &value) {
-        for (const Row &r : rowValue(*entry, "detail"))
-            if (rowText(r, key) == value)
-                return true;
-        return false;
-    };
-    if (!colorId.isEmpty() && !has("color_id", colorId))
-        throw AppError::text(QStringLiteral("货品") + goodsCode + QStringLiteral("的颜色") + colorId
-                             + QStringLiteral("在引用的配货单明细中不存在"));
-    if (!sizeId.isEmpty() && !has("size_id", sizeId))
-        throw AppError::text(QStringLiteral("货品") + goodsCode + QStringLiteral("的尺码") + sizeId
-                             + QStringLiteral("在引用的配货单明细中不存在"));
+    distributeLink().checkRelateGoods(rowValue(distributeData, "detail"), goodsId, colorId, sizeId, goodsCode);
 }
 
 GoodsEntryPanelArgs SaleOutboundDetailPageState::panelArgs() const
@@ -802,21 +790,8 @@ QCoro::Task<void> SaleOutboundDetailPageState::selectAddGoods()
     const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
     if (!picked || !picked->is_object() || token.isCancelled())
         co_return;
-    if (!rowText(dataItem, "distribute_id").isEmpty()) {
-        try {
-            for (const auto &[goodsId, entry] : picked->items()) {
-                if (rowText(entry, "id").isEmpty())
-                    continue;
-                for (const Row &r : rowValue(entry, "detail"))
-                    if (rowInt(r, "quantity") != 0)
-                        checkRelateGoods(rowText(entry, "id"), rowText(r, "color_id"), rowText(r, "size_id"),
-                                         rowText(entry, "code"));
-            }
-        } catch (const AppError &e) {
-            MessageUtil::showErrorMessage(e, true);
-            co_return;
-        }
-    }
+    if (!goods.checkRelatePicked(*picked))
+        co_return;
     goods.setSelectedDatasMapData(*picked);
 }
 
@@ -958,83 +933,16 @@ QCoro::Task<void> SaleOutboundDetailPageState::loadDistributeData(QString distri
 
 Rows SaleOutboundDetailPageState::distributeDifferences() const
 {
-    Rows rows;
-    for (int i = 0; i < goods.lines().size(); ++i) {
-        const Row &e = goods.lines().entryAt(i);
-        for (const Row &r : rowValue(e, "detail")) {
-            const qint64 q = rowInt(r, "quantity");
-            if (q == 0)
-                continue;
-            Row c = Row::object();
-            c["goods_id"] = toStd(GoodsLines::trimmedId(rowValue(e, "id")));
-            c["goods_code"] = rowValue(e, "code");
-            c["color_id"] = rowValue(r, "color_id");
-            c["color_name"] = rowValue(r, "color_name");
-            c["size_id"] = rowValue(r, "size_id");
-            c["quantity"] = q;
-            c["d_quantity"] = 0;
-            rows.push_back(std::move(c));
-        }
-    }
-    for (const Row &e : rowValue(distributeData, "detail")) {
-        const QString goodsId = GoodsLines::trimmedId(rowValue(e, "id"));
-        for (const Row &r : rowValue(e, "detail")) {
-            const qint64 q = rowInt(r, "quantity");
-            if (q == 0)
-                continue;
-            bool matched = false;
-            for (Row &c : rows)
-                if (rowText(c, "goods_id") == goodsId && rowText(c, "color_id") == rowText(r, "color_id")
-                    && rowText(c, "size_id") == rowText(r, "size_id")) {
-                    c["d_quantity"] = q;
-                    matched = true;
-                    break;
-                }
-            if (!matched) {
-                Row c = Row::object();
-                c["goods_id"] = toStd(goodsId);
-                c["goods_code"] = rowValue(e, "code");
-                c["color_id"] = rowValue(r, "color_id");
-                c["color_name"] = rowValue(r, "color_name");
-                c["size_id"] = rowValue(r, "size_id");
-                c["quantity"] = 0;
-                c["d_quantity"] = q;
-                rows.push_back(std::move(c));
-            }
-        }
-    }
-    Rows differences;
-    for (Row &c : rows)
-        if (rowInt(c, "quantity") != rowInt(c, "d_quantity"))
-            differences.push_back(std::move(c));
-    return differences;
+    return SourceBillLink::differences(goods.lines(), rowValue(distributeData, "detail"));
 }
 
 QCoro::Task<bool> SaleOutboundDetailPageState::checkEqualDistributeData()
 {
     if (rowText(dataItem, "distribute_id").isEmpty())
         co_return true;
-    const Rows differences = distributeDifferences();
-    if (differences.empty())
-        co_return true;
-    const std::optional<bool> mustEqual = co_await OptionSetting::getOptionSettingContentBool(kind().option("relate_check_equal"));
-    QStringList lines;
-    lines << QStringLiteral("货号\t颜色\t尺码\t出货\t配货");
-    for (const Row &r : differences)
-        lines << QStringLiteral("%1\t%2\t%3\t%4\t%5")
-                     .arg(rowText(r, "goods_code"), rowText(r, "color_name"), rowText(r, "size_id"))
-                     .arg(rowInt(r, "quantity"))
-                     .arg(rowInt(r, "d_quantity"));
-    BaseDialogOptions options;
-    options.canCancel = !mustEqual.value_or(false);
-    // The screen shows the rows as a grid; without one (a page state on its own) they are text.
-    DialogContent content = differenceGridView ? DialogContent::fromView([view = differenceGridView, differences] { return view(differences); })
-                                               : DialogContent::fromText(lines.join(QLatin1Char('\n')));
-    const bool confirmed = co_await DialogUtil::showBaseDialog(
-        std::move(content),
-        mustEqual.value_or(false) ? QStringLiteral("确定") : QStringLiteral("继续保存"),
-        QStringLiteral("出货明细和配货明细不一致"), options);
-    co_return confirmed && !mustEqual.value_or(false);
+    QCoro::Task<bool> check =
+        distributeLink().checkEqual(distributeDifferences(), kind().option("relate_check_equal"), goods.differenceGridView);
+    co_return co_await std::move(check);
 }
 
 // ---- saving, auditing, stock ----

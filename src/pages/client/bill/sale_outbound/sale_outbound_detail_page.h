@@ -7,6 +7,7 @@
 #include "mixins/customer_credit.h"
 #include "mixins/goods_entry_panel_args.h"
 #include "mixins/pay_ways.h"
+#include "mixins/source_bill_link.h"
 
 class SaleOutboundDetailPageState : public BillCommonMixinEx
 {
@@ -16,6 +17,8 @@ public:
 
     const bool isCompany;
     const BillKind &kind() const override;
+    // The distribution bill the outbound is taken from: the relate check's texts and the dialog.
+    static const SourceBillLink &distributeLink();
 
     // ---- page state ----
     QString outMode;                            // "sale_outbound_outmode"
@@ -108,8 +111,6 @@ public:
     // The rows whose outbound and distributed quantities differ.
     Rows distributeDifferences() const;
     QCoro::Task<bool> checkEqualDistributeData();
-    // Builds the difference dialog's grid over those rows (set by the screen).
-    std::function<QObject *(Rows differences)> differenceGridView;
 
     // ---- stock and notice ----
     Row stockExtra() const;

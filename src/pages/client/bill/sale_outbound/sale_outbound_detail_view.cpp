@@ -1,6 +1,5 @@
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
 
-#include "pages/client/bill/sale_outbound/outbound_difference_grid.h"
 #include "pages/client/bill/sale_outbound/outbound_last_sale_block.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "mixins/record_page_state.h"
@@ -87,9 +86,6 @@ SaleOutboundDetailPage::SaleOutboundDetailPage(SaleOutboundDetailPageState *stat
     // The remark holds at most 200 characters.
     if (QLineEdit *remark = remarkInput())
         remark->setMaxLength(200);
-    state->differenceGridView = [this](Rows differences) -> QObject * {
-        return new OutboundDifferenceGrid(std::move(differences), window()->width());
-    };
     connect(state, &BillCommonCore::changed, this, [this] { refreshMoney(); });
     refreshMoney();
 }

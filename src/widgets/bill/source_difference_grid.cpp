@@ -1,6 +1,7 @@
-#include "pages/client/bill/sale_outbound/outbound_difference_grid.h"
+#include "widgets/bill/source_difference_grid.h"
 
 #include "datasource/json_list_data_grid_source.h"
+#include "mixins/source_bill_link.h"
 #include "utils/util.h"
 #include "widgets/grid/data_grid_view.h"
 
@@ -20,12 +21,12 @@ Row column(const char *field, const QString &title, int width, bool centred)
         c["fixedWidth"] = width;
     if (centred)
         c["alignment"] = "center";
-    // 出货 0 is the point of a row the bill lacks: zeros are shown.
+    // The bill's 0 is the point of a row it lacks: zeros are shown.
     c["show_zero"] = true;
     return c;
 }
 
-Rows differenceColumns()
+Rows differenceColumns(const SourceBillLink &link)
 {
     Rows cols;
     Row sn = Row::object();
@@ -40,17 +41,17 @@ Rows differenceColumns()
     cols.push_back(std::move(code));
     cols.push_back(column("color_name", QStringLiteral("颜色"), 76, false));
     cols.push_back(column("size_id", QStringLiteral("尺码"), 60, true));
-    cols.push_back(column("quantity", QStringLiteral("出货"), 60, true));
-    cols.push_back(column("d_quantity", QStringLiteral("配货"), 60, true));
+    cols.push_back(column("quantity", link.quantityTitle, 60, true));
+    cols.push_back(column("d_quantity", link.sourceQuantityTitle, 60, true));
     return cols;
 }
 
 } // namespace
 
-OutboundDifferenceGrid::OutboundDifferenceGrid(Rows differences, int windowWidth, QWidget *parent)
+SourceDifferenceGrid::SourceDifferenceGrid(const SourceBillLink &link, Rows differences, int windowWidth, QWidget *parent)
     : QWidget(parent), m_grid(new DataGridView(this))
 {
-    setObjectName(QStringLiteral("outboundDifferenceGrid"));
+    setObjectName(QStringLiteral("sourceDifferenceGrid"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_grid);
@@ -60,7 +61,7 @@ OutboundDifferenceGrid::OutboundDifferenceGrid(Rows differences, int windowWidth
     m_grid->setRowHeights(32, 36);
     m_grid->setSortingEnabled(false);
     m_grid->setColumnsResizable(true);
-    m_source = new JsonListDataGridSource(differenceColumns(), std::move(differences), {}, this);
+    m_source = new JsonListDataGridSource(differenceColumns(link), std::move(differences), {}, this);
     m_grid->setSource(m_source);
     m_grid->setSummaryColumns({{QStringLiteral("quantity"), QStringLiteral("quantity")},
                                {QStringLiteral("d_quantity"), QStringLiteral("d_quantity")}});
