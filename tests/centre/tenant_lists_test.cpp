@@ -481,7 +481,8 @@ TEST_F(TenantListsTest, AListRequestCancelledByANewerReloadEndsSilently)
         sandbox().setFault(c.server, c.method, slow);
         auto *p = open<ListPage>(QString::fromLatin1(c.route));
         ASSERT_TRUE(waitUntil([&] { return p->state()->isLoading(); })) << c.route;
-        testsupport::spin(100); // the first request is on its way
+        // The first request has reached the server (which holds its reply 400 ms) before the reload.
+        ASSERT_TRUE(waitUntil([&] { return sandbox().requests(c.method).size() == 1; })) << c.route;
         p->state()->searchTextSubmittedText(QString());
         settle(p);
         testsupport::spin(400);
