@@ -10,8 +10,8 @@
 
 namespace {
 
-// Pictures read from disk, by path and change time: a grid that builds its cards again as it
-// scrolls decodes each picture once. Cost in KiB, up to 128 MiB.
+// Pictures read from disk, by path and change time, and built-in pictures by path: a grid that
+// builds its cards again as it scrolls decodes each picture once. Cost in KiB, up to 128 MiB.
 QCache<QString, QImage> &decodedFiles()
 {
     static QCache<QString, QImage> cache(128 * 1024);
@@ -50,9 +50,15 @@ QCoro::Task<std::optional<QImage>> PictureLoader::load(ImageSource source)
     }
     case ImageSource::Kind::Asset: {
         views::ensureViewAssets();
+        // Built in, so never changed: decoded once, and the boxes that show it share one image
+        // (and so its scaled copies).
+        const QString key = QStringLiteral("asset|") + source.location;
+        if (const QImage *known = decodedFiles().object(key))
+            co_return *known;
         QImage image(source.location);
         if (image.isNull())
             co_return std::nullopt;
+        decodedFiles().insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
         co_return image;
     }
     }

@@ -190,6 +190,7 @@ protected:
     static DataCardSettings stripSettings(const Row &settings);
     void applyData(const Row &) override {}
     void applyEmpty() override {}
+    bool figuresGiven() const override { return true; }
     QWidget *buildFigures() override;
     QWidget *buildFolded() override;
     void addTitleControls(QHBoxLayout *row) override;

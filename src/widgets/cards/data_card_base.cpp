@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
@@ -110,10 +111,32 @@ DataCardBase::DataCardBase(DataCardSettings settings, const Row &filter, QWidget
 {
     m_folded = m_settings.canFold && filter.is_object() && rowText(filter, "display_mode") == QLatin1String("fold");
     setObjectName(QStringLiteral("dataCard"));
-    setFrameShape(QFrame::StyledPanel);
+    // The rounded frame is painted here rather than by a style sheet: a sheet on the card would
+    // style every widget in it, which makes a screen of cards several times slower to build.
+    setFrameShape(QFrame::NoFrame);
+    setContentsMargins(1, 1, 1, 1); // the 1 px border
+}
+
+void DataCardBase::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
     const QColor bg = m_settings.color.value_or(ThemeUtil::currentThemeData().cardColor);
-    setStyleSheet(QStringLiteral("QFrame#dataCard{background:%1;border:1px solid rgba(0,0,0,20);border-radius:10px;}")
-                      .arg(bg.name(QColor::HexArgb)));
+    const QColor border(0, 0, 0, 20);
+    if (bg.alpha() < 255) {
+        p.setPen(border);
+        p.setBrush(bg);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        return;
+    }
+    // An opaque card: the border as the ring between two fills, which costs a fraction of
+    // stroking the outline.
+    p.setPen(Qt::NoPen);
+    p.setBrush(border);
+    p.drawRoundedRect(QRectF(rect()), 10.5, 10.5);
+    p.setBrush(bg);
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 9.5, 9.5);
 }
 
 void DataCardBase::init()
@@ -168,8 +191,21 @@ void DataCardBase::setFolded(bool folded)
 {
     if (!m_settings.canFold)
         return;
+    const bool changed = folded != m_folded;
     m_folded = folded;
-    rebuild();
+    if (!m_layout) // before init: the first body is built in the form set here
+        return;
+    if (!m_errorText.isEmpty() || m_loading) {
+        rebuild();
+        return;
+    }
+    if (changed || !m_body)
+        refold();
+}
+
+void DataCardBase::applyDisplayMode(const Row &filter)
+{
+    setFolded(filter.is_object() && rowText(filter, "display_mode") == QLatin1String("fold"));
 }
 
 void DataCardBase::toggleFold()
@@ -197,6 +233,8 @@ void DataCardBase::startLoad()
 QCoro::Task<void> DataCardBase::reloadData()
 {
     m_started = true;
+    if (m_settings.queryApi.isEmpty() && figuresGiven() && m_body && m_errorText.isEmpty() && !m_loading)
+        co_return; // the figures shown are already the given ones
     if (m_settings.queryApi.isEmpty()) {
         const Row given = m_settings.data.is_object() ? m_settings.data : Row::object();
         try {
@@ -239,19 +277,44 @@ QCoro::Task<void> DataCardBase::reloadData()
     rebuild();
 }
 
+void DataCardBase::dropBody(QWidget *&body)
+{
+    if (!body)
+        return;
+    m_layout->removeWidget(body);
+    body->hide();
+    // Off the card at once (a control of the old body may still be sending its signal).
+    body->setParent(nullptr);
+    body->deleteLater();
+    body = nullptr;
+}
+
+void DataCardBase::showBody(QWidget *body)
+{
+    if (body->parentWidget() != this)
+        body->setParent(this);
+    // Taps on the figures go to the card (its onTap) unless a control takes them.
+    body->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    if (m_layout->indexOf(body) < 0)
+        m_layout->addWidget(body, 1);
+    if (m_body && m_body != body)
+        m_body->hide();
+    m_body = body;
+    // A new body of a card not on screen yet comes up with the card; showing it now would style
+    // it here and again when the card is placed in its page.
+    if (body->isHidden() && (isVisible() || body->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+        body->show();
+}
+
 void DataCardBase::rebuild()
 {
     m_titleLabel->setText(displayTitle());
-    if (m_foldButton)
-        m_foldButton->setText(m_folded ? QStringLiteral("▼") : QStringLiteral("▲"));
-    if (m_body) {
-        m_layout->removeWidget(m_body);
-        m_body->hide();
-        // Off the card at once (a control of the old body may still be sending its signal).
-        m_body->setParent(nullptr);
-        m_body->deleteLater();
-        m_body = nullptr;
-    }
+    if (m_body != m_foldedBody && m_body != m_figuresBody)
+        dropBody(m_body);
+    m_body = nullptr;
+    dropBody(m_foldedBody);
+    dropBody(m_figuresBody);
+    m_noFoldedForm = false;
     if (!m_errorText.isEmpty()) {
         auto *label = new QLabel(m_errorText, this);
         label->setObjectName(QStringLiteral("cardError"));
@@ -260,21 +323,40 @@ void DataCardBase::rebuild()
         label->setMinimumHeight(int(m_settings.errorHeight));
         const QColor c = m_settings.errorTextColor.value_or(ThemeUtil::currentThemeColorScheme().error);
         label->setStyleSheet(QStringLiteral("color:%1").arg(c.name()));
-        m_body = label;
+        showBody(label);
     } else if (m_loading) {
         auto *label = new QLabel(QStringLiteral("载入中..."), this);
         label->setObjectName(QStringLiteral("cardLoading"));
         label->setAlignment(Qt::AlignCenter);
-        m_body = label;
+        showBody(label);
     } else {
-        QWidget *w = m_folded ? buildFolded() : nullptr;
-        m_body = w ? w : buildFigures();
+        refold();
+        return;
     }
-    m_body->setParent(this);
-    // Taps on the figures go to the card (its onTap) unless a control takes them.
-    m_body->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    m_layout->addWidget(m_body, 1);
-    m_body->show();
+    if (m_foldButton)
+        m_foldButton->setText(m_folded ? QStringLiteral("▼") : QStringLiteral("▲"));
+    Q_EMIT stateChanged();
+}
+
+// Shows the figures in the form m_folded asks for, building that form only the first time.
+void DataCardBase::refold()
+{
+    if (m_foldButton)
+        m_foldButton->setText(m_folded ? QStringLiteral("▼") : QStringLiteral("▲"));
+    QWidget *wanted = nullptr;
+    if (m_folded && !m_noFoldedForm) {
+        if (!m_foldedBody) {
+            m_foldedBody = buildFolded();
+            m_noFoldedForm = !m_foldedBody;
+        }
+        wanted = m_foldedBody;
+    }
+    if (!wanted) {
+        if (!m_figuresBody)
+            m_figuresBody = buildFigures();
+        wanted = m_figuresBody;
+    }
+    showBody(wanted);
     Q_EMIT stateChanged();
 }
 

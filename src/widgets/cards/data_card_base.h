@@ -52,7 +52,11 @@ public:
     bool isLoading() const { return m_loading; }
     QString errorText() const { return m_errorText; }
     bool isFolded() const { return m_folded; }
+    // Folds or unfolds in place: the two forms of the figures are kept once built, so a refold
+    // only switches which one shows (nothing is built again until the figures change).
     void setFolded(bool folded);
+    // Folds as the report header's "display_mode" says ("fold" folds), as at construction.
+    void applyDisplayMode(const Row &filter);
     // The request body of the next load (the card may add to the settings' queryParams).
     virtual Row requestBody() const { return m_settings.queryParams; }
 
@@ -76,11 +80,16 @@ protected:
     virtual QString displayTitle() const { return m_settings.title; }
     // Whether the load starts at construction instead of after the first show.
     virtual bool loadAtOnce() const { return false; }
+    // Whether the figures come whole with the card (no queryApi, nothing read from a reply): the
+    // card then never builds its figures again for a load.
+    virtual bool figuresGiven() const { return false; }
 
+    // The figures (or the error or loading text) are built anew for a changed model.
     void rebuild();
     void showEvent(QShowEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     // Builds the title row and the first body; each card calls it at the end of its constructor.
     void init();
     QWidget *titleRow() const { return m_titleRow; }
@@ -90,6 +99,9 @@ private:
     void buildFrame();
     void tapTitle();
     void toggleFold();
+    void refold();
+    void dropBody(QWidget *&body);
+    void showBody(QWidget *body);
 
     DataCardSettings m_settings;
     bool m_loading = false;
@@ -102,7 +114,10 @@ private:
     QWidget *m_titleRow = nullptr;
     QLabel *m_titleLabel = nullptr;
     QToolButton *m_foldButton = nullptr;
-    QWidget *m_body = nullptr;
+    QWidget *m_body = nullptr;        // the body shown
+    QWidget *m_foldedBody = nullptr;  // the two forms of the figures, each once built
+    QWidget *m_figuresBody = nullptr;
+    bool m_noFoldedForm = false;      // buildFolded gave nothing: folded shows the figures
 };
 
 // Title-row help icon (a tap shows the text in "提示信息"/"确定") and the change arrow of a

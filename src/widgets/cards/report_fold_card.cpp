@@ -106,9 +106,9 @@ QLabel *reportRankBadge(const QString &text, QWidget *parent) { return new RankB
 
 QWidget *renderReportCardContent(const ReportCardContent &content) { return renderReportCardContent(content, nullptr, false); }
 
-QWidget *renderReportCardContent(const ReportCardContent &content, QWidget *leading, bool leadingWide)
+QWidget *renderReportCardContent(const ReportCardContent &content, QWidget *leading, bool leadingWide, QWidget *parent)
 {
-    auto *box = new QWidget();
+    auto *box = new QWidget(parent);
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);
@@ -166,8 +166,7 @@ QWidget *renderReportCardContent(const ReportCardContent &content, QWidget *lead
 ReportFoldCard::ReportFoldCard(ReportFoldCardDecl decl, QWidget *parent)
     : DataCardBase(foldSettings(decl.onTap), foldFilter(decl.folded), parent), m_decl(std::move(decl))
 {
-    setStyleSheet(QString());
-    setFrameShape(QFrame::NoFrame);
+    setContentsMargins(0, 0, 0, 0); // its frame is painted within the margins of its layout
     init();
 }
 
@@ -183,29 +182,17 @@ void ReportFoldCard::addTitleControls(QHBoxLayout *row)
         row->addWidget(new RankBadge(m_decl.rank, titleRow()));
 }
 
-void ReportFoldCard::paintEvent(QPaintEvent *event)
-{
-    Q_UNUSED(event);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(0, 0, 0, 20));
-    p.setBrush(ThemeUtil::currentThemeData().cardColor);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-}
-
 QWidget *ReportFoldCard::render(const ReportCardContent &content, bool withActions)
 {
-    QWidget *figures = renderReportCardContent(m_decl.content ? content : ReportCardContent(),
-                                               m_decl.leading ? m_decl.leading(!withActions) : nullptr, m_decl.leadingWide);
-    m_actions = nullptr;
     if (!withActions || !m_decl.actions)
-        return figures;
-    auto *box = new QWidget();
+        return renderReportCardContent(m_decl.content ? content : ReportCardContent(),
+                                       m_decl.leading ? m_decl.leading(!withActions) : nullptr, m_decl.leadingWide, this);
+    auto *box = new QWidget(this);
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
-    figures->setParent(box);
-    col->addWidget(figures);
+    col->addWidget(renderReportCardContent(m_decl.content ? content : ReportCardContent(),
+                                           m_decl.leading ? m_decl.leading(false) : nullptr, m_decl.leadingWide, box));
     m_actions = m_decl.actions();
     m_actions->setParent(box);
     col->addWidget(m_actions);
@@ -220,7 +207,7 @@ QStringList ReportFoldCard::shownLines() const
 {
     QStringList out;
     for (QLabel *l : findChildren<QLabel *>(QStringLiteral("reportCardLine")))
-        if (!l->isHidden() && l->parentWidget() && !l->parentWidget()->isHidden())
+        if (l->isVisibleTo(this))
             out.append(l->property("lineText").toString());
     return out;
 }

@@ -6,6 +6,7 @@
 #include "mixins/report_page_decl.h"
 #include "widgets/cards/data_card_base.h"
 
+#include <QPointer>
 #include <functional>
 
 // Whether a card starts folded, from the header filter's "display_mode".
@@ -41,7 +42,7 @@ public:
     // The texts of the figure lines shown now, top to bottom, column by column.
     QStringList shownLines() const;
     // The action row while it is shown.
-    QWidget *actionRow() const { return m_actions; }
+    QWidget *actionRow() const { return isFolded() ? nullptr : m_actions.data(); }
     QWidget *foldArrow() const;
 
 protected:
@@ -52,20 +53,20 @@ protected:
     void addTitleControls(QHBoxLayout *row) override;
     QString displayTitle() const override { return m_decl.title; }
     bool loadAtOnce() const override { return true; }
-    // The frame is painted here rather than by a style sheet: a sheet on the card would style
-    // every label in it, which makes building the cards of a scrolled page several times slower.
-    void paintEvent(QPaintEvent *event) override;
+    bool figuresGiven() const override { return true; }
 
 private:
     QWidget *render(const ReportCardContent &content, bool withActions);
 
     ReportFoldCardDecl m_decl;
-    QWidget *m_actions = nullptr;
+    QPointer<QWidget> m_actions; // the unfolded figures' action row, once built
 };
 
 // A report card's blocks of lines as widgets (the lines are QLabels named "reportCardLine").
 QWidget *renderReportCardContent(const ReportCardContent &content);
-// The same with a widget at the left of the first block (see ReportFoldCardDecl::leading).
-QWidget *renderReportCardContent(const ReportCardContent &content, QWidget *leading, bool leadingWide);
+// The same with a widget at the left of the first block (see ReportFoldCardDecl::leading), made
+// a child of `parent` from the start (reparenting a built block costs a restyle of it all).
+QWidget *renderReportCardContent(const ReportCardContent &content, QWidget *leading, bool leadingWide,
+                                 QWidget *parent = nullptr);
 // The rank pill of report cards (60 x 24, secondary container colours).
 QLabel *reportRankBadge(const QString &text, QWidget *parent);

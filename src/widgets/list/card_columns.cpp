@@ -139,6 +139,13 @@ void CardColumns::remeasure(int row)
     layoutVisible();
 }
 
+void CardColumns::remeasureBuilt()
+{
+    for (int row : m_live)
+        m_places[size_t(row)].measured = false;
+    layoutVisible();
+}
+
 void CardColumns::rowsChanged(int first, int last)
 {
     last = std::min(last, rowCount() - 1);

@@ -44,6 +44,9 @@ public:
     void rowsChanged(int first, int last);
     // The row's card changed its own height (it showed more): it is measured again, not rebuilt.
     void remeasure(int row);
+    // Every card that exists changed its height (refolded in place): all are measured again in
+    // one pass, none is rebuilt.
+    void remeasureBuilt();
 
     int rowCount() const { return int(m_places.size()); }
     int columnOf(int row) const;

@@ -154,7 +154,7 @@ ReportListPage::ReportListPage(ReportPageState *state, ReportCardFactory card, Q
     : ListPage(state, parent), m_card(std::move(card))
 {
     ReportPageState *s = reportState();
-    connect(s, &ListPageStateMixin::viewChoiceChanged, this, [this] { clearFoldOverrides(true); });
+    connect(s, &ListPageStateMixin::viewChoiceChanged, this, [this] { viewChoiceChanged(); });
     connect(s, &ListPageStateMixin::rowsReset, this, [this] { m_foldOverrides.clear(); });
     connect(s, &ListPageStateMixin::rowsChanged, this, [this] { clearFoldOverrides(false); });
 }
@@ -173,6 +173,52 @@ void ReportListPage::clearFoldOverrides(bool rebuildAll)
     const QList<int> rows = m_foldOverrides.keys();
     m_foldOverrides.clear();
     rebuildCardRows(rows);
+}
+
+namespace {
+
+Row withoutDisplayMode(Row filter)
+{
+    if (filter.is_object())
+        filter.erase("display_mode");
+    return filter;
+}
+
+} // namespace
+
+void ReportListPage::viewChoiceChanged()
+{
+    const Row filter = reportState()->dropDownHeaderFilter();
+    const bool foldOnly = m_cardsFilter.is_object() && state()->displayMode() == m_cardsDisplayMode
+                          && withoutDisplayMode(filter) == withoutDisplayMode(m_cardsFilter);
+    m_cardsFilter = filter;
+    m_cardsDisplayMode = state()->displayMode();
+    if (!foldOnly) {
+        clearFoldOverrides(true);
+        return;
+    }
+    m_foldOverrides.clear();
+    refoldCards(filter);
+}
+
+void ReportListPage::refoldCards(const Row &headerFilter)
+{
+    auto *columns = qobject_cast<CardColumns *>(cardsArea()->widget());
+    if (!columns)
+        return;
+    const QList<int> rows = columns->builtRows();
+    for (int row : rows) {
+        DataCardBase *card = dataCard(row);
+        if (!card)
+            continue;
+        // The factory says how its card starts under this filter (sales cards and profit cards
+        // read the mode apart); its widgets are not built.
+        if (m_card)
+            card->setFolded(m_card(*reportState(), row, headerFilter).folded);
+        else
+            card->applyDisplayMode(headerFilter);
+    }
+    columns->remeasureBuilt();
 }
 
 QWidget *ReportListPage::appBarTitle()
@@ -196,7 +242,10 @@ QWidget *ReportListPage::cardWidget(int index)
     std::optional<bool> folded;
     if (const auto it = m_foldOverrides.constFind(index); it != m_foldOverrides.constEnd())
         folded = *it;
-    DataCardBase *card = buildCard(index, s->dropDownHeaderFilter(), folded);
+    const Row filter = s->dropDownHeaderFilter();
+    m_cardsFilter = filter;
+    m_cardsDisplayMode = s->displayMode();
+    DataCardBase *card = buildCard(index, filter, folded);
     if (!card)
         return nullptr;
     card->setProperty("row", index);

@@ -2,7 +2,10 @@
 // ReportListPage: the view of a report declaration (mixins/report_page_decl.h) on the list page view.
 // It adds what reports share: the family drop-down in the app bar (a choice replaces the page),
 // the totals footer, and fold cards that only fold (no tap opens a record). A fold chosen by hand
-// lasts until the next reload, appended page, header choice or display toggle.
+// lasts until the next reload, appended page, header choice or display toggle. A change of the
+// display mode alone ("display_mode") refolds the cards in place: no card is built again, so
+// the change costs what the cards in view cost, at any number of rows. A dashboard card refolds
+// by the rule it folds by at construction ("fold" folds).
 //
 //   class RptPfSalesAnalyseByBrandPage : public ReportListPage {
 //   public:
@@ -73,9 +76,15 @@ protected:
 
 private:
     void clearFoldOverrides(bool rebuildAll);
+    void viewChoiceChanged();
+    // Every card that exists folds as the header filter now says, in place.
+    void refoldCards(const Row &headerFilter);
 
     ReportCardFactory m_card;
     ReportDataCardFactory m_dataCard;
     QHash<int, bool> m_foldOverrides; // rows folded or unfolded by hand
+    // What the cards that exist were built with: a change of the display mode alone refolds them.
+    Row m_cardsFilter;
+    int m_cardsDisplayMode = -1;
     DropdownHeaderWidget *m_dropdown = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "widgets/views/auto_size_text.h"
 
+#include "widgets/controls/control_support.h"
 #include "widgets/views/view_style.h"
 
 #include <QEvent>
@@ -82,6 +83,7 @@ void AutoSizeText::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
+    m_fit.reset();
     updateGeometry();
     update();
 }
@@ -89,6 +91,7 @@ void AutoSizeText::setText(const QString &text)
 void AutoSizeText::setStyle(const Style &style)
 {
     m_style = style;
+    m_fit.reset();
     updateGeometry();
     update();
 }
@@ -123,11 +126,20 @@ AutoSizeText::Fit AutoSizeText::fit(const QString &text, const Style &style, dou
     return Fit{minSize, false, lines};
 }
 
-double AutoSizeText::drawnFontSize() const { return fit(m_text, m_style, width()).fontSize; }
+const AutoSizeText::Fit &AutoSizeText::fitAt(double width) const
+{
+    // The text scale is a user setting: a fit made under another one is stale.
+    const double scale = ctl::textScaleFactor();
+    if (!m_fit || m_fit->width != width || m_fit->scale != scale)
+        m_fit = CachedFit{width, scale, fit(m_text, m_style, width)};
+    return m_fit->fit;
+}
 
-bool AutoSizeText::isElided() const { return !fit(m_text, m_style, width()).fits; }
+double AutoSizeText::drawnFontSize() const { return fitAt(width()).fontSize; }
 
-QStringList AutoSizeText::drawnLines() const { return fit(m_text, m_style, width()).lines; }
+bool AutoSizeText::isElided() const { return !fitAt(width()).fits; }
+
+QStringList AutoSizeText::drawnLines() const { return fitAt(width()).lines; }
 
 QSize AutoSizeText::sizeHint() const
 {
@@ -147,14 +159,14 @@ QSize AutoSizeText::minimumSizeHint() const
 
 int AutoSizeText::heightForWidth(int w) const
 {
-    const Fit f = fit(m_text, m_style, w);
+    const Fit &f = fitAt(w);
     const QFontMetricsF fm(fontAt(m_style, f.fontSize));
     return int(std::ceil(fm.lineSpacing() * std::max<qsizetype>(1, f.lines.size())));
 }
 
 void AutoSizeText::paintEvent(QPaintEvent *)
 {
-    const Fit f = fit(m_text, m_style, width());
+    const Fit f = fitAt(width());
     const QFont font = fontAt(m_style, f.fontSize);
     const QFontMetricsF fm(font);
     QPainter p(this);
@@ -178,6 +190,8 @@ void AutoSizeText::paintEvent(QPaintEvent *)
 
 void AutoSizeText::changeEvent(QEvent *event)
 {
+    if (event->type() == QEvent::FontChange)
+        m_fit.reset();
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
         update();
     QWidget::changeEvent(event);

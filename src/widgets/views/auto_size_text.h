@@ -55,8 +55,17 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // fit() at this width, kept until the text, the style or the width changes: a card of these
+    // is measured and painted at one width many times.
+    const Fit &fitAt(double width) const;
+
     QString m_text;
     Style m_style;
+    struct CachedFit {
+        double width, scale;
+        Fit fit;
+    };
+    mutable std::optional<CachedFit> m_fit;
 };
 
 namespace WidgetUtil {

@@ -208,9 +208,13 @@ void PictureBox::paintEvent(QPaintEvent *)
     const double bw = m_style.borderSolid ? m_style.borderWidth : 0;
     const QRectF outer = QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
     const QPainterPath path = roundedPath(outer, m_style.radii);
+    const bool picture = m_state == State::Loaded && !m_image.isNull();
+    const bool shade = m_onTap && (m_hover || m_pressed);
+    // A clip path is costly to set up: only when something is drawn inside it.
     p.save();
-    p.setClipPath(path);
-    if (m_state == State::Loaded && !m_image.isNull()) {
+    if (picture || shade)
+        p.setClipPath(path);
+    if (picture) {
         const QSizeF logical = QSizeF(m_image.size()) / m_image.devicePixelRatio();
         const QRectF target = scaleDownRect(logical, QRectF(rect()));
         const qreal dpr = devicePixelRatioF();
@@ -231,7 +235,7 @@ void PictureBox::paintEvent(QPaintEvent *)
         }
         p.drawImage(target, m_scaled);
     }
-    if (m_onTap && (m_hover || m_pressed))
+    if (shade)
         p.fillPath(path, views::withOpacity(views::scheme().onSurface, m_pressed ? 0.12 : 0.06));
     p.restore();
     if (bw > 0) {
