@@ -558,7 +558,8 @@ void BillGoodsEditorPage::rebuildNow()
         const QSignalBlocker quiet(m_sizeColumns);
         m_sizeColumns->setChecked(false);
     }
-    const bool barShown = editable && (!m_state->kind().barcodeBarOnRequest || m_barcodeAsked);
+    const bool barShown = editable && (!m_state->kind().barcodeBarOnRequest || m_barcodeAsked
+                                       || (m_state->kind().barcodeBarAlwaysWhenNarrow && sizeClass() == SizeClass::Mobile));
     m_barcodeBar->setVisible(barShown);
     // Each new bill starts at the barcode bar, so the next scan goes onto it.
     if (newBill && !m_wasNewBill && barShown && isVisible())
