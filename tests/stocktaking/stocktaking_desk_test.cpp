@@ -185,6 +185,7 @@ TEST_F(StocktakingDeskTest, PhoneShowsTheCountedGoodsAsCards)
     EXPECT_TRUE(cards->findChild<QWidget *>(QStringLiteral("cardsAddGoods"))->isVisible());
     // On a phone the barcode bar is there whenever the count is edited, not only after 条码输入.
     EXPECT_TRUE(page->barcodeBar()->isVisible());
+    EXPECT_EQ(page->toolButton(QStringLiteral("barcode")), nullptr) << "nothing to ask for";
     // A goods whose rows are all 0 has no card; the heading stays.
     page->state()->goods.lines().clearColor(QStringLiteral("8"), QStringLiteral("3"));
     page->rebuildNow();
@@ -200,6 +201,7 @@ TEST_F(StocktakingDeskTest, PhoneShowsTheCountedGoodsAsCards)
     EXPECT_FALSE(wide->showsGoodsCards());
     EXPECT_TRUE(wide->goodsGrid()->isVisible());
     EXPECT_FALSE(wide->barcodeBar()->isVisible());
+    EXPECT_NE(wide->toolButton(QStringLiteral("barcode")), nullptr);
 }
 
 // The framework's mends, each once on a count.

@@ -303,7 +303,8 @@ bool BillGoodsEditorPage::offersTool(const QString &key) const
     if (key == QLatin1String("scan"))
         return s.editable && s.kind().offersCameraScan;
     if (key == QLatin1String("barcode"))
-        return s.editable && s.kind().barcodeBarOnRequest;
+        return s.editable && s.kind().barcodeBarOnRequest
+               && !(s.kind().barcodeBarAlwaysWhenNarrow && sizeClass() == SizeClass::Mobile);
     if (key == QLatin1String("batchEdit"))
         return s.editable && (!s.kind().batchEditNeedsPriceRight || s.canEditPrice()) && s.goods.lines().size() > 0;
     if (key == QLatin1String("pay"))
