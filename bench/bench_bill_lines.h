@@ -1,9 +1,14 @@
 #pragma once
-// A goods entry of a bill for the bill benchmarks: one colour over `sizes` sizes of one group, a
-// few pieces in each, the price varying with the position.
+// What the bill benchmarks share: a goods entry of a bill (one colour over `sizes` sizes of one
+// group, a few pieces in each, the price varying with the position) and the timing of a step
+// reported as the median and p99 of its iterations in ms.
 #include "utils/row.h"
 
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
 #include <string>
+#include <vector>
 
 namespace benchbill {
 
@@ -36,6 +41,24 @@ inline Row goodsEntry(int i, int sizeCount)
     g["sizes"] = std::move(sizes);
     g["detail"] = std::move(rows);
     return g;
+}
+
+// Runs `step` (given the iteration number) once per iteration and reports "median_ms" and "p99_ms".
+template<typename F>
+void timed(benchmark::State &state, F step)
+{
+    std::vector<double> ms;
+    int n = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        step(n++);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
 }
 
 } // namespace benchbill

@@ -11,9 +11,7 @@
 
 #include <QImage>
 #include <QPainter>
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 
 namespace {
 
@@ -42,25 +40,7 @@ Row countRecord()
     return record;
 }
 
-void report(benchmark::State &state, std::vector<double> &ms)
-{
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-}
-
-template<typename F>
-void timed(benchmark::State &state, F step)
-{
-    std::vector<double> ms;
-    int n = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        step(n++);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    report(state, ms);
-}
+using benchbill::timed;
 
 // A count being edited in the wide grid with tag prices, as the editor shows it.
 struct Counting {

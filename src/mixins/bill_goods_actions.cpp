@@ -30,7 +30,33 @@ QCoro::Task<bool> BillCommonGoodsMixin::lookupBarcode(Row filter)
         m_lines.addPiece(goodsId, colorSize);
         co_return true;
     }
+    // A new goods: with the page's context its record (colours, sizes) comes first, so the line
+    // enters the bill with its size positions; without it, or when that fails, the line is what
+    // the code gave.
     Row entry = Row::object();
+    if (const std::optional<Row> context = m_host.barcodeGoodsLookupContext()) {
+        try {
+            Row body = Row::object();
+            body["id"] = toStd(goodsId);
+            body["extra"] = context->is_object() ? *context : Row::object();
+            QCoro::Task<Row> request = m_host.post(QStringLiteral("goods.get"), std::move(body));
+            const Row record = co_await std::move(request);
+            if (record.is_object()) {
+                entry = record;
+                // The goods' own remark is not the line's.
+                entry["remark"] = "";
+                entry["delivery_date"] = "";
+            }
+        } catch (const AppError &e) {
+            if (e.isCancelled())
+                throw;
+        }
+        // Picked or read meanwhile: the piece goes onto that line.
+        if (m_lines.contains(goodsId)) {
+            m_lines.addPiece(goodsId, colorSize);
+            co_return true;
+        }
+    }
     entry["id"] = toStd(goodsId);
     for (const char *key : {"name", "code", "avatar_url", "static_file_id", "unit_price", "purchase_price", "whole_price", "price"})
         entry[key] = rowValue(reply, key);

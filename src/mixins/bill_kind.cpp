@@ -57,7 +57,9 @@ BillKind stocktaking(BillKind k, const char *placeKey)
     k.batchEditNeedsPriceRight = false;
     k.useUnitPrice = UnitPricePolicy::Always;
     k.barcodeBarOnRequest = true;
+    k.barcodeBarAlwaysWhenNarrow = true;
     k.offersCameraScan = true;
+    k.goodsCardsWhenNarrow = true;
     k.saveFields = {{placeKey}, {"pdtype"}, {"pdtimes"}, {"bill_date"}, {"detail", S::GoodsDetail},
                     {"state", S::StateInt}, {"remark", S::TrimmedRemark}};
     k.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;

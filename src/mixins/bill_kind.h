@@ -109,6 +109,8 @@ struct BillKind {
 
     // The editor's barcode bar shows only once asked for (条码输入 or F2), not with every edit.
     bool barcodeBarOnRequest = false;
+    // ... except on a phone, where the bar shows whenever the bill is edited.
+    bool barcodeBarAlwaysWhenNarrow = false;
     // The editor offers 扫码添加 (a code read by the camera, with the page's camera filter).
     bool offersCameraScan = false;
     // The goods grids add 零售价 and 折扣 (the tag price and the price's share of it).

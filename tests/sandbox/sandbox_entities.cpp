@@ -429,12 +429,56 @@ Reply EntityStore::list(const std::string &entity, const json &body)
     return r;
 }
 
+namespace {
+
+bool isRepeat(const json &v)
+{
+    return v.is_object() && v.contains("__repeat__") && v.contains("items") && v["items"].is_array() && !v["items"].empty();
+}
+
+// Every text of `v` with "{n}" replaced by `n`.
+void numberTexts(json &v, const std::string &n)
+{
+    if (v.is_string()) {
+        std::string t = v.get<std::string>();
+        for (size_t at = 0; (at = t.find("{n}", at)) != std::string::npos; at += n.size())
+            t.replace(at, 3, n);
+        v = std::move(t);
+    } else if (v.is_structured()) {
+        for (auto &item : v)
+            numberTexts(item, n);
+    }
+}
+
+// {"__repeat__": N, "items": [T0, T1, ...]}: N entries, entry i being T(i mod the item count)
+// with "{n}" in its texts replaced by i + 1.
+json expandRepeat(const json &v)
+{
+    json out = json::array();
+    const int count = std::max(0, intOf(v["__repeat__"], 0));
+    const json &items = v["items"];
+    for (int i = 0; i < count; ++i) {
+        json entry = items[static_cast<size_t>(i) % items.size()];
+        numberTexts(entry, std::to_string(i + 1));
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+} // namespace
+
 Reply EntityStore::get(const std::string &entity, const json &body)
 {
     const json *row = find(entity, jsonText(body.value("id", json())));
     if (!row)
         return failReply(1, "数据不存在或已被删除");
-    return okReply(*row);
+    // A long list given in short is written out when the row is read, not when the data set loads.
+    json out = *row;
+    if (out.is_object())
+        for (auto &[key, value] : out.items())
+            if (isRepeat(value))
+                value = expandRepeat(value);
+    return okReply(std::move(out));
 }
 
 std::string EntityStore::newId(const Entity &e) const

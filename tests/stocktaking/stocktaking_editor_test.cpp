@@ -409,6 +409,17 @@ TEST_F(StocktakingTest, ScreensNewEditedAndViewedAtThreeWidths)
                 page->rebuildNow();
                 const QString name = QStringLiteral("%1_%2_%3").arg(QString::fromStdString(p.appId), *id ? QString::fromLatin1(id) : QStringLiteral("new")).arg(width);
                 EXPECT_FALSE(uitest::gallery::grab(page.get(), width, 700, name).isEmpty());
+                if (QLatin1String(id) != QLatin1String("1"))
+                    continue;
+                // The draft being edited, and on a wide window also with one row per size.
+                page->state()->setEditable(true);
+                page->rebuildNow();
+                EXPECT_FALSE(uitest::gallery::grab(page.get(), width, 700, name + QStringLiteral("_edit")).isEmpty());
+                if (width < 720)
+                    continue;
+                page->sizeColumnsSwitch()->setChecked(false);
+                page->rebuildNow();
+                EXPECT_FALSE(uitest::gallery::grab(page.get(), width, 700, name + QStringLiteral("_edit_down")).isEmpty());
             }
         }
     }

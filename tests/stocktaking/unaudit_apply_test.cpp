@@ -16,6 +16,8 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using testsupport::runTask;
@@ -533,4 +535,45 @@ TEST_F(UnauditListTest, PicturesOfTheListFilterAndPicker)
     filter.onReady();
     QCoreApplication::processEvents();
     EXPECT_FALSE(testsupport::saveScreenshot(&filter, QStringLiteral("unaudit_apply_filter")).isEmpty());
+}
+
+// Both lists on a wide window without a column layout show cards, and the cards page on to the
+// last row as they are scrolled (not only the first two pages).
+TEST_F(UnauditListTest, CardsOfAWideWindowPageOnToTheLastRow)
+{
+    json types = json::array(), requests = json::array();
+    for (int i = 1; i <= 55; ++i) {
+        types.push_back({{"id", std::to_string(i)}, {"name", "单据类型" + std::to_string(i)}, {"state", 1},
+                         {"route_page_name", "/client_sale_outbound_list"}});
+        requests.push_back({{"id", std::to_string(i)}, {"code", "FS" + std::to_string(1000 + i)}, {"state", 0},
+                            {"bill_type_id", "1"}, {"bill_type_name", "销售出库单"}, {"bill_code", "XS" + std::to_string(i)},
+                            {"bill_date", "2026-12-16"}});
+    }
+    ASSERT_TRUE(sandbox().loadEntity("unaudit_bill_type", types));
+    ASSERT_TRUE(sandbox().loadEntity("unaudit_apply", requests));
+    for (const char *route : {"/client_unaudit_bill_type_list", "/client_unaudit_apply_list"}) {
+        SCOPED_TRACE(route);
+        const std::string method =
+            std::string(std::string(route).find("bill_type") != std::string::npos ? "unaudit_bill_type" : "unaudit_apply") + ".list";
+        sandbox().clearRequests();
+        std::unique_ptr<Page> page(routes::buildPageForRoute(QString::fromLatin1(route)));
+        page->setRoute(QString::fromLatin1(route), Row::object());
+        page->resize(1280, 640);
+        page->show();
+        page->onReady();
+        auto *list = static_cast<ListPage *>(page.get());
+        ASSERT_TRUE(waitFor([&] { return list->cardCount() == 20 && !list->state()->isLoading(); }));
+        EXPECT_EQ(list->shownBody(), ListPage::Body::Cards);
+        QScrollBar *bar = list->cardsArea()->verticalScrollBar();
+        for (int round = 0; round < 6 && list->cardCount() < 55; ++round) {
+            const int before = list->cardCount();
+            bar->setValue(bar->maximum());
+            waitFor([&] { return list->cardCount() > before && !list->state()->isLoadingMore(); }, 5000);
+        }
+        EXPECT_EQ(list->cardCount(), 55);
+        std::vector<int> offsets;
+        for (const auto &r : sandbox().requests(method))
+            offsets.push_back(r.jsonBody().value("offset", -1));
+        EXPECT_EQ(offsets, (std::vector<int>{0, 20, 40}));
+    }
 }

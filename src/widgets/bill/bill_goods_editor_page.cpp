@@ -309,7 +309,8 @@ bool BillGoodsEditorPage::offersTool(const QString &key) const
     if (key == QLatin1String("scan"))
         return s.editable && s.kind().offersCameraScan;
     if (key == QLatin1String("barcode"))
-        return s.editable && s.kind().barcodeBarOnRequest;
+        return s.editable && s.kind().barcodeBarOnRequest
+               && !(s.kind().barcodeBarAlwaysWhenNarrow && sizeClass() == SizeClass::Mobile);
     if (key == QLatin1String("batchEdit"))
         return s.editable && (!s.kind().batchEditNeedsPriceRight || s.canEditPrice()) && s.goods.lines().size() > 0;
     if (key == QLatin1String("pay"))
@@ -564,7 +565,8 @@ void BillGoodsEditorPage::rebuildNow()
         const QSignalBlocker quiet(m_sizeColumns);
         m_sizeColumns->setChecked(false);
     }
-    const bool barShown = editable && (!m_state->kind().barcodeBarOnRequest || m_barcodeAsked);
+    const bool barShown = editable && (!m_state->kind().barcodeBarOnRequest || m_barcodeAsked
+                                       || (m_state->kind().barcodeBarAlwaysWhenNarrow && sizeClass() == SizeClass::Mobile));
     m_barcodeBar->setVisible(barShown);
     // Each new bill starts at the barcode bar, so the next scan goes onto it.
     if (newBill && !m_wasNewBill && barShown && isVisible())

@@ -6,6 +6,7 @@
 #include <QEnterEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -95,6 +96,26 @@ void SheetRow::paintEvent(QPaintEvent *)
     if (isDown())
         fill = ctl::withOpacity(ctl::onSurfaceColor(), 0.12);
     p.fillRect(rect(), fill);
+}
+
+void SheetRow::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() != Qt::Key_Up && event->key() != Qt::Key_Down) || event->modifiers() != Qt::NoModifier || !parentWidget()) {
+        QAbstractButton::keyPressEvent(event);
+        return;
+    }
+    const QList<SheetRow *> rows = parentWidget()->findChildren<SheetRow *>(Qt::FindDirectChildrenOnly);
+    const int at = int(rows.indexOf(this)) + (event->key() == Qt::Key_Up ? -1 : 1);
+    if (at >= 0 && at < rows.size()) {
+        SheetRow *next = rows[at];
+        next->setFocus(Qt::TabFocusReason);
+        for (QWidget *w = next->parentWidget(); w; w = w->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(w)) {
+                area->ensureWidgetVisible(next, 0, 0);
+                break;
+            }
+    }
+    event->accept();
 }
 
 void SheetRow::enterEvent(QEnterEvent *event)

@@ -43,7 +43,7 @@ BorderSide defaultBorderSide(std::optional<double> opacity = std::nullopt, doubl
 } // namespace WidgetUtil
 
 // One row of the sheet: the name (wrapping), a tick at its end when selected. A click, Enter or
-// Space takes it.
+// Space takes it; the arrows move between the rows.
 class SheetRow : public QAbstractButton
 {
     Q_OBJECT
@@ -55,6 +55,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Up and Down move to the row above and below (a plain button takes both as "next").
+    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 

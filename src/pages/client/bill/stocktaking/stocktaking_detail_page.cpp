@@ -311,5 +311,17 @@ QCoro::Task<void> PdStockDetailPageState::dispatchAction(QString key)
         co_await BillCommonMixinEx::dispatchAction(key);
 }
 
-Page *createShopPdStockDetailPage() { return new BillGoodsEditorPage(new ShopPdStockDetailPageState()); }
-Page *createWarehousePdStockDetailPage() { return new BillGoodsEditorPage(new WarehousePdStockDetailPageState()); }
+namespace {
+
+// On a phone the header fields scroll above the counted goods' cards.
+Page *countPage(PdStockDetailPageState *state)
+{
+    auto *page = new BillGoodsEditorPage(state);
+    page->scrollWithCardsWhenNarrow(page->headerForm());
+    return page;
+}
+
+} // namespace
+
+Page *createShopPdStockDetailPage() { return countPage(new ShopPdStockDetailPageState()); }
+Page *createWarehousePdStockDetailPage() { return countPage(new WarehousePdStockDetailPageState()); }

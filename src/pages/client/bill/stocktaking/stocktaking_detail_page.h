@@ -41,6 +41,9 @@ public:
     // {price_type, <place>}; the camera's adds the round as shown (mode).
     Row inputExtraFilter() const override;
     Row cameraExtraFilter() const override;
+    // A counted goods read by its barcode is fetched with the panel's context, so the sizes-across
+    // grid of a wide count places it.
+    std::optional<Row> barcodeGoodsLookupContext() const override { return goodsLookupExtra(); }
     QCoro::Task<void> selectAddGoods() override;
     QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
     // The narrow layout prints with no extra, the wide one on tag prices.
