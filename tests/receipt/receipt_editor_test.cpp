@@ -488,3 +488,20 @@ TEST_F(ReceiptEditorTest, MultipayOpenedByIdShowsItsPayWaysAndSavesOnlyADraft)
     EXPECT_EQ(count("receipt_multipay.set"), 1u);
     EXPECT_TRUE(done.offersReceipt());
 }
+
+TEST_F(ReceiptEditorTest, PressingSaveTwiceWithinASecondPostsOnce)
+{
+    ReceiptDetailPageState s(false);
+    runTask(s.initState(Row::object()));
+    fill(s);
+    Util::debounceReset();
+    QCoro::Task<bool> first = s.runAction(QStringLiteral("draft"));
+    QCoro::Task<bool> second = s.runAction(QStringLiteral("draft"));
+    EXPECT_TRUE(runTask(std::move(first)));
+    EXPECT_FALSE(runTask(std::move(second)));
+    // Right after the first one ended, another press is dropped as well.
+    runTask(s.runAction(QStringLiteral("save")));
+    EXPECT_EQ(count("receipt.add"), 1u);
+    EXPECT_EQ(count("receipt.set"), 0u);
+    EXPECT_TRUE(s.editable);
+}
