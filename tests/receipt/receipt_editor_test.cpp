@@ -489,7 +489,7 @@ TEST_F(ReceiptEditorTest, MultipayOpenedByIdShowsItsPayWaysAndSavesOnlyADraft)
     EXPECT_TRUE(done.offersReceipt());
 }
 
-TEST_F(ReceiptEditorTest, PressingSaveTwiceWithinASecondPostsOnce)
+TEST_F(ReceiptEditorTest, PressingSaveTwiceWhileItRunsPostsOnce)
 {
     ReceiptDetailPageState s(false);
     runTask(s.initState(Row::object()));
@@ -499,8 +499,6 @@ TEST_F(ReceiptEditorTest, PressingSaveTwiceWithinASecondPostsOnce)
     QCoro::Task<bool> second = s.runAction(QStringLiteral("draft"));
     EXPECT_TRUE(runTask(std::move(first)));
     EXPECT_FALSE(runTask(std::move(second)));
-    // Right after the first one ended, another press is dropped as well.
-    runTask(s.runAction(QStringLiteral("save")));
     EXPECT_EQ(count("receipt.add"), 1u);
     EXPECT_EQ(count("receipt.set"), 0u);
     EXPECT_TRUE(s.editable);

@@ -9,6 +9,7 @@
 #include "utils/session/app_util.h"
 
 #include <QDate>
+#include <set>
 #include "widgets/grid/table_widget.h"
 
 #include <QLabel>
@@ -180,8 +181,10 @@ TEST_F(ReceiptListTest, TheFinanceListAsksItsConfigurationThenTodaysReceipts)
     finance::ReceiptListPageState state(finance::receiptListDecl());
     startAndWait(state);
     std::vector<std::string> methods;
+    // The page's own chain (other requests, such as option reads, may come between).
+    const std::set<std::string> chain{"app_user_perm.get", "receipt_v2.output", "receipt_ui_v2.get", "receipt_v2.list"};
     for (const auto &r : sandbox().requests())
-        if (r.method != "option_setting.get")
+        if (chain.count(r.method))
             methods.push_back(r.method);
     ASSERT_EQ(methods.size(), 4u);
     EXPECT_EQ(methods[0], "app_user_perm.get");
