@@ -1,5 +1,6 @@
 #include "mixins/bill_common_mixin.h"
 
+#include "mixins/detail_change_sink.h"
 #include "utils/debounce.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
@@ -56,8 +57,11 @@ QCoro::Task<void> BillCommonMixin::doDelete()
     Row body = Row::object();
     body["id"] = toStd(rowText(dataItem, "id"));
     QCoro::Task<Row> request = post(kind().method(QStringLiteral("del")), std::move(body));
-    if ((co_await Util::execFuture(std::move(request))) && !token.isCancelled())
-        closePage();
+    if (!(co_await Util::execFuture(std::move(request))) || token.isCancelled())
+        co_return;
+    if (kind().reportsDeletion)
+        DetailChangeSink::notify(routeArgs, DetailChangeSink::change(0, rowText(dataItem, "id")));
+    closePage();
 }
 
 QCoro::Task<bool> BillCommonMixin::onWillPop()

@@ -40,6 +40,14 @@ struct BillHeaderField {
     // A choice field's codes and texts, in the order offered. The record's value is compared by its
     // text, so a number 2 and the text "2" are one choice; anything else reads as the first.
     QList<QPair<QString, QString>> choices = {};
+    // A text field that takes a signed amount of at most two decimals ("-.0123456789"); the
+    // page hears of Enter and of leaving the field (headerTextSubmitted).
+    bool amountInput = false;
+    // A link shown beside the field while its idKey holds a value (the page hears of a tap in
+    // headerLinkTapped, also on a bill not being edited).
+    QString linkText = {};
+    // The most characters of a text field; 0: no limit.
+    int maxLength = 0;
 
     // The choice the record's value stands for (the first when none matches; empty without choices).
     int choiceIndex(const Row &record) const;
@@ -146,6 +154,17 @@ public:
     virtual QList<BillHeaderField> headerFields() const { return {}; }
     // Whether a header field is shown now (a field may belong to a mode of the bill only).
     virtual bool headerFieldShown(const BillHeaderField &field) const { Q_UNUSED(field); return true; }
+    // A text field of the header submitted (Enter or leaving it), and a tap on a field's link.
+    virtual void headerTextSubmitted(const QString &idKey) { Q_UNUSED(idKey); }
+    virtual void headerLinkTapped(const QString &idKey) { Q_UNUSED(idKey); }
+    // The text a Text field shows, and what typing in it does: by default the record's value under
+    // its idKey, written at every keystroke, which marks the bill changed.
+    virtual QString headerText(const QString &idKey) const { return rowText(dataItem, toStd(idKey)); }
+    virtual void headerTextEdited(const QString &idKey, const QString &text)
+    {
+        dataItem[toStd(idKey)] = toStd(text);
+        dataChanged = true;
+    }
     // A tap on a picker field of the header while editing: by default the field's list page as a
     // picker; a page with its own rules for a field (a check first, a filter, more keys) says so.
     virtual QCoro::Task<void> pickHeaderField(BillHeaderField field);

@@ -229,8 +229,16 @@ QList<BillKind> buildTable()
     receipt.companyNodeAppId = QStringLiteral("app_company_receipt_detail");
     receipt.keepsAppIdOnCompany = true;
     receipt.dropDownKinds = moneySwitch;
+    receipt.saveFields = {{"customer_id"}, {"salesman_id"}, {"bill_date"}, {"amount", S::Page}, {"balance_account_id"},
+                          {"sale_outbound_id"}, {"sale_inbound_return_id"}, {"sale_distribute_id"}, {"state", S::StateInt},
+                          {"remark", S::TrimmedRemark}, {"company_id"}};
+    receipt.reportsDeletion = true;
     t << receipt;
-    t << moneyKind("receipt_multipay", "多支付收款单", "app_receipt_multipay", false);
+    // One receipt paid in several pay ways; it has no state of its own.
+    BillKind multipay = moneyKind("receipt_multipay", "多支付收款单", "app_receipt_multipay", false);
+    multipay.saveFields = {{"customer_id"}, {"salesman_id"}, {"bill_date"}, {"sale_outbound_id"}, {"sale_inbound_return_id"},
+                           {"sale_distribute_id"}, {"remark", S::TrimmedRemark}, {"pay_datas", S::Page}, {"company_id"}};
+    t << multipay;
     BillKind receivable = moneyKind("receivable_fee", "应收费用单", "app_receivable_fee_detail", false);
     receivable.companyTitle = QStringLiteral("公司应收费用单");
     receivable.companyNodeAppId = QStringLiteral("app_company_receivable_fee_detail");

@@ -136,6 +136,10 @@ struct BillKind {
     // Set on such company pages: the plain kind whose options they read.
     QString optionAppId;
 
+    // A bill deleted in its editor is reported to the list that opened it (a change of type 0),
+    // so a list that keeps its rows on return still drops it.
+    bool reportsDeletion = false;
+
     // ---- derived ----
     QString permAppId() const;
     // appId + "." + verb: "get", "add", "set", "del", "state", "finish", "cancel", "print_data", "print".

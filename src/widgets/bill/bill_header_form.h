@@ -8,6 +8,7 @@
 
 class BillCommonCore;
 class QGridLayout;
+class QLabel;
 class QLineEdit;
 
 class BillHeaderForm : public QWidget
@@ -19,11 +20,16 @@ public:
     // Shows the record's values; text fields being typed in keep what is typed.
     void refresh();
     QWidget *control(const QString &idKey) const { return m_controls.value(idKey); }
+    // The field's link while the field has one.
+    QLabel *link(const QString &idKey) const { return m_links.value(idKey); }
     QLineEdit *textField(const QString &idKey) const;
     // One line per field (the default), or the wide tool block's form: the picked and shown
     // fields side by side as boxes, each text field on a line of its own under them.
     void setFieldsInRow(bool inRow);
     bool fieldsInRow() const { return m_inRow; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void arrange();
@@ -32,5 +38,7 @@ private:
     QGridLayout *m_layout;
     QMap<QString, QWidget *> m_controls;
     QMap<QString, QWidget *> m_labels;
+    QMap<QString, QLabel *> m_links; // the fields' links
+    QMap<QString, QWidget *> m_cells;      // a field with a link: the cell of control and link
     bool m_inRow = false;
 };

@@ -184,7 +184,16 @@ void BillMoneyEditorPage::rebuildNow()
     } else {
         appBar()->setTitleWidget(nullptr);
     }
-    if (isNew) {
+    // The kind's own actions come first (a kind without its footer saves from the app bar).
+    for (const BillMenuItem &item : m_state->appBarExtraActions()) {
+        QToolButton *b = appBar()->addTextAction(item.name, QStringLiteral("action_") + item.id);
+        connect(b, &QToolButton::clicked, this, [tap = item.onTap] {
+            if (tap)
+                tap();
+        });
+        m_barButtons.add(item.id, b);
+    }
+    if (isNew && s.offersHistory()) {
         QToolButton *b = appBar()->addTextAction(QStringLiteral("历史记录"), QStringLiteral("action_history"));
         connect(b, &QToolButton::clicked, this, [this] { runAction(QStringLiteral("history")); });
         m_barButtons.add(QStringLiteral("history"), b);

@@ -1,0 +1,377 @@
+// The receipt lists and the finance receipt pages against the sandbox: first requests, header
+// items, cards, swipe actions, the filter page, the finance list's configuration chain and delete
+// column, the report's footer and row link, and the daily summary's drill-downs and footer.
+#include "common/recording_navigator.h"
+#include "list/list_fixture.h"
+#include "mixins/detail_change_sink.h"
+#include "pages/client/bill/receipt/finance_receipt_pages.h"
+#include "pages/client/bill/receipt/receipt_list_page.h"
+#include "utils/session/app_util.h"
+
+#include <QDate>
+#include <set>
+#include "widgets/grid/table_widget.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTextDocumentFragment>
+
+using testsupport::runTask;
+using json = sandbox::json;
+
+namespace {
+
+class ReceiptListTest : public listtest::ListTest
+{
+protected:
+    void SetUp() override
+    {
+        ListTest::SetUp();
+        // The configuration methods are asked only for a chosen account set.
+        AppUtil::accountBindInfo = Row::parse(R"({"saas_user_id": "7", "account_id": "LY1"})");
+        AppUtil::clientUserInfo = Row::parse(R"({"id": "9"})");
+        sandbox().clearRequests();
+    }
+    void TearDown() override
+    {
+        AppUtil::clientUserInfo.reset();
+        AppUtil::accountBindInfo.reset();
+        ListTest::TearDown();
+    }
+    static QStringList itemIds(const ListPageStateMixin &state)
+    {
+        QStringList ids;
+        for (const Row &item : state.headerItems())
+            ids << rowText(item, "id");
+        return ids;
+    }
+    static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+};
+
+} // namespace
+
+TEST_F(ReceiptListTest, FirstRequestsOfBothListsAndTheirHeaderItems)
+{
+    struct Case {
+        const char *name;
+        bool company;
+        const char *user;
+        const char *args;
+        const char *filter;
+        const char *title;
+        QStringList items;
+        const char *perm;
+        bool rows = true;
+    } cases[] = {
+        {"plain list, no bound salesman", false, R"({"id": "9"})", "{}", R"({"keywords": "", "date_type": "month", "state": "0"})",
+         "收款单", {"salesman_id", "date_type", "state"}, "app_receipt"},
+        {"bound salesman", false, R"({"id": "9", "bind_pf_salesman_id": "1", "bind_pf_salesman_name": "郑海峰"})", "{}",
+         R"({"keywords": "", "salesman_id": "1", "date_type": "month", "state": "0"})", "收款单", {"salesman_id", "date_type", "state"},
+         "app_receipt"},
+        {"company list with 全部公司", true, R"({"id": "9"})", "{}", R"({"keywords": "", "date_type": "month", "state": "0"})",
+         "公司收款单", {"salesman_id", "date_type", "company_id", "state"}, "app_company_receipt"},
+        {"for one customer without a name", false, R"({"id": "9"})", R"({"customer_id": "3"})",
+         R"({"customer_id": "3", "customer_name": "3", "keywords": "", "date_type": "month", "state": "0"})", "收款单",
+         {"salesman_id", "date_type", "state"}, "app_receipt", false},
+        {"as a picker", false, R"({"id": "9"})", R"({"openType": 1})",
+         R"({"keywords": "", "_type_": "select", "date_type": "month"})", "选择收款单", {"salesman_id", "date_type"}, "app_receipt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppUtil::clientUserInfo = Row::parse(c.user);
+        sandbox().clearRequests();
+        ReceiptListPageState state(c.company);
+        startAndWait(state, Row::parse(c.args));
+        const std::vector<Row> bodies = listBodies("receipt.list");
+        ASSERT_EQ(bodies.size(), 1u);
+        EXPECT_EQ(bodies[0]["filter"], Row::parse(c.filter));
+        EXPECT_EQ(bodies[0]["app_id"], "receipt");
+        EXPECT_EQ(state.appTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(sandbox().requests("app_user_perm.get")[0].jsonBody()["app_id"], c.perm);
+        EXPECT_EQ(itemIds(state), c.items);
+        EXPECT_EQ(state.detailPageName(), c.company ? "client_company_receipt_detail" : "client_receipt_detail");
+        if (c.rows) {
+            EXPECT_GT(state.rowCount(), 0) << state.loadErrorText().toStdString();
+        }
+        state.dispose();
+    }
+}
+
+TEST_F(ReceiptListTest, AFailedUserFetchIsShownAndTheListStaysUnloaded)
+{
+    RecordingOverlay overlay;
+    AppUtil::clientUserInfo.reset();
+    AppUtil::saasUserInfo = Row::parse(R"({"bind_user_id": "9"})");
+    sandbox::Fault down;
+    down.errcode = 1;
+    down.errmsg = "用户读取失败";
+    sandbox().setFault(sandbox::Server::Client, "user.get", down);
+    ReceiptListPageState state(false);
+    startAndWait(state);
+    EXPECT_TRUE(overlay.toasts().contains(QStringLiteral("用户读取失败")));
+    EXPECT_TRUE(listBodies("receipt.list").empty());
+    state.dispose();
+    AppUtil::saasUserInfo.reset();
+}
+
+TEST_F(ReceiptListTest, CardsShowAmountsByRightAndOnlyDraftsSlideToDelete)
+{
+    struct Case {
+        const char *name;
+        json perms;
+        bool money;
+        bool del;
+    } cases[] = {
+        {"admin", json{{"isadmin", true}}, true, true},
+        {"show_amount only", json{{"show_amount", true}}, true, false},
+        {"del only", json{{"del", true}}, false, true},
+    };
+    const Row draft = Row::parse(R"({"id": "2", "code": "SK0002", "state": 0, "bill_date": "2026-12-16+08:00", "amount": 12.5})");
+    const Row audited = Row::parse(R"({"id": "1", "code": "SK0001", "state": 1, "bill_date": "2026-12-15", "amount": 1200})");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setPerm("app_receipt", c.perms);
+        ReceiptListPageState state(false);
+        startAndWait(state);
+        EXPECT_EQ(state.canShowMoney(), c.money);
+        EXPECT_EQ(state.itemSubTitle(draft), c.money ? "SK0002\n2026-12-16    ¥12.50" : "SK0002\n2026-12-16");
+        EXPECT_TRUE(state.itemIsDraft(draft));
+        EXPECT_EQ(state.draftLabel(), "草稿");
+        EXPECT_EQ(state.slidableActions(draft).size(), c.del ? 1 : 0);
+        EXPECT_TRUE(state.slidableActions(audited).isEmpty());
+        state.dispose();
+    }
+}
+
+TEST_F(ReceiptListTest, TheFilterPageHasSevenFieldsAndItsResultReplacesTheFilter)
+{
+    BillFilterPageState page(receiptFilterDecl());
+    EXPECT_EQ(page.title(), "收款单过滤条件");
+    EXPECT_EQ(page.formFields(), (QStringList{"code", "customer_name", "balance_account_name", "bill_begin", "bill_end",
+                                              "created_begin", "created_end"}));
+    const auto settings = page.fieldSettings();
+    EXPECT_EQ(settings["customer_name"].tapParams["idField"], "customer_id");
+    EXPECT_EQ(settings["customer_name"].tapParams["pageName"], "/customer_list");
+    EXPECT_EQ(settings["balance_account_name"].tapParams["idField"], "balance_account_id");
+    EXPECT_EQ(settings["balance_account_name"].tapParams["pageName"], "/client_balance_account_list");
+    EXPECT_EQ(settings["code"].maxLength, 20);
+    EXPECT_TRUE(settings["bill_end"].isDateField);
+
+    // The list opened for a customer hands that customer to the filter page, and the page's
+    // result replaces it whole.
+    ReceiptListPageState state(false);
+    startAndWait(state, Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})"));
+    nav.scriptResult(Row::parse(R"({"code": "SK0002", "balance_account_id": "2", "balance_account_name": "银行转账"})"));
+    sandbox().clearRequests();
+    runTask(state.tapFilterButton());
+    EXPECT_EQ(nav.calls().back().route, "/client_receipt_filter");
+    EXPECT_EQ(nav.calls().back().args["dataItem"], Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})"));
+    ASSERT_TRUE(waitFor([&] { return !listBodies("receipt.list").empty() && !state.isLoading(); }));
+    const Row filter = listBodies("receipt.list").back()["filter"];
+    EXPECT_EQ(filter["code"], "SK0002");
+    EXPECT_EQ(filter["balance_account_id"], "2");
+    EXPECT_FALSE(filter.contains("customer_id"));
+    state.dispose();
+}
+
+// ---------------------------------------------------------------- finance pages
+
+TEST_F(ReceiptListTest, TheFinanceListAsksItsConfigurationThenTodaysReceipts)
+{
+    finance::ReceiptListPageState state(finance::receiptListDecl());
+    startAndWait(state);
+    std::vector<std::string> methods;
+    // The page's own chain (other requests, such as option reads, may come between).
+    const std::set<std::string> chain{"app_user_perm.get", "receipt_v2.output", "receipt_ui_v2.get", "receipt_v2.list"};
+    for (const auto &r : sandbox().requests())
+        if (chain.count(r.method))
+            methods.push_back(r.method);
+    ASSERT_EQ(methods.size(), 4u);
+    EXPECT_EQ(methods[0], "app_user_perm.get");
+    EXPECT_EQ(methods[1], "receipt_v2.output");
+    EXPECT_EQ(methods[2], "receipt_ui_v2.get");
+    EXPECT_EQ(methods[3], "receipt_v2.list");
+    EXPECT_EQ(sandbox().requests("app_user_perm.get")[0].jsonBody()["app_id"], "app_receipt");
+    EXPECT_EQ(state.getUiApiUrl(), "receipt_ui_v2.get?outitems=code&app_id=receipt");
+    EXPECT_EQ(state.getFilterRefreshApiUrl(), "receipt_filter_v2.get?open_type=0&select_type=0");
+    const Row body = listBodies("receipt_v2.list")[0];
+    Row filter = Row::object();
+    filter["bill_begin"] = toStd(today());
+    filter["bill_end"] = toStd(today());
+    filter["keywords"] = "";
+    EXPECT_EQ(body["filter"], filter);
+    EXPECT_EQ(body["app_id"], "receipt");
+    EXPECT_EQ(body["extra"], Row::parse(R"({"outitems": ["code"]})"));
+    EXPECT_EQ(state.filterText(), "单据开始日期:" + today() + ";单据截止日期:" + today());
+    EXPECT_EQ(state.appTitle(), "收款");
+    EXPECT_TRUE(state.offersAdd());
+    // The "操作" column offers 删除 on drafts only.
+    ASSERT_GT(state.rowCount(), 0);
+    for (int i = 0; i < state.rowCount(); ++i) {
+        const bool draft = rowInt(state.datas()[size_t(i)], "state") == 0;
+        EXPECT_EQ(state.tableCellButtons(i), draft ? QStringList{"删除"} : QStringList{}) << i;
+    }
+    state.dispose();
+}
+
+namespace {
+
+class OpenedReceipt
+{
+public:
+    // The receipt editor deleting the receipt it was opened on: it reports to the list.
+    static void deleteIn(RecordingNavigator &nav)
+    {
+        nav.onPush = [](const RecordingNavigator::Call &call) {
+            DetailChangeSink::notify(call.args, DetailChangeSink::change(0, rowText(call.args, "id")));
+        };
+    }
+};
+
+} // namespace
+
+TEST_F(ReceiptListTest, AReceiptDeletedInItsEditorLeavesBothLists)
+{
+    for (const bool finance : {false, true}) {
+        SCOPED_TRACE(finance);
+        sandbox().setOption("list_requery_when_detailback", "0");
+        std::unique_ptr<ListPageStateMixin> state;
+        if (finance)
+            state = std::make_unique<finance::ReceiptListPageState>(finance::receiptListDecl());
+        else
+            state = std::make_unique<ReceiptListPageState>(false);
+        startAndWait(*state, Row::parse(R"({"date_type": "", "state": "^#_all_#^"})"));
+        ASSERT_GT(state->rowCount(), 0);
+        const std::string method = finance ? "receipt_v2.list" : "receipt.list";
+        const size_t before = listBodies(method).size();
+        OpenedReceipt::deleteIn(nav);
+        nav.clear();
+        state->tapItem(0);
+        ASSERT_TRUE(waitFor([&] { return listBodies(method).size() > before && !state->isLoading(); }));
+        EXPECT_EQ(nav.calls()[0].route, "/client_receipt_detail");
+        nav.onPush = nullptr;
+        state->dispose();
+    }
+}
+
+TEST_F(ReceiptListTest, TheReportOpensTodayAndItsRowsOpenTheReceiptEditor)
+{
+    auto page = std::unique_ptr<finance::ReceiptListPage>(finance::createRptReceiptPage(Row::object()));
+    page->setRoute(QStringLiteral("/rpt_receipt"), Row::object());
+    page->resize(1024, 700);
+    page->show();
+    page->onReady();
+    auto *state = static_cast<finance::ReceiptListPageState *>(page->simpleState());
+    ASSERT_TRUE(waitFor([&] { return !listBodies("rpt_receipt.list").empty() && !state->isLoading(); }));
+    EXPECT_EQ(listBodies("rpt_receipt.list")[0]["filter"], Row::parse(R"({"date_range": {"dtype": 0}, "keywords": ""})"));
+    EXPECT_EQ(sandbox().requests("app_user_perm.get")[0].jsonBody()["app_id"], "app_rpt_receipt");
+    EXPECT_EQ(state->getUiApiUrl(), "rpt_receipt_ui.get?outitems=code%2Ccustomer&app_id=rpt_receipt");
+    EXPECT_EQ(state->filterText(), "日期:今日");
+    EXPECT_FALSE(state->offersAdd());
+    EXPECT_TRUE(state->tableCellButtons(0).isEmpty());
+    // The footer: the count, the amount and one sum per pay way.
+    ASSERT_TRUE(waitFor([&] { return page->findChild<QWidget *>(QStringLiteral("billFooterRow")) != nullptr; }));
+    QStringList texts;
+    for (QLabel *l : page->findChild<QWidget *>(QStringLiteral("billFooterRow"))->findChildren<QLabel *>())
+        texts << l->text();
+    const QString all = texts.join(QLatin1Char('|'));
+    EXPECT_TRUE(all.contains(QStringLiteral("记录数:"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("现金: "))) << all.toStdString();
+    nav.clear();
+    nav.scriptResult(std::nullopt);
+    runTask(state->gotoDetail(rowText(state->datas()[0], "id"), state->datas()[0]));
+    ASSERT_FALSE(nav.calls().empty());
+    EXPECT_EQ(nav.calls()[0].route, "/client_receipt_detail");
+    EXPECT_EQ(nav.calls()[0].args["id"], state->datas()[0]["id"]);
+}
+
+TEST_F(ReceiptListTest, TheDailySummaryDrillsIntoTheReportWithItsSelections)
+{
+    finance::RptReceiptDaySumPageState state;
+    startAndWait(state, Row::parse(R"({"filter": {"shop_id": "S1"}, "filterSelectedDatas": {"customers": [{"id": "1", "name": "杭州衣尚服饰店"},
+        {"id": "2", "name": "宁波潮流前线"}], "payways": [{"id": "现金"}]}})"));
+    const Row body = listBodies("rpt_receipt_day_sum.list")[0];
+    EXPECT_EQ(body["filter"], Row::parse(R"({"customers": ["1", "2"], "payways": ["现金"], "date_range": {"dtype": 0}, "keywords": "",
+        "shop_id": "S1"})"));
+    EXPECT_EQ(body["app_id"], "rpt_receipt_day_sum");
+    EXPECT_TRUE(body["extra"].is_null());
+    EXPECT_TRUE(sandbox().requests("rpt_receipt_day_sum_ui.get").empty());
+    const Row day = Row::parse(R"({"date": "2026-12-17", "items": [["现金", 300, 2], ["微信", 150.5, 1]]})");
+    struct Case {
+        const char *name;
+        Row args;
+        const char *payWays;
+        const char *text;
+    } cases[] = {
+        {"the day keeps the summary's pay ways", state.dayDrillArgs(day), R"([{"id": "现金"}])",
+         "日期:2026-12-17;客户:1,2;支付方式:现金;审核状态:已审核"},
+        {"a pay-way line narrows to that pay way", state.payWayDrillArgs(day["items"][1], day), R"([{"id": "微信"}])",
+         "日期:2026-12-17;客户:1,2;支付方式:微信;审核状态:已审核"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.args["filterCustomSelectedDatas"],
+                  Row::parse(R"({"base": {"date_range": {"dtype": 9, "start": "2026-12-17", "end": "2026-12-17"}, "state": "1"}})"));
+        EXPECT_EQ(c.args["filterSelectedDatas"]["customers"].size(), 2u);
+        EXPECT_EQ(c.args["filterSelectedDatas"]["payways"], Row::parse(c.payWays));
+        EXPECT_EQ(rowText(c.args, "filterText"), QString::fromUtf8(c.text));
+        // The hidden conditions hold for the report as well.
+        EXPECT_EQ(c.args["filter"], Row::parse(R"({"shop_id": "S1"})"));
+    }
+    // The report built from these arguments asks with them.
+    nav.clear();
+    runTask(state.gotoDetail(QString(), day));
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].kind, "pushPage");
+    ASSERT_TRUE(nav.lastPage);
+    nav.lastPage->resize(1024, 700);
+    nav.lastPage->show();
+    sandbox().clearRequests();
+    nav.lastPage->onReady();
+    auto *report = static_cast<finance::ReceiptListPage *>(nav.lastPage.get());
+    ASSERT_TRUE(waitFor([&] { return !report->simpleState()->isLoading() && !listBodies("rpt_receipt.list").empty(); }));
+    EXPECT_EQ(listBodies("rpt_receipt.list")[0]["filter"],
+              Row::parse(R"({"customers": ["1", "2"], "payways": ["现金"], "date_range": {"dtype": 9, "start": "2026-12-17",
+                  "end": "2026-12-17"}, "state": "1", "keywords": "", "shop_id": "S1"})"));
+    EXPECT_EQ(report->simpleState()->filterText(), "日期:2026-12-17;客户:1,2;支付方式:现金;审核状态:已审核");
+    nav.lastPage.reset();
+    state.dispose();
+}
+
+TEST_F(ReceiptListTest, TheDailySummaryCardsSumExactlyAndTheFooterReadsTheServersFigures)
+{
+    finance::RptReceiptDaySumPage page;
+    page.setRoute(QStringLiteral("/rpt_receipt_day_sum"), Row::object());
+    page.resize(800, 700);
+    page.show();
+    page.onReady();
+    auto *state = page.daySumState();
+    ASSERT_TRUE(waitFor([&] { return !state->isLoading() && state->rowCount() == 3; }));
+    EXPECT_EQ(state->filterText(), "日期:今日");
+    // The second day: 0.1 + 0.2 is 0.3.
+    std::unique_ptr<QWidget> card(page.cardWidget(1));
+    auto *table = card->findChild<PlainTableView *>(QStringLiteral("daySumTable"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->table().footer.has_value());
+    EXPECT_EQ((*table->table().footer)[1].text, "0.3");
+    EXPECT_EQ((*table->table().footer)[2].text, "2");
+    // A tap on the title drills into the day; a tap on a pay-way line into that pay way alone.
+    card->resize(400, 200);
+    card->show();
+    testsupport::spin(20);
+    nav.clear();
+    QTest::mouseClick(card->findChild<QLabel *>(QStringLiteral("daySumDate")), Qt::LeftButton);
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].kind, "pushPage");
+    EXPECT_EQ(nav.calls()[0].route, "/rpt_receipt");
+    QTest::mouseClick(table, Qt::LeftButton, {}, table->cellRect(1, 1).center());
+    ASSERT_EQ(nav.calls().size(), 2u);
+    ASSERT_TRUE(nav.lastPage);
+    nav.lastPage.reset();
+    // A day without items: the header and the 合计 row only.
+    std::unique_ptr<QWidget> empty(page.cardWidget(2));
+    EXPECT_TRUE(empty->findChild<PlainTableView *>(QStringLiteral("daySumTable"))->table().body.empty());
+    ASSERT_TRUE(waitFor([&] { return page.findChild<QLabel *>(QStringLiteral("daySumFooter")) != nullptr; }));
+    const QString footer = QTextDocumentFragment::fromHtml(page.findChild<QLabel *>(QStringLiteral("daySumFooter"))->text()).toPlainText();
+    EXPECT_EQ(footer.simplified(), "记录数:3 收款合计:450.8 现金(元):300.1 单数:");
+}
