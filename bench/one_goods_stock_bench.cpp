@@ -91,6 +91,15 @@ void BM_OneGoodsStockFirstCards(benchmark::State &state)
         QCoreApplication::processEvents(); // the replaced cards are deleted
         state.ResumeTiming();
     }
+    // CORVANE_BENCH_PNG=<stem>: the first screen as measured and with the second card's sizes down,
+    // to look at (<stem>.png, <stem>_down.png).
+    if (const QString stem = qEnvironmentVariable("CORVANE_BENCH_PNG"); !stem.isEmpty() && view.cardCount() > 1) {
+        view.render(&image);
+        image.save(stem + QStringLiteral(".png"));
+        view.state()->setDisplayMode(1, 1);
+        view.render(&image);
+        image.save(stem + QStringLiteral("_down.png"));
+    }
     if (!afterReply.empty()) {
         std::sort(afterReply.begin(), afterReply.end());
         std::sort(whole.begin(), whole.end());

@@ -153,12 +153,17 @@ QCoro::Task<Row> OneGoodsDetailState::reloadData()
     if (failure) {
         m_error = MessageUtil::errorString(failure);
     } else {
-        // A goods held in hundreds of places sends tens of thousands of rows: they are grouped
-        // where they stand in the reply, not copied first.
+        // A goods held in hundreds of places sends tens of thousands of rows: they are taken out
+        // of the reply and grouped where they stand, never copied; the groups hold what the cards
+        // show, so the rows go once grouped and the reply kept (and handed on) is the rest.
+        Row detail;
+        if (auto it = data.find("detail"); it != data.end()) {
+            detail = std::move(*it);
+            data.erase(it);
+        }
         m_reply = std::move(data);
         const Row &sizes = rowValue(m_reply, "sizes");
         m_sizes = sizes.is_array() ? sizes : Row::array();
-        const Row &detail = rowValue(m_reply, "detail");
         static const Rows noRows;
         const Rows &rows = detail.is_array() ? detail.get_ref<const Row::array_t &>() : noRows;
         m_groups = GoodsSizeTables::goodsVSizeDetailGroupByItem(rows, m_def.groupField, m_def.groupCodeField,

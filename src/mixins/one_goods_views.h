@@ -3,7 +3,8 @@
 // movement tables (rows of one method grouped by party, colour and size) and the retail overview
 // (key figures, trend, sales by colour and size, members paged from a server result set). Their
 // holders drive the loading through OneGoodsTab: reloadData() never fails and completes with the
-// last reply received successfully; isFirstLoaded() holds once a load has ended.
+// last reply received successfully (a movement table's without its rows, which it keeps grouped);
+// isFirstLoaded() holds once a load has ended.
 #include "mixins/paged_result_set.h"
 #include "utils/row.h"
 
@@ -61,6 +62,7 @@ public:
     const Row &sizes() const { return m_sizes; }
     const QString &errorText() const { return m_error; }
     bool isLoading() const { return m_loading; }
+    // The last reply without its "detail" rows (they are in groups()).
     const Row &lastReply() const { return m_reply; }
     QString groupTitle(int index) const;
     QString groupSubtitle(int index) const;

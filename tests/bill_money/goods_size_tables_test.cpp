@@ -3,7 +3,10 @@
 #include "mixins/goods_size_tables.h"
 #include "widgets/bill/goods_size_tables.h"
 
-#include <QLayout>
+#include "utils/theme/color_util.h"
+#include "utils/theme/theme_util.h"
+
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -155,7 +158,7 @@ TEST(GoodsSizeRows, BuildersPutLeadingAndSizeCellsAndLeaveTheRestEmpty)
                                    {{5, plainCellText("9")}}, "quantity", 2));
     table.addRow(goodsTableFooterRow(json{{"S", 1}}, sizes, 6, {}, 2));
     ASSERT_EQ(header.size(), 6);
-    EXPECT_EQ(header[1], nullptr);
+    EXPECT_TRUE(header[1].isGap());
     const QStringList expected[] = {{"颜色", "", "S", "", "M", ""}, {"", "", " ", " ", "7", "9"}, {"", "", "1", "", "", ""}};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 6; ++c)
@@ -166,10 +169,58 @@ TEST(GoodsSizeRows, BodyAndHeaderBackgroundsFollowTheDarkening)
 {
     auto row = goodsTableHeaderRow(sizesOf(1), 2, {}, 1, QColor("#123456"));
     auto body = goodsTableBodyRow(Row::array(), sizesOf(1), 2, {}, "quantity", 1);
-    std::unique_ptr<QWidget> a(row[1]), b(body[1]);
-    EXPECT_TRUE(a->styleSheet().contains("#ff123456"));
-    EXPECT_EQ(a->layout()->contentsMargins(), QMargins(0, 5, 0, 5));
-    EXPECT_FALSE(b->styleSheet().isEmpty());
+    ASSERT_TRUE(row[1].boxed);
+    EXPECT_EQ(row[1].background, QColor("#123456"));
+    ASSERT_TRUE(body[1].boxed);
+    EXPECT_EQ(body[1].background, ColorUtil::darken(ThemeUtil::currentThemeData().cardColor, 5));
+    // The box holds its text 5 px below its top and above its bottom.
+    GoodsSizeTable table(2, std::nullopt);
+    table.addRow(row);
+    table.resize(200, table.sizeHint().height());
+    const int textHeight = table.fontMetrics().boundingRect(0, 0, 2000, 2000, 0, QStringLiteral("S0")).height();
+    EXPECT_EQ(table.cellRect(0, 1).height(), textHeight + 10);
+    EXPECT_EQ(table.sizeHint().height(), textHeight + 10 + 10);
+}
+
+TEST(GoodsSizeTableViews, PaintsBoxesAndTextsInTheirCellsAndNothingInGaps)
+{
+    // A gap, a box whose long text must shrink and be cut, a box with "S0"; all on a known colour.
+    GoodsSizeTable table(3, std::nullopt);
+    const QColor bg("#123456");
+    const QString longName = QStringLiteral("一个很长很长很长很长很长很长的颜色名称");
+    table.addRow({TableCell(), cellBox(autoCellText(longName), bg, 0), cellBox(plainCellText("S0"), bg, 0)});
+    table.resize(240, table.sizeHint().height());
+    QImage image(table.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    table.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRect gap = table.cellRect(0, 0);
+    const QRect longText = table.cellRect(0, 1);
+    const QRect s0 = table.cellRect(0, 2);
+    ASSERT_EQ(gap.width(), 80);
+    ASSERT_EQ(s0.left(), 160);
+    auto inked = [&image, bg](const QRect &r) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += QColor::fromRgba(image.pixel(x, y)) != bg ? 1 : 0;
+        return n;
+    };
+    // The gap is left as it was (the long text does not spill into it); the boxes are filled to
+    // their edges.
+    for (int y = gap.top(); y <= gap.bottom(); ++y)
+        for (int x = gap.left(); x <= gap.right(); ++x)
+            ASSERT_EQ(image.pixel(x, y), qRgba(0, 0, 0, 0)) << x << "," << y;
+    for (const QRect &box : {longText, s0}) {
+        EXPECT_EQ(QColor::fromRgba(image.pixel(box.topLeft())), bg);
+        EXPECT_EQ(QColor::fromRgba(image.pixel(box.bottomRight())), bg);
+        // Text inside, and nothing in the 5 px above and below it.
+        EXPECT_GT(inked(box.adjusted(0, 5, 0, -5)), 0);
+        EXPECT_EQ(inked(QRect(box.left(), box.top(), box.width(), 5)), 0);
+        EXPECT_EQ(inked(QRect(box.left(), box.bottom() - 4, box.width(), 5)), 0);
+    }
+    // Nor into its right neighbour, whose short text stands in its middle.
+    EXPECT_EQ(inked(QRect(s0.left(), s0.top(), 20, s0.height())), 0);
+    EXPECT_EQ(table.cellText(0, 1), longName);
 }
 
 TEST(GoodsSizeTableViews, SizesAsColumnsSumsPerColourPerSizeAndOverall)
@@ -209,6 +260,11 @@ TEST(GoodsSizeTableViews, OneRowPerSizeAndOneColour)
                                                             json{{"size_id", "M"}, {"quantity", 2.5}}})}}});
     GoodsVSizeDataTableWidget v(colours, "quantity");
     ASSERT_EQ(v.rowCount(), 4);
+    EXPECT_EQ(QStringList({v.cellText(0, 0), v.cellText(0, 1), v.cellText(0, 2)}), QStringList({"颜色", "尺码", "数量"}));
+    // A view of another value heads its column with that value's label.
+    GoodsVSizeDataTableWidget stock(colours, "quantity", QStringLiteral("库存"));
+    EXPECT_EQ(stock.cellText(0, 2), "库存");
+    EXPECT_EQ(stock.cellText(2, 2), "2.5");
     EXPECT_EQ(QStringList({v.cellText(1, 0), v.cellText(1, 1), v.cellText(1, 2)}), QStringList({"红", "S", "0"}));
     EXPECT_EQ(QStringList({v.cellText(3, 0), v.cellText(3, 1), v.cellText(3, 2)}), QStringList({"合计", "", "2.5"}));
 

@@ -252,6 +252,10 @@ TEST_F(OneGoodsStockV2Test, OnlyTheCardsInViewAreBuiltAndEachShowsItsOwnTable)
     ASSERT_NE(toggle, nullptr);
     toggle->click();
     ASSERT_TRUE(waitUntil([&] { return list->cardOf(79) && list->cardOf(79)->findChild<GoodsVSizeDataTableWidget *>(); }));
+    // Sizes down: 颜色, 尺码 and the stock's own label; black S is 80.
+    auto *down = list->cardOf(79)->findChild<GoodsVSizeDataTableWidget *>();
+    EXPECT_EQ(QStringList({down->cellText(0, 0), down->cellText(0, 1), down->cellText(0, 2)}), QStringList({"颜色", "尺码", "库存"}));
+    EXPECT_EQ(QStringList({down->cellText(1, 0), down->cellText(1, 1), down->cellText(1, 2)}), QStringList({"黑色", "S", "80"}));
     EXPECT_EQ(list->state()->displayMode(79), 1);
     EXPECT_EQ(list->state()->displayMode(78), 0);
     ASSERT_NE(list->cardOf(78), nullptr);

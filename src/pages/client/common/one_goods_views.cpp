@@ -146,7 +146,9 @@ void OneGoodsDetailWidget::rebuild()
 QWidget *OneGoodsDetailWidget::buildCard(int i)
 {
     const Row &group = m_state->groups()[size_t(i)];
-    QFrame *c = card(nullptr);
+    // Made where it will stand: a card moved into the window afterwards has every widget in it
+    // re-styled and put into the window's focus chain once more.
+    QFrame *c = card(m_cards);
     auto *v = new QVBoxLayout(c);
     auto *head = new QHBoxLayout();
     auto *title = new QLabel(m_state->groupTitle(i), c);
@@ -173,9 +175,9 @@ QWidget *OneGoodsDetailWidget::buildCard(int i)
     }
     const Row &colours = rowValue(group, "detail");
     if (m_state->displayMode(i) == 1) {
-        v->addWidget(new GoodsVSizeDataTableWidget(colours, m_state->def().quantityField, c));
+        v->addWidget(new GoodsVSizeDataTableWidget(colours, m_state->def().quantityField, m_state->def().quantityTitle, c));
     } else {
-        auto *table = new GoodsHSizeDataTableWidget(m_state->sizes(), colours, m_state->def().quantityField, c);
+        auto *table = new GoodsHSizeDataTableWidget(m_state->sizes(), colours, m_state->def().quantityField);
         if (table->hasFixedWidths()) {
             auto *side = new QScrollArea(c);
             side->setFrameShape(QFrame::NoFrame);

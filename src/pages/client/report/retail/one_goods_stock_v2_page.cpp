@@ -176,10 +176,11 @@ QCoro::Task<void> RptOneGoodsStockV2Page::reloadData()
     if (!m_list)
         co_return;
     QPointer<RptOneGoodsStockV2Page> self(this);
-    const Row reply = co_await m_list->state()->reloadData();
+    Row reply = co_await m_list->state()->reloadData();
     if (!self || !reply.is_object() || reply.empty())
         co_return;
-    self->m_header = reply;
+    // The header is the whole reply but its rows (the list holds them, grouped).
+    self->m_header = std::move(reply);
     self->rebuild();
 }
 
