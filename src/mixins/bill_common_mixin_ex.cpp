@@ -454,6 +454,16 @@ bool BillCommonMixinEx::canEdit() const { return !id.isEmpty() && BillCommonCore
 bool BillCommonMixinEx::canDel() const { return !id.isEmpty() && BillCommonCore::canDel() && isDraft(); }
 bool BillCommonMixinEx::canAudit() const { return !id.isEmpty() && BillCommonCore::canAudit() && isDraft(); }
 
+bool BillCommonMixinEx::canFinish() const
+{
+    if (!kind().offersFinish || id.isEmpty() || isDraft())
+        return false;
+    if (kind().finishRight.isEmpty())
+        return true;
+    return rowInt(dataItem, "state") == 1 && allowed(perms, kind().finishRight.toLatin1().constData())
+           && !rowIsTrue(dataItem, "finished") && rowInt(dataItem, "finished") != 1;
+}
+
 void BillCommonMixinEx::applyLoaded(Row &record)
 {
     goods.loadRecord(record);

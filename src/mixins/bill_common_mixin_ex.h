@@ -148,6 +148,9 @@ public:
     virtual QList<BillMenuItem> printRowExtraButtons() { return {}; }
     // The kind's own buttons at the end of the wide tool block's strip (kinds with wideToolBlock).
     virtual QList<BillMenuItem> toolStripExtraButtons() { return {}; }
+    // The kind's own buttons in the tool strip while the bill is edited, on every window width
+    // (刷新价格 of the order), after the framework's tools.
+    virtual QList<BillMenuItem> editingToolButtons() { return {}; }
     // After the edit action made a saved bill editable (stock, credit, prices of the kind).
     virtual void afterEditEntered() {}
     // The header of the generic editor view.
@@ -244,6 +247,9 @@ public:
     bool canEdit() const override;
     bool canDel() const override;
     bool canAudit() const override;
+    // 完成 is offered: a saved bill of a kind that offers it, not a draft, and, for a kind with a
+    // finish right, audited, not finished yet and the right held.
+    virtual bool canFinish() const;
 
     // The debounced actions (a tap within a second after one of them completed is dropped).
     QCoro::Task<void> doSave();

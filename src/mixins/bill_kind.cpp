@@ -1,5 +1,6 @@
 #include "mixins/bill_kind.h"
 
+#include "mixins/outbound_mode.h"
 #include "utils/http/app_error.h"
 
 namespace {
@@ -81,9 +82,19 @@ QList<BillKind> buildTable()
     shippingRecords(notice);
     t << notice;
 
+    // The wholesale order: no stock, no payment; priced by its order type (the Outbound mode, kept
+    // as "order_type"); saved without a state (a draft until audited apart); finished by its own
+    // right once audited. Its goods show as cards on a phone, with 扫码添加.
     BillKind order = goodsKind("order", "订货", true);
     order.offersFinish = true;
+    order.finishRight = QStringLiteral("finish1");
     order.showDeliveryDate = true;
+    order.saveFields = {{"customer_id"}, {"bill_date"}, {"salesman_id"}, {"order_type"}, {"detail", S::GoodsDetail},
+                        {"remark", S::TrimmedRemark}};
+    order.outboundModeFallsBackToConfig = true;
+    order.offersCameraScan = true;
+    order.goodsCardsWhenNarrow = true;
+    order.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;
     t << order;
 
     BillKind purchase = goodsKind("purchase", "采购单", true);
@@ -333,6 +344,11 @@ QStringList BillKind::saveFieldNames() const
     for (const SaveField &f : saveFields)
         names << f.name;
     return names;
+}
+
+QString BillKind::outboundModePriceField(const QString &mode) const
+{
+    return OutboundMode::priceField(mode, outboundModeFallsBackToConfig ? OutboundMode::saleOutboundFallback() : outboundModeFallback);
 }
 
 namespace BillKinds {

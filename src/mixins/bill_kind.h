@@ -62,6 +62,9 @@ struct BillKind {
     // Kinds offered in the new bill's title drop-down (ids of this table).
     QStringList dropDownKinds;
     bool offersFinish = false; // 完成
+    // The right 完成 needs besides isadmin ("finish1"). With it only an audited bill (state 1)
+    // that is not finished yet offers 完成; empty: every saved bill that is not a draft.
+    QString finishRight;
     bool offersCancel = false; // 作废
 
     // The save body's fields, in the order they are posted.
@@ -81,6 +84,9 @@ struct BillKind {
     // Kinds priced by the Outbound mode: the price field of a mode outside the four (empty: the
     // kind's page decides).
     QString outboundModeFallback;
+    // The fallback is the configured default outbound price ("sale_outbound_default_price"),
+    // "buprice" when that is empty, as the sale outbound has it; wins over outboundModeFallback.
+    bool outboundModeFallsBackToConfig = false;
     QString priceColumnTitle = QStringLiteral("单价");
     UnitPricePolicy useUnitPrice = UnitPricePolicy::Never;
     bool canEditPrice = true;
@@ -155,6 +161,8 @@ struct BillKind {
     BillKind companyVariant() const;
     // Names of the save fields, in order (the envelope's "fields").
     QStringList saveFieldNames() const;
+    // The price field the Outbound mode text selects, with the kind's fallback for another text.
+    QString outboundModePriceField(const QString &mode) const;
 };
 
 namespace BillKinds {

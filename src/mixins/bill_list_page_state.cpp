@@ -51,6 +51,26 @@ Row BillListPageState::defaultDropDownHeaderItemsData() const
     return items;
 }
 
+std::optional<QColor> BillListPageState::tableRowBgColor(int index) const
+{
+    if (!m_decl.coloursByStateCode)
+        return ListPageStateMixin::tableRowBgColor(index);
+    if (index < 0 || index >= rowCount())
+        return std::nullopt;
+    const QString state = rowText(datas()[size_t(index)], "state_code");
+    return state.isEmpty() ? std::nullopt : getRowStateBgColor(state);
+}
+
+std::optional<QColor> BillListPageState::tableRowTextColor(int index) const
+{
+    if (!m_decl.coloursByStateCode)
+        return ListPageStateMixin::tableRowTextColor(index);
+    if (index < 0 || index >= rowCount())
+        return std::nullopt;
+    const QString state = rowText(datas()[size_t(index)], "state_code");
+    return state.isEmpty() ? std::nullopt : getRowStateTextColor(state);
+}
+
 QString BillListPageState::itemTitle(const Row &row) const { return rowText(row, m_decl.titleKey.toStdString()); }
 
 QString BillListPageState::itemSubTitle(const Row &row) const

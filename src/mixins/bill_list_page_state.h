@@ -32,6 +32,9 @@ struct BillListDecl {
     // The card title's record key, and the keys shown after the code and the date when not empty.
     QString titleKey = QStringLiteral("shop_name");
     QStringList subTitleKeys;
+    // The grid colours each row by its `state_code` (the row state colours; none without one)
+    // rather than by draft or not.
+    bool coloursByStateCode = false;
 };
 
 namespace BillListItems {
@@ -62,6 +65,8 @@ public:
     QString itemTitle(const Row &row) const override;
     QString itemSubTitle(const Row &row) const override;
     QList<SlidableActionDesc> slidableActions(const Row &row) override;
+    std::optional<QColor> tableRowBgColor(int index) const override;
+    std::optional<QColor> tableRowTextColor(int index) const override;
 
 private:
     BillListDecl m_decl;

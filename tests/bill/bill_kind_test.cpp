@@ -1,6 +1,7 @@
 // The bill kinds table: the names every server method, permission lookup and route is formed from.
 #include "mixins/bill_kind.h"
 #include "utils/http/app_error.h"
+#include "utils/session/client_config.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,36 @@ TEST(BillKindTest, SaveFieldsInPostedOrder)
     EXPECT_EQ(BillKinds::get(QStringLiteral("customer_return_notice")).saveFieldNames(),
               (QStringList{"warehouse_id", "customer_id", "bill_date", "salesman_id", "return_mode_id", "outbound_mode",
                            "detail", "state", "remark"}));
+}
+
+// The order saves no state (a draft until audited apart); its price follows the Outbound mode with
+// the configured default outbound price as fallback, where the transfers keep their fixed one.
+TEST(BillKindTest, OrderSavesWithoutStateAndFallsBackToTheConfiguredPrice)
+{
+    const BillKind &order = BillKinds::get(QStringLiteral("order"));
+    EXPECT_EQ(order.saveFieldNames(), (QStringList{"customer_id", "bill_date", "salesman_id", "order_type", "detail", "remark"}));
+    EXPECT_EQ(order.finishRight, "finish1");
+    const QString saved = ClientConfig::saleOutboundDefaultPrice;
+    struct Case {
+        const char *kind, *configured, *mode, *field;
+    } cases[] = {
+        {"order", "puprice", "期货", "qiprice"},        {"order", "whole_price", "其他", "whole_price"},
+        {"order", "", "", "buprice"},                    {"warehouse_moveout", "whole_price", "其他", "buprice"},
+        {"warehouse_moveout", "whole_price", " 铺货 ", "puprice"}, {"sale_outbound", "whole_price", "其他", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + c.mode);
+        ClientConfig::saleOutboundDefaultPrice = QString::fromLatin1(c.configured);
+        EXPECT_EQ(BillKinds::get(QString::fromLatin1(c.kind)).outboundModePriceField(QString::fromUtf8(c.mode)),
+                  QString::fromLatin1(c.field));
+    }
+    ClientConfig::saleOutboundDefaultPrice = saved;
+    // No other kind needs a right of its own to finish.
+    for (const BillKind &k : BillKinds::all()) {
+        if (k.appId != QLatin1String("order")) {
+            EXPECT_TRUE(k.finishRight.isEmpty()) << k.appId.toStdString();
+        }
+    }
 }
 
 TEST(BillKindTest, UnknownKindIsAFailureNotAnEmptyKind)

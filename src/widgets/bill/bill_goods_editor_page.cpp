@@ -410,10 +410,13 @@ void BillGoodsEditorPage::rebuildTools()
         b->setToolTip(keyText.isEmpty() ? b->text() : b->text() + QStringLiteral(" (") + keyText + QLatin1Char(')'));
     }
     m_toolExtras.deleteAll();
-    if (m_shownToolBlock) {
+    QList<BillMenuItem> extras = m_shownToolBlock ? m_state->toolStripExtraButtons() : QList<BillMenuItem>();
+    if (m_state->editable)
+        extras += m_state->editingToolButtons();
+    if (!extras.isEmpty()) {
         auto *row = static_cast<QHBoxLayout *>(m_tools->layout());
         int at = m_toolExtrasAt;
-        for (const BillMenuItem &item : m_state->toolStripExtraButtons()) {
+        for (const BillMenuItem &item : extras) {
             auto *b = new QPushButton(item.name, m_tools);
             b->setObjectName(QStringLiteral("tool_") + item.id);
             b->setFlat(true);
@@ -665,7 +668,7 @@ void BillGoodsEditorPage::rebuildActions()
             actions << qMakePair(QStringLiteral("delete"), QStringLiteral("删除"));
         if (s.kind().offersCancel && !s.isDraft())
             actions << qMakePair(QStringLiteral("cancelBill"), QStringLiteral("作废"));
-        if (s.kind().offersFinish && !s.isDraft())
+        if (s.canFinish())
             actions << qMakePair(QStringLiteral("finish"), QStringLiteral("完成"));
         actions << qMakePair(QStringLiteral("copy"), QStringLiteral("复制到"));
         if (s.canAdd())

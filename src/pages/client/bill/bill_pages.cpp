@@ -1,6 +1,7 @@
 #include "pages/client/bill/bill_pages.h"
 
 #include "pages/client/bill/customer_return_notice/customer_return_notice_detail_page.h"
+#include "pages/client/bill/order/order_pages.h"
 #include "pages/client/bill/payable_fee/payable_fee_detail_page.h"
 #include "pages/client/bill/purchase_inbound/purchase_inbound_pages.h"
 #include "pages/client/bill/receipt/receipt_pages.h"
@@ -25,4 +26,5 @@ void registerBillPages()
     registerStocktakingPages();
     registerWarehouseMovePages();
     registerReceiptPages();
+    registerOrderPages();
 }

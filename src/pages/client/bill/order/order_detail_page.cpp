@@ -1,0 +1,570 @@
+#include "pages/client/bill/order/order_detail_page.h"
+
+#include "mixins/outbound_mode.h"
+#include "mixins/record_page_state.h"
+#include "pages/client/bill/order/order_detail_view.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/app_util.h"
+#include "utils/session/client_config.h"
+#include "utils/session/option_util.h"
+#include "utils/text/decimal.h"
+#include "utils/util.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+
+namespace {
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+bool truthy(const Row &v) { return OptionSetting::toBool(v); }
+
+bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+
+} // namespace
+
+OrderDetailPageState::OrderDetailPageState(QObject *parent) : BillCommonMixinEx(parent)
+{
+    dataItem["order_type"] = toStd(OutboundMode::defaultMode());
+}
+
+const BillKind &OrderDetailPageState::kind() const { return BillKinds::get(QStringLiteral("order")); }
+
+// ---- opening ----
+
+QCoro::Task<void> OrderDetailPageState::afterReload(Row record)
+{
+    Q_UNUSED(record);
+    useUnitPrice = false;
+    repaint();
+    co_return;
+}
+
+void OrderDetailPageState::beforeDoAdd()
+{
+    dataItem = Row::object();
+    dataItem["order_type"] = toStd(OutboundMode::defaultMode());
+    id.clear();
+    goods.lines().clear();
+    // The previous customer's shipments belong to the previous order.
+    goodsLastOutboundInfos = Row::object();
+    useUnitPrice = false;
+    repaint();
+}
+
+QCoro::Task<void> OrderDetailPageState::initAfterDoAdd()
+{
+    const CancelToken token = pageToken();
+    const Row args = routeArgs;
+    const Row &handed = rowValue(args, "dataItem");
+    if (handed.is_object()) {
+        // A copy of another bill: its header and goods, dated today, saved as a new order.
+        dataItem = handed;
+        for (const char *key : {"id", "code", "state", "finished", "detail", "sizes", "size_count", "cuser_name"})
+            dataItem.erase(key);
+        for (const QString &key : kind().copyDropKeys)
+            dataItem.erase(toStd(key));
+        if (rowText(dataItem, "order_type").isEmpty())
+            dataItem["order_type"] = toStd(OutboundMode::defaultMode());
+        dataItem["bill_date"] = toStd(today());
+        const Row &goodsMap = rowValue(args, "selectedDatasMap");
+        goods.setSelectedDatasMapData(goodsMap.is_object() ? goodsMap : Row::object());
+        repaint();
+        // A failed read ends the set-up before the order is editable; the start-up shows it.
+        const std::optional<bool> refresh = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("refresh_price_after_copy"));
+        if (token.isCancelled())
+            co_return;
+        if (refresh.value_or(false))
+            co_await refreshAllPrice(true);
+        co_return;
+    }
+
+    const Row user = AppUtil::clientUserInfo.value_or(Row::object());
+    if (hasArg(args, "warehouse_id")) {
+        dataItem["warehouse_id"] = args["warehouse_id"];
+        dataItem["warehouse_name"] = toStd(rowText(args, "warehouse_name"));
+    } else if (rowText(dataItem, "warehouse_id").isEmpty()) {
+        dataItem["warehouse_id"] = toStd(rowText(user, "default_warehouse_id"));
+        dataItem["warehouse_name"] = toStd(rowText(user, "default_warehouse_name"));
+    }
+    if (hasArg(args, "customer_id")) {
+        dataItem["customer_id"] = args["customer_id"];
+        dataItem["customer_name"] = toStd(rowText(args, "customer_name"));
+        dataItem["customer_discount"] = rowDecimal(args, "customer_discount", Decimal(1)).toDouble();
+    } else if (rowText(dataItem, "customer_id").isEmpty()) {
+        dataItem["customer_id"] = toStd(rowText(user, "default_customer_id"));
+        dataItem["customer_name"] = toStd(rowText(user, "default_customer_name"));
+        dataItem["customer_discount"] = rowValue(user, "default_customer_discount");
+    }
+    if (hasArg(args, "salesman_id")) {
+        dataItem["salesman_id"] = args["salesman_id"];
+        dataItem["salesman_name"] = toStd(rowText(args, "salesman_name"));
+    } else if (rowText(dataItem, "salesman_id").isEmpty()) {
+        dataItem["salesman_id"] = toStd(rowText(user, "bind_pf_salesman_id"));
+        dataItem["salesman_name"] = toStd(rowText(user, "bind_pf_salesman_name"));
+    }
+    dataItem["bill_date"] = toStd(today());
+    // A failed read ends the set-up before the order is editable; the start-up shows it.
+    const Row type = co_await OptionSetting::getOptionSettingContent(QStringLiteral("order_default_order_type"));
+    if (token.isCancelled())
+        co_return;
+    if (!jsonText(type).isEmpty())
+        dataItem["order_type"] = toStd(jsonText(type).toLower());
+    repaint();
+
+    const QString goodsId = rowText(args, "goods_id");
+    if (truthy(rowValue(args, "doSelectGoods")) && !goodsId.isEmpty()) {
+        // Once the order is editable, which the framework makes it right after this hook.
+        QPointer<OrderDetailPageState> self(this);
+        QTimer::singleShot(0, this, [self, goodsId] {
+            if (self && self->editable)
+                RecordPageState::start(self->goods.changeDetailData(goodsId));
+        });
+    }
+}
+
+// ---- header ----
+
+QList<BillHeaderField> OrderDetailPageState::headerFields() const
+{
+    using T = BillHeaderField::Type;
+    return {
+        {QStringLiteral("订货客户"), T::Picker, QStringLiteral("customer_id"), QStringLiteral("customer_name"), {}},
+        {QStringLiteral("订货类型"), T::Picker, QStringLiteral("order_type"), QStringLiteral("order_type"), {}},
+        {QStringLiteral("销售员"), T::Picker, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), {}},
+        {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
+        {QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}},
+        {QStringLiteral("单据编号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}},
+        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
+    };
+}
+
+// The maker is told of an order being looked at, the number of a saved order that has one.
+bool OrderDetailPageState::headerFieldShown(const BillHeaderField &field) const
+{
+    if (field.idKey == QLatin1String("cuser_name"))
+        return !editable && !rowText(dataItem, "cuser_name").isEmpty();
+    if (field.idKey == QLatin1String("code"))
+        return !id.isEmpty() && !rowText(dataItem, "code").isEmpty();
+    return true;
+}
+
+QCoro::Task<void> OrderDetailPageState::pickHeaderField(BillHeaderField field)
+{
+    const QString key = field.idKey;
+    if (key == QLatin1String("customer_id"))
+        co_await selectCustomer();
+    else if (key == QLatin1String("salesman_id"))
+        co_await selectSalesman();
+    else if (key == QLatin1String("order_type"))
+        co_await selectOrderType();
+    else
+        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+}
+
+// A customer brings its salesman and whether it is a shop of the company's own; then every line's
+// last outbound to it and its prices, behind one overlay.
+QCoro::Task<void> OrderDetailPageState::selectCustomer()
+{
+    if (!editable)
+        co_return;
+    const CancelToken token = pageToken();
+    Row picked;
+    Row extra = Row::object();
+    extra["customer_discount"] = "discount";
+    co_await selectSimpleItem(QStringLiteral("customer_id"), QStringLiteral("customer_name"), QStringLiteral("/customer_list"),
+                              [&picked](const Row &r) { picked = r; }, extra, 0);
+    if (!picked.is_object() || token.isCancelled())
+        co_return;
+    dataItem["customer_id"] = toStd(rowText(picked, "id"));
+    const QString abbrev = rowText(picked, "abbrev");
+    dataItem["customer_name"] = toStd(ClientConfig::customerAbbrevAsName && !abbrev.isEmpty() ? abbrev : rowText(picked, "name"));
+    dataItem["customer_discount"] = rowValue(picked, "discount");
+    dataChanged = true;
+    if (!rowText(picked, "salesman_id").isEmpty()) {
+        dataItem["salesman_id"] = toStd(rowText(picked, "salesman_id"));
+        dataItem["salesman_name"] = toStd(rowText(picked, "salesman_name"));
+    }
+    dataItem["is_self_shop"] = truthy(rowValue(picked, "is_self_shop"));
+    repaint();
+    LoadingScope loading;
+    try {
+        co_await refreshGoodsLastOutboundInfo();
+        if (token.isCancelled())
+            co_return;
+        repaint();
+        PriceContext context;
+        context.keepMissingPrice = true;
+        if (co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), true, rowText(dataItem, "order_type"), context)
+            && !token.isCancelled())
+            repaint();
+    } catch (...) {
+        loading.release();
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    if (!token.isCancelled())
+        repaint();
+}
+
+QCoro::Task<void> OrderDetailPageState::selectSalesman()
+{
+    bool chosen = false;
+    co_await selectSimpleItem(QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), QStringLiteral("/pf_salesman_list"),
+                              [&chosen](const Row &) { chosen = true; }, Row::object(), 1);
+    if (chosen && alive()) {
+        dataChanged = true;
+        repaint();
+    }
+}
+
+// Every choice refreshes all prices at once, the same type again included; the price field of
+// the picker and the entry panel follows when they open next.
+QCoro::Task<void> OrderDetailPageState::selectOrderType()
+{
+    if (!editable)
+        co_return;
+    const CancelToken token = pageToken();
+    const std::optional<QString> type = co_await OutboundMode::choose(rowText(dataItem, "order_type"));
+    if (!type || token.isCancelled())
+        co_return;
+    dataItem["order_type"] = toStd(*type);
+    dataChanged = true;
+    repaint();
+    co_await refreshAllPrice(true);
+}
+
+// ---- prices ----
+
+QString OrderDetailPageState::orderPriceField() const { return kind().outboundModePriceField(rowText(dataItem, "order_type")); }
+
+QCoro::Task<void> OrderDetailPageState::initPriceFields()
+{
+    const CancelToken token = pageToken();
+    try {
+        co_await ClientConfig::initConfig();
+        if (token.isCancelled())
+            co_return;
+        priceFields = ClientConfig::saleOutboundMenuPrices;
+        priceField = orderPriceField();
+    } catch (...) {
+        // The picker or panel still opens with the fields as they were.
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+QCoro::Task<bool> OrderDetailPageState::refreshAllPrice(bool force)
+{
+    const CancelToken token = pageToken();
+    PriceContext context;
+    // A goods the price service leaves out, or gives no price, keeps its price.
+    context.keepMissingPrice = true;
+    bool refreshed = false;
+    try {
+        refreshed = co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), force, rowText(dataItem, "order_type"), context);
+    } catch (...) {
+        // Shown by the price request.
+        co_return false;
+    }
+    if (refreshed && !token.isCancelled())
+        repaint();
+    co_return refreshed;
+}
+
+// ---- last outbound ----
+
+QCoro::Task<void> OrderDetailPageState::refreshGoodsLastOutboundInfo()
+{
+    const CancelToken token = pageToken();
+    goodsLastOutboundInfos = Row::object();
+    QStringList ids;
+    QSet<QString> seen;
+    for (int i = 0; i < goods.lines().size(); ++i) {
+        const QString goodsId = GoodsLines::trimmedId(rowValue(goods.lines().entryAt(i), "id"));
+        if (!goodsId.isEmpty() && !seen.contains(goodsId)) {
+            seen.insert(goodsId);
+            ids << goodsId;
+        }
+    }
+    const std::string customer = toStd(rowText(dataItem, "customer_id"));
+    for (const QString &goodsId : ids) {
+        Row body = Row::object();
+        body["customer_id"] = customer;
+        body["goods_id"] = toStd(goodsId);
+        body["exclude_bill_id"] = toStd(id);
+        QCoro::Task<Row> request = post(QStringLiteral("goods_last_sale_outbound_info.get"), std::move(body));
+        const Row info = co_await std::move(request);
+        if (token.isCancelled())
+            co_return;
+        goodsLastOutboundInfos[toStd(goodsId)] = info.is_object() ? info : Row::object();
+    }
+}
+
+QString OrderDetailPageState::lastOutboundMark(const Row &entry) const
+{
+    const std::string key = toStd(rowText(entry, "id").trimmed());
+    const Row *info = goodsLastOutboundInfos.is_object() && goodsLastOutboundInfos.contains(key) ? &goodsLastOutboundInfos[key] : nullptr;
+    if (editable && info && info->is_object())
+        return rowText(*info, "bill_date").isEmpty() ? QStringLiteral("上新") : QStringLiteral("补货");
+    if (!entry.is_object() || !entry.contains("first_outbound") || entry["first_outbound"].is_null())
+        return {};
+    return truthy(entry["first_outbound"]) ? QStringLiteral("上新") : QStringLiteral("补货");
+}
+
+QCoro::Task<Row> OrderDetailPageState::getGoodsLastOutboundInfo(QString goodsId)
+{
+    const std::string key = toStd(goodsId.trimmed());
+    if (rowText(dataItem, "customer_id").isEmpty()) {
+        MessageUtil::showToast(QStringLiteral("请选择客户后再查询"));
+        co_return Row::object();
+    }
+    const CancelToken token = pageToken();
+    Row body = Row::object();
+    body["customer_id"] = toStd(rowText(dataItem, "customer_id"));
+    body["goods_id"] = key;
+    body["exclude_bill_id"] = toStd(id);
+    const std::optional<Row> info =
+        co_await Util::execFuture(post(QStringLiteral("goods_last_sale_outbound_info.get"), std::move(body)));
+    if (token.isCancelled())
+        co_return Row::object();
+    if (info) {
+        goodsLastOutboundInfos[key] = info->is_object() ? *info : Row::object();
+        repaint();
+    }
+    co_return goodsLastOutboundInfos.contains(key) ? goodsLastOutboundInfos[key] : Row::object();
+}
+
+// ---- goods entry ----
+
+bool OrderDetailPageState::checkBeforeInput()
+{
+    if (rowText(dataItem, "customer_id").isEmpty()) {
+        MessageUtil::showErrorMessage(QStringLiteral("选择客户后才能录入货品"));
+        return false;
+    }
+    return true;
+}
+
+Row OrderDetailPageState::inputExtraFilter() const
+{
+    Row filter = Row::object();
+    filter["price_type"] = "order";
+    filter["customer_id"] = rowValue(dataItem, "customer_id");
+    filter["mode"] = toStd(rowText(dataItem, "order_type"));
+    return filter;
+}
+
+Row OrderDetailPageState::goodsLookupExtra() const
+{
+    Row extra = Row::object();
+    extra["customer_id"] = toStd(rowText(dataItem, "customer_id"));
+    extra["price_type"] = "order";
+    extra["bill_id"] = toStd(id);
+    extra["mode"] = toStd(rowText(dataItem, "order_type"));
+    return extra;
+}
+
+GoodsEntryPanelArgs OrderDetailPageState::panelArgs() const
+{
+    GoodsEntryPanelArgs a;
+    a.priceField = priceField;
+    a.priceFields = priceFields;
+    a.priceEditable = editable && canEditPrice();
+    a.discount = rowDecimal(dataItem, "customer_discount").toDouble();
+    a.customerId = rowText(dataItem, "customer_id");
+    a.inputStockType = -1;
+    a.showDeliveryDate = kind().showDeliveryDate;
+    return a;
+}
+
+QCoro::Task<void> OrderDetailPageState::selectAddGoods()
+{
+    if (!editable || !checkBeforeInput())
+        co_return;
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = pageToken();
+    co_await initPriceFields();
+    if (token.isCancelled())
+        co_return;
+    Row args = Row::object();
+    args["selectedDatasMap"] = goods.lines().toMap();
+    args["priceField"] = toStd(priceField);
+    Row fields = Row::array();
+    for (const QString &f : priceFields)
+        fields.push_back(toStd(f));
+    args["priceFields"] = std::move(fields);
+    args["priceEditable"] = canEditPrice();
+    args["discount"] = rowValue(dataItem, "customer_discount");
+    args["customerId"] = toStd(rowText(dataItem, "customer_id"));
+    args["priceType"] = "order";
+    args["showStock"] = false;
+    args["openType"] = 1;
+    args["billId"] = toStd(id);
+    args["mode"] = toStd(rowText(dataItem, "order_type"));
+    args["showDeliveryDate"] = true;
+    args["stockFilterType"] = "";
+    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
+    if (!picked || !picked->is_object() || token.isCancelled())
+        co_return;
+    goods.setSelectedDatasMapData(*picked);
+}
+
+QCoro::Task<void> OrderDetailPageState::changeDetailDataBase(QString goodsId)
+{
+    if (!editable)
+        co_return;
+    QPointer<OrderDetailPageState> self(this);
+    const CancelToken token = pageToken();
+    const QString gid = goodsId.trimmed();
+    const Row *current = goods.lines().entry(gid);
+    if (!current || !current->contains("colors")) {
+        LoadingScope loading;
+        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra()));
+        if (!self || token.isCancelled())
+            co_return;
+        if (!fetched && !goods.lines().entry(gid))
+            co_return;
+    }
+    co_await initPriceFields();
+    if (!self || token.isCancelled())
+        co_return;
+    const Row *entry = goods.lines().entry(gid);
+    if (!entry)
+        co_return;
+    GoodsEntryPanelArgs args = panelArgs();
+    args.goodsItem = *entry;
+    args.reloadData = [self, gid]() -> QCoro::Task<std::optional<Row>> {
+        if (!self)
+            co_return std::nullopt;
+        LoadingScope loading;
+        co_return co_await Util::execFuture(self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra()));
+    };
+    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
+    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
+        Row map = self->goods.lines().toMap();
+        map[toStd(gid)] = *confirmed;
+        self->goods.setSelectedDatasMapData(map);
+    }
+}
+
+// ---- saving ----
+
+QCoro::Task<bool> OrderDetailPageState::beforeSave(Row extra)
+{
+    Q_UNUSED(extra);
+    const CancelToken token = pageToken();
+    if (goods.lines().size() == 0) {
+        MessageUtil::showToast(QStringLiteral("没有明细数据，不能保存"));
+        co_return false;
+    }
+    const Row detail = goods.getDetailForSave();
+    if (!detail.is_array() || detail.empty()) {
+        MessageUtil::showErrorMessage(QStringLiteral("货品明细不能为空"));
+        co_return false;
+    }
+    try {
+        const Row mustSalesman = co_await OptionSetting::getOptionSettingContent(QStringLiteral("order_must_salesman"));
+        if (token.isCancelled())
+            co_return false;
+        const QString value = jsonText(mustSalesman).trimmed().toLower();
+        if ((value == QLatin1String("1") || value == QLatin1String("true")) && rowText(dataItem, "salesman_id").isEmpty()) {
+            MessageUtil::showErrorMessage(QStringLiteral("销售员不能为空"));
+            co_return false;
+        }
+    } catch (...) {
+        // Without the option the order is not sent: the rule it holds is unknown.
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+        co_return false;
+    }
+    co_return true;
+}
+
+// ---- receipt ----
+
+bool OrderDetailPageState::canReceiveMoney() const
+{
+    if (!(truthy(rowValue(perms, "isadmin")) || truthy(rowValue(perms, "receive_money"))))
+        return false;
+    if (truthy(rowValue(dataItem, "is_self_shop")))
+        return false;
+    return id.isEmpty() || rowInt(dataItem, "state") == 1;
+}
+
+QCoro::Task<void> OrderDetailPageState::toReceiptMultiPay()
+{
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = pageToken();
+    Row args = Row::object();
+    for (const char *key : {"customer_id", "customer_name", "salesman_id", "salesman_name"})
+        args[key] = toStd(rowText(dataItem, key));
+    args["order_id"] = toStd(id);
+    // The receipt's remark names the order it was taken for.
+    args["remark"] = toStd(id);
+    co_await nav->push(QStringLiteral("/client_receipt_multipay"), std::move(args));
+    if (!token.isCancelled() && !id.isEmpty()) {
+        LoadingScope loading;
+        co_await Util::execFuture(reload(true));
+    }
+}
+
+QList<BillMenuItem> OrderDetailPageState::appBarExtraActions()
+{
+    QList<BillMenuItem> items;
+    if (!loading && canReceiveMoney())
+        items << BillMenuItem{QStringLiteral("receipt"), QStringLiteral("收款"), [this] { RecordPageState::start(toReceiptMultiPay()); }};
+    // The label names the prices shown now; a tap shows the others.
+    if (!editable && !loading && !id.isEmpty() && goods.lines().size() > 0 && !narrowLayout)
+        items << BillMenuItem{QStringLiteral("priceSwitch"), useUnitPrice ? QStringLiteral("吊牌价") : QStringLiteral("结算价"), [this] {
+                                  useUnitPrice = !useUnitPrice;
+                                  repaint();
+                              }};
+    return items;
+}
+
+QList<BillMenuItem> OrderDetailPageState::editingToolButtons()
+{
+    if (goods.lines().size() == 0)
+        return {};
+    return {BillMenuItem{QStringLiteral("refreshPrice"), QStringLiteral("刷新价格"), [this] { RecordPageState::start(refreshAllPrice(false)); }}};
+}
+
+// ---- printing ----
+
+// A phone's print row sends no extra; a wide window the price switch.
+Row OrderDetailPageState::getPrintExtra() const
+{
+    Row extra = Row::object();
+    if (!narrowLayout)
+        extra["useUnitPrice"] = useUnitPrice;
+    return extra;
+}
+
+QString OrderDetailPageState::printTaskName() const
+{
+    QString name = QStringLiteral("订货");
+    const QString customer = rowText(dataItem, "customer_id").trimmed();
+    if (!customer.isEmpty())
+        name += QLatin1Char('-') + customer;
+    const QString date = rowText(dataItem, "bill_date");
+    if (!date.isEmpty())
+        name += QLatin1Char('-') + date;
+    return name;
+}
+
+QString OrderDetailPageState::shareTitle() const
+{
+    return QStringLiteral("订货/") + rowText(dataItem, "code") + QLatin1Char('/') + rowText(dataItem, "customer_name") + QLatin1Char('/')
+           + rowText(dataItem, "bill_date");
+}
+
+Page *createOrderDetailPage() { return new OrderDetailPage(new OrderDetailPageState()); }

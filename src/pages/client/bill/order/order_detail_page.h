@@ -1,0 +1,79 @@
+#pragma once
+// The wholesale order editor (订货): goods a customer orders by colour and size, priced by the
+// order type, with a delivery date and a remark per goods. No stock, no payment on the bill; a
+// receipt may be taken for it (收款). Everything generic is the bill framework's; this is the
+// kind's row (bill_kind.cpp) and its hooks.
+#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/goods_entry_panel_args.h"
+
+class OrderDetailPageState : public BillCommonMixinEx
+{
+    Q_OBJECT
+public:
+    explicit OrderDetailPageState(QObject *parent = nullptr);
+
+    const BillKind &kind() const override;
+
+    // ---- page state ----
+    // The price field of the order type, taken when the picker or an entry panel opens next.
+    QString priceField = QStringLiteral("buprice");
+    QStringList priceFields;
+    // 吊牌价 instead of the order price on the vertical grid and in the receipts of a wide window;
+    // each load starts with the order price.
+    bool useUnitPrice = false;
+    // The customer's last outbound of each goods (goods id -> reply, {} when never shipped).
+    Row goodsLastOutboundInfos = Row::object();
+
+    // ---- hooks ----
+    QCoro::Task<void> afterReload(Row record) override;
+    void beforeDoAdd() override;
+    QCoro::Task<void> initAfterDoAdd() override;
+    QCoro::Task<bool> beforeSave(Row extra) override;
+    QList<BillHeaderField> headerFields() const override;
+    bool headerFieldShown(const BillHeaderField &field) const override;
+    QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
+    bool checkBeforeInput() override;
+    Row inputExtraFilter() const override;
+    QCoro::Task<void> selectAddGoods() override;
+    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
+    QList<BillMenuItem> appBarExtraActions() override;
+    QList<BillMenuItem> editingToolButtons() override;
+    Row getPrintExtra() const override;
+    bool showsUnitPrice() const override { return useUnitPrice; }
+    QString printTaskName() const override;
+    QString shareTitle() const override;
+
+    // ---- header ----
+    QCoro::Task<void> selectCustomer();
+    QCoro::Task<void> selectSalesman();
+    QCoro::Task<void> selectOrderType();
+
+    // ---- prices ----
+    // The order type's price field (the configured default outbound price for another text).
+    QString orderPriceField() const;
+    QCoro::Task<void> initPriceFields();
+    // Every line's price for the customer and the order type; without force asks first. False
+    // when declined or failed (a failure is shown).
+    QCoro::Task<bool> refreshAllPrice(bool force);
+
+    // ---- last outbound ----
+    // Every goods line's last outbound to the customer, one goods after the other; a failure is
+    // raised.
+    QCoro::Task<void> refreshGoodsLastOutboundInfo();
+    // One goods' last outbound behind the overlay (a tap on its block); {} without a customer.
+    QCoro::Task<Row> getGoodsLastOutboundInfo(QString goodsId);
+    // The corner mark of a goods line: 上新 (never shipped to this customer) or 补货, by the loaded
+    // last outbound while editing, else by the line's first_outbound; empty when neither tells.
+    QString lastOutboundMark(const Row &entry) const;
+
+    // ---- receipt ----
+    bool canReceiveMoney() const;
+    QCoro::Task<void> toReceiptMultiPay();
+
+    GoodsEntryPanelArgs panelArgs() const;
+    Row goodsLookupExtra() const;
+};
+
+class Page;
+// "/client_order_detail"
+Page *createOrderDetailPage();

@@ -1,0 +1,228 @@
+// The order editor's screen driven as a person would: the app bar of each state (完成 for an
+// audited order, 收款, 结算价/吊牌价), 刷新价格 in the tool strip while editing, the phone's goods
+// cards with their mark and last-outbound block, the grids' delivery date; and pictures of
+// a new, an edited and a viewed order (both grids) at three widths.
+#include "common/recording_navigator.h"
+#include "common/recording_ui.h"
+#include "common/sandbox_fixture.h"
+#include "common/widget_test.h"
+#include "pages/client/bill/order/order_detail_page.h"
+#include "pages/client/bill/order/order_detail_view.h"
+#include "utils/debounce.h"
+#include "utils/session/app_util.h"
+#include "widgets/bill/bill_goods_card_list.h"
+#include "widgets/bill/bill_goods_grid_view.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTest>
+
+using json = sandbox::json;
+
+namespace {
+
+const char *const kOrders = R"({"extra": {"code_prefix": "DH"}, "rows": [
+    {"id": "1", "code": "DH0001", "state": 0, "bill_date": "2026-12-15", "cuser_name": "林一", "customer_id": "1",
+     "customer_name": "杭州衣尚服饰店", "salesman_id": "1", "salesman_name": "王磊", "order_type": "期货", "remark": "春节前交货",
+     "sizes": [{"id": "G1", "sizes": ["S", "M", "L"]}], "size_count": 3,
+     "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 25, "unit_price": 59, "size_count": 3,
+                 "size_group_id": "G1", "delivery_date": "2027-01-20", "remark": "先发黑色", "first_outbound": true,
+                 "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}, {"id": "L", "group_id": "G1"}],
+                 "detail": [{"color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M", "quantity": 4},
+                            {"color_id": "1", "color_name": "黑色", "size_id": "L", "size_name": "L", "quantity": 2}]}]},
+    {"id": "2", "code": "DH0002", "state": 1, "bill_date": "2026-12-12", "customer_id": "1", "customer_name": "杭州衣尚服饰店",
+     "salesman_id": "1", "salesman_name": "王磊", "order_type": "补货", "cuser_name": "林一",
+     "sizes": [{"id": "G1", "sizes": ["S", "M", "L"]}], "size_count": 3,
+     "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 25, "unit_price": 59, "size_count": 3,
+                 "size_group_id": "G1", "delivery_date": "2027-01-05", "first_outbound": false,
+                 "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}, {"id": "L", "group_id": "G1"}],
+                 "detail": [{"color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M", "quantity": 4}]}]}]})";
+
+QStringList labelTexts(QWidget *w, const char *name)
+{
+    QStringList out;
+    for (QLabel *l : w->findChildren<QLabel *>())
+        if (l->objectName() == QLatin1String(name))
+            out << l->text();
+    return out;
+}
+
+} // namespace
+
+class OrderViewTest : public SandboxTest
+{
+protected:
+    RecordingOverlay overlay;
+    RecordingDialogs dialogs;
+    RecordingNavigator nav;
+    RecordingSounds sounds;
+
+    void SetUp() override
+    {
+        SandboxTest::SetUp();
+        signInAndSelect();
+        Util::debounceReset();
+        ASSERT_TRUE(sandbox().loadEntity("order", json::parse(kOrders)));
+        sandbox().setPerm("app_order_detail", json::parse(R"({"isadmin": true, "receive_money": true})"));
+        sandbox().setOption("order_default_order_type", json());
+        AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_customer_id": "1",
+            "default_customer_name": "杭州衣尚服饰店", "bind_pf_salesman_id": "1", "bind_pf_salesman_name": "王磊"})");
+        sandbox().clearRequests();
+    }
+    void TearDown() override
+    {
+        AppUtil::clientUserInfo.reset();
+        SandboxTest::TearDown();
+    }
+    template<typename Pred>
+    static bool waitFor(Pred pred, int ms = 20000)
+    {
+        for (int t = 0; t < ms && !pred(); t += 10)
+            testsupport::spin(10);
+        return pred();
+    }
+    static std::unique_ptr<OrderDetailPage> openPage(const char *id, int width)
+    {
+        auto page = std::unique_ptr<OrderDetailPage>(static_cast<OrderDetailPage *>(createOrderDetailPage()));
+        page->resize(width, 720);
+        Row args = Row::object();
+        if (id)
+            args["id"] = id;
+        page->setRoute(QStringLiteral("/client_order_detail"), args);
+        page->show();
+        page->onReady();
+        return page;
+    }
+    static bool ready(OrderDetailPage *p, bool editable)
+    {
+        return !p->state()->loading && p->state()->editable == editable && !rowText(p->state()->dataItem, "bill_date").isEmpty()
+               && p->actionButton(editable ? QStringLiteral("save") : QStringLiteral("copy")) != nullptr;
+    }
+    static void clickEdit(OrderDetailPage *p)
+    {
+        ASSERT_TRUE(waitFor([&] { return p->actionButton(QStringLiteral("edit")) != nullptr; }));
+        QTest::mouseClick(p->actionButton(QStringLiteral("edit")), Qt::LeftButton);
+    }
+};
+
+TEST_F(OrderViewTest, AppBarOfEachStateOffersItsActions)
+{
+    struct Case {
+        const char *id;
+        QStringList shown;
+        QStringList hidden;
+    } cases[] = {
+        {"1", {"edit", "audit", "delete", "copy", "add", "priceSwitch"}, {"finish", "receipt"}},
+        {"2", {"finish", "receipt", "copy", "add", "priceSwitch"}, {"edit", "audit", "delete"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        auto page = openPage(c.id, 1280);
+        ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+        for (const QString &key : c.shown)
+            EXPECT_NE(page->actionButton(key), nullptr) << key.toStdString();
+        for (const QString &key : c.hidden)
+            EXPECT_EQ(page->actionButton(key), nullptr) << key.toStdString();
+        EXPECT_EQ(page->title(), "订货");
+    }
+    // A new order: 历史记录 and 收款, its title plain.
+    auto fresh = openPage(nullptr, 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(fresh.get(), true); }));
+    EXPECT_NE(fresh->actionButton(QStringLiteral("history")), nullptr);
+    EXPECT_NE(fresh->actionButton(QStringLiteral("receipt")), nullptr);
+    EXPECT_EQ(fresh->kindDropDown(), nullptr);
+    EXPECT_EQ(fresh->title(), "订货");
+}
+
+TEST_F(OrderViewTest, RefreshPriceStandsInTheToolStripWhileEditingWithGoods)
+{
+    auto fresh = openPage(nullptr, 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(fresh.get(), true); }));
+    EXPECT_EQ(fresh->toolButton(QStringLiteral("refreshPrice")), nullptr); // no goods yet
+    EXPECT_NE(fresh->toolButton(QStringLiteral("scan")), nullptr);
+
+    auto page = openPage("1", 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+    EXPECT_EQ(page->toolButton(QStringLiteral("refreshPrice")), nullptr);
+    clickEdit(page.get());
+    ASSERT_TRUE(waitFor([&] { return page->toolButton(QStringLiteral("refreshPrice")) != nullptr; }));
+    EXPECT_EQ(page->toolButton(QStringLiteral("refreshPrice"))->text(), "刷新价格");
+    dialogs.clear();
+    QTest::mouseClick(page->toolButton(QStringLiteral("refreshPrice")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty(); }));
+    EXPECT_EQ(dialogs.calls()[0].text, "刷新价格会更新当前价格，继续刷新？");
+    testsupport::spin(50);
+    EXPECT_TRUE(sandbox().requests("goods.prices").empty()); // declined
+}
+
+// The grids put 交货日期 before 备注 for kinds that show it (the grid's own tests hold the order).
+TEST_F(OrderViewTest, TheGridsShowTheDeliveryDate)
+{
+    auto page = openPage("2", 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+    EXPECT_TRUE(page->goodsGrid()->settings.showDeliveryDateColumn);
+    bool found = false;
+    for (const Row &row : page->goodsGrid()->rows())
+        found = found || rowText(row, "delivery_date") == QLatin1String("2027-01-05");
+    EXPECT_TRUE(found);
+}
+
+TEST_F(OrderViewTest, PhoneShowsCardsWithTheMarkAndTheLastOutboundBlockWhileEditing)
+{
+    sandbox().setConfig("goods_last_sale_outbound_info.get", json::parse(R"({"bill_code": "XS0100", "bill_date": "2026-11-20",
+        "salesman_name": "王磊", "quantity": 12, "amount": 684})"));
+    auto page = openPage("1", 400);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+    testsupport::spin(30);
+    BillGoodsCardList *cards = page->goodsCards();
+    ASSERT_TRUE(cards);
+    ASSERT_TRUE(page->showsGoodsCards());
+    // Viewing: the mark by first_outbound, no block.
+    QWidget *tile = cards->tile("7");
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(labelTexts(tile, "goodsTileMark"), QStringList{"上新"});
+    EXPECT_EQ(tile->findChild<OrderLastSaleBlock *>(), nullptr);
+    EXPECT_EQ(page->actionButton(QStringLiteral("priceSwitch")), nullptr);
+
+    clickEdit(page.get());
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && cards->tile("7") && cards->tile("7")->findChild<OrderLastSaleBlock *>(); }));
+    auto *block = cards->tile("7")->findChild<OrderLastSaleBlock *>();
+    EXPECT_EQ(block->texts(), QStringList{"点击查看最后发货信息"});
+    sandbox().clearRequests();
+    QTest::mouseClick(block, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return cards->tile("7") && labelTexts(cards->tile("7"), "goodsTileMark") == QStringList{"补货"}; }));
+    EXPECT_EQ(sandbox().requests("goods_last_sale_outbound_info.get").size(), 1u);
+    ASSERT_TRUE(cards->tile("7")->findChild<OrderLastSaleBlock *>());
+    EXPECT_EQ(cards->tile("7")->findChild<OrderLastSaleBlock *>()->texts(),
+              (QStringList{"最后发货单号:XS0100", "最后发货日期:2026-11-20", "销售员:王磊", "出货数:12", "金额:684"}));
+    testsupport::saveScreenshot(page.get(), QStringLiteral("order_cards_edited_400"));
+}
+
+TEST_F(OrderViewTest, PicturesAtThreeWidths)
+{
+    for (const int width : {400, 800, 1280}) {
+        SCOPED_TRACE(width);
+        const QString tag = QString::number(width);
+        auto fresh = openPage(nullptr, width);
+        ASSERT_TRUE(waitFor([&] { return ready(fresh.get(), true); }));
+        uitest::gallery::grab(fresh.get(), width, 720, QStringLiteral("order_new_") + tag);
+        auto viewed = openPage("2", width);
+        ASSERT_TRUE(waitFor([&] { return ready(viewed.get(), false); }));
+        if (width >= 720) {
+            // Both grids: one row per size, then sizes across.
+            viewed->sizeColumnsSwitch()->setChecked(false);
+            viewed->rebuildNow();
+            uitest::gallery::grab(viewed.get(), width, 720, QStringLiteral("order_viewed_rows_") + tag);
+            viewed->sizeColumnsSwitch()->setChecked(true);
+            viewed->rebuildNow();
+        }
+        uitest::gallery::grab(viewed.get(), width, 720, QStringLiteral("order_viewed_") + tag);
+        auto edited = openPage("1", width);
+        ASSERT_TRUE(waitFor([&] { return ready(edited.get(), false); }));
+        clickEdit(edited.get());
+        ASSERT_TRUE(waitFor([&] { return edited->state()->editable; }));
+        const QString shot = uitest::gallery::grab(edited.get(), width, 720, QStringLiteral("order_edited_") + tag);
+        EXPECT_FALSE(shot.isEmpty());
+    }
+}
