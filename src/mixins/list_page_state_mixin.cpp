@@ -189,7 +189,12 @@ QList<ListCardTag> ListPageStateMixin::itemTrailingTags(const Row &row) const
 
 QString ListPageStateMixin::footerCountText() const { return QStringLiteral("共%1条记录").arg(rptcount()); }
 
-QList<SlidableActionDesc> ListPageStateMixin::slidableActions(const Row &row) { return {detailSlidableAction(row)}; }
+QList<SlidableActionDesc> ListPageStateMixin::slidableActions(const Row &row)
+{
+    if (!hasRecordPage())
+        return {};
+    return {detailSlidableAction(row)};
+}
 
 QList<SlidableActionDesc> ListPageStateMixin::startSlidableActions(const Row &row)
 {
@@ -930,7 +935,8 @@ void ListPageStateMixin::tapItem(int index)
     const Row row = datas()[static_cast<size_t>(index)];
     const QString id = rowText(row, "id");
     if (m_pick.openType == 0) {
-        detach(gotoDetail(id, row));
+        if (hasRecordPage())
+            detach(gotoDetail(id, row));
         return;
     }
     // A single choice moves its mark: the row that loses it must be repainted too.

@@ -95,6 +95,9 @@ public:
     virtual QString orderItemStoreKey() const { return {}; }
     virtual QStringList outfields() const { return {}; }
     virtual bool noColumns() const { return false; }
+    // A list whose rows have no record page: a card offers no 详情 and a tap while browsing opens
+    // nothing.
+    virtual bool hasRecordPage() const { return true; }
     virtual bool canShowTable() const { return true; }
     // Index of the date item among the header items, none without one.
     virtual std::optional<int> dateTypeItemIndex() const { return std::nullopt; }

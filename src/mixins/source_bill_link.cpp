@@ -141,6 +141,8 @@ QCoro::Task<bool> SourceBillLink::confirmDifferences(std::vector<Row> difference
 {
     BaseDialogOptions options;
     options.canCancel = !mustEqual;
+    // Saving over differences is the risky answer: Enter and Escape both leave with 取消.
+    options.cancelIsDefault = !mustEqual;
     DialogContent content = view ? DialogContent::fromView([this, view, differences] { return view(*this, differences); })
                                  : DialogContent::fromText(differenceText(differences));
     // The dialog's task is made apart from the co_await: no temporary lives in the awaited expression.

@@ -150,6 +150,30 @@ TEST_F(WidgetDialogTest, ConfirmAnswersOnlyItsButtons)
     EXPECT_FALSE(runTask(std::move(third)));
 }
 
+// A question whose 确定 is the risky answer (save over differences) is left by 取消: Enter from
+// anywhere in the dialog and the first focus take it; the OK button still answers when clicked.
+TEST_F(WidgetDialogTest, AQuestionCanBeLeftByCancelOnEnter)
+{
+    BaseDialogOptions options;
+    options.canCancel = true;
+    options.cancelIsDefault = true;
+    auto task = DialogUtil::showBaseDialog(DialogContent::fromText(QStringLiteral("明细不一致")), QStringLiteral("继续保存"),
+                                           QStringLiteral("收货明细和采购明细不一致"), options);
+    ASSERT_NE(sheet(), nullptr);
+    spin(10);
+    EXPECT_TRUE(sheet()->cancelButton()->isDefault());
+    EXPECT_FALSE(sheet()->okButton()->isDefault());
+    EXPECT_EQ(QApplication::focusWidget(), sheet()->cancelButton());
+    QTest::keyClick(sheet(), Qt::Key_Return);
+    spin(10);
+    EXPECT_FALSE(runTask(std::move(task)));
+
+    auto clicked = DialogUtil::showBaseDialog(DialogContent::fromText(QStringLiteral("明细不一致")), QStringLiteral("继续保存"),
+                                              QStringLiteral("收货明细和采购明细不一致"), options);
+    click(sheet()->okButton());
+    EXPECT_TRUE(runTask(std::move(clicked)));
+}
+
 TEST_F(WidgetDialogTest, TextDialogsShowTitleAndButtonOnlyWhenGiven)
 {
     auto task = DialogUtil::showTextDialog(QStringLiteral("支付金额不能小于单据金额"));

@@ -2,13 +2,14 @@
 // goods as cards when narrow, the move-in with its move-out number), the lists and the filters.
 #include "shop_move_fixture.h"
 
+#include "datasource/json_list_data_grid_source.h"
 #include "widgets/bill/bill_goods_card_list.h"
+#include "widgets/bill/source_difference_grid.h"
 #include "widgets/list/filter_page.h"
 #include "widgets/list/list_page.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
-#include <QTableWidget>
 
 using testsupport::saveScreenshot;
 
@@ -27,14 +28,17 @@ public:
     {
         if (content.view) {
             std::unique_ptr<QObject> view(content.view());
-            if (auto *grid = qobject_cast<QTableWidget *>(view.get())) {
-                rows = grid->rowCount();
+            if (auto *grid = dynamic_cast<SourceDifferenceGrid *>(view.get())) {
+                // The differing rows and the tinted sum row under them.
+                JsonListDataGridSource *src = grid->source();
+                rows = src->gridRowCount() + 1;
                 headers.clear();
                 lastRow.clear();
-                for (int c = 0; c < grid->columnCount(); ++c) {
-                    headers << grid->horizontalHeaderItem(c)->text();
-                    lastRow << (grid->item(rows - 1, c) ? grid->item(rows - 1, c)->text() : QString());
-                }
+                for (int c = 0; c < src->columnCount(); ++c)
+                    headers << src->headerData(c, Qt::Horizontal).toString();
+                lastRow << QString() << QStringLiteral("合计") << QString() << QString()
+                        << src->summaryText({QStringLiteral("quantity"), QStringLiteral("quantity")})
+                        << src->summaryText({QStringLiteral("d_quantity"), QStringLiteral("d_quantity")});
                 grid->setWindowTitle(title);
                 grid->show();
                 testsupport::spin(50);

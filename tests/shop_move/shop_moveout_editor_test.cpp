@@ -3,8 +3,12 @@
 // by layout, the goods picker and lookups, audit, delete and the print texts.
 #include "shop_move_fixture.h"
 
+#include "widgets/bill/bill_goods_grid_view.h"
+
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QPointer>
+#include <algorithm>
 #include <set>
 
 using testsupport::runTask;
@@ -502,4 +506,36 @@ TEST_F(ShopMoveTest, TheFrameworksMendsHoldForTheTransfers)
     testsupport::spin(200);
     EXPECT_EQ(bodies("shop_moveout.state").size(), 1u);
     EXPECT_EQ(dialogs.calls().size(), 1u);
+}
+
+// A saved move-out opened wide shows its sizes across; a goods first read by its barcode while it
+// is edited is fetched once with the lookup's context, so the grid places the pieces under their
+// size instead of refusing the goods as a size mismatch.
+TEST_F(ShopMoveTest, BarcodeGoodsTakeTheirPlaceInTheSizesAcrossGrid)
+{
+    sandbox().setConfig("goods.get", json::parse(R"({"id": "9", "code": "LY25009", "name": "连帽卫衣", "price": 120, "unit_price": 239,
+        "size_count": 3, "size_group_id": "G1", "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"},
+        {"id": "L", "group_id": "G1"}], "colors": [{"id": "1", "name": "黑色"}]})"));
+    auto page = openPage(false, Row::parse(R"({"id": "2"})"), 1400);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get()) && page->actionButton("edit") != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return page->sizeColumnsSwitch()->isChecked(); }));
+    page->state()->setEditable(true);
+    overlay.clear();
+    sandbox().clearRequests();
+    ASSERT_TRUE(runTask(page->state()->goods.inputByBarcode(QStringLiteral("6900001"))).value_or(false));
+    ASSERT_TRUE(runTask(page->state()->goods.inputByBarcode(QStringLiteral("6900001"))).value_or(false));
+    const auto gets = bodies("goods.get");
+    ASSERT_EQ(gets.size(), 1u) << "once per goods";
+    EXPECT_EQ(gets[0]["id"], "9");
+    EXPECT_EQ(keysOf(gets[0]["extra"]), (std::vector<std::string>{"out_shop_id", "in_shop_id", "bill_date", "price_type", "bill_id"}));
+    EXPECT_EQ(gets[0]["extra"]["bill_id"], "2");
+    page->rebuildNow();
+    ASSERT_TRUE(page->goodsGrid()->showsSizeColumns());
+    const Rows &shown = page->goodsGrid()->rows();
+    const auto hoodie = std::find_if(shown.begin(), shown.end(), [](const Row &r) { return rowText(r, "goods_id") == "9"; });
+    ASSERT_NE(hoodie, shown.end());
+    EXPECT_EQ(rowInt(*hoodie, "quantity"), 2);
+    EXPECT_EQ(rowInt(*hoodie, "-size-2-"), 2) << "M is the second size of the group";
+    for (const QString &t : overlay.toasts())
+        EXPECT_FALSE(t.contains(QStringLiteral("不一致"))) << t.toStdString();
 }

@@ -27,6 +27,7 @@ struct BaseDialogOptions {
     std::optional<QMargins> actionsPadding;
     bool barrierDismissible = false; // a click outside the dialog closes it (false)
     bool canCancel = false;          // shows the cancel button
+    bool cancelIsDefault = false;    // with canCancel: Enter and the first focus take 取消 (a risky 确定)
     QString cancelText = QStringLiteral("取消");
     std::optional<QMargins> contentPadding;
     std::optional<QMargins> titlePadding;

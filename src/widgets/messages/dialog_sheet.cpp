@@ -134,9 +134,15 @@ DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content) : Q
         }
         column->addLayout(row);
     }
-    // With one button only, Enter closes the dialog from the start; a question waits for a choice.
+    // With one button only, Enter closes the dialog from the start; a question waits for a choice,
+    // unless it asks to be left by 取消 (then Enter and the first focus take that).
     if (m_ok && !m_cancel)
         m_initialFocus = m_ok;
+    if (m_ok && m_cancel && desc.cancelIsDefault) {
+        m_ok->setDefault(false);
+        m_cancel->setDefault(true);
+        m_initialFocus = m_cancel;
+    }
 
     QWidget *focus = QApplication::focusWidget();
     m_focusBefore = (focus && host->isAncestorOf(focus)) ? focus : nullptr;
@@ -247,7 +253,8 @@ void DialogSheet::keyPressEvent(QKeyEvent *event)
         auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
         const bool ownButton = focused && isAncestorOf(focused) && !qobject_cast<QCheckBox *>(focused)
             && !qobject_cast<QRadioButton *>(focused);
-        QAbstractButton *button = ownButton ? focused : m_ok;
+        QAbstractButton *fallback = m_cancel && m_cancel->isDefault() ? m_cancel : m_ok;
+        QAbstractButton *button = ownButton ? focused : fallback;
         if (button && button->isEnabled() && button->isVisible())
             button->click();
         return;

@@ -27,6 +27,8 @@ public:
         std::optional<QMargins> contentPadding;
         std::optional<QMargins> actionsPadding;
         int minContentWidth = 0;
+        // Enter and the first focus go to the cancel button instead of OK (when both are shown).
+        bool cancelIsDefault = false;
         // The card's size (0: as its content asks), each kept within the window.
         int panelWidth = 0;
         int panelHeight = 0;

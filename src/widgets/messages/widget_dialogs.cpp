@@ -231,6 +231,7 @@ QCoro::Task<bool> WidgetDialogs::showBaseDialog(DialogContent content, QString o
     desc.okText = okText;
     desc.cancelText = options.canCancel ? options.cancelText : QString();
     desc.barrierDismissible = options.barrierDismissible;
+    desc.cancelIsDefault = options.cancelIsDefault;
     desc.titlePadding = options.titlePadding;
     desc.contentPadding = options.contentPadding;
     desc.actionsPadding = options.actionsPadding;

@@ -21,10 +21,8 @@
 #include <algorithm>
 #include <memory>
 #include <QHash>
-#include <QHeaderView>
 #include <QPointer>
 #include <QSet>
-#include <QTableWidget>
 #include <QTimer>
 
 namespace {
@@ -50,59 +48,6 @@ Row priceFieldList(const QStringList &fields)
 const QStringList &menuPrices(const QString &appId)
 {
     return appId == QLatin1String("shop_movein") ? ClientConfig::shopMoveinMenuPrices : ClientConfig::shopMoveoutMenuPrices;
-}
-
-// The comparison grid of the difference dialog: the differing rows and a line of their sums.
-QObject *diffGrid(const SourceBillLink &link, const std::vector<Row> &rows)
-{
-    auto *grid = new QTableWidget(int(rows.size()) + 1, 6);
-    grid->setHorizontalHeaderLabels({QString(), QStringLiteral("货号"), QStringLiteral("颜色"), QStringLiteral("尺码"),
-                                     link.quantityTitle, link.sourceQuantityTitle});
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setDefaultSectionSize(36);
-    grid->horizontalHeader()->setFixedHeight(32);
-    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    grid->horizontalHeader()->setMinimumSectionSize(36);
-    grid->setColumnWidth(0, 40);
-    grid->setColumnWidth(2, 76);
-    for (int c : {3, 4, 5})
-        grid->setColumnWidth(c, 60);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto cell = [grid](int r, int c, const QString &text, bool centred) {
-        auto *item = new QTableWidgetItem(text);
-        if (centred)
-            item->setTextAlignment(Qt::AlignCenter);
-        grid->setItem(r, c, item);
-    };
-    qint64 in = 0;
-    qint64 out = 0;
-    for (int r = 0; r < int(rows.size()); ++r) {
-        const Row &d = rows[size_t(r)];
-        cell(r, 0, QString::number(r + 1), true);
-        cell(r, 1, rowText(d, "goods_code"), false);
-        cell(r, 2, rowText(d, "color_name"), false);
-        cell(r, 3, rowText(d, "size_id"), true);
-        cell(r, 4, QString::number(rowInt(d, "quantity")), true);
-        cell(r, 5, QString::number(rowInt(d, "d_quantity")), true);
-        in += rowInt(d, "quantity");
-        out += rowInt(d, "d_quantity");
-    }
-    const int sum = int(rows.size());
-    cell(sum, 1, QStringLiteral("合计"), false);
-    cell(sum, 4, QString::number(in), true);
-    cell(sum, 5, QString::number(out), true);
-    for (int c = 0; c < 6; ++c) {
-        if (!grid->item(sum, c))
-            grid->setItem(sum, c, new QTableWidgetItem);
-        QColor tint = grid->palette().color(QPalette::Highlight);
-        tint.setAlphaF(0.08);
-        grid->item(sum, c)->setBackground(tint);
-    }
-    grid->setMinimumWidth(500);
-    grid->setFixedHeight(std::min(300, 36 * (int(rows.size()) + 2)));
-    return grid;
 }
 
 } // namespace
@@ -636,23 +581,11 @@ std::vector<Row> ShopMoveinDetailPageState::differingRows() const
 
 QCoro::Task<bool> ShopMoveinDetailPageState::checkLast()
 {
-    const std::vector<Row> rows = differingRows();
-    if (rows.empty())
-        co_return true;
-    QPointer<ShopMoveinDetailPageState> self(this);
-    const std::optional<Row> option = co_await Util::execFuture(OptionSetting::getOptionSettingContent(kind().option("relate_check_equal")));
-    if (!option || !self)
-        co_return false;
-    const bool blocking = OptionSetting::toBool(*option);
-    BaseDialogOptions options;
-    options.canCancel = !blocking;
-    // The dialog's task is made apart from the co_await: a temporary holding the rows must not
-    // live inside the awaited expression.
-    DialogContent content = DialogContent::fromView([rows] { return diffGrid(moveoutLink(), rows); });
-    QCoro::Task<bool> shown = DialogUtil::showBaseDialog(std::move(content), blocking ? QStringLiteral("确定") : QStringLiteral("继续保存"),
-                                                         moveoutLink().dialogTitle, options);
-    const bool goOn = co_await std::move(shown);
-    co_return !blocking && goOn;
+    // Made apart from the co_await: a temporary holding the rows must not live inside the awaited
+    // expression. A failed option read is shown and nothing is posted.
+    QCoro::Task<bool> check = moveoutLink().checkEqual(differingRows(), kind().option("relate_check_equal"), goods.differenceGridView);
+    const std::optional<bool> goOn = co_await Util::execFuture(std::move(check));
+    co_return goOn.value_or(false);
 }
 
 // ---------------------------------------------------------------- lists and filters

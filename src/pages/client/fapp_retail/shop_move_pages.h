@@ -40,6 +40,9 @@ public:
     // The "goods.get" extra of one goods: both shops, the date, the kind as price type, the bill.
     Row goodsLookupExtra() const;
     GoodsEntryPanelArgs panelArgs() const;
+    // A saved transfer opens with sizes across on a wide window: a goods first read by its barcode
+    // is fetched with the panel's context, so the grid can place it among its sizes.
+    std::optional<Row> barcodeGoodsLookupContext() const override { return goodsLookupExtra(); }
 
 protected:
     // The move-in checks every picked goods against its move-out (an AppError refuses the pick).

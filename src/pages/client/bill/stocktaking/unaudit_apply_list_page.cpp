@@ -59,18 +59,5 @@ BillFilterDecl unauditApplyFilterDecl()
     return d;
 }
 
-QList<SlidableActionDesc> UnauditBillTypeListPageState::slidableActions(const Row &row)
-{
-    Q_UNUSED(row);
-    return {};
-}
-
-void UnauditBillTypeListPageState::tapItem(int index)
-{
-    if (openType() == 0)
-        return;
-    ListPageStateMixin::tapItem(index);
-}
-
 Page *createUnauditApplyListPage() { return new ListPage(new UnauditApplyListPageState()); }
 Page *createUnauditBillTypeListPage() { return new ListPage(new UnauditBillTypeListPageState()); }

@@ -34,8 +34,7 @@ public:
     bool hasPermApp() const override { return false; }
     bool noColumns() const override { return true; }
     QString draftLabel() const override { return QStringLiteral("未启用"); }
-    QList<SlidableActionDesc> slidableActions(const Row &row) override;
-    void tapItem(int index) override;
+    bool hasRecordPage() const override { return false; }
 };
 
 class Page;
