@@ -8,6 +8,7 @@
 #include "common/widget_test.h"
 #include "pages/client/bill/order/order_detail_page.h"
 #include "pages/client/bill/order/order_detail_view.h"
+#include "widgets/bill/last_outbound_block.h"
 #include "utils/debounce.h"
 #include "utils/session/app_util.h"
 #include "widgets/bill/bill_goods_card_list.h"
@@ -182,19 +183,19 @@ TEST_F(OrderViewTest, PhoneShowsCardsWithTheMarkAndTheLastOutboundBlockWhileEdit
     QWidget *tile = cards->tile("7");
     ASSERT_TRUE(tile);
     EXPECT_EQ(labelTexts(tile, "goodsTileMark"), QStringList{"上新"});
-    EXPECT_EQ(tile->findChild<OrderLastSaleBlock *>(), nullptr);
+    EXPECT_EQ(tile->findChild<LastOutboundBlock *>(), nullptr);
     EXPECT_EQ(page->actionButton(QStringLiteral("priceSwitch")), nullptr);
 
     clickEdit(page.get());
-    ASSERT_TRUE(waitFor([&] { return page->state()->editable && cards->tile("7") && cards->tile("7")->findChild<OrderLastSaleBlock *>(); }));
-    auto *block = cards->tile("7")->findChild<OrderLastSaleBlock *>();
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && cards->tile("7") && cards->tile("7")->findChild<LastOutboundBlock *>(); }));
+    auto *block = cards->tile("7")->findChild<LastOutboundBlock *>();
     EXPECT_EQ(block->texts(), QStringList{"点击查看最后发货信息"});
     sandbox().clearRequests();
     QTest::mouseClick(block, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return cards->tile("7") && labelTexts(cards->tile("7"), "goodsTileMark") == QStringList{"补货"}; }));
     EXPECT_EQ(sandbox().requests("goods_last_sale_outbound_info.get").size(), 1u);
-    ASSERT_TRUE(cards->tile("7")->findChild<OrderLastSaleBlock *>());
-    EXPECT_EQ(cards->tile("7")->findChild<OrderLastSaleBlock *>()->texts(),
+    ASSERT_TRUE(cards->tile("7")->findChild<LastOutboundBlock *>());
+    EXPECT_EQ(cards->tile("7")->findChild<LastOutboundBlock *>()->texts(),
               (QStringList{"最后发货单号:XS0100", "最后发货日期:2026-11-20", "销售员:王磊", "出货数:12", "金额:684"}));
     testsupport::saveScreenshot(page.get(), QStringLiteral("order_cards_edited_400"));
 }

@@ -8,7 +8,7 @@
 #include "common/widget_test.h"
 #include "pages/client/bill/receipt_preview/bill_receipt_preview_page.h"
 #include "widgets/bill/source_difference_grid.h"
-#include "pages/client/bill/sale_outbound/outbound_last_sale_block.h"
+#include "widgets/bill/last_outbound_block.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
 #include "widgets/bill/bill_goods_card_list.h"
@@ -471,7 +471,7 @@ TEST_F(OutboundViewTest, LastSaleBlockLoadsOnATapForTheBillsCustomer)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.goodsId);
-        OutboundLastSaleBlock block(s, QString::fromLatin1(c.goodsId));
+        LastOutboundBlock block(s, QString::fromLatin1(c.goodsId));
         block.resize(380, 40);
         block.show();
         EXPECT_EQ(block.texts(), QStringList{hint});
@@ -500,7 +500,7 @@ TEST_F(OutboundViewTest, LastSaleBlockLoadsOnATapForTheBillsCustomer)
 
     // Without a customer a tap asks for one and asks the server nothing.
     s->dataItem["customer_id"] = "";
-    OutboundLastSaleBlock block(s, QStringLiteral("9"));
+    LastOutboundBlock block(s, QStringLiteral("9"));
     block.resize(380, 40);
     block.show();
     sandbox().clearRequests();
@@ -529,7 +529,7 @@ TEST_F(OutboundViewTest, PhoneShowsTheGoodsAsCardsWithTheMarkTheLastSaleBlockAnd
     // Viewing: no mark without first_outbound, no last-sale block, no stock lines.
     QWidget *tile = cards->tile("7");
     EXPECT_TRUE(labelTexts(tile, "goodsTileMark").isEmpty());
-    EXPECT_EQ(tile->findChild<OutboundLastSaleBlock *>(), nullptr);
+    EXPECT_EQ(tile->findChild<LastOutboundBlock *>(), nullptr);
     EXPECT_EQ(tile->findChild<QWidget *>(QStringLiteral("goodsTileStock")), nullptr);
     // The cards show settlement prices only: no 结算价/吊牌价 switch on a phone.
     EXPECT_EQ(page->actionButton(QStringLiteral("priceSwitch")), nullptr);
@@ -537,9 +537,9 @@ TEST_F(OutboundViewTest, PhoneShowsTheGoodsAsCardsWithTheMarkTheLastSaleBlockAnd
     testsupport::saveScreenshot(page.get(), QStringLiteral("outbound_cards_viewed_400"));
 
     clickEdit(page.get());
-    ASSERT_TRUE(waitFor([&] { return page->state()->editable && cards->tile("7") && cards->tile("7")->findChild<OutboundLastSaleBlock *>(); }));
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && cards->tile("7") && cards->tile("7")->findChild<LastOutboundBlock *>(); }));
     tile = cards->tile("7");
-    auto *block = tile->findChild<OutboundLastSaleBlock *>();
+    auto *block = tile->findChild<LastOutboundBlock *>();
     EXPECT_EQ(block->texts(), QStringList{"点击查看最后发货信息"});
     // Under the row of 4 pieces: its stock (none yet) and 库存不足.
     QWidget *stock = tile->findChild<QWidget *>(QStringLiteral("goodsTileStock"));
@@ -554,8 +554,8 @@ TEST_F(OutboundViewTest, PhoneShowsTheGoodsAsCardsWithTheMarkTheLastSaleBlockAnd
     }));
     EXPECT_EQ(sandbox().requests("goods_last_sale_outbound_info.get").size(), 1u);
     tile = cards->tile("7");
-    ASSERT_TRUE(tile->findChild<OutboundLastSaleBlock *>());
-    EXPECT_EQ(tile->findChild<OutboundLastSaleBlock *>()->texts(),
+    ASSERT_TRUE(tile->findChild<LastOutboundBlock *>());
+    EXPECT_EQ(tile->findChild<LastOutboundBlock *>()->texts(),
               (QStringList{"最后发货单号:XS0100", "最后发货日期:2026-11-20", "销售员:王磊", "出货数:12", "金额:684"}));
 
     // Enough stock: the line has no 库存不足.

@@ -78,7 +78,8 @@ TEST_F(ReceiptViewTest, TheEditorsRowsFollowTheReceiptAndTheAmountIsRewrittenOnE
     ASSERT_NE(form->link(QStringLiteral("customer_id")), nullptr);
     EXPECT_TRUE(form->link(QStringLiteral("customer_id"))->isVisibleTo(page.get()));
     EXPECT_NE(page->kindDropDown(), nullptr);
-    EXPECT_NE(page->actionButton(QStringLiteral("history")), nullptr);
+    // The app bar follows the rights and the bill when it is next rebuilt.
+    EXPECT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("history")) != nullptr; }));
     EXPECT_NE(page->actionButton(QStringLiteral("draft")), nullptr);
 
     // Typing: a third decimal is refused; Enter rewrites the field.

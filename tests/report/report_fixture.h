@@ -141,6 +141,8 @@ protected:
     {
         settle(*page->state());
         QCoreApplication::processEvents();
+        // The body follows the rows on a later turn of the loop, later still on a busy machine.
+        testsupport::waitUntil([page] { return page->state()->rowCount() == 0 || page->shownBody() != ListPage::Body::Empty; });
         page->cardsArea()->widget()->findChild<QWidget *>(); // layout has run by now
         QTest::qWait(20);
     }

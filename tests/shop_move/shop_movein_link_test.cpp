@@ -42,8 +42,11 @@ TEST_F(ShopMoveTest, TheMoveoutChoiceIsOfferedByTheRelateMode)
         ASSERT_TRUE(waitFor([&] { return movein(page.get())->relateMode == QString::fromUtf8(c.mode); }));
         EXPECT_EQ(page->state()->editable, c.editing);
         EXPECT_EQ(shown(movein(page.get())), c.offered);
-        EXPECT_EQ(page->headerControl(QStringLiteral("moveout_id")) != nullptr && page->headerControl(QStringLiteral("moveout_id"))->isVisible(),
-                  c.offered);
+        // The header follows the state when it is repainted, a turn of the loop later.
+        EXPECT_TRUE(waitFor([&] {
+            QWidget *field = page->headerControl(QStringLiteral("moveout_id"));
+            return (field != nullptr && field->isVisible()) == c.offered;
+        }));
     }
     // Read once per page: one request for the option among the page's.
     sandbox().clearRequests();

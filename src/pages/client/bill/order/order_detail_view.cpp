@@ -1,76 +1,10 @@
 #include "pages/client/bill/order/order_detail_view.h"
 
-#include "mixins/record_page_state.h"
 #include "pages/client/bill/order/order_detail_page.h"
-#include "utils/theme/theme_util.h"
 #include "widgets/bill/bill_goods_card_list.h"
+#include "widgets/bill/last_outbound_block.h"
 
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-
-OrderLastSaleBlock::OrderLastSaleBlock(OrderDetailPageState *state, QString goodsId, QWidget *parent)
-    : QWidget(parent), m_state(state), m_goodsId(goodsId.trimmed())
-{
-    setObjectName(QStringLiteral("lastSale_") + m_goodsId);
-    setCursor(Qt::PointingHandCursor);
-    m_grid = new QGridLayout(this);
-    m_grid->setContentsMargins(16, 2, 16, 2);
-    m_grid->setVerticalSpacing(0);
-    connect(state, &BillCommonCore::changed, this, &OrderLastSaleBlock::refresh);
-    refresh();
-}
-
-void OrderLastSaleBlock::refresh()
-{
-    qDeleteAll(m_cells);
-    m_cells.clear();
-    const ThemeData &theme = ThemeUtil::currentThemeData();
-    QColor textColor = theme.colorScheme.onSurface;
-    textColor.setAlphaF(0.8f);
-    auto cell = [&](const QString &text, int row, int column, int span = 1, const QColor &color = QColor()) {
-        auto *label = new QLabel(text, this);
-        QFont f = label->font();
-        f.setPixelSize(12);
-        label->setFont(f);
-        const QColor c = color.isValid() ? color : textColor;
-        label->setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4);").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha()));
-        m_grid->addWidget(label, row, column, 1, span, span > 1 ? Qt::AlignCenter : Qt::AlignLeft);
-        m_cells << label;
-    };
-    const std::string key = toStd(m_goodsId);
-    const Row &infos = m_state->goodsLastOutboundInfos;
-    if (!infos.is_object() || !infos.contains(key)) {
-        cell(QStringLiteral("点击查看最后发货信息"), 0, 0, 3, theme.primaryColor());
-        return;
-    }
-    const Row &info = infos[key];
-    if (rowText(info, "bill_date").isEmpty()) {
-        cell(QStringLiteral("还未发过货"), 0, 0, 3);
-        return;
-    }
-    cell(QStringLiteral("最后发货单号:") + rowText(info, "bill_code"), 0, 0);
-    cell(QStringLiteral("最后发货日期:") + rowText(info, "bill_date"), 1, 0);
-    cell(QStringLiteral("销售员:") + rowText(info, "salesman_name"), 0, 1);
-    cell(QStringLiteral("出货数:") + rowText(info, "quantity"), 1, 1);
-    cell(QStringLiteral("金额:") + rowText(info, "amount"), 1, 2);
-}
-
-QStringList OrderLastSaleBlock::texts() const
-{
-    QStringList out;
-    for (const QLabel *l : m_cells)
-        out << l->text();
-    return out;
-}
-
-void OrderLastSaleBlock::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        RecordPageState::start(m_state->getGoodsLastOutboundInfo(m_goodsId));
-    QWidget::mouseReleaseEvent(event);
-}
 
 OrderDetailPage::OrderDetailPage(OrderDetailPageState *state, QWidget *parent) : BillGoodsEditorPage(state, parent), m_order(state)
 {
@@ -82,7 +16,7 @@ OrderDetailPage::OrderDetailPage(OrderDetailPageState *state, QWidget *parent) :
             return BillGoodsCardList::TileMark{mark, mark == QLatin1String("上新") ? QColor(0x2e, 0x7d, 0x32) : QColor(0x15, 0x65, 0xc0)};
         };
         cards->tileExtra = [state](const QString &goodsId, QWidget *parent) -> QWidget * {
-            return new OrderLastSaleBlock(state, goodsId, parent);
+            return new LastOutboundBlock(state, goodsId, parent);
         };
     }
     // On a phone the header scrolls with the goods cards.

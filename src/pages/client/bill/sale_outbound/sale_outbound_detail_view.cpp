@@ -1,12 +1,12 @@
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
 
-#include "pages/client/bill/sale_outbound/outbound_last_sale_block.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "mixins/record_page_state.h"
 #include "utils/session/option_util.h"
 #include "utils/text/number_input_limit.h"
 #include "utils/util.h"
 #include "widgets/bill/bill_goods_card_list.h"
+#include "widgets/bill/last_outbound_block.h"
 
 #include <QPointer>
 
@@ -76,7 +76,7 @@ SaleOutboundDetailPage::SaleOutboundDetailPage(SaleOutboundDetailPageState *stat
             return BillGoodsCardList::TileMark{mark, mark == QLatin1String("上新") ? QColor(0x2e, 0x7d, 0x32) : QColor(0x15, 0x65, 0xc0)};
         };
         cards->tileExtra = [state](const QString &goodsId, QWidget *parent) -> QWidget * {
-            return new OutboundLastSaleBlock(state, goodsId, parent);
+            return new LastOutboundBlock(state, goodsId, parent);
         };
         cards->rowStockLines = true;
     }

@@ -1,26 +1,26 @@
-#include "pages/client/bill/sale_outbound/outbound_last_sale_block.h"
+#include "widgets/bill/last_outbound_block.h"
 
-#include "mixins/record_page_state.h"
-#include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
+#include "mixins/bill_common_mixin_ex.h"
 #include "utils/theme/theme_util.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
 
-OutboundLastSaleBlock::OutboundLastSaleBlock(SaleOutboundDetailPageState *state, QString goodsId, QWidget *parent)
-    : QWidget(parent), m_state(state), m_goodsId(goodsId.trimmed())
+LastOutboundBlock::LastOutboundBlock(BillCommonCore *state, std::function<const Row &()> infos, std::function<void(QString)> load,
+                                     QString goodsId, QWidget *parent)
+    : QWidget(parent), m_infos(std::move(infos)), m_load(std::move(load)), m_goodsId(goodsId.trimmed())
 {
     setObjectName(QStringLiteral("lastSale_") + m_goodsId);
     setCursor(Qt::PointingHandCursor);
     m_grid = new QGridLayout(this);
     m_grid->setContentsMargins(16, 2, 16, 2);
     m_grid->setVerticalSpacing(0);
-    connect(state, &BillCommonCore::changed, this, &OutboundLastSaleBlock::refresh);
+    connect(state, &BillCommonCore::changed, this, &LastOutboundBlock::refresh);
     refresh();
 }
 
-void OutboundLastSaleBlock::refresh()
+void LastOutboundBlock::refresh()
 {
     qDeleteAll(m_cells);
     m_cells.clear();
@@ -38,7 +38,7 @@ void OutboundLastSaleBlock::refresh()
         m_cells << label;
     };
     const std::string key = toStd(m_goodsId);
-    const Row &infos = m_state->goodsLastOutboundInfos;
+    const Row &infos = m_infos();
     if (!infos.is_object() || !infos.contains(key)) {
         cell(QStringLiteral("点击查看最后发货信息"), 0, 0, 3, theme.primaryColor());
         return;
@@ -55,7 +55,7 @@ void OutboundLastSaleBlock::refresh()
     cell(QStringLiteral("金额:") + rowText(info, "amount"), 1, 2);
 }
 
-QStringList OutboundLastSaleBlock::texts() const
+QStringList LastOutboundBlock::texts() const
 {
     QStringList out;
     for (const QLabel *l : m_cells)
@@ -63,9 +63,9 @@ QStringList OutboundLastSaleBlock::texts() const
     return out;
 }
 
-void OutboundLastSaleBlock::mouseReleaseEvent(QMouseEvent *event)
+void LastOutboundBlock::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        RecordPageState::start(m_state->getGoodsLastOutboundInfo(m_goodsId));
+        m_load(m_goodsId);
     QWidget::mouseReleaseEvent(event);
 }
