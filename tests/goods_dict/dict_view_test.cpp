@@ -634,6 +634,8 @@ TEST_F(DictViewTest, TheDemoShowsEveryServerDictionaryWithItsOwnConfiguration)
         auto list = open<ListPage>(d.listRoute(), QSize(480, 640));
         ASSERT_TRUE(list);
         settle(list.get());
+        // The cards follow the rows on a later turn of the loop.
+        testsupport::waitUntil([&] { return list->cardCount() == int(demo["rows"].size()); });
         ASSERT_EQ(list->cardCount(), int(demo["rows"].size()));
         // The demo's sort bar puts the newest first: every demo name is on some card.
         QStringList shown;
