@@ -110,7 +110,7 @@ TEST_F(ReceiptViewTest, TheMultipayCardHasAFieldPerPayWayAndSavesFromTheAppBar)
     EXPECT_EQ(page->payWayField(count - 1)->objectName(), "payWay_-change-");
     EXPECT_EQ(page->actionButton(QStringLiteral("history")), nullptr);
     EXPECT_EQ(page->actionButton(QStringLiteral("draft")), nullptr);
-    ASSERT_NE(page->actionButton(QStringLiteral("save")), nullptr);
+    ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("save")) != nullptr; }));
     QTest::keyClicks(page->payWayField(0), QStringLiteral("100"));
     EXPECT_TRUE(s->dataChanged);
     QTest::mouseClick(page->actionButton(QStringLiteral("save")), Qt::LeftButton);
