@@ -17,6 +17,7 @@ BillListDecl declOf()
                   QStringLiteral("选择供应商")}};
     d.titleKey = QStringLiteral("supplier_name");
     d.subTitleKeys = {QStringLiteral("warehouse_name")};
+    d.coloursByStateCode = true;
     return d;
 }
 
@@ -31,23 +32,6 @@ bool PurchaseInboundListPageState::owesMoney(const Row &row, const char *paidKey
     return rowDecimal(row, "amount") > rowDecimal(row, paidKey);
 }
 
-
-// The row's own state_code names its colours (none: the default colours).
-std::optional<QColor> PurchaseInboundListPageState::tableRowBgColor(int index) const
-{
-    if (index < 0 || index >= rowCount())
-        return std::nullopt;
-    const QString state = rowText(datas()[size_t(index)], "state_code");
-    return state.isEmpty() ? std::nullopt : getRowStateBgColor(state);
-}
-
-std::optional<QColor> PurchaseInboundListPageState::tableRowTextColor(int index) const
-{
-    if (index < 0 || index >= rowCount())
-        return std::nullopt;
-    const QString state = rowText(datas()[size_t(index)], "state_code");
-    return state.isEmpty() ? std::nullopt : getRowStateTextColor(state);
-}
 
 namespace {
 

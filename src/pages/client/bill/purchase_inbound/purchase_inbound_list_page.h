@@ -16,8 +16,6 @@ public:
     QString orderItemStoreKey() const override { return QStringLiteral("_purchase_inbound_list_order_type_"); }
     QString draftLabel() const override { return QStringLiteral("未审核"); }
     QStringList rowColorStates() const override { return {QStringLiteral("draft")}; }
-    std::optional<QColor> tableRowBgColor(int index) const override;
-    std::optional<QColor> tableRowTextColor(int index) const override;
     QList<ListCardTag> itemLeadingTags(const Row &row) const override;
     void commonInitState(const Row &args) override { m_args = args; }
     QCoro::Task<void> extraInitState() override;
