@@ -35,9 +35,7 @@ Row shirt()
 template<typename Pred>
 bool waitFor(Pred pred, int ms = 20000)
 {
-    for (int t = 0; t < ms && !pred(); t += 10)
-        testsupport::spin(10);
-    return pred();
+    return testsupport::waitUntil(pred, ms);
 }
 
 class PanelTest : public ::testing::Test

@@ -56,9 +56,7 @@ protected:
     RecordingUi ui;
     static bool waitFor(const std::function<bool()> &done)
     {
-        for (int i = 0; i < 300 && !done(); ++i)
-            spin(10);
-        return done();
+        return testsupport::waitUntil(done);
     }
 };
 

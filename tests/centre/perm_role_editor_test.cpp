@@ -444,7 +444,8 @@ TEST_F(PermRoleEditorTest, TheRolesListTakesWhatTheEditorDid)
     const size_t before = sandbox().requests("perm_role.list").size();
     ASSERT_TRUE(list->addButton()->isVisible());
     click(list->addButton());
-    ASSERT_TRUE(waitUntil([&] { return editor() && editor()->title() == "新增角色"; }));
+    // The editor tells the list it was opened for adding once its empty role tree has loaded.
+    ASSERT_TRUE(waitUntil([&] { return editor() && editor()->title() == "新增角色" && !editor()->controller()->tabEntries().isEmpty(); }));
     settle(editor());
     EXPECT_EQ(rowText(pages->calls().back().args, "id"), "") << "opened without a role";
     pages->pop(std::nullopt);

@@ -213,7 +213,7 @@ TEST_F(TenantDecisionTest, EachActionAsksPostsAndFollowsUp)
                 EXPECT_TRUE(sandbox().requests(c.route[1] == 's' ? "account_bind.get" : "mptessary_bind.get").empty()) << s.button;
             } else {
                 EXPECT_TRUE(navCalls("pop").empty()) << s.button;
-                EXPECT_EQ(buttonTexts(p), s.buttonsAfter) << s.button;
+                EXPECT_SOON_EQ(buttonTexts(p), s.buttonsAfter) << s.button;
             }
         }
     }

@@ -290,8 +290,7 @@ TEST_F(SaasCustomerTest, SavingChecksTheTelAndPostsTheWholeRecordWithoutAnUnchan
     retype(fieldByLabel(p->form(), "联系电话"), "  ");
     retype(fieldByLabel(p->form(), "企业名称"), "");
     click(p->actions()->button("saveAction"));
-    testsupport::spin(20);
-    EXPECT_EQ(fieldByLabel(p->form(), "联系电话")->errorText(), "联系电话长度不能为空且不能大于20");
+    EXPECT_SOON_EQ(fieldByLabel(p->form(), "联系电话")->errorText(), "联系电话长度不能为空且不能大于20");
     EXPECT_EQ(fieldByLabel(p->form(), "企业名称")->errorText(), "");
     EXPECT_TRUE(sandbox().requests("saas_customer.set").empty());
 

@@ -30,14 +30,7 @@ void answer(sandbox::SandboxServer &server, const Row &reply, int delayMs = 0)
 // Waits until the chart has finished a reload (or the time is up).
 bool waitReloaded(CommonFlChart &chart, int ms = 20000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        spin(10);
-        if (!chart.isLoading() && chart.state()->started)
-            return true;
-    }
-    return false;
+    return testsupport::waitUntil([&] { return !chart.isLoading() && chart.state()->started; }, ms);
 }
 
 std::unique_ptr<CommonFlChart> queryChart()

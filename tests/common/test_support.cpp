@@ -31,11 +31,22 @@ void spin(int ms)
     loop.exec();
 }
 
+int waitLimit(int ms)
+{
+    static const int scale = [] {
+        bool ok = false;
+        const int s = qEnvironmentVariableIntValue("CORVANE_TEST_WAIT_SCALE", &ok);
+        return ok && s > 0 ? s : 3;
+    }();
+    return ms * scale;
+}
+
 bool waitUntil(const std::function<bool()> &done, int ms)
 {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < ms)
+    const int limit = waitLimit(ms);
+    while (!done() && t.elapsed() < limit)
         spin(10);
     return done();
 }

@@ -79,4 +79,17 @@ void spin(int ms);
 // sanitized test programs run eight at a time, so a short limit only fails a slow machine.
 bool waitUntil(const std::function<bool()> &done, int ms = 20000);
 
+// A wait's limit as the machine allows it: `ms` times CORVANE_TEST_WAIT_SCALE (3 when unset). A
+// loaded machine (the CI runs eight sanitized programs at once) can be many times slower than a
+// quiet one, and a wait that is met returns at once, so only a wait that fails takes longer.
+int waitLimit(int ms);
+
 } // namespace testsupport
+
+// What a view shows after a click, a reply or a reload: waits until `actual` equals `expected` (or
+// the wait's limit is up) and then compares them, so a slow turn of the event loop never reads the
+// screen a turn early, and a real difference still fails with both values shown.
+#define EXPECT_SOON_EQ(actual, expected)                                                                         \
+    if ((void)testsupport::waitUntil([&] { return (actual) == (expected); }), false) {                           \
+    } else                                                                                                       \
+        EXPECT_EQ(actual, expected)

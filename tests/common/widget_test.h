@@ -28,7 +28,7 @@ namespace uitest {
 // Spins the event loop until `done` holds or the time is up; returns whether it holds.
 inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(testsupport::waitLimit(timeoutMs));
     while (!done()) {
         if (deadline.hasExpired())
             return false;

@@ -112,9 +112,7 @@ protected:
     }
     bool waitForRequest(const std::string &method, int ms = 20000)
     {
-        for (int t = 0; t < ms && sandbox().requests(method).empty(); t += 10)
-            testsupport::spin(10);
-        return !sandbox().requests(method).empty();
+        return testsupport::waitUntil([&] { return !sandbox().requests(method).empty(); }, ms);
     }
     json body(const std::string &method, size_t index = 0)
     {

@@ -202,15 +202,7 @@ protected:
     template<typename F>
     bool waitFor(F done, int ms = 20000)
     {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > ms)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QTest::qWait(5);
-        }
-        return true;
+        return testsupport::waitUntil(done, ms);
     }
 
     // Starts a state as a page would and waits for its first load to end.

@@ -451,10 +451,9 @@ TEST_F(ListViewTest, DraggedColumnWidthsOutliveAReset)
     const size_t asked = listBodies().size();
     const QPointer<JsonListDataGridSource> old(grid->source());
     QTest::keyClick(page.get(), Qt::Key_F5);
+    ASSERT_TRUE(waitFor([&] { return listBodies().size() > asked && page->grid()->gridView()->source() != old.data(); }));
     settle(page.get());
-    ASSERT_GT(listBodies().size(), asked);
     grid = page->grid()->gridView();
-    ASSERT_NE(grid->source(), old.data());
     ASSERT_EQ(grid->source()->columnIndexOf(QStringLiteral("customer_name")), col);
     EXPECT_EQ(grid->columnWidth(col), before + 57);
 }

@@ -80,7 +80,13 @@ protected:
     }
     void settle(ListPage *page)
     {
-        EXPECT_TRUE(waitFor([&] { return !page->state()->isLoading() && !page->state()->isLoadingMore(); }));
+        // Every list here loads when opened: settled is after its first load has ended, not
+        // before it has begun.
+        EXPECT_TRUE(waitFor([&] {
+            const ListIndicator shown = page->state()->refreshIndicator();
+            return shown != ListIndicator::Idle && shown != ListIndicator::Loading && !page->state()->isLoading() &&
+                   !page->state()->isLoadingMore();
+        }));
         testsupport::spin(150);
     }
 };
@@ -261,12 +267,19 @@ TEST_F(PartyViewTest, TheStaffRecordInFiveCards)
         auto page = open<DetailPage>(QStringLiteral("/client_staff_detail"), QSize(width, 1100), Row::parse(R"({"id":"1"})"));
         ASSERT_TRUE(page);
         ASSERT_TRUE(waitFor([&] { return field(page.get(), "员工姓名") && field(page.get(), "员工姓名")->text() == "林晓岚"; }));
-        EXPECT_EQ(field(page.get(), "所属角色")->text(), "店长");
-        EXPECT_EQ(field(page.get(), "所属店铺(在店铺详情页面中设置)")->text(), "解放路店");
-        EXPECT_EQ(field(page.get(), "职位")->text(), "店长");
-        auto *allowed = page->findChild<QPushButton *>(QStringLiteral("staffAllowedUi"));
-        ASSERT_TRUE(allowed);
-        EXPECT_TRUE(allowed->text().startsWith("销售界面")) << allowed->text().toStdString();
+        // The shown texts of a field, or nothing while its card is still being built.
+        const auto shown = [&](const char *label) {
+            auto *f = field(page.get(), label);
+            return f ? f->text() : QString();
+        };
+        EXPECT_SOON_EQ(shown("所属角色"), "店长");
+        EXPECT_SOON_EQ(shown("所属店铺(在店铺详情页面中设置)"), "解放路店");
+        EXPECT_SOON_EQ(shown("职位"), "店长");
+        const auto allowedText = [&] {
+            auto *allowed = page->findChild<QPushButton *>(QStringLiteral("staffAllowedUi"));
+            return allowed ? allowed->text().left(4) : QString();
+        };
+        EXPECT_SOON_EQ(allowedText(), "销售界面");
         saveScreenshot(page.get(), QStringLiteral("client_staff_detail_%1").arg(width));
         page->onClose();
     }

@@ -20,7 +20,7 @@ using testsupport::runTask;
 
 namespace {
 
-bool waitUntil(const std::function<bool()> &done, int ms = 20000) { return QTest::qWaitFor(done, ms); }
+bool waitUntil(const std::function<bool()> &done, int ms = 20000) { return QTest::qWaitFor(done, testsupport::waitLimit(ms)); }
 
 
 QStringList labels(const QList<std::pair<QString, QString>> &rows)

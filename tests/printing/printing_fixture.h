@@ -55,7 +55,7 @@ public:
                         return false;
                 return true;
             },
-            ms);
+            testsupport::waitLimit(ms));
     }
 
 private:

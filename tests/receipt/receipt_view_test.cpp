@@ -45,9 +45,7 @@ protected:
     template<typename Pred>
     static bool waitFor(Pred pred, int ms = 20000)
     {
-        for (int t = 0; t < ms && !pred(); t += 10)
-            testsupport::spin(10);
-        return pred();
+        return testsupport::waitUntil(pred, ms);
     }
     template<typename P>
     static std::unique_ptr<P> open(Page *page, const char *route, const Row &args, int width)

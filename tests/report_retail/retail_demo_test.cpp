@@ -56,7 +56,7 @@ TEST_F(RetailDemoTest, TheAppCentreOpensEveryRetailReportAndQrPage)
             if (route == QLatin1String("/wxvip_shop_qrcode"))
                 EXPECT_TRUE(waitUntil([&] { return q->showsCode(); }));
             else
-                EXPECT_EQ(q->messageLabel()->text(), QStringLiteral("请选择导购"));
+                EXPECT_SOON_EQ(q->messageLabel()->text(), QStringLiteral("请选择导购"));
         }
         app->pop(std::nullopt);
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/all_app"); }));

@@ -460,6 +460,12 @@ bool SandboxServer::start()
             int yes = 1;
             setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         });
+        // One request per connection ("Connection: close" on every reply). A kept connection
+        // that the server drops when idle can meet the client's next request on its way: the
+        // client then fails that request (a body it has started to send is never sent twice),
+        // which under a busy test run happened often enough to fail tests at random. The
+        // client's handling of such a drop has tests of its own.
+        http.set_keep_alive_max_count(1);
         http.set_keep_alive_timeout(1);
         // Without it every small loopback reply waits for the delayed ACK (~40 ms).
         http.set_tcp_nodelay(true);

@@ -26,7 +26,7 @@ namespace shelltest {
 template<typename Pred>
 bool waitUntil(Pred done, int timeoutMs = 20000)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(testsupport::waitLimit(timeoutMs));
     while (!done()) {
         if (deadline.hasExpired())
             return false;

@@ -15,7 +15,6 @@
 #include "widgets/list/filter_page.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -54,11 +53,7 @@ protected:
     template<typename Pred>
     static bool waitFor(Pred pred, int ms = 20000)
     {
-        QElapsedTimer t;
-        t.start();
-        while (!pred() && t.elapsed() < ms)
-            testsupport::spin(10);
-        return pred();
+        return testsupport::waitUntil(pred, ms);
     }
     std::unique_ptr<BillMoneyEditorPage> openPage(Row args, int width = 1000)
     {
