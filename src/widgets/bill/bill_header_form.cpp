@@ -146,13 +146,17 @@ void BillHeaderForm::arrange()
         m_layout->setRowMinimumHeight(r, 0);
     const QList<BillHeaderField> fields = m_state->headerFields();
     const bool tiles = m_tiles && !m_inRow;
-    for (const BillHeaderField &f : fields) {
+    // Labels and text fields are restyled only into the tiles and back out of them; a form that
+    // never shows tiles keeps them as they are.
+    const bool restyle = tiles || m_styledAsTiles;
+    m_styledAsTiles = tiles;
+    for (const BillHeaderField &f : restyle ? fields : QList<BillHeaderField>()) {
         const bool labelAbove = tiles && f.type == BillHeaderField::Type::Text && !f.amountInput;
         m_labels.value(f.idKey)->setStyleSheet(labelAbove ? QStringLiteral("color: %1; font-size: 12px;").arg(views::secondaryText().name())
                                                           : QString());
         if (auto *edit = qobject_cast<QLineEdit *>(m_controls.value(f.idKey))) {
             edit->setFrame(!tiles);
-            edit->setStyleSheet(tiles ? QStringLiteral("background: transparent;") : QString());
+            edit->setStyleSheet(tiles ? QStringLiteral("background: transparent; min-height: 32px;") : QString());
         }
     }
     if (tiles) {

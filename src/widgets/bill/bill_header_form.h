@@ -57,4 +57,5 @@ private:
     QStringList m_cardStarts;
     bool m_inRow = false;
     bool m_tiles = false;
+    bool m_styledAsTiles = false; // labels and text fields carry the tiles' look
 };
