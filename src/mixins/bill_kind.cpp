@@ -213,11 +213,15 @@ QList<BillKind> buildTable()
     movein.saveFields << SaveField{QStringLiteral("moveout_id")};
     movein.outboundModeFallback = QStringLiteral("buprice");
     movein.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;
+    movein.goodsCardsWhenNarrow = true;
+    movein.offersCameraScan = true;
     t << movein;
     BillKind moveout = goodsKind("warehouse_moveout", "仓库调出", true);
     moveout.saveFields = transferFields;
     moveout.outboundModeFallback = QStringLiteral("buprice");
     moveout.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;
+    moveout.goodsCardsWhenNarrow = true;
+    moveout.offersCameraScan = true;
     stock(moveout, true);
     moveout.warehouseKey = QStringLiteral("out_warehouse_id");
     moveout.auditMustExistOption = true;

@@ -1,6 +1,6 @@
 // The receipt pages' screens driven as a person would: the editor's header rows by state, the
-// amount field rewritten on Enter, the multi-payment receipt's pay-way fields, and pictures of
-// every page at three widths.
+// amount field rewritten on Enter, the multi-payment receipt's pay-way fields, the phone's cards
+// of tiles and its 历史记录 icon, and pictures of every page at three widths.
 #include "common/recording_navigator.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
@@ -11,6 +11,7 @@
 #include "pages/client/bill/receipt/receipt_multipay_view.h"
 #include "utils/debounce.h"
 #include "utils/session/app_util.h"
+#include "utils/text/decimal.h"
 #include "widgets/bill/bill_header_form.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/list/filter_page.h"
@@ -18,7 +19,9 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 
 using json = sandbox::json;
 
@@ -164,4 +167,85 @@ TEST_F(ReceiptViewTest, PicturesOfEveryPageAtThreeWidths)
         testsupport::spin(100);
         uitest::gallery::grab(record.get(), width, 720, QStringLiteral("receipt_record_") + w);
     }
+}
+
+TEST_F(ReceiptViewTest, APhoneShowsTheReceiptAsCardsOfTilesAndHistoryAsAnIcon)
+{
+    auto page = open<BillMoneyEditorPage>(createReceiptDetailPage(false), "/client_receipt_detail",
+                                          Row::parse(R"({"sale_outbound_id": "CK9", "amount": 150})"), 400);
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->actionButton(QStringLiteral("history")) != nullptr; }));
+    BillHeaderForm *form = page->headerForm();
+    ASSERT_TRUE(waitFor([&] { return form->tiles(); }));
+    // 历史记录 is a list icon with its name as the tooltip.
+    QAbstractButton *history = page->actionButton(QStringLiteral("history"));
+    EXPECT_TRUE(history->text().isEmpty());
+    EXPECT_FALSE(history->icon().isNull());
+    EXPECT_EQ(history->toolTip(), "历史记录");
+    // Three cards: the header rows, the bill's information, the remark.
+    struct Place {
+        const char *key;
+        int card;
+        bool chevron; // while the receipt is edited
+    } places[] = {{"customer_id", 0, true},  {"salesman_id", 0, true}, {"balance_account_id", 0, true}, {"amount", 0, false},
+                  {"company_id", 0, true},   {"sale_outbound_id", 0, false}, {"bill_date", 1, true}, {"remark", 2, false}};
+    for (const Place &p : places) {
+        SCOPED_TRACE(p.key);
+        EXPECT_EQ(form->cardOf(QString::fromLatin1(p.key)), p.card);
+        QLabel *chevron = form->chevron(QString::fromLatin1(p.key));
+        EXPECT_EQ(chevron != nullptr && chevron->isVisibleTo(page.get()), p.chevron);
+    }
+    // A picked value stands at the right of its tile, before the chevron; the remark's label is above it.
+    QWidget *salesman = page->headerControl(QStringLiteral("salesman_id"));
+    EXPECT_LT(salesman->geometry().right(), form->chevron(QStringLiteral("salesman_id"))->geometry().left());
+    QWidget *remark = page->headerControl(QStringLiteral("remark"));
+    const QList<QLabel *> labels = form->findChildren<QLabel *>();
+    const auto remarkLabel = std::find_if(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == QStringLiteral("备注信息"); });
+    ASSERT_NE(remarkLabel, labels.end());
+    EXPECT_LT((*remarkLabel)->geometry().bottom(), remark->geometry().top());
+    uitest::gallery::grab(page.get(), 400, 720, QStringLiteral("receipt_phone_cards_new"));
+
+    // Widened: the plain form and the text 历史记录.
+    page->resize(1280, 720);
+    ASSERT_TRUE(waitFor([&] { return !form->tiles() && page->actionButton(QStringLiteral("history"))
+                                     && page->actionButton(QStringLiteral("history"))->text() == QStringLiteral("历史记录"); }));
+    EXPECT_EQ(form->cardOf(QStringLiteral("remark")), -1);
+    EXPECT_FALSE(form->chevron(QStringLiteral("salesman_id"))->isVisibleTo(page.get()));
+
+    // An audited receipt on a phone: no chevrons, the maker and the number on the second card.
+    auto audited = open<BillMoneyEditorPage>(createReceiptDetailPage(false), "/client_receipt_detail", Row::parse(R"({"id": "1"})"), 400);
+    ASSERT_TRUE(waitFor([&] { return !audited->state()->loading && audited->printFooter()->isVisibleTo(audited.get())
+                                     && audited->headerForm()->tiles(); }));
+    for (const char *key : {"customer_id", "salesman_id", "bill_date"})
+        EXPECT_FALSE(audited->headerForm()->chevron(QString::fromLatin1(key))->isVisibleTo(audited.get())) << key;
+    EXPECT_EQ(audited->headerForm()->cardOf(QStringLiteral("code")), 1);
+    EXPECT_TRUE(audited->headerControl(QStringLiteral("code"))->isVisibleTo(audited.get()));
+    uitest::gallery::grab(audited.get(), 400, 720, QStringLiteral("receipt_phone_cards_audited"));
+}
+
+TEST_F(ReceiptViewTest, AListCardHasNumberAndDateAtTheLeftAndTheAmountInOrangeAtTheRight)
+{
+    auto list = open<ReceiptListPage>(new ReceiptListPage(false), "/client_receipt_list",
+                                      Row::parse(R"({"date_type": "", "state": "^#_all_#^"})"), 400);
+    ASSERT_TRUE(waitFor([&] { return list->state()->rowCount() > 0 && !list->findChildren<QLabel *>(QStringLiteral("receiptAmount")).isEmpty(); }));
+    const auto *s = static_cast<const ReceiptListPageState *>(list->state());
+    const Row &first = s->datas()[0];
+    QWidget *body = list->findChildren<QWidget *>(QStringLiteral("listCardSubtitle")).value(0);
+    ASSERT_NE(body, nullptr);
+    auto *code = body->findChild<QLabel *>(QStringLiteral("receiptCode"));
+    auto *date = body->findChild<QLabel *>(QStringLiteral("receiptDate"));
+    auto *amount = body->findChild<QLabel *>(QStringLiteral("receiptAmount"));
+    ASSERT_TRUE(code && date && amount);
+    EXPECT_EQ(code->text(), rowText(first, "code"));
+    EXPECT_EQ(date->text(), rowText(first, "bill_date").left(10));
+    EXPECT_EQ(code->font().pixelSize(), 12);
+    EXPECT_EQ(date->font().pixelSize(), 12);
+    // The demo user may see money: "¥" and exactly two decimals, right of the number, in orange.
+    ASSERT_TRUE(s->canShowMoney());
+    EXPECT_EQ(amount->text(), QStringLiteral("¥") + rowDecimal(first, "amount").toStringAsFixed(2));
+    EXPECT_TRUE(amount->text().contains(QRegularExpression(QStringLiteral("^¥-?\\d+\\.\\d\\d$")))) << amount->text().toStdString();
+    ASSERT_TRUE(waitFor([&] { return amount->isVisibleTo(list.get()) && amount->width() > 0; }));
+    EXPECT_GT(amount->mapTo(body, QPoint(0, 0)).x(), code->mapTo(body, QPoint(0, 0)).x() + code->width() - 1);
+    EXPECT_LT(code->mapTo(body, QPoint(0, 0)).y(), date->mapTo(body, QPoint(0, 0)).y());
+    EXPECT_TRUE(amount->styleSheet().contains(QStringLiteral("#ff9800")));
+    uitest::gallery::grab(list.get(), 400, 720, QStringLiteral("receipt_list_phone_cards"));
 }

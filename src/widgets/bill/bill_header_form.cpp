@@ -4,13 +4,17 @@
 #include "mixins/record_page_state.h"
 
 #include "utils/text/number_input_limit.h"
+#include "utils/theme/color_util.h"
 #include "utils/theme/theme_util.h"
+#include "widgets/controls/control_support.h"
+#include "widgets/views/view_style.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 
 BillHeaderForm::BillHeaderForm(BillCommonCore *state, QWidget *parent) : QWidget(parent), m_state(state)
@@ -71,6 +75,23 @@ BillHeaderForm::BillHeaderForm(BillCommonCore *state, QWidget *parent) : QWidget
         }
         control->setObjectName(QStringLiteral("header_") + f.idKey);
         m_controls.insert(f.idKey, control);
+        // The tiles' parts, placed only while the form shows as tiles.
+        auto *divider = new QWidget(this);
+        divider->setObjectName(QStringLiteral("headerDivider_") + f.idKey);
+        divider->setFixedHeight(1);
+        divider->setAutoFillBackground(true);
+        QPalette dividerPalette = divider->palette();
+        dividerPalette.setColor(QPalette::Window, ColorUtil::borderColor());
+        divider->setPalette(dividerPalette);
+        divider->hide();
+        m_dividers.insert(f.idKey, divider);
+        if (f.type == BillHeaderField::Type::Picker || f.type == BillHeaderField::Type::Date || f.type == BillHeaderField::Type::Choice) {
+            auto *chevron = new QLabel(this);
+            chevron->setObjectName(QStringLiteral("headerChevron_") + f.idKey);
+            chevron->setPixmap(ctl::iconPixmap(QStringLiteral("chevron_right"), views::secondaryText(), 20));
+            chevron->hide();
+            m_chevrons.insert(f.idKey, chevron);
+        }
         if (!f.linkText.isEmpty()) {
             // The control and its link share the field's cell.
             auto *cell = new QWidget(this);
@@ -109,11 +130,70 @@ void BillHeaderForm::arrange()
         m_layout->removeWidget(w);
     for (QWidget *w : m_cells)
         m_layout->removeWidget(w);
+    for (QWidget *w : m_chevrons) {
+        m_layout->removeWidget(w);
+        w->hide();
+    }
+    for (QWidget *w : m_dividers) {
+        m_layout->removeWidget(w);
+        w->hide();
+    }
     for (int c = 0; c < m_layout->columnCount(); ++c) {
         m_layout->setColumnStretch(c, 0);
         m_layout->setColumnMinimumWidth(c, 0);
     }
+    for (int r = 0; r < m_layout->rowCount(); ++r)
+        m_layout->setRowMinimumHeight(r, 0);
     const QList<BillHeaderField> fields = m_state->headerFields();
+    const bool tiles = m_tiles && !m_inRow;
+    // Labels and text fields are restyled only into the tiles and back out of them; a form that
+    // never shows tiles keeps them as they are.
+    const bool restyle = tiles || m_styledAsTiles;
+    m_styledAsTiles = tiles;
+    for (const BillHeaderField &f : restyle ? fields : QList<BillHeaderField>()) {
+        const bool labelAbove = tiles && f.type == BillHeaderField::Type::Text && !f.amountInput;
+        m_labels.value(f.idKey)->setStyleSheet(labelAbove ? QStringLiteral("color: %1; font-size: 12px;").arg(views::secondaryText().name())
+                                                          : QString());
+        if (auto *edit = qobject_cast<QLineEdit *>(m_controls.value(f.idKey))) {
+            edit->setFrame(!tiles);
+            edit->setStyleSheet(tiles ? QStringLiteral("background: transparent; min-height: 32px;") : QString());
+        }
+    }
+    if (tiles) {
+        int row = 0;
+        bool first = true;
+        for (const BillHeaderField &f : fields) {
+            QWidget *label = m_labels.value(f.idKey);
+            QWidget *control = m_cells.value(f.idKey, m_controls.value(f.idKey));
+            QLabel *chevron = m_chevrons.value(f.idKey);
+            const bool newCard = !first && m_cardStarts.contains(f.idKey);
+            if (newCard)
+                m_layout->setRowMinimumHeight(row++, 18); // the gap between two cards
+            else if (!first)
+                m_layout->addWidget(m_dividers.value(f.idKey), row++, 0, 1, 3);
+            first = false;
+            if (f.type == BillHeaderField::Type::Text && !f.amountInput) {
+                m_layout->addWidget(label, row++, 0, 1, 3);
+                m_layout->addWidget(control, row++, 0, 1, 3);
+                continue;
+            }
+            m_layout->addWidget(label, row, 0);
+            m_layout->addWidget(control, row, 1, 1, chevron ? 1 : 2);
+            if (chevron)
+                m_layout->addWidget(chevron, row, 2);
+            ++row;
+        }
+        m_layout->setColumnStretch(1, 1);
+        // The page's 10 at each side and the tiles' 16 inside the card.
+        m_layout->setContentsMargins(26, 12, 26, 8);
+        m_layout->setVerticalSpacing(0);
+        for (const BillHeaderField &f : fields)
+            if (auto *button = qobject_cast<QPushButton *>(m_controls.value(f.idKey))) {
+                button->setFlat(true);
+                button->setStyleSheet(QStringLiteral("text-align: right; padding: 4px 0px; min-height: 32px;"));
+            }
+        return;
+    }
     int boxes = 0;
     for (const BillHeaderField &f : fields)
         if (f.type != BillHeaderField::Type::Text)
@@ -201,4 +281,80 @@ void BillHeaderForm::refresh()
             button->setEnabled(editable && !shown);
         }
     }
+    if (!m_tiles || m_inRow)
+        return;
+    // The tiles: a chevron where a tap picks now, a line above each shown tile but a card's first.
+    bool cardHasShown = false;
+    bool first = true;
+    for (const BillHeaderField &f : m_state->headerFields()) {
+        const bool visible = m_state->headerFieldShown(f);
+        if (!first && m_cardStarts.contains(f.idKey))
+            cardHasShown = false;
+        first = false;
+        if (QWidget *divider = m_dividers.value(f.idKey))
+            divider->setVisible(visible && cardHasShown);
+        cardHasShown = cardHasShown || visible;
+        if (QLabel *chevron = m_chevrons.value(f.idKey))
+            chevron->setVisible(visible && editable && (f.type != BillHeaderField::Type::Date || m_state->canChangeBillDate()));
+    }
+    update();
+}
+
+void BillHeaderForm::setTiles(bool tiles, const QStringList &cardStarts)
+{
+    if (tiles == m_tiles && cardStarts == m_cardStarts)
+        return;
+    m_tiles = tiles;
+    m_cardStarts = cardStarts;
+    m_layout->setVerticalSpacing(-1);
+    arrange();
+    refresh();
+}
+
+int BillHeaderForm::cardOf(const QString &idKey) const
+{
+    if (!m_tiles || m_inRow)
+        return -1;
+    int card = 0;
+    bool first = true;
+    for (const BillHeaderField &f : m_state->headerFields()) {
+        if (!first && m_cardStarts.contains(f.idKey))
+            ++card;
+        first = false;
+        if (f.idKey == idKey)
+            return card;
+    }
+    return -1;
+}
+
+void BillHeaderForm::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!m_tiles || m_inRow)
+        return;
+    // Each card under its shown tiles, in the card colour with rounded corners.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ThemeUtil::currentThemeData().cardColor);
+    // A card spans the width but the page's 10 at each side; its height is its shown tiles'.
+    const int left = 10;
+    const int right = width() - 10;
+    QRect card;
+    auto paintCard = [&painter, &card, left, right] {
+        if (card.isValid())
+            painter.drawRoundedRect(QRectF(QRect(QPoint(left, card.top() - 4), QPoint(right, card.bottom() + 4))), 8, 8);
+        card = QRect();
+    };
+    bool first = true;
+    for (const BillHeaderField &f : m_state->headerFields()) {
+        if (!first && m_cardStarts.contains(f.idKey))
+            paintCard();
+        first = false;
+        for (QWidget *w : {m_labels.value(f.idKey), m_cells.value(f.idKey, m_controls.value(f.idKey)),
+                           static_cast<QWidget *>(m_chevrons.value(f.idKey))})
+            if (w && w->isVisibleTo(this))
+                card |= w->geometry();
+    }
+    paintCard();
 }

@@ -3,6 +3,7 @@
 // headerFields(), a text field or a button that opens the picker or the date. Built once; every
 // rebuild of the page shows the record's values and whether the bill is being edited.
 #include <QMap>
+#include <QStringList>
 #include <QString>
 #include <QWidget>
 
@@ -27,9 +28,20 @@ public:
     // fields side by side as boxes, each text field on a line of its own under them.
     void setFieldsInRow(bool inRow);
     bool fieldsInRow() const { return m_inRow; }
+    // A phone's look of the one-line-per-field form: the fields as tiles on cards, the label at
+    // the left and the value at the right with a chevron while a tap picks it, a line between two
+    // tiles of a card; the fields named in cardStarts open a new card. A text field other than an
+    // amount carries its label above it, without a frame.
+    void setTiles(bool tiles, const QStringList &cardStarts = {});
+    bool tiles() const { return m_tiles; }
+    // A field's chevron on the tiles (nullptr for a field that is never picked).
+    QLabel *chevron(const QString &idKey) const { return m_chevrons.value(idKey); }
+    // The card a field is on (0 for the first), -1 without the tiles.
+    int cardOf(const QString &idKey) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void arrange();
@@ -40,5 +52,10 @@ private:
     QMap<QString, QWidget *> m_labels;
     QMap<QString, QLabel *> m_links; // the fields' links
     QMap<QString, QWidget *> m_cells;      // a field with a link: the cell of control and link
+    QMap<QString, QLabel *> m_chevrons;    // the picked fields' chevrons (tiles only)
+    QMap<QString, QWidget *> m_dividers;   // the line above each field (tiles only)
+    QStringList m_cardStarts;
     bool m_inRow = false;
+    bool m_tiles = false;
+    bool m_styledAsTiles = false; // labels and text fields carry the tiles' look
 };

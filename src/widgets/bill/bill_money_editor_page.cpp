@@ -4,6 +4,7 @@
 #include "utils/text/decimal.h"
 #include "utils/theme/color_util.h"
 #include "utils/theme/theme_util.h"
+#include "utils/util.h"
 #include "widgets/bill/bill_header_form.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/list/list_date_pickers.h"
@@ -153,11 +154,29 @@ void BillMoneyEditorPage::scheduleRebuild()
 
 QWidget *BillMoneyEditorPage::headerControl(const QString &key) const { return m_header->control(key); }
 
+void BillMoneyEditorPage::setHeaderTilesWhenNarrow(const QStringList &cardStarts)
+{
+    m_tilesWhenNarrow = true;
+    m_tileCardStarts = cardStarts;
+    rebuildNow();
+}
+
+void BillMoneyEditorPage::resizeEvent(QResizeEvent *event)
+{
+    Page::resizeEvent(event);
+    // Crossing the phone width changes the app bar's 历史记录 and the tiles.
+    if (Util::isMobileSize(width()) != m_builtNarrow)
+        scheduleRebuild();
+}
+
 void BillMoneyEditorPage::rebuildNow()
 {
     m_rebuildQueued = false;
     const BillCommonMixin &s = *m_state;
     const bool editable = s.editable;
+    const bool narrow = Util::isMobileSize(width());
+    m_builtNarrow = narrow;
+    m_header->setTiles(m_tilesWhenNarrow && narrow, m_tileCardStarts);
     m_header->refresh();
 
     // Title and app bar actions.
@@ -194,7 +213,12 @@ void BillMoneyEditorPage::rebuildNow()
         m_barButtons.add(item.id, b);
     }
     if (isNew && s.offersHistory()) {
-        QToolButton *b = appBar()->addTextAction(QStringLiteral("历史记录"), QStringLiteral("action_history"));
+        // A phone-wide window shows 历史记录 as a list icon.
+        QToolButton *b = appBar()->addTextAction(narrow ? QString() : QStringLiteral("历史记录"), QStringLiteral("action_history"));
+        if (narrow) {
+            b->setIcon(ctl::icon(QStringLiteral("list"), palette().color(QPalette::WindowText), 24));
+            b->setToolTip(QStringLiteral("历史记录"));
+        }
         connect(b, &QToolButton::clicked, this, [this] { runAction(QStringLiteral("history")); });
         m_barButtons.add(QStringLiteral("history"), b);
     } else if (!s.loading && s.showsAddIcon()) {

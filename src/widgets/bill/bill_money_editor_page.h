@@ -9,6 +9,7 @@
 
 #include <QMap>
 #include <QPointer>
+#include <QStringList>
 
 class QComboBox;
 class BillHeaderForm;
@@ -48,6 +49,13 @@ public:
     QWidget *printFooter() const { return m_printFooter; }
 
     void rebuildNow();
+    // A kind whose Parts give its fields as cards of tiles on a phone: the form shows so below the
+    // wide breakpoint (the fields named open the cards after the first). Off unless asked for.
+    void setHeaderTilesWhenNarrow(const QStringList &cardStarts);
+    BillHeaderForm *headerForm() const { return m_header; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void scheduleRebuild();
@@ -63,4 +71,7 @@ private:
     KeyedButtons m_barButtons; // app bar, built at every rebuild
     KeyedButtons m_ownButtons; // a kind's own footer buttons, built at every rebuild
     bool m_rebuildQueued = false;
+    bool m_tilesWhenNarrow = false;
+    QStringList m_tileCardStarts;
+    bool m_builtNarrow = false; // the width class of the last rebuild
 };

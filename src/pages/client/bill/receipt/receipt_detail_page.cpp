@@ -489,7 +489,10 @@ QCoro::Task<void> ReceiptMultipayPageState::dispatchAction(QString key)
 
 Page *createReceiptDetailPage(bool isCompany)
 {
-    return new BillMoneyEditorPage(new ReceiptDetailPageState(isCompany));
+    auto *page = new BillMoneyEditorPage(new ReceiptDetailPageState(isCompany));
+    // A phone shows the header, the bill's information and the remark as three cards of tiles.
+    page->setHeaderTilesWhenNarrow({QStringLiteral("bill_date"), QStringLiteral("remark")});
+    return page;
 }
 
 Page *createReceiptMultipayPage()

@@ -2,6 +2,11 @@
 
 #include "utils/session/app_util.h"
 #include "utils/text/decimal.h"
+#include "widgets/controls/control_support.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -40,11 +45,23 @@ Row ReceiptListPageState::defaultDropDownHeaderItemsData() const
     return items;
 }
 
+QString ReceiptListPageState::itemCode(const Row &row) { return rowText(row, "code"); }
+
+QString ReceiptListPageState::itemDate(const Row &row)
+{
+    return rowText(row, "bill_date").replace(QStringLiteral("+08:00"), QString()).left(10);
+}
+
+QString ReceiptListPageState::itemAmount(const Row &row) const
+{
+    return canShowMoney() ? QStringLiteral("¥") + rowDecimal(row, "amount").toStringAsFixed(2) : QString();
+}
+
 QString ReceiptListPageState::itemSubTitle(const Row &row) const
 {
-    QString text = rowText(row, "code") + QLatin1Char('\n') + rowText(row, "bill_date").replace(QStringLiteral("+08:00"), QString()).left(10);
-    if (canShowMoney())
-        text += QStringLiteral("    ¥") + rowDecimal(row, "amount").toStringAsFixed(2);
+    QString text = itemCode(row) + QLatin1Char('\n') + itemDate(row);
+    if (const QString amount = itemAmount(row); !amount.isEmpty())
+        text += QStringLiteral("    ") + amount;
     return text;
 }
 
@@ -76,6 +93,35 @@ QCoro::Task<void> ReceiptListPageState::extraInitState()
 }
 
 ReceiptListPage::ReceiptListPage(bool isCompany, QWidget *parent) : ListPage(new ReceiptListPageState(isCompany), parent) {}
+
+QWidget *ReceiptListPage::itemSubTitleBuilder(int index)
+{
+    const auto *s = static_cast<const ReceiptListPageState *>(state());
+    const Row &row = s->datas()[static_cast<size_t>(index)];
+    auto *body = new QWidget();
+    body->setObjectName(QStringLiteral("listCardSubtitle"));
+    auto *line = new QHBoxLayout(body);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto *left = new QVBoxLayout();
+    left->setSpacing(2);
+    for (const auto &[name, text] : {std::pair{"receiptCode", ReceiptListPageState::itemCode(row)},
+                                     std::pair{"receiptDate", ReceiptListPageState::itemDate(row)}}) {
+        auto *label = new QLabel(text, body);
+        label->setObjectName(QString::fromLatin1(name));
+        QFont f = label->font();
+        f.setPixelSize(12);
+        label->setFont(f);
+        label->setStyleSheet(QStringLiteral("color:%1;").arg(ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.6))));
+        left->addWidget(label);
+    }
+    line->addLayout(left, 1);
+    auto *amount = new QLabel(s->itemAmount(row), body);
+    amount->setObjectName(QStringLiteral("receiptAmount"));
+    amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    amount->setStyleSheet(QStringLiteral("color: #ff9800;"));
+    line->addWidget(amount, 0, Qt::AlignRight | Qt::AlignVCenter);
+    return body;
+}
 
 BillFilterDecl receiptFilterDecl()
 {

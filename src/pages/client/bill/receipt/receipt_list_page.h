@@ -17,6 +17,11 @@ public:
     Row defaultDropDownHeaderItemsData() const override;
     QString draftLabel() const override { return QStringLiteral("草稿"); }
     QString itemSubTitle(const Row &row) const override;
+    // The card body's parts: the number, the date ("yyyy-MM-dd"), and "¥" with the amount in two
+    // decimals (empty without the right to see money).
+    static QString itemCode(const Row &row);
+    static QString itemDate(const Row &row);
+    QString itemAmount(const Row &row) const;
     bool canShowMoney() const override;
     QCoro::Task<void> extraInitState() override;
 
@@ -29,6 +34,11 @@ class ReceiptListPage : public ListPage
     Q_OBJECT
 public:
     explicit ReceiptListPage(bool isCompany, QWidget *parent = nullptr);
+
+protected:
+    // The card body: number and date one above the other at the left in small text, the amount in
+    // orange at the right.
+    QWidget *itemSubTitleBuilder(int index) override;
 };
 
 // "收款单过滤条件".

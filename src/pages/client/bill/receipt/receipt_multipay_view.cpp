@@ -21,6 +21,8 @@ ReceiptMultipayPage::ReceiptMultipayPage(ReceiptMultipayPageState *state, QWidge
     // Under the header form, above the stretch.
     bodyLayout()->insertWidget(1, m_card);
     connect(state, &BillCommonCore::changed, this, &ReceiptMultipayPage::refreshPayWays);
+    // A phone shows the header, the date and the remark as cards of tiles, as the receipt does.
+    setHeaderTilesWhenNarrow({QStringLiteral("bill_date"), QStringLiteral("remark")});
     refreshPayWays();
 }
 

@@ -4,7 +4,6 @@
 #include "mixins/record_page_state.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/dialog_util.h"
-#include "utils/messages/dialogs.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
@@ -14,10 +13,11 @@
 #include "utils/text/decimal.h"
 #include "utils/util.h"
 #include "widgets/bill/bill_goods_editor_page.h"
+#include "widgets/bill/bill_header_form.h"
 
 #include <QCheckBox>
 #include <QDate>
-#include <QHash>
+#include <QEvent>
 #include <QPointer>
 #include <QTimer>
 
@@ -27,22 +27,6 @@ QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-d
 
 // A route argument counts when it is there and not null (an empty text counts).
 bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
-
-// A goods line's rows that carry a quantity (taken as a whole number).
-template <typename F>
-void forEachCountedRow(const Row &lines, F &&f)
-{
-    if (!lines.is_array())
-        return;
-    for (const Row &line : lines) {
-        const Row &rows = rowValue(line, "detail");
-        if (!rows.is_array())
-            continue;
-        for (const Row &r : rows)
-            if (rowInt(r, "quantity") != 0)
-                f(line, r);
-    }
-}
 
 // The keys a move-in takes from its move-out (empty texts where the move-out has none).
 const char *const kTakenFromMoveOut[] = {"out_warehouse_id", "out_warehouse_code", "out_warehouse_name",
@@ -142,17 +126,35 @@ QCoro::Task<void> WarehouseMoveDetailPageState::initAfterDoAdd()
 QList<BillHeaderField> WarehouseMoveDetailPageState::headerFields() const
 {
     using T = BillHeaderField::Type;
+    // The order of the phone's cards: the warehouses (the editor's own first) and the outbound
+    // mode, then the bill's information, then the remark.
+    const BillHeaderField out{QStringLiteral("调出仓库"), T::Picker, QStringLiteral("out_warehouse_id"), QStringLiteral("out_warehouse_name"), {}};
+    const BillHeaderField in{QStringLiteral("调入仓库"), T::Picker, QStringLiteral("in_warehouse_id"), QStringLiteral("in_warehouse_name"), {}};
     QList<BillHeaderField> fields;
     if (m_moveIn)
-        fields << BillHeaderField{QStringLiteral("调出单号"), T::Picker, QStringLiteral("moveout_id"), QStringLiteral("moveout_code"), {}};
-    fields << BillHeaderField{QStringLiteral("调出仓库"), T::Picker, QStringLiteral("out_warehouse_id"), QStringLiteral("out_warehouse_name"), {}}
-           << BillHeaderField{QStringLiteral("调入仓库"), T::Picker, QStringLiteral("in_warehouse_id"), QStringLiteral("in_warehouse_name"), {}}
-           << BillHeaderField{QStringLiteral("销售员"), T::Picker, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), {}}
+        fields << BillHeaderField{QStringLiteral("调出单号"), T::Picker, QStringLiteral("moveout_id"), QStringLiteral("moveout_code"), {}} << in
+               << out;
+    else
+        fields << out << in;
+    BillHeaderField remark{QStringLiteral("备注信息"), T::Text, QStringLiteral("remark"), {}, {}};
+    remark.maxLength = 200;
+    fields << BillHeaderField{QStringLiteral("出货方式"), T::Picker, QStringLiteral("outbound_mode"), QStringLiteral("outbound_mode"), {}}
            << BillHeaderField{QStringLiteral("货运方式"), T::Picker, QStringLiteral("freight_mode_id"), QStringLiteral("freight_mode_name"), {}}
+           << BillHeaderField{QStringLiteral("销售员"), T::Picker, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), {}}
            << BillHeaderField{QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}}
-           << BillHeaderField{QStringLiteral("出货方式"), T::Picker, QStringLiteral("outbound_mode"), QStringLiteral("outbound_mode"), {}}
-           << BillHeaderField{QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}};
+           << BillHeaderField{QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}}
+           << BillHeaderField{QStringLiteral("单据编号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}} << remark;
     return fields;
+}
+
+bool WarehouseMoveDetailPageState::headerFieldShown(const BillHeaderField &field) const
+{
+    // The maker of a bill being looked at, the number of a saved one.
+    if (field.idKey == QLatin1String("cuser_name"))
+        return !editable && !rowText(dataItem, "cuser_name").isEmpty();
+    if (field.idKey == QLatin1String("code"))
+        return !id.isEmpty() && !rowText(dataItem, "code").isEmpty();
+    return true;
 }
 
 QCoro::Task<void> WarehouseMoveDetailPageState::pickHeaderField(BillHeaderField field)
@@ -469,7 +471,8 @@ QCoro::Task<bool> WarehouseMoveDetailPageState::beforeSave(Row extra)
 QList<BillMenuItem> WarehouseMoveDetailPageState::appBarExtraActions()
 {
     QList<BillMenuItem> items;
-    if (editable) {
+    // A phone has no price mode; its price refresh is the move-in's, with goods on the bill.
+    if (editable && (!narrowLayout || (m_moveIn && goods.lines().size() > 0))) {
         items << BillMenuItem{QStringLiteral("refreshPrice"), QStringLiteral("刷新价格"), [this] {
                                   RecordPageState::start([](QPointer<WarehouseMoveDetailPageState> self) -> QCoro::Task<void> {
                                       if (self)
@@ -478,7 +481,7 @@ QList<BillMenuItem> WarehouseMoveDetailPageState::appBarExtraActions()
                               }};
     }
     // The label names the prices shown now; a tap shows the others.
-    if (!editable && !loading && !id.isEmpty() && goods.lines().size() > 0)
+    if (!editable && !loading && !id.isEmpty() && goods.lines().size() > 0 && !narrowLayout)
         items << BillMenuItem{QStringLiteral("priceSwitch"), useUnitPrice ? QStringLiteral("吊牌价") : QStringLiteral("结算价"), [this] {
                                   useUnitPrice = !useUnitPrice;
                                   repaint();
@@ -488,8 +491,10 @@ QList<BillMenuItem> WarehouseMoveDetailPageState::appBarExtraActions()
 
 Row WarehouseMoveDetailPageState::getPrintExtra() const
 {
+    // The phone's print row prints without the price mode (it has none).
     Row extra = Row::object();
-    extra["useUnitPrice"] = useUnitPrice;
+    if (!narrowLayout)
+        extra["useUnitPrice"] = useUnitPrice;
     return extra;
 }
 
@@ -569,7 +574,7 @@ QCoro::Task<void> WarehouseMoveInDetailPageState::initAfterDoAdd()
 bool WarehouseMoveInDetailPageState::headerFieldShown(const BillHeaderField &field) const
 {
     if (field.idKey != QLatin1String("moveout_id"))
-        return true;
+        return WarehouseMoveDetailPageState::headerFieldShown(field);
     return !rowText(dataItem, "moveout_code").isEmpty() || (editable && (relateMoveOut() || mustRelateMoveOut()));
 }
 
@@ -678,123 +683,34 @@ QCoro::Task<void> WarehouseMoveInDetailPageState::dispatchAction(QString key)
         moveOutRecord = *fetched;
 }
 
+const SourceBillLink &WarehouseMoveInDetailPageState::moveOutLink()
+{
+    static const SourceBillLink link{QStringLiteral("调出单"), QStringLiteral("调入"), QStringLiteral("调出"),
+                                     QStringLiteral("调入明细和调出明细不一致")};
+    return link;
+}
+
 void WarehouseMoveInDetailPageState::checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
                                                       const QString &goodsCode)
 {
     if (rowText(dataItem, "moveout_id").isEmpty())
         return;
-    const Row *line = nullptr;
-    for (const Row &e : rowValue(moveOutRecord, "detail"))
-        if (GoodsLines::trimmedId(rowValue(e, "id")) == goodsId.trimmed()) {
-            line = &e;
-            break;
-        }
-    if (!line)
-        throw AppError::text(QStringLiteral("货号") + goodsCode + QStringLiteral("在引用的调出单明细中不存在"));
-    auto has = [line](const char *key, const QString &value) {
-        for (const Row &r : rowValue(*line, "detail"))
-            if (rowText(r, key) == value)
-                return true;
-        return false;
-    };
-    if (!colorId.isEmpty() && !has("color_id", colorId))
-        throw AppError::text(QStringLiteral("货品") + goodsCode + QStringLiteral("的颜色") + colorId
-                             + QStringLiteral("在引用的调出单明细中不存在"));
-    if (!sizeId.isEmpty() && !has("size_id", sizeId))
-        throw AppError::text(QStringLiteral("货品") + goodsCode + QStringLiteral("的尺码") + sizeId
-                             + QStringLiteral("在引用的调出单明细中不存在"));
+    moveOutLink().checkRelateGoods(rowValue(moveOutRecord, "detail"), goodsId, colorId, sizeId, goodsCode);
 }
 
 Rows WarehouseMoveInDetailPageState::moveOutDifferences() const
 {
-    Rows list;
-    // The first entry of each goods, colour and size, so a long bill is not searched row by row.
-    QHash<QString, size_t> firstOf;
-    auto keyOf = [](const QString &goodsId, const QString &color, const QString &size) {
-        return goodsId + QChar(0x1f) + color + QChar(0x1f) + size;
-    };
-    // The bill's lines in place (a copy of every line would cost more than the comparison).
-    const GoodsLines &lines = goods.lines();
-    for (int i = 0; i < lines.size(); ++i) {
-        const Row &line = lines.entryAt(i);
-        if (!GoodsLines::isLine(line) || !rowValue(line, "detail").is_array())
-            continue;
-        for (const Row &r : rowValue(line, "detail")) {
-            if (rowInt(r, "quantity") == 0)
-                continue;
-            Row e = Row::object();
-            const QString goodsId = GoodsLines::trimmedId(rowValue(line, "id"));
-            e["goods_id"] = toStd(goodsId);
-            e["goods_code"] = toStd(rowText(line, "code"));
-            e["color_id"] = toStd(rowText(r, "color_id"));
-            e["color_name"] = toStd(rowText(r, "color_name"));
-            e["size_id"] = toStd(rowText(r, "size_id"));
-            e["quantity"] = rowInt(r, "quantity");
-            e["d_quantity"] = 0;
-            list.push_back(std::move(e));
-        }
-    }
-    // Walked backwards, so the first of equal rows is the one kept.
-    for (size_t i = list.size(); i-- > 0;)
-        firstOf.insert(keyOf(rowText(list[i], "goods_id"), rowText(list[i], "color_id"), rowText(list[i], "size_id")), i);
-    forEachCountedRow(rowValue(moveOutRecord, "detail"), [&](const Row &line, const Row &r) {
-        const QString goodsId = GoodsLines::trimmedId(rowValue(line, "id"));
-        const QString color = rowText(r, "color_id");
-        const QString size = rowText(r, "size_id");
-        const QString key = keyOf(goodsId, color, size);
-        if (const auto at = firstOf.constFind(key); at != firstOf.constEnd()) {
-            list[*at]["d_quantity"] = rowInt(r, "quantity");
-            return;
-        }
-        Row e = Row::object();
-        e["goods_id"] = toStd(goodsId);
-        e["goods_code"] = toStd(rowText(line, "code"));
-        e["color_id"] = toStd(color);
-        e["color_name"] = toStd(rowText(r, "color_name"));
-        e["size_id"] = toStd(size);
-        e["d_quantity"] = rowInt(r, "quantity");
-        e["quantity"] = 0;
-        firstOf.insert(key, list.size());
-        list.push_back(std::move(e));
-    });
-    Rows differences;
-    for (Row &e : list)
-        if (rowInt(e, "quantity") != rowInt(e, "d_quantity"))
-            differences.push_back(std::move(e));
-    return differences;
+    return SourceBillLink::differences(goods.lines(), rowValue(moveOutRecord, "detail"));
 }
 
 QCoro::Task<bool> WarehouseMoveInDetailPageState::checkEqualMoveOutData()
 {
     if (rowText(dataItem, "moveout_id").isEmpty())
         co_return true;
-    const Rows differences = moveOutDifferences();
-    if (differences.empty())
-        co_return true;
-    const CancelToken token = pageToken();
-    const bool mustEqual =
-        (co_await OptionSetting::getOptionSettingContentBool(kind().option("relate_check_equal"))).value_or(false);
-    if (token.isCancelled())
-        co_return false;
-    QStringList lines;
-    lines << QStringLiteral("货号\t颜色\t尺码\t调入\t调出");
-    qint64 in = 0;
-    qint64 out = 0;
-    for (const Row &r : differences) {
-        lines << QStringLiteral("%1\t%2\t%3\t%4\t%5")
-                     .arg(rowText(r, "goods_code"), rowText(r, "color_name"), rowText(r, "size_id"))
-                     .arg(rowInt(r, "quantity"))
-                     .arg(rowInt(r, "d_quantity"));
-        in += rowInt(r, "quantity");
-        out += rowInt(r, "d_quantity");
-    }
-    lines << QStringLiteral("合计\t\t\t%1\t%2").arg(in).arg(out);
-    BaseDialogOptions options;
-    options.canCancel = !mustEqual;
-    const bool confirmed = co_await DialogUtil::showBaseDialog(DialogContent::fromText(lines.join(QLatin1Char('\n'))),
-                                                               mustEqual ? QStringLiteral("确定") : QStringLiteral("继续保存"),
-                                                               QStringLiteral("调入明细和调出明细不一致"), options);
-    co_return confirmed && !mustEqual;
+    // Made apart from the co_await: no temporary holding the rows lives in the awaited expression.
+    // A failed option read reaches beforeSave, which shows it.
+    QCoro::Task<bool> check = moveOutLink().checkEqual(moveOutDifferences(), kind().option("relate_check_equal"), goods.differenceGridView);
+    co_return co_await std::move(check);
 }
 
 QCoro::Task<bool> WarehouseMoveInDetailPageState::beforeSaveFirstChecks()
@@ -813,9 +729,45 @@ QCoro::Task<bool> WarehouseMoveInDetailPageState::beforeSaveRelated()
 
 // ---- the screen ----
 
+namespace {
+
+// Switches the header form to tiles below the wide breakpoint, at every resize of the page.
+class TilesWhenNarrow : public QObject
+{
+public:
+    TilesWhenNarrow(QWidget *page, BillHeaderForm *form, QStringList cardStarts)
+        : QObject(page), m_page(page), m_form(form), m_cardStarts(std::move(cardStarts))
+    {
+        apply();
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_page && event->type() == QEvent::Resize)
+            apply();
+        return false;
+    }
+
+private:
+    void apply() { m_form->setTiles(Util::isMobileSize(m_page->width()), m_cardStarts); }
+
+    QWidget *m_page;
+    BillHeaderForm *m_form;
+    QStringList m_cardStarts;
+};
+
+} // namespace
+
 Page *createWarehouseMoveDetailPage(bool moveIn)
 {
     WarehouseMoveDetailPageState *state = moveIn ? static_cast<WarehouseMoveDetailPageState *>(new WarehouseMoveInDetailPageState())
                                                  : new WarehouseMoveOutDetailPageState();
-    return new BillGoodsEditorPage(state);
+    auto *page = new BillGoodsEditorPage(state);
+    // A phone shows the goods as cards with the header's fields scrolling above them, the fields
+    // as tiles on three cards: the warehouses, the bill's information, the remark.
+    page->scrollWithCardsWhenNarrow(page->headerForm());
+    if (auto *form = qobject_cast<BillHeaderForm *>(page->headerForm())) {
+        auto *tiles = new TilesWhenNarrow(page, form, {QStringLiteral("freight_mode_id"), QStringLiteral("remark")});
+        page->installEventFilter(tiles);
+    }
+    return page;
 }

@@ -7,6 +7,7 @@
 // reference (move-in only).
 #include "mixins/bill_common_mixin_ex.h"
 #include "mixins/goods_entry_panel_args.h"
+#include "mixins/source_bill_link.h"
 
 class WarehouseMoveDetailPageState : public BillCommonMixinEx
 {
@@ -27,6 +28,7 @@ public:
     QCoro::Task<void> initAfterDoAdd() override;
     QCoro::Task<bool> beforeSave(Row extra) override;
     QList<BillHeaderField> headerFields() const override;
+    bool headerFieldShown(const BillHeaderField &field) const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     bool checkBeforeInput() override { return checkInOutWarehouse(); }
     Row inputExtraFilter() const override;
@@ -108,8 +110,11 @@ public:
     QCoro::Task<bool> loadMoveOutData(QString moveOutId);
     // The copy of a loaded move-out into the bill: its header, and its goods with importDetail.
     void takeMoveOut(const Row &bill, bool importDetail);
-    // The rows whose move-in and move-out quantities differ.
+    // The move-in's link to its move-out: the goods checks' texts, the difference dialog's titles.
+    static const SourceBillLink &moveOutLink();
+    // The rows whose move-in and move-out quantities differ (the link's comparison).
     Rows moveOutDifferences() const;
+    // The link's comparison before saving, its dialog over the editor's difference grid.
     QCoro::Task<bool> checkEqualMoveOutData();
 
 protected:
