@@ -6,6 +6,7 @@
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
 #include "pages/client/bill/payable_fee/payable_fee_detail_page.h"
+#include "pages/client/bill/payment/money_bill_decls.h"
 #include "pages/client/bill/payment/payment_detail_page.h"
 #include "pages/client/bill/receivable_fee/receivable_fee_detail_page.h"
 #include "utils/debounce.h"
@@ -437,4 +438,48 @@ TEST_F(PaymentEditorTest, TheTitleDropDownOffersTheFourMoneyKindsExceptOnTheComp
     EXPECT_EQ(company->kind().permAppId(), "app_company_receivable_fee_detail");
     EXPECT_EQ(company->kind().appId, "receivable_fee");
     EXPECT_EQ(company->kind().listRoute(), "/client_receivable_fee_list");
+}
+
+TEST_F(PaymentEditorTest, PickersWriteTheirRowAndTheCompanyIsConfirmedAndCanBeCleared)
+{
+    ReceivableFeeDetailPageState s(true);
+    runTask(s.initState(json::object()));
+    s.dataItem["company_id"] = "1";
+    s.dataItem["company_name"] = "杭州衣尚服饰有限公司";
+    struct Case {
+        BillHeaderField field;
+        const char *picked; // the picker's answer
+        int selectType;
+        json selected;
+        const char *id, *name;
+    } cases[] = {
+        // Confirmed with nothing marked: the company is cleared.
+        {MoneyBillDecls::companyPicker(), "{}", 1, json::array({"1"}), "", ""},
+        {MoneyBillDecls::companyPicker(), R"({"id": "2", "name": "宁波潮流前线贸易公司"})", 1, json::array(), "2", "宁波潮流前线贸易公司"},
+        {MoneyBillDecls::feeItemPicker(), R"({"id": "2", "name": "包装费"})", 0, json::array(), "2", "包装费"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field.idKey.toStdString() + " " + c.picked);
+        s.dataChanged = false;
+        nav.scriptResult(Row::parse(c.picked));
+        runTask(s.pickHeaderField(c.field));
+        ASSERT_FALSE(nav.calls().empty());
+        EXPECT_EQ(nav.calls().back().route, c.field.route);
+        EXPECT_EQ(nav.calls().back().args["selectType"], c.selectType);
+        EXPECT_EQ(nav.calls().back().args["selectedItems"], c.selected);
+        EXPECT_EQ(nav.calls().back().args["filter"], (json{{"state", 1}}));
+        EXPECT_EQ(rowText(s.dataItem, toStd(c.field.idKey)), c.id);
+        EXPECT_EQ(rowText(s.dataItem, toStd(c.field.nameKey)), QString::fromUtf8(c.name));
+        EXPECT_TRUE(s.dataChanged);
+    }
+    // Closing a picker without an answer changes nothing; a bill not being edited opens none.
+    nav.scriptResult(std::nullopt);
+    s.dataChanged = false;
+    runTask(s.pickHeaderField(MoneyBillDecls::feeItemPicker()));
+    EXPECT_EQ(rowText(s.dataItem, "item_id"), "2");
+    EXPECT_FALSE(s.dataChanged);
+    const size_t opened = nav.calls().size();
+    s.setEditable(false);
+    runTask(s.pickHeaderField(MoneyBillDecls::feeItemPicker()));
+    EXPECT_EQ(nav.calls().size(), opened);
 }

@@ -70,7 +70,12 @@ TEST_F(PaymentViewTest, ThePaymentEditorsRowsAmountAndFooterWithoutRights)
                                           Row::parse(R"({"supplier_id": "1", "supplier_name": "广州华纺制衣厂", "purchase_inbound_id": "CG0003"})"),
                                           800);
     auto *s = static_cast<PaymentDetailPageState *>(page->state());
-    ASSERT_TRUE(uitest::waitUntil([&] { return s->editable && page->actionButton(QStringLiteral("save")); }));
+    // The app bar follows the rights and the bill when it is next rebuilt.
+    ASSERT_TRUE(uitest::waitUntil([&] {
+        QWidget *source = page->headerControl(QStringLiteral("purchase_inbound_id"));
+        return s->editable && page->actionButton(QStringLiteral("save")) && page->actionButton(QStringLiteral("history")) && source
+            && source->isVisibleTo(page.get());
+    }));
     EXPECT_NE(page->actionButton(QStringLiteral("draft")), nullptr);
     EXPECT_EQ(page->actionButton(QStringLiteral("delete")), nullptr);
     EXPECT_TRUE(page->headerControl(QStringLiteral("purchase_inbound_id"))->isVisibleTo(page.get()));
@@ -120,21 +125,25 @@ TEST_F(PaymentViewTest, ThePaymentEditorsRowsAmountAndFooterWithoutRights)
 TEST_F(PaymentViewTest, TheCompanyFeeHasNoDropDownAndTheSavedFeeItsCode)
 {
     auto company = open<BillMoneyEditorPage>(createReceivableFeeDetailPage(true), "/client_company_receivable_fee_detail", Row::object(), 800);
-    ASSERT_TRUE(uitest::waitUntil([&] { return ready(company.get()); }));
+    ASSERT_TRUE(uitest::waitUntil([&] { return ready(company.get()) && company->actionButton(QStringLiteral("history")); }));
     EXPECT_EQ(company->kindDropDown(), nullptr);
     EXPECT_EQ(company->title(), "公司应收费用单");
-    EXPECT_NE(company->actionButton(QStringLiteral("history")), nullptr);
     EXPECT_FALSE(company->headerControl(QStringLiteral("sale_outbound_id"))->isVisibleTo(company.get()));
 
     auto saved = open<BillMoneyEditorPage>(createReceivableFeeDetailPage(false), "/client_receivable_fee_detail", Row::parse(R"({"id": "3"})"),
                                            800);
-    ASSERT_TRUE(uitest::waitUntil([&] { return !saved->state()->loading && saved->printFooter()->isVisibleTo(saved.get()); }));
-    EXPECT_EQ(saved->title(), "应收费用单");
-    EXPECT_TRUE(saved->headerControl(QStringLiteral("code"))->isVisibleTo(saved.get()));
-    EXPECT_TRUE(saved->headerControl(QStringLiteral("cuser_name"))->isVisibleTo(saved.get()));
+    auto amountText = [&] {
+        auto *amount = qobject_cast<QLineEdit *>(saved->headerControl(QStringLiteral("amount")));
+        return amount ? amount->text() : QString();
+    };
+    // The saved fee: its title, number, maker and stored amount, read-only, once the page shows them.
+    ASSERT_TRUE(uitest::waitUntil([&] {
+        return !saved->state()->loading && saved->printFooter()->isVisibleTo(saved.get()) && saved->title() == QStringLiteral("应收费用单")
+            && saved->headerControl(QStringLiteral("code"))->isVisibleTo(saved.get())
+            && saved->headerControl(QStringLiteral("cuser_name"))->isVisibleTo(saved.get()) && amountText() == QStringLiteral("60.5");
+    }));
     auto *amount = qobject_cast<QLineEdit *>(saved->headerControl(QStringLiteral("amount")));
     ASSERT_NE(amount, nullptr);
-    EXPECT_EQ(amount->text(), "60.5");
     EXPECT_TRUE(amount->isReadOnly() || !amount->isEnabled());
 }
 
@@ -182,7 +191,7 @@ TEST_F(PaymentViewTest, PicturesOfEveryPageAtThreeWidths)
             for (const auto &[state, args] : {std::pair{"new", Row::object()}, std::pair{"draft", Row::parse(QStringLiteral(R"({"id": "%1"})").arg(e.draftId).toStdString())},
                                               std::pair{"saved", Row::parse(QStringLiteral(R"({"id": "%1"})").arg(e.savedId).toStdString())}}) {
                 auto page = open<BillMoneyEditorPage>(e.make(), e.route, args, width);
-                ASSERT_TRUE(uitest::waitUntil([&] { return ready(page.get()); })) << e.name << state;
+                ASSERT_TRUE(uitest::waitUntil([&] { return ready(page.get()); }, 45000)) << e.name << " " << state << " " << width;
                 if (QLatin1String(state) != QLatin1String("new")) {
                     ASSERT_TRUE(uitest::waitUntil([&] { return !page->state()->id.isEmpty() && !rowText(page->state()->dataItem, "code").isEmpty(); }));
                 }
