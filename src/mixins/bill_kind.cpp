@@ -238,6 +238,9 @@ QList<BillKind> buildTable()
     t << payable;
     BillKind payment = moneyKind("payment", "付款单", "app_payment_detail", false);
     payment.dropDownKinds = moneySwitch;
+    payment.saveFields = {{"supplier_id"}, {"bill_date"}, {"amount", S::Page}, {"balance_account_id"},
+                          {"purchase_inbound_id"}, {"purchase_outbound_return_id"}, {"shop_purchase_inbound_id"},
+                          {"shop_purchase_outbound_return_id"}, {"state", S::StateInt}, {"remark", S::TrimmedRemark}};
     t << payment;
     BillKind receipt = moneyKind("receipt", "收款单", "app_receipt_detail", false);
     receipt.companyTitle = QStringLiteral("公司收款单");
@@ -259,6 +262,8 @@ QList<BillKind> buildTable()
     receivable.companyNodeAppId = QStringLiteral("app_company_receivable_fee_detail");
     receivable.keepsAppIdOnCompany = true;
     receivable.dropDownKinds = moneySwitch;
+    receivable.saveFields = {{"customer_id"}, {"bill_date"}, {"amount", S::Page}, {"item_id"}, {"sale_outbound_id"},
+                             {"state", S::StateInt}, {"remark", S::TrimmedRemark}, {"company_id"}};
     t << receivable;
     // A request names a bill to take back to unaudited; it has no state of its own in the body.
     BillKind unaudit = moneyKind("unaudit_apply", "反审核申请", "app_unaudit_apply_detail", false);

@@ -5,6 +5,7 @@
 #include "utils/debounce.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
 #include "utils/printer/printer_util.h"
 #include "utils/session/app_util.h"
 #include "utils/session/option_util.h"
@@ -143,6 +144,9 @@ QCoro::Task<void> BillPrintActions::printOrPreviewAfterSave()
         QCoro::Task<Row> request = host.post(QStringLiteral("print_setting.get"), std::move(body));
         reply = co_await std::move(request);
     } catch (...) {
+        // The bill is saved; the user still hears why it was not printed.
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
         co_return;
     }
     if (token.isCancelled())

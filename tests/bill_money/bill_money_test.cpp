@@ -6,7 +6,7 @@
 #include "common/sandbox_fixture.h"
 #include "common/widget_test.h"
 #include "mixins/bill_common_mixin_ex.h"
-#include "pages/client/bill/payable_fee/payable_fee_detail_page.h"
+#include "bill_money/sample_money_state.h"
 #include "utils/session/app_util.h"
 #include "widgets/bill/bill_money_editor_page.h"
 
@@ -72,7 +72,7 @@ protected:
     RecordingNavigator nav;
 };
 
-void fillNew(PayableFeeDetailPageState &s, const char *amount)
+void fillNew(SampleMoneyState &s, const char *amount)
 {
     s.dataItem["supplier_id"] = "1";
     s.dataItem["item_id"] = "2";
@@ -86,7 +86,7 @@ void fillNew(PayableFeeDetailPageState &s, const char *amount)
 
 TEST_F(BillMoneyTest, SaveAuditsThenPreviewsAsThePrintSettingSays)
 {
-    PayableFeeDetailPageState s;
+    SampleMoneyState s;
     runTask(s.initState(json::object()));
     EXPECT_TRUE(s.editable);
     EXPECT_EQ(s.dataItem["bill_date"], QDate::currentDate().toString("yyyy-MM-dd").toStdString());
@@ -123,7 +123,7 @@ TEST_F(BillMoneyTest, SaveAuditsThenPreviewsAsThePrintSettingSays)
 
 TEST_F(BillMoneyTest, DraftStaysEditableAndTheNextDraftSets)
 {
-    PayableFeeDetailPageState s;
+    SampleMoneyState s;
     runTask(s.initState(json::object()));
     fillNew(s, "35");
     runTask(s.runAction("draft"));
@@ -151,7 +151,7 @@ TEST_F(BillMoneyTest, DraftStaysEditableAndTheNextDraftSets)
 
 TEST_F(BillMoneyTest, ADoubleClickOnSavePostsOnce)
 {
-    PayableFeeDetailPageState s;
+    SampleMoneyState s;
     runTask(s.initState(json::object()));
     fillNew(s, "10");
     sandbox::Fault slow;
@@ -169,7 +169,7 @@ TEST_F(BillMoneyTest, ADoubleClickOnSavePostsOnce)
 TEST_F(BillMoneyTest, LoadedDraftIsEditableRightsAreFlagsAndTheBackGuardAsksAfterAChange)
 {
     sandbox().setPerm("app_payable_fee_detail", json{{"set", true}, {"del", true}});
-    PayableFeeDetailPageState s;
+    SampleMoneyState s;
     runTask(s.initState(json{{"id", "1"}}));
     EXPECT_EQ(body("app_user_perm.get")["app_id"], "app_payable_fee_detail");
     EXPECT_TRUE(s.editable); // a draft opens in edit mode
@@ -197,7 +197,7 @@ TEST_F(BillMoneyTest, LoadedDraftIsEditableRightsAreFlagsAndTheBackGuardAsksAfte
 
 TEST_F(BillMoneyTest, AddOnASavedBillStartsANewOneOnThePageAndShowsSetUpFailures)
 {
-    PayableFeeDetailPageState s;
+    SampleMoneyState s;
     runTask(s.initState(json{{"id", "1"}}));
     s.setEditable(false);
     runTask(s.runAction("add"));
@@ -211,7 +211,7 @@ TEST_F(BillMoneyTest, AddOnASavedBillStartsANewOneOnThePageAndShowsSetUpFailures
     down.errcode = 1;
     down.errmsg = "权限服务不可用";
     sandbox().setFault(sandbox::Server::Client, "app_user_perm.get", down);
-    PayableFeeDetailPageState fresh;
+    SampleMoneyState fresh;
     runTask(fresh.initState(json::object()));
     EXPECT_FALSE(fresh.editable);
     EXPECT_EQ(ui.overlay.toasts().last(), "权限服务不可用");
@@ -219,7 +219,7 @@ TEST_F(BillMoneyTest, AddOnASavedBillStartsANewOneOnThePageAndShowsSetUpFailures
 
 TEST_F(BillMoneyTest, PrintBodiesOfBothFamiliesAndTheMarkOnlyAfterATruePrint)
 {
-    PayableFeeDetailPageState money;
+    SampleMoneyState money;
     runTask(money.initState(json{{"id", "1"}}));
     runTask(money.runAction("print"));
     const json params = body("payable_fee.print_data");

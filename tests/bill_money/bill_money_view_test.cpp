@@ -4,7 +4,7 @@
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
 #include "common/widget_test.h"
-#include "pages/client/bill/payable_fee/payable_fee_detail_page.h"
+#include "bill_money/sample_money_state.h"
 #include "pages/client/bill/report_detail/rpt_bill_detail_pages.h"
 #include "widgets/bill/bill_money_editor_page.h"
 #include "widgets/bill/goods_detail_views.h"
@@ -31,7 +31,7 @@ protected:
     }
     std::unique_ptr<BillMoneyEditorPage> open(json args, int width = 1000)
     {
-        auto page = std::unique_ptr<BillMoneyEditorPage>(static_cast<BillMoneyEditorPage *>(createPayableFeeDetailPage()));
+        auto page = std::unique_ptr<BillMoneyEditorPage>(createSampleMoneyPage());
         page->setRoute(QStringLiteral("/client_payable_fee_detail"), args);
         page->resize(width, 640);
         page->show();

@@ -2,7 +2,7 @@
 
 #include "pages/client/bill/customer_return_notice/customer_return_notice_detail_page.h"
 #include "pages/client/bill/order/order_pages.h"
-#include "pages/client/bill/payable_fee/payable_fee_detail_page.h"
+#include "pages/client/bill/payment/payment_lists.h"
 #include "pages/client/bill/purchase_inbound/purchase_inbound_pages.h"
 #include "pages/client/bill/receipt/receipt_pages.h"
 #include "pages/client/bill/receipt_preview/bill_receipt_preview_page.h"
@@ -17,7 +17,6 @@
 void registerBillPages()
 {
     routes::registerPage(QStringLiteral("/client_customer_return_notice_detail"), [] { return createCustomerReturnNoticeDetailPage(); });
-    routes::registerPage(QStringLiteral("/client_payable_fee_detail"), [] { return createPayableFeeDetailPage(); });
     registerRptBillDetailPages();
     registerBillReceiptPreviewPage();
     routes::registerPage(QStringLiteral("/client_bill_select_goods"), [] { return createBillSelectGoodsPage(); });
@@ -27,4 +26,5 @@ void registerBillPages()
     registerWarehouseMovePages();
     registerReceiptPages();
     registerOrderPages();
+    registerPaymentPages();
 }

@@ -1,54 +1,36 @@
 #include "pages/client/bill/payable_fee/payable_fee_detail_page.h"
 
-#include "mixins/bill_goods_grid.h"
-#include "utils/http/app_error.h"
-#include "utils/text/decimal.h"
+#include "pages/client/bill/payment/money_bill_decls.h"
 #include "widgets/bill/bill_money_editor_page.h"
 
-#include <QDate>
+namespace {
+
+MoneyFormDecl declOf()
+{
+    MoneyFormDecl d;
+    d.party = MoneyBillDecls::supplierParty();
+    d.pickersBefore = {MoneyBillDecls::feeItemPicker()};
+    d.amountLabel = QStringLiteral("费用金额");
+    return d;
+}
+
+} // namespace
+
+PayableFeeDetailPageState::PayableFeeDetailPageState(QObject *parent) : MoneyBillFormState(declOf(), parent) {}
 
 const BillKind &PayableFeeDetailPageState::kind() const
 {
     return BillKinds::get(QStringLiteral("payable_fee"));
 }
 
-QList<BillHeaderField> PayableFeeDetailPageState::headerFields() const
+QCoro::Task<bool> PayableFeeDetailPageState::beforeSave(Row extra)
 {
-    using T = BillHeaderField::Type;
-    return {
-        {QStringLiteral("供应商"), T::Picker, QStringLiteral("supplier_id"), QStringLiteral("supplier_name"), QStringLiteral("/client_supplier_list")},
-        {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
-        {QStringLiteral("费用项目"), T::Picker, QStringLiteral("item_id"), QStringLiteral("item_name"), QStringLiteral("/client_fee_item_list")},
-        {QStringLiteral("金额"), T::Text, QStringLiteral("amount"), {}, {}},
-        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
-    };
-}
-
-QCoro::Task<void> PayableFeeDetailPageState::initAfterDoAdd()
-{
-    dataItem["bill_date"] = toStd(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    repaint();
-    co_return;
-}
-
-QCoro::Task<void> PayableFeeDetailPageState::afterReload(Row record)
-{
-    if (rowInt(record, "state") == 0 && canEdit())
-        setEditable(true);
-    co_return;
-}
-
-std::optional<Row> PayableFeeDetailPageState::pageSaveValue(const QString &field) const
-{
-    if (field != QLatin1String("amount"))
-        return std::nullopt;
-    const QString text = rowText(dataItem, "amount").trimmed();
-    if (text.isEmpty())
-        return Row(0);
-    const std::optional<Decimal> amount = Decimal::parse(QStringView(text));
-    if (!amount)
-        throw AppError::text(QStringLiteral("金额必须是数字"));
-    return BillGoodsGrid::numberValue(*amount);
+    Q_UNUSED(extra);
+    if (rowText(dataItem, "item_id").isEmpty())
+        co_return refuse("费用项目不能为空");
+    if (amountValue().isZero())
+        co_return refuse("金额不能为0");
+    co_return true;
 }
 
 Page *createPayableFeeDetailPage()

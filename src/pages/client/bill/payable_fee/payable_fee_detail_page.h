@@ -1,20 +1,17 @@
 #pragma once
-// The payable fee editor (应付费用单): a money bill of a supplier, a fee item, an amount in exact
-// decimals and a remark. A draft opens in edit mode at once.
-#include "mixins/bill_common_mixin.h"
+// The payable fee editor (应付费用单, "/client_payable_fee_detail"): a fee owed to a supplier under a
+// fee item, with an amount, a date and a remark, over the money-bill form.
+#include "mixins/money_bill_form.h"
 
-class PayableFeeDetailPageState : public BillCommonMixin
+class PayableFeeDetailPageState : public MoneyBillFormState
 {
     Q_OBJECT
 public:
-    using BillCommonMixin::BillCommonMixin;
+    explicit PayableFeeDetailPageState(QObject *parent = nullptr);
 
     const BillKind &kind() const override;
-    QList<BillHeaderField> headerFields() const override;
-    QCoro::Task<void> initAfterDoAdd() override;
-    QCoro::Task<void> afterReload(Row record) override;
-    // The amount field's text as a JSON number of its shortest text; raises for a non-number.
-    std::optional<Row> pageSaveValue(const QString &field) const override;
+    // 费用项目不能为空, then 金额不能为0; the supplier is not required.
+    QCoro::Task<bool> beforeSave(Row extra) override;
 };
 
 class Page;

@@ -1,0 +1,219 @@
+#include "mixins/money_bill_form.h"
+
+#include "mixins/bill_goods_grid.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/app_util.h"
+#include "utils/session/option_util.h"
+#include "utils/tasks.h"
+
+#include <QDate>
+
+namespace {
+
+using T = BillHeaderField::Type;
+
+// A route argument counts when it is there and not null (an empty text counts).
+bool hasArg(const Row &args, const QString &key)
+{
+    const std::string k = toStd(key);
+    return args.is_object() && args.contains(k) && !args[k].is_null();
+}
+
+} // namespace
+
+MoneyBillFormState::MoneyBillFormState(MoneyFormDecl decl, QObject *parent) : BillCommonMixin(parent), m_decl(std::move(decl)) {}
+
+QList<BillHeaderField> MoneyBillFormState::headerFields() const
+{
+    const MoneyFormParty &p = m_decl.party;
+    BillHeaderField party{p.label, T::Picker, p.idKey, p.nameKey, p.route};
+    party.linkText = QStringLiteral("[查看对账单]");
+    BillHeaderField amount{m_decl.amountLabel, T::Text, QStringLiteral("amount"), {}, {}};
+    amount.amountInput = true;
+    amount.maxLength = 10;
+    QList<BillHeaderField> fields{party};
+    fields << m_decl.pickersBefore << amount << m_decl.pickersAfter;
+    for (const auto &[label, key] : m_decl.sourceRows)
+        fields << BillHeaderField{label, T::Shown, key, key, {}};
+    BillHeaderField remark{QStringLiteral("备注信息"), T::Text, QStringLiteral("remark"), {}, {}};
+    remark.maxLength = 200;
+    fields << BillHeaderField{QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}}
+           << BillHeaderField{QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}}
+           << BillHeaderField{QStringLiteral("单据编号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}} << remark;
+    return fields;
+}
+
+bool MoneyBillFormState::headerFieldShown(const BillHeaderField &field) const
+{
+    for (const auto &row : m_decl.sourceRows)
+        if (row.second == field.idKey)
+            return !rowText(dataItem, toStd(field.idKey)).isEmpty();
+    if (field.idKey == QLatin1String("cuser_name"))
+        return !editable && !rowText(dataItem, "cuser_name").isEmpty();
+    if (field.idKey == QLatin1String("code"))
+        return !id.isEmpty();
+    return true;
+}
+
+QCoro::Task<void> MoneyBillFormState::pickHeaderField(BillHeaderField field)
+{
+    if (!editable)
+        co_return;
+    const int selectType = m_decl.confirmedPickers.contains(field.idKey) ? 1 : 0;
+    co_await selectSimpleItem(field.idKey, field.nameKey, field.route, [this](const Row &) { dataChanged = true; }, Row::object(),
+                              selectType);
+}
+
+QString MoneyBillFormState::headerText(const QString &idKey) const
+{
+    if (idKey == QLatin1String("amount"))
+        return m_amountText;
+    if (idKey == QLatin1String("bill_date")) {
+        // Shown, not stored: a new bill goes without a date until one is picked.
+        const QString stored = rowText(dataItem, "bill_date");
+        return stored.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : stored;
+    }
+    return BillCommonMixin::headerText(idKey);
+}
+
+void MoneyBillFormState::headerTextEdited(const QString &idKey, const QString &text)
+{
+    if (idKey != QLatin1String("amount")) {
+        BillCommonMixin::headerTextEdited(idKey, text);
+        return;
+    }
+    m_amountText = text;
+    dataChanged = true;
+}
+
+void MoneyBillFormState::headerTextSubmitted(const QString &idKey)
+{
+    if (idKey != QLatin1String("amount"))
+        return;
+    if (m_amountText.isEmpty()) {
+        dataItem["amount"] = 0;
+        return;
+    }
+    const Decimal value = amountValue();
+    m_amountText = amountFieldText(value);
+    dataItem["amount"] = BillGoodsGrid::numberValue(value);
+}
+
+void MoneyBillFormState::headerLinkTapped(const QString &idKey)
+{
+    const MoneyFormParty &p = m_decl.party;
+    Navigator *nav = Navigator::instance();
+    if (idKey != p.idKey || !nav)
+        return;
+    const std::string idKeyStd = toStd(p.idKey);
+    Row args = Row::object();
+    args[idKeyStd] = toStd(rowText(dataItem, idKeyStd));
+    const QString code = rowText(dataItem, toStd(p.codeKey));
+    args[toStd(p.codeKey)] = toStd(code.isEmpty() ? rowText(dataItem, idKeyStd) : code);
+    args[toStd(p.nameKey)] = toStd(rowText(dataItem, toStd(p.nameKey)));
+    Tasks::detach(nav->push(p.statement, std::move(args)));
+}
+
+Decimal MoneyBillFormState::amountValue() const
+{
+    return Decimal::parse(QStringView(m_amountText.trimmed())).value_or(Decimal());
+}
+
+std::optional<Row> MoneyBillFormState::pageSaveValue(const QString &field) const
+{
+    if (field != QLatin1String("amount"))
+        return std::nullopt;
+    const std::optional<Decimal> amount = Decimal::parse(QStringView(m_amountText.trimmed()));
+    return amount ? BillGoodsGrid::numberValue(*amount) : Row();
+}
+
+QString MoneyBillFormState::amountFieldText(const Decimal &value)
+{
+    if (value.isZero())
+        return {};
+    QString text = value.toString();
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QCoro::Task<void> MoneyBillFormState::afterReload(Row record)
+{
+    const Row &amount = rowValue(record, "amount");
+    m_amountText = amount.is_null() ? QString() : Decimal::fromRow(amount).toString();
+    if (isDraft())
+        setEditable(true);
+    repaint();
+    co_return;
+}
+
+void MoneyBillFormState::beforeDoAdd()
+{
+    dataItem = Row::object();
+    id.clear();
+    m_amountText.clear();
+    repaint();
+}
+
+QCoro::Task<void> MoneyBillFormState::initAfterDoAdd()
+{
+    // Read again for every new bill, so 新增 on a page opened from a purchase bill presets the same
+    // source bill and amount.
+    const Row &args = routeArgs;
+    const MoneyFormParty &p = m_decl.party;
+    const std::string idKey = toStd(p.idKey), nameKey = toStd(p.nameKey);
+    if (hasArg(args, p.idKey)) {
+        dataItem[idKey] = toStd(rowText(args, idKey));
+        dataItem[nameKey] = toStd(rowText(args, nameKey));
+    } else {
+        const Row user = AppUtil::clientUserInfo.value_or(Row::object());
+        dataItem[idKey] = toStd(rowText(user, "default_" + idKey));
+        dataItem[nameKey] = toStd(rowText(user, "default_" + nameKey));
+    }
+    for (const QString &key : m_decl.presetKeys)
+        dataItem[toStd(key)] = toStd(rowText(args, toStd(key)));
+    if (m_decl.presetsAmount) {
+        const Decimal amount = rowDecimal(args, "amount");
+        dataItem["amount"] = BillGoodsGrid::numberValue(amount);
+        m_amountText = amountFieldText(amount);
+    }
+    repaint();
+    co_return;
+}
+
+bool MoneyBillFormState::refuse(const char *text)
+{
+    MessageUtil::showErrorMessage(QString::fromUtf8(text));
+    return false;
+}
+
+QCoro::Task<std::optional<bool>> MoneyBillFormState::readSwitch(QString optionId)
+{
+    try {
+        const Row content = co_await OptionSetting::getOptionSettingContent(optionId);
+        co_return OptionSetting::toBool(content);
+    } catch (...) {
+        MessageUtil::showErrorMessage(std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> MoneyBillFormState::dispatchAction(QString key)
+{
+    // A saved bill is never taken back to editing here.
+    if (key == QLatin1String("edit"))
+        co_return;
+    if (key == QLatin1String("add")) {
+        // A new bill needs the right to add, and unsaved edits are not dropped unasked.
+        if (!canAdd())
+            co_return;
+        const CancelToken token = pageToken();
+        if (dataChanged && !(co_await DialogUtil::showConfirmDialog(QString::fromUtf8(kLeaveQuestion))))
+            co_return;
+        if (token.isCancelled())
+            co_return;
+    }
+    co_await BillCommonMixin::dispatchAction(std::move(key));
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The form of a money bill without goods (the payment, the payable and receivable fees): the party
+// row with its [查看对账单] link, the kind's picker rows, the amount field, the read-only rows of
+// the bill it settles (shown only with a key), 业务日期/制单人/单据编号 and the remark. A page is a
+// MoneyFormDecl plus its checks:
+//
+//   MoneyFormDecl d;
+//   d.party = {"供应商", "supplier_id", "supplier_name", "supplier_code", "/client_supplier_list", "/client_payable_check"};
+//   d.amountLabel = "费用金额";
+//   class PayableFeeDetailPageState : public MoneyBillFormState { ... beforeSave ... };
+//
+// The amount field's text is what is checked and saved (the kind's "amount" is a page value); the bill's
+// `amount` follows it only when the field is submitted. A new bill's date stays unset (the server
+// dates it) while the form shows today. 新增 on a saved bill needs the right to add and asks before
+// unsaved edits are dropped.
+#include "mixins/bill_common_mixin.h"
+#include "utils/text/decimal.h"
+
+// The party of the bill and the statement its link opens.
+struct MoneyFormParty {
+    QString label;     // 供应商, 客户
+    QString idKey;     // supplier_id
+    QString nameKey;   // supplier_name
+    QString codeKey;   // supplier_code: sent to the statement, the id when the bill has none
+    QString route;     // the party picker
+    QString statement; // the statement page of [查看对账单]
+};
+
+struct MoneyFormDecl {
+    MoneyFormParty party;
+    // Picker rows between the party and the amount (付款方式, 费用项目), then after the amount (公司).
+    QList<BillHeaderField> pickersBefore;
+    QList<BillHeaderField> pickersAfter;
+    // Pickers confirmed with 确认 (selectType 1), whose empty pick clears the field (the company).
+    QStringList confirmedPickers;
+    QString amountLabel;
+    // The bill a payment or fee settles: read-only rows (label, key), each only while its key is set.
+    QList<QPair<QString, QString>> sourceRows;
+    // Route arguments a new bill takes under the same key (the empty text when absent).
+    QStringList presetKeys;
+    // A new bill takes the route's `amount` ("120.0" for 120; empty for none or 0).
+    bool presetsAmount = false;
+};
+
+class MoneyBillFormState : public BillCommonMixin
+{
+    Q_OBJECT
+public:
+    explicit MoneyBillFormState(MoneyFormDecl decl, QObject *parent = nullptr);
+
+    const MoneyFormDecl &formDecl() const { return m_decl; }
+
+    QList<BillHeaderField> headerFields() const override;
+    bool headerFieldShown(const BillHeaderField &field) const override;
+    QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
+    QString headerText(const QString &idKey) const override;
+    void headerTextEdited(const QString &idKey, const QString &text) override;
+    void headerTextSubmitted(const QString &idKey) override;
+    void headerLinkTapped(const QString &idKey) override;
+
+    QCoro::Task<void> afterReload(Row record) override;
+    void beforeDoAdd() override;
+    QCoro::Task<void> initAfterDoAdd() override;
+    bool showsAddIcon() const override { return !id.isEmpty() && canAdd(); }
+    // Editing is not gated on these pages: 草稿 and 保存 are offered to everyone (only 删除, 新增 and
+    // the date ask for a right).
+    bool canEdit() const override { return true; }
+    // "amount": the amount field's text as an exact decimal; null when it is no number.
+    std::optional<Row> pageSaveValue(const QString &field) const override;
+
+    // The amount field's text, and its number (0 when the text is none).
+    const QString &amountText() const { return m_amountText; }
+    Decimal amountValue() const;
+    // The shown text of an amount: "120.0" for 120, empty for 0.
+    static QString amountFieldText(const Decimal &value);
+
+    // A check's refusal: an error toast without sound; false.
+    static bool refuse(const char *text);
+    // An option as a switch; a failed read is shown (nullopt).
+    static QCoro::Task<std::optional<bool>> readSwitch(QString optionId);
+
+protected:
+    QCoro::Task<void> dispatchAction(QString key) override;
+
+private:
+    MoneyFormDecl m_decl;
+    QString m_amountText;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// The lists of money bills (payments, fee bills ...) over the bill list: a card per bill with its
+// party as title, the code over the date and "¥" with the amount (two decimals) beside them, the
+// amounts (cards and the footer's 金额) only for isadmin or show_amount, 草稿 on drafts. The
+// header shapes these lists share are in MoneyListItems.
+#include "mixins/bill_list_page_state.h"
+
+namespace MoneyListItems {
+// The state item of the lists that start on drafts in every mode: 草稿 at start, the saved state
+// under its own name (已付款, 已保存 ...).
+Row draftStateItem(const QString &savedName);
+// The party a page opens the list with ({idKey, nameKey} of the route, the id standing in for a
+// missing name); {} without one.
+Row routePartyPreset(const Row &args, const char *idKey, const char *nameKey);
+// The salesman item showing the user's bound wholesale salesman; false when the user has none.
+bool presetBoundSalesman(Row &item, const Row &user);
+} // namespace MoneyListItems
+
+class MoneyBillListPageState : public BillListPageState
+{
+    Q_OBJECT
+public:
+    using BillListPageState::BillListPageState;
+
+    QString draftLabel() const override { return QStringLiteral("草稿"); }
+    QString itemSubTitle(const Row &row) const override;
+    bool canShowMoney() const override;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The rows the payment and fee editors share: the supplier and customer parties with their
+// statements, the fee item, settlement account and company pickers.
+#include "mixins/money_bill_form.h"
+
+namespace MoneyBillDecls {
+MoneyFormParty supplierParty();
+MoneyFormParty customerParty();
+BillHeaderField feeItemPicker();
+BillHeaderField accountPicker();
+BillHeaderField companyPicker();
+} // namespace MoneyBillDecls

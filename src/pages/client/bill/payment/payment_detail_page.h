@@ -1,0 +1,20 @@
+#pragma once
+// The payment editor (付款单, "/client_payment_detail"): a payment to a supplier from a settlement
+// account, with a signed amount and, when it settles a purchase bill, that bill's key. Purchase
+// bills open it prefilled with what is left to pay.
+#include "mixins/money_bill_form.h"
+
+class PaymentDetailPageState : public MoneyBillFormState
+{
+    Q_OBJECT
+public:
+    explicit PaymentDetailPageState(QObject *parent = nullptr);
+
+    const BillKind &kind() const override;
+    // 付款方式不能为空, then 金额不能为0; the supplier is not required.
+    QCoro::Task<bool> beforeSave(Row extra) override;
+};
+
+class Page;
+// "/client_payment_detail"
+Page *createPaymentDetailPage();

@@ -1,0 +1,171 @@
+#include "pages/client/bill/payment/payment_lists.h"
+
+#include "pages/client/bill/payable_fee/payable_fee_detail_page.h"
+#include "pages/client/bill/payment/payment_detail_page.h"
+#include "pages/client/bill/receivable_fee/receivable_fee_detail_page.h"
+#include "pages/routes/route_table.h"
+#include "utils/messages/message_util.h"
+#include "utils/session/app_util.h"
+#include "widgets/list/filter_page.h"
+#include "widgets/page.h"
+
+#include <array>
+
+namespace {
+
+BillListDecl supplierDeclOf(const QString &appId)
+{
+    const bool payment = appId == QLatin1String("payment");
+    BillListDecl d;
+    d.appId = appId;
+    d.permAppId = QStringLiteral("app_") + appId;
+    d.title = payment ? QStringLiteral("付款单") : QStringLiteral("应付费用单");
+    d.selectTitle = payment ? QStringLiteral("选择付款单") : QStringLiteral("选择应付费用单");
+    d.searchHint = QStringLiteral("单据单号、供应商编号");
+    d.parties = {};
+    d.titleKey = QStringLiteral("supplier_name");
+    return d;
+}
+
+BillListDecl receivableDeclOf(bool isCompany)
+{
+    BillListDecl d;
+    d.appId = QStringLiteral("receivable_fee");
+    d.permAppId = isCompany ? QStringLiteral("app_company_receivable_fee") : QStringLiteral("app_receivable_fee");
+    d.title = isCompany ? QStringLiteral("公司应收费用单") : QStringLiteral("应收费用单");
+    d.selectTitle = QStringLiteral("选择应收费用单");
+    d.searchHint = QStringLiteral("单据单号、客户编号、客户名称");
+    d.parties = {{QStringLiteral("salesman_id"), QStringLiteral("全部销售员"), QStringLiteral("/pf_salesman_list"),
+                  QStringLiteral("选择销售员")}};
+    d.titleKey = QStringLiteral("customer_name");
+    return d;
+}
+
+} // namespace
+
+SupplierMoneyListPageState::SupplierMoneyListPageState(const QString &appId)
+    : MoneyBillListPageState(supplierDeclOf(appId)),
+      m_savedName(appId == QLatin1String("payment") ? QStringLiteral("已付款") : QStringLiteral("已保存")),
+      m_takesSupplier(appId == QLatin1String("payment"))
+{
+}
+
+Row SupplierMoneyListPageState::defaultDropDownHeaderItemsData() const
+{
+    // The state first in every mode (a picker offers drafts at start); the date stays second.
+    Row items = Row::array();
+    items.push_back(MoneyListItems::draftStateItem(m_savedName));
+    items.push_back(BillListItems::dateItem());
+    return items;
+}
+
+QCoro::Task<void> SupplierMoneyListPageState::extraInitState()
+{
+    // A supplier page opens the payments filtered by its supplier.
+    if (m_takesSupplier) {
+        Row preset = MoneyListItems::routePartyPreset(m_args, "supplier_id", "supplier_name");
+        if (!preset.empty())
+            setDataItem(std::move(preset));
+    }
+    co_return;
+}
+
+ReceivableFeeListPageState::ReceivableFeeListPageState(bool isCompany) : MoneyBillListPageState(receivableDeclOf(isCompany)), m_isCompany(isCompany)
+{
+}
+
+QString ReceivableFeeListPageState::detailPageName() const
+{
+    return m_isCompany ? QStringLiteral("client_company_receivable_fee_detail") : QStringLiteral("client_receivable_fee_detail");
+}
+
+Row ReceivableFeeListPageState::defaultDropDownHeaderItemsData() const
+{
+    Row items = BillListPageState::defaultDropDownHeaderItemsData();
+    if (!m_isCompany)
+        return items;
+    // The company comes after the date, which stays the second item.
+    Row company = BillListItems::partyItem({QStringLiteral("company_id"), QStringLiteral("全部公司"), QStringLiteral("/company_list"),
+                                            QStringLiteral("选择公司")});
+    items.insert(items.begin() + 2, std::move(company));
+    return items;
+}
+
+QCoro::Task<void> ReceivableFeeListPageState::extraInitState()
+{
+    std::optional<Row> user;
+    try {
+        user = co_await AppUtil::getClientUserInfo();
+    } catch (...) {
+        // Without the record the list still loads, for every salesman, and says why.
+        MessageUtil::showErrorMessage(std::current_exception());
+        co_return;
+    }
+    if (user && mutableHeaderItems().is_array() && !mutableHeaderItems().empty())
+        MoneyListItems::presetBoundSalesman(mutableHeaderItems()[0], *user);
+}
+
+namespace {
+
+// 单据编号, the party and one more picker, then the four dates.
+BillFilterDecl filterDecl(const QString &title, const std::array<QStringList, 2> &pickers)
+{
+    using namespace BillFilterFields;
+    BillFilterDecl d;
+    d.title = title;
+    d.fields = {QStringLiteral("code")};
+    d.settings = {{QStringLiteral("code"), code()}};
+    for (const QStringList &p : pickers) {
+        // label, route, id field, name field
+        d.fields << p[3];
+        d.settings.insert(p[3], picker(p[0], p[1], p[2], p[3]));
+    }
+    addDates(d);
+    return d;
+}
+
+const QStringList kSupplier{QStringLiteral("供应商"), QStringLiteral("/client_supplier_list"), QStringLiteral("supplier_id"),
+                            QStringLiteral("supplier_name")};
+const QStringList kFeeItem{QStringLiteral("费用项目"), QStringLiteral("/client_fee_item_list"), QStringLiteral("item_id"),
+                           QStringLiteral("item_name")};
+
+} // namespace
+
+BillFilterDecl paymentFilterDecl()
+{
+    return filterDecl(QStringLiteral("付款单过滤条件"),
+                      {kSupplier, {QStringLiteral("付款方式"), QStringLiteral("/client_balance_account_list"), QStringLiteral("balance_account_id"),
+                                   QStringLiteral("balance_account_name")}});
+}
+
+BillFilterDecl payableFeeFilterDecl()
+{
+    return filterDecl(QStringLiteral("应付费用过滤条件"), {kSupplier, kFeeItem});
+}
+
+BillFilterDecl receivableFeeFilterDecl()
+{
+    return filterDecl(QStringLiteral("应收费用过滤条件"),
+                      {QStringList{QStringLiteral("客户"), QStringLiteral("/customer_list"), QStringLiteral("customer_id"),
+                                   QStringLiteral("customer_name")},
+                       kFeeItem});
+}
+
+void registerPaymentPages()
+{
+    using routes::registerPage;
+    auto list = [](BillListPageState *state) { return static_cast<Page *>(new ListPage(state)); };
+    auto filter = [](BillFilterDecl decl) { return static_cast<Page *>(new FilterPage(new BillFilterPageState(std::move(decl)))); };
+    registerPage(QStringLiteral("/client_payment_detail"), [] { return createPaymentDetailPage(); });
+    registerPage(QStringLiteral("/client_payment_list"), [list] { return list(new SupplierMoneyListPageState(QStringLiteral("payment"))); });
+    registerPage(QStringLiteral("/client_payment_filter"), [filter] { return filter(paymentFilterDecl()); });
+    registerPage(QStringLiteral("/client_payable_fee_detail"), [] { return createPayableFeeDetailPage(); });
+    registerPage(QStringLiteral("/client_payable_fee_list"),
+                 [list] { return list(new SupplierMoneyListPageState(QStringLiteral("payable_fee"))); });
+    registerPage(QStringLiteral("/client_payable_fee_filter"), [filter] { return filter(payableFeeFilterDecl()); });
+    registerPage(QStringLiteral("/client_receivable_fee_detail"), [] { return createReceivableFeeDetailPage(false); });
+    registerPage(QStringLiteral("/client_company_receivable_fee_detail"), [] { return createReceivableFeeDetailPage(true); });
+    registerPage(QStringLiteral("/client_receivable_fee_list"), [list] { return list(new ReceivableFeeListPageState(false)); });
+    registerPage(QStringLiteral("/client_company_receivable_fee_list"), [list] { return list(new ReceivableFeeListPageState(true)); });
+    registerPage(QStringLiteral("/client_receivable_fee_filter"), [filter] { return filter(receivableFeeFilterDecl()); });
+}
