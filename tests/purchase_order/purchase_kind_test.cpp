@@ -1,8 +1,14 @@
 // The rows of the purchase order and the two shop purchase kinds: what their saves send, in order
-// and from where, the line keys the server books, the kinds offered from the title and finishing.
+// and from where, the line keys the server books, the kinds offered from the title and finishing;
+// the demo tiles of the purchase lists.
+#include "app/routes/register_pages.h"
 #include "mixins/bill_kind.h"
+#include "pages/routes/route_table.h"
+#include "utils/row.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 namespace {
 
@@ -82,4 +88,23 @@ TEST(PurchaseKindTest, OnlyTheOrderFinishesAndShowsDeliveryDates)
     // Only the return takes stock into account (of its warehouse_id).
     EXPECT_FALSE(BillKinds::get(QStringLiteral("shop_purchase_inbound")).checksStock);
     EXPECT_TRUE(BillKinds::get(QStringLiteral("shop_purchase_outbound_return")).checksStock);
+}
+
+// The demo's app grid offers the purchase order list and the module's list, and both routes (with
+// the editor and the filter page they open) are registered.
+TEST(PurchaseKindTest, DemoTilesOpenRegisteredRoutes)
+{
+    registerAllPages();
+    QFile file(QStringLiteral(CORVANE_FIXTURES_DIR "/demo/apps.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::optional<Row> apps = parseJson(file.readAll());
+    ASSERT_TRUE(apps);
+    QStringList offered;
+    for (const Row &group : (*apps)["apps"])
+        for (const Row &app : group["children"])
+            offered << rowText(app, "app_page_name");
+    for (const char *route : {"/client_purchase_list", "/purchase_list"})
+        EXPECT_TRUE(offered.contains(QString::fromUtf8(route))) << route;
+    for (const char *route : {"/client_purchase_list", "/purchase_list", "/client_purchase_detail", "/client_purchase_filter"})
+        EXPECT_TRUE(bool(routes::builderFor(QString::fromUtf8(route)))) << route;
 }
