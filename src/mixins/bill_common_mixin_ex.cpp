@@ -201,6 +201,9 @@ QCoro::Task<Row> BillCommonCore::getSavePostData(Row extra)
             data[key] = amount ? Row(amount->toDouble()) : Row();
             break;
         }
+        case SaveSource::TrimmedText:
+            data[key] = toStd(headerText(f.name).trimmed());
+            break;
         }
     }
     Row body = Row::object();

@@ -97,10 +97,20 @@ QList<BillKind> buildTable()
     order.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;
     t << order;
 
+    // The purchase order: a supplier's goods with a delivery date per line, saved without a state
+    // (a draft until audited apart), finished once audited; no stock, no payment.
     BillKind purchase = goodsKind("purchase", "采购单", true);
     purchase.offersFinish = true;
     purchase.showDeliveryDate = true;
     purchase.priceField = QStringLiteral("purchase_price");
+    // Typed at the desk: the barcode bar once asked for on a wide window (always on a phone while
+    // editing), 扫码添加, and a bill turning to sizes across on a wide window.
+    purchase.barcodeBarOnRequest = true;
+    purchase.barcodeBarAlwaysWhenNarrow = true;
+    purchase.offersCameraScan = true;
+    purchase.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;
+    purchase.saveFields = {{"supplier_id"}, {"bill_date"}, {"manual_code", S::TrimmedText}, {"detail", S::GoodsDetail},
+                           {"remark", S::TrimmedRemark}};
     t << purchase;
 
     BillKind inbound = goodsKind("purchase_inbound", "采购收货", true);
@@ -283,12 +293,22 @@ QList<BillKind> buildTable()
     purchaseReturn.dropDownKinds = {QStringLiteral("purchase_inbound"), QStringLiteral("purchase_outbound_return")};
     stock(purchaseReturn, false);
     t << purchaseReturn;
-    BillKind shopInbound = moneyKind("shop_purchase_inbound", "店铺采购收货", "app_shop_purchase_inbound_detail", true);
-    shopInbound.priceField = QStringLiteral("purchase_price");
-    t << shopInbound;
-    BillKind shopReturn =
-        moneyKind("shop_purchase_outbound_return", "店铺采购退货", "app_shop_purchase_outbound_return_detail", true);
-    shopReturn.priceField = QStringLiteral("purchase_price");
+    // The shop's own purchasing: money kinds carrying goods, paid (or refunded) on the bill itself.
+    const QStringList shopPurchase = {QStringLiteral("shop_purchase_inbound"), QStringLiteral("shop_purchase_outbound_return")};
+    auto shopPurchaseKind = [&shopPurchase](BillKind k, const char *moneyKey) {
+        k.priceField = QStringLiteral("purchase_price");
+        k.saveFields = {{"shop_id"}, {"supplier_id"}, {"bill_date"}, {"detail", S::GoodsDetail}, {moneyKey, S::DecimalText},
+                        {"balance_account_id"}, {"state", S::StateInt}, {"remark", S::TrimmedRemark}};
+        // The server books a line's goods, price and sizes only.
+        k.saveLineKeys = {QStringLiteral("goods_id"), QStringLiteral("price"), QStringLiteral("detail")};
+        k.dropDownKinds = shopPurchase;
+        return k;
+    };
+    t << shopPurchaseKind(moneyKind("shop_purchase_inbound", "店铺采购收货", "app_shop_purchase_inbound_detail", true),
+                          "paid_money");
+    BillKind shopReturn = shopPurchaseKind(
+        moneyKind("shop_purchase_outbound_return", "店铺采购退货", "app_shop_purchase_outbound_return_detail", true),
+        "received_money");
     stock(shopReturn, false);
     t << shopReturn;
 

@@ -25,6 +25,7 @@ enum class SaveSource {
     StateBool,     // the same as true/false
     Page,          // the page puts it in itself (money received, payments ...)
     DecimalText,   // an amount field's text read as an exact decimal, sent as a number; null when no number
+    TrimmedText,   // a typed field's text (the page's headerText) without blanks around
 };
 
 struct SaveField {

@@ -3,6 +3,7 @@
 #include "pages/client/bill/customer_return_notice/customer_return_notice_detail_page.h"
 #include "pages/client/bill/order/order_pages.h"
 #include "pages/client/bill/payment/payment_lists.h"
+#include "pages/client/bill/purchase/purchase_pages.h"
 #include "pages/client/bill/purchase_inbound/purchase_inbound_pages.h"
 #include "pages/client/bill/receipt/receipt_pages.h"
 #include "pages/client/bill/receipt_preview/bill_receipt_preview_page.h"
@@ -27,4 +28,5 @@ void registerBillPages()
     registerReceiptPages();
     registerOrderPages();
     registerPaymentPages();
+    registerPurchasePages();
 }

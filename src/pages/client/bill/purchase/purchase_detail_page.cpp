@@ -1,0 +1,315 @@
+#include "pages/client/bill/purchase/purchase_detail_page.h"
+
+#include "mixins/record_page_state.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/client_config.h"
+#include "utils/session/option_util.h"
+#include "utils/util.h"
+#include "widgets/bill/bill_goods_editor_page.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+
+} // namespace
+
+PurchaseDetailPageState::PurchaseDetailPageState(QObject *parent) : BillCommonMixinEx(parent) {}
+
+const BillKind &PurchaseDetailPageState::kind() const
+{
+    return BillKinds::get(QStringLiteral("purchase"));
+}
+
+// ---- opening ----
+
+QCoro::Task<void> PurchaseDetailPageState::afterReload(Row record)
+{
+    Q_UNUSED(record);
+    useUnitPrice = false;
+    repaint();
+    co_return;
+}
+
+void PurchaseDetailPageState::beforeDoAdd()
+{
+    dataItem = Row::object();
+    id.clear();
+    goods.lines().clear();
+    useUnitPrice = false;
+    repaint();
+}
+
+QCoro::Task<void> PurchaseDetailPageState::initAfterDoAdd()
+{
+    // Presets and a copy belong to the opening only: 新增 of a saved order starts a plain one.
+    const Row args = routeArgs;
+    const Row &handed = rowValue(args, "dataItem");
+    if (handed.is_object()) {
+        // A copy keeps the other bill's supplier, manual code, remark and goods, dated today.
+        dataItem = handed;
+        for (const char *key : {"id", "code", "state", "finished", "detail", "sizes", "size_count", "cuser_name"})
+            dataItem.erase(key);
+        for (const QString &key : kind().copyDropKeys)
+            dataItem.erase(toStd(key));
+        dataItem["bill_date"] = toStd(today());
+        const Row &goodsMap = rowValue(args, "selectedDatasMap");
+        goods.setSelectedDatasMapData(goodsMap.is_object() ? goodsMap : Row::object());
+        repaint();
+        co_return;
+    }
+    if (hasArg(args, "supplier_id")) {
+        dataItem["supplier_id"] = args["supplier_id"];
+        dataItem["supplier_name"] = toStd(rowText(args, "supplier_name"));
+    }
+    dataItem["bill_date"] = toStd(today());
+    repaint();
+    const QString goodsId = rowText(args, "goods_id");
+    if (OptionSetting::toBool(rowValue(args, "doSelectGoods")) && !goodsId.isEmpty()) {
+        // Once the bill is editable, which the framework makes it right after this hook.
+        QPointer<PurchaseDetailPageState> self(this);
+        QTimer::singleShot(0, this, [self, goodsId] {
+            if (self && self->editable)
+                RecordPageState::start(self->goods.changeDetailData(goodsId));
+        });
+    }
+    co_return;
+}
+
+// ---- header ----
+
+QList<BillHeaderField> PurchaseDetailPageState::headerFields() const
+{
+    using T = BillHeaderField::Type;
+    BillHeaderField remark{QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}};
+    remark.maxLength = 200;
+    return {
+        {QStringLiteral("供应商"), T::Picker, QStringLiteral("supplier_id"), QStringLiteral("supplier_name"), {}},
+        {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
+        {QStringLiteral("手工单号"), T::Text, QStringLiteral("manual_code"), {}, {}},
+        remark,
+    };
+}
+
+QCoro::Task<void> PurchaseDetailPageState::pickHeaderField(BillHeaderField field)
+{
+    if (field.idKey == QLatin1String("supplier_id"))
+        co_await selectSupplier();
+    else
+        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+}
+
+// Only the supplier changes: the goods keep their prices; later lookups carry the new supplier.
+QCoro::Task<void> PurchaseDetailPageState::selectSupplier()
+{
+    if (!editable)
+        co_return;
+    bool chosen = false;
+    co_await selectSimpleItem(QStringLiteral("supplier_id"), QStringLiteral("supplier_name"), QStringLiteral("/client_supplier_list"),
+                              [&chosen](const Row &) { chosen = true; }, Row::object(), 0);
+    if (chosen && alive()) {
+        dataChanged = true;
+        repaint();
+    }
+}
+
+// ---- goods entry ----
+
+bool PurchaseDetailPageState::checkBeforeInput()
+{
+    if (rowText(dataItem, "supplier_id").isEmpty()) {
+        MessageUtil::showErrorMessage(QStringLiteral("选择供应商后才能录入货品"));
+        return false;
+    }
+    return true;
+}
+
+Row PurchaseDetailPageState::inputExtraFilter() const
+{
+    Row filter = Row::object();
+    filter["price_type"] = "purchase";
+    filter["supplier_id"] = rowValue(dataItem, "supplier_id");
+    return filter;
+}
+
+Row PurchaseDetailPageState::goodsLookupExtra() const
+{
+    Row extra = Row::object();
+    extra["supplier_id"] = rowValue(dataItem, "supplier_id");
+    extra["price_type"] = "purchase";
+    extra["bill_id"] = toStd(id);
+    return extra;
+}
+
+QCoro::Task<void> PurchaseDetailPageState::initPriceFields()
+{
+    const CancelToken token = pageToken();
+    try {
+        co_await ClientConfig::initConfig();
+        if (!token.isCancelled())
+            priceFields = ClientConfig::purchaseMenuPrices;
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+GoodsEntryPanelArgs PurchaseDetailPageState::panelArgs() const
+{
+    GoodsEntryPanelArgs a;
+    a.priceField = kind().priceField;
+    a.priceFields = priceFields;
+    a.priceEditable = editable && canEditPrice();
+    a.supplierId = rowText(dataItem, "supplier_id");
+    a.inputStockType = -1;
+    return a;
+}
+
+QCoro::Task<void> PurchaseDetailPageState::selectAddGoods()
+{
+    if (!editable || !checkBeforeInput())
+        co_return;
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = pageToken();
+    co_await initPriceFields();
+    if (token.isCancelled())
+        co_return;
+    Row args = Row::object();
+    args["stockFilterType"] = "";
+    args["selectedDatasMap"] = goods.lines().toMap();
+    args["priceField"] = toStd(kind().priceField);
+    Row fields = Row::array();
+    for (const QString &f : priceFields)
+        fields.push_back(toStd(f));
+    args["priceFields"] = std::move(fields);
+    args["priceEditable"] = canEditPrice();
+    args["supplierId"] = toStd(rowText(dataItem, "supplier_id"));
+    args["priceType"] = "purchase";
+    args["showStock"] = false;
+    args["openType"] = 1;
+    args["inputStockType"] = -1;
+    args["billId"] = toStd(id);
+    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
+    if (!picked || !picked->is_object() || token.isCancelled())
+        co_return;
+    goods.setSelectedDatasMapData(*picked);
+}
+
+QCoro::Task<void> PurchaseDetailPageState::changeDetailDataBase(QString goodsId)
+{
+    if (!editable)
+        co_return;
+    QPointer<PurchaseDetailPageState> self(this);
+    const CancelToken token = pageToken();
+    const QString gid = goodsId.trimmed();
+    const Row *current = goods.lines().entry(gid);
+    // A goods added by barcode has no colours yet: its record comes first, the line keeps its
+    // rows, price, remark and delivery date.
+    if (!current || !current->contains("colors")) {
+        LoadingScope loading;
+        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra()));
+        if (!self || token.isCancelled())
+            co_return;
+        if (!fetched && !goods.lines().entry(gid))
+            co_return;
+    }
+    co_await initPriceFields();
+    if (!self || token.isCancelled())
+        co_return;
+    const Row *entry = goods.lines().entry(gid);
+    if (!entry)
+        co_return;
+    GoodsEntryPanelArgs args = panelArgs();
+    args.goodsItem = *entry;
+    args.reloadData = [self, gid]() -> QCoro::Task<std::optional<Row>> {
+        if (!self)
+            co_return std::nullopt;
+        co_return co_await Util::execFuture(self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra()));
+    };
+    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
+    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
+        Row map = self->goods.lines().toMap();
+        map[toStd(gid)] = *confirmed;
+        self->goods.setSelectedDatasMapData(map);
+    }
+}
+
+// ---- saving ----
+
+QCoro::Task<bool> PurchaseDetailPageState::beforeSave(Row extra)
+{
+    Q_UNUSED(extra);
+    if (goods.lines().size() == 0) {
+        MessageUtil::showToast(QStringLiteral("没有明细数据，不能保存"));
+        co_return false;
+    }
+    const Row detail = goods.getDetailForSave();
+    if (!detail.is_array() || detail.empty()) {
+        MessageUtil::showErrorMessage(QStringLiteral("货品明细不能为空"));
+        co_return false;
+    }
+    co_return true;
+}
+
+// ---- app bar and printing ----
+
+QList<BillMenuItem> PurchaseDetailPageState::appBarExtraActions()
+{
+    QList<BillMenuItem> items;
+    // The label names the prices shown now; a tap shows the others.
+    if (!editable && !loading && !id.isEmpty() && goods.lines().size() > 0)
+        items << BillMenuItem{QStringLiteral("priceSwitch"), useUnitPrice ? QStringLiteral("吊牌价") : QStringLiteral("结算价"), [this] {
+                                  useUnitPrice = !useUnitPrice;
+                                  repaint();
+                              }};
+    return items;
+}
+
+bool PurchaseDetailPageState::canFinish() const
+{
+    if (!BillCommonMixinEx::canFinish() || rowInt(dataItem, "state") != 1)
+        return false;
+    if (rowIsTrue(dataItem, "finished") || rowInt(dataItem, "finished") == 1)
+        return false;
+    return rowIsTrue(perms, "isadmin") || rowIsTrue(perms, "finish1");
+}
+
+Row PurchaseDetailPageState::getPrintExtra() const
+{
+    Row extra = Row::object();
+    extra["useUnitPrice"] = useUnitPrice;
+    return extra;
+}
+
+// The supplier's id, not its name, names the print job.
+QString PurchaseDetailPageState::printTaskName() const
+{
+    QString name = QStringLiteral("采购单");
+    const QString supplier = rowText(dataItem, "supplier_id");
+    if (!supplier.isEmpty())
+        name += QLatin1Char('-') + supplier;
+    const QString date = rowText(dataItem, "bill_date");
+    if (!date.isEmpty())
+        name += QLatin1Char('-') + date;
+    return name;
+}
+
+QString PurchaseDetailPageState::shareTitle() const
+{
+    return QStringLiteral("采购/") + rowText(dataItem, "code") + QLatin1Char('/') + rowText(dataItem, "supplier_name")
+           + QLatin1Char('/') + rowText(dataItem, "bill_date");
+}
+
+Page *createPurchaseDetailPage()
+{
+    return new BillGoodsEditorPage(new PurchaseDetailPageState());
+}

@@ -1,0 +1,4 @@
+#pragma once
+// "/client_purchase_detail", "/client_purchase_list", "/client_purchase_filter" and the purchase
+// module's "/purchase_list".
+void registerPurchasePages();

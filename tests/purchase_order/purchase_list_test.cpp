@@ -1,0 +1,168 @@
+// The purchase order list and its filter page against the sandbox: the first request in browse
+// mode and as the purchase receipt's order picker, the filter round trip, drafts and delete,
+// colours by state_code with their legend, money by right; pictures of cards, grid and filter.
+#include "list/list_fixture.h"
+#include "mixins/filter_page_state_mixin.h"
+#include "pages/client/bill/purchase/purchase_list_page.h"
+#include "widgets/list/filter_page.h"
+
+using testsupport::runTask;
+
+namespace {
+
+const char *const kRows = R"({"extra": {"code_prefix": "CG", "fixedLeftColumns": 2, "showSn": true,
+    "columns": [{"field": "code", "title": "单据编号"}, {"field": "bill_date", "title": "日期"},
+                {"field": "supplier_name", "title": "供应商"}, {"field": "quantity", "title": "数量", "numeric": true},
+                {"field": "amount", "title": "金额", "numeric": true}]},
+    "sum_fields": ["quantity", "amount"], "rows": [
+    {"id": "1", "code": "CG0001", "state": 0, "state_code": "draft", "bill_date": "2026-12-15", "supplier_name": "广州华纺制衣厂",
+     "quantity": 40, "amount": 3200},
+    {"id": "2", "code": "CG0002", "state": 1, "state_code": "finished", "bill_date": "2026-12-10", "supplier_name": "杭州锦程服饰",
+     "quantity": 24, "amount": 1416.5},
+    {"id": "3", "code": "CG0003", "state": 1, "bill_date": "2026-12-08", "supplier_name": "杭州锦程服饰"}]})";
+
+class PurchaseListTest : public listtest::ListTest
+{
+};
+
+} // namespace
+
+TEST_F(PurchaseListTest, FirstRequestInBrowseModeAndAsTheReceiptsOrderPicker)
+{
+    struct Case {
+        const char *name;
+        const char *args;
+        const char *filter;
+        QStringList items;
+        const char *title;
+    } cases[] = {
+        {"browse", "{}", R"({"keywords": "", "date_type": "month", "state": "0"})", {"supplier_id", "date_type", "state"}, "采购单"},
+        {"receipt's picker",
+         R"({"openType": 1, "selectedItems": ["5"], "filter": {"state": 1, "for": "purchase_inbound", "supplier_id": "P1",
+             "exclude_purchase_inbound_id": ""}})",
+         R"({"state": 1, "for": "purchase_inbound", "supplier_id": "P1", "exclude_purchase_inbound_id": "", "keywords": "",
+             "_type_": "select", "date_type": "month"})",
+         {"supplier_id", "date_type"}, "选择采购单"},
+        {"state given", R"({"state": "1", "date_type": "year"})", R"({"keywords": "", "date_type": "year", "state": "1"})",
+         {"supplier_id", "date_type", "state"}, "采购单"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().clearRequests();
+        PurchaseListPageState state;
+        startAndWait(state, Row::parse(c.args));
+        const std::vector<Row> bodies = listBodies("purchase.list");
+        ASSERT_EQ(bodies.size(), 1u);
+        EXPECT_EQ(bodies[0]["filter"], Row::parse(c.filter));
+        EXPECT_EQ(bodies[0]["app_id"], "purchase");
+        EXPECT_EQ(bodies[0]["nocolumns"], false);
+        EXPECT_EQ(state.appTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(sandbox().requests("app_user_perm.get")[0].jsonBody()["app_id"], "app_purchase");
+        QStringList ids;
+        for (const Row &item : state.headerItems())
+            ids << rowText(item, "id");
+        EXPECT_EQ(ids, c.items);
+        EXPECT_EQ(rowText(state.headerItems()[0], "name"), "全部供应商");
+        EXPECT_EQ(state.detailPageName(), "client_purchase_detail");
+        EXPECT_EQ(state.orderItemStoreKey(), "_purchase_list_order_type_");
+        state.dispose();
+    }
+}
+
+TEST_F(PurchaseListTest, FilterPageRoundTripAndItsFields)
+{
+    PurchaseListPageState state;
+    startAndWait(state);
+    nav.scriptResult(Row::parse(R"({"code": "CG01", "bill_begin": "2026-12-01", "bill_end": "", "created_begin": "", "created_end": ""})"));
+    runTask(state.tapFilterButton());
+    EXPECT_EQ(nav.calls().back().route, "/client_purchase_filter");
+    ASSERT_TRUE(waitFor([&] { return !state.isLoading(); }));
+    const Row filter = listBodies("purchase.list").back()["filter"];
+    EXPECT_EQ(filter["code"], "CG01");
+    EXPECT_EQ(filter["bill_begin"], "2026-12-01");
+    EXPECT_EQ(filter["state"], "0") << "the header items stay";
+    state.dispose();
+
+    BillFilterPageState page(purchaseFilterDecl());
+    EXPECT_EQ(page.title(), "采购过滤条件");
+    EXPECT_EQ(page.formFields(), (QStringList{"code", "bill_begin", "bill_end", "created_begin", "created_end"}));
+    const auto fields = page.fieldSettings();
+    EXPECT_EQ(fields.value("code").maxLength, 20);
+    EXPECT_EQ(fields.value("bill_end").labelText, "业务截止日期");
+    for (const char *key : {"bill_begin", "bill_end", "created_begin", "created_end"})
+        EXPECT_TRUE(fields.value(QString::fromLatin1(key)).isDateField) << key;
+}
+
+TEST_F(PurchaseListTest, DraftsTagAndSlideToDeleteByRightAndMoneyByRight)
+{
+    struct Case {
+        const char *perms;
+        bool deletes;
+        bool money;
+    } cases[] = {
+        {R"({"isadmin": true})", true, true},
+        {R"({"del": true})", true, false},
+        {R"({"show_amount": true})", false, true},
+        {R"({"del": "1", "show_amount": 1})", false, false},
+    };
+    const Row draft = Row::parse(R"({"id": "1", "code": "CG0001", "state": 0})");
+    const Row audited = Row::parse(R"({"id": "2", "code": "CG0002", "state": 1})");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.perms);
+        sandbox().setPerm("app_purchase", Row::parse(c.perms));
+        PurchaseListPageState state;
+        startAndWait(state);
+        EXPECT_EQ(state.slidableActions(draft).size(), c.deletes ? 1 : 0);
+        EXPECT_TRUE(state.slidableActions(audited).isEmpty());
+        EXPECT_EQ(state.canShowMoney(), c.money);
+        EXPECT_EQ(state.itemTrailingTags(draft).value(0).text, "未审核");
+        EXPECT_TRUE(state.itemTrailingTags(audited).isEmpty());
+        state.dispose();
+    }
+    // 删除 asks with the code, then posts the id and loads again.
+    sandbox().setPerm("app_purchase", Row::parse(R"({"isadmin": true})"));
+    ASSERT_TRUE(sandbox().loadEntity("purchase", Row::parse(kRows)));
+    PurchaseListPageState state;
+    startAndWait(state);
+    ui.dialogs.script(DialogAnswer::okay());
+    sandbox().clearRequests();
+    runTask(state.doDelete(draft));
+    ASSERT_FALSE(ui.dialogs.calls().empty());
+    EXPECT_EQ(ui.dialogs.calls().back().text, "确定要删除[CG0001]吗？");
+    ASSERT_EQ(sandbox().requests("purchase.del").size(), 1u);
+    EXPECT_EQ(sandbox().requests("purchase.del")[0].jsonBody(), Row::parse(R"({"id": "1"})"));
+    state.dispose();
+}
+
+TEST_F(PurchaseListTest, RowsColouredByStateCodeAsCardsAndGrid)
+{
+    ASSERT_TRUE(sandbox().loadEntity("purchase", Row::parse(kRows)));
+    for (const int width : {400, 800, 1280}) {
+        SCOPED_TRACE(width);
+        auto page = std::make_unique<PurchaseListPage>();
+        Row args = Row::object();
+        args["date_type"] = "";
+        args["state"] = ListPageStateMixin::allId;
+        page->setRoute(QStringLiteral("/client_purchase_list"), args);
+        page->resize(width, 640);
+        page->show();
+        page->onReady();
+        auto *state = static_cast<PurchaseListPageState *>(page->state());
+        ASSERT_TRUE(waitFor([&] { return !state->isLoading() && !state->isLoadingMore() && state->datas().size() == 3u; }));
+        EXPECT_EQ(state->tableRowBgColor(0), state->getRowStateBgColor(QStringLiteral("draft")));
+        EXPECT_EQ(state->tableRowBgColor(1), state->getRowStateBgColor(QStringLiteral("finished")));
+        EXPECT_FALSE(state->tableRowBgColor(2).has_value());
+        EXPECT_EQ(state->rowColorStates(), (QStringList{"draft", "canceled", "finished"}));
+        EXPECT_FALSE(testsupport::saveScreenshot(page.get(), QStringLiteral("purchase_list_%1").arg(width)).isEmpty());
+    }
+    Row args = Row::object();
+    args["dataItem"] = Row::parse(R"({"code": "CG01", "bill_begin": "2026-12-01"})");
+    FilterPage filter(new BillFilterPageState(purchaseFilterDecl()));
+    filter.setRoute(QStringLiteral("/client_purchase_filter"), args);
+    filter.resize(700, 640);
+    filter.show();
+    filter.onReady();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(filter.title(), "采购过滤条件");
+    EXPECT_FALSE(testsupport::saveScreenshot(&filter, QStringLiteral("purchase_filter")).isEmpty());
+}

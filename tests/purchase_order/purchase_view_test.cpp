@@ -1,0 +1,203 @@
+// The purchase order editor's screen driven as a person would: 完成 on an audited order by right,
+// finishing it from the app bar; a goods scanned into a saved order on a wide window placed under
+// its size in the sizes-across grid; 手工单号 typed and saved trimmed; and pictures (new, edited,
+// viewed) at three widths.
+#include "common/recording_navigator.h"
+#include "common/recording_ui.h"
+#include "common/sandbox_fixture.h"
+#include "common/widget_test.h"
+#include "pages/client/bill/purchase/purchase_detail_page.h"
+#include "utils/debounce.h"
+#include "widgets/bill/bill_goods_editor_page.h"
+#include "widgets/bill/bill_goods_grid_view.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+
+using json = sandbox::json;
+
+namespace {
+
+const char *const kOrders = R"({"extra": {"code_prefix": "CG"}, "rows": [
+    {"id": "1", "code": "CG0001", "state": 0, "bill_date": "2026-12-15", "supplier_id": "1", "supplier_name": "广州华纺制衣厂",
+     "manual_code": "HT-01", "remark": "春款首单", "cuser_name": "林一",
+     "sizes": [{"id": "G1", "sizes": ["S", "M", "L"]}], "size_count": 3,
+     "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 25, "unit_price": 59, "size_count": 3,
+                 "size_group_id": "G1", "delivery_date": "2027-01-15",
+                 "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}, {"id": "L", "group_id": "G1"}],
+                 "detail": [{"color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M", "quantity": 12, "size_ordidx": 2},
+                            {"color_id": "1", "color_name": "黑色", "size_id": "L", "size_name": "L", "quantity": 8, "size_ordidx": 3}]}]},
+    {"id": "2", "code": "CG0002", "state": 1, "bill_date": "2026-12-12", "supplier_id": "2", "supplier_name": "杭州锦程服饰",
+     "cuser_name": "林一", "sizes": [{"id": "G1", "sizes": ["S", "M", "L"]}], "size_count": 3,
+     "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 25, "unit_price": 59, "size_count": 3,
+                 "size_group_id": "G1", "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}, {"id": "L", "group_id": "G1"}],
+                 "detail": [{"color_id": "1", "color_name": "黑色", "size_id": "S", "size_name": "S", "quantity": 20, "size_ordidx": 1}]}]}]})";
+
+} // namespace
+
+class PurchaseViewTest : public SandboxTest
+{
+protected:
+    RecordingOverlay overlay;
+    RecordingDialogs dialogs;
+    RecordingNavigator nav;
+    RecordingSounds sounds;
+
+    void SetUp() override
+    {
+        SandboxTest::SetUp();
+        signInAndSelect();
+        Util::debounceReset();
+        ASSERT_TRUE(sandbox().loadEntity("purchase", json::parse(kOrders)));
+        sandbox().setPerm("app_purchase_detail", json::parse(R"({"isadmin": true})"));
+        sandbox().clearRequests();
+    }
+    template<typename Pred>
+    static bool waitFor(Pred pred, int ms = 20000)
+    {
+        for (int t = 0; t < ms && !pred(); t += 10)
+            testsupport::spin(10);
+        return pred();
+    }
+    static std::unique_ptr<BillGoodsEditorPage> openPage(const char *id, int width, const char *args = "{}")
+    {
+        auto page = std::unique_ptr<BillGoodsEditorPage>(static_cast<BillGoodsEditorPage *>(createPurchaseDetailPage()));
+        page->resize(width, 720);
+        Row a = Row::parse(args);
+        if (id)
+            a["id"] = id;
+        page->setRoute(QStringLiteral("/client_purchase_detail"), a);
+        page->show();
+        page->onReady();
+        return page;
+    }
+    static PurchaseDetailPageState *stateOf(BillGoodsEditorPage *p) { return static_cast<PurchaseDetailPageState *>(p->state()); }
+    static bool ready(BillGoodsEditorPage *p, bool editable)
+    {
+        return !p->state()->loading && p->state()->editable == editable && !rowText(p->state()->dataItem, "bill_date").isEmpty()
+               && p->actionButton(editable ? QStringLiteral("save") : QStringLiteral("copy")) != nullptr;
+    }
+    static void clickEdit(BillGoodsEditorPage *p)
+    {
+        ASSERT_TRUE(waitFor([&] { return p->actionButton(QStringLiteral("edit")) != nullptr; }));
+        QTest::mouseClick(p->actionButton(QStringLiteral("edit")), Qt::LeftButton);
+    }
+};
+
+TEST_F(PurchaseViewTest, PicturesOfTheEditorAtThreeWidths)
+{
+    for (const int width : {400, 800, 1280}) {
+        const QString tag = QString::number(width);
+        auto fresh = openPage(nullptr, width, R"({"supplier_id": "1", "supplier_name": "广州华纺制衣厂"})");
+        ASSERT_TRUE(waitFor([&] { return ready(fresh.get(), true); }));
+        EXPECT_EQ(fresh->title(), "采购单");
+        uitest::gallery::grab(fresh.get(), width, 720, QStringLiteral("purchase_new_") + tag);
+        auto viewed = openPage("2", width);
+        ASSERT_TRUE(waitFor([&] { return ready(viewed.get(), false); }));
+        EXPECT_EQ(viewed->title(), "采购单");
+        uitest::gallery::grab(viewed.get(), width, 720, QStringLiteral("purchase_viewed_") + tag);
+        auto edited = openPage("1", width);
+        ASSERT_TRUE(waitFor([&] { return ready(edited.get(), false); }));
+        clickEdit(edited.get());
+        ASSERT_TRUE(waitFor([&] { return edited->state()->editable && edited->actionButton(QStringLiteral("save")) != nullptr; }));
+        const QString shot = uitest::gallery::grab(edited.get(), width, 720, QStringLiteral("purchase_edited_") + tag);
+        EXPECT_FALSE(shot.isEmpty());
+    }
+}
+
+TEST_F(PurchaseViewTest, FinishIsOfferedOnAnAuditedOrderByRightAndPostsIt)
+{
+    struct Case {
+        const char *id;
+        const char *perms;
+        bool offered;
+    } cases[] = {
+        {"1", R"({"isadmin": true})", false},
+        {"2", R"({"finish1": true})", true},
+        {"2", R"({"state1": true, "set": true})", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.id) + c.perms);
+        sandbox().setPerm("app_purchase_detail", json::parse(c.perms));
+        auto page = openPage(c.id, 1280);
+        ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+        page->rebuildNow();
+        EXPECT_EQ(page->actionButton(QStringLiteral("finish")) != nullptr, c.offered);
+    }
+    sandbox().setPerm("app_purchase_detail", json::parse(R"({"finish1": true})"));
+    auto page = openPage("2", 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), false) && page->actionButton(QStringLiteral("finish")) != nullptr; }));
+    dialogs.script(DialogAnswer::okay());
+    sandbox().clearRequests();
+    QTest::mouseClick(page->actionButton(QStringLiteral("finish")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("purchase.finish").empty(); }));
+    EXPECT_EQ(sandbox().requests("purchase.finish")[0].jsonBody(), json::parse(R"({"id": "2", "finish": true})"));
+    EXPECT_EQ(dialogs.calls().back().text, "确定要把当前单据设置为完成吗？");
+    // Loaded again: the order is finished and 完成 is gone.
+    ASSERT_TRUE(waitFor([&] { return !page->state()->loading && page->actionButton(QStringLiteral("finish")) == nullptr; }));
+}
+
+// A goods first read by its barcode comes without its sizes; the order fetches its record once
+// with the panel's lookup, so the sizes-across grid of a wide window places the pieces.
+TEST_F(PurchaseViewTest, AScannedGoodsTakesItsPlaceInTheSizesAcrossGrid)
+{
+    sandbox().setConfig("goods.get_by_barcode", json::parse(R"({"id": "9", "code": "LY25009", "name": "连帽卫衣", "price": 66,
+        "purchase_price": 66, "color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M"})"));
+    sandbox().setConfig("goods.get", json::parse(R"({"id": "9", "code": "LY25009", "name": "连帽卫衣", "price": 66, "unit_price": 239,
+        "size_count": 3, "size_group_id": "G1", "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"},
+        {"id": "L", "group_id": "G1"}], "colors": [{"id": "1", "name": "黑色"}]})"));
+    auto page = openPage("1", 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+    ASSERT_TRUE(waitFor([&] { return page->sizeColumnsSwitch()->isChecked(); }));
+    clickEdit(page.get());
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+    page->runKeyAction(QStringLiteral("barcode"));
+    ASSERT_TRUE(waitFor([&] { return page->barcodeInput() && page->barcodeInput()->isVisible(); }));
+    overlay.clear();
+    sandbox().clearRequests();
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClicks(page->barcodeInput(), QStringLiteral("6900009"));
+        QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return int(sandbox().requests("goods.get_by_barcode").size()) == i + 1 && !page->state()->loading; }));
+    }
+    ASSERT_TRUE(waitFor([&] { return page->state()->goods.totalDatas().quantity == 22; }));
+    ASSERT_EQ(sandbox().requests("goods.get").size(), 1u) << "once per goods";
+    EXPECT_EQ(sandbox().requests("goods.get")[0].jsonBody()["extra"],
+              json::parse(R"({"supplier_id": "1", "price_type": "purchase", "bill_id": "1"})"));
+    page->rebuildNow();
+    ASSERT_TRUE(page->goodsGrid()->showsSizeColumns());
+    const Rows &shown = page->goodsGrid()->rows();
+    const auto hoodie = std::find_if(shown.begin(), shown.end(), [](const Row &r) { return rowText(r, "goods_id") == "9"; });
+    ASSERT_NE(hoodie, shown.end());
+    EXPECT_EQ(rowInt(*hoodie, "-size-2-"), 2) << "M is the second size of the group";
+    for (const QString &t : overlay.toasts())
+        EXPECT_FALSE(t.contains(QStringLiteral("尺码"))) << t.toStdString();
+    uitest::gallery::grab(page.get(), 1280, 720, QStringLiteral("purchase_scanned_sizes_across"));
+}
+
+TEST_F(PurchaseViewTest, ATypedManualCodeIsSavedTrimmed)
+{
+    auto page = openPage("1", 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+    clickEdit(page.get());
+    // Typed once the field is writable (the screen follows the edit mode on its next turn).
+    auto writable = [&] {
+        auto *edit = qobject_cast<QLineEdit *>(page->headerControl(QStringLiteral("manual_code")));
+        return page->state()->editable && edit && !edit->isReadOnly() && edit->isEnabled();
+    };
+    ASSERT_TRUE(waitFor(writable));
+    auto *field = qobject_cast<QLineEdit *>(page->headerControl(QStringLiteral("manual_code")));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), "HT-01");
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("  HT-99 "));
+    ASSERT_TRUE(waitFor([&] { return rowText(page->state()->dataItem, "manual_code") == QStringLiteral("  HT-99 "); }));
+    ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("save")) != nullptr; }));
+    sandbox().clearRequests();
+    QTest::mouseClick(page->actionButton(QStringLiteral("save")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("purchase.set").empty(); }));
+    EXPECT_EQ(sandbox().requests("purchase.set")[0].jsonBody()["data"]["manual_code"], "HT-99");
+    ASSERT_TRUE(waitFor([&] { return !page->state()->editable && !page->state()->loading; }));
+}
