@@ -46,13 +46,11 @@ QCoro::Task<void> OrderDetailPageState::afterReload(Row record)
 
 void OrderDetailPageState::beforeDoAdd()
 {
-    dataItem = Row::object();
-    dataItem["order_type"] = toStd(OutboundMode::defaultMode());
-    id.clear();
-    goods.lines().clear();
     // The previous customer's shipments belong to the previous order.
     goodsLastOutboundInfos = Row::object();
     useUnitPrice = false;
+    clearForNewBill();
+    dataItem["order_type"] = toStd(OutboundMode::defaultMode());
     repaint();
 }
 
@@ -60,20 +58,12 @@ QCoro::Task<void> OrderDetailPageState::initAfterDoAdd()
 {
     const CancelToken token = pageToken();
     const Row args = routeArgs;
-    const Row &handed = rowValue(args, "dataItem");
-    if (handed.is_object()) {
+    if (takeCopiedBill()) {
         // A copy of another bill: its header and goods, dated today, saved as a new order.
-        dataItem = handed;
-        for (const char *key : {"id", "code", "state", "finished", "detail", "sizes", "size_count", "cuser_name"})
-            dataItem.erase(key);
-        for (const QString &key : kind().copyDropKeys)
-            dataItem.erase(toStd(key));
-        if (rowText(dataItem, "order_type").isEmpty())
+        if (rowText(dataItem, "order_type").isEmpty()) {
             dataItem["order_type"] = toStd(OutboundMode::defaultMode());
-        dataItem["bill_date"] = toStd(today());
-        const Row &goodsMap = rowValue(args, "selectedDatasMap");
-        goods.setSelectedDatasMapData(goodsMap.is_object() ? goodsMap : Row::object());
-        repaint();
+            repaint();
+        }
         // A failed read ends the set-up before the order is editable; the start-up shows it.
         const std::optional<bool> refresh = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("refresh_price_after_copy"));
         if (token.isCancelled())

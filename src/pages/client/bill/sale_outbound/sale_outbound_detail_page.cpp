@@ -153,16 +153,14 @@ QCoro::Task<void> SaleOutboundDetailPageState::afterReload(Row record)
 
 void SaleOutboundDetailPageState::beforeDoAdd()
 {
-    dataItem = Row::object();
-    dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
-    id.clear();
-    goods.lines().clear();
     for (PayWays::Entry &e : payWays.entries())
         e.text.clear();
     // The previous customer's figures belong to the previous bill.
     customerCredit = Row::object();
     distributeData = Row::object();
     goodsLastOutboundInfos = Row::object();
+    clearForNewBill();
+    dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
     repaint();
 }
 
@@ -170,21 +168,10 @@ QCoro::Task<void> SaleOutboundDetailPageState::initAfterDoAdd()
 {
     const CancelToken token = pageToken();
     const Row args = routeArgs;
-    const Row &handed = rowValue(args, "dataItem");
-    if (handed.is_object()) {
+    if (takeCopiedBill()) {
         // A copy: the record and its goods, dated today, without the payments and the
-        // distribution reference of the bill it came from.
-        dataItem = handed;
-        for (const char *key : {"id", "code", "state", "detail", "sizes", "size_count"})
-            dataItem.erase(key);
-        for (const QString &key : kind().copyDropKeys)
-            dataItem.erase(toStd(key));
-        dataItem["bill_date"] = toStd(today());
+        // distribution reference of the bill it came from (the kind's copy keys).
         dataItem["pay_datas"] = Row::array();
-        dataItem["distribute_id"] = "";
-        dataItem["distribute_code"] = "";
-        const Row &goodsMap = rowValue(args, "selectedDatasMap");
-        goods.setSelectedDatasMapData(goodsMap.is_object() ? goodsMap : Row::object());
         refreshPaywayFields();
         const std::optional<bool> refresh = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("refresh_price_after_copy"));
         if (token.isCancelled())
