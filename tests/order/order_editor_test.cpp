@@ -501,8 +501,8 @@ TEST_F(OrderEditorTest, ACustomerChangeReadsEveryLinesLastOutboundThenPricesBehi
         EXPECT_EQ(page.dataItem["is_self_shop"], c.selfShop);
         EXPECT_EQ(page.goods.lines().entry(QStringLiteral("10"))->at("price"), 31);
         // The box and the corner mark while editing: 9 was shipped before, 10 never (nothing shipped).
-        EXPECT_EQ(page.lastOutboundMark(*page.goods.lines().entry(QStringLiteral("9"))), "补货");
-        EXPECT_EQ(page.lastOutboundMark(*page.goods.lines().entry(QStringLiteral("10"))), "上新");
+        EXPECT_EQ(page.lastOutbound.mark(*page.goods.lines().entry(QStringLiteral("9"))), "补货");
+        EXPECT_EQ(page.lastOutbound.mark(*page.goods.lines().entry(QStringLiteral("10"))), "上新");
         // One overlay around both steps, closed at the end.
         EXPECT_FALSE(overlay.isLoadingVisible());
     }
@@ -527,8 +527,8 @@ TEST_F(OrderEditorTest, CornerMarkByTheLoadedLastOutboundWhileEditingElseByFirst
         OrderDetailPageState page;
         page.editable = c.editable;
         if (c.info)
-            page.goodsLastOutboundInfos["9"] = parse(c.info);
-        EXPECT_EQ(page.lastOutboundMark(parse(c.line)), QString::fromUtf8(c.mark)) << c.line << c.editable;
+            page.lastOutbound.infos["9"] = parse(c.info);
+        EXPECT_EQ(page.lastOutbound.mark(parse(c.line)), QString::fromUtf8(c.mark)) << c.line << c.editable;
     }
 }
 
@@ -538,14 +538,14 @@ TEST_F(OrderEditorTest, TheLastOutboundBoxAsksForACustomerThenLoadsOneGoods)
     OrderDetailPageState page;
     openSaved(page, "1");
     page.dataItem["customer_id"] = "";
-    EXPECT_TRUE(runTask(page.getGoodsLastOutboundInfo(QStringLiteral("7"))).empty());
+    EXPECT_TRUE(runTask(page.lastOutbound.load(QStringLiteral("7"))).empty());
     EXPECT_EQ(overlay.toasts(), QStringList{"请选择客户后再查询"});
     EXPECT_TRUE(sandbox().requests("goods_last_sale_outbound_info.get").empty());
     page.dataItem["customer_id"] = "C1";
-    const Row info = runTask(page.getGoodsLastOutboundInfo(QStringLiteral(" 7 ")));
+    const Row info = runTask(page.lastOutbound.load(QStringLiteral(" 7 ")));
     EXPECT_EQ(info["bill_code"], "XS3");
     EXPECT_EQ(body("goods_last_sale_outbound_info.get"), json::parse(R"({"customer_id": "C1", "goods_id": "7", "exclude_bill_id": "1"})"));
-    EXPECT_TRUE(page.goodsLastOutboundInfos.contains("7"));
+    EXPECT_TRUE(page.lastOutbound.infos.contains("7"));
 }
 
 TEST_F(OrderEditorTest, GoodsNeedACustomerAndLookupsCarryTheOrderTypeAndCustomer)
@@ -674,3 +674,4 @@ TEST_F(OrderEditorTest, BatchDiscountAndTotalsAreExactDecimals)
     EXPECT_EQ(page.goods.lines().entry(QStringLiteral("10"))->at("price"), 47.99);
     EXPECT_EQ(page.goods.totalDatas().amount, 383.97);
 }
+

@@ -14,7 +14,6 @@
 
 #include <QDate>
 #include <QPointer>
-#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -47,7 +46,7 @@ QCoro::Task<void> OrderDetailPageState::afterReload(Row record)
 void OrderDetailPageState::beforeDoAdd()
 {
     // The previous customer's shipments belong to the previous order.
-    goodsLastOutboundInfos = Row::object();
+    lastOutbound.clear();
     useUnitPrice = false;
     clearForNewBill();
     dataItem["order_type"] = toStd(OutboundMode::defaultMode());
@@ -183,7 +182,7 @@ QCoro::Task<void> OrderDetailPageState::selectCustomer()
     repaint();
     LoadingScope loading;
     try {
-        co_await refreshGoodsLastOutboundInfo();
+        co_await lastOutbound.refreshAll();
         if (token.isCancelled())
             co_return;
         repaint();
@@ -264,69 +263,6 @@ QCoro::Task<bool> OrderDetailPageState::refreshAllPrice(bool force)
     if (refreshed && !token.isCancelled())
         repaint();
     co_return refreshed;
-}
-
-// ---- last outbound ----
-
-QCoro::Task<void> OrderDetailPageState::refreshGoodsLastOutboundInfo()
-{
-    const CancelToken token = pageToken();
-    goodsLastOutboundInfos = Row::object();
-    QStringList ids;
-    QSet<QString> seen;
-    for (int i = 0; i < goods.lines().size(); ++i) {
-        const QString goodsId = GoodsLines::trimmedId(rowValue(goods.lines().entryAt(i), "id"));
-        if (!goodsId.isEmpty() && !seen.contains(goodsId)) {
-            seen.insert(goodsId);
-            ids << goodsId;
-        }
-    }
-    const std::string customer = toStd(rowText(dataItem, "customer_id"));
-    for (const QString &goodsId : ids) {
-        Row body = Row::object();
-        body["customer_id"] = customer;
-        body["goods_id"] = toStd(goodsId);
-        body["exclude_bill_id"] = toStd(id);
-        QCoro::Task<Row> request = post(QStringLiteral("goods_last_sale_outbound_info.get"), std::move(body));
-        const Row info = co_await std::move(request);
-        if (token.isCancelled())
-            co_return;
-        goodsLastOutboundInfos[toStd(goodsId)] = info.is_object() ? info : Row::object();
-    }
-}
-
-QString OrderDetailPageState::lastOutboundMark(const Row &entry) const
-{
-    const std::string key = toStd(rowText(entry, "id").trimmed());
-    const Row *info = goodsLastOutboundInfos.is_object() && goodsLastOutboundInfos.contains(key) ? &goodsLastOutboundInfos[key] : nullptr;
-    if (editable && info && info->is_object())
-        return rowText(*info, "bill_date").isEmpty() ? QStringLiteral("上新") : QStringLiteral("补货");
-    if (!entry.is_object() || !entry.contains("first_outbound") || entry["first_outbound"].is_null())
-        return {};
-    return truthy(entry["first_outbound"]) ? QStringLiteral("上新") : QStringLiteral("补货");
-}
-
-QCoro::Task<Row> OrderDetailPageState::getGoodsLastOutboundInfo(QString goodsId)
-{
-    const std::string key = toStd(goodsId.trimmed());
-    if (rowText(dataItem, "customer_id").isEmpty()) {
-        MessageUtil::showToast(QStringLiteral("请选择客户后再查询"));
-        co_return Row::object();
-    }
-    const CancelToken token = pageToken();
-    Row body = Row::object();
-    body["customer_id"] = toStd(rowText(dataItem, "customer_id"));
-    body["goods_id"] = key;
-    body["exclude_bill_id"] = toStd(id);
-    const std::optional<Row> info =
-        co_await Util::execFuture(post(QStringLiteral("goods_last_sale_outbound_info.get"), std::move(body)));
-    if (token.isCancelled())
-        co_return Row::object();
-    if (info) {
-        goodsLastOutboundInfos[key] = info->is_object() ? *info : Row::object();
-        repaint();
-    }
-    co_return goodsLastOutboundInfos.contains(key) ? goodsLastOutboundInfos[key] : Row::object();
 }
 
 // ---- goods entry ----

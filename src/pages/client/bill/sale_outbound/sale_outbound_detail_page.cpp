@@ -158,7 +158,7 @@ void SaleOutboundDetailPageState::beforeDoAdd()
     // The previous customer's figures belong to the previous bill.
     customerCredit = Row::object();
     distributeData = Row::object();
-    goodsLastOutboundInfos = Row::object();
+    lastOutbound.clear();
     clearForNewBill();
     dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
     repaint();
@@ -445,7 +445,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::selectCustomer()
             co_await resetCustomerCredit();
         if (token.isCancelled())
             co_return;
-        co_await refreshGoodsLastOutboundInfo();
+        co_await lastOutbound.refreshAll();
         if (token.isCancelled())
             co_return;
         repaint();
@@ -597,11 +597,11 @@ QCoro::Task<bool> SaleOutboundDetailPageState::refreshAllPrice(bool force, bool 
             co_return false;
         if (useLast.value_or(false)) {
             if (refreshLastPrice)
-                co_await refreshGoodsLastOutboundInfo();
+                co_await lastOutbound.refreshAll();
             if (token.isCancelled())
                 co_return false;
             const bool whole = mustPriceInteger;
-            const Row infos = goodsLastOutboundInfos;
+            const Row infos = lastOutbound.infos;
             goods.lines().forEachEntry([&](const QString &goodsId, Row &entry) {
                 const std::string key = toStd(goodsId);
                 if (!infos.contains(key))
@@ -623,63 +623,6 @@ QCoro::Task<bool> SaleOutboundDetailPageState::refreshAllPrice(bool force, bool 
     if (!token.isCancelled())
         goodsChanged();
     co_return true;
-}
-
-QCoro::Task<void> SaleOutboundDetailPageState::refreshGoodsLastOutboundInfo()
-{
-    const CancelToken token = pageToken();
-    goodsLastOutboundInfos = Row::object();
-    QStringList ids;
-    for (int i = 0; i < goods.lines().size(); ++i) {
-        const QString goodsId = GoodsLines::trimmedId(rowValue(goods.lines().entryAt(i), "id"));
-        if (!goodsId.isEmpty() && !ids.contains(goodsId))
-            ids << goodsId;
-    }
-    for (const QString &goodsId : ids) {
-        Row body = Row::object();
-        body["customer_id"] = toStd(rowText(dataItem, "customer_id"));
-        body["goods_id"] = toStd(goodsId);
-        body["exclude_bill_id"] = toStd(id);
-        QCoro::Task<Row> request = post(QStringLiteral("goods_last_sale_outbound_info.get"), std::move(body));
-        const Row info = co_await std::move(request);
-        if (token.isCancelled())
-            co_return;
-        goodsLastOutboundInfos[toStd(goodsId)] = info.is_object() ? info : Row::object();
-    }
-}
-
-QString SaleOutboundDetailPageState::lastOutboundMark(const Row &entry) const
-{
-    const std::string key = toStd(rowText(entry, "id").trimmed());
-    const Row *info = goodsLastOutboundInfos.is_object() && goodsLastOutboundInfos.contains(key) ? &goodsLastOutboundInfos[key] : nullptr;
-    if (editable && info && info->is_object() && info->contains("bill_date"))
-        return rowText(*info, "bill_date").isEmpty() ? QStringLiteral("上新") : QStringLiteral("补货");
-    if (!entry.is_object() || !entry.contains("first_outbound") || entry["first_outbound"].is_null())
-        return {};
-    return OptionSetting::toBool(entry["first_outbound"]) ? QStringLiteral("上新") : QStringLiteral("补货");
-}
-
-QCoro::Task<Row> SaleOutboundDetailPageState::getGoodsLastOutboundInfo(QString goodsId)
-{
-    const std::string key = toStd(goodsId.trimmed());
-    if (rowText(dataItem, "customer_id").isEmpty()) {
-        MessageUtil::showToast(QStringLiteral("请选择客户后再查询"));
-        co_return Row::object();
-    }
-    const CancelToken token = pageToken();
-    Row body = Row::object();
-    body["customer_id"] = toStd(rowText(dataItem, "customer_id"));
-    body["goods_id"] = key;
-    body["exclude_bill_id"] = toStd(id);
-    const std::optional<Row> info =
-        co_await Util::execFuture(post(QStringLiteral("goods_last_sale_outbound_info.get"), std::move(body)));
-    if (token.isCancelled())
-        co_return Row::object();
-    if (info) {
-        goodsLastOutboundInfos[key] = info->is_object() ? *info : Row::object();
-        repaint();
-    }
-    co_return goodsLastOutboundInfos.contains(key) ? goodsLastOutboundInfos[key] : Row::object();
 }
 
 // ---- goods entry ----

@@ -6,6 +6,7 @@
 #include "mixins/bill_common_mixin_ex.h"
 #include "mixins/customer_credit.h"
 #include "mixins/goods_entry_panel_args.h"
+#include "mixins/last_outbound_infos.h"
 #include "mixins/pay_ways.h"
 #include "mixins/source_bill_link.h"
 
@@ -27,7 +28,9 @@ public:
     PayWays payWays;
     Row customerCredit = Row::object();
     Row distributeData = Row::object();
-    Row goodsLastOutboundInfos = Row::object();
+    // The customer's last outbound of each goods; only a reply with a bill_date decides the
+    // corner mark while editing.
+    LastOutboundInfos lastOutbound{*this, true};
     // 吊牌价 instead of 结算价 on the vertical grid and in the receipts; each load starts with 结算价.
     bool useUnitPrice = false;
     QString priceField = QStringLiteral("puprice");
@@ -96,11 +99,6 @@ public:
     QString billPriceField() const;
     QCoro::Task<void> initPriceFields();
     QCoro::Task<bool> refreshAllPrice(bool force, bool refreshLastPrice = true);
-    QCoro::Task<void> refreshGoodsLastOutboundInfo();
-    QCoro::Task<Row> getGoodsLastOutboundInfo(QString goodsId);
-    // The corner mark of a goods line: 上新 (never shipped to this customer) or 补货, by the loaded
-    // last outbound while editing, else by the line's first_outbound; empty when neither tells.
-    QString lastOutboundMark(const Row &entry) const;
     QCoro::Task<void> resetMustPriceInteger();
 
     // ---- distribution bill ----
