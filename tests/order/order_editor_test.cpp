@@ -675,3 +675,40 @@ TEST_F(OrderEditorTest, BatchDiscountAndTotalsAreExactDecimals)
     EXPECT_EQ(page.goods.totalDatas().amount, 383.97);
 }
 
+TEST_F(OrderEditorTest, TheEntryPanelOpensWithTheOrderTypesPriceTheDeliveryDateAndNoStock)
+{
+    sandbox().setRows("goods", json::parse(R"([{"id": "9", "code": "B1", "name": "卫衣", "buprice": 40, "qiprice": 45,
+        "colors": [{"id": "blue", "name": "蓝"}], "sizes": [{"id": "S", "name": "S", "group_id": "G1"}], "size_count": 1}])"));
+    std::optional<GoodsEntryPanelArgs> seen;
+    GoodsEntryPanel::install([&seen](GoodsEntryPanelArgs a) -> QCoro::Task<std::optional<Row>> {
+        seen = a;
+        Row entry = a.goodsItem;
+        entry["detail"][0]["quantity"] = 7;
+        entry["delivery_date"] = "2027-03-01";
+        co_return entry;
+    });
+    OrderDetailPageState page;
+    openNewWithLine(page, 2, 50);
+    page.dataItem["order_type"] = "期货";
+    page.dataItem["customer_discount"] = 0.8;
+    page.dataChanged = false;
+    sandbox().clearRequests();
+    runTask(page.goods.changeDetailData(QStringLiteral(" 9 ")));
+    GoodsEntryPanel::install({});
+    ASSERT_TRUE(seen);
+    // The goods read with the order's lookup keys, then the panel over the line's rows.
+    EXPECT_EQ(body("goods.get"), json::parse(R"({"id": "9", "extra": {"customer_id": "C1", "price_type": "order", "bill_id": "",
+        "mode": "期货"}})"));
+    EXPECT_EQ(seen->priceField, "qiprice");
+    EXPECT_TRUE(seen->showDeliveryDate);
+    EXPECT_EQ(seen->inputStockType, -1);
+    EXPECT_DOUBLE_EQ(seen->discount.value_or(0), 0.8);
+    EXPECT_EQ(seen->customerId, "C1");
+    EXPECT_TRUE(seen->priceEditable);
+    EXPECT_EQ(rowValue(seen->goodsItem, "detail")[0]["quantity"], 2);
+    EXPECT_EQ(rowText(seen->goodsItem, "name"), "卫衣");
+    // The panel's answer is the line now.
+    EXPECT_EQ(page.goods.totalDatas().quantity, 7);
+    EXPECT_EQ(rowText(*page.goods.lines().entry(QStringLiteral("9")), "delivery_date"), "2027-03-01");
+    EXPECT_TRUE(page.dataChanged);
+}

@@ -26,7 +26,7 @@ bool hasArg(const Row &args, const char *key) { return args.is_object() && args.
 
 } // namespace
 
-OrderDetailPageState::OrderDetailPageState(QObject *parent) : BillCommonMixinEx(parent)
+OrderDetailPageState::OrderDetailPageState(QObject *parent) : BillGoodsEntryMixin(parent)
 {
     dataItem["order_type"] = toStd(OutboundMode::defaultMode());
 }
@@ -231,20 +231,10 @@ QCoro::Task<void> OrderDetailPageState::selectOrderType()
 
 QString OrderDetailPageState::orderPriceField() const { return kind().outboundModePriceField(rowText(dataItem, "order_type")); }
 
-QCoro::Task<void> OrderDetailPageState::initPriceFields()
+void OrderDetailPageState::applyConfiguredPriceFields()
 {
-    const CancelToken token = pageToken();
-    try {
-        co_await ClientConfig::initConfig();
-        if (token.isCancelled())
-            co_return;
-        priceFields = ClientConfig::saleOutboundMenuPrices;
-        priceField = orderPriceField();
-    } catch (...) {
-        // The picker or panel still opens with the fields as they were.
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
+    priceFields = ClientConfig::saleOutboundMenuPrices;
+    priceField = orderPriceField();
 }
 
 QCoro::Task<bool> OrderDetailPageState::refreshAllPrice(bool force)
@@ -285,17 +275,17 @@ Row OrderDetailPageState::inputExtraFilter() const
     return filter;
 }
 
-Row OrderDetailPageState::goodsLookupExtra() const
+QCoro::Task<Row> OrderDetailPageState::goodsEntryLookupContext()
 {
     Row extra = Row::object();
     extra["customer_id"] = toStd(rowText(dataItem, "customer_id"));
     extra["price_type"] = "order";
     extra["bill_id"] = toStd(id);
     extra["mode"] = toStd(rowText(dataItem, "order_type"));
-    return extra;
+    co_return extra;
 }
 
-GoodsEntryPanelArgs OrderDetailPageState::panelArgs() const
+GoodsEntryPanelArgs OrderDetailPageState::goodsEntryPanelArgs() const
 {
     GoodsEntryPanelArgs a;
     a.priceField = priceField;
@@ -308,19 +298,9 @@ GoodsEntryPanelArgs OrderDetailPageState::panelArgs() const
     return a;
 }
 
-QCoro::Task<void> OrderDetailPageState::selectAddGoods()
+Row OrderDetailPageState::goodsPickerArgs() const
 {
-    if (!editable || !checkBeforeInput())
-        co_return;
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    const CancelToken token = pageToken();
-    co_await initPriceFields();
-    if (token.isCancelled())
-        co_return;
     Row args = Row::object();
-    args["selectedDatasMap"] = goods.lines().toMap();
     args["priceField"] = toStd(priceField);
     Row fields = Row::array();
     for (const QString &f : priceFields)
@@ -336,48 +316,7 @@ QCoro::Task<void> OrderDetailPageState::selectAddGoods()
     args["mode"] = toStd(rowText(dataItem, "order_type"));
     args["showDeliveryDate"] = true;
     args["stockFilterType"] = "";
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
-    if (!picked || !picked->is_object() || token.isCancelled())
-        co_return;
-    goods.setSelectedDatasMapData(*picked);
-}
-
-QCoro::Task<void> OrderDetailPageState::changeDetailDataBase(QString goodsId)
-{
-    if (!editable)
-        co_return;
-    QPointer<OrderDetailPageState> self(this);
-    const CancelToken token = pageToken();
-    const QString gid = goodsId.trimmed();
-    const Row *current = goods.lines().entry(gid);
-    if (!current || !current->contains("colors")) {
-        LoadingScope loading;
-        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra()));
-        if (!self || token.isCancelled())
-            co_return;
-        if (!fetched && !goods.lines().entry(gid))
-            co_return;
-    }
-    co_await initPriceFields();
-    if (!self || token.isCancelled())
-        co_return;
-    const Row *entry = goods.lines().entry(gid);
-    if (!entry)
-        co_return;
-    GoodsEntryPanelArgs args = panelArgs();
-    args.goodsItem = *entry;
-    args.reloadData = [self, gid]() -> QCoro::Task<std::optional<Row>> {
-        if (!self)
-            co_return std::nullopt;
-        LoadingScope loading;
-        co_return co_await Util::execFuture(self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra()));
-    };
-    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
-    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
-        Row map = self->goods.lines().toMap();
-        map[toStd(gid)] = *confirmed;
-        self->goods.setSelectedDatasMapData(map);
-    }
+    return args;
 }
 
 // ---- saving ----

@@ -3,11 +3,11 @@
 // order type, with a delivery date and a remark per goods. No stock, no payment on the bill; a
 // receipt may be taken for it (收款). Everything generic is the bill framework's; this is the
 // kind's row (bill_kind.cpp) and its hooks.
-#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/bill_goods_entry.h"
 #include "mixins/goods_entry_panel_args.h"
 #include "mixins/last_outbound_infos.h"
 
-class OrderDetailPageState : public BillCommonMixinEx
+class OrderDetailPageState : public BillGoodsEntryMixin
 {
     Q_OBJECT
 public:
@@ -36,8 +36,10 @@ public:
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     bool checkBeforeInput() override;
     Row inputExtraFilter() const override;
-    QCoro::Task<void> selectAddGoods() override;
-    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
+    void applyConfiguredPriceFields() override;
+    Row goodsPickerArgs() const override;
+    QCoro::Task<Row> goodsEntryLookupContext() override;
+    GoodsEntryPanelArgs goodsEntryPanelArgs() const override;
     QList<BillMenuItem> appBarExtraActions() override;
     QList<BillMenuItem> editingToolButtons() override;
     Row getPrintExtra() const override;
@@ -53,7 +55,6 @@ public:
     // ---- prices ----
     // The order type's price field (the configured default outbound price for another text).
     QString orderPriceField() const;
-    QCoro::Task<void> initPriceFields();
     // Every line's price for the customer and the order type; without force asks first. False
     // when declined or failed (a failure is shown).
     QCoro::Task<bool> refreshAllPrice(bool force);
@@ -61,9 +62,6 @@ public:
     // ---- receipt ----
     bool canReceiveMoney() const;
     QCoro::Task<void> toReceiptMultiPay();
-
-    GoodsEntryPanelArgs panelArgs() const;
-    Row goodsLookupExtra() const;
 };
 
 class Page;

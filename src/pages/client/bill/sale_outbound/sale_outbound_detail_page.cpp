@@ -44,7 +44,7 @@ const char *const kTakenFromDistribute[] = {"warehouse_id", "warehouse_code", "w
 } // namespace
 
 SaleOutboundDetailPageState::SaleOutboundDetailPageState(bool company, QObject *parent)
-    : BillCommonMixinEx(parent), isCompany(company)
+    : BillGoodsEntryMixin(parent), isCompany(company)
 {
     dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
 }
@@ -559,19 +559,10 @@ QString SaleOutboundDetailPageState::billPriceField() const
     return OutboundMode::priceField(rowText(dataItem, "outbound_mode"), OutboundMode::saleOutboundFallback());
 }
 
-QCoro::Task<void> SaleOutboundDetailPageState::initPriceFields()
+void SaleOutboundDetailPageState::applyConfiguredPriceFields()
 {
-    const CancelToken token = pageToken();
-    try {
-        co_await ClientConfig::initConfig();
-        if (token.isCancelled())
-            co_return;
-        priceFields = ClientConfig::saleOutboundMenuPrices;
-        priceField = billPriceField();
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
+    priceFields = ClientConfig::saleOutboundMenuPrices;
+    priceField = billPriceField();
 }
 
 QCoro::Task<bool> SaleOutboundDetailPageState::refreshAllPrice(bool force, bool refreshLastPrice)
@@ -657,7 +648,30 @@ void SaleOutboundDetailPageState::checkRelateGoods(const QString &goodsId, const
     distributeLink().checkRelateGoods(rowValue(distributeData, "detail"), goodsId, colorId, sizeId, goodsCode);
 }
 
-GoodsEntryPanelArgs SaleOutboundDetailPageState::panelArgs() const
+QCoro::Task<bool> SaleOutboundDetailPageState::prepareGoodsEntry()
+{
+    const CancelToken token = pageToken();
+    try {
+        mustPositive = (co_await OptionSetting::getOptionSettingContentBool(kind().option("must_positive"))).value_or(false);
+        co_await goods.getInputStockType();
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+        co_return false;
+    }
+    co_await resetMustPriceInteger();
+    co_return !token.isCancelled();
+}
+
+QCoro::Task<Row> SaleOutboundDetailPageState::goodsEntryLookupContext()
+{
+    Row filter = inputExtraFilter();
+    filter["warehouse_id"] = rowValue(dataItem, "warehouse_id");
+    filter["bill_id"] = toStd(id);
+    co_return filter;
+}
+
+GoodsEntryPanelArgs SaleOutboundDetailPageState::goodsEntryPanelArgs() const
 {
     GoodsEntryPanelArgs a;
     a.priceField = priceField;
@@ -666,6 +680,7 @@ GoodsEntryPanelArgs SaleOutboundDetailPageState::panelArgs() const
     a.customerId = rowText(dataItem, "customer_id");
     a.discount = rowDecimal(dataItem, "customer_discount").toDouble();
     a.inputStockType = goods.cachedInputStockType() == -999 ? -1 : goods.cachedInputStockType();
+    a.mustPositive = mustPositive;
     a.mustPriceInteger = mustPriceInteger;
     a.titleActionLabel = kind().recordLabel;
     a.titleActionQueryApi = kind().recordQueryApi;
@@ -673,30 +688,9 @@ GoodsEntryPanelArgs SaleOutboundDetailPageState::panelArgs() const
     return a;
 }
 
-QCoro::Task<void> SaleOutboundDetailPageState::selectAddGoods()
+Row SaleOutboundDetailPageState::goodsPickerArgs() const
 {
-    if (!editable || !checkBeforeInput())
-        co_return;
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    const CancelToken token = pageToken();
-    co_await initPriceFields();
-    bool mustPositive = false;
-    int stockType = -1;
-    try {
-        mustPositive = (co_await OptionSetting::getOptionSettingContentBool(kind().option("must_positive"))).value_or(false);
-        stockType = co_await goods.getInputStockType();
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-        co_return;
-    }
-    co_await resetMustPriceInteger();
-    if (token.isCancelled())
-        co_return;
     Row args = Row::object();
-    args["selectedDatasMap"] = goods.lines().toMap();
     args["priceField"] = toStd(priceField);
     Row fields = Row::array();
     for (const QString &f : priceFields)
@@ -709,7 +703,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::selectAddGoods()
     args["priceType"] = "sale_outbound";
     args["showStock"] = true;
     args["openType"] = 1;
-    args["inputStockType"] = stockType;
+    args["inputStockType"] = goods.cachedInputStockType() == -999 ? -1 : goods.cachedInputStockType();
     args["billId"] = toStd(id);
     args["titleActionLabel"] = toStd(kind().recordLabel);
     args["titleActionQueryApi"] = toStd(kind().recordQueryApi);
@@ -717,59 +711,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::selectAddGoods()
     args["mode"] = toStd(rowText(dataItem, "outbound_mode"));
     args["mustPositive"] = mustPositive;
     args["mustPriceInteger"] = mustPriceInteger;
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
-    if (!picked || !picked->is_object() || token.isCancelled())
-        co_return;
-    if (!goods.checkRelatePicked(*picked))
-        co_return;
-    goods.setSelectedDatasMapData(*picked);
-}
-
-QCoro::Task<void> SaleOutboundDetailPageState::changeDetailDataBase(QString goodsId)
-{
-    if (!editable)
-        co_return;
-    QPointer<SaleOutboundDetailPageState> self(this);
-    const CancelToken token = pageToken();
-    const QString gid = goodsId.trimmed();
-    const Row *current = goods.lines().entry(gid);
-    if (!current || !current->contains("colors")) {
-        Row filter = inputExtraFilter();
-        filter["warehouse_id"] = rowValue(dataItem, "warehouse_id");
-        filter["bill_id"] = toStd(id);
-        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, filter));
-        if (token.isCancelled())
-            co_return;
-        if (!fetched && !goods.lines().entry(gid))
-            co_return;
-    }
-    co_await initPriceFields();
-    bool mustPositive = false;
-    int stockType = -1;
-    try {
-        stockType = co_await goods.getInputStockType();
-        mustPositive = (co_await OptionSetting::getOptionSettingContentBool(kind().option("must_positive"))).value_or(false);
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-        co_return;
-    }
-    co_await resetMustPriceInteger();
-    if (!self || token.isCancelled())
-        co_return;
-    const Row *entry = goods.lines().entry(gid);
-    if (!entry)
-        co_return;
-    GoodsEntryPanelArgs args = panelArgs();
-    args.goodsItem = *entry;
-    args.inputStockType = stockType;
-    args.mustPositive = mustPositive;
-    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
-    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
-        self->goods.lines().put(gid, *confirmed);
-        self->dataChanged = true;
-        self->goodsChanged();
-    }
+    return args;
 }
 
 // ---- distribution bill ----

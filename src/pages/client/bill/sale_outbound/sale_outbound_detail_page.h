@@ -3,14 +3,14 @@
 // wholesale road with its Outbound mode prices, pay ways, customer credit, stock checks and an
 // optional distribution bill it is taken from. Everything generic is the bill framework's; this is
 // the kind's row (bill_kind.cpp) and its hooks.
-#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/bill_goods_entry.h"
 #include "mixins/customer_credit.h"
 #include "mixins/goods_entry_panel_args.h"
 #include "mixins/last_outbound_infos.h"
 #include "mixins/pay_ways.h"
 #include "mixins/source_bill_link.h"
 
-class SaleOutboundDetailPageState : public BillCommonMixinEx
+class SaleOutboundDetailPageState : public BillGoodsEntryMixin
 {
     Q_OBJECT
 public:
@@ -25,6 +25,8 @@ public:
     QString outMode;                            // "sale_outbound_outmode"
     std::optional<bool> canReceiptWhenNonaudit; // "sale_outbound_can_receipt_when_nonaudit"
     bool mustPriceInteger = false;
+    // "sale_outbound_must_positive", read each time the picker or an entry panel opens.
+    bool mustPositive = false;
     PayWays payWays;
     Row customerCredit = Row::object();
     Row distributeData = Row::object();
@@ -55,8 +57,11 @@ public:
     Row inputExtraFilter() const override;
     void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
                           const QString &goodsCode) override;
-    QCoro::Task<void> selectAddGoods() override;
-    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
+    void applyConfiguredPriceFields() override;
+    QCoro::Task<bool> prepareGoodsEntry() override;
+    Row goodsPickerArgs() const override;
+    QCoro::Task<Row> goodsEntryLookupContext() override;
+    GoodsEntryPanelArgs goodsEntryPanelArgs() const override;
     void afterEditEntered() override;
     QList<BillMenuItem> appBarExtraActions() override;
     QList<BillMenuItem> printRowExtraButtons() override;
@@ -97,7 +102,6 @@ public:
 
     // ---- prices ----
     QString billPriceField() const;
-    QCoro::Task<void> initPriceFields();
     QCoro::Task<bool> refreshAllPrice(bool force, bool refreshLastPrice = true);
     QCoro::Task<void> resetMustPriceInteger();
 
@@ -115,8 +119,6 @@ public:
     QCoro::Task<bool> checkStock(int state);
     QCoro::Task<void> resetGoodsInfo();
     QCoro::Task<void> sendMpMessage();
-
-    GoodsEntryPanelArgs panelArgs() const;
 
 private:
     QCoro::Task<void> initOptionSetting();
