@@ -100,13 +100,13 @@ void BM_CustomerChangeApplied(benchmark::State &state)
     }
     const Row replies[2] = {pricesReply(0), pricesReply(1)};
     timed(state, [&](int n) {
-        page.goodsLastOutboundInfos = Row::object();
+        page.lastOutbound.infos = Row::object();
         for (int i = 0; i < kLines; ++i)
-            page.goodsLastOutboundInfos[std::to_string(i + 1)] = infos[size_t(i)];
+            page.lastOutbound.infos[std::to_string(i + 1)] = infos[size_t(i)];
         BillCommonGoodsMixin::applyPrices(page.goods.lines(), replies[n % 2], true);
         int marks = 0;
         for (int i = 0; i < page.goods.lines().size(); ++i)
-            marks += page.lastOutboundMark(page.goods.lines().entryAt(i)).size();
+            marks += page.lastOutbound.mark(page.goods.lines().entryAt(i)).size();
         benchmark::DoNotOptimize(marks);
         benchmark::DoNotOptimize(page.goods.totalDatas());
     });

@@ -500,6 +500,10 @@ bool BillCommonMixinEx::takeCopiedBill()
     dataItem = handed;
     for (const char *key : {"detail", "sizes", "size_count"})
         dataItem.erase(key);
+    // What the kind leaves behind when it is copied is not taken in either, from whatever kind
+    // the bill came.
+    for (const QString &key : kind().copyDropKeys)
+        dataItem.erase(toStd(key));
     dataItem["bill_date"] = toStd(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     for (const QString &key : kind().copyClearKeys)
         dataItem[toStd(key)] = "";

@@ -92,6 +92,9 @@ QList<BillKind> buildTable()
     order.saveFields = {{"customer_id"}, {"bill_date"}, {"salesman_id"}, {"order_type"}, {"detail", S::GoodsDetail},
                         {"remark", S::TrimmedRemark}};
     order.outboundModeFallsBackToConfig = true;
+    // A copy is a new order: not audited, not finished, made by whoever saves it.
+    order.copyDropKeys = {QStringLiteral("id"), QStringLiteral("code"), QStringLiteral("state"), QStringLiteral("finished"),
+                          QStringLiteral("cuser_name")};
     order.offersCameraScan = true;
     order.goodsCardsWhenNarrow = true;
     order.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;
@@ -151,10 +154,13 @@ QList<BillKind> buildTable()
                            {"bill_date"}, {"salesman_id"}, {"freight_mode_id"}, {"outbound_mode"},
                            {"detail", S::GoodsDetail}, {"received_money", S::Page}, {"balance_account_id"},
                            {"state", S::StateBool}, {"remark", S::TrimmedRemark}, {"pay_datas", S::Page}};
-    // Payments and the distribution reference belong to the bill they were made on.
-    outbound.copyDropKeys = {QStringLiteral("pay_datas"), QStringLiteral("received_money"),
+    // Its number, state, payments and distribution reference belong to the bill they were made
+    // on: a bill copied in is a new, unpaid outbound taken from no distribution bill.
+    outbound.copyDropKeys = {QStringLiteral("id"), QStringLiteral("code"), QStringLiteral("state"),
+                             QStringLiteral("pay_datas"), QStringLiteral("received_money"),
                              QStringLiteral("balance_account_id"), QStringLiteral("distribute_id"),
                              QStringLiteral("distribute_code")};
+    outbound.copyClearKeys = {QStringLiteral("distribute_id"), QStringLiteral("distribute_code")};
     outbound.priceFields = {QStringLiteral("unit_price"), QStringLiteral("buprice"), QStringLiteral("puprice"),
                             QStringLiteral("qiprice"), QStringLiteral("whole_price"),
                             QStringLiteral("last_outbound_price")};

@@ -523,3 +523,48 @@ TEST_F(BillEditorTest, DropDownSwitchesKindAskingFirstWithUnsavedChanges)
     EXPECT_FALSE(notice.appBar.showsDropDown());
     EXPECT_EQ(notice.appBar.appTitleText(), "退货通知");
 }
+
+// The receiving side of 复制到: one handed record taken by kinds that declare different copy keys.
+TEST_F(BillEditorTest, ACopiedBillLeavesEachKindsCopyKeysBehind)
+{
+    const char *const handed = R"({"id": "5", "code": "XS5", "state": 1, "finished": 1, "cuser_name": "林一",
+        "customer_id": "C1", "bill_date": "2020-01-01", "pay_datas": [{"id": "cash", "amount": 8}], "received_money": 8,
+        "distribute_id": "D1", "distribute_code": "PH1", "moveout_id": "M1", "moveout_code": "DC1",
+        "detail": [{"id": "9"}], "sizes": [], "size_count": 1})";
+    struct Case {
+        const char *kind;
+        const char *gone;    // keys the new bill starts without
+        const char *cleared; // keys the new bill starts with as empty texts
+        const char *kept;    // keys it keeps as handed
+    } cases[] = {
+        {"order", "id code state finished cuser_name", "", "customer_id pay_datas distribute_id moveout_id"},
+        {"sale_outbound", "id code state pay_datas received_money", "distribute_id distribute_code",
+         "customer_id finished cuser_name moveout_id"},
+        {"shop_movein", "", "moveout_id moveout_code", "id code state finished customer_id pay_datas distribute_id"},
+        {"customer_return_notice", "", "", "id code state finished cuser_name pay_datas distribute_id moveout_id"},
+    };
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        TestNoticeState page{QString::fromLatin1(c.kind)};
+        const Row record = Row::parse(handed);
+        page.routeArgs["dataItem"] = record;
+        page.routeArgs["selectedDatasMap"] = oneLine("9", 3);
+        ASSERT_TRUE(page.takeCopiedBill());
+        for (const char *key : {"detail", "sizes", "size_count"})
+            EXPECT_FALSE(page.dataItem.contains(key)) << key;
+        EXPECT_EQ(rowText(page.dataItem, "bill_date"), today);
+        EXPECT_EQ(page.goods.totalDatas().quantity, 3);
+        for (const QString &key : QString::fromLatin1(c.gone).split(' ', Qt::SkipEmptyParts))
+            EXPECT_FALSE(page.dataItem.contains(toStd(key))) << key.toStdString();
+        for (const QString &key : QString::fromLatin1(c.cleared).split(' ', Qt::SkipEmptyParts))
+            EXPECT_EQ(page.dataItem[toStd(key)], "") << key.toStdString();
+        for (const QString &key : QString::fromLatin1(c.kept).split(' ', Qt::SkipEmptyParts))
+            EXPECT_EQ(page.dataItem[toStd(key)], record[toStd(key)]) << key.toStdString();
+    }
+    // No bill handed: nothing changes.
+    TestNoticeState page;
+    page.dataItem["customer_id"] = "C2";
+    EXPECT_FALSE(page.takeCopiedBill());
+    EXPECT_EQ(page.dataItem["customer_id"], "C2");
+}

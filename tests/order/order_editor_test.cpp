@@ -501,8 +501,8 @@ TEST_F(OrderEditorTest, ACustomerChangeReadsEveryLinesLastOutboundThenPricesBehi
         EXPECT_EQ(page.dataItem["is_self_shop"], c.selfShop);
         EXPECT_EQ(page.goods.lines().entry(QStringLiteral("10"))->at("price"), 31);
         // The box and the corner mark while editing: 9 was shipped before, 10 never (nothing shipped).
-        EXPECT_EQ(page.lastOutboundMark(*page.goods.lines().entry(QStringLiteral("9"))), "补货");
-        EXPECT_EQ(page.lastOutboundMark(*page.goods.lines().entry(QStringLiteral("10"))), "上新");
+        EXPECT_EQ(page.lastOutbound.mark(*page.goods.lines().entry(QStringLiteral("9"))), "补货");
+        EXPECT_EQ(page.lastOutbound.mark(*page.goods.lines().entry(QStringLiteral("10"))), "上新");
         // One overlay around both steps, closed at the end.
         EXPECT_FALSE(overlay.isLoadingVisible());
     }
@@ -527,8 +527,8 @@ TEST_F(OrderEditorTest, CornerMarkByTheLoadedLastOutboundWhileEditingElseByFirst
         OrderDetailPageState page;
         page.editable = c.editable;
         if (c.info)
-            page.goodsLastOutboundInfos["9"] = parse(c.info);
-        EXPECT_EQ(page.lastOutboundMark(parse(c.line)), QString::fromUtf8(c.mark)) << c.line << c.editable;
+            page.lastOutbound.infos["9"] = parse(c.info);
+        EXPECT_EQ(page.lastOutbound.mark(parse(c.line)), QString::fromUtf8(c.mark)) << c.line << c.editable;
     }
 }
 
@@ -538,14 +538,14 @@ TEST_F(OrderEditorTest, TheLastOutboundBoxAsksForACustomerThenLoadsOneGoods)
     OrderDetailPageState page;
     openSaved(page, "1");
     page.dataItem["customer_id"] = "";
-    EXPECT_TRUE(runTask(page.getGoodsLastOutboundInfo(QStringLiteral("7"))).empty());
+    EXPECT_TRUE(runTask(page.lastOutbound.load(QStringLiteral("7"))).empty());
     EXPECT_EQ(overlay.toasts(), QStringList{"请选择客户后再查询"});
     EXPECT_TRUE(sandbox().requests("goods_last_sale_outbound_info.get").empty());
     page.dataItem["customer_id"] = "C1";
-    const Row info = runTask(page.getGoodsLastOutboundInfo(QStringLiteral(" 7 ")));
+    const Row info = runTask(page.lastOutbound.load(QStringLiteral(" 7 ")));
     EXPECT_EQ(info["bill_code"], "XS3");
     EXPECT_EQ(body("goods_last_sale_outbound_info.get"), json::parse(R"({"customer_id": "C1", "goods_id": "7", "exclude_bill_id": "1"})"));
-    EXPECT_TRUE(page.goodsLastOutboundInfos.contains("7"));
+    EXPECT_TRUE(page.lastOutbound.infos.contains("7"));
 }
 
 TEST_F(OrderEditorTest, GoodsNeedACustomerAndLookupsCarryTheOrderTypeAndCustomer)
@@ -673,4 +673,42 @@ TEST_F(OrderEditorTest, BatchDiscountAndTotalsAreExactDecimals)
     EXPECT_EQ(page.goods.lines().entry(QStringLiteral("9"))->at("price"), 80.0);
     EXPECT_EQ(page.goods.lines().entry(QStringLiteral("10"))->at("price"), 47.99);
     EXPECT_EQ(page.goods.totalDatas().amount, 383.97);
+}
+
+TEST_F(OrderEditorTest, TheEntryPanelOpensWithTheOrderTypesPriceTheDeliveryDateAndNoStock)
+{
+    sandbox().setRows("goods", json::parse(R"([{"id": "9", "code": "B1", "name": "卫衣", "buprice": 40, "qiprice": 45,
+        "colors": [{"id": "blue", "name": "蓝"}], "sizes": [{"id": "S", "name": "S", "group_id": "G1"}], "size_count": 1}])"));
+    std::optional<GoodsEntryPanelArgs> seen;
+    GoodsEntryPanel::install([&seen](GoodsEntryPanelArgs a) -> QCoro::Task<std::optional<Row>> {
+        seen = a;
+        Row entry = a.goodsItem;
+        entry["detail"][0]["quantity"] = 7;
+        entry["delivery_date"] = "2027-03-01";
+        co_return entry;
+    });
+    OrderDetailPageState page;
+    openNewWithLine(page, 2, 50);
+    page.dataItem["order_type"] = "期货";
+    page.dataItem["customer_discount"] = 0.8;
+    page.dataChanged = false;
+    sandbox().clearRequests();
+    runTask(page.goods.changeDetailData(QStringLiteral(" 9 ")));
+    GoodsEntryPanel::install({});
+    ASSERT_TRUE(seen);
+    // The goods read with the order's lookup keys, then the panel over the line's rows.
+    EXPECT_EQ(body("goods.get"), json::parse(R"({"id": "9", "extra": {"customer_id": "C1", "price_type": "order", "bill_id": "",
+        "mode": "期货"}})"));
+    EXPECT_EQ(seen->priceField, "qiprice");
+    EXPECT_TRUE(seen->showDeliveryDate);
+    EXPECT_EQ(seen->inputStockType, -1);
+    EXPECT_DOUBLE_EQ(seen->discount.value_or(0), 0.8);
+    EXPECT_EQ(seen->customerId, "C1");
+    EXPECT_TRUE(seen->priceEditable);
+    EXPECT_EQ(rowValue(seen->goodsItem, "detail")[0]["quantity"], 2);
+    EXPECT_EQ(rowText(seen->goodsItem, "name"), "卫衣");
+    // The panel's answer is the line now.
+    EXPECT_EQ(page.goods.totalDatas().quantity, 7);
+    EXPECT_EQ(rowText(*page.goods.lines().entry(QStringLiteral("9")), "delivery_date"), "2027-03-01");
+    EXPECT_TRUE(page.dataChanged);
 }

@@ -181,6 +181,14 @@ TEST_F(OrderViewTest, PhoneShowsCardsWithTheMarkAndTheLastOutboundBlockWhileEdit
     QWidget *tile = cards->tile("7");
     ASSERT_TRUE(tile);
     EXPECT_EQ(labelTexts(tile, "goodsTileMark"), QStringList{"上新"});
+    // The figures' row, then the goods' delivery date under it.
+    struct Shown {
+        const char *name;
+        const char *text;
+    } shown[] = {{"goodsTilePrice", "价格:25.00"}, {"goodsTileQuantity", "数量:6"}, {"goodsTileAmount", "金额:150.00"},
+                 {"goodsTileDeliveryDate", "交货日期:2027-01-20"}};
+    for (const Shown &s : shown)
+        EXPECT_EQ(labelTexts(tile, s.name), QStringList{QString::fromUtf8(s.text)}) << s.name;
     EXPECT_EQ(tile->findChild<LastOutboundBlock *>(), nullptr);
     EXPECT_EQ(page->actionButton(QStringLiteral("priceSwitch")), nullptr);
 
@@ -195,6 +203,12 @@ TEST_F(OrderViewTest, PhoneShowsCardsWithTheMarkAndTheLastOutboundBlockWhileEdit
     ASSERT_TRUE(cards->tile("7")->findChild<LastOutboundBlock *>());
     EXPECT_EQ(cards->tile("7")->findChild<LastOutboundBlock *>()->texts(),
               (QStringList{"最后发货单号:XS0100", "最后发货日期:2026-11-20", "销售员:王磊", "出货数:12", "金额:684"}));
+    // The rebuilt tile is shown a turn after it is made: the picture waits for its mark on screen.
+    ASSERT_TRUE(waitFor([&] {
+        QWidget *shown = cards->tile("7");
+        auto *mark = shown ? shown->findChild<QLabel *>(QStringLiteral("goodsTileMark")) : nullptr;
+        return mark && mark->isVisible() && mark->text() == QStringLiteral("补货");
+    }));
     testsupport::saveScreenshot(page.get(), QStringLiteral("order_cards_edited_400"));
 }
 

@@ -880,3 +880,49 @@ TEST_F(OutboundEditorTest, HeaderPickersOpenTheirListsAndTheWarehouseReadsTheCom
     runTask(linked.pickHeaderField(warehouse));
     EXPECT_TRUE(nav.calls().empty());
 }
+
+TEST_F(OutboundEditorTest, PickerAndEntryPanelCarryTheStockTypeAndTheMustPositiveOption)
+{
+    sandbox().setRows("goods", json::parse(R"([{"id": "9", "code": "B1", "name": "卫衣", "puprice": 40,
+        "colors": [{"id": "blue", "name": "蓝"}], "sizes": [{"id": "S", "name": "S", "group_id": "G1"}], "size_count": 1}])"));
+    struct Case {
+        const char *stockOption;
+        const char *mustPositive;
+        int stockType;
+        bool positive;
+    } cases[] = {{"stock", "0", 0, false}, {"usable_stock", "1", 1, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stockOption);
+        sandbox().setOption("sale_outbound_input_stock_type", c.stockOption);
+        sandbox().setOption("sale_outbound_must_positive", c.mustPositive);
+        std::optional<GoodsEntryPanelArgs> seen;
+        GoodsEntryPanel::install([&seen](GoodsEntryPanelArgs a) -> QCoro::Task<std::optional<Row>> {
+            seen = a;
+            co_return std::nullopt;
+        });
+        SaleOutboundDetailPageState page;
+        openNewWithLine(page, 2, 50);
+        sandbox().clearRequests();
+        runTask(page.goods.changeDetailData(QStringLiteral("9")));
+        GoodsEntryPanel::install({});
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(body("goods.get"), json::parse(R"({"id": "9", "extra": {"price_type": "sale_outbound", "customer_id": "C1",
+            "mode": "补货", "warehouse_id": "W1", "bill_id": ""}})"));
+        EXPECT_EQ(seen->inputStockType, c.stockType);
+        EXPECT_EQ(seen->mustPositive, c.positive);
+        EXPECT_EQ(seen->customerId, "C1");
+        EXPECT_EQ(seen->titleActionLabel, page.kind().recordLabel);
+        // Closed without an answer: the line stays.
+        EXPECT_EQ(page.goods.totalDatas().quantity, 2);
+
+        nav.scriptResult(std::nullopt);
+        runTask(page.selectAddGoods());
+        ASSERT_FALSE(nav.calls().empty());
+        const Row &args = nav.calls().back().args;
+        EXPECT_EQ(nav.calls().back().route, "/client_bill_select_goods");
+        EXPECT_EQ(args["inputStockType"], c.stockType);
+        EXPECT_EQ(args["mustPositive"], c.positive);
+        EXPECT_EQ(args["warehouseId"], "W1");
+        EXPECT_EQ(args["priceType"], "sale_outbound");
+    }
+}

@@ -469,14 +469,14 @@ TEST_F(OutboundViewTest, LastSaleBlockLoadsOnATapForTheBillsCustomer)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.goodsId);
-        LastOutboundBlock block(s, QString::fromLatin1(c.goodsId));
+        LastOutboundBlock block(s, s->lastOutbound, QString::fromLatin1(c.goodsId));
         block.resize(380, 40);
         block.show();
         EXPECT_EQ(block.texts(), QStringList{hint});
         Row entry = Row::object();
         entry["id"] = c.goodsId;
         entry["first_outbound"] = std::string(c.mark) == "补货"; // the loaded information wins
-        EXPECT_EQ(s->lastOutboundMark(entry), std::string(c.mark) == "补货" ? "上新" : "补货");
+        EXPECT_EQ(s->lastOutbound.mark(entry), std::string(c.mark) == "补货" ? "上新" : "补货");
         sandbox().clearRequests();
         QTest::mouseClick(&block, Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return block.texts() != QStringList{hint}; }));
@@ -484,7 +484,7 @@ TEST_F(OutboundViewTest, LastSaleBlockLoadsOnATapForTheBillsCustomer)
         ASSERT_EQ(sandbox().requests("goods_last_sale_outbound_info.get").size(), 1u);
         EXPECT_EQ(sandbox().requests("goods_last_sale_outbound_info.get")[0].jsonBody(),
                   json({{"customer_id", "1"}, {"goods_id", c.goodsId}, {"exclude_bill_id", "1"}}));
-        EXPECT_EQ(s->lastOutboundMark(entry), c.mark);
+        EXPECT_EQ(s->lastOutbound.mark(entry), c.mark);
         testsupport::spin(30);
         if (std::string(c.goodsId) == "7")
             testsupport::saveScreenshot(&block, QStringLiteral("outbound_last_sale_block"));
@@ -493,12 +493,12 @@ TEST_F(OutboundViewTest, LastSaleBlockLoadsOnATapForTheBillsCustomer)
     Row plain = Row::object();
     plain["id"] = "7";
     s->editable = false;
-    EXPECT_EQ(s->lastOutboundMark(plain), "");
+    EXPECT_EQ(s->lastOutbound.mark(plain), "");
     s->editable = true;
 
     // Without a customer a tap asks for one and asks the server nothing.
     s->dataItem["customer_id"] = "";
-    LastOutboundBlock block(s, QStringLiteral("9"));
+    LastOutboundBlock block(s, s->lastOutbound, QStringLiteral("9"));
     block.resize(380, 40);
     block.show();
     sandbox().clearRequests();

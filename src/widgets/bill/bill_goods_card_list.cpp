@@ -315,6 +315,9 @@ QWidget *BillGoodsCardList::buildTile(const QString &goodsId, int index)
     subtitle->addStretch(1);
     subtitle->addWidget(amountLabel);
     textColumn->addLayout(subtitle);
+    // A kind with a delivery date per goods (the order) shows it under the figures, empty or not.
+    if (m_page->kind().showDeliveryDate)
+        textColumn->addWidget(label(QStringLiteral("交货日期:") + rowText(line, "delivery_date"), texts, 0, "goodsTileDeliveryDate"));
     if (m_page->kind().retailPriceColumns) {
         const Decimal u = rowDecimal(line, "unit_price");
         if (!u.isZero()) {

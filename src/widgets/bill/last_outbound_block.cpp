@@ -1,6 +1,8 @@
 #include "widgets/bill/last_outbound_block.h"
 
 #include "mixins/bill_common_mixin_ex.h"
+#include "mixins/last_outbound_infos.h"
+#include "mixins/record_page_state.h"
 #include "utils/theme/theme_util.h"
 
 #include <QGridLayout>
@@ -18,6 +20,13 @@ LastOutboundBlock::LastOutboundBlock(BillCommonCore *state, std::function<const 
     m_grid->setVerticalSpacing(0);
     connect(state, &BillCommonCore::changed, this, &LastOutboundBlock::refresh);
     refresh();
+}
+
+LastOutboundBlock::LastOutboundBlock(BillCommonCore *state, LastOutboundInfos &lastOutbound, QString goodsId, QWidget *parent)
+    : LastOutboundBlock(
+          state, [&lastOutbound]() -> const Row & { return lastOutbound.infos; },
+          [&lastOutbound](QString id) { RecordPageState::start(lastOutbound.load(std::move(id))); }, std::move(goodsId), parent)
+{
 }
 
 void LastOutboundBlock::refresh()

@@ -3,13 +3,13 @@
 // edited (the outbound and the order): a hint to tap until it is loaded, then the last bill's
 // number, date, salesman, pieces and amount, or 还未发过货. A tap (re)loads it; without a customer
 // the page asks for one first.
-#include "mixins/record_page_state.h"
 #include "utils/row.h"
 
 #include <QWidget>
 #include <functional>
 
 class BillCommonCore;
+class LastOutboundInfos;
 class QGridLayout;
 class QLabel;
 
@@ -20,14 +20,8 @@ public:
     // `infos`: the page's last-outbound information by goods id; `load`: starts loading one goods'.
     LastOutboundBlock(BillCommonCore *state, std::function<const Row &()> infos, std::function<void(QString goodsId)> load,
                       QString goodsId, QWidget *parent = nullptr);
-    // Over a page state that holds `goodsLastOutboundInfos` and `getGoodsLastOutboundInfo`.
-    template<class State>
-    LastOutboundBlock(State *state, QString goodsId, QWidget *parent = nullptr)
-        : LastOutboundBlock(
-              state, [state]() -> const Row & { return state->goodsLastOutboundInfos; },
-              [state](QString id) { RecordPageState::start(state->getGoodsLastOutboundInfo(std::move(id))); }, std::move(goodsId), parent)
-    {
-    }
+    // Over the page's LastOutboundInfos.
+    LastOutboundBlock(BillCommonCore *state, LastOutboundInfos &lastOutbound, QString goodsId, QWidget *parent = nullptr);
 
     // Shows what the page holds for the goods now.
     void refresh();

@@ -14,7 +14,6 @@
 
 #include <QDate>
 #include <QPointer>
-#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -27,7 +26,7 @@ bool hasArg(const Row &args, const char *key) { return args.is_object() && args.
 
 } // namespace
 
-OrderDetailPageState::OrderDetailPageState(QObject *parent) : BillCommonMixinEx(parent)
+OrderDetailPageState::OrderDetailPageState(QObject *parent) : BillGoodsEntryMixin(parent)
 {
     dataItem["order_type"] = toStd(OutboundMode::defaultMode());
 }
@@ -46,13 +45,11 @@ QCoro::Task<void> OrderDetailPageState::afterReload(Row record)
 
 void OrderDetailPageState::beforeDoAdd()
 {
-    dataItem = Row::object();
-    dataItem["order_type"] = toStd(OutboundMode::defaultMode());
-    id.clear();
-    goods.lines().clear();
     // The previous customer's shipments belong to the previous order.
-    goodsLastOutboundInfos = Row::object();
+    lastOutbound.clear();
     useUnitPrice = false;
+    clearForNewBill();
+    dataItem["order_type"] = toStd(OutboundMode::defaultMode());
     repaint();
 }
 
@@ -60,20 +57,12 @@ QCoro::Task<void> OrderDetailPageState::initAfterDoAdd()
 {
     const CancelToken token = pageToken();
     const Row args = routeArgs;
-    const Row &handed = rowValue(args, "dataItem");
-    if (handed.is_object()) {
+    if (takeCopiedBill()) {
         // A copy of another bill: its header and goods, dated today, saved as a new order.
-        dataItem = handed;
-        for (const char *key : {"id", "code", "state", "finished", "detail", "sizes", "size_count", "cuser_name"})
-            dataItem.erase(key);
-        for (const QString &key : kind().copyDropKeys)
-            dataItem.erase(toStd(key));
-        if (rowText(dataItem, "order_type").isEmpty())
+        if (rowText(dataItem, "order_type").isEmpty()) {
             dataItem["order_type"] = toStd(OutboundMode::defaultMode());
-        dataItem["bill_date"] = toStd(today());
-        const Row &goodsMap = rowValue(args, "selectedDatasMap");
-        goods.setSelectedDatasMapData(goodsMap.is_object() ? goodsMap : Row::object());
-        repaint();
+            repaint();
+        }
         // A failed read ends the set-up before the order is editable; the start-up shows it.
         const std::optional<bool> refresh = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("refresh_price_after_copy"));
         if (token.isCancelled())
@@ -193,7 +182,7 @@ QCoro::Task<void> OrderDetailPageState::selectCustomer()
     repaint();
     LoadingScope loading;
     try {
-        co_await refreshGoodsLastOutboundInfo();
+        co_await lastOutbound.refreshAll();
         if (token.isCancelled())
             co_return;
         repaint();
@@ -242,20 +231,10 @@ QCoro::Task<void> OrderDetailPageState::selectOrderType()
 
 QString OrderDetailPageState::orderPriceField() const { return kind().outboundModePriceField(rowText(dataItem, "order_type")); }
 
-QCoro::Task<void> OrderDetailPageState::initPriceFields()
+void OrderDetailPageState::applyConfiguredPriceFields()
 {
-    const CancelToken token = pageToken();
-    try {
-        co_await ClientConfig::initConfig();
-        if (token.isCancelled())
-            co_return;
-        priceFields = ClientConfig::saleOutboundMenuPrices;
-        priceField = orderPriceField();
-    } catch (...) {
-        // The picker or panel still opens with the fields as they were.
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
+    priceFields = ClientConfig::saleOutboundMenuPrices;
+    priceField = orderPriceField();
 }
 
 QCoro::Task<bool> OrderDetailPageState::refreshAllPrice(bool force)
@@ -274,69 +253,6 @@ QCoro::Task<bool> OrderDetailPageState::refreshAllPrice(bool force)
     if (refreshed && !token.isCancelled())
         repaint();
     co_return refreshed;
-}
-
-// ---- last outbound ----
-
-QCoro::Task<void> OrderDetailPageState::refreshGoodsLastOutboundInfo()
-{
-    const CancelToken token = pageToken();
-    goodsLastOutboundInfos = Row::object();
-    QStringList ids;
-    QSet<QString> seen;
-    for (int i = 0; i < goods.lines().size(); ++i) {
-        const QString goodsId = GoodsLines::trimmedId(rowValue(goods.lines().entryAt(i), "id"));
-        if (!goodsId.isEmpty() && !seen.contains(goodsId)) {
-            seen.insert(goodsId);
-            ids << goodsId;
-        }
-    }
-    const std::string customer = toStd(rowText(dataItem, "customer_id"));
-    for (const QString &goodsId : ids) {
-        Row body = Row::object();
-        body["customer_id"] = customer;
-        body["goods_id"] = toStd(goodsId);
-        body["exclude_bill_id"] = toStd(id);
-        QCoro::Task<Row> request = post(QStringLiteral("goods_last_sale_outbound_info.get"), std::move(body));
-        const Row info = co_await std::move(request);
-        if (token.isCancelled())
-            co_return;
-        goodsLastOutboundInfos[toStd(goodsId)] = info.is_object() ? info : Row::object();
-    }
-}
-
-QString OrderDetailPageState::lastOutboundMark(const Row &entry) const
-{
-    const std::string key = toStd(rowText(entry, "id").trimmed());
-    const Row *info = goodsLastOutboundInfos.is_object() && goodsLastOutboundInfos.contains(key) ? &goodsLastOutboundInfos[key] : nullptr;
-    if (editable && info && info->is_object())
-        return rowText(*info, "bill_date").isEmpty() ? QStringLiteral("上新") : QStringLiteral("补货");
-    if (!entry.is_object() || !entry.contains("first_outbound") || entry["first_outbound"].is_null())
-        return {};
-    return truthy(entry["first_outbound"]) ? QStringLiteral("上新") : QStringLiteral("补货");
-}
-
-QCoro::Task<Row> OrderDetailPageState::getGoodsLastOutboundInfo(QString goodsId)
-{
-    const std::string key = toStd(goodsId.trimmed());
-    if (rowText(dataItem, "customer_id").isEmpty()) {
-        MessageUtil::showToast(QStringLiteral("请选择客户后再查询"));
-        co_return Row::object();
-    }
-    const CancelToken token = pageToken();
-    Row body = Row::object();
-    body["customer_id"] = toStd(rowText(dataItem, "customer_id"));
-    body["goods_id"] = key;
-    body["exclude_bill_id"] = toStd(id);
-    const std::optional<Row> info =
-        co_await Util::execFuture(post(QStringLiteral("goods_last_sale_outbound_info.get"), std::move(body)));
-    if (token.isCancelled())
-        co_return Row::object();
-    if (info) {
-        goodsLastOutboundInfos[key] = info->is_object() ? *info : Row::object();
-        repaint();
-    }
-    co_return goodsLastOutboundInfos.contains(key) ? goodsLastOutboundInfos[key] : Row::object();
 }
 
 // ---- goods entry ----
@@ -359,17 +275,17 @@ Row OrderDetailPageState::inputExtraFilter() const
     return filter;
 }
 
-Row OrderDetailPageState::goodsLookupExtra() const
+QCoro::Task<Row> OrderDetailPageState::goodsEntryLookupContext()
 {
     Row extra = Row::object();
     extra["customer_id"] = toStd(rowText(dataItem, "customer_id"));
     extra["price_type"] = "order";
     extra["bill_id"] = toStd(id);
     extra["mode"] = toStd(rowText(dataItem, "order_type"));
-    return extra;
+    co_return extra;
 }
 
-GoodsEntryPanelArgs OrderDetailPageState::panelArgs() const
+GoodsEntryPanelArgs OrderDetailPageState::goodsEntryPanelArgs() const
 {
     GoodsEntryPanelArgs a;
     a.priceField = priceField;
@@ -382,19 +298,9 @@ GoodsEntryPanelArgs OrderDetailPageState::panelArgs() const
     return a;
 }
 
-QCoro::Task<void> OrderDetailPageState::selectAddGoods()
+Row OrderDetailPageState::goodsPickerArgs() const
 {
-    if (!editable || !checkBeforeInput())
-        co_return;
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    const CancelToken token = pageToken();
-    co_await initPriceFields();
-    if (token.isCancelled())
-        co_return;
     Row args = Row::object();
-    args["selectedDatasMap"] = goods.lines().toMap();
     args["priceField"] = toStd(priceField);
     Row fields = Row::array();
     for (const QString &f : priceFields)
@@ -410,48 +316,7 @@ QCoro::Task<void> OrderDetailPageState::selectAddGoods()
     args["mode"] = toStd(rowText(dataItem, "order_type"));
     args["showDeliveryDate"] = true;
     args["stockFilterType"] = "";
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
-    if (!picked || !picked->is_object() || token.isCancelled())
-        co_return;
-    goods.setSelectedDatasMapData(*picked);
-}
-
-QCoro::Task<void> OrderDetailPageState::changeDetailDataBase(QString goodsId)
-{
-    if (!editable)
-        co_return;
-    QPointer<OrderDetailPageState> self(this);
-    const CancelToken token = pageToken();
-    const QString gid = goodsId.trimmed();
-    const Row *current = goods.lines().entry(gid);
-    if (!current || !current->contains("colors")) {
-        LoadingScope loading;
-        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra()));
-        if (!self || token.isCancelled())
-            co_return;
-        if (!fetched && !goods.lines().entry(gid))
-            co_return;
-    }
-    co_await initPriceFields();
-    if (!self || token.isCancelled())
-        co_return;
-    const Row *entry = goods.lines().entry(gid);
-    if (!entry)
-        co_return;
-    GoodsEntryPanelArgs args = panelArgs();
-    args.goodsItem = *entry;
-    args.reloadData = [self, gid]() -> QCoro::Task<std::optional<Row>> {
-        if (!self)
-            co_return std::nullopt;
-        LoadingScope loading;
-        co_return co_await Util::execFuture(self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra()));
-    };
-    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
-    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
-        Row map = self->goods.lines().toMap();
-        map[toStd(gid)] = *confirmed;
-        self->goods.setSelectedDatasMapData(map);
-    }
+    return args;
 }
 
 // ---- saving ----

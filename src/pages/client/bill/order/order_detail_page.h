@@ -3,10 +3,11 @@
 // order type, with a delivery date and a remark per goods. No stock, no payment on the bill; a
 // receipt may be taken for it (收款). Everything generic is the bill framework's; this is the
 // kind's row (bill_kind.cpp) and its hooks.
-#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/bill_goods_entry.h"
 #include "mixins/goods_entry_panel_args.h"
+#include "mixins/last_outbound_infos.h"
 
-class OrderDetailPageState : public BillCommonMixinEx
+class OrderDetailPageState : public BillGoodsEntryMixin
 {
     Q_OBJECT
 public:
@@ -21,8 +22,9 @@ public:
     // 吊牌价 instead of the order price on the vertical grid and in the receipts of a wide window;
     // each load starts with the order price.
     bool useUnitPrice = false;
-    // The customer's last outbound of each goods (goods id -> reply, {} when never shipped).
-    Row goodsLastOutboundInfos = Row::object();
+    // The customer's last outbound of each goods; a loaded reply decides the corner mark while
+    // editing, a date or not.
+    LastOutboundInfos lastOutbound{*this, false};
 
     // ---- hooks ----
     QCoro::Task<void> afterReload(Row record) override;
@@ -34,8 +36,10 @@ public:
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     bool checkBeforeInput() override;
     Row inputExtraFilter() const override;
-    QCoro::Task<void> selectAddGoods() override;
-    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
+    void applyConfiguredPriceFields() override;
+    Row goodsPickerArgs() const override;
+    QCoro::Task<Row> goodsEntryLookupContext() override;
+    GoodsEntryPanelArgs goodsEntryPanelArgs() const override;
     QList<BillMenuItem> appBarExtraActions() override;
     QList<BillMenuItem> editingToolButtons() override;
     Row getPrintExtra() const override;
@@ -51,27 +55,13 @@ public:
     // ---- prices ----
     // The order type's price field (the configured default outbound price for another text).
     QString orderPriceField() const;
-    QCoro::Task<void> initPriceFields();
     // Every line's price for the customer and the order type; without force asks first. False
     // when declined or failed (a failure is shown).
     QCoro::Task<bool> refreshAllPrice(bool force);
 
-    // ---- last outbound ----
-    // Every goods line's last outbound to the customer, one goods after the other; a failure is
-    // raised.
-    QCoro::Task<void> refreshGoodsLastOutboundInfo();
-    // One goods' last outbound behind the overlay (a tap on its block); {} without a customer.
-    QCoro::Task<Row> getGoodsLastOutboundInfo(QString goodsId);
-    // The corner mark of a goods line: 上新 (never shipped to this customer) or 补货, by the loaded
-    // last outbound while editing, else by the line's first_outbound; empty when neither tells.
-    QString lastOutboundMark(const Row &entry) const;
-
     // ---- receipt ----
     bool canReceiveMoney() const;
     QCoro::Task<void> toReceiptMultiPay();
-
-    GoodsEntryPanelArgs panelArgs() const;
-    Row goodsLookupExtra() const;
 };
 
 class Page;

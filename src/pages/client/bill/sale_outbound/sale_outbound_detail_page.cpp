@@ -44,7 +44,7 @@ const char *const kTakenFromDistribute[] = {"warehouse_id", "warehouse_code", "w
 } // namespace
 
 SaleOutboundDetailPageState::SaleOutboundDetailPageState(bool company, QObject *parent)
-    : BillCommonMixinEx(parent), isCompany(company)
+    : BillGoodsEntryMixin(parent), isCompany(company)
 {
     dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
 }
@@ -153,16 +153,14 @@ QCoro::Task<void> SaleOutboundDetailPageState::afterReload(Row record)
 
 void SaleOutboundDetailPageState::beforeDoAdd()
 {
-    dataItem = Row::object();
-    dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
-    id.clear();
-    goods.lines().clear();
     for (PayWays::Entry &e : payWays.entries())
         e.text.clear();
     // The previous customer's figures belong to the previous bill.
     customerCredit = Row::object();
     distributeData = Row::object();
-    goodsLastOutboundInfos = Row::object();
+    lastOutbound.clear();
+    clearForNewBill();
+    dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
     repaint();
 }
 
@@ -170,21 +168,10 @@ QCoro::Task<void> SaleOutboundDetailPageState::initAfterDoAdd()
 {
     const CancelToken token = pageToken();
     const Row args = routeArgs;
-    const Row &handed = rowValue(args, "dataItem");
-    if (handed.is_object()) {
+    if (takeCopiedBill()) {
         // A copy: the record and its goods, dated today, without the payments and the
-        // distribution reference of the bill it came from.
-        dataItem = handed;
-        for (const char *key : {"id", "code", "state", "detail", "sizes", "size_count"})
-            dataItem.erase(key);
-        for (const QString &key : kind().copyDropKeys)
-            dataItem.erase(toStd(key));
-        dataItem["bill_date"] = toStd(today());
+        // distribution reference of the bill it came from (the kind's copy keys).
         dataItem["pay_datas"] = Row::array();
-        dataItem["distribute_id"] = "";
-        dataItem["distribute_code"] = "";
-        const Row &goodsMap = rowValue(args, "selectedDatasMap");
-        goods.setSelectedDatasMapData(goodsMap.is_object() ? goodsMap : Row::object());
         refreshPaywayFields();
         const std::optional<bool> refresh = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("refresh_price_after_copy"));
         if (token.isCancelled())
@@ -458,7 +445,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::selectCustomer()
             co_await resetCustomerCredit();
         if (token.isCancelled())
             co_return;
-        co_await refreshGoodsLastOutboundInfo();
+        co_await lastOutbound.refreshAll();
         if (token.isCancelled())
             co_return;
         repaint();
@@ -572,19 +559,10 @@ QString SaleOutboundDetailPageState::billPriceField() const
     return OutboundMode::priceField(rowText(dataItem, "outbound_mode"), OutboundMode::saleOutboundFallback());
 }
 
-QCoro::Task<void> SaleOutboundDetailPageState::initPriceFields()
+void SaleOutboundDetailPageState::applyConfiguredPriceFields()
 {
-    const CancelToken token = pageToken();
-    try {
-        co_await ClientConfig::initConfig();
-        if (token.isCancelled())
-            co_return;
-        priceFields = ClientConfig::saleOutboundMenuPrices;
-        priceField = billPriceField();
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
+    priceFields = ClientConfig::saleOutboundMenuPrices;
+    priceField = billPriceField();
 }
 
 QCoro::Task<bool> SaleOutboundDetailPageState::refreshAllPrice(bool force, bool refreshLastPrice)
@@ -610,11 +588,11 @@ QCoro::Task<bool> SaleOutboundDetailPageState::refreshAllPrice(bool force, bool 
             co_return false;
         if (useLast.value_or(false)) {
             if (refreshLastPrice)
-                co_await refreshGoodsLastOutboundInfo();
+                co_await lastOutbound.refreshAll();
             if (token.isCancelled())
                 co_return false;
             const bool whole = mustPriceInteger;
-            const Row infos = goodsLastOutboundInfos;
+            const Row infos = lastOutbound.infos;
             goods.lines().forEachEntry([&](const QString &goodsId, Row &entry) {
                 const std::string key = toStd(goodsId);
                 if (!infos.contains(key))
@@ -636,63 +614,6 @@ QCoro::Task<bool> SaleOutboundDetailPageState::refreshAllPrice(bool force, bool 
     if (!token.isCancelled())
         goodsChanged();
     co_return true;
-}
-
-QCoro::Task<void> SaleOutboundDetailPageState::refreshGoodsLastOutboundInfo()
-{
-    const CancelToken token = pageToken();
-    goodsLastOutboundInfos = Row::object();
-    QStringList ids;
-    for (int i = 0; i < goods.lines().size(); ++i) {
-        const QString goodsId = GoodsLines::trimmedId(rowValue(goods.lines().entryAt(i), "id"));
-        if (!goodsId.isEmpty() && !ids.contains(goodsId))
-            ids << goodsId;
-    }
-    for (const QString &goodsId : ids) {
-        Row body = Row::object();
-        body["customer_id"] = toStd(rowText(dataItem, "customer_id"));
-        body["goods_id"] = toStd(goodsId);
-        body["exclude_bill_id"] = toStd(id);
-        QCoro::Task<Row> request = post(QStringLiteral("goods_last_sale_outbound_info.get"), std::move(body));
-        const Row info = co_await std::move(request);
-        if (token.isCancelled())
-            co_return;
-        goodsLastOutboundInfos[toStd(goodsId)] = info.is_object() ? info : Row::object();
-    }
-}
-
-QString SaleOutboundDetailPageState::lastOutboundMark(const Row &entry) const
-{
-    const std::string key = toStd(rowText(entry, "id").trimmed());
-    const Row *info = goodsLastOutboundInfos.is_object() && goodsLastOutboundInfos.contains(key) ? &goodsLastOutboundInfos[key] : nullptr;
-    if (editable && info && info->is_object() && info->contains("bill_date"))
-        return rowText(*info, "bill_date").isEmpty() ? QStringLiteral("上新") : QStringLiteral("补货");
-    if (!entry.is_object() || !entry.contains("first_outbound") || entry["first_outbound"].is_null())
-        return {};
-    return OptionSetting::toBool(entry["first_outbound"]) ? QStringLiteral("上新") : QStringLiteral("补货");
-}
-
-QCoro::Task<Row> SaleOutboundDetailPageState::getGoodsLastOutboundInfo(QString goodsId)
-{
-    const std::string key = toStd(goodsId.trimmed());
-    if (rowText(dataItem, "customer_id").isEmpty()) {
-        MessageUtil::showToast(QStringLiteral("请选择客户后再查询"));
-        co_return Row::object();
-    }
-    const CancelToken token = pageToken();
-    Row body = Row::object();
-    body["customer_id"] = toStd(rowText(dataItem, "customer_id"));
-    body["goods_id"] = key;
-    body["exclude_bill_id"] = toStd(id);
-    const std::optional<Row> info =
-        co_await Util::execFuture(post(QStringLiteral("goods_last_sale_outbound_info.get"), std::move(body)));
-    if (token.isCancelled())
-        co_return Row::object();
-    if (info) {
-        goodsLastOutboundInfos[key] = info->is_object() ? *info : Row::object();
-        repaint();
-    }
-    co_return goodsLastOutboundInfos.contains(key) ? goodsLastOutboundInfos[key] : Row::object();
 }
 
 // ---- goods entry ----
@@ -727,7 +648,30 @@ void SaleOutboundDetailPageState::checkRelateGoods(const QString &goodsId, const
     distributeLink().checkRelateGoods(rowValue(distributeData, "detail"), goodsId, colorId, sizeId, goodsCode);
 }
 
-GoodsEntryPanelArgs SaleOutboundDetailPageState::panelArgs() const
+QCoro::Task<bool> SaleOutboundDetailPageState::prepareGoodsEntry()
+{
+    const CancelToken token = pageToken();
+    try {
+        mustPositive = (co_await OptionSetting::getOptionSettingContentBool(kind().option("must_positive"))).value_or(false);
+        co_await goods.getInputStockType();
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+        co_return false;
+    }
+    co_await resetMustPriceInteger();
+    co_return !token.isCancelled();
+}
+
+QCoro::Task<Row> SaleOutboundDetailPageState::goodsEntryLookupContext()
+{
+    Row filter = inputExtraFilter();
+    filter["warehouse_id"] = rowValue(dataItem, "warehouse_id");
+    filter["bill_id"] = toStd(id);
+    co_return filter;
+}
+
+GoodsEntryPanelArgs SaleOutboundDetailPageState::goodsEntryPanelArgs() const
 {
     GoodsEntryPanelArgs a;
     a.priceField = priceField;
@@ -736,6 +680,7 @@ GoodsEntryPanelArgs SaleOutboundDetailPageState::panelArgs() const
     a.customerId = rowText(dataItem, "customer_id");
     a.discount = rowDecimal(dataItem, "customer_discount").toDouble();
     a.inputStockType = goods.cachedInputStockType() == -999 ? -1 : goods.cachedInputStockType();
+    a.mustPositive = mustPositive;
     a.mustPriceInteger = mustPriceInteger;
     a.titleActionLabel = kind().recordLabel;
     a.titleActionQueryApi = kind().recordQueryApi;
@@ -743,30 +688,9 @@ GoodsEntryPanelArgs SaleOutboundDetailPageState::panelArgs() const
     return a;
 }
 
-QCoro::Task<void> SaleOutboundDetailPageState::selectAddGoods()
+Row SaleOutboundDetailPageState::goodsPickerArgs() const
 {
-    if (!editable || !checkBeforeInput())
-        co_return;
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    const CancelToken token = pageToken();
-    co_await initPriceFields();
-    bool mustPositive = false;
-    int stockType = -1;
-    try {
-        mustPositive = (co_await OptionSetting::getOptionSettingContentBool(kind().option("must_positive"))).value_or(false);
-        stockType = co_await goods.getInputStockType();
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-        co_return;
-    }
-    co_await resetMustPriceInteger();
-    if (token.isCancelled())
-        co_return;
     Row args = Row::object();
-    args["selectedDatasMap"] = goods.lines().toMap();
     args["priceField"] = toStd(priceField);
     Row fields = Row::array();
     for (const QString &f : priceFields)
@@ -779,7 +703,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::selectAddGoods()
     args["priceType"] = "sale_outbound";
     args["showStock"] = true;
     args["openType"] = 1;
-    args["inputStockType"] = stockType;
+    args["inputStockType"] = goods.cachedInputStockType() == -999 ? -1 : goods.cachedInputStockType();
     args["billId"] = toStd(id);
     args["titleActionLabel"] = toStd(kind().recordLabel);
     args["titleActionQueryApi"] = toStd(kind().recordQueryApi);
@@ -787,59 +711,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::selectAddGoods()
     args["mode"] = toStd(rowText(dataItem, "outbound_mode"));
     args["mustPositive"] = mustPositive;
     args["mustPriceInteger"] = mustPriceInteger;
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
-    if (!picked || !picked->is_object() || token.isCancelled())
-        co_return;
-    if (!goods.checkRelatePicked(*picked))
-        co_return;
-    goods.setSelectedDatasMapData(*picked);
-}
-
-QCoro::Task<void> SaleOutboundDetailPageState::changeDetailDataBase(QString goodsId)
-{
-    if (!editable)
-        co_return;
-    QPointer<SaleOutboundDetailPageState> self(this);
-    const CancelToken token = pageToken();
-    const QString gid = goodsId.trimmed();
-    const Row *current = goods.lines().entry(gid);
-    if (!current || !current->contains("colors")) {
-        Row filter = inputExtraFilter();
-        filter["warehouse_id"] = rowValue(dataItem, "warehouse_id");
-        filter["bill_id"] = toStd(id);
-        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, filter));
-        if (token.isCancelled())
-            co_return;
-        if (!fetched && !goods.lines().entry(gid))
-            co_return;
-    }
-    co_await initPriceFields();
-    bool mustPositive = false;
-    int stockType = -1;
-    try {
-        stockType = co_await goods.getInputStockType();
-        mustPositive = (co_await OptionSetting::getOptionSettingContentBool(kind().option("must_positive"))).value_or(false);
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-        co_return;
-    }
-    co_await resetMustPriceInteger();
-    if (!self || token.isCancelled())
-        co_return;
-    const Row *entry = goods.lines().entry(gid);
-    if (!entry)
-        co_return;
-    GoodsEntryPanelArgs args = panelArgs();
-    args.goodsItem = *entry;
-    args.inputStockType = stockType;
-    args.mustPositive = mustPositive;
-    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
-    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
-        self->goods.lines().put(gid, *confirmed);
-        self->dataChanged = true;
-        self->goodsChanged();
-    }
+    return args;
 }
 
 // ---- distribution bill ----

@@ -3,13 +3,14 @@
 // wholesale road with its Outbound mode prices, pay ways, customer credit, stock checks and an
 // optional distribution bill it is taken from. Everything generic is the bill framework's; this is
 // the kind's row (bill_kind.cpp) and its hooks.
-#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/bill_goods_entry.h"
 #include "mixins/customer_credit.h"
 #include "mixins/goods_entry_panel_args.h"
+#include "mixins/last_outbound_infos.h"
 #include "mixins/pay_ways.h"
 #include "mixins/source_bill_link.h"
 
-class SaleOutboundDetailPageState : public BillCommonMixinEx
+class SaleOutboundDetailPageState : public BillGoodsEntryMixin
 {
     Q_OBJECT
 public:
@@ -24,10 +25,14 @@ public:
     QString outMode;                            // "sale_outbound_outmode"
     std::optional<bool> canReceiptWhenNonaudit; // "sale_outbound_can_receipt_when_nonaudit"
     bool mustPriceInteger = false;
+    // "sale_outbound_must_positive", read each time the picker or an entry panel opens.
+    bool mustPositive = false;
     PayWays payWays;
     Row customerCredit = Row::object();
     Row distributeData = Row::object();
-    Row goodsLastOutboundInfos = Row::object();
+    // The customer's last outbound of each goods; only a reply with a bill_date decides the
+    // corner mark while editing.
+    LastOutboundInfos lastOutbound{*this, true};
     // 吊牌价 instead of 结算价 on the vertical grid and in the receipts; each load starts with 结算价.
     bool useUnitPrice = false;
     QString priceField = QStringLiteral("puprice");
@@ -52,8 +57,11 @@ public:
     Row inputExtraFilter() const override;
     void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
                           const QString &goodsCode) override;
-    QCoro::Task<void> selectAddGoods() override;
-    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
+    void applyConfiguredPriceFields() override;
+    QCoro::Task<bool> prepareGoodsEntry() override;
+    Row goodsPickerArgs() const override;
+    QCoro::Task<Row> goodsEntryLookupContext() override;
+    GoodsEntryPanelArgs goodsEntryPanelArgs() const override;
     void afterEditEntered() override;
     QList<BillMenuItem> appBarExtraActions() override;
     QList<BillMenuItem> printRowExtraButtons() override;
@@ -94,13 +102,7 @@ public:
 
     // ---- prices ----
     QString billPriceField() const;
-    QCoro::Task<void> initPriceFields();
     QCoro::Task<bool> refreshAllPrice(bool force, bool refreshLastPrice = true);
-    QCoro::Task<void> refreshGoodsLastOutboundInfo();
-    QCoro::Task<Row> getGoodsLastOutboundInfo(QString goodsId);
-    // The corner mark of a goods line: 上新 (never shipped to this customer) or 补货, by the loaded
-    // last outbound while editing, else by the line's first_outbound; empty when neither tells.
-    QString lastOutboundMark(const Row &entry) const;
     QCoro::Task<void> resetMustPriceInteger();
 
     // ---- distribution bill ----
@@ -117,8 +119,6 @@ public:
     QCoro::Task<bool> checkStock(int state);
     QCoro::Task<void> resetGoodsInfo();
     QCoro::Task<void> sendMpMessage();
-
-    GoodsEntryPanelArgs panelArgs() const;
 
 private:
     QCoro::Task<void> initOptionSetting();

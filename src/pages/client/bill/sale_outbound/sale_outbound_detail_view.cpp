@@ -72,11 +72,11 @@ SaleOutboundDetailPage::SaleOutboundDetailPage(SaleOutboundDetailPageState *stat
     // shipped before (补货), carries the last-outbound block while editing and the rows' stock.
     if (BillGoodsCardList *cards = goodsCards()) {
         cards->tileMark = [state](const Row &line) {
-            const QString mark = state->lastOutboundMark(line);
+            const QString mark = state->lastOutbound.mark(line);
             return BillGoodsCardList::TileMark{mark, mark == QLatin1String("上新") ? QColor(0x2e, 0x7d, 0x32) : QColor(0x15, 0x65, 0xc0)};
         };
         cards->tileExtra = [state](const QString &goodsId, QWidget *parent) -> QWidget * {
-            return new LastOutboundBlock(state, goodsId, parent);
+            return new LastOutboundBlock(state, state->lastOutbound, goodsId, parent);
         };
         cards->rowStockLines = true;
     }

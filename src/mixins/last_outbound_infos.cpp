@@ -1,0 +1,81 @@
+#include "mixins/last_outbound_infos.h"
+
+#include "mixins/bill_common_mixin_ex.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/session/option_util.h"
+
+#include <QSet>
+#include <QStringList>
+
+namespace {
+const QString kMethod = QStringLiteral("goods_last_sale_outbound_info.get");
+}
+
+LastOutboundInfos::LastOutboundInfos(BillCommonMixinEx &host, bool markNeedsBillDate)
+    : m_host(host), m_markNeedsBillDate(markNeedsBillDate)
+{
+}
+
+Row LastOutboundInfos::requestBody(const QString &goodsId) const
+{
+    Row body = Row::object();
+    body["customer_id"] = toStd(rowText(m_host.dataItem, "customer_id"));
+    body["goods_id"] = toStd(goodsId);
+    // The bill being edited is no earlier outbound of its own goods.
+    body["exclude_bill_id"] = toStd(m_host.id);
+    return body;
+}
+
+QCoro::Task<void> LastOutboundInfos::refreshAll()
+{
+    const CancelToken token = m_host.pageToken();
+    clear();
+    QStringList ids;
+    QSet<QString> seen;
+    const GoodsLines &lines = m_host.goods.lines();
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString goodsId = GoodsLines::trimmedId(rowValue(lines.entryAt(i), "id"));
+        if (!goodsId.isEmpty() && !seen.contains(goodsId)) {
+            seen.insert(goodsId);
+            ids << goodsId;
+        }
+    }
+    for (const QString &goodsId : ids) {
+        QCoro::Task<Row> request = m_host.post(kMethod, requestBody(goodsId));
+        const Row info = co_await std::move(request);
+        if (token.isCancelled())
+            co_return;
+        infos[toStd(goodsId)] = info.is_object() ? info : Row::object();
+    }
+}
+
+QCoro::Task<Row> LastOutboundInfos::load(QString goodsId)
+{
+    const QString gid = goodsId.trimmed();
+    const std::string key = toStd(gid);
+    if (rowText(m_host.dataItem, "customer_id").isEmpty()) {
+        MessageUtil::showToast(QStringLiteral("请选择客户后再查询"));
+        co_return Row::object();
+    }
+    const CancelToken token = m_host.pageToken();
+    const std::optional<Row> info = co_await Util::execFuture(m_host.post(kMethod, requestBody(gid)));
+    if (token.isCancelled())
+        co_return Row::object();
+    if (info) {
+        infos[key] = info->is_object() ? *info : Row::object();
+        m_host.repaint();
+    }
+    co_return infos.contains(key) ? infos[key] : Row::object();
+}
+
+QString LastOutboundInfos::mark(const Row &entry) const
+{
+    const std::string key = toStd(rowText(entry, "id").trimmed());
+    const Row *info = infos.is_object() && infos.contains(key) ? &infos[key] : nullptr;
+    if (m_host.editable && info && info->is_object() && (!m_markNeedsBillDate || info->contains("bill_date")))
+        return rowText(*info, "bill_date").isEmpty() ? QStringLiteral("上新") : QStringLiteral("补货");
+    if (!entry.is_object() || !entry.contains("first_outbound") || entry["first_outbound"].is_null())
+        return {};
+    return OptionSetting::toBool(entry["first_outbound"]) ? QStringLiteral("上新") : QStringLiteral("补货");
+}

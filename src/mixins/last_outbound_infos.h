@@ -1,0 +1,42 @@
+#pragma once
+// The customer's last outbound of each goods of a bill on the wholesale road (the sale outbound
+// and the order): every line's is read again when the customer changes, one goods' on a tap on
+// its block (LastOutboundBlock), and while editing it decides the 上新/补货 mark of a goods line.
+#include "utils/row.h"
+
+#include <QCoroTask>
+#include <QString>
+
+class BillCommonMixinEx;
+
+class LastOutboundInfos
+{
+public:
+    // markNeedsBillDate: a loaded reply decides the mark only when it carries a bill_date (the
+    // outbound); without it any loaded reply does, one without a date meaning never shipped (the
+    // order).
+    LastOutboundInfos(BillCommonMixinEx &host, bool markNeedsBillDate);
+    LastOutboundInfos(const LastOutboundInfos &) = delete;
+    LastOutboundInfos &operator=(const LastOutboundInfos &) = delete;
+
+    // Goods id -> the reply of "goods_last_sale_outbound_info.get" ({} when never shipped).
+    Row infos = Row::object();
+
+    // A new bill or another customer: what was read belongs to the one before.
+    void clear() { infos = Row::object(); }
+    // Every goods line's, one goods after the other, each goods once; what was read before is
+    // dropped first. A failure is raised (the caller shows it behind its overlay).
+    QCoro::Task<void> refreshAll();
+    // One goods' behind the overlay (a tap on its block), kept and repainted; without a customer
+    // the page asks for one and {} comes back. A failure is shown and the earlier reply stays.
+    QCoro::Task<Row> load(QString goodsId);
+    // The corner mark of a goods line: 上新 (never shipped to this customer) or 补货, by the loaded
+    // reply while editing, else by the line's first_outbound; empty when neither tells.
+    QString mark(const Row &entry) const;
+
+private:
+    Row requestBody(const QString &goodsId) const;
+
+    BillCommonMixinEx &m_host;
+    bool m_markNeedsBillDate;
+};
