@@ -457,14 +457,29 @@ bool BillCommonMixinEx::canEdit() const { return !id.isEmpty() && BillCommonCore
 bool BillCommonMixinEx::canDel() const { return !id.isEmpty() && BillCommonCore::canDel() && isDraft(); }
 bool BillCommonMixinEx::canAudit() const { return !id.isEmpty() && BillCommonCore::canAudit() && isDraft(); }
 
+bool BillCommonMixinEx::isFinished() const { return rowIsTrue(dataItem, "finished") || rowInt(dataItem, "finished") == 1; }
+bool BillCommonMixinEx::isCanceled() const { return rowIsTrue(dataItem, "canceled") || rowInt(dataItem, "canceled") == 1; }
+
 bool BillCommonMixinEx::canFinish() const
 {
     if (!kind().offersFinish || id.isEmpty() || isDraft())
         return false;
+    if (kind().closedOffersNoFinishOrCancel && (isFinished() || isCanceled()))
+        return false;
     if (kind().finishRight.isEmpty())
         return true;
-    return rowInt(dataItem, "state") == 1 && allowed(perms, kind().finishRight.toLatin1().constData())
-           && !rowIsTrue(dataItem, "finished") && rowInt(dataItem, "finished") != 1;
+    return rowInt(dataItem, "state") == 1 && allowed(perms, kind().finishRight.toLatin1().constData()) && !isFinished();
+}
+
+bool BillCommonMixinEx::canCancelBill() const
+{
+    if (!kind().offersCancel || id.isEmpty() || isDraft())
+        return false;
+    if (kind().closedOffersNoFinishOrCancel && (isFinished() || isCanceled()))
+        return false;
+    if (kind().cancelRight.isEmpty())
+        return true;
+    return rowInt(dataItem, "state") == 1 && allowed(perms, kind().cancelRight.toLatin1().constData()) && !isCanceled();
 }
 
 void BillCommonMixinEx::applyLoaded(Row &record)

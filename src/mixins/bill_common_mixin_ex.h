@@ -148,6 +148,9 @@ public:
     virtual QList<BillMenuItem> printRowExtraButtons() { return {}; }
     // The kind's own buttons at the end of the wide tool block's strip (kinds with wideToolBlock).
     virtual QList<BillMenuItem> toolStripExtraButtons() { return {}; }
+    // The kind's own entries of a goods grid row's menu, after 复制行数据 and 复制单元格 (the row as
+    // the grid shows it: goods_id, goods_code, price ...); none by default.
+    virtual QList<BillMenuItem> goodsRowMenuItems(const Row &gridRow) { Q_UNUSED(gridRow); return {}; }
     // The kind's own buttons in the tool strip while the bill is edited, on every window width
     // (刷新价格 of the order), after the framework's tools.
     virtual QList<BillMenuItem> editingToolButtons() { return {}; }
@@ -250,6 +253,12 @@ public:
     // 完成 is offered: a saved bill of a kind that offers it, not a draft, and, for a kind with a
     // finish right, audited, not finished yet and the right held.
     virtual bool canFinish() const;
+    // 作废 is offered: a saved bill of a kind that offers it, not a draft, and, for a kind with a
+    // cancel right, audited, not cancelled yet and the right held.
+    virtual bool canCancelBill() const;
+    // The record says the bill is finished / cancelled (true or 1).
+    bool isFinished() const;
+    bool isCanceled() const;
 
     // The debounced actions (a tap within a second after one of them completed is dropped).
     QCoro::Task<void> doSave();

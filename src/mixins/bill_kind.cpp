@@ -130,11 +130,35 @@ QList<BillKind> buildTable()
                             QStringLiteral("balance_account_name"), QStringLiteral("pay_datas")};
     t << inbound;
 
+    // The distribution: the outbound's twin on the wholesale road (Outbound mode prices, pay ways,
+    // credit, stock on save and audit, the mini-program notice), taken from a sales order instead of
+    // a distribution bill, finished or cancelled once audited, each by its own right; a bill that is
+    // finished or cancelled offers neither again. The company page keeps the plain kind's options.
     BillKind distribute = goodsKind("sale_distribute", "仓库配货", true);
     distribute.companyTitle = QStringLiteral("公司配货");
+    distribute.companyReadsPlainOptions = true;
     distribute.offersFinish = true;
+    distribute.finishRight = QStringLiteral("finish1");
     distribute.offersCancel = true;
+    distribute.cancelRight = QStringLiteral("cancel");
+    distribute.closedOffersNoFinishOrCancel = true;
+    distribute.saveFields = {{"order_id"}, {"warehouse_id"}, {"customer_id"}, {"bill_date"}, {"salesman_id"},
+                             {"freight_mode_id"}, {"outbound_mode"}, {"detail", S::GoodsDetail},
+                             {"received_money", S::Page}, {"balance_account_id"}, {"state", S::StateBool},
+                             {"remark", S::TrimmedRemark}, {"pay_datas", S::Page}};
+    // Payments and the order reference belong to the bill they were made on.
+    distribute.copyDropKeys = {QStringLiteral("pay_datas"), QStringLiteral("received_money"),
+                               QStringLiteral("balance_account_id"), QStringLiteral("order_id"),
+                               QStringLiteral("order_code")};
+    distribute.priceFields = {QStringLiteral("unit_price"), QStringLiteral("buprice"), QStringLiteral("puprice"),
+                              QStringLiteral("qiprice"), QStringLiteral("whole_price"),
+                              QStringLiteral("last_outbound_price")};
+    distribute.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;
+    distribute.offersCameraScan = true;
+    distribute.goodsCardsWhenNarrow = true;
+    distribute.noticeMsgType = QStringLiteral("distribute_bill");
     stock(distribute, true);
+    distribute.auditMustExistOption = true;
     shippingRecords(distribute);
     t << distribute;
 
@@ -165,6 +189,7 @@ QList<BillKind> buildTable()
                             QStringLiteral("qiprice"), QStringLiteral("whole_price"),
                             QStringLiteral("last_outbound_price")};
     outbound.auditMustExistOption = true;
+    outbound.noticeMsgType = QStringLiteral("outbound_bill");
     outbound.offersCameraScan = true;
     outbound.goodsCardsWhenNarrow = true;
     shippingRecords(outbound);

@@ -67,6 +67,11 @@ struct BillKind {
     // that is not finished yet offers 完成; empty: every saved bill that is not a draft.
     QString finishRight;
     bool offersCancel = false; // 作废
+    // The right 作废 needs besides isadmin ("cancel"). With it only an audited bill (state 1) that
+    // is not cancelled yet offers 作废; empty: every saved bill that is not a draft.
+    QString cancelRight;
+    // A bill that is finished or cancelled is closed: it offers neither 完成 nor 作废 any more.
+    bool closedOffersNoFinishOrCancel = false;
 
     // The save body's fields, in the order they are posted.
     QList<SaveField> saveFields;
@@ -133,6 +138,10 @@ struct BillKind {
     // 批量修改 asks for the price right (can_edit_price); a kind whose prices are not the user's
     // (stocktaking) offers it to everyone editing.
     bool batchEditNeedsPriceRight = true;
+
+    // The mini-program notice of an audited bill ("mpsendmessage" {msg_type, bill_id}); empty:
+    // the kind sends none.
+    QString noticeMsgType;
 
     // Print texts.
     QString printTaskName;

@@ -59,9 +59,12 @@ TEST(BillKindTest, EveryKindFormsItsNamesFromItsId)
         EXPECT_EQ(k->family, c.family);
         EXPECT_EQ(k->carriesGoods, c.goods);
         EXPECT_EQ(k->method(QStringLiteral("set")), QString::fromLatin1(c.appId) + QStringLiteral(".set"));
-        // The company outbound page reads the plain outbound options; every other page its own.
-        const QString optionKind = c.appId == std::string_view("company_sale_outbound") ? QStringLiteral("sale_outbound")
-                                                                                       : QString::fromLatin1(c.appId);
+        // The company outbound and distribution pages read their plain kind's options; every other
+        // page its own.
+        const std::string_view id(c.appId);
+        const QString optionKind = id == "company_sale_outbound" || id == "company_sale_distribute"
+                                       ? QString::fromLatin1(c.appId).mid(int(std::string_view("company_").size()))
+                                       : QString::fromLatin1(c.appId);
         EXPECT_EQ(k->optionKind(), optionKind);
         EXPECT_EQ(k->stockTypeOption(), optionKind + QStringLiteral("_input_stock_type"));
         EXPECT_EQ(k->option("supercheck_can_overstock"), optionKind + QStringLiteral("_supercheck_can_overstock"));
@@ -127,7 +130,7 @@ TEST(BillKindTest, FinishVoidAndStockSettingsOfTheirKinds)
         EXPECT_EQ(k.mustExistOption, c.mustExist);
     }
     EXPECT_EQ(BillKinds::get(QStringLiteral("company_sale_distribute")).mustExistStockOption(),
-              "company_sale_distribute_save_must_exist_stock");
+              "sale_distribute_save_must_exist_stock");
 }
 
 // What the entry panel is opened with per kind: the wholesale kinds' shipping records, the order
@@ -192,9 +195,9 @@ TEST(BillKindTest, OrderSavesWithoutStateAndFallsBackToTheConfiguredPrice)
                   QString::fromLatin1(c.field));
     }
     ClientConfig::saleOutboundDefaultPrice = saved;
-    // No other kind needs a right of its own to finish.
+    // No other kind but the distribution needs a right of its own to finish.
     for (const BillKind &k : BillKinds::all()) {
-        if (k.appId != QLatin1String("order")) {
+        if (k.appId != QLatin1String("order") && k.appId != QLatin1String("sale_distribute")) {
             EXPECT_TRUE(k.finishRight.isEmpty()) << k.appId.toStdString();
         }
     }

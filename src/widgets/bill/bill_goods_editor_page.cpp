@@ -666,7 +666,7 @@ void BillGoodsEditorPage::rebuildActions()
             actions << qMakePair(QStringLiteral("audit"), QStringLiteral("审核"));
         if (s.canDel())
             actions << qMakePair(QStringLiteral("delete"), QStringLiteral("删除"));
-        if (s.kind().offersCancel && !s.isDraft())
+        if (s.canCancelBill())
             actions << qMakePair(QStringLiteral("cancelBill"), QStringLiteral("作废"));
         if (s.canFinish())
             actions << qMakePair(QStringLiteral("finish"), QStringLiteral("完成"));

@@ -171,6 +171,14 @@ void BillGoodsGridView::longPress(int rowIndex, int column, const QPoint &global
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(QStringLiteral("复制行数据"), this, [this, row] { Util::copyText(BillGoodsGrid::rowCopyText(row, m_columns)); });
     menu->addAction(QStringLiteral("复制单元格"), this, [cell] { Util::copyText(cell); });
+    // A kind's own entry runs once the menu has closed (a triggered action comes after the close).
+    for (const BillMenuItem &item : m_page->goodsRowMenuItems(row)) {
+        QAction *a = menu->addAction(item.name, this, [tap = item.onTap] {
+            if (tap)
+                tap();
+        });
+        a->setObjectName(item.id);
+    }
     menu->addSeparator();
     QAction *value = menu->addAction(cell.left(60));
     value->setEnabled(false);

@@ -102,7 +102,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::initPaywayList()
         }
         QCoro::Task<Row> request = post(QStringLiteral("payway.list"), payWayListBody());
         const Row rows = co_await std::move(request);
-        const bool hideExpress = co_await OptionUtil::getSaleOutboundHideExpressMoney();
+        const bool hideExpress = OptionSetting::toBool(co_await OptionUtil::getOption(kind().option("hide_express_money")));
         if (token.isCancelled())
             co_return;
         payWays.build(rows, hideExpress);
@@ -297,7 +297,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::toReceiptMultiPay()
     Row args = Row::object();
     for (const char *key : {"customer_id", "customer_name", "salesman_id", "salesman_name"})
         args[key] = toStd(rowText(dataItem, key));
-    args["sale_outbound_id"] = toStd(id);
+    args[toStd(receiptBillKey())] = toStd(id);
     co_await nav->push(QStringLiteral("/client_receipt_multipay"), std::move(args));
     if (!token.isCancelled() && !id.isEmpty())
         co_await Util::execFuture(reload(true));
@@ -312,7 +312,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::doReceiveMoney()
     Row args = Row::object();
     args["customer_id"] = rowValue(dataItem, "customer_id");
     args["customer_name"] = rowValue(dataItem, "customer_name");
-    args["sale_outbound_id"] = toStd(id);
+    args[toStd(receiptBillKey())] = toStd(id);
     args["amount"] = money().rest().toDouble();
     for (const char *key : {"balance_account_id", "balance_account_name", "salesman_id", "salesman_name"})
         args[key] = rowValue(dataItem, key);
@@ -634,7 +634,7 @@ bool SaleOutboundDetailPageState::checkBeforeInput()
 Row SaleOutboundDetailPageState::inputExtraFilter() const
 {
     Row filter = Row::object();
-    filter["price_type"] = "sale_outbound";
+    filter["price_type"] = toStd(kind().optionKind());
     filter["customer_id"] = rowValue(dataItem, "customer_id");
     filter["mode"] = toStd(rowText(dataItem, "outbound_mode"));
     return filter;
@@ -700,7 +700,7 @@ Row SaleOutboundDetailPageState::goodsPickerArgs() const
     args["discount"] = rowValue(dataItem, "customer_discount");
     args["warehouseId"] = toStd(rowText(dataItem, "warehouse_id"));
     args["customerId"] = toStd(rowText(dataItem, "customer_id"));
-    args["priceType"] = "sale_outbound";
+    args["priceType"] = toStd(kind().optionKind());
     args["showStock"] = true;
     args["openType"] = 1;
     args["inputStockType"] = goods.cachedInputStockType() == -999 ? -1 : goods.cachedInputStockType();
@@ -968,7 +968,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::sendMpMessage()
     if (!(co_await DialogUtil::showConfirmDialog(QStringLiteral("发送栖票消息通知，是否继续？"))) || token.isCancelled())
         co_return;
     Row body = Row::object();
-    body["msg_type"] = "outbound_bill";
+    body["msg_type"] = toStd(kind().noticeMsgType);
     body["bill_id"] = toStd(id);
     if ((co_await Util::execFuture(post(QStringLiteral("mpsendmessage"), std::move(body)))) && !token.isCancelled())
         MessageUtil::showToast(QStringLiteral("发送成功"));

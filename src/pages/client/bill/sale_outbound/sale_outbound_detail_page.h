@@ -84,6 +84,8 @@ public:
     bool canReceiveMoney() const;
     // 收尾款 is offered: an audited bill with goods, not being edited, not finished, with a rest.
     bool offersRestReceipt() const;
+    // The receipt's link to this bill ("sale_outbound_id"; the plain kind's on a company page).
+    QString receiptBillKey() const { return kind().optionKind() + QStringLiteral("_id"); }
     QCoro::Task<void> toReceiptMultiPay();
     QCoro::Task<void> doReceiveMoney();
 

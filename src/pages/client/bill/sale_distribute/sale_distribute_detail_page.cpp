@@ -1,0 +1,485 @@
+#include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
+
+#include "mixins/record_page_state.h"
+#include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
+#include "utils/http/app_error.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/option_util.h"
+#include "utils/form/input_formatters.h"
+
+#include <QDate>
+#include <QPointer>
+
+namespace {
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+// What a sales order hands a distribution it is taken into. Its freight and outbound modes stay
+// the bill's: the order keeps an outbound-mode word as its order type, which is no freight mode.
+const char *const kTakenFromOrder[] = {"customer_id", "customer_code", "customer_name", "salesman_id", "salesman_name",
+                                       "remark"};
+
+struct OrderRead {
+    Row order;
+    bool importDetail = false;
+};
+
+QCoro::Task<OrderRead> readOrder(SaleDistributeDetailPageState *page, QString orderId, bool takeOver)
+{
+    OrderRead r;
+    Row body = Row::object();
+    body["id"] = toStd(orderId);
+    body["extra"] = Row::object();
+    body["extra"]["for"] = "sale_distribute";
+    body["extra"]["exclude_sale_distribute_id"] = toStd(page->id);
+    QCoro::Task<Row> request = page->post(QStringLiteral("order.get"), std::move(body));
+    r.order = co_await std::move(request);
+    if (!r.order.is_object())
+        r.order = Row::object();
+    if (takeOver) {
+        const std::optional<bool> import =
+            co_await OptionSetting::getOptionSettingContentBool(page->kind().option("relate_import_detail"));
+        r.importDetail = import.value_or(false);
+    }
+    co_return r;
+}
+
+} // namespace
+
+SaleDistributeDetailPageState::SaleDistributeDetailPageState(bool company, QObject *parent)
+    : SaleOutboundDetailPageState(company, parent)
+{
+}
+
+const BillKind &SaleDistributeDetailPageState::kind() const
+{
+    return BillKinds::get(isCompany ? QStringLiteral("company_sale_distribute") : QStringLiteral("sale_distribute"));
+}
+
+const SourceBillLink &SaleDistributeDetailPageState::orderLink()
+{
+    static const SourceBillLink link{QStringLiteral("订货单"), QStringLiteral("配货"), QStringLiteral("订货"),
+                                     QStringLiteral("配货明细和订货明细不一致")};
+    return link;
+}
+
+// ---- opening ----
+
+QCoro::Task<void> SaleDistributeDetailPageState::extraInitState()
+{
+    RecordPageState::start(readOpeningOptions());
+    co_await initPaywayList();
+    RecordPageState::start(resetMustPriceInteger());
+}
+
+QCoro::Task<void> SaleDistributeDetailPageState::readOpeningOptions()
+{
+    const CancelToken token = pageToken();
+    const QString importId = kind().option("import_mode");
+    const QString receiptId = kind().option("can_receipt_when_nonaudit");
+    try {
+        // (A braced list as a co_awaited call's argument trips GCC 12.)
+        QStringList ids;
+        ids << importId << receiptId;
+        const QHash<QString, Row> contents = co_await OptionSetting::getOptionContents(ids);
+        if (token.isCancelled())
+            co_return;
+        importMode = jsonText(contents.value(importId));
+        const Row receipt = contents.value(receiptId);
+        canReceiptWhenNonaudit = receipt.is_null() ? std::nullopt : std::optional<bool>(OptionSetting::toBool(receipt));
+    } catch (...) {
+        // Without them the bill offers no order reference and no early receipt; a save reads the
+        // import mode again before its checks.
+    }
+    if (!token.isCancelled())
+        repaint();
+}
+
+QCoro::Task<void> SaleDistributeDetailPageState::afterReload(Row record)
+{
+    ++m_billSerial;
+    if (editable && hasOrder())
+        RecordPageState::start(loadOrderData(rowText(dataItem, "order_id"), false));
+    co_await SaleOutboundDetailPageState::afterReload(std::move(record));
+}
+
+void SaleDistributeDetailPageState::beforeDoAdd()
+{
+    ++m_billSerial;
+    // The previous bill's order goes with it (the outbound's part clears credit and last prices).
+    orderData = Row::object();
+    SaleOutboundDetailPageState::beforeDoAdd();
+}
+
+QCoro::Task<void> SaleDistributeDetailPageState::initAfterDoAdd()
+{
+    co_await SaleOutboundDetailPageState::initAfterDoAdd();
+    // The outbound's own reference has no place on a distribution.
+    dataItem.erase("distribute_id");
+    dataItem.erase("distribute_code");
+    if (rowValue(routeArgs, "dataItem").is_object()) {
+        dataItem["order_id"] = "";
+        dataItem["order_code"] = "";
+    }
+}
+
+void SaleDistributeDetailPageState::afterEditEntered()
+{
+    SaleOutboundDetailPageState::afterEditEntered();
+    if (hasOrder())
+        RecordPageState::start(loadOrderData(rowText(dataItem, "order_id"), false));
+}
+
+// ---- order ----
+
+QCoro::Task<void> SaleDistributeDetailPageState::selectOrder()
+{
+    if (!editable || !relateOrder())
+        co_return;
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = pageToken();
+    Row args = Row::object();
+    args["openType"] = 1;
+    Row selected = Row::array();
+    if (hasOrder())
+        selected.push_back(toStd(rowText(dataItem, "order_id")));
+    args["selectedItems"] = std::move(selected);
+    Row filter = Row::object();
+    filter["state"] = 1;
+    filter["for"] = "sale_distribute";
+    if (!rowText(dataItem, "customer_id").isEmpty())
+        filter["customer_id"] = rowValue(dataItem, "customer_id");
+    filter["exclude_sale_distribute_id"] = toStd(id);
+    args["filter"] = std::move(filter);
+    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_order_list"), std::move(args));
+    if (!picked || token.isCancelled() || rowText(*picked, "id").isEmpty())
+        co_return;
+    co_await loadOrderData(rowText(*picked, "id"), true);
+}
+
+QCoro::Task<void> SaleDistributeDetailPageState::loadOrderData(QString orderId, bool takeOver)
+{
+    const CancelToken token = pageToken();
+    const quint64 serial = m_billSerial;
+    const std::optional<OrderRead> read = co_await Util::execFuture(readOrder(this, orderId, takeOver));
+    // A reply asked for an earlier bill belongs to that bill.
+    if (!read || token.isCancelled() || serial != m_billSerial)
+        co_return;
+    orderData = read->order;
+    if (!takeOver) {
+        repaint();
+        co_return;
+    }
+    dataItem["order_id"] = toStd(rowText(orderData, "id"));
+    dataItem["order_code"] = toStd(rowText(orderData, "code"));
+    for (const char *key : kTakenFromOrder)
+        dataItem[key] = toStd(rowText(orderData, key));
+    Row goodsMap = Row::object();
+    if (read->importDetail) {
+        dataItem["sizes"] = rowValue(orderData, "sizes");
+        dataItem["size_count"] = rowValue(orderData, "size_count");
+        for (const Row &e : rowValue(orderData, "detail"))
+            if (e.is_object())
+                goodsMap[toStd(GoodsLines::trimmedId(rowValue(e, "id")))] = e;
+    } else {
+        dataItem["sizes"] = Row::array();
+    }
+    goods.setSelectedDatasMapData(goodsMap);
+    dataChanged = true;
+    refreshPaywayFields();
+    try {
+        co_await resetCustomerCredit();
+    } catch (...) {
+        // The credit check of the save reads it again and reports a failure there.
+    }
+}
+
+Rows SaleDistributeDetailPageState::orderDifferences() const
+{
+    return SourceBillLink::differences(goods.lines(), rowValue(orderData, "detail"));
+}
+
+QCoro::Task<bool> SaleDistributeDetailPageState::checkEqualOrderData()
+{
+    if (!hasOrder())
+        co_return true;
+    QCoro::Task<bool> check = orderLink().checkEqual(orderDifferences(), kind().option("relate_check_equal"), goods.differenceGridView);
+    co_return co_await std::move(check);
+}
+
+void SaleDistributeDetailPageState::checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
+                                                     const QString &goodsCode)
+{
+    if (!hasOrder())
+        return;
+    orderLink().checkRelateGoods(rowValue(orderData, "detail"), goodsId, colorId, sizeId, goodsCode);
+}
+
+// ---- header ----
+
+QList<BillHeaderField> SaleDistributeDetailPageState::headerFields() const
+{
+    using T = BillHeaderField::Type;
+    return {
+        {QStringLiteral("订货单号"), T::Picker, QStringLiteral("order_id"), QStringLiteral("order_code"), {}},
+        {QStringLiteral("收货客户"), T::Picker, QStringLiteral("customer_id"), QStringLiteral("customer_name"), {}},
+        {QStringLiteral("出货仓库"), T::Picker, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), {}},
+        {QStringLiteral("出货方式"), T::Picker, QStringLiteral("outbound_mode"), QStringLiteral("outbound_mode"), {}},
+        {QStringLiteral("货运方式"), T::Picker, QStringLiteral("freight_mode_id"), QStringLiteral("freight_mode_name"), {}},
+        {QStringLiteral("销售员"), T::Picker, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), {}},
+        {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
+        {QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}},
+        {QStringLiteral("单据编号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}},
+        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}, {}, false, {}, 200},
+    };
+}
+
+bool SaleDistributeDetailPageState::headerFieldShown(const BillHeaderField &field) const
+{
+    if (field.idKey == QLatin1String("order_id"))
+        return !rowText(dataItem, "order_code").isEmpty() || (editable && relateOrder());
+    return SaleOutboundDetailPageState::headerFieldShown(field);
+}
+
+// An order fixes the customer it gave the bill and the outbound mode the bill had when it was
+// chosen, in every layout; the warehouse stays free.
+QCoro::Task<void> SaleDistributeDetailPageState::pickHeaderField(BillHeaderField field)
+{
+    const QString key = field.idKey;
+    if (key == QLatin1String("order_id"))
+        co_await selectOrder();
+    else if ((key == QLatin1String("customer_id") || key == QLatin1String("outbound_mode")) && hasOrder())
+        co_return;
+    else
+        co_await SaleOutboundDetailPageState::pickHeaderField(std::move(field));
+}
+
+// ---- money ----
+
+std::optional<Decimal> SaleDistributeDetailPageState::hiddenExpress() const
+{
+    if (payWays.isEmpty() || payWays.indexOf(PayWays::kExpress) >= 0)
+        return std::nullopt;
+    return payDataAmount(dataItem, PayWays::kExpress);
+}
+
+std::optional<Row> SaleDistributeDetailPageState::pageSaveValue(const QString &field) const
+{
+    if (field == QLatin1String("pay_datas")) {
+        std::optional<Row> lines = SaleOutboundDetailPageState::pageSaveValue(field);
+        // 快递费 switched off still owes the stored fee: it is saved as it came, not dropped.
+        if (const std::optional<Decimal> express = hiddenExpress(); express && !express->isZero() && lines) {
+            Row line = Row::object();
+            line["id"] = toStd(PayWays::kExpress);
+            line["amount"] = express->toDouble();
+            lines->push_back(std::move(line));
+        }
+        return lines;
+    }
+    return SaleOutboundDetailPageState::pageSaveValue(field);
+}
+
+// ---- saving ----
+
+QCoro::Task<bool> SaleDistributeDetailPageState::beforeSave(Row extra)
+{
+    Q_UNUSED(extra);
+    const CancelToken token = pageToken();
+    auto refuse = [](const QString &text) { MessageUtil::showToast(text); };
+    auto error = [](const QString &text) { MessageUtil::showErrorMessage(text); };
+    try {
+        // The import mode read at opening may have failed: the rule is read again rather than
+        // let a bill that must name an order through.
+        if (importMode.isEmpty()) {
+            const Row mode = co_await OptionSetting::getOptionSettingContent(kind().option("import_mode"));
+            if (token.isCancelled())
+                co_return false;
+            importMode = jsonText(mode);
+        }
+        if (mustRelateOrder() && !hasOrder()) {
+            refuse(QStringLiteral("必须引用订货单"));
+            co_return false;
+        }
+        if (rowText(dataItem, "warehouse_id").isEmpty()) {
+            refuse(QStringLiteral("仓库不能为空"));
+            co_return false;
+        }
+        if (goods.lines().size() == 0) {
+            refuse(QStringLiteral("没有明细数据，不能保存"));
+            co_return false;
+        }
+        if (id.isEmpty() && rowText(dataItem, "bill_date") < today()) {
+            const std::optional<bool> gte = co_await OptionSetting::getOptionSettingContentBool(kind().option("must_gte_today_when_add"));
+            if (token.isCancelled())
+                co_return false;
+            if (gte.value_or(false)) {
+                error(QStringLiteral("新增日期必须大于等于今日"));
+                co_return false;
+            }
+        }
+        switch (payWays.check(goods.lines().totals().amount + hiddenExpress().value_or(Decimal()))) {
+        case PayWays::Check::ChangeAlone:
+            MessageUtil::showErrorMessage(QStringLiteral("不允许单独抹零"), true);
+            co_return false;
+        case PayWays::Check::SumDiffers:
+            if (!(co_await DialogUtil::showConfirmDialog(QStringLiteral("支付金额不等于本单金额，是否继续保存？")))
+                || token.isCancelled())
+                co_return false;
+            break;
+        case PayWays::Check::Ok:
+            break;
+        }
+        const Row detail = goods.getDetailForSave();
+        if (!detail.is_array() || detail.empty()) {
+            error(QStringLiteral("货品明细不能为空"));
+            co_return false;
+        }
+        bool zeroPrice = false;
+        for (const Row &line : detail) {
+            const Row &price = rowValue(line, "price");
+            zeroPrice = zeroPrice || (!price.is_null() && rowDecimal(line, "price", Decimal(1)).isZero());
+        }
+        if (zeroPrice) {
+            const QString rule = jsonText(co_await OptionSetting::getOptionSettingContent(kind().option("save_check_price"))).toLower();
+            if (token.isCancelled())
+                co_return false;
+            if (rule == QLatin1String("prevent")) {
+                error(QStringLiteral("货品价格不能为0"));
+                co_return false;
+            }
+            if (rule == QLatin1String("tip_pass")
+                && (!(co_await DialogUtil::showConfirmDialog(QStringLiteral("存在货品价格为0，是否继续保存？"))) || token.isCancelled()))
+                co_return false;
+        }
+        if (!(co_await checkEqualOrderData()) || token.isCancelled())
+            co_return false;
+        const std::optional<bool> mustFreight = co_await OptionSetting::getOptionSettingContentBool(kind().option("must_freight_mode"));
+        if (token.isCancelled())
+            co_return false;
+        if (mustFreight.value_or(false) && rowText(dataItem, "freight_mode_id").isEmpty()) {
+            error(QStringLiteral("货运方式不能为空"));
+            co_return false;
+        }
+        const std::optional<bool> mustSalesman = co_await OptionSetting::getOptionSettingContentBool(kind().option("must_salesman"));
+        if (token.isCancelled())
+            co_return false;
+        if (mustSalesman.value_or(false) && rowText(dataItem, "salesman_id").isEmpty()) {
+            error(QStringLiteral("销售员不能为空"));
+            co_return false;
+        }
+        if (!(co_await checkCredit(0)) || token.isCancelled())
+            co_return false;
+        co_return co_await checkStock(0);
+    } catch (...) {
+        // A check that could not ask the server says so; the save does not go on.
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    co_return false;
+}
+
+// ---- price change of a saved bill ----
+
+bool SaleDistributeDetailPageState::permChangePriceNarrow() const
+{
+    return OptionSetting::toBool(rowValue(perms, "isadmin")) || OptionSetting::toBool(rowValue(perms, "super_check"));
+}
+
+bool SaleDistributeDetailPageState::permEditPriceWhenChecked() const
+{
+    return OptionSetting::toBool(rowValue(perms, "isadmin")) || OptionSetting::toBool(rowValue(perms, "edit_price_when_checked"));
+}
+
+QCoro::Task<bool> SaleDistributeDetailPageState::changePrice(QString goodsId, QString priceText)
+{
+    const std::optional<Decimal> read = Decimal::parse(priceText.trimmed());
+    if (!read) {
+        MessageUtil::showToast(QStringLiteral("请输入价格"));
+        co_return false;
+    }
+    const Decimal price = mustPriceInteger ? read->rounded(0) : *read;
+    const CancelToken token = pageToken();
+    Row body = Row::object();
+    body["id"] = toStd(id);
+    body["goods_id"] = toStd(goodsId.trimmed());
+    body["price"] = price.toDouble();
+    // The price change has one method for both variants.
+    const std::optional<Row> done =
+        co_await Util::execFuture(post(QStringLiteral("sale_distribute.change_price"), std::move(body)));
+    if (!done || token.isCancelled())
+        co_return false;
+    MessageUtil::showMessage(QStringLiteral("修改成功"));
+    co_await Util::execFuture(reload(true));
+    co_return true;
+}
+
+QCoro::Task<void> SaleDistributeDetailPageState::showChangePrice(QString goodsId, QString goodsCode, double price)
+{
+    InputDialogOptions options;
+    options.barrierDismissible = true;
+    options.keyboardType = KeyboardType::NumberDecimal;
+    NumberInputRule rule;
+    rule.digit = 2; // no minus sign: isNegative stays false
+    options.inputFormatters = {numberInputFormatter(rule)};
+    QPointer<SaleDistributeDetailPageState> self(this);
+    // A refused entry keeps the dialog open for another try.
+    TextOkAction onOk = [self, goodsId](QString text) -> QCoro::Task<bool> {
+        if (!self)
+            co_return true;
+        const std::optional<Decimal> read = Decimal::parse(text.trimmed());
+        if (!read) {
+            MessageUtil::showToast(QStringLiteral("请输入价格"));
+            co_return false;
+        }
+        RecordPageState::start([](QPointer<SaleDistributeDetailPageState> page, QString id, QString t) -> QCoro::Task<void> {
+            if (page)
+                co_await page->changePrice(id, t);
+        }(self, goodsId, text));
+        co_return true;
+    };
+    co_await DialogUtil::showInputDialog(Decimal::fromDouble(price).toString(), std::move(onOk),
+                                         QStringLiteral("输入[") + goodsCode + QStringLiteral("]的新价格"), options);
+}
+
+QList<BillMenuItem> SaleDistributeDetailPageState::goodsRowMenuItems(const Row &gridRow)
+{
+    if (id.isEmpty() || editable || !permEditPriceWhenChecked())
+        return {};
+    const QString goodsId = rowText(gridRow, "goods_id");
+    const QString code = rowText(gridRow, "goods_code");
+    const double price = rowDecimal(gridRow, "price").toDouble();
+    return {BillMenuItem{QStringLiteral("-change-price"), QStringLiteral("修改价格"), [this, goodsId, code, price] {
+                             RecordPageState::start(showChangePrice(goodsId, code, price));
+                         }}};
+}
+
+// ---- print ----
+
+QString SaleDistributeDetailPageState::printTaskName() const
+{
+    // Both variants print and share under the warehouse title.
+    QString name = QStringLiteral("仓库配货");
+    const QString customer = rowText(dataItem, "customer_id").trimmed();
+    if (!customer.isEmpty())
+        name += QLatin1Char('-') + customer;
+    const QString date = rowText(dataItem, "bill_date");
+    if (!date.isEmpty())
+        name += QLatin1Char('-') + date;
+    return name;
+}
+
+QString SaleDistributeDetailPageState::shareTitle() const
+{
+    return QStringLiteral("仓库配货/") + rowText(dataItem, "code") + QLatin1Char('/') + rowText(dataItem, "customer_name")
+           + QLatin1Char('/') + rowText(dataItem, "bill_date");
+}
+
+Page *createSaleDistributeDetailPage(bool isCompany)
+{
+    return new SaleOutboundDetailPage(new SaleDistributeDetailPageState(isCompany));
+}

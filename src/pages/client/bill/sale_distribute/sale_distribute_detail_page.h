@@ -1,0 +1,76 @@
+#pragma once
+// The distribution editor (仓库配货, and 公司配货 as its company variant). It is the sale
+// outbound's twin on the wholesale road: the same Outbound mode prices, pay ways, customer credit,
+// stock checks and notice, read under the kind's own names (bill_kind.cpp). What is its own: the
+// sales order it may be taken from, its save checks in their order, 完成 and 作废, and the price
+// change of a saved bill.
+#include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
+
+class SaleDistributeDetailPageState : public SaleOutboundDetailPageState
+{
+    Q_OBJECT
+public:
+    explicit SaleDistributeDetailPageState(bool isCompany = false, QObject *parent = nullptr);
+
+    const BillKind &kind() const override;
+    // The sales order a distribution is taken from: the relate check's texts and the dialog.
+    static const SourceBillLink &orderLink();
+
+    // ---- page state ----
+    QString importMode;                // "sale_distribute_import_mode"
+    Row orderData = Row::object();     // the referenced order as last loaded
+
+    bool relateOrder() const { return importMode == QLatin1String("relate_order") || mustRelateOrder(); }
+    bool mustRelateOrder() const { return importMode == QLatin1String("must_relate_order"); }
+    bool hasOrder() const { return !rowText(dataItem, "order_id").isEmpty(); }
+
+    // ---- hooks ----
+    QCoro::Task<void> extraInitState() override;
+    QCoro::Task<void> afterReload(Row record) override;
+    void beforeDoAdd() override;
+    QCoro::Task<void> initAfterDoAdd() override;
+    QCoro::Task<bool> beforeSave(Row extra) override;
+    std::optional<Row> pageSaveValue(const QString &field) const override;
+    QList<BillHeaderField> headerFields() const override;
+    bool headerFieldShown(const BillHeaderField &field) const override;
+    QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
+    void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
+                          const QString &goodsCode) override;
+    void afterEditEntered() override;
+    QString printTaskName() const override;
+    QString shareTitle() const override;
+
+    // ---- order ----
+    QCoro::Task<void> selectOrder();
+    // With take-over the bill takes the order's header (never its freight or outbound mode) and,
+    // when so set, its goods; all or nothing: the order and the import option are read before
+    // anything of the bill changes, and a failure leaves the bill as it was.
+    QCoro::Task<void> loadOrderData(QString orderId, bool takeOver);
+    Rows orderDifferences() const;
+    QCoro::Task<bool> checkEqualOrderData();
+
+    // ---- money ----
+    // A stored 快递费 the hidden express entry cannot show: still owed, and saved as it came.
+    std::optional<Decimal> hiddenExpress() const;
+
+    // ---- price change of a saved bill ----
+    // Who may change it: the row icon of a narrow window asks super_check, the grid's "修改价格"
+    // edit_price_when_checked (isadmin grants both).
+    bool permChangePriceNarrow() const;
+    bool permEditPriceWhenChecked() const;
+    // "sale_distribute.change_price" {id, goods_id, price}; an empty or unreadable price is refused
+    // ("请输入价格"), never sent as 0. Reloads the bill after a change.
+    QCoro::Task<bool> changePrice(QString goodsId, QString priceText);
+    // The dialog "输入[<code>]的新价格" over the current price; 确定 runs changePrice.
+    QCoro::Task<void> showChangePrice(QString goodsId, QString goodsCode, double price);
+    // A saved bill's grid row offers "修改价格" to those with edit_price_when_checked.
+    QList<BillMenuItem> goodsRowMenuItems(const Row &gridRow) override;
+
+private:
+    QCoro::Task<void> readOpeningOptions();
+    quint64 m_billSerial = 0; // a new bill or a load: replies asked for an earlier bill are dropped
+};
+
+class Page;
+// "/client_sale_distribute_detail" and "/client_company_sale_distribute_detail"
+Page *createSaleDistributeDetailPage(bool isCompany);

@@ -1,0 +1,69 @@
+// The distribution's row of the bill kinds and the 完成/作废 rule it asks of the framework.
+#include "common/sandbox_fixture.h"
+#include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
+
+TEST(DistributeKindTest, BothVariantsSaveThirteenFieldsAndReadThePlainOptions)
+{
+    for (const char *id : {"sale_distribute", "company_sale_distribute"}) {
+        SCOPED_TRACE(id);
+        const BillKind &k = BillKinds::get(QString::fromLatin1(id));
+        EXPECT_EQ(k.saveFieldNames(),
+                  (QStringList{"order_id", "warehouse_id", "customer_id", "bill_date", "salesman_id", "freight_mode_id",
+                               "outbound_mode", "detail", "received_money", "balance_account_id", "state", "remark", "pay_datas"}));
+        EXPECT_EQ(k.optionKind(), "sale_distribute");
+        EXPECT_EQ(k.option("import_mode"), "sale_distribute_import_mode");
+        EXPECT_EQ(k.method(QStringLiteral("cancel")), QString::fromLatin1(id) + QStringLiteral(".cancel"));
+        EXPECT_EQ(k.noticeMsgType, "distribute_bill");
+        EXPECT_TRUE(k.copyDropKeys.contains(QStringLiteral("order_id")));
+    }
+    EXPECT_EQ(BillKinds::get(QStringLiteral("company_sale_distribute")).permAppId(), "app_company_sale_distribute_detail");
+    EXPECT_EQ(BillKinds::get(QStringLiteral("sale_outbound")).noticeMsgType, "outbound_bill");
+    // Only the kinds with a notice name one.
+    EXPECT_TRUE(BillKinds::get(QStringLiteral("order")).noticeMsgType.isEmpty());
+}
+
+// 完成 and 作废 each need an audited bill and their own right, and neither is offered once the
+// bill is finished or cancelled (a cancelled bill offering 完成 was a fault).
+TEST(DistributeKindTest, FinishAndCancelNeedAnAuditedOpenBillAndTheirRights)
+{
+    struct Case {
+        const char *name;
+        const char *id;
+        const char *record;
+        const char *perms;
+        bool finish, cancel;
+    } cases[] = {
+        {"new bill", "", R"({"state": 1})", R"({"isadmin": true})", false, false},
+        {"draft", "1", R"({"state": 0})", R"({"isadmin": true})", false, false},
+        {"audited, admin", "1", R"({"state": 1})", R"({"isadmin": true})", true, true},
+        {"audited, finish right only", "1", R"({"state": 1})", R"({"finish1": true})", true, false},
+        {"audited, cancel right only", "1", R"({"state": 1})", R"({"cancel": true})", false, true},
+        {"audited, no rights", "1", R"({"state": 1})", R"({"set": true, "state1": true})", false, false},
+        {"finished", "1", R"({"state": 1, "finished": true})", R"({"isadmin": true})", false, false},
+        {"finished as 1", "1", R"({"state": 1, "finished": 1})", R"({"isadmin": true})", false, false},
+        {"cancelled", "1", R"({"state": 1, "canceled": true})", R"({"isadmin": true})", false, false},
+        {"cancelled as 1", "1", R"({"state": 1, "canceled": 1, "finished": 0})", R"({"isadmin": true})", false, false},
+    };
+    for (const bool company : {false, true})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (company ? " company" : ""));
+            SaleDistributeDetailPageState page(company);
+            page.id = QString::fromLatin1(c.id);
+            page.dataItem = Row::parse(c.record);
+            page.perms = Row::parse(c.perms);
+            EXPECT_EQ(page.canFinish(), c.finish);
+            EXPECT_EQ(page.canCancelBill(), c.cancel);
+        }
+}
+
+// The other kinds keep what they offered: the purchase order finishes any saved bill that is not
+// a draft, the order only by its right.
+TEST(DistributeKindTest, OtherKindsKeepTheirFinishRule)
+{
+    EXPECT_FALSE(BillKinds::get(QStringLiteral("purchase")).closedOffersNoFinishOrCancel);
+    EXPECT_FALSE(BillKinds::get(QStringLiteral("order")).closedOffersNoFinishOrCancel);
+    for (const BillKind &k : BillKinds::all())
+        if (k.appId != QLatin1String("sale_distribute")) {
+            EXPECT_TRUE(k.cancelRight.isEmpty()) << k.appId.toStdString();
+        }
+}

@@ -1,0 +1,156 @@
+// The distribution editor's screen driven as a person would: 作废 and 完成 of an audited bill
+// (gone once it is closed), the order number in the header, and pictures of the editor new,
+// edited and viewed at three widths, both variants.
+#include "common/recording_navigator.h"
+#include "common/recording_ui.h"
+#include "common/sandbox_fixture.h"
+#include "common/widget_test.h"
+#include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
+#include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
+#include "utils/debounce.h"
+#include "utils/session/app_util.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+using json = sandbox::json;
+
+namespace {
+
+json demo(const QString &path)
+{
+    QFile f(QStringLiteral(CORVANE_FIXTURES_DIR "/demo/") + path);
+    if (!f.open(QIODevice::ReadOnly))
+        return json();
+    return json::parse(f.readAll().toStdString(), nullptr, false);
+}
+
+bool shows(QWidget *w, const QString &text)
+{
+    for (QLabel *l : w->findChildren<QLabel *>())
+        if (l->isVisible() && l->text() == text)
+            return true;
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+        if (b->isVisible() && b->text() == text)
+            return true;
+    return false;
+}
+
+} // namespace
+
+class DistributeViewTest : public SandboxTest
+{
+protected:
+    RecordingOverlay overlay;
+    RecordingDialogs dialogs;
+    RecordingNavigator nav;
+    RecordingSounds sounds;
+
+    void SetUp() override
+    {
+        SandboxTest::SetUp();
+        signInAndSelect();
+        Util::debounceReset();
+        for (const char *kind : {"sale_distribute", "company_sale_distribute"})
+            ASSERT_TRUE(sandbox().loadEntity(kind, demo(QStringLiteral("entities/%1.json").arg(QLatin1String(kind)))));
+        sandbox().setOption("sale_distribute_show_payway", "true");
+        sandbox().setOption("sale_distribute_import_mode", "relate_order");
+        for (const char *node : {"app_sale_distribute_detail", "app_company_sale_distribute_detail"})
+            sandbox().setPerm(node, json::parse(R"({"isadmin": true})"));
+        AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
+        sandbox().clearRequests();
+    }
+    void TearDown() override
+    {
+        AppUtil::clientUserInfo.reset();
+        SandboxTest::TearDown();
+    }
+    template<typename Pred>
+    static bool waitFor(Pred pred, int ms = 20000)
+    {
+        for (int t = 0; t < ms && !pred(); t += 10)
+            testsupport::spin(10);
+        return pred();
+    }
+    static std::unique_ptr<SaleOutboundDetailPage> openPage(const char *id, int width, bool company = false)
+    {
+        auto page = std::unique_ptr<SaleOutboundDetailPage>(static_cast<SaleOutboundDetailPage *>(createSaleDistributeDetailPage(company)));
+        page->resize(width, 720);
+        Row args = Row::object();
+        if (id)
+            args["id"] = id;
+        page->setRoute(company ? QStringLiteral("/client_company_sale_distribute_detail") : QStringLiteral("/client_sale_distribute_detail"),
+                       args);
+        page->show();
+        page->onReady();
+        return page;
+    }
+    static bool ready(SaleOutboundDetailPage *p, bool editable)
+    {
+        return !p->state()->loading && p->state()->editable == editable && !p->outbound()->payWays.isEmpty()
+               && !rowText(p->state()->dataItem, "bill_date").isEmpty()
+               && p->actionButton(editable ? QStringLiteral("save") : QStringLiteral("copy")) != nullptr;
+    }
+};
+
+TEST_F(DistributeViewTest, CancelAndFinishOfAnAuditedBillAreGoneOnceItIsClosed)
+{
+    struct Case {
+        const char *action;
+        const char *question;
+    } cases[] = {{"cancelBill", "确定要把当前单据设置为作废吗？"}, {"finish", "确定要把当前单据设置为完成吗？"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        ASSERT_TRUE(sandbox().loadEntity("sale_distribute", demo(QStringLiteral("entities/sale_distribute.json"))));
+        auto page = openPage("2", 1280);
+        ASSERT_TRUE(waitFor([&] { return ready(page.get(), false) && page->actionButton(QStringLiteral("finish")); }));
+        QAbstractButton *cancel = page->actionButton(QStringLiteral("cancelBill"));
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), "作废");
+        EXPECT_EQ(page->actionButton(QStringLiteral("finish"))->text(), "完成");
+        dialogs.clear();
+        dialogs.script(DialogAnswer::okay());
+        sandbox().clearRequests();
+        QTest::mouseClick(page->actionButton(QString::fromLatin1(c.action)), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] {
+            return !sandbox().requests("sale_distribute.get").empty() && !page->state()->loading
+                   && page->actionButton(QStringLiteral("copy")) && !page->actionButton(QStringLiteral("finish"));
+        }));
+        ASSERT_EQ(dialogs.calls().size(), 1u);
+        EXPECT_EQ(dialogs.calls()[0].text, QString::fromUtf8(c.question));
+        EXPECT_EQ(page->actionButton(QStringLiteral("cancelBill")), nullptr);
+    }
+}
+
+TEST_F(DistributeViewTest, PicturesOfBothVariantsAtThreeWidths)
+{
+    for (const bool company : {false, true})
+        for (const int width : {400, 800, 1280}) {
+            SCOPED_TRACE(std::to_string(width) + (company ? " company" : ""));
+            const QString name = QStringLiteral("distribute_%1%2").arg(company ? QStringLiteral("company_") : QString()).arg(width);
+            {
+                auto page = openPage(nullptr, width, company);
+                ASSERT_TRUE(waitFor([&] { return ready(page.get(), true); }));
+                EXPECT_EQ(page->state()->title(), company ? "公司配货" : "仓库配货");
+                // Orders are offered: 订货单号 is there while editing.
+                ASSERT_TRUE(waitFor([&] { return shows(page.get(), QStringLiteral("订货单号")); }));
+                testsupport::saveScreenshot(page.get(), name + QStringLiteral("_new"));
+            }
+            {
+                // The draft taken from order DH0002, being edited.
+                auto page = openPage("1", width, company);
+                ASSERT_TRUE(waitFor([&] { return ready(page.get(), false) && page->actionButton(QStringLiteral("edit")); }));
+                QTest::mouseClick(page->actionButton(QStringLiteral("edit")), Qt::LeftButton);
+                ASSERT_TRUE(waitFor([&] { return ready(page.get(), true); }));
+                EXPECT_TRUE(waitFor([&] { return shows(page.get(), QStringLiteral("DH0002")); }));
+                testsupport::saveScreenshot(page.get(), name + QStringLiteral("_edited"));
+            }
+            {
+                auto page = openPage("2", width, company);
+                ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+                testsupport::saveScreenshot(page.get(), name + QStringLiteral("_viewed"));
+            }
+        }
+}
