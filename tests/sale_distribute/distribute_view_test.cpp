@@ -70,9 +70,7 @@ protected:
     template<typename Pred>
     static bool waitFor(Pred pred, int ms = 20000)
     {
-        for (int t = 0; t < ms && !pred(); t += 10)
-            testsupport::spin(10);
-        return pred();
+        return testsupport::waitUntil(pred, ms);
     }
     static std::unique_ptr<SaleOutboundDetailPage> openPage(const char *id, int width, bool company = false)
     {
