@@ -218,7 +218,6 @@ QList<BillKind> buildTable()
     t << shopMove(goodsKind("shop_movein", "店铺调入", false), true);
     t << shopMove(goodsKind("shop_moveout", "店铺调出", false), false);
     t << stocktaking(goodsKind("shop_pdstock", "店铺盘点", true), "shop_id");
-    t << goodsKind("shop_receive", "店铺收货", false);
 
     // The shop bills: keyboard-first counters (the barcode bar on request, the camera, 零售价 and
     // 折扣 beside the price on the retail sale, the goods as cards on a narrow window).
@@ -238,6 +237,16 @@ QList<BillKind> buildTable()
                          {"remark", S::TrimmedRemark}, {"pay_datas"}};
     stock(retail, false);
     t << retail;
+
+    // The shop receipt: the goods a shop takes in from the outbound bill the head office sent it
+    // (the shop is the outbound's customer); a shop bill with a warehouse and a clerk, no stock
+    // check. A copy refers to no outbound bill and no order.
+    BillKind receive = shopBill(goodsKind("shop_receive", "店铺收货", false));
+    receive.saveFields = {{"warehouse_id"}, {"shop_id"}, {"bill_date"}, {"outbound_id"}, {"salesman_id"}, {"order_id"},
+                          {"detail", S::GoodsDetail}, {"state", S::StateInt}, {"remark", S::TrimmedRemark}};
+    receive.copyClearKeys = {QStringLiteral("outbound_id"), QStringLiteral("outbound_code"), QStringLiteral("order_id"),
+                             QStringLiteral("order_code")};
+    t << receive;
 
     BillKind returnToWarehouse = shopBill(goodsKind("shop_return", "店铺退货", false));
     returnToWarehouse.saveFields = {{"warehouse_id"}, {"shop_id"}, {"bill_date"}, {"detail", S::GoodsDetail}, {"state", S::StateInt},

@@ -230,8 +230,16 @@ QCoro::Task<void> ShopBillDetailPageState::selectAddGoods()
     args["inputStockType"] = stockType;
     args["billId"] = toStd(id);
     const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
-    if (self && !token.isCancelled() && picked && picked->is_object())
-        goods.setSelectedDatasMapData(*picked);
+    if (!self || token.isCancelled() || !picked || !picked->is_object())
+        co_return;
+    try {
+        checkPicked(*picked);
+    } catch (...) {
+        // The whole pick is dropped: the bill keeps its lines.
+        MessageUtil::showErrorMessage(std::current_exception(), true);
+        co_return;
+    }
+    goods.setSelectedDatasMapData(*picked);
 }
 
 // A tap on a goods line: the goods fetched with its colours and sizes when it has none yet (a

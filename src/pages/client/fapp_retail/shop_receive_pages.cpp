@@ -1,0 +1,237 @@
+#include "pages/client/fapp_retail/shop_receive_pages.h"
+
+#include "pages/routes/route_table.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/session/option_util.h"
+#include "utils/util.h"
+#include "widgets/bill/bill_goods_editor_page.h"
+#include "widgets/list/filter_page.h"
+#include "widgets/list/list_page.h"
+
+#include <QPointer>
+
+namespace {
+
+bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+
+} // namespace
+
+ShopReceiveDetailPageState::ShopReceiveDetailPageState()
+    : outbound(new SourceBillRelation(this, outboundDecl()))
+{
+}
+
+const BillKind &ShopReceiveDetailPageState::kind() const { return BillKinds::get(QStringLiteral("shop_receive")); }
+
+SourceBillDecl ShopReceiveDetailPageState::outboundDecl()
+{
+    SourceBillDecl d;
+    d.link = SourceBillLink{QStringLiteral("出货单"), QStringLiteral("收货"), QStringLiteral("出货"),
+                            QStringLiteral("店铺收货明细和仓库出货明细不一致")};
+    d.sourceAppId = QStringLiteral("sale_outbound");
+    d.idKey = QStringLiteral("outbound_id");
+    d.codeKey = QStringLiteral("outbound_code");
+    d.pickerRoute = QStringLiteral("/client_sale_outbound_list");
+    d.relateValue = QStringLiteral("relate_outbound");
+    d.mustRelateValue = QStringLiteral("must_relate_outbound");
+    d.mustRelateText = QStringLiteral("必须引用出货单");
+    // The shop is the outbound bill's customer.
+    d.takenKeys = {{QStringLiteral("warehouse_id"), QStringLiteral("warehouse_id")},
+                   {QStringLiteral("warehouse_code"), QStringLiteral("warehouse_code")},
+                   {QStringLiteral("warehouse_name"), QStringLiteral("warehouse_name")},
+                   {QStringLiteral("shop_id"), QStringLiteral("customer_id")},
+                   {QStringLiteral("shop_code"), QStringLiteral("customer_code")},
+                   {QStringLiteral("shop_name"), QStringLiteral("customer_name")},
+                   {QStringLiteral("remark"), QStringLiteral("remark")}};
+    d.lockedKeys = {QStringLiteral("shop_id"), QStringLiteral("warehouse_id")};
+    d.pickerFilter = [](const Row &bill, const QString &billId) {
+        Row f = Row::object();
+        f["warehouse_id"] = rowValue(bill, "warehouse_id");
+        f["customer_id"] = rowValue(bill, "shop_id");
+        f["exclude_shop_receive_id"] = toStd(billId);
+        return f;
+    };
+    return d;
+}
+
+QList<BillHeaderField> ShopReceiveDetailPageState::headerFields() const
+{
+    using T = BillHeaderField::Type;
+    return {
+        {QStringLiteral("出货单号"), T::Picker, QStringLiteral("outbound_id"), QStringLiteral("outbound_code"),
+         QStringLiteral("/client_sale_outbound_list")},
+        {QStringLiteral("店铺"), T::Picker, QStringLiteral("shop_id"), QStringLiteral("shop_name"), QStringLiteral("/client_shop_list")},
+        {QStringLiteral("仓库"), T::Picker, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), QStringLiteral("/warehouse_list")},
+        {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
+        {QStringLiteral("营业员"), T::Picker, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"),
+         QStringLiteral("/client_salesman_list")},
+        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}, {}, false, {}, 200},
+    };
+}
+
+bool ShopReceiveDetailPageState::headerFieldShown(const BillHeaderField &field) const
+{
+    return field.idKey != QLatin1String("outbound_id") || outbound->fieldShown();
+}
+
+QCoro::Task<void> ShopReceiveDetailPageState::pickHeaderField(BillHeaderField field)
+{
+    if (field.idKey == QLatin1String("outbound_id")) {
+        co_await outbound->select();
+        co_return;
+    }
+    if (outbound->locks(field.idKey))
+        co_return; // the shop and the warehouse of a linked bill are its outbound bill's
+    if (field.idKey == QLatin1String("salesman_id")) {
+        // The bill's shop's clerks, tapped, when narrow; every clerk, pick and confirm, when wide.
+        Row filter = Row::object();
+        filter["state"] = 1;
+        if (narrowLayout)
+            filter["shop_id"] = rowValue(dataItem, "shop_id");
+        co_await selectSimpleItem(field.idKey, field.nameKey, field.route, [this](const Row &) { dataChanged = true; },
+                                  Row::object(), narrowLayout ? 0 : 1, filter);
+        co_return;
+    }
+    co_await ShopBillDetailPageState::pickHeaderField(std::move(field));
+}
+
+QCoro::Task<void> ShopReceiveDetailPageState::extraInitState()
+{
+    outbound->startReadingRelateMode();
+    co_return;
+}
+
+QCoro::Task<void> ShopReceiveDetailPageState::afterReload(Row record)
+{
+    co_await ShopBillDetailPageState::afterReload(record);
+    // While editing, the comparison and the goods checks need the outbound bill at hand.
+    if (editable)
+        if (const QString outboundId = rowText(record, "outbound_id"); !outboundId.isEmpty())
+            co_await outbound->load(outboundId, false);
+}
+
+void ShopReceiveDetailPageState::afterEditEntered() { outbound->refreshWhileEditing(); }
+
+void ShopReceiveDetailPageState::newBillDefaults(const Row &user)
+{
+    if (hasArg(routeArgs, "warehouse_id")) {
+        dataItem["warehouse_id"] = toStd(rowText(routeArgs, "warehouse_id"));
+        dataItem["warehouse_name"] = toStd(rowText(routeArgs, "warehouse_name"));
+    } else if (rowText(dataItem, "warehouse_id").isEmpty()) {
+        dataItem["warehouse_id"] = toStd(rowText(user, "default_warehouse_id"));
+        dataItem["warehouse_name"] = toStd(rowText(user, "default_warehouse_name"));
+    }
+    if (hasArg(routeArgs, "salesman_id")) {
+        dataItem["salesman_id"] = toStd(rowText(routeArgs, "salesman_id"));
+        dataItem["salesman_name"] = toStd(rowText(routeArgs, "salesman_name"));
+    }
+}
+
+QCoro::Task<bool> ShopReceiveDetailPageState::beforeSave(Row extra)
+{
+    Q_UNUSED(extra);
+    QPointer<ShopReceiveDetailPageState> self(this);
+    const CancelToken token = pageToken();
+    // "必须引用出货单" cannot be checked before the relate mode is known.
+    if (!outbound->relateModeRead && !(co_await outbound->readRelateMode()))
+        co_return false;
+    if (!self || token.isCancelled() || !outbound->checkReference())
+        co_return false;
+    const char *refused = nullptr;
+    if (rowText(dataItem, "warehouse_id").isEmpty())
+        refused = "仓库不能为空";
+    else if (rowText(dataItem, "shop_id").isEmpty())
+        refused = "店铺不能为空";
+    else if (goods.lines().size() == 0)
+        refused = "没有明细数据，不能保存";
+    if (refused) {
+        MessageUtil::showToast(QString::fromUtf8(refused));
+        co_return false;
+    }
+    if (!goods.lines().hasQuantities()) {
+        MessageUtil::showErrorMessage(QStringLiteral("货品明细不能为空"), true);
+        co_return false;
+    }
+    // Read at every save. A failed read is shown: a save must not end without a word.
+    const std::optional<Row> must = co_await Util::execFuture(OptionSetting::getOptionSettingContent(kind().option("must_salesman")));
+    if (!must || !self || token.isCancelled())
+        co_return false;
+    if (Util::str2Bool(jsonText(*must).toLower()) && rowText(dataItem, "salesman_id").isEmpty()) {
+        MessageUtil::showErrorMessage(QStringLiteral("营业员不能为空"), true);
+        co_return false;
+    }
+    co_return co_await outbound->checkEqual();
+}
+
+void ShopReceiveDetailPageState::checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
+                                                  const QString &goodsCode)
+{
+    outbound->checkRelateGoods(goodsId, colorId, sizeId, goodsCode);
+}
+
+Row ShopReceiveDetailPageState::getPrintExtra() const
+{
+    Row extra = Row::object();
+    if (!narrowLayout)
+        extra["useUnitPrice"] = false;
+    return extra;
+}
+
+// A saved receipt opens with sizes across on a wide window: a goods first read by its barcode is
+// fetched with the entry panel's context, so the grid can place it among its sizes.
+std::optional<Row> ShopReceiveDetailPageState::barcodeGoodsLookupContext() const
+{
+    Row extra = Row::object();
+    extra["shop_id"] = rowValue(dataItem, "shop_id");
+    extra["bill_date"] = rowValue(dataItem, "bill_date");
+    extra["price_type"] = toStd(appId());
+    extra["bill_id"] = toStd(id);
+    return extra;
+}
+
+// ---------------------------------------------------------------- list and filter
+
+BillListDecl shopReceiveListDecl()
+{
+    BillListDecl d;
+    d.appId = QStringLiteral("shop_receive");
+    d.title = QStringLiteral("店铺收货单");
+    d.selectTitle = QStringLiteral("选择店铺收货单");
+    d.searchHint = QStringLiteral("单据单号、店铺编号、店铺名称、仓库编号");
+    d.parties << BillListParty{QStringLiteral("warehouse_id"), QStringLiteral("全部仓库"), QStringLiteral("/warehouse_list"),
+                               QStringLiteral("选择仓库")};
+    d.subTitleKeys = {QStringLiteral("warehouse_name")};
+    return d;
+}
+
+BillFilterDecl shopReceiveFilterDecl()
+{
+    using namespace BillFilterFields;
+    BillFilterDecl d;
+    d.title = QStringLiteral("店铺收货单过滤条件");
+    d.fields = {QStringLiteral("code"), QStringLiteral("warehouse_name"), QStringLiteral("shop_name")};
+    d.settings.insert(QStringLiteral("code"), code());
+    d.settings.insert(QStringLiteral("warehouse_name"), picker(QStringLiteral("仓库"), QStringLiteral("/warehouse_list"),
+                                                               QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name")));
+    Row pos = Row::object();
+    pos["pos"] = true;
+    d.settings.insert(QStringLiteral("shop_name"), picker(QStringLiteral("店铺"), QStringLiteral("/client_shop_list"),
+                                                          QStringLiteral("shop_id"), QStringLiteral("shop_name"), pos));
+    addDates(d);
+    return d;
+}
+
+// ---------------------------------------------------------------- pages
+
+Page *createShopReceiveDetailPage() { return new BillGoodsEditorPage(new ShopReceiveDetailPageState()); }
+
+void registerShopReceivePages()
+{
+    using routes::registerPage;
+    registerPage(QStringLiteral("/client_shop_receive_detail"), [] { return createShopReceiveDetailPage(); });
+    registerPage(QStringLiteral("/client_shop_receive_list"),
+                 [] { return static_cast<Page *>(new ListPage(new BillListPageState(shopReceiveListDecl()))); });
+    registerPage(QStringLiteral("/client_shop_receive_filter"),
+                 [] { return static_cast<Page *>(new FilterPage(new BillFilterPageState(shopReceiveFilterDecl()))); });
+}

@@ -1,0 +1,29 @@
+// In the root window over the demo data, the app grid's tiles open the shop receipt editor and its
+// list (whose first bill opens the editor).
+#include "centre/app_centre_demo.h"
+
+using ShopReceiveDemoTest = AppCentreDemoTest;
+
+TEST_F(ShopReceiveDemoTest, TilesOpenTheReceiptPages)
+{
+    openDemoWindow(600, 760); // cards on the lists
+    struct Case {
+        QString tile;
+        const char *route;
+        const char *record; // the first card's page of a list
+    };
+    const Case cases[] = {
+        {QStringLiteral("店铺收货"), "/client_shop_receive_detail", nullptr},
+        {QStringLiteral("店铺收货单"), "/client_shop_receive_list", "/client_shop_receive_detail"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tile.toStdString());
+        ASSERT_TRUE(openTile(c.tile, QString::fromLatin1(c.route)));
+        testsupport::spin(200);
+        testsupport::saveScreenshot(app.get(), QStringLiteral("demo_") + QString::fromLatin1(c.route).mid(1));
+        if (c.record) {
+            ASSERT_TRUE(openFirstCard(QString::fromLatin1(c.record)));
+            testsupport::saveScreenshot(app.get(), QStringLiteral("demo_") + QString::fromLatin1(c.record).mid(1));
+        }
+    }
+}
