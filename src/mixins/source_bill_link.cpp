@@ -73,11 +73,17 @@ std::vector<Row> SourceBillLink::differences(const std::vector<const Row *> &bil
     };
     std::vector<Compared> rows;
     QHash<QString, size_t> index;
-    // A source row matches the first row of its goods, colour and size.
+    // One compared row per goods, colour and size: a bill or a source that holds a key twice (a
+    // shop return may list one size in two rows) is compared by its sums, not by its last row.
     auto add = [&rows, &index](const Row &entry, const Row &r, qint64 quantity, qint64 sourceQuantity) {
         const QString key = rowKey(GoodsLines::trimmedId(rowValue(entry, "id")), rowText(r, "color_id"), rowText(r, "size_id"));
-        if (!index.contains(key))
-            index.insert(key, rows.size());
+        const auto it = index.constFind(key);
+        if (it != index.constEnd()) {
+            rows[*it].quantity += quantity;
+            rows[*it].sourceQuantity += sourceQuantity;
+            return;
+        }
+        index.insert(key, rows.size());
         rows.push_back({&entry, &r, quantity, sourceQuantity});
     };
     for (const Row *e : billEntries)
@@ -88,16 +94,11 @@ std::vector<Row> SourceBillLink::differences(const std::vector<const Row *> &bil
         }
     if (sourceDetail.is_array())
         for (const Row &e : sourceDetail) {
-            const QString goodsId = GoodsLines::trimmedId(rowValue(e, "id"));
             for (const Row &r : rowValue(e, "detail")) {
                 const qint64 q = rowInt(r, "quantity");
                 if (q == 0)
                     continue;
-                const auto it = index.constFind(rowKey(goodsId, rowText(r, "color_id"), rowText(r, "size_id")));
-                if (it != index.constEnd())
-                    rows[*it].sourceQuantity = q;
-                else
-                    add(e, r, 0, q);
+                add(e, r, 0, q);
             }
         }
     std::vector<Row> out;

@@ -59,9 +59,11 @@ TEST(BillKindTest, EveryKindFormsItsNamesFromItsId)
         EXPECT_EQ(k->family, c.family);
         EXPECT_EQ(k->carriesGoods, c.goods);
         EXPECT_EQ(k->method(QStringLiteral("set")), QString::fromLatin1(c.appId) + QStringLiteral(".set"));
-        // The company outbound page reads the plain outbound options; every other page its own.
-        const QString optionKind = c.appId == std::string_view("company_sale_outbound") ? QStringLiteral("sale_outbound")
-                                                                                       : QString::fromLatin1(c.appId);
+        // The company outbound and return pages read their plain kind's options; every other page its own.
+        const std::string_view id(c.appId);
+        const QString optionKind = id == "company_sale_outbound" || id == "company_sale_inbound_return"
+                                       ? QString::fromLatin1(c.appId).mid(int(std::string_view("company_").size()))
+                                       : QString::fromLatin1(c.appId);
         EXPECT_EQ(k->optionKind(), optionKind);
         EXPECT_EQ(k->stockTypeOption(), optionKind + QStringLiteral("_input_stock_type"));
         EXPECT_EQ(k->option("supercheck_can_overstock"), optionKind + QStringLiteral("_supercheck_can_overstock"));
