@@ -80,6 +80,10 @@ QList<BillKind> buildTable()
                           QStringLiteral("discount_price"), QStringLiteral("last_outbound_price")};
     stock(notice, false);
     shippingRecords(notice);
+    // Priced by its price type (the Outbound mode) with the sales-return price list's default.
+    notice.outboundModeFallsBackToReturnConfig = true;
+    notice.offersCameraScan = true;
+    notice.goodsCardsWhenNarrow = true;
     t << notice;
 
     // The wholesale order: no stock, no payment; priced by its order type (the Outbound mode, kept
@@ -162,8 +166,24 @@ QList<BillKind> buildTable()
     shippingRecords(distribute);
     t << distribute;
 
+    // The wholesale return: priced by its price type, paid out through the pay ways, possibly taken
+    // from a shop's return; saved as a draft (state 0), audited apart, never checked for stock or
+    // credit. Its company page reads the plain kind's options.
     BillKind saleReturn = goodsKind("sale_inbound_return", "销售退货", true);
     saleReturn.companyTitle = QStringLiteral("公司退货");
+    saleReturn.companyReadsPlainOptions = true;
+    saleReturn.dropDownKinds = {QStringLiteral("sale_outbound"), QStringLiteral("sale_inbound_return")};
+    saleReturn.saveFields = {{"manual_code", S::Page}, {"warehouse_id"}, {"customer_id"}, {"return_id"}, {"bill_date"},
+                             {"salesman_id"}, {"return_mode_id"}, {"outbound_mode"}, {"detail", S::GoodsDetail},
+                             {"paid_money", S::Page}, {"balance_account_id"}, {"state", S::StateInt},
+                             {"remark", S::TrimmedRemark}, {"pay_datas", S::Page}};
+    // Payments belong to the bill they were made on; a copy refers to no shop return.
+    saleReturn.copyDropKeys = {QStringLiteral("pay_datas"), QStringLiteral("paid_money"), QStringLiteral("balance_account_id")};
+    saleReturn.copyClearKeys = {QStringLiteral("return_id"), QStringLiteral("return_code")};
+    saleReturn.outboundModeFallsBackToReturnConfig = true;
+    saleReturn.offersCameraScan = true;
+    saleReturn.goodsCardsWhenNarrow = true;
+    saleReturn.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;
     stock(saleReturn, false);
     shippingRecords(saleReturn);
     t << saleReturn;
@@ -417,6 +437,8 @@ QStringList BillKind::saveFieldNames() const
 
 QString BillKind::outboundModePriceField(const QString &mode) const
 {
+    if (outboundModeFallsBackToReturnConfig)
+        return OutboundMode::priceField(mode, OutboundMode::saleInboundReturnFallback());
     return OutboundMode::priceField(mode, outboundModeFallsBackToConfig ? OutboundMode::saleOutboundFallback() : outboundModeFallback);
 }
 

@@ -93,6 +93,9 @@ struct BillKind {
     // The fallback is the configured default outbound price ("sale_outbound_default_price"),
     // "buprice" when that is empty, as the sale outbound has it; wins over outboundModeFallback.
     bool outboundModeFallsBackToConfig = false;
+    // The returns' fallback: the configured default sales-return price
+    // ("sale_inbound_return_default_price"), "buprice" when that is empty; wins over both above.
+    bool outboundModeFallsBackToReturnConfig = false;
     QString priceColumnTitle = QStringLiteral("单价");
     UnitPricePolicy useUnitPrice = UnitPricePolicy::Never;
     bool canEditPrice = true;

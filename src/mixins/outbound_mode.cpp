@@ -28,6 +28,12 @@ QString saleOutboundFallback()
     return configured.isEmpty() ? QStringLiteral("buprice") : configured;
 }
 
+QString saleInboundReturnFallback()
+{
+    const QString configured = ClientConfig::saleInboundReturnDefaultPrice;
+    return configured.isEmpty() ? QStringLiteral("buprice") : configured;
+}
+
 QCoro::Task<std::optional<QString>> choose(QString current)
 {
     QList<ListTileItem> items;

@@ -19,6 +19,8 @@ QString defaultMode();
 QString priceField(const QString &mode, const QString &fallback);
 // The sale outbound fallback: the configuration's default outbound price field, "buprice" when empty.
 QString saleOutboundFallback();
+// The returns' fallback: the configuration's default sales-return price field, "buprice" when empty.
+QString saleInboundReturnFallback();
 // The choice sheet with `current` ticked; none when dismissed.
 QCoro::Task<std::optional<QString>> choose(QString current);
 

@@ -34,7 +34,7 @@ void PayWays::fillFromPayDatas(const Row &payDatas)
     }
 }
 
-void PayWays::writeInto(Row &record) const
+void PayWays::writeInto(Row &record, const char *moneyKey) const
 {
     if (m_entries.empty())
         return;
@@ -58,7 +58,7 @@ void PayWays::writeInto(Row &record) const
             lines.push_back(std::move(line));
         }
     }
-    record["received_money"] = received().toDouble();
+    record[moneyKey] = received().toDouble();
 }
 
 Decimal PayWays::amount(int index) const
@@ -145,12 +145,12 @@ std::optional<Decimal> payDataAmount(const Row &record, const QString &id)
     return std::nullopt;
 }
 
-BillMoney BillMoney::of(const Decimal &goodsAmount, const Row &record)
+BillMoney BillMoney::of(const Decimal &goodsAmount, const Row &record, const char *moneyKey)
 {
     BillMoney m;
     m.goodsAmount = goodsAmount;
     m.express = payDataAmount(record, PayWays::kExpress).value_or(Decimal());
     m.change = payDataAmount(record, PayWays::kChange).value_or(Decimal());
-    m.received = rowDecimal(record, "received_money");
+    m.received = rowDecimal(record, moneyKey);
     return m;
 }

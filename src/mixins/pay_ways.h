@@ -39,7 +39,8 @@ public:
     void fillFromPayDatas(const Row &payDatas);
     // The inputs into the record: every entry's amount into pay_datas (other lines stay) and the
     // received money. Without entries the record is left alone.
-    void writeInto(Row &record) const;
+    // `moneyKey` names the record's money: a return pays out (paid_money) where a sale receives.
+    void writeInto(Row &record, const char *moneyKey = "received_money") const;
 
     Decimal amount(int index) const;
     Decimal amountOf(const QString &id) const;
@@ -78,7 +79,7 @@ struct BillMoney {
     // What 收尾款 collects: the express fee is not part of it.
     Decimal rest() const { return goodsAmount - (received + change); }
 
-    static BillMoney of(const Decimal &goodsAmount, const Row &record);
+    static BillMoney of(const Decimal &goodsAmount, const Row &record, const char *moneyKey = "received_money");
 };
 
 // The amount of a pay_datas line of the record (none without the line).

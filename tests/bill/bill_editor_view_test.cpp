@@ -101,7 +101,8 @@ TEST_F(BillEditorViewTest, SavedBillShowsItsLinesAndActionsByRight)
     auto page = openPage("1", 1000);
     ASSERT_TRUE(waitFor([&] { return goodsRows(page.get()) == 3; }));
     EXPECT_EQ(page->title(), "退货通知");
-    EXPECT_EQ(page->actionKeys(), (QStringList{"edit", "audit", "delete", "copy", "add"}));
+    // The notice offers its 结算价/吊牌价 switch on a viewed bill with goods.
+    EXPECT_EQ(page->actionKeys(), (QStringList{"edit", "audit", "delete", "copy", "add", "priceSwitch"}));
     EXPECT_FALSE(page->barcodeBar()->isVisible());
     EXPECT_EQ(cell(page.get(), 0, "goods_code"), "LY25001");
     EXPECT_EQ(cell(page.get(), 0, "size_id"), "M");
@@ -206,11 +207,13 @@ TEST_F(BillEditorViewTest, NewBillAsksForACustomerBeforeABarcode)
     QTest::keyClicks(page->barcodeInput(), QStringLiteral("6900001"));
     QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return !overlay.toasts().isEmpty(); }));
-    EXPECT_EQ(overlay.toasts().last(), "选择客户后才能录入货品");
+    // The notice asks for its receiving warehouse first, then the customer.
+    EXPECT_EQ(overlay.toasts().last(), "选择仓库后才能录入货品");
     EXPECT_TRUE(sandbox().requests("goods.get_by_barcode").empty());
     click(page.get(), "save");
-    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty(); }));
-    EXPECT_EQ(dialogs.calls().back().text, "货品明细不能为空");
+    ASSERT_TRUE(waitFor([&] { return overlay.toasts().size() >= 2; }));
+    EXPECT_EQ(overlay.toasts().last(), "没有明细数据，不能保存");
+    EXPECT_TRUE(sandbox().requests("customer_return_notice.add").empty());
 }
 
 TEST_F(BillEditorViewTest, ScreensOfTheSampleEditorAtThreeWidths)
@@ -220,13 +223,14 @@ TEST_F(BillEditorViewTest, ScreensOfTheSampleEditorAtThreeWidths)
             auto page = openPage(QByteArray(mode) == "new" ? nullptr : "1", width);
             ASSERT_TRUE(waitFor([&] { return !page->actionKeys().isEmpty(); }));
             if (QByteArray(mode) != "new") {
-                ASSERT_TRUE(waitFor([&] { return goodsRows(page.get()) == 3; }));
+                // Below 720 pixels the notice shows its goods as cards.
+                ASSERT_TRUE(waitFor([&] { return page->state()->goods.lines().size() == 2 && !page->state()->loading; }));
             }
             if (QByteArray(mode) == "edit") {
                 click(page.get(), "edit");
                 ASSERT_TRUE(waitFor([&] { return page->actionButton("save") != nullptr; }));
             }
-            if (QByteArray(mode) == "columns")
+            if (QByteArray(mode) == "columns" && page->sizeColumnsSwitch() && page->sizeColumnsSwitch()->isVisible())
                 QTest::mouseClick(page->sizeColumnsSwitch(), Qt::LeftButton);
             testsupport::spin(400);
             EXPECT_FALSE(testsupport::saveScreenshot(page.get(), QStringLiteral("bill_notice_%1_%2").arg(mode).arg(width)).isEmpty());

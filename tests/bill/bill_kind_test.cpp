@@ -59,10 +59,10 @@ TEST(BillKindTest, EveryKindFormsItsNamesFromItsId)
         EXPECT_EQ(k->family, c.family);
         EXPECT_EQ(k->carriesGoods, c.goods);
         EXPECT_EQ(k->method(QStringLiteral("set")), QString::fromLatin1(c.appId) + QStringLiteral(".set"));
-        // The company outbound and distribution pages read their plain kind's options; every other
-        // page its own.
+        // The company outbound, distribution and return pages read their plain kind's options;
+        // every other page its own.
         const std::string_view id(c.appId);
-        const QString optionKind = id == "company_sale_outbound" || id == "company_sale_distribute"
+        const QString optionKind = id == "company_sale_outbound" || id == "company_sale_distribute" || id == "company_sale_inbound_return"
                                        ? QString::fromLatin1(c.appId).mid(int(std::string_view("company_").size()))
                                        : QString::fromLatin1(c.appId);
         EXPECT_EQ(k->optionKind(), optionKind);

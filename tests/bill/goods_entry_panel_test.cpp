@@ -8,6 +8,7 @@
 #include "widgets/bill/goods_entry_panel.h"
 #include "widgets/bill/goods_entry_record_overlay.h"
 #include "widgets/grid/data_grid_view.h"
+#include "utils/session/client_config.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -437,6 +438,13 @@ TEST_F(PanelTest, FastButtonsStepCellsAndRows)
 // fields; whole prices are rounded; without it neither is offered.
 TEST_F(PanelTest, OtherPricesAndThePriceDialog)
 {
+    // buprice has no caption here, whatever account-set configuration an earlier test loaded.
+    const QMap<QString, QString> savedNames = ClientConfig::priceNames;
+    ClientConfig::priceNames.remove(QStringLiteral("buprice"));
+    struct Restore {
+        QMap<QString, QString> names;
+        ~Restore() { ClientConfig::priceNames = names; }
+    } restore{savedNames};
     GoodsEntryPanelArgs args;
     args.goodsItem = shirt();
     args.goodsItem["whole_price"] = 19.99;

@@ -9,6 +9,7 @@
 #include "pages/client/bill/receipt_preview/bill_receipt_preview_page.h"
 #include "pages/client/bill/report_detail/rpt_bill_detail_pages.h"
 #include "pages/client/bill/sale_distribute/sale_distribute_pages.h"
+#include "pages/client/bill/sale_inbound_return/sale_inbound_return_pages.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_pages.h"
 #include "pages/client/bill/select_goods/bill_select_goods_page.h"
 #include "pages/client/bill/stocktaking/stocktaking_pages.h"
@@ -31,4 +32,5 @@ void registerBillPages()
     registerPaymentPages();
     registerPurchasePages();
     registerSaleDistributePages();
+    registerSaleInboundReturnPages();
 }

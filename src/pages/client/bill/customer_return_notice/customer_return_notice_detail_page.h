@@ -1,24 +1,17 @@
 #pragma once
-// The customer return notice editor (退货通知): a goods bill of the customer return notice kind
-// with its customer, warehouse, business date and remark.
-#include "mixins/bill_common_mixin_ex.h"
-#include "mixins/goods_entry_panel_args.h"
+// The customer return notice editor (退货通知): a customer announces goods it will send back. A
+// return bill without money, payments or a company page: the shared return header and goods
+// (ReturnBillState), the goods and option checks before saving, the kind's row in bill_kind.cpp.
+#include "pages/client/bill/sale_inbound_return/return_bill_state.h"
 
-class CustomerReturnNoticeDetailPageState : public BillCommonMixinEx
+class CustomerReturnNoticeDetailPageState : public ReturnBillState
 {
     Q_OBJECT
 public:
-    using BillCommonMixinEx::BillCommonMixinEx;
+    using ReturnBillState::ReturnBillState;
 
     const BillKind &kind() const override;
-    QList<BillHeaderField> headerFields() const override;
-    QCoro::Task<void> initAfterDoAdd() override;
-    bool checkBeforeInput() override;
-    Row inputExtraFilter() const override;
-    QCoro::Task<void> selectAddGoods() override;
-    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
-    // What the picker and the entry panel of this bill are opened with.
-    GoodsEntryPanelArgs panelArgs() const;
+    QCoro::Task<bool> beforeSave(Row extra) override;
 };
 
 class Page;

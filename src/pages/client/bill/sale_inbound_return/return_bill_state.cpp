@@ -1,0 +1,538 @@
+#include "pages/client/bill/sale_inbound_return/return_bill_state.h"
+
+#include "mixins/outbound_mode.h"
+#include "mixins/record_page_state.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/app_util.h"
+#include "utils/session/client_config.h"
+#include "utils/session/option_util.h"
+#include "utils/text/decimal.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+
+namespace {
+
+bool truthy(const Row &v) { return OptionSetting::toBool(v); }
+
+bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+
+} // namespace
+
+ReturnBillState::ReturnBillState(QObject *parent) : BillCommonMixinEx(parent)
+{
+    dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
+}
+
+// ---- opening ----
+
+QCoro::Task<void> ReturnBillState::afterReload(Row record)
+{
+    Q_UNUSED(record);
+    useUnitPrice = false;
+    repaint();
+    co_return;
+}
+
+void ReturnBillState::beforeDoAdd()
+{
+    ++billGeneration;
+    dataItem = Row::object();
+    dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
+    id.clear();
+    goods.lines().clear();
+    goodsLastOutboundInfos = Row::object();
+    useUnitPrice = false;
+    repaint();
+}
+
+void ReturnBillState::applyNewBillDefaults(const Row &args)
+{
+    // An argument present (even empty) wins over the user's default.
+    const Row user = AppUtil::clientUserInfo.value_or(Row::object());
+    if (hasArg(args, "warehouse_id")) {
+        dataItem["warehouse_id"] = args["warehouse_id"];
+        dataItem["warehouse_name"] = toStd(rowText(args, "warehouse_name"));
+    } else {
+        dataItem["warehouse_id"] = toStd(rowText(user, "default_warehouse_id"));
+        dataItem["warehouse_name"] = toStd(rowText(user, "default_warehouse_name"));
+    }
+    if (hasArg(args, "customer_id")) {
+        dataItem["customer_id"] = args["customer_id"];
+        dataItem["customer_name"] = toStd(rowText(args, "customer_name"));
+        dataItem["customer_discount"] = rowValue(args, "customer_discount");
+    } else {
+        dataItem["customer_id"] = toStd(rowText(user, "default_customer_id"));
+        dataItem["customer_name"] = toStd(rowText(user, "default_customer_name"));
+        dataItem["customer_discount"] = rowValue(user, "default_customer_discount");
+    }
+    if (hasArg(args, "salesman_id")) {
+        dataItem["salesman_id"] = args["salesman_id"];
+        dataItem["salesman_name"] = toStd(rowText(args, "salesman_name"));
+    } else {
+        dataItem["salesman_id"] = toStd(rowText(user, "bind_pf_salesman_id"));
+        dataItem["salesman_name"] = toStd(rowText(user, "bind_pf_salesman_name"));
+    }
+}
+
+QCoro::Task<void> ReturnBillState::initAfterDoAdd()
+{
+    const CancelToken token = pageToken();
+    const Row args = routeArgs;
+    if (takeCopiedBill()) {
+        // A copy: its header and goods, dated today, without the payments of the bill it came from.
+        for (const char *key : {"id", "code", "state", "cuser_name"})
+            dataItem.erase(key);
+        for (const char *key : {"pay_datas", "paid_money", "received_money", "balance_account_id", "balance_account_name"})
+            dataItem.erase(key);
+        if (rowText(dataItem, "outbound_mode").isEmpty())
+            dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
+        afterCopyTaken();
+        repaint();
+        const std::optional<bool> refresh = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("refresh_price_after_copy"));
+        if (token.isCancelled())
+            co_return;
+        if (refresh.value_or(false))
+            co_await refreshAllPrice(true);
+        co_return;
+    }
+    applyNewBillDefaults(args);
+    dataItem["bill_date"] = toStd(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    // A failed read ends the set-up; the start-up shows it.
+    const Row mode = co_await OptionSetting::getOptionSettingContent(kind().option("default_price_type"));
+    if (token.isCancelled())
+        co_return;
+    if (!jsonText(mode).trimmed().isEmpty())
+        dataItem["outbound_mode"] = toStd(jsonText(mode).trimmed());
+    repaint();
+    const QString goodsId = rowText(args, "goods_id");
+    if (truthy(rowValue(args, "doSelectGoods")) && !goodsId.isEmpty()) {
+        // Once the bill is editable, which the framework makes it right after this hook.
+        QPointer<ReturnBillState> self(this);
+        QTimer::singleShot(0, this, [self, goodsId] {
+            if (self && self->editable)
+                RecordPageState::start(self->goods.changeDetailData(goodsId));
+        });
+    }
+}
+
+// ---- header ----
+
+QList<BillHeaderField> ReturnBillState::headerFields() const
+{
+    using T = BillHeaderField::Type;
+    return {
+        {QStringLiteral("退货客户"), T::Picker, QStringLiteral("customer_id"), QStringLiteral("customer_name"), QStringLiteral("/customer_list")},
+        {QStringLiteral("收货仓库"), T::Picker, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), QStringLiteral("/warehouse_list")},
+        {QStringLiteral("价格类型"), T::Picker, QStringLiteral("outbound_mode"), QStringLiteral("outbound_mode"), {}},
+        // The return mode is a freight mode record (one route for both kinds).
+        {QStringLiteral("退货方式"), T::Picker, QStringLiteral("return_mode_id"), QStringLiteral("return_mode_name"), QStringLiteral("/client_freight_mode_list")},
+        {QStringLiteral("销售员"), T::Picker, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), QStringLiteral("/pf_salesman_list")},
+        {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
+        {QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}},
+        {QStringLiteral("单据编号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}},
+        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}, {}, false, {}, 200},
+    };
+}
+
+bool ReturnBillState::headerFieldShown(const BillHeaderField &field) const
+{
+    if (field.idKey == QLatin1String("cuser_name"))
+        return !editable && !rowText(dataItem, "cuser_name").isEmpty();
+    if (field.idKey == QLatin1String("code"))
+        return !id.isEmpty() && !rowText(dataItem, "code").isEmpty();
+    return true;
+}
+
+QCoro::Task<void> ReturnBillState::pickHeaderField(BillHeaderField field)
+{
+    const QString key = field.idKey;
+    if (key == QLatin1String("customer_id")) {
+        co_await selectCustomer();
+    } else if (key == QLatin1String("outbound_mode")) {
+        co_await selectOutboundMode();
+    } else if (key == QLatin1String("salesman_id")) {
+        bool chosen = false;
+        co_await selectSimpleItem(field.idKey, field.nameKey, field.route, [&chosen](const Row &) { chosen = true; }, Row::object(), 1);
+        if (chosen && alive()) {
+            dataChanged = true;
+            repaint();
+        }
+    } else {
+        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+    }
+}
+
+// A customer brings its discount and its salesman (one without keeps the bill's); then every
+// line's last outbound to it and, unasked, its prices.
+QCoro::Task<void> ReturnBillState::selectCustomer()
+{
+    if (!editable)
+        co_return;
+    const CancelToken token = pageToken();
+    Row picked;
+    Row extra = Row::object();
+    extra["customer_discount"] = "discount";
+    co_await selectSimpleItem(QStringLiteral("customer_id"), QStringLiteral("customer_name"), QStringLiteral("/customer_list"),
+                              [&picked](const Row &r) { picked = r; }, extra, 0);
+    if (!picked.is_object() || token.isCancelled())
+        co_return;
+    dataItem["customer_discount"] = rowValue(picked, "discount");
+    dataChanged = true;
+    if (!rowText(picked, "salesman_id").isEmpty()) {
+        dataItem["salesman_id"] = toStd(rowText(picked, "salesman_id"));
+        dataItem["salesman_name"] = toStd(rowText(picked, "salesman_name"));
+    }
+    repaint();
+    try {
+        LoadingScope loading;
+        co_await refreshGoodsLastOutboundInfo();
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    if (token.isCancelled())
+        co_return;
+    repaint();
+    co_await refreshAllPrice(true, false);
+}
+
+// Every choice refreshes all prices unasked; the picker and the panel take the type's price
+// field when they open next.
+QCoro::Task<void> ReturnBillState::selectOutboundMode()
+{
+    if (!editable)
+        co_return;
+    const CancelToken token = pageToken();
+    const std::optional<QString> mode = co_await OutboundMode::choose(rowText(dataItem, "outbound_mode"));
+    if (!mode || token.isCancelled())
+        co_return;
+    dataItem["outbound_mode"] = toStd(*mode);
+    dataChanged = true;
+    repaint();
+    co_await refreshAllPrice(true);
+}
+
+// ---- prices ----
+
+QCoro::Task<void> ReturnBillState::initPriceFields()
+{
+    const CancelToken token = pageToken();
+    try {
+        co_await ClientConfig::initConfig();
+        if (token.isCancelled())
+            co_return;
+        priceFields = ClientConfig::saleInboundReturnMenuPrices;
+        priceField = billPriceField();
+    } catch (...) {
+        // The picker or panel still opens with the fields as they were.
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+QCoro::Task<bool> ReturnBillState::refreshAllPrice(bool force, bool refreshLastPrice)
+{
+    const CancelToken token = pageToken();
+    const quint64 generation = billGeneration;
+    PriceContext context;
+    // A goods the price service leaves out keeps its price.
+    context.keepMissingPrice = true;
+    bool refreshed = false;
+    try {
+        refreshed = co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), force, rowText(dataItem, "outbound_mode"), context);
+    } catch (...) {
+        // Shown by the price request.
+        co_return false;
+    }
+    if (!refreshed || token.isCancelled() || generation != billGeneration)
+        co_return false;
+    try {
+        LoadingScope loading;
+        const std::optional<bool> useLast = co_await OptionSetting::getOptionSettingContentBool(kind().option("use_last_outprice"));
+        if (token.isCancelled() || generation != billGeneration)
+            co_return false;
+        if (useLast.value_or(false)) {
+            if (refreshLastPrice)
+                co_await refreshGoodsLastOutboundInfo();
+            if (token.isCancelled() || generation != billGeneration)
+                co_return false;
+            const Row infos = goodsLastOutboundInfos;
+            goods.lines().forEachEntry([&](const QString &goodsId, Row &entry) {
+                const std::string key = toStd(goodsId);
+                if (!infos.contains(key))
+                    return;
+                const Decimal p = rowDecimal(infos[key], "price");
+                if (p.sign() > 0)
+                    entry["price"] = p.toDouble();
+            });
+        }
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    // The totals follow the prices already applied, also when the last-price step failed.
+    if (!token.isCancelled())
+        goodsChanged();
+    co_return true;
+}
+
+// ---- last outbound ----
+
+QCoro::Task<void> ReturnBillState::refreshGoodsLastOutboundInfo()
+{
+    const CancelToken token = pageToken();
+    const quint64 generation = billGeneration;
+    Row infos = Row::object();
+    QStringList ids;
+    QSet<QString> seen;
+    for (int i = 0; i < goods.lines().size(); ++i) {
+        const QString goodsId = GoodsLines::trimmedId(rowValue(goods.lines().entryAt(i), "id"));
+        if (!goodsId.isEmpty() && !seen.contains(goodsId)) {
+            seen.insert(goodsId);
+            ids << goodsId;
+        }
+    }
+    const std::string customer = toStd(rowText(dataItem, "customer_id"));
+    // One goods after the other, so the server sees them in the bill's order.
+    for (const QString &goodsId : ids) {
+        Row body = Row::object();
+        body["customer_id"] = customer;
+        body["goods_id"] = toStd(goodsId);
+        body["exclude_bill_id"] = toStd(id);
+        QCoro::Task<Row> request = post(QStringLiteral("goods_last_sale_outbound_info.get"), std::move(body));
+        const Row info = co_await std::move(request);
+        if (token.isCancelled() || generation != billGeneration)
+            co_return;
+        infos[toStd(goodsId)] = info.is_object() ? info : Row::object();
+    }
+    goodsLastOutboundInfos = std::move(infos);
+}
+
+QString ReturnBillState::lastOutboundMark(const Row &entry) const
+{
+    const std::string key = toStd(rowText(entry, "id").trimmed());
+    const Row *info = goodsLastOutboundInfos.is_object() && goodsLastOutboundInfos.contains(key) ? &goodsLastOutboundInfos[key] : nullptr;
+    if (editable && info && info->is_object() && info->contains("bill_date"))
+        return rowText(*info, "bill_date").isEmpty() ? QStringLiteral("上新") : QStringLiteral("补货");
+    if (!entry.is_object() || !entry.contains("first_outbound") || entry["first_outbound"].is_null())
+        return {};
+    return truthy(entry["first_outbound"]) ? QStringLiteral("上新") : QStringLiteral("补货");
+}
+
+QCoro::Task<Row> ReturnBillState::getGoodsLastOutboundInfo(QString goodsId)
+{
+    const std::string key = toStd(goodsId.trimmed());
+    if (rowText(dataItem, "customer_id").isEmpty()) {
+        MessageUtil::showToast(QStringLiteral("请选择客户后再查询"));
+        co_return Row::object();
+    }
+    const CancelToken token = pageToken();
+    Row body = Row::object();
+    body["customer_id"] = toStd(rowText(dataItem, "customer_id"));
+    body["goods_id"] = key;
+    body["exclude_bill_id"] = toStd(id);
+    const std::optional<Row> info =
+        co_await Util::execFuture(post(QStringLiteral("goods_last_sale_outbound_info.get"), std::move(body)));
+    if (token.isCancelled())
+        co_return Row::object();
+    if (info) {
+        goodsLastOutboundInfos[key] = info->is_object() ? *info : Row::object();
+        repaint();
+    }
+    co_return goodsLastOutboundInfos.contains(key) ? goodsLastOutboundInfos[key] : Row::object();
+}
+
+// ---- goods entry ----
+
+bool ReturnBillState::checkBeforeInput()
+{
+    if (rowText(dataItem, "warehouse_id").isEmpty()) {
+        MessageUtil::showToast(QStringLiteral("选择仓库后才能录入货品"));
+        return false;
+    }
+    if (rowText(dataItem, "customer_id").isEmpty()) {
+        MessageUtil::showToast(QStringLiteral("选择客户后才能录入货品"));
+        return false;
+    }
+    return true;
+}
+
+Row ReturnBillState::inputExtraFilter() const
+{
+    Row filter = Row::object();
+    filter["price_type"] = toStd(appId());
+    filter["customer_id"] = rowValue(dataItem, "customer_id");
+    filter["mode"] = toStd(rowText(dataItem, "outbound_mode"));
+    return filter;
+}
+
+Row ReturnBillState::goodsLookupExtra() const
+{
+    Row extra = inputExtraFilter();
+    extra["bill_id"] = toStd(id);
+    return extra;
+}
+
+QCoro::Task<int> ReturnBillState::inputStockType()
+{
+    if (m_inputStockType != -999)
+        co_return m_inputStockType;
+    const CancelToken token = pageToken();
+    const Row value = co_await OptionSetting::getOptionSettingContent(kind().stockTypeOption());
+    if (token.isCancelled())
+        co_return -1;
+    const QString text = value.is_null() ? QStringLiteral("-") : jsonText(value);
+    m_inputStockType = text == QLatin1String("usable_stock") ? 1 : (text == QLatin1String("stock") || text.isEmpty()) ? 0 : -1;
+    co_return m_inputStockType;
+}
+
+// The panel shows no stock; the picker does.
+GoodsEntryPanelArgs ReturnBillState::panelArgs() const
+{
+    GoodsEntryPanelArgs a;
+    a.priceField = priceField;
+    a.priceFields = priceFields;
+    a.priceEditable = editable && canEditPrice();
+    a.discount = rowDecimal(dataItem, "customer_discount").toDouble();
+    a.customerId = rowText(dataItem, "customer_id");
+    a.inputStockType = -1;
+    a.titleActionLabel = kind().recordLabel;
+    a.titleActionQueryApi = kind().recordQueryApi;
+    a.titleActionDetailApi = kind().recordDetailApi;
+    return a;
+}
+
+QCoro::Task<void> ReturnBillState::selectAddGoods()
+{
+    if (!editable || !checkBeforeInput())
+        co_return;
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = pageToken();
+    co_await initPriceFields();
+    if (token.isCancelled())
+        co_return;
+    int stockType = -1;
+    try {
+        stockType = co_await inputStockType();
+    } catch (...) {
+        // The picker opens without stock; the failure is shown.
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    if (token.isCancelled())
+        co_return;
+    Row args = Row::object();
+    args["selectedDatasMap"] = goods.lines().toMap();
+    args["priceField"] = toStd(priceField);
+    Row fields = Row::array();
+    for (const QString &f : priceFields)
+        fields.push_back(toStd(f));
+    args["priceFields"] = std::move(fields);
+    args["priceEditable"] = canEditPrice();
+    args["discount"] = rowValue(dataItem, "customer_discount");
+    args["warehouseId"] = toStd(rowText(dataItem, "warehouse_id"));
+    args["customerId"] = toStd(rowText(dataItem, "customer_id"));
+    args["priceType"] = toStd(appId());
+    args["showStock"] = true;
+    args["openType"] = 1;
+    args["inputStockType"] = stockType;
+    args["billId"] = toStd(id);
+    args["titleActionLabel"] = toStd(kind().recordLabel);
+    args["titleActionQueryApi"] = toStd(kind().recordQueryApi);
+    args["titleActionDetailApi"] = toStd(kind().recordDetailApi);
+    args["mode"] = toStd(rowText(dataItem, "outbound_mode"));
+    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
+    if (!picked || !picked->is_object() || token.isCancelled())
+        co_return;
+    goods.setSelectedDatasMapData(*picked);
+}
+
+QCoro::Task<void> ReturnBillState::changeDetailDataBase(QString goodsId)
+{
+    if (!editable)
+        co_return;
+    QPointer<ReturnBillState> self(this);
+    const CancelToken token = pageToken();
+    const QString gid = goodsId.trimmed();
+    const Row *current = goods.lines().entry(gid);
+    if (!current || !current->contains("colors")) {
+        LoadingScope loading;
+        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra()));
+        if (!self || token.isCancelled())
+            co_return;
+        if (!fetched && !goods.lines().entry(gid))
+            co_return;
+    }
+    co_await initPriceFields();
+    if (!self || token.isCancelled())
+        co_return;
+    const Row *entry = goods.lines().entry(gid);
+    if (!entry)
+        co_return;
+    GoodsEntryPanelArgs args = panelArgs();
+    args.goodsItem = *entry;
+    args.reloadData = [self, gid]() -> QCoro::Task<std::optional<Row>> {
+        if (!self)
+            co_return std::nullopt;
+        LoadingScope loading;
+        co_return co_await Util::execFuture(self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra()));
+    };
+    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
+    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
+        Row map = self->goods.lines().toMap();
+        map[toStd(gid)] = *confirmed;
+        self->goods.setSelectedDatasMapData(map);
+    }
+}
+
+QList<BillMenuItem> ReturnBillState::appBarExtraActions()
+{
+    QList<BillMenuItem> items;
+    // The label names the prices shown now; a tap shows the others.
+    if (!editable && !loading && !id.isEmpty() && goods.lines().size() > 0 && !narrowLayout)
+        items << BillMenuItem{QStringLiteral("priceSwitch"), useUnitPrice ? QStringLiteral("吊牌价") : QStringLiteral("结算价"), [this] {
+                                  useUnitPrice = !useUnitPrice;
+                                  repaint();
+                              }};
+    return items;
+}
+
+QList<BillMenuItem> ReturnBillState::editingToolButtons()
+{
+    if (goods.lines().size() == 0)
+        return {};
+    return {BillMenuItem{QStringLiteral("refreshPrice"), QStringLiteral("刷新价格"), [this] { RecordPageState::start(refreshAllPrice(false)); }}};
+}
+
+// ---- printing ----
+
+Row ReturnBillState::getPrintExtra() const
+{
+    Row extra = Row::object();
+    extra["useUnitPrice"] = useUnitPrice;
+    return extra;
+}
+
+QString ReturnBillState::printTaskName() const
+{
+    QString name = title();
+    for (const char *key : {"customer_id", "bill_date"}) {
+        const QString part = rowText(dataItem, key).trimmed();
+        if (!part.isEmpty())
+            name += QLatin1Char('-') + part;
+    }
+    return name;
+}
+
+QString ReturnBillState::shareTitle() const
+{
+    return title() + QLatin1Char('/') + rowText(dataItem, "code") + QLatin1Char('/') + rowText(dataItem, "customer_name") + QLatin1Char('/')
+           + rowText(dataItem, "bill_date");
+}

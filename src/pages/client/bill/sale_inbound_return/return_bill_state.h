@@ -1,0 +1,76 @@
+#pragma once
+// What the two customer-return editors share (the return notice and the wholesale return): a
+// returning customer, a receiving warehouse, a price type (the Outbound mode kept as
+// `outbound_mode`, priced from the sales-return price list), a salesman and a return mode; goods
+// entered only once warehouse and customer are chosen; every line's last outbound to the
+// customer; the print and share names. A kind adds its own checks, money and links.
+#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/goods_entry_panel_args.h"
+
+class ReturnBillState : public BillCommonMixinEx
+{
+    Q_OBJECT
+public:
+    explicit ReturnBillState(QObject *parent = nullptr);
+
+    // ---- page state ----
+    QString priceField = QStringLiteral("puprice");
+    QStringList priceFields;
+    // 吊牌价 instead of 结算价 on the vertical grid and in the receipts; each load starts with 结算价.
+    bool useUnitPrice = false;
+    // The customer's last outbound of each goods (goods id -> reply, {} when never shipped).
+    Row goodsLastOutboundInfos = Row::object();
+    // Counts the bills the page has held: a reply asked for an earlier bill is dropped.
+    quint64 billGeneration = 0;
+
+    // ---- hooks ----
+    QCoro::Task<void> afterReload(Row record) override;
+    void beforeDoAdd() override;
+    QCoro::Task<void> initAfterDoAdd() override;
+    QList<BillHeaderField> headerFields() const override;
+    bool headerFieldShown(const BillHeaderField &field) const override;
+    QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
+    bool checkBeforeInput() override;
+    Row inputExtraFilter() const override;
+    QCoro::Task<void> selectAddGoods() override;
+    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
+    QList<BillMenuItem> appBarExtraActions() override;
+    QList<BillMenuItem> editingToolButtons() override;
+    Row getPrintExtra() const override;
+    bool showsUnitPrice() const override { return useUnitPrice; }
+    // The totals are taken from the lines at every paint.
+    void goodsChanged() override { repaint(); }
+    QString printTaskName() const override;
+    QString shareTitle() const override;
+
+    // ---- header ----
+    QCoro::Task<void> selectCustomer();
+    QCoro::Task<void> selectOutboundMode();
+
+    // ---- prices ----
+    QString billPriceField() const { return kind().outboundModePriceField(rowText(dataItem, "outbound_mode")); }
+    QCoro::Task<void> initPriceFields();
+    // Every line's price for the customer and the price type (without force asks first), then
+    // with "<kind>_use_last_outprice" each goods' last outbound price above 0. False when
+    // declined, failed (shown) or overtaken by another bill.
+    QCoro::Task<bool> refreshAllPrice(bool force, bool refreshLastPrice = true);
+
+    // ---- last outbound ----
+    QCoro::Task<void> refreshGoodsLastOutboundInfo();
+    QCoro::Task<Row> getGoodsLastOutboundInfo(QString goodsId);
+    QString lastOutboundMark(const Row &entry) const;
+
+    // "<kind>_input_stock_type": 1 usable stock, 0 stock, -1 none; read once.
+    QCoro::Task<int> inputStockType();
+    GoodsEntryPanelArgs panelArgs() const;
+    Row goodsLookupExtra() const;
+
+protected:
+    // The record keys a new bill takes from the route or the user; a kind may add its own.
+    virtual void applyNewBillDefaults(const Row &args);
+    // After the copy was taken over (its record and goods); the kind's own clean-up.
+    virtual void afterCopyTaken() {}
+
+private:
+    int m_inputStockType = -999;
+};

@@ -1,0 +1,228 @@
+#include "pages/client/bill/sale_inbound_return/return_list_pages.h"
+
+#include "mixins/report_page_decl.h"
+#include "utils/messages/message_util.h"
+#include "utils/session/app_util.h"
+#include "utils/session/option_util.h"
+#include "utils/text/decimal.h"
+
+namespace {
+
+BillListParty salesmanParty()
+{
+    return {QStringLiteral("salesman_id"), QStringLiteral("全部销售员"), QStringLiteral("/pf_salesman_list"), QStringLiteral("选择销售员")};
+}
+
+BillListDecl noticeDecl()
+{
+    BillListDecl d;
+    d.appId = QStringLiteral("customer_return_notice");
+    d.title = QStringLiteral("退货通知单");
+    d.selectTitle = QStringLiteral("选择退货通知单");
+    d.searchHint = QStringLiteral("单据单号、客户编号、仓库编号");
+    d.parties = {salesmanParty()};
+    d.titleKey = QStringLiteral("customer_name");
+    d.subTitleKeys = {QStringLiteral("warehouse_name")};
+    return d;
+}
+
+BillListDecl returnDecl(bool company)
+{
+    BillListDecl d;
+    d.appId = company ? QStringLiteral("company_sale_inbound_return") : QStringLiteral("sale_inbound_return");
+    d.title = company ? QStringLiteral("公司退货单") : QStringLiteral("销售退货单");
+    d.selectTitle = QStringLiteral("选择销售退货单");
+    d.searchHint = QStringLiteral("单据单号、客户编号、仓库编号");
+    d.parties = {salesmanParty()};
+    d.titleKey = QStringLiteral("customer_name");
+    d.subTitleKeys = {QStringLiteral("warehouse_name")};
+    return d;
+}
+
+} // namespace
+
+ReturnListPageState::ReturnListPageState(BillListDecl decl, bool presetsParties)
+    : BillListPageState(std::move(decl)), m_presetsParties(presetsParties)
+{
+}
+
+QCoro::Task<void> ReturnListPageState::extraInitState()
+{
+    // A user bound to a wholesale salesman sees that salesman's bills first. A failed read of the
+    // user record is shown; the list still opens with the route's presets.
+    std::optional<Row> user;
+    try {
+        user = co_await AppUtil::getClientUserInfo();
+    } catch (...) {
+        MessageUtil::showErrorMessage(std::current_exception());
+    }
+    const QString salesman = user ? rowText(*user, "bind_pf_salesman_id") : QString();
+    if (!salesman.isEmpty() && mutableHeaderItems().is_array() && !mutableHeaderItems().empty()) {
+        Row &item = mutableHeaderItems()[0];
+        item["currentId"] = toStd(salesman);
+        item["name"] = toStd(rowText(*user, "bind_pf_salesman_name"));
+    }
+    if (!m_presetsParties)
+        co_return;
+    // The customer and warehouse pages open the list filtered by themselves; a missing name is the id.
+    Row filter = Row::object();
+    for (const auto &[idKey, nameKey] : {std::pair{"customer_id", "customer_name"}, std::pair{"warehouse_id", "warehouse_name"}}) {
+        const QString value = rowText(m_args, idKey);
+        if (value.isEmpty())
+            continue;
+        const QString name = rowText(m_args, nameKey);
+        filter[idKey] = toStd(value);
+        filter[nameKey] = toStd(name.isEmpty() ? value : name);
+    }
+    setDataItem(std::move(filter));
+}
+
+// ---- the notice list ----
+
+CustomerReturnNoticeListPageState::CustomerReturnNoticeListPageState() : ReturnListPageState(noticeDecl(), false) {}
+
+Row CustomerReturnNoticeListPageState::defaultDropDownHeaderItemsData() const
+{
+    // The state in every mode: a picker of notices offers drafts at start too.
+    Row state = ReportItems::choiceItem(QStringLiteral("state"), {{Row(allId), QStringLiteral("全部状态")},
+                                                                  {Row("1"), QStringLiteral("已退货")},
+                                                                  {Row("0"), QStringLiteral("草稿")}});
+    state["all_name"] = "全部状态";
+    state["currentId"] = "0";
+    state["name"] = "草稿";
+    Row items = Row::array();
+    items.push_back(BillListItems::partyItem(salesmanParty()));
+    items.push_back(BillListItems::dateItem());
+    items.push_back(std::move(state));
+    return items;
+}
+
+// ---- the wholesale return lists ----
+
+SaleInboundReturnListPageState::SaleInboundReturnListPageState(bool isCompany)
+    : ReturnListPageState(returnDecl(isCompany), true), m_company(isCompany)
+{
+}
+
+QStringList SaleInboundReturnListPageState::rowColorStates() const
+{
+    return {QStringLiteral("draft"), QStringLiteral("finished"), QStringLiteral("unprinted"), QStringLiteral("debt_printed"),
+            QStringLiteral("debt_unprinted")};
+}
+
+bool SaleInboundReturnListPageState::canShowMoney() const
+{
+    return OptionSetting::toBool(rowValue(perms(), "isadmin")) || OptionSetting::toBool(rowValue(perms(), "show_amount"));
+}
+
+Row SaleInboundReturnListPageState::defaultDropDownHeaderItemsData() const
+{
+    Row items = Row::array();
+    items.push_back(BillListItems::partyItem(salesmanParty()));
+    items.push_back(BillListItems::dateItem());
+    if (m_company)
+        items.push_back(BillListItems::partyItem({QStringLiteral("company_id"), QStringLiteral("全部公司"), QStringLiteral("/company_list"),
+                                                  QStringLiteral("选择公司")}));
+    // The audit state only while browsing.
+    if (openType() == 0)
+        items.push_back(BillListItems::stateItem());
+    return items;
+}
+
+bool SaleInboundReturnListPageState::owesRefund(const Row &row)
+{
+    if (rowInt(row, "state") != 1 || OptionSetting::toBool(rowValue(row, "finished")))
+        return false;
+    return rowDecimal(row, "amount") > rowDecimal(row, "paid_money");
+}
+
+QList<ListCardTag> SaleInboundReturnListPageState::itemLeadingTags(const Row &row) const
+{
+    QList<ListCardTag> tags = ReturnListPageState::itemLeadingTags(row);
+    if (owesRefund(row)) {
+        ListCardTag tag;
+        tag.text = QStringLiteral("还有未退款");
+        tag.color = QColor(0xFF, 0x57, 0x22);
+        tags << tag;
+    }
+    return tags;
+}
+
+QString SaleInboundReturnListPageState::itemSubTitle(const Row &row) const
+{
+    QStringList lines;
+    lines << QStringLiteral("单号：") + rowText(row, "code") + QStringLiteral("    日期：") + rowText(row, "bill_date").left(10);
+    QString figures = QStringLiteral("仓库：") + rowText(row, "warehouse_name") + QStringLiteral("    数量：") + rowText(row, "quantity");
+    if (canShowMoney())
+        figures += QStringLiteral("    金额：") + rowText(row, "amount") + QStringLiteral("    实退：") + rowText(row, "paid_money");
+    lines << figures;
+    return lines.join(QLatin1Char('\n'));
+}
+
+Page *createCustomerReturnNoticeListPage() { return new ListPage(new CustomerReturnNoticeListPageState()); }
+
+Page *createSaleInboundReturnListPage(bool isCompany) { return new ListPage(new SaleInboundReturnListPageState(isCompany)); }
+
+// ---- filter pages ----
+
+namespace {
+
+FilterFieldSettings warehouseField()
+{
+    return BillFilterFields::picker(QStringLiteral("仓库"), QStringLiteral("/warehouse_list"), QStringLiteral("warehouse_id"),
+                                    QStringLiteral("warehouse_name"));
+}
+
+FilterFieldSettings customerField()
+{
+    return BillFilterFields::picker(QStringLiteral("客户"), QStringLiteral("/customer_list"), QStringLiteral("customer_id"),
+                                    QStringLiteral("customer_name"));
+}
+
+FilterFieldSettings returnModeField()
+{
+    return BillFilterFields::picker(QStringLiteral("退货方式"), QStringLiteral("/client_freight_mode_list"), QStringLiteral("return_mode_id"),
+                                    QStringLiteral("return_mode_name"));
+}
+
+} // namespace
+
+BillFilterDecl customerReturnNoticeFilterDecl()
+{
+    using namespace BillFilterFields;
+    BillFilterDecl d;
+    d.title = QStringLiteral("退货通知过滤条件");
+    d.fields = {"code", "warehouse_name", "customer_name", "return_mode_name", "created_begin", "created_end"};
+    d.settings = {
+        {"code", code()},
+        {"warehouse_name", warehouseField()},
+        {"customer_name", customerField()},
+        {"return_mode_name", returnModeField()},
+        {"created_begin", date(QStringLiteral("创建开始日期"))},
+        {"created_end", date(QStringLiteral("创建截止日期"))},
+    };
+    return d;
+}
+
+BillFilterDecl saleInboundReturnFilterDecl()
+{
+    using namespace BillFilterFields;
+    BillFilterDecl d;
+    d.title = QStringLiteral("销售退货过滤条件");
+    d.fields = {"code", "warehouse_name", "customer_name", "region_name", "return_mode_name", "goods_code", "created_begin", "created_end"};
+    FilterFieldSettings goods = picker(QStringLiteral("货号"), QStringLiteral("/client_goods_list"), QStringLiteral("goods_id"),
+                                       QStringLiteral("goods_code"));
+    goods.tapParams["resNameField"] = "code";
+    d.settings = {
+        {"code", code()},
+        {"warehouse_name", warehouseField()},
+        {"customer_name", customerField()},
+        {"region_name", picker(QStringLiteral("客户区域"), QStringLiteral("/client_region_list"), QStringLiteral("region_id"),
+                               QStringLiteral("region_name"))},
+        {"return_mode_name", returnModeField()},
+        {"goods_code", goods},
+        {"created_begin", date(QStringLiteral("创建开始日期"))},
+        {"created_end", date(QStringLiteral("创建截止日期"))},
+    };
+    return d;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The wholesale return editor (销售退货, and 公司退货 as its company variant): goods a customer
+// sends back, priced by the price type, paid back through the pay ways (应付/实付, 付尾款 through a
+// receipt of a negative amount), possibly taken from an audited shop return (a SourceBillLink:
+// the shop is the customer). No credit or stock check. The shared return header and goods are
+// ReturnBillState's; the kind's row is in bill_kind.cpp.
+#include "mixins/pay_ways.h"
+#include "mixins/source_bill_link.h"
+#include "pages/client/bill/sale_inbound_return/return_bill_state.h"
+
+class SaleInboundReturnDetailPageState : public ReturnBillState
+{
+    Q_OBJECT
+public:
+    explicit SaleInboundReturnDetailPageState(bool isCompany = false, QObject *parent = nullptr);
+
+    const bool isCompany;
+    const BillKind &kind() const override;
+    // The shop return a wholesale return is taken from: the relate check's texts and the dialog.
+    static const SourceBillLink &returnLink();
+
+    // ---- page state ----
+    QString relateMode; // "sale_inbound_return_relate_mode"
+    PayWays payWays;
+    // The referenced shop return as "shop_return.get" answered ({} when none).
+    Row returnData = Row::object();
+    // Set while the pay-way inputs are filled from the bill (their figures are not the user's).
+    bool refreshingPayways = false;
+    // Counts the shop-return reads: only the latest one's reply is taken.
+    quint64 returnRequests = 0;
+
+    bool relateReturn() const { return relateMode == QLatin1String("relate_return") || mustRelateReturn(); }
+    bool mustRelateReturn() const { return relateMode == QLatin1String("must_relate_return"); }
+    bool linked() const { return !rowText(dataItem, "return_id").isEmpty(); }
+
+    // ---- hooks ----
+    QCoro::Task<void> extraInitState() override;
+    QCoro::Task<void> afterReload(Row record) override;
+    void beforeDoAdd() override;
+    QCoro::Task<bool> beforeSave(Row extra) override;
+    std::optional<Row> pageSaveValue(const QString &field) const override;
+    QList<BillHeaderField> headerFields() const override;
+    bool headerFieldShown(const BillHeaderField &field) const override;
+    QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
+    void goodsChanged() override;
+    void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
+                          const QString &goodsCode) override;
+    void afterEditEntered() override;
+    QList<BillMenuItem> printRowExtraButtons() override;
+
+    // ---- money ----
+    QCoro::Task<void> initPaywayList();
+    void refreshPaywayFields();
+    void setPayWayText(int index, const QString &text);
+    BillMoney money() const;
+    // 应付 (本单应退): the goods plus the express fee; 实付 (本单实退): the regular pay ways.
+    QString payableText() const { return PayWays::numberText(money().receivable()); }
+    QString paidText() const { return PayWays::numberText(money().received); }
+    bool canPayMoney() const;
+    // 付尾款: an audited, unfinished bill with goods, not being edited, whose goods amount is above
+    // the paid money and the change.
+    bool offersRestPayment() const;
+    // The receipt editor's arguments of 付尾款 (the amount negative, in exact decimals).
+    Row restPaymentArgs() const;
+    QCoro::Task<void> doPayMoney();
+
+    // ---- shop return ----
+    QCoro::Task<void> selectReturn();
+    // With fill the bill takes the shop return over (shop as customer, warehouse, remark, goods
+    // by option): all or nothing, and only for the bill it was asked for.
+    QCoro::Task<void> loadReturnData(QString returnId, bool fill);
+    Rows returnDifferences() const;
+    QCoro::Task<bool> checkEqualReturnData();
+
+protected:
+    void afterCopyTaken() override;
+
+private:
+    QCoro::Task<void> initOptionSetting();
+};
+
+class Page;
+// "/client_sale_inbound_return_detail" and "/client_company_sale_inbound_return_detail"
+Page *createSaleInboundReturnDetailPage(bool isCompany);
