@@ -659,7 +659,7 @@ TEST_F(OrderEditorTest, HistoryOpensTheOrderList)
     EXPECT_EQ(nav.calls()[0].route, "/client_order_list");
 }
 
-// The order's figures are exact decimals: the batch discount of its Part and totals that binary
+// The order's figures are exact decimals: the batch discount and totals that binary
 // floating point would miss.
 TEST_F(OrderEditorTest, BatchDiscountAndTotalsAreExactDecimals)
 {

@@ -5,6 +5,7 @@
 #include "retail_fixture.h"
 
 #include "mixins/record_page_state.h"
+#include "pages/routes/route_table.h"
 #include "utils/session/option_util.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 
@@ -250,6 +251,23 @@ TEST_F(RetailTest, TheWideShopReturnShopPickerListsEveryEnabledShop)
         QTest::mouseClick(shop, Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
         EXPECT_EQ(nav.calls().back().args["filter"], Row::parse(c.filter));
+    }
+}
+
+TEST_F(RetailTest, TheShopReturnsWarehousePickerOpensTheWarehouseList)
+{
+    // The warehouse list is registered as "/warehouse_list": any other name opens the not-found page.
+    for (int width : {500, 1000}) {
+        SCOPED_TRACE(width);
+        nav.clear();
+        auto page = openPage(false, Row::parse(R"({"shop_id": "1", "shop_name": "解放路店"})"), width);
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+        QWidget *warehouse = page->headerControl("warehouse_id");
+        ASSERT_TRUE(warehouse && warehouse->isVisible());
+        QTest::mouseClick(warehouse, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+        EXPECT_EQ(nav.calls().back().route, "/warehouse_list");
+        EXPECT_TRUE(bool(routes::builderFor(nav.calls().back().route)));
     }
 }
 

@@ -615,5 +615,5 @@ TEST_F(DistributeEditorTest, ACopyAndANewBillForgetTheOrderAndThePreviousBill)
     page.beforeDoAdd();
     EXPECT_TRUE(page.orderData.empty());
     EXPECT_TRUE(page.customerCredit.empty());
-    EXPECT_TRUE(page.goodsLastOutboundInfos.empty());
+    EXPECT_TRUE(page.lastOutbound.infos.empty());
 }

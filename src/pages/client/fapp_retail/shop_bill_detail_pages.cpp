@@ -529,7 +529,7 @@ QList<BillHeaderField> ShopReturnDetailPageState::headerFields() const
     using T = BillHeaderField::Type;
     return {
         {QStringLiteral("店铺"), T::Picker, QStringLiteral("shop_id"), QStringLiteral("shop_name"), QStringLiteral("/client_shop_list")},
-        {QStringLiteral("仓库"), T::Picker, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), QStringLiteral("/client_warehouse_list")},
+        {QStringLiteral("仓库"), T::Picker, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), QStringLiteral("/warehouse_list")},
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
         {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
     };
