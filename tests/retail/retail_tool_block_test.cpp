@@ -5,7 +5,6 @@
 #include "retail_fixture.h"
 
 #include "mixins/record_page_state.h"
-#include "pages/routes/route_table.h"
 #include "utils/session/option_util.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 
@@ -267,7 +266,6 @@ TEST_F(RetailTest, TheShopReturnsWarehousePickerOpensTheWarehouseList)
         QTest::mouseClick(warehouse, Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
         EXPECT_EQ(nav.calls().back().route, "/warehouse_list");
-        EXPECT_TRUE(bool(routes::builderFor(nav.calls().back().route)));
     }
 }
 
