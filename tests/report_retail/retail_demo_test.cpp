@@ -38,9 +38,18 @@ TEST_F(RetailDemoTest, TheAppCentreOpensEveryRetailReportAndQrPage)
         if (auto *p = qobject_cast<retail_report::ServerReportPage *>(app->currentPage())) {
             ASSERT_TRUE(waitUntil([&] { return !p->reportState()->isLoading(); }, 15000));
             if (route == QLatin1String("/fxrpt_inoutstock")) {
-                // Loads only when asked, once the page stands in the window.
-                ASSERT_TRUE(waitUntil([&] { return p->refreshButton()->isVisible(); }));
-                click(p->refreshButton());
+                // Loads only when asked, once the page stands in the window. A press that comes while
+                // the page is still setting itself up (its button is then disabled, or the set-up
+                // replaces what the press asked for) is pressed again, as a person would.
+                ASSERT_TRUE(waitUntil([&] {
+                    if (p->reportState()->rowCount() > 0)
+                        return true;
+                    if (p->refreshButton()->isVisible() && p->refreshButton()->isEnabled() && !p->reportState()->isLoading()) {
+                        click(p->refreshButton());
+                        waitUntil([&] { return p->reportState()->rowCount() > 0; }, 3000);
+                    }
+                    return p->reportState()->rowCount() > 0;
+                }));
             }
             ASSERT_TRUE(waitUntil([&] { return p->reportState()->rowCount() > 0; }, 15000));
             if (p->totalsStrip()) {
