@@ -362,6 +362,10 @@ QList<BillKind> buildTable()
         // The server books a line's goods, price and sizes only.
         k.saveLineKeys = {QStringLiteral("goods_id"), QStringLiteral("price"), QStringLiteral("detail")};
         k.dropDownKinds = shopPurchase;
+        // The goods show as cards on a phone, with 扫码添加 under them; the barcode bar stands
+        // under the app bar while the bill is edited.
+        k.goodsCardsWhenNarrow = true;
+        k.offersCameraScan = true;
         return k;
     };
     t << shopPurchaseKind(moneyKind("shop_purchase_inbound", "店铺采购收货", "app_shop_purchase_inbound_detail", true),

@@ -1,0 +1,797 @@
+#include "pages/client/fapp_retail/shop_purchase_pages.h"
+
+#include "mixins/record_page_state.h"
+#include "pages/routes/route_table.h"
+#include "utils/debounce.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/app_util.h"
+#include "utils/session/client_config.h"
+#include "utils/session/option_util.h"
+#include "utils/text/number_input_limit.h"
+#include "utils/theme/color_util.h"
+#include "widgets/list/filter_page.h"
+#include "widgets/list/list_page.h"
+
+#include <QDate>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+bool truthy(const Row &v) { return OptionSetting::toBool(v); }
+
+bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+
+bool allowedBy(const Row &perms, const QString &flag)
+{
+    return truthy(rowValue(perms, "isadmin")) || truthy(rowValue(perms, toStd(flag)));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the editors
+
+ShopPurchaseDetailPageState::ShopPurchaseDetailPageState(ShopPurchaseDecl decl, QObject *parent)
+    : BillCommonMixinEx(parent), m_decl(std::move(decl))
+{
+}
+
+const BillKind &ShopPurchaseDetailPageState::kind() const { return BillKinds::get(m_decl.kindId); }
+
+bool ShopPurchaseDetailPageState::canMoney() const { return allowedBy(perms, m_decl.moneyRight); }
+
+bool ShopPurchaseDetailPageState::mayStore() const
+{
+    return allowedBy(perms, id.isEmpty() ? QStringLiteral("add") : QStringLiteral("set"));
+}
+
+QCoro::Task<void> ShopPurchaseDetailPageState::extraInitState()
+{
+    const CancelToken token = pageToken();
+    try {
+        const std::optional<bool> bySupplier =
+            co_await OptionSetting::getOptionSettingContentBool(kind().option("select_goods_by_supplier"));
+        if (!token.isCancelled())
+            showNonSupplier = !bySupplier.value_or(false);
+    } catch (...) {
+        // The bill still opens with every supplier's goods offered; the user is told why.
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+QCoro::Task<void> ShopPurchaseDetailPageState::afterReload(Row record)
+{
+    Q_UNUSED(record);
+    // The money input shows the loaded amount as the server wrote it; the save reads the input.
+    const std::string key = toStd(m_decl.moneyKey);
+    const Row &money = rowValue(dataItem, key);
+    dataItem[key] = money.is_null() ? std::string() : toStd(jsonText(money));
+    if (isDraft())
+        setEditable(true);
+    repaint();
+    co_return;
+}
+
+void ShopPurchaseDetailPageState::beforeDoAdd() { clearForNewBill(); dataChanged = false; }
+
+QCoro::Task<void> ShopPurchaseDetailPageState::initAfterDoAdd()
+{
+    const Row args = routeArgs;
+    // 复制到 from another bill: its record and goods, dated today.
+    if (takeCopiedBill()) {
+        co_await afterReload(dataItem);
+        co_return;
+    }
+    const Row user = AppUtil::clientUserInfo.value_or(Row::object());
+    if (hasArg(args, "shop_id")) {
+        dataItem["shop_id"] = args["shop_id"];
+        dataItem["shop_name"] = toStd(rowText(args, "shop_name"));
+    } else if (rowText(dataItem, "shop_id").isEmpty()) {
+        dataItem["shop_id"] = toStd(rowText(user, "default_shop_id"));
+        dataItem["shop_name"] = toStd(rowText(user, "default_shop_name"));
+    }
+    if (hasArg(args, "supplier_id")) {
+        dataItem["supplier_id"] = args["supplier_id"];
+        dataItem["supplier_name"] = toStd(rowText(args, "supplier_name"));
+        dataItem["supplier_discount"] = rowDecimal(args, "supplier_discount", Decimal(1)).toDouble();
+    } else if (rowText(dataItem, "supplier_id").isEmpty()) {
+        dataItem["supplier_id"] = toStd(rowText(user, "default_supplier_id"));
+        dataItem["supplier_name"] = toStd(rowText(user, "default_supplier_name"));
+        if (user.contains("default_supplier_discount"))
+            dataItem["supplier_discount"] = user["default_supplier_discount"];
+    }
+    dataItem["bill_date"] = toStd(today());
+    co_await afterReload(dataItem);
+    const QString goodsId = rowText(args, "goods_id");
+    if (truthy(rowValue(args, "doSelectGoods")) && !goodsId.isEmpty()) {
+        QPointer<ShopPurchaseDetailPageState> self(this);
+        QTimer::singleShot(0, this, [self, goodsId] {
+            if (self && self->editable)
+                RecordPageState::start(self->goods.changeDetailData(goodsId));
+        });
+    }
+}
+
+// ---- header ----
+
+QList<BillHeaderField> ShopPurchaseDetailPageState::headerFields() const
+{
+    using T = BillHeaderField::Type;
+    return {
+        {QStringLiteral("供应商"), T::Picker, QStringLiteral("supplier_id"), QStringLiteral("supplier_name"),
+         QStringLiteral("/client_supplier_list")},
+        {m_decl.shopLabel, T::Picker, QStringLiteral("shop_id"), QStringLiteral("shop_name"), QStringLiteral("/client_shop_list")},
+        {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
+        {QStringLiteral("备注信息"), T::Text, QStringLiteral("remark"), {}, {}, {}, false, {}, 200},
+    };
+}
+
+BillHeaderField ShopPurchaseDetailPageState::accountField()
+{
+    return {QStringLiteral("付款方式"), BillHeaderField::Type::Picker, QStringLiteral("balance_account_id"),
+            QStringLiteral("balance_account_name"), QStringLiteral("/client_balance_account_list")};
+}
+
+QCoro::Task<void> ShopPurchaseDetailPageState::pickHeaderField(BillHeaderField field)
+{
+    const QString key = field.idKey;
+    Row extra = Row::object();
+    if (key == QLatin1String("supplier_id")) {
+        extra["supplier_discount"] = "discount";
+    } else if (key == QLatin1String("balance_account_id")) {
+        if (!canMoney())
+            co_return;
+    } else if (key != QLatin1String("shop_id")) {
+        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+        co_return;
+    }
+    if (!editable)
+        co_return;
+    bool chosen = false;
+    co_await selectSimpleItem(field.idKey, field.nameKey, field.route, [&chosen](const Row &) { chosen = true; }, extra, 0);
+    if (chosen && alive()) {
+        dataChanged = true;
+        repaint();
+    }
+}
+
+// ---- money ----
+
+Decimal ShopPurchaseDetailPageState::money() const
+{
+    return Decimal::parse(QStringView(rowText(dataItem, toStd(m_decl.moneyKey)).trimmed())).value_or(Decimal());
+}
+
+// Price times quantity over every row, in exact decimals.
+Decimal ShopPurchaseDetailPageState::billAmount() const
+{
+    Decimal amount;
+    for (int i = 0; i < goods.lines().size(); ++i) {
+        const Row &entry = goods.lines().entryAt(i);
+        const Decimal price = rowDecimal(entry, "price");
+        for (const Row &r : rowValue(entry, "detail"))
+            amount += price * Decimal(rowInt(r, "quantity"));
+    }
+    return amount;
+}
+
+QString ShopPurchaseDetailPageState::toggleText() const { return money().isZero() ? m_decl.fullText : m_decl.noneText; }
+
+void ShopPurchaseDetailPageState::toggleMoney()
+{
+    if (!editable || !canMoney())
+        return;
+    dataItem[toStd(m_decl.moneyKey)] = toStd(money().isZero() ? billAmount().toStringAsFixed(2) : QStringLiteral("0.00"));
+    // Leaving after the switch must still ask: the bill's money changed.
+    dataChanged = true;
+    repaint();
+}
+
+void ShopPurchaseDetailPageState::setMoneyText(const QString &text)
+{
+    if (!editable || !canMoney())
+        return;
+    dataItem[toStd(m_decl.moneyKey)] = toStd(text);
+    dataChanged = true;
+}
+
+void ShopPurchaseDetailPageState::submitMoneyText()
+{
+    if (!editable || !canMoney())
+        return;
+    const QString text = rowText(dataItem, toStd(m_decl.moneyKey)).trimmed();
+    QString shown = QStringLiteral("0.00");
+    if (!text.isEmpty()) {
+        shown = Decimal::parse(QStringView(text)).value_or(Decimal()).toString();
+        if (!shown.contains(QLatin1Char('.')))
+            shown += QStringLiteral(".0");
+    }
+    dataItem[toStd(m_decl.moneyKey)] = toStd(shown);
+    repaint();
+}
+
+bool ShopPurchaseDetailPageState::offersRest() const
+{
+    if (id.isEmpty() || editable || loading || !canMoney() || goods.lines().size() == 0 || isFinished())
+        return false;
+    return billAmount() > money();
+}
+
+Decimal ShopPurchaseDetailPageState::restAmount() const
+{
+    return m_decl.restIsNegative ? money() - billAmount() : billAmount() - money();
+}
+
+QCoro::Task<void> ShopPurchaseDetailPageState::toPayRest()
+{
+    Navigator *nav = Navigator::instance();
+    if (!nav || !offersRest())
+        co_return;
+    const CancelToken token = pageToken();
+    Row args = Row::object();
+    args["supplier_id"] = toStd(rowText(dataItem, "supplier_id"));
+    args["supplier_name"] = toStd(rowText(dataItem, "supplier_name"));
+    args[toStd(m_decl.kindId + QStringLiteral("_id"))] = toStd(id);
+    args["amount"] = restAmount().toDouble();
+    args["balance_account_id"] = toStd(rowText(dataItem, "balance_account_id"));
+    args["balance_account_name"] = toStd(rowText(dataItem, "balance_account_name"));
+    co_await nav->push(QStringLiteral("/client_payment_detail"), std::move(args));
+    if (!token.isCancelled())
+        co_await Util::execFuture(reload(true));
+}
+
+QList<BillMenuItem> ShopPurchaseDetailPageState::appBarExtraActions()
+{
+    QList<BillMenuItem> items;
+    if (!editable || loading)
+        return items;
+    if (!id.isEmpty() && canDel())
+        items << BillMenuItem{QStringLiteral("delete"), QStringLiteral("删除"), [this] { RecordPageState::start(runAction(QStringLiteral("delete"))); }};
+    if (mayStore())
+        items << BillMenuItem{QStringLiteral("draft"), QStringLiteral("草稿"), [this] { RecordPageState::start(runAction(QStringLiteral("draft"))); }};
+    return items;
+}
+
+QList<BillMenuItem> ShopPurchaseDetailPageState::printRowExtraButtons()
+{
+    if (!offersRest())
+        return {};
+    return {BillMenuItem{QStringLiteral("restPayment"), QStringLiteral("收尾款"), [this] { RecordPageState::start(toPayRest()); }}};
+}
+
+// ---- goods entry ----
+
+Row ShopPurchaseDetailPageState::inputExtraFilter() const
+{
+    Row filter = Row::object();
+    filter["price_type"] = toStd(m_decl.kindId);
+    filter["supplier_id"] = rowValue(dataItem, "supplier_id");
+    filter["show_non_supplier"] = showNonSupplier;
+    return filter;
+}
+
+// A goods first read by its barcode lacks its sizes, so the sizes-across grid could not place it:
+// its record is fetched once with the entry panel's context.
+std::optional<Row> ShopPurchaseDetailPageState::barcodeGoodsLookupContext() const
+{
+    const int cached = goods.cachedInputStockType();
+    return goodsLookupExtra(cached == -999 ? -1 : cached);
+}
+
+QCoro::Task<int> ShopPurchaseDetailPageState::entryStockType()
+{
+    if (!m_decl.showsStock)
+        co_return -1;
+    const int type = co_await goods.getInputStockType();
+    co_return type;
+}
+
+Row ShopPurchaseDetailPageState::goodsLookupExtra(int stockType) const
+{
+    Row extra = Row::object();
+    if (!m_decl.showsStock) {
+        extra["show_stock"] = false;
+        extra["shop_id"] = rowValue(dataItem, "shop_id");
+        extra["price_type"] = toStd(m_decl.kindId);
+        extra["supplier_id"] = rowValue(dataItem, "supplier_id");
+        return extra;
+    }
+    extra["shop_id"] = rowValue(dataItem, "shop_id");
+    extra["price_type"] = toStd(m_decl.kindId);
+    extra["supplier_id"] = rowValue(dataItem, "supplier_id");
+    extra["bill_id"] = toStd(id);
+    if (!rowText(dataItem, "shop_id").isEmpty()) {
+        if (stockType == 1)
+            extra["show_usable_stock"] = true;
+        else if (stockType == 0)
+            extra["show_stock"] = true;
+    }
+    return extra;
+}
+
+QCoro::Task<void> ShopPurchaseDetailPageState::initPriceFields()
+{
+    const CancelToken token = pageToken();
+    try {
+        co_await ClientConfig::initConfig();
+        if (!token.isCancelled())
+            priceFields = m_decl.showsStock ? ClientConfig::purchaseOutboundReturnMenuPrices
+                                            : ClientConfig::purchaseInboundMenuPrices;
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+Row ShopPurchaseDetailPageState::goodsPickerArgs() const
+{
+    Row args = Row::object();
+    args["selectedDatasMap"] = goods.lines().toMap();
+    args["priceField"] = toStd(kind().priceField);
+    Row fields = Row::array();
+    for (const QString &f : priceFields)
+        fields.push_back(toStd(f));
+    args["priceFields"] = std::move(fields);
+    args["priceEditable"] = canEditPrice();
+    if (dataItem.contains("supplier_discount"))
+        args["discount"] = dataItem["supplier_discount"];
+    args["shopId"] = toStd(rowText(dataItem, "shop_id"));
+    args["supplierId"] = toStd(rowText(dataItem, "supplier_id"));
+    args["priceType"] = toStd(m_decl.kindId);
+    args["showNonSupplier"] = showNonSupplier;
+    args["showStock"] = false;
+    args["openType"] = 1;
+    // The picker never checks stock, also on the return.
+    args["inputStockType"] = -1;
+    if (m_decl.showsStock)
+        args["billId"] = toStd(id);
+    else
+        args["stockFilterType"] = "";
+    return args;
+}
+
+QCoro::Task<void> ShopPurchaseDetailPageState::selectAddGoods()
+{
+    if (!editable)
+        co_return;
+    if (rowText(dataItem, "supplier_id").isEmpty()) {
+        MessageUtil::showErrorMessage(QStringLiteral("选择供应商后才能录入货品"));
+        co_return;
+    }
+    if (rowText(dataItem, "shop_id").isEmpty()) {
+        MessageUtil::showErrorMessage(QStringLiteral("选择店铺后才能录入货品"));
+        co_return;
+    }
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = pageToken();
+    co_await initPriceFields();
+    if (token.isCancelled())
+        co_return;
+    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), goodsPickerArgs());
+    if (picked && picked->is_object() && !token.isCancelled())
+        goods.setSelectedDatasMapData(*picked);
+}
+
+QCoro::Task<void> ShopPurchaseDetailPageState::changeDetailDataBase(QString goodsId)
+{
+    if (!editable)
+        co_return;
+    QPointer<ShopPurchaseDetailPageState> self(this);
+    const CancelToken token = pageToken();
+    const QString gid = goodsId.trimmed();
+    int stockType = -1;
+    try {
+        stockType = co_await entryStockType();
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+        co_return;
+    }
+    if (!self || token.isCancelled())
+        co_return;
+    const Row *current = goods.lines().entry(gid);
+    if (!current || !current->contains("colors")) {
+        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra(stockType)));
+        if (!self || token.isCancelled())
+            co_return;
+        if (!fetched && !goods.lines().entry(gid))
+            co_return;
+    }
+    co_await initPriceFields();
+    if (!self || token.isCancelled())
+        co_return;
+    const Row *entry = goods.lines().entry(gid);
+    if (!entry)
+        co_return;
+    GoodsEntryPanelArgs args;
+    args.goodsItem = *entry;
+    args.priceField = kind().priceField;
+    args.priceFields = priceFields;
+    args.priceEditable = canEditPrice();
+    args.discount = rowDecimal(dataItem, "supplier_discount").toDouble();
+    args.supplierId = rowText(dataItem, "supplier_id");
+    args.inputStockType = stockType;
+    args.reloadData = [self, gid, stockType]() -> QCoro::Task<std::optional<Row>> {
+        if (!self)
+            co_return std::nullopt;
+        co_return co_await Util::execFuture(self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra(stockType)));
+    };
+    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
+    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
+        Row map = self->goods.lines().toMap();
+        map[toStd(gid)] = *confirmed;
+        self->goods.setSelectedDatasMapData(map);
+    }
+}
+
+// ---- saving ----
+
+QCoro::Task<bool> ShopPurchaseDetailPageState::beforeSave(Row extra)
+{
+    Q_UNUSED(extra);
+    // No stock check on either bill.
+    if (goods.lines().size() == 0) {
+        MessageUtil::showToast(QStringLiteral("没有明细数据，不能保存"));
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<void> ShopPurchaseDetailPageState::doMoneySave(Row params)
+{
+    if (!mayStore())
+        co_return;
+    if (!Util::debounceAllows())
+        co_return;
+    const Util::DebounceScope window;
+    const CancelToken token = pageToken();
+    const bool final = rowInt(params, "state") == 1;
+    std::optional<Row> reply;
+    try {
+        reply = co_await save(std::move(params));
+    } catch (...) {
+        co_return; // the save has shown it
+    }
+    if (!reply || token.isCancelled())
+        co_return;
+    dataChanged = false;
+    if (!final) {
+        repaint();
+        co_return;
+    }
+    dataItem["state"] = 1;
+    setEditable(false);
+    co_await print.printOrPreviewAfterSave();
+}
+
+QCoro::Task<void> ShopPurchaseDetailPageState::dispatchAction(QString key)
+{
+    if (key == QLatin1String("draft")) {
+        co_await doMoneySave(Row::object());
+    } else if (key == QLatin1String("save")) {
+        Row params = Row::object();
+        params["state"] = 1;
+        co_await doMoneySave(std::move(params));
+    } else if (key == QLatin1String("audit")) {
+        co_return; // no audit on these bills
+    } else if (key == QLatin1String("add")) {
+        co_await doAdd(false);
+    } else {
+        co_await BillCommonMixinEx::dispatchAction(std::move(key));
+    }
+}
+
+QCoro::Task<bool> ShopPurchaseDetailPageState::leaveGuard()
+{
+    if (!editable || !dataChanged)
+        co_return true;
+    const bool ok = co_await DialogUtil::showConfirmDialog(QStringLiteral("数据还没有保存，确定要退出吗？"));
+    co_return ok;
+}
+
+// 新增 of a saved bill starts the next one on this page, with the route's presets.
+void ShopPurchaseDetailPageState::startNewBill() { RecordPageState::start(runAction(QStringLiteral("add"))); }
+
+ShopPurchaseDecl ShopPurchaseInboundDetailPageState::declaration()
+{
+    ShopPurchaseDecl d;
+    d.kindId = QStringLiteral("shop_purchase_inbound");
+    d.moneyKey = QStringLiteral("paid_money");
+    d.shopLabel = QStringLiteral("收货店铺");
+    d.moneyRight = QStringLiteral("pay_money");
+    d.dueLabel = QStringLiteral("本单应付");
+    d.moneyLabel = QStringLiteral("本单实付");
+    d.fullText = QStringLiteral("付全款");
+    d.noneText = QStringLiteral("未付款");
+    return d;
+}
+
+ShopPurchaseInboundDetailPageState::ShopPurchaseInboundDetailPageState() : ShopPurchaseDetailPageState(declaration()) {}
+
+ShopPurchaseDecl ShopPurchaseOutboundReturnDetailPageState::declaration()
+{
+    ShopPurchaseDecl d;
+    d.kindId = QStringLiteral("shop_purchase_outbound_return");
+    d.moneyKey = QStringLiteral("received_money");
+    d.shopLabel = QStringLiteral("退货店铺");
+    d.moneyRight = QStringLiteral("receive_money");
+    d.dueLabel = QStringLiteral("本单应收");
+    d.moneyLabel = QStringLiteral("本单实收");
+    d.fullText = QStringLiteral("收全款");
+    d.noneText = QStringLiteral("未收款");
+    d.showsStock = true;
+    d.restIsNegative = true;
+    return d;
+}
+
+ShopPurchaseOutboundReturnDetailPageState::ShopPurchaseOutboundReturnDetailPageState()
+    : ShopPurchaseDetailPageState(declaration())
+{
+}
+
+// ---------------------------------------------------------------- the editor's screen
+
+namespace {
+
+// Two decimals, no minus sign.
+NumberInputRule moneyRule()
+{
+    NumberInputRule r;
+    r.digit = 2;
+    r.isNegative = false;
+    return r;
+}
+
+QWidget *divider(QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, ColorUtil::borderColor());
+    line->setPalette(palette);
+    return line;
+}
+
+} // namespace
+
+ShopPurchaseDetailPage::ShopPurchaseDetailPage(ShopPurchaseDetailPageState *state, QWidget *parent)
+    : BillGoodsEditorPage(state, parent), m_purchase(state)
+{
+    const ShopPurchaseDecl &d = state->decl();
+    m_money = new QFrame(this);
+    m_money->setObjectName(QStringLiteral("shopPurchaseMoney"));
+    auto *grid = new QGridLayout(m_money);
+    grid->setContentsMargins(12, 4, 12, 4);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(4);
+    grid->setColumnStretch(2, 1);
+
+    grid->addWidget(new QLabel(d.dueLabel, m_money), 0, 0);
+    m_due = new QLabel(m_money);
+    m_due->setObjectName(QStringLiteral("moneyDue"));
+    m_due->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(m_due, 0, 1, 1, 2);
+    grid->addWidget(divider(m_money), 1, 0, 1, 3);
+
+    grid->addWidget(new QLabel(d.moneyLabel, m_money), 2, 0);
+    m_switch = new QPushButton(m_money);
+    m_switch->setObjectName(QStringLiteral("moneySwitch"));
+    m_switch->setFlat(true);
+    m_switch->setCursor(Qt::PointingHandCursor);
+    m_switch->setStyleSheet(QStringLiteral("color: palette(highlight);"));
+    connect(m_switch, &QPushButton::clicked, this, [this] { m_purchase->toggleMoney(); });
+    grid->addWidget(m_switch, 2, 1);
+    m_input = new QLineEdit(m_money);
+    m_input->setObjectName(QStringLiteral("moneyInput"));
+    m_input->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_input->setMaxLength(10);
+    m_input->setFrame(false);
+    auto *limit = new NumberInputLimit(moneyRule(), m_input);
+    limit->attachTo(m_input);
+    m_input->setValidator(limit);
+    connect(m_input, &QLineEdit::textEdited, this, [this](const QString &text) { m_purchase->setMoneyText(text); });
+    connect(m_input, &QLineEdit::returnPressed, this, [this] { m_purchase->submitMoneyText(); });
+    // Leaving the field commits it as Enter does.
+    m_input->installEventFilter(this);
+    grid->addWidget(m_input, 2, 2);
+    grid->addWidget(divider(m_money), 3, 0, 1, 3);
+
+    grid->addWidget(new QLabel(QStringLiteral("付款方式"), m_money), 4, 0);
+    m_account = new QPushButton(m_money);
+    m_account->setObjectName(QStringLiteral("balanceAccount"));
+    m_account->setFlat(true);
+    m_account->setStyleSheet(QStringLiteral("text-align: right;"));
+    connect(m_account, &QPushButton::clicked, this, [this] {
+        if (m_purchase->editable && m_purchase->canMoney())
+            RecordPageState::start(m_purchase->pickHeaderField(ShopPurchaseDetailPageState::accountField()));
+    });
+    grid->addWidget(m_account, 4, 1, 1, 2);
+
+    const int at = bodyLayout()->indexOf(payInfoLabel());
+    bodyLayout()->insertWidget(at < 0 ? bodyLayout()->count() : at, m_money);
+    scrollWithCardsWhenNarrow(headerForm());
+
+    connect(state, &BillCommonCore::changed, this, [this] { refreshMoney(); });
+    refreshMoney();
+}
+
+QCoro::Task<bool> ShopPurchaseDetailPage::onWillPop()
+{
+    QPointer<ShopPurchaseDetailPageState> state(m_purchase);
+    const bool ok = co_await state->leaveGuard();
+    co_return ok;
+}
+
+bool ShopPurchaseDetailPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_input && event->type() == QEvent::FocusOut && !m_input->isReadOnly())
+        m_purchase->submitMoneyText();
+    return BillGoodsEditorPage::eventFilter(watched, event);
+}
+
+void ShopPurchaseDetailPage::refreshMoney()
+{
+    ShopPurchaseDetailPageState &s = *m_purchase;
+    m_money->setVisible(!s.loading && s.goods.lines().lineCount() > 0);
+    m_due->setText(s.billAmount().toStringAsFixed(2));
+    const bool canEditMoney = s.editable && s.canMoney();
+    m_switch->setVisible(canEditMoney);
+    m_switch->setText(s.toggleText());
+    const QString text = rowText(s.dataItem, toStd(s.decl().moneyKey));
+    if (m_input->text() != text)
+        m_input->setText(text);
+    m_input->setReadOnly(!canEditMoney);
+    m_account->setText(rowText(s.dataItem, "balance_account_name"));
+    m_account->setEnabled(canEditMoney);
+}
+
+Page *createShopPurchaseInboundDetailPage()
+{
+    return new ShopPurchaseDetailPage(new ShopPurchaseInboundDetailPageState());
+}
+
+Page *createShopPurchaseOutboundReturnDetailPage()
+{
+    return new ShopPurchaseDetailPage(new ShopPurchaseOutboundReturnDetailPageState());
+}
+
+// ---------------------------------------------------------------- lists and filters
+
+namespace {
+
+BillListDecl listDeclOf(const ShopPurchaseListDecl &s)
+{
+    BillListDecl d;
+    d.appId = s.kindId;
+    d.title = s.title;
+    d.selectTitle = s.selectTitle;
+    d.searchHint = QStringLiteral("单据单号、供应商编号、店铺编号");
+    d.parties = {};
+    d.titleKey = QStringLiteral("supplier_name");
+    return d;
+}
+
+} // namespace
+
+ShopPurchaseListPageState::ShopPurchaseListPageState(ShopPurchaseListDecl decl, QObject *parent)
+    : MoneyBillListPageState(listDeclOf(decl), parent), m_shop(std::move(decl))
+{
+}
+
+ShopPurchaseListDecl ShopPurchaseListPageState::inbound()
+{
+    return {QStringLiteral("shop_purchase_inbound"), QStringLiteral("店铺采购收货单"), QStringLiteral("选择店铺采购收货单"),
+            QStringLiteral("已入库"), QStringLiteral("paid_money"), QStringLiteral("还有未付款")};
+}
+
+ShopPurchaseListDecl ShopPurchaseListPageState::outboundReturn()
+{
+    return {QStringLiteral("shop_purchase_outbound_return"), QStringLiteral("店铺采购退货单"), QStringLiteral("选择店铺采购退货单"),
+            QStringLiteral("已退货"), QStringLiteral("received_money"), QStringLiteral("还有未退款")};
+}
+
+QString ShopPurchaseListPageState::detailPageName() const { return QStringLiteral("client_") + m_shop.kindId + QStringLiteral("_detail"); }
+
+QString ShopPurchaseListPageState::orderItemStoreKey() const
+{
+    return QLatin1Char('_') + m_shop.kindId + QStringLiteral("_list_order_type_");
+}
+
+Row ShopPurchaseListPageState::defaultDropDownHeaderItemsData() const
+{
+    // The state first in every mode (a picker too starts on drafts), then the date.
+    Row items = Row::array();
+    items.push_back(MoneyListItems::draftStateItem(m_shop.doneName));
+    items.push_back(BillListItems::dateItem());
+    return items;
+}
+
+QString ShopPurchaseListPageState::itemSubTitle(const Row &row) const
+{
+    QString text = rowText(row, "code") + QLatin1Char('\n') + rowText(row, "shop_name") + QLatin1Char('\n')
+        + rowText(row, "bill_date").replace(QStringLiteral("+08:00"), QString()).left(10);
+    const Row &quantity = rowValue(row, "quantity");
+    text += QStringLiteral("    数量：") + (quantity.is_null() ? QStringLiteral("0") : jsonText(quantity));
+    if (canShowMoney())
+        text += QStringLiteral("  ¥") + rowDecimal(row, "amount").toStringAsFixed(2);
+    return text;
+}
+
+bool ShopPurchaseListPageState::owesMoney(const Row &row) const
+{
+    if (rowInt(row, "state") != 1 || truthy(rowValue(row, "finished")))
+        return false;
+    return rowDecimal(row, "amount") > rowDecimal(row, toStd(m_shop.moneyKey));
+}
+
+QList<ListCardTag> ShopPurchaseListPageState::itemLeadingTags(const Row &row) const
+{
+    if (!owesMoney(row))
+        return {};
+    ListCardTag tag;
+    tag.text = m_shop.owedText;
+    tag.color = QColor(0xFF, 0x57, 0x22);
+    return {tag};
+}
+
+namespace {
+
+BillFilterDecl filterDeclOf(const QString &title, const QString &shopLabel)
+{
+    using namespace BillFilterFields;
+    BillFilterDecl d;
+    d.title = title;
+    d.fields = {QStringLiteral("code"), QStringLiteral("shop_name"), QStringLiteral("supplier_name")};
+    d.settings.insert(QStringLiteral("code"), code());
+    d.settings.insert(QStringLiteral("shop_name"),
+                      picker(shopLabel, QStringLiteral("/client_shop_list"), QStringLiteral("shop_id"), QStringLiteral("shop_name")));
+    d.settings.insert(QStringLiteral("supplier_name"), picker(QStringLiteral("供应商"), QStringLiteral("/client_supplier_list"),
+                                                              QStringLiteral("supplier_id"), QStringLiteral("supplier_name")));
+    addDates(d);
+    return d;
+}
+
+} // namespace
+
+BillFilterDecl shopPurchaseInboundFilterDecl()
+{
+    return filterDeclOf(QStringLiteral("店铺采购收货过滤条件"), QStringLiteral("收货店铺"));
+}
+
+BillFilterDecl shopPurchaseOutboundReturnFilterDecl()
+{
+    return filterDeclOf(QStringLiteral("店铺采购退货过滤条件"), QStringLiteral("店铺"));
+}
+
+void registerShopPurchasePages()
+{
+    using routes::registerPage;
+    registerPage(QStringLiteral("/client_shop_purchase_inbound_detail"), [] { return createShopPurchaseInboundDetailPage(); });
+    registerPage(QStringLiteral("/client_shop_purchase_outbound_return_detail"),
+                 [] { return createShopPurchaseOutboundReturnDetailPage(); });
+    registerPage(QStringLiteral("/client_shop_purchase_inbound_list"), [] {
+        return static_cast<Page *>(new ListPage(new ShopPurchaseListPageState(ShopPurchaseListPageState::inbound())));
+    });
+    registerPage(QStringLiteral("/client_shop_purchase_outbound_return_list"), [] {
+        return static_cast<Page *>(new ListPage(new ShopPurchaseListPageState(ShopPurchaseListPageState::outboundReturn())));
+    });
+    registerPage(QStringLiteral("/client_shop_purchase_inbound_filter"),
+                 [] { return static_cast<Page *>(new FilterPage(new BillFilterPageState(shopPurchaseInboundFilterDecl()))); });
+    registerPage(QStringLiteral("/client_shop_purchase_outbound_return_filter"),
+                 [] { return static_cast<Page *>(new FilterPage(new BillFilterPageState(shopPurchaseOutboundReturnFilterDecl()))); });
+}

@@ -1,0 +1,208 @@
+#pragma once
+// A shop's own purchasing: the receiving bill (店铺采购收货, goods a shop takes in from a supplier,
+// with what it paid on the bill) and the return bill (店铺采购退货, goods it sends back, with what
+// the supplier paid back). Both are money kinds carrying goods: 草稿 saves a draft and stays in
+// editing, 保存 saves the final bill (state 1), which never becomes editable again; there is no
+// audit. The two editors are one state over a small declaration (the money key and its texts, the
+// shop's label, the money right, the stock shown while goods are entered); their lists and filter
+// pages are declarations over the bill-list pieces.
+#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/goods_entry_panel_args.h"
+#include "mixins/money_list_page_state.h"
+#include "utils/text/decimal.h"
+#include "widgets/bill/bill_goods_editor_page.h"
+
+// What differs between the receiving bill and the return.
+struct ShopPurchaseDecl {
+    QString kindId;      // the bill kind (entity, print setting, price type)
+    QString moneyKey;    // paid_money / received_money
+    QString shopLabel;   // 收货店铺 / 退货店铺
+    QString moneyRight;  // pay_money / receive_money
+    QString dueLabel;    // 本单应付 / 本单应收
+    QString moneyLabel;  // 本单实付 / 本单实收
+    QString fullText;    // 付全款 / 收全款
+    QString noneText;    // 未付款 / 未收款
+    // The return reads "<kind>_input_stock_type" and shows that stock while goods are entered;
+    // the receiving bill shows none.
+    bool showsStock = false;
+    // 收尾款 hands the payment the rest as a negative amount (a return: the supplier owes it).
+    bool restIsNegative = false;
+};
+
+class ShopPurchaseDetailPageState : public BillCommonMixinEx
+{
+    Q_OBJECT
+public:
+    explicit ShopPurchaseDetailPageState(ShopPurchaseDecl decl, QObject *parent = nullptr);
+
+    const ShopPurchaseDecl &decl() const { return m_decl; }
+    const BillKind &kind() const override;
+
+    // Not "<kind>_select_goods_by_supplier": the picker and the barcode lookups offer other
+    // suppliers' goods too.
+    bool showNonSupplier = true;
+    QStringList priceFields;
+
+    // isadmin or the kind's money right (pay_money / receive_money).
+    bool canMoney() const;
+    bool canAudit() const override { return false; }
+    // A draft opens in editing and a final bill never becomes editable here: no 编辑.
+    bool canEdit() const override { return false; }
+    // 草稿 and 保存 as the money bills' footer offers them: with the add right for a new bill,
+    // the set right for a saved draft.
+    bool mayStore() const;
+
+    // ---- hooks ----
+    QCoro::Task<void> extraInitState() override;
+    QCoro::Task<void> afterReload(Row record) override;
+    void beforeDoAdd() override;
+    QCoro::Task<void> initAfterDoAdd() override;
+    QCoro::Task<bool> beforeSave(Row extra) override;
+    QList<BillHeaderField> headerFields() const override;
+    QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
+    Row inputExtraFilter() const override;
+    std::optional<Row> barcodeGoodsLookupContext() const override;
+    QCoro::Task<void> selectAddGoods() override;
+    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
+    QList<BillMenuItem> appBarExtraActions() override;
+    QList<BillMenuItem> printRowExtraButtons() override;
+    void startNewBill() override;
+    // Leaving: asks "数据还没有保存，确定要退出吗？" only while editing with unsaved changes.
+    QCoro::Task<bool> leaveGuard();
+
+    // ---- money ----
+    Decimal money() const;
+    Decimal billAmount() const;
+    // 付全款/收全款 (the amount, two decimals) or 未付款/未收款 (0.00); a change of the bill.
+    void toggleMoney();
+    QString toggleText() const;
+    // Typing into the money input: the text is what the save reads; a change of the bill.
+    void setMoneyText(const QString &text);
+    // The input submitted (Enter or leaving it): empty shows 0.00, else the number it reads (0
+    // when none) in its shortest form with a decimal (100 shows as 100.0).
+    void submitMoneyText();
+    // 付款方式: the settlement account picker of the money card.
+    static BillHeaderField accountField();
+    // 收尾款: a saved bill not being edited, not finished, with goods, and money still open.
+    bool offersRest() const;
+    // What 收尾款 hands the payment editor: the open rest (negative on a return).
+    Decimal restAmount() const;
+    // The payment editor for the rest, then the bill again.
+    QCoro::Task<void> toPayRest();
+
+    // ---- saving ----
+    // 草稿 (no state) or 保存 ({state: 1}); debounced.
+    QCoro::Task<void> doMoneySave(Row params);
+
+    // ---- goods entry ----
+    QCoro::Task<void> initPriceFields();
+    // The stock input type the goods are entered with: -1 on the receiving bill, the option's on
+    // the return (read once).
+    QCoro::Task<int> entryStockType();
+    // "goods.get"'s extra for one goods.
+    Row goodsLookupExtra(int stockType) const;
+    Row goodsPickerArgs() const;
+
+protected:
+    QCoro::Task<void> dispatchAction(QString key) override;
+
+private:
+    ShopPurchaseDecl m_decl;
+};
+
+class ShopPurchaseInboundDetailPageState : public ShopPurchaseDetailPageState
+{
+    Q_OBJECT
+public:
+    ShopPurchaseInboundDetailPageState();
+    static ShopPurchaseDecl declaration();
+};
+
+class ShopPurchaseOutboundReturnDetailPageState : public ShopPurchaseDetailPageState
+{
+    Q_OBJECT
+public:
+    ShopPurchaseOutboundReturnDetailPageState();
+    static ShopPurchaseDecl declaration();
+};
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The editor's screen: the goods bill editor with the money card under the goods (the amount
+// due, the money input with its switch, the settlement account), shown once the bill has goods.
+class ShopPurchaseDetailPage : public BillGoodsEditorPage
+{
+    Q_OBJECT
+public:
+    explicit ShopPurchaseDetailPage(ShopPurchaseDetailPageState *state, QWidget *parent = nullptr);
+
+    ShopPurchaseDetailPageState *purchase() const { return m_purchase; }
+    QWidget *moneyCard() const { return m_money; }
+    QLabel *dueLabel() const { return m_due; }
+    QPushButton *moneySwitch() const { return m_switch; }
+    QLineEdit *moneyInput() const { return m_input; }
+    QPushButton *accountButton() const { return m_account; }
+
+    QCoro::Task<bool> onWillPop() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void refreshMoney();
+
+    ShopPurchaseDetailPageState *m_purchase;
+    QWidget *m_money = nullptr;
+    QLabel *m_due = nullptr;
+    QPushButton *m_switch = nullptr;
+    QLineEdit *m_input = nullptr;
+    QPushButton *m_account = nullptr;
+};
+
+class Page;
+// "/client_shop_purchase_inbound_detail", "/client_shop_purchase_outbound_return_detail"
+Page *createShopPurchaseInboundDetailPage();
+Page *createShopPurchaseOutboundReturnDetailPage();
+
+// The two lists: the state first (草稿 at start, in every mode), the date second, no columns
+// asked, 还有未付款 / 还有未退款 on final bills not settled, money by isadmin or show_amount.
+struct ShopPurchaseListDecl {
+    QString kindId;
+    QString title;
+    QString selectTitle;
+    QString doneName;  // 已入库 / 已退货
+    QString moneyKey;  // paid_money / received_money
+    QString owedText;  // 还有未付款 / 还有未退款
+};
+
+class ShopPurchaseListPageState : public MoneyBillListPageState
+{
+    Q_OBJECT
+public:
+    explicit ShopPurchaseListPageState(ShopPurchaseListDecl decl, QObject *parent = nullptr);
+
+    static ShopPurchaseListDecl inbound();
+    static ShopPurchaseListDecl outboundReturn();
+
+    QString detailPageName() const override;
+    QString orderItemStoreKey() const override;
+    bool noColumns() const override { return true; }
+    std::optional<int> dateTypeItemIndex() const override { return 1; }
+    Row defaultDropDownHeaderItemsData() const override;
+    QString itemSubTitle(const Row &row) const override;
+    QList<ListCardTag> itemLeadingTags(const Row &row) const override;
+    // A final bill, not finished, whose amount is above the money on it (missing values are 0).
+    bool owesMoney(const Row &row) const;
+
+private:
+    ShopPurchaseListDecl m_shop;
+};
+
+// 店铺采购收货过滤条件 / 店铺采购退货过滤条件: 单据编号, the shop, the supplier and the four dates.
+BillFilterDecl shopPurchaseInboundFilterDecl();
+BillFilterDecl shopPurchaseOutboundReturnFilterDecl();
+
+// The six routes of shop purchasing.
+void registerShopPurchasePages();

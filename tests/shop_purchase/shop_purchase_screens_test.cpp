@@ -1,0 +1,221 @@
+// The shop purchase editors as a person uses them, headless: the money card under the goods
+// (the switch, typing and Enter), 草稿 and 保存 from the app bar, a final bill with 收尾款 in its
+// print row, the title drop-down between the twins, and PNGs at three widths. The demo's tiles
+// open the pages over the demo data.
+#include "shop_purchase_fixture.h"
+
+#include "centre/app_centre_demo.h"
+#include "common/widget_test.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+class ShopPurchaseScreenTest : public ShopPurchaseTest
+{
+protected:
+    std::unique_ptr<ShopPurchaseDetailPage> openPage(const ShopPurchaseKindCase &k, Row args, int width)
+    {
+        auto page = std::unique_ptr<ShopPurchaseDetailPage>(static_cast<ShopPurchaseDetailPage *>(
+            &k == &shopInbound() ? createShopPurchaseInboundDetailPage() : createShopPurchaseOutboundReturnDetailPage()));
+        page->resize(width, 760);
+        page->setRoute(QString::fromLatin1(k.route), std::move(args));
+        page->show();
+        page->onReady();
+        return page;
+    }
+    static QAbstractButton *printRowButton(ShopPurchaseDetailPage *page, const QString &text)
+    {
+        if (!page->printFooter() || !page->printFooter()->isVisible())
+            return nullptr;
+        for (QAbstractButton *b : page->printFooter()->findChildren<QAbstractButton *>())
+            if (b->text() == text && b->isVisible())
+                return b;
+        return nullptr;
+    }
+};
+
+TEST_F(ShopPurchaseScreenTest, ANewBillIsEnteredPaidAndSavedFromTheScreen)
+{
+    for (const ShopPurchaseKindCase *k : bothShopKinds()) {
+        SCOPED_TRACE(k->kind);
+        const bool inbound = k == &shopInbound();
+        auto page = openPage(*k, Row::object(), 600);
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->actionButton("draft") != nullptr; }));
+        // No goods yet: no money card.
+        EXPECT_FALSE(page->moneyCard()->isVisible());
+        EXPECT_TRUE(page->showsGoodsCards());
+        ASSERT_NE(page->kindDropDown(), nullptr);
+        EXPECT_EQ(page->kindDropDown()->currentText(), inbound ? "店铺采购收货" : "店铺采购退货");
+        // 添加货品 through the picker.
+        nav.clear();
+        nav.scriptResult(mapOf(line("7", 3, 20)));
+        page->runKeyAction(QStringLiteral("addGoods"));
+        ASSERT_TRUE(waitFor([&] { return page->moneyCard()->isVisible(); }));
+        EXPECT_EQ(page->dueLabel()->text(), "60.00");
+        ASSERT_TRUE(page->moneySwitch()->isVisible());
+        EXPECT_EQ(page->moneySwitch()->text(), inbound ? "付全款" : "收全款");
+        QTest::mouseClick(page->moneySwitch(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return page->moneyInput()->text() == "60.00"; }));
+        EXPECT_EQ(page->moneySwitch()->text(), inbound ? "未付款" : "未收款");
+        // Typed and committed with Enter: shortest form with a decimal.
+        page->moneyInput()->selectAll();
+        QTest::keyClicks(page->moneyInput(), QStringLiteral("45"));
+        QTest::keyClick(page->moneyInput(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return page->moneyInput()->text() == "45.0"; }));
+        // A minus sign is not taken.
+        QTest::keyClicks(page->moneyInput(), QStringLiteral("-"));
+        EXPECT_EQ(page->moneyInput()->text(), "45.0");
+        testsupport::saveScreenshot(page.get(), QStringLiteral("shop_purchase_") + QString::fromLatin1(k->kind) + QStringLiteral("_new_600"));
+
+        // 草稿 keeps editing and gives the bill its number; the print row appears.
+        sandbox().clearRequests();
+        Util::debounceReset();
+        QTest::mouseClick(page->actionButton("draft"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !page->state()->id.isEmpty(); }));
+        const auto adds = bodies(std::string(k->kind) + ".add");
+        ASSERT_EQ(adds.size(), 1u);
+        EXPECT_EQ(adds[0]["data"][k->moneyKey], 45.0);
+        EXPECT_EQ(adds[0]["data"]["state"], 0);
+        EXPECT_TRUE(page->state()->editable);
+        ASSERT_TRUE(waitFor([&] { return page->actionButton("delete") != nullptr; }));
+        // 保存 ends editing for good.
+        Util::debounceReset();
+        QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !page->state()->editable && !bodies(std::string(k->kind) + ".set").empty(); }));
+        EXPECT_EQ(bodies(std::string(k->kind) + ".set")[0]["data"]["state"], 1);
+        EXPECT_TRUE(waitFor([&] { return page->actionButton("edit") == nullptr && page->actionButton("copy") != nullptr; }));
+        EXPECT_TRUE(page->moneyInput()->isReadOnly());
+        EXPECT_FALSE(page->moneySwitch()->isVisible());
+        // 60 due, 45 on it: 收尾款 stands in the print row.
+        EXPECT_TRUE(waitFor([&] { return printRowButton(page.get(), QStringLiteral("收尾款")) != nullptr; }));
+        testsupport::saveScreenshot(page.get(), QStringLiteral("shop_purchase_") + QString::fromLatin1(k->kind) + QStringLiteral("_saved_600"));
+    }
+}
+
+TEST_F(ShopPurchaseScreenTest, AFinalBillAtThreeWidthsAndRestPaymentFromItsPrintRow)
+{
+    for (const ShopPurchaseKindCase *k : bothShopKinds()) {
+        for (const int width : {420, 900, 1400}) {
+            SCOPED_TRACE(std::string(k->kind) + " " + std::to_string(width));
+            auto page = openPage(*k, Row::parse(R"({"id": "2"})"), width);
+            ASSERT_TRUE(waitFor([&] {
+                return !page->state()->loading && !page->state()->id.isEmpty() && page->moneyCard()->isVisible()
+                       && page->actionButton("copy") != nullptr;
+            }));
+            EXPECT_EQ(page->showsGoodsCards(), width < 720);
+            EXPECT_FALSE(page->state()->editable);
+            EXPECT_EQ(page->dueLabel()->text(), "300.00");
+            EXPECT_EQ(page->moneyInput()->text(), "100");
+            EXPECT_EQ(page->accountButton()->text(), "现金");
+            EXPECT_FALSE(page->accountButton()->isEnabled());
+            EXPECT_EQ(page->title(), k == &shopInbound() ? "店铺采购收货" : "店铺采购退货");
+            EXPECT_EQ(page->kindDropDown(), nullptr);
+            QAbstractButton *rest = nullptr;
+            ASSERT_TRUE(waitFor([&] { return (rest = printRowButton(page.get(), QStringLiteral("收尾款"))) != nullptr; }));
+            testsupport::saveScreenshot(page.get(), QStringLiteral("shop_purchase_") + QString::fromLatin1(k->kind)
+                                                        + QStringLiteral("_viewed_") + QString::number(width));
+            if (width != 900)
+                continue;
+            nav.clear();
+            sandbox().clearRequests();
+            QTest::mouseClick(rest, Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return !nav.calls().empty() && !bodies(std::string(k->kind) + ".get").empty(); }));
+            EXPECT_EQ(nav.calls()[0].route, "/client_payment_detail");
+            EXPECT_EQ(rowValue(nav.calls()[0].args, "amount"), Row(k == &shopInbound() ? 200.0 : -200.0));
+        }
+    }
+}
+
+TEST_F(ShopPurchaseScreenTest, TheTitleDropDownSwitchesToTheTwinAskingFirstAfterChanges)
+{
+    struct Case {
+        const char *name;
+        bool changed;
+        bool answer;
+        bool switches;
+    } cases[] = {{"unchanged", false, false, true}, {"changed, 确定", true, true, true}, {"changed, 取消", true, false, false}};
+    for (const ShopPurchaseKindCase *k : bothShopKinds()) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(k->kind) + ": " + c.name);
+            auto page = openPage(*k, Row::object(), 600);
+            ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->kindDropDown() != nullptr; }));
+            QComboBox *dropDown = page->kindDropDown();
+            ASSERT_EQ(dropDown->count(), 2);
+            EXPECT_EQ(dropDown->itemText(0), "店铺采购收货");
+            EXPECT_EQ(dropDown->itemText(1), "店铺采购退货");
+            if (c.changed)
+                page->state()->dataChanged = true;
+            dialogs.clear();
+            nav.clear();
+            if (c.changed)
+                dialogs.script(c.answer ? DialogAnswer::okay() : DialogAnswer::cancel());
+            const int other = k == &shopInbound() ? 1 : 0;
+            Q_EMIT dropDown->activated(other);
+            if (c.changed) {
+                ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty(); }));
+                EXPECT_EQ(dialogs.calls()[0].text, "数据还没有保存，确定要退出吗？");
+            }
+            if (c.switches) {
+                ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+                EXPECT_EQ(nav.calls()[0].kind, "pushReplacement");
+                EXPECT_EQ(nav.calls()[0].route, k == &shopInbound() ? "/client_shop_purchase_outbound_return_detail"
+                                                                      : "/client_shop_purchase_inbound_detail");
+            } else {
+                testsupport::spin(200);
+                EXPECT_TRUE(nav.calls().empty());
+            }
+        }
+    }
+}
+
+class ShopPurchaseDemoTest : public AppCentreDemoTest
+{
+protected:
+    // The editor on top has loaded: a new bill in editing, or a saved one with its goods.
+    bool loadedEditor(bool saved)
+    {
+        auto *page = qobject_cast<ShopPurchaseDetailPage *>(app->currentPage());
+        if (!page || page->state()->loading || !page->state()->editable)
+            return false;
+        return saved ? !page->state()->id.isEmpty() && page->moneyCard()->isVisible() : page->kindDropDown() != nullptr;
+    }
+};
+
+TEST_F(ShopPurchaseDemoTest, TilesOpenTheShopPurchasePages)
+{
+    openDemoWindow(600, 760);
+    struct Case {
+        QString tile;
+        const char *route;
+        const char *record;
+    };
+    const Case cases[] = {
+        {QStringLiteral("店铺采购收货"), "/client_shop_purchase_inbound_detail", nullptr},
+        {QStringLiteral("店铺采购收货单"), "/client_shop_purchase_inbound_list", "/client_shop_purchase_inbound_detail"},
+        {QStringLiteral("店铺采购退货"), "/client_shop_purchase_outbound_return_detail", nullptr},
+        {QStringLiteral("店铺采购退货单"), "/client_shop_purchase_outbound_return_list", "/client_shop_purchase_outbound_return_detail"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tile.toStdString());
+        ASSERT_TRUE(openTile(c.tile, QString::fromLatin1(c.route)));
+        if (c.record) {
+            // The list opens on the demo's drafts.
+            ASSERT_TRUE(testsupport::waitUntil([&] {
+                auto *list = qobject_cast<ListPage *>(app->currentPage());
+                return list && !list->state()->isLoading() && list->state()->rowCount() > 0 && list->card(0) != nullptr;
+            }, 20000));
+        } else {
+            ASSERT_TRUE(testsupport::waitUntil([&] { return loadedEditor(false); }, 20000));
+        }
+        testsupport::saveScreenshot(app.get(), QStringLiteral("demo_") + QString::fromLatin1(c.route).mid(1));
+        if (c.record) {
+            ASSERT_TRUE(openFirstCard(QString::fromLatin1(c.record)));
+            // The draft opens in editing with its goods and money.
+            ASSERT_TRUE(testsupport::waitUntil([&] { return loadedEditor(true); }, 20000));
+            testsupport::saveScreenshot(app.get(), QStringLiteral("demo_") + QString::fromLatin1(c.record).mid(1) + QStringLiteral("_first"));
+        }
+    }
+}
