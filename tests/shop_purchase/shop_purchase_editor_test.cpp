@@ -567,3 +567,51 @@ TEST_F(ShopPurchaseTest, NewOnASavedBillStartsOverOnTheSamePageAndDeleteAsksFirs
         }
     }
 }
+
+TEST_F(ShopPurchaseTest, ARouteAskingForAGoodsOpensItsEntryPanelAtOnce)
+{
+    sandbox().loadEntity("goods", json::parse(R"([{"id": "7", "code": "A7", "name": "圆领T恤", "purchase_price": 20,
+        "colors": [{"id": "red", "name": "红"}], "sizes": [{"id": "M", "name": "M"}]}])"));
+    for (const ShopPurchaseKindCase *k : bothShopKinds()) {
+        SCOPED_TRACE(k->kind);
+        std::optional<GoodsEntryPanelArgs> shown;
+        GoodsEntryPanel::install([&shown](GoodsEntryPanelArgs a) -> QCoro::Task<std::optional<Row>> {
+            shown = a;
+            Row confirmed = a.goodsItem;
+            confirmed["price"] = 18;
+            confirmed["detail"] = Row::parse(R"([{"color_id": "red", "size_id": "M", "quantity": 4}])");
+            co_return confirmed;
+        });
+        auto page = openNew(*k, Row(), Row::parse(R"({"doSelectGoods": true, "goods_id": "7"})"));
+        ASSERT_TRUE(waitFor([&] { return shown.has_value() && page->goods.lines().totals().quantity == 4; }));
+        GoodsEntryPanel::install(nullptr);
+        EXPECT_EQ(rowText(shown->goodsItem, "id"), "7");
+        // The confirmed line is the bill's, and the bill has changed.
+        EXPECT_EQ(page->billAmount().toStringAsFixed(2), "72.00");
+        EXPECT_TRUE(page->dataChanged);
+    }
+}
+
+TEST_F(ShopPurchaseTest, AGoodsReadByItsBarcodeIsFetchedOnceWithTheEntryPanelsContext)
+{
+    sandbox().setConfig("goods.get_by_barcode", json::parse(R"({"id": "7", "code": "A7", "name": "圆领T恤", "price": 20,
+        "color_id": "red", "color_name": "红", "size_id": "M", "size_name": "M"})"));
+    sandbox().loadEntity("goods", json::parse(R"([{"id": "7", "code": "A7", "name": "圆领T恤", "purchase_price": 20,
+        "colors": [{"id": "red", "name": "红"}], "sizes": [{"id": "M", "name": "M", "group_id": "G1"}]}])"));
+    for (const ShopPurchaseKindCase *k : bothShopKinds()) {
+        SCOPED_TRACE(k->kind);
+        auto page = openNew(*k, Row());
+        sandbox().clearRequests();
+        runTask(page->goods.inputByBarcode(QStringLiteral("6900007")));
+        ASSERT_TRUE(waitFor([&] { return !bodies("goods.get").empty(); }));
+        EXPECT_EQ(page->goods.lines().totals().quantity, 1);
+        const json extra = bodies("goods.get")[0]["extra"];
+        EXPECT_EQ(extra["price_type"], k->kind);
+        EXPECT_EQ(extra["shop_id"], "S1");
+        EXPECT_EQ(extra["supplier_id"], "P1");
+        // A second read of the same goods adds a piece without fetching it again.
+        runTask(page->goods.inputByBarcode(QStringLiteral("6900007")));
+        EXPECT_EQ(page->goods.lines().totals().quantity, 2);
+        EXPECT_EQ(bodies("goods.get").size(), 1u);
+    }
+}

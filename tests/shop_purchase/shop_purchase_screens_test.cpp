@@ -8,6 +8,8 @@
 #include "common/widget_test.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +46,12 @@ TEST_F(ShopPurchaseScreenTest, ANewBillIsEnteredPaidAndSavedFromTheScreen)
         const bool inbound = k == &shopInbound();
         auto page = openPage(*k, Row::object(), 600);
         ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->actionButton("draft") != nullptr; }));
+        // 历史记录 opens the kind's list.
+        ASSERT_NE(page->actionButton("history"), nullptr);
+        nav.clear();
+        QTest::mouseClick(page->actionButton("history"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+        EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/client_") + QString::fromLatin1(k->kind) + QStringLiteral("_list"));
         // No goods yet: no money card.
         EXPECT_FALSE(page->moneyCard()->isVisible());
         EXPECT_TRUE(page->showsGoodsCards());
@@ -68,6 +76,16 @@ TEST_F(ShopPurchaseScreenTest, ANewBillIsEnteredPaidAndSavedFromTheScreen)
         // A minus sign is not taken.
         QTest::keyClicks(page->moneyInput(), QStringLiteral("-"));
         EXPECT_EQ(page->moneyInput()->text(), "45.0");
+        // Leaving the input commits it as Enter does.
+        page->moneyInput()->selectAll();
+        QTest::keyClicks(page->moneyInput(), QStringLiteral("7"));
+        QFocusEvent leaving(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(page->moneyInput(), &leaving);
+        ASSERT_TRUE(waitFor([&] { return page->moneyInput()->text() == "7.0"; }));
+        page->moneyInput()->selectAll();
+        QTest::keyClicks(page->moneyInput(), QStringLiteral("45"));
+        QTest::keyClick(page->moneyInput(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return page->moneyInput()->text() == "45.0"; }));
         testsupport::saveScreenshot(page.get(), QStringLiteral("shop_purchase_") + QString::fromLatin1(k->kind) + QStringLiteral("_new_600"));
 
         // 草稿 keeps editing and gives the bill its number; the print row appears.
