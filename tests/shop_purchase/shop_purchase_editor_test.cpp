@@ -615,3 +615,45 @@ TEST_F(ShopPurchaseTest, AGoodsReadByItsBarcodeIsFetchedOnceWithTheEntryPanelsCo
         EXPECT_EQ(bodies("goods.get").size(), 1u);
     }
 }
+
+TEST_F(ShopPurchaseTest, CancelAsksBeforeDroppingChanges)
+{
+    struct Case {
+        const char *name;
+        const char *id; // nullptr: a new bill
+        bool changed;
+        bool answer;
+        bool closes;  // a new bill's page closes
+        bool reloads; // a draft loads again
+    } cases[] = {
+        {"new, unchanged", nullptr, false, false, true, false},
+        {"new, changed, 确定", nullptr, true, true, true, false},
+        {"new, changed, 取消", nullptr, true, false, false, false},
+        {"draft, changed, 取消", "1", true, false, false, false},
+        {"draft, changed, 确定", "1", true, true, false, true},
+    };
+    for (const ShopPurchaseKindCase *k : bothShopKinds()) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(k->kind) + ": " + c.name);
+            auto page = c.id ? openSaved(*k, c.id) : openNew(*k, Row());
+            ASSERT_TRUE(page->editable);
+            page->dataChanged = false;
+            if (c.changed)
+                page->setMoneyText(QStringLiteral("8"));
+            dialogs.clear();
+            nav.clear();
+            sandbox().clearRequests();
+            if (c.changed)
+                dialogs.script(c.answer ? DialogAnswer::okay() : DialogAnswer::cancel());
+            run(*page, "cancel");
+            EXPECT_EQ(dialogs.calls().size(), c.changed ? 1u : 0u);
+            EXPECT_EQ(!nav.calls().empty() && nav.calls().back().kind == "pop", c.closes);
+            EXPECT_EQ(bodies(std::string(k->kind) + ".get").size(), c.reloads ? 1u : 0u);
+            // A draft loaded again is still being edited, with what it had before.
+            if (c.reloads) {
+                EXPECT_TRUE(page->editable);
+                EXPECT_EQ(rowText(page->dataItem, k->moneyKey), "12.5");
+            }
+        }
+    }
+}

@@ -54,6 +54,7 @@ TEST_F(ShopPurchaseScreenTest, ANewBillIsEnteredPaidAndSavedFromTheScreen)
         EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/client_") + QString::fromLatin1(k->kind) + QStringLiteral("_list"));
         // No goods yet: no money card.
         EXPECT_FALSE(page->moneyCard()->isVisible());
+        EXPECT_TRUE(page->codeInfo()->isHidden());
         EXPECT_TRUE(page->showsGoodsCards());
         ASSERT_NE(page->kindDropDown(), nullptr);
         EXPECT_EQ(page->kindDropDown()->currentText(), inbound ? "店铺采购收货" : "店铺采购退货");
@@ -124,10 +125,16 @@ TEST_F(ShopPurchaseScreenTest, AFinalBillAtThreeWidthsAndRestPaymentFromItsPrint
                        && page->actionButton("copy") != nullptr;
             }));
             EXPECT_EQ(page->showsGoodsCards(), width < 720);
+            // A final bill offers 复制到 and, with the add right, 新增; never 编辑.
+            EXPECT_TRUE(waitFor([&] { return page->actionButton("copy")->isVisible() && page->actionButton("add") != nullptr; }));
+            EXPECT_EQ(page->actionButton("edit"), nullptr);
             EXPECT_FALSE(page->state()->editable);
             EXPECT_EQ(page->dueLabel()->text(), "300.00");
             EXPECT_EQ(page->moneyInput()->text(), "100");
             EXPECT_EQ(page->accountButton()->text(), "现金");
+            EXPECT_TRUE(page->makerInfo()->isVisible());
+            EXPECT_EQ(page->makerInfo()->text(), "制单人: 林一");
+            EXPECT_EQ(page->codeInfo()->text(), QStringLiteral("单据编号: ") + (k == &shopInbound() ? "DC0002" : "DT0002"));
             EXPECT_FALSE(page->accountButton()->isEnabled());
             EXPECT_EQ(page->title(), k == &shopInbound() ? "店铺采购收货" : "店铺采购退货");
             EXPECT_EQ(page->kindDropDown(), nullptr);

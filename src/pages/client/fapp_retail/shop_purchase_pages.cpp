@@ -490,6 +490,10 @@ QCoro::Task<void> ShopPurchaseDetailPageState::dispatchAction(QString key)
         co_return; // no audit on these bills
     } else if (key == QLatin1String("add")) {
         co_await doAdd(false);
+    } else if (key == QLatin1String("cancel")) {
+        // 取消 drops what was typed (a new bill closes, a draft loads again): ask first after a change.
+        if (co_await leaveGuard())
+            co_await BillCommonMixinEx::dispatchAction(std::move(key));
     } else {
         co_await BillCommonMixinEx::dispatchAction(std::move(key));
     }
@@ -622,6 +626,14 @@ ShopPurchaseDetailPage::ShopPurchaseDetailPage(ShopPurchaseDetailPageState *stat
     });
     grid->addWidget(m_account, 4, 1, 1, 2);
 
+    m_maker = new QLabel(m_money);
+    m_maker->setObjectName(QStringLiteral("billMakerInfo"));
+    grid->addWidget(m_maker, 5, 0, 1, 3);
+    m_code = new QLabel(m_money);
+    m_code->setObjectName(QStringLiteral("billCodeInfo"));
+    m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(m_code, 6, 0, 1, 3);
+
     const int at = bodyLayout()->indexOf(payInfoLabel());
     bodyLayout()->insertWidget(at < 0 ? bodyLayout()->count() : at, m_money);
     scrollWithCardsWhenNarrow(headerForm());
@@ -658,6 +670,11 @@ void ShopPurchaseDetailPage::refreshMoney()
     m_input->setReadOnly(!canEditMoney);
     m_account->setText(rowText(s.dataItem, "balance_account_name"));
     m_account->setEnabled(canEditMoney);
+    const QString maker = rowText(s.dataItem, "cuser_name");
+    m_maker->setVisible(!s.editable && !maker.isEmpty());
+    m_maker->setText(QStringLiteral("制单人: ") + maker);
+    m_code->setVisible(!s.id.isEmpty());
+    m_code->setText(QStringLiteral("单据编号: ") + rowText(s.dataItem, "code"));
 }
 
 Page *createShopPurchaseInboundDetailPage()

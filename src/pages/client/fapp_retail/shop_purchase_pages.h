@@ -144,6 +144,9 @@ public:
     QPushButton *moneySwitch() const { return m_switch; }
     QLineEdit *moneyInput() const { return m_input; }
     QPushButton *accountButton() const { return m_account; }
+    // 制单人 (a bill not being edited) and 单据编号 (a saved bill) under the money card.
+    QLabel *makerInfo() const { return m_maker; }
+    QLabel *codeInfo() const { return m_code; }
 
     QCoro::Task<bool> onWillPop() override;
 
@@ -159,6 +162,8 @@ private:
     QPushButton *m_switch = nullptr;
     QLineEdit *m_input = nullptr;
     QPushButton *m_account = nullptr;
+    QLabel *m_maker = nullptr;
+    QLabel *m_code = nullptr;
 };
 
 class Page;
