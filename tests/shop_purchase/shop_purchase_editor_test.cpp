@@ -657,3 +657,37 @@ TEST_F(ShopPurchaseTest, CancelAsksBeforeDroppingChanges)
         }
     }
 }
+
+TEST_F(ShopPurchaseTest, SaveThenPreviewAsThePrintSettingSays)
+{
+    sandbox().setConfig("print_setting.get", json::parse(R"({"exec_after_saved": "preview"})"));
+    struct Case {
+        const ShopPurchaseKindCase *kind;
+        const char *title;
+    } cases[] = {{&shopInbound(), "店铺采购收货"}, {&shopReturn(), "店铺采购退货"}};
+    for (const Case &c : cases) {
+        const std::string kind = c.kind->kind;
+        SCOPED_TRACE(kind);
+        auto page = openNew(*c.kind, line("7", 2));
+        nav.clear();
+        run(*page, "save");
+        ASSERT_FALSE(page->id.isEmpty());
+        EXPECT_FALSE(page->editable);
+        // Asked after the save, then read by the preview for its print setting: both of the kind.
+        ASSERT_EQ(bodies("print_setting.get").size(), 2u);
+        for (const json &b : bodies("print_setting.get"))
+            EXPECT_EQ(b["id"], kind);
+        ASSERT_EQ(nav.calls().size(), 1u);
+        EXPECT_EQ(nav.calls()[0].route, "/client_bill_receipt_preview");
+        const Row &args = nav.calls()[0].args;
+        EXPECT_EQ(args["appId"], kind);
+        EXPECT_EQ(args["shareApiUrl"], kind + ".get");
+        EXPECT_EQ(args["apiUrl"], kind + ".print_data");
+        EXPECT_EQ(args["printApiUrl"], kind + ".print");
+        EXPECT_EQ(args["shareTitle"], c.title);
+        EXPECT_EQ(args["shareDescription"], c.title);
+        EXPECT_EQ(args["apiParams"]["id"], page->id.toStdString());
+        EXPECT_EQ(args["apiParams"]["extra"], json::object());
+        sandbox().clearRequests();
+    }
+}
