@@ -1,6 +1,7 @@
-// The purchase module's order list and the bills it starts, end to end over the demo data: a tap
+// The purchase module's order list and the pages it opens, end to end over the demo data: a tap
 // on 收货 or 退货 in the grid's 操作 column opens the real receipt or return editor, which shows the
-// order's supplier and goods (the receipt also its order code).
+// order's supplier and goods (the receipt also its order code); a card's 订单表单 link opens the
+// module's order page.
 #include "app/routes/register_pages.h"
 #include "centre/page_navigator.h"
 #include "common/recording_ui.h"
@@ -13,7 +14,11 @@
 #include "utils/session/app_util.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/bill_goods_grid_view.h"
+#include "widgets/detail/detail_page.h"
+#include "widgets/form/form_util.h"
 #include "widgets/grid/data_grid_view.h"
+#include "widgets/list/list_card.h"
+#include "widgets/viewtree/vt_widgets.h"
 #include "widgets/list/list_grid.h"
 
 #include <QAbstractButton>
@@ -150,4 +155,51 @@ TEST_F(PurchaseModuleBillStartTest, ReceiveAndReturnOpenTheBillWithTheOrdersSupp
         testsupport::spin(50);
         EXPECT_EQ(sandbox().requests("purchase_v2.list").size(), lists);
     }
+}
+
+// The demo's card template carries a server-described link to the module's order page: a tap on
+// 订单表单 of a card opens "/purchase_detail" for that order, which shows it.
+TEST_F(PurchaseModuleBillStartTest, TheDemoCardsLinkOpensTheModulesOrderPage)
+{
+    fapp_purchase::PurchaseListPage list;
+    list.setRoute(QStringLiteral("/purchase_list"), Row::object());
+    list.resize(420, 760);
+    list.show();
+    list.onReady();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !list.state()->isLoading() && list.state()->rowCount() == 3; }, 20000));
+    ASSERT_EQ(list.shownBody(), ListPage::Body::Cards);
+    int index = -1;
+    for (int i = 0; i < list.state()->rowCount(); ++i)
+        if (rowText(list.state()->datas()[size_t(i)], "code") == QLatin1String("CG0002"))
+            index = i;
+    ASSERT_GE(index, 0);
+    viewtree::TapArea *link = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        ListCard *card = list.card(index);
+        if (!card)
+            return false;
+        for (auto *t : card->findChildren<viewtree::TextView *>())
+            if (t->text() == QStringLiteral("订单表单"))
+                for (QWidget *w = t; w && w != card; w = w->parentWidget())
+                    if (auto *tap = qobject_cast<viewtree::TapArea *>(w)) {
+                        link = tap;
+                        return true;
+                    }
+        return false;
+    }, 20000));
+    uitest::gallery::grab(&list, 420, 760, QStringLiteral("purchase_module_list_cards_420"));
+    QTest::mouseClick(link, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav.top != nullptr; }, 20000));
+    EXPECT_EQ(nav.calls().back().route, "/purchase_detail");
+    EXPECT_EQ(rowText(nav.calls().back().args, "id"), "2");
+    auto *page = qobject_cast<DetailPage *>(nav.top);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (FormTextField *f : page->findChildren<FormTextField *>())
+            if (f->text() == QStringLiteral("CG0002"))
+                return true;
+        return false;
+    }, 20000));
+    page->rebuildNow();
+    EXPECT_EQ(page->title(), "采购订单");
 }
