@@ -254,3 +254,64 @@ TEST_F(PurchaseModulePageTest, PicturesOfTheOrderPageAtThreeWidths)
         EXPECT_FALSE(shot.isEmpty());
     }
 }
+
+// A save that cannot go or does not come through: a form failing its checks posts nothing; a
+// double click posts once; a refused save keeps the order in editing; an add answered without an
+// id closes the page rather than letting a second save add the order again.
+TEST_F(PurchaseModulePageTest, SavesThatDoNotComeThrough)
+{
+    struct Case {
+        const char *name;
+        const char *id;        // null: a new order
+        const char *date;      // typed into 业务日期 (new orders)
+        const char *method;    // where the save goes
+        const char *fault;     // the server refuses with this text
+        const char *reply;     // or answers this
+        size_t posts;          // saves posted
+        const char *toast;
+        bool editing;          // still editing afterwards
+        bool closed;
+    } cases[] = {
+        {"checks fail", nullptr, "12-18", "purchase.add", nullptr, nullptr, 0, "有未填写或不符合规则的数据，请检查!", true, false},
+        {"refused", "1", nullptr, "purchase.set", "单据已被他人修改", nullptr, 1, "单据已被他人修改", true, false},
+        {"added without an id", nullptr, "2026-12-18", "purchase.add", nullptr, R"({"ok": true})", 1, nullptr, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().clearFaults();
+        if (c.fault) {
+            sandbox::Fault f;
+            f.errcode = 1;
+            f.errmsg = c.fault;
+            sandbox().setFault(sandbox::Server::Client, c.method, f);
+        }
+        if (c.reply)
+            sandbox().setConfig(c.method, json::parse(c.reply));
+        auto page = openPage(c.id);
+        if (c.id) {
+            ASSERT_TRUE(waitFor([&] { return viewing(page.get(), "CG0001"); }));
+            click(page.get(), "edit");
+        }
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->actionButton(QStringLiteral("save")); }));
+        if (c.date)
+            QTest::keyClicks(field(page.get(), "业务日期")->lineEdit(), QString::fromLatin1(c.date));
+        overlay.clear();
+        nav.clear();
+        sandbox().clearRequests();
+        QAbstractButton *save = page->actionButton(QStringLiteral("save"));
+        Util::debounceReset();
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTest::mouseClick(save, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !page->state()->isBusy() && (c.posts == 0 || !sandbox().requests(c.method).empty()); }));
+        testsupport::spin(100);
+        EXPECT_EQ(sandbox().requests(c.method).size(), c.posts);
+        if (c.toast)
+            EXPECT_TRUE(overlay.toasts().contains(QString::fromUtf8(c.toast))) << overlay.toasts().join('|').toStdString();
+        else
+            EXPECT_FALSE(overlay.toasts().isEmpty());
+        EXPECT_EQ(page->state()->editable, c.editing);
+        const bool popped = !nav.calls().empty() && nav.calls().back().kind == QLatin1String("pop");
+        EXPECT_EQ(popped, c.closed);
+        sandbox().clearFaults();
+    }
+}
