@@ -360,3 +360,62 @@ TEST_F(PurchaseEditorTest, PrintingRefusesADraftByTheOptionAndNamesItsTask)
         EXPECT_EQ(bare.printTaskName(), QString::fromUtf8(n.task)) << n.record;
     }
 }
+
+// The picker and the entry panel over the order's lines: purchase prices, the supplier, no stock
+// and no discount, and a delivery date per line in both.
+TEST_F(PurchaseEditorTest, PickerAndEntryPanelOfferPurchasePricesAndADeliveryDate)
+{
+    PurchaseDetailPageState page;
+    openNew(page);
+    page.goods.setSelectedDatasMapData(oneLine("9", 2, 30));
+    page.dataChanged = false;
+    Row picked = oneLine("9", 2, 30);
+    picked.update(oneLine("10", 5, 12));
+    nav.scriptResult(picked);
+    runTask(page.selectAddGoods());
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].route, "/client_bill_select_goods");
+    Row expected = Row::object();
+    expected["selectedDatasMap"] = oneLine("9", 2, 30);
+    expected.update(parse(R"({"priceField": "purchase_price", "priceFields": ["unit_price", "purchase_price"], "priceEditable": true,
+        "supplierId": "P1", "priceType": "purchase", "showStock": false, "openType": 1, "inputStockType": -1, "billId": "",
+        "showDeliveryDate": true, "stockFilterType": ""})"));
+    // The lines the picker was handed carry what the goods store adds; compare the keys we send.
+    Row sent = nav.calls()[0].args;
+    ASSERT_TRUE(sent.contains("selectedDatasMap"));
+    EXPECT_TRUE(sent["selectedDatasMap"].contains("9"));
+    sent["selectedDatasMap"] = expected["selectedDatasMap"];
+    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(page.goods.totalDatas().quantity, 7) << "the picked map is the order's goods now";
+
+    // The panel: the goods read with the order's lookup, the delivery date offered; its answer is
+    // the line now.
+    sandbox().setRows("goods", json::parse(R"([{"id": "10", "code": "B10", "name": "卫衣", "purchase_price": 12,
+        "colors": [{"id": "blue", "name": "蓝"}], "sizes": [{"id": "S", "name": "S", "group_id": "G1"}], "size_count": 1}])"));
+    std::optional<GoodsEntryPanelArgs> seen;
+    GoodsEntryPanel::install([&seen](GoodsEntryPanelArgs a) -> QCoro::Task<std::optional<Row>> {
+        seen = a;
+        Row entry = a.goodsItem;
+        entry["detail"][0]["quantity"] = 8;
+        entry["delivery_date"] = "2027-02-01";
+        co_return entry;
+    });
+    page.dataChanged = false;
+    sandbox().clearRequests();
+    runTask(page.goods.changeDetailData(QStringLiteral(" 10 ")));
+    GoodsEntryPanel::install({});
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(body("goods.get"), json::parse(R"({"id": "10", "extra": {"supplier_id": "P1", "price_type": "purchase", "bill_id": ""}})"));
+    EXPECT_EQ(seen->priceField, "purchase_price");
+    EXPECT_EQ(seen->priceFields, (QStringList{"unit_price", "purchase_price"}));
+    EXPECT_TRUE(seen->showDeliveryDate);
+    EXPECT_TRUE(seen->priceEditable);
+    EXPECT_EQ(seen->supplierId, "P1");
+    EXPECT_EQ(seen->inputStockType, -1);
+    EXPECT_FALSE(seen->discount.has_value());
+    EXPECT_EQ(rowText(seen->goodsItem, "name"), "卫衣");
+    EXPECT_EQ(rowValue(seen->goodsItem, "detail")[0]["quantity"], 5);
+    EXPECT_EQ(page.goods.totalDatas().quantity, 10);
+    EXPECT_EQ(rowText(*page.goods.lines().entry(QStringLiteral("10")), "delivery_date"), "2027-02-01");
+    EXPECT_TRUE(page.dataChanged);
+}

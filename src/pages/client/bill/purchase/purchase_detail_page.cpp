@@ -1,9 +1,7 @@
 #include "pages/client/bill/purchase/purchase_detail_page.h"
 
 #include "mixins/record_page_state.h"
-#include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
-#include "utils/messages/navigator.h"
 #include "utils/session/client_config.h"
 #include "utils/session/option_util.h"
 #include "utils/util.h"
@@ -21,7 +19,7 @@ bool hasArg(const Row &args, const char *key) { return args.is_object() && args.
 
 } // namespace
 
-PurchaseDetailPageState::PurchaseDetailPageState(QObject *parent) : BillCommonMixinEx(parent) {}
+PurchaseDetailPageState::PurchaseDetailPageState(QObject *parent) : BillGoodsEntryMixin(parent) {}
 
 const BillKind &PurchaseDetailPageState::kind() const
 {
@@ -148,44 +146,14 @@ Row PurchaseDetailPageState::goodsLookupExtra() const
     return extra;
 }
 
-QCoro::Task<void> PurchaseDetailPageState::initPriceFields()
+void PurchaseDetailPageState::applyConfiguredPriceFields()
 {
-    const CancelToken token = pageToken();
-    try {
-        co_await ClientConfig::initConfig();
-        if (!token.isCancelled())
-            priceFields = ClientConfig::purchaseMenuPrices;
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
+    priceFields = ClientConfig::purchaseMenuPrices;
 }
 
-GoodsEntryPanelArgs PurchaseDetailPageState::panelArgs() const
+Row PurchaseDetailPageState::goodsPickerArgs() const
 {
-    GoodsEntryPanelArgs a;
-    a.priceField = kind().priceField;
-    a.priceFields = priceFields;
-    a.priceEditable = editable && canEditPrice();
-    a.supplierId = rowText(dataItem, "supplier_id");
-    a.inputStockType = -1;
-    return a;
-}
-
-QCoro::Task<void> PurchaseDetailPageState::selectAddGoods()
-{
-    if (!editable || !checkBeforeInput())
-        co_return;
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    const CancelToken token = pageToken();
-    co_await initPriceFields();
-    if (token.isCancelled())
-        co_return;
     Row args = Row::object();
-    args["stockFilterType"] = "";
-    args["selectedDatasMap"] = goods.lines().toMap();
     args["priceField"] = toStd(kind().priceField);
     Row fields = Row::array();
     for (const QString &f : priceFields)
@@ -198,49 +166,21 @@ QCoro::Task<void> PurchaseDetailPageState::selectAddGoods()
     args["openType"] = 1;
     args["inputStockType"] = -1;
     args["billId"] = toStd(id);
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
-    if (!picked || !picked->is_object() || token.isCancelled())
-        co_return;
-    goods.setSelectedDatasMapData(*picked);
+    args["showDeliveryDate"] = kind().showDeliveryDate;
+    args["stockFilterType"] = "";
+    return args;
 }
 
-QCoro::Task<void> PurchaseDetailPageState::changeDetailDataBase(QString goodsId)
+GoodsEntryPanelArgs PurchaseDetailPageState::goodsEntryPanelArgs() const
 {
-    if (!editable)
-        co_return;
-    QPointer<PurchaseDetailPageState> self(this);
-    const CancelToken token = pageToken();
-    const QString gid = goodsId.trimmed();
-    const Row *current = goods.lines().entry(gid);
-    // A goods added by barcode has no colours yet: its record comes first, the line keeps its
-    // rows, price, remark and delivery date.
-    if (!current || !current->contains("colors")) {
-        LoadingScope loading;
-        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra()));
-        if (!self || token.isCancelled())
-            co_return;
-        if (!fetched && !goods.lines().entry(gid))
-            co_return;
-    }
-    co_await initPriceFields();
-    if (!self || token.isCancelled())
-        co_return;
-    const Row *entry = goods.lines().entry(gid);
-    if (!entry)
-        co_return;
-    GoodsEntryPanelArgs args = panelArgs();
-    args.goodsItem = *entry;
-    args.reloadData = [self, gid]() -> QCoro::Task<std::optional<Row>> {
-        if (!self)
-            co_return std::nullopt;
-        co_return co_await Util::execFuture(self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra()));
-    };
-    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
-    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
-        Row map = self->goods.lines().toMap();
-        map[toStd(gid)] = *confirmed;
-        self->goods.setSelectedDatasMapData(map);
-    }
+    GoodsEntryPanelArgs a;
+    a.priceField = kind().priceField;
+    a.priceFields = priceFields;
+    a.priceEditable = editable && canEditPrice();
+    a.supplierId = rowText(dataItem, "supplier_id");
+    a.inputStockType = -1;
+    a.showDeliveryDate = kind().showDeliveryDate;
+    return a;
 }
 
 // ---- saving ----

@@ -3,10 +3,9 @@
 // delivery date per line. Saved as a draft, audited apart, finished once audited; no stock and no
 // payment. Everything generic is the bill framework's; this is the kind's row (bill_kind.cpp) and
 // its hooks.
-#include "mixins/bill_common_mixin_ex.h"
-#include "mixins/goods_entry_panel_args.h"
+#include "mixins/bill_goods_entry.h"
 
-class PurchaseDetailPageState : public BillCommonMixinEx
+class PurchaseDetailPageState : public BillGoodsEntryMixin
 {
     Q_OBJECT
 public:
@@ -31,8 +30,6 @@ public:
     // A goods first read by its barcode is fetched once, as the entry panel does, so the
     // sizes-across grid (a saved order's default on a wide window) can place its rows.
     std::optional<Row> barcodeGoodsLookupContext() const override { return goodsLookupExtra(); }
-    QCoro::Task<void> selectAddGoods() override;
-    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
     QList<BillMenuItem> appBarExtraActions() override;
     Row getPrintExtra() const override;
     // 完成: an audited order not finished yet, for isadmin or finish1.
@@ -41,11 +38,16 @@ public:
     QString printTaskName() const override;
     QString shareTitle() const override;
 
+    // ---- goods picker and entry panel ----
+    // Purchase prices, no stock, a delivery date per line, no discount.
+    void applyConfiguredPriceFields() override;
+    Row goodsPickerArgs() const override;
+    QCoro::Task<Row> goodsEntryLookupContext() override { co_return goodsLookupExtra(); }
+    GoodsEntryPanelArgs goodsEntryPanelArgs() const override;
+
     QCoro::Task<void> selectSupplier();
     // The "goods.get" extra of every lookup of this bill: supplier, price type "purchase", bill id.
     Row goodsLookupExtra() const;
-    QCoro::Task<void> initPriceFields();
-    GoodsEntryPanelArgs panelArgs() const;
 };
 
 class Page;

@@ -149,6 +149,13 @@ QCoro::Task<void> PurchaseInboundDetailPageState::initAfterDoAdd()
     }
     dataItem["bill_date"] = toStd(today());
     repaint();
+    // Started for an order (the purchase module's 收货): the order is taken over as the order
+    // picker takes one, once; 新增 later starts a plain receipt.
+    const QString purchaseId = rowText(args, "purchase_id");
+    if (!purchaseId.isEmpty()) {
+        routeArgs.erase("purchase_id");
+        co_await loadPurchaseData(purchaseId, true);
+    }
     const QString goodsId = rowText(args, "goods_id");
     if (truthy(rowValue(args, "doSelectGoods")) && !goodsId.isEmpty()) {
         // Once the bill is editable, which the framework makes it right after this hook.

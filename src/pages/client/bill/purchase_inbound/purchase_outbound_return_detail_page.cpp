@@ -23,6 +23,45 @@ bool hasArg(const Row &args, const char *key) { return args.is_object() && args.
 
 QString moneyText(const Decimal &d) { return d.toStringAsFixed(2); }
 
+// A return started for an order (the purchase module's 退货) takes the order as a receipt takes
+// one it picks: the order's supplier, and its goods lines by the purchase road's import option.
+// Both are read before the return changes, so a failed read leaves the new return as it was.
+QCoro::Task<void> takeOrder(PurchaseOutboundReturnDetailPageState *page, QString purchaseId)
+{
+    struct Read {
+        Row bill;
+        bool importDetail = false;
+    };
+    auto read = [](PurchaseOutboundReturnDetailPageState *p, QString id) -> QCoro::Task<Read> {
+        Read r;
+        Row body = Row::object();
+        body["id"] = toStd(id);
+        QCoro::Task<Row> request = p->post(QStringLiteral("purchase.get"), std::move(body));
+        r.bill = co_await std::move(request);
+        if (!r.bill.is_object())
+            r.bill = Row::object();
+        const std::optional<bool> detail = co_await OptionSetting::getOptionSettingContentBool(
+            BillKinds::get(QStringLiteral("purchase_inbound")).option("relate_import_detail"));
+        r.importDetail = detail.value_or(false);
+        co_return r;
+    };
+    const CancelToken token = page->pageToken();
+    LoadingScope loading;
+    const std::optional<Read> got = co_await Util::execFuture(read(page, std::move(purchaseId)));
+    if (!got || token.isCancelled())
+        co_return;
+    for (const char *key : {"supplier_id", "supplier_code", "supplier_name"})
+        page->dataItem[key] = toStd(rowText(got->bill, key));
+    Row goodsMap = Row::object();
+    if (got->importDetail)
+        for (const Row &e : rowValue(got->bill, "detail"))
+            if (e.is_object())
+                goodsMap[toStd(GoodsLines::trimmedId(rowValue(e, "id")))] = e;
+    page->goods.setSelectedDatasMapData(goodsMap);
+    page->dataChanged = true;
+    page->repaint();
+}
+
 } // namespace
 
 PurchaseOutboundReturnDetailPageState::PurchaseOutboundReturnDetailPageState(QObject *parent) : BillCommonMixinEx(parent) {}
@@ -122,6 +161,12 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::initAfterDoAdd()
     }
     dataItem["bill_date"] = toStd(today());
     co_await afterReload(dataItem);
+    // Taken once: 新增 later starts a plain return.
+    const QString purchaseId = rowText(args, "purchase_id");
+    if (!purchaseId.isEmpty()) {
+        routeArgs.erase("purchase_id");
+        co_await takeOrder(this, purchaseId);
+    }
     const QString goodsId = rowText(args, "goods_id");
     if (truthy(rowValue(args, "doSelectGoods")) && !goodsId.isEmpty()) {
         QPointer<PurchaseOutboundReturnDetailPageState> self(this);
