@@ -27,7 +27,7 @@ inline Row goodsEntry(int i, int sizeCount)
     for (int s = 0; s < sizeCount; ++s) {
         Row size = Row::object();
         size["id"] = "S" + std::to_string(s);
-        size["name"] = "S" + std::to_string(s);
+        size["name"] = size["id"];
         size["group_id"] = "SG";
         sizes.push_back(size);
         Row r = Row::object();
