@@ -12,12 +12,20 @@
 
 namespace benchbill {
 
+// GCC 12 warns falsely (-Wrestrict) on "literal" + std::to_string(n) once inlined in Release.
+inline std::string numbered(const char *prefix, int n)
+{
+    std::string text(prefix);
+    text += std::to_string(n);
+    return text;
+}
+
 inline Row goodsEntry(int i, int sizeCount)
 {
     Row g = Row::object();
     g["id"] = std::to_string(i + 1);
-    g["code"] = "G" + std::to_string(100000 + i);
-    g["name"] = "货品" + std::to_string(i);
+    g["code"] = numbered("G", 100000 + i);
+    g["name"] = numbered("货品", i);
     g["price"] = 59.9 + i % 7;
     g["unit_price"] = 129;
     g["size_count"] = sizeCount;
@@ -26,7 +34,7 @@ inline Row goodsEntry(int i, int sizeCount)
     Row rows = Row::array();
     for (int s = 0; s < sizeCount; ++s) {
         Row size = Row::object();
-        size["id"] = "S" + std::to_string(s);
+        size["id"] = numbered("S", s);
         size["name"] = size["id"];
         size["group_id"] = "SG";
         sizes.push_back(size);
