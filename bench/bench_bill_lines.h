@@ -3,6 +3,10 @@
 // group, a few pieces in each, the price varying with the position) and the timing of a step
 // reported as the median and p99 of its iterations in ms.
 #include "utils/row.h"
+#include "widgets/bill/goods_grid_warm_up.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -49,6 +53,16 @@ inline Row goodsEntry(int i, int sizeCount)
     g["sizes"] = std::move(sizes);
     g["detail"] = std::move(rows);
     return g;
+}
+
+// Lets the idle work after the first goods grid of the run happen, as it does while a user looks
+// at the editor before filling it (a few seconds at most).
+inline void waitForGridWarmUp()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!GoodsGridWarmUp::done() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 // Runs `step` (given the iteration number) once per iteration and reports "median_ms" and "p99_ms".

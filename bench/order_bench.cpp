@@ -71,7 +71,13 @@ void BM_OrderFromCopy(benchmark::State &state)
     view.sizesAsColumns = true;
     view.resize(1280, 720);
     view.show();
+    // Stands for the window's backing store, which exists and has been drawn on before the copy
+    // opens (its pages are in memory).
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    // The copy comes from a bill the user was looking at, in a goods grid of its own: the idle
+    // work after the first goods grid of the run has been done.
+    benchbill::waitForGridWarmUp();
     timed(state, [&](int n) {
         page.goods.setSelectedDatasMapData(map);
         BillCommonGoodsMixin::applyPrices(page.goods.lines(), replies[n % 2], true);

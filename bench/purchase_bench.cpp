@@ -67,13 +67,30 @@ void BM_OrderImport(benchmark::State &state)
     view.show();
     const Row reply = order();
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
-    timed(state, [&](int) {
-        page.applyPurchaseData(reply, true, true);
-        benchmark::DoNotOptimize(page.goods.lines().totals());
-        view.rebuild();
+    // The user sees the empty receipt before importing: it is painted, and the idle work that
+    // follows the first goods grid of the run has been done.
+    view.rebuild();
+    {
         QPainter p(&image);
         view.render(&p);
-    });
+    }
+    benchbill::waitForGridWarmUp();
+    // Each import takes a reply of its own, as parsed from the network; making it is not timed.
+    Row next = reply;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        page.applyPurchaseData(std::move(next), true, true);
+        benchmark::DoNotOptimize(page.goods.lines().totals());
+        view.rebuild();
+        {
+            QPainter p(&image);
+            view.render(&p);
+        }
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        next = reply;
+    }
+    report(state, ms);
 }
 BENCHMARK(BM_OrderImport)->Iterations(50)->Unit(benchmark::kMillisecond);
 

@@ -405,6 +405,36 @@ TEST_F(PurchaseInboundEditorTest, ChoosingAnOrderFiltersThePickerAndImportsByOpt
     }
 }
 
+TEST_F(PurchaseInboundEditorTest, AnImportedOrderStaysAsSentAndALaterEntryOfAGoodsTakesItsPlace)
+{
+    // The goods 7 twice (the second with spaces around its id), a goods 8 between them and an
+    // entry that is no goods.
+    const char *order = R"({"id": "PO2", "code": "CG0002", "supplier_id": "P2", "supplier_name": "远山制衣",
+        "detail": [{"id": "7", "code": "A7", "price": 20, "detail": [{"color_id": "red", "size_id": "S", "quantity": 8}]},
+                   "no goods",
+                   {"id": "8", "code": "A8", "price": 30, "detail": [{"color_id": "blue", "size_id": "M", "quantity": 2}]},
+                   {"id": " 7 ", "code": "A7", "price": 22, "detail": [{"color_id": "red", "size_id": "M", "quantity": 5}]}]})";
+    sandbox().setOption("purchase_inbound_import_mode", "relate_purchase");
+    sandbox().setOption("purchase_inbound_relate_import_detail", true);
+    sandbox().setConfig("purchase.get", json::parse(order));
+    PurchaseInboundDetailPageState page;
+    openNew(page, {});
+    nav.scriptResult(Row::parse(R"({"id": "PO2"})"));
+    runTask(page.selectPurchase());
+    ASSERT_EQ(rowText(page.dataItem, "purchase_id"), "PO2");
+    EXPECT_EQ(page.goods.lines().ids(), (QStringList{QStringLiteral("7"), QStringLiteral("8")}));
+    ASSERT_NE(page.goods.lines().entry(QStringLiteral("7")), nullptr);
+    EXPECT_EQ(rowValue(*page.goods.lines().entry(QStringLiteral("7")), "price"), 22);
+    EXPECT_EQ(page.goods.lines().totals().quantity, 7);
+    // The order is kept as the server sent it: the relate checks and differences read all of it.
+    EXPECT_EQ(page.purchaseData, Row::parse(order));
+    const std::vector<Row> differences = page.purchaseDifferences();
+    ASSERT_EQ(differences.size(), 1u);
+    EXPECT_EQ(rowText(differences[0], "size_id"), "S");
+    EXPECT_EQ(rowInt(differences[0], "quantity"), 0);
+    EXPECT_EQ(rowInt(differences[0], "d_quantity"), 8);
+}
+
 TEST_F(PurchaseInboundEditorTest, AFailedOrderReadLeavesTheReceiptAsItWas)
 {
     sandbox().setOption("purchase_inbound_import_mode", "relate_purchase");

@@ -6,6 +6,7 @@
 #include "utils/http/app_error.h"
 #include "utils/messages/message_util.h"
 #include "utils/util.h"
+#include "widgets/bill/goods_grid_warm_up.h"
 #include "widgets/grid/data_grid_view.h"
 
 #include <QKeyEvent>
@@ -46,6 +47,7 @@ BillGoodsGridView::BillGoodsGridView(BillCommonMixinEx *page, QWidget *parent)
     connect(m_grid, &DataGridView::cellButtonClicked, this, [this](int rowIndex, int, int) { deleteRow(rowIndex); });
     connect(m_grid, &DataGridView::cellLongPressed, this, &BillGoodsGridView::longPress);
     m_grid->partView(DataGridView::Part::Middle)->installEventFilter(this);
+    GoodsGridWarmUp::schedule();
 }
 
 void BillGoodsGridView::rebuild()

@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QPointer>
 #include <QTimer>
+#include <unordered_map>
 
 namespace {
 
@@ -293,10 +294,11 @@ QCoro::Task<void> PurchaseInboundDetailPageState::loadPurchaseData(QString purch
 {
     const CancelToken token = pageToken();
     LoadingScope loading;
-    const std::optional<PurchaseRead> read = co_await Util::execFuture(readPurchase(this, purchaseId, import));
+    std::optional<PurchaseRead> read = co_await Util::execFuture(readPurchase(this, purchaseId, import));
     if (!read || token.isCancelled())
         co_return;
-    applyPurchaseData(read->bill, import, read->importDetail);
+    // The reply is the page's from here: moved in, not copied (an order of some thousand rows).
+    applyPurchaseData(std::move(read->bill), import, read->importDetail);
 }
 
 void PurchaseInboundDetailPageState::applyPurchaseData(Row bill, bool import, bool importDetail)
@@ -311,13 +313,38 @@ void PurchaseInboundDetailPageState::applyPurchaseData(Row bill, bool import, bo
     for (const char *key : {"supplier_id", "supplier_code", "supplier_name"})
         dataItem[key] = toStd(rowText(purchaseData, key));
     // Without the import option the receipt starts without goods; the goods store keeps the size
-    // groups of the lines it holds.
+    // groups of the lines it holds. The order's entries are lent to the map the store copies, and
+    // given back after: one copy of an order of some thousand rows instead of two. A later entry
+    // of the same goods takes the earlier one's place.
     Row goodsMap = Row::object();
-    if (importDetail)
-        for (const Row &e : rowValue(purchaseData, "detail"))
-            if (e.is_object())
-                goodsMap[toStd(GoodsLines::trimmedId(rowValue(e, "id")))] = e;
+    auto &lent = goodsMap.get_ref<Row::object_t &>(); // its entries in order, each under its id
+    std::vector<size_t> lentFrom;                      // per entry of the map: its index in the order
+    const bool hadDetail = purchaseData.contains("detail");
+    Row &detail = purchaseData["detail"];
+    if (importDetail && detail.is_array()) {
+        std::unordered_map<std::string, size_t> position;
+        for (size_t i = 0; i < detail.size(); ++i) {
+            Row &e = detail[i];
+            if (!e.is_object())
+                continue;
+            std::string id = toStd(GoodsLines::trimmedId(rowValue(e, "id")));
+            const auto [at, added] = position.try_emplace(id, lent.size());
+            if (added) {
+                lent.emplace_back(std::move(id), std::move(e));
+                lentFrom.push_back(i);
+                continue;
+            }
+            Row &held = (lent.begin() + std::ptrdiff_t(at->second))->second;
+            detail[lentFrom[at->second]] = std::move(held);
+            held = std::move(e);
+            lentFrom[at->second] = i;
+        }
+    }
     goods.setSelectedDatasMapData(goodsMap);
+    for (size_t n = 0; n < lent.size(); ++n)
+        detail[lentFrom[n]] = std::move((lent.begin() + std::ptrdiff_t(n))->second);
+    if (!hadDetail)
+        purchaseData.erase("detail");
     dataChanged = true;
     repaint();
 }
