@@ -24,6 +24,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
@@ -680,14 +683,19 @@ void WarehouseMoveInDetailPageState::takeMoveOut(const Row &bill, bool importDet
     for (const char *key : kTakenFromMoveOut)
         dataItem[key] = toStd(rowText(moveOutRecord, key));
     // The move-out's goods (or none) replace the bill's: goods entered before the pick would
-    // otherwise come back at the next rebuild of the lines.
-    Row goodsMap = Row::object();
-    if (importDetail) {
+    // otherwise come back at the next rebuild of the lines. Each line is copied once, straight
+    // into the store (no map of them in between: a bill of 500 lines is copied a third less), and
+    // the store tells of the change once, as a replacement of the whole map does.
+    GoodsLines &lines = goods.lines();
+    std::function<void()> notify = std::exchange(lines.onChanged, nullptr);
+    lines.replaceAll(Row::object());
+    if (importDetail)
         for (const Row &e : rowValue(moveOutRecord, "detail"))
             if (e.is_object())
-                goodsMap[toStd(GoodsLines::trimmedId(rowValue(e, "id")))] = e;
-    }
-    goods.setSelectedDatasMapData(goodsMap);
+                lines.put(GoodsLines::trimmedId(rowValue(e, "id")), e);
+    lines.onChanged = std::move(notify);
+    if (lines.onChanged)
+        lines.onChanged();
     dataChanged = true;
 }
 
