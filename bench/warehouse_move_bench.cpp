@@ -2,7 +2,8 @@
 // move-in (its header and goods copied into the bill, the lines rebuilt), the comparison of the
 // move-in's quantities with the move-out's before saving, and the move-out's stock reply filled
 // into every row of the stock check. Goals: the import under 50 ms p99, the comparison under
-// 10 ms, the stock fill under 10 ms. Each case reports the median and p99 of its iterations in ms.
+// 10 ms, the stock fill under 10 ms. Each case reports the median and p99 of its iterations in ms;
+// a thousand of them, so the p99 is a percentile and not the slowest (first, cold) iteration.
 #include "widget_bench_main.h"
 #include "bench_bill_lines.h"
 #include "mixins/stock_fill.h"
@@ -59,7 +60,7 @@ void BM_MoveOutImported(benchmark::State &state)
         benchmark::DoNotOptimize(page.goods.lines().totals());
     });
 }
-BENCHMARK(BM_MoveOutImported)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveOutImported)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
 // Every tenth line differs by a piece, so the dialog has rows to list.
 void BM_MoveOutDifferences(benchmark::State &state)
@@ -71,7 +72,7 @@ void BM_MoveOutDifferences(benchmark::State &state)
         page.goods.lines().setQuantity(QString::number(i + 1), QStringLiteral("C1"), QStringLiteral("S0"), 99);
     timed(state, [&](int) { benchmark::DoNotOptimize(page.moveOutDifferences()); });
 }
-BENCHMARK(BM_MoveOutDifferences)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveOutDifferences)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
 void BM_MoveOutStockFill(benchmark::State &state)
 {
@@ -89,7 +90,7 @@ void BM_MoveOutStockFill(benchmark::State &state)
             Row r = Row::object();
             r["goods_id"] = std::to_string(i + 1);
             r["color_id"] = "C1";
-            r["size_id"] = "S" + std::to_string(s);
+            r["size_id"] = toStd(QStringLiteral("S%1").arg(s)); // "S" + to_string warns falsely at -O3 (GCC 12)
             r["quantity"] = (i + s) % 4;
             reply.push_back(std::move(r));
         }
@@ -98,7 +99,7 @@ void BM_MoveOutStockFill(benchmark::State &state)
         benchmark::DoNotOptimize(page.goods.getCheckGoodsStockGridRows());
     });
 }
-BENCHMARK(BM_MoveOutStockFill)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveOutStockFill)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

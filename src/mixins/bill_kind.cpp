@@ -278,7 +278,15 @@ QList<BillKind> buildTable()
     const QList<SaveField> transferFields = {{"out_warehouse_id"}, {"in_warehouse_id"}, {"bill_date"}, {"salesman_id"},
                                              {"freight_mode_id"}, {"outbound_mode"}, {"detail", S::GoodsDetail},
                                              {"state", S::StateInt}, {"remark", S::TrimmedRemark}};
-    BillKind movein = goodsKind("warehouse_movein", "仓库调入", true);
+    // A wide window keeps the bill's actions and fields in the tool block; the barcode bar shows
+    // there on request (条码输入), on a phone whenever the bill is edited.
+    auto transfer = [](BillKind k) {
+        k.wideToolBlock = true;
+        k.barcodeBarOnRequest = true;
+        k.barcodeBarAlwaysWhenNarrow = true;
+        return k;
+    };
+    BillKind movein = transfer(goodsKind("warehouse_movein", "仓库调入", true));
     movein.saveFields = transferFields;
     movein.saveFields << SaveField{QStringLiteral("moveout_id")};
     movein.outboundModeFallback = QStringLiteral("buprice");
@@ -286,7 +294,7 @@ QList<BillKind> buildTable()
     movein.goodsCardsWhenNarrow = true;
     movein.offersCameraScan = true;
     t << movein;
-    BillKind moveout = goodsKind("warehouse_moveout", "仓库调出", true);
+    BillKind moveout = transfer(goodsKind("warehouse_moveout", "仓库调出", true));
     moveout.saveFields = transferFields;
     moveout.outboundModeFallback = QStringLiteral("buprice");
     moveout.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;

@@ -3,6 +3,7 @@
 #include "common/recording_navigator.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
+#include "mixins/stock_fill.h"
 
 using testsupport::runTask;
 using json = sandbox::json;
@@ -259,4 +260,40 @@ TEST_F(BillStockCheckTest, NothingBeyondStockNeedsNoDialog)
     EXPECT_TRUE(runTask(page.goods.checkGoodsStockBeforeSave(-1, Row::object(), true)));
     EXPECT_TRUE(dialogs.calls().empty());
     EXPECT_EQ(body("goods_warehouse_stock.get")["stock_type"], -1);
+}
+
+// A reply entry reaches the row whose goods, colour and size read as the same text, whatever the
+// JSON type or spaces around the goods id; the first entry of a key wins.
+TEST(StockFillTest, RepliesMatchRowsByTheirTextAndTheFirstEntryWins)
+{
+    struct Case {
+        const char *name;
+        const char *entry; // the reply's one entry
+        qint64 stock;      // the row's stock after the fill (-1: the later entry's 8, as this one is another key)
+    } cases[] = {
+        {"same texts", R"({"goods_id": "7", "color_id": "1", "size_id": "M", "quantity": 4})", 4},
+        {"numbers for ids", R"({"goods_id": 7, "color_id": 1, "size_id": "M", "quantity": 5})", 5},
+        {"goods id with spaces", R"({"goods_id": " 7 ", "color_id": "1", "size_id": "M", "quantity": 6})", 6},
+        {"whole float colour", R"({"goods_id": "7", "color_id": 1.0, "size_id": "M", "quantity": 2})", 2},
+        {"another size", R"({"goods_id": "7", "color_id": "1", "size_id": "L", "quantity": 9})", -1},
+        {"another goods", R"({"goods_id": "70", "color_id": "1", "size_id": "M", "quantity": 9})", -1},
+        {"ids run together", R"({"goods_id": "7", "color_id": "1M", "size_id": "", "quantity": 9})", -1},
+        {"non-ascii goods id", R"({"goods_id": "七", "color_id": "1", "size_id": "M", "quantity": 3})", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GoodsLines lines;
+        lines.put(QString(), Row::parse(R"({"id": "7", "detail": [{"color_id": "1", "size_id": "M", "quantity": 1, "stock": -1}]})"));
+        Row reply = Row::array();
+        reply.push_back(Row::parse(c.entry));
+        reply.push_back(Row::parse(R"({"goods_id": "7", "color_id": "1", "size_id": "M", "quantity": 8})"));
+        fillStocks(lines, reply);
+        const qint64 expected = c.stock >= 0 ? c.stock : 8;
+        EXPECT_EQ(rowInt(lines.entry(QStringLiteral("7"))->at("detail")[0], "stock"), expected);
+    }
+    // A goods stored under a non-ASCII id is reached by the same text.
+    GoodsLines lines;
+    lines.put(QString(), Row::parse(R"({"id": "七", "detail": [{"color_id": "红", "size_id": "M", "quantity": 1}]})"));
+    fillStocks(lines, Row::parse(R"([{"goods_id": " 七 ", "color_id": "红", "size_id": "M", "quantity": 3}])"));
+    EXPECT_EQ(rowInt(lines.entry(QStringLiteral("七"))->at("detail")[0], "stock"), 3);
 }

@@ -410,26 +410,34 @@ void BillGoodsEditorPage::rebuildTools()
         b->setToolTip(keyText.isEmpty() ? b->text() : b->text() + QStringLiteral(" (") + keyText + QLatin1Char(')'));
     }
     m_toolExtras.deleteAll();
+    auto *row = static_cast<QHBoxLayout *>(m_tools->layout());
+    auto addExtra = [this, row, &any](const BillMenuItem &item, int at) {
+        auto *b = new QPushButton(item.name, m_tools);
+        b->setObjectName(QStringLiteral("tool_") + item.id);
+        b->setFlat(true);
+        connect(b, &QPushButton::clicked, this, [tap = item.onTap] {
+            if (tap)
+                tap();
+        });
+        row->insertWidget(at, b);
+        b->show(); // at once, not when the layout gets round to it
+        m_toolExtras.add(item.id, b);
+        any = true;
+    };
     QList<BillMenuItem> extras = m_shownToolBlock ? m_state->toolStripExtraButtons() : QList<BillMenuItem>();
-    if (m_state->editable)
-        extras += m_state->editingToolButtons();
-    if (!extras.isEmpty()) {
-        auto *row = static_cast<QHBoxLayout *>(m_tools->layout());
-        int at = m_toolExtrasAt;
-        for (const BillMenuItem &item : extras) {
-            auto *b = new QPushButton(item.name, m_tools);
-            b->setObjectName(QStringLiteral("tool_") + item.id);
-            b->setFlat(true);
-            connect(b, &QPushButton::clicked, this, [tap = item.onTap] {
-                if (tap)
-                    tap();
-            });
-            row->insertWidget(at++, b);
-            b->show(); // at once, not when the layout gets round to it
-            m_toolExtras.add(item.id, b);
-            any = true;
-        }
+    const QList<BillMenuItem> editing = m_state->editable ? m_state->editingToolButtons() : QList<BillMenuItem>();
+    int extrasAt = m_toolExtrasAt;
+    if (m_shownToolBlock) {
+        // The block's editing strip ends with 取消 and 保存: the kind's editing buttons go before them.
+        int at = row->indexOf(m_toolButtons.value(QStringLiteral("cancel")));
+        for (const BillMenuItem &item : editing)
+            addExtra(item, at++);
+        extrasAt += int(editing.size());
+    } else {
+        extras += editing;
     }
+    for (const BillMenuItem &item : extras)
+        addExtra(item, extrasAt++);
     // The block's strip is always there, framed by a line above and below.
     m_tools->setVisible(any || m_shownToolBlock);
     if (m_shownToolBlock) {
@@ -558,6 +566,9 @@ void BillGoodsEditorPage::rebuildNow()
     m_rebuildQueued = false;
     const bool editable = m_state->editable;
     m_shownToolBlock = showsToolBlock();
+    // Views that scrolled with a phone's cards are back home before the block orders the body.
+    m_shownCards = showsGoodsCards();
+    placeScrollingViews();
     arrangeBody();
     m_header->refresh();
     rebuildPrintFooter();
@@ -575,8 +586,6 @@ void BillGoodsEditorPage::rebuildNow()
     if (newBill && !m_wasNewBill && barShown && isVisible())
         m_barcode->setFocus(Qt::OtherFocusReason);
     m_wasNewBill = newBill;
-    m_shownCards = showsGoodsCards();
-    placeScrollingViews();
     m_state->narrowLayout = sizeClass() == SizeClass::Mobile;
     rebuildTools();
     m_modeButton->setText(m_state->goods.scanInputMode ? QStringLiteral("扫码输入") : QStringLiteral("手工输入"));

@@ -194,6 +194,36 @@ void BillHeaderForm::arrange()
             }
         return;
     }
+    if (m_inRow && !m_blockRows.isEmpty()) {
+        // Rows of their own: label and box pairs in shared columns, so the rows line up; the
+        // last box of a row spans what the row leaves.
+        int pairs = 0;
+        for (const QStringList &keys : std::as_const(m_blockRows))
+            pairs = qMax(pairs, int(keys.size()));
+        for (int r = 0; r < m_blockRows.size(); ++r) {
+            const QStringList &keys = m_blockRows[r];
+            for (int i = 0; i < keys.size(); ++i) {
+                QWidget *label = m_labels.value(keys[i]);
+                QWidget *control = m_cells.value(keys[i], m_controls.value(keys[i]));
+                if (!label || !control)
+                    continue;
+                m_layout->addWidget(label, r, 2 * i);
+                m_layout->addWidget(control, r, 2 * i + 1, 1, i == keys.size() - 1 ? 2 * (pairs - i) - 1 : 1);
+            }
+        }
+        for (int c = 0; c < pairs; ++c) {
+            m_layout->setColumnMinimumWidth(2 * c, 60);
+            m_layout->setColumnStretch(2 * c + 1, 1);
+        }
+        m_layout->setContentsMargins(10, 5, 10, 5);
+        m_layout->setVerticalSpacing(5);
+        for (const BillHeaderField &f : fields)
+            if (auto *button = qobject_cast<QPushButton *>(m_controls.value(f.idKey))) {
+                button->setFlat(false);
+                button->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 8px; min-height: 20px;"));
+            }
+        return;
+    }
     int boxes = 0;
     for (const BillHeaderField &f : fields)
         if (f.type != BillHeaderField::Type::Text)
@@ -258,7 +288,7 @@ void BillHeaderForm::refresh()
     const bool editable = m_state->editable;
     for (const BillHeaderField &f : m_state->headerFields()) {
         QWidget *control = m_controls.value(f.idKey);
-        const bool visible = m_state->headerFieldShown(f);
+        const bool visible = m_state->headerFieldShown(f) && placed(f.idKey);
         m_cells.value(f.idKey, control)->setVisible(visible);
         m_labels.value(f.idKey)->setVisible(visible);
         if (QLabel *link = m_links.value(f.idKey))
@@ -295,9 +325,31 @@ void BillHeaderForm::refresh()
             divider->setVisible(visible && cardHasShown);
         cardHasShown = cardHasShown || visible;
         if (QLabel *chevron = m_chevrons.value(f.idKey))
-            chevron->setVisible(visible && editable && (f.type != BillHeaderField::Type::Date || m_state->canChangeBillDate()));
+            chevron->setVisible(visible && editable && f.type != BillHeaderField::Type::Shown
+                                && (f.type != BillHeaderField::Type::Date || m_state->canChangeBillDate()));
     }
     update();
+}
+
+void BillHeaderForm::setBlockRows(const QList<QStringList> &rows)
+{
+    if (rows == m_blockRows)
+        return;
+    m_blockRows = rows;
+    if (m_inRow) {
+        arrange();
+        refresh();
+    }
+}
+
+bool BillHeaderForm::placed(const QString &idKey) const
+{
+    if (!m_inRow || m_blockRows.isEmpty())
+        return true;
+    for (const QStringList &keys : m_blockRows)
+        if (keys.contains(idKey))
+            return true;
+    return false;
 }
 
 void BillHeaderForm::setTiles(bool tiles, const QStringList &cardStarts)

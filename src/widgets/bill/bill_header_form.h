@@ -28,13 +28,18 @@ public:
     // fields side by side as boxes, each text field on a line of its own under them.
     void setFieldsInRow(bool inRow);
     bool fieldsInRow() const { return m_inRow; }
+    // The wide block's fields in rows of their own instead (record keys per row, top to bottom;
+    // the last field of a row takes what the row has left); a field in none of the rows is not
+    // shown in the block. Empty (the default): the one row of boxes above.
+    void setBlockRows(const QList<QStringList> &rows);
     // A phone's look of the one-line-per-field form: the fields as tiles on cards, the label at
     // the left and the value at the right with a chevron while a tap picks it, a line between two
     // tiles of a card; the fields named in cardStarts open a new card. A text field other than an
     // amount carries its label above it, without a frame.
     void setTiles(bool tiles, const QStringList &cardStarts = {});
     bool tiles() const { return m_tiles; }
-    // A field's chevron on the tiles (nullptr for a field that is never picked).
+    // A field's chevron on the tiles (nullptr for a text field). It shows while a tap picks the
+    // field: a field the page declares Shown for now (locked) has none.
     QLabel *chevron(const QString &idKey) const { return m_chevrons.value(idKey); }
     // The card a field is on (0 for the first), -1 without the tiles.
     int cardOf(const QString &idKey) const;
@@ -45,6 +50,8 @@ protected:
 
 private:
     void arrange();
+    // Whether the field has a place in the form as it is arranged now.
+    bool placed(const QString &idKey) const;
 
     BillCommonCore *m_state;
     QGridLayout *m_layout;
@@ -55,6 +62,7 @@ private:
     QMap<QString, QLabel *> m_chevrons;    // the picked fields' chevrons (tiles only)
     QMap<QString, QWidget *> m_dividers;   // the line above each field (tiles only)
     QStringList m_cardStarts;
+    QList<QStringList> m_blockRows;
     bool m_inRow = false;
     bool m_tiles = false;
     bool m_styledAsTiles = false; // labels and text fields carry the tiles' look

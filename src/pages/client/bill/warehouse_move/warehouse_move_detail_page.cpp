@@ -11,15 +11,21 @@
 #include "utils/session/client_config.h"
 #include "utils/session/option_util.h"
 #include "utils/text/decimal.h"
+#include "utils/theme/theme_util.h"
 #include "utils/util.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/bill_header_form.h"
+#include "widgets/views/view_style.h"
 
 #include <QCheckBox>
 #include <QDate>
 #include <QEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -128,8 +134,10 @@ QList<BillHeaderField> WarehouseMoveDetailPageState::headerFields() const
     using T = BillHeaderField::Type;
     // The order of the phone's cards: the warehouses (the editor's own first) and the outbound
     // mode, then the bill's information, then the remark.
-    const BillHeaderField out{QStringLiteral("调出仓库"), T::Picker, QStringLiteral("out_warehouse_id"), QStringLiteral("out_warehouse_name"), {}};
-    const BillHeaderField in{QStringLiteral("调入仓库"), T::Picker, QStringLiteral("in_warehouse_id"), QStringLiteral("in_warehouse_name"), {}};
+    // A move-in taken from a move-out has that bill's warehouses: shown, not picked.
+    const T warehouse = warehousesLocked() ? T::Shown : T::Picker;
+    const BillHeaderField out{QStringLiteral("调出仓库"), warehouse, QStringLiteral("out_warehouse_id"), QStringLiteral("out_warehouse_name"), {}};
+    const BillHeaderField in{QStringLiteral("调入仓库"), warehouse, QStringLiteral("in_warehouse_id"), QStringLiteral("in_warehouse_name"), {}};
     QList<BillHeaderField> fields;
     if (m_moveIn)
         fields << BillHeaderField{QStringLiteral("调出单号"), T::Picker, QStringLiteral("moveout_id"), QStringLiteral("moveout_code"), {}} << in
@@ -468,25 +476,45 @@ QCoro::Task<bool> WarehouseMoveDetailPageState::beforeSave(Row extra)
 
 // ---- app bar, printing ----
 
+namespace {
+
+BillMenuItem refreshPriceItem(WarehouseMoveDetailPageState *page)
+{
+    return BillMenuItem{QStringLiteral("refreshPrice"), QStringLiteral("刷新价格"), [page] {
+                            RecordPageState::start([](QPointer<WarehouseMoveDetailPageState> self) -> QCoro::Task<void> {
+                                if (self)
+                                    co_await self->refreshAllPrice(false);
+                            }(QPointer<WarehouseMoveDetailPageState>(page)));
+                        }};
+}
+
+} // namespace
+
 QList<BillMenuItem> WarehouseMoveDetailPageState::appBarExtraActions()
 {
-    QList<BillMenuItem> items;
-    // A phone has no price mode; its price refresh is the move-in's, with goods on the bill.
-    if (editable && (!narrowLayout || (m_moveIn && goods.lines().size() > 0))) {
-        items << BillMenuItem{QStringLiteral("refreshPrice"), QStringLiteral("刷新价格"), [this] {
-                                  RecordPageState::start([](QPointer<WarehouseMoveDetailPageState> self) -> QCoro::Task<void> {
-                                      if (self)
-                                          co_await self->refreshAllPrice(false);
-                                  }(QPointer<WarehouseMoveDetailPageState>(this)));
-                              }};
-    }
+    // A phone's price refresh is the move-in's, with goods on the bill; a wide window has its
+    // refresh and price mode in the tool block's strip.
+    if (narrowLayout && editable && m_moveIn && goods.lines().size() > 0)
+        return {refreshPriceItem(this)};
+    return {};
+}
+
+QList<BillMenuItem> WarehouseMoveDetailPageState::editingToolButtons()
+{
+    if (!narrowLayout && goods.lines().size() > 0)
+        return {refreshPriceItem(this)};
+    return {};
+}
+
+QList<BillMenuItem> WarehouseMoveDetailPageState::toolStripExtraButtons()
+{
     // The label names the prices shown now; a tap shows the others.
-    if (!editable && !loading && !id.isEmpty() && goods.lines().size() > 0 && !narrowLayout)
-        items << BillMenuItem{QStringLiteral("priceSwitch"), useUnitPrice ? QStringLiteral("吊牌价") : QStringLiteral("结算价"), [this] {
-                                  useUnitPrice = !useUnitPrice;
-                                  repaint();
-                              }};
-    return items;
+    if (editable || loading || id.isEmpty())
+        return {};
+    return {BillMenuItem{QStringLiteral("priceSwitch"), useUnitPrice ? QStringLiteral("吊牌价") : QStringLiteral("结算价"), [this] {
+                             useUnitPrice = !useUnitPrice;
+                             repaint();
+                         }}};
 }
 
 Row WarehouseMoveDetailPageState::getPrintExtra() const
@@ -655,14 +683,19 @@ void WarehouseMoveInDetailPageState::takeMoveOut(const Row &bill, bool importDet
     for (const char *key : kTakenFromMoveOut)
         dataItem[key] = toStd(rowText(moveOutRecord, key));
     // The move-out's goods (or none) replace the bill's: goods entered before the pick would
-    // otherwise come back at the next rebuild of the lines.
-    Row goodsMap = Row::object();
-    if (importDetail) {
+    // otherwise come back at the next rebuild of the lines. Each line is copied once, straight
+    // into the store (no map of them in between: a bill of 500 lines is copied a third less), and
+    // the store tells of the change once, as a replacement of the whole map does.
+    GoodsLines &lines = goods.lines();
+    std::function<void()> notify = std::exchange(lines.onChanged, nullptr);
+    lines.replaceAll(Row::object());
+    if (importDetail)
         for (const Row &e : rowValue(moveOutRecord, "detail"))
             if (e.is_object())
-                goodsMap[toStd(GoodsLines::trimmedId(rowValue(e, "id")))] = e;
-    }
-    goods.setSelectedDatasMapData(goodsMap);
+                lines.put(GoodsLines::trimmedId(rowValue(e, "id")), e);
+    lines.onChanged = std::move(notify);
+    if (lines.onChanged)
+        lines.onChanged();
     dataChanged = true;
 }
 
@@ -731,13 +764,36 @@ QCoro::Task<bool> WarehouseMoveInDetailPageState::beforeSaveRelated()
 
 namespace {
 
-// Switches the header form to tiles below the wide breakpoint, at every resize of the page.
-class TilesWhenNarrow : public QObject
+// Follows the page's width and the bill: the header form as tiles below the wide breakpoint,
+// the tool block's field rows, and the move-in's reference to its move-out at the right end of
+// the block's strip, outside the buttons that come and go.
+class TransferScreen : public QObject
 {
 public:
-    TilesWhenNarrow(QWidget *page, BillHeaderForm *form, QStringList cardStarts)
+    TransferScreen(BillGoodsEditorPage *page, BillHeaderForm *form, QStringList cardStarts, bool moveIn)
         : QObject(page), m_page(page), m_form(form), m_cardStarts(std::move(cardStarts))
     {
+        const QString in = QStringLiteral("in_warehouse_id");
+        const QString out = QStringLiteral("out_warehouse_id");
+        m_form->setBlockRows({moveIn ? QStringList{in, out} : QStringList{out, in},
+                              {QStringLiteral("salesman_id"), QStringLiteral("freight_mode_id")},
+                              {QStringLiteral("bill_date"), QStringLiteral("outbound_mode"), QStringLiteral("remark")}});
+        if (auto *moveInState = qobject_cast<WarehouseMoveInDetailPageState *>(page->state())) {
+            QWidget *strip = page->findChild<QWidget *>(QStringLiteral("billTools"));
+            if (strip && strip->layout()) {
+                m_moveOutRef = new QPushButton(strip);
+                m_moveOutRef->setObjectName(QStringLiteral("tool_moveOutRef"));
+                m_moveOutRef->setFlat(true);
+                strip->layout()->addWidget(m_moveOutRef);
+                QPointer<WarehouseMoveInDetailPageState> state(moveInState);
+                connect(m_moveOutRef, &QPushButton::clicked, this, [state] {
+                    if (state)
+                        RecordPageState::start(state->selectMoveOut());
+                });
+                connect(moveInState, &BillCommonCore::changed, this, &TransferScreen::apply);
+            }
+        }
+        page->installEventFilter(this);
         apply();
     }
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -748,11 +804,25 @@ public:
     }
 
 private:
-    void apply() { m_form->setTiles(Util::isMobileSize(m_page->width()), m_cardStarts); }
+    void apply()
+    {
+        m_form->setTiles(Util::isMobileSize(m_page->width()), m_cardStarts);
+        if (!m_moveOutRef)
+            return;
+        const auto *state = static_cast<const WarehouseMoveInDetailPageState *>(m_page->state());
+        m_moveOutRef->setVisible(m_page->showsToolBlock() && (state->relateMoveOut() || state->mustRelateMoveOut()));
+        const QString code = rowText(state->dataItem, "moveout_code");
+        m_moveOutRef->setText(!code.isEmpty() ? QStringLiteral("调出单号:") + code
+                                              : state->editable ? QStringLiteral("选择调出单") : QString());
+        m_moveOutRef->setEnabled(state->editable);
+        const QColor colour = state->editable ? ThemeUtil::currentThemeData().primaryColor() : views::scheme().onSurface;
+        m_moveOutRef->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    }
 
-    QWidget *m_page;
+    BillGoodsEditorPage *m_page;
     BillHeaderForm *m_form;
     QStringList m_cardStarts;
+    QPointer<QPushButton> m_moveOutRef;
 };
 
 } // namespace
@@ -765,9 +835,7 @@ Page *createWarehouseMoveDetailPage(bool moveIn)
     // A phone shows the goods as cards with the header's fields scrolling above them, the fields
     // as tiles on three cards: the warehouses, the bill's information, the remark.
     page->scrollWithCardsWhenNarrow(page->headerForm());
-    if (auto *form = qobject_cast<BillHeaderForm *>(page->headerForm())) {
-        auto *tiles = new TilesWhenNarrow(page, form, {QStringLiteral("freight_mode_id"), QStringLiteral("remark")});
-        page->installEventFilter(tiles);
-    }
+    if (auto *form = qobject_cast<BillHeaderForm *>(page->headerForm()))
+        new TransferScreen(page, form, {QStringLiteral("freight_mode_id"), QStringLiteral("remark")}, moveIn);
     return page;
 }

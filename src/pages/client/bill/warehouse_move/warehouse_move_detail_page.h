@@ -36,6 +36,8 @@ public:
     QCoro::Task<void> selectAddGoods() override;
     QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
     QList<BillMenuItem> appBarExtraActions() override;
+    QList<BillMenuItem> editingToolButtons() override;
+    QList<BillMenuItem> toolStripExtraButtons() override;
     Row getPrintExtra() const override;
     bool showsUnitPrice() const override { return useUnitPrice; }
     QString printTaskName() const override;
