@@ -226,14 +226,14 @@ TEST_F(ReceiptViewTest, AListCardHasNumberAndDateAtTheLeftAndTheAmountInOrangeAt
 {
     auto list = open<ReceiptListPage>(new ReceiptListPage(false), "/client_receipt_list",
                                       Row::parse(R"({"date_type": "", "state": "^#_all_#^"})"), 400);
-    ASSERT_TRUE(waitFor([&] { return list->state()->rowCount() > 0 && !list->findChildren<QLabel *>(QStringLiteral("receiptAmount")).isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return list->state()->rowCount() > 0 && !list->findChildren<QLabel *>(QStringLiteral("moneyBillAmount")).isEmpty(); }));
     const auto *s = static_cast<const ReceiptListPageState *>(list->state());
     const Row &first = s->datas()[0];
     QWidget *body = list->findChildren<QWidget *>(QStringLiteral("listCardSubtitle")).value(0);
     ASSERT_NE(body, nullptr);
-    auto *code = body->findChild<QLabel *>(QStringLiteral("receiptCode"));
-    auto *date = body->findChild<QLabel *>(QStringLiteral("receiptDate"));
-    auto *amount = body->findChild<QLabel *>(QStringLiteral("receiptAmount"));
+    auto *code = body->findChild<QLabel *>(QStringLiteral("moneyBillCode"));
+    auto *date = body->findChild<QLabel *>(QStringLiteral("moneyBillDate"));
+    auto *amount = body->findChild<QLabel *>(QStringLiteral("moneyBillAmount"));
     ASSERT_TRUE(code && date && amount);
     EXPECT_EQ(code->text(), rowText(first, "code"));
     EXPECT_EQ(date->text(), rowText(first, "bill_date").left(10));
@@ -248,4 +248,28 @@ TEST_F(ReceiptViewTest, AListCardHasNumberAndDateAtTheLeftAndTheAmountInOrangeAt
     EXPECT_LT(code->mapTo(body, QPoint(0, 0)).y(), date->mapTo(body, QPoint(0, 0)).y());
     EXPECT_TRUE(amount->styleSheet().contains(QStringLiteral("#ff9800")));
     uitest::gallery::grab(list.get(), 400, 720, QStringLiteral("receipt_list_phone_cards"));
+}
+
+TEST_F(ReceiptViewTest, TheFooterOffersDeleteOnlyWhileTheReceiptIsEditedAndTheAuditedOneOnlyPrints)
+{
+    struct Case {
+        const char *id;
+        bool audited;
+    } cases[] = {{"2", false}, {"1", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        // The demo user is an administrator: may delete, save and add.
+        auto page = open<BillMoneyEditorPage>(createReceiptDetailPage(false), "/client_receipt_detail",
+                                              Row::parse(QStringLiteral(R"({"id": "%1"})").arg(QString::fromLatin1(c.id)).toStdString()), 800);
+        ASSERT_TRUE(waitFor([&] {
+            return !page->state()->loading && !page->state()->id.isEmpty()
+                && (c.audited ? page->printFooter()->isVisibleTo(page.get()) : page->actionButton(QStringLiteral("save")) != nullptr);
+        }));
+        ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("add")) != nullptr; }));
+        EXPECT_EQ(page->printFooter()->isVisibleTo(page.get()), c.audited);
+        EXPECT_EQ(page->actionButton(QStringLiteral("delete")) != nullptr, !c.audited);
+        EXPECT_EQ(page->actionButton(QStringLiteral("draft")) != nullptr, !c.audited);
+        if (c.audited)
+            uitest::gallery::grab(page.get(), 800, 720, QStringLiteral("receipt_audited_footer"));
+    }
 }
