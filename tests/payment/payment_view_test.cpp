@@ -11,11 +11,14 @@
 #include "pages/client/bill/receivable_fee/receivable_fee_detail_page.h"
 #include "utils/debounce.h"
 #include "utils/session/app_util.h"
+#include "utils/session/session_util.h"
 #include "widgets/bill/bill_header_form.h"
 #include "widgets/bill/bill_money_editor_page.h"
 #include "widgets/list/filter_page.h"
 #include "widgets/list/money_bill_list_page.h"
 
+#include <QAbstractButton>
+#include <QCryptographicHash>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -276,4 +279,34 @@ TEST_F(PaymentViewTest, PicturesOfEveryPageAtThreeWidths)
             uitest::gallery::grab(page.get(), width, 720, QStringLiteral("payment_filter_%1_").arg(QString::fromLatin1(f.name)) + w);
         }
     }
+}
+
+TEST_F(PaymentViewTest, TheDemoUserRecordPresetsTheSupplierAndTheBoundSalesman)
+{
+    // Signed in as the demo signs in (session stored, account set selected): the user record is the
+    // sandbox's, read by the pages themselves.
+    AppUtil::clientUserInfo.reset();
+    Row login = Row::object();
+    login["user_code"] = "demo01";
+    login["password"] = QCryptographicHash::hash("123456", QCryptographicHash::Md5).toHex().toStdString();
+    login["account_bind_id"] = "1";
+    ApiPostArgs args;
+    args.data = std::move(login);
+    const Row reply = testsupport::runTask(HttpUtil::apiPost(QStringLiteral("login"), std::move(args)));
+    ASSERT_TRUE(testsupport::runTask(SessionUtil::saveStoredSession(reply)).has_value());
+    testsupport::runTask(AppUtil::selectAccount(QStringLiteral("1")));
+    auto list = open<MoneyBillListPage>(new MoneyBillListPage(new ReceivableFeeListPageState(false)), "/client_receivable_fee_list",
+                                        Row::object(), 400);
+    ASSERT_TRUE(uitest::waitUntil([&] { return !sandbox().requests("receivable_fee.list").empty() && !list->state()->isLoading(); }));
+    const QList<QToolButton *> items = list->headerItemButtons();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_TRUE(items[0]->text().contains(QStringLiteral("郑海峰"))) << items[0]->text().toStdString();
+    EXPECT_EQ(sandbox().requests("receivable_fee.list")[0].jsonBody()["filter"]["salesman_id"], "1");
+    uitest::gallery::grab(list.get(), 400, 720, QStringLiteral("payment_demo_user_bound_salesman"));
+    // The list read the record; a new payment takes its default supplier.
+    auto page = open<BillMoneyEditorPage>(createPaymentDetailPage(), "/client_payment_detail", Row::object(), 800);
+    auto *supplier = qobject_cast<QAbstractButton *>(page->headerControl(QStringLiteral("supplier_id")));
+    ASSERT_NE(supplier, nullptr);
+    ASSERT_TRUE(uitest::waitUntil([&] { return ready(page.get()) && supplier->text() == QStringLiteral("广州华纺制衣厂"); }));
+    uitest::gallery::grab(page.get(), 800, 720, QStringLiteral("payment_demo_user_supplier"));
 }

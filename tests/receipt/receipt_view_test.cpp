@@ -11,12 +11,15 @@
 #include "pages/client/bill/receipt/receipt_multipay_view.h"
 #include "utils/debounce.h"
 #include "utils/session/app_util.h"
+#include "utils/session/session_util.h"
 #include "utils/text/decimal.h"
 #include "widgets/bill/bill_header_form.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/list/filter_page.h"
 
 #include <QAbstractButton>
+#include <QCryptographicHash>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -272,4 +275,32 @@ TEST_F(ReceiptViewTest, TheFooterOffersDeleteOnlyWhileTheReceiptIsEditedAndTheAu
         if (c.audited)
             uitest::gallery::grab(page.get(), 800, 720, QStringLiteral("receipt_audited_footer"));
     }
+}
+
+TEST_F(ReceiptViewTest, TheDemoUserRecordPresetsTheBoundSalesmanOnTheEditorAndTheList)
+{
+    // Signed in as the demo signs in (session stored, account set selected): the user record is the
+    // sandbox's, read by the pages themselves.
+    AppUtil::clientUserInfo.reset();
+    Row login = Row::object();
+    login["user_code"] = "demo01";
+    login["password"] = QCryptographicHash::hash("123456", QCryptographicHash::Md5).toHex().toStdString();
+    login["account_bind_id"] = "1";
+    ApiPostArgs args;
+    args.data = std::move(login);
+    const Row reply = testsupport::runTask(HttpUtil::apiPost(QStringLiteral("login"), std::move(args)));
+    ASSERT_TRUE(testsupport::runTask(SessionUtil::saveStoredSession(reply)).has_value());
+    testsupport::runTask(AppUtil::selectAccount(QStringLiteral("1")));
+    auto list = open<ReceiptListPage>(new ReceiptListPage(false), "/client_receipt_list", Row::object(), 400);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("receipt.list").empty() && !list->state()->isLoading(); }));
+    const QList<QToolButton *> items = list->headerItemButtons();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_TRUE(items[0]->text().contains(QStringLiteral("郑海峰"))) << items[0]->text().toStdString();
+    EXPECT_EQ(sandbox().requests("receipt.list")[0].jsonBody()["filter"]["salesman_id"], "1");
+    // The list read the record; a new receipt takes the bound salesman.
+    auto page = open<BillMoneyEditorPage>(createReceiptDetailPage(false), "/client_receipt_detail", Row::object(), 800);
+    auto *salesman = qobject_cast<QAbstractButton *>(page->headerControl(QStringLiteral("salesman_id")));
+    ASSERT_NE(salesman, nullptr);
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && salesman->text() == QStringLiteral("郑海峰"); }));
+    uitest::gallery::grab(page.get(), 800, 720, QStringLiteral("receipt_demo_user_salesman"));
 }
