@@ -30,18 +30,24 @@ QList<BillHeaderField> MoneyBillFormState::headerFields() const
     const MoneyFormParty &p = m_decl.party;
     BillHeaderField party{p.label, T::Picker, p.idKey, p.nameKey, p.route};
     party.linkText = QStringLiteral("[查看对账单]");
-    BillHeaderField amount{m_decl.amountLabel, T::Text, QStringLiteral("amount"), {}, {}};
-    amount.amountInput = true;
-    amount.maxLength = 10;
     QList<BillHeaderField> fields{party};
-    fields << m_decl.pickersBefore << amount << m_decl.pickersAfter;
+    fields << m_decl.pickersBefore;
+    if (!m_decl.amountLabel.isEmpty()) {
+        BillHeaderField amount{m_decl.amountLabel, T::Text, QStringLiteral("amount"), {}, {}};
+        amount.amountInput = true;
+        amount.maxLength = 10;
+        fields << amount;
+    }
+    fields << m_decl.pickersAfter;
     for (const auto &[label, key] : m_decl.sourceRows)
         fields << BillHeaderField{label, T::Shown, key, key, {}};
     BillHeaderField remark{QStringLiteral("备注信息"), T::Text, QStringLiteral("remark"), {}, {}};
     remark.maxLength = 200;
-    fields << BillHeaderField{QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}}
-           << BillHeaderField{QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}}
-           << BillHeaderField{QStringLiteral("单据编号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}} << remark;
+    fields << BillHeaderField{QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}};
+    if (m_decl.showsMakerAndCode)
+        fields << BillHeaderField{QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}}
+               << BillHeaderField{QStringLiteral("单据编号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}};
+    fields << remark;
     return fields;
 }
 
@@ -164,13 +170,23 @@ QCoro::Task<void> MoneyBillFormState::initAfterDoAdd()
     const Row &args = routeArgs;
     const MoneyFormParty &p = m_decl.party;
     const std::string idKey = toStd(p.idKey), nameKey = toStd(p.nameKey);
+    const Row user = AppUtil::clientUserInfo.value_or(Row::object());
     if (hasArg(args, p.idKey)) {
         dataItem[idKey] = toStd(rowText(args, idKey));
         dataItem[nameKey] = toStd(rowText(args, nameKey));
     } else {
-        const Row user = AppUtil::clientUserInfo.value_or(Row::object());
         dataItem[idKey] = toStd(rowText(user, "default_" + idKey));
         dataItem[nameKey] = toStd(rowText(user, "default_" + nameKey));
+    }
+    for (const MoneyFormPreset &preset : m_decl.pickerPresets) {
+        const std::string id = toStd(preset.idKey), name = toStd(preset.nameKey);
+        if (hasArg(args, preset.idKey)) {
+            dataItem[id] = toStd(rowText(args, id));
+            dataItem[name] = toStd(rowText(args, name));
+        } else if (!preset.userIdKey.isEmpty()) {
+            dataItem[id] = toStd(rowText(user, toStd(preset.userIdKey)));
+            dataItem[name] = toStd(rowText(user, toStd(preset.userNameKey)));
+        }
     }
     for (const QString &key : m_decl.presetKeys)
         dataItem[toStd(key)] = toStd(rowText(args, toStd(key)));

@@ -1,8 +1,8 @@
 #pragma once
-// The form of a money bill without goods (the payment, the payable and receivable fees): the party
-// row with its [查看对账单] link, the kind's picker rows, the amount field, the read-only rows of
-// the bill it settles (shown only with a key), 业务日期/制单人/单据编号 and the remark. A page is a
-// MoneyFormDecl plus its checks:
+// The form of a money bill without goods (the receipts, the payment, the payable and receivable
+// fees): the party row with its [查看对账单] link, the kind's picker rows, the amount field, the
+// read-only rows of the bill it settles (shown only with a key), 业务日期/制单人/单据编号 and the
+// remark. A page is a MoneyFormDecl plus its checks:
 //
 //   MoneyFormDecl d;
 //   d.party = {"供应商", "supplier_id", "supplier_name", "supplier_code", "/client_supplier_list", "/client_payable_check"};
@@ -12,7 +12,8 @@
 // The amount field's text is what is checked and saved (the kind's "amount" is a page value); the bill's
 // `amount` follows it only when the field is submitted. A new bill's date stays unset (the server
 // dates it) while the form shows today. 新增 on a saved bill needs the right to add and asks before
-// unsaved edits are dropped.
+// unsaved edits are dropped. 删除 is offered only while the bill is edited (a saved bill shows the
+// print bar alone), and only a bill that was loaded or saved has anything to print.
 #include "mixins/bill_common_mixin.h"
 #include "utils/text/decimal.h"
 
@@ -26,6 +27,15 @@ struct MoneyFormParty {
     QString statement; // the statement page of [查看对账单]
 };
 
+// A picker row a new bill takes from the route (under its own keys, when the route names it, even
+// empty), else from the kept user record's keys; without user keys it stays unset.
+struct MoneyFormPreset {
+    QString idKey;
+    QString nameKey;
+    QString userIdKey;
+    QString userNameKey;
+};
+
 struct MoneyFormDecl {
     MoneyFormParty party;
     // Picker rows between the party and the amount (付款方式, 费用项目), then after the amount (公司).
@@ -33,13 +43,20 @@ struct MoneyFormDecl {
     QList<BillHeaderField> pickersAfter;
     // Pickers confirmed with 确认 (selectType 1), whose empty pick clears the field (the company).
     QStringList confirmedPickers;
+    // The amount field's label; empty: no amount field (a kind that takes its amounts elsewhere).
     QString amountLabel;
     // The bill a payment or fee settles: read-only rows (label, key), each only while its key is set.
     QList<QPair<QString, QString>> sourceRows;
+    // Picker rows a new bill presets (the salesman: the route's, else the user's bound one).
+    QList<MoneyFormPreset> pickerPresets;
     // Route arguments a new bill takes under the same key (the empty text when absent).
     QStringList presetKeys;
     // A new bill takes the route's `amount` ("120.0" for 120; empty for none or 0).
     bool presetsAmount = false;
+    // The bill information shows 制单人 (viewing) and 单据编号 (a saved bill) under 业务日期.
+    bool showsMakerAndCode = true;
+    // 草稿 and 保存 are offered to everyone; false: only to a user who may add or edit.
+    bool savesWithoutRight = true;
 };
 
 class MoneyBillFormState : public BillCommonMixin
@@ -62,9 +79,13 @@ public:
     void beforeDoAdd() override;
     QCoro::Task<void> initAfterDoAdd() override;
     bool showsAddIcon() const override { return !id.isEmpty() && canAdd(); }
-    // Editing is not gated on these pages: 草稿 and 保存 are offered to everyone (only 删除, 新增 and
-    // the date ask for a right).
-    bool canEdit() const override { return true; }
+    // Where the kind says so, editing is not gated: 草稿 and 保存 are offered to everyone (only
+    // 删除, 新增 and the date ask for a right).
+    bool canEdit() const override { return m_decl.savesWithoutRight || BillCommonMixin::canEdit(); }
+    // 删除 belongs to the edit footer: a bill that is only viewed is not deleted from here.
+    bool canDel() const override { return editable && BillCommonMixin::canDel(); }
+    // A failed load leaves nothing to print.
+    bool offersReceipt() const override { return !rowText(dataItem, "id").isEmpty(); }
     // "amount": the amount field's text as an exact decimal; null when it is no number.
     std::optional<Row> pageSaveValue(const QString &field) const override;
 

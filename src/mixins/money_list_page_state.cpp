@@ -21,9 +21,8 @@ Row routePartyPreset(const Row &args, const char *idKey, const char *nameKey)
     Row filter = Row::object();
     const QString party = rowText(args, idKey);
     if (!party.isEmpty()) {
-        const QString name = rowText(args, nameKey);
         filter[idKey] = toStd(party);
-        filter[nameKey] = toStd(name.isEmpty() ? party : name);
+        filter[nameKey] = toStd(rowValue(args, nameKey).is_null() ? party : rowText(args, nameKey));
     }
     return filter;
 }
@@ -40,11 +39,23 @@ bool presetBoundSalesman(Row &item, const Row &user)
 
 } // namespace MoneyListItems
 
+QString MoneyBillListPageState::itemCode(const Row &row) { return rowText(row, "code"); }
+
+QString MoneyBillListPageState::itemDate(const Row &row)
+{
+    return rowText(row, "bill_date").replace(QStringLiteral("+08:00"), QString()).left(10);
+}
+
+QString MoneyBillListPageState::itemAmount(const Row &row) const
+{
+    return canShowMoney() ? QStringLiteral("¥") + rowDecimal(row, "amount").toStringAsFixed(2) : QString();
+}
+
 QString MoneyBillListPageState::itemSubTitle(const Row &row) const
 {
-    QString text = rowText(row, "code") + QLatin1Char('\n') + rowText(row, "bill_date").replace(QStringLiteral("+08:00"), QString()).left(10);
-    if (canShowMoney())
-        text += QStringLiteral("    ¥") + rowDecimal(row, "amount").toStringAsFixed(2);
+    QString text = itemCode(row) + QLatin1Char('\n') + itemDate(row);
+    if (const QString amount = itemAmount(row); !amount.isEmpty())
+        text += QStringLiteral("    ") + amount;
     return text;
 }
 

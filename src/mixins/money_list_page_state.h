@@ -1,16 +1,16 @@
 #pragma once
-// The lists of money bills (payments, fee bills ...) over the bill list: a card per bill with its
-// party as title, the code over the date and "¥" with the amount (two decimals) beside them, the
-// amounts (cards and the footer's 金额) only for isadmin or show_amount, 草稿 on drafts. The
-// header shapes these lists share are in MoneyListItems.
+// The lists of money bills (receipts, payments, fee bills ...) over the bill list: a card per bill
+// with its party as title, the code over the date and "¥" with the amount (two decimals) beside
+// them, the amounts (cards and the footer's 金额) only for isadmin or show_amount, 草稿 on drafts.
+// The header shapes these lists share are in MoneyListItems; MoneyBillListPage draws the card.
 #include "mixins/bill_list_page_state.h"
 
 namespace MoneyListItems {
 // The state item of the lists that start on drafts in every mode: 草稿 at start, the saved state
 // under its own name (已付款, 已保存 ...).
 Row draftStateItem(const QString &savedName);
-// The party a page opens the list with ({idKey, nameKey} of the route, the id standing in for a
-// missing name); {} without one.
+// The party a page opens the list with ({idKey, nameKey} of the route, the id standing in for an
+// absent name); {} without one.
 Row routePartyPreset(const Row &args, const char *idKey, const char *nameKey);
 // The salesman item showing the user's bound wholesale salesman; false when the user has none.
 bool presetBoundSalesman(Row &item, const Row &user);
@@ -25,4 +25,10 @@ public:
     QString draftLabel() const override { return QStringLiteral("草稿"); }
     QString itemSubTitle(const Row &row) const override;
     bool canShowMoney() const override;
+
+    // The card body's parts: the number, the date ("yyyy-MM-dd"), and "¥" with the amount in two
+    // decimals (empty without the right to see money).
+    static QString itemCode(const Row &row);
+    static QString itemDate(const Row &row);
+    QString itemAmount(const Row &row) const;
 };

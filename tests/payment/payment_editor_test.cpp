@@ -483,3 +483,36 @@ TEST_F(PaymentEditorTest, PickersWriteTheirRowAndTheCompanyIsConfirmedAndCanBeCl
     runTask(s.pickHeaderField(MoneyBillDecls::feeItemPicker()));
     EXPECT_EQ(nav.calls().size(), opened);
 }
+
+TEST_F(PaymentEditorTest, DeleteBelongsToTheEditFooterAndOnlyALoadedBillPrints)
+{
+    struct Case {
+        const char *name;
+        Kind kind;
+        const char *id;
+        json perms;
+        bool editable;
+        bool deletes; // 删除 offered
+        bool prints;  // the print bar offered
+    } cases[] = {
+        {"payment draft, may delete", Kind::Payment, "1", json{{"del", true}}, true, true, true},
+        {"payment draft, no right", Kind::Payment, "1", json::object(), true, false, true},
+        {"paid payment, admin", Kind::Payment, "2", json{{"isadmin", true}}, false, false, true},
+        {"audited receivable fee, may delete", Kind::ReceivableFee, "3", json{{"del", true}}, false, false, true},
+        {"receivable fee draft, may delete", Kind::ReceivableFee, "1", json{{"del", true}}, true, true, true},
+        {"a payment that fails to load", Kind::Payment, "404", json{{"isadmin", true}}, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setPerm("app_payment_detail", c.perms);
+        sandbox().setPerm("app_receivable_fee_detail", c.perms);
+        overlay.clear();
+        auto s = make(c.kind);
+        runTask(s->initState(json{{"id", c.id}}));
+        EXPECT_EQ(s->editable, c.editable);
+        EXPECT_EQ(s->showsDelete(), c.deletes);
+        EXPECT_EQ(s->offersReceipt(), c.prints);
+        // Only the failed load says anything.
+        EXPECT_EQ(overlay.toasts().isEmpty(), c.prints);
+    }
+}

@@ -11,10 +11,14 @@
 #include "pages/client/bill/receivable_fee/receivable_fee_detail_page.h"
 #include "utils/debounce.h"
 #include "utils/session/app_util.h"
+#include "utils/session/session_util.h"
 #include "widgets/bill/bill_header_form.h"
 #include "widgets/bill/bill_money_editor_page.h"
 #include "widgets/list/filter_page.h"
+#include "widgets/list/money_bill_list_page.h"
 
+#include <QAbstractButton>
+#include <QCryptographicHash>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,8 +158,8 @@ TEST_F(PaymentViewTest, AWideCardListWithoutColumnsPagesByItsCards)
         rows.push_back(json{{"id", std::to_string(i)}, {"code", QStringLiteral("FK%1").arg(i, 4, 10, QLatin1Char('0')).toStdString()},
                             {"state", 0}, {"supplier_name", "广州华纺制衣厂"}, {"bill_date", "2026-12-01"}, {"amount", i}});
     sandbox().setRows("payment", rows);
-    auto list = open<ListPage>(new ListPage(new SupplierMoneyListPageState(QStringLiteral("payment"))), "/client_payment_list",
-                               Row::object(), 1280, 600);
+    auto list = open<MoneyBillListPage>(new MoneyBillListPage(new SupplierMoneyListPageState(QStringLiteral("payment"))),
+                                        "/client_payment_list", Row::object(), 1280, 600);
     ASSERT_TRUE(uitest::waitUntil([&] { return list->state()->rowCount() > 0 && !list->state()->isLoading(); }));
     // A wide window asks for the table, but with no columns the cards are what shows.
     EXPECT_EQ(list->state()->displayMode(), 1);
@@ -169,6 +173,46 @@ TEST_F(PaymentViewTest, AWideCardListWithoutColumnsPagesByItsCards)
         },
         30000));
     EXPECT_GE(sandbox().requests("payment.list").size(), 4u);
+}
+
+TEST_F(PaymentViewTest, AMoneyListCardHasNumberAndDateAtTheLeftAndTheAmountByRightInOrangeAtTheRight)
+{
+    sandbox().setRows("payment", json::parse(R"([
+        {"id": "1", "code": "FK0001", "state": 0, "supplier_name": "广州华纺制衣厂", "bill_date": "2026-12-01+08:00", "amount": 1280.5},
+        {"id": "2", "code": "FK0002", "state": 1, "supplier_name": "杭州锦程服饰", "bill_date": "2026-12-02", "amount": -35}])"));
+    struct Case {
+        const char *name;
+        json perms;
+        const char *amount; // the first card's amount text
+    } cases[] = {
+        {"admin", json{{"isadmin", true}}, "¥1280.50"},
+        {"may see amounts", json{{"show_amount", true}}, "¥1280.50"},
+        {"may not see amounts", json{{"add", true}}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setPerm("app_payment", c.perms);
+        auto list = open<MoneyBillListPage>(new MoneyBillListPage(new SupplierMoneyListPageState(QStringLiteral("payment"))),
+                                            "/client_payment_list", Row::parse(R"({"date_type": "", "state": "^#_all_#^"})"), 400);
+        ASSERT_TRUE(uitest::waitUntil(
+            [&] { return list->state()->rowCount() == 2 && list->findChildren<QLabel *>(QStringLiteral("moneyBillAmount")).size() == 2; }));
+        QWidget *body = list->findChildren<QWidget *>(QStringLiteral("listCardSubtitle")).value(0);
+        ASSERT_NE(body, nullptr);
+        auto *code = body->findChild<QLabel *>(QStringLiteral("moneyBillCode"));
+        auto *date = body->findChild<QLabel *>(QStringLiteral("moneyBillDate"));
+        auto *amount = body->findChild<QLabel *>(QStringLiteral("moneyBillAmount"));
+        ASSERT_TRUE(code && date && amount);
+        EXPECT_EQ(code->text(), "FK0001");
+        EXPECT_EQ(date->text(), "2026-12-01");
+        EXPECT_EQ(code->font().pixelSize(), 12);
+        EXPECT_EQ(amount->text(), QString::fromUtf8(c.amount));
+        EXPECT_TRUE(amount->styleSheet().contains(QStringLiteral("#ff9800")));
+        ASSERT_TRUE(uitest::waitUntil([&] { return code->isVisibleTo(list.get()) && code->width() > 0; }));
+        EXPECT_LT(code->mapTo(body, QPoint(0, 0)).y(), date->mapTo(body, QPoint(0, 0)).y());
+        EXPECT_GE(amount->mapTo(body, QPoint(0, 0)).x(), code->mapTo(body, QPoint(0, 0)).x() + code->width());
+        if (*c.amount)
+            uitest::gallery::grab(list.get(), 400, 720, QStringLiteral("payment_list_phone_cards"));
+    }
 }
 
 TEST_F(PaymentViewTest, PicturesOfEveryPageAtThreeWidths)
@@ -200,7 +244,7 @@ TEST_F(PaymentViewTest, PicturesOfEveryPageAtThreeWidths)
         }
         struct List {
             const char *name;
-            std::function<ListPageStateMixin *()> make;
+            std::function<MoneyBillListPageState *()> make;
             const char *route;
         } lists[] = {
             {"payment", [] { return new SupplierMoneyListPageState(QStringLiteral("payment")); }, "/client_payment_list"},
@@ -209,7 +253,8 @@ TEST_F(PaymentViewTest, PicturesOfEveryPageAtThreeWidths)
             {"company_receivable_fee", [] { return new ReceivableFeeListPageState(true); }, "/client_company_receivable_fee_list"},
         };
         for (const List &l : lists) {
-            auto list = open<ListPage>(new ListPage(l.make()), l.route, Row::parse(R"({"date_type": "", "state": "^#_all_#^"})"), width);
+            auto list = open<MoneyBillListPage>(new MoneyBillListPage(l.make()), l.route, Row::parse(R"({"date_type": "", "state": "^#_all_#^"})"),
+                                                width);
             ASSERT_TRUE(uitest::waitUntil([&] { return list->state()->rowCount() > 0 && !list->state()->isLoading(); })) << l.name;
             // The receivable fees bring columns: a wide window shows them in the grid.
             if (width >= 720 && QLatin1String(l.name).endsWith(QLatin1String("receivable_fee")))
@@ -234,4 +279,34 @@ TEST_F(PaymentViewTest, PicturesOfEveryPageAtThreeWidths)
             uitest::gallery::grab(page.get(), width, 720, QStringLiteral("payment_filter_%1_").arg(QString::fromLatin1(f.name)) + w);
         }
     }
+}
+
+TEST_F(PaymentViewTest, TheDemoUserRecordPresetsTheSupplierAndTheBoundSalesman)
+{
+    // Signed in as the demo signs in (session stored, account set selected): the user record is the
+    // sandbox's, read by the pages themselves.
+    AppUtil::clientUserInfo.reset();
+    Row login = Row::object();
+    login["user_code"] = "demo01";
+    login["password"] = QCryptographicHash::hash("123456", QCryptographicHash::Md5).toHex().toStdString();
+    login["account_bind_id"] = "1";
+    ApiPostArgs args;
+    args.data = std::move(login);
+    const Row reply = testsupport::runTask(HttpUtil::apiPost(QStringLiteral("login"), std::move(args)));
+    ASSERT_TRUE(testsupport::runTask(SessionUtil::saveStoredSession(reply)).has_value());
+    testsupport::runTask(AppUtil::selectAccount(QStringLiteral("1")));
+    auto list = open<MoneyBillListPage>(new MoneyBillListPage(new ReceivableFeeListPageState(false)), "/client_receivable_fee_list",
+                                        Row::object(), 400);
+    ASSERT_TRUE(uitest::waitUntil([&] { return !sandbox().requests("receivable_fee.list").empty() && !list->state()->isLoading(); }));
+    const QList<QToolButton *> items = list->headerItemButtons();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_TRUE(items[0]->text().contains(QStringLiteral("郑海峰"))) << items[0]->text().toStdString();
+    EXPECT_EQ(sandbox().requests("receivable_fee.list")[0].jsonBody()["filter"]["salesman_id"], "1");
+    uitest::gallery::grab(list.get(), 400, 720, QStringLiteral("payment_demo_user_bound_salesman"));
+    // The list read the record; a new payment takes its default supplier.
+    auto page = open<BillMoneyEditorPage>(createPaymentDetailPage(), "/client_payment_detail", Row::object(), 800);
+    auto *supplier = qobject_cast<QAbstractButton *>(page->headerControl(QStringLiteral("supplier_id")));
+    ASSERT_NE(supplier, nullptr);
+    ASSERT_TRUE(uitest::waitUntil([&] { return ready(page.get()) && supplier->text() == QStringLiteral("广州华纺制衣厂"); }));
+    uitest::gallery::grab(page.get(), 800, 720, QStringLiteral("payment_demo_user_supplier"));
 }

@@ -224,7 +224,7 @@ TEST_F(ReceiptEditorTest, TheAmountIsRewrittenOnSubmitAndKeptExact)
         const char *shown;
         json stored;
     } cases[] = {
-        {"150", "150", 150}, {"0.10", "0.1", 0.1}, {"-0", "", 0}, {"abc", "", 0}, {"", "", 0.0}, {"-12.05", "-12.05", -12.05},
+        {"150", "150.0", 150}, {"0.10", "0.1", 0.1}, {"-0", "", 0}, {"abc", "", 0}, {"", "", 0.0}, {"-12.05", "-12.05", -12.05},
     };
     ReceiptDetailPageState s(false);
     runTask(s.initState(Row::object()));
@@ -306,6 +306,42 @@ TEST_F(ReceiptEditorTest, TheAddIconNeedsTheRightAndAsksBeforeDroppingEdits)
             EXPECT_EQ(s.amountText(), "");
         }
     }
+}
+
+TEST_F(ReceiptEditorTest, DraftAndSaveNeedTheRightToAddOrChange)
+{
+    struct Case {
+        json perms;
+        bool saves;
+    } cases[] = {
+        {json::object(), false}, {json{{"add", false}, {"set", false}}, false}, {json{{"add", true}}, true},
+        {json{{"set", true}}, true}, {json{{"isadmin", true}}, true}, {json{{"set", "1"}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.perms.dump());
+        sandbox().setPerm("app_receipt_detail", c.perms);
+        ReceiptDetailPageState s(false);
+        runTask(s.initState(Row::object()));
+        ASSERT_TRUE(s.editable);
+        EXPECT_EQ(s.showsSave(), c.saves);
+    }
+}
+
+TEST_F(ReceiptEditorTest, TheMultipayFormHasNoAccountAmountMakerOrNumberRows)
+{
+    ReceiptMultipayPageState s;
+    runTask(s.initState(Row::object()));
+    QStringList keys;
+    for (const BillHeaderField &f : s.headerFields())
+        keys << f.idKey;
+    EXPECT_EQ(keys, (QStringList{"customer_id", "salesman_id", "company_id", "sale_distribute_id", "sale_outbound_id",
+                                 "sale_inbound_return_id", "bill_date", "remark"}));
+    ReceiptDetailPageState receipt(false);
+    keys.clear();
+    for (const BillHeaderField &f : receipt.headerFields())
+        keys << f.idKey;
+    EXPECT_EQ(keys, (QStringList{"customer_id", "salesman_id", "balance_account_id", "amount", "company_id", "sale_distribute_id",
+                                 "sale_outbound_id", "sale_inbound_return_id", "bill_date", "cuser_name", "code", "remark"}));
 }
 
 TEST_F(ReceiptEditorTest, AFailedLoadOffersNoPrintingAndAnAuditedReceiptStaysReadOnly)

@@ -11,12 +11,15 @@
 #include "pages/client/bill/receipt/receipt_multipay_view.h"
 #include "utils/debounce.h"
 #include "utils/session/app_util.h"
+#include "utils/session/session_util.h"
 #include "utils/text/decimal.h"
 #include "widgets/bill/bill_header_form.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/list/filter_page.h"
 
 #include <QAbstractButton>
+#include <QCryptographicHash>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -226,14 +229,14 @@ TEST_F(ReceiptViewTest, AListCardHasNumberAndDateAtTheLeftAndTheAmountInOrangeAt
 {
     auto list = open<ReceiptListPage>(new ReceiptListPage(false), "/client_receipt_list",
                                       Row::parse(R"({"date_type": "", "state": "^#_all_#^"})"), 400);
-    ASSERT_TRUE(waitFor([&] { return list->state()->rowCount() > 0 && !list->findChildren<QLabel *>(QStringLiteral("receiptAmount")).isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return list->state()->rowCount() > 0 && !list->findChildren<QLabel *>(QStringLiteral("moneyBillAmount")).isEmpty(); }));
     const auto *s = static_cast<const ReceiptListPageState *>(list->state());
     const Row &first = s->datas()[0];
     QWidget *body = list->findChildren<QWidget *>(QStringLiteral("listCardSubtitle")).value(0);
     ASSERT_NE(body, nullptr);
-    auto *code = body->findChild<QLabel *>(QStringLiteral("receiptCode"));
-    auto *date = body->findChild<QLabel *>(QStringLiteral("receiptDate"));
-    auto *amount = body->findChild<QLabel *>(QStringLiteral("receiptAmount"));
+    auto *code = body->findChild<QLabel *>(QStringLiteral("moneyBillCode"));
+    auto *date = body->findChild<QLabel *>(QStringLiteral("moneyBillDate"));
+    auto *amount = body->findChild<QLabel *>(QStringLiteral("moneyBillAmount"));
     ASSERT_TRUE(code && date && amount);
     EXPECT_EQ(code->text(), rowText(first, "code"));
     EXPECT_EQ(date->text(), rowText(first, "bill_date").left(10));
@@ -248,4 +251,56 @@ TEST_F(ReceiptViewTest, AListCardHasNumberAndDateAtTheLeftAndTheAmountInOrangeAt
     EXPECT_LT(code->mapTo(body, QPoint(0, 0)).y(), date->mapTo(body, QPoint(0, 0)).y());
     EXPECT_TRUE(amount->styleSheet().contains(QStringLiteral("#ff9800")));
     uitest::gallery::grab(list.get(), 400, 720, QStringLiteral("receipt_list_phone_cards"));
+}
+
+TEST_F(ReceiptViewTest, TheFooterOffersDeleteOnlyWhileTheReceiptIsEditedAndTheAuditedOneOnlyPrints)
+{
+    struct Case {
+        const char *id;
+        bool audited;
+    } cases[] = {{"2", false}, {"1", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        // The demo user is an administrator: may delete, save and add.
+        auto page = open<BillMoneyEditorPage>(createReceiptDetailPage(false), "/client_receipt_detail",
+                                              Row::parse(QStringLiteral(R"({"id": "%1"})").arg(QString::fromLatin1(c.id)).toStdString()), 800);
+        ASSERT_TRUE(waitFor([&] {
+            return !page->state()->loading && !page->state()->id.isEmpty()
+                && (c.audited ? page->printFooter()->isVisibleTo(page.get()) : page->actionButton(QStringLiteral("save")) != nullptr);
+        }));
+        ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("add")) != nullptr; }));
+        EXPECT_EQ(page->printFooter()->isVisibleTo(page.get()), c.audited);
+        EXPECT_EQ(page->actionButton(QStringLiteral("delete")) != nullptr, !c.audited);
+        EXPECT_EQ(page->actionButton(QStringLiteral("draft")) != nullptr, !c.audited);
+        if (c.audited)
+            uitest::gallery::grab(page.get(), 800, 720, QStringLiteral("receipt_audited_footer"));
+    }
+}
+
+TEST_F(ReceiptViewTest, TheDemoUserRecordPresetsTheBoundSalesmanOnTheEditorAndTheList)
+{
+    // Signed in as the demo signs in (session stored, account set selected): the user record is the
+    // sandbox's, read by the pages themselves.
+    AppUtil::clientUserInfo.reset();
+    Row login = Row::object();
+    login["user_code"] = "demo01";
+    login["password"] = QCryptographicHash::hash("123456", QCryptographicHash::Md5).toHex().toStdString();
+    login["account_bind_id"] = "1";
+    ApiPostArgs args;
+    args.data = std::move(login);
+    const Row reply = testsupport::runTask(HttpUtil::apiPost(QStringLiteral("login"), std::move(args)));
+    ASSERT_TRUE(testsupport::runTask(SessionUtil::saveStoredSession(reply)).has_value());
+    testsupport::runTask(AppUtil::selectAccount(QStringLiteral("1")));
+    auto list = open<ReceiptListPage>(new ReceiptListPage(false), "/client_receipt_list", Row::object(), 400);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("receipt.list").empty() && !list->state()->isLoading(); }));
+    const QList<QToolButton *> items = list->headerItemButtons();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_TRUE(items[0]->text().contains(QStringLiteral("郑海峰"))) << items[0]->text().toStdString();
+    EXPECT_EQ(sandbox().requests("receipt.list")[0].jsonBody()["filter"]["salesman_id"], "1");
+    // The list read the record; a new receipt takes the bound salesman.
+    auto page = open<BillMoneyEditorPage>(createReceiptDetailPage(false), "/client_receipt_detail", Row::object(), 800);
+    auto *salesman = qobject_cast<QAbstractButton *>(page->headerControl(QStringLiteral("salesman_id")));
+    ASSERT_NE(salesman, nullptr);
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && salesman->text() == QStringLiteral("郑海峰"); }));
+    uitest::gallery::grab(page.get(), 800, 720, QStringLiteral("receipt_demo_user_salesman"));
 }

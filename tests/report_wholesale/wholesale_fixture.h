@@ -17,6 +17,8 @@ protected:
         ReportPageViewTest::SetUp();
         // The tenant's record of the user names the account-set user whose record "user.get" reads.
         AppUtil::saasUserInfo = Row::parse(R"({"bind_user_id":"1"})");
+        // The demo user is bound to a salesman; these tests start unbound and bind where they need it.
+        bindSalesman("", "");
         sandbox().clearRequests();
     }
     void TearDown() override

@@ -32,4 +32,10 @@ BillHeaderField companyPicker()
             QStringLiteral("/company_list")};
 }
 
+BillHeaderField salesmanPicker()
+{
+    return {QStringLiteral("销售员"), BillHeaderField::Type::Picker, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"),
+            QStringLiteral("/pf_salesman_list")};
+}
+
 } // namespace MoneyBillDecls

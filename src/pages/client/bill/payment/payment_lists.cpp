@@ -63,7 +63,7 @@ QCoro::Task<void> SupplierMoneyListPageState::extraInitState()
 {
     // A supplier page opens the payments filtered by its supplier.
     if (m_takesSupplier) {
-        Row preset = MoneyListItems::routePartyPreset(m_args, "supplier_id", "supplier_name");
+        Row preset = MoneyListItems::routePartyPreset(startArgs(), "supplier_id", "supplier_name");
         if (!preset.empty())
             setDataItem(std::move(preset));
     }
@@ -154,7 +154,7 @@ BillFilterDecl receivableFeeFilterDecl()
 void registerPaymentPages()
 {
     using routes::registerPage;
-    auto list = [](BillListPageState *state) { return static_cast<Page *>(new ListPage(state)); };
+    auto list = [](MoneyBillListPageState *state) { return static_cast<Page *>(new MoneyBillListPage(state)); };
     auto filter = [](BillFilterDecl decl) { return static_cast<Page *>(new FilterPage(new BillFilterPageState(std::move(decl)))); };
     registerPage(QStringLiteral("/client_payment_detail"), [] { return createPaymentDetailPage(); });
     registerPage(QStringLiteral("/client_payment_list"), [list] { return list(new SupplierMoneyListPageState(QStringLiteral("payment"))); });

@@ -5,10 +5,10 @@
 // - 应付费用单 ("/client_payable_fee_list"): state (草稿/已保存) and date, no columns asked;
 // - 应收费用单 and 公司应收费用单 ("/client_receivable_fee_list", "/client_company_receivable_fee_list"):
 //   the bound salesman, date, (company,) and while browsing 未审核/已审核; both post "receivable_fee".
-// Each card shows the party, the number, the date and, for isadmin or show_amount, the amount;
-// drafts carry 草稿 and, for a user who may delete, 删除.
+// Each card (MoneyBillListPage) shows the party, the number and date and, for isadmin or show_amount,
+// the amount; drafts carry 草稿 and, for a user who may delete, 删除.
 #include "mixins/money_list_page_state.h"
-#include "widgets/list/list_page.h"
+#include "widgets/list/money_bill_list_page.h"
 
 // The payment and payable fee lists: the same page over two kinds.
 class SupplierMoneyListPageState : public MoneyBillListPageState
@@ -21,13 +21,11 @@ public:
     bool noColumns() const override { return true; }
     std::optional<int> dateTypeItemIndex() const override { return 1; }
     Row defaultDropDownHeaderItemsData() const override;
-    void commonInitState(const Row &args) override { m_args = args; }
     QCoro::Task<void> extraInitState() override;
 
 private:
     QString m_savedName;
     bool m_takesSupplier;
-    Row m_args = Row::object();
 };
 
 class ReceivableFeeListPageState : public MoneyBillListPageState
