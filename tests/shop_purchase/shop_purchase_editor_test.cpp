@@ -345,7 +345,7 @@ TEST_F(ShopPurchaseTest, SavingNeedsTheAddRightForANewBillAndTheSetRightForADraf
             ASSERT_TRUE(page->editable);
             EXPECT_EQ(page->mayStore(), c.stores);
             QStringList ids;
-            for (const BillMenuItem &item : page->appBarExtraActions())
+            for (const BillMenuItem &item : page->editingFooterActions())
                 ids << item.id;
             EXPECT_EQ(ids.contains(QStringLiteral("draft")), c.stores) << ids.join(',').toStdString();
             sandbox().clearRequests();
@@ -549,7 +549,7 @@ TEST_F(ShopPurchaseTest, NewOnASavedBillStartsOverOnTheSamePageAndDeleteAsksFirs
         for (const bool ok : {false, true}) {
             auto draft = openSaved(*k, "1");
             QStringList ids;
-            for (const BillMenuItem &item : draft->appBarExtraActions())
+            for (const BillMenuItem &item : draft->editingFooterActions())
                 ids << item.id;
             EXPECT_EQ(ids, (QStringList{"delete", "draft"}));
             dialogs.clear();

@@ -45,7 +45,12 @@ TEST_F(ShopPurchaseScreenTest, ANewBillIsEnteredPaidAndSavedFromTheScreen)
         SCOPED_TRACE(k->kind);
         const bool inbound = k == &shopInbound();
         auto page = openPage(*k, Row::object(), 600);
-        ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->actionButton("draft") != nullptr; }));
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->actionButton("history") != nullptr; }));
+        // No goods yet: no editing footer, so nothing to save; the app bar never holds 取消/保存.
+        EXPECT_TRUE(page->editingFooter()->isHidden());
+        EXPECT_EQ(page->actionButton("draft"), nullptr);
+        EXPECT_EQ(page->actionButton("save"), nullptr);
+        EXPECT_EQ(page->actionButton("cancel"), nullptr);
         // 历史记录 opens the kind's list.
         ASSERT_NE(page->actionButton("history"), nullptr);
         nav.clear();
@@ -64,6 +69,13 @@ TEST_F(ShopPurchaseScreenTest, ANewBillIsEnteredPaidAndSavedFromTheScreen)
         page->runKeyAction(QStringLiteral("addGoods"));
         ASSERT_TRUE(waitFor([&] { return page->moneyCard()->isVisible(); }));
         EXPECT_EQ(page->dueLabel()->text(), "60.00");
+        // The footer under the cards: the totals, then 草稿 and 保存 (no 删除 before the bill has a number).
+        ASSERT_TRUE(waitFor([&] { return page->editingFooter()->isVisible(); }));
+        EXPECT_EQ(page->footerTotals()->text(), QStringLiteral("数量: 3    金额: ¥60.00"));
+        ASSERT_NE(page->actionButton("draft"), nullptr);
+        EXPECT_EQ(page->actionButton("draft")->parentWidget(), page->editingFooter());
+        EXPECT_NE(page->actionButton("save"), nullptr);
+        EXPECT_EQ(page->actionButton("delete"), nullptr);
         ASSERT_TRUE(page->moneySwitch()->isVisible());
         EXPECT_EQ(page->moneySwitch()->text(), inbound ? "付全款" : "收全款");
         QTest::mouseClick(page->moneySwitch(), Qt::LeftButton);
@@ -124,7 +136,9 @@ TEST_F(ShopPurchaseScreenTest, AFinalBillAtThreeWidthsAndRestPaymentFromItsPrint
                 return !page->state()->loading && !page->state()->id.isEmpty() && page->moneyCard()->isVisible()
                        && page->actionButton("copy") != nullptr;
             }));
-            EXPECT_EQ(page->showsGoodsCards(), width < 720);
+            // One body at every width: the goods are cards on a wide window too; a final bill has no footer.
+            EXPECT_TRUE(page->showsGoodsCards());
+            EXPECT_TRUE(page->editingFooter()->isHidden());
             // A final bill offers 复制到 and, with the add right, 新增; never 编辑.
             EXPECT_TRUE(waitFor([&] { return page->actionButton("copy")->isVisible() && page->actionButton("add") != nullptr; }));
             EXPECT_EQ(page->actionButton("edit"), nullptr);

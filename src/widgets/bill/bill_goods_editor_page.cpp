@@ -337,7 +337,7 @@ bool BillGoodsEditorPage::showsToolBlock() const
 
 bool BillGoodsEditorPage::showsGoodsCards() const
 {
-    return m_cards && sizeClass() == SizeClass::Mobile;
+    return m_cards && (sizeClass() == SizeClass::Mobile || goodsCardsAtEveryWidth());
 }
 
 void BillGoodsEditorPage::resizeEvent(QResizeEvent *event)
@@ -666,8 +666,9 @@ void BillGoodsEditorPage::rebuildActions()
     } else if (s.editable) {
         if (isNew)
             actions << qMakePair(QStringLiteral("history"), QStringLiteral("历史记录"));
-        actions << qMakePair(QStringLiteral("cancel"), QStringLiteral("取消"))
-                << qMakePair(QStringLiteral("save"), QStringLiteral("保存"));
+        if (!savesFromFooter())
+            actions << qMakePair(QStringLiteral("cancel"), QStringLiteral("取消"))
+                    << qMakePair(QStringLiteral("save"), QStringLiteral("保存"));
     } else if (!isNew && !s.loading) {
         if (s.canEdit())
             actions << qMakePair(QStringLiteral("edit"), QStringLiteral("编辑"));
@@ -762,6 +763,8 @@ void BillGoodsEditorPage::rebuildPrintFooter()
 QAbstractButton *BillGoodsEditorPage::actionButton(const QString &key) const
 {
     if (QAbstractButton *b = m_actionButtons.button(key))
+        return b;
+    if (QAbstractButton *b = footerActionButton(key))
         return b;
     return m_shownToolBlock && isBlockAction(key) ? toolButton(key) : nullptr;
 }

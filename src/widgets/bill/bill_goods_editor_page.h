@@ -92,6 +92,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // A page that is one column of cards at every window size shows its goods as cards when wide too.
+    virtual bool goodsCardsAtEveryWidth() const { return false; }
+    // A page with an editing footer of its own: while editing, the app bar offers no 取消/保存, and
+    // the footer's buttons answer actionButton() and the keys.
+    virtual bool savesFromFooter() const { return false; }
+    virtual QAbstractButton *footerActionButton(const QString &key) const
+    {
+        Q_UNUSED(key);
+        return nullptr;
+    }
 
 private:
     void scheduleRebuild();

@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -252,7 +253,7 @@ QCoro::Task<void> ShopPurchaseDetailPageState::toPayRest()
         co_await Util::execFuture(reload(true));
 }
 
-QList<BillMenuItem> ShopPurchaseDetailPageState::appBarExtraActions()
+QList<BillMenuItem> ShopPurchaseDetailPageState::editingFooterActions()
 {
     QList<BillMenuItem> items;
     if (!editable || loading)
@@ -638,8 +639,63 @@ ShopPurchaseDetailPage::ShopPurchaseDetailPage(ShopPurchaseDetailPageState *stat
     bodyLayout()->insertWidget(at < 0 ? bodyLayout()->count() : at, m_money);
     scrollWithCardsWhenNarrow(headerForm());
 
-    connect(state, &BillCommonCore::changed, this, [this] { refreshMoney(); });
+    m_footer = new QFrame(this);
+    m_footer->setObjectName(QStringLiteral("shopPurchaseFooter"));
+    auto *footer = new QHBoxLayout(m_footer);
+    footer->setContentsMargins(12, 6, 12, 6);
+    footer->setSpacing(8);
+    m_footerTotals = new QLabel(m_footer);
+    m_footerTotals->setObjectName(QStringLiteral("footerTotals"));
+    footer->addWidget(m_footerTotals, 1);
+    bodyLayout()->insertWidget(bodyLayout()->indexOf(m_money) + 1, m_footer);
+
+    connect(state, &BillCommonCore::changed, this, [this] {
+        refreshMoney();
+        refreshFooter();
+    });
     refreshMoney();
+    refreshFooter();
+}
+
+QAbstractButton *ShopPurchaseDetailPage::footerActionButton(const QString &key) const
+{
+    QAbstractButton *b = m_footerButtons.button(key);
+    return b && !m_footer->isHidden() ? b : nullptr;
+}
+
+void ShopPurchaseDetailPage::refreshFooter()
+{
+    ShopPurchaseDetailPageState &s = *m_purchase;
+    // A new bill without goods lines has no footer, so it cannot be saved before it has goods.
+    const bool shown = s.editable && !s.loading && s.goods.lines().lineCount() > 0;
+    m_footer->setVisible(shown);
+    if (!shown) {
+        m_footerButtons.deleteAll();
+        return;
+    }
+    const BillTotals t = s.goods.totalDatas();
+    m_footerTotals->setText(QStringLiteral("数量: %1    金额: ¥%2").arg(t.quantity).arg(QString::number(t.amount, 'f', 2)));
+    QList<BillMenuItem> items = s.editingFooterActions();
+    if (s.mayStore())
+        items << BillMenuItem{QStringLiteral("save"), QStringLiteral("保存"), [this] { RecordPageState::start(m_purchase->runAction(QStringLiteral("save"))); }};
+    QStringList keys;
+    for (const BillMenuItem &item : items)
+        keys << item.id;
+    if (keys == m_footerButtons.keys())
+        return;
+    m_footerButtons.deleteAll();
+    for (const BillMenuItem &item : items) {
+        auto *b = new QPushButton(item.name, m_footer);
+        b->setObjectName(QStringLiteral("footer_") + item.id);
+        if (item.id == QLatin1String("save"))
+            b->setDefault(true);
+        connect(b, &QPushButton::clicked, this, [tap = item.onTap] {
+            if (tap)
+                tap();
+        });
+        static_cast<QHBoxLayout *>(m_footer->layout())->addWidget(b);
+        m_footerButtons.add(item.id, b);
+    }
 }
 
 QCoro::Task<bool> ShopPurchaseDetailPage::onWillPop()

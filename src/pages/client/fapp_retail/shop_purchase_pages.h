@@ -64,7 +64,8 @@ public:
     std::optional<Row> barcodeGoodsLookupContext() const override;
     QCoro::Task<void> selectAddGoods() override;
     QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
-    QList<BillMenuItem> appBarExtraActions() override;
+    // The editing footer's buttons beside 保存: 删除 (a draft, with the right) and 草稿.
+    QList<BillMenuItem> editingFooterActions();
     QList<BillMenuItem> printRowExtraButtons() override;
     void startNewBill() override;
     // Leaving: asks "数据还没有保存，确定要退出吗？" only while editing with unsaved changes.
@@ -147,14 +148,22 @@ public:
     // 制单人 (a bill not being edited) and 单据编号 (a saved bill) under the money card.
     QLabel *makerInfo() const { return m_maker; }
     QLabel *codeInfo() const { return m_code; }
+    // The editing footer under the cards: 数量/金额, then 删除, 草稿 and 保存; only while editing a
+    // bill with goods lines.
+    QWidget *editingFooter() const { return m_footer; }
+    QLabel *footerTotals() const { return m_footerTotals; }
 
     QCoro::Task<bool> onWillPop() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool goodsCardsAtEveryWidth() const override { return true; }
+    bool savesFromFooter() const override { return true; }
+    QAbstractButton *footerActionButton(const QString &key) const override;
 
 private:
     void refreshMoney();
+    void refreshFooter();
 
     ShopPurchaseDetailPageState *m_purchase;
     QWidget *m_money = nullptr;
@@ -164,6 +173,9 @@ private:
     QPushButton *m_account = nullptr;
     QLabel *m_maker = nullptr;
     QLabel *m_code = nullptr;
+    QWidget *m_footer = nullptr;
+    QLabel *m_footerTotals = nullptr;
+    KeyedButtons m_footerButtons;
 };
 
 class Page;
