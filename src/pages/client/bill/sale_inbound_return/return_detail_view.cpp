@@ -16,7 +16,7 @@ ReturnDetailPage::ReturnDetailPage(ReturnBillState *state, SaleInboundReturnDeta
     // A phone's goods tiles mark goods new to the customer (上新) or shipped before (补货).
     if (BillGoodsCardList *cards = goodsCards()) {
         cards->tileMark = [state](const Row &line) {
-            const QString mark = state->lastOutboundMark(line);
+            const QString mark = state->lastOutbound.mark(line);
             return BillGoodsCardList::TileMark{mark, mark == QLatin1String("上新") ? QColor(0x2e, 0x7d, 0x32) : QColor(0x15, 0x65, 0xc0)};
         };
     }
