@@ -7,6 +7,8 @@
 #include "utils/session/option_util.h"
 
 #include <QHash>
+#include <QPair>
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -16,31 +18,83 @@ QString rowKey(const QString &goodsId, const QString &colorId, const QString &si
     return goodsId + QChar(0x1f) + colorId + QChar(0x1f) + sizeId;
 }
 
+// The index of a CheckScope: per source, its first entry of each goods id, and per entry the
+// colour and size ids of its rows (made when the entry is first asked about).
+struct SourceIndex {
+    QHash<QString, const Row *> entries;
+    QHash<const Row *, QPair<QSet<QString>, QSet<QString>>> ids;
+};
+struct CheckScopeData {
+    int depth = 0;
+    QHash<const Row *, SourceIndex> sources;
+};
+thread_local CheckScopeData checkScope;
+
+const Row *firstEntry(const Row &sourceDetail, const QString &goodsId)
+{
+    if (checkScope.depth > 0) {
+        auto it = checkScope.sources.find(&sourceDetail);
+        if (it == checkScope.sources.end()) {
+            it = checkScope.sources.insert(&sourceDetail, SourceIndex());
+            if (sourceDetail.is_array())
+                for (const Row &e : sourceDetail) {
+                    const QString id = GoodsLines::trimmedId(rowValue(e, "id"));
+                    if (!it->entries.contains(id))
+                        it->entries.insert(id, &e);
+                }
+        }
+        return it->entries.value(goodsId.trimmed());
+    }
+    if (sourceDetail.is_array())
+        for (const Row &e : sourceDetail)
+            if (GoodsLines::trimmedId(rowValue(e, "id")) == goodsId.trimmed())
+                return &e;
+    return nullptr;
+}
+
+bool entryHas(const Row &sourceDetail, const Row &entry, bool color, const QString &value)
+{
+    const char *key = color ? "color_id" : "size_id";
+    if (checkScope.depth > 0) {
+        SourceIndex &index = checkScope.sources[&sourceDetail];
+        auto it = index.ids.find(&entry);
+        if (it == index.ids.end()) {
+            QPair<QSet<QString>, QSet<QString>> both;
+            for (const Row &r : rowValue(entry, "detail")) {
+                both.first.insert(rowText(r, "color_id"));
+                both.second.insert(rowText(r, "size_id"));
+            }
+            it = index.ids.insert(&entry, std::move(both));
+        }
+        return (color ? it->first : it->second).contains(value);
+    }
+    for (const Row &r : rowValue(entry, "detail"))
+        if (rowText(r, key) == value)
+            return true;
+    return false;
+}
+
 } // namespace
+
+SourceBillLink::CheckScope::CheckScope() { ++checkScope.depth; }
+
+SourceBillLink::CheckScope::~CheckScope()
+{
+    if (--checkScope.depth == 0)
+        checkScope.sources.clear();
+}
 
 void SourceBillLink::checkRelateGoods(const Row &sourceDetail, const QString &goodsId, const QString &colorId,
                                       const QString &sizeId, const QString &goodsCode) const
 {
-    const Row *entry = nullptr;
-    if (sourceDetail.is_array())
-        for (const Row &e : sourceDetail)
-            if (GoodsLines::trimmedId(rowValue(e, "id")) == goodsId.trimmed()) {
-                entry = &e;
-                break;
-            }
-    const QString missing = QStringLiteral("在引用的") + sourceTitle + QStringLiteral("明细中不存在");
+    const Row *entry = firstEntry(sourceDetail, goodsId);
+    const auto missing = [this] { return QStringLiteral("在引用的") + sourceTitle + QStringLiteral("明细中不存在"); };
     if (!entry)
-        throw AppError::text(QStringLiteral("货号") + goodsCode + missing);
-    auto has = [entry](const char *key, const QString &value) {
-        for (const Row &r : rowValue(*entry, "detail"))
-            if (rowText(r, key) == value)
-                return true;
-        return false;
-    };
-    if (!colorId.isEmpty() && !has("color_id", colorId))
-        throw AppError::text(QStringLiteral("货品") + goodsCode + QStringLiteral("的颜色") + colorId + missing);
-    if (!sizeId.isEmpty() && !has("size_id", sizeId))
-        throw AppError::text(QStringLiteral("货品") + goodsCode + QStringLiteral("的尺码") + sizeId + missing);
+        throw AppError::text(QStringLiteral("货号") + goodsCode + missing());
+    if (!colorId.isEmpty() && !entryHas(sourceDetail, *entry, true, colorId))
+        throw AppError::text(QStringLiteral("货品") + goodsCode + QStringLiteral("的颜色") + colorId + missing());
+    if (!sizeId.isEmpty() && !entryHas(sourceDetail, *entry, false, sizeId))
+        throw AppError::text(QStringLiteral("货品") + goodsCode + QStringLiteral("的尺码") + sizeId + missing());
 }
 
 std::vector<Row> SourceBillLink::differences(const Row &billDetail, const Row &sourceDetail)
