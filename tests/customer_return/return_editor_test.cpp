@@ -360,7 +360,10 @@ TEST_F(ReturnEditorTest, AFailedOrOvertakenShopReturnReadChangesNothing)
         sandbox().setFault(sandbox::Server::Client, "shop_return.get", slow);
         // Without its goods: the bill's own lines are entered after the pick.
         sandbox().setOption("sale_inbound_return_relate_import_detail", json());
+        sandbox().clearRequests();
         QCoro::Task<void> first = page.loadReturnData(QStringLiteral("SR1"), true);
+        // The slow answer must be the first pick's: the second is asked once the first has arrived.
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests("shop_return.get").empty(); }));
         runTask(page.loadReturnData(QStringLiteral("SR2"), true));
         runTask(std::move(first));
         EXPECT_EQ(rowText(page.dataItem, "return_code"), "DT0002");
@@ -514,4 +517,43 @@ TEST_F(ReturnEditorTest, TheNoticeChecksItsGoodsInOrderAndSavesItsBody)
                  "return_mode_id": null, "outbound_mode": "补货", "state": 0, "remark": "换季"}})"));
     EXPECT_EQ(page.printTaskName(), QStringLiteral("退货通知-C1-") + today());
     EXPECT_EQ(page.getPrintExtra(), parse(R"({"useUnitPrice": false})"));
+}
+
+// A price reply that comes after the bill moved on (another customer, another bill, a later
+// refresh) is dropped; one that finds the bill as it was asked for is applied.
+TEST_F(ReturnEditorTest, ALatePriceReplyForABillThatMovedOnIsDropped)
+{
+    struct Case {
+        const char *name;
+        std::function<void(SaleInboundReturnDetailPageState &)> meanwhile; // while the reply is on its way
+        double price;                                                      // of the line at the end
+        bool applied;                                                      // the first refresh's answer
+    } cases[] = {
+        {"nothing changed", [](SaleInboundReturnDetailPageState &) {}, 33, true},
+        {"another customer", [](SaleInboundReturnDetailPageState &p) { p.dataItem["customer_id"] = "C2"; }, 50, false},
+        {"another bill", [](SaleInboundReturnDetailPageState &p) { p.id = QStringLiteral("1"); }, 50, false},
+        // The later refresh answers at once with 44; the earlier one's 33 comes last.
+        {"a later refresh", [](SaleInboundReturnDetailPageState &p) { EXPECT_TRUE(testsupport::runTask(p.refreshAllPrice(true))); }, 44,
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SaleInboundReturnDetailPageState page;
+        openNewWithLine(page);
+        sandbox().setConfig("goods.prices", json::parse(R"([{"goods_id": "9", "price": 44}])"));
+        sandbox::Fault slow;
+        slow.delayMs = 1500;
+        slow.times = 1;
+        slow.data = json::parse(R"([{"goods_id": "9", "price": 33}])");
+        sandbox().setFault(sandbox::Server::Client, "goods.prices", slow);
+        sandbox().clearRequests();
+        QCoro::Task<bool> first = page.refreshAllPrice(true);
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests("goods.prices").empty(); }));
+        c.meanwhile(page);
+        EXPECT_EQ(runTask(std::move(first)), c.applied);
+        const Row *line = page.goods.lines().entry(QStringLiteral("9"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(rowDecimal(*line, "price").toDouble(), c.price);
+        sandbox().clearFaults();
+    }
 }
