@@ -354,9 +354,16 @@ Row ReturnBillState::goodsPickerArgs() const
 
 QList<BillMenuItem> ReturnBillState::appBarExtraActions()
 {
+    if (kind().wideToolBlock || narrowLayout)
+        return {};
+    return toolStripExtraButtons();
+}
+
+QList<BillMenuItem> ReturnBillState::toolStripExtraButtons()
+{
     QList<BillMenuItem> items;
     // The label names the prices shown now; a tap shows the others.
-    if (!editable && !loading && !id.isEmpty() && goods.lines().size() > 0 && !narrowLayout)
+    if (!editable && !loading && !id.isEmpty() && goods.lines().size() > 0)
         items << BillMenuItem{QStringLiteral("priceSwitch"), useUnitPrice ? QStringLiteral("吊牌价") : QStringLiteral("结算价"), [this] {
                                   useUnitPrice = !useUnitPrice;
                                   repaint();

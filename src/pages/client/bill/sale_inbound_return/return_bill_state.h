@@ -32,7 +32,10 @@ public:
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     bool checkBeforeInput() override;
     Row inputExtraFilter() const override;
+    // The 结算价/吊牌价 switch of a viewed bill with goods: in the app bar of a wide window, or in
+    // the tool block's strip for a kind that has one.
     QList<BillMenuItem> appBarExtraActions() override;
+    QList<BillMenuItem> toolStripExtraButtons() override;
     QList<BillMenuItem> editingToolButtons() override;
     Row getPrintExtra() const override;
     bool showsUnitPrice() const override { return useUnitPrice; }
