@@ -79,9 +79,10 @@ bool BillCommonGoodsMixin::checkRelatePicked(const Row &pickedMap)
             const QString goodsId = rowText(entry, "id");
             if (goodsId.isEmpty())
                 continue;
+            const QString code = rowText(entry, "code");
             for (const Row &r : rowValue(entry, "detail"))
                 if (rowInt(r, "quantity") != 0)
-                    m_host.checkRelateGoods(goodsId, rowText(r, "color_id"), rowText(r, "size_id"), rowText(entry, "code"));
+                    m_host.checkRelateGoods(goodsId, rowText(r, "color_id"), rowText(r, "size_id"), code);
         }
     } catch (const AppError &e) {
         MessageUtil::showErrorMessage(e, true);
