@@ -120,6 +120,8 @@ Row pricesBody(const QString &from, const GoodsLines &lines, const std::optional
     return body;
 }
 
+const char *const kPriceRefreshSerial = "corvanePriceRefreshSerial";
+
 } // namespace
 
 QCoro::Task<bool> BillCommonGoodsMixin::refreshAllPrice(std::optional<QString> customerId, bool force,
@@ -130,11 +132,25 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshAllPrice(std::optional<QString> c
         co_return false;
     if (token.isCancelled())
         co_return false;
+    // Only the latest refresh of a page is applied. The serial is a dynamic property of the page,
+    // so the goods store (embedded in every bill page) keeps its layout.
+    static quint64 lastSerial = 0;
+    const quint64 serial = ++lastSerial;
+    m_host.setProperty(kPriceRefreshSerial, QVariant::fromValue(serial));
+    const QString askedBill = m_host.id;
+    // Asked for the bill's own customer: a reply that comes after the customer changed is not its.
+    const bool forBillCustomer = customerId && *customerId == rowText(m_host.dataItem, "customer_id");
     Row body = pricesBody(m_host.appId(), m_lines, customerId, priceMode, context);
     QCoro::Task<Row> request = m_host.post(QStringLiteral("goods.prices"), std::move(body));
     Util::ExecOptions options;
     options.throwError = true;
     const std::optional<Row> reply = co_await Util::execFuture(std::move(request), options);
+    if (token.isCancelled())
+        co_return false;
+    // The bill has moved on (another refresh, bill or customer): the late reply is dropped.
+    if (m_host.property(kPriceRefreshSerial).toULongLong() != serial || m_host.id != askedBill
+        || (forBillCustomer && rowText(m_host.dataItem, "customer_id") != *customerId))
+        co_return false;
     applyPrices(m_lines, reply && reply->is_array() ? *reply : Row::array(), context.keepMissingPrice);
     co_return true;
 }

@@ -2,6 +2,7 @@
 #include "mixins/bill_common_goods_mixin.h"
 
 #include "mixins/bill_common_mixin_ex.h"
+#include "mixins/source_bill_link.h"
 #include "mixins/stock_fill.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/dialog_util.h"
@@ -70,15 +71,18 @@ bool BillCommonGoodsMixin::checkRelatePicked(const Row &pickedMap)
 {
     if (!pickedMap.is_object())
         return true;
+    // The picked rows are checked against an index of the source, not a scan of it per row.
+    const SourceBillLink::CheckScope scope;
     try {
         for (const auto &[key, entry] : pickedMap.items()) {
             Q_UNUSED(key);
             const QString goodsId = rowText(entry, "id");
             if (goodsId.isEmpty())
                 continue;
+            const QString code = rowText(entry, "code");
             for (const Row &r : rowValue(entry, "detail"))
                 if (rowInt(r, "quantity") != 0)
-                    m_host.checkRelateGoods(goodsId, rowText(r, "color_id"), rowText(r, "size_id"), rowText(entry, "code"));
+                    m_host.checkRelateGoods(goodsId, rowText(r, "color_id"), rowText(r, "size_id"), code);
         }
     } catch (const AppError &e) {
         MessageUtil::showErrorMessage(e, true);

@@ -184,6 +184,11 @@ QList<BillKind> buildTable()
     saleReturn.offersCameraScan = true;
     saleReturn.goodsCardsWhenNarrow = true;
     saleReturn.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;
+    // A tablet or desktop keeps the bill's actions, fields and remark in the tool block; the
+    // barcode bar shows there on 条码输入, on a phone whenever the bill is edited.
+    saleReturn.wideToolBlock = true;
+    saleReturn.barcodeBarOnRequest = true;
+    saleReturn.barcodeBarAlwaysWhenNarrow = true;
     stock(saleReturn, false);
     shippingRecords(saleReturn);
     t << saleReturn;

@@ -31,6 +31,7 @@ QCoro::Task<void> LastOutboundInfos::refreshAll()
 {
     const CancelToken token = m_host.pageToken();
     clear();
+    const quint64 generation = m_generation;
     QStringList ids;
     QSet<QString> seen;
     const GoodsLines &lines = m_host.goods.lines();
@@ -44,7 +45,7 @@ QCoro::Task<void> LastOutboundInfos::refreshAll()
     for (const QString &goodsId : ids) {
         QCoro::Task<Row> request = m_host.post(kMethod, requestBody(goodsId));
         const Row info = co_await std::move(request);
-        if (token.isCancelled())
+        if (token.isCancelled() || generation != m_generation)
             co_return;
         infos[toStd(goodsId)] = info.is_object() ? info : Row::object();
     }
@@ -59,10 +60,12 @@ QCoro::Task<Row> LastOutboundInfos::load(QString goodsId)
         co_return Row::object();
     }
     const CancelToken token = m_host.pageToken();
+    const quint64 generation = m_generation;
     const std::optional<Row> info = co_await Util::execFuture(m_host.post(kMethod, requestBody(gid)));
     if (token.isCancelled())
         co_return Row::object();
-    if (info) {
+    // Asked for a customer or bill the page has left: not kept.
+    if (info && generation == m_generation) {
         infos[key] = info->is_object() ? *info : Row::object();
         m_host.repaint();
     }

@@ -22,10 +22,16 @@ public:
     // Goods id -> the reply of "goods_last_sale_outbound_info.get" ({} when never shipped).
     Row infos = Row::object();
 
-    // A new bill or another customer: what was read belongs to the one before.
-    void clear() { infos = Row::object(); }
+    // A new bill or another customer: what was read belongs to the one before, and so do the
+    // replies still on their way (they are dropped).
+    void clear()
+    {
+        infos = Row::object();
+        ++m_generation;
+    }
     // Every goods line's, one goods after the other, each goods once; what was read before is
-    // dropped first. A failure is raised (the caller shows it behind its overlay).
+    // dropped first. A later clear (or refresh) ends it. A failure is raised (the caller shows it
+    // behind its overlay).
     QCoro::Task<void> refreshAll();
     // One goods' behind the overlay (a tap on its block), kept and repainted; without a customer
     // the page asks for one and {} comes back. A failure is shown and the earlier reply stays.
@@ -39,4 +45,5 @@ private:
 
     BillCommonMixinEx &m_host;
     bool m_markNeedsBillDate;
+    quint64 m_generation = 0;
 };

@@ -27,6 +27,17 @@ struct SourceBillLink {
     // (an empty id is not checked). Raises AppError with the text the user sees otherwise.
     void checkRelateGoods(const Row &sourceDetail, const QString &goodsId, const QString &colorId,
                           const QString &sizeId, const QString &goodsCode) const;
+    // While one lives (on this thread), checkRelateGoods finds the goods, colours and sizes of a
+    // source's lines in an index built once per source instead of scanning the lines per row, so a
+    // picked batch is checked in one pass. The sources must not change while it lives.
+    class CheckScope
+    {
+    public:
+        CheckScope();
+        ~CheckScope();
+        CheckScope(const CheckScope &) = delete;
+        CheckScope &operator=(const CheckScope &) = delete;
+    };
 
     // The rows whose quantities differ: {goods_id, goods_code, color_id, color_name, size_id,
     // quantity (the bill's), d_quantity (the source's)}, the bill's rows in order first, then the

@@ -1,7 +1,8 @@
 // The customer-return editors against the sandbox: the wholesale return (both variants) and the
 // return notice. Presets, the checks before saving in order with their texts, the exact save
 // bodies, the shop-return take-over (all or nothing, only the latest pick), the goods restriction
-// and the comparison, the pay-way figures and 付尾款.
+// and the comparison, the pay-way figures and 付尾款; the goods picker, late price and
+// last-outbound replies.
 #include "common/recording_navigator.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
@@ -360,7 +361,10 @@ TEST_F(ReturnEditorTest, AFailedOrOvertakenShopReturnReadChangesNothing)
         sandbox().setFault(sandbox::Server::Client, "shop_return.get", slow);
         // Without its goods: the bill's own lines are entered after the pick.
         sandbox().setOption("sale_inbound_return_relate_import_detail", json());
+        sandbox().clearRequests();
         QCoro::Task<void> first = page.loadReturnData(QStringLiteral("SR1"), true);
+        // The slow answer must be the first pick's: the second is asked once the first has arrived.
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests("shop_return.get").empty(); }));
         runTask(page.loadReturnData(QStringLiteral("SR2"), true));
         runTask(std::move(first));
         EXPECT_EQ(rowText(page.dataItem, "return_code"), "DT0002");
@@ -514,4 +518,122 @@ TEST_F(ReturnEditorTest, TheNoticeChecksItsGoodsInOrderAndSavesItsBody)
                  "return_mode_id": null, "outbound_mode": "补货", "state": 0, "remark": "换季"}})"));
     EXPECT_EQ(page.printTaskName(), QStringLiteral("退货通知-C1-") + today());
     EXPECT_EQ(page.getPrintExtra(), parse(R"({"useUnitPrice": false})"));
+}
+
+// A price reply that comes after the bill moved on (another customer, another bill, a later
+// refresh) is dropped; one that finds the bill as it was asked for is applied.
+TEST_F(ReturnEditorTest, ALatePriceReplyForABillThatMovedOnIsDropped)
+{
+    struct Case {
+        const char *name;
+        std::function<void(SaleInboundReturnDetailPageState &)> meanwhile; // while the reply is on its way
+        double price;                                                      // of the line at the end
+        bool applied;                                                      // the first refresh's answer
+    } cases[] = {
+        {"nothing changed", [](SaleInboundReturnDetailPageState &) {}, 33, true},
+        {"another customer", [](SaleInboundReturnDetailPageState &p) { p.dataItem["customer_id"] = "C2"; }, 50, false},
+        {"another bill", [](SaleInboundReturnDetailPageState &p) { p.id = QStringLiteral("1"); }, 50, false},
+        // The later refresh answers at once with 44; the earlier one's 33 comes last.
+        {"a later refresh", [](SaleInboundReturnDetailPageState &p) { EXPECT_TRUE(testsupport::runTask(p.refreshAllPrice(true))); }, 44,
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SaleInboundReturnDetailPageState page;
+        openNewWithLine(page);
+        sandbox().setConfig("goods.prices", json::parse(R"([{"goods_id": "9", "price": 44}])"));
+        sandbox::Fault slow;
+        slow.delayMs = 1500;
+        slow.times = 1;
+        slow.data = json::parse(R"([{"goods_id": "9", "price": 33}])");
+        sandbox().setFault(sandbox::Server::Client, "goods.prices", slow);
+        sandbox().clearRequests();
+        QCoro::Task<bool> first = page.refreshAllPrice(true);
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests("goods.prices").empty(); }));
+        c.meanwhile(page);
+        EXPECT_EQ(runTask(std::move(first)), c.applied);
+        const Row *line = page.goods.lines().entry(QStringLiteral("9"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(rowDecimal(*line, "price").toDouble(), c.price);
+        sandbox().clearFaults();
+    }
+}
+
+// The goods picker of a return: its arguments (stock by the kind's stock type, the price type),
+// the picked goods taken over, and, on a return taken from a shop return, picked goods outside it
+// refused with the reference's text and the lines left as they were.
+TEST_F(ReturnEditorTest, ThePickerTakesTheReturnsArgumentsAndRefusesGoodsOutsideTheShopReturn)
+{
+    sandbox().setOption("sale_inbound_return_input_stock_type", "usable_stock");
+    struct Case {
+        const char *name;
+        bool linked;      // taken from shop return DT0001 (A7 red M only)
+        const char *pick; // goods id of the picked line
+        bool taken;
+        const char *toast;
+    } cases[] = {
+        {"free", false, "8", true, nullptr},
+        {"linked, inside", true, "7", true, nullptr},
+        {"linked, outside", true, "8", false, "货号A8在引用的退货单明细中不存在"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SaleInboundReturnDetailPageState page;
+        openNewWithLine(page);
+        if (c.linked) {
+            // Only the shop return's goods so far.
+            page.goods.setSelectedDatasMapData(Row::object());
+            page.dataItem["return_id"] = "SR1";
+            page.returnData = json::parse(kShopReturns)[0];
+        }
+        Row picked = page.goods.lines().toMap();
+        picked[c.pick] = json::parse(R"({"code": "A", "price": 20, "detail": [{"color_id": "red", "size_id": "M", "quantity": 1}]})");
+        picked[c.pick]["id"] = c.pick;
+        picked[c.pick]["code"] = std::string("A") + c.pick;
+        nav.clear();
+        overlay.clear();
+        nav.scriptResult(picked);
+        runTask(page.selectAddGoods());
+        ASSERT_EQ(nav.calls().size(), 1u);
+        EXPECT_EQ(nav.calls()[0].route, "/client_bill_select_goods");
+        const Row &args = nav.calls()[0].args;
+        EXPECT_EQ(rowText(args, "priceType"), "sale_inbound_return");
+        EXPECT_EQ(rowText(args, "warehouseId"), "W1");
+        EXPECT_EQ(rowText(args, "customerId"), "C1");
+        EXPECT_EQ(args["showStock"], true);
+        EXPECT_EQ(args["inputStockType"], 1);
+        EXPECT_EQ(args["selectedDatasMap"].contains("9"), !c.linked);
+        EXPECT_EQ(page.goods.lines().entry(QString::fromLatin1(c.pick)) != nullptr, c.taken);
+        EXPECT_EQ(page.goods.lines().entry(QStringLiteral("9")) != nullptr, !c.linked);
+        EXPECT_EQ(overlay.toasts(), c.toast ? QStringList{QString::fromUtf8(c.toast)} : QStringList{});
+    }
+}
+
+// Every line's last outbound is read again for a new customer; a read still on its way when the
+// bill moves on (新增) keeps nothing.
+TEST_F(ReturnEditorTest, LastOutboundsReadForABillThePageLeftAreDropped)
+{
+    for (const bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "left" : "stayed");
+        SaleInboundReturnDetailPageState page;
+        openNewWithLine(page);
+        sandbox::Fault slow;
+        slow.delayMs = 1500;
+        slow.times = 1;
+        slow.data = json::parse(R"({"bill_date": "2026-11-02", "bill_code": "XS0009", "price": 31})");
+        sandbox().setFault(sandbox::Server::Client, "goods_last_sale_outbound_info.get", slow);
+        sandbox().clearRequests();
+        QCoro::Task<void> reading = page.lastOutbound.refreshAll();
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests("goods_last_sale_outbound_info.get").empty(); }));
+        EXPECT_EQ(body("goods_last_sale_outbound_info.get"), (json{{"customer_id", "C1"}, {"goods_id", "9"}, {"exclude_bill_id", ""}}));
+        if (leave)
+            page.beforeDoAdd();
+        runTask(std::move(reading));
+        EXPECT_EQ(page.lastOutbound.infos.contains("9"), !leave);
+        if (!leave) {
+            ASSERT_NE(page.goods.lines().entry(QStringLiteral("9")), nullptr);
+            EXPECT_EQ(page.lastOutbound.mark(*page.goods.lines().entry(QStringLiteral("9"))), "补货");
+        }
+        sandbox().clearFaults();
+    }
 }

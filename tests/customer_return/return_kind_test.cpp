@@ -130,6 +130,11 @@ TEST(ReturnKindTest, DifferencesCompareSumsOfRowsOfOneKey)
          lines({line("1", "A1", {{"red", "M", 1}}), line("2", "B2", {{"red", "L", 4}})}), {"2:red:L=0/4"}},
         {"zero rows count on neither side", lines({line("1", "A1", {{"red", "M", 0}})}), lines({line("1", "A1", {{"red", "S", 0}})}),
          {}},
+        // Ids are compared as texts: a number on one side meets its text (and a padded goods id) on the other.
+        {"ids as numbers on one side", Row::parse(R"([{"id": 7, "code": "A7", "detail": [{"color_id": 3, "size_id": 12, "quantity": 2}]}])"),
+         Row::parse(R"([{"id": " 7", "code": "A7", "detail": [{"color_id": "3", "size_id": "12", "quantity": 2}]}])"), {}},
+        {"ids as numbers, quantities differ", Row::parse(R"([{"id": 7, "code": "A7", "detail": [{"color_id": 3, "size_id": 12, "quantity": 2}]}])"),
+         Row::parse(R"([{"id": "7", "code": "A7", "detail": [{"color_id": "3", "size_id": "12", "quantity": 1}]}])"), {"7:3:12=2/1"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,7 @@
 // The customer-return screens driven as a person would: the wholesale return's pay-way inputs and
 // 本单应退/本单实退, 付尾款 under an audited return, a new notice on a phone keeping its empty
 // salesman; and pictures of the editors (new, edited, viewed), the lists and the filter pages at
-// three widths.
+// three widths; the tool block of a wide return.
 #include "common/recording_navigator.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
@@ -11,6 +11,7 @@
 #include "pages/client/bill/sale_inbound_return/sale_inbound_return_detail_page.h"
 #include "utils/debounce.h"
 #include "utils/session/app_util.h"
+#include "widgets/bill/bill_goods_grid_view.h"
 #include "widgets/list/filter_page.h"
 #include "widgets/list/list_page.h"
 #include "mixins/list_page_state_mixin.h"
@@ -79,10 +80,10 @@ TEST_F(ReturnViewTest, PayWaysShowWhatIsDueAndPaidAndTheRestIsPaidOut)
     EXPECT_EQ(page->paidLabel()->text(), "本单实退：1000.00");
     EXPECT_EQ(page->payWayInput(0)->text(), "1000");
     EXPECT_TRUE(page->payWayInput(0)->isReadOnly());
-    ASSERT_TRUE(page->printFooter());
+    // A wide window offers it in the tool block's strip.
     QAbstractButton *rest = nullptr;
     ASSERT_TRUE(waitFor([&] {
-        rest = page->printFooter()->findChild<QAbstractButton *>(QStringLiteral("footerPrint_付尾款"));
+        rest = page->toolButton(QStringLiteral("payRest"));
         return rest != nullptr && rest->isVisible();
     }));
     QTest::mouseClick(rest, Qt::LeftButton);
@@ -184,4 +185,76 @@ TEST_F(ReturnViewTest, PicturesOfTheListsAndFilters)
         })) << name;
         EXPECT_FALSE(testsupport::saveScreenshot(&page, QStringLiteral("%1_800").arg(QString::fromLatin1(name))).isEmpty());
     }
+}
+
+// On a tablet or desktop the wholesale return keeps its bill actions, 付尾款 and the price switch
+// in the tool block's strip (the app bar keeps 历史记录, 复制到 and 新增), with the money right under
+// the fields; a phone has none of it and pays the rest from the print footer.
+TEST_F(ReturnViewTest, AWideReturnKeepsItsActionsInTheToolBlock)
+{
+    struct Case {
+        const char *name;
+        const char *id; // none: a new bill
+        bool edit;      // 编辑 pressed first
+        QStringList strip;
+        QStringList appBar;
+    } cases[] = {
+        {"draft viewed", "1", false, {"edit", "delete", "audit", "print", "preview", "priceSwitch"}, {"copy", "add"}},
+        {"audited viewed", "2", false, {"print", "preview", "payRest", "priceSwitch"}, {"copy", "add"}},
+        {"draft edited", "1", true, {"addGoods", "scan", "barcode", "cancel", "save", "refreshPrice"}, {}},
+        {"new", nullptr, false, {"addGoods", "scan", "barcode", "cancel", "save"}, {"history"}},
+    };
+    const QStringList every{"addGoods", "scan", "barcode", "cancel", "save", "edit", "delete", "audit", "print", "preview",
+                            "payRest", "priceSwitch", "refreshPrice"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Row args = c.id ? Row::parse(std::string(R"({"id": ")") + c.id + "\"}")
+                              : Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})");
+        auto page = openReturn(args, 1280);
+        const bool editing = !c.id;
+        ASSERT_TRUE(waitFor([&] { return ready(page.get(), editing) && (editing || page->toolButton(QStringLiteral("print"))); }));
+        if (c.edit) {
+            ASSERT_TRUE(waitFor([&] { return page->toolButton(QStringLiteral("edit")) != nullptr; }));
+            QTest::mouseClick(page->toolButton(QStringLiteral("edit")), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return ready(page.get(), true) && page->toolButton(QStringLiteral("refreshPrice")); }));
+        }
+        if (c.strip.contains(QStringLiteral("payRest"))) {
+            ASSERT_TRUE(waitFor([&] { return page->toolButton(QStringLiteral("payRest")) != nullptr; }));
+        }
+        for (const QString &key : every) {
+            SCOPED_TRACE(key.toStdString());
+            EXPECT_EQ(page->toolButton(key) != nullptr, c.strip.contains(key));
+        }
+        EXPECT_EQ(page->actionKeys(), c.appBar);
+        EXPECT_FALSE(page->printFooter() && page->printFooter()->isVisible());
+        // The strip, then the fields, then the money, then the goods grid.
+        QWidget *strip = page->findChild<QWidget *>(QStringLiteral("billTools"));
+        ASSERT_NE(strip, nullptr);
+        ASSERT_TRUE(waitFor([&] { return strip->mapTo(page.get(), QPoint(0, 0)).y() < page->headerForm()->mapTo(page.get(), QPoint(0, 0)).y(); }));
+        const int moneyY = page->payableLabel()->mapTo(page.get(), QPoint(0, 0)).y();
+        EXPECT_GT(moneyY, page->headerForm()->mapTo(page.get(), QPoint(0, 0)).y());
+        EXPECT_LT(moneyY, page->goodsGrid()->mapTo(page.get(), QPoint(0, 0)).y());
+        if (QByteArray(c.name) == "audited viewed") {
+            testsupport::saveScreenshot(page.get(), QStringLiteral("return_toolblock_1280"));
+            QAbstractButton *prices = page->toolButton(QStringLiteral("priceSwitch"));
+            EXPECT_EQ(prices->text(), "结算价");
+            QTest::mouseClick(prices, Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] {
+                return page->toolButton(QStringLiteral("priceSwitch")) && page->toolButton(QStringLiteral("priceSwitch"))->text() == "吊牌价";
+            }));
+            EXPECT_TRUE(page->state()->showsUnitPrice());
+            QTest::mouseClick(page->toolButton(QStringLiteral("payRest")), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+            EXPECT_EQ(nav.calls().back().route, "/client_receipt_detail");
+            EXPECT_EQ(nav.calls().back().args["amount"], -1091.0);
+        }
+    }
+    // A phone: no tool block; 付尾款 under the bill.
+    auto phone = openReturn(Row::parse(R"({"id": "2"})"), 390);
+    ASSERT_TRUE(waitFor([&] { return ready(phone.get(), false); }));
+    EXPECT_EQ(phone->toolButton(QStringLiteral("print")), nullptr);
+    ASSERT_TRUE(waitFor([&] {
+        QAbstractButton *rest = phone->printFooter() ? phone->printFooter()->findChild<QAbstractButton *>(QStringLiteral("footerPrint_付尾款")) : nullptr;
+        return rest && rest->isVisible();
+    }));
 }

@@ -1,6 +1,9 @@
 // The distribution's row of the bill kinds and the 完成/作废 rule it asks of the framework.
 #include "common/sandbox_fixture.h"
 #include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
+#include "utils/http/app_error.h"
+
+#include <optional>
 
 TEST(DistributeKindTest, BothVariantsSaveThirteenFieldsAndReadThePlainOptions)
 {
@@ -66,4 +69,48 @@ TEST(DistributeKindTest, OtherKindsKeepTheirFinishRule)
         if (k.appId != QLatin1String("sale_distribute")) {
             EXPECT_TRUE(k.cancelRight.isEmpty()) << k.appId.toStdString();
         }
+}
+
+// The picked-goods check looks the order's lines up in an index while a check scope lives; it
+// answers as the scan does: the first entry of a goods decides, colour and size each on their own.
+TEST(DistributeKindTest, TheIndexedPickedCheckAnswersAsTheScan)
+{
+    const Row order = Row::parse(R"([
+        {"id": " 7", "code": "A7", "detail": [{"color_id": "red", "size_id": "M", "quantity": 2}]},
+        {"id": "7", "code": "A7", "detail": [{"color_id": "blue", "size_id": "L", "quantity": 1}]},
+        {"id": "8", "code": "A8", "detail": [{"color_id": "red", "size_id": "S", "quantity": 1}]}
+    ])");
+    struct Case {
+        const char *goodsId;
+        const char *colorId;
+        const char *sizeId;
+        const char *refusal; // empty: taken
+    } cases[] = {
+        {"7", "red", "M", ""},
+        {"7 ", "", "", ""},
+        {"8", "red", "S", ""},
+        // Only the first entry of goods 7 counts.
+        {"7", "blue", "", "货品A的颜色blue在引用的订货单明细中不存在"},
+        {"7", "red", "L", "货品A的尺码L在引用的订货单明细中不存在"},
+        {"9", "red", "M", "货号A在引用的订货单明细中不存在"},
+    };
+    const SourceBillLink &link = SaleDistributeDetailPageState::orderLink();
+    const auto refusal = [&](const Case &c) -> QString {
+        try {
+            link.checkRelateGoods(order, QString::fromLatin1(c.goodsId), QString::fromLatin1(c.colorId), QString::fromLatin1(c.sizeId),
+                                  QStringLiteral("A"));
+        } catch (const AppError &e) {
+            return e.message();
+        }
+        return {};
+    };
+    for (const bool scoped : {false, true}) {
+        std::optional<SourceBillLink::CheckScope> scope;
+        if (scoped)
+            scope.emplace();
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.goodsId) + "/" + c.colorId + "/" + c.sizeId + (scoped ? " scoped" : ""));
+            EXPECT_EQ(refusal(c), QString::fromUtf8(c.refusal));
+        }
+    }
 }

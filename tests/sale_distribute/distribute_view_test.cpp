@@ -1,6 +1,6 @@
 // The distribution editor's screen driven as a person would: 作废 and 完成 of an audited bill
 // (gone once it is closed), the order number in the header, and pictures of the editor new,
-// edited and viewed at three widths, both variants.
+// edited and viewed at three widths, both variants; the price-change icon of a narrow saved bill.
 #include "common/recording_navigator.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
@@ -8,6 +8,7 @@
 #include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
 #include "utils/debounce.h"
+#include "widgets/bill/bill_goods_card_list.h"
 #include "utils/session/app_util.h"
 
 #include <QAbstractButton>
@@ -151,4 +152,53 @@ TEST_F(DistributeViewTest, PicturesOfBothVariantsAtThreeWidths)
                 testsupport::saveScreenshot(page.get(), name + QStringLiteral("_viewed"));
             }
         }
+}
+
+TEST_F(DistributeViewTest, ANarrowSavedBillOffersThePriceChangeOnItsGoodsTilesByRight)
+{
+    sandbox().setConfig("sale_distribute.change_price", json::object());
+    struct Case {
+        const char *name;
+        const char *perms;
+        bool offered;
+    } cases[] = {
+        {"super check", R"({"super_check": true})", true},
+        {"admin", R"({"isadmin": true})", true},
+        // The grid's right is not the tile's.
+        {"edit price when checked", R"({"edit_price_when_checked": true, "set": true})", false},
+        {"no right", R"({"set": true})", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setPerm("app_sale_distribute_detail", json::parse(c.perms));
+        auto page = openPage("2", 400);
+        ASSERT_TRUE(waitFor([&] { return ready(page.get(), false) && page->goodsCards() && page->goodsCards()->tile(QStringLiteral("2")); }));
+        QWidget *tile = page->goodsCards()->tile(QStringLiteral("2"));
+        ASSERT_TRUE(waitFor([&] { return !page->state()->perms.empty(); }));
+        const auto icon = [&] { return tile->findChild<QAbstractButton *>(QStringLiteral("goodsTileSavedAction")); };
+        if (!c.offered) {
+            EXPECT_EQ(icon(), nullptr);
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { tile = page->goodsCards()->tile(QStringLiteral("2")); return tile && icon() && icon()->isVisible(); }));
+        testsupport::saveScreenshot(page.get(), QStringLiteral("distribute_400_price_change_icon"));
+        dialogs.clear();
+        dialogs.script(DialogAnswer::input(QStringLiteral("81")));
+        sandbox().clearRequests();
+        QTest::mouseClick(icon(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests("sale_distribute.change_price").empty(); }));
+        ASSERT_FALSE(dialogs.calls().empty());
+        EXPECT_EQ(dialogs.calls().front().title, "输入[LY25002]的新价格");
+        EXPECT_EQ(dialogs.calls().front().text, "75");
+        EXPECT_EQ(sandbox().requests("sale_distribute.change_price")[0].jsonBody(), (json{{"id", "2"}, {"goods_id", "2"}, {"price", 81.0}}));
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests("sale_distribute.get").empty() && !page->state()->loading; }));
+    }
+    // While the bill is edited a tile has the entry panel's pencil instead.
+    sandbox().setPerm("app_sale_distribute_detail", json::parse(R"({"isadmin": true})"));
+    auto page = openPage("1", 400);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), false) && page->actionButton(QStringLiteral("edit")); }));
+    QTest::mouseClick(page->actionButton(QStringLiteral("edit")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), true) && page->goodsCards()->tile(QStringLiteral("2")); }));
+    ASSERT_TRUE(waitFor([&] { return page->goodsCards()->tile(QStringLiteral("2"))->findChild<QAbstractButton *>(QStringLiteral("goodsTileEdit")); }));
+    EXPECT_EQ(page->goodsCards()->tile(QStringLiteral("2"))->findChild<QAbstractButton *>(QStringLiteral("goodsTileSavedAction")), nullptr);
 }

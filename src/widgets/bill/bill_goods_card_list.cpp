@@ -180,18 +180,19 @@ void BillGoodsCardList::rebuild()
     const GoodsLines &lines = m_page->goods.lines();
     const int width = window()->width();
     const int stockType = rowStockLines && m_page->editable ? m_page->goods.cachedInputStockType() : 0;
+    const bool savedAction = !m_page->editable && !m_page->id.isEmpty() && savedTileAction && savedTileActionShown && savedTileActionShown();
     for (int i = 0; i < lines.size(); ++i) {
         const QString goodsId = lines.idAt(i);
         if (!GoodsLines::isLine(lines.entryAt(i)))
             continue;
         const QString mark = tileMark ? tileMark(lines.entryAt(i)).text : QString();
-        const Built built{lines.entryRevision(i), m_page->editable, isExpanded(goodsId), width, mark, stockType};
+        const Built built{lines.entryRevision(i), m_page->editable, isExpanded(goodsId), width, mark, stockType, savedAction};
         QWidget *t = nullptr;
         if (auto it = kept.find(goodsId); it != kept.end() && it->second == built) {
             t = it->first;
             kept.erase(it);
         } else {
-            t = buildTile(goodsId, i);
+            t = buildTile(goodsId, i, savedAction);
         }
         if (t) {
             m_tiles->addWidget(t);
@@ -217,7 +218,7 @@ void BillGoodsCardList::rebuild()
         scan->setVisible(bool(onScan));
 }
 
-QWidget *BillGoodsCardList::buildTile(const QString &goodsId, int index)
+QWidget *BillGoodsCardList::buildTile(const QString &goodsId, int index, bool savedAction)
 {
     const Row &line = m_page->goods.lines().entryAt(index);
     const Decimal p = rowDecimal(line, "price");
@@ -292,6 +293,17 @@ QWidget *BillGoodsCardList::buildTile(const QString &goodsId, int index)
         edit->setToolTip(QStringLiteral("修改"));
         connect(edit, &QPushButton::clicked, this, [this, goodsId] { openEntry(goodsId); });
         titleRow->addWidget(edit);
+    } else if (savedAction) {
+        auto *action = new QPushButton(IconUtil::glyphIcon(QStringLiteral("edit_note"), views::scheme().primary, 16), QString(), texts);
+        action->setObjectName(QStringLiteral("goodsTileSavedAction"));
+        action->setFlat(true);
+        action->setFixedSize(24, 24);
+        connect(action, &QPushButton::clicked, this, [this, goodsId] {
+            // The line as it is at the tap (a reload may have replaced it since the tile was built).
+            if (const Row *line = m_page->goods.lines().entry(goodsId); line && savedTileAction)
+                savedTileAction(goodsId, *line);
+        });
+        titleRow->addWidget(action);
     }
     if (tileMark) {
         if (const TileMark mark = tileMark(line); !mark.text.isEmpty()) {

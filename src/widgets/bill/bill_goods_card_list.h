@@ -41,6 +41,11 @@ public:
     std::function<TileMark(const Row &line)> tileMark;
     // A view between the head and the rows while the tile is expanded and the bill edited.
     std::function<QWidget *(const QString &goodsId, QWidget *parent)> tileExtra;
+    // On a saved bill not being edited, a small edit-note icon after a goods' title, for those the
+    // kind allows (savedTileActionShown, asked at every rebuild); a tap runs savedTileAction with
+    // the goods id and its line. None unless both are set.
+    std::function<bool()> savedTileActionShown;
+    std::function<void(const QString &goodsId, const Row &line)> savedTileAction;
     // While the bill is edited, a line under each colour/size row with its stock ("库存: 5", or
     // "可用库存: 5" for usable stock) and 库存不足 when the quantity is beyond it.
     bool rowStockLines = false;
@@ -62,7 +67,7 @@ public:
     static QString shortNumber(const QString &decimalText);
 
 private:
-    QWidget *buildTile(const QString &goodsId, int index);
+    QWidget *buildTile(const QString &goodsId, int index, bool savedAction);
     void toggle(const QString &goodsId);
     void openEntry(const QString &goodsId);
     void deleteGoods(const QString &goodsId);
@@ -84,6 +89,7 @@ private:
         int width = 0;
         QString mark;
         int stockType = 0;
+        bool savedAction = false;
         friend bool operator==(const Built &, const Built &) = default;
     };
     QList<Built> m_built;

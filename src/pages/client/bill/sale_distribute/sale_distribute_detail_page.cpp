@@ -2,6 +2,7 @@
 
 #include "mixins/record_page_state.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
+#include "widgets/bill/bill_goods_card_list.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
@@ -481,5 +482,17 @@ QString SaleDistributeDetailPageState::shareTitle() const
 
 Page *createSaleDistributeDetailPage(bool isCompany)
 {
-    return new SaleOutboundDetailPage(new SaleDistributeDetailPageState(isCompany));
+    auto *state = new SaleDistributeDetailPageState(isCompany);
+    auto *page = new SaleOutboundDetailPage(state);
+    // A phone changes the price of a saved bill from the goods tile's icon (the grid's row menu
+    // has its own right).
+    if (BillGoodsCardList *cards = page->goodsCards()) {
+        QPointer<SaleDistributeDetailPageState> self(state);
+        cards->savedTileActionShown = [self] { return self && self->permChangePriceNarrow(); };
+        cards->savedTileAction = [self](const QString &goodsId, const Row &line) {
+            if (self)
+                RecordPageState::start(self->showChangePrice(goodsId, rowText(line, "code"), rowDecimal(line, "price").toDouble()));
+        };
+    }
+    return page;
 }

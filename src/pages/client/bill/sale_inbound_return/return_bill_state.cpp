@@ -2,9 +2,7 @@
 
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
-#include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
-#include "utils/messages/navigator.h"
 #include "utils/session/app_util.h"
 #include "utils/session/client_config.h"
 #include "utils/session/option_util.h"
@@ -12,7 +10,6 @@
 
 #include <QDate>
 #include <QPointer>
-#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -23,7 +20,7 @@ bool hasArg(const Row &args, const char *key) { return args.is_object() && args.
 
 } // namespace
 
-ReturnBillState::ReturnBillState(QObject *parent) : BillCommonMixinEx(parent)
+ReturnBillState::ReturnBillState(QObject *parent) : BillGoodsEntryMixin(parent)
 {
     dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
 }
@@ -45,7 +42,7 @@ void ReturnBillState::beforeDoAdd()
     dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
     id.clear();
     goods.lines().clear();
-    goodsLastOutboundInfos = Row::object();
+    lastOutbound.clear();
     useUnitPrice = false;
     repaint();
 }
@@ -190,7 +187,7 @@ QCoro::Task<void> ReturnBillState::selectCustomer()
     repaint();
     try {
         LoadingScope loading;
-        co_await refreshGoodsLastOutboundInfo();
+        co_await lastOutbound.refreshAll();
     } catch (...) {
         if (!token.isCancelled())
             MessageUtil::showErrorMessage(std::current_exception());
@@ -219,20 +216,10 @@ QCoro::Task<void> ReturnBillState::selectOutboundMode()
 
 // ---- prices ----
 
-QCoro::Task<void> ReturnBillState::initPriceFields()
+void ReturnBillState::applyConfiguredPriceFields()
 {
-    const CancelToken token = pageToken();
-    try {
-        co_await ClientConfig::initConfig();
-        if (token.isCancelled())
-            co_return;
-        priceFields = ClientConfig::saleInboundReturnMenuPrices;
-        priceField = billPriceField();
-    } catch (...) {
-        // The picker or panel still opens with the fields as they were.
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
+    priceFields = ClientConfig::saleInboundReturnMenuPrices;
+    priceField = billPriceField();
 }
 
 QCoro::Task<bool> ReturnBillState::refreshAllPrice(bool force, bool refreshLastPrice)
@@ -258,10 +245,10 @@ QCoro::Task<bool> ReturnBillState::refreshAllPrice(bool force, bool refreshLastP
             co_return false;
         if (useLast.value_or(false)) {
             if (refreshLastPrice)
-                co_await refreshGoodsLastOutboundInfo();
+                co_await lastOutbound.refreshAll();
             if (token.isCancelled() || generation != billGeneration)
                 co_return false;
-            const Row infos = goodsLastOutboundInfos;
+            const Row infos = lastOutbound.infos;
             goods.lines().forEachEntry([&](const QString &goodsId, Row &entry) {
                 const std::string key = toStd(goodsId);
                 if (!infos.contains(key))
@@ -279,72 +266,6 @@ QCoro::Task<bool> ReturnBillState::refreshAllPrice(bool force, bool refreshLastP
     if (!token.isCancelled())
         goodsChanged();
     co_return true;
-}
-
-// ---- last outbound ----
-
-QCoro::Task<void> ReturnBillState::refreshGoodsLastOutboundInfo()
-{
-    const CancelToken token = pageToken();
-    const quint64 generation = billGeneration;
-    Row infos = Row::object();
-    QStringList ids;
-    QSet<QString> seen;
-    for (int i = 0; i < goods.lines().size(); ++i) {
-        const QString goodsId = GoodsLines::trimmedId(rowValue(goods.lines().entryAt(i), "id"));
-        if (!goodsId.isEmpty() && !seen.contains(goodsId)) {
-            seen.insert(goodsId);
-            ids << goodsId;
-        }
-    }
-    const std::string customer = toStd(rowText(dataItem, "customer_id"));
-    // One goods after the other, so the server sees them in the bill's order.
-    for (const QString &goodsId : ids) {
-        Row body = Row::object();
-        body["customer_id"] = customer;
-        body["goods_id"] = toStd(goodsId);
-        body["exclude_bill_id"] = toStd(id);
-        QCoro::Task<Row> request = post(QStringLiteral("goods_last_sale_outbound_info.get"), std::move(body));
-        const Row info = co_await std::move(request);
-        if (token.isCancelled() || generation != billGeneration)
-            co_return;
-        infos[toStd(goodsId)] = info.is_object() ? info : Row::object();
-    }
-    goodsLastOutboundInfos = std::move(infos);
-}
-
-QString ReturnBillState::lastOutboundMark(const Row &entry) const
-{
-    const std::string key = toStd(rowText(entry, "id").trimmed());
-    const Row *info = goodsLastOutboundInfos.is_object() && goodsLastOutboundInfos.contains(key) ? &goodsLastOutboundInfos[key] : nullptr;
-    if (editable && info && info->is_object() && info->contains("bill_date"))
-        return rowText(*info, "bill_date").isEmpty() ? QStringLiteral("上新") : QStringLiteral("补货");
-    if (!entry.is_object() || !entry.contains("first_outbound") || entry["first_outbound"].is_null())
-        return {};
-    return truthy(entry["first_outbound"]) ? QStringLiteral("上新") : QStringLiteral("补货");
-}
-
-QCoro::Task<Row> ReturnBillState::getGoodsLastOutboundInfo(QString goodsId)
-{
-    const std::string key = toStd(goodsId.trimmed());
-    if (rowText(dataItem, "customer_id").isEmpty()) {
-        MessageUtil::showToast(QStringLiteral("请选择客户后再查询"));
-        co_return Row::object();
-    }
-    const CancelToken token = pageToken();
-    Row body = Row::object();
-    body["customer_id"] = toStd(rowText(dataItem, "customer_id"));
-    body["goods_id"] = key;
-    body["exclude_bill_id"] = toStd(id);
-    const std::optional<Row> info =
-        co_await Util::execFuture(post(QStringLiteral("goods_last_sale_outbound_info.get"), std::move(body)));
-    if (token.isCancelled())
-        co_return Row::object();
-    if (info) {
-        goodsLastOutboundInfos[key] = info->is_object() ? *info : Row::object();
-        repaint();
-    }
-    co_return goodsLastOutboundInfos.contains(key) ? goodsLastOutboundInfos[key] : Row::object();
 }
 
 // ---- goods entry ----
@@ -371,28 +292,28 @@ Row ReturnBillState::inputExtraFilter() const
     return filter;
 }
 
-Row ReturnBillState::goodsLookupExtra() const
+QCoro::Task<Row> ReturnBillState::goodsEntryLookupContext()
 {
     Row extra = inputExtraFilter();
     extra["bill_id"] = toStd(id);
-    return extra;
+    co_return extra;
 }
 
-QCoro::Task<int> ReturnBillState::inputStockType()
+QCoro::Task<bool> ReturnBillState::prepareGoodsEntry()
 {
-    if (m_inputStockType != -999)
-        co_return m_inputStockType;
     const CancelToken token = pageToken();
-    const Row value = co_await OptionSetting::getOptionSettingContent(kind().stockTypeOption());
-    if (token.isCancelled())
-        co_return -1;
-    const QString text = value.is_null() ? QStringLiteral("-") : jsonText(value);
-    m_inputStockType = text == QLatin1String("usable_stock") ? 1 : (text == QLatin1String("stock") || text.isEmpty()) ? 0 : -1;
-    co_return m_inputStockType;
+    try {
+        co_await goods.getInputStockType();
+    } catch (...) {
+        // The picker opens without stock; the failure is shown.
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    co_return !token.isCancelled();
 }
 
 // The panel shows no stock; the picker does.
-GoodsEntryPanelArgs ReturnBillState::panelArgs() const
+GoodsEntryPanelArgs ReturnBillState::goodsEntryPanelArgs() const
 {
     GoodsEntryPanelArgs a;
     a.priceField = priceField;
@@ -407,29 +328,9 @@ GoodsEntryPanelArgs ReturnBillState::panelArgs() const
     return a;
 }
 
-QCoro::Task<void> ReturnBillState::selectAddGoods()
+Row ReturnBillState::goodsPickerArgs() const
 {
-    if (!editable || !checkBeforeInput())
-        co_return;
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    const CancelToken token = pageToken();
-    co_await initPriceFields();
-    if (token.isCancelled())
-        co_return;
-    int stockType = -1;
-    try {
-        stockType = co_await inputStockType();
-    } catch (...) {
-        // The picker opens without stock; the failure is shown.
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
-    if (token.isCancelled())
-        co_return;
     Row args = Row::object();
-    args["selectedDatasMap"] = goods.lines().toMap();
     args["priceField"] = toStd(priceField);
     Row fields = Row::array();
     for (const QString &f : priceFields)
@@ -442,61 +343,27 @@ QCoro::Task<void> ReturnBillState::selectAddGoods()
     args["priceType"] = toStd(appId());
     args["showStock"] = true;
     args["openType"] = 1;
-    args["inputStockType"] = stockType;
+    args["inputStockType"] = goods.cachedInputStockType() == -999 ? -1 : goods.cachedInputStockType();
     args["billId"] = toStd(id);
     args["titleActionLabel"] = toStd(kind().recordLabel);
     args["titleActionQueryApi"] = toStd(kind().recordQueryApi);
     args["titleActionDetailApi"] = toStd(kind().recordDetailApi);
     args["mode"] = toStd(rowText(dataItem, "outbound_mode"));
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
-    if (!picked || !picked->is_object() || token.isCancelled())
-        co_return;
-    goods.setSelectedDatasMapData(*picked);
-}
-
-QCoro::Task<void> ReturnBillState::changeDetailDataBase(QString goodsId)
-{
-    if (!editable)
-        co_return;
-    QPointer<ReturnBillState> self(this);
-    const CancelToken token = pageToken();
-    const QString gid = goodsId.trimmed();
-    const Row *current = goods.lines().entry(gid);
-    if (!current || !current->contains("colors")) {
-        LoadingScope loading;
-        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra()));
-        if (!self || token.isCancelled())
-            co_return;
-        if (!fetched && !goods.lines().entry(gid))
-            co_return;
-    }
-    co_await initPriceFields();
-    if (!self || token.isCancelled())
-        co_return;
-    const Row *entry = goods.lines().entry(gid);
-    if (!entry)
-        co_return;
-    GoodsEntryPanelArgs args = panelArgs();
-    args.goodsItem = *entry;
-    args.reloadData = [self, gid]() -> QCoro::Task<std::optional<Row>> {
-        if (!self)
-            co_return std::nullopt;
-        LoadingScope loading;
-        co_return co_await Util::execFuture(self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra()));
-    };
-    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
-    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
-        Row map = self->goods.lines().toMap();
-        map[toStd(gid)] = *confirmed;
-        self->goods.setSelectedDatasMapData(map);
-    }
+    return args;
 }
 
 QList<BillMenuItem> ReturnBillState::appBarExtraActions()
 {
+    if (kind().wideToolBlock || narrowLayout)
+        return {};
+    return toolStripExtraButtons();
+}
+
+QList<BillMenuItem> ReturnBillState::toolStripExtraButtons()
+{
     QList<BillMenuItem> items;
     // The label names the prices shown now; a tap shows the others.
-    if (!editable && !loading && !id.isEmpty() && goods.lines().size() > 0 && !narrowLayout)
+    if (!editable && !loading && !id.isEmpty() && goods.lines().size() > 0)
         items << BillMenuItem{QStringLiteral("priceSwitch"), useUnitPrice ? QStringLiteral("吊牌价") : QStringLiteral("结算价"), [this] {
                                   useUnitPrice = !useUnitPrice;
                                   repaint();

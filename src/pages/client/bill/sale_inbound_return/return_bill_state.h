@@ -4,10 +4,10 @@
 // `outbound_mode`, priced from the sales-return price list), a salesman and a return mode; goods
 // entered only once warehouse and customer are chosen; every line's last outbound to the
 // customer; the print and share names. A kind adds its own checks, money and links.
-#include "mixins/bill_common_mixin_ex.h"
-#include "mixins/goods_entry_panel_args.h"
+#include "mixins/bill_goods_entry.h"
+#include "mixins/last_outbound_infos.h"
 
-class ReturnBillState : public BillCommonMixinEx
+class ReturnBillState : public BillGoodsEntryMixin
 {
     Q_OBJECT
 public:
@@ -18,8 +18,8 @@ public:
     QStringList priceFields;
     // 吊牌价 instead of 结算价 on the vertical grid and in the receipts; each load starts with 结算价.
     bool useUnitPrice = false;
-    // The customer's last outbound of each goods (goods id -> reply, {} when never shipped).
-    Row goodsLastOutboundInfos = Row::object();
+    // The customer's last outbound of each goods; a reply marks a line only with its bill_date.
+    LastOutboundInfos lastOutbound{*this, true};
     // Counts the bills the page has held: a reply asked for an earlier bill is dropped.
     quint64 billGeneration = 0;
 
@@ -32,9 +32,10 @@ public:
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     bool checkBeforeInput() override;
     Row inputExtraFilter() const override;
-    QCoro::Task<void> selectAddGoods() override;
-    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
+    // The 结算价/吊牌价 switch of a viewed bill with goods: in the app bar of a wide window, or in
+    // the tool block's strip for a kind that has one.
     QList<BillMenuItem> appBarExtraActions() override;
+    QList<BillMenuItem> toolStripExtraButtons() override;
     QList<BillMenuItem> editingToolButtons() override;
     Row getPrintExtra() const override;
     bool showsUnitPrice() const override { return useUnitPrice; }
@@ -49,28 +50,21 @@ public:
 
     // ---- prices ----
     QString billPriceField() const { return kind().outboundModePriceField(rowText(dataItem, "outbound_mode")); }
-    QCoro::Task<void> initPriceFields();
     // Every line's price for the customer and the price type (without force asks first), then
     // with "<kind>_use_last_outprice" each goods' last outbound price above 0. False when
     // declined, failed (shown) or overtaken by another bill.
     QCoro::Task<bool> refreshAllPrice(bool force, bool refreshLastPrice = true);
 
-    // ---- last outbound ----
-    QCoro::Task<void> refreshGoodsLastOutboundInfo();
-    QCoro::Task<Row> getGoodsLastOutboundInfo(QString goodsId);
-    QString lastOutboundMark(const Row &entry) const;
-
-    // "<kind>_input_stock_type": 1 usable stock, 0 stock, -1 none; read once.
-    QCoro::Task<int> inputStockType();
-    GoodsEntryPanelArgs panelArgs() const;
-    Row goodsLookupExtra() const;
+    // ---- goods entry (the picker shows stock, "<kind>_input_stock_type" read once; the panel none) ----
+    void applyConfiguredPriceFields() override;
+    QCoro::Task<bool> prepareGoodsEntry() override;
+    Row goodsPickerArgs() const override;
+    QCoro::Task<Row> goodsEntryLookupContext() override;
+    GoodsEntryPanelArgs goodsEntryPanelArgs() const override;
 
 protected:
     // The record keys a new bill takes from the route or the user; a kind may add its own.
     virtual void applyNewBillDefaults(const Row &args);
     // After the copy was taken over (its record and goods); the kind's own clean-up.
     virtual void afterCopyTaken() {}
-
-private:
-    int m_inputStockType = -999;
 };

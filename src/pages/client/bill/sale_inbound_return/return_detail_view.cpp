@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 ReturnDetailPage::ReturnDetailPage(ReturnBillState *state, SaleInboundReturnDetailPageState *money, QWidget *parent)
@@ -16,7 +17,7 @@ ReturnDetailPage::ReturnDetailPage(ReturnBillState *state, SaleInboundReturnDeta
     // A phone's goods tiles mark goods new to the customer (上新) or shipped before (补货).
     if (BillGoodsCardList *cards = goodsCards()) {
         cards->tileMark = [state](const Row &line) {
-            const QString mark = state->lastOutboundMark(line);
+            const QString mark = state->lastOutbound.mark(line);
             return BillGoodsCardList::TileMark{mark, mark == QLatin1String("上新") ? QColor(0x2e, 0x7d, 0x32) : QColor(0x15, 0x65, 0xc0)};
         };
     }
@@ -47,15 +48,43 @@ ReturnDetailPage::ReturnDetailPage(ReturnBillState *state, SaleInboundReturnDeta
     bodyLayout()->insertWidget(1, m_money);
     scrollWithCardsWhenNarrow(headerForm());
     scrollWithCardsWhenNarrow(m_money);
-    connect(state, &BillCommonCore::changed, this, [this] { refreshMoney(); });
+    connect(state, &BillCommonCore::changed, this, [this] {
+        refreshMoney();
+        // After the page's own (queued) rebuild, which may have moved the body's parts.
+        QTimer::singleShot(0, this, [this] { placeMoney(); });
+    });
     refreshMoney();
+    QTimer::singleShot(0, this, [this] { placeMoney(); });
 }
 
 void ReturnDetailPage::resizeEvent(QResizeEvent *event)
 {
     BillGoodsEditorPage::resizeEvent(event);
-    if (m_return)
+    if (m_return) {
         refreshMoney();
+        QTimer::singleShot(0, this, [this] { placeMoney(); });
+    }
+}
+
+void ReturnDetailPage::placeMoney()
+{
+    QVBoxLayout *body = bodyLayout();
+    // On a phone the header and the money scroll with the goods cards, in their own order.
+    if (body->indexOf(headerForm()) < 0 || body->indexOf(m_money) < 0)
+        return;
+    // The tool block's strip comes first, then the fields: a header back from a phone's cards
+    // lands at its old place above the strip.
+    if (showsToolBlock()) {
+        QWidget *strip = findChild<QWidget *>(QStringLiteral("billTools"));
+        if (strip && body->indexOf(strip) > body->indexOf(headerForm())) {
+            body->removeWidget(headerForm());
+            body->insertWidget(body->indexOf(strip) + 1, headerForm());
+        }
+    }
+    if (body->indexOf(m_money) == body->indexOf(headerForm()) + 1)
+        return;
+    body->removeWidget(m_money);
+    body->insertWidget(body->indexOf(headerForm()) + 1, m_money);
 }
 
 void ReturnDetailPage::refreshMoney()

@@ -28,6 +28,8 @@ protected:
 
 private:
     void refreshMoney();
+    // The money stays right under the header fields, also where the tool block arranges the body.
+    void placeMoney();
 
     SaleInboundReturnDetailPageState *m_return;
     QWidget *m_money = nullptr;

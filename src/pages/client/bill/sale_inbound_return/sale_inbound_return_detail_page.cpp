@@ -253,6 +253,11 @@ QList<BillMenuItem> SaleInboundReturnDetailPageState::printRowExtraButtons()
     return {BillMenuItem{QStringLiteral("payRest"), QStringLiteral("付尾款"), [this] { RecordPageState::start(doPayMoney()); }}};
 }
 
+QList<BillMenuItem> SaleInboundReturnDetailPageState::toolStripExtraButtons()
+{
+    return printRowExtraButtons() + ReturnBillState::toolStripExtraButtons();
+}
+
 std::optional<Row> SaleInboundReturnDetailPageState::pageSaveValue(const QString &field) const
 {
     if (field == QLatin1String("manual_code"))

@@ -47,6 +47,8 @@ public:
                           const QString &goodsCode) override;
     void afterEditEntered() override;
     QList<BillMenuItem> printRowExtraButtons() override;
+    // 付尾款, then the price switch.
+    QList<BillMenuItem> toolStripExtraButtons() override;
 
     // ---- money ----
     QCoro::Task<void> initPaywayList();
