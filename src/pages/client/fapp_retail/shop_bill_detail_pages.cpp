@@ -1,7 +1,8 @@
 #include "pages/client/fapp_retail/shop_bill_detail_pages.h"
 
-#include "pages/routes/route_table.h"
+#include "mixins/bill_presets.h"
 #include "mixins/record_page_state.h"
+#include "pages/routes/route_table.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
@@ -27,7 +28,7 @@ Row cachedUser()
     return user && user->is_object() ? *user : Row::object();
 }
 
-bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+using BillPresets::hasArg;
 
 // "店铺零售/" code "/" shop "/" date; the task name adds the trimmed shop id and the date.
 QString shareTitleOf(const QString &title, const Row &bill)

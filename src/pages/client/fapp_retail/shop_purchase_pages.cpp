@@ -1,5 +1,6 @@
 #include "pages/client/fapp_retail/shop_purchase_pages.h"
 
+#include "mixins/bill_presets.h"
 #include "mixins/record_page_state.h"
 #include "pages/routes/route_table.h"
 #include "utils/debounce.h"
@@ -32,7 +33,7 @@ QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-d
 
 bool truthy(const Row &v) { return OptionSetting::toBool(v); }
 
-bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+using BillPresets::hasArg;
 
 bool allowedBy(const Row &perms, const QString &flag)
 {
@@ -96,23 +97,8 @@ QCoro::Task<void> ShopPurchaseDetailPageState::initAfterDoAdd()
         co_return;
     }
     const Row user = AppUtil::clientUserInfo.value_or(Row::object());
-    if (hasArg(args, "shop_id")) {
-        dataItem["shop_id"] = args["shop_id"];
-        dataItem["shop_name"] = toStd(rowText(args, "shop_name"));
-    } else if (rowText(dataItem, "shop_id").isEmpty()) {
-        dataItem["shop_id"] = toStd(rowText(user, "default_shop_id"));
-        dataItem["shop_name"] = toStd(rowText(user, "default_shop_name"));
-    }
-    if (hasArg(args, "supplier_id")) {
-        dataItem["supplier_id"] = args["supplier_id"];
-        dataItem["supplier_name"] = toStd(rowText(args, "supplier_name"));
-        dataItem["supplier_discount"] = rowDecimal(args, "supplier_discount", Decimal(1)).toDouble();
-    } else if (rowText(dataItem, "supplier_id").isEmpty()) {
-        dataItem["supplier_id"] = toStd(rowText(user, "default_supplier_id"));
-        dataItem["supplier_name"] = toStd(rowText(user, "default_supplier_name"));
-        if (user.contains("default_supplier_discount"))
-            dataItem["supplier_discount"] = user["default_supplier_discount"];
-    }
+    BillPresets::takeParty(dataItem, args, user, "shop_id", "shop_name", "default_shop_id", "default_shop_name");
+    BillPresets::takeSupplier(dataItem, args, user);
     dataItem["bill_date"] = toStd(today());
     co_await afterReload(dataItem);
     const QString goodsId = rowText(args, "goods_id");

@@ -1,5 +1,6 @@
 #include "pages/client/fapp_retail/shop_receive_pages.h"
 
+#include "mixins/bill_presets.h"
 #include "pages/routes/route_table.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+using BillPresets::hasArg;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "pages/client/bill/order/order_detail_page.h"
 
+#include "mixins/bill_presets.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
 #include "pages/client/bill/order/order_detail_view.h"
@@ -22,7 +23,7 @@ QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-d
 
 bool truthy(const Row &v) { return OptionSetting::toBool(v); }
 
-bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+using BillPresets::hasArg;
 
 } // namespace
 
@@ -73,13 +74,7 @@ QCoro::Task<void> OrderDetailPageState::initAfterDoAdd()
     }
 
     const Row user = AppUtil::clientUserInfo.value_or(Row::object());
-    if (hasArg(args, "warehouse_id")) {
-        dataItem["warehouse_id"] = args["warehouse_id"];
-        dataItem["warehouse_name"] = toStd(rowText(args, "warehouse_name"));
-    } else if (rowText(dataItem, "warehouse_id").isEmpty()) {
-        dataItem["warehouse_id"] = toStd(rowText(user, "default_warehouse_id"));
-        dataItem["warehouse_name"] = toStd(rowText(user, "default_warehouse_name"));
-    }
+    BillPresets::takeParty(dataItem, args, user, "warehouse_id", "warehouse_name", "default_warehouse_id", "default_warehouse_name");
     if (hasArg(args, "customer_id")) {
         dataItem["customer_id"] = args["customer_id"];
         dataItem["customer_name"] = toStd(rowText(args, "customer_name"));
@@ -89,13 +84,7 @@ QCoro::Task<void> OrderDetailPageState::initAfterDoAdd()
         dataItem["customer_name"] = toStd(rowText(user, "default_customer_name"));
         dataItem["customer_discount"] = rowValue(user, "default_customer_discount");
     }
-    if (hasArg(args, "salesman_id")) {
-        dataItem["salesman_id"] = args["salesman_id"];
-        dataItem["salesman_name"] = toStd(rowText(args, "salesman_name"));
-    } else if (rowText(dataItem, "salesman_id").isEmpty()) {
-        dataItem["salesman_id"] = toStd(rowText(user, "bind_pf_salesman_id"));
-        dataItem["salesman_name"] = toStd(rowText(user, "bind_pf_salesman_name"));
-    }
+    BillPresets::takeParty(dataItem, args, user, "salesman_id", "salesman_name", "bind_pf_salesman_id", "bind_pf_salesman_name");
     dataItem["bill_date"] = toStd(today());
     // A failed read ends the set-up before the order is editable; the start-up shows it.
     const Row type = co_await OptionSetting::getOptionSettingContent(QStringLiteral("order_default_order_type"));

@@ -1,5 +1,6 @@
 #include "pages/client/bill/purchase/purchase_detail_page.h"
 
+#include "mixins/bill_presets.h"
 #include "mixins/record_page_state.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/client_config.h"
@@ -15,7 +16,7 @@ namespace {
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
-bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+using BillPresets::hasArg;
 
 } // namespace
 

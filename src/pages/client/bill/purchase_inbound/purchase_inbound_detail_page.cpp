@@ -1,5 +1,6 @@
 #include "pages/client/bill/purchase_inbound/purchase_inbound_detail_page.h"
 
+#include "mixins/bill_presets.h"
 #include "mixins/record_page_state.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/exec_future.h"
@@ -24,7 +25,7 @@ QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-d
 
 bool truthy(const Row &v) { return OptionSetting::toBool(v); }
 
-bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+using BillPresets::hasArg;
 
 const char *const kSelectBySupplier = "purchase_inbound_select_goods_by_supplier";
 const char *const kImportMode = "purchase_inbound_import_mode";
@@ -131,23 +132,8 @@ QCoro::Task<void> PurchaseInboundDetailPageState::initAfterDoAdd()
         co_return;
     }
     const Row user = AppUtil::clientUserInfo.value_or(Row::object());
-    if (hasArg(args, "warehouse_id")) {
-        dataItem["warehouse_id"] = args["warehouse_id"];
-        dataItem["warehouse_name"] = toStd(rowText(args, "warehouse_name"));
-    } else if (rowText(dataItem, "warehouse_id").isEmpty()) {
-        dataItem["warehouse_id"] = toStd(rowText(user, "default_warehouse_id"));
-        dataItem["warehouse_name"] = toStd(rowText(user, "default_warehouse_name"));
-    }
-    if (hasArg(args, "supplier_id")) {
-        dataItem["supplier_id"] = args["supplier_id"];
-        dataItem["supplier_name"] = toStd(rowText(args, "supplier_name"));
-        dataItem["supplier_discount"] = rowDecimal(args, "supplier_discount", Decimal(1)).toDouble();
-    } else if (rowText(dataItem, "supplier_id").isEmpty()) {
-        dataItem["supplier_id"] = toStd(rowText(user, "default_supplier_id"));
-        dataItem["supplier_name"] = toStd(rowText(user, "default_supplier_name"));
-        if (user.contains("default_supplier_discount"))
-            dataItem["supplier_discount"] = user["default_supplier_discount"];
-    }
+    BillPresets::takeParty(dataItem, args, user, "warehouse_id", "warehouse_name", "default_warehouse_id", "default_warehouse_name");
+    BillPresets::takeSupplier(dataItem, args, user);
     dataItem["bill_date"] = toStd(today());
     repaint();
     // Started for an order (the purchase module's 收货): the order is taken over as the order

@@ -1,5 +1,6 @@
 #include "pages/client/bill/purchase_inbound/purchase_outbound_return_detail_page.h"
 
+#include "mixins/bill_presets.h"
 #include "mixins/record_page_state.h"
 #include "utils/debounce.h"
 #include "utils/messages/exec_future.h"
@@ -19,7 +20,7 @@ QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-d
 
 bool truthy(const Row &v) { return OptionSetting::toBool(v); }
 
-bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+using BillPresets::hasArg;
 
 QString moneyText(const Decimal &d) { return d.toStringAsFixed(2); }
 
@@ -142,13 +143,7 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::initAfterDoAdd()
     }
     m_copyTaken = true;
     const Row user = AppUtil::clientUserInfo.value_or(Row::object());
-    if (hasArg(args, "warehouse_id")) {
-        dataItem["warehouse_id"] = args["warehouse_id"];
-        dataItem["warehouse_name"] = toStd(rowText(args, "warehouse_name"));
-    } else {
-        dataItem["warehouse_id"] = toStd(rowText(user, "default_warehouse_id"));
-        dataItem["warehouse_name"] = toStd(rowText(user, "default_warehouse_name"));
-    }
+    BillPresets::takeParty(dataItem, args, user, "warehouse_id", "warehouse_name", "default_warehouse_id", "default_warehouse_name", BillPresets::Fallback::Always);
     if (hasArg(args, "supplier_id")) {
         dataItem["supplier_id"] = args["supplier_id"];
         dataItem["supplier_name"] = toStd(rowText(args, "supplier_name"));

@@ -1,5 +1,6 @@
 #include "pages/client/bill/sale_inbound_return/return_bill_state.h"
 
+#include "mixins/bill_presets.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
 #include "utils/messages/message_util.h"
@@ -16,7 +17,7 @@ namespace {
 
 bool truthy(const Row &v) { return OptionSetting::toBool(v); }
 
-bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+using BillPresets::hasArg;
 
 } // namespace
 
@@ -51,13 +52,7 @@ void ReturnBillState::applyNewBillDefaults(const Row &args)
 {
     // An argument present (even empty) wins over the user's default.
     const Row user = AppUtil::clientUserInfo.value_or(Row::object());
-    if (hasArg(args, "warehouse_id")) {
-        dataItem["warehouse_id"] = args["warehouse_id"];
-        dataItem["warehouse_name"] = toStd(rowText(args, "warehouse_name"));
-    } else {
-        dataItem["warehouse_id"] = toStd(rowText(user, "default_warehouse_id"));
-        dataItem["warehouse_name"] = toStd(rowText(user, "default_warehouse_name"));
-    }
+    BillPresets::takeParty(dataItem, args, user, "warehouse_id", "warehouse_name", "default_warehouse_id", "default_warehouse_name", BillPresets::Fallback::Always);
     if (hasArg(args, "customer_id")) {
         dataItem["customer_id"] = args["customer_id"];
         dataItem["customer_name"] = toStd(rowText(args, "customer_name"));
@@ -67,13 +62,7 @@ void ReturnBillState::applyNewBillDefaults(const Row &args)
         dataItem["customer_name"] = toStd(rowText(user, "default_customer_name"));
         dataItem["customer_discount"] = rowValue(user, "default_customer_discount");
     }
-    if (hasArg(args, "salesman_id")) {
-        dataItem["salesman_id"] = args["salesman_id"];
-        dataItem["salesman_name"] = toStd(rowText(args, "salesman_name"));
-    } else {
-        dataItem["salesman_id"] = toStd(rowText(user, "bind_pf_salesman_id"));
-        dataItem["salesman_name"] = toStd(rowText(user, "bind_pf_salesman_name"));
-    }
+    BillPresets::takeParty(dataItem, args, user, "salesman_id", "salesman_name", "bind_pf_salesman_id", "bind_pf_salesman_name", BillPresets::Fallback::Always);
 }
 
 QCoro::Task<void> ReturnBillState::initAfterDoAdd()

@@ -1,5 +1,6 @@
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 
+#include "mixins/bill_presets.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
 #include "services/customer.h"
@@ -35,7 +36,7 @@ Row payWayListBody()
 }
 
 // A route argument counts when it is there and not null.
-bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+using BillPresets::hasArg;
 
 const char *const kTakenFromDistribute[] = {"warehouse_id", "warehouse_code", "warehouse_name", "customer_id",
                                            "customer_code", "customer_name", "salesman_id", "salesman_name",
@@ -182,13 +183,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::initAfterDoAdd()
     }
 
     const Row user = AppUtil::clientUserInfo.value_or(Row::object());
-    if (hasArg(args, "warehouse_id")) {
-        dataItem["warehouse_id"] = args["warehouse_id"];
-        dataItem["warehouse_name"] = toStd(rowText(args, "warehouse_name"));
-    } else if (rowText(dataItem, "warehouse_id").isEmpty()) {
-        dataItem["warehouse_id"] = toStd(rowText(user, "default_warehouse_id"));
-        dataItem["warehouse_name"] = toStd(rowText(user, "default_warehouse_name"));
-    }
+    BillPresets::takeParty(dataItem, args, user, "warehouse_id", "warehouse_name", "default_warehouse_id", "default_warehouse_name");
     if (hasArg(args, "customer_id")) {
         dataItem["customer_id"] = args["customer_id"];
         dataItem["customer_name"] = toStd(rowText(args, "customer_name"));
@@ -198,13 +193,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::initAfterDoAdd()
         dataItem["customer_name"] = toStd(rowText(user, "default_customer_name"));
         dataItem["customer_discount"] = rowValue(user, "default_customer_discount");
     }
-    if (hasArg(args, "salesman_id")) {
-        dataItem["salesman_id"] = args["salesman_id"];
-        dataItem["salesman_name"] = toStd(rowText(args, "salesman_name"));
-    } else if (rowText(dataItem, "salesman_id").isEmpty()) {
-        dataItem["salesman_id"] = toStd(rowText(user, "bind_pf_salesman_id"));
-        dataItem["salesman_name"] = toStd(rowText(user, "bind_pf_salesman_name"));
-    }
+    BillPresets::takeParty(dataItem, args, user, "salesman_id", "salesman_name", "bind_pf_salesman_id", "bind_pf_salesman_name");
     dataItem["bill_date"] = toStd(today());
     const Row mode = co_await OptionSetting::getOptionSettingContent(kind().option("default_outbound_mode"));
     if (token.isCancelled())

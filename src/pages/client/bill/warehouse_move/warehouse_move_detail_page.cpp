@@ -1,5 +1,6 @@
 #include "pages/client/bill/warehouse_move/warehouse_move_detail_page.h"
 
+#include "mixins/bill_presets.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
 #include "utils/http/app_error.h"
@@ -32,7 +33,7 @@ namespace {
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 // A route argument counts when it is there and not null (an empty text counts).
-bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+using BillPresets::hasArg;
 
 // The keys a move-in takes from its move-out (empty texts where the move-out has none).
 const char *const kTakenFromMoveOut[] = {"out_warehouse_id", "out_warehouse_code", "out_warehouse_name",
@@ -99,25 +100,13 @@ QCoro::Task<void> WarehouseMoveDetailPageState::initAfterDoAdd()
     const char *ownName = m_moveIn ? "in_warehouse_name" : "out_warehouse_name";
     const char *otherKey = m_moveIn ? "out_warehouse_id" : "in_warehouse_id";
     const char *otherName = m_moveIn ? "out_warehouse_name" : "in_warehouse_name";
-    if (hasArg(args, ownKey)) {
-        dataItem[ownKey] = args[ownKey];
-        dataItem[ownName] = toStd(rowText(args, ownName));
-    } else if (rowText(dataItem, ownKey).isEmpty()) {
-        dataItem[ownKey] = toStd(rowText(user, "default_warehouse_id"));
-        dataItem[ownName] = toStd(rowText(user, "default_warehouse_name"));
-    }
+    BillPresets::takeParty(dataItem, args, user, ownKey, ownName, "default_warehouse_id", "default_warehouse_name");
     // The other warehouse has no default of its own.
     if (hasArg(args, otherKey)) {
         dataItem[otherKey] = args[otherKey];
         dataItem[otherName] = toStd(rowText(args, otherName));
     }
-    if (hasArg(args, "salesman_id")) {
-        dataItem["salesman_id"] = args["salesman_id"];
-        dataItem["salesman_name"] = toStd(rowText(args, "salesman_name"));
-    } else if (rowText(dataItem, "salesman_id").isEmpty()) {
-        dataItem["salesman_id"] = toStd(rowText(user, "bind_pf_salesman_id"));
-        dataItem["salesman_name"] = toStd(rowText(user, "bind_pf_salesman_name"));
-    }
+    BillPresets::takeParty(dataItem, args, user, "salesman_id", "salesman_name", "bind_pf_salesman_id", "bind_pf_salesman_name");
     dataItem["bill_date"] = toStd(today());
     const Row mode = co_await OptionSetting::getOptionSettingContent(kind().option("default_price_type"));
     if (token.isCancelled())

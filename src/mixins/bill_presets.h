@@ -1,0 +1,24 @@
+#pragma once
+// What a new bill takes from the route that opened it, else from the user record: a key the route
+// gives (even as an empty text) wins over the user's default.
+#include "utils/row.h"
+
+namespace BillPresets {
+
+bool hasArg(const Row &args, const char *key);
+
+enum class Fallback {
+    WhenUnset, // the user's default only while the bill has none of its own
+    Always,
+};
+
+// idKey/nameKey from the route when it gives the id (kept as sent), else the user record's
+// userIdKey/userNameKey.
+void takeParty(Row &record, const Row &args, const Row &user, const char *idKey, const char *nameKey,
+               const char *userIdKey, const char *userNameKey, Fallback fallback = Fallback::WhenUnset);
+
+// The supplier likewise, with its discount: the route's (1 when it gives none) or the user's
+// default one (only when the record has it).
+void takeSupplier(Row &record, const Row &args, const Row &user);
+
+} // namespace BillPresets
