@@ -11,6 +11,7 @@
 #include "pages/client/fapp_basic/pf_salesman_pages.h"
 #include "pages/client/fapp_retail/retail_pages.h"
 #include "pages/client/fapp_retail/shop_move_pages.h"
+#include "pages/client/fapp_retail/shop_fee_pages.h"
 #include "pages/client/fapp_retail/shop_receive_pages.h"
 #include "pages/client/goods/brand/brand_pages.h"
 #include "pages/client/goods/dict/name_dict_pages.h"
@@ -100,6 +101,7 @@ void registerAllPages()
     registerShopRetailPages();
     registerShopMovePages();
     registerShopReceivePages();
+    registerShopFeePages();
     registerServerReportPages();
     registerWxVipQrcodePages();
     registerGoodsOverviewRetailPage();
