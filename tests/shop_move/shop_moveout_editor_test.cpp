@@ -101,7 +101,7 @@ TEST_F(ShopMoveTest, ChecksBeforeSavingInOrderWithTheirTexts)
         auto page = openPage(c.movein, Row::object());
         ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
         if (c.movein) {
-            ASSERT_TRUE(waitFor([&] { return movein(page.get())->relateMode == QString::fromUtf8(c.relateMode); }));
+            ASSERT_TRUE(waitFor([&] { return movein(page.get())->moveout->relateMode == QString::fromUtf8(c.relateMode); }));
         }
         for (auto it = c.bill.begin(); it != c.bill.end(); ++it)
             page->state()->dataItem[it.key()] = it.value();
