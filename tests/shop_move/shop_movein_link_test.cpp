@@ -84,6 +84,11 @@ TEST_F(ShopMoveTest, ChoosingAMoveoutTakesItOverByTheImportOption)
         nav.clear();
         sandbox().clearRequests();
         nav.scriptResult(Row::parse(R"({"id": "1", "code": "DC0001"})"));
+        // A disabled control (the view not yet caught up with editing) drops the click.
+        ASSERT_TRUE(waitFor([&] {
+            QWidget *control = page->headerControl(QStringLiteral("moveout_id"));
+            return control != nullptr && control->isVisible() && control->isEnabled();
+        }));
         QTest::mouseClick(page->headerControl(QStringLiteral("moveout_id")), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return rowText(page->state()->dataItem, "moveout_code") == "DC0001"; }));
         ASSERT_TRUE(waitFor([&] { return bodies("shop_moveout.get").size() == 2; }));
