@@ -1,11 +1,12 @@
-// The shop move-in's link to its move-out on large bills: a move-in of 2,000 colour/size rows
-// (100 goods x 20 sizes) compared with a move-out of 2,000 before saving, and a goods picker's
-// result of 500 rows checked against the move-out. Both are keyed by goods, colour and size, not
-// scanned per row. Goals: the difference rows under 5 ms, the picker check under 2 ms. Each case
-// reports the median and p99 of its iterations in ms.
+// The shop move-in's link to its move-out, and the shop receipt's to its outbound bill, on large
+// bills: a move-in of 2,000 colour/size rows (100 goods x 20 sizes) compared with a move-out of
+// 2,000 before saving, and a goods picker's result of 500 rows checked against the move-out. Both
+// are keyed by goods, colour and size, not scanned per row. Goals: the difference rows under 5 ms,
+// the picker check under 2 ms. Each case reports the median and p99 of its iterations in ms.
 #include "widget_bench_main.h"
 #include "bench_bill_lines.h"
 #include "pages/client/fapp_retail/shop_move_pages.h"
+#include "pages/client/fapp_retail/shop_receive_pages.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -54,14 +55,14 @@ void BM_MoveinDifferences(benchmark::State &state)
 {
     ShopMoveinDetailPageState page;
     page.editable = true;
-    page.applyMoveout(moveOut(), true, true);
+    page.moveout->apply(moveOut(), true, true);
     for (int i = 0; i < kGoods; i += 10) {
         page.goods.lines().setQuantity(QString::number(i + 1), QStringLiteral("C1"), QStringLiteral("S0"), 99);
         page.goods.lines().setQuantity(QString::number(i + 1), QStringLiteral("C1"), QStringLiteral("S%1").arg(kSizes - 1), 0);
     }
     size_t rows = 0;
     timed(state, [&] {
-        const std::vector<Row> d = page.differingRows();
+        const std::vector<Row> d = page.moveout->differingRows();
         rows = d.size();
         benchmark::DoNotOptimize(d.data());
     });
@@ -75,13 +76,56 @@ void BM_MoveinPickerCheck(benchmark::State &state)
 {
     ShopMoveinDetailPageState page;
     page.editable = true;
-    page.applyMoveout(moveOut(), true, false);
+    page.moveout->apply(moveOut(), true, false);
     Row picked = Row::object();
     for (int i = 0; i < kPickedGoods; ++i)
         picked[std::to_string(i * 4 + 1)] = benchbill::goodsEntry(i * 4, kSizes);
-    timed(state, [&] { page.checkPicked(picked); });
+    timed(state, [&] { page.moveout->checkPicked(picked); });
 }
 BENCHMARK(BM_MoveinPickerCheck)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// The same two cases for the shop receipt over its outbound bill: the shop is the outbound
+// bill's customer.
+Row outbound()
+{
+    Row bill = moveOut();
+    bill["customer_id"] = "1";
+    bill["customer_name"] = "解放路店";
+    bill["warehouse_id"] = "1";
+    bill["warehouse_name"] = "总仓";
+    return bill;
+}
+
+void BM_ReceiveDifferences(benchmark::State &state)
+{
+    ShopReceiveDetailPageState page;
+    page.editable = true;
+    page.outbound->apply(outbound(), true, true);
+    for (int i = 0; i < kGoods; i += 10) {
+        page.goods.lines().setQuantity(QString::number(i + 1), QStringLiteral("C1"), QStringLiteral("S0"), 99);
+        page.goods.lines().setQuantity(QString::number(i + 1), QStringLiteral("C1"), QStringLiteral("S%1").arg(kSizes - 1), 0);
+    }
+    size_t rows = 0;
+    timed(state, [&] {
+        const std::vector<Row> d = page.outbound->differingRows();
+        rows = d.size();
+        benchmark::DoNotOptimize(d.data());
+    });
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ReceiveDifferences)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+void BM_ReceivePickerCheck(benchmark::State &state)
+{
+    ShopReceiveDetailPageState page;
+    page.editable = true;
+    page.outbound->apply(outbound(), true, false);
+    Row picked = Row::object();
+    for (int i = 0; i < kPickedGoods; ++i)
+        picked[std::to_string(i * 4 + 1)] = benchbill::goodsEntry(i * 4, kSizes);
+    timed(state, [&] { page.outbound->checkPicked(picked); });
+}
+BENCHMARK(BM_ReceivePickerCheck)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -90,6 +90,10 @@ void RecordPageState::setEditable(bool value)
 
 void RecordPageState::setNewState(bool on)
 {
+    if (on && !mayTurnStateOn()) {
+        MessageUtil::showToast(QStringLiteral("没有审核权限"));
+        return;
+    }
     state = on ? 1 : 0;
     rebuild();
 }

@@ -88,7 +88,10 @@ public:
     QCoro::Task<void> doAudit();
     virtual QCoro::Task<void> doCopy() { co_return; }
     void setEditable(bool value);
+    // The "启用" switch; turning it on is refused (and told) when mayTurnStateOn() says no.
     void setNewState(bool on);
+    // Whether the switch may set state 1 (a page whose state 1 is an audit asks for that right).
+    virtual bool mayTurnStateOn() const { return true; }
     // The back guard: in edit mode asks "数据还没有保存，确定要退出吗？".
     QCoro::Task<bool> onWillPop();
 

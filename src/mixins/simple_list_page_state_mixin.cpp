@@ -9,6 +9,7 @@
 #include "utils/session/local_store.h"
 #include "utils/session/store.h"
 #include "utils/tasks.h"
+#include "utils/util.h"
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
@@ -762,4 +763,25 @@ void SimpleListPageStateMixin::releaseReplacedTag()
     const QString tag = results().rpttag();
     if (tag != m_heldTag)
         releaseTag(std::exchange(m_heldTag, tag));
+}
+
+QList<QPair<QString, QString>> SimpleListPageStateMixin::markedTotals() const
+{
+    const Row &total = this->total();
+    auto text = [](const Row &value) -> QString {
+        if (value.is_null() || value.is_number())
+            return jsonText(Util::numValue(value.is_null() ? Row(0) : value));
+        return jsonText(value);
+    };
+    QList<QPair<QString, QString>> items;
+    if (!total.is_object())
+        return items;
+    if (const Row &amount = rowValue(total, "amount"); !amount.is_null())
+        items.append({QStringLiteral("金额: "), text(amount)});
+    for (const auto &[key, value] : total.items()) {
+        const QRegularExpressionMatch m = m_payMVarRegExp.match(toQ(key));
+        if (m.hasMatch())
+            items.append({m.captured(1) + QStringLiteral(": "), text(value)});
+    }
+    return items;
 }

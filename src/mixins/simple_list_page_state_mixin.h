@@ -20,6 +20,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QPair>
 #include <functional>
 #include <QRegularExpression>
 
@@ -61,6 +62,13 @@ public:
     virtual RowOperation columnActionFn(const QString &id) { Q_UNUSED(id); return {}; }
     // The page's own swipe operations by action type; they win over the defaults of the same type.
     virtual QHash<QString, RowOperation> slidableActionOnPressedMap() { return {}; }
+    // The footer's totals are the amount and the totals keyed "_m_<label>_m_" (the bill lists
+    // whose server sums one figure per fee or pay way); default: the quantity and the amount.
+    virtual bool footerShowsMarkedTotals() const { return false; }
+    // Those totals as (label, value text): "金额: " and the amount when it is there, then every
+    // "_m_<label>_m_" total in the reply's order as "<label>: ". A number shows whole when it is
+    // whole, a missing value as 0, anything else as its text.
+    QList<QPair<QString, QString>> markedTotals() const;
     // The date defaults and the "today" of the date texts; pages and tests may fix it.
     virtual QDate today() const { return QDate::currentDate(); }
 

@@ -119,7 +119,7 @@ TEST_F(ShopMoveTest, TheDifferenceDialogAndANarrowPageWidened)
     ASSERT_TRUE(waitFor([&] { return ready(page.get()) && page->actionButton("edit") != nullptr; }));
     testsupport::spin(1100);
     QTest::mouseClick(page->actionButton("edit"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !rowValue(movein(page.get())->moveoutData, "detail").is_null(); }));
+    ASSERT_TRUE(waitFor([&] { return !rowValue(movein(page.get())->moveout->sourceData, "detail").is_null(); }));
     page->state()->goods.lines().setQuantity(QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("M"), 5);
     testsupport::spin(1100);
     QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);

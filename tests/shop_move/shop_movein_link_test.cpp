@@ -39,7 +39,7 @@ TEST_F(ShopMoveTest, TheMoveoutChoiceIsOfferedByTheRelateMode)
         sandbox().setOption("shop_movein_relate_mode", c.mode);
         auto page = openPage(true, c.args);
         ASSERT_TRUE(waitFor([&] { return ready(page.get()); }));
-        ASSERT_TRUE(waitFor([&] { return movein(page.get())->relateMode == QString::fromUtf8(c.mode); }));
+        ASSERT_TRUE(waitFor([&] { return movein(page.get())->moveout->relateMode == QString::fromUtf8(c.mode); }));
         EXPECT_EQ(page->state()->editable, c.editing);
         EXPECT_EQ(shown(movein(page.get())), c.offered);
         // The header follows the state when it is repainted, a turn of the loop later.
@@ -51,8 +51,7 @@ TEST_F(ShopMoveTest, TheMoveoutChoiceIsOfferedByTheRelateMode)
     // Read once per page: one request for the option among the page's.
     sandbox().clearRequests();
     auto page = openPage(true, Row::object());
-    ASSERT_TRUE(waitFor([&] { return ready(page.get()); }));
-    testsupport::spin(100);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get()) && movein(page.get())->moveout->relateModeRead; }));
     int reads = 0;
     for (const json &b : bodies("option_setting.get"))
         reads += b.dump().find("shop_movein_relate_mode") != std::string::npos;
@@ -77,7 +76,7 @@ TEST_F(ShopMoveTest, ChoosingAMoveoutTakesItOverByTheImportOption)
         sandbox().setOption("shop_movein_relate_mode", "relate_moveout");
         sandbox().setOption("shop_movein_relate_import_detail", c.import);
         auto page = openPage(true, Row::parse(R"({"in_shop_id": "2", "in_shop_name": "湖滨银泰店", "salesman_id": "2", "salesman_name": "吴佳"})"));
-        ASSERT_TRUE(waitFor([&] { return page->state()->editable && movein(page.get())->relateMoveout(); }));
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable && movein(page.get())->moveout->relate(); }));
         // A line of the bill's own is dropped by the choice.
         runTask(page->state()->goods.submitBarcode(QStringLiteral("6900001")));
         ASSERT_EQ(page->state()->goods.lines().size(), 1);
@@ -85,6 +84,11 @@ TEST_F(ShopMoveTest, ChoosingAMoveoutTakesItOverByTheImportOption)
         nav.clear();
         sandbox().clearRequests();
         nav.scriptResult(Row::parse(R"({"id": "1", "code": "DC0001"})"));
+        // A disabled control (the view not yet caught up with editing) drops the click.
+        ASSERT_TRUE(waitFor([&] {
+            QWidget *control = page->headerControl(QStringLiteral("moveout_id"));
+            return control != nullptr && control->isVisible() && control->isEnabled();
+        }));
         QTest::mouseClick(page->headerControl(QStringLiteral("moveout_id")), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return rowText(page->state()->dataItem, "moveout_code") == "DC0001"; }));
         ASSERT_TRUE(waitFor([&] { return bodies("shop_moveout.get").size() == 2; }));
@@ -105,7 +109,7 @@ TEST_F(ShopMoveTest, ChoosingAMoveoutTakesItOverByTheImportOption)
         EXPECT_EQ(page->state()->goods.lines().size(), c.lines);
         EXPECT_EQ(page->state()->goods.lines().totals().quantity.toStdString(), c.quantity);
         EXPECT_TRUE(page->state()->dataChanged);
-        EXPECT_EQ(rowText(movein(page.get())->moveoutData, "code"), "DC0001");
+        EXPECT_EQ(rowText(movein(page.get())->moveout->sourceData, "code"), "DC0001");
         // While linked the shops are the move-out's: their pickers do not open; the clerk's does.
         nav.clear();
         for (const BillHeaderField &f : movein(page.get())->headerFields())
@@ -125,12 +129,12 @@ TEST_F(ShopMoveTest, AnImportedMoveoutSavedUnchangedAsksNothing)
     sandbox().setOption("shop_movein_relate_mode", "must_relate_moveout");
     sandbox().setOption("shop_movein_relate_import_detail", "1");
     auto page = openPage(true, Row::object());
-    ASSERT_TRUE(waitFor([&] { return page->state()->editable && movein(page.get())->mustRelateMoveout(); }));
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && movein(page.get())->moveout->mustRelate(); }));
     nav.scriptResult(Row::parse(R"({"id": "1"})"));
-    runTask(movein(page.get())->selectMoveout());
+    runTask(movein(page.get())->moveout->select());
     ASSERT_EQ(page->state()->goods.lines().totals().quantity.toStdString(), "5");
-    EXPECT_TRUE(movein(page.get())->differingRows().empty());
-    testsupport::spin(1100);
+    EXPECT_TRUE(movein(page.get())->moveout->differingRows().empty());
+    Util::debounceReset();
     QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !page->state()->id.isEmpty() && !page->state()->editable && !page->state()->loading; }));
     EXPECT_TRUE(dialogs.calls().empty());
@@ -164,13 +168,13 @@ TEST_F(ShopMoveTest, DifferingQuantitiesAreShownAndDecideTheSave)
         auto page = openPage(true, Row::parse(R"({"id": "1"})"));
         ASSERT_TRUE(waitFor([&] { return ready(page.get()) && page->actionButton("edit") != nullptr; }));
         sandbox().clearRequests();
-        testsupport::spin(1100);
+        Util::debounceReset();
         QTest::mouseClick(page->actionButton("edit"), Qt::LeftButton);
         // Editing a bill with a reference loads its move-out.
-        ASSERT_TRUE(waitFor([&] { return !rowValue(movein(page.get())->moveoutData, "detail").is_null(); }));
+        ASSERT_TRUE(waitFor([&] { return !rowValue(movein(page.get())->moveout->sourceData, "detail").is_null(); }));
         EXPECT_EQ(bodies("shop_moveout.get")[0], json::parse(R"({"id": "1"})"));
         page->state()->goods.lines().setQuantity(QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("M"), 5);
-        const std::vector<Row> rows = movein(page.get())->differingRows();
+        const std::vector<Row> rows = movein(page.get())->moveout->differingRows();
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows[0], Row::parse(R"({"goods_id": "7", "goods_code": "LY25001", "color_id": "1", "color_name": "黑色",
             "size_id": "M", "quantity": 5, "d_quantity": 3})"));
@@ -178,7 +182,7 @@ TEST_F(ShopMoveTest, DifferingQuantitiesAreShownAndDecideTheSave)
             "size_id": "L", "quantity": 0, "d_quantity": 2})"));
         dialogs.clear();
         dialogs.script(c.answer ? DialogAnswer::okay() : DialogAnswer::cancel());
-        testsupport::spin(1100);
+        Util::debounceReset();
         QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty(); }));
         const auto &call = dialogs.calls()[0];
@@ -192,7 +196,8 @@ TEST_F(ShopMoveTest, DifferingQuantitiesAreShownAndDecideTheSave)
             EXPECT_EQ(bodies("shop_movein.set")[0]["data"]["detail"][0]["detail"][0]["quantity"], 5);
             EXPECT_TRUE(waitFor([&] { return !page->state()->editable; }));
         } else {
-            testsupport::spin(200);
+            // The save ends at the dialog: nothing is posted.
+            ASSERT_TRUE(waitFor([&] { return !page->state()->isBusy(); }));
             EXPECT_TRUE(bodies("shop_movein.set").empty());
             EXPECT_TRUE(page->state()->editable);
         }
@@ -204,9 +209,9 @@ TEST_F(ShopMoveTest, GoodsNotInTheReferencedMoveoutAreRefused)
     sandbox().setOption("shop_movein_relate_mode", "relate_moveout");
     auto page = openPage(true, Row::parse(R"({"id": "1"})"));
     ASSERT_TRUE(waitFor([&] { return ready(page.get()) && page->actionButton("edit") != nullptr; }));
-    testsupport::spin(1100);
+    Util::debounceReset();
     QTest::mouseClick(page->actionButton("edit"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !rowValue(movein(page.get())->moveoutData, "detail").is_null(); }));
+    ASSERT_TRUE(waitFor([&] { return !rowValue(movein(page.get())->moveout->sourceData, "detail").is_null(); }));
     auto *s = movein(page.get());
 
     struct Case {
@@ -293,7 +298,7 @@ TEST_F(ShopMoveTest, AnUnreadRelateModeIsShownAndReadAgainBeforeTheSaveChecks)
     // The failed read at opening is told, not swallowed.
     ASSERT_TRUE(waitFor([&] { return overlay.toasts().contains(QStringLiteral("选项读取失败")); }));
     auto *s = movein(page.get());
-    EXPECT_FALSE(s->relateModeRead);
+    EXPECT_FALSE(s->moveout->relateModeRead);
     page->state()->goods.setSelectedDatasMapData(
         Row::parse("{\"7\": " + line7(R"([{"color_id": "1", "color_name": "黑色", "size_id": "M", "quantity": 1}])") + "}"));
 
@@ -312,20 +317,20 @@ TEST_F(ShopMoveTest, AnUnreadRelateModeIsShownAndReadAgainBeforeTheSaveChecks)
             sandbox().clearFaults();
         sandbox().clearRequests();
         overlay.clear();
-        testsupport::spin(1100);
+        Util::debounceReset();
         QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return !overlay.toasts().isEmpty(); }));
-        testsupport::spin(100);
+        // The save stops with one message.
+        ASSERT_TRUE(waitFor([&] { return !overlay.toasts().isEmpty() && !page->state()->isBusy(); }));
         EXPECT_EQ(overlay.toasts(), QStringList{QString::fromUtf8(c.toast)});
         EXPECT_FALSE(sandbox().requests("option_setting.get").empty());
         EXPECT_TRUE(sandbox().requests("shop_movein.add").empty());
         EXPECT_TRUE(page->state()->editable);
     }
-    EXPECT_TRUE(s->relateModeRead);
-    EXPECT_TRUE(s->mustRelateMoveout());
+    EXPECT_TRUE(s->moveout->relateModeRead);
+    EXPECT_TRUE(s->moveout->mustRelate());
     // Once known it is not read again.
     sandbox().clearRequests();
-    testsupport::spin(1100);
+    Util::debounceReset();
     QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return overlay.toasts().size() == 2; }));
     for (const json &b : bodies("option_setting.get"))
@@ -347,7 +352,7 @@ TEST_F(ShopMoveTest, AFailedMoveoutReadLeavesTheBillAsItWas)
         sandbox().setOption("shop_movein_relate_mode", "relate_moveout");
         sandbox().setOption("shop_movein_relate_import_detail", "1");
         auto page = openPage(true, Row::parse(R"({"out_shop_id": "3", "out_shop_name": "西湖店", "in_shop_id": "2", "in_shop_name": "湖滨银泰店"})"));
-        ASSERT_TRUE(waitFor([&] { return page->state()->editable && movein(page.get())->relateModeRead; }));
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable && movein(page.get())->moveout->relateModeRead; }));
         page->state()->goods.setSelectedDatasMapData(
             Row::parse("{\"7\": " + line7(R"([{"color_id": "3", "color_name": "藏青", "size_id": "S", "quantity": 6}])") + "}"));
         page->state()->dataChanged = false;
@@ -358,21 +363,21 @@ TEST_F(ShopMoveTest, AFailedMoveoutReadLeavesTheBillAsItWas)
         sandbox().setFault(sandbox::Server::Client, c.method, down);
         overlay.clear();
         nav.scriptResult(Row::parse(R"({"id": "1", "code": "DC0001"})"));
-        runTask(movein(page.get())->selectMoveout());
+        runTask(movein(page.get())->moveout->select());
         EXPECT_TRUE(overlay.toasts().contains(QStringLiteral("读取失败"))) << overlay.toasts().join(",").toStdString();
         EXPECT_EQ(page->state()->dataItem, before);
         EXPECT_EQ(page->state()->goods.lines().size(), 1);
         EXPECT_EQ(page->state()->goods.lines().totals().quantity.toStdString(), "6");
         EXPECT_FALSE(page->state()->dataChanged);
-        EXPECT_TRUE(rowText(movein(page.get())->moveoutData, "id").isEmpty());
+        EXPECT_TRUE(rowText(movein(page.get())->moveout->sourceData, "id").isEmpty());
         sandbox().clearFaults();
         // Read again, it is taken over whole.
         nav.scriptResult(Row::parse(R"({"id": "1", "code": "DC0001"})"));
-        testsupport::spin(1100);
-        runTask(movein(page.get())->selectMoveout());
+        Util::debounceReset();
+        runTask(movein(page.get())->moveout->select());
         EXPECT_EQ(rowText(page->state()->dataItem, "moveout_code"), "DC0001");
         EXPECT_EQ(rowText(page->state()->dataItem, "out_shop_id"), "1");
         EXPECT_EQ(page->state()->goods.lines().totals().quantity.toStdString(), "5");
-        testsupport::spin(1100);
+        Util::debounceReset();
     }
 }

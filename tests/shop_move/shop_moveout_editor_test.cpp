@@ -101,7 +101,7 @@ TEST_F(ShopMoveTest, ChecksBeforeSavingInOrderWithTheirTexts)
         auto page = openPage(c.movein, Row::object());
         ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
         if (c.movein) {
-            ASSERT_TRUE(waitFor([&] { return movein(page.get())->relateMode == QString::fromUtf8(c.relateMode); }));
+            ASSERT_TRUE(waitFor([&] { return movein(page.get())->moveout->relateMode == QString::fromUtf8(c.relateMode); }));
         }
         for (auto it = c.bill.begin(); it != c.bill.end(); ++it)
             page->state()->dataItem[it.key()] = it.value();
@@ -233,7 +233,11 @@ TEST_F(ShopMoveTest, PartyPickersDifferByLayout)
         SCOPED_TRACE(c.name);
         auto page = openPage(false, Row::object(), c.width);
         ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
-        testsupport::spin(50);
+        // A disabled control (the view not yet caught up with editing) drops the click.
+        ASSERT_TRUE(waitFor([&] {
+            QWidget *control = page->headerControl(QString::fromLatin1(c.key));
+            return control != nullptr && control->isVisible() && control->isEnabled();
+        }));
         nav.clear();
         nav.scriptResult(Row::parse(R"({"id": "2", "name": "湖滨银泰店", "discount": 0.8})"));
         page->state()->dataChanged = false;

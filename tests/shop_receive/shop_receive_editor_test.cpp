@@ -210,7 +210,13 @@ TEST_F(ShopReceiveTest, PartyPickersDifferByLayout)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto page = openPage(Row::object(), c.width);
-        ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->headerControl(QString::fromLatin1(c.key)) != nullptr; }));
+        // The control as a person finds it: shown and, once the view has caught up with editing,
+        // enabled (a disabled button drops the click).
+        ASSERT_TRUE(waitFor([&] {
+            QWidget *control = page->headerControl(QString::fromLatin1(c.key));
+            return page->state()->editable && receive(page.get())->outbound->relateModeRead && control != nullptr
+                && control->isVisible() && control->isEnabled();
+        }));
         nav.clear();
         nav.scriptResult(Row::parse(R"({"id": "2", "name": "湖滨银泰店", "discount": 0.8})"));
         page->state()->dataChanged = false;

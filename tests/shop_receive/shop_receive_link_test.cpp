@@ -83,7 +83,10 @@ TEST_F(ShopReceiveTest, ChoosingAnOutboundBillTakesItOverByTheImportOption)
         nav.clear();
         sandbox().clearRequests();
         nav.scriptResult(Row::parse(R"({"id": "11", "code": "XS0011"})"));
-        ASSERT_TRUE(waitFor([&] { return page->headerControl(QStringLiteral("outbound_id")) != nullptr; }));
+        ASSERT_TRUE(waitFor([&] {
+            QWidget *control = page->headerControl(QStringLiteral("outbound_id"));
+            return control != nullptr && control->isVisible() && control->isEnabled();
+        }));
         QTest::mouseClick(page->headerControl(QStringLiteral("outbound_id")), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return rowText(page->state()->dataItem, "outbound_code") == "XS0011"; }));
         ASSERT_TRUE(waitFor([&] { return bodies("sale_outbound.get").size() == 2; }));

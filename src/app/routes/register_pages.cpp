@@ -12,6 +12,7 @@
 #include "pages/client/fapp_retail/retail_pages.h"
 #include "pages/client/fapp_retail/shop_move_pages.h"
 #include "pages/client/fapp_retail/shop_purchase_pages.h"
+#include "pages/client/fapp_retail/shop_fee_pages.h"
 #include "pages/client/fapp_retail/shop_receive_pages.h"
 #include "pages/client/goods/brand/brand_pages.h"
 #include "pages/client/goods/dict/name_dict_pages.h"
@@ -102,6 +103,7 @@ void registerAllPages()
     registerShopMovePages();
     registerShopReceivePages();
     registerShopPurchasePages();
+    registerShopFeePages();
     registerServerReportPages();
     registerWxVipQrcodePages();
     registerGoodsOverviewRetailPage();

@@ -896,27 +896,31 @@ void ListPage::checkNearEnd(bool fromScroll)
 QWidget *ListPage::extraFooterWidget()
 {
     const Row &total = m_state->total();
-    const bool quantity = rowHas(total, "quantity");
-    const bool amount = rowHas(total, "amount") && m_state->canShowMoney();
-    if (!quantity && !amount)
+    QList<QPair<QString, QString>> items;
+    if (rowHas(total, "quantity"))
+        items.append({QStringLiteral("数量: "), jsonText(Util::numValue(rowValue(total, "quantity")))});
+    if (rowHas(total, "amount") && m_state->canShowMoney())
+        items.append({QStringLiteral("金额: "), jsonText(Util::numValue(rowValue(total, "amount")))});
+    return totalsRow(items);
+}
+
+QWidget *ListPage::totalsRow(const QList<QPair<QString, QString>> &items)
+{
+    if (items.isEmpty())
         return nullptr;
     auto *box = new QWidget();
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto add = [&](const QString &label, const char *key) {
+    for (const auto &[label, text] : items) {
         row->addSpacing(8);
         row->addWidget(new QLabel(label, box));
-        auto *value = new QLabel(jsonText(Util::numValue(rowValue(total, key))), box);
+        auto *value = new QLabel(text, box);
         value->setObjectName(QStringLiteral("listTotalValue"));
         value->setStyleSheet(QStringLiteral("QLabel#listTotalValue{font-size:22px;color:%1;}").arg(ctl::css(ctl::primaryColor())));
         row->addWidget(value);
         m_totalLabels.append(value);
-    };
-    if (quantity)
-        add(QStringLiteral("数量: "), "quantity");
-    if (amount)
-        add(QStringLiteral("金额: "), "amount");
+    }
     return box;
 }
 

@@ -152,6 +152,9 @@ protected:
     // page shows it without rows), "共" N "条记录", the row-state legend (grid display) and the
     // totals.
     virtual QWidget *footerWidget();
+    // The totals part of the footer from (label, value text) pairs: each label in the plain style,
+    // its value large in the primary colour; none without pairs.
+    QWidget *totalsRow(const QList<QPair<QString, QString>> &items);
 
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -90,6 +90,8 @@ QWidget *SimpleListPage::itemBuilder(int index)
 QWidget *SimpleListPage::extraFooterWidget()
 {
     const Row &tree = simpleState()->extraFooterWidgetUiMap();
+    if (tree.is_null() && simpleState()->footerShowsMarkedTotals())
+        return totalsRow(simpleState()->markedTotals());
     if (tree.is_null())
         return ListPage::extraFooterWidget();
     auto *host = new viewtree::ViewTreeHost();

@@ -1,9 +1,6 @@
 #include "pages/client/fapp_retail/shop_move_pages.h"
 
-#include "mixins/goods_lines.h"
-#include "mixins/record_page_state.h"
 #include "pages/routes/route_table.h"
-#include "utils/http/app_error.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
@@ -20,9 +17,7 @@
 #include <QDate>
 #include <algorithm>
 #include <memory>
-#include <QHash>
 #include <QPointer>
-#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -309,18 +304,43 @@ const BillKind &ShopMoveoutDetailPageState::kind() const { return BillKinds::get
 
 // ---------------------------------------------------------------- move-in
 
+ShopMoveinDetailPageState::ShopMoveinDetailPageState(QObject *parent)
+    : ShopMoveDetailPageState(parent)
+    , moveout(new SourceBillRelation(this, moveoutDecl()))
+{
+}
+
 const BillKind &ShopMoveinDetailPageState::kind() const { return BillKinds::get(QStringLiteral("shop_movein")); }
 
-const SourceBillLink &ShopMoveinDetailPageState::moveoutLink()
+SourceBillDecl ShopMoveinDetailPageState::moveoutDecl()
 {
-    static const SourceBillLink link{QStringLiteral("店铺调出单"), QStringLiteral("调入"), QStringLiteral("调出"),
-                                     QStringLiteral("店铺调入明细和店铺调出明细不一致")};
-    return link;
+    SourceBillDecl d;
+    d.link = SourceBillLink{QStringLiteral("店铺调出单"), QStringLiteral("调入"), QStringLiteral("调出"),
+                            QStringLiteral("店铺调入明细和店铺调出明细不一致")};
+    d.sourceAppId = QStringLiteral("shop_moveout");
+    d.idKey = QStringLiteral("moveout_id");
+    d.codeKey = QStringLiteral("moveout_code");
+    d.pickerRoute = QStringLiteral("/client_shop_moveout_list");
+    d.relateValue = QStringLiteral("relate_moveout");
+    d.mustRelateValue = QStringLiteral("must_relate_moveout");
+    d.mustRelateText = QStringLiteral("必须引用调出单");
+    for (const char *key : {"out_shop_id", "out_shop_code", "out_shop_name", "in_shop_id", "in_shop_code", "in_shop_name", "remark"})
+        d.takenKeys.append({QString::fromLatin1(key), QString::fromLatin1(key)});
+    d.lockedKeys = {QStringLiteral("out_shop_id"), QStringLiteral("in_shop_id")};
+    // The move-outs between the bill's two shops (an unset shop asks with an empty text).
+    d.pickerFilter = [](const Row &bill, const QString &billId) {
+        Row f = Row::object();
+        f["out_shop_id"] = toStd(rowText(bill, "out_shop_id"));
+        f["in_shop_id"] = toStd(rowText(bill, "in_shop_id"));
+        f["exclude_shop_movein_id"] = toStd(billId);
+        return f;
+    };
+    return d;
 }
 
 void ShopMoveinDetailPageState::beforeDoAdd()
 {
-    moveoutData = Row::object();
+    moveout->sourceData = Row::object();
     ShopMoveDetailPageState::beforeDoAdd();
 }
 
@@ -334,17 +354,14 @@ QList<BillHeaderField> ShopMoveinDetailPageState::headerFields() const
 
 bool ShopMoveinDetailPageState::headerFieldShown(const BillHeaderField &field) const
 {
-    if (field.idKey != QLatin1String("moveout_id"))
-        return true;
-    return !rowText(dataItem, "moveout_code").isEmpty() || (editable && (relateMoveout() || mustRelateMoveout()));
+    return field.idKey != QLatin1String("moveout_id") || moveout->fieldShown();
 }
 
 QCoro::Task<void> ShopMoveinDetailPageState::pickHeaderField(BillHeaderField field)
 {
-    const bool shop = field.idKey == QLatin1String("out_shop_id") || field.idKey == QLatin1String("in_shop_id");
     if (field.idKey == QLatin1String("moveout_id"))
-        co_await selectMoveout();
-    else if (shop && !rowText(dataItem, "moveout_id").isEmpty())
+        co_await moveout->select();
+    else if (moveout->locks(field.idKey))
         co_return; // the shops of a linked bill are its move-out's
     else
         co_await ShopMoveDetailPageState::pickHeaderField(std::move(field));
@@ -352,40 +369,14 @@ QCoro::Task<void> ShopMoveinDetailPageState::pickHeaderField(BillHeaderField fie
 
 QCoro::Task<void> ShopMoveinDetailPageState::extraInitState()
 {
-    // Nothing waits for the relate mode: the bill may show first, the move-out row follows with
-    // the repaint. A save before it came reads it again.
-    RecordPageState::start([](QPointer<ShopMoveinDetailPageState> self) -> QCoro::Task<void> {
-        if (self)
-            co_await self->initOptionSetting();
-    }(QPointer<ShopMoveinDetailPageState>(this)));
+    moveout->startReadingRelateMode();
     co_return;
-}
-
-QCoro::Task<bool> ShopMoveinDetailPageState::initOptionSetting()
-{
-    const CancelToken token = pageToken();
-    const QString modeId = kind().option("relate_mode");
-    const QStringList ids{modeId};
-    try {
-        const QHash<QString, Row> contents = co_await OptionSetting::getOptionContents(ids);
-        if (token.isCancelled())
-            co_return false;
-        relateMode = jsonText(contents.value(modeId));
-        relateModeRead = true;
-        repaint();
-        co_return true;
-    } catch (...) {
-        // Unknown, "必须引用调出单" cannot be checked: the user is told, and a save asks again.
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
-    co_return false;
 }
 
 QCoro::Task<bool> ShopMoveinDetailPageState::beforeSave(Row extra)
 {
     const CancelToken token = pageToken();
-    if (!relateModeRead && !(co_await initOptionSetting()))
+    if (!moveout->relateModeRead && !(co_await moveout->readRelateMode()))
         co_return false;
     if (token.isCancelled())
         co_return false;
@@ -397,14 +388,10 @@ QCoro::Task<void> ShopMoveinDetailPageState::afterReload(Row record)
     // While editing, the comparison and the goods checks need the move-out at hand.
     if (editable)
         if (const QString moveoutId = rowText(record, "moveout_id"); !moveoutId.isEmpty())
-            co_await loadMoveoutData(moveoutId, false);
+            co_await moveout->load(moveoutId, false);
 }
 
-void ShopMoveinDetailPageState::afterEditEntered()
-{
-    if (const QString moveoutId = rowText(dataItem, "moveout_id"); !moveoutId.isEmpty())
-        RecordPageState::start(loadMoveoutData(moveoutId, false));
-}
+void ShopMoveinDetailPageState::afterEditEntered() { moveout->refreshWhileEditing(); }
 
 void ShopMoveinDetailPageState::addPickerArgs(Row &args) const
 {
@@ -412,181 +399,17 @@ void ShopMoveinDetailPageState::addPickerArgs(Row &args) const
     args["inShopId"] = toStd(rowText(dataItem, "in_shop_id"));
 }
 
-QCoro::Task<void> ShopMoveinDetailPageState::selectMoveout()
-{
-    if (!editable)
-        co_return;
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    QPointer<ShopMoveinDetailPageState> self(this);
-    const CancelToken token = pageToken();
-    Row args = Row::object();
-    args["openType"] = 1;
-    Row selected = Row::array();
-    if (const QString current = rowText(dataItem, "moveout_id"); !current.isEmpty())
-        selected.push_back(toStd(current));
-    args["selectedItems"] = std::move(selected);
-    Row filter = Row::object();
-    filter["state"] = 1;
-    filter["for"] = "shop_movein";
-    filter["out_shop_id"] = toStd(rowText(dataItem, "out_shop_id"));
-    filter["in_shop_id"] = toStd(rowText(dataItem, "in_shop_id"));
-    filter["exclude_shop_movein_id"] = toStd(id);
-    args["filter"] = std::move(filter);
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_shop_moveout_list"), std::move(args));
-    if (!self || token.isCancelled() || !picked || !picked->is_object())
-        co_return;
-    const QString moveoutId = rowText(*picked, "id");
-    if (moveoutId.isEmpty())
-        co_return;
-    // The bill's own lines go only when the move-out has been read (the take-over replaces them).
-    co_await loadMoveoutData(moveoutId, true);
-}
-
-namespace {
-
-struct MoveoutRead {
-    Row moveout;
-    bool importDetail = false;
-};
-
-// The move-out and, for a take-over, whether its lines come along: both read before anything of
-// the bill changes.
-QCoro::Task<MoveoutRead> readMoveout(QPointer<ShopMoveinDetailPageState> page, QString moveoutId, bool import)
-{
-    MoveoutRead r;
-    if (!page)
-        throw AppError::cancelled();
-    const QString importOption = page->kind().option("relate_import_detail");
-    Row body = Row::object();
-    body["id"] = toStd(moveoutId);
-    QCoro::Task<Row> request = page->post(QStringLiteral("shop_moveout.get"), std::move(body));
-    r.moveout = co_await std::move(request);
-    if (import) {
-        const std::optional<bool> detail = co_await OptionSetting::getOptionSettingContentBool(importOption);
-        r.importDetail = detail.value_or(false);
-    }
-    co_return r;
-}
-
-} // namespace
-
-QCoro::Task<void> ShopMoveinDetailPageState::loadMoveoutData(QString moveoutId, bool import)
-{
-    const CancelToken token = pageToken();
-    const std::optional<MoveoutRead> got =
-        co_await Util::execFuture(readMoveout(QPointer<ShopMoveinDetailPageState>(this), std::move(moveoutId), import));
-    if (!got || token.isCancelled())
-        co_return;
-    applyMoveout(got->moveout, import, got->importDetail);
-    // After a take-over the reference is fetched once more, as after every load while editing.
-    if (import)
-        co_await afterReload(dataItem);
-}
-
-void ShopMoveinDetailPageState::applyMoveout(Row moveout, bool import, bool importDetail)
-{
-    moveoutData = moveout.is_object() ? std::move(moveout) : Row::object();
-    if (!import) {
-        repaint();
-        return;
-    }
-    dataItem["moveout_id"] = toStd(rowText(moveoutData, "id"));
-    dataItem["moveout_code"] = toStd(rowText(moveoutData, "code"));
-    for (const char *key : {"out_shop_id", "out_shop_code", "out_shop_name", "in_shop_id", "in_shop_code", "in_shop_name", "remark"})
-        dataItem[key] = toStd(rowText(moveoutData, key));
-    Row lines = Row::object();
-    if (importDetail) {
-        lines["detail"] = rowValue(moveoutData, "detail").is_array() ? rowValue(moveoutData, "detail") : Row::array();
-        lines["sizes"] = rowValue(moveoutData, "sizes").is_array() ? rowValue(moveoutData, "sizes") : Row::array();
-        lines["size_count"] = rowValue(moveoutData, "size_count");
-    }
-    goods.loadRecord(lines);
-    dataChanged = true;
-    repaint();
-}
-
 void ShopMoveinDetailPageState::checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
                                                  const QString &goodsCode)
 {
-    if (rowText(dataItem, "moveout_id").isEmpty())
-        return;
-    moveoutLink().checkRelateGoods(rowValue(moveoutData, "detail"), goodsId, colorId, sizeId, goodsCode);
+    moveout->checkRelateGoods(goodsId, colorId, sizeId, goodsCode);
 }
 
-void ShopMoveinDetailPageState::checkPicked(const Row &picked)
-{
-    if (rowText(dataItem, "moveout_id").isEmpty() || !picked.is_object())
-        return;
-    // The move-out's goods with their colours and sizes, indexed once per pick; a row the index
-    // does not hold goes to the link, which raises its text.
-    struct Known {
-        QSet<QString> colors;
-        QSet<QString> sizes;
-    };
-    QHash<QString, Known> index;
-    const Row &detail = rowValue(moveoutData, "detail");
-    if (detail.is_array())
-        for (const Row &e : detail) {
-            const QString goodsId = GoodsLines::trimmedId(rowValue(e, "id"));
-            // The link looks at the first line of a goods only.
-            if (index.contains(goodsId))
-                continue;
-            Known &known = index[goodsId];
-            for (const Row &r : rowValue(e, "detail")) {
-                known.colors.insert(rowText(r, "color_id"));
-                known.sizes.insert(rowText(r, "size_id"));
-            }
-        }
-    for (const auto &[key, entry] : picked.items()) {
-        Q_UNUSED(key);
-        const QString goodsId = rowText(entry, "id");
-        const Row &rows = rowValue(entry, "detail");
-        if (goodsId.isEmpty() || !rows.is_array())
-            continue;
-        const auto known = index.constFind(goodsId.trimmed());
-        for (const Row &r : rows) {
-            if (rowInt(r, "quantity") == 0)
-                continue;
-            const QString color = rowText(r, "color_id");
-            const QString size = rowText(r, "size_id");
-            if (known != index.constEnd() && (color.isEmpty() || known->colors.contains(color))
-                && (size.isEmpty() || known->sizes.contains(size)))
-                continue;
-            moveoutLink().checkRelateGoods(detail, goodsId, color, size, rowText(entry, "code"));
-        }
-    }
-}
+void ShopMoveinDetailPageState::checkPicked(const Row &picked) { moveout->checkPicked(picked); }
 
-bool ShopMoveinDetailPageState::checkReference()
-{
-    if (mustRelateMoveout() && rowText(dataItem, "moveout_id").isEmpty()) {
-        MessageUtil::showToast(QStringLiteral("必须引用调出单"));
-        return false;
-    }
-    return true;
-}
+bool ShopMoveinDetailPageState::checkReference() { return moveout->checkReference(); }
 
-std::vector<Row> ShopMoveinDetailPageState::differingRows() const
-{
-    if (rowText(dataItem, "moveout_id").isEmpty())
-        return {};
-    std::vector<const Row *> entries;
-    for (int i = 0; i < goods.lines().size(); ++i)
-        if (GoodsLines::isLine(goods.lines().entryAt(i)))
-            entries.push_back(&goods.lines().entryAt(i));
-    return SourceBillLink::differences(entries, rowValue(moveoutData, "detail"));
-}
-
-QCoro::Task<bool> ShopMoveinDetailPageState::checkLast()
-{
-    // Made apart from the co_await: a temporary holding the rows must not live inside the awaited
-    // expression. A failed option read is shown and nothing is posted.
-    QCoro::Task<bool> check = moveoutLink().checkEqual(differingRows(), kind().option("relate_check_equal"), goods.differenceGridView);
-    const std::optional<bool> goOn = co_await Util::execFuture(std::move(check));
-    co_return goOn.value_or(false);
-}
+QCoro::Task<bool> ShopMoveinDetailPageState::checkLast() { co_return co_await moveout->checkEqual(); }
 
 // ---------------------------------------------------------------- lists and filters
 

@@ -2,12 +2,12 @@
 // The shop transfers: the move-out (店铺调出, goods leaving one shop for another) and the move-in
 // (店铺调入, their arrival, optionally taken from an audited move-out and compared with it before
 // it is saved). Both are goods bills of the framework with two shops and a clerk as parties; this
-// is their shared shop rules plus the move-in's link to its move-out. Their lists and filter
+// is their shared shop rules plus the move-in's declared link to its move-out. Their lists and filter
 // pages are declarations over the bill-list pieces.
 #include "mixins/bill_common_mixin_ex.h"
 #include "mixins/bill_list_page_state.h"
 #include "mixins/goods_entry_panel_args.h"
-#include "mixins/source_bill_link.h"
+#include "mixins/source_bill_relation.h"
 
 #include <optional>
 
@@ -67,11 +67,12 @@ class ShopMoveinDetailPageState : public ShopMoveDetailPageState
 {
     Q_OBJECT
 public:
-    using ShopMoveDetailPageState::ShopMoveDetailPageState;
+    explicit ShopMoveinDetailPageState(QObject *parent = nullptr);
     const BillKind &kind() const override;
 
-    // The move-in's link to its move-out: the goods checks' texts, the dialog's titles.
-    static const SourceBillLink &moveoutLink();
+    // The link to the move-out: options "shop_movein_relate_*", the move-out list as picker.
+    static SourceBillDecl moveoutDecl();
+    SourceBillRelation *moveout;
 
     QList<BillHeaderField> headerFields() const override;
     bool headerFieldShown(const BillHeaderField &field) const override;
@@ -83,31 +84,7 @@ public:
     void afterEditEntered() override;
     void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
                           const QString &goodsCode) override;
-
-    // The option "shop_movein_relate_mode", read once when the page opens; a save before it is
-    // known reads it again (relateModeRead: it was read).
-    QString relateMode;
-    bool relateModeRead = false;
-    // Reads the relate mode; a failure is shown and yields false.
-    QCoro::Task<bool> initOptionSetting();
-    bool relateMoveout() const { return relateMode == QLatin1String("relate_moveout"); }
-    bool mustRelateMoveout() const { return relateMode == QLatin1String("must_relate_moveout"); }
-    // The referenced move-out as "shop_moveout.get" gave it last; never sent back.
-    Row moveoutData = Row::object();
-
-    // Picks a move-out in the move-out list and takes it over.
-    QCoro::Task<void> selectMoveout();
-    // Loads a move-out as the reference; with import also into the bill (shops, remark, lines by
-    // the option "shop_movein_relate_import_detail"). Both are read before the bill changes, so a
-    // failed read leaves the bill as it was.
-    QCoro::Task<void> loadMoveoutData(QString moveoutId, bool import);
-    // The move-out read becomes the reference; with import the bill takes it over, its lines
-    // only with importDetail.
-    void applyMoveout(Row moveout, bool import, bool importDetail);
-    // The rows whose quantities differ from the referenced move-out's (none without a reference),
-    // as SourceBillLink::differences gives them.
-    std::vector<Row> differingRows() const;
-    // A goods picker's result checked against the referenced move-out (an AppError refuses it).
+    // A goods picker's result checked against the move-out (an AppError refuses it).
     void checkPicked(const Row &picked) override;
 
 protected:
