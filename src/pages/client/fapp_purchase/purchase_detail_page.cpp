@@ -5,12 +5,7 @@
 
 namespace fapp_purchase {
 
-PurchaseDetailPageState::PurchaseDetailPageState(QObject *parent) : SimpleDetailPageStateMixin(parent)
-{
-    // Runs before the view hears of the change: the switch the view then draws already shows the
-    // state the save would send.
-    connect(this, &RecordPageState::changed, this, &PurchaseDetailPageState::keepStateWithinRight);
-}
+PurchaseDetailPageState::PurchaseDetailPageState(QObject *parent) : SimpleDetailPageStateMixin(parent) {}
 
 QCoro::Task<void> PurchaseDetailPageState::beforeDoAdd()
 {
@@ -21,11 +16,7 @@ QCoro::Task<void> PurchaseDetailPageState::beforeDoAdd()
 
 // While an order is edited its state is what the save sends: 1 audits it, which needs the audit
 // right.
-void PurchaseDetailPageState::keepStateWithinRight()
-{
-    if (editable && state == 1 && !permCanAudit(perms))
-        state = 0;
-}
+bool PurchaseDetailPageState::mayTurnStateOn() const { return permCanAudit(perms); }
 
 } // namespace fapp_purchase
 

@@ -26,9 +26,7 @@ public:
     bool draftOnly() const override { return true; }
 
     QCoro::Task<void> beforeDoAdd() override;
-
-private:
-    void keepStateWithinRight();
+    bool mayTurnStateOn() const override;
 };
 
 } // namespace fapp_purchase
