@@ -155,7 +155,11 @@ TEST_F(RetailTest, ThePriceButtonNamesThePricesShownAndTheWideReceiptsCarryIt)
         SCOPED_TRACE(c.tagLabel);
         nav.clear();
         auto page = openPage(c.retail, Row::parse(R"({"id": "1"})"));
-        ASSERT_TRUE(waitFor([&] { return page->toolButton("priceSwitch") != nullptr; }));
+        // The bill has arrived: a load starts with the bill's prices, so a press before it is undone.
+        ASSERT_TRUE(waitFor([&] {
+            return !page->state()->loading && !rowText(page->state()->dataItem, "code").isEmpty()
+                   && page->toolButton("priceSwitch") != nullptr;
+        }));
         // One row per size, so the vertical grid's price columns show.
         ASSERT_TRUE(waitFor([&] { return page->sizeColumnsSwitch()->isChecked(); }));
         page->sizeColumnsSwitch()->setChecked(false);

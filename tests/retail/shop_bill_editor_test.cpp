@@ -385,6 +385,11 @@ TEST_F(RetailTest, AFixedShopStaysAndTheAnswerIsKept)
         overlay.clear();
         sandbox().clearRequests();
         for (int tap = 0; tap < 2; ++tap) {
+            // The header enables its controls at its next refresh; a disabled one drops the click.
+            ASSERT_TRUE(waitFor([&] {
+                QWidget *control = page->headerControl("shop_id");
+                return control != nullptr && control->isVisible() && control->isEnabled();
+            })) << c.name;
             QTest::mouseClick(page->headerControl("shop_id"), Qt::LeftButton);
             // Each tap ends in a picker or a toast before the next one (a loaded machine is slow).
             waitFor([&] { return nav.calls().size() + size_t(overlay.toasts().size()) > size_t(tap); });

@@ -126,10 +126,11 @@ Row ShopBillDetailPageState::getPrintExtra() const
     return extra;
 }
 
-// The label names the prices shown now; a tap shows the others.
+// The label names the prices shown now; a tap shows the others. Not before the bill is there: a load
+// starts with the bill's own prices, so a press during it would be undone.
 QList<BillMenuItem> ShopBillDetailPageState::toolStripExtraButtons()
 {
-    if (editable)
+    if (editable || loading)
         return {};
     return {BillMenuItem{QStringLiteral("priceSwitch"), useUnitPrice ? unitPriceLabel() : QStringLiteral("结算价"), [this] {
                              useUnitPrice = !useUnitPrice;
