@@ -1,5 +1,6 @@
 #include "pages/client/fapp_retail/shop_move_pages.h"
 
+#include "mixins/bill_presets.h"
 #include "pages/routes/route_table.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
@@ -30,7 +31,7 @@ Row cachedUser()
     return user && user->is_object() ? *user : Row::object();
 }
 
-bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+using BillPresets::hasArg;
 
 Row priceFieldList(const QStringList &fields)
 {
