@@ -394,6 +394,7 @@ QAbstractButton *BillGoodsEditorPage::toolButton(const QString &key) const
 void BillGoodsEditorPage::rebuildTools()
 {
     bool any = false;
+    QList<QAbstractButton *> toShow;
     for (const ToolDef &t : kTools) {
         const QString key = QString::fromLatin1(t.key);
         QAbstractButton *b = m_toolButtons.value(key);
@@ -402,7 +403,12 @@ void BillGoodsEditorPage::rebuildTools()
         // The tool block's editing strip ends with 取消 and 保存: the payment comes with 保存 (F8 still opens it).
         const bool payInBlock = m_shownToolBlock && m_state->editable && key == QLatin1String("pay");
         const bool shown = offersTool(key) && !onCards && !payInBlock;
-        b->setVisible(shown);
+        // Shown once every button that goes is gone: showing one lays the window out at once, and
+        // a strip holding both sets for a moment would widen the window for good.
+        if (shown)
+            toShow << b;
+        else
+            b->setVisible(false);
         any = any || shown;
         const char *text = m_state->editable || !t.viewingText ? t.editingText : t.viewingText;
         b->setText(QString::fromUtf8(text));
@@ -410,6 +416,8 @@ void BillGoodsEditorPage::rebuildTools()
         b->setToolTip(keyText.isEmpty() ? b->text() : b->text() + QStringLiteral(" (") + keyText + QLatin1Char(')'));
     }
     m_toolExtras.deleteAll();
+    for (QAbstractButton *b : std::as_const(toShow))
+        b->setVisible(true);
     auto *row = static_cast<QHBoxLayout *>(m_tools->layout());
     auto addExtra = [this, row, &any](const BillMenuItem &item, int at) {
         auto *b = new QPushButton(item.name, m_tools);
@@ -670,11 +678,13 @@ void BillGoodsEditorPage::rebuildActions()
             actions << qMakePair(QStringLiteral("cancel"), QStringLiteral("取消"))
                     << qMakePair(QStringLiteral("save"), QStringLiteral("保存"));
     } else if (!isNew && !s.loading) {
-        if (s.canEdit())
+        // A bill action the page's own footer shows now is not offered twice.
+        auto offered = [this](const char *key) { return footerActionButton(QLatin1String(key)) == nullptr; };
+        if (s.canEdit() && offered("edit"))
             actions << qMakePair(QStringLiteral("edit"), QStringLiteral("编辑"));
-        if (s.canAudit())
+        if (s.canAudit() && offered("audit"))
             actions << qMakePair(QStringLiteral("audit"), QStringLiteral("审核"));
-        if (s.canDel())
+        if (s.canDel() && offered("delete"))
             actions << qMakePair(QStringLiteral("delete"), QStringLiteral("删除"));
         if (s.canCancelBill())
             actions << qMakePair(QStringLiteral("cancelBill"), QStringLiteral("作废"));

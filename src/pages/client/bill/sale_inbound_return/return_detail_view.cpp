@@ -1,15 +1,49 @@
 #include "pages/client/bill/sale_inbound_return/return_detail_view.h"
 
+#include "mixins/record_page_state.h"
 #include "pages/client/bill/sale_inbound_return/sale_inbound_return_detail_page.h"
 #include "utils/text/number_input_limit.h"
+#include "utils/theme/theme_util.h"
 #include "widgets/bill/bill_goods_card_list.h"
+#include "widgets/bill/bill_header_form.h"
+#include "widgets/views/view_style.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+// The tool block's rows. A key that names no field keeps its cells free: the pay-way inputs
+// take the right half of the first two rows, 应付/实付 the right end of the third.
+const QString kPayCells = QStringLiteral("-payways-");
+const QString kDueCells = QStringLiteral("-due-");
+
+QList<QStringList> blockRows()
+{
+    return {{QStringLiteral("warehouse_id"), QStringLiteral("customer_id"), kPayCells},
+            {QStringLiteral("salesman_id"), QStringLiteral("return_mode_id"), kPayCells},
+            {QStringLiteral("bill_date"), QStringLiteral("outbound_mode"), QStringLiteral("manual_code"), kDueCells},
+            {QStringLiteral("remark")}};
+}
+
+QLineEdit *figureField(QWidget *parent, const QString &name)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setFixedWidth(68);
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::NoFocus);
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return field;
+}
+
+} // namespace
 
 ReturnDetailPage::ReturnDetailPage(ReturnBillState *state, SaleInboundReturnDetailPageState *money, QWidget *parent)
     : BillGoodsEditorPage(state, parent), m_return(money)
@@ -27,34 +61,96 @@ ReturnDetailPage::ReturnDetailPage(ReturnBillState *state, SaleInboundReturnDeta
         scrollWithCardsWhenNarrow(headerForm());
         return;
     }
-    m_money = new QWidget(this);
-    m_money->setObjectName(QStringLiteral("returnMoney"));
-    auto *column = new QVBoxLayout(m_money);
-    column->setContentsMargins(12, 2, 12, 2);
-    auto *figures = new QHBoxLayout();
-    m_payable = new QLabel(m_money);
-    m_payable->setObjectName(QStringLiteral("payable"));
-    m_paid = new QLabel(m_money);
-    m_paid->setObjectName(QStringLiteral("paid"));
-    figures->addWidget(m_payable);
-    figures->addWidget(m_paid);
-    figures->addStretch(1);
-    column->addLayout(figures);
-    m_payGrid = new QGridLayout();
-    m_payGrid->setHorizontalSpacing(5);
-    m_payGrid->setVerticalSpacing(5);
-    column->addLayout(m_payGrid);
-    // Under the header, above the barcode line and the goods.
-    bodyLayout()->insertWidget(1, m_money);
+    if (auto *form = qobject_cast<BillHeaderForm *>(headerForm()))
+        form->setBlockRows(blockRows());
+    buildMoney();
+    buildFooter();
+    // The shop return at the right end of the strip, apart from the buttons that come and go.
+    if (QWidget *strip = findChild<QWidget *>(QStringLiteral("billTools")); strip && strip->layout()) {
+        m_returnButton = new QPushButton(strip);
+        m_returnButton->setObjectName(QStringLiteral("tool_returnRef"));
+        m_returnButton->setFlat(true);
+        strip->layout()->addWidget(m_returnButton);
+        connect(m_returnButton, &QPushButton::clicked, this, [this] { RecordPageState::start(m_return->selectReturn()); });
+    }
     scrollWithCardsWhenNarrow(headerForm());
     scrollWithCardsWhenNarrow(m_money);
     connect(state, &BillCommonCore::changed, this, [this] {
         refreshMoney();
+        refreshFooter();
+        refreshReturnButton();
         // After the page's own (queued) rebuild, which may have moved the body's parts.
         QTimer::singleShot(0, this, [this] { placeMoney(); });
     });
     refreshMoney();
+    refreshFooter();
+    refreshReturnButton();
     QTimer::singleShot(0, this, [this] { placeMoney(); });
+}
+
+void ReturnDetailPage::buildMoney()
+{
+    m_money = new QWidget(this);
+    m_money->setObjectName(QStringLiteral("returnMoney"));
+    auto *column = new QVBoxLayout(m_money);
+    column->setContentsMargins(12, 2, 12, 2);
+    m_payable = new QLabel(m_money);
+    m_payable->setObjectName(QStringLiteral("payable"));
+    m_paid = new QLabel(m_money);
+    m_paid->setObjectName(QStringLiteral("paid"));
+    column->addWidget(m_payable);
+    column->addWidget(m_paid);
+    m_payBox = new QWidget(m_money);
+    m_payBox->setObjectName(QStringLiteral("payWays"));
+    m_payGrid = new QGridLayout(m_payBox);
+    m_payGrid->setContentsMargins(0, 0, 0, 0);
+    m_payGrid->setHorizontalSpacing(5);
+    m_payGrid->setVerticalSpacing(5);
+    column->addWidget(m_payBox);
+    // Under the header, above the barcode line and the goods.
+    bodyLayout()->insertWidget(1, m_money);
+
+    m_dueBox = new QWidget(this);
+    m_dueBox->setObjectName(QStringLiteral("dueFigures"));
+    auto *figures = new QHBoxLayout(m_dueBox);
+    figures->setContentsMargins(0, 0, 0, 0);
+    figures->addStretch(1);
+    figures->addWidget(new QLabel(QStringLiteral("应付"), m_dueBox));
+    m_dueField = figureField(m_dueBox, QStringLiteral("dueField"));
+    figures->addWidget(m_dueField);
+    figures->addSpacing(6);
+    figures->addWidget(new QLabel(QStringLiteral("实付"), m_dueBox));
+    m_paidField = figureField(m_dueBox, QStringLiteral("paidField"));
+    figures->addWidget(m_paidField);
+    m_dueBox->hide();
+}
+
+void ReturnDetailPage::buildFooter()
+{
+    auto *footer = new QFrame(this);
+    m_footer = footer;
+    footer->setObjectName(QStringLiteral("returnFooter"));
+    footer->setFixedHeight(60);
+    footer->setAutoFillBackground(true);
+    QPalette palette = footer->palette();
+    palette.setColor(QPalette::Window, views::scheme().surfaceVariant);
+    footer->setPalette(palette);
+    auto *row = new QHBoxLayout(footer);
+    row->setContentsMargins(12, 4, 12, 4);
+    auto *totals = new QVBoxLayout();
+    totals->setSpacing(0);
+    m_footerQuantity = new QLabel(footer);
+    m_footerQuantity->setObjectName(QStringLiteral("footerQuantity"));
+    m_footerAmount = new QLabel(footer);
+    m_footerAmount->setObjectName(QStringLiteral("footerAmount"));
+    totals->addWidget(m_footerQuantity);
+    totals->addWidget(m_footerAmount);
+    row->addLayout(totals);
+    row->addStretch(1);
+    // Under the goods, above the print footer.
+    const int at = bodyLayout()->indexOf(printFooter());
+    bodyLayout()->insertWidget(at < 0 ? bodyLayout()->count() : at, footer);
+    footer->hide();
 }
 
 void ReturnDetailPage::resizeEvent(QResizeEvent *event)
@@ -62,36 +158,75 @@ void ReturnDetailPage::resizeEvent(QResizeEvent *event)
     BillGoodsEditorPage::resizeEvent(event);
     if (m_return) {
         refreshMoney();
+        refreshFooter();
+        refreshReturnButton();
         QTimer::singleShot(0, this, [this] { placeMoney(); });
     }
 }
 
+QAbstractButton *ReturnDetailPage::footerActionButton(const QString &key) const
+{
+    if (!m_footer || m_footer->isHidden())
+        return nullptr;
+    return m_footerButtons.button(key);
+}
+
+QPushButton *ReturnDetailPage::returnButton() const
+{
+    return m_returnButton && !m_returnButton->isHidden() ? m_returnButton.data() : nullptr;
+}
+
 void ReturnDetailPage::placeMoney()
 {
+    auto *form = qobject_cast<BillHeaderForm *>(headerForm());
+    if (!form)
+        return;
+    // The pay ways and 应付/实付 live in the block's rows while the form is the block.
+    const bool inBlock = form->fieldsInRow();
+    if (inBlock != m_moneyInBlock) {
+        m_moneyInBlock = inBlock;
+        auto *grid = static_cast<QGridLayout *>(form->layout());
+        auto *column = static_cast<QVBoxLayout *>(m_money->layout());
+        if (inBlock) {
+            column->removeWidget(m_payBox);
+            m_payBox->setParent(form);
+            m_dueBox->setParent(form);
+            grid->addWidget(m_payBox, 0, 4, 2, 4, Qt::AlignTop);
+            grid->addWidget(m_dueBox, 2, 6, 1, 2);
+        } else {
+            grid->removeWidget(m_payBox);
+            grid->removeWidget(m_dueBox);
+            m_dueBox->setParent(this);
+            m_payBox->setParent(m_money);
+            column->addWidget(m_payBox);
+        }
+        refreshMoney();
+    }
     QVBoxLayout *body = bodyLayout();
     // On a phone the header and the money scroll with the goods cards, in their own order.
-    if (body->indexOf(headerForm()) < 0 || body->indexOf(m_money) < 0)
+    if (body->indexOf(form) < 0)
         return;
     // The tool block's strip comes first, then the fields: a header back from a phone's cards
     // lands at its old place above the strip.
     if (showsToolBlock()) {
         QWidget *strip = findChild<QWidget *>(QStringLiteral("billTools"));
-        if (strip && body->indexOf(strip) > body->indexOf(headerForm())) {
-            body->removeWidget(headerForm());
-            body->insertWidget(body->indexOf(strip) + 1, headerForm());
+        if (strip && body->indexOf(strip) > body->indexOf(form)) {
+            body->removeWidget(form);
+            body->insertWidget(body->indexOf(strip) + 1, form);
         }
     }
-    if (body->indexOf(m_money) == body->indexOf(headerForm()) + 1)
-        return;
-    body->removeWidget(m_money);
-    body->insertWidget(body->indexOf(headerForm()) + 1, m_money);
+    if (body->indexOf(m_money) >= 0 && body->indexOf(m_money) != body->indexOf(form) + 1) {
+        body->removeWidget(m_money);
+        body->insertWidget(body->indexOf(form) + 1, m_money);
+    }
 }
 
 void ReturnDetailPage::refreshMoney()
 {
     SaleInboundReturnDetailPageState &s = *m_return;
     const auto &entries = s.payWays.entries();
-    const int columns = width() >= 720 ? 4 : 2;
+    const bool block = m_moneyInBlock;
+    const int columns = block || width() >= 720 ? 4 : 2;
     // The inputs are made again only when the list or the columns changed, so typing keeps focus.
     if (m_payInputs.size() != int(entries.size()) || columns != m_columns) {
         qDeleteAll(m_payLabels);
@@ -104,10 +239,10 @@ void ReturnDetailPage::refreshMoney()
         rule.isNegative = true;
         QWidget *previous = nullptr;
         for (int i = 0; i < int(entries.size()); ++i) {
-            auto *label = new QLabel(m_money);
+            auto *label = new QLabel(m_payBox);
             label->setObjectName(QStringLiteral("payLabel_%1").arg(i));
             label->setMaximumWidth(50);
-            auto *input = new QLineEdit(m_money);
+            auto *input = new QLineEdit(m_payBox);
             input->setObjectName(QStringLiteral("payInput_%1").arg(i));
             input->setAlignment(Qt::AlignRight);
             input->setValidator(new NumberInputLimit(rule, input));
@@ -133,6 +268,64 @@ void ReturnDetailPage::refreshMoney()
         m_payLabels[i]->setVisible(shown);
         input->setVisible(shown);
     }
+    m_payBox->setVisible(!entries.empty());
     m_payable->setText(QStringLiteral("本单应退：") + s.money().receivable().toStringAsFixed(2));
     m_paid->setText(QStringLiteral("本单实退：") + s.money().received.toStringAsFixed(2));
+    // A phone shows the money card once the bill has goods; the block shows 应付/实付 with pay ways.
+    const bool hasLines = s.goods.lines().size() > 0;
+    m_money->setVisible(!block && hasLines && !s.loading);
+    m_dueBox->setVisible(block && !entries.empty());
+    m_dueField->setText(s.payableText());
+    m_paidField->setText(s.paidText());
+}
+
+void ReturnDetailPage::refreshFooter()
+{
+    SaleInboundReturnDetailPageState &s = *m_return;
+    const bool shown = !showsToolBlock() && !s.loading && s.goods.lines().size() > 0;
+    m_footer->setVisible(shown);
+    if (!shown) {
+        m_footerButtons.deleteAll();
+        return;
+    }
+    const BillTotals t = s.goods.totalDatas();
+    const QString primary = ThemeUtil::currentThemeData().primaryColor().name();
+    auto figure = [&primary](const QString &value) {
+        return QStringLiteral("<span style=\"color:%1; font-size:16px;\">%2</span>").arg(primary, value.toHtmlEscaped());
+    };
+    m_footerQuantity->setText(QStringLiteral("数量: ") + figure(QString::number(t.quantity)));
+    m_footerAmount->setText(QStringLiteral("金额: ") + figure(QStringLiteral("¥") + QString::number(t.amount, 'f', 2)));
+    const QList<BillMenuItem> items = s.footerButtons();
+    QStringList keys;
+    for (const BillMenuItem &item : items)
+        keys << item.id;
+    if (keys == m_footerButtons.keys())
+        return;
+    m_footerButtons.deleteAll();
+    for (const BillMenuItem &item : items) {
+        auto *b = new QPushButton(item.name, m_footer);
+        b->setObjectName(QStringLiteral("footer_") + item.id);
+        b->setFlat(true);
+        if (item.id == QLatin1String("save"))
+            b->setDefault(true);
+        connect(b, &QPushButton::clicked, this, [tap = item.onTap] {
+            if (tap)
+                tap();
+        });
+        m_footer->layout()->addWidget(b);
+        m_footerButtons.add(item.id, b);
+    }
+}
+
+void ReturnDetailPage::refreshReturnButton()
+{
+    if (!m_returnButton)
+        return;
+    const SaleInboundReturnDetailPageState &s = *m_return;
+    m_returnButton->setVisible(showsToolBlock() && s.showsReturnReference());
+    m_returnButton->setText(s.returnReferenceText());
+    // Picked only while editing.
+    m_returnButton->setEnabled(s.editable);
+    const QColor colour = s.editable ? ThemeUtil::currentThemeData().primaryColor() : views::scheme().onSurface;
+    m_returnButton->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
 }

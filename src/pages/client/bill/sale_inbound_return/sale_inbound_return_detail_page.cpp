@@ -146,14 +146,30 @@ QList<BillHeaderField> SaleInboundReturnDetailPageState::headerFields() const
     fields.insert(0, {QStringLiteral("退货单号"), T::Picker, QStringLiteral("return_id"), QStringLiteral("return_code"), {}});
     // Before the remark: the hand-written number.
     fields.insert(fields.size() - 1, {QStringLiteral("手工单号"), T::Text, QStringLiteral("manual_code"), {}, {}});
+    // A linked bill's customer and warehouse are the shop return's: shown, not picked.
+    if (linked())
+        for (BillHeaderField &f : fields)
+            if (f.idKey == QLatin1String("customer_id") || f.idKey == QLatin1String("warehouse_id"))
+                f.type = T::Shown;
     return fields;
 }
 
 bool SaleInboundReturnDetailPageState::headerFieldShown(const BillHeaderField &field) const
 {
     if (field.idKey == QLatin1String("return_id"))
-        return !rowText(dataItem, "return_code").isEmpty() || (editable && relateReturn());
+        return showsReturnReference();
     return ReturnBillState::headerFieldShown(field);
+}
+
+bool SaleInboundReturnDetailPageState::showsReturnReference() const
+{
+    return !rowText(dataItem, "return_code").isEmpty() || (editable && relateReturn());
+}
+
+QString SaleInboundReturnDetailPageState::returnReferenceText() const
+{
+    const QString code = rowText(dataItem, "return_code");
+    return code.isEmpty() ? QStringLiteral("选择退货单") : QStringLiteral("退货单号:") + code;
 }
 
 QCoro::Task<void> SaleInboundReturnDetailPageState::pickHeaderField(BillHeaderField field)
@@ -256,6 +272,38 @@ QList<BillMenuItem> SaleInboundReturnDetailPageState::printRowExtraButtons()
 QList<BillMenuItem> SaleInboundReturnDetailPageState::toolStripExtraButtons()
 {
     return printRowExtraButtons() + ReturnBillState::toolStripExtraButtons();
+}
+
+QList<BillMenuItem> SaleInboundReturnDetailPageState::editingToolButtons()
+{
+    if (narrowLayout)
+        return {};
+    return ReturnBillState::editingToolButtons();
+}
+
+QList<BillMenuItem> SaleInboundReturnDetailPageState::footerButtons()
+{
+    QList<BillMenuItem> items;
+    if (loading)
+        return items;
+    auto action = [this](const QString &key, const QString &name) {
+        return BillMenuItem{key, name, [this, key] { RecordPageState::start(runAction(key)); }};
+    };
+    if (editable) {
+        if (goods.lines().size() > 0)
+            items << BillMenuItem{QStringLiteral("refreshPrice"), QStringLiteral("刷新价格"), [this] { RecordPageState::start(refreshAllPrice(false)); }};
+        items << action(QStringLiteral("cancel"), QStringLiteral("取消")) << action(QStringLiteral("save"), QStringLiteral("保存"));
+        return items;
+    }
+    if (id.isEmpty())
+        return items;
+    if (canEdit())
+        items << action(QStringLiteral("edit"), QStringLiteral("编辑"));
+    if (canDel())
+        items << action(QStringLiteral("delete"), QStringLiteral("删除"));
+    if (canAudit())
+        items << action(QStringLiteral("audit"), QStringLiteral("审核"));
+    return items;
 }
 
 std::optional<Row> SaleInboundReturnDetailPageState::pageSaveValue(const QString &field) const
