@@ -555,3 +555,42 @@ TEST_F(ReturnViewTest, PicturesOfTheReturnsLayouts)
         }
     }
 }
+
+// The company variant (公司退货) has the same block, strip button and footer, from its own options.
+TEST_F(ReturnViewTest, TheCompanyReturnHasTheSameBlockStripAndFooter)
+{
+    sandbox().setOption("company_sale_inbound_return_show_payway", "1");
+    sandbox().setOption("company_sale_inbound_return_relate_mode", "relate_return");
+    auto open = [](const Row &args, int width) {
+        auto page = std::unique_ptr<ReturnDetailPage>(static_cast<ReturnDetailPage *>(createSaleInboundReturnDetailPage(true)));
+        page->resize(width, 720);
+        page->setRoute(QStringLiteral("/client_company_sale_inbound_return_detail"), args);
+        page->show();
+        page->onReady();
+        return page;
+    };
+    auto wide = open(Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})"), 1400);
+    ASSERT_TRUE(waitFor([&] { return ready(wide.get(), true) && wide->returnButton() && wide->payWayBox()->isVisible(); }));
+    EXPECT_EQ(wide->title(), "公司退货");
+    EXPECT_EQ(wide->kindDropDown(), nullptr);
+    EXPECT_EQ(wide->returnButton()->text(), "选择退货单");
+    EXPECT_EQ(wide->payWayBox()->parentWidget(), wide->headerForm());
+    const QRect customer = placeIn(wide->headerControl(QStringLiteral("customer_id")), wide.get());
+    const QRect warehouse = placeIn(wide->headerControl(QStringLiteral("warehouse_id")), wide.get());
+    EXPECT_EQ(customer.center().y(), warehouse.center().y());
+    EXPECT_GT(placeIn(wide->payWayBox(), wide.get()).left(), customer.right());
+    EXPECT_TRUE(wide->dueField()->isVisible());
+
+    auto phone = open(Row::parse(R"({"id": "1"})"), 420);
+    ASSERT_TRUE(waitFor([&] { return ready(phone.get(), false) && phone->footer()->isVisible(); }));
+    for (const char *key : {"edit", "delete", "audit"}) {
+        EXPECT_TRUE(waitFor([&] {
+            QWidget *b = phone->footer()->findChild<QWidget *>(QStringLiteral("footer_") + QLatin1String(key));
+            return b && b->isVisible();
+        })) << key;
+    }
+    EXPECT_EQ(phone->returnButton(), nullptr);
+    testsupport::spin(600);
+    testsupport::saveScreenshot(wide.get(), QStringLiteral("company_return_block_new_1400"));
+    testsupport::saveScreenshot(phone.get(), QStringLiteral("company_return_footer_420"));
+}
