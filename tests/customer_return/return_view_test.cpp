@@ -498,6 +498,7 @@ TEST_F(ReturnViewTest, APhoneReturnActsFromItsFooter)
     EXPECT_EQ(page->toolButton(QStringLiteral("refreshPrice")), nullptr);
     // The money card shows while the bill has goods.
     EXPECT_TRUE(page->moneyCard()->isVisible());
+    testsupport::spin(300); // the picture shows the laid-out page, not the turn of the switch
     testsupport::saveScreenshot(page.get(), QStringLiteral("return_footer_edited_420"));
     Util::debounceReset();
     sandbox().clearRequests();
