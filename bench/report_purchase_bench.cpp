@@ -18,15 +18,23 @@ namespace {
 
 const QSize kViewport(1280, 720);
 
+// A prefix and a number, appended (GCC 12 warns falsely on a literal + std::to_string).
+std::string tagged(const char *prefix, int n)
+{
+    std::string s(prefix);
+    s += std::to_string(n);
+    return s;
+}
+
 Row purchaseRow(int i)
 {
     Row r = Row::object();
     r["id"] = std::to_string(i + 1);
     r["ordidx"] = i + 1;
     r["supplier_id"] = std::to_string(i % 300);
-    r["supplier_code"] = "G" + std::to_string(i % 300);
-    r["supplier_name"] = "供应商" + std::to_string(i % 300);
-    r["code"] = "CG" + std::to_string(100000 + i);
+    r["supplier_code"] = tagged("G", i % 300);
+    r["supplier_name"] = tagged("供应商", i % 300);
+    r["code"] = tagged("CG", 100000 + i);
     r["bill_date"] = "2025-06-18";
     r["quantity"] = (i * 37) % 5000;
     r["amount"] = ((i * 131) % 900000) / 10.0;
@@ -40,7 +48,7 @@ Row purchaseRow(int i)
     for (int g = 0; g < 3; ++g) {
         Row item = Row::object();
         item["id"] = std::to_string(g);
-        item["code"] = "LY2500" + std::to_string(g);
+        item["code"] = tagged("LY2500", g);
         item["avatar_url"] = "";
         goods.push_back(std::move(item));
     }
@@ -116,9 +124,18 @@ struct Kit {
 
 void report(benchmark::State &state, std::vector<double> &ms)
 {
-    std::sort(ms.begin(), ms.end());
     if (ms.empty())
         return;
+    // The first run after the rows arrive may build what later runs reuse (a refold: the other
+    // form of every card in view, where later refolds only switch forms): it is shown apart, and
+    // the later runs' p99 too, besides being counted in p50/p99.
+    state.counters["first_ms"] = ms.front();
+    if (ms.size() > 1) {
+        std::vector<double> rest(ms.begin() + 1, ms.end());
+        std::sort(rest.begin(), rest.end());
+        state.counters["later_p99_ms"] = rest[std::min(rest.size() - 1, size_t(double(rest.size()) * 0.99))];
+    }
+    std::sort(ms.begin(), ms.end());
     state.counters["p50_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
     state.counters["max_ms"] = ms.back();

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -108,6 +109,7 @@ void CardColumns::reset(int rows)
     for (int row : m_live)
         dropCard(row);
     m_live.clear();
+    discardKept(0, std::numeric_limits<int>::max());
     const size_t columns = m_columns.size();
     m_columns.assign(columns, Column());
     m_places.clear();
@@ -149,6 +151,7 @@ void CardColumns::remeasureBuilt()
 void CardColumns::rowsChanged(int first, int last)
 {
     last = std::min(last, rowCount() - 1);
+    discardKept(first, last);
     for (int row = std::max(0, first); row <= last; ++row) {
         m_places[size_t(row)].measured = false;
         if (m_cards[size_t(row)])
@@ -249,8 +252,14 @@ void CardColumns::layoutPass()
             Place &p = m_places[size_t(row)];
             QPointer<QWidget> &card = m_cards[size_t(row)];
             if (!card) {
-                card = m_builder(row);
-                card->setParent(this);
+                if (QWidget *kept = takeKept(row)) {
+                    card = kept;
+                    if (m_revive)
+                        m_revive(row, kept);
+                } else {
+                    card = m_builder(row);
+                    card->setParent(this);
+                }
                 p.measured = false;
             }
             if (!p.measured) {
@@ -272,20 +281,65 @@ void CardColumns::layoutPass()
     std::sort(wanted.begin(), wanted.end());
     for (int row : m_live)
         if (!std::binary_search(wanted.begin(), wanted.end(), row))
-            dropCard(row);
+            dropCard(row, true);
     m_live = std::move(wanted);
     updateHostSize();
 }
 
-void CardColumns::dropCard(int row)
+void CardColumns::dropCard(int row, bool keep)
 {
     QPointer<QWidget> &card = m_cards[size_t(row)];
     if (!card)
         return;
-    // Later: the card may be the one whose tap is running.
     card->hide();
-    card->deleteLater();
+    if (keep && m_keepLimit > 0) {
+        m_kept.emplace_back(row, card);
+        if (int(m_kept.size()) > m_keepLimit) {
+            if (m_kept.front().second)
+                m_kept.front().second->deleteLater();
+            m_kept.erase(m_kept.begin());
+        }
+    } else {
+        // Later: the card may be the one whose tap is running.
+        card->deleteLater();
+    }
     card = nullptr;
+}
+
+void CardColumns::keepDropped(int count, Reviver revive)
+{
+    m_keepLimit = std::max(0, count);
+    m_revive = std::move(revive);
+    while (int(m_kept.size()) > m_keepLimit) {
+        if (m_kept.front().second)
+            m_kept.front().second->deleteLater();
+        m_kept.erase(m_kept.begin());
+    }
+}
+
+QWidget *CardColumns::takeKept(int row)
+{
+    for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+        if (it->first != row)
+            continue;
+        QWidget *card = it->second.data();
+        m_kept.erase(it);
+        return card;
+    }
+    return nullptr;
+}
+
+void CardColumns::discardKept(int first, int last)
+{
+    for (auto it = m_kept.begin(); it != m_kept.end();) {
+        if (it->first < first || it->first > last) {
+            ++it;
+            continue;
+        }
+        if (it->second)
+            it->second->deleteLater();
+        it = m_kept.erase(it);
+    }
 }
 
 void CardColumns::updateHostSize()

@@ -60,6 +60,15 @@ public:
     // Builds and places the cards in view now (also done after every scroll and resize).
     void layoutVisible();
 
+    // Keeps up to `count` of the cards last scrolled far away, hidden, instead of deleting them:
+    // a row that comes back into view gets its kept card again, first brought up to date by
+    // `revive` (for what may have changed while it was away, such as a fold), instead of one built
+    // anew. A kept card goes for good with its row (rowsChanged, reset). 0 (the default) keeps none.
+    using Reviver = std::function<void(int row, QWidget *card)>;
+    void keepDropped(int count, Reviver revive);
+    // The cards kept now (not shown, not counted by builtCount).
+    int keptCount() const { return int(m_kept.size()); }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -88,7 +97,10 @@ private:
     int columnWidth() const;
     int columnX(int column) const;
     int estimate() const;
-    void dropCard(int row);
+    // Hides the row's card; it is kept for the row's return when `keep` and kept cards are wanted.
+    void dropCard(int row, bool keep = false);
+    QWidget *takeKept(int row);
+    void discardKept(int first, int last);
     void updateHostSize();
     void scheduleLayout();
 
@@ -99,6 +111,9 @@ private:
     std::vector<Place> m_places;
     std::vector<QPointer<QWidget>> m_cards; // by row; null where no card exists
     std::vector<int> m_live;                // rows whose cards exist
+    std::vector<std::pair<int, QPointer<QWidget>>> m_kept; // dropped cards kept, oldest first
+    int m_keepLimit = 0;
+    Reviver m_revive;
     QPointer<QWidget> m_footer;
     long long m_measuredSum = 0;
     int m_measuredCount = 0;

@@ -157,6 +157,27 @@ ReportListPage::ReportListPage(ReportPageState *state, ReportCardFactory card, Q
     connect(s, &ListPageStateMixin::viewChoiceChanged, this, [this] { viewChoiceChanged(); });
     connect(s, &ListPageStateMixin::rowsReset, this, [this] { m_foldOverrides.clear(); });
     connect(s, &ListPageStateMixin::rowsChanged, this, [this] { clearFoldOverrides(false); });
+    // A display-mode change makes the cards in view taller or shorter, so rows leave the view and
+    // come back on every change: their cards are kept, with both forms built, rather than made
+    // again. A kept card comes back with the fold it would be built with now (a fold by hand,
+    // else the display mode's); enough are kept for a few screens of folded cards.
+    constexpr int keptCards = 120;
+    if (auto *columns = qobject_cast<CardColumns *>(cardsArea()->widget()))
+        columns->keepDropped(keptCards, [this](int row, QWidget *widget) {
+            auto *card = qobject_cast<DataCardBase *>(widget);
+            // Rows already gone from the state (a new query whose cards go next) stay as they are.
+            if (!card || row >= reportState()->rowCount())
+                return;
+            if (const auto it = m_foldOverrides.constFind(row); it != m_foldOverrides.constEnd()) {
+                card->setFolded(*it);
+                return;
+            }
+            const Row filter = reportState()->dropDownHeaderFilter();
+            if (m_card)
+                card->setFolded(m_card(*reportState(), row, filter).folded);
+            else
+                card->applyDisplayMode(filter);
+        });
 }
 
 ReportPageState *ReportListPage::reportState() const { return static_cast<ReportPageState *>(state()); }
@@ -272,11 +293,15 @@ DataCardBase *ReportListPage::buildCard(int index, const Row &headerFilter, std:
         return nullptr;
     if (folded)
         card->setFolded(*folded);
-    // A dashboard card may show more by itself (payments loaded): measured again.
+    // A dashboard card may show more by itself (payments loaded): measured again. A refold has
+    // measured every card in view already, so only a card whose height is off is.
     QPointer<DataCardBase> shown(card);
     connect(card, &DataCardBase::stateChanged, this, [this, shown, index] {
         QMetaObject::invokeMethod(this, [this, shown, index] {
-            if (shown && cardRow(index) == shown)
+            if (!shown || cardRow(index) != shown)
+                return;
+            const int wanted = shown->hasHeightForWidth() ? shown->heightForWidth(shown->width()) : shown->sizeHint().height();
+            if (wanted != shown->height())
                 remeasureCardRow(index);
         }, Qt::QueuedConnection);
     });
