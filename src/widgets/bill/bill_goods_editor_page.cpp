@@ -670,11 +670,11 @@ void BillGoodsEditorPage::rebuildActions()
             actions << qMakePair(QStringLiteral("cancel"), QStringLiteral("取消"))
                     << qMakePair(QStringLiteral("save"), QStringLiteral("保存"));
     } else if (!isNew && !s.loading) {
-        if (s.canEdit())
+        if (s.canEdit() && !editsFromFooter())
             actions << qMakePair(QStringLiteral("edit"), QStringLiteral("编辑"));
-        if (s.canAudit())
+        if (s.canAudit() && !editsFromFooter())
             actions << qMakePair(QStringLiteral("audit"), QStringLiteral("审核"));
-        if (s.canDel())
+        if (s.canDel() && !editsFromFooter())
             actions << qMakePair(QStringLiteral("delete"), QStringLiteral("删除"));
         if (s.canCancelBill())
             actions << qMakePair(QStringLiteral("cancelBill"), QStringLiteral("作废"));

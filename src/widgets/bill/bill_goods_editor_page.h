@@ -102,6 +102,9 @@ protected:
         Q_UNUSED(key);
         return nullptr;
     }
+    // ... and one whose footer also carries 编辑, 删除 and 审核 of a viewed bill: without the tool
+    // block the app bar offers none of them.
+    virtual bool editsFromFooter() const { return false; }
 
 private:
     void scheduleRebuild();
