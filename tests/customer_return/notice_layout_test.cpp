@@ -123,7 +123,7 @@ TEST_F(NoticeLayoutTest, TheToolBlockStripFollowsTheBillAndTheRights)
     struct Case {
         const char *name;
         int width;
-        const char *perms; // nullptr: the demo's (an administrator)
+        const char *perms; // nullptr: the demo's (an administrator); the rights cases come last
         const char *id;    // nullptr: a new notice
         bool edit;         // 编辑 tapped first
         QStringList strip;
@@ -131,8 +131,8 @@ TEST_F(NoticeLayoutTest, TheToolBlockStripFollowsTheBillAndTheRights)
     };
     const QStringList viewing{"编辑", "删除", "审核", "打印小票", "预览小票", "结算价"};
     const Case cases[] = {
-        {"new on a tablet", 720, nullptr, nullptr, false, {"添加货品", "扫码添加", "条码输入", "取消", "保存"}, {"history"}},
-        {"new on a desktop", 1200, nullptr, nullptr, false, {"添加货品", "扫码添加", "条码输入", "取消", "保存"}, {"history"}},
+        {"new on a tablet", 720, nullptr, nullptr, false, {"添加货品", "扫码添加", "条码输入", "批量修改", "取消", "保存"}, {"history"}},
+        {"new on a desktop", 1200, nullptr, nullptr, false, {"添加货品", "扫码添加", "条码输入", "批量修改", "取消", "保存"}, {"history"}},
         {"viewed draft", 900, nullptr, "1", false, viewing, {"copy", "add"}},
         {"viewed draft, desktop", 1400, nullptr, "1", false, viewing, {"copy", "add"}},
         {"edited draft", 900, nullptr, "1", true, {"添加货品", "扫码添加", "条码输入", "批量修改", "刷新价格", "取消", "保存"}, {}},
@@ -140,6 +140,8 @@ TEST_F(NoticeLayoutTest, TheToolBlockStripFollowsTheBillAndTheRights)
         {"no set right", 900, R"({"isadmin": false, "del": true, "state1": true})", "1", false,
          {"删除", "审核", "打印小票", "预览小票", "结算价"}, {"copy"}},
         {"no price right", 900, R"({"isadmin": false, "set": true})", "1", true, {"添加货品", "扫码添加", "条码输入", "刷新价格", "取消", "保存"}, {}},
+        {"new, no price right", 900, R"({"isadmin": false, "add": true})", nullptr, false, {"添加货品", "扫码添加", "条码输入", "取消", "保存"},
+         {"history"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,7 +227,7 @@ TEST_F(NoticeLayoutTest, TheFieldsStandInThreeRowsAndTheStatusRowUnderTheGrid)
     EXPECT_FALSE(page->goodsGrid()->showsSizeColumns());
 }
 
-// A new notice has no goods: no number, maker, switches or totals under the grid.
+// A new notice has no goods: no number, maker, switches or totals under the grid, but 批量修改.
 TEST_F(NoticeLayoutTest, ANewNoticeShowsNoStatusRow)
 {
     auto page = open(newNotice(), 900);
@@ -239,6 +241,27 @@ TEST_F(NoticeLayoutTest, ANewNoticeShowsNoStatusRow)
     // The fields are open to picking while editing, but for the number of a saved notice.
     EXPECT_TRUE(page->headerControl("customer_id")->isEnabled());
     EXPECT_FALSE(page->remarkInput()->isReadOnly());
+    // 批量修改 is there before the first goods line and opens the price and discount choice.
+    dialogs.script(DialogAnswer::cancel());
+    click(page->toolButton(QStringLiteral("batchEditAll")));
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty(); }));
+    EXPECT_EQ(dialogs.calls().back().kind, "dropdown");
+}
+
+// A saved notice without goods: 结算价 still ends the strip, the status row shows only the number
+// and the maker, and there is nothing to print.
+TEST_F(NoticeLayoutTest, AViewedNoticeWithoutGoodsKeepsThePriceSwitch)
+{
+    sandbox().setRows("customer_return_notice", json::array({json{{"id", "5"}, {"code", "TH5"}, {"state", 0}, {"bill_date", "2026-12-02"},
+                                                                   {"cuser_name", "林一"}, {"detail", json::array()}}}));
+    auto page = open(saved("5"), 900);
+    ASSERT_TRUE(waitFor([&] { return strip(page.get()) == QStringList({"编辑", "删除", "审核", "结算价"}); }))
+        << strip(page.get()).join(',').toStdString();
+    EXPECT_TRUE(page->billCodeButton()->isVisible());
+    EXPECT_EQ(page->billCodeButton()->text(), "单据编号: TH5");
+    EXPECT_FALSE(page->sizeColumnsSwitch()->isVisible());
+    EXPECT_FALSE(page->totalsLabel()->isVisible());
+    EXPECT_EQ(page->toolButton(QStringLiteral("print")), nullptr);
 }
 
 // On a tablet or desktop the barcode bar shows on 条码输入 and goes on a second tap; on a phone it

@@ -18,7 +18,7 @@ public:
     QList<BillHeaderField> headerFields() const override;
     // The 结算价/吊牌价 switch ends the strip of every viewed saved notice.
     QList<BillMenuItem> toolStripExtraButtons() override;
-    // A phone's footer carries 刷新价格 instead.
+    // 批量修改 also before the first goods line; a phone's footer carries 刷新价格 instead.
     QList<BillMenuItem> editingToolButtons() override;
 };
 
