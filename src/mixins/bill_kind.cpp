@@ -84,6 +84,13 @@ QList<BillKind> buildTable()
     notice.outboundModeFallsBackToReturnConfig = true;
     notice.offersCameraScan = true;
     notice.goodsCardsWhenNarrow = true;
+    // A tablet or desktop keeps the bill's actions, fields and remark in the tool block and turns
+    // to sizes across once open; the barcode bar shows there on 条码输入, on a phone whenever the
+    // bill is edited.
+    notice.wideToolBlock = true;
+    notice.barcodeBarOnRequest = true;
+    notice.barcodeBarAlwaysWhenNarrow = true;
+    notice.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;
     t << notice;
 
     // The wholesale order: no stock, no payment; priced by its order type (the Outbound mode, kept

@@ -1,6 +1,9 @@
-// The goods bill editor's screen driven as a person would: the barcode line, the grids and their
-// switches, the 删除 button and the Delete key, the remark of a line, the app bar's actions; and
-// pictures of the customer return notice editor (new, view, edit, both grids) at three widths.
+// The goods bill editor's generic screen driven as a person would: the barcode line, the grids
+// and their switches, the 删除 button and the Delete key, the remark of a line, the app bar's
+// actions; and pictures of it (new, view, edit, both grids) at three widths. The sample is the
+// customer return notice's state on a test kind of its own: the notice's row of the kinds table
+// with the framework's generic layout (no tool block, the barcode bar with every edit, one row
+// per size until switched), since the notice itself has a tool block on a wide window.
 #include "common/recording_navigator.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
@@ -23,6 +26,27 @@
 
 using testsupport::runTask;
 using json = sandbox::json;
+
+namespace {
+
+class GenericNoticeState : public CustomerReturnNoticeDetailPageState
+{
+public:
+    const BillKind &kind() const override
+    {
+        static const BillKind generic = [] {
+            BillKind k = BillKinds::get(QStringLiteral("customer_return_notice"));
+            k.wideToolBlock = false;
+            k.barcodeBarOnRequest = false;
+            k.barcodeBarAlwaysWhenNarrow = false;
+            k.sizesAcrossOnOpen = SizesAcrossOnOpen::Never;
+            return k;
+        }();
+        return generic;
+    }
+};
+
+} // namespace
 
 class BillEditorViewTest : public SandboxTest
 {
@@ -65,8 +89,7 @@ protected:
 
     static std::unique_ptr<BillGoodsEditorPage> openPage(const char *id, int width)
     {
-        auto page = std::unique_ptr<BillGoodsEditorPage>(
-            static_cast<BillGoodsEditorPage *>(createCustomerReturnNoticeDetailPage()));
+        auto page = std::make_unique<BillGoodsEditorPage>(new GenericNoticeState);
         page->resize(width, 640);
         Row args = Row::object();
         if (id)
@@ -240,7 +263,7 @@ TEST_F(BillEditorViewTest, ScreensOfTheSampleEditorAtThreeWidths)
 
 namespace {
 
-class NoticeWithMenu : public CustomerReturnNoticeDetailPageState
+class NoticeWithMenu : public GenericNoticeState
 {
 public:
     int tapped = 0;

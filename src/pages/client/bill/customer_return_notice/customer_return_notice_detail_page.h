@@ -2,7 +2,10 @@
 // The customer return notice editor (退货通知): a customer announces goods it will send back. A
 // return bill without money, payments or a company page: the shared return header and goods
 // (ReturnBillState), the goods and option checks before saving, the kind's row in bill_kind.cpp.
+// A tablet or desktop has the kind's tool block (its fields in three rows); a phone has the
+// fields as tiles on three cards and a footer with the totals and the bill's actions.
 #include "pages/client/bill/sale_inbound_return/return_bill_state.h"
+#include "pages/client/bill/sale_inbound_return/return_detail_view.h"
 
 class CustomerReturnNoticeDetailPageState : public ReturnBillState
 {
@@ -12,6 +15,43 @@ public:
 
     const BillKind &kind() const override;
     QCoro::Task<bool> beforeSave(Row extra) override;
+    QList<BillHeaderField> headerFields() const override;
+    // The 结算价/吊牌价 switch ends the strip of every viewed saved notice.
+    QList<BillMenuItem> toolStripExtraButtons() override;
+    // 批量修改 also before the first goods line; a phone's footer carries 刷新价格 instead.
+    QList<BillMenuItem> editingToolButtons() override;
+};
+
+class QFrame;
+class QLabel;
+
+class CustomerReturnNoticeDetailPage : public ReturnDetailPage
+{
+    Q_OBJECT
+public:
+    explicit CustomerReturnNoticeDetailPage(CustomerReturnNoticeDetailPageState *state, QWidget *parent = nullptr);
+
+    // The phone's footer (数量/金额 and the bill's actions), shown while the notice has goods lines.
+    QFrame *footer() const { return m_footer; }
+    QLabel *footerQuantity() const { return m_quantity; }
+    QLabel *footerAmount() const { return m_amount; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    // While the footer shows (a phone, goods lines): a notice without it keeps them in the app bar,
+    // so they are never out of reach.
+    bool savesFromFooter() const override;
+    QAbstractButton *footerActionButton(const QString &key) const override;
+
+private:
+    void refreshLayout();
+    void refreshFooter();
+
+    CustomerReturnNoticeDetailPageState *m_notice;
+    QFrame *m_footer = nullptr;
+    QLabel *m_quantity = nullptr;
+    QLabel *m_amount = nullptr;
+    KeyedButtons m_footerButtons;
 };
 
 class Page;
