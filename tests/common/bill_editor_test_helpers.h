@@ -14,6 +14,7 @@
 
 #include <QTest>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -101,6 +102,37 @@ protected:
     {
         Util::debounceReset();
         return testsupport::runTask(page.runAction(QString::fromLatin1(action)));
+    }
+
+    struct QuestionedAction {
+        const char *action;
+        const char *id;       // the saved bill it runs on
+        const char *question; // the question asked first
+        const char *method;   // posted once the question is answered yes
+        const char *body;
+    };
+    // Each action on a saved bill (the bills reloaded first, the state opened on it): declined,
+    // nothing is posted; confirmed, its body is.
+    template<typename State>
+    void checkActionsAskThenPost(const std::vector<QuestionedAction> &cases, const char *entity, const char *rows,
+                                 const std::function<void(State &, const char *)> &openSaved)
+    {
+        for (const QuestionedAction &c : cases) {
+            SCOPED_TRACE(c.action);
+            ASSERT_NO_FATAL_FAILURE(loadBills(entity, rows));
+            State page;
+            openSaved(page, c.id);
+            dialogs.clear();
+            sandbox().clearRequests();
+            run(page, c.action);
+            ASSERT_EQ(dialogs.calls().size(), 1u);
+            EXPECT_EQ(dialogs.calls()[0].text, QString::fromUtf8(c.question));
+            EXPECT_TRUE(sandbox().requests(c.method).empty()) << "declined";
+            dialogs.script(DialogAnswer::okay());
+            run(page, c.action);
+            ASSERT_EQ(sandbox().requests(c.method).size(), 1u);
+            EXPECT_EQ(body(c.method), sandbox::json::parse(c.body));
+        }
     }
 
     template<typename Pred>

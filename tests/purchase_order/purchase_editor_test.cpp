@@ -215,33 +215,11 @@ TEST_F(PurchaseEditorTest, SaveRefusalsAndAFailedSaveKeepEverything)
 
 TEST_F(PurchaseEditorTest, AuditDeleteAndFinishAskThenPostTheirBodies)
 {
-    struct Case {
-        const char *action;
-        const char *id;
-        const char *question;
-        const char *method;
-        const char *body;
-    } cases[] = {
+    checkActionsAskThenPost<PurchaseDetailPageState>({
         {"audit", "1", "确定要审核[CG0001]吗？", "purchase.state", R"({"id": "1", "state": 1})"},
         {"delete", "1", "确定要删除[CG0001]吗？", "purchase.del", R"({"id": "1"})"},
         {"finish", "2", "确定要把当前单据设置为完成吗？", "purchase.finish", R"({"id": "2", "finish": true})"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.action);
-        ASSERT_TRUE(sandbox().loadEntity("purchase", json::parse(kOrders)));
-        PurchaseDetailPageState page;
-        openSaved(page, c.id);
-        dialogs.clear();
-        sandbox().clearRequests();
-        run(page, c.action);
-        ASSERT_EQ(dialogs.calls().size(), 1u);
-        EXPECT_EQ(dialogs.calls()[0].text, QString::fromUtf8(c.question));
-        EXPECT_TRUE(sandbox().requests(c.method).empty()) << "declined";
-        dialogs.script(DialogAnswer::okay());
-        run(page, c.action);
-        ASSERT_EQ(sandbox().requests(c.method).size(), 1u);
-        EXPECT_EQ(body(c.method), json::parse(c.body));
-    }
+    }, "purchase", kOrders, [this](PurchaseDetailPageState &page, const char *id) { openSaved(page, id); });
 }
 
 TEST_F(PurchaseEditorTest, DraftButtonsAndFinishFollowStateAndRights)
