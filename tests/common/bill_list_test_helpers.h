@@ -5,9 +5,9 @@
 #include "list/list_fixture.h"
 #include "mixins/bill_list_page_state.h"
 #include "mixins/filter_page_state_mixin.h"
+#include "utils/session/app_util.h"
 #include "widgets/list/filter_page.h"
 
-#include <QCoreApplication>
 
 #include <functional>
 #include <memory>
@@ -98,8 +98,25 @@ protected:
         filter.resize(700, 640);
         filter.show();
         filter.onReady();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(waitFor([&] { return filter.title() == QString::fromUtf8(title); }));
         EXPECT_EQ(filter.title(), QString::fromUtf8(title));
         EXPECT_FALSE(testsupport::saveScreenshot(&filter, shot).isEmpty());
+    }
+};
+
+// A sales list's user: bound to salesman 3 (周三), whose lists open on his bills.
+class BoundSalesmanListTest : public BillListTest
+{
+protected:
+    void SetUp() override
+    {
+        BillListTest::SetUp();
+        AppUtil::clientUserInfo = Row::parse(R"({"id": "9", "bind_pf_salesman_id": "3", "bind_pf_salesman_name": "周三"})");
+        sandbox().clearRequests();
+    }
+    void TearDown() override
+    {
+        AppUtil::clientUserInfo.reset();
+        BillListTest::TearDown();
     }
 };
