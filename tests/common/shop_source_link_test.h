@@ -100,6 +100,45 @@ protected:
     }
     static std::string today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString(); }
 
+    struct AuditedOrDeleted {
+        std::function<std::unique_ptr<BillGoodsEditorPage>()> open; // the draft's editor
+        std::string bill;                                          // its methods "<bill>.state", "<bill>.del"
+        const char *id;
+        const char *code;
+    };
+    // A draft audited from its app bar (asked with its number, posted, then neither 编辑 nor 删除 is
+    // offered); after between(), another draft deleted (asked, posted, the page closes).
+    void checkAuditThenDelete(const AuditedOrDeleted &audited, const std::function<void()> &between, const AuditedOrDeleted &deleted)
+    {
+        auto page = audited.open();
+        ASSERT_TRUE(waitFor([&] { return ready(page.get()) && page->actionButton("audit") != nullptr; }));
+        EXPECT_NE(page->actionButton("edit"), nullptr);
+        EXPECT_NE(page->actionButton("delete"), nullptr);
+        dialogs.script(DialogAnswer::okay());
+        Util::debounceReset();
+        QTest::mouseClick(page->actionButton("audit"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !bodies(audited.bill + ".state").empty() && rowInt(page->state()->dataItem, "state") == 1; }));
+        EXPECT_EQ(dialogs.calls()[0].text, QStringLiteral("确定要审核[%1]吗？").arg(QString::fromUtf8(audited.code)));
+        EXPECT_EQ(bodies(audited.bill + ".state")[0], sandbox::json({{"id", audited.id}, {"state", 1}}));
+        ASSERT_TRUE(waitFor([&] { return page->actionButton("audit") == nullptr; }));
+        EXPECT_EQ(page->actionButton("edit"), nullptr);
+        EXPECT_EQ(page->actionButton("delete"), nullptr);
+
+        between();
+        sandbox().clearRequests();
+        auto other = deleted.open();
+        ASSERT_TRUE(waitFor([&] { return ready(other.get()) && other->actionButton("delete") != nullptr; }));
+        dialogs.clear();
+        nav.clear();
+        dialogs.script(DialogAnswer::okay());
+        Util::debounceReset();
+        QTest::mouseClick(other->actionButton("delete"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !bodies(deleted.bill + ".del").empty(); }));
+        EXPECT_EQ(dialogs.calls()[0].text, QStringLiteral("确定要删除[%1]吗？").arg(QString::fromUtf8(deleted.code)));
+        EXPECT_EQ(bodies(deleted.bill + ".del")[0], sandbox::json({{"id", deleted.id}}));
+        EXPECT_TRUE(waitFor([&] { return !nav.calls().empty() && nav.calls().back().kind == "pop"; }));
+    }
+
     // ---- The link's checks ----
 
     // The source's header field as the state decides it.
