@@ -3,10 +3,8 @@
 // finish with their questions and bodies, the order type and customer changes (requests in
 // order), prices, the goods picker and barcode arguments, the last-outbound box, printing, the
 // receipt link.
-#include "common/recording_navigator.h"
+#include "common/bill_editor_test_helpers.h"
 #include "common/recording_pick_sheets.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
 #include "pages/client/bill/order/order_detail_page.h"
 #include "utils/debounce.h"
 #include "utils/messages/sounds.h"
@@ -42,33 +40,21 @@ QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-d
 
 } // namespace
 
-class OrderEditorTest : public SandboxTest
+class OrderEditorTest : public BillEditorTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
-    RecordingSounds sounds;
     testsupport::RecordingPickSheets sheets;
 
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
-        ASSERT_TRUE(sandbox().loadEntity("order", json::parse(kOrders)));
-        for (const char *option : {"order_default_order_type", "order_must_salesman", "refresh_price_after_copy", "print_must_audit"})
-            sandbox().setOption(option, json());
-        sandbox().setPerm("app_order_detail", json::parse(R"({"isadmin": true})"));
+        startSignedIn();
+        ASSERT_NO_FATAL_FAILURE(loadBills("order", kOrders));
+        unsetOptions({"order_default_order_type", "order_must_salesman", "refresh_price_after_copy", "print_must_audit"});
+        grantAll("app_order_detail");
         AppUtil::clientUserInfo = parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "W1", "default_warehouse_name": "总仓",
             "default_customer_id": "C2", "default_customer_name": "散客", "default_customer_discount": 0.9,
             "bind_pf_salesman_id": "S1", "bind_pf_salesman_name": "周三"})");
         sandbox().clearRequests();
-    }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        SandboxTest::TearDown();
     }
 
     static Row oneLine(const char *goodsId, int quantity, double price, double unitPrice = 15)
@@ -95,31 +81,6 @@ protected:
         a["id"] = id;
         runTask(page.initState(a));
         ASSERT_EQ(rowText(page.dataItem, "id"), QString::fromLatin1(id));
-    }
-    std::vector<std::string> clientMethods()
-    {
-        std::vector<std::string> m;
-        for (const auto &r : sandbox().requests())
-            if (r.server == sandbox::Server::Client && r.method != "option_setting.get")
-                m.push_back(r.method);
-        return m;
-    }
-    json body(const std::string &method, size_t index = 0)
-    {
-        const auto reqs = sandbox().requests(method);
-        return index < reqs.size() ? reqs[index].jsonBody() : json();
-    }
-    bool run(OrderDetailPageState &page, const char *action)
-    {
-        Util::debounceReset();
-        return runTask(page.runAction(QString::fromLatin1(action)));
-    }
-    void failOptions(const char *message)
-    {
-        sandbox::Fault down;
-        down.errcode = 1;
-        down.errmsg = message;
-        sandbox().setFault(sandbox::Server::Client, "option_setting.get", down);
     }
 };
 
@@ -315,34 +276,11 @@ TEST_F(OrderEditorTest, SaveChecksRunInOrderWithTheirTexts)
 
 TEST_F(OrderEditorTest, AuditDeleteAndFinishAskThenPostTheirBodies)
 {
-    struct Case {
-        const char *action;
-        const char *id;
-        const char *question;
-        const char *method;
-        const char *body;
-    } cases[] = {
+    checkActionsAskThenPost<OrderDetailPageState>({
         {"audit", "1", "确定要审核[DH0001]吗？", "order.state", R"({"id": "1", "state": 1})"},
         {"delete", "1", "确定要删除[DH0001]吗？", "order.del", R"({"id": "1"})"},
         {"finish", "2", "确定要把当前单据设置为完成吗？", "order.finish", R"({"id": "2", "finish": true})"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.action);
-        ASSERT_TRUE(sandbox().loadEntity("order", json::parse(kOrders)));
-        OrderDetailPageState page;
-        openSaved(page, c.id);
-        // Declined: nothing is sent.
-        dialogs.clear();
-        sandbox().clearRequests();
-        run(page, c.action);
-        ASSERT_EQ(dialogs.calls().size(), 1u);
-        EXPECT_EQ(dialogs.calls()[0].text, QString::fromUtf8(c.question));
-        EXPECT_TRUE(sandbox().requests(c.method).empty());
-        dialogs.script(DialogAnswer::okay());
-        run(page, c.action);
-        ASSERT_EQ(sandbox().requests(c.method).size(), 1u);
-        EXPECT_EQ(body(c.method), json::parse(c.body));
-    }
+    }, "order", kOrders, [this](OrderDetailPageState &page, const char *id) { openSaved(page, id); });
 }
 
 TEST_F(OrderEditorTest, FinishNeedsAnAuditedUnfinishedOrderAndItsRight)

@@ -2,9 +2,7 @@
 // audited order, 收款, 结算价/吊牌价), 刷新价格 in the tool strip while editing, the phone's goods
 // cards with their mark and last-outbound block, the grids' delivery date; and pictures of
 // a new, an edited and a viewed order (both grids) at three widths.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/bill_editor_test_helpers.h"
 #include "common/widget_test.h"
 #include "pages/client/bill/order/order_detail_page.h"
 #include "pages/client/bill/order/order_detail_view.h"
@@ -51,57 +49,22 @@ QStringList labelTexts(QWidget *w, const char *name)
 
 } // namespace
 
-class OrderViewTest : public SandboxTest
+class OrderViewTest : public BillEditorTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
-    RecordingSounds sounds;
-
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
-        ASSERT_TRUE(sandbox().loadEntity("order", json::parse(kOrders)));
-        sandbox().setPerm("app_order_detail", json::parse(R"({"isadmin": true, "receive_money": true})"));
-        sandbox().setOption("order_default_order_type", json());
+        startSignedIn();
+        ASSERT_NO_FATAL_FAILURE(loadBills("order", kOrders));
+        grantAll("app_order_detail", R"({"isadmin": true, "receive_money": true})");
+        unsetOptions({"order_default_order_type"});
         AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_customer_id": "1",
             "default_customer_name": "杭州衣尚服饰店", "bind_pf_salesman_id": "1", "bind_pf_salesman_name": "王磊"})");
         sandbox().clearRequests();
     }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        SandboxTest::TearDown();
-    }
-    template<typename Pred>
-    static bool waitFor(Pred pred, int ms = 20000)
-    {
-        return testsupport::waitUntil(pred, ms);
-    }
     static std::unique_ptr<OrderDetailPage> openPage(const char *id, int width)
     {
-        auto page = std::unique_ptr<OrderDetailPage>(static_cast<OrderDetailPage *>(createOrderDetailPage()));
-        page->resize(width, 720);
-        Row args = Row::object();
-        if (id)
-            args["id"] = id;
-        page->setRoute(QStringLiteral("/client_order_detail"), args);
-        page->show();
-        page->onReady();
-        return page;
-    }
-    static bool ready(OrderDetailPage *p, bool editable)
-    {
-        return !p->state()->loading && p->state()->editable == editable && !rowText(p->state()->dataItem, "bill_date").isEmpty()
-               && p->actionButton(editable ? QStringLiteral("save") : QStringLiteral("copy")) != nullptr;
-    }
-    static void clickEdit(OrderDetailPage *p)
-    {
-        ASSERT_TRUE(waitFor([&] { return p->actionButton(QStringLiteral("edit")) != nullptr; }));
-        QTest::mouseClick(p->actionButton(QStringLiteral("edit")), Qt::LeftButton);
+        return openEditor<OrderDetailPage>(createOrderDetailPage(), QStringLiteral("/client_order_detail"), id, width);
     }
 };
 

@@ -1,9 +1,7 @@
 // The sale outbound editor against the sandbox, both variants: opening and its defaults, pay
 // ways, the save checks in order with their texts, the exact save body, credit and stock checks
 // of save and audit, prices, the distribution take-over, the links to the receipt pages.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/bill_editor_test_helpers.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "utils/debounce.h"
 #include "utils/http/app_error.h"
@@ -36,24 +34,15 @@ Row parse(const char *text) { return Row::parse(text); }
 
 } // namespace
 
-class OutboundEditorTest : public SandboxTest
+class OutboundEditorTest : public BillEditorTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
-    RecordingSounds sounds;
-
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
+        startSignedIn();
         reloadBills();
-        // The demo data turns on what the demo shows; each test turns on what it tries.
-        for (const char *option : {"sale_outbound_outmode", "sale_outbound_save_check_credit",
-                                   "sale_outbound_audit_check_credit", "sale_outbound_input_stock_type"})
-            sandbox().setOption(option, json());
+        unsetOptions({"sale_outbound_outmode", "sale_outbound_save_check_credit", "sale_outbound_audit_check_credit",
+                      "sale_outbound_input_stock_type"});
         sandbox().setOption("sale_outbound_show_payway", "1");
         sandbox().setConfig("payway.list", json::parse(R"([{"id": "cash", "name": "现金"}, {"id": "bank", "name": "转账"}])"));
         sandbox().setConfig("goods_warehouse_stock.get", json::parse(R"([{"goods_id": "7", "color_id": "red", "size_id": "M", "quantity": 100},
@@ -63,17 +52,12 @@ protected:
             "bind_pf_salesman_id": "S1", "bind_pf_salesman_name": "周三"})");
         sandbox().clearRequests();
     }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        SandboxTest::TearDown();
-    }
 
     // The stored bills as the fixture has them (a save stores the posted body in their place).
     void reloadBills()
     {
-        ASSERT_TRUE(sandbox().loadEntity("sale_outbound", json::parse(kBills)));
-        ASSERT_TRUE(sandbox().loadEntity("company_sale_outbound", json::parse(kBills)));
+        ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kBills));
+        ASSERT_NO_FATAL_FAILURE(loadBills("company_sale_outbound", kBills));
     }
 
     static Row args(const char *json)
@@ -99,31 +83,7 @@ protected:
         // Paid in full in cash, so the payment rule lets the save go on.
         page.setPayWayText(0, PayWays::numberText(Decimal(quantity) * Decimal::fromDouble(price)));
     }
-    std::vector<std::string> clientMethods()
-    {
-        std::vector<std::string> m;
-        for (const auto &r : sandbox().requests())
-            if (r.server == sandbox::Server::Client && r.method != "option_setting.get")
-                m.push_back(r.method);
-        return m;
-    }
-    json body(const std::string &method, size_t index = 0)
-    {
-        const auto reqs = sandbox().requests(method);
-        return index < reqs.size() ? reqs[index].jsonBody() : json();
-    }
-    std::vector<std::string> dialogTexts()
-    {
-        std::vector<std::string> t;
-        for (const auto &c : dialogs.calls())
-            t.push_back((c.kind + QLatin1Char(':') + (c.text.isEmpty() ? c.title : c.text)).toStdString());
-        return t;
-    }
-    bool runSave(SaleOutboundDetailPageState &page)
-    {
-        Util::debounceReset();
-        return runTask(page.runAction(QStringLiteral("save")));
-    }
+    bool runSave(SaleOutboundDetailPageState &page) { return run(page, "save"); }
 };
 
 TEST_F(OutboundEditorTest, NewBillDefaultsComeFromRouteArgumentsElseTheUser)

@@ -1,8 +1,7 @@
 // The sale outbound lists against the sandbox: the first request of both variants (bound
 // salesman, company item, month's unaudited bills), the filter page round trip, picker mode, the
 // swipe delete on drafts, money by right.
-#include "list/list_fixture.h"
-#include "mixins/filter_page_state_mixin.h"
+#include "common/bill_list_test_helpers.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_list_page.h"
 #include "utils/session/app_util.h"
 #include "widgets/list/filter_page.h"
@@ -11,20 +10,8 @@ using testsupport::runTask;
 
 namespace {
 
-class OutboundListTest : public listtest::ListTest
+class OutboundListTest : public BoundSalesmanListTest
 {
-protected:
-    void SetUp() override
-    {
-        ListTest::SetUp();
-        AppUtil::clientUserInfo = Row::parse(R"({"id": "9", "bind_pf_salesman_id": "3", "bind_pf_salesman_name": "周三"})");
-        sandbox().clearRequests();
-    }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        ListTest::TearDown();
-    }
 };
 
 } // namespace
@@ -147,28 +134,9 @@ TEST_F(OutboundListTest, PicturesOfTheListAsCardsAndGridAndOfTheFilterPage)
          "warehouse_name": "总仓", "quantity": 33, "amount": 2051, "received_money": 1000},
         {"id": "2", "code": "XS0002", "state": 1, "state_code": "finished", "bill_date": "2026-12-10", "customer_name": "宁波潮流前线",
          "warehouse_name": "总仓", "quantity": 24, "amount": 1416, "received_money": 1416}]})")));
-    for (const int width : {400, 1280}) {
-        SCOPED_TRACE(width);
-        auto page = std::make_unique<SaleOutboundListPage>(false);
-        Row args = Row::object();
-        args["date_type"] = "";
-        args["state"] = ListPageStateMixin::allId;
-        page->setRoute(QStringLiteral("/client_sale_outbound_list"), args);
-        page->resize(width, 640);
-        page->show();
-        page->onReady();
-        ASSERT_TRUE(waitFor([&] { return !page->state()->isLoading() && !page->state()->isLoadingMore(); }));
-        EXPECT_EQ(page->state()->datas().size(), 2u);
-        EXPECT_FALSE(testsupport::saveScreenshot(page.get(), QStringLiteral("outbound_list_%1").arg(width)).isEmpty());
-    }
-    Row args = Row::object();
-    args["dataItem"] = Row::parse(R"({"code": "XS01", "customer_id": "1", "customer_name": "杭州衣尚服饰店"})");
-    FilterPage filter(new BillFilterPageState(saleOutboundFilterDecl()));
-    filter.setRoute(QStringLiteral("/client_sale_outbound_filter"), args);
-    filter.resize(700, 640);
-    filter.show();
-    filter.onReady();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(filter.title(), "销售出库过滤条件");
-    EXPECT_FALSE(testsupport::saveScreenshot(&filter, QStringLiteral("outbound_filter")).isEmpty());
+    shootListAtWidths<SaleOutboundListPage>([] { return std::make_unique<SaleOutboundListPage>(false); }, "/client_sale_outbound_list",
+                                            {400, 1280}, 2, QStringLiteral("outbound_list"));
+    shootFilterPage(saleOutboundFilterDecl(), "/client_sale_outbound_filter",
+                    R"({"code": "XS01", "customer_id": "1", "customer_name": "杭州衣尚服饰店"})", "销售出库过滤条件",
+                    QStringLiteral("outbound_filter"));
 }

@@ -2,9 +2,7 @@
 // updates 实收 and the receivable, a double click on a pay way's name or Ctrl+Enter in it fills
 // what is left, the credit strip while editing, 收尾款 under an audited bill; and pictures of
 // both variants (new, edited, viewed) at three widths.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/bill_editor_test_helpers.h"
 #include "common/widget_test.h"
 #include "pages/client/bill/receipt_preview/bill_receipt_preview_page.h"
 #include "widgets/bill/source_difference_grid.h"
@@ -90,58 +88,28 @@ public:
 
 } // namespace
 
-class OutboundViewTest : public SandboxTest
+class OutboundViewTest : public BillEditorTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
-    RecordingSounds sounds;
-
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
-        ASSERT_TRUE(sandbox().loadEntity("sale_outbound", json::parse(kBills)));
-        ASSERT_TRUE(sandbox().loadEntity("company_sale_outbound", json::parse(kBills)));
-        sandbox().setPerm("app_sale_outbound_detail", json::parse(R"({"isadmin": true, "receive_money": true})"));
+        startSignedIn();
+        ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kBills));
+        ASSERT_NO_FATAL_FAILURE(loadBills("company_sale_outbound", kBills));
+        grantAll("app_sale_outbound_detail", R"({"isadmin": true, "receive_money": true})");
         AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
         sandbox().clearRequests();
     }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        SandboxTest::TearDown();
-    }
-    template<typename Pred>
-    static bool waitFor(Pred pred, int ms = 20000)
-    {
-        return testsupport::waitUntil(pred, ms);
-    }
     static std::unique_ptr<SaleOutboundDetailPage> openPage(const char *id, int width, bool company = false)
     {
-        auto page = std::unique_ptr<SaleOutboundDetailPage>(static_cast<SaleOutboundDetailPage *>(createSaleOutboundDetailPage(company)));
-        page->resize(width, 720);
-        Row args = Row::object();
-        if (id)
-            args["id"] = id;
-        page->setRoute(company ? QStringLiteral("/client_company_sale_outbound_detail") : QStringLiteral("/client_sale_outbound_detail"), args);
-        page->show();
-        page->onReady();
-        return page;
+        return openEditor<SaleOutboundDetailPage>(
+            createSaleOutboundDetailPage(company),
+            company ? QStringLiteral("/client_company_sale_outbound_detail") : QStringLiteral("/client_sale_outbound_detail"), id, width);
     }
     // Loaded (or started) with its pay ways, and its app bar built for that state.
     static bool ready(SaleOutboundDetailPage *p, bool editable)
     {
-        return !p->state()->loading && p->state()->editable == editable && !p->outbound()->payWays.isEmpty()
-               && !rowText(p->state()->dataItem, "bill_date").isEmpty()
-               && p->actionButton(editable ? QStringLiteral("save") : QStringLiteral("copy")) != nullptr;
-    }
-    static void clickEdit(SaleOutboundDetailPage *p)
-    {
-        ASSERT_TRUE(waitFor([&] { return p->actionButton(QStringLiteral("edit")) != nullptr; }));
-        QTest::mouseClick(p->actionButton(QStringLiteral("edit")), Qt::LeftButton);
+        return BillEditorTest::ready(p, editable) && !p->outbound()->payWays.isEmpty();
     }
 };
 

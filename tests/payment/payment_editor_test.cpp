@@ -2,9 +2,7 @@
 // with their texts, the exact 草稿 and 保存 bodies (add, then set), print or preview after 保存,
 // a failed print setting or option read shown, 新增 over unsaved edits, delete, the statement
 // links and the company page of the receivable fee.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/money_bill_test_helpers.h"
 #include "pages/client/bill/payable_fee/payable_fee_detail_page.h"
 #include "pages/client/bill/payment/money_bill_decls.h"
 #include "pages/client/bill/payment/payment_detail_page.h"
@@ -36,35 +34,13 @@ std::unique_ptr<MoneyBillFormState> make(Kind k)
     return std::make_unique<ReceivableFeeDetailPageState>(true);
 }
 
-class PaymentEditorTest : public SandboxTest
+class PaymentEditorTest : public MoneyBillTest
 {
 protected:
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
-        AppUtil::accountBindInfo = json{{"saas_user_id", "7"}, {"account_id", "LY1"}};
-        AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "default_supplier_id": "2", "default_supplier_name": "杭州锦程服饰",
-            "default_customer_id": "4", "default_customer_name": "上海简衣工作室"})");
-        sandbox().clearRequests();
-    }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        AppUtil::accountBindInfo.reset();
-        SandboxTest::TearDown();
-    }
-    json body(const std::string &method, size_t i = 0)
-    {
-        const auto r = sandbox().requests(method);
-        return i < r.size() ? r[i].jsonBody() : json();
-    }
-    size_t count(const std::string &method) { return sandbox().requests(method).size(); }
-    bool run(BillCommonCore &s, const char *action)
-    {
-        Util::debounceReset();
-        return runTask(s.runAction(QString::fromLatin1(action)));
+        start(R"({"id": "U9", "default_supplier_id": "2", "default_supplier_name": "杭州锦程服饰",
+            "default_customer_id": "4", "default_customer_name": "上海简衣工作室"})", true);
     }
     static bool shown(const MoneyBillFormState &s, const char *key)
     {
@@ -72,10 +48,6 @@ protected:
         f.idKey = QString::fromLatin1(key);
         return s.headerFieldShown(f);
     }
-
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
 };
 
 } // namespace

@@ -1,8 +1,8 @@
 // The payment and fee lists against the sandbox: each list's first request (variants, open types,
 // the supplier preset, the bound salesman and a failed user record), cards and slide actions by
 // right, and the three filter pages' fields and round trips.
+#include "common/money_list_test.h"
 #include "common/recording_navigator.h"
-#include "list/list_fixture.h"
 #include "pages/client/bill/payment/payment_lists.h"
 #include "utils/session/app_util.h"
 
@@ -11,23 +11,9 @@ using json = sandbox::json;
 
 namespace {
 
-class PaymentListTest : public listtest::ListTest
+class PaymentListTest : public MoneyListTest
 {
 protected:
-    void SetUp() override
-    {
-        ListTest::SetUp();
-        AppUtil::accountBindInfo = Row::parse(R"({"saas_user_id": "7", "account_id": "LY1"})");
-        AppUtil::clientUserInfo = Row::parse(R"({"id": "9"})");
-        sandbox().clearRequests();
-    }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        AppUtil::saasUserInfo.reset();
-        AppUtil::accountBindInfo.reset();
-        ListTest::TearDown();
-    }
     static QStringList itemNames(const ListPageStateMixin &state)
     {
         QStringList names;

@@ -1,9 +1,7 @@
 // The payment and fee screens driven as a person would: the payment editor's rows, amount field and
 // footer without rights, the kind drop-down, the company fee page, the card list of a wide window
 // paging by its cards, and pictures of every page at three widths.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/money_bill_test_helpers.h"
 #include "common/widget_test.h"
 #include "pages/client/bill/payable_fee/payable_fee_detail_page.h"
 #include "pages/client/bill/payment/payment_detail_page.h"
@@ -29,36 +27,13 @@
 
 using json = sandbox::json;
 
-class PaymentViewTest : public SandboxTest
+class PaymentViewTest : public MoneyBillTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
-
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
-        AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "default_supplier_id": "1", "default_supplier_name": "广州华纺制衣厂",
-            "default_customer_id": "1", "default_customer_name": "杭州衣尚服饰店"})");
-        sandbox().clearRequests();
-    }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        SandboxTest::TearDown();
-    }
-    template<typename P>
-    static std::unique_ptr<P> open(Page *page, const char *route, const Row &args, int width, int height = 720)
-    {
-        auto p = std::unique_ptr<P>(static_cast<P *>(page));
-        p->resize(width, height);
-        p->setRoute(QString::fromLatin1(route), args);
-        p->show();
-        p->onReady();
-        return p;
+        start(R"({"id": "U9", "default_supplier_id": "1", "default_supplier_name": "广州华纺制衣厂",
+            "default_customer_id": "1", "default_customer_name": "杭州衣尚服饰店"})", false);
     }
     static bool ready(BillMoneyEditorPage *page)
     {
@@ -283,25 +258,10 @@ TEST_F(PaymentViewTest, PicturesOfEveryPageAtThreeWidths)
 
 TEST_F(PaymentViewTest, TheDemoUserRecordPresetsTheSupplierAndTheBoundSalesman)
 {
-    // Signed in as the demo signs in (session stored, account set selected): the user record is the
-    // sandbox's, read by the pages themselves.
-    AppUtil::clientUserInfo.reset();
-    Row login = Row::object();
-    login["user_code"] = "demo01";
-    login["password"] = QCryptographicHash::hash("123456", QCryptographicHash::Md5).toHex().toStdString();
-    login["account_bind_id"] = "1";
-    ApiPostArgs args;
-    args.data = std::move(login);
-    const Row reply = testsupport::runTask(HttpUtil::apiPost(QStringLiteral("login"), std::move(args)));
-    ASSERT_TRUE(testsupport::runTask(SessionUtil::saveStoredSession(reply)).has_value());
-    testsupport::runTask(AppUtil::selectAccount(QStringLiteral("1")));
+    ASSERT_NO_FATAL_FAILURE(moneytest::signInAsTheDemo());
     auto list = open<MoneyBillListPage>(new MoneyBillListPage(new ReceivableFeeListPageState(false)), "/client_receivable_fee_list",
                                         Row::object(), 400);
-    ASSERT_TRUE(uitest::waitUntil([&] { return !sandbox().requests("receivable_fee.list").empty() && !list->state()->isLoading(); }));
-    const QList<QToolButton *> items = list->headerItemButtons();
-    ASSERT_FALSE(items.isEmpty());
-    EXPECT_TRUE(items[0]->text().contains(QStringLiteral("郑海峰"))) << items[0]->text().toStdString();
-    EXPECT_EQ(sandbox().requests("receivable_fee.list")[0].jsonBody()["filter"]["salesman_id"], "1");
+    ASSERT_NO_FATAL_FAILURE(moneytest::expectTheBoundSalesmanPreset(list.get(), sandbox(), "receivable_fee.list"));
     uitest::gallery::grab(list.get(), 400, 720, QStringLiteral("payment_demo_user_bound_salesman"));
     // The list read the record; a new payment takes its default supplier.
     auto page = open<BillMoneyEditorPage>(createPaymentDetailPage(), "/client_payment_detail", Row::object(), 800);

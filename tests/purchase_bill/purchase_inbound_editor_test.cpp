@@ -1,9 +1,7 @@
 // The purchase receipt editor against the sandbox: opening and its defaults, the save checks in
 // order with their texts, the exact save body, audit, paying the supplier, the purchase order
 // link (picker filter, import, relate checks, the difference dialog), goods entry and printing.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/bill_editor_test_helpers.h"
 #include "pages/client/bill/purchase_inbound/purchase_inbound_detail_page.h"
 #include "utils/debounce.h"
 #include "utils/messages/sounds.h"
@@ -56,32 +54,19 @@ Row line(const char *goodsId, const char *color, const char *size, int quantity,
 
 } // namespace
 
-class PurchaseInboundEditorTest : public SandboxTest
+class PurchaseInboundEditorTest : public BillEditorTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
-    RecordingSounds sounds;
-
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
-        ASSERT_TRUE(sandbox().loadEntity("purchase_inbound", json::parse(kReceipts)));
+        startSignedIn();
+        ASSERT_NO_FATAL_FAILURE(loadBills("purchase_inbound", kReceipts));
         sandbox().setConfig("purchase.get", json::parse(kOrder));
-        for (const char *option : {"purchase_inbound_import_mode", "purchase_inbound_select_goods_by_supplier",
-                                   "purchase_inbound_relate_import_detail", "purchase_inbound_relate_check_equal"})
-            sandbox().setOption(option, json());
+        unsetOptions({"purchase_inbound_import_mode", "purchase_inbound_select_goods_by_supplier",
+                      "purchase_inbound_relate_import_detail", "purchase_inbound_relate_check_equal"});
         AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "W1", "default_warehouse_name": "总仓",
             "default_supplier_id": "P1", "default_supplier_name": "织锦面料", "default_supplier_discount": 0.85})");
         sandbox().clearRequests();
-    }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        SandboxTest::TearDown();
     }
 
     static Row args(const char *text) { return Row::parse(text); }
@@ -99,24 +84,6 @@ protected:
         for (const Row &l : lines)
             map[rowText(l, "id").toStdString()] = l;
         page.goods.setSelectedDatasMapData(map);
-    }
-    json body(const std::string &method, size_t index = 0)
-    {
-        const auto reqs = sandbox().requests(method);
-        return index < reqs.size() ? reqs[index].jsonBody() : json();
-    }
-    std::vector<std::string> clientMethods()
-    {
-        std::vector<std::string> m;
-        for (const auto &r : sandbox().requests())
-            if (r.server == sandbox::Server::Client && r.method != "option_setting.get")
-                m.push_back(r.method);
-        return m;
-    }
-    bool runAction(PurchaseInboundDetailPageState &page, const char *action)
-    {
-        Util::debounceReset();
-        return runTask(page.runAction(QString::fromLatin1(action)));
     }
 };
 
@@ -216,7 +183,7 @@ TEST_F(PurchaseInboundEditorTest, SaveChecksRunInOrderWithTheirTexts)
         c.setUp(page);
         overlay.clear();
         sandbox().clearRequests();
-        runAction(page, "save");
+        run(page, "save");
         EXPECT_TRUE(sandbox().requests("purchase_inbound.add").empty());
         EXPECT_TRUE(page.editable);
         EXPECT_EQ(overlay.toasts(), QStringList{QString::fromUtf8(c.toast)});
@@ -232,7 +199,7 @@ TEST_F(PurchaseInboundEditorTest, ASaveBeforeTheImportOptionArrivedStillRequires
     page.optionsRead = false;
     page.importMode.clear();
     overlay.clear();
-    runAction(page, "save");
+    run(page, "save");
     EXPECT_EQ(overlay.toasts(), QStringList{"必须引用采购单"});
     EXPECT_TRUE(sandbox().requests("purchase_inbound.add").empty());
 
@@ -245,7 +212,7 @@ TEST_F(PurchaseInboundEditorTest, ASaveBeforeTheImportOptionArrivedStillRequires
     down.errmsg = "选项读取失败";
     sandbox().setFault(sandbox::Server::Client, "option_setting.get", down);
     overlay.clear();
-    runAction(other, "save");
+    run(other, "save");
     EXPECT_EQ(overlay.toasts(), QStringList{"选项读取失败"});
     EXPECT_TRUE(sandbox().requests("purchase_inbound.add").empty());
 }
@@ -258,7 +225,7 @@ TEST_F(PurchaseInboundEditorTest, SaveBodiesOfANewAndASavedReceipt)
     openNew(page, {l});
     page.goods.setBillGoodsRemarkContent(QStringLiteral("7"), QStringLiteral("轻放  "));
     page.dataItem["remark"] = "  到货验收 ";
-    runAction(page, "save");
+    run(page, "save");
     const json added = body("purchase_inbound.add");
     ASSERT_TRUE(added.is_object()) << overlay.toasts().join(',').toStdString();
     EXPECT_EQ(added["fields"], json::parse(R"(["purchase_id", "warehouse_id", "supplier_id", "bill_date", "detail", "paid_money",
@@ -280,10 +247,10 @@ TEST_F(PurchaseInboundEditorTest, SaveBodiesOfANewAndASavedReceipt)
 
     PurchaseInboundDetailPageState saved;
     open(saved, R"({"id": "1"})");
-    runAction(saved, "edit");
+    run(saved, "edit");
     ASSERT_TRUE(saved.editable);
     sandbox().clearRequests();
-    runAction(saved, "save");
+    run(saved, "save");
     const json set = body("purchase_inbound.set");
     ASSERT_TRUE(set.is_object()) << overlay.toasts().join(',').toStdString();
     EXPECT_EQ(set["id"], "1");
@@ -312,7 +279,7 @@ TEST_F(PurchaseInboundEditorTest, AuditAndDeleteAskWithTheCodeAndPost)
     open(page, R"({"id": "1"})");
     EXPECT_TRUE(page.canAudit());
     dialogs.script(DialogAnswer::okay());
-    runAction(page, "audit");
+    run(page, "audit");
     ASSERT_FALSE(dialogs.calls().empty());
     EXPECT_EQ(dialogs.calls().back().text, "确定要审核[CS0001]吗？");
     EXPECT_EQ(body("purchase_inbound.state"), json::parse(R"({"id": "1", "state": 1})"));
@@ -326,7 +293,7 @@ TEST_F(PurchaseInboundEditorTest, AuditAndDeleteAskWithTheCodeAndPost)
     dialogs.clear();
     nav.clear();
     dialogs.script(DialogAnswer::okay());
-    runAction(other, "delete");
+    run(other, "delete");
     ASSERT_EQ(dialogs.calls().size(), 1u);
     EXPECT_EQ(dialogs.calls()[0].text, "确定要删除[CS0001]吗？");
     EXPECT_EQ(body("purchase_inbound.del"), json::parse(R"({"id": "1"})"));
@@ -542,7 +509,7 @@ TEST_F(PurchaseInboundEditorTest, DifferencesWithTheOrderAreListedAndDecideTheSa
         sandbox().clearRequests();
         if (c.answerOk)
             dialogs.script(DialogAnswer::okay());
-        runAction(page, "save");
+        run(page, "save");
         ASSERT_EQ(dialogs.calls().size(), 1u);
         EXPECT_EQ(dialogs.calls()[0].title, "收货明细和采购明细不一致");
         EXPECT_EQ(dialogs.calls()[0].okText, QString::fromUtf8(c.okText));
@@ -599,7 +566,7 @@ TEST_F(PurchaseInboundEditorTest, PrintNamesAndExtra)
     page.dataItem["supplier_id"] = "P1";
     page.dataItem["bill_date"] = "2026-12-02";
     sandbox().clearRequests();
-    runAction(page, "print");
+    run(page, "print");
     const json sent = body("purchase_inbound.print_data");
     ASSERT_TRUE(sent.is_object()) << overlay.toasts().join(',').toStdString();
     EXPECT_EQ(sent["extra"], json::parse(R"({"useUnitPrice": false})"));

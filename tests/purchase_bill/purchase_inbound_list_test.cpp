@@ -1,10 +1,8 @@
 // The purchase receipt list against the sandbox: the first request in browse and picker mode,
 // the supplier preset, the filter page round trip, the unpaid tag, row colours by state_code,
 // swipe delete on drafts, and pictures of the list and its filter page.
-#include "list/list_fixture.h"
-#include "mixins/filter_page_state_mixin.h"
+#include "common/bill_list_test_helpers.h"
 #include "pages/client/bill/purchase_inbound/purchase_inbound_list_page.h"
-#include "widgets/list/filter_page.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -23,7 +21,7 @@ const char *const kRows = R"({"extra": {"code_prefix": "CS", "fixedLeftColumns":
     {"id": "2", "code": "CS0002", "state": 1, "bill_date": "2026-12-10", "supplier_name": "杭州锦程服饰",
      "warehouse_name": "总仓", "quantity": 24, "amount": 1416, "paid_money": 600}]})";
 
-class PurchaseInboundListTest : public listtest::ListTest
+class PurchaseInboundListTest : public BillListTest
 {
 };
 
@@ -31,13 +29,7 @@ class PurchaseInboundListTest : public listtest::ListTest
 
 TEST_F(PurchaseInboundListTest, FirstRequestInBrowseAndPickerMode)
 {
-    struct Case {
-        const char *name;
-        const char *args;
-        const char *filter;
-        QStringList items;
-        const char *title;
-    } cases[] = {
+    const FirstRequestCase cases[] = {
         {"browse", "{}", R"({"keywords": "", "date_type": "month", "state": "0"})", {"supplier_id", "date_type", "state"}, "采购收货单"},
         // A supplier page's preset; a missing name is the id.
         {"supplier preset", R"({"supplier_id": "2"})",
@@ -48,25 +40,7 @@ TEST_F(PurchaseInboundListTest, FirstRequestInBrowseAndPickerMode)
         {"week", R"({"date_type": "week"})", R"({"keywords": "", "date_type": "week", "state": "0"})",
          {"supplier_id", "date_type", "state"}, "采购收货单"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        sandbox().clearRequests();
-        PurchaseInboundListPageState state;
-        startAndWait(state, Row::parse(c.args));
-        const std::vector<Row> bodies = listBodies("purchase_inbound.list");
-        ASSERT_EQ(bodies.size(), 1u);
-        EXPECT_EQ(bodies[0]["filter"], Row::parse(c.filter));
-        EXPECT_EQ(bodies[0]["app_id"], "purchase_inbound");
-        EXPECT_EQ(bodies[0]["nocolumns"], false);
-        EXPECT_EQ(state.appTitle(), QString::fromUtf8(c.title));
-        EXPECT_EQ(sandbox().requests("app_user_perm.get")[0].jsonBody()["app_id"], "app_purchase_inbound");
-        QStringList ids;
-        for (const Row &item : state.headerItems())
-            ids << rowText(item, "id");
-        EXPECT_EQ(ids, c.items);
-        EXPECT_EQ(rowText(state.headerItems()[0], "name"), "全部供应商");
-        state.dispose();
-    }
+    checkFirstRequests<PurchaseInboundListPageState>({"purchase_inbound", false, "全部供应商"}, {std::begin(cases), std::end(cases)});
 }
 
 TEST_F(PurchaseInboundListTest, FilterPageRoundTripReplacesTheFilter)
@@ -129,66 +103,30 @@ TEST_F(PurchaseInboundListTest, UnpaidTagDraftTagAndDelete)
 TEST_F(PurchaseInboundListTest, RowsAreColouredByTheirStateCodeAndShownAsCardsAndGrid)
 {
     ASSERT_TRUE(sandbox().loadEntity("purchase_inbound", Row::parse(kRows)));
-    for (const int width : {400, 800, 1280}) {
-        SCOPED_TRACE(width);
-        auto page = std::make_unique<PurchaseInboundListPage>();
-        Row args = Row::object();
-        args["date_type"] = "";
-        args["state"] = ListPageStateMixin::allId;
-        page->setRoute(QStringLiteral("/client_purchase_inbound_list"), args);
-        page->resize(width, 640);
-        page->show();
-        page->onReady();
+    shootListAtWidths<PurchaseInboundListPage>([] { return std::make_unique<PurchaseInboundListPage>(); }, "/client_purchase_inbound_list",
+                                               {400, 800, 1280}, 2, QStringLiteral("purchase_inbound_list"),
+                                               [](PurchaseInboundListPage *page) {
         auto *state = static_cast<PurchaseInboundListPageState *>(page->state());
-        ASSERT_TRUE(waitFor([&] { return !state->isLoading() && !state->isLoadingMore(); }));
-        ASSERT_EQ(state->datas().size(), 2u);
         EXPECT_EQ(state->tableRowBgColor(0), state->getRowStateBgColor(QStringLiteral("draft")));
         // A row without state_code keeps the default colours, whatever its state.
         EXPECT_FALSE(state->tableRowBgColor(1).has_value());
         EXPECT_EQ(state->rowColorStates(), QStringList{"draft"});
-        EXPECT_FALSE(testsupport::saveScreenshot(page.get(), QStringLiteral("purchase_inbound_list_%1").arg(width)).isEmpty());
-    }
-    Row args = Row::object();
-    args["dataItem"] = Row::parse(R"({"code": "CS01", "supplier_id": "1", "supplier_name": "广州华纺制衣厂"})");
-    FilterPage filter(new BillFilterPageState(purchaseInboundFilterDecl()));
-    filter.setRoute(QStringLiteral("/client_purchase_inbound_filter"), args);
-    filter.resize(700, 640);
-    filter.show();
-    filter.onReady();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(filter.title(), "采购收货过滤条件");
-    EXPECT_FALSE(testsupport::saveScreenshot(&filter, QStringLiteral("purchase_inbound_filter")).isEmpty());
+    });
+    shootFilterPage(purchaseInboundFilterDecl(), "/client_purchase_inbound_filter",
+                    R"({"code": "CS01", "supplier_id": "1", "supplier_name": "广州华纺制衣厂"})", "采购收货过滤条件",
+                    QStringLiteral("purchase_inbound_filter"));
 }
 
 TEST_F(PurchaseInboundListTest, ReturnListAsksWithoutColumnsAndKeepsItsStateItemInPickers)
 {
-    struct Case {
-        const char *name;
-        const char *args;
-        const char *filter;
-    } cases[] = {
-        {"browse", "{}", R"({"keywords": "", "state": "0", "date_type": "month"})"},
-        {"picker", R"({"openType": 1, "selectType": 0})", R"({"keywords": "", "_type_": "select", "state": "0", "date_type": "month"})"},
+    // Pickers keep the state item too.
+    checkFirstRequests<PurchaseOutboundReturnListPageState>({"purchase_outbound_return", true, nullptr}, {
+        {"browse", "{}", R"({"keywords": "", "state": "0", "date_type": "month"})", {"state", "date_type"}, nullptr},
+        {"picker", R"({"openType": 1, "selectType": 0})", R"({"keywords": "", "_type_": "select", "state": "0", "date_type": "month"})",
+         {"state", "date_type"}, nullptr},
         {"supplier preset", R"({"supplier_id": "3", "state": "1"})",
-         R"({"supplier_id": "3", "supplier_name": "3", "keywords": "", "state": "1", "date_type": "month"})"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        sandbox().clearRequests();
-        PurchaseOutboundReturnListPageState state;
-        startAndWait(state, Row::parse(c.args));
-        const std::vector<Row> bodies = listBodies("purchase_outbound_return.list");
-        ASSERT_EQ(bodies.size(), 1u);
-        EXPECT_EQ(bodies[0]["filter"], Row::parse(c.filter));
-        EXPECT_EQ(bodies[0]["nocolumns"], true);
-        EXPECT_EQ(bodies[0]["app_id"], "purchase_outbound_return");
-        EXPECT_EQ(sandbox().requests("app_user_perm.get")[0].jsonBody()["app_id"], "app_purchase_outbound_return");
-        QStringList ids;
-        for (const Row &item : state.headerItems())
-            ids << rowText(item, "id");
-        EXPECT_EQ(ids, (QStringList{"state", "date_type"}));
-        state.dispose();
-    }
+         R"({"supplier_id": "3", "supplier_name": "3", "keywords": "", "state": "1", "date_type": "month"})", {"state", "date_type"}, nullptr},
+    });
 
     PurchaseOutboundReturnListPageState state;
     startAndWait(state);

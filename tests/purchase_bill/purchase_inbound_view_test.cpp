@@ -3,9 +3,7 @@
 // 付款 in the app bar of an audited receipt, sizes as columns soon after a wide window opens, the
 // barcode line asking for a supplier first; the difference dialog's grid; and pictures (new,
 // edited, viewed) at three widths.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/bill_editor_test_helpers.h"
 #include "common/widget_test.h"
 #include "datasource/json_list_data_grid_source.h"
 #include "pages/client/bill/purchase_inbound/purchase_inbound_detail_page.h"
@@ -55,58 +53,27 @@ public:
 
 } // namespace
 
-class PurchaseInboundViewTest : public SandboxTest
+class PurchaseInboundViewTest : public BillEditorTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
-    RecordingSounds sounds;
-
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
-        ASSERT_TRUE(sandbox().loadEntity("purchase_inbound", json::parse(kReceipts)));
-        sandbox().setPerm("app_purchase_inbound_detail", json::parse(R"({"isadmin": true})"));
+        startSignedIn();
+        ASSERT_NO_FATAL_FAILURE(loadBills("purchase_inbound", kReceipts));
+        grantAll("app_purchase_inbound_detail");
         sandbox().setOption("purchase_inbound_import_mode", json());
         AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
         sandbox().clearRequests();
     }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        SandboxTest::TearDown();
-    }
-    template<typename Pred>
-    static bool waitFor(Pred pred, int ms = 20000)
-    {
-        return testsupport::waitUntil(pred, ms);
-    }
     static std::unique_ptr<BillGoodsEditorPage> openPage(const char *id, int width)
     {
-        auto page = std::unique_ptr<BillGoodsEditorPage>(static_cast<BillGoodsEditorPage *>(createPurchaseInboundDetailPage()));
-        page->resize(width, 720);
-        Row args = Row::object();
-        if (id)
-            args["id"] = id;
-        page->setRoute(QStringLiteral("/client_purchase_inbound_detail"), args);
-        page->show();
-        page->onReady();
-        return page;
+        return openEditor(createPurchaseInboundDetailPage(), QStringLiteral("/client_purchase_inbound_detail"), id, width);
     }
     static PurchaseInboundDetailPageState *stateOf(BillGoodsEditorPage *p) { return static_cast<PurchaseInboundDetailPageState *>(p->state()); }
+    // The page's options are read as well.
     static bool ready(BillGoodsEditorPage *p, bool editable)
     {
-        return !p->state()->loading && p->state()->editable == editable && stateOf(p)->optionsRead
-               && !rowText(p->state()->dataItem, "bill_date").isEmpty()
-               && p->actionButton(editable ? QStringLiteral("save") : QStringLiteral("copy")) != nullptr;
-    }
-    static void clickEdit(BillGoodsEditorPage *p)
-    {
-        ASSERT_TRUE(waitFor([&] { return p->actionButton(QStringLiteral("edit")) != nullptr; }));
-        QTest::mouseClick(p->actionButton(QStringLiteral("edit")), Qt::LeftButton);
+        return BillEditorTest::ready(p, editable) && stateOf(p)->optionsRead;
     }
 };
 

@@ -2,9 +2,7 @@
 // purchase_code}, as the purchase module's order list opens them): the order is read and taken
 // over (its supplier, its goods by the import option; the receipt also links it), once only, and
 // a failed read leaves the new bill as it was.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/bill_editor_test_helpers.h"
 #include "pages/client/bill/purchase_inbound/purchase_inbound_detail_page.h"
 #include "pages/client/bill/purchase_inbound/purchase_outbound_return_detail_page.h"
 #include "utils/debounce.h"
@@ -41,40 +39,20 @@ std::unique_ptr<BillCommonMixinEx> makePage(Kind kind)
 
 } // namespace
 
-class PurchaseOrderStartTest : public SandboxTest
+class PurchaseOrderStartTest : public BillEditorTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
-    RecordingSounds sounds;
-
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
-        ASSERT_TRUE(sandbox().loadEntity("purchase", json::parse(kOrders)));
-        for (const char *option : {"purchase_inbound_import_mode", "purchase_inbound_select_goods_by_supplier",
-                                   "purchase_inbound_relate_import_detail", "purchase_inbound_relate_check_equal",
-                                   "purchase_outbound_return_select_goods_by_supplier"})
-            sandbox().setOption(option, json());
+        startSignedIn();
+        ASSERT_NO_FATAL_FAILURE(loadBills("purchase", kOrders));
+        unsetOptions({"purchase_inbound_import_mode", "purchase_inbound_select_goods_by_supplier",
+                      "purchase_inbound_relate_import_detail", "purchase_inbound_relate_check_equal",
+                      "purchase_outbound_return_select_goods_by_supplier"});
         sandbox().setOption("purchase_outbound_return_input_stock_type", "stock");
         AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "W1", "default_warehouse_name": "总仓",
             "default_supplier_id": "P1", "default_supplier_name": "织锦面料"})");
         sandbox().clearRequests();
-    }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        SandboxTest::TearDown();
-    }
-    std::vector<json> bodies(const std::string &method)
-    {
-        std::vector<json> out;
-        for (const auto &r : sandbox().requests(method))
-            out.push_back(r.jsonBody());
-        return out;
     }
 };
 

@@ -1,9 +1,7 @@
 // The purchase return editor against the sandbox: opening (drafts editable, completed returns
 // read-only), new-bill defaults and copies, 草稿 and 保存 with their exact bodies, the stock check
 // before every save, the money switch, 收尾款, and the changes that mark the bill as changed.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/bill_editor_test_helpers.h"
 #include "mixins/stock_fill.h"
 #include "pages/client/bill/purchase_inbound/purchase_outbound_return_detail_page.h"
 #include "utils/debounce.h"
@@ -44,31 +42,19 @@ Row line(const char *goodsId, int quantity, double price = 20)
 
 } // namespace
 
-class PurchaseReturnEditorTest : public SandboxTest
+class PurchaseReturnEditorTest : public BillEditorTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
-    RecordingSounds sounds;
-
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
-        ASSERT_TRUE(sandbox().loadEntity("purchase_outbound_return", json::parse(kReturns)));
+        startSignedIn();
+        ASSERT_NO_FATAL_FAILURE(loadBills("purchase_outbound_return", kReturns));
         sandbox().setOption("purchase_outbound_return_input_stock_type", "stock");
         sandbox().setOption("purchase_outbound_return_select_goods_by_supplier", json());
         sandbox().setConfig("goods_warehouse_stock.get", json::parse(R"([{"goods_id": "7", "color_id": "red", "size_id": "M", "quantity": 100}])"));
         AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "W1", "default_warehouse_name": "总仓",
             "default_supplier_id": "P1", "default_supplier_name": "织锦面料"})");
         sandbox().clearRequests();
-    }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        SandboxTest::TearDown();
     }
     static Row args(const char *text) { return Row::parse(text); }
     void openNew(PurchaseOutboundReturnDetailPageState &page, Row lineRow)
@@ -78,16 +64,6 @@ protected:
         Row map = Row::object();
         map[rowText(lineRow, "id").toStdString()] = lineRow;
         page.goods.setSelectedDatasMapData(map);
-    }
-    json body(const std::string &method, size_t index = 0)
-    {
-        const auto reqs = sandbox().requests(method);
-        return index < reqs.size() ? reqs[index].jsonBody() : json();
-    }
-    void run(PurchaseOutboundReturnDetailPageState &page, const char *action)
-    {
-        Util::debounceReset();
-        runTask(page.runAction(QString::fromLatin1(action)));
     }
 };
 

@@ -2,9 +2,7 @@
 // (本单应收, 本单实收 with its switch and input, 付款方式) by the bill's state, a completed return
 // shows 收尾款 under it while money is owed, 新增 starts the next return on the same page; and
 // pictures (new, edited, viewed) at three widths.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/bill_editor_test_helpers.h"
 #include "common/widget_test.h"
 #include "pages/client/bill/purchase_inbound/purchase_outbound_return_detail_page.h"
 #include "pages/client/bill/purchase_inbound/purchase_outbound_return_detail_view.h"
@@ -38,53 +36,23 @@ const char *const kReturns = R"({"extra": {"code_prefix": "CT"}, "rows": [
 
 } // namespace
 
-class PurchaseReturnViewTest : public SandboxTest
+class PurchaseReturnViewTest : public BillEditorTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
-    RecordingSounds sounds;
-
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
-        ASSERT_TRUE(sandbox().loadEntity("purchase_outbound_return", json::parse(kReturns)));
-        sandbox().setPerm("app_purchase_outbound_return_detail", json::parse(R"({"isadmin": true})"));
+        startSignedIn();
+        ASSERT_NO_FATAL_FAILURE(loadBills("purchase_outbound_return", kReturns));
+        grantAll("app_purchase_outbound_return_detail");
         sandbox().setConfig("goods_warehouse_stock.get", json::parse(R"([{"goods_id": "7", "color_id": "1", "size_id": "M", "quantity": 50}])"));
         sandbox().setConfig("print_setting.get", json::parse(R"({"exec_after_saved": ""})"));
         AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
         sandbox().clearRequests();
     }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        SandboxTest::TearDown();
-    }
-    template<typename Pred>
-    static bool waitFor(Pred pred, int ms = 20000)
-    {
-        return testsupport::waitUntil(pred, ms);
-    }
     static std::unique_ptr<PurchaseOutboundReturnDetailPage> openPage(const char *id, int width)
     {
-        auto page = std::unique_ptr<PurchaseOutboundReturnDetailPage>(
-            static_cast<PurchaseOutboundReturnDetailPage *>(createPurchaseOutboundReturnDetailPage()));
-        page->resize(width, 720);
-        Row args = Row::object();
-        if (id)
-            args["id"] = id;
-        page->setRoute(QStringLiteral("/client_purchase_outbound_return_detail"), args);
-        page->show();
-        page->onReady();
-        return page;
-    }
-    static bool ready(BillGoodsEditorPage *p, bool editable)
-    {
-        return !p->state()->loading && p->state()->editable == editable && !rowText(p->state()->dataItem, "bill_date").isEmpty()
-               && p->actionButton(editable ? QStringLiteral("save") : QStringLiteral("copy")) != nullptr;
+        return openEditor<PurchaseOutboundReturnDetailPage>(createPurchaseOutboundReturnDetailPage(),
+                                                            QStringLiteral("/client_purchase_outbound_return_detail"), id, width);
     }
 };
 

@@ -2,9 +2,7 @@
 // save bodies of add then set, the save refusals, audit, delete and finish with their questions
 // and bodies, who may finish, goods lookups (the supplier first, the price type, the barcode
 // goods fetched once), printing and its texts.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/bill_editor_test_helpers.h"
 #include "pages/client/bill/purchase/purchase_detail_page.h"
 #include "utils/debounce.h"
 #include "utils/messages/sounds.h"
@@ -49,22 +47,15 @@ Row oneLine(const char *goodsId, double quantity, double price)
 
 } // namespace
 
-class PurchaseEditorTest : public SandboxTest
+class PurchaseEditorTest : public BillEditorTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
-    RecordingSounds sounds;
-
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
-        ASSERT_TRUE(sandbox().loadEntity("purchase", json::parse(kOrders)));
-        sandbox().setOption("print_must_audit", json());
-        sandbox().setPerm("app_purchase_detail", json::parse(R"({"isadmin": true})"));
+        startSignedIn();
+        ASSERT_NO_FATAL_FAILURE(loadBills("purchase", kOrders));
+        unsetOptions({"print_must_audit"});
+        grantAll("app_purchase_detail");
         sandbox().clearRequests();
     }
 
@@ -79,16 +70,6 @@ protected:
         a["id"] = id;
         runTask(page.initState(a));
         ASSERT_EQ(rowText(page.dataItem, "id"), QString::fromLatin1(id));
-    }
-    json body(const std::string &method, size_t index = 0)
-    {
-        const auto reqs = sandbox().requests(method);
-        return index < reqs.size() ? reqs[index].jsonBody() : json();
-    }
-    bool run(PurchaseDetailPageState &page, const char *action)
-    {
-        Util::debounceReset();
-        return runTask(page.runAction(QString::fromLatin1(action)));
     }
 };
 
@@ -234,33 +215,11 @@ TEST_F(PurchaseEditorTest, SaveRefusalsAndAFailedSaveKeepEverything)
 
 TEST_F(PurchaseEditorTest, AuditDeleteAndFinishAskThenPostTheirBodies)
 {
-    struct Case {
-        const char *action;
-        const char *id;
-        const char *question;
-        const char *method;
-        const char *body;
-    } cases[] = {
+    checkActionsAskThenPost<PurchaseDetailPageState>({
         {"audit", "1", "确定要审核[CG0001]吗？", "purchase.state", R"({"id": "1", "state": 1})"},
         {"delete", "1", "确定要删除[CG0001]吗？", "purchase.del", R"({"id": "1"})"},
         {"finish", "2", "确定要把当前单据设置为完成吗？", "purchase.finish", R"({"id": "2", "finish": true})"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.action);
-        ASSERT_TRUE(sandbox().loadEntity("purchase", json::parse(kOrders)));
-        PurchaseDetailPageState page;
-        openSaved(page, c.id);
-        dialogs.clear();
-        sandbox().clearRequests();
-        run(page, c.action);
-        ASSERT_EQ(dialogs.calls().size(), 1u);
-        EXPECT_EQ(dialogs.calls()[0].text, QString::fromUtf8(c.question));
-        EXPECT_TRUE(sandbox().requests(c.method).empty()) << "declined";
-        dialogs.script(DialogAnswer::okay());
-        run(page, c.action);
-        ASSERT_EQ(sandbox().requests(c.method).size(), 1u);
-        EXPECT_EQ(body(c.method), json::parse(c.body));
-    }
+    }, "purchase", kOrders, [this](PurchaseDetailPageState &page, const char *id) { openSaved(page, id); });
 }
 
 TEST_F(PurchaseEditorTest, DraftButtonsAndFinishFollowStateAndRights)

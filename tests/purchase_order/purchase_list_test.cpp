@@ -1,10 +1,8 @@
 // The purchase order list and its filter page against the sandbox: the first request in browse
 // mode and as the purchase receipt's order picker, the filter round trip, drafts and delete,
 // colours by state_code with their legend, money by right; pictures of cards, grid and filter.
-#include "list/list_fixture.h"
-#include "mixins/filter_page_state_mixin.h"
+#include "common/bill_list_test_helpers.h"
 #include "pages/client/bill/purchase/purchase_list_page.h"
-#include "widgets/list/filter_page.h"
 
 using testsupport::runTask;
 
@@ -21,7 +19,7 @@ const char *const kRows = R"({"extra": {"code_prefix": "CG", "fixedLeftColumns":
      "quantity": 24, "amount": 1416.5},
     {"id": "3", "code": "CG0003", "state": 1, "bill_date": "2026-12-08", "supplier_name": "杭州锦程服饰"}]})";
 
-class PurchaseListTest : public listtest::ListTest
+class PurchaseListTest : public BillListTest
 {
 };
 
@@ -29,13 +27,7 @@ class PurchaseListTest : public listtest::ListTest
 
 TEST_F(PurchaseListTest, FirstRequestInBrowseModeAndAsTheReceiptsOrderPicker)
 {
-    struct Case {
-        const char *name;
-        const char *args;
-        const char *filter;
-        QStringList items;
-        const char *title;
-    } cases[] = {
+    const FirstRequestCase cases[] = {
         {"browse", "{}", R"({"keywords": "", "date_type": "month", "state": "0"})", {"supplier_id", "date_type", "state"}, "采购单"},
         {"receipt's picker",
          R"({"openType": 1, "selectedItems": ["5"], "filter": {"state": 1, "for": "purchase_inbound", "supplier_id": "P1",
@@ -46,27 +38,11 @@ TEST_F(PurchaseListTest, FirstRequestInBrowseModeAndAsTheReceiptsOrderPicker)
         {"state given", R"({"state": "1", "date_type": "year"})", R"({"keywords": "", "date_type": "year", "state": "1"})",
          {"supplier_id", "date_type", "state"}, "采购单"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        sandbox().clearRequests();
-        PurchaseListPageState state;
-        startAndWait(state, Row::parse(c.args));
-        const std::vector<Row> bodies = listBodies("purchase.list");
-        ASSERT_EQ(bodies.size(), 1u);
-        EXPECT_EQ(bodies[0]["filter"], Row::parse(c.filter));
-        EXPECT_EQ(bodies[0]["app_id"], "purchase");
-        EXPECT_EQ(bodies[0]["nocolumns"], false);
-        EXPECT_EQ(state.appTitle(), QString::fromUtf8(c.title));
-        EXPECT_EQ(sandbox().requests("app_user_perm.get")[0].jsonBody()["app_id"], "app_purchase");
-        QStringList ids;
-        for (const Row &item : state.headerItems())
-            ids << rowText(item, "id");
-        EXPECT_EQ(ids, c.items);
-        EXPECT_EQ(rowText(state.headerItems()[0], "name"), "全部供应商");
+    checkFirstRequests<PurchaseListPageState>({"purchase", false, "全部供应商"}, {std::begin(cases), std::end(cases)},
+                                              [](PurchaseListPageState &state) {
         EXPECT_EQ(state.detailPageName(), "client_purchase_detail");
         EXPECT_EQ(state.orderItemStoreKey(), "_purchase_list_order_type_");
-        state.dispose();
-    }
+    });
 }
 
 TEST_F(PurchaseListTest, FilterPageRoundTripAndItsFields)
@@ -137,32 +113,14 @@ TEST_F(PurchaseListTest, DraftsTagAndSlideToDeleteByRightAndMoneyByRight)
 TEST_F(PurchaseListTest, RowsColouredByStateCodeAsCardsAndGrid)
 {
     ASSERT_TRUE(sandbox().loadEntity("purchase", Row::parse(kRows)));
-    for (const int width : {400, 800, 1280}) {
-        SCOPED_TRACE(width);
-        auto page = std::make_unique<PurchaseListPage>();
-        Row args = Row::object();
-        args["date_type"] = "";
-        args["state"] = ListPageStateMixin::allId;
-        page->setRoute(QStringLiteral("/client_purchase_list"), args);
-        page->resize(width, 640);
-        page->show();
-        page->onReady();
+    shootListAtWidths<PurchaseListPage>([] { return std::make_unique<PurchaseListPage>(); }, "/client_purchase_list", {400, 800, 1280}, 3,
+                                        QStringLiteral("purchase_list"), [](PurchaseListPage *page) {
         auto *state = static_cast<PurchaseListPageState *>(page->state());
-        ASSERT_TRUE(waitFor([&] { return !state->isLoading() && !state->isLoadingMore() && state->datas().size() == 3u; }));
         EXPECT_EQ(state->tableRowBgColor(0), state->getRowStateBgColor(QStringLiteral("draft")));
         EXPECT_EQ(state->tableRowBgColor(1), state->getRowStateBgColor(QStringLiteral("finished")));
         EXPECT_FALSE(state->tableRowBgColor(2).has_value());
         EXPECT_EQ(state->rowColorStates(), (QStringList{"draft", "canceled", "finished"}));
-        EXPECT_FALSE(testsupport::saveScreenshot(page.get(), QStringLiteral("purchase_list_%1").arg(width)).isEmpty());
-    }
-    Row args = Row::object();
-    args["dataItem"] = Row::parse(R"({"code": "CG01", "bill_begin": "2026-12-01"})");
-    FilterPage filter(new BillFilterPageState(purchaseFilterDecl()));
-    filter.setRoute(QStringLiteral("/client_purchase_filter"), args);
-    filter.resize(700, 640);
-    filter.show();
-    filter.onReady();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(filter.title(), "采购过滤条件");
-    EXPECT_FALSE(testsupport::saveScreenshot(&filter, QStringLiteral("purchase_filter")).isEmpty());
+    });
+    shootFilterPage(purchaseFilterDecl(), "/client_purchase_filter", R"({"code": "CG01", "bill_begin": "2026-12-01"})", "采购过滤条件",
+                    QStringLiteral("purchase_filter"));
 }

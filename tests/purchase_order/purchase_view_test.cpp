@@ -2,9 +2,7 @@
 // finishing it from the app bar; a goods scanned into a saved order on a wide window placed under
 // its size in the sizes-across grid; 手工单号 typed and saved trimmed; and pictures (new, edited,
 // viewed) at three widths.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/bill_editor_test_helpers.h"
 #include "common/widget_test.h"
 #include "pages/client/bill/purchase/purchase_detail_page.h"
 #include "utils/debounce.h"
@@ -37,51 +35,21 @@ const char *const kOrders = R"({"extra": {"code_prefix": "CG"}, "rows": [
 
 } // namespace
 
-class PurchaseViewTest : public SandboxTest
+class PurchaseViewTest : public BillEditorTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
-    RecordingSounds sounds;
-
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
-        ASSERT_TRUE(sandbox().loadEntity("purchase", json::parse(kOrders)));
-        sandbox().setPerm("app_purchase_detail", json::parse(R"({"isadmin": true})"));
+        startSignedIn();
+        ASSERT_NO_FATAL_FAILURE(loadBills("purchase", kOrders));
+        grantAll("app_purchase_detail");
         sandbox().clearRequests();
-    }
-    template<typename Pred>
-    static bool waitFor(Pred pred, int ms = 20000)
-    {
-        return testsupport::waitUntil(pred, ms);
     }
     static std::unique_ptr<BillGoodsEditorPage> openPage(const char *id, int width, const char *args = "{}")
     {
-        auto page = std::unique_ptr<BillGoodsEditorPage>(static_cast<BillGoodsEditorPage *>(createPurchaseDetailPage()));
-        page->resize(width, 720);
-        Row a = Row::parse(args);
-        if (id)
-            a["id"] = id;
-        page->setRoute(QStringLiteral("/client_purchase_detail"), a);
-        page->show();
-        page->onReady();
-        return page;
+        return openEditor(createPurchaseDetailPage(), QStringLiteral("/client_purchase_detail"), id, width, Row::parse(args));
     }
     static PurchaseDetailPageState *stateOf(BillGoodsEditorPage *p) { return static_cast<PurchaseDetailPageState *>(p->state()); }
-    static bool ready(BillGoodsEditorPage *p, bool editable)
-    {
-        return !p->state()->loading && p->state()->editable == editable && !rowText(p->state()->dataItem, "bill_date").isEmpty()
-               && p->actionButton(editable ? QStringLiteral("save") : QStringLiteral("copy")) != nullptr;
-    }
-    static void clickEdit(BillGoodsEditorPage *p)
-    {
-        ASSERT_TRUE(waitFor([&] { return p->actionButton(QStringLiteral("edit")) != nullptr; }));
-        QTest::mouseClick(p->actionButton(QStringLiteral("edit")), Qt::LeftButton);
-    }
 };
 
 TEST_F(PurchaseViewTest, PicturesOfTheEditorAtThreeWidths)

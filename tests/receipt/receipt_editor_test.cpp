@@ -2,9 +2,7 @@
 // their texts, the save bodies of 草稿 and 保存 with print or preview afterwards, the company
 // variant, the add icon, delete and its report to the list, and the multi-payment receipt's pay
 // ways, body and close.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/money_bill_test_helpers.h"
 #include "mixins/detail_change_sink.h"
 #include "pages/client/bill/receipt/receipt_detail_page.h"
 #include "utils/debounce.h"
@@ -17,35 +15,13 @@ using testsupport::runTask;
 
 namespace {
 
-class ReceiptEditorTest : public SandboxTest
+class ReceiptEditorTest : public MoneyBillTest
 {
 protected:
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
-        AppUtil::accountBindInfo = json{{"saas_user_id", "7"}, {"account_id", "LY1"}};
-        AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "default_customer_id": "4", "default_customer_name": "上海简衣工作室",
-            "bind_pf_salesman_id": "2", "bind_pf_salesman_name": "陈露"})");
-        sandbox().clearRequests();
-    }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        AppUtil::accountBindInfo.reset();
-        SandboxTest::TearDown();
-    }
-    json body(const std::string &method, size_t i = 0)
-    {
-        const auto r = sandbox().requests(method);
-        return i < r.size() ? r[i].jsonBody() : json();
-    }
-    size_t count(const std::string &method) { return sandbox().requests(method).size(); }
-    void run(BillCommonCore &s, const char *action)
-    {
-        Util::debounceReset();
-        runTask(s.runAction(QString::fromLatin1(action)));
+        start(R"({"id": "U9", "default_customer_id": "4", "default_customer_name": "上海简衣工作室",
+            "bind_pf_salesman_id": "2", "bind_pf_salesman_name": "陈露"})", true);
     }
     // A new receipt with every check passing.
     static void fill(ReceiptDetailPageState &s)
@@ -57,10 +33,6 @@ protected:
         s.headerTextEdited(QStringLiteral("amount"), QStringLiteral("88.5"));
         s.headerTextEdited(QStringLiteral("remark"), QStringLiteral("  年底货款 "));
     }
-
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
 };
 
 } // namespace

@@ -1,8 +1,8 @@
 // The receipt lists and the finance receipt pages against the sandbox: first requests, header
 // items, cards, swipe actions, the filter page, the finance list's configuration chain and delete
 // column, the report's footer and row link, and the daily summary's drill-downs and footer.
+#include "common/money_list_test.h"
 #include "common/recording_navigator.h"
-#include "list/list_fixture.h"
 #include "mixins/detail_change_sink.h"
 #include "pages/client/bill/receipt/finance_receipt_pages.h"
 #include "pages/client/bill/receipt/receipt_list_page.h"
@@ -21,23 +21,9 @@ using json = sandbox::json;
 
 namespace {
 
-class ReceiptListTest : public listtest::ListTest
+class ReceiptListTest : public MoneyListTest
 {
 protected:
-    void SetUp() override
-    {
-        ListTest::SetUp();
-        // The configuration methods are asked only for a chosen account set.
-        AppUtil::accountBindInfo = Row::parse(R"({"saas_user_id": "7", "account_id": "LY1"})");
-        AppUtil::clientUserInfo = Row::parse(R"({"id": "9"})");
-        sandbox().clearRequests();
-    }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        AppUtil::accountBindInfo.reset();
-        ListTest::TearDown();
-    }
     static QStringList itemIds(const ListPageStateMixin &state)
     {
         QStringList ids;

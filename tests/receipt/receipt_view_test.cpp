@@ -1,9 +1,7 @@
 // The receipt pages' screens driven as a person would: the editor's header rows by state, the
 // amount field rewritten on Enter, the multi-payment receipt's pay-way fields, the phone's cards
 // of tiles and its 历史记录 icon, and pictures of every page at three widths.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/money_bill_test_helpers.h"
 #include "common/widget_test.h"
 #include "pages/client/bill/receipt/finance_receipt_pages.h"
 #include "pages/client/bill/receipt/receipt_detail_page.h"
@@ -28,40 +26,12 @@
 
 using json = sandbox::json;
 
-class ReceiptViewTest : public SandboxTest
+class ReceiptViewTest : public MoneyBillTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
-
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
-        AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "default_customer_id": "1", "default_customer_name": "杭州衣尚服饰店"})");
-        sandbox().clearRequests();
-    }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        SandboxTest::TearDown();
-    }
-    template<typename Pred>
-    static bool waitFor(Pred pred, int ms = 20000)
-    {
-        return testsupport::waitUntil(pred, ms);
-    }
-    template<typename P>
-    static std::unique_ptr<P> open(Page *page, const char *route, const Row &args, int width)
-    {
-        auto p = std::unique_ptr<P>(static_cast<P *>(page));
-        p->resize(width, 720);
-        p->setRoute(QString::fromLatin1(route), args);
-        p->show();
-        p->onReady();
-        return p;
+        start(R"({"id": "U9", "default_customer_id": "1", "default_customer_name": "杭州衣尚服饰店"})", false);
     }
 };
 
@@ -279,24 +249,9 @@ TEST_F(ReceiptViewTest, TheFooterOffersDeleteOnlyWhileTheReceiptIsEditedAndTheAu
 
 TEST_F(ReceiptViewTest, TheDemoUserRecordPresetsTheBoundSalesmanOnTheEditorAndTheList)
 {
-    // Signed in as the demo signs in (session stored, account set selected): the user record is the
-    // sandbox's, read by the pages themselves.
-    AppUtil::clientUserInfo.reset();
-    Row login = Row::object();
-    login["user_code"] = "demo01";
-    login["password"] = QCryptographicHash::hash("123456", QCryptographicHash::Md5).toHex().toStdString();
-    login["account_bind_id"] = "1";
-    ApiPostArgs args;
-    args.data = std::move(login);
-    const Row reply = testsupport::runTask(HttpUtil::apiPost(QStringLiteral("login"), std::move(args)));
-    ASSERT_TRUE(testsupport::runTask(SessionUtil::saveStoredSession(reply)).has_value());
-    testsupport::runTask(AppUtil::selectAccount(QStringLiteral("1")));
+    ASSERT_NO_FATAL_FAILURE(moneytest::signInAsTheDemo());
     auto list = open<ReceiptListPage>(new ReceiptListPage(false), "/client_receipt_list", Row::object(), 400);
-    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("receipt.list").empty() && !list->state()->isLoading(); }));
-    const QList<QToolButton *> items = list->headerItemButtons();
-    ASSERT_FALSE(items.isEmpty());
-    EXPECT_TRUE(items[0]->text().contains(QStringLiteral("郑海峰"))) << items[0]->text().toStdString();
-    EXPECT_EQ(sandbox().requests("receipt.list")[0].jsonBody()["filter"]["salesman_id"], "1");
+    ASSERT_NO_FATAL_FAILURE(moneytest::expectTheBoundSalesmanPreset(list.get(), sandbox(), "receipt.list"));
     // The list read the record; a new receipt takes the bound salesman.
     auto page = open<BillMoneyEditorPage>(createReceiptDetailPage(false), "/client_receipt_detail", Row::object(), 800);
     auto *salesman = qobject_cast<QAbstractButton *>(page->headerControl(QStringLiteral("salesman_id")));

@@ -3,9 +3,7 @@
 // on save), the save checks in their order with their texts, the exact save body, 完成/作废,
 // the price change, the notice and the receipt links. The outbound's shared behaviour (pay-way
 // figures, credit and stock dialogs) is tested with the outbound and not repeated here.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/bill_editor_test_helpers.h"
 #include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
 #include "utils/debounce.h"
 #include "utils/http/app_error.h"
@@ -65,24 +63,17 @@ QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-d
 
 } // namespace
 
-class DistributeEditorTest : public SandboxTest
+class DistributeEditorTest : public BillEditorTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
-
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
+        startSignedIn();
         reloadBills();
-        ASSERT_TRUE(sandbox().loadEntity("order", json::parse(kOrders)));
-        for (const char *option : {"sale_distribute_import_mode", "sale_distribute_save_check_credit",
-                                   "sale_distribute_audit_check_credit", "sale_distribute_input_stock_type",
-                                   "sale_distribute_relate_import_detail", "sale_distribute_relate_check_equal"})
-            sandbox().setOption(option, json());
+        ASSERT_NO_FATAL_FAILURE(loadBills("order", kOrders));
+        unsetOptions({"sale_distribute_import_mode", "sale_distribute_save_check_credit", "sale_distribute_audit_check_credit",
+                      "sale_distribute_input_stock_type", "sale_distribute_relate_import_detail",
+                      "sale_distribute_relate_check_equal"});
         sandbox().setOption("sale_distribute_show_payway", "1");
         sandbox().setConfig("payway.list", json::parse(R"([{"id": "cash", "name": "现金"}, {"id": "bank", "name": "转账"}])"));
         sandbox().setConfig("goods_warehouse_stock.get", json::parse(R"([{"goods_id": "7", "color_id": "red", "size_id": "M", "quantity": 100},
@@ -91,32 +82,10 @@ protected:
             "bind_pf_salesman_id": "S1", "bind_pf_salesman_name": "周三"})");
         sandbox().clearRequests();
     }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        SandboxTest::TearDown();
-    }
     void reloadBills()
     {
-        ASSERT_TRUE(sandbox().loadEntity("sale_distribute", json::parse(kBills)));
-        ASSERT_TRUE(sandbox().loadEntity("company_sale_distribute", json::parse(kBills)));
-    }
-    json body(const std::string &method, size_t index = 0)
-    {
-        const auto reqs = sandbox().requests(method);
-        return index < reqs.size() ? reqs[index].jsonBody() : json();
-    }
-    std::vector<std::string> dialogTexts()
-    {
-        std::vector<std::string> t;
-        for (const auto &c : dialogs.calls())
-            t.push_back((c.kind + QLatin1Char(':') + (c.text.isEmpty() ? c.title : c.text)).toStdString());
-        return t;
-    }
-    bool runAction(SaleDistributeDetailPageState &page, const char *action)
-    {
-        Util::debounceReset();
-        return runTask(page.runAction(QString::fromLatin1(action)));
+        ASSERT_NO_FATAL_FAILURE(loadBills("sale_distribute", kBills));
+        ASSERT_NO_FATAL_FAILURE(loadBills("company_sale_distribute", kBills));
     }
     // A new, editable bill of C1 with one line of goods 9, paid in full in cash.
     void openNewWithLine(SaleDistributeDetailPageState &page, int quantity = 2, double price = 50)
@@ -249,7 +218,7 @@ TEST_F(DistributeEditorTest, GoodsOutsideTheOrderAreRefusedWithTheirTexts)
 {
     SaleDistributeDetailPageState page;
     runTask(page.initState(args(R"({"id": "3"})")));
-    runAction(page, "edit");
+    run(page, "edit");
     ASSERT_TRUE(page.editable);
     // Entering edit mode loads the order without taking it over.
     ASSERT_TRUE(testsupport::waitUntil([&] { return !page.orderData.empty() && page.orderData.contains("detail"); }));
@@ -329,7 +298,7 @@ TEST_F(DistributeEditorTest, SavingAgainstTheOrderAsksOrRefusesByTheCheckEqualOp
         sandbox().setOption("sale_distribute_relate_check_equal", c.checkEqual ? json(c.checkEqual) : json());
         SaleDistributeDetailPageState page;
         runTask(page.initState(args(R"({"id": "3"})")));
-        runAction(page, "edit");
+        run(page, "edit");
         ASSERT_TRUE(testsupport::waitUntil([&] { return page.orderData.contains("detail"); }));
         // red M 3 of 3 is equal; the order's red L and blue S are not on the bill.
         EXPECT_EQ(page.orderDifferences().size(), 2u);
@@ -337,7 +306,7 @@ TEST_F(DistributeEditorTest, SavingAgainstTheOrderAsksOrRefusesByTheCheckEqualOp
         dialogs.clear();
         dialogs.script(c.answer);
         sandbox().clearRequests();
-        runAction(page, "save");
+        run(page, "save");
         ASSERT_EQ(dialogs.calls().size(), 1u);
         EXPECT_EQ(dialogs.calls()[0].title, "配货明细和订货明细不一致");
         EXPECT_EQ(dialogs.calls()[0].okText, QString::fromUtf8(c.okText));
@@ -351,7 +320,7 @@ TEST_F(DistributeEditorTest, SaveBodyOfANewBillIsExact)
     openNewWithLine(page, 2, 50);
     page.dataItem["remark"] = " 先发 ";
     sandbox().clearRequests();
-    EXPECT_TRUE(runAction(page, "save"));
+    EXPECT_TRUE(run(page, "save"));
     EXPECT_EQ(body("sale_distribute.add"), json::parse(QStringLiteral(R"({
         "appkey": "corvane",
         "fields": ["order_id", "warehouse_id", "customer_id", "bill_date", "salesman_id", "freight_mode_id", "outbound_mode",
@@ -425,7 +394,7 @@ TEST_F(DistributeEditorTest, SaveChecksRunInOrderWithTheirTexts)
         overlay.clear();
         dialogs.clear();
         sandbox().clearRequests();
-        runAction(page, "save");
+        run(page, "save");
         EXPECT_TRUE(sandbox().requests("sale_distribute.add").empty());
         EXPECT_TRUE(page.editable);
         if (c.toast)
@@ -450,12 +419,12 @@ TEST_F(DistributeEditorTest, ASavedBillIsNotDateCheckedAndEmptyOptionsCountAsOff
     sandbox().setOption("sale_distribute_save_check_credit", "");
     SaleDistributeDetailPageState page;
     runTask(page.initState(args(R"({"id": "1"})")));
-    runAction(page, "edit");
+    run(page, "edit");
     ASSERT_TRUE(page.editable);
     page.setPayWayText(0, QStringLiteral("100"));
     page.setPayWayText(3, QStringLiteral("10"));
     overlay.clear();
-    EXPECT_TRUE(runAction(page, "save"));
+    EXPECT_TRUE(run(page, "save"));
     EXPECT_EQ(sandbox().requests("sale_distribute.set").size(), 1u);
     EXPECT_TRUE(overlay.toasts().isEmpty()) << overlay.toasts().join(QLatin1Char(',')).toStdString();
 }
@@ -468,12 +437,12 @@ TEST_F(DistributeEditorTest, AHiddenExpressFeeIsOwedAndKept)
     runTask(page.initState(args(R"({"id": "1"})")));
     ASSERT_EQ(page.payWays.indexOf(PayWays::kExpress), -1);
     EXPECT_EQ(page.receivableText(), "110");
-    runAction(page, "edit");
+    run(page, "edit");
     // 现金 110 pays goods 100 and the hidden fee 10: no question.
     page.setPayWayText(0, QStringLiteral("110"));
     dialogs.clear();
     sandbox().clearRequests();
-    EXPECT_TRUE(runAction(page, "save"));
+    EXPECT_TRUE(run(page, "save"));
     EXPECT_TRUE(dialogs.calls().empty()) << dialogTexts().size();
     EXPECT_EQ(body("sale_distribute.set")["data"]["pay_datas"],
               json::parse(R"([{"id": "cash", "amount": 110.0}, {"id": "-express-", "amount": 10.0}])"));
@@ -502,7 +471,7 @@ TEST_F(DistributeEditorTest, FinishAndCancelPostTheirVariantsMethodsAndReload)
         dialogs.clear();
         dialogs.script(DialogAnswer::okay());
         sandbox().clearRequests();
-        runAction(page, c.action);
+        run(page, c.action);
         const std::string method = std::string(c.company ? "company_sale_distribute." : "sale_distribute.") + c.verb;
         EXPECT_EQ(dialogTexts(), std::vector<std::string>{std::string("confirm:") + c.question});
         EXPECT_EQ(body(method), json::parse(std::string(R"({"id": "2", ")") + c.verb + R"(": true})"));
@@ -610,7 +579,7 @@ TEST_F(DistributeEditorTest, ACopyAndANewBillForgetTheOrderAndThePreviousBill)
     // A new bill started on a page that held an order starts without it.
     SaleDistributeDetailPageState page;
     runTask(page.initState(args(R"({"id": "3"})")));
-    runAction(page, "edit");
+    run(page, "edit");
     ASSERT_TRUE(testsupport::waitUntil([&] { return page.orderData.contains("detail"); }));
     page.beforeDoAdd();
     EXPECT_TRUE(page.orderData.empty());

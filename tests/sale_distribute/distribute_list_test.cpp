@@ -2,8 +2,7 @@
 // company item, this month's unaudited bills), a failed user read, the picker of the outbound
 // editor, 还有未收款, the swipe delete of drafts, the seven row states, the filter page round trip
 // and the pictures of the cards, the grid and the filter page.
-#include "list/list_fixture.h"
-#include "mixins/filter_page_state_mixin.h"
+#include "common/bill_list_test_helpers.h"
 #include "pages/client/bill/sale_distribute/sale_distribute_list_page.h"
 #include "utils/session/app_util.h"
 #include "widgets/list/filter_page.h"
@@ -12,20 +11,8 @@ using testsupport::runTask;
 
 namespace {
 
-class DistributeListTest : public listtest::ListTest
+class DistributeListTest : public BoundSalesmanListTest
 {
-protected:
-    void SetUp() override
-    {
-        ListTest::SetUp();
-        AppUtil::clientUserInfo = Row::parse(R"({"id": "9", "bind_pf_salesman_id": "3", "bind_pf_salesman_name": "周三"})");
-        sandbox().clearRequests();
-    }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        ListTest::TearDown();
-    }
 };
 
 QStringList itemIds(const SaleDistributeListPageState &state)
@@ -171,27 +158,9 @@ TEST_F(DistributeListTest, PicturesOfTheListAsCardsAndGridAndOfTheFilterPage)
          "warehouse_name": "总仓", "quantity": 20, "amount": 1500, "received_money": 500},
         {"id": "3", "code": "PH0003", "state": 1, "state_code": "finished", "finished": true, "bill_date": "2026-12-10",
          "customer_name": "宁波潮流前线", "warehouse_name": "总仓", "quantity": 24, "amount": 1416, "received_money": 1416}]})")));
-    for (const int width : {400, 800, 1280}) {
-        SCOPED_TRACE(width);
-        auto page = std::make_unique<SaleDistributeListPage>(false);
-        Row args = Row::object();
-        args["date_type"] = "";
-        args["state"] = ListPageStateMixin::allId;
-        page->setRoute(QStringLiteral("/client_sale_distribute_list"), args);
-        page->resize(width, 640);
-        page->show();
-        page->onReady();
-        ASSERT_TRUE(waitFor([&] { return !page->state()->isLoading() && !page->state()->isLoadingMore(); }));
-        EXPECT_EQ(page->state()->datas().size(), 3u);
-        EXPECT_FALSE(testsupport::saveScreenshot(page.get(), QStringLiteral("distribute_list_%1").arg(width)).isEmpty());
-    }
-    Row args = Row::object();
-    args["dataItem"] = Row::parse(R"({"code": "PH01", "customer_id": "1", "customer_name": "杭州衣尚服饰店"})");
-    FilterPage filter(new BillFilterPageState(saleDistributeFilterDecl()));
-    filter.setRoute(QStringLiteral("/client_sale_distribute_filter"), args);
-    filter.resize(700, 640);
-    filter.show();
-    filter.onReady();
-    ASSERT_TRUE(waitFor([&] { return filter.title() == QStringLiteral("配货单过滤条件"); }));
-    EXPECT_FALSE(testsupport::saveScreenshot(&filter, QStringLiteral("distribute_filter")).isEmpty());
+    shootListAtWidths<SaleDistributeListPage>([] { return std::make_unique<SaleDistributeListPage>(false); },
+                                              "/client_sale_distribute_list", {400, 800, 1280}, 3, QStringLiteral("distribute_list"));
+    shootFilterPage(saleDistributeFilterDecl(), "/client_sale_distribute_filter",
+                    R"({"code": "PH01", "customer_id": "1", "customer_name": "杭州衣尚服饰店"})", "配货单过滤条件",
+                    QStringLiteral("distribute_filter"));
 }

@@ -1,9 +1,7 @@
 // The distribution editor's screen driven as a person would: 作废 and 完成 of an audited bill
 // (gone once it is closed), the order number in the header, and pictures of the editor new,
 // edited and viewed at three widths, both variants; the price-change icon of a narrow saved bill.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/bill_editor_test_helpers.h"
 #include "common/widget_test.h"
 #include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
@@ -41,19 +39,12 @@ bool shows(QWidget *w, const QString &text)
 
 } // namespace
 
-class DistributeViewTest : public SandboxTest
+class DistributeViewTest : public BillEditorTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
-    RecordingSounds sounds;
-
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
+        startSignedIn();
         for (const char *kind : {"sale_distribute", "company_sale_distribute"})
             ASSERT_TRUE(sandbox().loadEntity(kind, demo(QStringLiteral("entities/%1.json").arg(QLatin1String(kind)))));
         sandbox().setOption("sale_distribute_show_payway", "true");
@@ -63,34 +54,16 @@ protected:
         AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
         sandbox().clearRequests();
     }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        SandboxTest::TearDown();
-    }
-    template<typename Pred>
-    static bool waitFor(Pred pred, int ms = 20000)
-    {
-        return testsupport::waitUntil(pred, ms);
-    }
     static std::unique_ptr<SaleOutboundDetailPage> openPage(const char *id, int width, bool company = false)
     {
-        auto page = std::unique_ptr<SaleOutboundDetailPage>(static_cast<SaleOutboundDetailPage *>(createSaleDistributeDetailPage(company)));
-        page->resize(width, 720);
-        Row args = Row::object();
-        if (id)
-            args["id"] = id;
-        page->setRoute(company ? QStringLiteral("/client_company_sale_distribute_detail") : QStringLiteral("/client_sale_distribute_detail"),
-                       args);
-        page->show();
-        page->onReady();
-        return page;
+        return openEditor<SaleOutboundDetailPage>(
+            createSaleDistributeDetailPage(company),
+            company ? QStringLiteral("/client_company_sale_distribute_detail") : QStringLiteral("/client_sale_distribute_detail"), id, width);
     }
+    // Loaded (or started) with its pay ways, and its app bar built for that state.
     static bool ready(SaleOutboundDetailPage *p, bool editable)
     {
-        return !p->state()->loading && p->state()->editable == editable && !p->outbound()->payWays.isEmpty()
-               && !rowText(p->state()->dataItem, "bill_date").isEmpty()
-               && p->actionButton(editable ? QStringLiteral("save") : QStringLiteral("copy")) != nullptr;
+        return BillEditorTest::ready(p, editable) && !p->outbound()->payWays.isEmpty();
     }
 };
 

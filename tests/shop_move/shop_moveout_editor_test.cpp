@@ -351,33 +351,9 @@ TEST_F(ShopMoveTest, TheEntryPanelLooksTheGoodsUpWithTheBillsContext)
 
 TEST_F(ShopMoveTest, AuditAndDeleteOfADraftThenAnAuditedBillOffersNeither)
 {
-    auto page = openPage(false, Row::parse(R"({"id": "2"})"));
-    ASSERT_TRUE(waitFor([&] { return ready(page.get()) && page->actionButton("audit") != nullptr; }));
-    EXPECT_NE(page->actionButton("edit"), nullptr);
-    EXPECT_NE(page->actionButton("delete"), nullptr);
-    dialogs.script(DialogAnswer::okay());
-    testsupport::spin(1100);
-    QTest::mouseClick(page->actionButton("audit"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !bodies("shop_moveout.state").empty() && rowInt(page->state()->dataItem, "state") == 1; }));
-    EXPECT_EQ(dialogs.calls()[0].text, "确定要审核[DC0002]吗？");
-    EXPECT_EQ(bodies("shop_moveout.state")[0], json::parse(R"({"id": "2", "state": 1})"));
-    ASSERT_TRUE(waitFor([&] { return page->actionButton("audit") == nullptr; }));
-    EXPECT_EQ(page->actionButton("edit"), nullptr);
-    EXPECT_EQ(page->actionButton("delete"), nullptr);
-
-    // A draft deleted: confirmed, posted, the page closes.
-    sandbox().clearRequests();
-    auto other = openPage(true, Row::parse(R"({"id": "1"})"));
-    ASSERT_TRUE(waitFor([&] { return ready(other.get()) && other->actionButton("delete") != nullptr; }));
-    dialogs.clear();
-    nav.clear();
-    dialogs.script(DialogAnswer::okay());
-    testsupport::spin(1100);
-    QTest::mouseClick(other->actionButton("delete"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !bodies("shop_movein.del").empty(); }));
-    EXPECT_EQ(dialogs.calls()[0].text, "确定要删除[DR0001]吗？");
-    EXPECT_EQ(bodies("shop_movein.del")[0], json::parse(R"({"id": "1"})"));
-    EXPECT_TRUE(waitFor([&] { return !nav.calls().empty() && nav.calls().back().kind == "pop"; }));
+    // The move-out draft audited, the move-in draft deleted.
+    checkAuditThenDelete({[this] { return openPage(false, Row::parse(R"({"id": "2"})")); }, "shop_moveout", "2", "DC0002"}, [] {},
+                         {[this] { return openPage(true, Row::parse(R"({"id": "1"})")); }, "shop_movein", "1", "DR0001"});
 }
 
 TEST_F(ShopMoveTest, PrintTextsAndTheAuditRuleOfPrinting)

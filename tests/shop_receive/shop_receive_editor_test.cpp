@@ -289,30 +289,9 @@ TEST_F(ShopReceiveTest, GoodsWaitForTheShopAndTheLookupsCarryTheBillsContext)
 
 TEST_F(ShopReceiveTest, AuditAndDeleteOfADraftThenAnAuditedBillOffersNeither)
 {
-    auto page = openPage(Row::parse(R"({"id": "1"})"));
-    ASSERT_TRUE(waitFor([&] { return ready(page.get()) && page->actionButton("audit") != nullptr; }));
-    dialogs.script(DialogAnswer::okay());
-    testsupport::spin(1100);
-    QTest::mouseClick(page->actionButton("audit"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !bodies("shop_receive.state").empty() && rowInt(page->state()->dataItem, "state") == 1; }));
-    EXPECT_EQ(dialogs.calls()[0].text, "确定要审核[SH0001]吗？");
-    EXPECT_EQ(bodies("shop_receive.state")[0], json::parse(R"({"id": "1", "state": 1})"));
-    ASSERT_TRUE(waitFor([&] { return page->actionButton("audit") == nullptr; }));
-    EXPECT_EQ(page->actionButton("edit"), nullptr);
-    EXPECT_EQ(page->actionButton("delete"), nullptr);
-
-    loadReceipts();
-    auto other = openPage(Row::parse(R"({"id": "1"})"));
-    ASSERT_TRUE(waitFor([&] { return ready(other.get()) && other->actionButton("delete") != nullptr; }));
-    dialogs.clear();
-    nav.clear();
-    dialogs.script(DialogAnswer::okay());
-    testsupport::spin(1100);
-    QTest::mouseClick(other->actionButton("delete"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !bodies("shop_receive.del").empty(); }));
-    EXPECT_EQ(dialogs.calls()[0].text, "确定要删除[SH0001]吗？");
-    EXPECT_EQ(bodies("shop_receive.del")[0], json::parse(R"({"id": "1"})"));
-    EXPECT_TRUE(waitFor([&] { return !nav.calls().empty() && nav.calls().back().kind == "pop"; }));
+    // The same draft, stored again as it was, is the one deleted.
+    const AuditedOrDeleted draft{[this] { return openPage(Row::parse(R"({"id": "1"})")); }, "shop_receive", "1", "SH0001"};
+    checkAuditThenDelete(draft, [this] { loadReceipts(); }, draft);
 }
 
 TEST_F(ShopReceiveTest, PrintTextsAndExtrasByLayout)

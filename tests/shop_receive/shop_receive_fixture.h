@@ -2,38 +2,14 @@
 // The shop receipt against the sandbox: an audited outbound bill sent to shop 1 from warehouse 1,
 // a draft outbound bill, a receipt draft taken from the audited one, barcoded goods, and the
 // editor opened as a person opens it.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
-#include "common/widget_test.h"
+#include "common/shop_source_link_test.h"
 #include "pages/client/fapp_retail/shop_receive_pages.h"
-#include "utils/messages/message_util.h"
-#include "utils/session/app_util.h"
-#include "utils/session/option_util.h"
-#include "widgets/bill/bill_goods_editor_page.h"
-
-#include <QApplication>
-#include <QDate>
-#include <QTest>
 
 using json = sandbox::json;
 
-class ShopReceiveTest : public SandboxTest
+class ShopReceiveTest : public ShopSourceLinkTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
-    RecordingSounds sounds;
-
-    // A goods line of goods 7 (three sizes of one group) with the given rows.
-    static std::string line7(const std::string &rows)
-    {
-        return R"({"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 94, "unit_price": 129, "size_count": 3, "size_group_id": "G1",
-            "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}, {"id": "L", "group_id": "G1"}],
-            "detail": )" + rows + "}";
-    }
-
     void SetUp() override
     {
         SandboxTest::SetUp();
@@ -52,13 +28,7 @@ protected:
              "detail": [)" + line7(R"([{"color_id": "1", "color_name": "黑色", "size_id": "S", "size_name": "S", "quantity": 1}])") + R"(]}])";
         ASSERT_TRUE(sandbox().loadEntity("sale_outbound", json::parse(R"({"extra": {"code_prefix": "XS"}, "rows": )" + outboundRows + "}")));
         loadReceipts();
-        sandbox().setConfig("goods.get_by_barcode", json::parse(R"({"__cases__": [
-            {"when": {"barcode": "6900001"}, "data": {"id": "9", "code": "LY25009", "name": "连帽卫衣", "price": 120,
-                "unit_price": 239, "color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M"}},
-            {"when": {"barcode": "6900007"}, "data": {"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 94,
-                "unit_price": 129, "color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M"}},
-            {"when": {"barcode": "6900008"}, "data": {"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 94,
-                "unit_price": 129, "color_id": "3", "color_name": "藏青", "size_id": "M", "size_name": "M"}}]})"));
+        loadBarcodeGoods();
         OptionUtil::_options.clear();
         sandbox().clearRequests();
     }
@@ -78,12 +48,6 @@ protected:
              "detail": [)" + line7(R"([{"color_id": "1", "color_name": "黑色", "size_id": "S", "size_name": "S", "quantity": 1}])") + R"(]}]})")));
     }
 
-    template<typename Pred>
-    static bool waitFor(Pred pred, int ms = 20000)
-    {
-        return testsupport::waitUntil(pred, ms);
-    }
-
     std::unique_ptr<BillGoodsEditorPage> openPage(Row args, int width = 600)
     {
         auto page = std::unique_ptr<BillGoodsEditorPage>(static_cast<BillGoodsEditorPage *>(createShopReceiveDetailPage()));
@@ -97,23 +61,12 @@ protected:
     {
         return qobject_cast<ShopReceiveDetailPageState *>(page->state());
     }
-    static bool ready(BillGoodsEditorPage *page)
+    // The receipt's link to the audited outbound bill XS0011.
+    SourceLinkKind outboundLink()
     {
-        return !page->state()->loading && (page->state()->editable || !page->state()->id.isEmpty());
+        return {"shop_receive", "outbound", "sale_outbound", "11", "XS0011", "relate_outbound", "must_relate_outbound",
+                "出货单", "必须引用出货单", "店铺收货明细和仓库出货明细不一致",
+                [this](Row args) { return openPage(std::move(args)); },
+                [](BillGoodsEditorPage *page) { return receive(page)->outbound; }};
     }
-    std::vector<json> bodies(const std::string &method)
-    {
-        std::vector<json> out;
-        for (const auto &r : sandbox().requests(method))
-            out.push_back(r.jsonBody());
-        return out;
-    }
-    static std::vector<std::string> keysOf(const json &j)
-    {
-        std::vector<std::string> keys;
-        for (auto it = j.begin(); it != j.end(); ++it)
-            keys.push_back(it.key());
-        return keys;
-    }
-    static std::string today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString(); }
 };
