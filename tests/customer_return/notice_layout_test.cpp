@@ -24,6 +24,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 using json = sandbox::json;
 
@@ -85,6 +86,9 @@ protected:
                 texts << b->text();
         return texts;
     }
+    // A footer figure as read on the screen (the figures are coloured rich text).
+    static QString shown(const QLabel *label) { return QTextDocumentFragment::fromHtml(label->text()).toPlainText(); }
+
     // The visible buttons of the phone's footer, left to right.
     static QStringList footerButtons(CustomerReturnNoticeDetailPage *p)
     {
@@ -335,8 +339,8 @@ TEST_F(NoticeLayoutTest, APhoneFooterCarriesTheTotalsAndTheBillsActions)
     EXPECT_EQ(form->cardOf(QStringLiteral("return_mode_id")), 1);
     EXPECT_EQ(form->cardOf(QStringLiteral("remark")), 2);
     const BillTotals t = page->state()->goods.totalDatas();
-    EXPECT_EQ(page->footerQuantity()->text(), QStringLiteral("数量: %1").arg(t.quantity));
-    EXPECT_EQ(page->footerAmount()->text(), QStringLiteral("金额: ¥%1").arg(QString::number(t.amount, 'f', 2)));
+    EXPECT_EQ(shown(page->footerQuantity()), QStringLiteral("数量: %1").arg(t.quantity));
+    EXPECT_EQ(shown(page->footerAmount()), QStringLiteral("金额: ¥%1").arg(QString::number(t.amount, 'f', 2)));
     EXPECT_EQ(footerButtons(page.get()), (QStringList{"编辑", "删除", "审核"}));
     EXPECT_TRUE(waitFor([&] { return !page->totalsLabel()->isVisible(); }));
     EXPECT_LT(page->footer()->mapTo(page.get(), QPoint(0, 0)).y(), page->printFooter()->mapTo(page.get(), QPoint(0, 0)).y());
@@ -377,8 +381,8 @@ TEST_F(NoticeLayoutTest, APhonesNewNoticeHasNoFooterUntilItHasGoods)
     QTest::keyClicks(page->barcodeInput(), QStringLiteral("6900001"));
     QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return page->footer()->isVisible(); })) << overlay.toasts().join(',').toStdString();
-    EXPECT_EQ(page->footerQuantity()->text(), "数量: 1");
-    EXPECT_EQ(page->footerAmount()->text(), "金额: ¥120.00");
+    EXPECT_EQ(shown(page->footerQuantity()), "数量: 1");
+    EXPECT_EQ(shown(page->footerAmount()), "金额: ¥120.00");
     EXPECT_EQ(footerButtons(page.get()), (QStringList{"刷新价格", "取消", "保存"}));
     // ... which then leaves them to the footer.
     EXPECT_TRUE(waitFor([&] { return page->actionKeys() == QStringList({"history"}); })) << page->actionKeys().join(',').toStdString();

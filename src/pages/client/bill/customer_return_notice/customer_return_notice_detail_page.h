@@ -22,36 +22,20 @@ public:
     QList<BillMenuItem> editingToolButtons() override;
 };
 
-class QFrame;
-class QLabel;
-
 class CustomerReturnNoticeDetailPage : public ReturnDetailPage
 {
     Q_OBJECT
 public:
     explicit CustomerReturnNoticeDetailPage(CustomerReturnNoticeDetailPageState *state, QWidget *parent = nullptr);
 
-    // The phone's footer (数量/金额 and the bill's actions), shown while the notice has goods lines.
-    QFrame *footer() const { return m_footer; }
-    QLabel *footerQuantity() const { return m_quantity; }
-    QLabel *footerAmount() const { return m_amount; }
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
     // While the footer shows (a phone, goods lines): a notice without it keeps them in the app bar,
     // so they are never out of reach.
     bool savesFromFooter() const override;
-    QAbstractButton *footerActionButton(const QString &key) const override;
 
 private:
     void refreshLayout();
-    void refreshFooter();
-
-    CustomerReturnNoticeDetailPageState *m_notice;
-    QFrame *m_footer = nullptr;
-    QLabel *m_quantity = nullptr;
-    QLabel *m_amount = nullptr;
-    KeyedButtons m_footerButtons;
 };
 
 class Page;

@@ -37,6 +37,9 @@ public:
     QList<BillMenuItem> appBarExtraActions() override;
     QList<BillMenuItem> toolStripExtraButtons() override;
     QList<BillMenuItem> editingToolButtons() override;
+    // The phone's footer under the goods: 刷新价格 (with lines), 取消 and 保存 while editing, else
+    // 编辑, 删除 and 审核 as the user may.
+    QList<BillMenuItem> footerButtons();
     Row getPrintExtra() const override;
     bool showsUnitPrice() const override { return useUnitPrice; }
     // The totals are taken from the lines at every paint.

@@ -4,6 +4,7 @@
 #include "pages/client/bill/sale_inbound_return/sale_inbound_return_detail_page.h"
 #include "utils/text/number_input_limit.h"
 #include "utils/theme/theme_util.h"
+#include "widgets/bill/bill_footer_bar.h"
 #include "widgets/bill/bill_goods_card_list.h"
 #include "widgets/bill/bill_header_form.h"
 #include "widgets/views/view_style.h"
@@ -46,7 +47,7 @@ QLineEdit *figureField(QWidget *parent, const QString &name)
 } // namespace
 
 ReturnDetailPage::ReturnDetailPage(ReturnBillState *state, SaleInboundReturnDetailPageState *money, QWidget *parent)
-    : BillGoodsEditorPage(state, parent), m_return(money)
+    : BillGoodsEditorPage(state, parent), m_bill(state), m_return(money)
 {
     // A phone's goods tiles mark goods new to the customer (上新) or shipped before (补货).
     if (BillGoodsCardList *cards = goodsCards()) {
@@ -57,14 +58,21 @@ ReturnDetailPage::ReturnDetailPage(ReturnBillState *state, SaleInboundReturnDeta
     }
     if (QLineEdit *remark = remarkInput())
         remark->setMaxLength(200);
+    // A phone's footer under the goods, above the print footer.
+    m_footer = new BillFooterBar(this);
+    m_footer->setObjectName(QStringLiteral("returnFooter"));
+    const int at = bodyLayout()->indexOf(printFooter());
+    bodyLayout()->insertWidget(at < 0 ? bodyLayout()->count() : at, m_footer);
+    m_footer->hide();
     if (!m_return) {
         scrollWithCardsWhenNarrow(headerForm());
+        connect(state, &BillCommonCore::changed, this, [this] { refreshFooter(); });
+        refreshFooter();
         return;
     }
     if (auto *form = qobject_cast<BillHeaderForm *>(headerForm()))
         form->setBlockRows(blockRows());
     buildMoney();
-    buildFooter();
     // The shop return at the right end of the strip, apart from the buttons that come and go.
     if (QWidget *strip = findChild<QWidget *>(QStringLiteral("billTools")); strip && strip->layout()) {
         m_returnButton = new QPushButton(strip);
@@ -125,40 +133,12 @@ void ReturnDetailPage::buildMoney()
     m_dueBox->hide();
 }
 
-void ReturnDetailPage::buildFooter()
-{
-    auto *footer = new QFrame(this);
-    m_footer = footer;
-    footer->setObjectName(QStringLiteral("returnFooter"));
-    footer->setFixedHeight(60);
-    footer->setAutoFillBackground(true);
-    QPalette palette = footer->palette();
-    palette.setColor(QPalette::Window, views::scheme().surfaceVariant);
-    footer->setPalette(palette);
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(12, 4, 12, 4);
-    auto *totals = new QVBoxLayout();
-    totals->setSpacing(0);
-    m_footerQuantity = new QLabel(footer);
-    m_footerQuantity->setObjectName(QStringLiteral("footerQuantity"));
-    m_footerAmount = new QLabel(footer);
-    m_footerAmount->setObjectName(QStringLiteral("footerAmount"));
-    totals->addWidget(m_footerQuantity);
-    totals->addWidget(m_footerAmount);
-    row->addLayout(totals);
-    row->addStretch(1);
-    // Under the goods, above the print footer.
-    const int at = bodyLayout()->indexOf(printFooter());
-    bodyLayout()->insertWidget(at < 0 ? bodyLayout()->count() : at, footer);
-    footer->hide();
-}
-
 void ReturnDetailPage::resizeEvent(QResizeEvent *event)
 {
     BillGoodsEditorPage::resizeEvent(event);
+    refreshFooter();
     if (m_return) {
         refreshMoney();
-        refreshFooter();
         refreshReturnButton();
         QTimer::singleShot(0, this, [this] { placeMoney(); });
     }
@@ -166,9 +146,22 @@ void ReturnDetailPage::resizeEvent(QResizeEvent *event)
 
 QAbstractButton *ReturnDetailPage::footerActionButton(const QString &key) const
 {
-    if (!m_footer || m_footer->isHidden())
-        return nullptr;
-    return m_footerButtons.button(key);
+    return m_footer ? m_footer->button(key) : nullptr;
+}
+
+QWidget *ReturnDetailPage::footer() const
+{
+    return m_footer;
+}
+
+QLabel *ReturnDetailPage::footerQuantity() const
+{
+    return m_footer->quantityLabel();
+}
+
+QLabel *ReturnDetailPage::footerAmount() const
+{
+    return m_footer->amountLabel();
 }
 
 QPushButton *ReturnDetailPage::returnButton() const
@@ -281,40 +274,17 @@ void ReturnDetailPage::refreshMoney()
 
 void ReturnDetailPage::refreshFooter()
 {
-    SaleInboundReturnDetailPageState &s = *m_return;
+    if (!m_footer)
+        return;
+    ReturnBillState &s = *m_bill;
     const bool shown = !showsToolBlock() && !s.loading && s.goods.lines().size() > 0;
     m_footer->setVisible(shown);
     if (!shown) {
-        m_footerButtons.deleteAll();
+        m_footer->clearButtons();
         return;
     }
-    const BillTotals t = s.goods.totalDatas();
-    const QString primary = ThemeUtil::currentThemeData().primaryColor().name();
-    auto figure = [&primary](const QString &value) {
-        return QStringLiteral("<span style=\"color:%1; font-size:16px;\">%2</span>").arg(primary, value.toHtmlEscaped());
-    };
-    m_footerQuantity->setText(QStringLiteral("数量: ") + figure(QString::number(t.quantity)));
-    m_footerAmount->setText(QStringLiteral("金额: ") + figure(QStringLiteral("¥") + QString::number(t.amount, 'f', 2)));
-    const QList<BillMenuItem> items = s.footerButtons();
-    QStringList keys;
-    for (const BillMenuItem &item : items)
-        keys << item.id;
-    if (keys == m_footerButtons.keys())
-        return;
-    m_footerButtons.deleteAll();
-    for (const BillMenuItem &item : items) {
-        auto *b = new QPushButton(item.name, m_footer);
-        b->setObjectName(QStringLiteral("footer_") + item.id);
-        b->setFlat(true);
-        if (item.id == QLatin1String("save"))
-            b->setDefault(true);
-        connect(b, &QPushButton::clicked, this, [tap = item.onTap] {
-            if (tap)
-                tap();
-        });
-        m_footer->layout()->addWidget(b);
-        m_footerButtons.add(item.id, b);
-    }
+    m_footer->setTotals(s.goods.totalDatas());
+    m_footer->setButtons(s.footerButtons());
 }
 
 void ReturnDetailPage::refreshReturnButton()

@@ -7,12 +7,12 @@
 // - phone: the money card (本单应退, 本单实退, the pay-way inputs) once the bill has goods, and
 //   the footer with the totals and the bill's buttons.
 #include "widgets/bill/bill_goods_editor_page.h"
-#include "widgets/controls/keyed_buttons.h"
 
 #include <QList>
 #include <QPointer>
 #include <QPushButton>
 
+class BillFooterBar;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -38,25 +38,26 @@ public:
     QLineEdit *paidField() const { return m_paidField; }
     // The strip's 退货单号/选择退货单, nullptr while not shown.
     QPushButton *returnButton() const;
-    // The phone's footer under the goods: 数量/金额 and the bill's buttons.
-    QWidget *footer() const { return m_footer; }
-    QLabel *footerQuantity() const { return m_footerQuantity; }
-    QLabel *footerAmount() const { return m_footerAmount; }
+    // The phone's footer under the goods (both kinds): 数量/金额 and the bill's buttons.
+    QWidget *footer() const;
+    QLabel *footerQuantity() const;
+    QLabel *footerAmount() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Shown on a phone while the bill has goods lines.
+    void refreshFooter();
     bool savesFromFooter() const override { return m_return != nullptr; }
     QAbstractButton *footerActionButton(const QString &key) const override;
 
 private:
     void buildMoney();
-    void buildFooter();
     void refreshMoney();
-    void refreshFooter();
     void refreshReturnButton();
     // Where the money goes for the window as it is now (after the page's own queued rebuild).
     void placeMoney();
 
+    ReturnBillState *m_bill;
     SaleInboundReturnDetailPageState *m_return;
     QWidget *m_money = nullptr;
     QWidget *m_payBox = nullptr;
@@ -69,10 +70,7 @@ private:
     QLineEdit *m_dueField = nullptr;
     QLineEdit *m_paidField = nullptr;
     QPointer<QPushButton> m_returnButton;
-    QWidget *m_footer = nullptr;
-    QLabel *m_footerQuantity = nullptr;
-    QLabel *m_footerAmount = nullptr;
-    KeyedButtons m_footerButtons;
+    BillFooterBar *m_footer = nullptr;
     int m_columns = 0;
     bool m_moneyInBlock = false;
 };

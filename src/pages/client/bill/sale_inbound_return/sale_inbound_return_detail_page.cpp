@@ -281,31 +281,6 @@ QList<BillMenuItem> SaleInboundReturnDetailPageState::editingToolButtons()
     return ReturnBillState::editingToolButtons();
 }
 
-QList<BillMenuItem> SaleInboundReturnDetailPageState::footerButtons()
-{
-    QList<BillMenuItem> items;
-    if (loading)
-        return items;
-    auto action = [this](const QString &key, const QString &name) {
-        return BillMenuItem{key, name, [this, key] { RecordPageState::start(runAction(key)); }};
-    };
-    if (editable) {
-        if (goods.lines().size() > 0)
-            items << BillMenuItem{QStringLiteral("refreshPrice"), QStringLiteral("刷新价格"), [this] { RecordPageState::start(refreshAllPrice(false)); }};
-        items << action(QStringLiteral("cancel"), QStringLiteral("取消")) << action(QStringLiteral("save"), QStringLiteral("保存"));
-        return items;
-    }
-    if (id.isEmpty())
-        return items;
-    if (canEdit())
-        items << action(QStringLiteral("edit"), QStringLiteral("编辑"));
-    if (canDel())
-        items << action(QStringLiteral("delete"), QStringLiteral("删除"));
-    if (canAudit())
-        items << action(QStringLiteral("audit"), QStringLiteral("审核"));
-    return items;
-}
-
 std::optional<Row> SaleInboundReturnDetailPageState::pageSaveValue(const QString &field) const
 {
     if (field == QLatin1String("manual_code"))

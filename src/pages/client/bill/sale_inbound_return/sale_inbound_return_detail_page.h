@@ -51,9 +51,6 @@ public:
     QList<BillMenuItem> toolStripExtraButtons() override;
     // A phone's footer carries 刷新价格 (footerButtons), not the strip.
     QList<BillMenuItem> editingToolButtons() override;
-    // The phone's footer under the goods: 刷新价格 (with lines), 取消 and 保存 while editing, else
-    // 编辑, 删除 and 审核 as the user may.
-    QList<BillMenuItem> footerButtons();
     // The shop-return reference (the phone's 退货单号 row, the wide strip's button): shown with a
     // reference, or while editing where the relate mode offers one.
     bool showsReturnReference() const;
