@@ -5,6 +5,7 @@
 // bill, leaves editing and prints or previews as the print setting says), no audit, and the
 // goods offered by supplier as the kind's "select_goods_by_supplier" option says.
 #include "mixins/bill_common_mixin_ex.h"
+#include "mixins/goods_entry_panel_args.h"
 #include "utils/text/decimal.h"
 
 class PurchaseMoneyBillState : public BillCommonMixinEx
@@ -15,6 +16,8 @@ public:
     // Not "<kind>_select_goods_by_supplier": the picker and the lookups offer other suppliers'
     // goods too.
     bool showNonSupplier = true;
+    // The entry panel's price fields, read from the client configuration before it opens.
+    QStringList priceFields;
 
     // The record's money key (paid_money / received_money) and the right that edits it
     // (pay_money / receive_money).
@@ -41,6 +44,28 @@ public:
     QCoro::Task<void> doMoneySave(Row params);
 
     QCoro::Task<void> extraInitState() override;
+
+    // ---- goods entry ----
+    // The client configuration read, then configuredPriceFields(); a failure is shown and the
+    // fields stay as they were.
+    QCoro::Task<void> initPriceFields();
+    // One goods line in its entry panel while editing: the stock input type read (a failure is
+    // shown and ends here), the goods read with goodsLookupExtra when the line lacks its colours
+    // (a failed read of a goods not on the bill ends here), the price fields, then the panel with
+    // panelArgs(), the line and the stock type, its title reloading with the same context; the
+    // confirmed entry replaces the line.
+    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
+
+    // ---- the kind's parts of the goods entry ----
+    virtual QStringList configuredPriceFields() const = 0;
+    // The stock input type the goods are entered with; by default the kind's option (read once).
+    virtual QCoro::Task<int> entryStockType();
+    // "goods.get"'s extra for one goods.
+    virtual Row goodsLookupExtra(int stockType) const = 0;
+    // The entry panel's arguments besides the line and the stock type.
+    virtual GoodsEntryPanelArgs panelArgs() const = 0;
+    // Whether the goods read before the panel shows the loading overlay.
+    virtual bool loadingWhileLookup() const { return false; }
 
 protected:
     // After a load: the money input shows the amount as the server wrote it (empty when none).

@@ -207,7 +207,7 @@ QCoro::Task<int> ShopPurchaseDetailPageState::entryStockType()
 {
     if (!m_decl.showsStock)
         co_return -1;
-    const int type = co_await goods.getInputStockType();
+    const int type = co_await PurchaseMoneyBillState::entryStockType();
     co_return type;
 }
 
@@ -234,18 +234,9 @@ Row ShopPurchaseDetailPageState::goodsLookupExtra(int stockType) const
     return extra;
 }
 
-QCoro::Task<void> ShopPurchaseDetailPageState::initPriceFields()
+QStringList ShopPurchaseDetailPageState::configuredPriceFields() const
 {
-    const CancelToken token = pageToken();
-    try {
-        co_await ClientConfig::initConfig();
-        if (!token.isCancelled())
-            priceFields = m_decl.showsStock ? ClientConfig::purchaseOutboundReturnMenuPrices
-                                            : ClientConfig::purchaseInboundMenuPrices;
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
+    return m_decl.showsStock ? ClientConfig::purchaseOutboundReturnMenuPrices : ClientConfig::purchaseInboundMenuPrices;
 }
 
 Row ShopPurchaseDetailPageState::goodsPickerArgs() const
@@ -299,56 +290,15 @@ QCoro::Task<void> ShopPurchaseDetailPageState::selectAddGoods()
         goods.setSelectedDatasMapData(*picked);
 }
 
-QCoro::Task<void> ShopPurchaseDetailPageState::changeDetailDataBase(QString goodsId)
+GoodsEntryPanelArgs ShopPurchaseDetailPageState::panelArgs() const
 {
-    if (!editable)
-        co_return;
-    QPointer<ShopPurchaseDetailPageState> self(this);
-    const CancelToken token = pageToken();
-    const QString gid = goodsId.trimmed();
-    int stockType = -1;
-    try {
-        stockType = co_await entryStockType();
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-        co_return;
-    }
-    if (!self || token.isCancelled())
-        co_return;
-    const Row *current = goods.lines().entry(gid);
-    if (!current || !current->contains("colors")) {
-        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra(stockType)));
-        if (!self || token.isCancelled())
-            co_return;
-        if (!fetched && !goods.lines().entry(gid))
-            co_return;
-    }
-    co_await initPriceFields();
-    if (!self || token.isCancelled())
-        co_return;
-    const Row *entry = goods.lines().entry(gid);
-    if (!entry)
-        co_return;
     GoodsEntryPanelArgs args;
-    args.goodsItem = *entry;
     args.priceField = kind().priceField;
     args.priceFields = priceFields;
     args.priceEditable = canEditPrice();
     args.discount = rowDecimal(dataItem, "supplier_discount").toDouble();
     args.supplierId = rowText(dataItem, "supplier_id");
-    args.inputStockType = stockType;
-    args.reloadData = [self, gid, stockType]() -> QCoro::Task<std::optional<Row>> {
-        if (!self)
-            co_return std::nullopt;
-        co_return co_await Util::execFuture(self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra(stockType)));
-    };
-    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
-    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
-        Row map = self->goods.lines().toMap();
-        map[toStd(gid)] = *confirmed;
-        self->goods.setSelectedDatasMapData(map);
-    }
+    return args;
 }
 
 // ---- saving ----

@@ -6,7 +6,6 @@
 // audit. The two editors are one state over a small declaration (the money key and its texts, the
 // shop's label, the money right, the stock shown while goods are entered); their lists and filter
 // pages are declarations over the bill-list pieces.
-#include "mixins/goods_entry_panel_args.h"
 #include "mixins/money_list_page_state.h"
 #include "mixins/purchase_money_bill.h"
 #include "widgets/bill/bill_goods_editor_page.h"
@@ -37,8 +36,6 @@ public:
     const ShopPurchaseDecl &decl() const { return m_decl; }
     const BillKind &kind() const override;
 
-    QStringList priceFields;
-
     QString moneyKey() const override { return m_decl.moneyKey; }
     QString moneyRight() const override { return m_decl.moneyRight; }
     bool canAudit() const override { return false; }
@@ -58,7 +55,6 @@ public:
     Row inputExtraFilter() const override;
     std::optional<Row> barcodeGoodsLookupContext() const override;
     QCoro::Task<void> selectAddGoods() override;
-    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
     // The editing footer's buttons beside 保存: 删除 (a draft, with the right) and 草稿.
     QList<BillMenuItem> editingFooterActions();
     QList<BillMenuItem> printRowExtraButtons() override;
@@ -79,12 +75,13 @@ public:
     QCoro::Task<void> toPayRest();
 
     // ---- goods entry ----
-    QCoro::Task<void> initPriceFields();
+    QStringList configuredPriceFields() const override;
     // The stock input type the goods are entered with: -1 on the receiving bill, the option's on
     // the return (read once).
-    QCoro::Task<int> entryStockType();
+    QCoro::Task<int> entryStockType() override;
     // "goods.get"'s extra for one goods.
-    Row goodsLookupExtra(int stockType) const;
+    Row goodsLookupExtra(int stockType) const override;
+    GoodsEntryPanelArgs panelArgs() const override;
     Row goodsPickerArgs() const;
 
 protected:

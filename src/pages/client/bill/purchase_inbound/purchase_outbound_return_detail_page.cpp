@@ -267,17 +267,9 @@ Row PurchaseOutboundReturnDetailPageState::goodsLookupExtra(int stockType) const
     return extra;
 }
 
-QCoro::Task<void> PurchaseOutboundReturnDetailPageState::initPriceFields()
+QStringList PurchaseOutboundReturnDetailPageState::configuredPriceFields() const
 {
-    const CancelToken token = pageToken();
-    try {
-        co_await ClientConfig::initConfig();
-        if (!token.isCancelled())
-            priceFields = ClientConfig::purchaseOutboundReturnMenuPrices;
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
+    return ClientConfig::purchaseOutboundReturnMenuPrices;
 }
 
 GoodsEntryPanelArgs PurchaseOutboundReturnDetailPageState::panelArgs() const
@@ -340,54 +332,6 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::selectAddGoods()
     const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
     if (picked && picked->is_object() && !token.isCancelled())
         goods.setSelectedDatasMapData(*picked);
-}
-
-QCoro::Task<void> PurchaseOutboundReturnDetailPageState::changeDetailDataBase(QString goodsId)
-{
-    if (!editable)
-        co_return;
-    QPointer<PurchaseOutboundReturnDetailPageState> self(this);
-    const CancelToken token = pageToken();
-    const QString gid = goodsId.trimmed();
-    int stockType = -1;
-    try {
-        stockType = co_await goods.getInputStockType();
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-        co_return;
-    }
-    if (!self || token.isCancelled())
-        co_return;
-    const Row *current = goods.lines().entry(gid);
-    if (!current || !current->contains("colors")) {
-        LoadingScope loading;
-        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra(stockType)));
-        if (!self || token.isCancelled())
-            co_return;
-        if (!fetched && !goods.lines().entry(gid))
-            co_return;
-    }
-    co_await initPriceFields();
-    if (!self || token.isCancelled())
-        co_return;
-    const Row *entry = goods.lines().entry(gid);
-    if (!entry)
-        co_return;
-    GoodsEntryPanelArgs args = panelArgs();
-    args.goodsItem = *entry;
-    args.inputStockType = stockType;
-    args.reloadData = [self, gid, stockType]() -> QCoro::Task<std::optional<Row>> {
-        if (!self)
-            co_return std::nullopt;
-        co_return co_await Util::execFuture(self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra(stockType)));
-    };
-    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
-    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
-        Row map = self->goods.lines().toMap();
-        map[toStd(gid)] = *confirmed;
-        self->goods.setSelectedDatasMapData(map);
-    }
 }
 
 // ---- saving ----

@@ -4,7 +4,6 @@
 // with goods: 草稿 saves a draft (state false) and stays editable, 保存 completes the return
 // (state true), leaves edit mode and prints or previews as the print setting says; there is no
 // audit. The screen is the goods editor with the return's money card.
-#include "mixins/goods_entry_panel_args.h"
 #include "mixins/purchase_money_bill.h"
 
 class PurchaseOutboundReturnDetailPageState : public PurchaseMoneyBillState
@@ -14,8 +13,6 @@ public:
     explicit PurchaseOutboundReturnDetailPageState(QObject *parent = nullptr);
 
     const BillKind &kind() const override;
-
-    QStringList priceFields;
 
     QString moneyKey() const override { return QStringLiteral("received_money"); }
     QString moneyRight() const override { return QStringLiteral("receive_money"); }
@@ -32,7 +29,6 @@ public:
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     Row inputExtraFilter() const override;
     QCoro::Task<void> selectAddGoods() override;
-    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
     QList<BillMenuItem> appBarExtraActions() override;
     QList<BillMenuItem> printRowExtraButtons() override;
     // 新增 of a saved return starts the next one on this page.
@@ -51,9 +47,10 @@ public:
     // The payment editor for the rest (a negative amount), then the bill again.
     QCoro::Task<void> toPayRest();
 
-    QCoro::Task<void> initPriceFields();
-    Row goodsLookupExtra(int stockType) const;
-    GoodsEntryPanelArgs panelArgs() const;
+    QStringList configuredPriceFields() const override;
+    Row goodsLookupExtra(int stockType) const override;
+    GoodsEntryPanelArgs panelArgs() const override;
+    bool loadingWhileLookup() const override { return true; }
 
 private:
     // The copy a page was opened with starts its first bill only; 新增 starts plain ones.
