@@ -1,5 +1,6 @@
 #include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
 
+#include "mixins/bill_titles.h"
 #include "mixins/bill_save_checks.h"
 #include "mixins/record_page_state.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
@@ -427,20 +428,12 @@ QList<BillMenuItem> SaleDistributeDetailPageState::goodsRowMenuItems(const Row &
 QString SaleDistributeDetailPageState::printTaskName() const
 {
     // Both variants print and share under the warehouse title.
-    QString name = QStringLiteral("仓库配货");
-    const QString customer = rowText(dataItem, "customer_id").trimmed();
-    if (!customer.isEmpty())
-        name += QLatin1Char('-') + customer;
-    const QString date = rowText(dataItem, "bill_date");
-    if (!date.isEmpty())
-        name += QLatin1Char('-') + date;
-    return name;
+    return BillTitles::printTaskName(QStringLiteral("仓库配货"), dataItem, "customer_id");
 }
 
 QString SaleDistributeDetailPageState::shareTitle() const
 {
-    return QStringLiteral("仓库配货/") + rowText(dataItem, "code") + QLatin1Char('/') + rowText(dataItem, "customer_name")
-           + QLatin1Char('/') + rowText(dataItem, "bill_date");
+    return BillTitles::shareTitle(QStringLiteral("仓库配货"), dataItem, "customer_name");
 }
 
 Page *createSaleDistributeDetailPage(bool isCompany)

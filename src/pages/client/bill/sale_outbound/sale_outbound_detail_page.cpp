@@ -1,5 +1,6 @@
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 
+#include "mixins/bill_titles.h"
 #include "mixins/bill_save_checks.h"
 #include "mixins/bill_presets.h"
 #include "mixins/outbound_mode.h"
@@ -975,18 +976,10 @@ Row SaleOutboundDetailPageState::getPrintExtra() const
 
 QString SaleOutboundDetailPageState::printTaskName() const
 {
-    QString name = QStringLiteral("出货单");
-    const QString customer = rowText(dataItem, "customer_id").trimmed();
-    if (!customer.isEmpty())
-        name += QLatin1Char('-') + customer;
-    const QString date = rowText(dataItem, "bill_date");
-    if (!date.isEmpty())
-        name += QLatin1Char('-') + date;
-    return name;
+    return BillTitles::printTaskName(QStringLiteral("出货单"), dataItem, "customer_id");
 }
 
 QString SaleOutboundDetailPageState::shareTitle() const
 {
-    return QStringLiteral("销售出库/") + rowText(dataItem, "code") + QLatin1Char('/') + rowText(dataItem, "customer_name")
-           + QLatin1Char('/') + rowText(dataItem, "bill_date");
+    return BillTitles::shareTitle(QStringLiteral("销售出库"), dataItem, "customer_name");
 }

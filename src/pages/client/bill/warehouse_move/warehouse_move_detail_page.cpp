@@ -1,5 +1,6 @@
 #include "pages/client/bill/warehouse_move/warehouse_move_detail_page.h"
 
+#include "mixins/bill_titles.h"
 #include "mixins/bill_save_checks.h"
 #include "mixins/bill_presets.h"
 #include "mixins/outbound_mode.h"
@@ -489,17 +490,12 @@ Row WarehouseMoveDetailPageState::getPrintExtra() const
 
 QString WarehouseMoveDetailPageState::printTaskName() const
 {
-    QString name = title();
-    const QString date = rowText(dataItem, "bill_date");
-    if (!date.isEmpty())
-        name += QLatin1Char('-') + date;
-    return name;
+    return BillTitles::printTaskName(title(), dataItem, nullptr);
 }
 
 QString WarehouseMoveDetailPageState::shareTitle() const
 {
-    return title() + QLatin1Char('/') + rowText(dataItem, "code") + QLatin1Char('/') + rowText(dataItem, "in_warehouse_name")
-           + QLatin1Char('/') + rowText(dataItem, "bill_date");
+    return BillTitles::shareTitle(title(), dataItem, "in_warehouse_name");
 }
 
 // ---- move-out: stock ----
