@@ -1,5 +1,6 @@
 #include "pages/client/fapp_retail/shop_bill_detail_pages.h"
 
+#include "mixins/bill_titles.h"
 #include "mixins/bill_presets.h"
 #include "mixins/record_page_state.h"
 #include "pages/routes/route_table.h"
@@ -33,18 +34,12 @@ using BillPresets::hasArg;
 // "店铺零售/" code "/" shop "/" date; the task name adds the trimmed shop id and the date.
 QString shareTitleOf(const QString &title, const Row &bill)
 {
-    return title + QLatin1Char('/') + rowText(bill, "code") + QLatin1Char('/') + rowText(bill, "shop_name") + QLatin1Char('/')
-           + rowText(bill, "bill_date");
+    return BillTitles::shareTitle(title, bill, "shop_name");
 }
 
 QString taskNameOf(const QString &title, const Row &bill)
 {
-    QString name = title;
-    if (const QString shop = rowText(bill, "shop_id").trimmed(); !shop.isEmpty())
-        name += QLatin1Char('-') + shop;
-    if (const QString date = rowText(bill, "bill_date"); !date.isEmpty())
-        name += QLatin1Char('-') + date;
-    return name;
+    return BillTitles::printTaskName(title, bill, "shop_id");
 }
 
 const QString kShopFixed = QStringLiteral("开启固定默认店铺选项后不允许修改店铺");

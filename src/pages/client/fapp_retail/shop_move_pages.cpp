@@ -1,5 +1,6 @@
 #include "pages/client/fapp_retail/shop_move_pages.h"
 
+#include "mixins/bill_titles.h"
 #include "mixins/bill_presets.h"
 #include "pages/routes/route_table.h"
 #include "utils/messages/dialog_util.h"
@@ -277,18 +278,12 @@ QCoro::Task<void> ShopMoveDetailPageState::changeDetailDataBase(QString goodsId)
 // title/code/out shop/date; the task name adds the trimmed out shop id and the date.
 QString ShopMoveDetailPageState::shareTitle() const
 {
-    return title() + QLatin1Char('/') + rowText(dataItem, "code") + QLatin1Char('/') + rowText(dataItem, "out_shop_name")
-           + QLatin1Char('/') + rowText(dataItem, "bill_date");
+    return BillTitles::shareTitle(title(), dataItem, "out_shop_name");
 }
 
 QString ShopMoveDetailPageState::printTaskName() const
 {
-    QString name = title();
-    if (const QString shop = rowText(dataItem, "out_shop_id").trimmed(); !shop.isEmpty())
-        name += QLatin1Char('-') + shop;
-    if (const QString date = rowText(dataItem, "bill_date"); !date.isEmpty())
-        name += QLatin1Char('-') + date;
-    return name;
+    return BillTitles::printTaskName(title(), dataItem, "out_shop_id");
 }
 
 Row ShopMoveDetailPageState::getPrintExtra() const

@@ -2,8 +2,8 @@
 
 #include "mixins/bill_presets.h"
 #include "mixins/record_page_state.h"
+#include "pages/client/bill/purchase_inbound/purchase_money_card.h"
 #include "pages/routes/route_table.h"
-#include "utils/debounce.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
@@ -11,18 +11,14 @@
 #include "utils/session/app_util.h"
 #include "utils/session/client_config.h"
 #include "utils/session/option_util.h"
-#include "utils/text/number_input_limit.h"
-#include "utils/theme/color_util.h"
 #include "widgets/list/filter_page.h"
 #include "widgets/list/list_page.h"
 
 #include <QDate>
-#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -45,41 +41,22 @@ bool allowedBy(const Row &perms, const QString &flag)
 // ---------------------------------------------------------------- the editors
 
 ShopPurchaseDetailPageState::ShopPurchaseDetailPageState(ShopPurchaseDecl decl, QObject *parent)
-    : BillCommonMixinEx(parent), m_decl(std::move(decl))
+    : PurchaseMoneyBillState(parent), m_decl(std::move(decl))
 {
 }
 
 const BillKind &ShopPurchaseDetailPageState::kind() const { return BillKinds::get(m_decl.kindId); }
-
-bool ShopPurchaseDetailPageState::canMoney() const { return allowedBy(perms, m_decl.moneyRight); }
 
 bool ShopPurchaseDetailPageState::mayStore() const
 {
     return allowedBy(perms, id.isEmpty() ? QStringLiteral("add") : QStringLiteral("set"));
 }
 
-QCoro::Task<void> ShopPurchaseDetailPageState::extraInitState()
-{
-    const CancelToken token = pageToken();
-    try {
-        const std::optional<bool> bySupplier =
-            co_await OptionSetting::getOptionSettingContentBool(kind().option("select_goods_by_supplier"));
-        if (!token.isCancelled())
-            showNonSupplier = !bySupplier.value_or(false);
-    } catch (...) {
-        // The bill still opens with every supplier's goods offered; the user is told why.
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
-}
-
 QCoro::Task<void> ShopPurchaseDetailPageState::afterReload(Row record)
 {
     Q_UNUSED(record);
     // The money input shows the loaded amount as the server wrote it; the save reads the input.
-    const std::string key = toStd(m_decl.moneyKey);
-    const Row &money = rowValue(dataItem, key);
-    dataItem[key] = money.is_null() ? std::string() : toStd(jsonText(money));
+    showLoadedMoney();
     if (isDraft())
         setEditable(true);
     repaint();
@@ -141,7 +118,7 @@ QCoro::Task<void> ShopPurchaseDetailPageState::pickHeaderField(BillHeaderField f
         if (!canMoney())
             co_return;
     } else if (key != QLatin1String("shop_id")) {
-        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+        co_await PurchaseMoneyBillState::pickHeaderField(std::move(field));
         co_return;
     }
     if (!editable)
@@ -156,58 +133,7 @@ QCoro::Task<void> ShopPurchaseDetailPageState::pickHeaderField(BillHeaderField f
 
 // ---- money ----
 
-Decimal ShopPurchaseDetailPageState::money() const
-{
-    return Decimal::parse(QStringView(rowText(dataItem, toStd(m_decl.moneyKey)).trimmed())).value_or(Decimal());
-}
-
-// Price times quantity over every row, in exact decimals.
-Decimal ShopPurchaseDetailPageState::billAmount() const
-{
-    Decimal amount;
-    for (int i = 0; i < goods.lines().size(); ++i) {
-        const Row &entry = goods.lines().entryAt(i);
-        const Decimal price = rowDecimal(entry, "price");
-        for (const Row &r : rowValue(entry, "detail"))
-            amount += price * Decimal(rowInt(r, "quantity"));
-    }
-    return amount;
-}
-
 QString ShopPurchaseDetailPageState::toggleText() const { return money().isZero() ? m_decl.fullText : m_decl.noneText; }
-
-void ShopPurchaseDetailPageState::toggleMoney()
-{
-    if (!editable || !canMoney())
-        return;
-    dataItem[toStd(m_decl.moneyKey)] = toStd(money().isZero() ? billAmount().toStringAsFixed(2) : QStringLiteral("0.00"));
-    // Leaving after the switch must still ask: the bill's money changed.
-    dataChanged = true;
-    repaint();
-}
-
-void ShopPurchaseDetailPageState::setMoneyText(const QString &text)
-{
-    if (!editable || !canMoney())
-        return;
-    dataItem[toStd(m_decl.moneyKey)] = toStd(text);
-    dataChanged = true;
-}
-
-void ShopPurchaseDetailPageState::submitMoneyText()
-{
-    if (!editable || !canMoney())
-        return;
-    const QString text = rowText(dataItem, toStd(m_decl.moneyKey)).trimmed();
-    QString shown = QStringLiteral("0.00");
-    if (!text.isEmpty()) {
-        shown = Decimal::parse(QStringView(text)).value_or(Decimal()).toString();
-        if (!shown.contains(QLatin1Char('.')))
-            shown += QStringLiteral(".0");
-    }
-    dataItem[toStd(m_decl.moneyKey)] = toStd(shown);
-    repaint();
-}
 
 bool ShopPurchaseDetailPageState::offersRest() const
 {
@@ -281,7 +207,7 @@ QCoro::Task<int> ShopPurchaseDetailPageState::entryStockType()
 {
     if (!m_decl.showsStock)
         co_return -1;
-    const int type = co_await goods.getInputStockType();
+    const int type = co_await PurchaseMoneyBillState::entryStockType();
     co_return type;
 }
 
@@ -308,18 +234,9 @@ Row ShopPurchaseDetailPageState::goodsLookupExtra(int stockType) const
     return extra;
 }
 
-QCoro::Task<void> ShopPurchaseDetailPageState::initPriceFields()
+QStringList ShopPurchaseDetailPageState::configuredPriceFields() const
 {
-    const CancelToken token = pageToken();
-    try {
-        co_await ClientConfig::initConfig();
-        if (!token.isCancelled())
-            priceFields = m_decl.showsStock ? ClientConfig::purchaseOutboundReturnMenuPrices
-                                            : ClientConfig::purchaseInboundMenuPrices;
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
+    return m_decl.showsStock ? ClientConfig::purchaseOutboundReturnMenuPrices : ClientConfig::purchaseInboundMenuPrices;
 }
 
 Row ShopPurchaseDetailPageState::goodsPickerArgs() const
@@ -373,56 +290,15 @@ QCoro::Task<void> ShopPurchaseDetailPageState::selectAddGoods()
         goods.setSelectedDatasMapData(*picked);
 }
 
-QCoro::Task<void> ShopPurchaseDetailPageState::changeDetailDataBase(QString goodsId)
+GoodsEntryPanelArgs ShopPurchaseDetailPageState::panelArgs() const
 {
-    if (!editable)
-        co_return;
-    QPointer<ShopPurchaseDetailPageState> self(this);
-    const CancelToken token = pageToken();
-    const QString gid = goodsId.trimmed();
-    int stockType = -1;
-    try {
-        stockType = co_await entryStockType();
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-        co_return;
-    }
-    if (!self || token.isCancelled())
-        co_return;
-    const Row *current = goods.lines().entry(gid);
-    if (!current || !current->contains("colors")) {
-        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra(stockType)));
-        if (!self || token.isCancelled())
-            co_return;
-        if (!fetched && !goods.lines().entry(gid))
-            co_return;
-    }
-    co_await initPriceFields();
-    if (!self || token.isCancelled())
-        co_return;
-    const Row *entry = goods.lines().entry(gid);
-    if (!entry)
-        co_return;
     GoodsEntryPanelArgs args;
-    args.goodsItem = *entry;
     args.priceField = kind().priceField;
     args.priceFields = priceFields;
     args.priceEditable = canEditPrice();
     args.discount = rowDecimal(dataItem, "supplier_discount").toDouble();
     args.supplierId = rowText(dataItem, "supplier_id");
-    args.inputStockType = stockType;
-    args.reloadData = [self, gid, stockType]() -> QCoro::Task<std::optional<Row>> {
-        if (!self)
-            co_return std::nullopt;
-        co_return co_await Util::execFuture(self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra(stockType)));
-    };
-    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
-    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
-        Row map = self->goods.lines().toMap();
-        map[toStd(gid)] = *confirmed;
-        self->goods.setSelectedDatasMapData(map);
-    }
+    return args;
 }
 
 // ---- saving ----
@@ -438,52 +314,16 @@ QCoro::Task<bool> ShopPurchaseDetailPageState::beforeSave(Row extra)
     co_return true;
 }
 
-QCoro::Task<void> ShopPurchaseDetailPageState::doMoneySave(Row params)
-{
-    if (!mayStore())
-        co_return;
-    if (!Util::debounceAllows())
-        co_return;
-    const Util::DebounceScope window;
-    const CancelToken token = pageToken();
-    const bool final = rowInt(params, "state") == 1;
-    std::optional<Row> reply;
-    try {
-        reply = co_await save(std::move(params));
-    } catch (...) {
-        co_return; // the save has shown it
-    }
-    if (!reply || token.isCancelled())
-        co_return;
-    dataChanged = false;
-    if (!final) {
-        repaint();
-        co_return;
-    }
-    dataItem["state"] = 1;
-    setEditable(false);
-    co_await print.printOrPreviewAfterSave();
-}
-
 QCoro::Task<void> ShopPurchaseDetailPageState::dispatchAction(QString key)
 {
-    if (key == QLatin1String("draft")) {
-        co_await doMoneySave(Row::object());
-    } else if (key == QLatin1String("save")) {
-        Row params = Row::object();
-        params["state"] = 1;
-        co_await doMoneySave(std::move(params));
-    } else if (key == QLatin1String("audit")) {
-        co_return; // no audit on these bills
-    } else if (key == QLatin1String("add")) {
-        co_await doAdd(false);
-    } else if (key == QLatin1String("cancel")) {
+    if (key == QLatin1String("cancel")) {
         // 取消 drops what was typed (a new bill closes, a draft loads again): ask first after a change.
-        if (co_await leaveGuard())
-            co_await BillCommonMixinEx::dispatchAction(std::move(key));
-    } else {
-        co_await BillCommonMixinEx::dispatchAction(std::move(key));
+        const bool leave = co_await leaveGuard();
+        if (!leave)
+            co_return;
     }
+    QCoro::Task<void> next = PurchaseMoneyBillState::dispatchAction(key);
+    co_await std::move(next);
 }
 
 QCoro::Task<bool> ShopPurchaseDetailPageState::leaveGuard()
@@ -536,82 +376,24 @@ ShopPurchaseOutboundReturnDetailPageState::ShopPurchaseOutboundReturnDetailPageS
 
 // ---------------------------------------------------------------- the editor's screen
 
-namespace {
-
-// Two decimals, no minus sign.
-NumberInputRule moneyRule()
-{
-    NumberInputRule r;
-    r.digit = 2;
-    r.isNegative = false;
-    return r;
-}
-
-QWidget *divider(QWidget *parent)
-{
-    auto *line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, ColorUtil::borderColor());
-    line->setPalette(palette);
-    return line;
-}
-
-} // namespace
-
 ShopPurchaseDetailPage::ShopPurchaseDetailPage(ShopPurchaseDetailPageState *state, QWidget *parent)
     : BillGoodsEditorPage(state, parent), m_purchase(state)
 {
     const ShopPurchaseDecl &d = state->decl();
-    m_money = new QFrame(this);
-    m_money->setObjectName(QStringLiteral("shopPurchaseMoney"));
-    auto *grid = new QGridLayout(m_money);
-    grid->setContentsMargins(12, 4, 12, 4);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(4);
-    grid->setColumnStretch(2, 1);
-
-    grid->addWidget(new QLabel(d.dueLabel, m_money), 0, 0);
-    m_due = new QLabel(m_money);
-    m_due->setObjectName(QStringLiteral("moneyDue"));
-    m_due->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(m_due, 0, 1, 1, 2);
-    grid->addWidget(divider(m_money), 1, 0, 1, 3);
-
-    grid->addWidget(new QLabel(d.moneyLabel, m_money), 2, 0);
-    m_switch = new QPushButton(m_money);
-    m_switch->setObjectName(QStringLiteral("moneySwitch"));
-    m_switch->setFlat(true);
-    m_switch->setCursor(Qt::PointingHandCursor);
-    m_switch->setStyleSheet(QStringLiteral("color: palette(highlight);"));
-    connect(m_switch, &QPushButton::clicked, this, [this] { m_purchase->toggleMoney(); });
-    grid->addWidget(m_switch, 2, 1);
-    m_input = new QLineEdit(m_money);
-    m_input->setObjectName(QStringLiteral("moneyInput"));
-    m_input->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_input->setMaxLength(10);
-    m_input->setFrame(false);
-    auto *limit = new NumberInputLimit(moneyRule(), m_input);
-    limit->attachTo(m_input);
-    m_input->setValidator(limit);
-    connect(m_input, &QLineEdit::textEdited, this, [this](const QString &text) { m_purchase->setMoneyText(text); });
-    connect(m_input, &QLineEdit::returnPressed, this, [this] { m_purchase->submitMoneyText(); });
-    // Leaving the field commits it as Enter does.
-    m_input->installEventFilter(this);
-    grid->addWidget(m_input, 2, 2);
-    grid->addWidget(divider(m_money), 3, 0, 1, 3);
-
-    grid->addWidget(new QLabel(QStringLiteral("付款方式"), m_money), 4, 0);
-    m_account = new QPushButton(m_money);
-    m_account->setObjectName(QStringLiteral("balanceAccount"));
-    m_account->setFlat(true);
-    m_account->setStyleSheet(QStringLiteral("text-align: right;"));
-    connect(m_account, &QPushButton::clicked, this, [this] {
-        if (m_purchase->editable && m_purchase->canMoney())
-            RecordPageState::start(m_purchase->pickHeaderField(ShopPurchaseDetailPageState::accountField()));
-    });
-    grid->addWidget(m_account, 4, 1, 1, 2);
+    PurchaseMoneyCardDecl card;
+    card.objectName = QStringLiteral("shopPurchaseMoney");
+    card.dueLabel = d.dueLabel;
+    card.dueName = QStringLiteral("moneyDue");
+    card.moneyLabel = d.moneyLabel;
+    card.switchName = QStringLiteral("moneySwitch");
+    card.inputName = QStringLiteral("moneyInput");
+    card.fullText = d.fullText;
+    card.noneText = d.noneText;
+    card.switchStyle = QStringLiteral("color: palette(highlight);");
+    card.commitOnLeave = true;
+    card.accountField = ShopPurchaseDetailPageState::accountField();
+    m_money = new PurchaseMoneyCard(state, std::move(card), this);
+    QGridLayout *grid = m_money->grid();
 
     m_maker = new QLabel(m_money);
     m_maker->setObjectName(QStringLiteral("billMakerInfo"));
@@ -636,12 +418,19 @@ ShopPurchaseDetailPage::ShopPurchaseDetailPage(ShopPurchaseDetailPageState *stat
     bodyLayout()->insertWidget(bodyLayout()->indexOf(m_money) + 1, m_footer);
 
     connect(state, &BillCommonCore::changed, this, [this] {
-        refreshMoney();
+        refreshBillInfo();
         refreshFooter();
     });
-    refreshMoney();
+    m_money->refresh();
+    refreshBillInfo();
     refreshFooter();
 }
+
+QWidget *ShopPurchaseDetailPage::moneyCard() const { return m_money; }
+QLabel *ShopPurchaseDetailPage::dueLabel() const { return m_money->dueLabel(); }
+QPushButton *ShopPurchaseDetailPage::moneySwitch() const { return m_money->moneySwitch(); }
+QLineEdit *ShopPurchaseDetailPage::moneyInput() const { return m_money->moneyInput(); }
+QPushButton *ShopPurchaseDetailPage::accountButton() const { return m_money->accountButton(); }
 
 QAbstractButton *ShopPurchaseDetailPage::footerActionButton(const QString &key) const
 {
@@ -691,27 +480,9 @@ QCoro::Task<bool> ShopPurchaseDetailPage::onWillPop()
     co_return ok;
 }
 
-bool ShopPurchaseDetailPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_input && event->type() == QEvent::FocusOut && !m_input->isReadOnly())
-        m_purchase->submitMoneyText();
-    return BillGoodsEditorPage::eventFilter(watched, event);
-}
-
-void ShopPurchaseDetailPage::refreshMoney()
+void ShopPurchaseDetailPage::refreshBillInfo()
 {
     ShopPurchaseDetailPageState &s = *m_purchase;
-    m_money->setVisible(!s.loading && s.goods.lines().lineCount() > 0);
-    m_due->setText(s.billAmount().toStringAsFixed(2));
-    const bool canEditMoney = s.editable && s.canMoney();
-    m_switch->setVisible(canEditMoney);
-    m_switch->setText(s.toggleText());
-    const QString text = rowText(s.dataItem, toStd(s.decl().moneyKey));
-    if (m_input->text() != text)
-        m_input->setText(text);
-    m_input->setReadOnly(!canEditMoney);
-    m_account->setText(rowText(s.dataItem, "balance_account_name"));
-    m_account->setEnabled(canEditMoney);
     const QString maker = rowText(s.dataItem, "cuser_name");
     m_maker->setVisible(!s.editable && !maker.isEmpty());
     m_maker->setText(QStringLiteral("制单人: ") + maker);

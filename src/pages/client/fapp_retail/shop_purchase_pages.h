@@ -6,10 +6,8 @@
 // audit. The two editors are one state over a small declaration (the money key and its texts, the
 // shop's label, the money right, the stock shown while goods are entered); their lists and filter
 // pages are declarations over the bill-list pieces.
-#include "mixins/bill_common_mixin_ex.h"
-#include "mixins/goods_entry_panel_args.h"
 #include "mixins/money_list_page_state.h"
-#include "utils/text/decimal.h"
+#include "mixins/purchase_money_bill.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 
 // What differs between the receiving bill and the return.
@@ -29,7 +27,7 @@ struct ShopPurchaseDecl {
     bool restIsNegative = false;
 };
 
-class ShopPurchaseDetailPageState : public BillCommonMixinEx
+class ShopPurchaseDetailPageState : public PurchaseMoneyBillState
 {
     Q_OBJECT
 public:
@@ -38,22 +36,16 @@ public:
     const ShopPurchaseDecl &decl() const { return m_decl; }
     const BillKind &kind() const override;
 
-    // Not "<kind>_select_goods_by_supplier": the picker and the barcode lookups offer other
-    // suppliers' goods too.
-    bool showNonSupplier = true;
-    QStringList priceFields;
-
-    // isadmin or the kind's money right (pay_money / receive_money).
-    bool canMoney() const;
+    QString moneyKey() const override { return m_decl.moneyKey; }
+    QString moneyRight() const override { return m_decl.moneyRight; }
     bool canAudit() const override { return false; }
     // A draft opens in editing and a final bill never becomes editable here: no 编辑.
     bool canEdit() const override { return false; }
     // 草稿 and 保存 as the money bills' footer offers them: with the add right for a new bill,
     // the set right for a saved draft.
-    bool mayStore() const;
+    bool mayStore() const override;
 
     // ---- hooks ----
-    QCoro::Task<void> extraInitState() override;
     QCoro::Task<void> afterReload(Row record) override;
     void beforeDoAdd() override;
     QCoro::Task<void> initAfterDoAdd() override;
@@ -63,7 +55,6 @@ public:
     Row inputExtraFilter() const override;
     std::optional<Row> barcodeGoodsLookupContext() const override;
     QCoro::Task<void> selectAddGoods() override;
-    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
     // The editing footer's buttons beside 保存: 删除 (a draft, with the right) and 草稿.
     QList<BillMenuItem> editingFooterActions();
     QList<BillMenuItem> printRowExtraButtons() override;
@@ -72,16 +63,8 @@ public:
     QCoro::Task<bool> leaveGuard();
 
     // ---- money ----
-    Decimal money() const;
-    Decimal billAmount() const;
-    // 付全款/收全款 (the amount, two decimals) or 未付款/未收款 (0.00); a change of the bill.
-    void toggleMoney();
+    // The switch's text: 付全款/收全款 while no money is typed, else 未付款/未收款.
     QString toggleText() const;
-    // Typing into the money input: the text is what the save reads; a change of the bill.
-    void setMoneyText(const QString &text);
-    // The input submitted (Enter or leaving it): empty shows 0.00, else the number it reads (0
-    // when none) in its shortest form with a decimal (100 shows as 100.0).
-    void submitMoneyText();
     // 付款方式: the settlement account picker of the money card.
     static BillHeaderField accountField();
     // 收尾款: a saved bill not being edited, not finished, with goods, and money still open.
@@ -91,17 +74,14 @@ public:
     // The payment editor for the rest, then the bill again.
     QCoro::Task<void> toPayRest();
 
-    // ---- saving ----
-    // 草稿 (no state) or 保存 ({state: 1}); debounced.
-    QCoro::Task<void> doMoneySave(Row params);
-
     // ---- goods entry ----
-    QCoro::Task<void> initPriceFields();
+    QStringList configuredPriceFields() const override;
     // The stock input type the goods are entered with: -1 on the receiving bill, the option's on
     // the return (read once).
-    QCoro::Task<int> entryStockType();
+    QCoro::Task<int> entryStockType() override;
     // "goods.get"'s extra for one goods.
-    Row goodsLookupExtra(int stockType) const;
+    Row goodsLookupExtra(int stockType) const override;
+    GoodsEntryPanelArgs panelArgs() const override;
     Row goodsPickerArgs() const;
 
 protected:
@@ -130,6 +110,7 @@ public:
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class PurchaseMoneyCard;
 
 // The editor's screen: the goods bill editor with the money card under the goods (the amount
 // due, the money input with its switch, the settlement account), shown once the bill has goods.
@@ -140,11 +121,11 @@ public:
     explicit ShopPurchaseDetailPage(ShopPurchaseDetailPageState *state, QWidget *parent = nullptr);
 
     ShopPurchaseDetailPageState *purchase() const { return m_purchase; }
-    QWidget *moneyCard() const { return m_money; }
-    QLabel *dueLabel() const { return m_due; }
-    QPushButton *moneySwitch() const { return m_switch; }
-    QLineEdit *moneyInput() const { return m_input; }
-    QPushButton *accountButton() const { return m_account; }
+    QWidget *moneyCard() const;
+    QLabel *dueLabel() const;
+    QPushButton *moneySwitch() const;
+    QLineEdit *moneyInput() const;
+    QPushButton *accountButton() const;
     // 制单人 (a bill not being edited) and 单据编号 (a saved bill) under the money card.
     QLabel *makerInfo() const { return m_maker; }
     QLabel *codeInfo() const { return m_code; }
@@ -156,21 +137,17 @@ public:
     QCoro::Task<bool> onWillPop() override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool goodsCardsAtEveryWidth() const override { return true; }
     bool savesFromFooter() const override { return true; }
     QAbstractButton *footerActionButton(const QString &key) const override;
 
 private:
-    void refreshMoney();
+    // 制单人 and 单据编号 under the money card.
+    void refreshBillInfo();
     void refreshFooter();
 
     ShopPurchaseDetailPageState *m_purchase;
-    QWidget *m_money = nullptr;
-    QLabel *m_due = nullptr;
-    QPushButton *m_switch = nullptr;
-    QLineEdit *m_input = nullptr;
-    QPushButton *m_account = nullptr;
+    PurchaseMoneyCard *m_money = nullptr;
     QLabel *m_maker = nullptr;
     QLabel *m_code = nullptr;
     QWidget *m_footer = nullptr;

@@ -1,5 +1,6 @@
 #include "pages/client/bill/order/order_detail_page.h"
 
+#include "mixins/bill_titles.h"
 #include "mixins/bill_presets.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
@@ -405,20 +406,12 @@ Row OrderDetailPageState::getPrintExtra() const
 
 QString OrderDetailPageState::printTaskName() const
 {
-    QString name = QStringLiteral("订货");
-    const QString customer = rowText(dataItem, "customer_id").trimmed();
-    if (!customer.isEmpty())
-        name += QLatin1Char('-') + customer;
-    const QString date = rowText(dataItem, "bill_date");
-    if (!date.isEmpty())
-        name += QLatin1Char('-') + date;
-    return name;
+    return BillTitles::printTaskName(QStringLiteral("订货"), dataItem, "customer_id");
 }
 
 QString OrderDetailPageState::shareTitle() const
 {
-    return QStringLiteral("订货/") + rowText(dataItem, "code") + QLatin1Char('/') + rowText(dataItem, "customer_name") + QLatin1Char('/')
-           + rowText(dataItem, "bill_date");
+    return BillTitles::shareTitle(QStringLiteral("订货"), dataItem, "customer_name");
 }
 
 Page *createOrderDetailPage() { return new OrderDetailPage(new OrderDetailPageState()); }

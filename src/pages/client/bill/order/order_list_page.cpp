@@ -1,5 +1,6 @@
 #include "pages/client/bill/order/order_list_page.h"
 
+#include "mixins/wholesale_bill_lists.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/app_util.h"
 #include "utils/session/option_util.h"
@@ -56,12 +57,7 @@ QCoro::Task<bool> OrderListPageState::readUser()
     m_userRead = true;
     m_userError.clear();
     // A user bound to a wholesale salesman sees that salesman's orders first.
-    const QString salesman = user ? rowText(*user, "bind_pf_salesman_id") : QString();
-    if (!salesman.isEmpty() && mutableHeaderItems().is_array() && !mutableHeaderItems().empty()) {
-        Row &item = mutableHeaderItems()[0];
-        item["currentId"] = toStd(salesman);
-        item["name"] = toStd(rowText(*user, "bind_pf_salesman_name"));
-    }
+    WholesaleBillLists::presetBoundSalesman(mutableHeaderItems(), user);
     co_return true;
 }
 

@@ -1,5 +1,6 @@
 #include "pages/client/bill/payment/payment_lists.h"
 
+#include "mixins/wholesale_bill_lists.h"
 #include "pages/client/bill/payable_fee/payable_fee_detail_page.h"
 #include "pages/client/bill/payment/payment_detail_page.h"
 #include "pages/client/bill/receivable_fee/receivable_fee_detail_page.h"
@@ -81,14 +82,8 @@ QString ReceivableFeeListPageState::detailPageName() const
 
 Row ReceivableFeeListPageState::defaultDropDownHeaderItemsData() const
 {
-    Row items = BillListPageState::defaultDropDownHeaderItemsData();
-    if (!m_isCompany)
-        return items;
     // The company comes after the date, which stays the second item.
-    Row company = BillListItems::partyItem({QStringLiteral("company_id"), QStringLiteral("全部公司"), QStringLiteral("/company_list"),
-                                            QStringLiteral("选择公司")});
-    items.insert(items.begin() + 2, std::move(company));
-    return items;
+    return WholesaleBillLists::withCompanyAfterDate(BillListPageState::defaultDropDownHeaderItemsData(), m_isCompany);
 }
 
 QCoro::Task<void> ReceivableFeeListPageState::extraInitState()
@@ -101,8 +96,7 @@ QCoro::Task<void> ReceivableFeeListPageState::extraInitState()
         MessageUtil::showErrorMessage(std::current_exception());
         co_return;
     }
-    if (user && mutableHeaderItems().is_array() && !mutableHeaderItems().empty())
-        MoneyListItems::presetBoundSalesman(mutableHeaderItems()[0], *user);
+    WholesaleBillLists::presetBoundSalesman(mutableHeaderItems(), user);
 }
 
 namespace {

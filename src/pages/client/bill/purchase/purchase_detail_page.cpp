@@ -1,5 +1,6 @@
 #include "pages/client/bill/purchase/purchase_detail_page.h"
 
+#include "mixins/bill_titles.h"
 #include "mixins/bill_presets.h"
 #include "mixins/record_page_state.h"
 #include "utils/messages/message_util.h"
@@ -234,20 +235,12 @@ Row PurchaseDetailPageState::getPrintExtra() const
 // The supplier's id, not its name, names the print job.
 QString PurchaseDetailPageState::printTaskName() const
 {
-    QString name = QStringLiteral("采购单");
-    const QString supplier = rowText(dataItem, "supplier_id");
-    if (!supplier.isEmpty())
-        name += QLatin1Char('-') + supplier;
-    const QString date = rowText(dataItem, "bill_date");
-    if (!date.isEmpty())
-        name += QLatin1Char('-') + date;
-    return name;
+    return BillTitles::printTaskName(QStringLiteral("采购单"), dataItem, "supplier_id", false);
 }
 
 QString PurchaseDetailPageState::shareTitle() const
 {
-    return QStringLiteral("采购/") + rowText(dataItem, "code") + QLatin1Char('/') + rowText(dataItem, "supplier_name")
-           + QLatin1Char('/') + rowText(dataItem, "bill_date");
+    return BillTitles::shareTitle(QStringLiteral("采购"), dataItem, "supplier_name");
 }
 
 Page *createPurchaseDetailPage()

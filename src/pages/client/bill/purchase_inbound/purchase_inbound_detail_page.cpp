@@ -1,5 +1,6 @@
 #include "pages/client/bill/purchase_inbound/purchase_inbound_detail_page.h"
 
+#include "mixins/bill_titles.h"
 #include "mixins/bill_presets.h"
 #include "mixins/record_page_state.h"
 #include "utils/http/app_error.h"
@@ -578,20 +579,12 @@ Row PurchaseInboundDetailPageState::getPrintExtra() const
 
 QString PurchaseInboundDetailPageState::printTaskName() const
 {
-    QString name = QStringLiteral("采购收货");
-    const QString supplier = rowText(dataItem, "supplier_id");
-    if (!supplier.isEmpty())
-        name += QLatin1Char('-') + supplier;
-    const QString date = rowText(dataItem, "bill_date");
-    if (!date.isEmpty())
-        name += QLatin1Char('-') + date;
-    return name;
+    return BillTitles::printTaskName(QStringLiteral("采购收货"), dataItem, "supplier_id", false);
 }
 
 QString PurchaseInboundDetailPageState::shareTitle() const
 {
-    return QStringLiteral("采购收货/") + rowText(dataItem, "code") + QLatin1Char('/') + rowText(dataItem, "supplier_name")
-           + QLatin1Char('/') + rowText(dataItem, "bill_date");
+    return BillTitles::shareTitle(QStringLiteral("采购收货"), dataItem, "supplier_name");
 }
 
 Page *createPurchaseInboundDetailPage()

@@ -2,7 +2,6 @@
 
 #include "mixins/bill_presets.h"
 #include "mixins/record_page_state.h"
-#include "utils/debounce.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
@@ -21,8 +20,6 @@ QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-d
 bool truthy(const Row &v) { return OptionSetting::toBool(v); }
 
 using BillPresets::hasArg;
-
-QString moneyText(const Decimal &d) { return d.toStringAsFixed(2); }
 
 // A return started for an order (the purchase module's 退货) takes the order as a receipt takes
 // one it picks: the order's supplier, and its goods lines by the purchase road's import option.
@@ -65,16 +62,11 @@ QCoro::Task<void> takeOrder(PurchaseOutboundReturnDetailPageState *page, QString
 
 } // namespace
 
-PurchaseOutboundReturnDetailPageState::PurchaseOutboundReturnDetailPageState(QObject *parent) : BillCommonMixinEx(parent) {}
+PurchaseOutboundReturnDetailPageState::PurchaseOutboundReturnDetailPageState(QObject *parent) : PurchaseMoneyBillState(parent) {}
 
 const BillKind &PurchaseOutboundReturnDetailPageState::kind() const
 {
     return BillKinds::get(QStringLiteral("purchase_outbound_return"));
-}
-
-bool PurchaseOutboundReturnDetailPageState::canReceiveMoney() const
-{
-    return truthy(rowValue(perms, "isadmin")) || truthy(rowValue(perms, "receive_money"));
 }
 
 // A completed return is never edited again; a draft opens editable.
@@ -85,27 +77,11 @@ bool PurchaseOutboundReturnDetailPageState::canEdit() const
 
 // ---- opening ----
 
-QCoro::Task<void> PurchaseOutboundReturnDetailPageState::extraInitState()
-{
-    const CancelToken token = pageToken();
-    try {
-        const std::optional<bool> bySupplier =
-            co_await OptionSetting::getOptionSettingContentBool(kind().option("select_goods_by_supplier"));
-        if (!token.isCancelled())
-            showNonSupplier = !bySupplier.value_or(false);
-    } catch (...) {
-        // The bill still opens with all goods offered; the user is told the option was not read.
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
-}
-
 QCoro::Task<void> PurchaseOutboundReturnDetailPageState::afterReload(Row record)
 {
     Q_UNUSED(record);
     // The money field shows the loaded amount as the server wrote it.
-    const Row &received = rowValue(dataItem, "received_money");
-    dataItem["received_money"] = received.is_null() ? std::string() : toStd(jsonText(received));
+    showLoadedMoney();
     if (isDraft() && !id.isEmpty())
         setEditable(true);
     repaint();
@@ -206,7 +182,7 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::pickHeaderField(BillHea
             co_return;
         route = QStringLiteral("/client_balance_account_list");
     } else {
-        co_await BillCommonMixinEx::pickHeaderField(std::move(field));
+        co_await PurchaseMoneyBillState::pickHeaderField(std::move(field));
         co_return;
     }
     bool chosen = false;
@@ -218,57 +194,6 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::pickHeaderField(BillHea
 }
 
 // ---- money ----
-
-Decimal PurchaseOutboundReturnDetailPageState::receivedMoney() const
-{
-    return Decimal::parse(QStringView(rowText(dataItem, "received_money").trimmed())).value_or(Decimal());
-}
-
-// Price times quantity over every row, in exact decimals.
-Decimal PurchaseOutboundReturnDetailPageState::billAmount() const
-{
-    Decimal amount;
-    for (int i = 0; i < goods.lines().size(); ++i) {
-        const Row &entry = goods.lines().entryAt(i);
-        const Decimal price = rowDecimal(entry, "price");
-        for (const Row &r : rowValue(entry, "detail"))
-            amount += price * Decimal(rowInt(r, "quantity"));
-    }
-    return amount;
-}
-
-void PurchaseOutboundReturnDetailPageState::toggleReceivedMoney()
-{
-    if (!editable || !canReceiveMoney())
-        return;
-    dataItem["received_money"] = toStd(receivedMoney().isZero() ? moneyText(billAmount()) : QStringLiteral("0.00"));
-    dataChanged = true;
-    repaint();
-}
-
-void PurchaseOutboundReturnDetailPageState::setReceivedText(const QString &text)
-{
-    if (!editable || !canReceiveMoney())
-        return;
-    dataItem["received_money"] = toStd(text);
-    dataChanged = true;
-}
-
-void PurchaseOutboundReturnDetailPageState::submitReceivedText()
-{
-    if (!editable || !canReceiveMoney())
-        return;
-    const QString text = rowText(dataItem, "received_money").trimmed();
-    QString shown = QStringLiteral("0.00");
-    if (!text.isEmpty()) {
-        // The number in its shortest form, with at least one decimal (12 shows as 12.0).
-        shown = Decimal::parse(QStringView(text)).value_or(Decimal()).toString();
-        if (!shown.contains(QLatin1Char('.')))
-            shown += QStringLiteral(".0");
-    }
-    dataItem["received_money"] = toStd(shown);
-    repaint();
-}
 
 bool PurchaseOutboundReturnDetailPageState::offersRestPayment() const
 {
@@ -342,17 +267,9 @@ Row PurchaseOutboundReturnDetailPageState::goodsLookupExtra(int stockType) const
     return extra;
 }
 
-QCoro::Task<void> PurchaseOutboundReturnDetailPageState::initPriceFields()
+QStringList PurchaseOutboundReturnDetailPageState::configuredPriceFields() const
 {
-    const CancelToken token = pageToken();
-    try {
-        co_await ClientConfig::initConfig();
-        if (!token.isCancelled())
-            priceFields = ClientConfig::purchaseOutboundReturnMenuPrices;
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
+    return ClientConfig::purchaseOutboundReturnMenuPrices;
 }
 
 GoodsEntryPanelArgs PurchaseOutboundReturnDetailPageState::panelArgs() const
@@ -417,54 +334,6 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::selectAddGoods()
         goods.setSelectedDatasMapData(*picked);
 }
 
-QCoro::Task<void> PurchaseOutboundReturnDetailPageState::changeDetailDataBase(QString goodsId)
-{
-    if (!editable)
-        co_return;
-    QPointer<PurchaseOutboundReturnDetailPageState> self(this);
-    const CancelToken token = pageToken();
-    const QString gid = goodsId.trimmed();
-    int stockType = -1;
-    try {
-        stockType = co_await goods.getInputStockType();
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-        co_return;
-    }
-    if (!self || token.isCancelled())
-        co_return;
-    const Row *current = goods.lines().entry(gid);
-    if (!current || !current->contains("colors")) {
-        LoadingScope loading;
-        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra(stockType)));
-        if (!self || token.isCancelled())
-            co_return;
-        if (!fetched && !goods.lines().entry(gid))
-            co_return;
-    }
-    co_await initPriceFields();
-    if (!self || token.isCancelled())
-        co_return;
-    const Row *entry = goods.lines().entry(gid);
-    if (!entry)
-        co_return;
-    GoodsEntryPanelArgs args = panelArgs();
-    args.goodsItem = *entry;
-    args.inputStockType = stockType;
-    args.reloadData = [self, gid, stockType]() -> QCoro::Task<std::optional<Row>> {
-        if (!self)
-            co_return std::nullopt;
-        co_return co_await Util::execFuture(self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra(stockType)));
-    };
-    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
-    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
-        Row map = self->goods.lines().toMap();
-        map[toStd(gid)] = *confirmed;
-        self->goods.setSelectedDatasMapData(map);
-    }
-}
-
 // ---- saving ----
 
 // The return posts a reduced goods line: the goods, its price and its non-zero rows.
@@ -491,49 +360,6 @@ QCoro::Task<bool> PurchaseOutboundReturnDetailPageState::beforeSave(Row extra)
             MessageUtil::showErrorMessage(std::current_exception());
     }
     co_return false;
-}
-
-QCoro::Task<void> PurchaseOutboundReturnDetailPageState::doMoneySave(Row params)
-{
-    if (!Util::debounceAllows())
-        co_return;
-    const Util::DebounceScope window;
-    const CancelToken token = pageToken();
-    const bool complete = rowInt(params, "state") == 1;
-    std::optional<Row> reply;
-    try {
-        reply = co_await save(std::move(params));
-    } catch (...) {
-        co_return; // save has shown it
-    }
-    if (!reply || token.isCancelled())
-        co_return;
-    dataChanged = false;
-    if (!complete) {
-        repaint();
-        co_return;
-    }
-    dataItem["state"] = 1;
-    setEditable(false);
-    co_await print.printOrPreviewAfterSave();
-}
-
-QCoro::Task<void> PurchaseOutboundReturnDetailPageState::dispatchAction(QString key)
-{
-    if (key == QLatin1String("draft")) {
-        co_await doMoneySave(Row::object());
-    } else if (key == QLatin1String("save")) {
-        Row params = Row::object();
-        params["state"] = 1;
-        co_await doMoneySave(std::move(params));
-    } else if (key == QLatin1String("audit")) {
-        co_return; // a return has no audit
-    } else if (key == QLatin1String("add")) {
-        // 新增 starts the next return on this page, with the page's presets.
-        co_await doAdd(false);
-    } else {
-        co_await BillCommonMixinEx::dispatchAction(std::move(key));
-    }
 }
 
 void PurchaseOutboundReturnDetailPageState::startNewBill()

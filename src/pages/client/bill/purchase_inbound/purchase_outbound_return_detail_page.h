@@ -4,11 +4,9 @@
 // with goods: 草稿 saves a draft (state false) and stays editable, 保存 completes the return
 // (state true), leaves edit mode and prints or previews as the print setting says; there is no
 // audit. The screen is the goods editor with the return's money card.
-#include "mixins/bill_common_mixin_ex.h"
-#include "mixins/goods_entry_panel_args.h"
-#include "utils/text/decimal.h"
+#include "mixins/purchase_money_bill.h"
 
-class PurchaseOutboundReturnDetailPageState : public BillCommonMixinEx
+class PurchaseOutboundReturnDetailPageState : public PurchaseMoneyBillState
 {
     Q_OBJECT
 public:
@@ -16,15 +14,13 @@ public:
 
     const BillKind &kind() const override;
 
-    bool showNonSupplier = true; // not "purchase_outbound_return_select_goods_by_supplier"
-    QStringList priceFields;
-
-    bool canReceiveMoney() const;
+    QString moneyKey() const override { return QStringLiteral("received_money"); }
+    QString moneyRight() const override { return QStringLiteral("receive_money"); }
+    bool canReceiveMoney() const { return canMoney(); }
     bool canAudit() const override { return false; }
     bool canEdit() const override;
 
     // ---- hooks ----
-    QCoro::Task<void> extraInitState() override;
     QCoro::Task<void> afterReload(Row record) override;
     void beforeDoAdd() override;
     QCoro::Task<void> initAfterDoAdd() override;
@@ -33,22 +29,17 @@ public:
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     Row inputExtraFilter() const override;
     QCoro::Task<void> selectAddGoods() override;
-    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
     QList<BillMenuItem> appBarExtraActions() override;
     QList<BillMenuItem> printRowExtraButtons() override;
     // 新增 of a saved return starts the next one on this page.
     void startNewBill() override;
 
-    // ---- money ----
-    Decimal receivedMoney() const;
-    Decimal billAmount() const;
-    // 收全款 (the bill's amount) or 未收款 (0.00): a change of the bill.
-    void toggleReceivedMoney();
-    // A person typed into 本单实收: the text is the money the save reads; a change of the bill.
-    void setReceivedText(const QString &text);
-    // 本单实收 submitted: empty shows 0.00, else the number it reads (0 when none) in its
-    // shortest form with a decimal (12 shows as 12.0).
-    void submitReceivedText();
+    // ---- money: 本单实收 ----
+    Decimal receivedMoney() const { return money(); }
+    // 收全款 (the bill's amount) or 未收款 (0.00).
+    void toggleReceivedMoney() { toggleMoney(); }
+    void setReceivedText(const QString &text) { setMoneyText(text); }
+    void submitReceivedText() { submitMoneyText(); }
     // 付款方式: the settlement account picker of the money card.
     static BillHeaderField accountField();
     // 收尾款 is offered: a saved return not being edited, not finished, with money still owed.
@@ -56,16 +47,10 @@ public:
     // The payment editor for the rest (a negative amount), then the bill again.
     QCoro::Task<void> toPayRest();
 
-    // ---- saving ----
-    // 草稿 (state absent) or 保存 ({state: 1}); debounced.
-    QCoro::Task<void> doMoneySave(Row params);
-
-    QCoro::Task<void> initPriceFields();
-    Row goodsLookupExtra(int stockType) const;
-    GoodsEntryPanelArgs panelArgs() const;
-
-protected:
-    QCoro::Task<void> dispatchAction(QString key) override;
+    QStringList configuredPriceFields() const override;
+    Row goodsLookupExtra(int stockType) const override;
+    GoodsEntryPanelArgs panelArgs() const override;
+    bool loadingWhileLookup() const override { return true; }
 
 private:
     // The copy a page was opened with starts its first bill only; 新增 starts plain ones.

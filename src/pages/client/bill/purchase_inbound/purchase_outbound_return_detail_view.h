@@ -7,6 +7,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class PurchaseMoneyCard;
 class PurchaseOutboundReturnDetailPageState;
 
 class PurchaseOutboundReturnDetailPage : public BillGoodsEditorPage
@@ -16,19 +17,13 @@ public:
     explicit PurchaseOutboundReturnDetailPage(PurchaseOutboundReturnDetailPageState *state, QWidget *parent = nullptr);
 
     PurchaseOutboundReturnDetailPageState *purchaseReturn() const { return m_return; }
-    QWidget *moneyCard() const { return m_money; }
-    QLabel *receivableLabel() const { return m_receivable; }
-    QPushButton *receivedSwitch() const { return m_switch; }
-    QLineEdit *receivedInput() const { return m_received; }
-    QPushButton *accountButton() const { return m_account; }
+    QWidget *moneyCard() const;
+    QLabel *receivableLabel() const;
+    QPushButton *receivedSwitch() const;
+    QLineEdit *receivedInput() const;
+    QPushButton *accountButton() const;
 
 private:
-    void refreshMoney();
-
     PurchaseOutboundReturnDetailPageState *m_return;
-    QWidget *m_money = nullptr;
-    QLabel *m_receivable = nullptr;
-    QPushButton *m_switch = nullptr;
-    QLineEdit *m_received = nullptr;
-    QPushButton *m_account = nullptr;
+    PurchaseMoneyCard *m_money = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "pages/client/bill/receipt/receipt_list_page.h"
 
+#include "mixins/wholesale_bill_lists.h"
 #include "utils/session/app_util.h"
 
 namespace {
@@ -29,14 +30,8 @@ QString ReceiptListPageState::detailPageName() const
 
 Row ReceiptListPageState::defaultDropDownHeaderItemsData() const
 {
-    Row items = BillListPageState::defaultDropDownHeaderItemsData();
-    if (!m_isCompany)
-        return items;
     // The company comes after the date, which stays the second item.
-    Row company = BillListItems::partyItem({QStringLiteral("company_id"), QStringLiteral("全部公司"), QStringLiteral("/company_list"),
-                                            QStringLiteral("选择公司")});
-    items.insert(items.begin() + 2, std::move(company));
-    return items;
+    return WholesaleBillLists::withCompanyAfterDate(BillListPageState::defaultDropDownHeaderItemsData(), m_isCompany);
 }
 
 QCoro::Task<void> ReceiptListPageState::extraInitState()
@@ -44,8 +39,7 @@ QCoro::Task<void> ReceiptListPageState::extraInitState()
     // A user bound to a wholesale salesman sees that salesman's receipts first. A failed fetch
     // reaches the list's start-up, which shows it.
     const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
-    if (user && mutableHeaderItems().is_array() && !mutableHeaderItems().empty())
-        MoneyListItems::presetBoundSalesman(mutableHeaderItems()[0], *user);
+    WholesaleBillLists::presetBoundSalesman(mutableHeaderItems(), user);
     // Opened for one customer: every request and the filter page carry that customer.
     if (Row preset = MoneyListItems::routePartyPreset(startArgs(), "customer_id", "customer_name"); !preset.empty())
         setDataItem(std::move(preset));

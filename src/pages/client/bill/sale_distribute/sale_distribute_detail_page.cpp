@@ -1,5 +1,7 @@
 #include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
 
+#include "mixins/bill_titles.h"
+#include "mixins/bill_save_checks.h"
 #include "mixins/record_page_state.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
 #include "widgets/bill/bill_goods_card_list.h"
@@ -323,56 +325,18 @@ QCoro::Task<bool> SaleDistributeDetailPageState::beforeSave(Row extra)
                 co_return false;
             }
         }
-        switch (payWays.check(goods.lines().totals().amount + hiddenExpress().value_or(Decimal()))) {
-        case PayWays::Check::ChangeAlone:
-            MessageUtil::showErrorMessage(QStringLiteral("不允许单独抹零"), true);
+        const Decimal amount = goods.lines().totals().amount + hiddenExpress().value_or(Decimal());
+        if (!(co_await BillSaveChecks::payWaysMatch(payWays, amount, token)))
             co_return false;
-        case PayWays::Check::SumDiffers:
-            if (!(co_await DialogUtil::showConfirmDialog(QStringLiteral("支付金额不等于本单金额，是否继续保存？")))
-                || token.isCancelled())
-                co_return false;
-            break;
-        case PayWays::Check::Ok:
-            break;
-        }
-        const Row detail = goods.getDetailForSave();
-        if (!detail.is_array() || detail.empty()) {
-            error(QStringLiteral("货品明细不能为空"));
+        const std::optional<Row> detail = BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Error);
+        if (!detail)
             co_return false;
-        }
-        bool zeroPrice = false;
-        for (const Row &line : detail) {
-            const Row &price = rowValue(line, "price");
-            zeroPrice = zeroPrice || (!price.is_null() && rowDecimal(line, "price", Decimal(1)).isZero());
-        }
-        if (zeroPrice) {
-            const QString rule = jsonText(co_await OptionSetting::getOptionSettingContent(kind().option("save_check_price"))).toLower();
-            if (token.isCancelled())
-                co_return false;
-            if (rule == QLatin1String("prevent")) {
-                error(QStringLiteral("货品价格不能为0"));
-                co_return false;
-            }
-            if (rule == QLatin1String("tip_pass")
-                && (!(co_await DialogUtil::showConfirmDialog(QStringLiteral("存在货品价格为0，是否继续保存？"))) || token.isCancelled()))
-                co_return false;
-        }
+        if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Error, BillSaveChecks::PriceRead::Present)))
+            co_return false;
         if (!(co_await checkEqualOrderData()) || token.isCancelled())
             co_return false;
-        const std::optional<bool> mustFreight = co_await OptionSetting::getOptionSettingContentBool(kind().option("must_freight_mode"));
-        if (token.isCancelled())
+        if (!(co_await BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Error)))
             co_return false;
-        if (mustFreight.value_or(false) && rowText(dataItem, "freight_mode_id").isEmpty()) {
-            error(QStringLiteral("货运方式不能为空"));
-            co_return false;
-        }
-        const std::optional<bool> mustSalesman = co_await OptionSetting::getOptionSettingContentBool(kind().option("must_salesman"));
-        if (token.isCancelled())
-            co_return false;
-        if (mustSalesman.value_or(false) && rowText(dataItem, "salesman_id").isEmpty()) {
-            error(QStringLiteral("销售员不能为空"));
-            co_return false;
-        }
         if (!(co_await checkCredit(0)) || token.isCancelled())
             co_return false;
         co_return co_await checkStock(0);
@@ -464,20 +428,12 @@ QList<BillMenuItem> SaleDistributeDetailPageState::goodsRowMenuItems(const Row &
 QString SaleDistributeDetailPageState::printTaskName() const
 {
     // Both variants print and share under the warehouse title.
-    QString name = QStringLiteral("仓库配货");
-    const QString customer = rowText(dataItem, "customer_id").trimmed();
-    if (!customer.isEmpty())
-        name += QLatin1Char('-') + customer;
-    const QString date = rowText(dataItem, "bill_date");
-    if (!date.isEmpty())
-        name += QLatin1Char('-') + date;
-    return name;
+    return BillTitles::printTaskName(QStringLiteral("仓库配货"), dataItem, "customer_id");
 }
 
 QString SaleDistributeDetailPageState::shareTitle() const
 {
-    return QStringLiteral("仓库配货/") + rowText(dataItem, "code") + QLatin1Char('/') + rowText(dataItem, "customer_name")
-           + QLatin1Char('/') + rowText(dataItem, "bill_date");
+    return BillTitles::shareTitle(QStringLiteral("仓库配货"), dataItem, "customer_name");
 }
 
 Page *createSaleDistributeDetailPage(bool isCompany)

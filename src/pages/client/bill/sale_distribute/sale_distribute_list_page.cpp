@@ -1,5 +1,6 @@
 #include "pages/client/bill/sale_distribute/sale_distribute_list_page.h"
 
+#include "mixins/wholesale_bill_lists.h"
 #include "utils/cards/num_text.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/app_util.h"
@@ -39,14 +40,7 @@ QStringList SaleDistributeListPageState::rowColorStates() const
 Row SaleDistributeListPageState::defaultDropDownHeaderItemsData() const
 {
     // Salesman, date, (company,) state: the date stays the second item.
-    Row base = BillListPageState::defaultDropDownHeaderItemsData();
-    Row items = Row::array();
-    for (size_t i = 0; i < base.size(); ++i) {
-        items.push_back(base[i]);
-        if (i == 1 && m_company)
-            items.push_back(BillListItems::partyItem({QStringLiteral("company_id"), QStringLiteral("全部公司"),
-                                                      QStringLiteral("/company_list"), QStringLiteral("选择公司")}));
-    }
+    Row items = WholesaleBillLists::withCompanyAfterDate(BillListPageState::defaultDropDownHeaderItemsData(), m_company);
     return items;
 }
 
@@ -60,12 +54,7 @@ QCoro::Task<void> SaleDistributeListPageState::extraInitState()
     } catch (...) {
         MessageUtil::showErrorMessage(std::current_exception());
     }
-    const QString salesman = user ? rowText(*user, "bind_pf_salesman_id") : QString();
-    if (!salesman.isEmpty() && mutableHeaderItems().is_array() && !mutableHeaderItems().empty()) {
-        Row &item = mutableHeaderItems()[0];
-        item["currentId"] = toStd(salesman);
-        item["name"] = toStd(rowText(*user, "bind_pf_salesman_name"));
-    }
+    WholesaleBillLists::presetBoundSalesman(mutableHeaderItems(), user);
 }
 
 bool SaleDistributeListPageState::owesMoney(const Row &row)
@@ -106,25 +95,7 @@ SaleDistributeListPage::SaleDistributeListPage(bool isCompany, QWidget *parent)
 
 BillFilterDecl saleDistributeFilterDecl()
 {
-    using namespace BillFilterFields;
-    BillFilterDecl d;
-    d.title = QStringLiteral("配货单过滤条件");
-    d.fields = {"code", "warehouse_name", "customer_name", "region_name", "freight_mode_name", "goods_code"};
-    FilterFieldSettings goods = picker(QStringLiteral("货号"), QStringLiteral("/client_goods_list"), QStringLiteral("goods_id"),
-                                       QStringLiteral("goods_code"));
-    goods.tapParams["resNameField"] = "code";
-    d.settings = {
-        {"code", code()},
-        {"warehouse_name", picker(QStringLiteral("仓库"), QStringLiteral("/warehouse_list"), QStringLiteral("warehouse_id"),
-                                  QStringLiteral("warehouse_name"))},
-        {"customer_name", picker(QStringLiteral("客户"), QStringLiteral("/customer_list"), QStringLiteral("customer_id"),
-                                 QStringLiteral("customer_name"))},
-        {"region_name", picker(QStringLiteral("客户区域"), QStringLiteral("/client_region_list"), QStringLiteral("region_id"),
-                               QStringLiteral("region_name"))},
-        {"freight_mode_name", picker(QStringLiteral("货运方式"), QStringLiteral("/client_freight_mode_list"),
-                                     QStringLiteral("freight_mode_id"), QStringLiteral("freight_mode_name"))},
-        {"goods_code", goods},
-    };
-    addDates(d);
+    BillFilterDecl d = WholesaleBillLists::customerBillFilter(QStringLiteral("配货单过滤条件"));
+    BillFilterFields::addDates(d);
     return d;
 }

@@ -1,5 +1,6 @@
 #include "pages/client/bill/sale_outbound/sale_outbound_list_page.h"
 
+#include "mixins/wholesale_bill_lists.h"
 #include "mixins/report_page_decl.h"
 #include "utils/session/app_util.h"
 #include "utils/session/option_util.h"
@@ -37,14 +38,7 @@ bool SaleOutboundListPageState::canShowMoney() const
 Row SaleOutboundListPageState::defaultDropDownHeaderItemsData() const
 {
     // Salesman, date, (company,) audit state, receipt state: the date stays the second item.
-    Row base = BillListPageState::defaultDropDownHeaderItemsData();
-    Row items = Row::array();
-    for (size_t i = 0; i < base.size(); ++i) {
-        items.push_back(base[i]);
-        if (i == 1 && m_company)
-            items.push_back(BillListItems::partyItem({QStringLiteral("company_id"), QStringLiteral("全部公司"),
-                                                      QStringLiteral("/company_list"), QStringLiteral("选择公司")}));
-    }
+    Row items = WholesaleBillLists::withCompanyAfterDate(BillListPageState::defaultDropDownHeaderItemsData(), m_company);
     Row recv = ReportItems::choiceItem(QStringLiteral("recv_state"), {{Row(allId), QStringLiteral("全部状态")},
                                                                       {Row("0"), QStringLiteral("未收款")},
                                                                       {Row("1"), QStringLiteral("已收款")},
@@ -61,12 +55,7 @@ QCoro::Task<void> SaleOutboundListPageState::extraInitState()
 {
     // A user bound to a wholesale salesman sees that salesman's bills first.
     const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
-    const QString salesman = user ? rowText(*user, "bind_pf_salesman_id") : QString();
-    if (!salesman.isEmpty() && mutableHeaderItems().is_array() && !mutableHeaderItems().empty()) {
-        Row &item = mutableHeaderItems()[0];
-        item["currentId"] = toStd(salesman);
-        item["name"] = toStd(rowText(*user, "bind_pf_salesman_name"));
-    }
+    WholesaleBillLists::presetBoundSalesman(mutableHeaderItems(), user);
     // Other pages open the list already filtered by a customer, a warehouse or a goods.
     Row filter = Row::object();
     for (const auto &[idKey, nameKey] : {std::pair{"customer_id", "customer_name"}, std::pair{"warehouse_id", "warehouse_name"},
@@ -99,27 +88,9 @@ SaleOutboundListPage::SaleOutboundListPage(bool isCompany, QWidget *parent)
 
 BillFilterDecl saleOutboundFilterDecl()
 {
-    using namespace BillFilterFields;
-    BillFilterDecl d;
-    d.title = QStringLiteral("销售出库过滤条件");
-    d.fields = {"code", "warehouse_name", "customer_name", "region_name", "freight_mode_name", "goods_code",
-                "created_begin", "created_end"};
-    FilterFieldSettings goods = picker(QStringLiteral("货号"), QStringLiteral("/client_goods_list"), QStringLiteral("goods_id"),
-                                       QStringLiteral("goods_code"));
-    goods.tapParams["resNameField"] = "code";
-    d.settings = {
-        {"code", code()},
-        {"warehouse_name", picker(QStringLiteral("仓库"), QStringLiteral("/warehouse_list"), QStringLiteral("warehouse_id"),
-                                  QStringLiteral("warehouse_name"))},
-        {"customer_name", picker(QStringLiteral("客户"), QStringLiteral("/customer_list"), QStringLiteral("customer_id"),
-                                 QStringLiteral("customer_name"))},
-        {"region_name", picker(QStringLiteral("客户区域"), QStringLiteral("/client_region_list"), QStringLiteral("region_id"),
-                               QStringLiteral("region_name"))},
-        {"freight_mode_name", picker(QStringLiteral("货运方式"), QStringLiteral("/client_freight_mode_list"),
-                                     QStringLiteral("freight_mode_id"), QStringLiteral("freight_mode_name"))},
-        {"goods_code", goods},
-        {"created_begin", date(QStringLiteral("创建开始日期"))},
-        {"created_end", date(QStringLiteral("创建截止日期"))},
-    };
+    BillFilterDecl d = WholesaleBillLists::customerBillFilter(QStringLiteral("销售出库过滤条件"));
+    d.fields << QStringLiteral("created_begin") << QStringLiteral("created_end");
+    d.settings.insert(QStringLiteral("created_begin"), BillFilterFields::date(QStringLiteral("创建开始日期")));
+    d.settings.insert(QStringLiteral("created_end"), BillFilterFields::date(QStringLiteral("创建截止日期")));
     return d;
 }

@@ -1,5 +1,7 @@
 #include "pages/client/bill/warehouse_move/warehouse_move_detail_page.h"
 
+#include "mixins/bill_titles.h"
+#include "mixins/bill_save_checks.h"
 #include "mixins/bill_presets.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
@@ -416,44 +418,15 @@ QCoro::Task<bool> WarehouseMoveDetailPageState::beforeSave(Row extra)
             MessageUtil::showMessage(QStringLiteral("没有明细数据，不能保存"));
             co_return false;
         }
-        const Row detail = goods.getDetailForSave();
-        if (!detail.is_array() || detail.empty()) {
-            MessageUtil::showErrorMessage(QStringLiteral("货品明细不能为空"));
+        const std::optional<Row> detail = BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Error);
+        if (!detail)
             co_return false;
-        }
-        bool zeroPrice = false;
-        for (const Row &line : detail) {
-            const Row &price = rowValue(line, "price");
-            zeroPrice = zeroPrice || (price.is_number() && rowDecimal(line, "price", Decimal(1)).isZero());
-        }
-        if (zeroPrice) {
-            const QString rule = jsonText(co_await OptionSetting::getOptionSettingContent(kind().option("save_check_price"))).toLower();
-            if (token.isCancelled())
-                co_return false;
-            if (rule == QLatin1String("prevent")) {
-                MessageUtil::showErrorMessage(QStringLiteral("货品价格不能为0"));
-                co_return false;
-            }
-            if (rule == QLatin1String("tip_pass")
-                && (!(co_await DialogUtil::showConfirmDialog(QStringLiteral("存在货品价格为0，是否继续保存？"))) || token.isCancelled()))
-                co_return false;
-        }
+        if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Error, BillSaveChecks::PriceRead::Number)))
+            co_return false;
         if (!(co_await beforeSaveRelated()) || token.isCancelled())
             co_return false;
-        const std::optional<bool> mustFreight = co_await OptionSetting::getOptionSettingContentBool(kind().option("must_freight_mode"));
-        if (token.isCancelled())
+        if (!(co_await BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Error)))
             co_return false;
-        if (mustFreight.value_or(false) && rowText(dataItem, "freight_mode_id").isEmpty()) {
-            MessageUtil::showErrorMessage(QStringLiteral("货运方式不能为空"));
-            co_return false;
-        }
-        const std::optional<bool> mustSalesman = co_await OptionSetting::getOptionSettingContentBool(kind().option("must_salesman"));
-        if (token.isCancelled())
-            co_return false;
-        if (mustSalesman.value_or(false) && rowText(dataItem, "salesman_id").isEmpty()) {
-            MessageUtil::showErrorMessage(QStringLiteral("销售员不能为空"));
-            co_return false;
-        }
         co_return co_await checkStock(int(rowInt(extra, "state")));
     } catch (...) {
         // A check that could not ask the server says so; the save does not go on.
@@ -517,17 +490,12 @@ Row WarehouseMoveDetailPageState::getPrintExtra() const
 
 QString WarehouseMoveDetailPageState::printTaskName() const
 {
-    QString name = title();
-    const QString date = rowText(dataItem, "bill_date");
-    if (!date.isEmpty())
-        name += QLatin1Char('-') + date;
-    return name;
+    return BillTitles::printTaskName(title(), dataItem, nullptr);
 }
 
 QString WarehouseMoveDetailPageState::shareTitle() const
 {
-    return title() + QLatin1Char('/') + rowText(dataItem, "code") + QLatin1Char('/') + rowText(dataItem, "in_warehouse_name")
-           + QLatin1Char('/') + rowText(dataItem, "bill_date");
+    return BillTitles::shareTitle(title(), dataItem, "in_warehouse_name");
 }
 
 // ---- move-out: stock ----

@@ -1,5 +1,6 @@
 #include "pages/client/bill/warehouse_move/warehouse_move_list_page.h"
 
+#include "mixins/wholesale_bill_lists.h"
 #include "mixins/report_page_decl.h"
 #include "utils/session/app_util.h"
 
@@ -53,12 +54,7 @@ QCoro::Task<void> WarehouseMoveListPageState::extraInitState()
 {
     // A user bound to a wholesale salesman sees that salesman's bills first.
     const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
-    const QString salesman = user ? rowText(*user, "bind_pf_salesman_id") : QString();
-    if (!salesman.isEmpty() && mutableHeaderItems().is_array() && !mutableHeaderItems().empty()) {
-        Row &item = mutableHeaderItems()[0];
-        item["currentId"] = toStd(salesman);
-        item["name"] = toStd(rowText(*user, "bind_pf_salesman_name"));
-    }
+    WholesaleBillLists::presetBoundSalesman(mutableHeaderItems(), user);
 }
 
 QString WarehouseMoveListPageState::stateCodeAt(int index) const

@@ -1,0 +1,102 @@
+#include "mixins/bill_save_checks.h"
+
+#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/pay_ways.h"
+#include "utils/messages/dialog_util.h"
+#include "utils/messages/message_util.h"
+#include "utils/session/option_util.h"
+
+namespace BillSaveChecks {
+
+namespace {
+
+void say(Say how, const QString &text)
+{
+    if (how == Say::Toast)
+        MessageUtil::showToast(text);
+    else
+        MessageUtil::showErrorMessage(text);
+}
+
+} // namespace
+
+QCoro::Task<bool> payWaysMatch(const PayWays &ways, Decimal amount, CancelToken token)
+{
+    switch (ways.check(amount)) {
+    case PayWays::Check::ChangeAlone:
+        MessageUtil::showErrorMessage(QStringLiteral("不允许单独抹零"), true);
+        co_return false;
+    case PayWays::Check::SumDiffers:
+    {
+        const QString question = QStringLiteral("支付金额不等于本单金额，是否继续保存？");
+        if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())
+            co_return false;
+        break;
+    }
+    case PayWays::Check::Ok:
+        break;
+    }
+    co_return true;
+}
+
+std::optional<Row> saveDetail(const BillCommonMixinEx &page, Say how)
+{
+    Row detail = page.goods.getDetailForSave();
+    if (!detail.is_array() || detail.empty()) {
+        say(how, QStringLiteral("货品明细不能为空"));
+        return std::nullopt;
+    }
+    return detail;
+}
+
+QCoro::Task<bool> zeroPrice(BillCommonMixinEx &page, Row detail, Say how, PriceRead read)
+{
+    const CancelToken token = page.pageToken();
+    bool zero = false;
+    for (const Row &line : detail) {
+        const Row &price = rowValue(line, "price");
+        const bool counts = read == PriceRead::Number ? price.is_number() : !price.is_null();
+        zero = zero || (counts && rowDecimal(line, "price", Decimal(1)).isZero());
+    }
+    if (!zero)
+        co_return true;
+    const QString option = page.kind().option("save_check_price");
+    const Row content = co_await OptionSetting::getOptionSettingContent(option);
+    const QString rule = jsonText(content).toLower();
+    if (token.isCancelled())
+        co_return false;
+    if (rule == QLatin1String("prevent")) {
+        say(how, QStringLiteral("货品价格不能为0"));
+        co_return false;
+    }
+    if (rule == QLatin1String("tip_pass")) {
+        const QString question = QStringLiteral("存在货品价格为0，是否继续保存？");
+        if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())
+            co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> freightAndSalesman(BillCommonMixinEx &page, Say how)
+{
+    const CancelToken token = page.pageToken();
+    const QString freightOption = page.kind().option("must_freight_mode");
+    const std::optional<bool> mustFreight = co_await OptionSetting::getOptionSettingContentBool(freightOption);
+    if (token.isCancelled())
+        co_return false;
+    if (mustFreight.value_or(false) && rowText(page.dataItem, "freight_mode_id").isEmpty()) {
+        say(how, QStringLiteral("货运方式不能为空"));
+        co_return false;
+    }
+    const QString salesmanOption = page.kind().option("must_salesman");
+    const std::optional<bool> mustSalesman = co_await OptionSetting::getOptionSettingContentBool(salesmanOption);
+    if (token.isCancelled())
+        co_return false;
+    if (mustSalesman.value_or(false) && rowText(page.dataItem, "salesman_id").isEmpty()) {
+        say(how, QStringLiteral("销售员不能为空"));
+        co_return false;
+    }
+    co_return true;
+}
+
+} // namespace BillSaveChecks

@@ -1,0 +1,40 @@
+#pragma once
+// Checks the wholesale goods bills (outbound, distribution, warehouse moves) run before saving,
+// each stopping the save with its own text. A kind says how it tells the user (a toast or an
+// error) and runs them in its own order among its own checks. The options are read at every
+// save; a failed option read reaches the caller.
+#include "utils/row.h"
+#include "utils/text/decimal.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+class BillCommonMixinEx;
+class CancelToken;
+class PayWays;
+
+namespace BillSaveChecks {
+
+enum class Say { Toast, Error };
+
+// The pay-ways lines against the bill's amount: change alone is refused (不允许单独抹零, with
+// its sound); a sum that differs asks 支付金额不等于本单金额，是否继续保存？.
+QCoro::Task<bool> payWaysMatch(const PayWays &ways, Decimal amount, CancelToken token);
+
+// The goods detail the save would post; nothing (after 货品明细不能为空) when no line has a
+// quantity.
+std::optional<Row> saveDetail(const BillCommonMixinEx &page, Say how);
+
+// Which prices count as zero: any price present, or only a price the line holds as a number.
+enum class PriceRead { Present, Number };
+
+// A zero price by "<kind>_save_check_price": prevent stops with 货品价格不能为0, tip_pass asks
+// 存在货品价格为0，是否继续保存？.
+QCoro::Task<bool> zeroPrice(BillCommonMixinEx &page, Row detail, Say how, PriceRead read);
+
+// 货运方式不能为空 by "<kind>_must_freight_mode", then 销售员不能为空 by "<kind>_must_salesman".
+QCoro::Task<bool> freightAndSalesman(BillCommonMixinEx &page, Say how);
+
+} // namespace BillSaveChecks

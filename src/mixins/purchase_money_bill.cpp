@@ -1,0 +1,204 @@
+#include "mixins/purchase_money_bill.h"
+
+#include "utils/debounce.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+#include "utils/session/client_config.h"
+#include "utils/session/option_util.h"
+
+#include <QPointer>
+
+PurchaseMoneyBillState::PurchaseMoneyBillState(QObject *parent) : BillCommonMixinEx(parent) {}
+
+bool PurchaseMoneyBillState::canMoney() const
+{
+    return OptionSetting::toBool(rowValue(perms, "isadmin")) || OptionSetting::toBool(rowValue(perms, toStd(moneyRight())));
+}
+
+QCoro::Task<void> PurchaseMoneyBillState::extraInitState()
+{
+    const CancelToken token = pageToken();
+    try {
+        const std::optional<bool> bySupplier =
+            co_await OptionSetting::getOptionSettingContentBool(kind().option("select_goods_by_supplier"));
+        if (!token.isCancelled())
+            showNonSupplier = !bySupplier.value_or(false);
+    } catch (...) {
+        // The bill still opens with every supplier's goods offered; the user is told why.
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+void PurchaseMoneyBillState::showLoadedMoney()
+{
+    const std::string key = toStd(moneyKey());
+    const Row &loaded = rowValue(dataItem, key);
+    dataItem[key] = loaded.is_null() ? std::string() : toStd(jsonText(loaded));
+}
+
+Decimal PurchaseMoneyBillState::money() const
+{
+    return Decimal::parse(QStringView(rowText(dataItem, toStd(moneyKey())).trimmed())).value_or(Decimal());
+}
+
+Decimal PurchaseMoneyBillState::billAmount() const
+{
+    Decimal amount;
+    for (int i = 0; i < goods.lines().size(); ++i) {
+        const Row &entry = goods.lines().entryAt(i);
+        const Decimal price = rowDecimal(entry, "price");
+        for (const Row &r : rowValue(entry, "detail"))
+            amount += price * Decimal(rowInt(r, "quantity"));
+    }
+    return amount;
+}
+
+void PurchaseMoneyBillState::toggleMoney()
+{
+    if (!editable || !canMoney())
+        return;
+    dataItem[toStd(moneyKey())] = toStd(money().isZero() ? billAmount().toStringAsFixed(2) : QStringLiteral("0.00"));
+    // Leaving after the switch must still ask: the bill's money changed.
+    dataChanged = true;
+    repaint();
+}
+
+void PurchaseMoneyBillState::setMoneyText(const QString &text)
+{
+    if (!editable || !canMoney())
+        return;
+    dataItem[toStd(moneyKey())] = toStd(text);
+    dataChanged = true;
+}
+
+void PurchaseMoneyBillState::submitMoneyText()
+{
+    if (!editable || !canMoney())
+        return;
+    const std::string key = toStd(moneyKey());
+    const QString text = rowText(dataItem, key).trimmed();
+    QString shown = QStringLiteral("0.00");
+    if (!text.isEmpty()) {
+        shown = Decimal::parse(QStringView(text)).value_or(Decimal()).toString();
+        if (!shown.contains(QLatin1Char('.')))
+            shown += QStringLiteral(".0");
+    }
+    dataItem[key] = toStd(shown);
+    repaint();
+}
+
+QCoro::Task<void> PurchaseMoneyBillState::doMoneySave(Row params)
+{
+    if (!mayStore())
+        co_return;
+    if (!Util::debounceAllows())
+        co_return;
+    const Util::DebounceScope window;
+    const CancelToken token = pageToken();
+    const bool complete = rowInt(params, "state") == 1;
+    std::optional<Row> reply;
+    try {
+        reply = co_await save(std::move(params));
+    } catch (...) {
+        co_return; // the save has shown it
+    }
+    if (!reply || token.isCancelled())
+        co_return;
+    dataChanged = false;
+    if (!complete) {
+        repaint();
+        co_return;
+    }
+    dataItem["state"] = 1;
+    setEditable(false);
+    co_await print.printOrPreviewAfterSave();
+}
+
+QCoro::Task<void> PurchaseMoneyBillState::dispatchAction(QString key)
+{
+    if (key == QLatin1String("draft") || key == QLatin1String("save")) {
+        Row params = Row::object();
+        if (key == QLatin1String("save"))
+            params["state"] = 1;
+        QCoro::Task<void> saving = doMoneySave(std::move(params));
+        co_await std::move(saving);
+    } else if (key == QLatin1String("audit")) {
+        co_return; // no audit on these bills
+    } else if (key == QLatin1String("add")) {
+        // 新增 starts the next bill on this page, with the page's presets.
+        co_await doAdd(false);
+    } else {
+        QCoro::Task<void> shared = BillCommonMixinEx::dispatchAction(key);
+        co_await std::move(shared);
+    }
+}
+
+QCoro::Task<void> PurchaseMoneyBillState::initPriceFields()
+{
+    const CancelToken token = pageToken();
+    try {
+        co_await ClientConfig::initConfig();
+        if (!token.isCancelled())
+            priceFields = configuredPriceFields();
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+}
+
+QCoro::Task<int> PurchaseMoneyBillState::entryStockType()
+{
+    const int type = co_await goods.getInputStockType();
+    co_return type;
+}
+
+QCoro::Task<void> PurchaseMoneyBillState::changeDetailDataBase(QString goodsId)
+{
+    if (!editable)
+        co_return;
+    QPointer<PurchaseMoneyBillState> self(this);
+    const CancelToken token = pageToken();
+    const QString gid = goodsId.trimmed();
+    int stockType = -1;
+    try {
+        stockType = co_await entryStockType();
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+        co_return;
+    }
+    if (!self || token.isCancelled())
+        co_return;
+    const Row *current = goods.lines().entry(gid);
+    if (!current || !current->contains("colors")) {
+        std::optional<LoadingScope> loading;
+        if (loadingWhileLookup())
+            loading.emplace();
+        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra(stockType)));
+        if (!self || token.isCancelled())
+            co_return;
+        if (!fetched && !goods.lines().entry(gid))
+            co_return;
+    }
+    co_await initPriceFields();
+    if (!self || token.isCancelled())
+        co_return;
+    const Row *entry = goods.lines().entry(gid);
+    if (!entry)
+        co_return;
+    GoodsEntryPanelArgs args = panelArgs();
+    args.goodsItem = *entry;
+    args.inputStockType = stockType;
+    args.reloadData = [self, gid, stockType]() -> QCoro::Task<std::optional<Row>> {
+        if (!self)
+            co_return std::nullopt;
+        co_return co_await Util::execFuture(self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra(stockType)));
+    };
+    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
+    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
+        Row map = self->goods.lines().toMap();
+        map[toStd(gid)] = *confirmed;
+        self->goods.setSelectedDatasMapData(map);
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+// A goods bill of the purchase side that carries its money on its face (the purchase return, the
+// shop's purchase receiving and return bills): one money input under the goods (paid_money or
+// received_money) with its full/none switch, 草稿 and 保存 as its two saves (保存 completes the
+// bill, leaves editing and prints or previews as the print setting says), no audit, and the
+// goods offered by supplier as the kind's "select_goods_by_supplier" option says.
+#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/goods_entry_panel_args.h"
+#include "utils/text/decimal.h"
+
+class PurchaseMoneyBillState : public BillCommonMixinEx
+{
+public:
+    explicit PurchaseMoneyBillState(QObject *parent = nullptr);
+
+    // Not "<kind>_select_goods_by_supplier": the picker and the lookups offer other suppliers'
+    // goods too.
+    bool showNonSupplier = true;
+    // The entry panel's price fields, read from the client configuration before it opens.
+    QStringList priceFields;
+
+    // The record's money key (paid_money / received_money) and the right that edits it
+    // (pay_money / receive_money).
+    virtual QString moneyKey() const = 0;
+    virtual QString moneyRight() const = 0;
+    // isadmin or the money right.
+    bool canMoney() const;
+    // Whether 草稿 and 保存 may store the bill at all (a kind may ask for the add/set right).
+    virtual bool mayStore() const { return true; }
+
+    // The typed money (0 when none) and the bill's amount: price times quantity over every row,
+    // in exact decimals.
+    Decimal money() const;
+    Decimal billAmount() const;
+    // The full/none switch: the bill's amount (two decimals) or 0.00; a change of the bill.
+    void toggleMoney();
+    // Typing into the money input: the text is what the save reads; a change of the bill.
+    void setMoneyText(const QString &text);
+    // The input submitted: empty shows 0.00, else the number it reads (0 when none) in its
+    // shortest form with a decimal (12 shows as 12.0).
+    void submitMoneyText();
+
+    // 草稿 (no state) or 保存 ({state: 1}); debounced.
+    QCoro::Task<void> doMoneySave(Row params);
+
+    QCoro::Task<void> extraInitState() override;
+
+    // ---- goods entry ----
+    // The client configuration read, then configuredPriceFields(); a failure is shown and the
+    // fields stay as they were.
+    QCoro::Task<void> initPriceFields();
+    // One goods line in its entry panel while editing: the stock input type read (a failure is
+    // shown and ends here), the goods read with goodsLookupExtra when the line lacks its colours
+    // (a failed read of a goods not on the bill ends here), the price fields, then the panel with
+    // panelArgs(), the line and the stock type, its title reloading with the same context; the
+    // confirmed entry replaces the line.
+    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
+
+    // ---- the kind's parts of the goods entry ----
+    virtual QStringList configuredPriceFields() const = 0;
+    // The stock input type the goods are entered with; by default the kind's option (read once).
+    virtual QCoro::Task<int> entryStockType();
+    // "goods.get"'s extra for one goods.
+    virtual Row goodsLookupExtra(int stockType) const = 0;
+    // The entry panel's arguments besides the line and the stock type.
+    virtual GoodsEntryPanelArgs panelArgs() const = 0;
+    // Whether the goods read before the panel shows the loading overlay.
+    virtual bool loadingWhileLookup() const { return false; }
+
+protected:
+    // After a load: the money input shows the amount as the server wrote it (empty when none).
+    void showLoadedMoney();
+    // "draft", "save", "add" (the next bill on this page); "audit" does nothing.
+    QCoro::Task<void> dispatchAction(QString key) override;
+};

@@ -1,0 +1,119 @@
+#include "pages/client/bill/purchase_inbound/purchase_money_card.h"
+
+#include "mixins/purchase_money_bill.h"
+#include "mixins/record_page_state.h"
+#include "utils/text/number_input_limit.h"
+#include "utils/theme/color_util.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// Two decimals, never negative.
+NumberInputRule moneyRule()
+{
+    NumberInputRule r;
+    r.digit = 2;
+    r.isNegative = false;
+    return r;
+}
+
+// The line between two rows of the card, in the border colour.
+QWidget *divider(QWidget *parent, const QString &name)
+{
+    auto *line = new QWidget(parent);
+    if (!name.isEmpty())
+        line->setObjectName(name);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, ColorUtil::borderColor());
+    line->setPalette(palette);
+    return line;
+}
+
+} // namespace
+
+PurchaseMoneyCard::PurchaseMoneyCard(PurchaseMoneyBillState *state, PurchaseMoneyCardDecl decl, QWidget *parent)
+    : QFrame(parent), m_state(state), m_decl(std::move(decl))
+{
+    setObjectName(m_decl.objectName);
+    m_grid = new QGridLayout(this);
+    m_grid->setContentsMargins(12, 4, 12, 4);
+    m_grid->setHorizontalSpacing(10);
+    m_grid->setVerticalSpacing(4);
+    m_grid->setColumnStretch(2, 1);
+
+    m_grid->addWidget(new QLabel(m_decl.dueLabel, this), 0, 0);
+    m_due = new QLabel(this);
+    m_due->setObjectName(m_decl.dueName);
+    m_due->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_grid->addWidget(m_due, 0, 1, 1, 2);
+    m_grid->addWidget(divider(this, m_decl.dividerName), 1, 0, 1, 3);
+
+    m_grid->addWidget(new QLabel(m_decl.moneyLabel, this), 2, 0);
+    m_switch = new QPushButton(this);
+    m_switch->setObjectName(m_decl.switchName);
+    m_switch->setFlat(true);
+    m_switch->setCursor(Qt::PointingHandCursor);
+    if (!m_decl.switchStyle.isEmpty())
+        m_switch->setStyleSheet(m_decl.switchStyle);
+    connect(m_switch, &QPushButton::clicked, this, [this] { m_state->toggleMoney(); });
+    m_grid->addWidget(m_switch, 2, 1);
+    m_input = new QLineEdit(this);
+    m_input->setObjectName(m_decl.inputName);
+    m_input->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_input->setMaxLength(10);
+    m_input->setFrame(false);
+    auto *limit = new NumberInputLimit(moneyRule(), m_input);
+    limit->attachTo(m_input);
+    m_input->setValidator(limit);
+    connect(m_input, &QLineEdit::textEdited, this, [this](const QString &text) { m_state->setMoneyText(text); });
+    connect(m_input, &QLineEdit::returnPressed, this, [this] { m_state->submitMoneyText(); });
+    if (m_decl.commitOnLeave)
+        m_input->installEventFilter(this);
+    m_grid->addWidget(m_input, 2, 2);
+    m_grid->addWidget(divider(this, m_decl.dividerName), 3, 0, 1, 3);
+
+    m_grid->addWidget(new QLabel(QStringLiteral("付款方式"), this), 4, 0);
+    m_account = new QPushButton(this);
+    m_account->setObjectName(QStringLiteral("balanceAccount"));
+    m_account->setFlat(true);
+    m_account->setStyleSheet(QStringLiteral("text-align: right;"));
+    connect(m_account, &QPushButton::clicked, this, [this] {
+        if (m_state->editable && m_state->canMoney())
+            RecordPageState::start(m_state->pickHeaderField(m_decl.accountField));
+    });
+    m_grid->addWidget(m_account, 4, 1, 1, 2);
+
+    connect(state, &BillCommonCore::changed, this, [this] { refresh(); });
+}
+
+void PurchaseMoneyCard::refresh()
+{
+    PurchaseMoneyBillState &s = *m_state;
+    setVisible(!s.loading && s.goods.lines().lineCount() > 0);
+    m_due->setText(s.billAmount().toStringAsFixed(2));
+    const bool canEditMoney = s.editable && s.canMoney();
+    m_switch->setVisible(canEditMoney);
+    m_switch->setText(s.money().isZero() ? m_decl.fullText : m_decl.noneText);
+    const QString text = rowText(s.dataItem, toStd(s.moneyKey()));
+    // Typing keeps its cursor: the text is set only when the bill's differs.
+    if (m_input->text() != text)
+        m_input->setText(text);
+    m_input->setReadOnly(!canEditMoney);
+    m_account->setText(rowText(s.dataItem, "balance_account_name"));
+    m_account->setEnabled(canEditMoney);
+}
+
+bool PurchaseMoneyCard::eventFilter(QObject *watched, QEvent *event)
+{
+    // Leaving the field commits it as Enter does.
+    if (watched == m_input && event->type() == QEvent::FocusOut && !m_input->isReadOnly())
+        m_state->submitMoneyText();
+    return QFrame::eventFilter(watched, event);
+}
