@@ -1,6 +1,12 @@
 #include "mixins/bill_presets.h"
 
+#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/record_page_state.h"
+#include "utils/session/option_util.h"
 #include "utils/text/decimal.h"
+
+#include <QPointer>
+#include <QTimer>
 
 namespace BillPresets {
 
@@ -28,6 +34,18 @@ void takeSupplier(Row &record, const Row &args, const Row &user)
         if (user.contains("default_supplier_discount"))
             record["supplier_discount"] = user["default_supplier_discount"];
     }
+}
+
+void openRouteGoods(BillCommonMixinEx &page, const Row &args)
+{
+    const QString goodsId = rowText(args, "goods_id");
+    if (!OptionSetting::toBool(rowValue(args, "doSelectGoods")) || goodsId.isEmpty())
+        return;
+    QPointer<BillCommonMixinEx> self(&page);
+    QTimer::singleShot(0, &page, [self, goodsId] {
+        if (self && self->editable)
+            RecordPageState::start(self->goods.changeDetailData(goodsId));
+    });
 }
 
 } // namespace BillPresets

@@ -77,26 +77,28 @@ QCoro::Task<bool> zeroPrice(BillCommonMixinEx &page, Row detail, Say how, PriceR
     co_return true;
 }
 
-QCoro::Task<bool> freightAndSalesman(BillCommonMixinEx &page, Say how)
+QCoro::Task<bool> requiredByOption(BillCommonMixinEx &page, const char *optionSuffix, const char *field, QString message, Say how)
 {
     const CancelToken token = page.pageToken();
-    const QString freightOption = page.kind().option("must_freight_mode");
-    const std::optional<bool> mustFreight = co_await OptionSetting::getOptionSettingContentBool(freightOption);
+    const QString option = page.kind().option(optionSuffix);
+    const std::optional<bool> must = co_await OptionSetting::getOptionSettingContentBool(option);
     if (token.isCancelled())
         co_return false;
-    if (mustFreight.value_or(false) && rowText(page.dataItem, "freight_mode_id").isEmpty()) {
-        say(how, QStringLiteral("货运方式不能为空"));
-        co_return false;
-    }
-    const QString salesmanOption = page.kind().option("must_salesman");
-    const std::optional<bool> mustSalesman = co_await OptionSetting::getOptionSettingContentBool(salesmanOption);
-    if (token.isCancelled())
-        co_return false;
-    if (mustSalesman.value_or(false) && rowText(page.dataItem, "salesman_id").isEmpty()) {
-        say(how, QStringLiteral("销售员不能为空"));
+    if (must.value_or(false) && rowText(page.dataItem, field).isEmpty()) {
+        say(how, message);
         co_return false;
     }
     co_return true;
+}
+
+QCoro::Task<bool> freightAndSalesman(BillCommonMixinEx &page, Say how)
+{
+    // Named first: a temporary handed straight into an awaited call is not safe with GCC 12.
+    const QString noFreight = QStringLiteral("货运方式不能为空");
+    if (!(co_await requiredByOption(page, "must_freight_mode", "freight_mode_id", noFreight, how)))
+        co_return false;
+    const QString noSalesman = QStringLiteral("销售员不能为空");
+    co_return co_await requiredByOption(page, "must_salesman", "salesman_id", noSalesman, how);
 }
 
 } // namespace BillSaveChecks

@@ -34,6 +34,10 @@ enum class PriceRead { Present, Number };
 // 存在货品价格为0，是否继续保存？.
 QCoro::Task<bool> zeroPrice(BillCommonMixinEx &page, Row detail, Say how, PriceRead read);
 
+// `field` of the bill must be set while the kind's "<kind>_<optionSuffix>" option is on; else the
+// save stops with `message`.
+QCoro::Task<bool> requiredByOption(BillCommonMixinEx &page, const char *optionSuffix, const char *field, QString message, Say how);
+
 // 货运方式不能为空 by "<kind>_must_freight_mode", then 销售员不能为空 by "<kind>_must_salesman".
 QCoro::Task<bool> freightAndSalesman(BillCommonMixinEx &page, Say how);
 

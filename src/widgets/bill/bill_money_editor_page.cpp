@@ -5,6 +5,7 @@
 #include "utils/theme/color_util.h"
 #include "utils/theme/theme_util.h"
 #include "utils/util.h"
+#include "widgets/bill/bill_footer_bar.h"
 #include "widgets/bill/bill_header_form.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/list/list_date_pickers.h"
@@ -240,23 +241,13 @@ void BillMoneyEditorPage::rebuildNow()
                           + QStringLiteral("<br>金额: ")
                           + value.arg(color, QStringLiteral("¥") + rowDecimal(totals, "amount").toStringAsFixed(2)));
     }
-    m_ownButtons.deleteAll();
     if (s.ownsFooter()) {
         for (const char *key : {"delete", "draft", "save"})
             m_buttons.button(QString::fromLatin1(key))->setVisible(false);
-        auto *row = static_cast<QHBoxLayout *>(m_footer->layout());
-        for (const BillMenuItem &item : s.footerButtons()) {
-            auto *b = new QPushButton(item.name, m_footer);
-            b->setObjectName(QStringLiteral("footer_") + item.id);
-            connect(b, &QPushButton::clicked, this, [tap = item.onTap] {
-                if (tap)
-                    tap();
-            });
-            row->addWidget(b);
-            m_ownButtons.add(item.id, b);
-        }
+        billbar::setButtons(m_ownButtons, static_cast<QHBoxLayout *>(m_footer->layout()), m_footer, s.footerButtons());
         return;
     }
+    m_ownButtons.deleteAll();
     m_buttons.button(QStringLiteral("delete"))->setVisible(s.showsDelete());
     // A bill that is not being edited has nothing to save.
     m_buttons.button(QStringLiteral("draft"))->setVisible(editable && s.showsSave());

@@ -1,7 +1,7 @@
 #include "pages/client/fapp_retail/shop_bill_detail_pages.h"
 
-#include "mixins/bill_titles.h"
 #include "mixins/bill_presets.h"
+#include "mixins/bill_titles.h"
 #include "mixins/record_page_state.h"
 #include "pages/routes/route_table.h"
 #include "utils/http/app_error.h"
@@ -72,15 +72,7 @@ QCoro::Task<void> ShopBillDetailPageState::initAfterDoAdd()
     newBillDefaults(user);
     dataItem["bill_date"] = toStd(today());
     repaint();
-    // A goods named by the opener opens its entry panel once the new bill is editable.
-    const QString goodsId = rowText(routeArgs, "goods_id");
-    if (rowBool(routeArgs, "doSelectGoods") && !goodsId.isEmpty()) {
-        QPointer<ShopBillDetailPageState> self(this);
-        QTimer::singleShot(0, this, [self, goodsId] {
-            if (self && self->editable)
-                RecordPageState::start(self->goods.changeDetailData(goodsId));
-        });
-    }
+    BillPresets::openRouteGoods(*this, routeArgs);
 }
 
 bool ShopBillDetailPageState::checkBeforeInput()

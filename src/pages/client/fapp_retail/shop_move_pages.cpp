@@ -1,7 +1,7 @@
 #include "pages/client/fapp_retail/shop_move_pages.h"
 
-#include "mixins/bill_titles.h"
 #include "mixins/bill_presets.h"
+#include "mixins/bill_titles.h"
 #include "pages/routes/route_table.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"

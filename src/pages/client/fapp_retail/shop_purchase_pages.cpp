@@ -4,6 +4,7 @@
 #include "mixins/record_page_state.h"
 #include "pages/client/bill/purchase_inbound/purchase_money_card.h"
 #include "pages/routes/route_table.h"
+#include "widgets/bill/bill_footer_bar.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
@@ -78,14 +79,7 @@ QCoro::Task<void> ShopPurchaseDetailPageState::initAfterDoAdd()
     BillPresets::takeSupplier(dataItem, args, user);
     dataItem["bill_date"] = toStd(today());
     co_await afterReload(dataItem);
-    const QString goodsId = rowText(args, "goods_id");
-    if (truthy(rowValue(args, "doSelectGoods")) && !goodsId.isEmpty()) {
-        QPointer<ShopPurchaseDetailPageState> self(this);
-        QTimer::singleShot(0, this, [self, goodsId] {
-            if (self && self->editable)
-                RecordPageState::start(self->goods.changeDetailData(goodsId));
-        });
-    }
+    BillPresets::openRouteGoods(*this, args);
 }
 
 // ---- header ----
@@ -453,24 +447,7 @@ void ShopPurchaseDetailPage::refreshFooter()
     QList<BillMenuItem> items = s.editingFooterActions();
     if (s.mayStore())
         items << BillMenuItem{QStringLiteral("save"), QStringLiteral("保存"), [this] { RecordPageState::start(m_purchase->runAction(QStringLiteral("save"))); }};
-    QStringList keys;
-    for (const BillMenuItem &item : items)
-        keys << item.id;
-    if (keys == m_footerButtons.keys())
-        return;
-    m_footerButtons.deleteAll();
-    for (const BillMenuItem &item : items) {
-        auto *b = new QPushButton(item.name, m_footer);
-        b->setObjectName(QStringLiteral("footer_") + item.id);
-        if (item.id == QLatin1String("save"))
-            b->setDefault(true);
-        connect(b, &QPushButton::clicked, this, [tap = item.onTap] {
-            if (tap)
-                tap();
-        });
-        static_cast<QHBoxLayout *>(m_footer->layout())->addWidget(b);
-        m_footerButtons.add(item.id, b);
-    }
+    billbar::setButtons(m_footerButtons, static_cast<QHBoxLayout *>(m_footer->layout()), m_footer, items);
 }
 
 QCoro::Task<bool> ShopPurchaseDetailPage::onWillPop()

@@ -1,7 +1,7 @@
 #include "pages/client/bill/order/order_detail_page.h"
 
-#include "mixins/bill_titles.h"
 #include "mixins/bill_presets.h"
+#include "mixins/bill_titles.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
 #include "pages/client/bill/order/order_detail_view.h"
@@ -95,15 +95,7 @@ QCoro::Task<void> OrderDetailPageState::initAfterDoAdd()
         dataItem["order_type"] = toStd(jsonText(type).toLower());
     repaint();
 
-    const QString goodsId = rowText(args, "goods_id");
-    if (truthy(rowValue(args, "doSelectGoods")) && !goodsId.isEmpty()) {
-        // Once the order is editable, which the framework makes it right after this hook.
-        QPointer<OrderDetailPageState> self(this);
-        QTimer::singleShot(0, this, [self, goodsId] {
-            if (self && self->editable)
-                RecordPageState::start(self->goods.changeDetailData(goodsId));
-        });
-    }
+    BillPresets::openRouteGoods(*this, args);
 }
 
 // ---- header ----

@@ -1,7 +1,7 @@
 #include "pages/client/bill/purchase/purchase_detail_page.h"
 
-#include "mixins/bill_titles.h"
 #include "mixins/bill_presets.h"
+#include "mixins/bill_titles.h"
 #include "mixins/record_page_state.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/client_config.h"
@@ -71,15 +71,7 @@ QCoro::Task<void> PurchaseDetailPageState::initAfterDoAdd()
     }
     dataItem["bill_date"] = toStd(today());
     repaint();
-    const QString goodsId = rowText(args, "goods_id");
-    if (OptionSetting::toBool(rowValue(args, "doSelectGoods")) && !goodsId.isEmpty()) {
-        // Once the bill is editable, which the framework makes it right after this hook.
-        QPointer<PurchaseDetailPageState> self(this);
-        QTimer::singleShot(0, this, [self, goodsId] {
-            if (self && self->editable)
-                RecordPageState::start(self->goods.changeDetailData(goodsId));
-        });
-    }
+    BillPresets::openRouteGoods(*this, args);
     co_return;
 }
 

@@ -1,7 +1,7 @@
 #include "pages/client/bill/purchase_inbound/purchase_inbound_detail_page.h"
 
-#include "mixins/bill_titles.h"
 #include "mixins/bill_presets.h"
+#include "mixins/bill_titles.h"
 #include "mixins/record_page_state.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/exec_future.h"
@@ -144,15 +144,7 @@ QCoro::Task<void> PurchaseInboundDetailPageState::initAfterDoAdd()
         routeArgs.erase("purchase_id");
         co_await loadPurchaseData(purchaseId, true);
     }
-    const QString goodsId = rowText(args, "goods_id");
-    if (truthy(rowValue(args, "doSelectGoods")) && !goodsId.isEmpty()) {
-        // Once the bill is editable, which the framework makes it right after this hook.
-        QPointer<PurchaseInboundDetailPageState> self(this);
-        QTimer::singleShot(0, this, [self, goodsId] {
-            if (self && self->editable)
-                RecordPageState::start(self->goods.changeDetailData(goodsId));
-        });
-    }
+    BillPresets::openRouteGoods(*this, args);
     co_return;
 }
 

@@ -138,14 +138,7 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::initAfterDoAdd()
         routeArgs.erase("purchase_id");
         co_await takeOrder(this, purchaseId);
     }
-    const QString goodsId = rowText(args, "goods_id");
-    if (truthy(rowValue(args, "doSelectGoods")) && !goodsId.isEmpty()) {
-        QPointer<PurchaseOutboundReturnDetailPageState> self(this);
-        QTimer::singleShot(0, this, [self, goodsId] {
-            if (self && self->editable)
-                RecordPageState::start(self->goods.changeDetailData(goodsId));
-        });
-    }
+    BillPresets::openRouteGoods(*this, args);
 }
 
 // ---- header ----

@@ -1,6 +1,7 @@
 #include "pages/client/bill/sale_inbound_return/return_bill_state.h"
 
 #include "mixins/bill_presets.h"
+#include "mixins/bill_titles.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
 #include "utils/messages/message_util.h"
@@ -14,8 +15,6 @@
 #include <QTimer>
 
 namespace {
-
-bool truthy(const Row &v) { return OptionSetting::toBool(v); }
 
 using BillPresets::hasArg;
 
@@ -95,15 +94,7 @@ QCoro::Task<void> ReturnBillState::initAfterDoAdd()
     if (!jsonText(mode).trimmed().isEmpty())
         dataItem["outbound_mode"] = toStd(jsonText(mode).trimmed());
     repaint();
-    const QString goodsId = rowText(args, "goods_id");
-    if (truthy(rowValue(args, "doSelectGoods")) && !goodsId.isEmpty()) {
-        // Once the bill is editable, which the framework makes it right after this hook.
-        QPointer<ReturnBillState> self(this);
-        QTimer::singleShot(0, this, [self, goodsId] {
-            if (self && self->editable)
-                RecordPageState::start(self->goods.changeDetailData(goodsId));
-        });
-    }
+    BillPresets::openRouteGoods(*this, args);
 }
 
 // ---- header ----
@@ -378,19 +369,12 @@ Row ReturnBillState::getPrintExtra() const
 
 QString ReturnBillState::printTaskName() const
 {
-    QString name = title();
-    for (const char *key : {"customer_id", "bill_date"}) {
-        const QString part = rowText(dataItem, key).trimmed();
-        if (!part.isEmpty())
-            name += QLatin1Char('-') + part;
-    }
-    return name;
+    return BillTitles::printTaskName(title(), dataItem, "customer_id");
 }
 
 QString ReturnBillState::shareTitle() const
 {
-    return title() + QLatin1Char('/') + rowText(dataItem, "code") + QLatin1Char('/') + rowText(dataItem, "customer_name") + QLatin1Char('/')
-           + rowText(dataItem, "bill_date");
+    return BillTitles::shareTitle(title(), dataItem, "customer_name");
 }
 
 QList<BillMenuItem> ReturnBillState::footerButtons()

@@ -1,6 +1,8 @@
 #include "pages/client/bill/sale_inbound_return/return_list_pages.h"
 
+#include "mixins/money_list_page_state.h"
 #include "mixins/report_page_decl.h"
+#include "mixins/wholesale_bill_lists.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/app_util.h"
 #include "utils/session/option_util.h"
@@ -56,12 +58,7 @@ QCoro::Task<void> ReturnListPageState::extraInitState()
     } catch (...) {
         MessageUtil::showErrorMessage(std::current_exception());
     }
-    const QString salesman = user ? rowText(*user, "bind_pf_salesman_id") : QString();
-    if (!salesman.isEmpty() && mutableHeaderItems().is_array() && !mutableHeaderItems().empty()) {
-        Row &item = mutableHeaderItems()[0];
-        item["currentId"] = toStd(salesman);
-        item["name"] = toStd(rowText(*user, "bind_pf_salesman_name"));
-    }
+    WholesaleBillLists::presetBoundSalesman(mutableHeaderItems(), user);
     if (!m_presetsParties)
         co_return;
     // The customer and warehouse pages open the list filtered by themselves; a missing name is the id.
@@ -83,17 +80,11 @@ CustomerReturnNoticeListPageState::CustomerReturnNoticeListPageState() : ReturnL
 
 Row CustomerReturnNoticeListPageState::defaultDropDownHeaderItemsData() const
 {
-    // The state in every mode: a picker of notices offers drafts at start too.
-    Row state = ReportItems::choiceItem(QStringLiteral("state"), {{Row(allId), QStringLiteral("全部状态")},
-                                                                  {Row("1"), QStringLiteral("已退货")},
-                                                                  {Row("0"), QStringLiteral("草稿")}});
-    state["all_name"] = "全部状态";
-    state["currentId"] = "0";
-    state["name"] = "草稿";
     Row items = Row::array();
     items.push_back(BillListItems::partyItem(salesmanParty()));
     items.push_back(BillListItems::dateItem());
-    items.push_back(std::move(state));
+    // The state in every mode: a picker of notices offers drafts at start too.
+    items.push_back(MoneyListItems::draftStateItem(QStringLiteral("已退货")));
     return items;
 }
 
@@ -117,12 +108,10 @@ bool SaleInboundReturnListPageState::canShowMoney() const
 
 Row SaleInboundReturnListPageState::defaultDropDownHeaderItemsData() const
 {
-    Row items = Row::array();
-    items.push_back(BillListItems::partyItem(salesmanParty()));
-    items.push_back(BillListItems::dateItem());
-    if (m_company)
-        items.push_back(BillListItems::partyItem({QStringLiteral("company_id"), QStringLiteral("全部公司"), QStringLiteral("/company_list"),
-                                                  QStringLiteral("选择公司")}));
+    Row base = Row::array();
+    base.push_back(BillListItems::partyItem(salesmanParty()));
+    base.push_back(BillListItems::dateItem());
+    Row items = WholesaleBillLists::withCompanyAfterDate(base, m_company);
     // The audit state only while browsing.
     if (openType() == 0)
         items.push_back(BillListItems::stateItem());

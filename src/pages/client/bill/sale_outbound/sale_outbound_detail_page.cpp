@@ -204,15 +204,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::initAfterDoAdd()
         dataItem["outbound_mode"] = toStd(jsonText(mode).toLower());
     refreshPaywayFields();
 
-    const QString goodsId = rowText(args, "goods_id");
-    if (truthy(rowValue(args, "doSelectGoods")) && !goodsId.isEmpty()) {
-        // Once the bill is editable, which the framework makes it right after this hook.
-        QPointer<SaleOutboundDetailPageState> self(this);
-        QTimer::singleShot(0, this, [self, goodsId] {
-            if (self && self->editable)
-                RecordPageState::start(self->goods.changeDetailData(goodsId));
-        });
-    }
+    BillPresets::openRouteGoods(*this, args);
 }
 
 // ---- money ----
