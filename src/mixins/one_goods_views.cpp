@@ -12,8 +12,8 @@
 #include "utils/tasks.h"
 #include "utils/util.h"
 
-#include <QTimer>
-#include <memory>
+#include <QCoreApplication>
+#include <QEvent>
 
 using Tasks::detach;
 
@@ -46,6 +46,28 @@ Row titleOf(const char *code, const char *name, const char *sum = nullptr)
     }
     return list;
 }
+
+// Holds what a load replaced until the events already waiting have been handled, the paint of
+// the new cards among them (posted at low priority; this comes after it).
+class FreeAfterPaint : public QObject
+{
+public:
+    FreeAfterPaint(Rows rows, QObject *parent) : QObject(parent), m_rows(std::move(rows))
+    {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority - 1);
+    }
+    bool event(QEvent *e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        m_rows = Rows();
+        deleteLater();
+        return true;
+    }
+
+private:
+    Rows m_rows;
+};
 
 Row amountSubtitle()
 {
@@ -158,6 +180,7 @@ QCoro::Task<Row> OneGoodsDetailState::reloadData()
     // groups hold what the cards show, and the reply kept (and handed on) is the rest.
     Row data;
     Rows groups;
+    Rows replaced;
     if (!failure) {
         try {
             GoodsSizeTables::DetailGrouper grouper(m_def.groupField, m_def.groupCodeField, m_def.groupNameField, m_def.sumFields);
@@ -177,10 +200,7 @@ QCoro::Task<Row> OneGoodsDetailState::reloadData()
         m_reply = std::move(data);
         const Row &sizes = rowValue(m_reply, "sizes");
         m_sizes = sizes.is_array() ? sizes : Row::array();
-        // The groups of the last load (as many objects as it had rows) are freed once the new
-        // cards are on screen, not before.
-        if (!m_groups.empty())
-            QTimer::singleShot(0, this, [old = std::make_shared<Rows>(std::move(m_groups))] {});
+        replaced = std::move(m_groups);
         m_groups = std::move(groups);
         for (Row &g : m_groups)
             g["_displayMode"] = m_def.initialDisplayMode;
@@ -188,6 +208,10 @@ QCoro::Task<Row> OneGoodsDetailState::reloadData()
     m_loading = false;
     m_loaded = true;
     Q_EMIT changed();
+    // The groups of the last load (as many objects as it had rows) are freed once the new cards
+    // are on screen, not before.
+    if (!replaced.empty())
+        new FreeAfterPaint(std::move(replaced), this);
     Row result = m_reply;
     co_return result;
 }
