@@ -243,7 +243,9 @@ Rows DetailGrouper::take()
     Rows out;
     out.reserve(d->groups.size());
     for (GroupAcc &g : d->groups) {
-        Row group = objectOf(4 + sumFields.size());
+        // One key to spare for the holder's own mark (a display mode): a key added to a full
+        // object moves its keys, which copies (not moves) every value, the whole colour table.
+        Row group = objectOf(4 + sumFields.size() + 1);
         Row colours = arrayOf(g.colours.size());
         for (ColourAcc &c : g.colours) {
             Row colour = objectOf(4);
