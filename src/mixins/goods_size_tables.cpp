@@ -1,4 +1,5 @@
 #include "mixins/goods_size_tables.h"
+#include "mixins/goods_size_grouper.h"
 
 #include "mixins/bill_goods_grid.h"
 #include "utils/http/app_error.h"
@@ -6,6 +7,7 @@
 #include "utils/messages/exec_future.h"
 #include "utils/text/decimal.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace GoodsSizeTables {
@@ -125,66 +127,107 @@ struct GroupAcc {
 
 } // namespace
 
-Rows goodsVSizeDetailGroupByItem(const Rows &rows, const std::string &groupField, const std::string &labelField1,
-                                 const std::string &labelField2, const std::vector<std::string> &sumFields)
-{
+struct DetailGrouper::Impl {
+    std::vector<std::string> fields;
     std::vector<GroupAcc> groups;
     std::unordered_map<std::string, size_t> groupIndex;
-    std::vector<Sum> values(sumFields.size());
+    std::vector<Sum> values;
+    size_t lastGroup = size_t(-1);
+    size_t lastColour = size_t(-1);
+    size_t sizeHint = 0; // the most sizes of a colour so far: a new colour makes room for as many
+
+    size_t sumCount() const { return fields.size() - DetailGrouper::FirstSum; }
+    const std::string &field(int f) const { return fields[size_t(f)]; }
+};
+
+DetailGrouper::DetailGrouper(std::string groupField, std::string labelField1, std::string labelField2,
+                             std::vector<std::string> sumFields)
+    : d(std::make_unique<Impl>())
+{
+    d->fields = {std::move(groupField), std::move(labelField1), std::move(labelField2), "goods_id", "color_id", "color_name", "size_id"};
+    for (std::string &f : sumFields)
+        d->fields.push_back(std::move(f));
+    d->values.resize(d->sumCount());
+}
+
+DetailGrouper::~DetailGrouper() = default;
+
+const std::vector<std::string> &DetailGrouper::fieldNames() const { return d->fields; }
+
+void DetailGrouper::clear()
+{
+    d->groups.clear();
+    d->groupIndex.clear();
+    d->lastGroup = size_t(-1);
+    d->lastColour = size_t(-1);
+    d->sizeHint = 0;
+}
+
+void DetailGrouper::add(const Row *const *row)
+{
     constexpr size_t npos = size_t(-1);
-    size_t lastGroup = npos;
-    size_t lastColour = npos;
-    for (const Row &row : rows) {
-        for (size_t f = 0; f < sumFields.size(); ++f) {
-            values[f] = Sum();
-            values[f].add(rowValue(row, sumFields[f]));
-        }
-
-        // Report rows come in runs of one group and colour: the last ones are tried first.
-        const Row &groupValue = rowValue(row, groupField);
-        if (lastGroup == npos || !sameKey(groups[lastGroup].group, groupValue)) {
-            auto [git, newGroup] = groupIndex.try_emplace(valueKey(groupValue), groups.size());
-            if (newGroup) {
-                GroupAcc g;
-                g.group = groupValue;
-                g.label1 = rowValue(row, labelField1);
-                g.label2 = rowValue(row, labelField2);
-                g.sums.resize(sumFields.size());
-                groups.push_back(std::move(g));
-            }
-            lastGroup = git->second;
-            lastColour = npos;
-        }
-        GroupAcc &group = groups[lastGroup];
-        for (size_t f = 0; f < sumFields.size(); ++f)
-            group.sums[f].add(values[f]);
-
-        const Row &goodsIdValue = rowValue(row, "goods_id");
-        std::string goodsId = goodsIdValue.is_null() ? std::string() : textOf(goodsIdValue);
-        const Row &colorId = rowValue(row, "color_id");
-        if (lastColour == npos || group.colours[lastColour].goodsId != goodsId
-            || !sameKey(group.colours[lastColour].colorId, colorId)) {
-            std::string colourKey = goodsId;
-            colourKey += '\x1f';
-            colourKey += valueKey(colorId);
-            auto [cit, newColour] = group.colourIndex.try_emplace(std::move(colourKey), group.colours.size());
-            if (newColour) {
-                ColourAcc c;
-                c.colorId = colorId;
-                c.colorName = rowValue(row, "color_name");
-                c.goodsId = std::move(goodsId);
-                group.colours.push_back(std::move(c));
-            }
-            lastColour = cit->second;
-        }
-        ColourAcc &colour = group.colours[lastColour];
-
-        // A repeated size adds to its entry as well as to the group, so the cells add up.
-        const size_t at = colour.sizeEntry(rowValue(row, "size_id"), sumFields.size()) * sumFields.size();
-        for (size_t f = 0; f < sumFields.size(); ++f)
-            colour.sums[at + f].add(values[f]);
+    const size_t sums = d->sumCount();
+    std::vector<Sum> &values = d->values;
+    std::vector<GroupAcc> &groups = d->groups;
+    for (size_t f = 0; f < sums; ++f) {
+        values[f] = Sum();
+        values[f].add(*row[FirstSum + f]);
     }
 
+    // Report rows come in runs of one group and colour: the last ones are tried first.
+    const Row &groupValue = *row[Group];
+    if (d->lastGroup == npos || !sameKey(groups[d->lastGroup].group, groupValue)) {
+        auto [git, newGroup] = d->groupIndex.try_emplace(valueKey(groupValue), groups.size());
+        if (newGroup) {
+            GroupAcc g;
+            g.group = groupValue;
+            g.label1 = *row[Label1];
+            g.label2 = *row[Label2];
+            g.sums.resize(sums);
+            groups.push_back(std::move(g));
+        }
+        d->lastGroup = git->second;
+        d->lastColour = npos;
+    }
+    GroupAcc &group = groups[d->lastGroup];
+    for (size_t f = 0; f < sums; ++f)
+        group.sums[f].add(values[f]);
+
+    const Row &goodsIdValue = *row[GoodsId];
+    std::string goodsId = goodsIdValue.is_null() ? std::string() : textOf(goodsIdValue);
+    const Row &colorId = *row[ColorId];
+    if (d->lastColour == npos || group.colours[d->lastColour].goodsId != goodsId
+        || !sameKey(group.colours[d->lastColour].colorId, colorId)) {
+        std::string colourKey = goodsId;
+        colourKey += '\x1f';
+        colourKey += valueKey(colorId);
+        auto [cit, newColour] = group.colourIndex.try_emplace(std::move(colourKey), group.colours.size());
+        if (newColour) {
+            ColourAcc c;
+            c.colorId = colorId;
+            c.colorName = *row[ColorName];
+            c.goodsId = std::move(goodsId);
+            c.sizeIds.reserve(d->sizeHint);
+            c.sums.reserve(d->sizeHint * sums);
+            group.colours.push_back(std::move(c));
+        }
+        d->lastColour = cit->second;
+    }
+    ColourAcc &colour = group.colours[d->lastColour];
+
+    // A repeated size adds to its entry as well as to the group, so the cells add up.
+    const size_t at = colour.sizeEntry(*row[SizeId], sums) * sums;
+    d->sizeHint = std::max(d->sizeHint, colour.sizeIds.size());
+    for (size_t f = 0; f < sums; ++f)
+        colour.sums[at + f].add(values[f]);
+}
+
+Rows DetailGrouper::take()
+{
+    const std::vector<std::string> sumFields(d->fields.begin() + FirstSum, d->fields.end());
+    const std::string &groupField = d->field(Group);
+    const std::string &labelField1 = d->field(Label1);
+    const std::string &labelField2 = d->field(Label2);
     // The result is built with its vectors sized up front: the allocations of the many small
     // size entries are most of the time spent here.
     const auto objectOf = [](size_t keys) {
@@ -198,9 +241,11 @@ Rows goodsVSizeDetailGroupByItem(const Rows &rows, const std::string &groupField
         return a;
     };
     Rows out;
-    out.reserve(groups.size());
-    for (GroupAcc &g : groups) {
-        Row group = objectOf(4 + sumFields.size());
+    out.reserve(d->groups.size());
+    for (GroupAcc &g : d->groups) {
+        // One key to spare for the holder's own mark (a display mode): a key added to a full
+        // object moves its keys, which copies (not moves) every value, the whole colour table.
+        Row group = objectOf(4 + sumFields.size() + 1);
         Row colours = arrayOf(g.colours.size());
         for (ColourAcc &c : g.colours) {
             Row colour = objectOf(4);
@@ -229,7 +274,22 @@ Rows goodsVSizeDetailGroupByItem(const Rows &rows, const std::string &groupField
             group[sumFields[f]] = g.sums[f].value();
         out.push_back(std::move(group));
     }
+    clear();
     return out;
+}
+
+Rows goodsVSizeDetailGroupByItem(const Rows &rows, const std::string &groupField, const std::string &labelField1,
+                                 const std::string &labelField2, const std::vector<std::string> &sumFields)
+{
+    DetailGrouper grouper(groupField, labelField1, labelField2, sumFields);
+    const std::vector<std::string> &fields = grouper.fieldNames();
+    std::vector<const Row *> values(fields.size());
+    for (const Row &row : rows) {
+        for (size_t f = 0; f < fields.size(); ++f)
+            values[f] = &rowValue(row, fields[f]);
+        grouper.add(values.data());
+    }
+    return grouper.take();
 }
 
 std::optional<ColumnWidths> goodsSizeColumnWidths(const Row &sizes, const ColumnWidths &baseWidths)

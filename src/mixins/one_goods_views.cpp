@@ -1,7 +1,9 @@
 #include "mixins/one_goods_views.h"
 
+#include "mixins/goods_detail_reply.h"
 #include "mixins/goods_size_tables.h"
 #include "utils/http/app_error.h"
+#include "utils/http/http_body.h"
 #include "utils/http/http_util.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
@@ -9,6 +11,9 @@
 #include "utils/messages/navigator.h"
 #include "utils/tasks.h"
 #include "utils/util.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 
 using Tasks::detach;
 
@@ -41,6 +46,28 @@ Row titleOf(const char *code, const char *name, const char *sum = nullptr)
     }
     return list;
 }
+
+// Holds what a load replaced until the events already waiting have been handled, the paint of
+// the new cards among them (posted at low priority; this comes after it).
+class FreeAfterPaint : public QObject
+{
+public:
+    FreeAfterPaint(Rows rows, QObject *parent) : QObject(parent), m_rows(std::move(rows))
+    {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority - 1);
+    }
+    bool event(QEvent *e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        m_rows = Rows();
+        deleteLater();
+        return true;
+    }
+
+private:
+    Rows m_rows;
+};
 
 Row amountSubtitle()
 {
@@ -135,11 +162,9 @@ QCoro::Task<Row> OneGoodsDetailState::reloadData()
     ApiPostArgs a;
     a.data = body;
     std::exception_ptr failure;
-    Row data;
+    QByteArray reply;
     try {
-        data = co_await HttpUtil::apiClientPost(m_def.apiMethod, a);
-        if (!data.is_object())
-            throw AppError::text(HttpUtil::badReplyText());
+        reply = co_await HttpBody::apiClientPost(m_def.apiMethod, a);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -150,30 +175,43 @@ QCoro::Task<Row> OneGoodsDetailState::reloadData()
         Row kept = m_reply;
         co_return kept;
     }
+    // A goods held in hundreds of places sends tens of thousands of rows: they are grouped as
+    // the reply is parsed, each row read into a few reused values and never built as JSON; the
+    // groups hold what the cards show, and the reply kept (and handed on) is the rest.
+    Row data;
+    Rows groups;
+    Rows replaced;
+    if (!failure) {
+        try {
+            GoodsSizeTables::DetailGrouper grouper(m_def.groupField, m_def.groupCodeField, m_def.groupNameField, m_def.sumFields);
+            data = GoodsSizeTables::unwrapDetailReply(reply, grouper);
+            if (!data.is_object())
+                throw AppError::text(HttpUtil::badReplyText());
+            groups = grouper.take();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        reply = QByteArray();
+    }
     if (failure) {
         m_error = MessageUtil::errorString(failure);
     } else {
-        // A goods held in hundreds of places sends tens of thousands of rows: they are taken out
-        // of the reply and grouped where they stand, never copied; the groups hold what the cards
-        // show, so the rows go once grouped and the reply kept (and handed on) is the rest.
-        Row detail;
-        if (auto it = data.find("detail"); it != data.end()) {
-            detail = std::move(*it);
-            data.erase(it);
-        }
+        data.erase("detail");
         m_reply = std::move(data);
         const Row &sizes = rowValue(m_reply, "sizes");
         m_sizes = sizes.is_array() ? sizes : Row::array();
-        static const Rows noRows;
-        const Rows &rows = detail.is_array() ? detail.get_ref<const Row::array_t &>() : noRows;
-        m_groups = GoodsSizeTables::goodsVSizeDetailGroupByItem(rows, m_def.groupField, m_def.groupCodeField,
-                                                                m_def.groupNameField, m_def.sumFields);
+        replaced = std::move(m_groups);
+        m_groups = std::move(groups);
         for (Row &g : m_groups)
             g["_displayMode"] = m_def.initialDisplayMode;
     }
     m_loading = false;
     m_loaded = true;
     Q_EMIT changed();
+    // The groups of the last load (as many objects as it had rows) are freed once the new cards
+    // are on screen, not before.
+    if (!replaced.empty())
+        new FreeAfterPaint(std::move(replaced), this);
     Row result = m_reply;
     co_return result;
 }

@@ -1,4 +1,5 @@
 #include "utils/http/http_util.h"
+#include "utils/http/http_body.h"
 
 #include "utils/http/app_error.h"
 #include "utils/session/app_util.h"
@@ -501,6 +502,15 @@ int errcodeForDisplay(const Row &errcode)
     return ok ? n : -1;
 }
 
+// The address of an account-set method. Without a selected account set there is no server to
+// ask; say so instead of posting to the tenant server by accident.
+QString clientMethodUrl(const QString &method)
+{
+    if (AppUtil::clientHttpUrl.isEmpty())
+        throw AppError::text(QStringLiteral("还未选择帐套"));
+    return AppUtil::currentClientHttpUrl(QString::fromLatin1(HttpUtil::apiPrefix) + QLatin1Char('/') + method);
+}
+
 } // namespace
 
 HttpUtil &HttpUtil::getInstance()
@@ -615,15 +625,15 @@ Row HttpUtil::unwrapEnvelope(Row body, bool allRes)
     throw AppError::server(errcodeForDisplay(errcode), text);
 }
 
-QCoro::Task<Row> HttpUtil::apiPost(QString method, ApiPostArgs args)
+QCoro::Task<QByteArray> HttpBody::apiPost(QString method, ApiPostArgs args)
 {
     QString path = method;
-    if (args.autoApiPrefix && !isHttpUrl(method))
-        path = QString::fromLatin1(apiPrefix) + QLatin1Char('/') + method;
+    if (args.autoApiPrefix && !HttpUtil::isHttpUrl(method))
+        path = QString::fromLatin1(HttpUtil::apiPrefix) + QLatin1Char('/') + method;
 
-    const HttpTimeouts t = timeouts();
+    const HttpTimeouts t = HttpUtil::timeouts();
     RawRequest req;
-    req.url = withQuery(isHttpUrl(path) ? QUrl(path, QUrl::TolerantMode) : resolveAgainstTenant(path), args.queryParameters);
+    req.url = withQuery(HttpUtil::isHttpUrl(path) ? QUrl(path, QUrl::TolerantMode) : resolveAgainstTenant(path), args.queryParameters);
     req.headers = args.options.headers;
     if (args.formData) {
         req.form = std::move(args.formData);
@@ -639,25 +649,37 @@ QCoro::Task<Row> HttpUtil::apiPost(QString method, ApiPostArgs args)
     req.up = std::move(args.onSendProgress);
     req.down = std::move(args.onReceiveProgress);
 
-    const RawReply reply = co_await sendRequest(std::move(req));
-    Row body = Row::object();
-    if (!reply.body.trimmed().isEmpty()) {
-        auto parsed = parseJson(reply.body);
+    RawReply reply = co_await sendRequest(std::move(req));
+    co_return std::move(reply.body);
+}
+
+QCoro::Task<QByteArray> HttpBody::apiClientPost(QString method, ApiPostArgs args)
+{
+    co_return co_await apiPost(clientMethodUrl(method), std::move(args));
+}
+
+Row HttpBody::unwrapBody(const QByteArray &body, const std::function<std::optional<Row>(const QByteArray &)> &parse, bool allRes)
+{
+    Row envelope = Row::object();
+    if (!body.trimmed().isEmpty()) {
+        auto parsed = parse(body);
         if (!parsed)
-            throw AppError::transport(badReplyText());
-        body = std::move(*parsed);
+            throw AppError::transport(HttpUtil::badReplyText());
+        envelope = std::move(*parsed);
     }
-    co_return unwrapEnvelope(std::move(body), args.allRes);
+    return HttpUtil::unwrapEnvelope(std::move(envelope), allRes);
+}
+
+QCoro::Task<Row> HttpUtil::apiPost(QString method, ApiPostArgs args)
+{
+    const bool allRes = args.allRes;
+    const QByteArray body = co_await HttpBody::apiPost(std::move(method), std::move(args));
+    co_return HttpBody::unwrapBody(body, [](const QByteArray &text) { return parseJson(text); }, allRes);
 }
 
 QCoro::Task<Row> HttpUtil::apiClientPost(QString method, ApiPostArgs args)
 {
-    // Without a selected account set there is no server to ask; say so instead of posting to
-    // the tenant server by accident.
-    if (AppUtil::clientHttpUrl.isEmpty())
-        throw AppError::text(QStringLiteral("还未选择帐套"));
-    const QString url = AppUtil::currentClientHttpUrl(QString::fromLatin1(apiPrefix) + QLatin1Char('/') + method);
-    co_return co_await apiPost(url, std::move(args));
+    co_return co_await apiPost(clientMethodUrl(method), std::move(args));
 }
 
 QCoro::Task<Row> HttpUtil::get(QString url)
