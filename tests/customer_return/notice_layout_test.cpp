@@ -3,9 +3,7 @@
 // the barcode bar on 条码输入, the status row under the grid, the 结算价/吊牌价 switch), the app bar
 // keeping only 历史记录 or 复制到/新增; on a phone the fields as tiles and the footer with the
 // totals and the bill's actions; and pictures of the notice at three widths.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "customer_return/return_screen_fixture.h"
 #include "pages/client/bill/customer_return_notice/customer_return_notice_detail_page.h"
 #include "utils/session/app_util.h"
 #include "utils/util.h"
@@ -28,31 +26,9 @@
 
 using json = sandbox::json;
 
-class NoticeLayoutTest : public SandboxTest
+class NoticeLayoutTest : public ReturnScreenTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
-
-    void SetUp() override
-    {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
-        AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
-        sandbox().clearRequests();
-    }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        SandboxTest::TearDown();
-    }
-    template<typename Pred>
-    static bool waitFor(Pred pred, int ms = 40000)
-    {
-        return testsupport::waitUntil(pred, ms);
-    }
     static std::unique_ptr<CustomerReturnNoticeDetailPage> open(const Row &args, int width)
     {
         auto page = std::unique_ptr<CustomerReturnNoticeDetailPage>(

@@ -2,9 +2,7 @@
 // 本单应退/本单实退, 付尾款 under an audited return, a new notice on a phone keeping its empty
 // salesman; and pictures of the editors (new, edited, viewed), the lists and the filter pages at
 // three widths; the tool block of a wide return.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "customer_return/return_screen_fixture.h"
 #include "pages/client/bill/customer_return_notice/customer_return_notice_detail_page.h"
 #include "pages/client/bill/sale_inbound_return/return_detail_view.h"
 #include "pages/client/bill/sale_inbound_return/return_list_pages.h"
@@ -26,31 +24,9 @@
 
 using json = sandbox::json;
 
-class ReturnViewTest : public SandboxTest
+class ReturnViewTest : public ReturnScreenTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
-
-    void SetUp() override
-    {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
-        AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
-        sandbox().clearRequests();
-    }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        SandboxTest::TearDown();
-    }
-    template<typename Pred>
-    static bool waitFor(Pred pred, int ms = 40000)
-    {
-        return testsupport::waitUntil(pred, ms);
-    }
     static std::unique_ptr<ReturnDetailPage> openReturn(const Row &args, int width, bool notice = false)
     {
         auto page = std::unique_ptr<ReturnDetailPage>(
