@@ -8,6 +8,7 @@
 #include "widgets/list/card_columns.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -120,4 +121,32 @@ TEST_F(ReportKeptCardsTest, AHandFoldHoldsWhenItsCardComesBackAndANewQueryDropsT
     EXPECT_TRUE(waitFor([&] { return !handFolded; })); // deleted on a later turn of the loop
     EXPECT_TRUE(page->reportCard(0)->isFolded());
     EXPECT_EQ(page->reportCard(0)->shownLines().size(), 2);
+}
+
+TEST_F(ReportKeptCardsTest, APageLeftAloneBuildsTheOtherFormSoTheFirstRefoldBuildsNothing)
+{
+    load(QStringLiteral("rpt_pf_sales_analyse_by_brand"), 20);
+    auto page = open<RptPfSalesAnalyseByBrandPage>(QStringLiteral("/client_rpt_pf_sales_analyse_by_brand_page"), QSize(500, 420));
+    ASSERT_EQ(page->shownBody(), ListPage::Body::Cards);
+    CardColumns *columns = columnsOf(page.get());
+    ASSERT_TRUE(columns);
+    ASSERT_TRUE(waitFor([&] { return !page->hasIdleWork(); }));
+    // Folded cards with their unfolded form built and hidden: only the two sales lines show.
+    expectShownAs(page.get(), true);
+    for (int row : columns->builtRows())
+        for (QPushButton *drill : page->reportCard(row)->findChildren<QPushButton *>(QStringLiteral("reportDrill")))
+            EXPECT_FALSE(drill->isVisibleTo(page->reportCard(row))) << row;
+    QList<QPointer<QWidget>> before;
+    for (QWidget *w : columns->findChildren<QWidget *>())
+        before.append(w);
+
+    // 展开显示 builds no widget: the forms only switch.
+    choose(page.get(), 3, 1);
+    expectShownAs(page.get(), false);
+    const QList<QWidget *> after = columns->findChildren<QWidget *>();
+    EXPECT_EQ(after.size(), before.size());
+    for (const QPointer<QWidget> &w : before)
+        EXPECT_TRUE(w && after.contains(w.data()));
+    // The work that is left (cards that came into view) is done while the page idles again.
+    ASSERT_TRUE(waitFor([&] { return !page->hasIdleWork(); }));
 }

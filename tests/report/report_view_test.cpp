@@ -35,7 +35,9 @@ TEST_F(ReportViewTest, SalesCardsFoldAsTheHeaderSaysAndAHandFoldLastsUntilTheNex
     EXPECT_EQ(card->rankText(), "1");
     EXPECT_TRUE(card->isFolded());
     EXPECT_EQ(card->shownLines(), (QStringList{"销售数: 1,000", "销售额: 1,234.5"}));
-    EXPECT_FALSE(card->findChild<QPushButton *>(QStringLiteral("reportDrill")));
+    // The unfolded form may already be built while the page idles; its drill must not show.
+    for (QPushButton *drill : card->findChildren<QPushButton *>(QStringLiteral("reportDrill")))
+        EXPECT_FALSE(drill->isVisibleTo(card));
 
     // 展开显示: no request, every card unfolded with its cost lines and drill button.
     sandbox().clearRequests();

@@ -39,8 +39,10 @@ protected:
     QStringList buttons(QWidget *card)
     {
         QStringList out;
+        // Only what shows: a folded card may hold its unfolded form, built while the page idled.
         for (QPushButton *b : card->findChildren<QPushButton *>(QStringLiteral("reportDrill")))
-            out << b->text();
+            if (b->isVisibleTo(card))
+                out << b->text();
         return out;
     }
 };

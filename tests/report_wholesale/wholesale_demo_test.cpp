@@ -90,8 +90,9 @@ TEST_F(WholesaleDemoTest, TheAppCentreOpensTheSixReportsAndTheirRoadsLead)
         EXPECT_EQ(rowText(r, "customer_id"), customer);
     ReportFoldCard *billCard = bills->reportCard(0);
     ASSERT_TRUE(billCard);
-    auto *line = billCard->findChild<QLabel *>(QStringLiteral("reportCardLine"));
-    const QPoint at = line->mapTo(billCard, line->rect().center());
+    const QRect line = billCard->shownLineRect(billCard->shownLines().value(0));
+    ASSERT_FALSE(line.isEmpty());
+    const QPoint at = line.center();
     QTest::mousePress(billCard, Qt::LeftButton, {}, at);
     QTest::mouseRelease(billCard, Qt::LeftButton, {}, at);
     ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_rpt_wholesales_bill_detail_page"); }));

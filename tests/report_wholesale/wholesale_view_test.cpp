@@ -85,12 +85,9 @@ TEST_F(WholesaleViewTest, BillCardsFoldOnTheirTitleAndOpenTheirBillElsewhere)
 
     // The date line opens the bill with only its id, and nothing reloads when it closes.
     sandbox().clearRequests();
-    QLabel *date = nullptr;
-    for (QLabel *l : card->findChildren<QLabel *>(QStringLiteral("reportCardLine")))
-        if (l->text() == rowText(row, "bill_date"))
-            date = l;
-    ASSERT_TRUE(date);
-    tapAt(card, date->mapTo(card, date->rect().center()));
+    const QRect date = card->shownLineRect(rowText(row, "bill_date"));
+    ASSERT_FALSE(date.isEmpty());
+    tapAt(card, date.center());
     ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
     EXPECT_EQ(nav.calls()[0].route, "/client_rpt_wholesales_bill_detail_page");
     EXPECT_EQ(nav.calls()[0].args.dump(), std::string(R"({"id":)") + row["id"].dump() + "}");
@@ -103,8 +100,9 @@ TEST_F(WholesaleViewTest, BillCardsFoldOnTheirTitleAndOpenTheirBillElsewhere)
     ReportFoldCard *rc = ret->reportCard(0);
     ASSERT_TRUE(rc);
     EXPECT_TRUE(rc->shownLines().at(1).startsWith(QStringLiteral("退货数: ")));
-    QWidget *body = rc->findChild<QLabel *>(QStringLiteral("reportCardLine"));
-    tapAt(rc, body->mapTo(rc, body->rect().center()));
+    const QRect body = rc->shownLineRect(rc->shownLines().value(0));
+    ASSERT_FALSE(body.isEmpty());
+    tapAt(rc, body.center());
     ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
     EXPECT_EQ(nav.calls()[0].route, "/client_rpt_wholesales_return_bill_detail_page");
 }
@@ -129,7 +127,9 @@ TEST_F(WholesaleViewTest, AnalysisCardButtonsOpenTheStatementAndTheBillReportsFo
         EXPECT_EQ(card->titleText(), rowText(row, "customer_name"));
         EXPECT_EQ(card->rankText(), "1");
         EXPECT_TRUE(card->isFolded());
-        EXPECT_FALSE(card->findChild<QPushButton *>(QStringLiteral("wholesalesCardAction")));
+        // Its unfolded form may be built already (the page does it while idle), not shown.
+        for (QPushButton *b : card->findChildren<QPushButton *>(QStringLiteral("wholesalesCardAction")))
+            EXPECT_FALSE(b->isVisibleTo(card));
         // Its title folds (it does not reload: there is no query).
         tapAt(card->findChild<QWidget *>(QStringLiteral("cardTitleRow")));
         card = qobject_cast<WholesalesDataCard *>(cardAt(page.get(), 0));

@@ -208,6 +208,35 @@ void DataCardBase::applyDisplayMode(const Row &filter)
     setFolded(filter.is_object() && rowText(filter, "display_mode") == QLatin1String("fold"));
 }
 
+bool DataCardBase::hasOtherForm() const
+{
+    if (!m_settings.canFold || !m_body || (m_body != m_foldedBody && m_body != m_figuresBody))
+        return true;
+    return m_figuresBody && (m_foldedBody || m_noFoldedForm);
+}
+
+bool DataCardBase::prepareOtherForm()
+{
+    if (hasOtherForm())
+        return false;
+    QWidget *form = nullptr;
+    if (!m_figuresBody) {
+        form = m_figuresBody = buildFigures();
+    } else {
+        form = m_foldedBody = buildFolded();
+        m_noFoldedForm = !form;
+        if (!form)
+            return true;
+    }
+    if (form->parentWidget() != this)
+        form->setParent(this);
+    // Hidden by hand, so it stays hidden when the card is shown again (a kept card), until a
+    // refold shows it; styled now, which is most of what its first show would cost.
+    form->hide();
+    form->ensurePolished();
+    return true;
+}
+
 void DataCardBase::toggleFold()
 {
     setFolded(!m_folded);

@@ -57,6 +57,12 @@ public:
     void setFolded(bool folded);
     // Folds as the report header's "display_mode" says ("fold" folds), as at construction.
     void applyDisplayMode(const Row &filter);
+    // Builds the form of the figures that is not shown (hidden, styled), so that the next refold
+    // only switches forms; a page does it while it is idle. False when there was nothing to build:
+    // the card does not fold, shows no figures (an error, loading) or has both forms.
+    bool prepareOtherForm();
+    // Whether a refold now would build nothing.
+    bool hasOtherForm() const;
     // The request body of the next load (the card may add to the settings' queryParams).
     virtual Row requestBody() const { return m_settings.queryParams; }
 

@@ -8,8 +8,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -29,33 +33,225 @@ Row foldFilter(bool folded)
     return f;
 }
 
-QLabel *lineLabel(const ReportCardLine &line, QWidget *parent, ReportCardBlock::Style style = ReportCardBlock::Style::Normal)
+// The lines of one or more blocks, painted by one widget: a refold shows and hides one widget
+// instead of a label per line, and each text is shaped once, not at every paint.
+class ReportLinesView : public QWidget
 {
-    using Style = ReportCardBlock::Style;
-    const bool large = style == Style::Large;
-    auto *l = new QLabel(large ? line.label + QLatin1Char('\n') + line.value : line.text(), parent);
-    l->setObjectName(QStringLiteral("reportCardLine"));
-    l->setProperty("lineText", line.text());
-    l->setTextFormat(Qt::PlainText);
-    if (style == Style::Normal)
-        return l;
-    QFont f = l->font();
-    if (large) {
-        // Two lines: the label, then the value in a large bold face.
-        l->setTextFormat(Qt::RichText);
-        l->setText(line.label.toHtmlEscaped() + QStringLiteral("<br><span style=\"font-size:22px;font-weight:600;\">")
-                   + line.value.toHtmlEscaped() + QStringLiteral("</span>"));
-        return l;
+public:
+    ReportLinesView(ReportCardContent blocks, QWidget *parent) : QWidget(parent), m_blocks(std::move(blocks))
+    {
+        setObjectName(QStringLiteral("reportCardLines"));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
-    f.setPixelSize(style == Style::Small ? 11 : 13);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    QColor c = pal.color(QPalette::WindowText);
-    c.setAlphaF(0.7);
-    pal.setColor(QPalette::WindowText, c);
-    l->setPalette(pal);
-    return l;
-}
+
+    // The lines with their places in this widget, block by block, column by column.
+    QList<ReportShownLine> lines()
+    {
+        place(width());
+        QList<ReportShownLine> out;
+        for (const Item &i : m_items)
+            out.append({i.line.text(), i.rect.toAlignedRect()});
+        return out;
+    }
+
+    QSize sizeHint() const override
+    {
+        measure();
+        return {m_naturalWidth, m_height};
+    }
+    QSize minimumSizeHint() const override
+    {
+        measure();
+        return {0, m_height};
+    }
+
+protected:
+    void changeEvent(QEvent *e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange) {
+            m_measured = false;
+            m_placedWidth = -1;
+            updateGeometry();
+        }
+        QWidget::changeEvent(e);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        place(width());
+        QPainter p(this);
+        const QColor text = palette().color(QPalette::WindowText);
+        QColor dim = text;
+        dim.setAlphaF(0.7);
+        for (const Item &i : m_items) {
+            const Fonts &f = m_fonts[size_t(i.style)];
+            const bool clip = i.natural > i.rect.width() + 0.5;
+            if (clip) {
+                p.save();
+                p.setClipRect(i.rect);
+            }
+            p.setPen(f.dim ? dim : text);
+            p.setFont(f.label);
+            p.drawStaticText(i.rect.topLeft(), i.label);
+            if (f.large) {
+                p.setFont(f.value);
+                p.drawStaticText(i.rect.topLeft() + QPointF(0, f.labelHeight), i.value);
+            }
+            if (clip)
+                p.restore();
+        }
+    }
+
+private:
+    using Block = ReportCardBlock;
+    struct Fonts {
+        QFont label, value;
+        qreal labelHeight = 0, lineHeight = 0;
+        bool dim = false, large = false;
+    };
+    struct Item {
+        ReportCardLine line;
+        Block::Style style;
+        QStaticText label, value;
+        qreal natural = 0; // its own width
+        QRectF rect;
+    };
+    struct BlockGeometry {
+        std::vector<qreal> columnWidths; // natural
+        qreal top = 0, height = 0;
+        size_t firstItem = 0;
+    };
+
+    static constexpr qreal columnGap = 8, rowGap = 4, blockGap = 6, twoDataSecondColumn = 150;
+
+    // Fonts, texts and heights: everything but the horizontal places, which follow the width.
+    void measure() const
+    {
+        if (m_measured)
+            return;
+        auto *self = const_cast<ReportLinesView *>(this);
+        self->m_measured = true;
+        self->m_placedWidth = -1;
+        for (int s = 0; s < 4; ++s) {
+            Fonts &f = self->m_fonts[size_t(s)];
+            const auto style = Block::Style(s);
+            f.label = font();
+            f.dim = style == Block::Style::Secondary || style == Block::Style::Small;
+            f.large = style == Block::Style::Large;
+            if (style == Block::Style::Secondary || style == Block::Style::Small)
+                f.label.setPixelSize(style == Block::Style::Small ? 11 : 13);
+            f.labelHeight = QFontMetricsF(f.label).height();
+            f.lineHeight = f.labelHeight;
+            if (f.large) {
+                f.value = font();
+                f.value.setPixelSize(22);
+                f.value.setWeight(QFont::DemiBold);
+                f.lineHeight += QFontMetricsF(f.value).height();
+            }
+        }
+        self->m_items.clear();
+        self->m_geometry.clear();
+        qreal top = 0, widest = 0;
+        for (const Block &b : m_blocks) {
+            const Fonts &f = m_fonts[size_t(b.style)];
+            const QFontMetricsF labelMetrics(f.label), valueMetrics(f.large ? f.value : f.label);
+            BlockGeometry g;
+            g.top = top;
+            g.firstItem = m_items.size();
+            size_t rows = 0;
+            for (const QList<ReportCardLine> &column : b.columns) {
+                qreal width = 0;
+                for (const ReportCardLine &l : column) {
+                    Item i{l, b.style, {}, {}, 0, {}};
+                    i.label.setTextFormat(Qt::PlainText);
+                    i.label.setText(f.large ? l.label : l.text());
+                    i.label.prepare(QTransform(), f.label);
+                    i.natural = labelMetrics.horizontalAdvance(i.label.text());
+                    if (f.large) {
+                        i.value.setTextFormat(Qt::PlainText);
+                        i.value.setText(l.value);
+                        i.value.prepare(QTransform(), f.value);
+                        i.natural = std::max(i.natural, valueMetrics.horizontalAdvance(l.value));
+                    }
+                    width = std::max(width, i.natural);
+                    self->m_items.push_back(std::move(i));
+                }
+                g.columnWidths.push_back(width);
+                rows = std::max(rows, size_t(column.size()));
+            }
+            g.height = rows ? qreal(rows) * (f.lineHeight + rowGap) - rowGap : 0;
+            qreal natural = 0;
+            for (size_t c = 0; c < g.columnWidths.size(); ++c)
+                natural += (c == 1 && b.layout == Block::Layout::TwoData ? std::max(twoDataSecondColumn, g.columnWidths[c])
+                                                                          : g.columnWidths[c])
+                           + (c ? columnGap : 0);
+            widest = std::max(widest, natural);
+            top += g.height + blockGap;
+            self->m_geometry.push_back(std::move(g));
+        }
+        self->m_height = m_blocks.isEmpty() ? 0 : int(std::ceil(top - blockGap));
+        self->m_naturalWidth = int(std::ceil(widest));
+    }
+
+    // The columns across `width`: pushed to the two edges, in equal shares, or (two data) the
+    // first taking what the others leave.
+    void place(int width)
+    {
+        measure();
+        if (width == m_placedWidth)
+            return;
+        m_placedWidth = width;
+        const qreal w = width;
+        for (qsizetype b = 0; b < m_blocks.size(); ++b) {
+            const Block &block = m_blocks[b];
+            const BlockGeometry &g = m_geometry[size_t(b)];
+            const Fonts &f = m_fonts[size_t(block.style)];
+            const auto n = qsizetype(g.columnWidths.size());
+            std::vector<qreal> x(size_t(n), 0.0);
+            std::vector<qreal> cw(g.columnWidths);
+            if (block.layout == Block::Layout::Equal) {
+                const qreal share = (w - columnGap * qreal(n - 1)) / qreal(std::max<qsizetype>(n, 1));
+                for (qsizetype c = 0; c < n; ++c) {
+                    x[size_t(c)] = qreal(c) * (share + columnGap);
+                    cw[size_t(c)] = share;
+                }
+            } else if (block.layout == Block::Layout::TwoData) {
+                if (n > 1)
+                    cw[1] = std::max(twoDataSecondColumn, cw[1]);
+                qreal others = 0;
+                for (qsizetype c = 1; c < n; ++c)
+                    others += cw[size_t(c)] + columnGap;
+                if (n)
+                    cw[0] = std::max<qreal>(0, w - others);
+                for (qsizetype c = 1; c < n; ++c)
+                    x[size_t(c)] = x[size_t(c - 1)] + cw[size_t(c - 1)] + columnGap;
+            } else if (n == 1) {
+                cw[0] = w;
+            } else if (n > 1) {
+                qreal used = 0;
+                for (qreal c : cw)
+                    used += c;
+                // Each stretch between two columns sits between two gaps.
+                const qreal stretch = std::max<qreal>(0, w - used - columnGap * qreal(2 * n - 2)) / qreal(n - 1);
+                for (qsizetype c = 1; c < n; ++c)
+                    x[size_t(c)] = x[size_t(c - 1)] + cw[size_t(c - 1)] + 2 * columnGap + stretch;
+            }
+            size_t item = g.firstItem;
+            for (qsizetype c = 0; c < n; ++c)
+                for (qsizetype r = 0; r < block.columns[c].size(); ++r, ++item)
+                    m_items[item].rect = QRectF(x[size_t(c)], g.top + qreal(r) * (f.lineHeight + rowGap),
+                                                std::min(cw[size_t(c)], std::max<qreal>(0, w - x[size_t(c)])), f.lineHeight);
+        }
+    }
+
+    ReportCardContent m_blocks;
+    std::array<Fonts, 4> m_fonts;
+    std::vector<Item> m_items;
+    std::vector<BlockGeometry> m_geometry;
+    bool m_measured = false;
+    int m_placedWidth = -1;
+    int m_height = 0, m_naturalWidth = 0;
+};
 
 // The rank: a pill in the secondary container colour with the number centred.
 class RankBadge : public QLabel
@@ -108,59 +304,40 @@ QWidget *renderReportCardContent(const ReportCardContent &content) { return rend
 
 QWidget *renderReportCardContent(const ReportCardContent &content, QWidget *leading, bool leadingWide, QWidget *parent)
 {
+    if (!leading)
+        return new ReportLinesView(content, parent);
     auto *box = new QWidget(parent);
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);
-    for (const ReportCardBlock &b : content) {
-        auto *blockWidget = new QWidget(box);
-        if (b.layout == ReportCardBlock::Layout::TwoData) {
-            // Lines side by side in rows, the second pairs starting in one column on the right.
-            auto *grid = new QGridLayout(blockWidget);
-            grid->setContentsMargins(0, 0, 0, 0);
-            grid->setHorizontalSpacing(8);
-            grid->setVerticalSpacing(4);
-            for (int c = 0; c < int(b.columns.size()); ++c)
-                for (int r = 0; r < int(b.columns[c].size()); ++r)
-                    grid->addWidget(lineLabel(b.columns[c][r], blockWidget, b.style), r, c);
-            grid->setColumnStretch(0, 1);
-            grid->setColumnMinimumWidth(1, 150);
-        } else {
-            auto *row = new QHBoxLayout(blockWidget);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(8);
-            const bool equal = b.layout == ReportCardBlock::Layout::Equal;
-            for (int c = 0; c < int(b.columns.size()); ++c) {
-                if (!equal && c > 0)
-                    row->addStretch(1);
-                auto *lines = new QVBoxLayout();
-                lines->setSpacing(4);
-                for (const ReportCardLine &l : b.columns[c])
-                    lines->addWidget(lineLabel(l, blockWidget, b.style));
-                lines->addStretch(1);
-                row->addLayout(lines, equal ? 1 : 0);
-            }
-        }
-        if (leading) {
-            auto *row = new QWidget(box);
-            auto *h = new QHBoxLayout(row);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->setSpacing(10);
-            leading->setParent(row);
-            blockWidget->setParent(row);
-            h->addWidget(leading, leadingWide ? 1 : 0);
-            h->addWidget(blockWidget, leadingWide ? 0 : 1);
-            col->addWidget(row);
-            leading = nullptr;
-            continue;
-        }
-        col->addWidget(blockWidget);
-    }
-    if (leading) { // no block: the leading widget alone
-        leading->setParent(box);
-        col->addWidget(leading);
-    }
+    // The leading widget stands at the left of the first block.
+    auto *row = new QWidget(box);
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(10);
+    leading->setParent(row);
+    h->addWidget(leading, leadingWide ? 1 : 0);
+    if (!content.isEmpty())
+        h->addWidget(new ReportLinesView({content.first()}, row), leadingWide ? 0 : 1);
+    col->addWidget(row);
+    if (content.size() > 1)
+        col->addWidget(new ReportLinesView(content.mid(1), box));
     return box;
+}
+
+QList<ReportShownLine> reportShownLines(const QWidget *card)
+{
+    QList<ReportShownLine> out;
+    for (QWidget *w : card->findChildren<QWidget *>(QStringLiteral("reportCardLines"))) {
+        auto *view = dynamic_cast<ReportLinesView *>(w);
+        if (!view || !view->isVisibleTo(card))
+            continue;
+        for (ReportShownLine line : view->lines()) {
+            line.rect.moveTopLeft(view->mapTo(card, line.rect.topLeft()));
+            out.append(line);
+        }
+    }
+    return out;
 }
 
 ReportFoldCard::ReportFoldCard(ReportFoldCardDecl decl, QWidget *parent)
@@ -206,10 +383,17 @@ QWidget *ReportFoldCard::buildFolded() { return render(m_decl.content ? m_decl.c
 QStringList ReportFoldCard::shownLines() const
 {
     QStringList out;
-    for (QLabel *l : findChildren<QLabel *>(QStringLiteral("reportCardLine")))
-        if (l->isVisibleTo(this))
-            out.append(l->property("lineText").toString());
+    for (const ReportShownLine &l : reportShownLines(this))
+        out.append(l.text);
     return out;
+}
+
+QRect ReportFoldCard::shownLineRect(const QString &text) const
+{
+    for (const ReportShownLine &l : reportShownLines(this))
+        if (l.text == text)
+            return l.rect;
+    return {};
 }
 
 QWidget *ReportFoldCard::foldArrow() const { return findChild<QToolButton *>(QStringLiteral("cardFold")); }

@@ -39,8 +39,10 @@ public:
 
     QString titleText() const { return m_decl.title; }
     QString rankText() const { return m_decl.rank; }
-    // The texts of the figure lines shown now, top to bottom, column by column.
+    // The texts of the figure lines shown now, block by block, column by column.
     QStringList shownLines() const;
+    // Where the first shown line of this text stands in the card; empty when none shows it.
+    QRect shownLineRect(const QString &text) const;
     // The action row while it is shown.
     QWidget *actionRow() const { return isFolded() ? nullptr : m_actions.data(); }
     QWidget *foldArrow() const;
@@ -62,11 +64,18 @@ private:
     QPointer<QWidget> m_actions; // the unfolded figures' action row, once built
 };
 
-// A report card's blocks of lines as widgets (the lines are QLabels named "reportCardLine").
+// A report card's blocks of lines as a widget that paints them.
 QWidget *renderReportCardContent(const ReportCardContent &content);
 // The same with a widget at the left of the first block (see ReportFoldCardDecl::leading), made
 // a child of `parent` from the start (reparenting a built block costs a restyle of it all).
 QWidget *renderReportCardContent(const ReportCardContent &content, QWidget *leading, bool leadingWide,
                                  QWidget *parent = nullptr);
+// A line a report card shows, with its place in the card.
+struct ReportShownLine {
+    QString text;
+    QRect rect;
+};
+// The lines of the rendered contents that show in `card` now, in the order of their contents.
+QList<ReportShownLine> reportShownLines(const QWidget *card);
 // The rank pill of report cards (60 x 24, secondary container colours).
 QLabel *reportRankBadge(const QString &text, QWidget *parent);

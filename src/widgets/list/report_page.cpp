@@ -8,10 +8,13 @@
 #include "widgets/list/card_columns.h"
 #include "widgets/wrap_layout.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
 
 namespace {
 
@@ -162,6 +165,9 @@ ReportListPage::ReportListPage(ReportPageState *state, ReportCardFactory card, Q
     // again. A kept card comes back with the fold it would be built with now (a fold by hand,
     // else the display mode's); enough are kept for a few screens of folded cards.
     constexpr int keptCards = 120;
+    m_idle = new QTimer(this);
+    m_idle->setSingleShot(true);
+    connect(m_idle, &QTimer::timeout, this, [this] { idleTurn(); });
     if (auto *columns = qobject_cast<CardColumns *>(cardsArea()->widget()))
         columns->keepDropped(keptCards, [this](int row, QWidget *widget) {
             auto *card = qobject_cast<DataCardBase *>(widget);
@@ -181,6 +187,60 @@ ReportListPage::ReportListPage(ReportPageState *state, ReportCardFactory card, Q
 }
 
 ReportPageState *ReportListPage::reportState() const { return static_cast<ReportPageState *>(state()); }
+
+bool ReportListPage::hasIdleWork() const
+{
+    auto *columns = qobject_cast<CardColumns *>(cardsArea()->widget());
+    if (!columns)
+        return false;
+    for (int row : columns->builtRows())
+        if (DataCardBase *card = dataCard(row); card && !card->hasOtherForm())
+            return true;
+    return false;
+}
+
+void ReportListPage::scheduleIdleWork()
+{
+    // After the burst of cards a scroll or a refold brings: a user who is reading.
+    constexpr int quietMs = 120;
+    m_idle->start(quietMs);
+}
+
+void ReportListPage::idleTurn()
+{
+    auto *columns = qobject_cast<CardColumns *>(cardsArea()->widget());
+    if (!columns)
+        return;
+    // Short turns, so input that arrives meanwhile waits no longer than a frame; the cards in view
+    // come first (the columns list them top down).
+    constexpr int turnMs = 4;
+    QElapsedTimer turn;
+    turn.start();
+    const QRect view(-columns->pos(), cardsArea()->viewport()->size());
+    QList<int> later;
+    for (int row : columns->builtRows()) {
+        DataCardBase *card = dataCard(row);
+        if (!card || card->hasOtherForm())
+            continue;
+        if (!columns->placeOf(row).intersects(view)) {
+            later.append(row);
+            continue;
+        }
+        card->prepareOtherForm();
+        if (turn.elapsed() >= turnMs) {
+            m_idle->start(0);
+            return;
+        }
+    }
+    for (int row : std::as_const(later)) {
+        if (DataCardBase *card = dataCard(row))
+            card->prepareOtherForm();
+        if (turn.elapsed() >= turnMs) {
+            m_idle->start(0);
+            return;
+        }
+    }
+}
 
 void ReportListPage::clearFoldOverrides(bool rebuildAll)
 {
@@ -240,6 +300,7 @@ void ReportListPage::refoldCards(const Row &headerFilter)
             card->applyDisplayMode(headerFilter);
     }
     columns->remeasureBuilt();
+    scheduleIdleWork();
 }
 
 QWidget *ReportListPage::appBarTitle()
@@ -275,6 +336,7 @@ QWidget *ReportListPage::cardWidget(int index)
         // Built again at its new height, which the columns measure.
         rebuildCardRows({index});
     });
+    scheduleIdleWork();
     return card;
 }
 

@@ -21,6 +21,7 @@
 #include <functional>
 
 class DropdownHeaderWidget;
+class QTimer;
 
 // A row's card: its title, badge, start and content, from the page state, the row's index and
 // the header filter of the moment the card is built.
@@ -61,6 +62,9 @@ public:
     DropdownHeaderWidget *titleDropdown() const { return m_dropdown; }
     // The footer's texts ("记录数: 3", "实销数:1,234", ...), none without a footer.
     QStringList footerTexts() const;
+    // Whether a card that exists still lacks the form a display-mode change would show; the page
+    // builds those forms while it is left alone, so that the change only switches forms.
+    bool hasIdleWork() const;
 
 protected:
     // A state of the page's own (a subclass of ReportPageState), taken over.
@@ -79,6 +83,9 @@ private:
     void viewChoiceChanged();
     // Every card that exists folds as the header filter now says, in place.
     void refoldCards(const Row &headerFilter);
+    // The idle work starts again once the page has been left alone for a moment.
+    void scheduleIdleWork();
+    void idleTurn();
 
     ReportCardFactory m_card;
     ReportDataCardFactory m_dataCard;
@@ -87,4 +94,5 @@ private:
     Row m_cardsFilter;
     int m_cardsDisplayMode = -1;
     DropdownHeaderWidget *m_dropdown = nullptr;
+    QTimer *m_idle = nullptr;
 };

@@ -329,8 +329,7 @@ QWidget *WholesalesDataCard::buildFolded() { return renderReportCardContent(Whol
 QStringList WholesalesDataCard::shownLines() const
 {
     QStringList out;
-    for (QLabel *l : findChildren<QLabel *>(QStringLiteral("reportCardLine")))
-        if (l->isVisibleTo(this))
-            out.append(l->text());
+    for (const ReportShownLine &l : reportShownLines(this))
+        out.append(l.text);
     return out;
 }
