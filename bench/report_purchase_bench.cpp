@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <cstdio>
+#include "widgets/list/card_columns.h"
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -188,6 +190,8 @@ void BM_PurchaseDisplayModeChange(benchmark::State &state)
         kit.paint();
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
         unpainted += counter.paints == paintsBefore ? 1 : 0;
+        if (auto *cc = kit.page->findChild<CardColumns *>(); cc && ms.size() <= 3)
+            fprintf(stderr, "change %zu: option %d built %d kept %d widgets %lld ms %.1f\n", ms.size(), option, cc->builtCount(), cc->keptCount(), (long long)kit.page->findChildren<QWidget *>().size(), ms.back());
         option = 1 - option;
         state.PauseTiming();
         kit.settle();

@@ -241,18 +241,22 @@ TEST_F(PictureTest, GoodsThumbnailPreviewsItsPictureAndOpensTheGoods)
     EXPECT_EQ(rowText(nav.calls()[1].args, "url"), clientUrl() + QStringLiteral("/files/1/t.png"));
     EXPECT_EQ(rowText(nav.calls()[1].args, "title"), QStringLiteral("预览图片"));
 
-    QWidget *strip = box(both)->topWidget();
-    ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(strip->geometry().bottom(), 63);
-    EXPECT_EQ(strip->width(), 64);
-    EXPECT_EQ(uitest::colorAt(strip, QPoint(1, 1)).alpha(), 255);
-    uitest::click(strip);
+    // The caption band: along the bottom, across the width, darker than the picture above it.
+    const QRect strip = box(both)->captionRect();
+    ASSERT_FALSE(strip.isEmpty());
+    EXPECT_EQ(strip.bottom(), 63);
+    EXPECT_EQ(strip.width(), 64);
+    EXPECT_EQ(uitest::colorAt(box(both), strip.topLeft() + QPoint(1, 1)).alpha(), 255);
+    EXPECT_LT(uitest::colorAt(box(both), strip.topLeft() + QPoint(1, 1)).lightness(),
+              uitest::colorAt(box(both), QPoint(1, strip.top() - 3)).lightness());
+    EXPECT_TRUE(box(noPicture)->captionRect().isEmpty());
+    uitest::click(box(both), strip.center());
     ASSERT_EQ(nav.calls().size(), 3u);
     EXPECT_EQ(nav.calls()[2].route, QStringLiteral("/client_goods_overview_page"));
 
     // The report-first interface opens the goods report instead.
     AppUtil::accountBindInfo = Row::parse(R"({"mobile_ui_list": [{"id": "report", "name": "报表"}]})");
-    uitest::click(strip);
+    uitest::click(box(both), strip.center());
     ASSERT_EQ(nav.calls().size(), 4u);
     EXPECT_EQ(nav.calls()[3].route, QStringLiteral("/client_rpt_goods_detail_page"));
     EXPECT_EQ(nav.calls()[3].args, Row::parse(R"({"id": "g2"})"));

@@ -79,7 +79,7 @@ TEST_F(WholesaleViewTest, BillCardsFoldOnTheirTitleAndOpenTheirBillElsewhere)
     EXPECT_FALSE(card->isFolded());
     EXPECT_TRUE(nav.calls().empty());
     EXPECT_TRUE(card->findChild<QWidget *>(QStringLiteral("billGoodsStrip")));
-    EXPECT_EQ(card->findChildren<QWidget *>(QStringLiteral("goodsMiniImage")).size(), qsizetype(row["goods"].size()));
+    EXPECT_EQ(card->findChildren<QWidget *>(QStringLiteral("goodsMiniPicture")).size(), qsizetype(row["goods"].size()));
     ASSERT_GT(row["goods"].size(), 0u);
     EXPECT_TRUE(card->shownLines().contains(QStringLiteral("共 ") + rowText(row, "quantity") + QStringLiteral(" 件")));
 

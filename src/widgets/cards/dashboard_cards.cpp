@@ -12,6 +12,7 @@
 #include "utils/util.h"
 #include "widgets/chart/common_flchart.h"
 #include "widgets/controls/buttons.h"
+#include "widgets/controls/plain_text_label.h"
 #include "widgets/views/picture_views.h"
 
 #include <QGridLayout>
@@ -27,7 +28,7 @@ namespace {
 
 QLabel *label(const QString &text, QWidget *parent, int pixelSize = 14, bool bold = false, const char *name = nullptr)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new PlainTextLabel(text, parent);
     QFont f = l->font();
     f.setPixelSize(pixelSize);
     if (bold)
@@ -812,13 +813,17 @@ QWidget *BillStripDataCard::buildFigures()
     auto *pictures = new QWidget(strip);
     auto *pics = new QHBoxLayout(pictures);
     pics->setContentsMargins(0, 0, 0, 0);
-    pics->setSpacing(0);
+    pics->setSpacing(3);
+    // One widget a thumbnail: a screen of these cards folds and unfolds often.
     if (m_texts.goods.is_array())
         for (const Row &g : m_texts.goods)
-            pics->addWidget(WidgetUtil::goodsMiniImageWidget(rowText(g, "avatar_url"), rowText(g, "code"), rowText(g, "id"), pictures));
+            pics->addWidget(WidgetUtil::goodsMiniPicture(rowText(g, "avatar_url"), rowText(g, "code"), rowText(g, "id"), pictures));
     pics->addStretch(1);
     strip->setWidget(pictures);
     strip->setWidgetResizable(true);
+    // On the card's own background, as the thumbnails' row of the other bill cards.
+    strip->viewport()->setAutoFillBackground(false);
+    pictures->setAutoFillBackground(false);
     top->addWidget(strip, 1);
     auto dash = [](const Row &v) { return v.is_null() ? QStringLiteral(" - ") : NumText::plain(v); };
     auto *right = new QVBoxLayout;

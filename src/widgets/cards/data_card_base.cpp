@@ -7,6 +7,7 @@
 #include "utils/messages/navigator.h"
 #include "utils/theme/color_util.h"
 #include "utils/theme/theme_util.h"
+#include "widgets/controls/plain_text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -156,7 +157,7 @@ void DataCardBase::buildFrame()
     m_titleRow->setObjectName(QStringLiteral("cardTitleRow"));
     auto *row = new QHBoxLayout(m_titleRow);
     row->setContentsMargins(0, 0, 0, 0);
-    m_titleLabel = new QLabel(m_settings.title, m_titleRow);
+    m_titleLabel = new PlainTextLabel(m_settings.title, m_titleRow);
     m_titleLabel->setObjectName(QStringLiteral("cardTitle"));
     QFont f = m_titleLabel->font();
     f.setPixelSize(16);
@@ -230,10 +231,13 @@ bool DataCardBase::prepareOtherForm()
     }
     if (form->parentWidget() != this)
         form->setParent(this);
-    // Hidden by hand, so it stays hidden when the card is shown again (a kept card), until a
-    // refold shows it; styled now, which is most of what its first show would cost.
+    // Shown and hidden again at once, in this turn, so nothing paints in between: what a first
+    // show costs (styling, the layouts' first pass, the pending move and resize events) is paid
+    // now instead of by the refold. Hidden by hand, it stays hidden when a kept card is shown
+    // again, until a refold shows it.
+    form->resize(m_body->width(), form->sizeHint().height());
+    form->show();
     form->hide();
-    form->ensurePolished();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "utils/theme/theme_util.h"
 #include "widgets/controls/control_support.h"
+#include "widgets/controls/plain_text_label.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -350,7 +351,7 @@ ReportFoldCard::ReportFoldCard(ReportFoldCardDecl decl, QWidget *parent)
 void ReportFoldCard::addTitleControls(QHBoxLayout *row)
 {
     if (!m_decl.titleEnd.isEmpty()) {
-        auto *end = new QLabel(m_decl.titleEnd, titleRow());
+        auto *end = new PlainTextLabel(m_decl.titleEnd, titleRow());
         end->setObjectName(QStringLiteral("reportCardTitleEnd"));
         end->setTextFormat(Qt::PlainText);
         row->addWidget(end);

@@ -157,35 +157,42 @@ QSize AutoSizeText::minimumSizeHint() const
                  m_style.maxLines > 1 ? int(std::ceil(fm.height())) : sizeHint().height());
 }
 
-int AutoSizeText::heightForWidth(int w) const
+int AutoSizeText::fitHeight(const Fit &fit, const Style &style)
 {
-    const Fit &f = fitAt(w);
-    const QFontMetricsF fm(fontAt(m_style, f.fontSize));
-    return int(std::ceil(fm.lineSpacing() * std::max<qsizetype>(1, f.lines.size())));
+    const QFontMetricsF fm(fontAt(style, fit.fontSize));
+    return int(std::ceil(fm.lineSpacing() * std::max<qsizetype>(1, fit.lines.size())));
+}
+
+int AutoSizeText::heightForWidth(int w) const { return fitHeight(fitAt(w), m_style); }
+
+void AutoSizeText::paintFit(QPainter &p, const QRectF &rect, const Fit &f, const Style &style)
+{
+    const QFont font = fontAt(style, f.fontSize);
+    const QFontMetricsF fm(font);
+    p.save();
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font);
+    p.setPen(style.color.value_or(views::bodyText()));
+    const double lineH = fm.lineSpacing();
+    const double total = lineH * f.lines.size();
+    double y = rect.top();
+    if (style.alignment & Qt::AlignVCenter)
+        y += (rect.height() - total) / 2;
+    else if (style.alignment & Qt::AlignBottom)
+        y += rect.height() - total;
+    const Qt::Alignment h = style.alignment & Qt::AlignHorizontal_Mask;
+    for (const QString &line : f.lines) {
+        const QRectF r(rect.left(), y, rect.width(), lineH);
+        p.drawText(r, int((h ? h : Qt::AlignLeft) | Qt::AlignVCenter) | Qt::TextSingleLine, line);
+        y += lineH;
+    }
+    p.restore();
 }
 
 void AutoSizeText::paintEvent(QPaintEvent *)
 {
-    const Fit f = fitAt(width());
-    const QFont font = fontAt(m_style, f.fontSize);
-    const QFontMetricsF fm(font);
     QPainter p(this);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(font);
-    p.setPen(m_style.color.value_or(views::bodyText()));
-    const double lineH = fm.lineSpacing();
-    const double total = lineH * f.lines.size();
-    double y = 0;
-    if (m_style.alignment & Qt::AlignVCenter)
-        y = (height() - total) / 2;
-    else if (m_style.alignment & Qt::AlignBottom)
-        y = height() - total;
-    const Qt::Alignment h = m_style.alignment & Qt::AlignHorizontal_Mask;
-    for (const QString &line : f.lines) {
-        const QRectF r(0, y, width(), lineH);
-        p.drawText(r, int((h ? h : Qt::AlignLeft) | Qt::AlignVCenter) | Qt::TextSingleLine, line);
-        y += lineH;
-    }
+    paintFit(p, QRectF(rect()), fitAt(width()), m_style);
 }
 
 void AutoSizeText::changeEvent(QEvent *event)

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <optional>
 
+class QPainter;
+
 class AutoSizeText : public QWidget
 {
     Q_OBJECT
@@ -49,6 +51,10 @@ public:
     // The largest size from `style.fontSize` down to `style.minFontSize` (in steps) at which the
     // text fits `width` in at most maxLines lines; at the smallest size the lines are cut.
     static Fit fit(const QString &text, const Style &style, double width);
+    // The height of a fit's lines, and the lines drawn in `rect` as the widget draws them, for a
+    // widget that paints such a text itself.
+    static int fitHeight(const Fit &fit, const Style &style);
+    static void paintFit(QPainter &painter, const QRectF &rect, const Fit &fit, const Style &style);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

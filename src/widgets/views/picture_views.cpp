@@ -198,7 +198,51 @@ void PictureBox::placeTop()
     m_top->setGeometry(x, y, s.width(), s.height());
 }
 
-void PictureBox::resizeEvent(QResizeEvent *) { placeTop(); }
+namespace {
+
+// The goods thumbnail's caption: black at 30 %, white text, up to 2 lines shrinking from 11
+// down to 6, 2 pixels in from the sides and 1 from the band's edges.
+const AutoSizeText::Style &captionStyle()
+{
+    static const AutoSizeText::Style style = [] {
+        AutoSizeText::Style s;
+        s.fontSize = 11;
+        s.minFontSize = 6;
+        s.maxLines = 2;
+        s.color = Qt::white;
+        s.alignment = Qt::AlignCenter;
+        return s;
+    }();
+    return style;
+}
+
+} // namespace
+
+void PictureBox::setCaption(const QString &text, std::function<void()> onTap)
+{
+    m_caption = text;
+    m_captionTap = std::move(onTap);
+    m_captionFit.reset();
+    if (m_captionTap && !m_onTap)
+        setCursor(Qt::PointingHandCursor);
+    update();
+}
+
+QRect PictureBox::captionRect() const
+{
+    if (m_caption.isEmpty())
+        return {};
+    if (!m_captionFit)
+        m_captionFit = AutoSizeText::fit(m_caption, captionStyle(), width() - 4);
+    const int h = std::min(height(), AutoSizeText::fitHeight(*m_captionFit, captionStyle()) + 2);
+    return QRect(0, height() - h, width(), h);
+}
+
+void PictureBox::resizeEvent(QResizeEvent *)
+{
+    m_captionFit.reset();
+    placeTop();
+}
 
 void PictureBox::paintEvent(QPaintEvent *)
 {
@@ -248,10 +292,21 @@ void PictureBox::paintEvent(QPaintEvent *)
         p.setPen(QPen(views::scheme().primary, 2));
         p.drawPath(roundedPath(QRectF(rect()).adjusted(1, 1, -1, -1), m_style.radii));
     }
+    if (!m_caption.isEmpty()) {
+        const QRect band = captionRect();
+        p.fillRect(band, QColor(0, 0, 0, 77));
+        AutoSizeText::paintFit(p, QRectF(band).adjusted(2, 1, -2, -1), *m_captionFit, captionStyle());
+    }
 }
 
 void PictureBox::mousePressEvent(QMouseEvent *event)
 {
+    // The caption band takes its own presses, also without a tap of its own.
+    if (event->button() == Qt::LeftButton && captionRect().contains(event->position().toPoint())) {
+        m_captionPressed = true;
+        event->accept();
+        return;
+    }
     if (!m_onTap || event->button() != Qt::LeftButton) {
         event->ignore();
         return;
@@ -262,6 +317,13 @@ void PictureBox::mousePressEvent(QMouseEvent *event)
 
 void PictureBox::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_captionPressed && event->button() == Qt::LeftButton) {
+        m_captionPressed = false;
+        event->accept();
+        if (m_captionTap && captionRect().contains(event->position().toPoint()))
+            m_captionTap();
+        return;
+    }
     if (!m_onTap || event->button() != Qt::LeftButton) {
         event->ignore();
         return;
@@ -406,55 +468,7 @@ PictureBox *clipRRectAvatarImageWidget(const ImageSource &image, double height, 
     return box;
 }
 
-namespace {
-
-// The caption strip of the goods thumbnail: black at 30 %, white text, up to 2 lines shrinking
-// from 11 down to 6.
-class CaptionStrip : public QWidget
-{
-public:
-    CaptionStrip(const QString &caption, std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent), m_onTap(std::move(onTap))
-    {
-        setObjectName(QStringLiteral("goodsCaptionStrip"));
-        AutoSizeText::Style s;
-        s.fontSize = 11;
-        s.minFontSize = 6;
-        s.maxLines = 2;
-        s.color = Qt::white;
-        s.alignment = Qt::AlignCenter;
-        m_text = new AutoSizeText(caption, s, this);
-        auto *l = new QVBoxLayout(this);
-        l->setContentsMargins(2, 1, 2, 1);
-        l->addWidget(m_text);
-        if (m_onTap)
-            setCursor(Qt::PointingHandCursor);
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override { return m_text->heightForWidth(w - 4) + 2; }
-    QSize sizeHint() const override { return QSize(64, heightForWidth(64)); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), QColor(0, 0, 0, 77));
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && m_onTap)
-            m_onTap();
-    }
-    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-
-private:
-    AutoSizeText *m_text;
-    std::function<void()> m_onTap;
-};
-
-} // namespace
-
-QWidget *goodsMiniImageWidget(const QString &imgUrl, const QString &caption, const QString &goodsId, QWidget *parent)
+PictureBox *goodsMiniPicture(const QString &imgUrl, const QString &caption, const QString &goodsId, QWidget *parent)
 {
     const QString fullUrl = AppUtil::currentClientHttpUrl(imgUrl);
     std::function<void()> openGoods;
@@ -470,20 +484,23 @@ QWidget *goodsMiniImageWidget(const QString &imgUrl, const QString &caption, con
     std::function<void()> pictureTap = openGoods;
     if (!imgUrl.isEmpty())
         pictureTap = [fullUrl] { ImageUtil::previewImage(fullUrl); };
+    PictureBoxOptions options;
+    options.onTap = pictureTap;
+    PictureBox *box = clipRRectAvatarImageWidget(ImageUtil::imageByUrl(fullUrl), 64, 64, options, parent);
+    box->setObjectName(QStringLiteral("goodsMiniPicture"));
+    if (!caption.isEmpty())
+        box->setCaption(caption, openGoods);
+    return box;
+}
 
+QWidget *goodsMiniImageWidget(const QString &imgUrl, const QString &caption, const QString &goodsId, QWidget *parent)
+{
     auto *holder = new QWidget(parent);
     holder->setObjectName(QStringLiteral("goodsMiniImage"));
     auto *row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 3, 0);
     row->setSpacing(0);
-    PictureBoxOptions options;
-    options.onTap = pictureTap;
-    if (!caption.isEmpty()) {
-        options.topWidget = new CaptionStrip(caption, openGoods, nullptr);
-        options.topAlignment = Qt::AlignBottom | Qt::AlignLeft;
-        options.topFillWidth = true;
-    }
-    row->addWidget(clipRRectAvatarImageWidget(ImageUtil::imageByUrl(fullUrl), 64, 64, options, holder));
+    row->addWidget(goodsMiniPicture(imgUrl, caption, goodsId, holder));
     return holder;
 }
 

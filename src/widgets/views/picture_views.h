@@ -5,6 +5,7 @@
 #include "utils/image/image_util.h"
 #include "widgets/picture_loader.h"
 #include "utils/row.h"
+#include "widgets/views/auto_size_text.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -60,6 +61,13 @@ public:
     // A view laid over the picture, placed by `alignment`; `fillWidth` stretches it across.
     void setTopWidget(QWidget *widget, Qt::Alignment alignment = Qt::AlignTop | Qt::AlignLeft, bool fillWidth = false);
     QWidget *topWidget() const { return m_top; }
+    // A caption painted on a dark band across the bottom (a thumbnail's goods code), in white,
+    // shrinking from 11 to 6 to fit two lines. A tap on the band runs `onTap` and never the
+    // picture's tap (nothing without one).
+    void setCaption(const QString &text, std::function<void()> onTap);
+    QString caption() const { return m_caption; }
+    // Where the band stands in the box; empty without a caption.
+    QRect captionRect() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -97,6 +105,11 @@ private:
     bool m_topFill = false;
     bool m_hover = false;
     bool m_pressed = false;
+    QString m_caption;
+    std::function<void()> m_captionTap;
+    bool m_captionPressed = false;
+    // The caption's fit at the box's width, made once.
+    mutable std::optional<AutoSizeText::Fit> m_captionFit;
 };
 
 // A picture with an optional caption under it (also a view-tree kind).
@@ -169,9 +182,12 @@ PictureBox *clipRRectAvatarImageWidget(const ImageSource &image, double height, 
                                        const PictureBoxOptions &options = {}, QWidget *parent = nullptr);
 
 // The 64-pixel goods thumbnail of dashboard bill cards: a tap previews the picture (or opens the
-// goods when there is none); the caption strip along the bottom opens the goods.
+// goods when there is none); the caption band along the bottom opens the goods. In a holder
+// that keeps 3 pixels to its right.
 QWidget *goodsMiniImageWidget(const QString &imgUrl, const QString &caption, const QString &goodsId,
                               QWidget *parent = nullptr);
+// The same thumbnail alone, one widget, for rows of many (the row spaces them).
+PictureBox *goodsMiniPicture(const QString &imgUrl, const QString &caption, const QString &goodsId, QWidget *parent = nullptr);
 
 // A 40 x 40 avatar: a server picture (relative addresses on the tenant server), a picture the user
 // picked, an asset, else `defaultWidget` or the grey person icon.

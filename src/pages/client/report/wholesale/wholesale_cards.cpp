@@ -150,10 +150,10 @@ QWidget *billGoodsStrip(const Row &goods)
     auto *inner = new QWidget();
     auto *row = new QHBoxLayout(inner);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    row->setSpacing(4 + 3); // the thumbnails' own 3 and the strip's 4
     if (goods.is_array())
         for (const Row &g : goods)
-            row->addWidget(WidgetUtil::goodsMiniImageWidget(rowText(g, "avatar_url"), rowText(g, "code"), rowText(g, "id"), inner));
+            row->addWidget(WidgetUtil::goodsMiniPicture(rowText(g, "avatar_url"), rowText(g, "code"), rowText(g, "id"), inner));
     row->addStretch(1);
     area->setWidget(inner);
     area->setWidgetResizable(true);
