@@ -5,6 +5,7 @@
 #include "widgets/cards/report_fold_card.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -77,10 +78,13 @@ TEST(ReportCardLinesTest, EachBlockPlacesItsLinesAsItsLayoutSaysAtEveryWidth)
             texts << l.text;
         EXPECT_EQ(texts, expected);
 
-        // Inside the card, none over another, each at least as high as its font's line.
+        // Inside the card, none over another; a plain line as high as a label of its text (Chinese
+        // takes the height of the font that stands in for it, more than the card font's own).
+        QLabel sample(lines[0].text);
+        sample.setFont(card->font());
+        EXPECT_GE(lines[0].rect.height(), sample.sizeHint().height() - 1);
         for (int i = 0; i < lines.size(); ++i) {
             EXPECT_TRUE(card->rect().contains(lines[i].rect)) << lines[i].text.toStdString();
-            EXPECT_GE(lines[i].rect.height(), QFontMetrics(card->font()).height() / 2) << lines[i].text.toStdString();
             for (int j = i + 1; j < lines.size(); ++j)
                 EXPECT_FALSE(lines[i].rect.intersects(lines[j].rect)) << lines[i].text.toStdString() << " / " << lines[j].text.toStdString();
         }

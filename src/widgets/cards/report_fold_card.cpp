@@ -96,7 +96,7 @@ protected:
             p.drawStaticText(i.rect.topLeft(), i.label);
             if (f.large) {
                 p.setFont(f.value);
-                p.drawStaticText(i.rect.topLeft() + QPointF(0, f.labelHeight), i.value);
+                p.drawStaticText(i.rect.topLeft() + QPointF(0, i.label.size().height()), i.value);
             }
             if (clip)
                 p.restore();
@@ -120,6 +120,7 @@ private:
     struct BlockGeometry {
         std::vector<qreal> columnWidths; // natural
         qreal top = 0, height = 0;
+        qreal lineHeight = 0; // the tallest laid-out line (Chinese takes its stand-in font's height)
         size_t firstItem = 0;
     };
 
@@ -160,6 +161,7 @@ private:
             g.top = top;
             g.firstItem = m_items.size();
             size_t rows = 0;
+            g.lineHeight = f.lineHeight;
             for (const QList<ReportCardLine> &column : b.columns) {
                 qreal width = 0;
                 for (const ReportCardLine &l : column) {
@@ -175,12 +177,13 @@ private:
                         i.natural = std::max(i.natural, valueMetrics.horizontalAdvance(l.value));
                     }
                     width = std::max(width, i.natural);
+                    g.lineHeight = std::max(g.lineHeight, i.label.size().height() + (f.large ? i.value.size().height() : 0));
                     self->m_items.push_back(std::move(i));
                 }
                 g.columnWidths.push_back(width);
                 rows = std::max(rows, size_t(column.size()));
             }
-            g.height = rows ? qreal(rows) * (f.lineHeight + rowGap) - rowGap : 0;
+            g.height = rows ? qreal(rows) * (g.lineHeight + rowGap) - rowGap : 0;
             qreal natural = 0;
             for (size_t c = 0; c < g.columnWidths.size(); ++c)
                 natural += (c == 1 && b.layout == Block::Layout::TwoData ? std::max(twoDataSecondColumn, g.columnWidths[c])
@@ -206,7 +209,6 @@ private:
         for (qsizetype b = 0; b < m_blocks.size(); ++b) {
             const Block &block = m_blocks[b];
             const BlockGeometry &g = m_geometry[size_t(b)];
-            const Fonts &f = m_fonts[size_t(block.style)];
             const auto n = qsizetype(g.columnWidths.size());
             std::vector<qreal> x(size_t(n), 0.0);
             std::vector<qreal> cw(g.columnWidths);
@@ -240,8 +242,8 @@ private:
             size_t item = g.firstItem;
             for (qsizetype c = 0; c < n; ++c)
                 for (qsizetype r = 0; r < block.columns[c].size(); ++r, ++item)
-                    m_items[item].rect = QRectF(x[size_t(c)], g.top + qreal(r) * (f.lineHeight + rowGap),
-                                                std::min(cw[size_t(c)], std::max<qreal>(0, w - x[size_t(c)])), f.lineHeight);
+                    m_items[item].rect = QRectF(x[size_t(c)], g.top + qreal(r) * (g.lineHeight + rowGap),
+                                                std::min(cw[size_t(c)], std::max<qreal>(0, w - x[size_t(c)])), g.lineHeight);
         }
     }
 

@@ -30,9 +30,10 @@ void PlainTextLabel::paintEvent(QPaintEvent *event)
         m_laidFont = font();
         m_laidValid = true;
     }
-    const QFontMetricsF fm(font());
+    // The laid-out size, not the font's metrics: a line of Chinese takes the height of the font
+    // that stands in for its characters.
     const QRectF area = contentsRect();
-    const qreal w = fm.horizontalAdvance(t), h = fm.height();
+    const qreal w = m_laid.size().width(), h = m_laid.size().height();
     const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
     qreal x = area.left(), y = area.top();
     if (align & Qt::AlignRight)
