@@ -3,6 +3,7 @@
 #include "utils/debounce.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
 #include "utils/session/client_config.h"
 #include "utils/session/option_util.h"
 
@@ -145,6 +146,76 @@ QCoro::Task<void> PurchaseMoneyBillState::initPriceFields()
         if (!token.isCancelled())
             MessageUtil::showErrorMessage(std::current_exception());
     }
+}
+
+PurchaseMoneyBillState::GoodsPlace PurchaseMoneyBillState::goodsPlace() const
+{
+    return {QStringLiteral("warehouse_id"), QStringLiteral("warehouseId"), QStringLiteral("选择仓库后才能录入货品")};
+}
+
+void PurchaseMoneyBillState::addGoodsPickerArgs(Row &args) const
+{
+    args["billId"] = toStd(id);
+}
+
+Row PurchaseMoneyBillState::goodsPickerArgs(int stockType) const
+{
+    const GoodsPlace place = goodsPlace();
+    Row args = Row::object();
+    args["selectedDatasMap"] = goods.lines().toMap();
+    args["priceField"] = toStd(kind().priceField);
+    Row fields = Row::array();
+    for (const QString &f : priceFields)
+        fields.push_back(toStd(f));
+    args["priceFields"] = std::move(fields);
+    args["priceEditable"] = canEditPrice();
+    // The picker takes a missing discount as none (1.0).
+    if (dataItem.contains("supplier_discount"))
+        args["discount"] = dataItem["supplier_discount"];
+    args[toStd(place.argKey)] = toStd(rowText(dataItem, toStd(place.recordKey)));
+    args["supplierId"] = toStd(rowText(dataItem, "supplier_id"));
+    args["priceType"] = toStd(kind().appId);
+    args["showNonSupplier"] = showNonSupplier;
+    args["showStock"] = pickerShowsStock();
+    args["openType"] = 1;
+    args["inputStockType"] = stockType;
+    addGoodsPickerArgs(args);
+    return args;
+}
+
+QCoro::Task<void> PurchaseMoneyBillState::selectAddGoods()
+{
+    if (!editable)
+        co_return;
+    if (rowText(dataItem, "supplier_id").isEmpty()) {
+        MessageUtil::showErrorMessage(QStringLiteral("选择供应商后才能录入货品"));
+        co_return;
+    }
+    const GoodsPlace place = goodsPlace();
+    if (rowText(dataItem, toStd(place.recordKey)).isEmpty()) {
+        MessageUtil::showErrorMessage(place.missingText);
+        co_return;
+    }
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = pageToken();
+    co_await initPriceFields();
+    int stockType = -1;
+    if (pickerShowsStock()) {
+        try {
+            stockType = co_await goods.getInputStockType();
+        } catch (...) {
+            if (!token.isCancelled())
+                MessageUtil::showErrorMessage(std::current_exception());
+            co_return;
+        }
+    }
+    if (token.isCancelled())
+        co_return;
+    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), goodsPickerArgs(stockType));
+    if (picked && picked->is_object() && !token.isCancelled())
+        goods.setSelectedDatasMapData(*picked);
 }
 
 QCoro::Task<int> PurchaseMoneyBillState::entryStockType()

@@ -343,6 +343,11 @@ TEST_F(PurchaseReturnEditorTest, BarcodesNeedNothingButThePickerNeedsSupplierThe
     EXPECT_EQ(a["showStock"], true);
     EXPECT_EQ(a["inputStockType"], 0);
     EXPECT_EQ(a["supplierId"], "P1");
+    // The goods leave the warehouse: the picker is told which, and the bill (for its own stock).
+    EXPECT_EQ(a["warehouseId"], "W1");
+    EXPECT_EQ(a["billId"], "");
+    EXPECT_FALSE(a.contains("shopId"));
+    EXPECT_FALSE(a.contains("stockFilterType"));
 }
 
 TEST(PurchaseStockFillTest, EachRowTakesTheFirstEntryOfItsGoodsColourAndSize)
