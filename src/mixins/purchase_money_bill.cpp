@@ -1,13 +1,11 @@
 #include "mixins/purchase_money_bill.h"
 
+#include "mixins/goods_entry_step.h"
 #include "utils/debounce.h"
-#include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/session/client_config.h"
 #include "utils/session/option_util.h"
-
-#include <QPointer>
 
 PurchaseMoneyBillState::PurchaseMoneyBillState(QObject *parent) : BillCommonMixinEx(parent) {}
 
@@ -226,50 +224,11 @@ QCoro::Task<int> PurchaseMoneyBillState::entryStockType()
 
 QCoro::Task<void> PurchaseMoneyBillState::changeDetailDataBase(QString goodsId)
 {
-    if (!editable)
-        co_return;
-    QPointer<PurchaseMoneyBillState> self(this);
-    const CancelToken token = pageToken();
-    const QString gid = goodsId.trimmed();
-    int stockType = -1;
-    try {
-        stockType = co_await entryStockType();
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-        co_return;
-    }
-    if (!self || token.isCancelled())
-        co_return;
-    const Row *current = goods.lines().entry(gid);
-    if (!current || !current->contains("colors")) {
-        std::optional<LoadingScope> loading;
-        if (loadingWhileLookup())
-            loading.emplace();
-        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra(stockType)));
-        if (!self || token.isCancelled())
-            co_return;
-        if (!fetched && !goods.lines().entry(gid))
-            co_return;
-    }
-    co_await initPriceFields();
-    if (!self || token.isCancelled())
-        co_return;
-    const Row *entry = goods.lines().entry(gid);
-    if (!entry)
-        co_return;
-    GoodsEntryPanelArgs args = panelArgs();
-    args.goodsItem = *entry;
-    args.inputStockType = stockType;
-    args.reloadData = [self, gid, stockType]() -> QCoro::Task<std::optional<Row>> {
-        if (!self)
-            co_return std::nullopt;
-        co_return co_await Util::execFuture(self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra(stockType)));
-    };
-    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
-    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
-        Row map = self->goods.lines().toMap();
-        map[toStd(gid)] = *confirmed;
-        self->goods.setSelectedDatasMapData(map);
-    }
+    GoodsEntryStep step;
+    step.readStockType = [this] { return entryStockType(); };
+    step.lookupContext = [this](int stockType) -> QCoro::Task<Row> { co_return goodsLookupExtra(stockType); };
+    step.loadingWhileLookup = loadingWhileLookup();
+    step.initPriceFields = [this] { return initPriceFields(); };
+    step.panelArgs = [this] { return panelArgs(); };
+    co_await openGoodsEntryStep(*this, std::move(goodsId), std::move(step));
 }
