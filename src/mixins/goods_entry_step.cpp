@@ -29,6 +29,18 @@ QCoro::Task<std::optional<Row>> reloadGoods(QPointer<BillCommonMixinEx> page, QS
 
 } // namespace
 
+QCoro::Task<std::optional<int>> readStockTypeShown(QCoro::Task<int> read, CancelToken token)
+{
+    try {
+        const int type = co_await std::move(read);
+        co_return type;
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<void> openGoodsEntryStep(BillCommonMixinEx &page, QString goodsId, GoodsEntryStep step)
 {
     if (!page.editable)
@@ -38,14 +50,8 @@ QCoro::Task<void> openGoodsEntryStep(BillCommonMixinEx &page, QString goodsId, G
     const QString gid = goodsId.trimmed();
     std::optional<int> stockType;
     if (step.readStockType) {
-        try {
-            stockType = co_await step.readStockType();
-        } catch (...) {
-            if (!token.isCancelled())
-                MessageUtil::showErrorMessage(std::current_exception());
-            co_return;
-        }
-        if (!self || token.isCancelled())
+        stockType = co_await readStockTypeShown(step.readStockType(), token);
+        if (!stockType || !self || token.isCancelled())
             co_return;
     }
     const int lookupStock = stockType.value_or(-1);

@@ -3,11 +3,13 @@
 // and goods lookups (the purchase receipt and return, the shop's purchase bills, the warehouse
 // moves): the kind gives its parts, the step keeps their order and the guards between them.
 #include "mixins/goods_entry_panel_args.h"
+#include "utils/http/cancel_token.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class BillCommonMixinEx;
 
@@ -33,3 +35,7 @@ struct GoodsEntryStep {
 // with the line, its title reloading with the same context. Each part runs only while the page
 // lives and was not left.
 QCoro::Task<void> openGoodsEntryStep(BillCommonMixinEx &page, QString goodsId, GoodsEntryStep step);
+
+// A stock input type read before goods are picked or entered: a failure is shown (unless the page
+// was left meanwhile) and yields none, which ends the step.
+QCoro::Task<std::optional<int>> readStockTypeShown(QCoro::Task<int> read, CancelToken token);

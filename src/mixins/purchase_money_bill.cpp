@@ -1,6 +1,7 @@
 #include "mixins/purchase_money_bill.h"
 
 #include "mixins/goods_entry_step.h"
+#include "mixins/goods_picker_args.h"
 #include "utils/debounce.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
@@ -161,12 +162,7 @@ Row PurchaseMoneyBillState::goodsPickerArgs(int stockType) const
     const GoodsPlace place = goodsPlace();
     Row args = Row::object();
     args["selectedDatasMap"] = goods.lines().toMap();
-    args["priceField"] = toStd(kind().priceField);
-    Row fields = Row::array();
-    for (const QString &f : priceFields)
-        fields.push_back(toStd(f));
-    args["priceFields"] = std::move(fields);
-    args["priceEditable"] = canEditPrice();
+    GoodsPickerArgs::putPrices(args, kind().priceField, priceFields, canEditPrice());
     // The picker takes a missing discount as none (1.0).
     if (dataItem.contains("supplier_discount"))
         args["discount"] = dataItem["supplier_discount"];
@@ -201,13 +197,10 @@ QCoro::Task<void> PurchaseMoneyBillState::selectAddGoods()
     co_await initPriceFields();
     int stockType = -1;
     if (pickerShowsStock()) {
-        try {
-            stockType = co_await goods.getInputStockType();
-        } catch (...) {
-            if (!token.isCancelled())
-                MessageUtil::showErrorMessage(std::current_exception());
+        const std::optional<int> read = co_await readStockTypeShown(goods.getInputStockType(), token);
+        if (!read)
             co_return;
-        }
+        stockType = *read;
     }
     if (token.isCancelled())
         co_return;

@@ -3,6 +3,7 @@
 #include "mixins/bill_presets.h"
 #include "mixins/bill_titles.h"
 #include "mixins/goods_entry_step.h"
+#include "mixins/goods_picker_args.h"
 #include "mixins/record_page_state.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/exec_future.h"
@@ -424,12 +425,7 @@ QCoro::Task<void> PurchaseInboundDetailPageState::selectAddGoods()
     Row args = Row::object();
     args["stockFilterType"] = "";
     args["selectedDatasMap"] = goods.lines().toMap();
-    args["priceField"] = toStd(kind().priceField);
-    Row fields = Row::array();
-    for (const QString &f : priceFields)
-        fields.push_back(toStd(f));
-    args["priceFields"] = std::move(fields);
-    args["priceEditable"] = canEditPrice();
+    GoodsPickerArgs::putPrices(args, kind().priceField, priceFields, canEditPrice());
     args["discount"] = rowValue(dataItem, "supplier_discount");
     args["warehouseId"] = toStd(rowText(dataItem, "warehouse_id"));
     args["supplierId"] = toStd(rowText(dataItem, "supplier_id"));

@@ -4,6 +4,7 @@
 #include "mixins/bill_save_checks.h"
 #include "mixins/bill_presets.h"
 #include "mixins/goods_entry_step.h"
+#include "mixins/goods_picker_args.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
 #include "utils/http/app_error.h"
@@ -331,29 +332,17 @@ QCoro::Task<void> WarehouseMoveDetailPageState::selectAddGoods()
         co_return;
     const CancelToken token = pageToken();
     co_await initPriceFields();
-    int stockType = -1;
-    try {
-        stockType = co_await goods.getInputStockType();
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-        co_return;
-    }
-    if (token.isCancelled())
+    const std::optional<int> stockType = co_await readStockTypeShown(goods.getInputStockType(), token);
+    if (!stockType || token.isCancelled())
         co_return;
     Row args = Row::object();
     args["selectedDatasMap"] = goods.lines().toMap();
-    args["priceField"] = toStd(priceField);
-    Row fields = Row::array();
-    for (const QString &f : priceFields)
-        fields.push_back(toStd(f));
-    args["priceFields"] = std::move(fields);
-    args["priceEditable"] = canEditPrice();
+    GoodsPickerArgs::putPrices(args, priceField, priceFields, canEditPrice());
     args["warehouseId"] = rowValue(dataItem, "out_warehouse_id");
     args["priceType"] = toStd(appId());
     args["showStock"] = true;
     args["openType"] = 1;
-    args["inputStockType"] = stockType;
+    args["inputStockType"] = *stockType;
     args["billId"] = toStd(id);
     args["mode"] = toStd(rowText(dataItem, "outbound_mode"));
     const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
