@@ -1,12 +1,12 @@
 #include "mixins/purchase_money_bill.h"
 
+#include "mixins/goods_entry_step.h"
+#include "mixins/goods_picker_args.h"
 #include "utils/debounce.h"
-#include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
 #include "utils/session/client_config.h"
 #include "utils/session/option_util.h"
-
-#include <QPointer>
 
 PurchaseMoneyBillState::PurchaseMoneyBillState(QObject *parent) : BillCommonMixinEx(parent) {}
 
@@ -147,6 +147,68 @@ QCoro::Task<void> PurchaseMoneyBillState::initPriceFields()
     }
 }
 
+PurchaseMoneyBillState::GoodsPlace PurchaseMoneyBillState::goodsPlace() const
+{
+    return {QStringLiteral("warehouse_id"), QStringLiteral("warehouseId"), QStringLiteral("选择仓库后才能录入货品")};
+}
+
+void PurchaseMoneyBillState::addGoodsPickerArgs(Row &args) const
+{
+    args["billId"] = toStd(id);
+}
+
+Row PurchaseMoneyBillState::goodsPickerArgs(int stockType) const
+{
+    const GoodsPlace place = goodsPlace();
+    Row args = Row::object();
+    args["selectedDatasMap"] = goods.lines().toMap();
+    GoodsPickerArgs::putPrices(args, kind().priceField, priceFields, canEditPrice());
+    // The picker takes a missing discount as none (1.0).
+    if (dataItem.contains("supplier_discount"))
+        args["discount"] = dataItem["supplier_discount"];
+    args[toStd(place.argKey)] = toStd(rowText(dataItem, toStd(place.recordKey)));
+    args["supplierId"] = toStd(rowText(dataItem, "supplier_id"));
+    args["priceType"] = toStd(kind().appId);
+    args["showNonSupplier"] = showNonSupplier;
+    args["showStock"] = pickerShowsStock();
+    args["openType"] = 1;
+    args["inputStockType"] = stockType;
+    addGoodsPickerArgs(args);
+    return args;
+}
+
+QCoro::Task<void> PurchaseMoneyBillState::selectAddGoods()
+{
+    if (!editable)
+        co_return;
+    if (rowText(dataItem, "supplier_id").isEmpty()) {
+        MessageUtil::showErrorMessage(QStringLiteral("选择供应商后才能录入货品"));
+        co_return;
+    }
+    const GoodsPlace place = goodsPlace();
+    if (rowText(dataItem, toStd(place.recordKey)).isEmpty()) {
+        MessageUtil::showErrorMessage(place.missingText);
+        co_return;
+    }
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = pageToken();
+    co_await initPriceFields();
+    int stockType = -1;
+    if (pickerShowsStock()) {
+        const std::optional<int> read = co_await readStockTypeShown(goods.getInputStockType(), token);
+        if (!read)
+            co_return;
+        stockType = *read;
+    }
+    if (token.isCancelled())
+        co_return;
+    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), goodsPickerArgs(stockType));
+    if (picked && picked->is_object() && !token.isCancelled())
+        goods.setSelectedDatasMapData(*picked);
+}
+
 QCoro::Task<int> PurchaseMoneyBillState::entryStockType()
 {
     const int type = co_await goods.getInputStockType();
@@ -155,50 +217,11 @@ QCoro::Task<int> PurchaseMoneyBillState::entryStockType()
 
 QCoro::Task<void> PurchaseMoneyBillState::changeDetailDataBase(QString goodsId)
 {
-    if (!editable)
-        co_return;
-    QPointer<PurchaseMoneyBillState> self(this);
-    const CancelToken token = pageToken();
-    const QString gid = goodsId.trimmed();
-    int stockType = -1;
-    try {
-        stockType = co_await entryStockType();
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-        co_return;
-    }
-    if (!self || token.isCancelled())
-        co_return;
-    const Row *current = goods.lines().entry(gid);
-    if (!current || !current->contains("colors")) {
-        std::optional<LoadingScope> loading;
-        if (loadingWhileLookup())
-            loading.emplace();
-        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra(stockType)));
-        if (!self || token.isCancelled())
-            co_return;
-        if (!fetched && !goods.lines().entry(gid))
-            co_return;
-    }
-    co_await initPriceFields();
-    if (!self || token.isCancelled())
-        co_return;
-    const Row *entry = goods.lines().entry(gid);
-    if (!entry)
-        co_return;
-    GoodsEntryPanelArgs args = panelArgs();
-    args.goodsItem = *entry;
-    args.inputStockType = stockType;
-    args.reloadData = [self, gid, stockType]() -> QCoro::Task<std::optional<Row>> {
-        if (!self)
-            co_return std::nullopt;
-        co_return co_await Util::execFuture(self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra(stockType)));
-    };
-    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
-    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
-        Row map = self->goods.lines().toMap();
-        map[toStd(gid)] = *confirmed;
-        self->goods.setSelectedDatasMapData(map);
-    }
+    GoodsEntryStep step;
+    step.readStockType = [this] { return entryStockType(); };
+    step.lookupContext = [this](int stockType) -> QCoro::Task<Row> { co_return goodsLookupExtra(stockType); };
+    step.loadingWhileLookup = loadingWhileLookup();
+    step.initPriceFields = [this] { return initPriceFields(); };
+    step.panelArgs = [this] { return panelArgs(); };
+    co_await openGoodsEntryStep(*this, std::move(goodsId), std::move(step));
 }

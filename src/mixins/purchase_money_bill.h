@@ -56,6 +56,32 @@ public:
     // confirmed entry replaces the line.
     QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
 
+    // ---- goods picking ----
+    // 添加货品 while editing: a supplier, then the kind's place (each missing one is told and ends
+    // here), the price fields, the stock input type when the picker shows stock (a failure is
+    // shown and ends here), then the goods picker with goodsPickerArgs(stockType); the picked map
+    // becomes the bill's goods.
+    QCoro::Task<void> selectAddGoods() override;
+    // The picker's arguments: the lines, the price field and fields, the price right, the
+    // supplier's discount (when the bill has one), the place, the supplier, the kind as price
+    // type, whether other suppliers' goods are offered, the stock shown and its type, then the
+    // kind's own (addGoodsPickerArgs).
+    Row goodsPickerArgs(int stockType) const;
+
+    // ---- the kind's parts of the goods picking ----
+    // Where the goods are entered: its record key, the picker's argument naming it, and the
+    // message while none is chosen. By default the warehouse.
+    struct GoodsPlace {
+        QString recordKey;
+        QString argKey;
+        QString missingText;
+    };
+    virtual GoodsPlace goodsPlace() const;
+    // Whether the picker shows stock; it then has the kind's stock input type (read once).
+    virtual bool pickerShowsStock() const { return false; }
+    // The picker's last arguments; by default the bill's id ("billId").
+    virtual void addGoodsPickerArgs(Row &args) const;
+
     // ---- the kind's parts of the goods entry ----
     virtual QStringList configuredPriceFields() const = 0;
     // The stock input type the goods are entered with; by default the kind's option (read once).

@@ -31,13 +31,8 @@ class NoticeLayoutTest : public ReturnScreenTest
 protected:
     static std::unique_ptr<CustomerReturnNoticeDetailPage> open(const Row &args, int width)
     {
-        auto page = std::unique_ptr<CustomerReturnNoticeDetailPage>(
-            static_cast<CustomerReturnNoticeDetailPage *>(createCustomerReturnNoticeDetailPage()));
-        page->resize(width, 720);
-        page->setRoute(QStringLiteral("/client_customer_return_notice_detail"), args);
-        page->show();
-        page->onReady();
-        return page;
+        return openAt<CustomerReturnNoticeDetailPage>(createCustomerReturnNoticeDetailPage(), QStringLiteral("/client_customer_return_notice_detail"),
+                                                      args, width);
     }
     // A new notice (a customer from the route, the user's warehouse) or a saved one of the demo:
     // 1 is the draft TH0001, 2 the audited TH0002.
@@ -384,7 +379,7 @@ TEST_F(NoticeLayoutTest, PicturesOfTheNoticeAtThreeWidths)
             }
             // Laid out: the fields and the goods cards as tall as they need.
             ASSERT_TRUE(waitFor([&] { return laidOut(page.get()); }));
-            EXPECT_FALSE(testsupport::saveScreenshot(page.get(), QStringLiteral("notice_%1_%2").arg(QString::fromLatin1(mode)).arg(width)).isEmpty());
+            EXPECT_TRUE(grab(page.get(), QStringLiteral("notice_%1_%2").arg(QString::fromLatin1(mode)).arg(width)));
         }
     }
 }

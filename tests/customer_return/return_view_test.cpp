@@ -29,14 +29,10 @@ class ReturnViewTest : public ReturnScreenTest
 protected:
     static std::unique_ptr<ReturnDetailPage> openReturn(const Row &args, int width, bool notice = false)
     {
-        auto page = std::unique_ptr<ReturnDetailPage>(
-            static_cast<ReturnDetailPage *>(notice ? createCustomerReturnNoticeDetailPage() : createSaleInboundReturnDetailPage(false)));
-        page->resize(width, 720);
-        page->setRoute(notice ? QStringLiteral("/client_customer_return_notice_detail") : QStringLiteral("/client_sale_inbound_return_detail"),
-                       args);
-        page->show();
-        page->onReady();
-        return page;
+        return openAt<ReturnDetailPage>(notice ? createCustomerReturnNoticeDetailPage() : createSaleInboundReturnDetailPage(false),
+                                        notice ? QStringLiteral("/client_customer_return_notice_detail")
+                                               : QStringLiteral("/client_sale_inbound_return_detail"),
+                                        args, width);
     }
     // Loaded, and its bar built: a phone's new return without goods has no footer to save from
     // yet, only 历史记录.
@@ -124,7 +120,7 @@ TEST_F(ReturnViewTest, PicturesOfTheEditorsAtThreeWidths)
                 ASSERT_TRUE(waitFor([&] { return page->state()->goods.lines().size() > 0; }));
             }
             testsupport::spin(700);
-            EXPECT_FALSE(testsupport::saveScreenshot(page.get(), QStringLiteral("return_%1_%2").arg(QString::fromLatin1(mode)).arg(width)).isEmpty());
+            EXPECT_TRUE(grab(page.get(), QStringLiteral("return_%1_%2").arg(QString::fromLatin1(mode)).arg(width)));
         }
     }
 }
@@ -142,17 +138,13 @@ TEST_F(ReturnViewTest, PicturesOfTheListsAndFilters)
     for (const Case &c : cases) {
         for (int width : {390, 800, 1280}) {
             SCOPED_TRACE(std::string(c.name) + "@" + std::to_string(width));
-            std::unique_ptr<Page> page(c.make());
-            auto *list = static_cast<ListPage *>(page.get());
-            page->resize(width, 720);
             // All the demo's bills, whatever their month and state.
-            page->setRoute(QStringLiteral("/list"), Row::object());
-            page->show();
-            page->onReady();
+            auto page = openAt<Page>(c.make(), QStringLiteral("/list"), Row::object(), width);
+            auto *list = static_cast<ListPage *>(page.get());
             ASSERT_TRUE(waitFor([&] { return !list->state()->isLoading() && list->state()->rowCount() > 0; }, 30000))
                 << list->state()->loadErrorText().toStdString();
             testsupport::spin(300);
-            EXPECT_FALSE(testsupport::saveScreenshot(page.get(), QStringLiteral("%1_%2").arg(QString::fromLatin1(c.name)).arg(width)).isEmpty());
+            EXPECT_TRUE(grab(page.get(), QStringLiteral("%1_%2").arg(QString::fromLatin1(c.name)).arg(width)));
         }
     }
     for (const auto &[name, decl] : {std::pair{"return_filter", saleInboundReturnFilterDecl()},
@@ -169,7 +161,7 @@ TEST_F(ReturnViewTest, PicturesOfTheListsAndFilters)
                     return true;
             return false;
         })) << name;
-        EXPECT_FALSE(testsupport::saveScreenshot(&page, QStringLiteral("%1_800").arg(QString::fromLatin1(name))).isEmpty());
+        EXPECT_TRUE(grab(&page, QStringLiteral("%1_800").arg(QString::fromLatin1(name))));
     }
 }
 
@@ -221,7 +213,7 @@ TEST_F(ReturnViewTest, AWideReturnKeepsItsActionsInTheToolBlock)
         ASSERT_TRUE(waitFor([&] { return page->payWayBox()->parentWidget() == page->headerForm() && page->payWayBox()->isVisible(); }));
         EXPECT_LT(page->payWayBox()->mapTo(page.get(), QPoint(0, 0)).y(), page->goodsGrid()->mapTo(page.get(), QPoint(0, 0)).y());
         if (QByteArray(c.name) == "audited viewed") {
-            testsupport::saveScreenshot(page.get(), QStringLiteral("return_toolblock_1280"));
+            EXPECT_TRUE(grab(page.get(), QStringLiteral("return_toolblock_1280")));
             QAbstractButton *prices = page->toolButton(QStringLiteral("priceSwitch"));
             EXPECT_EQ(prices->text(), "结算价");
             QTest::mouseClick(prices, Qt::LeftButton);
@@ -311,7 +303,7 @@ TEST_F(ReturnViewTest, TheWideFieldBlockKeepsTheReturnsRows)
         first->setFocus();
         QTest::keyClicks(first, QStringLiteral("50"));
         EXPECT_EQ(page->paidField()->text(), "50");
-        testsupport::saveScreenshot(page.get(), QStringLiteral("return_block_new_%1").arg(width));
+        EXPECT_TRUE(grab(page.get(), QStringLiteral("return_block_new_%1").arg(width)));
     }
     // Without pay ways there is nothing beside the fields and no 应付/实付.
     sandbox().setOption("sale_inbound_return_show_payway", json());
@@ -401,7 +393,7 @@ TEST_F(ReturnViewTest, AShopReturnPickedFromTheStripIsTakenOver)
     EXPECT_FALSE(page->headerControl(QStringLiteral("warehouse_id"))->isEnabled());
     // The demo imports the shop return's goods.
     EXPECT_TRUE(waitFor([&] { return page->state()->goods.lines().size() > 0; }));
-    testsupport::saveScreenshot(page.get(), QStringLiteral("return_block_linked_1400"));
+    EXPECT_TRUE(grab(page.get(), QStringLiteral("return_block_linked_1400")));
     // A phone names it on the 退货单号 row instead; the strip has no button.
     auto phone = openReturn(Row::parse(R"({"id": "4"})"), 420);
     ASSERT_TRUE(waitFor([&] { return ready(phone.get(), false); }));
@@ -475,7 +467,7 @@ TEST_F(ReturnViewTest, APhoneReturnActsFromItsFooter)
     // The money card shows while the bill has goods.
     EXPECT_TRUE(page->moneyCard()->isVisible());
     testsupport::spin(300); // the picture shows the laid-out page, not the turn of the switch
-    testsupport::saveScreenshot(page.get(), QStringLiteral("return_footer_edited_420"));
+    EXPECT_TRUE(grab(page.get(), QStringLiteral("return_footer_edited_420")));
     Util::debounceReset();
     sandbox().clearRequests();
     // The payments differ from the amount due: the question is answered with 确定.
@@ -528,7 +520,7 @@ TEST_F(ReturnViewTest, PicturesOfTheReturnsLayouts)
             testsupport::spin(600);
             // Going from viewing to editing leaves the window as wide as it was.
             EXPECT_EQ(page->width(), width);
-            EXPECT_FALSE(testsupport::saveScreenshot(page.get(), QStringLiteral("return_layout_%1_%2").arg(QString::fromLatin1(c.name)).arg(width)).isEmpty());
+            EXPECT_TRUE(grab(page.get(), QStringLiteral("return_layout_%1_%2").arg(QString::fromLatin1(c.name)).arg(width)));
         }
     }
 }
@@ -568,6 +560,6 @@ TEST_F(ReturnViewTest, TheCompanyReturnHasTheSameBlockStripAndFooter)
     }
     EXPECT_EQ(phone->returnButton(), nullptr);
     testsupport::spin(600);
-    testsupport::saveScreenshot(wide.get(), QStringLiteral("company_return_block_new_1400"));
-    testsupport::saveScreenshot(phone.get(), QStringLiteral("company_return_footer_420"));
+    EXPECT_TRUE(grab(wide.get(), QStringLiteral("company_return_block_new_1400")));
+    EXPECT_TRUE(grab(phone.get(), QStringLiteral("company_return_footer_420")));
 }

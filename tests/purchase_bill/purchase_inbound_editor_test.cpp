@@ -2,6 +2,7 @@
 // order with their texts, the exact save body, audit, paying the supplier, the purchase order
 // link (picker filter, import, relate checks, the difference dialog), goods entry and printing.
 #include "common/bill_editor_test_helpers.h"
+#include "common/recording_entry_panel.h"
 #include "pages/client/bill/purchase_inbound/purchase_inbound_detail_page.h"
 #include "utils/debounce.h"
 #include "utils/messages/sounds.h"
@@ -572,4 +573,53 @@ TEST_F(PurchaseInboundEditorTest, PrintNamesAndExtra)
     EXPECT_EQ(sent["extra"], json::parse(R"({"useUnitPrice": false})"));
     EXPECT_EQ(sent["app_id"], "purchase_inbound");
     EXPECT_EQ(sent["id"], "2");
+}
+
+// A goods not yet on the receipt opens its entry panel after "goods.get" with the receipt's
+// warehouse stock, supplier and price type (the title's reload asks the same); the panel counts no
+// stock and the confirmed entry becomes the bill's line. A failed read opens nothing.
+TEST_F(PurchaseInboundEditorTest, TheEntryPanelReadsTheGoodsWithTheReceiptsContextAndItsEntryBecomesTheLine)
+{
+    sandbox().loadEntity("goods", json::parse(R"([{"id": "8", "code": "A8", "name": "衬衫", "purchase_price": 30,
+        "colors": [{"id": "red", "name": "红"}], "sizes": [{"id": "M", "name": "M"}]}])"));
+    PurchaseInboundDetailPageState page;
+    ASSERT_NO_FATAL_FAILURE(open(page, "{}"));
+    ASSERT_TRUE(page.editable);
+    page.dataChanged = false;
+    sandbox().clearRequests();
+    {
+        testsupport::RecordingEntryPanel panel(Row::parse(R"([{"color_id": "red", "size_id": "M", "quantity": 6}])"), 28);
+        runTask(page.goods.changeDetailData(QStringLiteral(" 8 ")));
+        const json extra = json::parse(R"({"show_stock": true, "warehouse_id": "W1", "price_type": "purchase_inbound", "supplier_id": "P1"})");
+        const auto gets = bodies("goods.get");
+        ASSERT_EQ(gets.size(), 2u);
+        for (const json &g : gets) {
+            EXPECT_EQ(g["id"], "8");
+            EXPECT_EQ(g["extra"], extra) << g.dump();
+        }
+        ASSERT_EQ(panel.opened, 1);
+        EXPECT_EQ(rowText(panel.shown->goodsItem, "code"), "A8");
+        EXPECT_EQ(panel.shown->inputStockType, -1);
+        EXPECT_EQ(panel.shown->priceField, "purchase_price");
+        EXPECT_EQ(panel.shown->supplierId, "P1");
+        ASSERT_TRUE(panel.reloaded.has_value());
+        EXPECT_EQ(rowText(*panel.reloaded, "code"), "A8");
+        const Row *entry = page.goods.lines().entry(QStringLiteral("8"));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(rowInt(*entry, "price"), 28);
+        EXPECT_EQ(page.goods.lines().totals().quantity, 6);
+        EXPECT_TRUE(page.dataChanged);
+    }
+
+    sandbox::Fault down;
+    down.errcode = 1;
+    down.errmsg = "读取失败";
+    sandbox().setFault(sandbox::Server::Client, "goods.get", down);
+    overlay.clear();
+    testsupport::RecordingEntryPanel panel;
+    runTask(page.goods.changeDetailData(QStringLiteral("9")));
+    sandbox().clearFaults();
+    EXPECT_EQ(panel.opened, 0);
+    EXPECT_TRUE(overlay.toasts().contains(QStringLiteral("读取失败"))) << overlay.toasts().join(',').toStdString();
+    EXPECT_EQ(page.goods.lines().entry(QStringLiteral("9")), nullptr);
 }

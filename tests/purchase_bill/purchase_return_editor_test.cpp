@@ -2,11 +2,13 @@
 // read-only), new-bill defaults and copies, 草稿 and 保存 with their exact bodies, the stock check
 // before every save, the money switch, 收尾款, and the changes that mark the bill as changed.
 #include "common/bill_editor_test_helpers.h"
+#include "common/recording_entry_panel.h"
 #include "mixins/stock_fill.h"
 #include "pages/client/bill/purchase_inbound/purchase_outbound_return_detail_page.h"
 #include "utils/debounce.h"
 #include "utils/messages/sounds.h"
 #include "utils/session/app_util.h"
+#include "utils/session/option_util.h"
 
 #include <QDate>
 
@@ -343,6 +345,11 @@ TEST_F(PurchaseReturnEditorTest, BarcodesNeedNothingButThePickerNeedsSupplierThe
     EXPECT_EQ(a["showStock"], true);
     EXPECT_EQ(a["inputStockType"], 0);
     EXPECT_EQ(a["supplierId"], "P1");
+    // The goods leave the warehouse: the picker is told which, and the bill (for its own stock).
+    EXPECT_EQ(a["warehouseId"], "W1");
+    EXPECT_EQ(a["billId"], "");
+    EXPECT_FALSE(a.contains("shopId"));
+    EXPECT_FALSE(a.contains("stockFilterType"));
 }
 
 TEST(PurchaseStockFillTest, EachRowTakesTheFirstEntryOfItsGoodsColourAndSize)
@@ -361,4 +368,75 @@ TEST(PurchaseStockFillTest, EachRowTakesTheFirstEntryOfItsGoodsColourAndSize)
     EXPECT_EQ(rowInt(rows[0], "stock"), 5);
     EXPECT_EQ(rowInt(rows[1], "stock"), 0); // no entry of its own
     EXPECT_EQ(rowInt(rows[2], "stock"), 3);
+}
+
+// A goods not yet on the return opens its entry panel after the stock type is read: "goods.get"
+// asks for that stock of the return's warehouse, the panel counts with it, its title reloads with
+// the same context, and the confirmed entry becomes the bill's line.
+TEST_F(PurchaseReturnEditorTest, TheEntryPanelReadsTheGoodsWithTheStockTypeAndItsEntryBecomesTheLine)
+{
+    sandbox().loadEntity("goods", json::parse(R"([{"id": "7", "code": "A7", "name": "圆领T恤", "purchase_price": 20,
+        "colors": [{"id": "red", "name": "红"}], "sizes": [{"id": "M", "name": "M"}]}])"));
+    struct Case {
+        const char *stockOption;
+        const char *stockKey; // nullptr: no stock asked for
+        int panelStock;
+    };
+    const Case cases[] = {{"stock", "show_stock", 0}, {"usable_stock", "show_usable_stock", 1}, {"none", nullptr, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stockOption);
+        sandbox().setOption("purchase_outbound_return_input_stock_type", c.stockOption);
+        OptionUtil::_options.clear();
+        PurchaseOutboundReturnDetailPageState page;
+        runTask(page.initState(Row::object()));
+        ASSERT_TRUE(page.editable);
+        page.dataChanged = false;
+        sandbox().clearRequests();
+        testsupport::RecordingEntryPanel panel(Row::parse(R"([{"color_id": "red", "size_id": "M", "quantity": 4}])"), 18);
+        runTask(page.goods.changeDetailData(QStringLiteral(" 7 ")));
+        json extra = json::parse(R"({"warehouse_id": "W1", "price_type": "purchase_outbound_return", "supplier_id": "P1", "bill_id": ""})");
+        if (c.stockKey)
+            extra[c.stockKey] = true;
+        const auto gets = bodies("goods.get");
+        ASSERT_EQ(gets.size(), 2u);
+        for (const json &g : gets) {
+            EXPECT_EQ(g["id"], "7");
+            EXPECT_EQ(g["extra"], extra) << g.dump();
+        }
+        ASSERT_TRUE(panel.shown.has_value());
+        EXPECT_EQ(rowText(panel.shown->goodsItem, "code"), "A7");
+        EXPECT_EQ(panel.shown->inputStockType, c.panelStock);
+        EXPECT_EQ(panel.shown->supplierId, "P1");
+        ASSERT_TRUE(panel.reloaded.has_value());
+        EXPECT_EQ(rowText(*panel.reloaded, "code"), "A7");
+        EXPECT_EQ(page.goods.lines().totals().quantity, 4);
+        EXPECT_EQ(page.billAmount().toStringAsFixed(2), "72.00");
+        EXPECT_TRUE(page.dataChanged);
+    }
+}
+
+// A failed read ends the step where it fails, told to the user: the stock type before the goods are
+// asked for, the goods of a line not on the bill before the panel.
+TEST_F(PurchaseReturnEditorTest, AFailedStockTypeOrGoodsReadOpensNoPanel)
+{
+    for (const char *failing : {"option_setting.get", "goods.get"}) {
+        SCOPED_TRACE(failing);
+        OptionUtil::_options.clear();
+        PurchaseOutboundReturnDetailPageState page;
+        runTask(page.initState(Row::object()));
+        ASSERT_TRUE(page.editable);
+        sandbox::Fault down;
+        down.errcode = 1;
+        down.errmsg = "读取失败";
+        sandbox().setFault(sandbox::Server::Client, failing, down);
+        sandbox().clearRequests();
+        overlay.clear();
+        testsupport::RecordingEntryPanel panel;
+        runTask(page.goods.changeDetailData(QStringLiteral("7")));
+        sandbox().clearFaults();
+        EXPECT_EQ(panel.opened, 0);
+        EXPECT_TRUE(overlay.toasts().contains(QStringLiteral("读取失败"))) << overlay.toasts().join(',').toStdString();
+        EXPECT_EQ(bodies("goods.get").size(), std::string(failing) == "goods.get" ? 1u : 0u);
+        EXPECT_EQ(page.goods.lines().size(), 0);
+    }
 }

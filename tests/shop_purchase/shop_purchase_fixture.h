@@ -2,9 +2,7 @@
 // Shop purchasing against the sandbox: a draft, a final bill paid in part and a bill without a
 // state of each kind, a user with a default shop and supplier, and both editors as a person
 // opens them.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/screen_fixture.h"
 #include "pages/client/fapp_retail/shop_purchase_pages.h"
 #include "utils/debounce.h"
 #include "utils/session/app_util.h"
@@ -44,12 +42,9 @@ inline const ShopPurchaseKindCase &shopReturn()
 
 inline std::vector<const ShopPurchaseKindCase *> bothShopKinds() { return {&shopInbound(), &shopReturn()}; }
 
-class ShopPurchaseTest : public SandboxTest
+class ShopPurchaseTest : public ScreenTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
     RecordingSounds sounds;
 
     // Bill 1 a draft, bill 2 final with 300.00 of goods and 100 of money on it, bill 3 without state.
@@ -77,21 +72,13 @@ protected:
 
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
+        signInAs(R"({"id": "U9", "name": "林一", "default_shop_id": "S1", "default_shop_name": "解放路店",
+            "default_supplier_id": "P1", "default_supplier_name": "织锦面料", "default_supplier_discount": 0.85})");
         ASSERT_TRUE(sandbox().loadEntity("shop_purchase_inbound", json::parse(bills("DC", "paid_money"))));
         ASSERT_TRUE(sandbox().loadEntity("shop_purchase_outbound_return", json::parse(bills("DT", "received_money"))));
         sandbox().setConfig("print_setting.get", json::parse(R"({"exec_after_saved": ""})"));
-        AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_shop_id": "S1", "default_shop_name": "解放路店",
-            "default_supplier_id": "P1", "default_supplier_name": "织锦面料", "default_supplier_discount": 0.85})");
         OptionUtil::_options.clear();
         sandbox().clearRequests();
-    }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        SandboxTest::TearDown();
     }
 
     static Row line(const char *goodsId, int quantity, double price = 20)
@@ -145,11 +132,6 @@ protected:
     {
         Util::debounceReset();
         runTask(page.runAction(QString::fromLatin1(action)));
-    }
-    template<typename Pred>
-    static bool waitFor(Pred pred, int ms = 20000)
-    {
-        return testsupport::waitUntil(pred, ms);
     }
     static std::string today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString(); }
 };

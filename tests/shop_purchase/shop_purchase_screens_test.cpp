@@ -20,13 +20,9 @@ class ShopPurchaseScreenTest : public ShopPurchaseTest
 protected:
     std::unique_ptr<ShopPurchaseDetailPage> openPage(const ShopPurchaseKindCase &k, Row args, int width)
     {
-        auto page = std::unique_ptr<ShopPurchaseDetailPage>(static_cast<ShopPurchaseDetailPage *>(
-            &k == &shopInbound() ? createShopPurchaseInboundDetailPage() : createShopPurchaseOutboundReturnDetailPage()));
-        page->resize(width, 760);
-        page->setRoute(QString::fromLatin1(k.route), std::move(args));
-        page->show();
-        page->onReady();
-        return page;
+        return openAt<ShopPurchaseDetailPage>(
+            &k == &shopInbound() ? createShopPurchaseInboundDetailPage() : createShopPurchaseOutboundReturnDetailPage(),
+            QString::fromLatin1(k.route), args, width, 760);
     }
     static QAbstractButton *printRowButton(ShopPurchaseDetailPage *page, const QString &text)
     {
@@ -99,7 +95,7 @@ TEST_F(ShopPurchaseScreenTest, ANewBillIsEnteredPaidAndSavedFromTheScreen)
         QTest::keyClicks(page->moneyInput(), QStringLiteral("45"));
         QTest::keyClick(page->moneyInput(), Qt::Key_Return);
         ASSERT_TRUE(waitFor([&] { return page->moneyInput()->text() == "45.0"; }));
-        testsupport::saveScreenshot(page.get(), QStringLiteral("shop_purchase_") + QString::fromLatin1(k->kind) + QStringLiteral("_new_600"));
+        EXPECT_TRUE(grab(page.get(), QStringLiteral("shop_purchase_") + QString::fromLatin1(k->kind) + QStringLiteral("_new_600")));
 
         // 草稿 keeps editing and gives the bill its number; the print row appears.
         sandbox().clearRequests();
@@ -122,7 +118,7 @@ TEST_F(ShopPurchaseScreenTest, ANewBillIsEnteredPaidAndSavedFromTheScreen)
         EXPECT_FALSE(page->moneySwitch()->isVisible());
         // 60 due, 45 on it: 收尾款 stands in the print row.
         EXPECT_TRUE(waitFor([&] { return printRowButton(page.get(), QStringLiteral("收尾款")) != nullptr; }));
-        testsupport::saveScreenshot(page.get(), QStringLiteral("shop_purchase_") + QString::fromLatin1(k->kind) + QStringLiteral("_saved_600"));
+        EXPECT_TRUE(grab(page.get(), QStringLiteral("shop_purchase_") + QString::fromLatin1(k->kind) + QStringLiteral("_saved_600")));
     }
 }
 
@@ -154,8 +150,8 @@ TEST_F(ShopPurchaseScreenTest, AFinalBillAtThreeWidthsAndRestPaymentFromItsPrint
             EXPECT_EQ(page->kindDropDown(), nullptr);
             QAbstractButton *rest = nullptr;
             ASSERT_TRUE(waitFor([&] { return (rest = printRowButton(page.get(), QStringLiteral("收尾款"))) != nullptr; }));
-            testsupport::saveScreenshot(page.get(), QStringLiteral("shop_purchase_") + QString::fromLatin1(k->kind)
-                                                        + QStringLiteral("_viewed_") + QString::number(width));
+            EXPECT_TRUE(grab(page.get(), QStringLiteral("shop_purchase_") + QString::fromLatin1(k->kind) + QStringLiteral("_viewed_")
+                                             + QString::number(width)));
             if (width != 900)
                 continue;
             nav.clear();

@@ -1,9 +1,7 @@
 #pragma once
 // Both stocktaking counts against the sandbox: a saved draft and an audited count of each place,
 // barcoded goods, and the editors opened as a person opens them.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/screen_fixture.h"
 #include "common/scripted_sheets.h"
 #include "common/widget_test.h"
 #include "pages/client/bill/stocktaking/stocktaking_detail_page.h"
@@ -29,21 +27,15 @@ inline const PlaceCase kPlaces[] = {
     {false, "warehouse_pdstock", "warehouse_id", "warehouse_name", "/client_warehouse_pdstock_detail"},
 };
 
-class StocktakingTest : public SandboxTest
+class StocktakingTest : public ScreenTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
     RecordingSounds sounds;
     ScriptedSheets sheets;
 
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
-        AppUtil::clientUserInfo = Row::parse(R"({"id": "1", "default_shop_id": "1", "default_shop_name": "解放路店",
+        signInAs(R"({"id": "1", "default_shop_id": "1", "default_shop_name": "解放路店",
             "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
         for (const PlaceCase &p : kPlaces)
             ASSERT_TRUE(sandbox().loadEntity(p.appId, bills(p)));
@@ -53,11 +45,6 @@ protected:
             {"when": {"barcode": "6900003"}, "data": {"id": "8", "code": "LY25002", "name": "直筒牛仔裤", "price": 89.5,
                 "unit_price": 199, "color_id": "3", "color_name": "深蓝", "size_id": "29", "size_name": "29"}}]})"));
         sandbox().clearRequests();
-    }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        SandboxTest::TearDown();
     }
 
     // Draft "1" (numeric type 2, round 3, a line of 4 pieces) and audited "2" of the place.
@@ -80,21 +67,11 @@ protected:
         return rows;
     }
 
-    template<typename Pred>
-    static bool waitFor(Pred pred, int ms = 20000)
-    {
-        return testsupport::waitUntil(pred, ms);
-    }
 
     std::unique_ptr<BillGoodsEditorPage> openPage(const PlaceCase &p, Row args, int width = 1000)
     {
-        auto page = std::unique_ptr<BillGoodsEditorPage>(
-            static_cast<BillGoodsEditorPage *>(p.shop ? createShopPdStockDetailPage() : createWarehousePdStockDetailPage()));
-        page->resize(width, 700);
-        page->setRoute(QString::fromLatin1(p.route), args);
-        page->show();
-        page->onReady();
-        return page;
+        return openAt<BillGoodsEditorPage>(p.shop ? createShopPdStockDetailPage() : createWarehousePdStockDetailPage(),
+                                           QString::fromLatin1(p.route), args, width, 700);
     }
     static bool ready(BillGoodsEditorPage *page)
     {

@@ -2,6 +2,7 @@
 // bodies, the save checks in order with their texts, the move-out's stock dialogs on save and
 // audit, prices by the Outbound mode, the warehouse pickers, print texts, and the move-in's
 // reference to a move-out (the pick, the barcode check, the comparison before saving, 编辑).
+#include "common/recording_entry_panel.h"
 #include "common/recording_navigator.h"
 #include "common/recording_pick_sheets.h"
 #include "common/recording_ui.h"
@@ -10,6 +11,7 @@
 #include "utils/debounce.h"
 #include "utils/messages/sounds.h"
 #include "utils/session/app_util.h"
+#include "utils/session/option_util.h"
 
 #include <memory>
 
@@ -808,4 +810,67 @@ TEST_F(WarehouseMoveEditorTest, FrameworkMendsHoldOnTheMoveOut)
         EXPECT_EQ(page.goods.lines().ids(), QStringList{"9"});
         EXPECT_FALSE(page.dataChanged);
     }
+}
+
+// A goods not yet on the bill opens its entry panel after "goods.get" with the out warehouse's
+// stock by the kind's input type (the title's reload asks the same); the panel counts no stock and
+// the confirmed entry becomes the bill's line. A failed read opens nothing.
+TEST_F(WarehouseMoveEditorTest, TheEntryPanelReadsTheGoodsWithTheOutWarehousesStockAndItsEntryBecomesTheLine)
+{
+    sandbox().loadEntity("goods", json::parse(R"([{"id": "8", "code": "A8", "name": "衬衫", "puprice": 30,
+        "colors": [{"id": "red", "name": "红"}], "sizes": [{"id": "M", "name": "M"}]}])"));
+    struct Case {
+        bool moveIn;
+        const char *stockOption;
+        const char *stockKey; // nullptr: no stock asked for
+    };
+    const Case cases[] = {{false, "usable_stock", "show_usable_stock"}, {false, "stock", "show_stock"}, {true, "stock", "show_stock"}, {true, nullptr, nullptr}};
+    for (const Case &c : cases) {
+        const std::string kind = c.moveIn ? "warehouse_movein" : "warehouse_moveout";
+        SCOPED_TRACE(kind + " " + (c.stockOption ? c.stockOption : "(none)"));
+        sandbox().setOption(kind + "_input_stock_type", c.stockOption ? json(c.stockOption) : json());
+        OptionUtil::_options.clear();
+        auto page = makePage(c.moveIn);
+        ASSERT_NO_FATAL_FAILURE(openNewWithLine(*page));
+        page->dataChanged = false;
+        sandbox().clearRequests();
+        testsupport::RecordingEntryPanel panel(parse(R"([{"color_id": "red", "size_id": "M", "quantity": 3}])"), 26);
+        runTask(page->goods.changeDetailData(QStringLiteral(" 8 ")));
+        json extra = json::object();
+        extra["warehouse_id"] = "W1";
+        extra["price_type"] = kind;
+        extra["bill_id"] = "";
+        extra["mode"] = rowText(page->dataItem, "outbound_mode").toStdString();
+        if (c.stockKey)
+            extra[c.stockKey] = true;
+        const auto reqs = sandbox().requests("goods.get");
+        ASSERT_EQ(reqs.size(), 2u);
+        for (const auto &r : reqs) {
+            EXPECT_EQ(r.jsonBody()["id"], "8");
+            EXPECT_EQ(r.jsonBody()["extra"], extra) << r.jsonBody().dump();
+        }
+        ASSERT_EQ(panel.opened, 1);
+        EXPECT_EQ(rowText(panel.shown->goodsItem, "code"), "A8");
+        EXPECT_EQ(panel.shown->inputStockType, -1);
+        ASSERT_TRUE(panel.reloaded.has_value());
+        EXPECT_EQ(rowText(*panel.reloaded, "code"), "A8");
+        // The confirmed goods joins the line already there.
+        EXPECT_EQ(page->goods.lines().size(), 2);
+        EXPECT_EQ(page->goods.lines().totals().quantity, 5);
+        EXPECT_TRUE(page->dataChanged);
+    }
+
+    sandbox::Fault down;
+    down.errcode = 1;
+    down.errmsg = "读取失败";
+    sandbox().setFault(sandbox::Server::Client, "goods.get", down);
+    auto page = makePage(false);
+    ASSERT_NO_FATAL_FAILURE(openNewWithLine(*page));
+    overlay.clear();
+    testsupport::RecordingEntryPanel panel;
+    runTask(page->goods.changeDetailData(QStringLiteral("8")));
+    sandbox().clearFaults();
+    EXPECT_EQ(panel.opened, 0);
+    EXPECT_TRUE(overlay.toasts().contains(QStringLiteral("读取失败"))) << overlay.toasts().join(',').toStdString();
+    EXPECT_EQ(page->goods.lines().size(), 1);
 }

@@ -2,9 +2,7 @@
 // kind (调出单号 only where a move-out may be taken), 刷新价格 while editing, the move-in's
 // difference dialog as the framework's grid, the phone layout (goods as cards, the fields in the
 // cards' order), and pictures of both editors (new, viewed, edited) and both lists at three widths.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/screen_fixture.h"
 #include "common/widget_test.h"
 #include "pages/client/bill/warehouse_move/warehouse_move_detail_page.h"
 #include "datasource/json_list_data_grid_source.h"
@@ -46,43 +44,23 @@ public:
 
 } // namespace
 
-class WarehouseMoveViewTest : public SandboxTest
+class WarehouseMoveViewTest : public ScreenTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
-
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
-        AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓",
+        signInAs(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓",
             "bind_pf_salesman_id": "1", "bind_pf_salesman_name": "王磊"})");
         sandbox().clearRequests();
     }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        SandboxTest::TearDown();
-    }
-    template<typename Pred>
-    static bool waitFor(Pred pred, int ms = 20000)
-    {
-        return testsupport::waitUntil(pred, ms);
-    }
     static std::unique_ptr<BillGoodsEditorPage> openPage(bool moveIn, const char *id, int width)
     {
-        auto page = std::unique_ptr<BillGoodsEditorPage>(static_cast<BillGoodsEditorPage *>(createWarehouseMoveDetailPage(moveIn)));
-        page->resize(width, 720);
         Row args = Row::object();
         if (id)
             args["id"] = id;
-        page->setRoute(moveIn ? QStringLiteral("/client_warehouse_movein_detail") : QStringLiteral("/client_warehouse_moveout_detail"), args);
-        page->show();
-        page->onReady();
-        return page;
+        return openAt<BillGoodsEditorPage>(createWarehouseMoveDetailPage(moveIn),
+                                           moveIn ? QStringLiteral("/client_warehouse_movein_detail") : QStringLiteral("/client_warehouse_moveout_detail"),
+                                           args, width);
     }
     // The texts of the tool strip's shown buttons, left to right.
     static QStringList stripTexts(BillGoodsEditorPage *p)
@@ -230,7 +208,7 @@ TEST_F(WarehouseMoveViewTest, TheMoveInsDifferenceDialogIsTheFrameworksGrid)
         EXPECT_EQ(src->summaryText({QStringLiteral("d_quantity"), QStringLiteral("d_quantity")}), "6");
         grid->show();
         ASSERT_TRUE(waitFor([&] { return grid->isVisible(); }));
-        testsupport::saveScreenshot(grid, QStringLiteral("warehouse_movein_difference_grid_") + QString::number(c.width));
+        EXPECT_TRUE(grab(grid, QStringLiteral("warehouse_movein_difference_grid_") + QString::number(c.width)));
         // 继续保存 saves over the difference; with the must-equal option 确定 only closes it.
         if (QLatin1String(c.mustEqual) == QLatin1String("true")) {
             ASSERT_TRUE(waitFor([&] { return !page->state()->isBusy(); }));

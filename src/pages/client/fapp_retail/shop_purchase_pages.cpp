@@ -233,55 +233,18 @@ QStringList ShopPurchaseDetailPageState::configuredPriceFields() const
     return m_decl.showsStock ? ClientConfig::purchaseOutboundReturnMenuPrices : ClientConfig::purchaseInboundMenuPrices;
 }
 
-Row ShopPurchaseDetailPageState::goodsPickerArgs() const
+PurchaseMoneyBillState::GoodsPlace ShopPurchaseDetailPageState::goodsPlace() const
 {
-    Row args = Row::object();
-    args["selectedDatasMap"] = goods.lines().toMap();
-    args["priceField"] = toStd(kind().priceField);
-    Row fields = Row::array();
-    for (const QString &f : priceFields)
-        fields.push_back(toStd(f));
-    args["priceFields"] = std::move(fields);
-    args["priceEditable"] = canEditPrice();
-    if (dataItem.contains("supplier_discount"))
-        args["discount"] = dataItem["supplier_discount"];
-    args["shopId"] = toStd(rowText(dataItem, "shop_id"));
-    args["supplierId"] = toStd(rowText(dataItem, "supplier_id"));
-    args["priceType"] = toStd(m_decl.kindId);
-    args["showNonSupplier"] = showNonSupplier;
-    args["showStock"] = false;
-    args["openType"] = 1;
-    // The picker never checks stock, also on the return.
-    args["inputStockType"] = -1;
-    if (m_decl.showsStock)
-        args["billId"] = toStd(id);
-    else
-        args["stockFilterType"] = "";
-    return args;
+    return {QStringLiteral("shop_id"), QStringLiteral("shopId"), QStringLiteral("选择店铺后才能录入货品")};
 }
 
-QCoro::Task<void> ShopPurchaseDetailPageState::selectAddGoods()
+void ShopPurchaseDetailPageState::addGoodsPickerArgs(Row &args) const
 {
-    if (!editable)
-        co_return;
-    if (rowText(dataItem, "supplier_id").isEmpty()) {
-        MessageUtil::showErrorMessage(QStringLiteral("选择供应商后才能录入货品"));
-        co_return;
-    }
-    if (rowText(dataItem, "shop_id").isEmpty()) {
-        MessageUtil::showErrorMessage(QStringLiteral("选择店铺后才能录入货品"));
-        co_return;
-    }
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    const CancelToken token = pageToken();
-    co_await initPriceFields();
-    if (token.isCancelled())
-        co_return;
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), goodsPickerArgs());
-    if (picked && picked->is_object() && !token.isCancelled())
-        goods.setSelectedDatasMapData(*picked);
+    // The picker never checks stock, also on the return (its stock type stays -1).
+    if (m_decl.showsStock)
+        PurchaseMoneyBillState::addGoodsPickerArgs(args);
+    else
+        args["stockFilterType"] = "";
 }
 
 GoodsEntryPanelArgs ShopPurchaseDetailPageState::panelArgs() const

@@ -54,7 +54,6 @@ public:
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     Row inputExtraFilter() const override;
     std::optional<Row> barcodeGoodsLookupContext() const override;
-    QCoro::Task<void> selectAddGoods() override;
     // The editing footer's buttons beside 保存: 删除 (a draft, with the right) and 草稿.
     QList<BillMenuItem> editingFooterActions();
     QList<BillMenuItem> printRowExtraButtons() override;
@@ -82,7 +81,9 @@ public:
     // "goods.get"'s extra for one goods.
     Row goodsLookupExtra(int stockType) const override;
     GoodsEntryPanelArgs panelArgs() const override;
-    Row goodsPickerArgs() const;
+    // The goods go into the shop; the picker shows no stock.
+    GoodsPlace goodsPlace() const override;
+    void addGoodsPickerArgs(Row &args) const override;
 
 protected:
     QCoro::Task<void> dispatchAction(QString key) override;

@@ -2,6 +2,7 @@
 
 #include "mixins/bill_presets.h"
 #include "mixins/bill_titles.h"
+#include "mixins/goods_picker_args.h"
 #include "mixins/record_page_state.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/client_config.h"
@@ -148,12 +149,7 @@ void PurchaseDetailPageState::applyConfiguredPriceFields()
 Row PurchaseDetailPageState::goodsPickerArgs() const
 {
     Row args = Row::object();
-    args["priceField"] = toStd(kind().priceField);
-    Row fields = Row::array();
-    for (const QString &f : priceFields)
-        fields.push_back(toStd(f));
-    args["priceFields"] = std::move(fields);
-    args["priceEditable"] = canEditPrice();
+    GoodsPickerArgs::putPrices(args, kind().priceField, priceFields, canEditPrice());
     args["supplierId"] = toStd(rowText(dataItem, "supplier_id"));
     args["priceType"] = "purchase";
     args["showStock"] = false;

@@ -2,6 +2,8 @@
 
 #include "mixins/bill_presets.h"
 #include "mixins/bill_titles.h"
+#include "mixins/goods_entry_step.h"
+#include "mixins/goods_picker_args.h"
 #include "mixins/record_page_state.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/exec_future.h"
@@ -423,12 +425,7 @@ QCoro::Task<void> PurchaseInboundDetailPageState::selectAddGoods()
     Row args = Row::object();
     args["stockFilterType"] = "";
     args["selectedDatasMap"] = goods.lines().toMap();
-    args["priceField"] = toStd(kind().priceField);
-    Row fields = Row::array();
-    for (const QString &f : priceFields)
-        fields.push_back(toStd(f));
-    args["priceFields"] = std::move(fields);
-    args["priceEditable"] = canEditPrice();
+    GoodsPickerArgs::putPrices(args, kind().priceField, priceFields, canEditPrice());
     args["discount"] = rowValue(dataItem, "supplier_discount");
     args["warehouseId"] = toStd(rowText(dataItem, "warehouse_id"));
     args["supplierId"] = toStd(rowText(dataItem, "supplier_id"));
@@ -448,39 +445,12 @@ QCoro::Task<void> PurchaseInboundDetailPageState::selectAddGoods()
 
 QCoro::Task<void> PurchaseInboundDetailPageState::changeDetailDataBase(QString goodsId)
 {
-    if (!editable)
-        co_return;
-    QPointer<PurchaseInboundDetailPageState> self(this);
-    const CancelToken token = pageToken();
-    const QString gid = goodsId.trimmed();
-    const Row *current = goods.lines().entry(gid);
-    if (!current || !current->contains("colors")) {
-        LoadingScope loading;
-        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra()));
-        if (!self || token.isCancelled())
-            co_return;
-        if (!fetched && !goods.lines().entry(gid))
-            co_return;
-    }
-    co_await initPriceFields();
-    if (!self || token.isCancelled())
-        co_return;
-    const Row *entry = goods.lines().entry(gid);
-    if (!entry)
-        co_return;
-    GoodsEntryPanelArgs args = panelArgs();
-    args.goodsItem = *entry;
-    args.reloadData = [self, gid]() -> QCoro::Task<std::optional<Row>> {
-        if (!self)
-            co_return std::nullopt;
-        co_return co_await Util::execFuture(self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra()));
-    };
-    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
-    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
-        Row map = self->goods.lines().toMap();
-        map[toStd(gid)] = *confirmed;
-        self->goods.setSelectedDatasMapData(map);
-    }
+    GoodsEntryStep step;
+    step.lookupContext = [this](int) -> QCoro::Task<Row> { co_return goodsLookupExtra(); };
+    step.loadingWhileLookup = true;
+    step.initPriceFields = [this] { return initPriceFields(); };
+    step.panelArgs = [this] { return panelArgs(); };
+    co_await openGoodsEntryStep(*this, std::move(goodsId), std::move(step));
 }
 
 // ---- saving ----

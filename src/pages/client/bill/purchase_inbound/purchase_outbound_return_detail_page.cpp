@@ -278,55 +278,6 @@ GoodsEntryPanelArgs PurchaseOutboundReturnDetailPageState::panelArgs() const
     return a;
 }
 
-QCoro::Task<void> PurchaseOutboundReturnDetailPageState::selectAddGoods()
-{
-    if (!editable)
-        co_return;
-    if (rowText(dataItem, "supplier_id").isEmpty()) {
-        MessageUtil::showErrorMessage(QStringLiteral("选择供应商后才能录入货品"));
-        co_return;
-    }
-    if (rowText(dataItem, "warehouse_id").isEmpty()) {
-        MessageUtil::showErrorMessage(QStringLiteral("选择仓库后才能录入货品"));
-        co_return;
-    }
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    const CancelToken token = pageToken();
-    co_await initPriceFields();
-    int stockType = -1;
-    try {
-        stockType = co_await goods.getInputStockType();
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-        co_return;
-    }
-    if (token.isCancelled())
-        co_return;
-    Row args = Row::object();
-    args["selectedDatasMap"] = goods.lines().toMap();
-    args["priceField"] = toStd(kind().priceField);
-    Row fields = Row::array();
-    for (const QString &f : priceFields)
-        fields.push_back(toStd(f));
-    args["priceFields"] = std::move(fields);
-    args["priceEditable"] = canEditPrice();
-    args["discount"] = rowValue(dataItem, "supplier_discount");
-    args["warehouseId"] = toStd(rowText(dataItem, "warehouse_id"));
-    args["supplierId"] = toStd(rowText(dataItem, "supplier_id"));
-    args["priceType"] = "purchase_outbound_return";
-    args["showNonSupplier"] = showNonSupplier;
-    args["showStock"] = true;
-    args["openType"] = 1;
-    args["inputStockType"] = stockType;
-    args["billId"] = toStd(id);
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
-    if (picked && picked->is_object() && !token.isCancelled())
-        goods.setSelectedDatasMapData(*picked);
-}
-
 // ---- saving ----
 
 // The return posts a reduced goods line: the goods, its price and its non-zero rows.

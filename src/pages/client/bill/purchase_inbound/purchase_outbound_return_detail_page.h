@@ -28,7 +28,6 @@ public:
     QList<BillHeaderField> headerFields() const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     Row inputExtraFilter() const override;
-    QCoro::Task<void> selectAddGoods() override;
     QList<BillMenuItem> appBarExtraActions() override;
     QList<BillMenuItem> printRowExtraButtons() override;
     // 新增 of a saved return starts the next one on this page.
@@ -51,6 +50,8 @@ public:
     Row goodsLookupExtra(int stockType) const override;
     GoodsEntryPanelArgs panelArgs() const override;
     bool loadingWhileLookup() const override { return true; }
+    // The picker shows the stock of the warehouse the goods leave.
+    bool pickerShowsStock() const override { return true; }
 
 private:
     // The copy a page was opened with starts its first bill only; 新增 starts plain ones.

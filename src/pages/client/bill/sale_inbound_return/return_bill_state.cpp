@@ -2,6 +2,7 @@
 
 #include "mixins/bill_presets.h"
 #include "mixins/bill_titles.h"
+#include "mixins/goods_picker_args.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
 #include "utils/messages/message_util.h"
@@ -311,12 +312,7 @@ GoodsEntryPanelArgs ReturnBillState::goodsEntryPanelArgs() const
 Row ReturnBillState::goodsPickerArgs() const
 {
     Row args = Row::object();
-    args["priceField"] = toStd(priceField);
-    Row fields = Row::array();
-    for (const QString &f : priceFields)
-        fields.push_back(toStd(f));
-    args["priceFields"] = std::move(fields);
-    args["priceEditable"] = canEditPrice();
+    GoodsPickerArgs::putPrices(args, priceField, priceFields, canEditPrice());
     args["discount"] = rowValue(dataItem, "customer_discount");
     args["warehouseId"] = toStd(rowText(dataItem, "warehouse_id"));
     args["customerId"] = toStd(rowText(dataItem, "customer_id"));

@@ -3,6 +3,8 @@
 #include "mixins/bill_titles.h"
 #include "mixins/bill_save_checks.h"
 #include "mixins/bill_presets.h"
+#include "mixins/goods_entry_step.h"
+#include "mixins/goods_picker_args.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
 #include "utils/http/app_error.h"
@@ -330,29 +332,17 @@ QCoro::Task<void> WarehouseMoveDetailPageState::selectAddGoods()
         co_return;
     const CancelToken token = pageToken();
     co_await initPriceFields();
-    int stockType = -1;
-    try {
-        stockType = co_await goods.getInputStockType();
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-        co_return;
-    }
-    if (token.isCancelled())
+    const std::optional<int> stockType = co_await readStockTypeShown(goods.getInputStockType(), token);
+    if (!stockType || token.isCancelled())
         co_return;
     Row args = Row::object();
     args["selectedDatasMap"] = goods.lines().toMap();
-    args["priceField"] = toStd(priceField);
-    Row fields = Row::array();
-    for (const QString &f : priceFields)
-        fields.push_back(toStd(f));
-    args["priceFields"] = std::move(fields);
-    args["priceEditable"] = canEditPrice();
+    GoodsPickerArgs::putPrices(args, priceField, priceFields, canEditPrice());
     args["warehouseId"] = rowValue(dataItem, "out_warehouse_id");
     args["priceType"] = toStd(appId());
     args["showStock"] = true;
     args["openType"] = 1;
-    args["inputStockType"] = stockType;
+    args["inputStockType"] = *stockType;
     args["billId"] = toStd(id);
     args["mode"] = toStd(rowText(dataItem, "outbound_mode"));
     const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
@@ -364,44 +354,17 @@ QCoro::Task<void> WarehouseMoveDetailPageState::selectAddGoods()
 
 QCoro::Task<void> WarehouseMoveDetailPageState::changeDetailDataBase(QString goodsId)
 {
-    if (!editable)
-        co_return;
-    QPointer<WarehouseMoveDetailPageState> self(this);
-    const CancelToken token = pageToken();
-    const QString gid = goodsId.trimmed();
-    const Row *current = goods.lines().entry(gid);
-    if (!current || !current->contains("colors")) {
-        auto fetch = [](QPointer<WarehouseMoveDetailPageState> page, QString goodsId) -> QCoro::Task<Row> {
-            Row context = co_await page->goodsLookupContext();
-            co_return co_await page->goods.getGoodsDataByGoodsId(goodsId, std::move(context));
-        };
-        co_await Util::execFuture(fetch(self, gid));
-        if (!self || token.isCancelled() || !goods.lines().entry(gid))
-            co_return;
-    }
-    co_await initPriceFields();
-    if (!self || token.isCancelled())
-        co_return;
-    const Row *entry = goods.lines().entry(gid);
-    if (!entry)
-        co_return;
-    GoodsEntryPanelArgs args = panelArgs();
-    args.goodsItem = *entry;
-    args.reloadData = [self, gid]() -> QCoro::Task<std::optional<Row>> {
-        if (!self)
-            co_return std::nullopt;
-        auto fetch = [](QPointer<WarehouseMoveDetailPageState> page, QString goodsId) -> QCoro::Task<Row> {
-            Row context = co_await page->goodsLookupContext();
-            co_return co_await page->goods.getGoodsDataByGoodsId(goodsId, std::move(context));
-        };
-        co_return co_await Util::execFuture(fetch(self, gid));
+    GoodsEntryStep step;
+    // The lookup reads the stock type itself, only when an out warehouse is chosen.
+    step.lookupContext = [this](int) { return goodsLookupContext(); };
+    step.initPriceFields = [this] { return initPriceFields(); };
+    step.panelArgs = [this] { return panelArgs(); };
+    step.applyConfirmed = [this](const QString &gid, const Row &confirmed) {
+        goods.lines().put(gid, confirmed);
+        dataChanged = true;
+        repaint();
     };
-    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
-    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
-        self->goods.lines().put(gid, *confirmed);
-        self->dataChanged = true;
-        self->repaint();
-    }
+    co_await openGoodsEntryStep(*this, std::move(goodsId), std::move(step));
 }
 
 // ---- saving ----

@@ -1,0 +1,90 @@
+#include "mixins/goods_entry_step.h"
+
+#include "mixins/bill_common_mixin_ex.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
+
+#include <QPointer>
+
+namespace {
+
+using LookupContext = std::function<QCoro::Task<Row>(int)>;
+
+// "goods.get" of one goods with the kind's context of the moment.
+QCoro::Task<Row> fetchGoods(QPointer<BillCommonMixinEx> page, QString goodsId, LookupContext context, int stockType)
+{
+    Row extra = co_await context(stockType);
+    if (!page)
+        co_return Row::object();
+    co_return co_await page->goods.getGoodsDataByGoodsId(goodsId, std::move(extra));
+}
+
+// The panel's title tap: the same read again while the page lives.
+QCoro::Task<std::optional<Row>> reloadGoods(QPointer<BillCommonMixinEx> page, QString goodsId, LookupContext context, int stockType)
+{
+    if (!page)
+        co_return std::nullopt;
+    co_return co_await Util::execFuture(fetchGoods(page, std::move(goodsId), std::move(context), stockType));
+}
+
+} // namespace
+
+QCoro::Task<std::optional<int>> readStockTypeShown(QCoro::Task<int> read, CancelToken token)
+{
+    try {
+        const int type = co_await std::move(read);
+        co_return type;
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> openGoodsEntryStep(BillCommonMixinEx &page, QString goodsId, GoodsEntryStep step)
+{
+    if (!page.editable)
+        co_return;
+    QPointer<BillCommonMixinEx> self(&page);
+    const CancelToken token = page.pageToken();
+    const QString gid = goodsId.trimmed();
+    std::optional<int> stockType;
+    if (step.readStockType) {
+        stockType = co_await readStockTypeShown(step.readStockType(), token);
+        if (!stockType || !self || token.isCancelled())
+            co_return;
+    }
+    const int lookupStock = stockType.value_or(-1);
+    const Row *current = page.goods.lines().entry(gid);
+    if (!current || !current->contains("colors")) {
+        std::optional<LoadingScope> loading;
+        if (step.loadingWhileLookup)
+            loading.emplace();
+        const std::optional<Row> fetched = co_await Util::execFuture(fetchGoods(self, gid, step.lookupContext, lookupStock));
+        if (!self || token.isCancelled())
+            co_return;
+        if (!fetched && !page.goods.lines().entry(gid))
+            co_return;
+    }
+    co_await step.initPriceFields();
+    if (!self || token.isCancelled())
+        co_return;
+    const Row *entry = page.goods.lines().entry(gid);
+    if (!entry)
+        co_return;
+    GoodsEntryPanelArgs args = step.panelArgs();
+    args.goodsItem = *entry;
+    if (stockType)
+        args.inputStockType = *stockType;
+    args.reloadData = [self, gid, context = step.lookupContext, lookupStock] { return reloadGoods(self, gid, context, lookupStock); };
+    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
+    if (!self || token.isCancelled() || !confirmed || !confirmed->is_object())
+        co_return;
+    if (step.applyConfirmed) {
+        step.applyConfirmed(gid, *confirmed);
+        co_return;
+    }
+    Row map = page.goods.lines().toMap();
+    map[toStd(gid)] = *confirmed;
+    page.goods.setSelectedDatasMapData(map);
+}
