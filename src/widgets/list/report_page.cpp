@@ -212,7 +212,7 @@ void ReportListPage::idleTurn()
     if (!columns)
         return;
     // Short turns, so input that arrives meanwhile waits no longer than a frame; the cards in view
-    // come first (the columns list them top down).
+    // come first, then those built just outside it.
     constexpr int turnMs = 4;
     QElapsedTimer turn;
     turn.start();
