@@ -107,7 +107,7 @@ private:
     using Block = ReportCardBlock;
     struct Fonts {
         QFont label, value;
-        qreal labelHeight = 0, lineHeight = 0;
+        qreal lineHeight = 0; // the fonts' own, before the texts are laid out
         bool dim = false, large = false;
     };
     struct Item {
@@ -142,8 +142,7 @@ private:
             f.large = style == Block::Style::Large;
             if (style == Block::Style::Secondary || style == Block::Style::Small)
                 f.label.setPixelSize(style == Block::Style::Small ? 11 : 13);
-            f.labelHeight = QFontMetricsF(f.label).height();
-            f.lineHeight = f.labelHeight;
+            f.lineHeight = QFontMetricsF(f.label).height();
             if (f.large) {
                 f.value = font();
                 f.value.setPixelSize(22);
@@ -383,13 +382,15 @@ QWidget *ReportFoldCard::buildFigures() { return render(m_decl.content ? m_decl.
 
 QWidget *ReportFoldCard::buildFolded() { return render(m_decl.content ? m_decl.content(true) : ReportCardContent(), false); }
 
-QStringList ReportFoldCard::shownLines() const
+QStringList reportShownTexts(const QWidget *card)
 {
     QStringList out;
-    for (const ReportShownLine &l : reportShownLines(this))
+    for (const ReportShownLine &l : reportShownLines(card))
         out.append(l.text);
     return out;
 }
+
+QStringList ReportFoldCard::shownLines() const { return reportShownTexts(this); }
 
 QRect ReportFoldCard::shownLineRect(const QString &text) const
 {

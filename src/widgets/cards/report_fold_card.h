@@ -77,5 +77,7 @@ struct ReportShownLine {
 };
 // The lines of the rendered contents that show in `card` now, in the order of their contents.
 QList<ReportShownLine> reportShownLines(const QWidget *card);
+// Their texts alone.
+QStringList reportShownTexts(const QWidget *card);
 // The rank pill of report cards (60 x 24, secondary container colours).
 QLabel *reportRankBadge(const QString &text, QWidget *parent);

@@ -1,34 +1,36 @@
 #include "widgets/controls/plain_text_label.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QTextDocument>
 
-bool PlainTextLabel::plainLine(const QString &text) const
+bool PlainTextLabel::plainLine(const QString &text)
 {
     if (wordWrap() || !pixmap().isNull() || movie() || frameShape() != QFrame::NoFrame || margin() != 0 || indent() > 0
-        || buddy() || !isEnabled() || !styleSheet().isEmpty() || text.contains(QLatin1Char('\n')))
+        || buddy() || !isEnabled() || !styleSheet().isEmpty())
         return false;
     if (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable))
         return false;
-    return textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text));
+    if (textFormat() != Qt::PlainText && textFormat() != Qt::AutoText)
+        return false;
+    // What the text itself decides is read once a text, not at every paint.
+    if (text != m_laidText || font() != m_laidFont) {
+        m_laidText = text;
+        m_laidFont = font();
+        m_oneLine = !text.contains(QLatin1Char('\n'));
+        m_mayBeRich = Qt::mightBeRichText(text);
+        m_laid.setTextFormat(Qt::PlainText);
+        m_laid.setText(text);
+        m_laid.prepare(QTransform(), m_laidFont);
+    }
+    return m_oneLine && (textFormat() == Qt::PlainText || !m_mayBeRich);
 }
 
 void PlainTextLabel::paintEvent(QPaintEvent *event)
 {
-    const QString t = text();
-    if (!plainLine(t)) {
+    if (!plainLine(text())) {
         QLabel::paintEvent(event);
         return;
-    }
-    if (!m_laidValid || t != m_laidText || font() != m_laidFont) {
-        m_laid.setTextFormat(Qt::PlainText);
-        m_laid.setText(t);
-        m_laid.prepare(QTransform(), font());
-        m_laidText = t;
-        m_laidFont = font();
-        m_laidValid = true;
     }
     // The laid-out size, not the font's metrics: a line of Chinese takes the height of the font
     // that stands in for its characters.
@@ -48,11 +50,4 @@ void PlainTextLabel::paintEvent(QPaintEvent *event)
     p.setFont(font());
     p.setPen(QPen(palette().brush(foregroundRole()), 1));
     p.drawStaticText(QPointF(x, y), m_laid);
-}
-
-void PlainTextLabel::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::FontChange)
-        m_laidValid = false;
-    QLabel::changeEvent(event);
 }

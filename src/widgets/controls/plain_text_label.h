@@ -13,13 +13,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
-    bool plainLine(const QString &text) const;
+    // Whether the text paints as one plain line; lays it out when it or the font changed.
+    bool plainLine(const QString &text);
 
     QStaticText m_laid;
     QString m_laidText;
     QFont m_laidFont;
-    bool m_laidValid = false;
+    bool m_oneLine = true;
+    bool m_mayBeRich = false;
 };

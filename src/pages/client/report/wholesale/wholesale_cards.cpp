@@ -326,10 +326,4 @@ QWidget *WholesalesDataCard::buildFigures()
 
 QWidget *WholesalesDataCard::buildFolded() { return renderReportCardContent(WholesaleCardTexts::wholesalesAnalyse(m_shown, true)); }
 
-QStringList WholesalesDataCard::shownLines() const
-{
-    QStringList out;
-    for (const ReportShownLine &l : reportShownLines(this))
-        out.append(l.text);
-    return out;
-}
+QStringList WholesalesDataCard::shownLines() const { return reportShownTexts(this); }
