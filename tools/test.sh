@@ -7,7 +7,7 @@ t1=$(date +%s)
 # Line tables only: sanitizer reports keep file and line, and the test programs stay a tenth of
 # their size with full debug information (twenty of them filled the disk). Shared libraries: the
 # test and bench programs share one copy of the code instead of carrying 850 MB each.
-build "$ROOT/build-test" Debug -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_BENCH=ON -DCORVANE_SHARED_LIBS=ON \
+build "$ROOT/build-test" Debug -DCORVANE_SANITIZE=ON -DCORVANE_CHECK_BENCH=ON -DCORVANE_SHARED_LIBS=ON \
   -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 t2=$(date +%s)
 export QT_QPA_PLATFORM=offscreen
