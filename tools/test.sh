@@ -19,14 +19,27 @@ export ASAN_OPTIONS="detect_leaks=${CORVANE_DETECT_LEAKS:-0}:abort_on_error=0"
 # fontconfig only.
 export LSAN_OPTIONS="suppressions=$ROOT/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-bash "$ROOT/tools/fuzz.sh" # a fuzzer finding in the view-tree reader fails the run
 set +e
-# A test that fails is run again, up to three times in all: some view tests still read the screen a
-# turn of the event loop early when eight sanitized programs share the machine (each one found is
-# made to wait for its condition). A real fault fails every run.
-(cd "$ROOT/build-test" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:3)
+# The view-tree fuzzer runs beside the tests (it keeps one core busy for a minute while they mostly
+# wait); a finding fails the run.
+bash "$ROOT/tools/fuzz.sh" > "$ROOT/build-test/fuzz.log" 2>&1 &
+fuzz_pid=$!
+# The dialog and keyboard tests on a virtual X display with the xcb platform first, where a
+# clipped dialog or a lost focus shows as on a desktop; ctest's summary stays the last word.
+bash "$ROOT/tools/xcb_tests.sh" "$ROOT/build-test"
+xcb_rc=$?
+# The tests wait far more than they compute (the sandbox's replies, timers, debounce windows), so
+# more of them run at once than there are cores: CORVANE_TEST_JOBS, by default three a core and
+# at least six. A test that fails is run again, up to three times in all, as a guard against a
+# view test that reads the screen a turn early on a loaded machine; a real fault fails every run.
+jobs="${CORVANE_TEST_JOBS:-$(( $(nproc) * 3 > 6 ? $(nproc) * 3 : 6 ))}"
+(cd "$ROOT/build-test" && ctest --output-on-failure --parallel "$jobs" --timeout 600 --repeat until-pass:3)
 rc=$?
+wait "$fuzz_pid"
+fuzz_rc=$?
+[ "$fuzz_rc" -eq 0 ] || { cat "$ROOT/build-test/fuzz.log"; echo "the view-tree fuzzer failed"; rc=1; }
+[ "$xcb_rc" -eq 0 ] || { echo "the tests on the X display failed"; rc=1; }
 set -e
 t3=$(date +%s)
-echo "times: install $((t1-t0))s, build $((t2-t1))s, tests $((t3-t2))s"
+echo "times: install $((t1-t0))s, build $((t2-t1))s, tests $((t3-t2))s, on $(nproc) cores ($jobs tests at once)"
 exit $rc

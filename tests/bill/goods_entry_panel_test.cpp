@@ -24,7 +24,7 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-Row shirt()
+Row entryPanelShirt()
 {
     return json::parse(R"({"id": "1", "code": "LY25001", "name": "圆领纯棉T恤", "year_name": "2025", "unit_price": 129,
         "buprice": 59, "colors": [{"id": "1", "name": "黑色"}, {"id": "2", "name": "白色"}],
@@ -34,7 +34,7 @@ Row shirt()
 }
 
 template<typename Pred>
-bool waitFor(Pred pred, int ms = 20000)
+bool entryPanelWaitFor(Pred pred, int ms = 20000)
 {
     return testsupport::waitUntil(pred, ms);
 }
@@ -49,7 +49,7 @@ protected:
     void open(GoodsEntryPanelArgs args = {})
     {
         if (args.goodsItem.empty())
-            args.goodsItem = shirt();
+            args.goodsItem = entryPanelShirt();
         if (args.priceField.isEmpty())
             args.priceField = QStringLiteral("buprice");
         panel = std::make_unique<GoodsEntryPanelView>(std::move(args));
@@ -218,7 +218,7 @@ TEST_F(PanelTest, FillsMenuHeadingsAndBatch)
             all = a;
     ASSERT_NE(all, nullptr);
     all->trigger();
-    ASSERT_TRUE(waitFor([&] { return !ui.dialogs.calls().empty(); }));
+    ASSERT_TRUE(entryPanelWaitFor([&] { return !ui.dialogs.calls().empty(); }));
     testsupport::spin(30);
     EXPECT_EQ(ui.dialogs.calls().back().kind, "dropdown");
     EXPECT_EQ(q("1", "S"), 2);
@@ -229,7 +229,7 @@ TEST_F(PanelTest, FillsMenuHeadingsAndBatch)
     for (QAction *a : view->shownMenu->actions())
         if (a->text() == QStringLiteral("批量修改当前行"))
             a->trigger();
-    ASSERT_TRUE(waitFor([&] { return q("1", "S") == 4; }));
+    ASSERT_TRUE(entryPanelWaitFor([&] { return q("1", "S") == 4; }));
     EXPECT_EQ(q("1", "M"), 3);
     EXPECT_EQ(q("2", "S"), 1) << "the other colour is left alone";
 
@@ -246,7 +246,7 @@ TEST_F(PanelTest, FillsMenuHeadingsAndBatch)
 TEST_F(PanelTest, GoodsWithoutSizesHasNoTable)
 {
     GoodsEntryPanelArgs args;
-    args.goodsItem = shirt();
+    args.goodsItem = entryPanelShirt();
     args.goodsItem["sizes"] = Row::array();
     open(std::move(args));
     EXPECT_FALSE(panel->table()->isVisible());
@@ -268,7 +268,7 @@ protected:
     static GoodsEntryPanelArgs args(const char *goodsId)
     {
         GoodsEntryPanelArgs a;
-        a.goodsItem = shirt();
+        a.goodsItem = entryPanelShirt();
         a.goodsItem["id"] = goodsId;
         a.priceField = QStringLiteral("buprice");
         a.customerId = QStringLiteral("1");
@@ -289,7 +289,7 @@ TEST_F(RecordOverlayTest, ListDetailAndBack)
     ASSERT_NE(panel.recordLink(), nullptr);
     QTest::mouseClick(panel.recordLink(), Qt::LeftButton);
     GoodsEntryRecordOverlay *overlay = panel.recordOverlay();
-    ASSERT_TRUE(waitFor([&] { return overlay->listGrid()->source() && overlay->isVisible(); }));
+    ASSERT_TRUE(entryPanelWaitFor([&] { return overlay->listGrid()->source() && overlay->isVisible(); }));
     const auto lists = sandbox().requests("rpt_wholesales_bill_goods_track.list");
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_EQ(lists[0].jsonBody(), json::parse(R"({"limit": -1, "reset": true, "nocolumns": false, "extra": {"mini_data": true},
@@ -309,7 +309,7 @@ TEST_F(RecordOverlayTest, ListDetailAndBack)
     EXPECT_EQ(sandbox().requests("rpt_wholesales_bill_goods_track.list").size(), 1u) << "read once";
 
     list->tap(0, 2);
-    ASSERT_TRUE(waitFor([&] { return overlay->page() == 1; }));
+    ASSERT_TRUE(entryPanelWaitFor([&] { return overlay->page() == 1; }));
     EXPECT_EQ(sandbox().requests("rpt_wholesales_bill_goods_track.detail").at(0).jsonBody(),
               json::parse(R"({"goods_id": "1", "bill_id": "101", "bill_type": "sale_outbound"})"));
     EXPECT_EQ(overlay->detailGrid()->source()->gridRowCount(), 2);
@@ -320,7 +320,7 @@ TEST_F(RecordOverlayTest, ListDetailAndBack)
     GoodsEntryPanelView none(args("9"));
     none.show();
     QTest::mouseClick(none.recordLink(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return ui.overlay.toasts().contains(QStringLiteral("没有出货记录")); }));
+    ASSERT_TRUE(entryPanelWaitFor([&] { return ui.overlay.toasts().contains(QStringLiteral("没有出货记录")); }));
     EXPECT_FALSE(none.recordOverlay()->isVisible());
 }
 
@@ -338,7 +338,7 @@ TEST_F(RecordOverlayTest, ScreensOfPanelAndOverlayAtThreeWidths)
         testsupport::spin(100);
         EXPECT_FALSE(testsupport::saveScreenshot(&panel, QStringLiteral("entry_panel_%1").arg(width)).isEmpty());
         QTest::mouseClick(panel.recordLink(), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return panel.recordOverlay()->isVisible(); }));
+        ASSERT_TRUE(entryPanelWaitFor([&] { return panel.recordOverlay()->isVisible(); }));
         testsupport::spin(200);
         EXPECT_FALSE(testsupport::saveScreenshot(&panel, QStringLiteral("entry_panel_records_%1").arg(width)).isEmpty());
     }
@@ -352,12 +352,12 @@ TEST_F(RecordOverlayTest, RecordsShowAtOpeningWhenTheOptionSaysSo)
     GoodsEntryPanelView panel(args("1"));
     panel.resize(1000, 560);
     panel.show();
-    ASSERT_TRUE(waitFor([&] { return panel.recordOverlay()->isVisible(); }));
+    ASSERT_TRUE(entryPanelWaitFor([&] { return panel.recordOverlay()->isVisible(); }));
     EXPECT_EQ(panel.recordOverlay()->listGrid()->source()->gridRowCount(), 3);
 
     GoodsEntryPanelView none(args("9"));
     none.show();
-    ASSERT_TRUE(waitFor([&] { return sandbox().requests("rpt_wholesales_bill_goods_track.list").size() == 2; }));
+    ASSERT_TRUE(entryPanelWaitFor([&] { return sandbox().requests("rpt_wholesales_bill_goods_track.list").size() == 2; }));
     testsupport::spin(100);
     EXPECT_FALSE(none.recordOverlay()->isVisible());
     EXPECT_FALSE(ui.overlay.toasts().contains(QStringLiteral("没有出货记录")));
@@ -446,7 +446,7 @@ TEST_F(PanelTest, OtherPricesAndThePriceDialog)
         ~Restore() { ClientConfig::priceNames = names; }
     } restore{savedNames};
     GoodsEntryPanelArgs args;
-    args.goodsItem = shirt();
+    args.goodsItem = entryPanelShirt();
     args.goodsItem["whole_price"] = 19.99;
     args.goodsItem["retail_price"] = 99;
     args.priceEditable = true;
@@ -502,7 +502,7 @@ TEST_F(PanelTest, FirstOutboundMarksTheGoods)
 {
     for (const auto &[value, text] : {std::pair{true, "上新"}, std::pair{false, "补货"}}) {
         GoodsEntryPanelArgs args;
-        args.goodsItem = shirt();
+        args.goodsItem = entryPanelShirt();
         args.goodsItem["first_outbound"] = value;
         open(std::move(args));
         auto *mark = panel->findChild<QLabel *>(QStringLiteral("outboundMark"));

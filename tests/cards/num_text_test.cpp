@@ -4,10 +4,10 @@
 #include "utils/http/app_error.h"
 
 #include <gtest/gtest.h>
+#include "common/json_text.h"
 
-namespace {
-Row J(const char *text) { return Row::parse(text); }
-}
+using testsupport::jsonRow;
+
 
 TEST(NumText, PlainKeepsIntegerVersusReal)
 {
@@ -16,14 +16,14 @@ TEST(NumText, PlainKeepsIntegerVersusReal)
         {"0.1", "0.1"}, {"1e21", "1000000000000000000000.0"}, {"\"abc\"", "abc"}, {"null", ""}, {"-7", "-7"},
     };
     for (const auto &[in, want] : cases)
-        EXPECT_EQ(NumText::plain(J(in)), QString::fromUtf8(want)) << in;
+        EXPECT_EQ(NumText::plain(jsonRow(in)), QString::fromUtf8(want)) << in;
 }
 
 TEST(NumText, NumValueComma3AndRounding)
 {
-    EXPECT_EQ(NumText::numValue(J("12.0")), "12");
-    EXPECT_EQ(NumText::numValue(J("12.5")), "12.5");
-    EXPECT_EQ(NumText::numValue(J("null")), "0");
+    EXPECT_EQ(NumText::numValue(jsonRow("12.0")), "12");
+    EXPECT_EQ(NumText::numValue(jsonRow("12.5")), "12.5");
+    EXPECT_EQ(NumText::numValue(jsonRow("null")), "0");
     EXPECT_EQ(NumText::comma3(1234), "1,234");
     EXPECT_EQ(NumText::comma3(1234.5), "1,234.5");
     const std::vector<std::pair<double, const char *>> round2 = {
@@ -72,18 +72,18 @@ TEST(CardModels, SalesTextsMaskAndSigns)
 
 TEST(CardModels, ModelsReadWithTypeChecks)
 {
-    const SalesDataModel m = SalesDataModel::fromJson(J(R"({"sales_amount": 5, "show_gross_profit": true, "same_compare": null})"));
+    const SalesDataModel m = SalesDataModel::fromJson(jsonRow(R"({"sales_amount": 5, "show_gross_profit": true, "same_compare": null})"));
     EXPECT_EQ(m.sales_amount, 5);
     EXPECT_TRUE(m.show_gross_profit);
     EXPECT_EQ(m.same_compare, 0);
-    EXPECT_THROW(SalesDataModel::fromJson(J(R"({"sales_amount": "5"})")), AppError);
-    EXPECT_THROW(SalesDataModel::fromJson(J(R"({"show_gross_profit": 1})")), AppError);
-    EXPECT_THROW(SalesDataModel::fromJson(J(R"([1])")), AppError);
-    const VipTotalDataModel v = VipTotalDataModel::fromJson(J(R"({"add_count": 12.0, "total_count": 12})"));
+    EXPECT_THROW(SalesDataModel::fromJson(jsonRow(R"({"sales_amount": "5"})")), AppError);
+    EXPECT_THROW(SalesDataModel::fromJson(jsonRow(R"({"show_gross_profit": 1})")), AppError);
+    EXPECT_THROW(SalesDataModel::fromJson(jsonRow(R"([1])")), AppError);
+    const VipTotalDataModel v = VipTotalDataModel::fromJson(jsonRow(R"({"add_count": 12.0, "total_count": 12})"));
     EXPECT_EQ(NumText::plain(v.add_count), "12.0");
     EXPECT_EQ(NumText::plain(v.total_count), "12");
     EXPECT_EQ(NumText::plain(v.sum_vip_amount), "0.0");
-    EXPECT_THROW(VipTotalDataModel::fromJson(J(R"({"add_count": "1"})")), AppError);
+    EXPECT_THROW(VipTotalDataModel::fromJson(jsonRow(R"({"add_count": "1"})")), AppError);
 }
 
 TEST(CardModels, TrendRangeAndLabels)
@@ -106,9 +106,9 @@ TEST(CardModels, TrendRangeAndLabels)
     EXPECT_EQ(CardModels::trendLabelSize(5), 14);
     EXPECT_EQ(CardModels::trendLabelSize(3), 14);
     EXPECT_EQ(CardModels::trendLabelSize(6), 12);
-    EXPECT_EQ(CardModels::trendValues(J(R"([{"v": 1}, {"v": 2.5}])"), "v"), (std::vector<double>{1, 2.5}));
-    EXPECT_TRUE(CardModels::trendValues(J("null"), "v").empty());
-    EXPECT_THROW(CardModels::trendValues(J(R"([{"v": "1"}])"), "v"), AppError);
-    EXPECT_THROW(CardModels::trendValues(J(R"([{"w": 1}])"), "v"), AppError);
-    EXPECT_THROW(CardModels::trendValues(J(R"({"v": 1})"), "v"), AppError);
+    EXPECT_EQ(CardModels::trendValues(jsonRow(R"([{"v": 1}, {"v": 2.5}])"), "v"), (std::vector<double>{1, 2.5}));
+    EXPECT_TRUE(CardModels::trendValues(jsonRow("null"), "v").empty());
+    EXPECT_THROW(CardModels::trendValues(jsonRow(R"([{"v": "1"}])"), "v"), AppError);
+    EXPECT_THROW(CardModels::trendValues(jsonRow(R"([{"w": 1}])"), "v"), AppError);
+    EXPECT_THROW(CardModels::trendValues(jsonRow(R"({"v": 1})"), "v"), AppError);
 }

@@ -63,7 +63,7 @@ void retype(FormTextField *f, const QString &text)
 }
 
 template<typename T>
-T *findDialog()
+T *findTenantDialog()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *d = qobject_cast<T *>(w); d && d->isVisible())
@@ -265,7 +265,7 @@ TEST_F(SaasCustomerTest, TheFormShowsTheCompanyAndOnlyAnAdministratorEdits)
                                                    "企业简介", "创建时间"}));
         EXPECT_EQ(p->actions()->objectNames(), c.actions) << c.bindId;
         click(p->logo()->findChild<QWidget *>("logoPicture"));
-        EXPECT_EQ(findDialog<ImageSourceSheet>(), nullptr); // outside edit mode the logo only previews
+        EXPECT_EQ(findTenantDialog<ImageSourceSheet>(), nullptr); // outside edit mode the logo only previews
         ASSERT_FALSE(navCalls("push").empty());
         EXPECT_EQ(navCalls("push").back().route, "/image_preview");
         EXPECT_EQ(fieldByLabel(p->form(), "所在地区")->text(), "浙江省 杭州市 上城区");
@@ -317,7 +317,7 @@ TEST_F(SaasCustomerTest, ALogoPickedFromTheSheetIsUploadedWithTheSave)
     ScriptedPicker picker;
     picker.next = smallPicture();
     click(p->logo()->findChild<QWidget *>("logoPicture"));
-    auto *sheet = findDialog<ImageSourceSheet>();
+    auto *sheet = findTenantDialog<ImageSourceSheet>();
     ASSERT_NE(sheet, nullptr);
     QTest::mouseClick(sheet->rows().at(0), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return p->controller()->editor()->hasPickedPicture(); }));
@@ -417,7 +417,7 @@ TEST_F(SaasUserInfoTest, NameSwitchAndPictureArePostedAndTheRowsReload)
     ScriptedPicker picker;
     picker.next = smallPicture();
     click(p->row("头像"), QPoint(30, 10));
-    auto *sheet = findDialog<ImageSourceSheet>();
+    auto *sheet = findTenantDialog<ImageSourceSheet>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->rows().size(), 4); // no WeChat and no picture yet
     QTest::mouseClick(sheet->rows().at(0), Qt::LeftButton);

@@ -5,15 +5,14 @@
 #include "utils/chart/chart_layout.h"
 
 #include <gtest/gtest.h>
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
 
 using namespace chart;
 
 namespace {
 
-Row J(const char *text)
-{
-    return Row::parse(text);
-}
 
 ReadContext ctxOf(const char *type, int touched = -1)
 {
@@ -26,7 +25,7 @@ ReadContext ctxOf(const char *type, int touched = -1)
 
 TEST(ChartTitles, OnlyBottomTitlesConfigured)
 {
-    const Titles t = readTitles(J(R"({"bottomTitles": {"sideTitles": {"showTitles": true}}})"), ChartKind::Line);
+    const Titles t = readTitles(jsonRow(R"({"bottomTitles": {"sideTitles": {"showTitles": true}}})"), ChartKind::Line);
     // The bottom axis gets the default title view; the others the chart library's number titles.
     EXPECT_TRUE(t.bottom.side.show);
     EXPECT_EQ(t.bottom.side.view.kind, TitleView::Kind::AutoSizeText);
@@ -39,21 +38,21 @@ TEST(ChartTitles, OnlyBottomTitlesConfigured)
     EXPECT_EQ(t.left.side.reservedSize, 44);
     EXPECT_EQ(t.top.side.reservedSize, 30);
     // Bar charts have no top titles by default.
-    const Titles b = readTitles(J(R"({"bottomTitles": {"sideTitles": {"showTitles": true}}})"), ChartKind::Bar);
+    const Titles b = readTitles(jsonRow(R"({"bottomTitles": {"sideTitles": {"showTitles": true}}})"), ChartKind::Bar);
     EXPECT_FALSE(b.top.side.show);
     EXPECT_TRUE(b.right.side.show);
 }
 
 TEST(ChartTitles, DefaultTitleViewWinsOnLeftAndBottomOnly)
 {
-    const Row titles = J(R"({
+    const Row titles = jsonRow(R"({
         "bottomTitles": {"sideTitles": {"getTitlesWidget": {"widget": "SideTitleWidget", "style": {"color": "#ff0000", "fontSize": 9}, "valueMap": {"1": "a"}}}},
         "topTitles": {"sideTitles": {"showTitles": true, "getTitlesWidget": {"widget": "SideTitleWidget", "style": {"color": "#ff0000"}, "angle": 45.0}}}})");
     const Titles t = readTitles(titles, ChartKind::Line);
     EXPECT_EQ(t.bottom.side.view.kind, TitleView::Kind::AutoSizeText);
     ASSERT_TRUE(t.bottom.side.view.style);
     EXPECT_EQ(*t.bottom.side.view.style->color, QColor(Qt::red));
-    EXPECT_EQ(t.bottom.side.view.valueMap, J(R"({"1": "a"})"));
+    EXPECT_EQ(t.bottom.side.view.valueMap, jsonRow(R"({"1": "a"})"));
     EXPECT_TRUE(t.bottom.side.show); // from the default side titles
     EXPECT_EQ(t.top.side.view.kind, TitleView::Kind::SideTitle);
     EXPECT_EQ(t.top.side.view.angle, 45.0);
@@ -65,7 +64,7 @@ TEST(ChartTitles, DefaultTitleViewWinsOnLeftAndBottomOnly)
 
 TEST(ChartTitles, LeftTitlesWithoutSideTitlesKeepTheDefaults)
 {
-    const Titles t = readTitles(J(R"({"leftTitles": {"axisNameSize": 20, "axisNameWidget": {"text": "金额"}}})"), ChartKind::Bar);
+    const Titles t = readTitles(jsonRow(R"({"leftTitles": {"axisNameSize": 20, "axisNameWidget": {"text": "金额"}}})"), ChartKind::Bar);
     EXPECT_TRUE(t.left.side.show);
     EXPECT_EQ(t.left.side.reservedSize, 32.0);
     EXPECT_EQ(t.left.side.view.kind, TitleView::Kind::AutoSizeText);
@@ -73,7 +72,7 @@ TEST(ChartTitles, LeftTitlesWithoutSideTitlesKeepTheDefaults)
     EXPECT_EQ(t.left.name->text, "金额");
     EXPECT_EQ(t.left.nameSize, 20);
     // Pie charts lay nothing under configured titles.
-    const Titles p = readTitles(J(R"({"leftTitles": {"sideTitles": {"reservedSize": 10}}})"), ChartKind::Pie);
+    const Titles p = readTitles(jsonRow(R"({"leftTitles": {"sideTitles": {"reservedSize": 10}}})"), ChartKind::Pie);
     EXPECT_FALSE(p.left.side.show);
     EXPECT_EQ(p.left.side.reservedSize, 10);
 }
@@ -83,7 +82,7 @@ TEST(ChartTitles, TitleTextsFindTheirLabelsByValue)
     TitleView v;
     v.kind = TitleView::Kind::AutoSizeText;
     v.valueField = "text";
-    v.valueMap = J(R"({"1": "一月", "2": "二月", "999": "第999行", "1000": "第1000行", "12000": "第12000行", "2.5K": "旧键"})");
+    v.valueMap = jsonRow(R"({"1": "一月", "2": "二月", "999": "第999行", "1000": "第1000行", "12000": "第12000行", "2.5K": "旧键"})");
     const struct {
         double value;
         const char *text;
@@ -105,13 +104,13 @@ TEST(ChartTitles, TitleTextsFindTheirLabelsByValue)
     EXPECT_EQ(titleText(v, 1500), "1.5K");
     // The chart library's default title ignores both.
     v.kind = TitleView::Kind::Default;
-    v.valueMap = J(R"({"1": "一月"})");
+    v.valueMap = jsonRow(R"({"1": "一月"})");
     EXPECT_EQ(titleText(v, 1), "1");
 }
 
 TEST(ChartSections, DefaultsAndTouch)
 {
-    const Row data = J(R"({"sections": [
+    const Row data = jsonRow(R"({"sections": [
         {},
         {"value": 0, "radius": 50, "borderSide": {"color": "#ff8000"}},
         {"value": 3, "title": 12.0, "color": "nonsense"},
@@ -151,8 +150,8 @@ TEST(ChartSections, DefaultsAndTouch)
 
 TEST(ChartSections, TopLevelTitleStyleServesSectionsWithoutOne)
 {
-    Row config = J(R"({"type": "pie", "titleStyle": {"fontSize": 20, "color": "#0000ff"}})");
-    const PieChartData p = readPieChart(J(R"({"sections": [{"value": 1}, {"value": 2, "titleStyle": {"fontSize": 9}}]})"),
+    Row config = jsonRow(R"({"type": "pie", "titleStyle": {"fontSize": 20, "color": "#0000ff"}})");
+    const PieChartData p = readPieChart(jsonRow(R"({"sections": [{"value": 1}, {"value": 2, "titleStyle": {"fontSize": 9}}]})"),
                                         readContext(config, -1));
     EXPECT_EQ(*p.sections[0].titleStyle->fontSize, 20);
     EXPECT_EQ(*p.sections[1].titleStyle->fontSize, 9);
@@ -161,7 +160,7 @@ TEST(ChartSections, TopLevelTitleStyleServesSectionsWithoutOne)
 
 TEST(ChartBars, RodsGroupsAndTooltips)
 {
-    const Row data = J(R"({"barGroups": [{"x": 1.7, "barRods": [
+    const Row data = jsonRow(R"({"barGroups": [{"x": 1.7, "barRods": [
         {"toY": 5, "width": 10, "borderRadius": 8, "gradient": {"type": "LinearGradient", "colors": ["#00ff00", "#0000ff"]},
          "backDrawRodData": {"toY": 9, "show": true}, "rodStackItems": [{"fromY": 0, "toY": 2, "color": "#ff0000"}]}]}],
         "alignment": "nonsense",
@@ -204,7 +203,7 @@ TEST(ChartBars, RodsGroupsAndTooltips)
 
 TEST(ChartLines, SeriesAndDecorations)
 {
-    const Row data = J(R"({"lineBarsData": [{"spots": [{"x": 1, "y": 2}, {"x": 2, "y": null}], "gradient": {"type": "SweepGradient", "colors": ["#ff0000"]},
+    const Row data = jsonRow(R"({"lineBarsData": [{"spots": [{"x": 1, "y": 2}, {"x": 2, "y": null}], "gradient": {"type": "SweepGradient", "colors": ["#ff0000"]},
             "dotData": {"show": false}, "isStepLineChart": true, "lineChartStepData": {"stepDirection": 0}, "dashArray": [4, 2.9]}],
         "betweenBarsData": [{"fromIndex": 0, "toIndex": 0}],
         "extraLinesData": {"verticalLines": [{"x": 1.5, "label": {"show": true}}]},
@@ -249,12 +248,12 @@ TEST(ChartReading, BrokenConfigurationsAreFormatErrors)
         R"({"lineBarsData": [{"color": 5}]})",
     };
     for (const char *b : broken)
-        EXPECT_THROW(readLineChart(J(b), ctxOf("line")), FormatError) << b;
-    EXPECT_THROW(readBarChart(J(R"({"barGroups": [{"barRods": []}]})"), ctxOf("bar")), FormatError);
-    EXPECT_THROW(readBarChart(J(R"({"barGroups": [{"x": 1, "barRods": [{"width": 3}]}]})"), ctxOf("bar")), FormatError);
-    EXPECT_THROW(readBarChart(J(R"({"barGroups": [{"x": 1, "barRods": [{"toY": 3, "rodStackItems": [{"fromY": 0, "toY": 1}]}]}]})"), ctxOf("bar")),
+        EXPECT_THROW(readLineChart(jsonRow(b), ctxOf("line")), FormatError) << b;
+    EXPECT_THROW(readBarChart(jsonRow(R"({"barGroups": [{"barRods": []}]})"), ctxOf("bar")), FormatError);
+    EXPECT_THROW(readBarChart(jsonRow(R"({"barGroups": [{"x": 1, "barRods": [{"width": 3}]}]})"), ctxOf("bar")), FormatError);
+    EXPECT_THROW(readBarChart(jsonRow(R"({"barGroups": [{"x": 1, "barRods": [{"toY": 3, "rodStackItems": [{"fromY": 0, "toY": 1}]}]}]})"), ctxOf("bar")),
                  FormatError);
-    EXPECT_THROW(readPieChart(J(R"({"sections": [{"title": [1]}]})"), ctxOf("pie")), FormatError);
+    EXPECT_THROW(readPieChart(jsonRow(R"({"sections": [{"title": [1]}]})"), ctxOf("pie")), FormatError);
     // Whole numbers are accepted where a real is meant, and null keeps the default.
-    EXPECT_NO_THROW(readLineChart(J(R"({"baselineY": 1, "lineBarsData": null, "borderData": null})"), ctxOf("line")));
+    EXPECT_NO_THROW(readLineChart(jsonRow(R"({"baselineY": 1, "lineBarsData": null, "borderData": null})"), ctxOf("line")));
 }

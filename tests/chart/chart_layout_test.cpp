@@ -6,15 +6,14 @@
 
 #include <QFontDatabase>
 #include <gtest/gtest.h>
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
 
 using namespace chart;
 
 namespace {
 
-Row J(const char *text)
-{
-    return Row::parse(text);
-}
 
 LayoutInput input(double w, double h)
 {
@@ -61,7 +60,7 @@ int shownCount(const std::vector<AxisLabel> &labels)
 
 TEST(ChartLayout, TitlesNeverOverlapAtAnySize)
 {
-    const Row config = J(R"({"type": "line", "axisFieldMap": {"x": "label", "y": "v"}})");
+    const Row config = jsonRow(R"({"type": "line", "axisFieldMap": {"x": "label", "y": "v"}})");
     for (int rows : {3, 12, 40, 250, 5000}) {
         const Row data = fillLineChart(labelledRows(rows), config);
         const LineChartData d = readLineChart(data, readContext(config, -1));
@@ -84,7 +83,7 @@ TEST(ChartLayout, TitlesNeverOverlapAtAnySize)
 
 TEST(ChartLayout, BottomLabelsReachRowsFromAThousandOn)
 {
-    const Row config = J(R"({"type": "line", "axisFieldMap": {"x": "label", "y": "v"}})");
+    const Row config = jsonRow(R"({"type": "line", "axisFieldMap": {"x": "label", "y": "v"}})");
     const Row data = fillLineChart(labelledRows(5000), config);
     const LineChartData d = readLineChart(data, readContext(config, -1));
     const ChartLayout l = layoutLineChart(d, input(900, 300));
@@ -100,7 +99,7 @@ TEST(ChartLayout, BottomLabelsReachRowsFromAThousandOn)
 
 TEST(ChartLayout, DefaultTitlesShowNumbersAndLabels)
 {
-    const Row config = J(R"({"type": "bar", "axisFieldMap": {"x": "label", "y": "v"}})");
+    const Row config = jsonRow(R"({"type": "bar", "axisFieldMap": {"x": "label", "y": "v"}})");
     Rows rows = labelledRows(4);
     const Row data = fillBarChart(rows, config);
     const BarChartData d = readBarChart(data, readContext(config, -1));
@@ -133,7 +132,7 @@ TEST(ChartLayout, GroupsFollowTheAlignment)
         g.rods.push_back(r);
         d.groups.push_back(g);
     }
-    d.titles = readTitles(J(R"({"show": false})"), ChartKind::Bar);
+    d.titles = readTitles(jsonRow(R"({"show": false})"), ChartKind::Bar);
     const struct {
         BarAlignment alignment;
         double centres[3];
@@ -155,9 +154,9 @@ TEST(ChartLayout, GroupsFollowTheAlignment)
 
 TEST(ChartLayout, PieSectionsAndTouch)
 {
-    const Row data = J(R"({"sections": [{"value": 1, "radius": 50}, {"value": 3, "radius": 50}, {"value": 0}],
+    const Row data = jsonRow(R"({"sections": [{"value": 1, "radius": 50}, {"value": 3, "radius": 50}, {"value": 0}],
         "centerSpaceRadius": 20, "sectionsSpace": 0})");
-    const PieChartData p = readPieChart(data, readContext(J(R"({"type": "pie"})"), -1));
+    const PieChartData p = readPieChart(data, readContext(jsonRow(R"({"type": "pie"})"), -1));
     const ChartLayout l = layoutPieChart(p, input(300, 300));
     ASSERT_EQ(l.sections.size(), 3u);
     EXPECT_NEAR(l.sections[0].sweepDegrees, 90, 1e-9);
@@ -178,7 +177,7 @@ TEST(ChartLayout, PieSectionsAndTouch)
 
 TEST(ChartLayout, BarAndLineTouch)
 {
-    const Row config = J(R"({"type": "bar", "axisFieldMap": {"y": "v"}, "data": {"barTouchData": {}}})");
+    const Row config = jsonRow(R"({"type": "bar", "axisFieldMap": {"y": "v"}, "data": {"barTouchData": {}}})");
     Rows rows = labelledRows(5);
     BarChartData b = readBarChart(fillBarChart(rows, config), readContext(config, -1));
     ChartLayout l = layoutBarChart(b, input(400, 300));
@@ -197,7 +196,7 @@ TEST(ChartLayout, BarAndLineTouch)
             tooltip = true;
     EXPECT_TRUE(tooltip);
 
-    const Row lineConfig = J(R"({"type": "line", "axisFieldMap": {"yFields": ["v", "v"]}, "data": {"lineBarsData": [{}, {}]}})");
+    const Row lineConfig = jsonRow(R"({"type": "line", "axisFieldMap": {"yFields": ["v", "v"]}, "data": {"lineBarsData": [{}, {}]}})");
     LineChartData d = readLineChart(fillLineChart(rows, lineConfig), readContext(lineConfig, -1));
     l = layoutLineChart(d, input(400, 300));
     const QPointF second = l.seriesPixels[0][1];
@@ -208,16 +207,16 @@ TEST(ChartLayout, BarAndLineTouch)
 
 TEST(ChartLayout, ChangesBlendLinearly)
 {
-    const Row a = J(R"({"lineBarsData": [{"spots": [{"x": 1, "y": 0}, {"x": 2, "y": 10}]}]})");
-    const Row b = J(R"({"lineBarsData": [{"spots": [{"x": 1, "y": 10}, {"x": 2, "y": 30}], "color": "#ff0000"}]})");
-    const ReadContext ctx = readContext(J(R"({"type": "line"})"), -1);
+    const Row a = jsonRow(R"({"lineBarsData": [{"spots": [{"x": 1, "y": 0}, {"x": 2, "y": 10}]}]})");
+    const Row b = jsonRow(R"({"lineBarsData": [{"spots": [{"x": 1, "y": 10}, {"x": 2, "y": 30}], "color": "#ff0000"}]})");
+    const ReadContext ctx = readContext(jsonRow(R"({"type": "line"})"), -1);
     const LineChartData mid = lerp(readLineChart(a, ctx), readLineChart(b, ctx), 0.5);
     EXPECT_EQ(mid.series[0].spots[0].y(), 5);
     EXPECT_EQ(mid.series[0].spots[1].y(), 20);
     EXPECT_EQ(*mid.minY, 5);
     EXPECT_EQ(*mid.maxY, 20);
-    const PieChartData p = lerp(readPieChart(J(R"({"sections": [{"value": 2, "radius": 40}]})"), ctx),
-                                readPieChart(J(R"({"sections": [{"value": 4, "radius": 60}, {"value": 1}]})"), ctx), 0.25);
+    const PieChartData p = lerp(readPieChart(jsonRow(R"({"sections": [{"value": 2, "radius": 40}]})"), ctx),
+                                readPieChart(jsonRow(R"({"sections": [{"value": 4, "radius": 60}, {"value": 1}]})"), ctx), 0.25);
     EXPECT_EQ(p.sections[0].value, 2.5);
     EXPECT_EQ(p.sections[0].radius, 45);
     EXPECT_EQ(p.sections.size(), 2u);
@@ -225,8 +224,8 @@ TEST(ChartLayout, ChangesBlendLinearly)
 
 TEST(ChartLayout, GridChecksAndBandsAndMarkers)
 {
-    const ReadContext ctx = readContext(J(R"({"type": "line"})"), -1);
-    const Row base = J(R"({"lineBarsData": [{"spots": [{"x": 0, "y": 0}, {"x": 10, "y": 100}]}], "titlesData": {"show": false},
+    const ReadContext ctx = readContext(jsonRow(R"({"type": "line"})"), -1);
+    const Row base = jsonRow(R"({"lineBarsData": [{"spots": [{"x": 0, "y": 0}, {"x": 10, "y": 100}]}], "titlesData": {"show": false},
         "borderData": {"show": false}})");
     auto gridLines = [&](const Row &grid) {
         Row data = base;
@@ -238,16 +237,16 @@ TEST(ChartLayout, GridChecksAndBandsAndMarkers)
                 count += int(lines->lines.size());
         return count;
     };
-    const int all = gridLines(J(R"({"show": true})"));
+    const int all = gridLines(jsonRow(R"({"show": true})"));
     EXPECT_GT(all, 4);
-    EXPECT_EQ(gridLines(J(R"({"checkToShowHorizontalLine": {"show": false}, "checkToShowVerticalLine": {"show": false}})")), 0);
-    EXPECT_EQ(gridLines(J(R"({"checkToShowHorizontalLine": {"show": true}, "drawVerticalLine": false})")),
-              gridLines(J(R"({"drawVerticalLine": false})")));
-    EXPECT_EQ(gridLines(J(R"({"horizontalInterval": 50, "verticalInterval": 5})")), 2); // 50 and 5: the ends are the border
-    EXPECT_EQ(gridLines(J(R"({"show": false})")), 0);
+    EXPECT_EQ(gridLines(jsonRow(R"({"checkToShowHorizontalLine": {"show": false}, "checkToShowVerticalLine": {"show": false}})")), 0);
+    EXPECT_EQ(gridLines(jsonRow(R"({"checkToShowHorizontalLine": {"show": true}, "drawVerticalLine": false})")),
+              gridLines(jsonRow(R"({"drawVerticalLine": false})")));
+    EXPECT_EQ(gridLines(jsonRow(R"({"horizontalInterval": 50, "verticalInterval": 5})")), 2); // 50 and 5: the ends are the border
+    EXPECT_EQ(gridLines(jsonRow(R"({"show": false})")), 0);
 
     Row data = base;
-    data["extraLinesData"] = J(R"({"horizontalLines": [{"y": 50, "label": {"show": true}}]})");
+    data["extraLinesData"] = jsonRow(R"({"horizontalLines": [{"y": 50, "label": {"show": true}}]})");
     const ChartLayout l = layoutLineChart(readLineChart(data, ctx), input(400, 400));
     bool label = false;
     for (const DrawOp &op : l.ops)

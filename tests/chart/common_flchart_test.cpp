@@ -12,21 +12,16 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
+using testsupport::jsonRows;
 
 using namespace testsupport;
 
 namespace {
 
-Row J(const char *text)
-{
-    return Row::parse(text);
-}
 
-Rows rowsOf(const char *text)
-{
-    Row list = Row::parse(text);
-    return Rows(list.begin(), list.end());
-}
 
 void mouse(QWidget *w, QEvent::Type type, QPointF pos, Qt::MouseButton button = Qt::NoButton)
 {
@@ -78,7 +73,7 @@ const char *kPieRows = R"([{"shop": "一店", "amount": 120, "color": "#EF5350"}
 
 TEST(CommonFlChartView, PieWithLegendFollowsTheMouse)
 {
-    auto chart = shown(QString(), rowsOf(kPieRows), J(kPieConfig), QSize(520, 280));
+    auto chart = shown(QString(), jsonRows(kPieRows), jsonRow(kPieConfig), QSize(520, 280));
     ASSERT_EQ(chart->indicators().size(), 4);
     const auto inds = chart->indicators();
     EXPECT_EQ(inds[0]->text(), "一店");
@@ -120,15 +115,15 @@ TEST(CommonFlChartView, PieWithLegendFollowsTheMouse)
 
 TEST(CommonFlChartView, LegendNeedsASizeAndSections)
 {
-    Row config = J(kPieConfig);
+    Row config = jsonRow(kPieConfig);
     config.erase("chartHeight");
     config.erase("chartWidth");
-    auto noSize = shown(QString(), rowsOf(kPieRows), config);
+    auto noSize = shown(QString(), jsonRows(kPieRows), config);
     EXPECT_TRUE(noSize->indicators().isEmpty());
     EXPECT_EQ(noSize->legend(), nullptr);
 
     // Zero-valued rows: no section drawn, but every row in the legend.
-    auto zeros = shown(QString(), rowsOf(R"([{"shop": "甲", "amount": 0}, {"shop": "乙", "amount": 0}])"), J(kPieConfig));
+    auto zeros = shown(QString(), jsonRows(R"([{"shop": "甲", "amount": 0}, {"shop": "乙", "amount": 0}])"), jsonRow(kPieConfig));
     EXPECT_EQ(zeros->indicators().size(), 2);
     for (const auto &s : zeros->canvas()->chartLayout().sections) {
         EXPECT_FALSE(s.drawn);
@@ -138,8 +133,8 @@ TEST(CommonFlChartView, LegendNeedsASizeAndSections)
 
 TEST(CommonFlChartView, BarTouchReportsTheGroupAndShowsItsValue)
 {
-    const Row config = J(R"({"type": "bar", "axisFieldMap": {"x": "m", "y": "v"}, "data": {"barTouchData": {}}})");
-    auto chart = shown(QString(), rowsOf(R"([{"m": "一月", "v": 3}, {"m": "二月", "v": 8.5}, {"m": "三月", "v": 5}])"), config);
+    const Row config = jsonRow(R"({"type": "bar", "axisFieldMap": {"x": "m", "y": "v"}, "data": {"barTouchData": {}}})");
+    auto chart = shown(QString(), jsonRows(R"([{"m": "一月", "v": 3}, {"m": "二月", "v": 8.5}, {"m": "三月", "v": 5}])"), config);
     chart::ChartCanvas *canvas = chart->canvas();
     const QRectF second = canvas->chartLayout().rodBoxes[1][0];
     mouse(canvas, QEvent::MouseMove, second.center());
@@ -155,7 +150,7 @@ TEST(CommonFlChartView, BarTouchReportsTheGroupAndShowsItsValue)
     EXPECT_EQ(chart->touchedIndex(), -1);
 
     // Without a bar touch object the tooltip still shows, but nothing is reported.
-    auto quiet = shown(QString(), rowsOf(R"([{"v": 3}, {"v": 8}])"), J(R"({"type": "bar", "axisFieldMap": {"y": "v"}})"));
+    auto quiet = shown(QString(), jsonRows(R"([{"v": 3}, {"v": 8}])"), jsonRow(R"({"type": "bar", "axisFieldMap": {"y": "v"}})"));
     mouse(quiet->canvas(), QEvent::MouseMove, quiet->canvas()->chartLayout().rodBoxes[0][0].center());
     EXPECT_EQ(quiet->touchedIndex(), -1);
     EXPECT_EQ(quiet->canvas()->interaction().barGroup, 0);
@@ -163,9 +158,9 @@ TEST(CommonFlChartView, BarTouchReportsTheGroupAndShowsItsValue)
 
 TEST(CommonFlChartView, LineHoverShowsTheTouchedPoints)
 {
-    const Row config = J(R"({"type": "line", "axisFieldMap": {"x": "d", "yFields": ["a", "b"]},
+    const Row config = jsonRow(R"({"type": "line", "axisFieldMap": {"x": "d", "yFields": ["a", "b"]},
         "data": {"lineBarsData": [{"color": "#E91E63"}, {"color": "#3F51B5"}], "lineTouchData": {}}})");
-    auto chart = shown(QString(), rowsOf(R"([{"d": "周一", "a": 3, "b": 5}, {"d": "周二", "a": 12, "b": 7}, {"d": "周三", "a": 6, "b": 9}])"), config);
+    auto chart = shown(QString(), jsonRows(R"([{"d": "周一", "a": 3, "b": 5}, {"d": "周二", "a": 12, "b": 7}, {"d": "周三", "a": 6, "b": 9}])"), config);
     chart::ChartCanvas *canvas = chart->canvas();
     const QPointF p = canvas->chartLayout().seriesPixels[0][1];
     mouse(canvas, QEvent::MouseMove, p + QPointF(3, 30));
@@ -188,23 +183,23 @@ TEST(CommonFlChartView, LineHoverShowsTheTouchedPoints)
 TEST(CommonFlChartView, WhatCannotBeDrawn)
 {
     // A type outside the three: an empty box.
-    auto other = shown(QString(), rowsOf(R"([{"v": 1}])"), J(R"({"type": "radar"})"));
+    auto other = shown(QString(), jsonRows(R"([{"v": 1}])"), jsonRow(R"({"type": "radar"})"));
     EXPECT_EQ(other->canvas()->kind(), chart::ChartKind::None);
     EXPECT_TRUE(other->canvas()->chartLayout().ops.empty());
     EXPECT_EQ(other->filledChartData(), Row::object());
     // A configuration that breaks the format says so instead of drawing.
-    auto broken = shown(QString(), rowsOf(R"([{"v": 1}])"), J(R"({"type": "line", "axisFieldMap": {"y": "v"}, "data": {"minY": "0"}})"));
+    auto broken = shown(QString(), jsonRows(R"([{"v": 1}])"), jsonRow(R"({"type": "line", "axisFieldMap": {"y": "v"}, "data": {"minY": "0"}})"));
     EXPECT_TRUE(broken->canvas()->formatError().contains("minY"));
     saveScreenshot(broken.get(), QStringLiteral("chart_format_error"));
     // No rows: the series written in the configuration.
-    auto configured = shown(QString(), {}, J(R"({"type": "line", "data": {"lineBarsData": [{"spots": [{"x": 0, "y": 1}, {"x": 1, "y": 3}]}]}})"));
+    auto configured = shown(QString(), {}, jsonRow(R"({"type": "line", "data": {"lineBarsData": [{"spots": [{"x": 0, "y": 1}, {"x": 1, "y": 3}]}]}})"));
     EXPECT_EQ(configured->canvas()->chartLayout().seriesPixels.at(0).size(), 2u);
 }
 
 TEST(CommonFlChartView, FailedQueryShowsItsTextAndRetriesOnTap)
 {
     // No account set is selected, so the query fails at once with the HTTP layer's text.
-    auto chart = shown(QStringLiteral("rpt_chart.query"), rowsOf(R"([{"v": 1}])"), J(R"({"type": "line", "axisFieldMap": {"y": "v"}})"));
+    auto chart = shown(QStringLiteral("rpt_chart.query"), jsonRows(R"([{"v": 1}])"), jsonRow(R"({"type": "line", "axisFieldMap": {"y": "v"}})"));
     EXPECT_FALSE(chart->isLoading());
     EXPECT_EQ(chart->errorText(), "还未选择帐套");
     EXPECT_TRUE(chart->errorLabel()->isVisible());
@@ -226,7 +221,7 @@ TEST(CommonFlChartView, ViewTreeKindKeepsItsStateAcrossRebuilds)
     registerCommonFlChart();
     viewtree::ViewTreeHost host;
     host.resize(400, 300);
-    const Row tree = J(R"({"widget": "Column", "children": [{"text": "销售"}, {"widget": "CommonFlChart",
+    const Row tree = jsonRow(R"({"widget": "Column", "children": [{"text": "销售"}, {"widget": "CommonFlChart",
         "data": [{"v": 1}, {"v": 2}], "config": {"type": "bar", "axisFieldMap": {"y": "v"}}}]})");
     host.setTree(tree);
     host.show();
@@ -243,7 +238,7 @@ TEST(CommonFlChartView, ViewTreeKindKeepsItsStateAcrossRebuilds)
     EXPECT_EQ(charts[0]->canvas()->chartLayout().rodBoxes.size(), 2u);
 
     // The factory for code that builds the view itself.
-    std::unique_ptr<QWidget> direct(createCommonFlChart(J(R"({"queryApi": "", "data": [{"v": 1}], "config": {"type": "pie"}})")));
+    std::unique_ptr<QWidget> direct(createCommonFlChart(jsonRow(R"({"queryApi": "", "data": [{"v": 1}], "config": {"type": "pie"}})")));
     auto *view = qobject_cast<CommonFlChart *>(direct.get());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->chartType(), "pie");
@@ -346,8 +341,8 @@ std::vector<Sample> samples()
               "borderData": {"show": true, "border": {"bottom": {"color": "#607D8B", "width": 1}}}}})"},
         {"bar_many", denseRows(300), R"({"type": "bar", "axisFieldMap": {"x": "day", "y": "b"}, "barRodsConfig": {"color": "#26A69A", "borderRadius": 0},
             "barRodsStyles": [{"width": 1.5}]})"},
-        {"pie_legend", rowsOf(kPieRows), kPieConfig},
-        {"pie_donut", rowsOf(R"([{"n": "服装", "v": 5.5, "color": "#5C6BC0"}, {"n": "鞋帽", "v": 3, "color": "#26A69A"},
+        {"pie_legend", jsonRows(kPieRows), kPieConfig},
+        {"pie_donut", jsonRows(R"([{"n": "服装", "v": 5.5, "color": "#5C6BC0"}, {"n": "鞋帽", "v": 3, "color": "#26A69A"},
                                  {"n": "配饰", "v": 1.5, "color": "#FFCA28"}, {"n": "其他", "v": 0.8, "color": "#EF5350"}])"),
          R"({"type": "pie", "showIndicators": true, "chartHeight": 200, "indicatorShape": "circle", "indicatorSize": 12, "indicatorFontSize": 13,
              "indicatorDirection": "horizontal", "indicatorMainAxisAlignment": "center", "indicatorPosition": "end",
@@ -364,7 +359,7 @@ TEST(CommonFlChartSamples, EveryKindInBothThemesAndTwoSizes)
     for (const Sample &s : samples()) {
         for (bool dark : {false, true}) {
             for (QSize size : {QSize(360, 240), QSize(820, 460)}) {
-                auto chart = std::make_unique<CommonFlChart>(QString(), s.rows, J(s.config));
+                auto chart = std::make_unique<CommonFlChart>(QString(), s.rows, jsonRow(s.config));
                 applyTheme(chart.get(), dark);
                 chart->resize(size);
                 chart->show();

@@ -10,12 +10,10 @@
 #include "utils/session/option_util.h"
 
 #include <gtest/gtest.h>
+#include "common/json_text.h"
 
-namespace {
+using testsupport::jsonRow;
 
-Row parse(const char *text) { return Row::parse(text); }
-
-} // namespace
 
 TEST(AppItemTest, EmptyObjectReadsAsDefaultsAndWritesAllFourteenKeysInOrder)
 {
@@ -41,7 +39,7 @@ TEST(AppItemTest, EmptyObjectReadsAsDefaultsAndWritesAllFourteenKeysInOrder)
 
 TEST(AppItemTest, ReadsEveryKeyAndWritesItBackUnchanged)
 {
-    const Row in = parse(R"({"id": "a1", "icon_name": "store", "icon_color": "#ff0000", "icon_bk_color": "00ff00",
+    const Row in = jsonRow(R"({"id": "a1", "icon_name": "store", "icon_color": "#ff0000", "icon_bk_color": "00ff00",
         "icon_size": 20, "icon_radius": 6.5, "name": "商品", "value": "12", "text_color": "primary", "tooltip": "t",
         "app_page_name": "/client_goods_list", "route_arguments": {"mode": 1}, "perms": ["add", "edit"],
         "ignore_perm": true, "is_home_app": true})");
@@ -54,7 +52,7 @@ TEST(AppItemTest, ReadsEveryKeyAndWritesItBackUnchanged)
     expected["icon_size"] = 20.0;
     EXPECT_EQ(item.toJson(), expected);
     // Null texts read as empty texts.
-    EXPECT_TRUE(AppItem::fromJson(parse(R"({"name": null})")).name.isEmpty());
+    EXPECT_TRUE(AppItem::fromJson(jsonRow(R"({"name": null})")).name.isEmpty());
 }
 
 TEST(AppItemTest, AValueOfTheWrongKindFailsTheReadAndTheWholeList)
@@ -62,10 +60,10 @@ TEST(AppItemTest, AValueOfTheWrongKindFailsTheReadAndTheWholeList)
     const char *bad[] = {R"({"name": 5})", R"({"perms": ["a", 1]})", R"({"perms": "a"})", R"({"route_arguments": []})",
                          R"({"ignore_perm": 1})", R"({"icon_size": "20"})"};
     for (const char *text : bad)
-        EXPECT_THROW(AppItem::fromJson(parse(text)), AppError) << text;
-    EXPECT_THROW(AppItem::listFromJson(parse(R"([{"name": "a"}, {"name": 5}])")), AppError);
+        EXPECT_THROW(AppItem::fromJson(jsonRow(text)), AppError) << text;
+    EXPECT_THROW(AppItem::listFromJson(jsonRow(R"([{"name": "a"}, {"name": 5}])")), AppError);
     EXPECT_TRUE(AppItem::listFromJson(Row()).isEmpty());
-    EXPECT_EQ(AppItem::listFromJson(parse(R"([{"name": "a"}, {"name": "b"}])")).size(), 2);
+    EXPECT_EQ(AppItem::listFromJson(jsonRow(R"([{"name": "a"}, {"name": "b"}])")).size(), 2);
 }
 
 TEST(AppItemTest, MoreAppsTileOpensTheAppCentre)
@@ -100,7 +98,7 @@ TEST(BillFooterTest, PartsFollowTheTotals)
         {"no totals", 5, "null", {{"记录数:", "5"}}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(billFooterParts(c.count, parse(c.totals)), c.expected) << c.name;
+        EXPECT_EQ(billFooterParts(c.count, jsonRow(c.totals)), c.expected) << c.name;
 }
 
 class PreviewSourcesTest : public ::testing::Test
@@ -138,9 +136,9 @@ TEST_F(PreviewSourcesTest, RouteArgumentsComeBeforeTheValuesBuiltWith)
         {"nothing at all", "{}", {}, "", {}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ImagePreviewSources::addresses(parse(c.args), c.imgUrls, c.url), c.expected) << c.name;
-    EXPECT_TRUE(ImagePreviewSources::isSaas(parse(R"({"is_saas": true})"), false));
-    EXPECT_FALSE(ImagePreviewSources::isSaas(parse(R"({"is_saas": false})"), true));
+        EXPECT_EQ(ImagePreviewSources::addresses(jsonRow(c.args), c.imgUrls, c.url), c.expected) << c.name;
+    EXPECT_TRUE(ImagePreviewSources::isSaas(jsonRow(R"({"is_saas": true})"), false));
+    EXPECT_FALSE(ImagePreviewSources::isSaas(jsonRow(R"({"is_saas": false})"), true));
     EXPECT_TRUE(ImagePreviewSources::isSaas(Row::object(), true));
 }
 

@@ -15,6 +15,9 @@
 #include "utils/session/app_util.h"
 
 #include <QDate>
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
 
 using testsupport::runTask;
 using json = sandbox::json;
@@ -49,7 +52,6 @@ const char *const kShopReturns = R"([
                 {"id": "7", "code": "A7", "detail": [{"color_id": "red", "size_id": "M", "quantity": 2}]}]}
 ])";
 
-Row parse(const char *text) { return Row::parse(text); }
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -77,7 +79,7 @@ protected:
             sandbox().setOption(option, json());
         sandbox().setOption("sale_inbound_return_show_payway", "1");
         sandbox().setConfig("payway.list", json::parse(R"([{"id": "cash", "name": "现金"}, {"id": "bank", "name": "转账"}])"));
-        AppUtil::clientUserInfo = parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "W1", "default_warehouse_name": "总仓",
+        AppUtil::clientUserInfo = jsonRow(R"({"id": "U9", "name": "林一", "default_warehouse_id": "W1", "default_warehouse_name": "总仓",
             "default_customer_id": "C2", "default_customer_name": "散客", "default_customer_discount": 0.9,
             "bind_pf_salesman_id": "S1", "bind_pf_salesman_name": "周三"})");
         sandbox().clearRequests();
@@ -101,7 +103,7 @@ protected:
     // A new return of customer C1 into W1 with one line, paid in full in cash.
     void openNewWithLine(SaleInboundReturnDetailPageState &page, int quantity = 2, double price = 50)
     {
-        runTask(page.initState(parse(R"({"customer_id": "C1", "customer_name": "岚曜服饰", "warehouse_id": "W1", "warehouse_name": "总仓"})")));
+        runTask(page.initState(jsonRow(R"({"customer_id": "C1", "customer_name": "岚曜服饰", "warehouse_id": "W1", "warehouse_name": "总仓"})")));
         ASSERT_TRUE(page.editable);
         page.goods.setSelectedDatasMapData(oneLine("9", quantity, price));
         page.setPayWayText(0, PayWays::numberText(Decimal(quantity) * Decimal::fromDouble(price)));
@@ -142,9 +144,9 @@ TEST_F(ReturnEditorTest, NewReturnTakesRouteArgumentsElseTheUserAndThePriceTypeO
         SCOPED_TRACE(c.name);
         sandbox().setOption("sale_inbound_return_default_price_type", c.priceType ? json(c.priceType) : json());
         SaleInboundReturnDetailPageState page;
-        runTask(page.initState(parse(c.args)));
+        runTask(page.initState(jsonRow(c.args)));
         EXPECT_TRUE(page.editable);
-        const Row expected = parse(c.expected);
+        const Row expected = jsonRow(c.expected);
         for (const auto &[key, value] : expected.items())
             EXPECT_EQ(page.dataItem[key], value) << key;
         EXPECT_EQ(rowText(page.dataItem, "bill_date"), today());
@@ -256,7 +258,7 @@ TEST_F(ReturnEditorTest, SaveBodiesAreExact)
     {
         sandbox().setOption("sale_inbound_return_show_payway", json());
         SaleInboundReturnDetailPageState page(true);
-        runTask(page.initState(parse(R"({"id": "1"})")));
+        runTask(page.initState(jsonRow(R"({"id": "1"})")));
         runTask(page.runAction(QStringLiteral("edit")));
         ASSERT_TRUE(page.editable);
         sandbox().clearRequests();
@@ -282,13 +284,13 @@ TEST_F(ReturnEditorTest, AShopReturnIsTakenOverWholeAndRestrictsTheGoods)
     sandbox().setOption("sale_inbound_return_relate_import_detail", "1");
     SaleInboundReturnDetailPageState page;
     openNewWithLine(page);
-    nav.scriptResult(parse(R"({"id": "SR1", "code": "DT0001"})"));
+    nav.scriptResult(jsonRow(R"({"id": "SR1", "code": "DT0001"})"));
     runTask(page.selectReturn());
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].route, "/client_shop_return_list");
-    EXPECT_EQ(nav.calls()[0].args["filter"], parse(R"({"state": 1, "for": "sale_inbound_return", "warehouse_id": "W1",
+    EXPECT_EQ(nav.calls()[0].args["filter"], jsonRow(R"({"state": 1, "for": "sale_inbound_return", "warehouse_id": "W1",
         "customer_id": "C1", "shop_id": "C1", "exclude_sale_inbound_return_id": ""})"));
-    const Row taken = parse(R"({"return_id": "SR1", "return_code": "DT0001", "customer_id": "SH1", "customer_code": "D01",
+    const Row taken = jsonRow(R"({"return_id": "SR1", "return_code": "DT0001", "customer_id": "SH1", "customer_code": "D01",
             "customer_name": "解放路店", "warehouse_id": "W2", "warehouse_name": "二号仓", "remark": "门店退回"})");
     for (const auto &[key, value] : taken.items())
         EXPECT_EQ(page.dataItem[key], value) << key;
@@ -342,7 +344,7 @@ TEST_F(ReturnEditorTest, AFailedOrOvertakenShopReturnReadChangesNothing)
         down.errcode = 1;
         down.errmsg = "退货单读取失败";
         sandbox().setFault(sandbox::Server::Client, "shop_return.get", down);
-        nav.scriptResult(parse(R"({"id": "SR1"})"));
+        nav.scriptResult(jsonRow(R"({"id": "SR1"})"));
         runTask(page.selectReturn());
         EXPECT_TRUE(overlay.toasts().contains(QStringLiteral("退货单读取失败")));
         EXPECT_EQ(rowText(page.dataItem, "customer_id"), "C1");
@@ -434,7 +436,7 @@ TEST_F(ReturnEditorTest, PayingOutTheRestOpensANegativeReceiptAndReloads)
         rows["rows"][1].update(json::parse(c.billChange));
         ASSERT_TRUE(sandbox().loadEntity("sale_inbound_return", rows));
         SaleInboundReturnDetailPageState page;
-        runTask(page.initState(parse(R"({"id": "2"})")));
+        runTask(page.initState(jsonRow(R"({"id": "2"})")));
         EXPECT_EQ(page.offersRestPayment(), c.offered);
         EXPECT_EQ(page.printRowExtraButtons().size(), c.offered ? 1 : 0);
     }
@@ -442,7 +444,7 @@ TEST_F(ReturnEditorTest, PayingOutTheRestOpensANegativeReceiptAndReloads)
     ASSERT_TRUE(sandbox().loadEntity("sale_inbound_return", json::parse(kReturns)));
     sandbox().setPerm("app_sale_inbound_return_detail", json::parse(R"({"isadmin": true})"));
     SaleInboundReturnDetailPageState page;
-    runTask(page.initState(parse(R"({"id": "2"})")));
+    runTask(page.initState(jsonRow(R"({"id": "2"})")));
     EXPECT_EQ(page.payableText(), "100");
     EXPECT_EQ(page.paidText(), "30");
     sandbox().clearRequests();
@@ -450,7 +452,7 @@ TEST_F(ReturnEditorTest, PayingOutTheRestOpensANegativeReceiptAndReloads)
     runTask(page.doPayMoney());
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].route, "/client_receipt_detail");
-    EXPECT_EQ(nav.calls()[0].args, parse(R"({"customer_id": "C1", "customer_name": "岚曜服饰", "sale_inbound_return_id": "2",
+    EXPECT_EQ(nav.calls()[0].args, jsonRow(R"({"customer_id": "C1", "customer_name": "岚曜服饰", "sale_inbound_return_id": "2",
         "amount": -65.0, "balance_account_id": "B1", "balance_account_name": "现金账户", "salesman_id": "S1", "salesman_name": "周三"})"));
     EXPECT_EQ(sandbox().requests("sale_inbound_return.get").size(), 1u);
 }
@@ -460,7 +462,7 @@ TEST_F(ReturnEditorTest, TheNoticeChecksItsGoodsInOrderAndSavesItsBody)
     // Goods need the warehouse first, then the customer.
     {
         CustomerReturnNoticeDetailPageState page;
-        runTask(page.initState(parse(R"({"warehouse_id": "", "customer_id": ""})")));
+        runTask(page.initState(jsonRow(R"({"warehouse_id": "", "customer_id": ""})")));
         overlay.clear();
         EXPECT_FALSE(page.checkBeforeInput());
         page.dataItem["warehouse_id"] = "W1";
@@ -493,7 +495,7 @@ TEST_F(ReturnEditorTest, TheNoticeChecksItsGoodsInOrderAndSavesItsBody)
         for (const auto &[key, value] : options.items())
             sandbox().setOption(key, value);
         CustomerReturnNoticeDetailPageState page;
-        runTask(page.initState(parse(R"({"customer_id": "C1", "customer_name": "岚曜服饰"})")));
+        runTask(page.initState(jsonRow(R"({"customer_id": "C1", "customer_name": "岚曜服饰"})")));
         page.goods.setSelectedDatasMapData(c.lines);
         page.dataItem["salesman_id"] = c.salesman;
         overlay.clear();
@@ -505,7 +507,7 @@ TEST_F(ReturnEditorTest, TheNoticeChecksItsGoodsInOrderAndSavesItsBody)
     // The body: the kind's nine fields, state 0, the remark trimmed.
     sandbox().setOption("customer_return_notice_save_check_price", json());
     CustomerReturnNoticeDetailPageState page;
-    runTask(page.initState(parse(R"({"customer_id": "C1", "customer_name": "岚曜服饰"})")));
+    runTask(page.initState(jsonRow(R"({"customer_id": "C1", "customer_name": "岚曜服饰"})")));
     page.goods.setSelectedDatasMapData(oneLine("9", 2, 12.5));
     page.dataItem["remark"] = " 换季 ";
     sandbox().clearRequests();
@@ -517,7 +519,7 @@ TEST_F(ReturnEditorTest, TheNoticeChecksItsGoodsInOrderAndSavesItsBody)
         "data": {"warehouse_id": "W1", "customer_id": "C1", "bill_date": ")" + today().toStdString() + R"(", "salesman_id": "S1",
                  "return_mode_id": null, "outbound_mode": "补货", "state": 0, "remark": "换季"}})"));
     EXPECT_EQ(page.printTaskName(), QStringLiteral("退货通知-C1-") + today());
-    EXPECT_EQ(page.getPrintExtra(), parse(R"({"useUnitPrice": false})"));
+    EXPECT_EQ(page.getPrintExtra(), jsonRow(R"({"useUnitPrice": false})"));
 }
 
 // A price reply that comes after the bill moved on (another customer, another bill, a later

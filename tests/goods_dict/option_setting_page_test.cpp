@@ -54,7 +54,7 @@ public:
 };
 
 template<typename T>
-T *shownDialog()
+T *shownOptionDialog()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *d = qobject_cast<T *>(w); d && d->isVisible())
@@ -270,8 +270,8 @@ TEST_F(OptionSettingPageTest, ColoursArePickedOrTypedAndTheRowColoursAreReadAgai
 
     // Click: the picker starts at the stored colour, opaque; the pick is saved "#rrggbbaa".
     QTest::mouseClick(page->row(QStringLiteral("row_color-bg_draft")), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([] { return shownDialog<ColorPickerDialog>() != nullptr; }));
-    ColorPickerDialog *dialog = shownDialog<ColorPickerDialog>();
+    ASSERT_TRUE(waitFor([] { return shownOptionDialog<ColorPickerDialog>() != nullptr; }));
+    ColorPickerDialog *dialog = shownOptionDialog<ColorPickerDialog>();
     EXPECT_EQ(dialog->picker()->color().rgba(), qRgba(255, 0, 0, 255));
     dialog->picker()->hexField()->selectAll();
     QTest::keyClicks(dialog->picker()->hexField(), QStringLiteral("#00FF0040"));
@@ -290,8 +290,8 @@ TEST_F(OptionSettingPageTest, ColoursArePickedOrTypedAndTheRowColoursAreReadAgai
     // A cancelled picker saves and re-reads nothing.
     sandbox().clearRequests();
     QTest::mouseClick(page->row(QStringLiteral("row_color-bg_draft")), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([] { return shownDialog<ColorPickerDialog>() != nullptr; }));
-    QTest::mouseClick(shownDialog<ColorPickerDialog>()->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return shownOptionDialog<ColorPickerDialog>() != nullptr; }));
+    QTest::mouseClick(shownOptionDialog<ColorPickerDialog>()->cancelButton(), Qt::LeftButton);
     testsupport::spin(100);
     EXPECT_TRUE(sets().empty());
     EXPECT_TRUE(sandbox().requests("option_setting.get").empty());

@@ -10,20 +10,16 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
+#include "common/json_text.h"
+
+using testsupport::jsonRows;
 
 namespace {
 
-Rows list(const char *text)
-{
-    Rows out;
-    for (const Row &r : Row::parse(text))
-        out.push_back(r);
-    return out;
-}
 
 Rows gridColumns()
 {
-    return list(R"([
+    return jsonRows(R"([
         {"isSn": true},
         {"field": "code", "title": "编号", "fixedWidth": 90},
         {"field": "name", "title": "名称", "fixedWidth": 110},

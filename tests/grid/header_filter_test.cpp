@@ -7,45 +7,47 @@
 
 #include <QHBoxLayout>
 #include <QSignalSpy>
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
 
 namespace {
 
-Row j(const char *text) { return Row::parse(text); }
 
 Row stateItem()
 {
-    return j(R"({"id": "state", "name": "未审核", "all_name": "全部状态", "currentId": "0",
+    return jsonRow(R"({"id": "state", "name": "未审核", "all_name": "全部状态", "currentId": "0",
                  "datas": [{"id": "^#_all_#^", "name": "全部状态"}, {"id": "1", "name": "已审核"}, {"id": "0", "name": "未审核"}]})");
 }
 
 Row dateItem()
 {
-    return j(R"({"id": "date_type", "name": "本月", "currentId": "month",
+    return jsonRow(R"({"id": "date_type", "name": "本月", "currentId": "month",
                  "datas": [{"id": "today", "name": "今天"}, {"id": "month", "name": "本月"}, {"id": "", "name": "全部"}]})");
 }
 
 Row salesmanItem()
 {
-    return j(R"({"id": "salesman_id", "name": "全部销售员", "all_name": "全部销售员", "currentId": "^#_all_#^",
+    return jsonRow(R"({"id": "salesman_id", "name": "全部销售员", "all_name": "全部销售员", "currentId": "^#_all_#^",
                  "tapParams": {"pageName": "/pf_salesman_list", "arguments": {"appTitle": "选择销售员", "openType": 2},
                                "filter": {"state": 1}, "idField": "ignored"}})");
 }
 
 TEST(HeaderFilterItemsTest, RequestFilterSendsEveryRestrictionAndNeverTheAllMarker)
 {
-    Rows items = {stateItem(), dateItem(), salesmanItem(), j(R"({"name": "无键", "currentId": "x"})")};
-    EXPECT_EQ(HeaderFilterItems::requestFilter(items), j(R"({"state": "0", "date_type": "month"})"));
+    Rows items = {stateItem(), dateItem(), salesmanItem(), jsonRow(R"({"name": "无键", "currentId": "x"})")};
+    EXPECT_EQ(HeaderFilterItems::requestFilter(items), jsonRow(R"({"state": "0", "date_type": "month"})"));
 
     items[0] = HeaderFilterItems::withOption(items[0], items[0]["datas"][0]);
     EXPECT_EQ(items[0]["name"], "全部状态");
-    EXPECT_EQ(HeaderFilterItems::requestFilter(items), j(R"({"date_type": "month"})")) << "all: no state key";
+    EXPECT_EQ(HeaderFilterItems::requestFilter(items), jsonRow(R"({"date_type": "month"})")) << "all: no state key";
 
     items[0] = HeaderFilterItems::withOption(items[0], items[0]["datas"][1]);
     items[1] = HeaderFilterItems::withOption(items[1], items[1]["datas"][2]);
-    EXPECT_EQ(HeaderFilterItems::requestFilter(items), j(R"({"state": "1", "date_type": ""})"))
+    EXPECT_EQ(HeaderFilterItems::requestFilter(items), jsonRow(R"({"state": "1", "date_type": ""})"))
         << "the date option 全部 is the empty text, not the marker";
 
-    items.push_back(j(R"({"id": "state", "currentId": "9"})"));
+    items.push_back(jsonRow(R"({"id": "state", "currentId": "9"})"));
     EXPECT_EQ(HeaderFilterItems::requestFilter(items)["state"], "9") << "a later item with the same id wins";
 }
 
@@ -55,13 +57,13 @@ TEST(HeaderFilterItemsTest, PickerArgumentsAndResults)
     EXPECT_FALSE(HeaderFilterItems::hasOptions(item));
     EXPECT_TRUE(HeaderFilterItems::hasPicker(item));
     EXPECT_EQ(HeaderFilterItems::pickerArguments(item),
-              j(R"({"openType": 2, "selectType": 1, "selectedItems": ["^#_all_#^"], "filter": {"state": 1}, "appTitle": "选择销售员"})"))
+              jsonRow(R"({"openType": 2, "selectType": 1, "selectedItems": ["^#_all_#^"], "filter": {"state": 1}, "appTitle": "选择销售员"})"))
         << "the item's arguments go over the picker's";
     item["currentId"] = "";
     EXPECT_EQ(HeaderFilterItems::pickerArguments(item)["selectedItems"], Row::array());
 
     EXPECT_FALSE(HeaderFilterItems::withPickerResult(item, std::nullopt).has_value()) << "closed: nothing changes";
-    const auto picked = HeaderFilterItems::withPickerResult(item, j(R"({"id": 12, "name": "王五", "code": "S01"})"));
+    const auto picked = HeaderFilterItems::withPickerResult(item, jsonRow(R"({"id": 12, "name": "王五", "code": "S01"})"));
     ASSERT_TRUE(picked.has_value());
     EXPECT_EQ((*picked)["currentId"], "12") << "values are texts";
     EXPECT_EQ((*picked)["name"], "王五");
@@ -74,12 +76,12 @@ TEST(HeaderFilterItemsTest, PickerArgumentsAndResults)
     Row byCode = item;
     byCode["tapParams"]["resIdField"] = "code";
     byCode["tapParams"]["resNameField"] = "title";
-    const auto coded = HeaderFilterItems::withPickerResult(byCode, j(R"({"id": 12, "code": "S01"})"));
+    const auto coded = HeaderFilterItems::withPickerResult(byCode, jsonRow(R"({"id": 12, "code": "S01"})"));
     EXPECT_EQ((*coded)["currentId"], "S01");
     EXPECT_EQ((*coded)["name"], "") << "a missing name field gives the empty text";
 
     Row both = stateItem();
-    both["tapParams"] = j(R"({"pageName": "/x"})");
+    both["tapParams"] = jsonRow(R"({"pageName": "/x"})");
     EXPECT_TRUE(HeaderFilterItems::hasOptions(both));
     EXPECT_FALSE(HeaderFilterItems::hasPicker(both)) << "options win over the picker";
 }
@@ -129,7 +131,7 @@ TEST_F(HeaderFilterButtonTest, ChoosingAnOptionChangesTheItemAndAsksForAReload)
     EXPECT_EQ(item["currentId"], "1");
     EXPECT_TRUE(changed[0][1].toBool()) << "reload";
     EXPECT_EQ(state->faceText(), QStringLiteral("已审核"));
-    EXPECT_EQ(HeaderFilterItems::requestFilter({state->item()}), j(R"({"state": "1"})"));
+    EXPECT_EQ(HeaderFilterItems::requestFilter({state->item()}), jsonRow(R"({"state": "1"})"));
     EXPECT_EQ(openMenu(), nullptr) << "the drop-down closed";
 
     QSignalSpy dateChanged(date, &HeaderFilterButton::itemChanged);
@@ -151,7 +153,7 @@ TEST_F(HeaderFilterButtonTest, APickerChoiceAlwaysReloads)
     show();
     QSignalSpy changed(salesman, &HeaderFilterButton::itemChanged);
 
-    nav.scriptResult(j(R"({"id": 7, "name": "李四"})"));
+    nav.scriptResult(jsonRow(R"({"id": 7, "name": "李四"})"));
     click(salesman);
     QApplication::processEvents();
     ASSERT_EQ(nav.calls().size(), 1u);
@@ -166,7 +168,7 @@ TEST_F(HeaderFilterButtonTest, APickerChoiceAlwaysReloads)
     click(salesman);
     QApplication::processEvents();
     EXPECT_EQ(changed.count(), 1) << "nothing changes";
-    EXPECT_EQ(nav.calls()[1].args["selectedItems"], j(R"(["7"])"));
+    EXPECT_EQ(nav.calls()[1].args["selectedItems"], jsonRow(R"(["7"])"));
 
     nav.scriptResult(Row::object()); // the picker's "all"
     click(salesman);
@@ -179,7 +181,7 @@ TEST_F(HeaderFilterButtonTest, APickerChoiceAlwaysReloads)
 TEST_F(HeaderFilterButtonTest, AnItemWithoutOptionsOrPickerDoesNothing)
 {
     RecordingNavigator nav;
-    HeaderFilterButton *b = addButton(j(R"({"id": "x", "name": "固定"})"));
+    HeaderFilterButton *b = addButton(jsonRow(R"({"id": "x", "name": "固定"})"));
     show();
     QSignalSpy changed(b, &HeaderFilterButton::itemChanged);
     click(b);
@@ -190,8 +192,8 @@ TEST_F(HeaderFilterButtonTest, AnItemWithoutOptionsOrPickerDoesNothing)
 
 TEST_F(HeaderFilterButtonTest, LongNamesShrinkThenEnd)
 {
-    HeaderFilterButton *shortName = addButton(j(R"({"name": "未审核"})"));
-    HeaderFilterButton *longName = addButton(j(R"({"name": "全部客户分类与全部客户标签以及更多"})"));
+    HeaderFilterButton *shortName = addButton(jsonRow(R"({"name": "未审核"})"));
+    HeaderFilterButton *longName = addButton(jsonRow(R"({"name": "全部客户分类与全部客户标签以及更多"})"));
     show();
     EXPECT_EQ(shortName->facePixelSize(), 13);
     EXPECT_LT(longName->facePixelSize(), 13);
@@ -222,8 +224,8 @@ TEST_F(HeaderFilterButtonTest, HeaderBarAndItsDropDownAtThreeWidths)
 
 Rows bestSellerFamily()
 {
-    return {j(R"({"id": "rpt_pf_goods_best_sellers", "name": "批发畅销款", "routeName": "/client_rpt_pf_goods_best_sellers_page"})"),
-            j(R"({"id": "rpt_pf_goods_unsalable", "name": "批发滞销款", "routeName": "/client_rpt_pf_goods_unsalable_page",
+    return {jsonRow(R"({"id": "rpt_pf_goods_best_sellers", "name": "批发畅销款", "routeName": "/client_rpt_pf_goods_best_sellers_page"})"),
+            jsonRow(R"({"id": "rpt_pf_goods_unsalable", "name": "批发滞销款", "routeName": "/client_rpt_pf_goods_unsalable_page",
                   "arguments": {"k": 1}})")};
 }
 
@@ -257,7 +259,7 @@ TEST_F(GridViewTest, TitleDropDownOpensASiblingInPlaceOfThePage)
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].kind, QStringLiteral("pushReplacement")) << "back returns to the page that opened the first";
     EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/client_rpt_pf_goods_unsalable_page"));
-    EXPECT_EQ(nav.calls()[0].args, j(R"({"k": 1})"));
+    EXPECT_EQ(nav.calls()[0].args, jsonRow(R"({"k": 1})"));
     EXPECT_EQ(opened.count(), 1);
 }
 

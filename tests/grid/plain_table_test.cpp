@@ -3,16 +3,12 @@
 #include "datasource/plain_table.h"
 
 #include <gtest/gtest.h>
+#include "common/json_text.h"
+
+using testsupport::jsonRows;
 
 namespace {
 
-Rows list(const char *text)
-{
-    Rows out;
-    for (const Row &r : Row::parse(text))
-        out.push_back(r);
-    return out;
-}
 
 QStringList texts(const PlainTable::Line &line)
 {
@@ -22,7 +18,7 @@ QStringList texts(const PlainTable::Line &line)
     return out;
 }
 
-const Rows kColumns = list(R"([
+const Rows kColumns = jsonRows(R"([
     {"title": "品牌", "field": "brand", "footerValue": "合计"},
     {"title": "数量", "field": "quantity", "textAlign": "center", "sumType": "sum"},
     {"title": "备注", "field": "remark"}
@@ -41,7 +37,7 @@ class FooterTest : public ::testing::TestWithParam<FooterCase>
 TEST_P(FooterTest, TotalsAreExact)
 {
     const FooterCase &c = GetParam();
-    const PlainTable t = PlainTableUtil::table(kColumns, list(c.rows), true);
+    const PlainTable t = PlainTableUtil::table(kColumns, jsonRows(c.rows), true);
     ASSERT_TRUE(t.footer.has_value());
     EXPECT_EQ(texts(*t.footer), (QStringList{"合计", QString::fromUtf8(c.quantityFooter), ""})) << c.name;
 }
@@ -56,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PlainTableTest, BodyCellsHideZeroAndMissingValues)
 {
-    const PlainTable t = PlainTableUtil::table(kColumns, list(R"([{"brand": "甲", "quantity": 0, "remark": 2.5},
+    const PlainTable t = PlainTableUtil::table(kColumns, jsonRows(R"([{"brand": "甲", "quantity": 0, "remark": 2.5},
                                                                   {"brand": "乙", "quantity": 7}])"),
                                                false);
     ASSERT_TRUE(t.header.has_value());
@@ -72,7 +68,7 @@ TEST(PlainTableTest, BodyCellsHideZeroAndMissingValues)
 
 TEST(PlainTableTest, ArrayTableReadsCellsByPositionAndAlwaysHasAFooter)
 {
-    const PlainTable t = PlainTableUtil::arrayTable(list(R"([["现金", 100.5, 3], ["微信", 0.25, 1]])"));
+    const PlainTable t = PlainTableUtil::arrayTable(jsonRows(R"([["现金", 100.5, 3], ["微信", 0.25, 1]])"));
     EXPECT_EQ(texts(*t.header), (QStringList{"收款方式", "金额", "单数"}));
     EXPECT_EQ(texts(t.body[0]), (QStringList{"现金", "100.5", "3"}));
     EXPECT_EQ(texts(*t.footer), (QStringList{"合计", "100.75", "4"}));
@@ -84,7 +80,7 @@ TEST(PlainTableTest, ArrayTableReadsCellsByPositionAndAlwaysHasAFooter)
 
 TEST(PlainTableTest, ArrayMapRowsCompleteTheirAlignmentsAndCarryColours)
 {
-    Rows rows = list(R"([{"datas": ["期初", 12, 0], "textAligns": ["right"], "bgColor": "#FFF3E0", "color": "#E65100"},
+    Rows rows = jsonRows(R"([{"datas": ["期初", 12, 0], "textAligns": ["right"], "bgColor": "#FFF3E0", "color": "#E65100"},
                          {"datas": ["合计"]}])");
     const PlainTable t = PlainTableUtil::arrayMapTable(rows);
     EXPECT_FALSE(t.header.has_value());
@@ -98,7 +94,7 @@ TEST(PlainTableTest, ArrayMapRowsCompleteTheirAlignmentsAndCarryColours)
     EXPECT_EQ(t.body[0][2].color, QColor(0xE6, 0x51, 0x00));
     EXPECT_FALSE(t.body[1][0].background.has_value());
 
-    Rows bad = list(R"([{"datas": [1], "textAligns": ["middle"]}])");
+    Rows bad = jsonRows(R"([{"datas": [1], "textAligns": ["middle"]}])");
     EXPECT_THROW(PlainTableUtil::arrayMapTable(bad), AppError);
 }
 

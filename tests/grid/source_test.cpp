@@ -4,18 +4,14 @@
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
+using testsupport::jsonRows;
 
 namespace {
 
-Row j(const char *text) { return Row::parse(text); }
 
-Rows list(const char *text)
-{
-    Rows out;
-    for (const Row &r : Row::parse(text))
-        out.push_back(r);
-    return out;
-}
 
 struct CellCase {
     const char *name;
@@ -32,7 +28,7 @@ class CellTest : public ::testing::TestWithParam<CellCase>
 TEST_P(CellTest, ShowsWhatTheColumnAndValueSay)
 {
     const CellCase &c = GetParam();
-    JsonListDataGridSource source({j(c.column)}, Rows{j(c.row)});
+    JsonListDataGridSource source({jsonRow(c.column)}, Rows{jsonRow(c.row)});
     const GridCell cell = source.cell(0, 0);
     EXPECT_EQ(cell.kind, c.kind) << c.name;
     EXPECT_EQ(cell.text, QString::fromUtf8(c.text)) << c.name;
@@ -63,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GridSourceTest, CheckCellsMarkOnlyOneAndTrue)
 {
-    const Rows rows = list(R"([{"f": 1}, {"f": true}, {"f": 1.0}, {"f": 0}, {"f": false}, {"f": "1"}, {}])");
-    JsonListDataGridSource source({j(R"({"field": "f", "cellType": "check"})")}, rows);
+    const Rows rows = jsonRows(R"([{"f": 1}, {"f": true}, {"f": 1.0}, {"f": 0}, {"f": false}, {"f": "1"}, {}])");
+    JsonListDataGridSource source({jsonRow(R"({"field": "f", "cellType": "check"})")}, rows);
     const std::vector<bool> expected = {true, true, true, false, false, false, false};
     for (int r = 0; r < int(rows.size()); ++r) {
         EXPECT_EQ(source.cell(r, 0).kind, GridCell::Kind::Check);
@@ -74,9 +70,9 @@ TEST(GridSourceTest, CheckCellsMarkOnlyOneAndTrue)
 
 TEST(GridSourceTest, SignColoursApplyToNumbersOfNumericColumnsOnly)
 {
-    const Row col = j(R"({"field": "v", "numeric": true, "textColor": "#000080",
+    const Row col = jsonRow(R"({"field": "v", "numeric": true, "textColor": "#000080",
         "gt0TextColor": "#00AA00", "gt0BgColor": "#E0FFE0", "lt0TextColor": "#FF0000", "lt0BgColor": "#FFE0E0"})");
-    JsonListDataGridSource source({col}, list(R"([{"v": 7}, {"v": -3}, {"v": 0}, {"v": "5"}])"));
+    JsonListDataGridSource source({col}, jsonRows(R"([{"v": 7}, {"v": -3}, {"v": 0}, {"v": "5"}])"));
     EXPECT_EQ(source.cell(0, 0).textColor, QColor(0x00, 0xAA, 0x00));
     EXPECT_EQ(source.cell(0, 0).background, QColor(0xE0, 0xFF, 0xE0));
     EXPECT_EQ(source.cell(1, 0).textColor, QColor(0xFF, 0x00, 0x00));
@@ -86,8 +82,8 @@ TEST(GridSourceTest, SignColoursApplyToNumbersOfNumericColumnsOnly)
     EXPECT_EQ(source.cell(3, 0).textColor, QColor(0x00, 0x00, 0x80)) << "a text is no number";
     EXPECT_FALSE(source.cell(3, 0).background.has_value());
 
-    JsonListDataGridSource plain({j(R"({"field": "v", "gt0TextColor": "#00AA00", "textColor": "nonsense"})")},
-                                 list(R"([{"v": 7}])"));
+    JsonListDataGridSource plain({jsonRow(R"({"field": "v", "gt0TextColor": "#00AA00", "textColor": "nonsense"})")},
+                                 jsonRows(R"([{"v": 7}])"));
     EXPECT_FALSE(plain.cell(0, 0).textColor.has_value()) << "not numeric: no sign colour; an unreadable colour is none";
 }
 
@@ -98,7 +94,7 @@ TEST(GridSourceTest, RowColoursComeFromTheCallbacksBySelection)
     o.fnGetRowBgColor = [](int i) -> std::optional<QColor> { return i == 0 ? std::optional<QColor>(Qt::yellow) : std::nullopt; };
     o.fnGetRowSelectedBgColor = [](int) -> std::optional<QColor> { return QColor(Qt::blue); };
     o.fnGetRowSelectedTextColor = [](int) -> std::optional<QColor> { return QColor(Qt::white); };
-    JsonListDataGridSource source({j(R"({"field": "a"})")}, list(R"([{"a": 1}, {"a": 2}, {"a": 3}])"), o);
+    JsonListDataGridSource source({jsonRow(R"({"field": "a"})")}, jsonRows(R"([{"a": 1}, {"a": 2}, {"a": 3}])"), o);
     EXPECT_EQ(source.rowStyle(0).background, QColor(Qt::yellow));
     EXPECT_FALSE(source.rowStyle(0).selected);
     EXPECT_TRUE(source.rowStyle(1).selected);
@@ -109,7 +105,7 @@ TEST(GridSourceTest, RowColoursComeFromTheCallbacksBySelection)
 
 TEST(GridSourceTest, ColumnsAreNamedAlignedAndSized)
 {
-    const Rows cols = list(R"([
+    const Rows cols = jsonRows(R"([
         {"isSn": true},
         {"field": "code", "title": "编号", "alignment": "centerRight"},
         {"field": "pic", "cellType": "image"},
@@ -146,7 +142,7 @@ TEST(GridSourceTest, ColumnsAreNamedAlignedAndSized)
 
 TEST(GridSourceTest, StoredWidthsOutliveFixedWidthsAndColumnChanges)
 {
-    JsonListDataGridSource source(list(R"([{"field": "a", "fixedWidth": 80}, {"field": "b", "resizable": false, "fixedWidth": 70},
+    JsonListDataGridSource source(jsonRows(R"([{"field": "a", "fixedWidth": 80}, {"field": "b", "resizable": false, "fixedWidth": 70},
                                             {"field": "c"}])"),
                                   Rows{});
     EXPECT_EQ(source.getGridColumns()[0].width, 80);
@@ -158,7 +154,7 @@ TEST(GridSourceTest, StoredWidthsOutliveFixedWidthsAndColumnChanges)
     EXPECT_EQ(source.getGridColumns()[1].width, 150);
 
     // New maps with another fixedWidth and one column less: widths stay with the indexes.
-    source.setColumns(list(R"([{"field": "a", "fixedWidth": 10}, {"field": "b"}])"));
+    source.setColumns(jsonRows(R"([{"field": "a", "fixedWidth": 10}, {"field": "b"}])"));
     const QList<GridColumn> g = source.getGridColumns();
     ASSERT_EQ(g.size(), 2);
     EXPECT_EQ(g[0].width, 123);
@@ -168,22 +164,22 @@ TEST(GridSourceTest, StoredWidthsOutliveFixedWidthsAndColumnChanges)
 
 TEST(GridSourceTest, MalformedColumnMapsFailAndChangeNothing)
 {
-    EXPECT_THROW(JsonListDataGridSource(list(R"([{"field": 12}])"), Rows{}), AppError);
-    EXPECT_THROW(JsonListDataGridSource(list(R"([{"field": "a", "textColor": 5}])"), Rows{}), AppError);
-    JsonListDataGridSource source(list(R"([{"field": "a"}])"), Rows{});
-    EXPECT_THROW(source.setColumns(list(R"([{"field": "a"}, {"field": "b", "fixedWidth": "wide"}])")), AppError);
+    EXPECT_THROW(JsonListDataGridSource(jsonRows(R"([{"field": 12}])"), Rows{}), AppError);
+    EXPECT_THROW(JsonListDataGridSource(jsonRows(R"([{"field": "a", "textColor": 5}])"), Rows{}), AppError);
+    JsonListDataGridSource source(jsonRows(R"([{"field": "a"}])"), Rows{});
+    EXPECT_THROW(source.setColumns(jsonRows(R"([{"field": "a"}, {"field": "b", "fixedWidth": "wide"}])")), AppError);
     EXPECT_EQ(source.columnCount(), 1);
 }
 
 TEST(GridSourceTest, LocalSortOrdersNumbersTextsAndMissingValues)
 {
-    auto rows = std::make_shared<Rows>(list(R"([
+    auto rows = std::make_shared<Rows>(jsonRows(R"([
         {"id": 1, "name": "张三", "q": 5},
         {"id": 2, "name": "李四", "q": -2},
         {"id": 3, "name": "王五"},
         {"id": 4, "name": "阿强", "q": 5}
     ])"));
-    JsonListDataGridSource source(list(R"([{"isSn": true}, {"field": "name"}, {"field": "q"}])"), rows);
+    JsonListDataGridSource source(jsonRows(R"([{"isSn": true}, {"field": "name"}, {"field": "q"}])"), rows);
     QSignalSpy sorted(&source, &JsonListDataGridSource::sortedColumnsChanged);
     const auto order = [&source] {
         std::vector<int> ids;
@@ -206,15 +202,15 @@ TEST(GridSourceTest, LocalSortOrdersNumbersTextsAndMissingValues)
 
     // A page appends a row and updates: the sort is kept.
     source.requestSort({{QStringLiteral("q"), false}});
-    rows->push_back(j(R"({"id": 5, "name": "赵六", "q": 1})"));
+    rows->push_back(jsonRow(R"({"id": 5, "name": "赵六", "q": 1})"));
     source.updateDataGridSource();
     EXPECT_EQ(order(), (std::vector<int>{3, 2, 5, 1, 4}));
 }
 
 TEST(GridSourceTest, SortedColumnsFromTheServerTreatOnlyMinusOneAsDescending)
 {
-    JsonListDataGridSource source(list(R"([{"field": "a"}])"), Rows{});
-    source.setSortedColumns(j(R"([{"field": "a", "order": 1}, {"field": "b", "order": 0}, {"field": "c"},
+    JsonListDataGridSource source(jsonRows(R"([{"field": "a"}])"), Rows{});
+    source.setSortedColumns(jsonRow(R"([{"field": "a", "order": 1}, {"field": "b", "order": 0}, {"field": "c"},
                                   {"field": "d", "order": -1}])"));
     const GridSortColumns expected = {{"a", false}, {"b", false}, {"c", false}, {"d", true}};
     EXPECT_EQ(source.sortedColumns(), expected);
@@ -225,7 +221,7 @@ TEST(GridSourceTest, DelegatedSortLeavesRowsAndAsksThePage)
     GridSortColumns asked;
     JsonListDataGridSource::Options o;
     o.fnOnSort = [&asked](const GridSortColumns &c) { asked = c; };
-    JsonListDataGridSource source(list(R"([{"field": "q"}])"), list(R"([{"q": 3}, {"q": 1}, {"q": 2}])"), o);
+    JsonListDataGridSource source(jsonRows(R"([{"field": "q"}])"), jsonRows(R"([{"q": 3}, {"q": 1}, {"q": 2}])"), o);
     QSignalSpy requested(&source, &JsonListDataGridSource::sortRequested);
     source.requestSort({{QStringLiteral("q"), true}});
     EXPECT_EQ(asked, (GridSortColumns{{QStringLiteral("q"), true}}));
@@ -236,18 +232,18 @@ TEST(GridSourceTest, DelegatedSortLeavesRowsAndAsksThePage)
 
 TEST(GridSourceTest, AppendedRowsAreInsertedReplacedRowsRedrawn)
 {
-    auto rows = std::make_shared<Rows>(list(R"([{"a": 1}, {"a": 2}])"));
-    JsonListDataGridSource source(list(R"([{"field": "a"}])"), rows);
+    auto rows = std::make_shared<Rows>(jsonRows(R"([{"a": 1}, {"a": 2}])"));
+    JsonListDataGridSource source(jsonRows(R"([{"field": "a"}])"), rows);
     QSignalSpy inserted(&source, &QAbstractItemModel::rowsInserted);
     QSignalSpy reset(&source, &QAbstractItemModel::modelReset);
-    rows->push_back(j(R"({"a": 3})"));
+    rows->push_back(jsonRow(R"({"a": 3})"));
     (*rows)[0]["a"] = 10;
     source.updateDataGridSource();
     EXPECT_EQ(inserted.count(), 1);
     EXPECT_EQ(reset.count(), 0) << "the grid keeps its scroll position";
     EXPECT_EQ(source.rowCount(), 3);
     EXPECT_EQ(source.cell(0, 0).text, QStringLiteral("10"));
-    source.setDatas(list(R"([{"a": 7}])"));
+    source.setDatas(jsonRows(R"([{"a": 7}])"));
     EXPECT_EQ(reset.count(), 1);
     EXPECT_EQ(rows->size(), 1u) << "setDatas changes the page's own list";
     EXPECT_EQ(source.cell(0, 0).text, QStringLiteral("7"));
@@ -268,7 +264,7 @@ TEST(GridSourceTest, PagesUnderALocalSortAreMergedInAsAFullSortWouldPlaceThem)
             r["n"] = (i * 37) % 11;
         return r;
     };
-    const Rows columns = list(R"([{"field": "id"}, {"field": "g"}, {"field": "n"}])");
+    const Rows columns = jsonRows(R"([{"field": "id"}, {"field": "g"}, {"field": "n"}])");
     const GridSortColumns order{{QStringLiteral("g"), false}, {QStringLiteral("n"), true}};
     auto rows = std::make_shared<Rows>();
     for (int i = 0; i < 20; ++i)
@@ -314,8 +310,8 @@ TEST_P(SummaryTest, ShowsTheTotal)
     const SummaryCase &c = GetParam();
     JsonListDataGridSource::Options o;
     if (c.total)
-        o.summaryDatas = j(c.total);
-    JsonListDataGridSource source(list(R"([{"field": "name"}, {"field": "amount"}])"), list(c.rows), o);
+        o.summaryDatas = jsonRow(c.total);
+    JsonListDataGridSource source(jsonRows(R"([{"field": "name"}, {"field": "amount"}])"), jsonRows(c.rows), o);
     EXPECT_EQ(source.summaryText({QString::fromUtf8(c.name), QStringLiteral("amount")}), QString::fromUtf8(c.expected));
 }
 
@@ -333,11 +329,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GridSourceTest, RowSumsFollowAppendedRows)
 {
-    auto rows = std::make_shared<Rows>(list(R"([{"amount": 1.5}])"));
-    JsonListDataGridSource source(list(R"([{"field": "amount"}])"), rows);
+    auto rows = std::make_shared<Rows>(jsonRows(R"([{"amount": 1.5}])"));
+    JsonListDataGridSource source(jsonRows(R"([{"field": "amount"}])"), rows);
     const GridSummaryColumn sum{QStringLiteral("amount"), QStringLiteral("amount")};
     EXPECT_EQ(source.summaryText(sum), QStringLiteral("1.5"));
-    rows->push_back(j(R"({"amount": 2.25})"));
+    rows->push_back(jsonRow(R"({"amount": 2.25})"));
     source.updateDataGridSource();
     EXPECT_EQ(source.summaryText(sum), QStringLiteral("3.75"));
 }
@@ -349,7 +345,7 @@ TEST(GridSourceTest, GesturesGiveTheRowsOwnIndexAfterASort)
     o.fnTap = [&taps](const Row &row, const Row &column, int rowIndex, int col) {
         taps.emplace_back(row.dump(), column.dump(), rowIndex, col);
     };
-    JsonListDataGridSource source(list(R"([{"field": "q"}])"), list(R"([{"q": 3}, {"q": 1}])"), o);
+    JsonListDataGridSource source(jsonRows(R"([{"field": "q"}])"), jsonRows(R"([{"q": 3}, {"q": 1}])"), o);
     source.requestSort({{QStringLiteral("q"), false}});
     source.tap(0, 0);
     source.doubleTap(0, 0); // no callback: nothing
@@ -362,8 +358,8 @@ TEST(GridSourceTest, GesturesGiveTheRowsOwnIndexAfterASort)
 
 TEST(GridSourceTest, AShortenedListIsNeverReadPastItsEnd)
 {
-    auto rows = std::make_shared<Rows>(list(R"([{"a": 1}, {"a": 2}, {"a": 3}])"));
-    JsonListDataGridSource source(list(R"([{"field": "a"}])"), rows);
+    auto rows = std::make_shared<Rows>(jsonRows(R"([{"a": 1}, {"a": 2}, {"a": 3}])"));
+    JsonListDataGridSource source(jsonRows(R"([{"field": "a"}])"), rows);
     rows->resize(1); // the page cleared its list without telling the grid yet
     EXPECT_EQ(source.rowIndexAt(2), -1);
     EXPECT_EQ(source.cell(2, 0).kind, GridCell::Kind::Empty);

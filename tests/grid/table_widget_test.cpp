@@ -3,27 +3,23 @@
 #include "widgets/grid/table_widget.h"
 
 #include <QSignalSpy>
+#include "common/json_text.h"
+
+using testsupport::jsonRows;
 
 namespace {
 
-Rows list(const char *text)
-{
-    Rows out;
-    for (const Row &r : Row::parse(text))
-        out.push_back(r);
-    return out;
-}
 
 TEST_F(GridViewTest, ReportTablesShareTheirWidthAndAnswerTaps)
 {
     window->resize(520, 420);
-    const Rows payments = list(R"([
+    const Rows payments = jsonRows(R"([
         {"title": "付款方式", "field": "paymentname", "footerValue": "合计"},
         {"title": "笔数", "field": "bill_count", "textAlign": "right", "sumType": "sum"},
         {"title": "零售额", "field": "sale_amount", "textAlign": "right", "sumType": "sum"},
         {"title": "营业实收", "field": "amount", "textAlign": "right", "sumType": "sum"}
     ])");
-    const Rows rows = list(R"([
+    const Rows rows = jsonRows(R"([
         {"paymentname": "现金", "bill_count": 12, "sale_amount": 1520.5, "amount": 1520.5},
         {"paymentname": "微信支付", "bill_count": 30, "sale_amount": 4388.1, "amount": 4388.2},
         {"paymentname": "会员卡", "bill_count": 0, "sale_amount": 0, "amount": 210}
@@ -36,12 +32,12 @@ TEST_F(GridViewTest, ReportTablesShareTheirWidthAndAnswerTaps)
 
     std::vector<std::pair<QString, int>> taps;
     const Row record = Row::parse(R"({"bill_date": "2024-06-12"})");
-    PlainTableView *daySum = TableWidgets::arrayTableWidget(list(R"([["现金", 100.5, 3], ["微信", 0.25, 1]])"), record,
+    PlainTableView *daySum = TableWidgets::arrayTableWidget(jsonRows(R"([["现金", 100.5, 3], ["微信", 0.25, 1]])"), record,
                                                             [&taps](const Row &row, int column, const Row &rec) {
                                                                 taps.emplace_back(jsonText(row[0]) + "@" + rowText(rec, "bill_date"), column);
                                                             });
     layout->addWidget(daySum);
-    Rows free = list(R"([{"datas": ["期初欠款", 1200, "元"], "textAligns": ["left", "right"], "bgColor": "#FFF3E0", "color": "#E65100"},
+    Rows free = jsonRows(R"([{"datas": ["期初欠款", 1200, "元"], "textAligns": ["left", "right"], "bgColor": "#FFF3E0", "color": "#E65100"},
                          {"datas": ["本期销售", 3520.5, "元"], "textAligns": ["left", "right"]}])");
     layout->addWidget(TableWidgets::arrayMapTableWidget(free));
     layout->addStretch(1);

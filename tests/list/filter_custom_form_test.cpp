@@ -15,6 +15,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
 
 namespace {
 
@@ -22,7 +25,6 @@ using namespace listtest;
 using namespace simplelisttest;
 using testsupport::saveScreenshot;
 
-Row parse(const char *text) { return Row::parse(text); }
 
 // The fields of the demo company filter's form, and a few more kinds.
 const char *const kFields = R"([
@@ -61,21 +63,21 @@ TEST_F(FilterCustomFormTest, TheFilterTextOfTheValues)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.values);
-        FilterCustomFormState form(parse(kFields), parse(c.values));
+        FilterCustomFormState form(jsonRow(kFields), jsonRow(c.values));
         EXPECT_EQ(form.getFilterText(), QString::fromUtf8(c.text));
     }
 }
 
 TEST_F(FilterCustomFormTest, ResetLeavesEveryInputShowingTheFormsValues)
 {
-    FilterCustomFormState form(parse(kFields),
-                               parse(R"({"code":"A1","bill_begin":"2024-01-01","salesman_id":"2","salesman_name":"吴佳","state":"1"})"));
+    FilterCustomFormState form(jsonRow(kFields),
+                               jsonRow(R"({"code":"A1","bill_begin":"2024-01-01","salesman_id":"2","salesman_name":"吴佳","state":"1"})"));
     EXPECT_EQ(form.controller("code")->text(), "A1");
     EXPECT_EQ(form.controller("salesman_name")->text(), "吴佳");
     QSignalSpy reported(&form, &FilterCustomFormState::reported);
     form.reset();
     ASSERT_EQ(reported.size(), 1);
-    const Row expected = parse(R"({"date_range":{"dtype":10,"start":null,"end":null,"year":null,"month":null}})");
+    const Row expected = jsonRow(R"({"date_range":{"dtype":10,"start":null,"end":null,"year":null,"month":null}})");
     EXPECT_EQ(form.dataItem(), expected);
     EXPECT_EQ(reported[0][0].value<Row>(), expected);
     // The code field is not clearable: its value went, and so did its text.
@@ -86,19 +88,19 @@ TEST_F(FilterCustomFormTest, ResetLeavesEveryInputShowingTheFormsValues)
 
 TEST_F(FilterCustomFormTest, PickerAndClearTaps)
 {
-    FilterCustomFormState form(parse(kFields), parse(R"({"salesman_id":"2","salesman_name":"王强"})"));
+    FilterCustomFormState form(jsonRow(kFields), jsonRow(R"({"salesman_id":"2","salesman_name":"王强"})"));
     QSignalSpy reported(&form, &FilterCustomFormState::reported);
 
     // Nothing picked: nothing changes.
     testsupport::runTask(form.tapPicker(QStringLiteral("salesman_name")));
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].route, "/pf_salesman_list");
-    EXPECT_EQ(nav.calls()[0].args, parse(R"({"openType":1,"selectedItems":["2"],"filter":{}})"));
+    EXPECT_EQ(nav.calls()[0].args, jsonRow(R"({"openType":1,"selectedItems":["2"],"filter":{}})"));
     EXPECT_EQ(reported.size(), 0);
 
-    nav.scriptResult(parse(R"({"id":"7","name":"吴佳","code":"S7"})"));
+    nav.scriptResult(jsonRow(R"({"id":"7","name":"吴佳","code":"S7"})"));
     testsupport::runTask(form.tapPicker(QStringLiteral("salesman_name")));
-    EXPECT_EQ(form.dataItem(), parse(R"({"salesman_id":"7","salesman_name":"吴佳"})"));
+    EXPECT_EQ(form.dataItem(), jsonRow(R"({"salesman_id":"7","salesman_name":"吴佳"})"));
     EXPECT_EQ(form.controller("salesman_name")->text(), "吴佳");
     EXPECT_EQ(reported.size(), 1);
     EXPECT_EQ(form.getFilterText(), "业务员:吴佳");
@@ -113,7 +115,7 @@ TEST_F(FilterCustomFormTest, PickerAndClearTaps)
     FormSuffix clear = suffixOf("salesman_name");
     ASSERT_TRUE(clear.onTap);
     clear.onTap();
-    EXPECT_EQ(form.dataItem(), parse(R"({"salesman_id":"","salesman_name":""})"));
+    EXPECT_EQ(form.dataItem(), jsonRow(R"({"salesman_id":"","salesman_name":""})"));
     EXPECT_TRUE(suffixOf("salesman_name").isEmpty());
     EXPECT_TRUE(suffixOf("code").isEmpty()); // not clearable
 }
@@ -122,7 +124,7 @@ TEST_F(FilterCustomFormTest, TheFormInsideThePanel)
 {
     FilterPanelState::Args a;
     a.refreshApiUrl = QStringLiteral("company_filter_v2.get?open_type=0&select_type=0");
-    a.customSelectedDatas = parse(R"({"base":{"bill_begin":"2024-01-01"}})");
+    a.customSelectedDatas = jsonRow(R"({"base":{"bill_begin":"2024-01-01"}})");
     auto *state = new FilterPanelState(std::move(a));
     testsupport::runTask(state->open());
     QWidget window;
@@ -146,7 +148,7 @@ TEST_F(FilterCustomFormTest, TheFormInsideThePanel)
     QTest::keyClick(combo, Qt::Key_Down);
     ASSERT_TRUE(waitFor([&] { return panel.filterTextLabel()->text() == "开始日期:2024-01-01;状态:已启用"; }))
         << panel.filterTextLabel()->text().toStdString();
-    EXPECT_EQ(rowValue(panel.state()->customSelectedDatas(), "base"), parse(R"({"bill_begin":"2024-01-01","state":"1"})"));
+    EXPECT_EQ(rowValue(panel.state()->customSelectedDatas(), "base"), jsonRow(R"({"bill_begin":"2024-01-01","state":"1"})"));
 
     // The date field opens the calendar at its date.
     testsupport::spin(20);
@@ -167,7 +169,7 @@ TEST_F(FilterCustomFormTest, TheFormInsideThePanel)
     ASSERT_TRUE(waitFor([&] { return panel.filterTextLabel()->text().isEmpty(); }));
     testsupport::spin(20);
     EXPECT_EQ(rowValue(panel.state()->customSelectedDatas(), "base"),
-              parse(R"({"date_range":{"dtype":10,"start":null,"end":null,"year":null,"month":null}})"));
+              jsonRow(R"({"date_range":{"dtype":10,"start":null,"end":null,"year":null,"month":null}})"));
     for (FormTextField *f : form->form()->textFields())
         EXPECT_EQ(f->lineEdit()->text(), "") << f->label()->text().toStdString();
     // The form is built anew: the drop-down shows no choice.

@@ -2,13 +2,15 @@
 // choosing, the filter text, keyword search (local and by query) and the result.
 #include "list/simple_list_fixture.h"
 #include "mixins/filter_panel_state.h"
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
 
 namespace {
 
 using namespace listtest;
 using namespace simplelisttest;
 
-Row parse(const char *text) { return Row::parse(text); }
 
 class FilterPanelTest : public SimpleListFixture
 {
@@ -23,7 +25,7 @@ protected:
         FilterPanelState::Args a;
         a.refreshApiUrl = QStringLiteral("company_filter_v2.get?open_type=0&select_type=0");
         a.routeFilter = std::move(routeFilter);
-        a.selectedDatas = parse(R"({"area":[{"name":"华北"}]})");
+        a.selectedDatas = jsonRow(R"({"area":[{"name":"华北"}]})");
         auto panel = std::make_unique<FilterPanelState>(std::move(a));
         testsupport::runTask(panel->open());
         return panel;
@@ -32,7 +34,7 @@ protected:
 
 TEST_F(FilterPanelTest, ItemsAreFetchedWithTheRouteFilterAsExtra)
 {
-    auto panel = openCompanyPanel(parse(R"({"state":1})"));
+    auto panel = openCompanyPanel(jsonRow(R"({"state":1})"));
     ASSERT_EQ(panel->items().size(), 3u);
     const auto asked = sandbox().requests("company_filter_v2.get");
     ASSERT_EQ(asked.size(), 1u);
@@ -40,7 +42,7 @@ TEST_F(FilterPanelTest, ItemsAreFetchedWithTheRouteFilterAsExtra)
     EXPECT_EQ(panel->hiddenFilterText(), "state:1");
     // The opener's choice shows at once; plain text sub items are told by their text.
     EXPECT_EQ(panel->filterText(), "区域:华北");
-    EXPECT_EQ(panel->contentItems("area"), parse(R"([{"name":"华东"},{"name":"华南"},{"name":"华北"}])"));
+    EXPECT_EQ(panel->contentItems("area"), jsonRow(R"([{"name":"华东"},{"name":"华南"},{"name":"华北"}])"));
 
     FilterPanelState::Args plain;
     plain.refreshApiUrl = QStringLiteral("company_filter_v2.get");
@@ -67,7 +69,7 @@ TEST_F(FilterPanelTest, ChoosingAndTheFilterText)
         {"a reorder shows in the text at once", [](FilterPanelState &p) { p.moveSelected("area", 1, 0); }, "区域:华东,华北",
          R"([{"name":"华东"},{"name":"华北"}])"},
         {"a custom form's text follows the items in item order",
-         [](FilterPanelState &p) { p.setCustomValues("base", parse(R"({"bill_begin":"2026-12-01"})"), "开始日期:2026-12-01"); },
+         [](FilterPanelState &p) { p.setCustomValues("base", jsonRow(R"({"bill_begin":"2026-12-01"})"), "开始日期:2026-12-01"); },
          "区域:华东,华北;开始日期:2026-12-01", R"([{"name":"华东"},{"name":"华北"}])"},
         {"unchoosing", [](FilterPanelState &p) { p.setItemSelected("area", Row("华东"), false); },
          "区域:华北;开始日期:2026-12-01", R"([{"name":"华北"}])"},
@@ -78,7 +80,7 @@ TEST_F(FilterPanelTest, ChoosingAndTheFilterText)
         SCOPED_TRACE(s.name);
         s.act(*panel);
         EXPECT_EQ(panel->filterText(), QString::fromUtf8(s.text));
-        EXPECT_EQ(panel->selectedDatas()["area"], parse(s.area));
+        EXPECT_EQ(panel->selectedDatas()["area"], jsonRow(s.area));
     }
     // "清空": every item's key goes and the forms are reset.
     panel->setItemSelected("area", Row("华南"), true);
@@ -86,7 +88,7 @@ TEST_F(FilterPanelTest, ChoosingAndTheFilterText)
     EXPECT_EQ(panel->selectedDatas(), Row::object());
     EXPECT_EQ(resets, std::vector<QString>{"base"});
     const FilterPanelResult r = panel->result();
-    EXPECT_EQ(r.customSelectedDatas, parse(R"({"base":{"bill_begin":"2026-12-01"}})"));
+    EXPECT_EQ(r.customSelectedDatas, jsonRow(R"({"base":{"bill_begin":"2026-12-01"}})"));
     EXPECT_FALSE(r.isOr);
 }
 
@@ -105,21 +107,21 @@ TEST_F(FilterPanelTest, LabelsFromTheDisplayFields)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.item);
-        EXPECT_EQ(FilterPanelState::defaultLabel(parse(c.sub), parse(c.item)), QString::fromUtf8(c.label));
+        EXPECT_EQ(FilterPanelState::defaultLabel(jsonRow(c.sub), jsonRow(c.item)), QString::fromUtf8(c.label));
     }
 }
 
 TEST_F(FilterPanelTest, KeywordsFilterLocallyOrQueryAndTheNewestReplyWins)
 {
     FilterPanelState::Args a;
-    a.items = parse(R"([
+    a.items = jsonRow(R"([
         {"id":"shops","name":"店铺","keywords_filter":true,"display_fields":["code","name"],
          "items":[{"id":"1","code":"S01","name":"杭州店"},{"id":"2","code":"S02","name":"宁波店"}]},
         {"id":"salesman","name":"业务员","keywords_filter":true,"query_api":"salesman.list","query_count":50,
          "value_field":"id","ev":{"id":"","name":"无业务员"},"add_ev_when_ek":true}])");
     FilterPanelState panel(std::move(a));
     testsupport::runTask(panel.submitKeyword("shops", "宁波"));
-    EXPECT_EQ(panel.contentItems("shops"), parse(R"([{"id":"2","code":"S02","name":"宁波店"}])"));
+    EXPECT_EQ(panel.contentItems("shops"), jsonRow(R"([{"id":"2","code":"S02","name":"宁波店"}])"));
     EXPECT_EQ(panel.keywordsMap()["shops"], "宁波");
 
     // An empty keyword puts "ev" first; the query's body as the item gives it.
@@ -128,7 +130,7 @@ TEST_F(FilterPanelTest, KeywordsFilterLocallyOrQueryAndTheNewestReplyWins)
     ASSERT_EQ(offered.size(), 3u);
     EXPECT_EQ(offered[0]["name"], "无业务员");
     EXPECT_EQ(sandbox().requests("salesman.list").back().jsonBody(),
-              parse(R"({"filter":{"keywords":""},"keywords_filter_fields":[],"query_fields":null,"value_field":"id","query_count":50})"));
+              jsonRow(R"({"filter":{"keywords":""},"keywords_filter_fields":[],"query_fields":null,"value_field":"id","query_count":50})"));
 
     // A slow older query does not overwrite the newer one's reply.
     sandbox::Fault slow;
@@ -148,7 +150,7 @@ TEST_F(FilterPanelTest, KeywordsFilterLocallyOrQueryAndTheNewestReplyWins)
 TEST_F(FilterPanelTest, TheListOpensThePanelAndTheOutputChooser)
 {
     CompanyListPageState list;
-    startAndWait(list, parse(R"({"filter":{"state":1}})"));
+    startAndWait(list, jsonRow(R"({"filter":{"state":1}})"));
     ASSERT_TRUE(list.hasFilterPanel());
 
     // The filter panel's choice becomes the request's filter; the route's entries still win.
@@ -156,30 +158,30 @@ TEST_F(FilterPanelTest, TheListOpensThePanelAndTheOutputChooser)
     testsupport::runTask(panel->open());
     EXPECT_EQ(sandbox().requests("company_filter_v2.get").back().query, "open_type=0&select_type=0&extra=%7B%22state%22%3A1%7D");
     panel->setItemSelected("area", Row("华东"), true);
-    panel->setCustomValues("base", parse(R"({"state":0,"salesman_id":"2"})"), "业务员:吴佳");
+    panel->setCustomValues("base", jsonRow(R"({"state":0,"salesman_id":"2"})"), "业务员:吴佳");
     sandbox().clearRequests();
     list.applyFilterPanel(panel->result());
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("company_v2.list").empty() && !list.isLoading(); }));
     EXPECT_EQ(list.filterText(), "区域:华东;业务员:吴佳");
     EXPECT_EQ(lastBody("company_v2.list")["filter"],
-              parse(R"({"area":[null],"state":1,"salesman_id":"2","keywords":""})"));
+              jsonRow(R"({"area":[null],"state":1,"salesman_id":"2","keywords":""})"));
 
     // The output chooser: the chosen items in column order; dropping the required one refuses
     // every load until it is chosen again.
     std::unique_ptr<FilterPanelState> chooser(list.createOutputChooser(nullptr));
     EXPECT_EQ(chooser->filterText(), "输出:编号,联系人");
-    chooser->setItemSelected("output", parse(R"({"id":"mobile","name":"电话"})"), true);
+    chooser->setItemSelected("output", jsonRow(R"({"id":"mobile","name":"电话"})"), true);
     chooser->moveSelected("output", 2, 0);
     EXPECT_EQ(chooser->filterText(), "输出:电话,编号,联系人");
     sandbox().clearRequests();
     testsupport::runTask(list.applyOutputChooser(chooser->result()));
     ASSERT_TRUE(waitFor([&] { return !list.isLoading(); }));
-    EXPECT_EQ(LocalStore::instance().value("_company_outputids_"), parse(R"(["mobile","code","contact"])"));
+    EXPECT_EQ(LocalStore::instance().value("_company_outputids_"), jsonRow(R"(["mobile","code","contact"])"));
     EXPECT_EQ(sandbox().requests("company_ui_v2.get").back().query, "outitems=mobile%2Ccode%2Ccontact&app_id=company");
-    EXPECT_EQ(lastBody("company_v2.list")["extra"], parse(R"({"outitems":["mobile","code","contact"]})"));
+    EXPECT_EQ(lastBody("company_v2.list")["extra"], jsonRow(R"({"outitems":["mobile","code","contact"]})"));
 
     chooser.reset(list.createOutputChooser(nullptr));
-    chooser->setItemSelected("output", parse(R"({"id":"code"})"), false);
+    chooser->setItemSelected("output", jsonRow(R"({"id":"code"})"), false);
     ui.overlay.clear();
     sandbox().clearRequests();
     testsupport::runTask(list.applyOutputChooser(chooser->result()));

@@ -4,10 +4,12 @@
 #include "utils/list/row_template.h"
 
 #include <gtest/gtest.h>
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
 
 namespace {
 
-Row parse(const char *text) { return Row::parse(text); }
 
 TEST(RowTemplateTest, TypedPlaceholders)
 {
@@ -34,11 +36,11 @@ TEST(RowTemplateTest, TypedPlaceholders)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const RowTemplate::Expansion e = RowTemplate::expandDVarJsonItem(QString::fromUtf8(c.templ), parse(c.row));
+        const RowTemplate::Expansion e = RowTemplate::expandDVarJsonItem(QString::fromUtf8(c.templ), jsonRow(c.row));
         EXPECT_EQ(e.changed, c.changed);
         EXPECT_EQ(e.text, QString::fromUtf8(c.expected));
     }
-    EXPECT_THROW(RowTemplate::expandDVarJsonItem(QStringLiteral("{{ d-int-state-{\"0\": }}"), parse(R"({"state":0})")),
+    EXPECT_THROW(RowTemplate::expandDVarJsonItem(QStringLiteral("{{ d-int-state-{\"0\": }}"), jsonRow(R"({"state":0})")),
                  AppError);
 }
 
@@ -57,24 +59,24 @@ TEST(RowTemplateTest, RowValuesStayInsideTheirStrings)
     Row hostileCard = Row::object();
     hostileCard["widget"] = "Text";
     hostileCard["data"] = hostile["name"];
-    hostileCard["onTap"] = parse(R"({"action":"detail","id":"7"})");
+    hostileCard["onTap"] = jsonRow(R"({"action":"detail","id":"7"})");
     Row tricky = Row::object();
     tricky["id"] = "8";
     tricky["name"] = "A&B <b>\"引号\"\\ 换行\n制表\t\x01";
     Row trickyCard = Row::object();
     trickyCard["widget"] = "Text";
     trickyCard["data"] = tricky["name"];
-    trickyCard["onTap"] = parse(R"({"action":"detail","id":"8"})");
+    trickyCard["onTap"] = jsonRow(R"({"action":"detail","id":"8"})");
     const std::vector<Case> cases{
         {"a name that tries to add a node", card, hostile, hostileCard},
         {"&, markup, quotes, backslash and control characters", card, tricky, trickyCard},
         {"numbers and a section over a flag", R"({"widget":"Text","data":"{{qty}} 件{{#vip}} VIP{{/vip}}{{^vip}} 普通{{/vip}}"})",
-         parse(R"({"qty":12,"vip":false})"), parse(R"({"widget":"Text","data":"12 件 普通"})")},
-        {"the whole row as a value", R"({"widget":"Text","row":{{_str_}}})", parse(R"({"id":"1","name":"a\"b","n":2})"),
-         parse(R"({"widget":"Text","row":{"id":"1","name":"a\"b","n":2}})")},
+         jsonRow(R"({"qty":12,"vip":false})"), jsonRow(R"({"widget":"Text","data":"12 件 普通"})")},
+        {"the whole row as a value", R"({"widget":"Text","row":{{_str_}}})", jsonRow(R"({"id":"1","name":"a\"b","n":2})"),
+         jsonRow(R"({"widget":"Text","row":{"id":"1","name":"a\"b","n":2}})")},
         {"typed placeholder and Mustache together", R"({"widget":"Text","data":"{{code}} {{ d-int-state-{"0":"草稿"} }}"})",
-         parse(R"({"code":"C1","state":0})"), parse(R"({"widget":"Text","data":"C1 草稿"})")},
-        {"empty output: no card", "{{#none}}x{{/none}}", parse(R"({"id":"1"})"), Row()},
+         jsonRow(R"({"code":"C1","state":0})"), jsonRow(R"({"widget":"Text","data":"C1 草稿"})")},
+        {"empty output: no card", "{{#none}}x{{/none}}", jsonRow(R"({"id":"1"})"), Row()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +87,7 @@ TEST(RowTemplateTest, RowValuesStayInsideTheirStrings)
 
 TEST(RowTemplateTest, FailuresAreRaised)
 {
-    const Row row = parse(R"({"name":"x"})");
+    const Row row = jsonRow(R"({"name":"x"})");
     for (const char *templ : {R"({"widget":"Text","data":"{{#name}}"})", R"({"widget":"Text","data":{{name}}})",
                               R"({{ d-int-a-{bad} }})"}) {
         SCOPED_TRACE(templ);
@@ -95,7 +97,7 @@ TEST(RowTemplateTest, FailuresAreRaised)
 
 TEST(RowTemplateTest, FooterOverTotals)
 {
-    const Row totals = parse(R"({"quantity":48,"amount":15800.5,"_m_现金_m_":3000})");
+    const Row totals = jsonRow(R"({"quantity":48,"amount":15800.5,"_m_现金_m_":3000})");
     EXPECT_EQ(RowTemplate::render(R"({"data":"数量 {{quantity}} 金额 {{amount}} 现金 {{_m_现金_m_}}"})", totals),
               R"({"data":"数量 48 金额 15800.5 现金 3000"})");
 }

@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
 
 namespace {
 
@@ -20,7 +23,6 @@ using namespace listtest;
 using namespace simplelisttest;
 using testsupport::saveScreenshot;
 
-Row parse(const char *text) { return Row::parse(text); }
 
 class OverviewPageState : public SimpleFilterPageStateMixin
 {
@@ -33,7 +35,7 @@ public:
     {
         if (!m_withItems)
             return Row::array();
-        return parse(R"([{"id":"shops","name":"店铺","display_fields":["code","name"],
+        return jsonRow(R"([{"id":"shops","name":"店铺","display_fields":["code","name"],
                           "items":[{"id":"1","code":"S01","name":"杭州店"},{"id":"2","code":"S02","name":"宁波店"}]}])");
     }
     void onFilterChanged() override { changes.push_back(getFilters()); }
@@ -86,10 +88,10 @@ TEST_F(SimpleFilterPageTest, StartFromTheRouteAndTheFilter)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
         OverviewPageState s;
-        s.start(parse(c.args));
+        s.start(jsonRow(c.args));
         EXPECT_EQ(s.periodText(), QString::fromUtf8(c.period));
         EXPECT_EQ(s.filterText(), QString::fromUtf8(c.text));
-        EXPECT_EQ(s.getFilters(), parse(c.filters));
+        EXPECT_EQ(s.getFilters(), jsonRow(c.filters));
         EXPECT_TRUE(s.changes.empty()); // starting is no change
     }
 }
@@ -144,7 +146,7 @@ TEST_F(SimpleFilterPageTest, TheViewAtThreeWidths)
         QTest::mouseClick(panel->button("确定"), Qt::LeftButton);
         ASSERT_TRUE(waitFor([] { return !FilterPanelHost::openPanel(); }));
         ASSERT_EQ(state->changes.size(), 1u);
-        EXPECT_EQ(state->changes[0], parse(R"({"shops":["2"],"begin_date":"2026-12-17","end_date":"2026-12-17"})"));
+        EXPECT_EQ(state->changes[0], jsonRow(R"({"shops":["2"],"begin_date":"2026-12-17","end_date":"2026-12-17"})"));
         QCoreApplication::processEvents();
         EXPECT_TRUE(page->filterBarText()->isVisible());
         EXPECT_EQ(page->filterBarText()->text(), "店铺:S02");
@@ -175,7 +177,7 @@ TEST_F(SimpleFilterPageTest, WithoutFilterItemsTheButtonDoesNothing)
     auto *state = new OverviewPageState(false);
     auto *page = new OverviewPage(state);
     page->setParent(&window);
-    page->setRoute(QStringLiteral("/overview"), parse(R"({"filterText":"店铺:S01"})"));
+    page->setRoute(QStringLiteral("/overview"), jsonRow(R"({"filterText":"店铺:S01"})"));
     page->setGeometry(0, 0, 900, 600);
     window.show();
     page->onReady();

@@ -18,6 +18,9 @@
 #include <QToolButton>
 
 #include <functional>
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
 
 namespace {
 
@@ -25,7 +28,6 @@ using namespace listtest;
 using namespace simplelisttest;
 using testsupport::saveScreenshot;
 
-Row parse(const char *text) { return Row::parse(text); }
 
 class SimpleListBarsTest : public SimpleListFixture
 {
@@ -66,7 +68,7 @@ protected:
     std::unique_ptr<QWidget> m_window;
 };
 
-QPushButton *chipNamed(const QList<QPushButton *> &chips, const QString &text)
+QPushButton *barChipNamed(const QList<QPushButton *> &chips, const QString &text)
 {
     for (QPushButton *c : chips)
         if (c->text() == text)
@@ -98,7 +100,7 @@ TEST_F(SimpleListBarsTest, TheSearchAndFilterBarsShowWhatThePageOffers)
     const std::vector<Case> cases{
         {"company", [] { return new CompanyListPageState; }, Row::object(), 900, true, true, true, false, {}, {}, true,
          QStringLiteral("共5条记录")},
-        {"company with a route filter", [] { return new CompanyListPageState; }, parse(R"({"filter":{"state":"1"}})"),
+        {"company with a route filter", [] { return new CompanyListPageState; }, jsonRow(R"({"filter":{"state":"1"}})"),
          420, true, true, true, false, QStringLiteral("state:1"), {}, true, QStringLiteral("共4条记录")},
         {"shop fee with its date default and footer tree", [] { return new ShopFeeListPageState; }, Row::object(), 1300,
          true, false, true, false, {}, QStringLiteral("单据开始日期:2026-12-17;单据截止日期:2026-12-17"), true,
@@ -197,7 +199,7 @@ TEST_F(SimpleListBarsTest, TheFilterPanelOpensAsADialogOrASheetAndItsChoiceFilte
 
         // Choose 华东 and confirm: the panel closes, the bar shows the text, the list asks again
         // with the choice.
-        QPushButton *east = chipNamed(panel->offeredChips("area"), "华东");
+        QPushButton *east = barChipNamed(panel->offeredChips("area"), "华东");
         ASSERT_TRUE(east);
         QTest::mouseClick(east, Qt::LeftButton);
         QCoreApplication::processEvents();
@@ -206,7 +208,7 @@ TEST_F(SimpleListBarsTest, TheFilterPanelOpensAsADialogOrASheetAndItsChoiceFilte
         ASSERT_TRUE(waitFor([] { return !FilterPanelHost::openPanel(); }));
         ASSERT_TRUE(waitFor([&] { return !sandbox().requests("company_v2.list").empty(); }));
         const Row filter = rowValue(sandbox().requests("company_v2.list").back().jsonBody(), "filter");
-        EXPECT_EQ(rowValue(filter, "area"), parse("[null]")) << filter.dump(); // the sub items' ids: 华东 has none
+        EXPECT_EQ(rowValue(filter, "area"), jsonRow("[null]")) << filter.dump(); // the sub items' ids: 华东 has none
         ASSERT_TRUE(waitFor([&] { return page->filterBar() && page->filterBarText(); }));
         EXPECT_EQ(page->filterBarText()->text(), "区域:华东");
         EXPECT_FALSE(page->hiddenFilterLink());
@@ -244,15 +246,15 @@ TEST_F(SimpleListBarsTest, TheOutputChooserReordersColumnsByDragging)
         EXPECT_FALSE(panel->categories()); // one item: its page alone
         // The stored default: 编号, 联系人; add 电话.
         EXPECT_EQ(chipTexts(panel->chosenChips("output")), QStringList({"编号", "联系人"}));
-        QTest::mouseClick(chipNamed(panel->offeredChips("output"), "电话"), Qt::LeftButton);
+        QTest::mouseClick(barChipNamed(panel->offeredChips("output"), "电话"), Qt::LeftButton);
         QCoreApplication::processEvents();
         ASSERT_EQ(chipTexts(panel->chosenChips("output")), QStringList({"编号", "联系人", "电话"}));
         saveScreenshot(m_window.get(), QStringLiteral("simple_list_output_chooser_%1").arg(width));
 
         // Drag 电话 onto 编号's place with the mouse: it goes first, and the text follows.
         auto drag = [&](const QString &from, const QString &onto) {
-            QPushButton *source = chipNamed(panel->chosenChips("output"), from);
-            QPushButton *target = chipNamed(panel->chosenChips("output"), onto);
+            QPushButton *source = barChipNamed(panel->chosenChips("output"), from);
+            QPushButton *target = barChipNamed(panel->chosenChips("output"), onto);
             ASSERT_TRUE(source && target);
             const QPoint start = source->rect().center();
             const QPoint end = source->mapFromGlobal(target->mapToGlobal(target->rect().center()));
@@ -269,7 +271,7 @@ TEST_F(SimpleListBarsTest, TheOutputChooserReordersColumnsByDragging)
         // A drag is no tap: nothing was unchosen. A short press still is one.
         drag("编号", "联系人");
         EXPECT_EQ(chipTexts(panel->chosenChips("output")), QStringList({"电话", "联系人", "编号"}));
-        QTest::mouseClick(chipNamed(panel->chosenChips("output"), "联系人"), Qt::LeftButton);
+        QTest::mouseClick(barChipNamed(panel->chosenChips("output"), "联系人"), Qt::LeftButton);
         QCoreApplication::processEvents();
         EXPECT_EQ(chipTexts(panel->chosenChips("output")), QStringList({"电话", "编号"}));
 
@@ -282,8 +284,8 @@ TEST_F(SimpleListBarsTest, TheOutputChooserReordersColumnsByDragging)
         ASSERT_FALSE(ui.empty());
         EXPECT_EQ(ui.back().query, "outitems=mobile%2Ccode&app_id=company");
         EXPECT_EQ(rowValue(rowValue(sandbox().requests("company_v2.list").back().jsonBody(), "extra"), "outitems"),
-                  parse(R"(["mobile","code"])"));
-        EXPECT_EQ(LocalStore::instance().value(page->simpleState()->outputIdsStoreKey()), parse(R"(["mobile","code"])"));
+                  jsonRow(R"(["mobile","code"])"));
+        EXPECT_EQ(LocalStore::instance().value(page->simpleState()->outputIdsStoreKey()), jsonRow(R"(["mobile","code"])"));
         m_window.reset();
         QCoreApplication::processEvents();
     }
@@ -296,7 +298,7 @@ TEST_F(SimpleListBarsTest, ACancelledChooserKeepsTheColumns)
     QTest::mouseClick(page->outputButton(), Qt::LeftButton);
     FilterPanel *panel = waitForPanel();
     ASSERT_TRUE(panel);
-    QTest::mouseClick(chipNamed(panel->offeredChips("output"), "地址"), Qt::LeftButton);
+    QTest::mouseClick(barChipNamed(panel->offeredChips("output"), "地址"), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(chipTexts(panel->chosenChips("output")), QStringList({"编号", "联系人", "地址"}));
     // The item's "清空" empties the chosen values (and the text) in the panel only.
@@ -306,7 +308,7 @@ TEST_F(SimpleListBarsTest, ACancelledChooserKeepsTheColumns)
     QCoreApplication::processEvents();
     EXPECT_TRUE(panel->chosenChips("output").isEmpty());
     EXPECT_FALSE(clear->isVisible());
-    EXPECT_EQ(panel->state()->selectedDatas(), parse(R"({"output":[]})"));
+    EXPECT_EQ(panel->state()->selectedDatas(), jsonRow(R"({"output":[]})"));
     sandbox().clearRequests();
     QTest::mouseClick(panel->button("取消"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([] { return !FilterPanelHost::openPanel(); }));

@@ -7,6 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
 
 namespace {
 
@@ -62,7 +65,6 @@ struct ConformanceCase {
     Row orderby;
 };
 
-Row parse(const char *text) { return Row::parse(text); }
 
 std::vector<ConformanceCase> conformanceCases()
 {
@@ -71,43 +73,43 @@ std::vector<ConformanceCase> conformanceCases()
         {"company", [] { return std::make_unique<CompanyListPageState>(); }, Row::object(),
          {"app_user_perm.get", "company_v2.output", "company_ui_v2.get?outitems=code%2Ccontact&app_id=company",
           "company_v2.list", "company_filter_v2.get?open_type=0&select_type=0", "rpt_table.dispose"},
-         "app_company", "company_v2.list", parse(R"({"outitems":["code","contact"]})"), parse(R"({"keywords":""})"),
-         parse(R"([{"field":"code","order":1}])")},
+         "app_company", "company_v2.list", jsonRow(R"({"outitems":["code","contact"]})"), jsonRow(R"({"keywords":""})"),
+         jsonRow(R"([{"field":"code","order":1}])")},
         {"company picker with a route filter", [] { return std::make_unique<CompanyListPageState>(); },
-         parse(R"({"openType":2,"filter":{"state":1,"keywords":"杭州"},"filterSelectedDatas":{"state":[{"id":0}]}})"),
+         jsonRow(R"({"openType":2,"filter":{"state":1,"keywords":"杭州"},"filterSelectedDatas":{"state":[{"id":0}]}})"),
          {"app_user_perm.get", "company_v2.output", "company_ui_v2.get?outitems=code%2Ccontact&app_id=company",
           "company_v2.list",
           "company_filter_v2.get?open_type=2&select_type=0&extra=%7B%22state%22%3A1%2C%22keywords%22%3A%22%E6%9D%AD%E5%B7%9E%22%7D",
           "rpt_table.dispose"},
-         "app_company", "company_v2.list", parse(R"({"outitems":["code","contact"]})"),
-         parse(R"({"state":1,"keywords":"杭州","_type_":"select"})"), parse(R"([{"field":"code","order":1}])")},
+         "app_company", "company_v2.list", jsonRow(R"({"outitems":["code","contact"]})"),
+         jsonRow(R"({"state":1,"keywords":"杭州","_type_":"select"})"), jsonRow(R"([{"field":"code","order":1}])")},
         {"shop fee", [] { return std::make_unique<ShopFeeListPageState>(); }, Row::object(),
          {"app_user_perm.get", "shop_fee_ui.get?outitems=&app_id=shop_fee", "shop_fee.list",
           "shop_fee_filter.get?open_type=0&select_type=0", "rpt_table.dispose"},
          "app_shop_fee", "shop_fee.list", Row(),
-         parse(R"({"bill_begin":"2026-12-17","bill_end":"2026-12-17","keywords":""})"),
-         parse(R"([{"field":"bill_date","order":-1}])")},
+         jsonRow(R"({"bill_begin":"2026-12-17","bill_end":"2026-12-17","keywords":""})"),
+         jsonRow(R"([{"field":"bill_date","order":-1}])")},
         {"module report", [] { return std::make_unique<ReportPageState>(QString::fromLatin1(kReport)); }, Row::object(),
          {"app_user_perm.get", r + ".output", r + "_ui.get?outitems=customer_code%2Ccustomer_name&app_id=" + r, r + ".list",
           r + "_filter.get", "rpt_table.dispose"},
-         "app_rpt_pf_sales_analyse_by_customer", r + ".list", parse(R"({"outitems":["customer_code","customer_name"]})"),
-         parse(R"({"date_range":{"dtype":0},"keywords":""})"), parse(R"([{"field":"amount","order":-1}])")},
+         "app_rpt_pf_sales_analyse_by_customer", r + ".list", jsonRow(R"({"outitems":["customer_code","customer_name"]})"),
+         jsonRow(R"({"date_range":{"dtype":0},"keywords":""})"), jsonRow(R"([{"field":"amount","order":-1}])")},
         {"retail daily report", [] { return std::make_unique<RetailDailyReportPageState>(); }, Row::object(),
          {"app_user_perm.get", "fxrpt_sales_gross_ui.get", "fxrpt_sales_gross.list", "fxrpt_sales_gross_ui.get",
           "fxrpt_sales_gross_filter.get",
           "rpt_table.dispose"},
-         "app_fxrpt_sales_gross", "fxrpt_sales_gross.list", Row(), parse(R"({"keywords":""})"), Row::array()},
+         "app_fxrpt_sales_gross", "fxrpt_sales_gross.list", Row(), jsonRow(R"({"keywords":""})"), Row::array()},
         {"goods dictionary", [] { return std::make_unique<GoodsBaseXingzhiListPageState>(); }, Row::object(),
          {"app_user_perm.get", "goods_base_xingzhi_ui.get", "goods_base_xingzhi.list", "goods_base_xingzhi_ui.get",
           "rpt_table.dispose"},
-         "app_goods_base_xingzhi", "goods_base_xingzhi.list", Row(), parse(R"({"keywords":""})"), Row::array()},
+         "app_goods_base_xingzhi", "goods_base_xingzhi.list", Row(), jsonRow(R"({"keywords":""})"), Row::array()},
         {"wholesale salesman", [] { return std::make_unique<PfSalesmanListPageState>(); }, Row::object(),
          {"app_user_perm.get", "pf_salesman_ui_v2.get", "pf_salesman_v2.list", "pf_salesman_ui_v2.get", "rpt_table.dispose"},
-         "app_pf_salesman", "pf_salesman_v2.list", Row(), parse(R"({"keywords":""})"), Row::array()},
+         "app_pf_salesman", "pf_salesman_v2.list", Row(), jsonRow(R"({"keywords":""})"), Row::array()},
         {"day-balance report without UI configuration", [] { return std::make_unique<DayBalanceReportPageState>(); },
          Row::object(),
          {"app_user_perm.get", "rpt_pfdaybalance.list", "rpt_pfdaybalance_filter.get", "rpt_table.dispose"},
-         "app_rpt_pfdaybalance", "rpt_pfdaybalance.list", Row(), parse(R"({"keywords":""})"), Row::array()},
+         "app_rpt_pfdaybalance", "rpt_pfdaybalance.list", Row(), jsonRow(R"({"keywords":""})"), Row::array()},
     };
 }
 
@@ -173,8 +175,8 @@ TEST_F(SimpleListTest, OutputItemsChosenStoredOrRequired)
     };
     const std::vector<Case> cases{
         {"the server default, unknown ids skipped", Row(), {"code", "contact"}, {}},
-        {"the stored choice in its order", parse(R"(["address","code"])"), {"address", "code"}, {}},
-        {"a required item not chosen", parse(R"(["contact","mobile"])"), {"contact", "mobile"}, QStringLiteral("必须输出编号")},
+        {"the stored choice in its order", jsonRow(R"(["address","code"])"), {"address", "code"}, {}},
+        {"a required item not chosen", jsonRow(R"(["contact","mobile"])"), {"contact", "mobile"}, QStringLiteral("必须输出编号")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,7 +204,7 @@ TEST_F(SimpleListTest, OutputItemsChosenStoredOrRequired)
 
 TEST_F(SimpleListTest, RequiredItemsMissingAreNamedInOfferedOrder)
 {
-    Row output = parse(R"({"datas":[{"id":"a","name":"甲","required":true},{"id":"b","name":"乙"},
+    Row output = jsonRow(R"({"datas":[{"id":"a","name":"甲","required":true},{"id":"b","name":"乙"},
                                     {"id":"c","name":"丙","required":true}],"default":["b"]})");
     sandbox().setConfig("company_v2.output", output);
     CompanyListPageState state;
@@ -214,14 +216,14 @@ TEST_F(SimpleListTest, RequiredItemsMissingAreNamedInOfferedOrder)
 TEST_F(SimpleListTest, SortBarFollowsColumnsAndStoredChoice)
 {
     // Stored {"balance": -1}: only balance sorts, the server's default order of "code" is not used.
-    testsupport::runTask(LocalStore::instance().setValue(QStringLiteral("_company_orderitem_"), parse(R"({"balance":-1})")));
+    testsupport::runTask(LocalStore::instance().setValue(QStringLiteral("_company_orderitem_"), jsonRow(R"({"balance":-1})")));
     CompanyListPageState state;
     startAndWait(state);
     QStringList bar;
     for (const OrderItem &item : state.orderItems())
         bar.append(item.field + QLatin1Char(':') + QString::number(item.order));
     EXPECT_EQ(bar, (QStringList{"code:0", "name:0", "balance:-1"}));
-    EXPECT_EQ(lastBody("company_v2.list")["orderby"], parse(R"([{"field":"balance","order":-1}])"));
+    EXPECT_EQ(lastBody("company_v2.list")["orderby"], jsonRow(R"([{"field":"balance","order":-1}])"));
 
     // Three taps on "名称": ascending, descending, ascending; the others go unsorted; each tap
     // stores the choice and asks the server.
@@ -251,16 +253,16 @@ TEST_F(SimpleListTest, DateDefaultsUnlessTheRouteGivesADate)
     };
     const std::vector<Case> cases{
         {"bill dates of today", [] { return std::make_unique<ShopFeeListPageState>(); }, Row::object(),
-         parse(R"({"bill_begin":"2026-12-17","bill_end":"2026-12-17"})"),
+         jsonRow(R"({"bill_begin":"2026-12-17","bill_end":"2026-12-17"})"),
          QStringLiteral("单据开始日期:2026-12-17;单据截止日期:2026-12-17")},
         {"report period today", [] { return std::make_unique<ReportPageState>(QString::fromLatin1(kReport)); },
-         Row::object(), parse(R"({"date_range":{"dtype":0}})"), QStringLiteral("日期:今日")},
+         Row::object(), jsonRow(R"({"date_range":{"dtype":0}})"), QStringLiteral("日期:今日")},
         {"the route's date stays", [] { return std::make_unique<ShopFeeListPageState>(); },
-         parse(R"({"filterCustomSelectedDatas":{"base":{"bill_begin":"2026-01-01"}},"filterText":"单据开始日期:2026-01-01"})"),
-         parse(R"({"bill_begin":"2026-01-01"})"), QStringLiteral("单据开始日期:2026-01-01")},
+         jsonRow(R"({"filterCustomSelectedDatas":{"base":{"bill_begin":"2026-01-01"}},"filterText":"单据开始日期:2026-01-01"})"),
+         jsonRow(R"({"bill_begin":"2026-01-01"})"), QStringLiteral("单据开始日期:2026-01-01")},
         {"the route's date stays, no text given", [] { return std::make_unique<ReportPageState>(QString::fromLatin1(kReport)); },
-         parse(R"({"filterCustomSelectedDatas":{"base":{"date_range":{"dtype":9}}}})"),
-         parse(R"({"date_range":{"dtype":9}})"), QString()},
+         jsonRow(R"({"filterCustomSelectedDatas":{"base":{"date_range":{"dtype":9}}}})"),
+         jsonRow(R"({"date_range":{"dtype":9}})"), QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,16 +286,16 @@ TEST_F(SimpleListTest, DetailBackReloadsOrReplacesByTheConfiguredFlags)
     };
     const std::vector<Case> cases{
         {"deleted: reload without flags", [] { return std::make_unique<GoodsBaseXingzhiListPageState>(); },
-         "goods_base_xingzhi.list", parse(R"({"type":0,"id":"2"})"), true, {}},
+         "goods_base_xingzhi.list", jsonRow(R"({"type":0,"id":"2"})"), true, {}},
         {"changed, no flags: nothing", [] { return std::make_unique<GoodsBaseXingzhiListPageState>(); },
-         "goods_base_xingzhi.list", parse(R"({"type":1,"id":"2","data":{"id":"2","name":"新"}})"), false, QStringLiteral("针织")},
+         "goods_base_xingzhi.list", jsonRow(R"({"type":1,"id":"2","data":{"id":"2","name":"新"}})"), false, QStringLiteral("针织")},
         {"reloadWhenDetailBack", [] { return std::make_unique<CompanyListPageState>(); }, "company_v2.list",
-         parse(R"({"type":1,"id":"2","data":{"id":"2","name":"新"}})"), true, {}},
+         jsonRow(R"({"type":1,"id":"2","data":{"id":"2","name":"新"}})"), true, {}},
         {"replaceWhenDetailBack", [] { return std::make_unique<ShopFeeListPageState>(); }, "shop_fee.list",
-         parse(R"({"type":1,"id":"2","data":{"id":"2","fee_name":"改过的费用","name":"改过的费用"}})"), false,
+         jsonRow(R"({"type":1,"id":"2","data":{"id":"2","fee_name":"改过的费用","name":"改过的费用"}})"), false,
          QStringLiteral("改过的费用")},
     };
-    Row dictionary = parse(R"([{"id":"1","name":"梭织"},{"id":"2","name":"针织"}])");
+    Row dictionary = jsonRow(R"([{"id":"1","name":"梭织"},{"id":"2","name":"针织"}])");
     ASSERT_TRUE(sandbox().loadEntity("goods_base_xingzhi", dictionary));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,13 +329,13 @@ TEST_F(SimpleListTest, RowOperationsConfirmPostAndReload)
     };
     const std::vector<Case> cases{
         {"audit", [](SimpleListPageStateMixin &s, Row r) { return s.doAudit(r); }, "shop_fee.state",
-         QStringLiteral("确定要审核[FY0002]吗？"), parse(R"({"id":"2","state":1})")},
+         QStringLiteral("确定要审核[FY0002]吗？"), jsonRow(R"({"id":"2","state":1})")},
         {"finish", [](SimpleListPageStateMixin &s, Row r) { return s.doFinish(r); }, "shop_fee.finish",
-         QStringLiteral("确定要把当前单据设置为完成吗？"), parse(R"({"id":"2","finish":true})")},
+         QStringLiteral("确定要把当前单据设置为完成吗？"), jsonRow(R"({"id":"2","finish":true})")},
         {"finish without asking, undone", [](SimpleListPageStateMixin &s, Row r) { return s.doFinish(r, false, false); },
-         "shop_fee.finish", QString(), parse(R"({"id":"2","finish":false})")},
+         "shop_fee.finish", QString(), jsonRow(R"({"id":"2","finish":false})")},
         {"delete names the code on a bill list", [](SimpleListPageStateMixin &s, Row r) { return s.doDelete(r); },
-         "shop_fee.del", QStringLiteral("确定要删除[FY0002]吗？"), parse(R"({"id":"2"})")},
+         "shop_fee.del", QStringLiteral("确定要删除[FY0002]吗？"), jsonRow(R"({"id":"2"})")},
     };
     ShopFeeListPageState state;
     startAndWait(state);
@@ -405,7 +407,7 @@ TEST_F(SimpleListTest, SwipeAndColumnActionsFollowConditionsAndThePagesOperation
     EXPECT_EQ(ui.dialogs.calls()[0].text, QStringLiteral("确定要审核[FY0002]吗？"));
 
     // Column actions: id, condition (values compared as they are) and the page's operation.
-    sandbox().setConfig("shop_fee_ui.get", parse(R"({"columnActions":[
+    sandbox().setConfig("shop_fee_ui.get", jsonRow(R"({"columnActions":[
         {"id":"audit","label":"审核","condition":{"state":0}},
         {"id":"delete","label":"删除","condition":{"state":"0"}},
         {"label":"无编号"},
@@ -414,7 +416,7 @@ TEST_F(SimpleListTest, SwipeAndColumnActionsFollowConditionsAndThePagesOperation
     startAndWait(table);
     ASSERT_TRUE(table.tableConfig());
     const Row &last = table.tableConfig()->dataColumns.back();
-    EXPECT_EQ(last, parse(R"({"field":"-actions-","title":"操作","fixedWidth":240.0,"alignment":"center","isActions":true,"allowSorting":false})"));
+    EXPECT_EQ(last, jsonRow(R"({"field":"-actions-","title":"操作","fixedWidth":240.0,"alignment":"center","isActions":true,"allowSorting":false})"));
     QStringList labels;
     for (const auto &b : table.columnActionButtons(draft))
         labels.append(b.label);
@@ -433,10 +435,10 @@ TEST_F(SimpleListTest, RowsWithoutTapAndPickerResults)
         Row result; // what the confirm button returns (ids of the rows)
     };
     const std::vector<Case> cases{
-        {"single, kept choice: a second tap keeps it", parse(R"({"openType":1,"selectType":2})"), {1, 1}, parse(R"("2")")},
-        {"single, undoable: a second tap unchooses", parse(R"({"openType":1,"selectType":1})"), {1, 1}, Row::object()},
-        {"several: A and B, A unchosen", parse(R"({"openType":2})"), {0, 1, 0},
-         parse(R"({"selected":["2"],"removed":["1"]})")},
+        {"single, kept choice: a second tap keeps it", jsonRow(R"({"openType":1,"selectType":2})"), {1, 1}, jsonRow(R"("2")")},
+        {"single, undoable: a second tap unchooses", jsonRow(R"({"openType":1,"selectType":1})"), {1, 1}, Row::object()},
+        {"several: A and B, A unchosen", jsonRow(R"({"openType":2})"), {0, 1, 0},
+         jsonRow(R"({"selected":["2"],"removed":["1"]})")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -463,7 +465,7 @@ TEST_F(SimpleListTest, RowsWithoutTapAndPickerResults)
     }
 
     // "itemnontap": a tap opens nothing.
-    const Row report = parse(R"({"openType":0})");
+    const Row report = jsonRow(R"({"openType":0})");
     ReportPageState rpt{QString::fromLatin1(kReport)};
     startAndWait(rpt, report);
     nav.clear();

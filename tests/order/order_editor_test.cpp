@@ -10,6 +10,9 @@
 #include "utils/messages/sounds.h"
 #include "utils/session/app_util.h"
 #include "utils/session/client_config.h"
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
 
 using testsupport::runTask;
 using json = sandbox::json;
@@ -34,7 +37,6 @@ const char *const kOrders = R"({
          "detail": [{"id": "7", "code": "A7", "price": 25, "detail": [{"color_id": "red", "size_id": "M", "quantity": 4}]}]}
     ]})";
 
-Row parse(const char *text) { return Row::parse(text); }
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -51,7 +53,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(loadBills("order", kOrders));
         unsetOptions({"order_default_order_type", "order_must_salesman", "refresh_price_after_copy", "print_must_audit"});
         grantAll("app_order_detail");
-        AppUtil::clientUserInfo = parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "W1", "default_warehouse_name": "总仓",
+        AppUtil::clientUserInfo = jsonRow(R"({"id": "U9", "name": "林一", "default_warehouse_id": "W1", "default_warehouse_name": "总仓",
             "default_customer_id": "C2", "default_customer_name": "散客", "default_customer_discount": 0.9,
             "bind_pf_salesman_id": "S1", "bind_pf_salesman_name": "周三"})");
         sandbox().clearRequests();
@@ -71,7 +73,7 @@ protected:
     // A new, editable order for customer C1 with one line.
     void openNewWithLine(OrderDetailPageState &page, int quantity = 2, double price = 50)
     {
-        runTask(page.initState(parse(R"({"customer_id": "C1", "customer_name": "岚曜服饰"})")));
+        runTask(page.initState(jsonRow(R"({"customer_id": "C1", "customer_name": "岚曜服饰"})")));
         ASSERT_TRUE(page.editable);
         page.goods.setSelectedDatasMapData(oneLine("9", quantity, price));
     }
@@ -108,11 +110,11 @@ TEST_F(OrderEditorTest, NewOrderDefaultsComeFromRouteArgumentsElseTheUser)
         SCOPED_TRACE(c.name);
         sandbox().setOption("order_default_order_type", c.typeOption ? json(c.typeOption) : json());
         OrderDetailPageState page;
-        runTask(page.initState(parse(c.args)));
+        runTask(page.initState(jsonRow(c.args)));
         EXPECT_TRUE(page.editable);
         EXPECT_TRUE(page.id.isEmpty());
         EXPECT_EQ(rowText(page.dataItem, "bill_date"), today());
-        const Row expected = parse(c.expected);
+        const Row expected = jsonRow(c.expected);
         for (const auto &[key, value] : expected.items())
             EXPECT_EQ(page.dataItem[key], value) << key;
     }
@@ -126,7 +128,7 @@ TEST_F(OrderEditorTest, AFailedOptionReadDuringSetUpIsShownAndTheOrderStaysClose
         overlay.clear();
         failOptions("选项读取失败");
         OrderDetailPageState page;
-        runTask(page.initState(parse(args)));
+        runTask(page.initState(jsonRow(args)));
         EXPECT_FALSE(page.editable);
         EXPECT_TRUE(overlay.toasts().contains("选项读取失败")) << overlay.toasts().join(QLatin1Char(',')).toStdString();
         sandbox().clearFaults();
@@ -159,7 +161,7 @@ TEST_F(OrderEditorTest, ACopyStartsANewOrderAndRefreshesPricesOnlyWithTheOption)
         sandbox().setConfig("goods.prices", json::parse(R"([{"goods_id": "9", "price": 40}])"));
         sandbox().clearRequests();
         Row a = Row::object();
-        a["dataItem"] = parse(R"({"id": "5", "code": "XS0005", "state": 1, "customer_id": "C1", "customer_name": "岚曜服饰",
+        a["dataItem"] = jsonRow(R"({"id": "5", "code": "XS0005", "state": 1, "customer_id": "C1", "customer_name": "岚曜服饰",
             "order_type": "铺货", "bill_date": "2020-01-01", "warehouse_id": "W1"})");
         a["selectedDatasMap"] = oneLine("9", 3, 20);
         OrderDetailPageState page;
@@ -244,7 +246,7 @@ TEST_F(OrderEditorTest, SaveChecksRunInOrderWithTheirTexts)
         SCOPED_TRACE(c.name);
         sandbox().setOption("order_must_salesman", c.mustOption ? json(c.mustOption) : json());
         OrderDetailPageState page;
-        runTask(page.initState(parse(R"({"customer_id": "C1"})")));
+        runTask(page.initState(jsonRow(R"({"customer_id": "C1"})")));
         if (QLatin1String(c.goods) != QLatin1String("none"))
             page.goods.setSelectedDatasMapData(oneLine("9", QLatin1String(c.goods) == QLatin1String("zero") ? 0 : 2, 50));
         if (!c.salesman) {
@@ -425,12 +427,12 @@ TEST_F(OrderEditorTest, ACustomerChangeReadsEveryLinesLastOutboundThenPricesBehi
         page.goods.setSelectedDatasMapData(more);
         sandbox().clearRequests();
         overlay.clear();
-        nav.scriptResult(parse(c.picked));
+        nav.scriptResult(jsonRow(c.picked));
         runTask(page.selectCustomer());
         ASSERT_EQ(nav.calls().back().route, "/customer_list");
         EXPECT_EQ(clientMethods(), (std::vector<std::string>{"goods_last_sale_outbound_info.get", "goods_last_sale_outbound_info.get",
                                                              "goods.prices"}));
-        const std::string customer = rowText(parse(c.picked), "id").toStdString();
+        const std::string customer = rowText(jsonRow(c.picked), "id").toStdString();
         EXPECT_EQ(body("goods_last_sale_outbound_info.get", 1),
                   json({{"customer_id", customer}, {"goods_id", "10"}, {"exclude_bill_id", ""}}));
         EXPECT_EQ(body("goods.prices")["customer_id"], customer);
@@ -465,8 +467,8 @@ TEST_F(OrderEditorTest, CornerMarkByTheLoadedLastOutboundWhileEditingElseByFirst
         OrderDetailPageState page;
         page.editable = c.editable;
         if (c.info)
-            page.lastOutbound.infos["9"] = parse(c.info);
-        EXPECT_EQ(page.lastOutbound.mark(parse(c.line)), QString::fromUtf8(c.mark)) << c.line << c.editable;
+            page.lastOutbound.infos["9"] = jsonRow(c.info);
+        EXPECT_EQ(page.lastOutbound.mark(jsonRow(c.line)), QString::fromUtf8(c.mark)) << c.line << c.editable;
     }
 }
 
@@ -489,7 +491,7 @@ TEST_F(OrderEditorTest, TheLastOutboundBoxAsksForACustomerThenLoadsOneGoods)
 TEST_F(OrderEditorTest, GoodsNeedACustomerAndLookupsCarryTheOrderTypeAndCustomer)
 {
     OrderDetailPageState page;
-    runTask(page.initState(parse(R"({"customer_id": "C1"})")));
+    runTask(page.initState(jsonRow(R"({"customer_id": "C1"})")));
     page.dataItem["order_type"] = "买断";
     EXPECT_EQ(page.inputExtraFilter(), json::parse(R"({"price_type": "order", "customer_id": "C1", "mode": "买断"})"));
     sandbox().setConfig("goods.get_by_barcode", json::parse(R"({"id": "9", "name": "卫衣", "code": "B9", "price": 66,
@@ -536,7 +538,7 @@ TEST_F(OrderEditorTest, PrintingRefusesADraftByTheOptionAndNamesItsTask)
     EXPECT_EQ(print["extra"], json::parse(R"({"useUnitPrice": false})"));
 
     OrderDetailPageState bare;
-    bare.dataItem = parse(R"({"customer_id": "  "})");
+    bare.dataItem = jsonRow(R"({"customer_id": "  "})");
     EXPECT_EQ(bare.printTaskName(), "订货");
 }
 
@@ -561,7 +563,7 @@ TEST_F(OrderEditorTest, ReceiptIsOfferedByRightStateAndShopAndCarriesTheOrder)
         if (c.id)
             openSaved(page, c.id);
         else
-            runTask(page.initState(parse(R"({"customer_id": "C1"})")));
+            runTask(page.initState(jsonRow(R"({"customer_id": "C1"})")));
         if (c.selfShop)
             page.dataItem["is_self_shop"] = true;
         EXPECT_EQ(page.canReceiveMoney(), c.offered);
@@ -578,7 +580,7 @@ TEST_F(OrderEditorTest, ReceiptIsOfferedByRightStateAndShopAndCarriesTheOrder)
     EXPECT_EQ(sandbox().requests("order.get").size(), 1u); // reloaded
 
     OrderDetailPageState fresh;
-    runTask(fresh.initState(parse(R"({"customer_id": "C1"})")));
+    runTask(fresh.initState(jsonRow(R"({"customer_id": "C1"})")));
     sandbox().clearRequests();
     nav.scriptResult(std::nullopt);
     runTask(fresh.toReceiptMultiPay());
@@ -590,7 +592,7 @@ TEST_F(OrderEditorTest, ReceiptIsOfferedByRightStateAndShopAndCarriesTheOrder)
 TEST_F(OrderEditorTest, HistoryOpensTheOrderList)
 {
     OrderDetailPageState page;
-    runTask(page.initState(parse(R"({"customer_id": "C1"})")));
+    runTask(page.initState(jsonRow(R"({"customer_id": "C1"})")));
     nav.scriptResult(std::nullopt);
     runTask(page.appBar.toHistory());
     ASSERT_EQ(nav.calls().size(), 1u);
@@ -602,7 +604,7 @@ TEST_F(OrderEditorTest, HistoryOpensTheOrderList)
 TEST_F(OrderEditorTest, BatchDiscountAndTotalsAreExactDecimals)
 {
     OrderDetailPageState page;
-    runTask(page.initState(parse(R"({"customer_id": "C1"})")));
+    runTask(page.initState(jsonRow(R"({"customer_id": "C1"})")));
     Row more = oneLine("9", 3, 0.1, 100);
     more.update(oneLine("10", 3, 0.2, 59.99));
     page.goods.setSelectedDatasMapData(more);

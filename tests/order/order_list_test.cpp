@@ -11,7 +11,7 @@ using testsupport::runTask;
 
 namespace {
 
-const char *const kOrders = R"({"extra": {"code_prefix": "DH", "fixedLeftColumns": 2, "showSn": true,
+const char *const kListOrders = R"({"extra": {"code_prefix": "DH", "fixedLeftColumns": 2, "showSn": true,
     "columns": [{"field": "code", "title": "单据编号"}, {"field": "bill_date", "title": "日期"},
                 {"field": "customer_name", "title": "客户"}, {"field": "salesman_name", "title": "销售员"},
                 {"field": "quantity", "title": "数量", "numeric": true}, {"field": "amount", "title": "金额", "numeric": true}]},
@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         ListTest::SetUp();
-        ASSERT_TRUE(sandbox().loadEntity("order", Row::parse(kOrders)));
+        ASSERT_TRUE(sandbox().loadEntity("order", Row::parse(kListOrders)));
         AppUtil::clientUserInfo = Row::parse(R"({"id": "9"})");
         sandbox().clearRequests();
     }

@@ -21,7 +21,7 @@ using json = sandbox::json;
 
 namespace {
 
-const char *const kOrders = R"({"extra": {"code_prefix": "DH"}, "rows": [
+const char *const kViewOrders = R"({"extra": {"code_prefix": "DH"}, "rows": [
     {"id": "1", "code": "DH0001", "state": 0, "bill_date": "2026-12-15", "cuser_name": "林一", "customer_id": "1",
      "customer_name": "杭州衣尚服饰店", "salesman_id": "1", "salesman_name": "王磊", "order_type": "期货", "remark": "春节前交货",
      "sizes": [{"id": "G1", "sizes": ["S", "M", "L"]}], "size_count": 3,
@@ -55,7 +55,7 @@ protected:
     void SetUp() override
     {
         startSignedIn();
-        ASSERT_NO_FATAL_FAILURE(loadBills("order", kOrders));
+        ASSERT_NO_FATAL_FAILURE(loadBills("order", kViewOrders));
         grantAll("app_order_detail", R"({"isadmin": true, "receive_money": true})");
         unsetOptions({"order_default_order_type"});
         AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_customer_id": "1",

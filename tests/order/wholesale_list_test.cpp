@@ -25,7 +25,7 @@ const char *const kBills = R"({"extra": {"showSn": true, "fixedLeftColumns": 2,
      "customer_name": "宁波潮流前线", "amount": 500},
     {"id": "13", "bill_type": "-other-", "bill_type_name": "期初", "code": "QC13", "state": 1, "customer_name": "温州鞋城", "amount": 20}]})";
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString todayText() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 class WholesaleListTest : public listtest::ListTest
 {
@@ -68,8 +68,8 @@ TEST_F(WholesaleListTest, OpeningAsksOnlyForTheRightsAndShowsTheGrid)
     EXPECT_EQ(state.appTitle(), "批发开单");
     EXPECT_EQ(state.billTypesText(), "销售出库,销售退货,收款单,费用单,其他单据");
     EXPECT_EQ(state.billStatesText(), "草稿,已作废,已完成,未打印,配货中,欠款已打印,欠款未打印,其他状态");
-    EXPECT_EQ(state.beginDate, today());
-    EXPECT_EQ(state.endDate, today());
+    EXPECT_EQ(state.beginDate, todayText());
+    EXPECT_EQ(state.endDate, todayText());
     state.dispose();
 }
 
@@ -84,7 +84,7 @@ TEST_F(WholesaleListTest, QueryBodiesOfBothQueryTypes)
     ASSERT_TRUE(waitFor([&] { return !state.isLoading(); }));
     std::vector<Row> bodies = listBodies("wholesale_bill.list");
     ASSERT_EQ(bodies.size(), 1u);
-    const std::string day = toStd(today());
+    const std::string day = toStd(todayText());
     const Row expected = Row::parse(R"({"bill_code": "XS", "warehouse_id": "", "customer_id": "", "salesman_id": "", "billdate_begin": ")"
         + day + R"(", "billdate_end": ")" + day + R"(", "remark": " 加急 ",
         "bill_types": ["sale_outbound", "sale_inbound_return", "receipt", "receivable_fee", "-other-"],

@@ -7,6 +7,9 @@
 #include "utils/http/app_error.h"
 #include "utils/messages/sounds.h"
 #include "utils/session/app_util.h"
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
 
 using testsupport::runTask;
 using json = sandbox::json;
@@ -30,7 +33,6 @@ const char *const kBills = R"({
          "detail": [{"id": "7", "code": "A7", "price": 25, "detail": [{"color_id": "red", "size_id": "M", "quantity": 4}]}]}
     ]})";
 
-Row parse(const char *text) { return Row::parse(text); }
 
 } // namespace
 
@@ -47,7 +49,7 @@ protected:
         sandbox().setConfig("payway.list", json::parse(R"([{"id": "cash", "name": "现金"}, {"id": "bank", "name": "转账"}])"));
         sandbox().setConfig("goods_warehouse_stock.get", json::parse(R"([{"goods_id": "7", "color_id": "red", "size_id": "M", "quantity": 100},
             {"goods_id": "9", "color_id": "blue", "size_id": "S", "quantity": 100}])"));
-        AppUtil::clientUserInfo = parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "W1", "default_warehouse_name": "总仓",
+        AppUtil::clientUserInfo = jsonRow(R"({"id": "U9", "name": "林一", "default_warehouse_id": "W1", "default_warehouse_name": "总仓",
             "default_customer_id": "C2", "default_customer_name": "散客", "default_customer_discount": 0.9,
             "bind_pf_salesman_id": "S1", "bind_pf_salesman_name": "周三"})");
         sandbox().clearRequests();
@@ -539,7 +541,7 @@ TEST_F(OutboundEditorTest, HistoryOpensTheListOfItsVariant)
 
 TEST_F(OutboundEditorTest, ACopyKeepsGoodsAndHeaderButDropsPaymentsAndTheReference)
 {
-    Row handed = parse(R"({"id": "", "code": "", "state": 1, "customer_id": "C1", "customer_name": "岚曜服饰", "warehouse_id": "W1",
+    Row handed = jsonRow(R"({"id": "", "code": "", "state": 1, "customer_id": "C1", "customer_name": "岚曜服饰", "warehouse_id": "W1",
         "outbound_mode": "铺货", "received_money": 80, "balance_account_id": "B1", "distribute_id": "D1", "distribute_code": "PH1",
         "pay_datas": [{"id": "cash", "amount": 80}], "bill_date": "2020-01-01"})");
     Row a = Row::object();
@@ -675,7 +677,7 @@ TEST_F(OutboundEditorTest, ATakeOverIsAllOrNothing)
     down.errcode = 1;
     down.errmsg = "选项读取失败";
     sandbox().setFault(sandbox::Server::Client, "option_setting.get", down);
-    nav.scriptResult(parse(R"({"id": "D1"})"));
+    nav.scriptResult(jsonRow(R"({"id": "D1"})"));
     runTask(failing.selectDistribute());
     EXPECT_EQ(failing.dataItem, before);
     EXPECT_EQ(failing.goods.totalDatas().quantity, 5);
@@ -685,7 +687,7 @@ TEST_F(OutboundEditorTest, ATakeOverIsAllOrNothing)
     SaleOutboundDetailPageState page;
     openNewWithLine(page, 5, 10);
     nav.clear();
-    nav.scriptResult(parse(R"({"id": "D1"})"));
+    nav.scriptResult(jsonRow(R"({"id": "D1"})"));
     runTask(page.selectDistribute());
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].route, "/client_sale_distribute_list");
@@ -811,7 +813,7 @@ TEST_F(OutboundEditorTest, HeaderPickersOpenTheirListsAndTheWarehouseReadsTheCom
         openNewWithLine(page);
         nav.clear();
         sandbox().clearRequests();
-        nav.scriptResult(parse(R"({"id": "X9", "name": "新选择"})"));
+        nav.scriptResult(jsonRow(R"({"id": "X9", "name": "新选择"})"));
         BillHeaderField field;
         field.idKey = QString::fromLatin1(c.idKey);
         runTask(page.pickHeaderField(field));

@@ -37,7 +37,7 @@ using json = sandbox::json;
 
 namespace {
 
-const char *const kBills = R"({"extra": {"code_prefix": "XS"}, "rows": [
+const char *const kViewBills = R"({"extra": {"code_prefix": "XS"}, "rows": [
     {"id": "1", "code": "XS0001", "state": 0, "bill_date": "2026-12-15", "cuser_name": "林一", "warehouse_id": "1", "warehouse_name": "总仓",
      "customer_id": "1", "customer_name": "杭州衣尚服饰店", "salesman_id": "1", "salesman_name": "王磊", "outbound_mode": "补货",
      "received_money": 50, "pay_datas": [{"id": "1", "amount": 50}, {"id": "-express-", "amount": 10}],
@@ -94,8 +94,8 @@ protected:
     void SetUp() override
     {
         startSignedIn();
-        ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kBills));
-        ASSERT_NO_FATAL_FAILURE(loadBills("company_sale_outbound", kBills));
+        ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kViewBills));
+        ASSERT_NO_FATAL_FAILURE(loadBills("company_sale_outbound", kViewBills));
         grantAll("app_sale_outbound_detail", R"({"isadmin": true, "receive_money": true})");
         AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
         sandbox().clearRequests();
@@ -296,7 +296,7 @@ TEST_F(OutboundViewTest, PriceSwitchShowsTagPricesOnTheGridAndInTheReceipt)
 
 TEST_F(OutboundViewTest, DistributionFieldOnlyWithLinkingOrALinkedBill)
 {
-    json bills = json::parse(kBills);
+    json bills = json::parse(kViewBills);
     json linked = bills["rows"][1];
     linked["id"] = "3";
     linked["code"] = "XS0003";

@@ -22,7 +22,7 @@ using json = sandbox::json;
 
 namespace {
 
-const char *const kReceipts = R"({"extra": {"code_prefix": "CS"}, "rows": [
+const char *const kInboundReceipts = R"({"extra": {"code_prefix": "CS"}, "rows": [
     {"id": "1", "code": "CS0001", "state": 0, "bill_date": "2026-12-15", "warehouse_id": "1", "warehouse_name": "总仓",
      "supplier_id": "1", "supplier_name": "广州华纺制衣厂", "purchase_id": "PO1", "purchase_code": "CG0001", "cuser_name": "林一",
      "sizes": [{"id": "G1", "sizes": ["S", "M", "L"]}], "size_count": 3,
@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         startSignedIn();
-        ASSERT_NO_FATAL_FAILURE(loadBills("purchase_inbound", kReceipts));
+        ASSERT_NO_FATAL_FAILURE(loadBills("purchase_inbound", kInboundReceipts));
         grantAll("app_purchase_inbound_detail");
         sandbox().setOption("purchase_inbound_import_mode", json());
         AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");

@@ -21,7 +21,7 @@ using json = sandbox::json;
 
 namespace {
 
-const char *const kReturns = R"({"extra": {"code_prefix": "CT"}, "rows": [
+const char *const kReturnRows = R"({"extra": {"code_prefix": "CT"}, "rows": [
     {"id": "1", "code": "CT0001", "state": 0, "bill_date": "2026-12-15", "warehouse_id": "1", "warehouse_name": "总仓",
      "supplier_id": "1", "supplier_name": "广州华纺制衣厂", "received_money": 0, "remark": "领口开线",
      "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 32, "unit_price": 129, "size_count": 3,
@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         startSignedIn();
-        ASSERT_NO_FATAL_FAILURE(loadBills("purchase_outbound_return", kReturns));
+        ASSERT_NO_FATAL_FAILURE(loadBills("purchase_outbound_return", kReturnRows));
         grantAll("app_purchase_outbound_return_detail");
         sandbox().setConfig("goods_warehouse_stock.get", json::parse(R"([{"goods_id": "7", "color_id": "1", "size_id": "M", "quantity": 50}])"));
         sandbox().setConfig("print_setting.get", json::parse(R"({"exec_after_saved": ""})"));

@@ -10,6 +10,9 @@
 
 #include <QDate>
 #include <map>
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
 
 using testsupport::runTask;
 using json = sandbox::json;
@@ -30,7 +33,6 @@ const char *const kOrders = R"({
          "detail": [{"id": "7", "code": "A7", "price": 25, "detail": [{"color_id": "red", "size_id": "M", "quantity": 4}]}]}
     ]})";
 
-Row parse(const char *text) { return Row::parse(text); }
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -61,7 +63,7 @@ protected:
 
     void openNew(PurchaseDetailPageState &page, const char *args = R"({"supplier_id": "P1", "supplier_name": "织锦面料"})")
     {
-        runTask(page.initState(parse(args)));
+        runTask(page.initState(jsonRow(args)));
         ASSERT_TRUE(page.editable);
     }
     void openSaved(PurchaseDetailPageState &page, const char *id)
@@ -96,7 +98,7 @@ TEST_F(PurchaseEditorTest, ANewOrderStartsFromItsPresetsOrACopyDatedToday)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         PurchaseDetailPageState page;
-        runTask(page.initState(parse(c.args)));
+        runTask(page.initState(jsonRow(c.args)));
         EXPECT_TRUE(page.editable);
         EXPECT_TRUE(page.id.isEmpty());
         std::string expected = c.expected;
@@ -315,7 +317,7 @@ TEST_F(PurchaseEditorTest, PrintingRefusesADraftByTheOptionAndNamesItsTask)
     };
     for (const NameCase &n : names) {
         PurchaseDetailPageState bare;
-        bare.dataItem = parse(n.record);
+        bare.dataItem = jsonRow(n.record);
         EXPECT_EQ(bare.printTaskName(), QString::fromUtf8(n.task)) << n.record;
     }
 }
@@ -336,7 +338,7 @@ TEST_F(PurchaseEditorTest, PickerAndEntryPanelOfferPurchasePricesAndADeliveryDat
     EXPECT_EQ(nav.calls()[0].route, "/client_bill_select_goods");
     Row expected = Row::object();
     expected["selectedDatasMap"] = oneLine("9", 2, 30);
-    expected.update(parse(R"({"priceField": "purchase_price", "priceFields": ["unit_price", "purchase_price"], "priceEditable": true,
+    expected.update(jsonRow(R"({"priceField": "purchase_price", "priceFields": ["unit_price", "purchase_price"], "priceEditable": true,
         "supplierId": "P1", "priceType": "purchase", "showStock": false, "openType": 1, "inputStockType": -1, "billId": "",
         "showDeliveryDate": true, "stockFilterType": ""})"));
     // The lines the picker was handed carry what the goods store adds; compare the keys we send.

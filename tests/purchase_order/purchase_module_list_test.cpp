@@ -13,7 +13,7 @@ using testsupport::runTask;
 
 namespace {
 
-const char *const kRows = R"({"extra": {"code_prefix": "CG"}, "rows": [
+const char *const kModuleRows = R"({"extra": {"code_prefix": "CG"}, "rows": [
     {"id": "1", "code": "CG0001", "state": 0, "state_code": "draft", "supplier_name": "广州华纺制衣厂"},
     {"id": "2", "code": "CG0002", "state": 1, "state_code": "", "supplier_name": "杭州锦程服饰"},
     {"id": "3", "code": "CG0003", "state": 1, "state_code": "finished", "supplier_name": "杭州锦程服饰"}]})";
@@ -36,7 +36,7 @@ protected:
     {
         ListTest::SetUp();
         AppUtil::accountBindInfo = Row::parse(R"({"saas_user_id": "7", "account_id": "LY1"})");
-        ASSERT_TRUE(sandbox().loadEntity("purchase", Row::parse(kRows)));
+        ASSERT_TRUE(sandbox().loadEntity("purchase", Row::parse(kModuleRows)));
         sandbox().setConfig("purchase_ui_v2.get", Row::parse(kUi));
         sandbox().setPerm("app_purchase", Row::parse(R"({"isadmin": true})"));
         sandbox().clearRequests();
@@ -159,7 +159,7 @@ TEST_F(PurchaseModuleListTest, FinishAndDeleteAskThenPostAndReload)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.method);
-        ASSERT_TRUE(sandbox().loadEntity("purchase", Row::parse(kRows)));
+        ASSERT_TRUE(sandbox().loadEntity("purchase", Row::parse(kModuleRows)));
         fapp_purchase::PurchaseListPageState state;
         startAndWait(state, Row::parse(R"({"filterCustomSelectedDatas": {"base": {"x": ""}}})"));
         ASSERT_TRUE(waitFor([&] { return state.rowCount() == 3; }));

@@ -25,7 +25,7 @@ using json = sandbox::json;
 namespace {
 
 // A draft and an audited order, each with a name the questions show.
-const char *const kOrders = R"({"extra": {"code_prefix": "CG"}, "rows": [
+const char *const kModuleOrders = R"({"extra": {"code_prefix": "CG"}, "rows": [
     {"id": "1", "code": "CG0001", "name": "春款首单", "state": 0, "bill_date": "2026-12-16 00:00:00+08:00",
      "supplier_id": "1", "supplier_name": "广州华纺制衣厂", "manual_code": "HT-01", "remark": "先付三成"},
     {"id": "2", "code": "CG0002", "name": "春款补单", "state": 1, "bill_date": "2026-12-12",
@@ -46,7 +46,7 @@ protected:
         signInAndSelect();
         AppUtil::accountBindInfo = Row::parse(R"({"saas_user_id": "7", "account_id": "LY1"})");
         Util::debounceReset();
-        ASSERT_TRUE(sandbox().loadEntity("purchase", json::parse(kOrders)));
+        ASSERT_TRUE(sandbox().loadEntity("purchase", json::parse(kModuleOrders)));
         sandbox().setPerm("app_purchase", json::parse(R"({"isadmin": true})"));
         sandbox().clearRequests();
     }
@@ -208,7 +208,7 @@ TEST_F(PurchaseModulePageTest, AuditAndDeleteAskWithTheOrdersNameThenPost)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.action);
-        ASSERT_TRUE(sandbox().loadEntity("purchase", json::parse(kOrders)));
+        ASSERT_TRUE(sandbox().loadEntity("purchase", json::parse(kModuleOrders)));
         auto page = openPage("1");
         ASSERT_TRUE(waitFor([&] { return viewing(page.get(), "CG0001"); }));
         // Declined: nothing is sent.

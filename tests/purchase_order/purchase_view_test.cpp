@@ -18,7 +18,7 @@ using json = sandbox::json;
 
 namespace {
 
-const char *const kOrders = R"({"extra": {"code_prefix": "CG"}, "rows": [
+const char *const kPurchaseViewOrders = R"({"extra": {"code_prefix": "CG"}, "rows": [
     {"id": "1", "code": "CG0001", "state": 0, "bill_date": "2026-12-15", "supplier_id": "1", "supplier_name": "广州华纺制衣厂",
      "manual_code": "HT-01", "remark": "春款首单", "cuser_name": "林一",
      "sizes": [{"id": "G1", "sizes": ["S", "M", "L"]}], "size_count": 3,
@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         startSignedIn();
-        ASSERT_NO_FATAL_FAILURE(loadBills("purchase", kOrders));
+        ASSERT_NO_FATAL_FAILURE(loadBills("purchase", kPurchaseViewOrders));
         grantAll("app_purchase_detail");
         sandbox().clearRequests();
     }

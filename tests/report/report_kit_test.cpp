@@ -4,10 +4,12 @@
 #include "pages/client/report/report_pages.h"
 
 #include <gtest/gtest.h>
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
 
 namespace {
 
-Row parse(const char *text) { return Row::parse(text); }
 
 QStringList texts(const QList<ReportCardLine> &lines)
 {
@@ -40,7 +42,7 @@ QStringList footerTexts(const QList<ReportFooterEntry> &entries)
 TEST(ReportKit, ItemBuildersKeepIdsTypesAndOrder)
 {
     const Row date = ReportItems::dateTypeItem();
-    EXPECT_EQ(date.dump(), parse(R"({"id":"date_type","name":"今天","currentId":"today","datas":[{"id":"today","name":"今天"},)"
+    EXPECT_EQ(date.dump(), jsonRow(R"({"id":"date_type","name":"今天","currentId":"today","datas":[{"id":"today","name":"今天"},)"
                                  R"({"id":"yesterday","name":"昨天"},{"id":"week","name":"本周"},{"id":"month","name":"本月"},)"
                                  R"({"id":"year","name":"本年"},{"id":"7days","name":"7日内"},{"id":"custom","name":"自定义"},)"
                                  R"({"id":"","name":"全部"}]})")
@@ -54,8 +56,8 @@ TEST(ReportKit, ItemBuildersKeepIdsTypesAndOrder)
     EXPECT_EQ(display["nonReload"], true);
     EXPECT_EQ(display["currentId"], "fold");
     const Row goods = ReportItems::pickerItem(QStringLiteral("goods_id"), QStringLiteral("全部货品"), QStringLiteral("/client_goods_list"),
-                                              parse(R"({"state":1})"), QStringLiteral("code"), parse(R"({"onlySelect":true})"));
-    EXPECT_EQ(goods.dump(), parse(R"({"id":"goods_id","name":"全部货品","all_name":"全部货品","currentId":"^#_all_#^",)"
+                                              jsonRow(R"({"state":1})"), QStringLiteral("code"), jsonRow(R"({"onlySelect":true})"));
+    EXPECT_EQ(goods.dump(), jsonRow(R"({"id":"goods_id","name":"全部货品","all_name":"全部货品","currentId":"^#_all_#^",)"
                                   R"("tapParams":{"pageName":"/client_goods_list","filter":{"state":1},"resNameField":"code",)"
                                   R"("arguments":{"onlySelect":true}}})")
                                .dump());
@@ -80,7 +82,7 @@ TEST(ReportKit, NumberForms)
         {"1234.5", ReportNumForm::NumValue, "1234.5"},   {"null", ReportNumForm::NumValue, "0"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(reportNumText(parse(c.value), c.form), QString::fromUtf8(c.shown)) << c.value << int(c.form);
+        EXPECT_EQ(reportNumText(jsonRow(c.value), c.form), QString::fromUtf8(c.shown)) << c.value << int(c.form);
 }
 
 TEST(ReportKit, Footers)
@@ -109,7 +111,7 @@ TEST(ReportKit, Footers)
         {"count", ReportFooterDecl(), R"({})", 7, {"共7条记录|"}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(footerTexts(reportFooterEntries(c.decl, parse(c.total), c.rptcount)), c.shown) << c.name;
+        EXPECT_EQ(footerTexts(reportFooterEntries(c.decl, jsonRow(c.total), c.rptcount)), c.shown) << c.name;
 }
 
 TEST(ReportKit, DatePresetAndIdPresets)
@@ -129,7 +131,7 @@ TEST(ReportKit, DatePresetAndIdPresets)
     };
     for (const Case &c : cases) {
         Row items = Row::array({ReportItems::dateTypeItem()});
-        const Row args = parse(c.args);
+        const Row args = jsonRow(c.args);
         // The framework's first step: a non-empty value becomes the current id.
         if (args.contains("date_type") && args["date_type"].is_string() && !args["date_type"].get<std::string>().empty())
             items[0]["currentId"] = args["date_type"];
@@ -153,7 +155,7 @@ TEST(ReportKit, DatePresetAndIdPresets)
     for (const IdCase &c : idCases) {
         Row items = Row::array({ReportItems::pickerItem(QStringLiteral("goods_id"), QStringLiteral("全部货品"),
                                                         QStringLiteral("/client_goods_list"), Row::object())});
-        applyArgPresets(items, goods, parse(c.args));
+        applyArgPresets(items, goods, jsonRow(c.args));
         EXPECT_EQ(rowText(items[0], "currentId"), QString::fromUtf8(c.currentId)) << c.args;
         EXPECT_EQ(rowText(items[0], "name"), QString::fromUtf8(c.label)) << c.args;
     }
@@ -162,19 +164,19 @@ TEST(ReportKit, DatePresetAndIdPresets)
 TEST(ReportKit, DrillArgumentsTakeThePeriodAndTheRow)
 {
     const ReportDrill brand = *rpt_pf_sales_analyse::salesAnalyseDecl(QStringLiteral("brand")).drill;
-    EXPECT_EQ(reportDrillArguments(brand, parse(R"({"date_type":"month","order_type":"brand_asc","display_mode":"unfold"})"),
-                                   parse(R"({"brand":"秋冬款","id":"9"})"))
+    EXPECT_EQ(reportDrillArguments(brand, jsonRow(R"({"date_type":"month","order_type":"brand_asc","display_mode":"unfold"})"),
+                                   jsonRow(R"({"brand":"秋冬款","id":"9"})"))
                   .dump(),
               R"({"date_type":"month","begin_date":null,"end_date":null,"brand_id":"秋冬款"})");
-    EXPECT_EQ(reportDrillArguments(brand, parse(R"({"date_type":"custom","begin_date":"2024-01-01","end_date":"2024-01-31"})"),
-                                   parse(R"({})"))
+    EXPECT_EQ(reportDrillArguments(brand, jsonRow(R"({"date_type":"custom","begin_date":"2024-01-01","end_date":"2024-01-31"})"),
+                                   jsonRow(R"({})"))
                   .dump(),
               R"({"date_type":"custom","begin_date":"2024-01-01","end_date":"2024-01-31","brand_id":null})");
     const ReportDrill goods = *rpt_pf_sales_analyse::salesAnalyseDecl(QStringLiteral("goods")).drill;
-    EXPECT_EQ(reportDrillArguments(goods, parse(R"({"date_type":""})"), parse(R"({"goods_id":"G1","goods_code":"A001"})")).dump(),
+    EXPECT_EQ(reportDrillArguments(goods, jsonRow(R"({"date_type":""})"), jsonRow(R"({"goods_id":"G1","goods_code":"A001"})")).dump(),
               R"({"date_type":"","begin_date":null,"end_date":null,"goods_id":"G1","goods_code":"A001","goods_name":null})");
     const ReportDrill receipt = *rpt_pf_receipt::receiptSumDecl().drill;
-    EXPECT_EQ(reportDrillArguments(receipt, parse(R"({"date_type":"week","region_id":"R2"})"), parse(R"({"customer_id":"C1"})")).dump(),
+    EXPECT_EQ(reportDrillArguments(receipt, jsonRow(R"({"date_type":"week","region_id":"R2"})"), jsonRow(R"({"customer_id":"C1"})")).dump(),
               R"({"date_type":"week","begin_date":null,"end_date":null,"customer_id":"C1","region_id":"R2"})");
     // Reports without a drill declare none.
     EXPECT_FALSE(rpt_pf_sales_analyse::salesAnalyseDecl(QStringLiteral("customer")).drill);
@@ -212,16 +214,16 @@ TEST(ReportKit, TitleDropDownFamilies)
 TEST(ReportKit, SalesCardTexts)
 {
     using namespace ReportCardTexts;
-    EXPECT_EQ(codeNameTitle(parse(R"({"brand":"A","ordidx":3})"), QStringLiteral("brand"), QString()), "A");
-    EXPECT_EQ(codeNameTitle(parse(R"({"customer_code":"K1"})"), QStringLiteral("customer_code"), QStringLiteral("customer_name")), "K1 ");
-    EXPECT_EQ(codeNameTitle(parse(R"({"customer_name":"华南"})"), QStringLiteral("customer_code"), QStringLiteral("customer_name")), " 华南");
-    EXPECT_EQ(rankText(parse(R"({"ordidx":3})")), "3");
-    EXPECT_EQ(rankText(parse(R"({})")), "0");
-    EXPECT_EQ(rankText(parse(R"({})"), true), "");
+    EXPECT_EQ(codeNameTitle(jsonRow(R"({"brand":"A","ordidx":3})"), QStringLiteral("brand"), QString()), "A");
+    EXPECT_EQ(codeNameTitle(jsonRow(R"({"customer_code":"K1"})"), QStringLiteral("customer_code"), QStringLiteral("customer_name")), "K1 ");
+    EXPECT_EQ(codeNameTitle(jsonRow(R"({"customer_name":"华南"})"), QStringLiteral("customer_code"), QStringLiteral("customer_name")), " 华南");
+    EXPECT_EQ(rankText(jsonRow(R"({"ordidx":3})")), "3");
+    EXPECT_EQ(rankText(jsonRow(R"({})")), "0");
+    EXPECT_EQ(rankText(jsonRow(R"({})"), true), "");
 
-    const Row only = parse(R"({"brand":"A","ordidx":3})");
+    const Row only = jsonRow(R"({"brand":"A","ordidx":3})");
     EXPECT_EQ(allLines(salesAnalyse(only, false, true)), (QStringList{"销售数: 0", "销售额: 0"}));
-    const Row full = parse(R"({"sales_quantity":1234567,"sales_amount":1234.5,"return_quantity":2,"return_amount":20,)"
+    const Row full = jsonRow(R"({"sales_quantity":1234567,"sales_amount":1234.5,"return_quantity":2,"return_amount":20,)"
                            R"("fact_quantity":1234565,"fact_amount":1214.5,"cost_amount":800,"gross_profit":414.5,"gross_margin":"12.5%"})");
     const ReportCardContent noCost = salesAnalyse(full, false, false);
     ASSERT_EQ(noCost.size(), 1);
@@ -234,7 +236,7 @@ TEST(ReportKit, SalesCardTexts)
     EXPECT_EQ(cost[0].columns[1].last().text(), "毛利: 414.5");
 
     // Sales detail: 日期 and the label's value first; four lines a column, six and five with cost.
-    const Row line = parse(R"({"bill_date":"2024-01-05","brand":"秋冬款","sales_quantity":3,"sales_amount":300})");
+    const Row line = jsonRow(R"({"bill_date":"2024-01-05","brand":"秋冬款","sales_quantity":3,"sales_amount":300})");
     const ReportCardContent folded = salesDetail(line, true, true, QStringLiteral("brand"), QStringLiteral("品牌"));
     EXPECT_EQ(folded[0].layout, ReportCardBlock::Layout::TwoData);
     EXPECT_EQ(texts(folded[0].columns[0]), (QStringList{"日期: 2024-01-05", "销售数: 3"}));
@@ -242,7 +244,7 @@ TEST(ReportKit, SalesCardTexts)
     const ReportCardContent open = salesDetail(line, false, false, QStringLiteral("brand"), QStringLiteral("品牌"));
     EXPECT_EQ(open[0].columns[0].size(), 4);
     EXPECT_EQ(open[0].columns[1].size(), 4);
-    const ReportCardContent openCost = salesDetail(parse("{}"), true, false, QStringLiteral("goods_code"), QStringLiteral("货号"));
+    const ReportCardContent openCost = salesDetail(jsonRow("{}"), true, false, QStringLiteral("goods_code"), QStringLiteral("货号"));
     EXPECT_EQ(texts(openCost[0].columns[0]), (QStringList{"日期: ", "销售数: 0", "退货数: 0", "实销数: 0", "成本额: 0", "毛利率: "}));
     EXPECT_EQ(texts(openCost[0].columns[1]), (QStringList{"货号: ", "销售额: 0", "退货额: 0", "实销额: 0", "毛利: 0"}));
 }
@@ -251,9 +253,9 @@ TEST(ReportKit, ProfitAndReceiptCardTexts)
 {
     using namespace ReportCardTexts;
     // Profit figures as received, without separators; rates with "%".
-    EXPECT_EQ(allLines(profit(parse(R"({"profit":1234567,"cost_profit_rate":12.5})"), true)),
+    EXPECT_EQ(allLines(profit(jsonRow(R"({"profit":1234567,"cost_profit_rate":12.5})"), true)),
               (QStringList{"利润:1234567", "成本利润率:12.5%", "销售利润率:0%"}));
-    const ReportCardContent open = profit(parse(R"({"purch_received_amount":100.0,"fact_sales_amount":9})"), false);
+    const ReportCardContent open = profit(jsonRow(R"({"purch_received_amount":100.0,"fact_sales_amount":9})"), false);
     ASSERT_EQ(open.size(), 2);
     EXPECT_EQ(open[1].layout, ReportCardBlock::Layout::Equal);
     EXPECT_EQ(allLines({open[1]}), (QStringList{"采购收货:100.0", "仓库出货:0", "采购退货:0", "收退货额:0", "实际进货:0", "实际销售:9"}));
@@ -273,13 +275,13 @@ TEST(ReportKit, ProfitAndReceiptCardTexts)
         {R"({"A":1})", "null", {}, {}}, // a reply without paywaylist shows no pay ways
     };
     for (const Case &c : cases) {
-        const auto [left, right] = paywaySplit(parse(c.row), parse(c.ways));
+        const auto [left, right] = paywaySplit(jsonRow(c.row), jsonRow(c.ways));
         EXPECT_EQ(texts(left), c.left) << c.row << c.ways;
         EXPECT_EQ(texts(right), c.right) << c.row << c.ways;
     }
-    EXPECT_EQ(allLines(receiptSum(parse(R"({"amount":1234567})"), Row::array(), true)), QStringList{"总金额: 1,234,567"});
-    EXPECT_EQ(allLines(receiptDetail(parse(R"({"amount":-123,"bill_date":"2024-02-01"})"), Row::array(), true)),
+    EXPECT_EQ(allLines(receiptSum(jsonRow(R"({"amount":1234567})"), Row::array(), true)), QStringList{"总金额: 1,234,567"});
+    EXPECT_EQ(allLines(receiptDetail(jsonRow(R"({"amount":-123,"bill_date":"2024-02-01"})"), Row::array(), true)),
               (QStringList{"日期: 2024-02-01", "总金额: -123"}));
-    EXPECT_EQ(allLines(receiptDetail(parse(R"({"amount":100.0})"), parse(R"(["现金"])"), false)),
+    EXPECT_EQ(allLines(receiptDetail(jsonRow(R"({"amount":100.0})"), jsonRow(R"(["现金"])"), false)),
               (QStringList{"日期: ", "总金额: 100"}));
 }

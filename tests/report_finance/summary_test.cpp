@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
 
 namespace {
 
@@ -19,7 +22,6 @@ using testsupport::saveScreenshot;
 
 const QDate kToday(2026, 3, 1);
 
-Row parse(const char *text) { return Row::parse(text); }
 
 class FixedSummaryState : public SummaryPageState
 {
@@ -52,10 +54,10 @@ TEST_F(SummaryTest, OpeningAsksNothingButThePermissionsUnlessTheRouteSaysAutoRel
     const std::vector<Case> cases{
         {"no arguments: yesterday to today, across a month's end", receivableSumDecl(false), Row::object(), "2026-02-28",
          "2026-03-01", 0, {}},
-        {"a begin date only", payableSumDecl(), parse(R"({"begin_date":"2026-01-05"})"), "2026-01-05", "2026-03-01", 0, {}},
+        {"a begin date only", payableSumDecl(), jsonRow(R"({"begin_date":"2026-01-05"})"), "2026-01-05", "2026-03-01", 0, {}},
         {"auto_reload with both dates", receivableSumDecl(false),
-         parse(R"({"begin_date":"2026-01-01","end_date":"2026-01-31","auto_reload":true})"), "2026-01-01", "2026-01-31", 1, {}},
-        {"auto_reload in the company variant without a company", receivableSumDecl(true), parse(R"({"auto_reload":true})"),
+         jsonRow(R"({"begin_date":"2026-01-01","end_date":"2026-01-31","auto_reload":true})"), "2026-01-01", "2026-01-31", 1, {}},
+        {"auto_reload in the company variant without a company", receivableSumDecl(true), jsonRow(R"({"auto_reload":true})"),
          "2026-02-28", "2026-03-01", 0, {QStringLiteral("请选择公司后查询")}},
     };
     for (const Case &c : cases) {
@@ -90,13 +92,13 @@ TEST_F(SummaryTest, QueryBodiesCarryThePickedPartiesAndDates)
     };
     const std::vector<Case> cases{
         {"all customers", receivableSumDecl(false), std::nullopt, std::nullopt,
-         parse(R"({"company_id":"","customer_id":"","billdate_begin":"2026-02-28","billdate_end":"2026-03-01","keywords":""})"), 3},
-        {"one customer", receivableSumDecl(false), std::nullopt, parse(R"({"id":"2","name":"宁波潮流前线","abbrev":"宁波"})"),
-         parse(R"({"company_id":"","customer_id":"2","billdate_begin":"2026-02-28","billdate_end":"2026-03-01","keywords":""})"), 1},
-        {"a company, no customer", receivableSumDecl(true), parse(R"({"id":"1","name":"杭州衣尚服饰有限公司"})"), std::nullopt,
-         parse(R"({"company_id":"1","customer_id":"","billdate_begin":"2026-02-28","billdate_end":"2026-03-01","keywords":""})"), 2},
-        {"one supplier", payableSumDecl(), std::nullopt, parse(R"({"id":"1","name":"广州华纺制衣厂"})"),
-         parse(R"({"supplier_id":"1","billdate_begin":"2026-02-28","billdate_end":"2026-03-01","keywords":""})"), 1},
+         jsonRow(R"({"company_id":"","customer_id":"","billdate_begin":"2026-02-28","billdate_end":"2026-03-01","keywords":""})"), 3},
+        {"one customer", receivableSumDecl(false), std::nullopt, jsonRow(R"({"id":"2","name":"宁波潮流前线","abbrev":"宁波"})"),
+         jsonRow(R"({"company_id":"","customer_id":"2","billdate_begin":"2026-02-28","billdate_end":"2026-03-01","keywords":""})"), 1},
+        {"a company, no customer", receivableSumDecl(true), jsonRow(R"({"id":"1","name":"杭州衣尚服饰有限公司"})"), std::nullopt,
+         jsonRow(R"({"company_id":"1","customer_id":"","billdate_begin":"2026-02-28","billdate_end":"2026-03-01","keywords":""})"), 2},
+        {"one supplier", payableSumDecl(), std::nullopt, jsonRow(R"({"id":"1","name":"广州华纺制衣厂"})"),
+         jsonRow(R"({"supplier_id":"1","billdate_begin":"2026-02-28","billdate_end":"2026-03-01","keywords":""})"), 1},
     };
     const std::vector<std::string> keys{"filter", "limit", "offset", "reset", "rpttag", "nocolumns",
                                         "from", "orderby", "outfields", "app_id"};
@@ -117,7 +119,7 @@ TEST_F(SummaryTest, QueryBodiesCarryThePickedPartiesAndDates)
             EXPECT_EQ(call.args["openType"], 1);
             EXPECT_EQ(call.args["selectType"], 1);
             EXPECT_EQ(call.args["selectedItems"], Row::array());
-            EXPECT_EQ(call.args["filter"], parse(R"({"state":1})"));
+            EXPECT_EQ(call.args["filter"], jsonRow(R"({"state":1})"));
         }
         EXPECT_EQ(nav.calls().back().route, c.decl.partyRoute);
         testsupport::runTask(state.reloadWithOverlay());
@@ -139,7 +141,7 @@ TEST_F(SummaryTest, CompanyGateRefusesBeforeAnythingIsClearedAndClearingAPartyAs
 {
     FixedSummaryState state(receivableSumDecl(true));
     startAndWait(state);
-    nav.scriptResult(parse(R"({"id":"1","name":"杭州衣尚服饰有限公司"})"));
+    nav.scriptResult(jsonRow(R"({"id":"1","name":"杭州衣尚服饰有限公司"})"));
     testsupport::runTask(state.pickCompany());
     testsupport::runTask(state.reloadWithOverlay());
     ASSERT_EQ(state.rowCount(), 2);
@@ -158,7 +160,7 @@ TEST_F(SummaryTest, CompanyGateRefusesBeforeAnythingIsClearedAndClearingAPartyAs
     // a name leaves the field empty while the id is kept.
     FixedSummaryState payable(payableSumDecl());
     startAndWait(payable);
-    nav.scriptResult(parse(R"({"id":"2"})"));
+    nav.scriptResult(jsonRow(R"({"id":"2"})"));
     testsupport::runTask(payable.pickParty());
     EXPECT_EQ(payable.partyField()->text(), QString());
     EXPECT_EQ(payable.partyId(), QStringLiteral("2"));
@@ -177,9 +179,9 @@ TEST_F(SummaryTest, CustomerPickerShowsTheAbbrevWhenTheConfigurationSaysSo)
         QString shown;
     };
     const std::vector<Case> cases{
-        {true, parse(R"({"id":"2","name":"宁波潮流前线","abbrev":"宁波"})"), QStringLiteral("宁波")},
-        {true, parse(R"({"id":"2","name":"宁波潮流前线","abbrev":""})"), QStringLiteral("宁波潮流前线")},
-        {false, parse(R"({"id":"2","name":"宁波潮流前线","abbrev":"宁波"})"), QStringLiteral("宁波潮流前线")},
+        {true, jsonRow(R"({"id":"2","name":"宁波潮流前线","abbrev":"宁波"})"), QStringLiteral("宁波")},
+        {true, jsonRow(R"({"id":"2","name":"宁波潮流前线","abbrev":""})"), QStringLiteral("宁波潮流前线")},
+        {false, jsonRow(R"({"id":"2","name":"宁波潮流前线","abbrev":"宁波"})"), QStringLiteral("宁波潮流前线")},
     };
     for (const Case &c : cases) {
         ClientConfig::customerAbbrevAsName = c.abbrevAsName;
@@ -202,13 +204,13 @@ TEST_F(SummaryTest, ARowOpensItsStatementOnTheSummarysDates)
     const std::vector<Case> cases{
         {receivableSumDecl(false), R"({"customer_id":"3","customer_code":"K3","customer_name":"广州白马档口"})",
          "/client_receivable_check",
-         parse(R"({"company_id":"","company_name":"","customer_id":"3","customer_name":"广州白马档口","date_filter_type":4,
+         jsonRow(R"({"company_id":"","company_name":"","customer_id":"3","customer_name":"广州白马档口","date_filter_type":4,
                    "date_begin":"2026-02-28","date_end":"2026-03-01"})")},
         {receivableSumDecl(true), R"({"customer_id":"1","customer_name":"杭州衣尚服饰店"})", "/client_company_receivable_check",
-         parse(R"({"company_id":"1","company_name":"杭州衣尚服饰有限公司","customer_id":"1","customer_name":"杭州衣尚服饰店",
+         jsonRow(R"({"company_id":"1","company_name":"杭州衣尚服饰有限公司","customer_id":"1","customer_name":"杭州衣尚服饰店",
                    "date_filter_type":4,"date_begin":"2026-02-28","date_end":"2026-03-01"})")},
         {payableSumDecl(), R"({"supplier_id":"2","supplier_code":"G2","supplier_name":"苏州锦绣丝绸"})", "/client_payable_check",
-         parse(R"({"supplier_id":"2","supplier_name":"苏州锦绣丝绸","date_filter_type":4,"date_begin":"2026-02-28",
+         jsonRow(R"({"supplier_id":"2","supplier_name":"苏州锦绣丝绸","date_filter_type":4,"date_begin":"2026-02-28",
                    "date_end":"2026-03-01"})")},
     };
     for (const Case &c : cases) {
@@ -217,11 +219,11 @@ TEST_F(SummaryTest, ARowOpensItsStatementOnTheSummarysDates)
         FixedSummaryState state(c.decl);
         startAndWait(state);
         if (c.decl.company) {
-            nav.scriptResult(parse(R"({"id":"1","name":"杭州衣尚服饰有限公司"})"));
+            nav.scriptResult(jsonRow(R"({"id":"1","name":"杭州衣尚服饰有限公司"})"));
             testsupport::runTask(state.pickCompany());
             nav.clear();
         }
-        testsupport::runTask(state.gotoDetail(QString(), parse(c.row)));
+        testsupport::runTask(state.gotoDetail(QString(), jsonRow(c.row)));
         ASSERT_EQ(nav.calls().size(), 1u);
         EXPECT_EQ(nav.calls()[0].route, QString::fromLatin1(c.route));
         EXPECT_EQ(nav.calls()[0].args, c.args);
@@ -234,15 +236,15 @@ TEST_F(SummaryTest, CardAndFooterTexts)
     FixedSummaryState state(receivableSumDecl(false));
     using Lines = QList<QPair<QString, QString>>;
     // Amounts as received, 0 when absent; day counts empty when absent.
-    EXPECT_EQ(state.cardTexts(parse(R"({"current_amount":4740.5,"received_amount":0,"end_amount":"4740.50","nonreceipt_days":9})")),
+    EXPECT_EQ(state.cardTexts(jsonRow(R"({"current_amount":4740.5,"received_amount":0,"end_amount":"4740.50","nonreceipt_days":9})")),
               (Lines{{"上期应收:0", "本期应收:4740.5"}, {"本期回款:0", "累计应收:4740.50"}, {"未拿货天数:", "未回款天数:9"}}));
-    EXPECT_EQ(state.itemTitle(parse(R"({"customer_code":"K1","customer_name":"甲"})")), QStringLiteral("K1 甲"));
+    EXPECT_EQ(state.itemTitle(jsonRow(R"({"customer_code":"K1","customer_name":"甲"})")), QStringLiteral("K1 甲"));
     FixedSummaryState payable(payableSumDecl());
-    EXPECT_EQ(payable.cardTexts(parse(R"({"begin_amount":1,"paid_amount":2})")),
+    EXPECT_EQ(payable.cardTexts(jsonRow(R"({"begin_amount":1,"paid_amount":2})")),
               (Lines{{"上期应付:1", "本期应付:0"}, {"本期付款:2", "累计应付:0"}}));
     // No rows: no footer; then the count and the two totals with separators.
     EXPECT_TRUE(state.footerTexts().isEmpty());
-    startAndWait(state, parse(R"({"auto_reload":true})"));
+    startAndWait(state, jsonRow(R"({"auto_reload":true})"));
     EXPECT_EQ(state.footerTexts(), (QStringList{"记录数: 3", "本期应收:16,500.5", "累计应收:24,700.5"}));
     state.dispose();
 }
@@ -283,7 +285,7 @@ TEST_F(SummaryTest, PageShowsItsFieldsAndSwitchesBetweenTableAndCards)
         EXPECT_EQ(labels, expected);
         if (c.decl.company) {
             // The company picked through its field, as a person would.
-            nav.scriptResult(parse(R"({"id":"1","name":"杭州衣尚服饰有限公司"})"));
+            nav.scriptResult(jsonRow(R"({"id":"1","name":"杭州衣尚服饰有限公司"})"));
             auto *company = page->findChild<FieldTextField *>(QStringLiteral("summaryField_公司"));
             ASSERT_NE(company, nullptr);
             QTest::mouseClick(company->lineEdit(), Qt::LeftButton);

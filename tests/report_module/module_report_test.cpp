@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
 
 namespace {
 
@@ -20,7 +23,6 @@ using module_report::ModuleReportPageState;
 using module_report::moduleReport;
 using testsupport::saveScreenshot;
 
-Row parse(const char *text) { return Row::parse(text); }
 
 class ModuleReportTest : public SimpleListFixture
 {
@@ -100,7 +102,7 @@ TEST_F(ModuleReportTest, EveryPageStartsUpInOrderAndReleasesItsResultOnce)
         for (auto it = body.begin(); it != body.end(); ++it)
             keys.push_back(it.key());
         EXPECT_EQ(keys, listKeys);
-        EXPECT_EQ(body["filter"], parse(R"({"date_range":{"dtype":0},"keywords":""})"));
+        EXPECT_EQ(body["filter"], jsonRow(R"({"date_range":{"dtype":0},"keywords":""})"));
         EXPECT_EQ(body["app_id"], e);
         EXPECT_EQ(state->filterText(), QStringLiteral("日期:今日"));
         EXPECT_GT(state->rowCount(), 0);
@@ -128,11 +130,11 @@ TEST_F(ModuleReportTest, FirstLoadWaitsForThePermissionAndAFailedStartUpStops)
     const std::string e = "rpt_sale_outbound";
     const std::string ui_ = e + "_ui.get?outitems=code%2Ccustomer_name&app_id=" + e;
     const std::vector<Case> cases{
-        {"auto_reload", parse(R"({"isadmin":false,"auto_reload":true})"), Row::object(),
+        {"auto_reload", jsonRow(R"({"isadmin":false,"auto_reload":true})"), Row::object(),
          {"app_user_perm.get", e + ".output", ui_, e + ".list"}, false},
-        {"neither admin nor auto_reload: no load", parse(R"({"isadmin":false})"), Row::object(),
+        {"neither admin nor auto_reload: no load", jsonRow(R"({"isadmin":false})"), Row::object(),
          {"app_user_perm.get", e + ".output", ui_}, false},
-        {"ignorePerm: no permission request, no load", parse(R"({"isadmin":true})"), parse(R"({"ignorePerm":true})"),
+        {"ignorePerm: no permission request, no load", jsonRow(R"({"isadmin":true})"), jsonRow(R"({"ignorePerm":true})"),
          {e + ".output", ui_}, false},
         {"permission request fails: nothing after it", std::nullopt, Row::object(), {"app_user_perm.get"}, true},
     };
@@ -173,23 +175,23 @@ TEST_F(ModuleReportTest, DrillDownPushesTheNextSummaryWithItsTextAndFilters)
         QString text;
         Row selected;
     };
-    const Row today = parse(R"({"base":{"date_range":{"dtype":0}}})");
+    const Row today = jsonRow(R"({"base":{"date_range":{"dtype":0}}})");
     const std::vector<Case> cases{
-        {"customer row under today", "/rpt_pfsalessum_customer", Row::object(), "7", parse(R"({"id":"7","name":"杭州衣尚"})"),
-         "/rpt_pfsalessum_goods", QStringLiteral("日期:今日;客户:7"), parse(R"({"customers":[{"id":"7","name":"杭州衣尚"}]})")},
+        {"customer row under today", "/rpt_pfsalessum_customer", Row::object(), "7", jsonRow(R"({"id":"7","name":"杭州衣尚"})"),
+         "/rpt_pfsalessum_goods", QStringLiteral("日期:今日;客户:7"), jsonRow(R"({"customers":[{"id":"7","name":"杭州衣尚"}]})")},
         {"customer row under 全部: no date part", "/rpt_pfsalessum_customer",
-         parse(R"({"filterCustomSelectedDatas":{"base":{"date_range":{"dtype":10}}},"filterText":"日期:全部"})"), "7",
-         parse(R"({"id":"7"})"), "/rpt_pfsalessum_goods", QStringLiteral("客户:7"),
-         parse(R"({"customers":[{"id":"7","name":null}]})")},
-        {"goods row without customers", "/rpt_pfsalessum_goods", Row::object(), "G1", parse(R"({"id":"G1","name":"开衫"})"),
+         jsonRow(R"({"filterCustomSelectedDatas":{"base":{"date_range":{"dtype":10}}},"filterText":"日期:全部"})"), "7",
+         jsonRow(R"({"id":"7"})"), "/rpt_pfsalessum_goods", QStringLiteral("客户:7"),
+         jsonRow(R"({"customers":[{"id":"7","name":null}]})")},
+        {"goods row without customers", "/rpt_pfsalessum_goods", Row::object(), "G1", jsonRow(R"({"id":"G1","name":"开衫"})"),
          "/rpt_pfsalesdetail_goods", QStringLiteral("日期:今日;货品:G1"),
-         parse(R"({"goodses":[{"id":"G1","name":"开衫"}],"customers":[]})")},
+         jsonRow(R"({"goodses":[{"id":"G1","name":"开衫"}],"customers":[]})")},
         {"goods row with two customers and a custom range", "/rpt_pfsalessum_goods",
-         parse(R"({"filterSelectedDatas":{"customers":[{"id":"1","name":"甲"},{"id":"2","name":"乙"}]},
+         jsonRow(R"({"filterSelectedDatas":{"customers":[{"id":"1","name":"甲"},{"id":"2","name":"乙"}]},
                    "filterCustomSelectedDatas":{"base":{"date_range":{"dtype":9,"end":"2026-12-01"}}},"filterText":"x"})"),
-         "G1", parse(R"({"id":"G1","name":"开衫"})"), "/rpt_pfsalesdetail_goods",
+         "G1", jsonRow(R"({"id":"G1","name":"开衫"})"), "/rpt_pfsalesdetail_goods",
          QStringLiteral("日期: 至 2026-12-01;货品:G1;客户:1,2"),
-         parse(R"({"goodses":[{"id":"G1","name":"开衫"}],"customers":[{"id":"1","name":"甲"},{"id":"2","name":"乙"}]})")},
+         jsonRow(R"({"goodses":[{"id":"G1","name":"开衫"}],"customers":[{"id":"1","name":"甲"},{"id":"2","name":"乙"}]})")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,8 +236,8 @@ TEST_F(ModuleReportTest, ANextPageOfTheChainNeverChangesItsSendersFilter)
     startAndWait(*goods, nav.calls()[0].args);
     // The next page's filter panel picks another range and adds a value of its own.
     Row custom = goods->filterCustomSelectedDatas();
-    custom["base"]["date_range"] = parse(R"({"dtype":4})");
-    custom["extra_group"] = parse(R"({"size":"XL"})");
+    custom["base"]["date_range"] = jsonRow(R"({"dtype":4})");
+    custom["extra_group"] = jsonRow(R"({"size":"XL"})");
     goods->setFilterResult(goods->filterSelectedDatas(), custom, false, QStringLiteral("日期:本月"), Row::object());
     ASSERT_TRUE(waitFor([&] { return !goods->isLoading(); }));
     EXPECT_EQ(goods->filterCustomSelectedDatas()["base"]["date_range"]["dtype"], 4);
@@ -256,15 +258,15 @@ TEST_F(ModuleReportTest, BillLinkOpensTheNamedBillOrStopsSilently)
         QString id;
     };
     const std::vector<Case> cases{
-        {"text key", parse(R"({"bill_id_field":"bill_id","detail_page":"client_sale_outbound_detail"})"),
-         parse(R"({"id":"9","bill_id":"501"})"), "/client_sale_outbound_detail", "501"},
-        {"number key opens with its text", parse(R"({"bill_id_field":"bill_id","detail_page":"/client_x"})"),
-         parse(R"({"id":"9","bill_id":502})"), "/client_x", "502"},
-        {"no field name", parse(R"({"detail_page":"client_x"})"), parse(R"({"bill_id":"1"})"), {}, {}},
-        {"empty key", parse(R"({"bill_id_field":"bill_id","detail_page":"client_x"})"), parse(R"({"bill_id":""})"), {}, {}},
-        {"key missing", parse(R"({"bill_id_field":"bill_id","detail_page":"client_x"})"), parse(R"({"id":"1"})"), {}, {}},
-        {"no bill page", parse(R"({"bill_id_field":"bill_id"})"), parse(R"({"bill_id":"1"})"), {}, {}},
-        {"no row", parse(R"({"bill_id_field":"bill_id","detail_page":"client_x"})"), Row(), {}, {}},
+        {"text key", jsonRow(R"({"bill_id_field":"bill_id","detail_page":"client_sale_outbound_detail"})"),
+         jsonRow(R"({"id":"9","bill_id":"501"})"), "/client_sale_outbound_detail", "501"},
+        {"number key opens with its text", jsonRow(R"({"bill_id_field":"bill_id","detail_page":"/client_x"})"),
+         jsonRow(R"({"id":"9","bill_id":502})"), "/client_x", "502"},
+        {"no field name", jsonRow(R"({"detail_page":"client_x"})"), jsonRow(R"({"bill_id":"1"})"), {}, {}},
+        {"empty key", jsonRow(R"({"bill_id_field":"bill_id","detail_page":"client_x"})"), jsonRow(R"({"bill_id":""})"), {}, {}},
+        {"key missing", jsonRow(R"({"bill_id_field":"bill_id","detail_page":"client_x"})"), jsonRow(R"({"id":"1"})"), {}, {}},
+        {"no bill page", jsonRow(R"({"bill_id_field":"bill_id"})"), jsonRow(R"({"bill_id":"1"})"), {}, {}},
+        {"no row", jsonRow(R"({"bill_id_field":"bill_id","detail_page":"client_x"})"), Row(), {}, {}},
     };
     const std::string e = "rpt_sale_outbound";
     for (const Case &c : cases) {
@@ -272,7 +274,7 @@ TEST_F(ModuleReportTest, BillLinkOpensTheNamedBillOrStopsSilently)
         nav.clear();
         ui.overlay.clear();
         sandbox::json entity = sandbox::json::object();
-        entity["rows"] = sandbox::json::array({parse(R"({"id":"9","name":"CH1","bill_id":"501"})")});
+        entity["rows"] = sandbox::json::array({jsonRow(R"({"id":"9","name":"CH1","bill_id":"501"})")});
         entity["extra"] = c.extra;
         ASSERT_TRUE(sandbox().loadEntity(e, entity));
         auto state = make("/rpt_sale_outbound");
@@ -308,10 +310,10 @@ TEST_F(ModuleReportTest, SwipeActionsAskByNameAndPostToTheReportsMethods)
         Row body;
     };
     const std::vector<Case> cases{
-        {"audit", "rpt_purchase_order.state", QStringLiteral("确定要审核[CD26121701]吗？"), parse(R"({"id":"200","state":1})")},
+        {"audit", "rpt_purchase_order.state", QStringLiteral("确定要审核[CD26121701]吗？"), jsonRow(R"({"id":"200","state":1})")},
         {"finish", "rpt_purchase_order.finish", QStringLiteral("确定要把当前单据设置为完成吗？"),
-         parse(R"({"id":"200","finish":true})")},
-        {"delete", "rpt_purchase_order.del", QStringLiteral("确定要删除[CD26121701]吗？"), parse(R"({"id":"200"})")},
+         jsonRow(R"({"id":"200","finish":true})")},
+        {"delete", "rpt_purchase_order.del", QStringLiteral("确定要删除[CD26121701]吗？"), jsonRow(R"({"id":"200"})")},
     };
     auto state = make("/rpt_purchase_order");
     startAndWait(*state);
@@ -358,18 +360,18 @@ TEST_F(ModuleReportTest, DailyReportFiltersTheDefaultWarehouseAndLoadsAtEveryOpe
         Row filter;
     };
     const std::vector<Case> cases{
-        {"default warehouse", parse(R"({"default_warehouse_id":"W1"})"), Row::object(), QStringLiteral("日期:今日;仓库:W1"),
-         parse(R"({"warehouses":["W1"],"date_range":{"dtype":0},"keywords":""})")},
+        {"default warehouse", jsonRow(R"({"default_warehouse_id":"W1"})"), Row::object(), QStringLiteral("日期:今日;仓库:W1"),
+         jsonRow(R"({"warehouses":["W1"],"date_range":{"dtype":0},"keywords":""})")},
         {"no user record", std::nullopt, Row::object(), QStringLiteral("日期:今日"),
-         parse(R"({"date_range":{"dtype":0},"keywords":""})")},
-        {"empty warehouse", parse(R"({"default_warehouse_id":""})"), Row::object(), QStringLiteral("日期:今日"),
-         parse(R"({"date_range":{"dtype":0},"keywords":""})")},
-        {"a passed text, no date: today under the text", parse(R"({"default_warehouse_id":"W1"})"),
-         parse(R"({"filterText":"T","filterSelectedDatas":{"warehouses":[{"id":"W9","name":"九"}]}})"),
-         QStringLiteral("T;仓库:W1"), parse(R"({"warehouses":["W1"],"date_range":{"dtype":0},"keywords":""})")},
+         jsonRow(R"({"date_range":{"dtype":0},"keywords":""})")},
+        {"empty warehouse", jsonRow(R"({"default_warehouse_id":""})"), Row::object(), QStringLiteral("日期:今日"),
+         jsonRow(R"({"date_range":{"dtype":0},"keywords":""})")},
+        {"a passed text, no date: today under the text", jsonRow(R"({"default_warehouse_id":"W1"})"),
+         jsonRow(R"({"filterText":"T","filterSelectedDatas":{"warehouses":[{"id":"W9","name":"九"}]}})"),
+         QStringLiteral("T;仓库:W1"), jsonRow(R"({"warehouses":["W1"],"date_range":{"dtype":0},"keywords":""})")},
     };
     // Nothing on this page reads the permissions: it loads even without them.
-    sandbox().setPerm("app_rpt_pfdaybalance", parse(R"({"isadmin":false})"));
+    sandbox().setPerm("app_rpt_pfdaybalance", jsonRow(R"({"isadmin":false})"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         AppUtil::clientUserInfo = c.user;
@@ -387,7 +389,7 @@ TEST_F(ModuleReportTest, DailyReportFiltersTheDefaultWarehouseAndLoadsAtEveryOpe
     }
     // A hidden route filter goes along as "&extra=".
     auto hidden = make("/rpt_pfdaybalance");
-    startAndWait(*hidden, parse(R"({"filter":{"shop":"1"}})"));
+    startAndWait(*hidden, jsonRow(R"({"filter":{"shop":"1"}})"));
     EXPECT_EQ(hidden->filterPanelRefreshUrl(),
               QStringLiteral("rpt_pfdaybalance_filter.get?app_id=rpt_pfdaybalance&extra=%7B%22shop%22%3A%221%22%7D"));
     hidden->dispose();
@@ -395,7 +397,7 @@ TEST_F(ModuleReportTest, DailyReportFiltersTheDefaultWarehouseAndLoadsAtEveryOpe
 
 TEST_F(ModuleReportTest, DailyReportShowsSectionCardsAndItsTwoButtons)
 {
-    AppUtil::clientUserInfo = parse(R"({"default_warehouse_id":"1"})");
+    AppUtil::clientUserInfo = jsonRow(R"({"default_warehouse_id":"1"})");
     for (int width : {420, 900, 1300}) {
         SCOPED_TRACE(width);
         sandbox().clearRequests();

@@ -12,13 +12,15 @@
 
 #include <QComboBox>
 #include <QTableView>
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
 
 using namespace stock_report;
 using testsupport::spin;
 
 namespace {
 
-Row parse(const char *text) { return Row::parse(text); }
 
 class GoodsStockV2Test : public RetailReportTest
 {
@@ -91,11 +93,11 @@ TEST_F(GoodsStockV2Test, ItemTypesByPermissionAndRoute)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.perms);
         QList<int> ids;
-        for (const ItemType &t : offeredItemTypes(parse(c.perms), c.warehouses, c.shops))
+        for (const ItemType &t : offeredItemTypes(jsonRow(c.perms), c.warehouses, c.shops))
             ids << t.id;
         EXPECT_EQ(ids, c.ids);
     }
-    const QList<ItemType> all = offeredItemTypes(parse(R"({"isadmin":true})"), true, true);
+    const QList<ItemType> all = offeredItemTypes(jsonRow(R"({"isadmin":true})"), true, true);
     EXPECT_EQ(all, (QList<ItemType>{{0, "全部"}, {1, "仓库"}, {2, "店铺"}}));
 }
 
@@ -150,10 +152,10 @@ TEST_F(GoodsStockV2Test, DescriptionsReadFromJson)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.json);
         if (c.fails) {
-            EXPECT_THROW(GoodsStockV2Decl::fromJson(parse(c.json)), std::exception);
+            EXPECT_THROW(GoodsStockV2Decl::fromJson(jsonRow(c.json)), std::exception);
             continue;
         }
-        const GoodsStockV2Decl d = GoodsStockV2Decl::fromJson(parse(c.json));
+        const GoodsStockV2Decl d = GoodsStockV2Decl::fromJson(jsonRow(c.json));
         EXPECT_EQ(d.stockType, c.stockType);
         EXPECT_EQ(d.appId, QString::fromLatin1(c.appId));
         EXPECT_EQ(RptGoodsStockV2PageState(d).title(), QString::fromUtf8(c.title));
@@ -162,7 +164,7 @@ TEST_F(GoodsStockV2Test, DescriptionsReadFromJson)
         EXPECT_EQ(d.listApi, "rpt_goods_stock_v2.list");
     }
     // The main screen's tab builder goes through the description.
-    std::unique_ptr<Page> tab(routes::getPageWidget(QStringLiteral("/client_rpt_goods_stock_v2"), parse(R"({"stockType":1})")));
+    std::unique_ptr<Page> tab(routes::getPageWidget(QStringLiteral("/client_rpt_goods_stock_v2"), jsonRow(R"({"stockType":1})")));
     auto *stock = qobject_cast<RptGoodsStockV2Page *>(tab.get());
     ASSERT_TRUE(stock);
     EXPECT_EQ(stock->stockState()->appId(), "rpt_goods_usable_stock_v2");
@@ -216,9 +218,9 @@ TEST_F(GoodsStockV2Test, EachRouteOpensWithItsQueriesAndListFilter)
         page.reset();
         clearCacheStoredData();
         testsupport::runTask(LocalStore::instance().clear());
-        sandbox().setPerm("app_" + c.appId, parse(c.perms));
+        sandbox().setPerm("app_" + c.appId, jsonRow(c.perms));
         sandbox().clearRequests();
-        RptGoodsStockV2Page *p = openStock(QString::fromLatin1(c.route), parse(c.args));
+        RptGoodsStockV2Page *p = openStock(QString::fromLatin1(c.route), jsonRow(c.args));
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(sentWithout("rpt_table.dispose"), c.opening);
         EXPECT_EQ(bodies("app_user_perm.get").at(0), Row({{"app_id", "app_" + c.appId}}));
@@ -234,7 +236,7 @@ TEST_F(GoodsStockV2Test, EachRouteOpensWithItsQueriesAndListFilter)
             continue;
         }
         ASSERT_EQ(lists.size(), 1u);
-        EXPECT_EQ(lists[0]["filter"].dump(), parse(c.listFilter).dump());
+        EXPECT_EQ(lists[0]["filter"].dump(), jsonRow(c.listFilter).dump());
         EXPECT_EQ(lists[0]["app_id"], c.appId);
         EXPECT_TRUE(lists[0]["extra"].is_null());
         EXPECT_EQ(p->stockState()->rowCount(), 6);
@@ -243,7 +245,7 @@ TEST_F(GoodsStockV2Test, EachRouteOpensWithItsQueriesAndListFilter)
 
 TEST_F(GoodsStockV2Test, ChoosingATypeAsksAgainAndReloadsWithIt)
 {
-    sandbox().setPerm("app_rpt_goods_stock_v2", parse(R"({"isadmin":true})"));
+    sandbox().setPerm("app_rpt_goods_stock_v2", jsonRow(R"({"isadmin":true})"));
     RptGoodsStockV2Page *p = openStock(QStringLiteral("/client_rpt_goods_stock_v2"));
     ASSERT_NE(p, nullptr);
     struct Step {
@@ -303,7 +305,7 @@ TEST_F(GoodsStockV2Test, TheDefaultShopAndWarehouseArePresetByName)
         SCOPED_TRACE(c.text);
         page.reset();
         if (c.user)
-            AppUtil::clientUserInfo = parse(c.user);
+            AppUtil::clientUserInfo = jsonRow(c.user);
         else
             AppUtil::clientUserInfo.reset();
         GoodsStockV2Decl d = GoodsStockV2Decl::forRoute(0, true, true);
@@ -311,13 +313,13 @@ TEST_F(GoodsStockV2Test, TheDefaultShopAndWarehouseArePresetByName)
         d.initFilterDefaultWarehouse = c.warehouse;
         d.autoReload = true;
         sandbox().clearRequests();
-        RptGoodsStockV2Page *p = openDecl(d, parse(c.args));
+        RptGoodsStockV2Page *p = openDecl(d, jsonRow(c.args));
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->stockState()->filterText(), QString::fromUtf8(c.text));
-        EXPECT_EQ(p->stockState()->filterSelectedDatas().dump(), parse(c.selections).dump());
+        EXPECT_EQ(p->stockState()->filterSelectedDatas().dump(), jsonRow(c.selections).dump());
         const auto lists = bodies("rpt_goods_stock_v2.list");
         ASSERT_EQ(lists.size(), 1u);
-        const Row shops = parse(c.selections).value("shops", Row::array());
+        const Row shops = jsonRow(c.selections).value("shops", Row::array());
         if (!shops.empty()) {
             EXPECT_EQ(lists[0]["filter"]["shops"], Row::array({shops[0]["id"]}));
         }
@@ -329,8 +331,8 @@ TEST_F(GoodsStockV2Test, TheDefaultShopAndWarehouseArePresetByName)
 
 TEST_F(GoodsStockV2Test, TheSwitchReplacesThePageWithTheFilterAndType)
 {
-    sandbox().setPerm("app_rpt_goods_stock_v2", parse(R"({"isadmin":true})"));
-    const Row args = parse(R"({"stock_item_type":2,"filterText":"店铺:S01","filterSelectedDatas":{"shops":[{"id":"3","code":"S01","name":"西湖店"}]},
+    sandbox().setPerm("app_rpt_goods_stock_v2", jsonRow(R"({"isadmin":true})"));
+    const Row args = jsonRow(R"({"stock_item_type":2,"filterText":"店铺:S01","filterSelectedDatas":{"shops":[{"id":"3","code":"S01","name":"西湖店"}]},
                                "filter":{"brand_id":"1"},"appTitle":"店铺库存"})");
     RptGoodsStockV2Page *p = openStock(QStringLiteral("/rpt_shop_goods_stock_v2"), args);
     ASSERT_NE(p, nullptr);
@@ -342,7 +344,7 @@ TEST_F(GoodsStockV2Test, TheSwitchReplacesThePageWithTheFilterAndType)
     // The twin for all stock items; the search text, the route filter and the title stay behind.
     EXPECT_EQ(calls[0].route, "/client_rpt_goods_usable_stock_v2");
     EXPECT_EQ(calls[0].args.dump(),
-              parse(R"({"filterIsOr":false,"filterSelectedDatas":{"shops":[{"id":"3","code":"S01","name":"西湖店"}]},
+              jsonRow(R"({"filterIsOr":false,"filterSelectedDatas":{"shops":[{"id":"3","code":"S01","name":"西湖店"}]},
                         "filterCustomSelectedDatas":{},"filterKeywordsMap":{},"filterText":"店铺:S01","stock_item_type":2})")
                   .dump());
 }
@@ -353,7 +355,7 @@ TEST_F(GoodsStockV2Test, RowTapsOpenTheOneGoodsStockOfTheStockType)
         SCOPED_TRACE(route);
         page.reset();
         nav->clear();
-        RptGoodsStockV2Page *p = openStock(QString::fromLatin1(route), parse(R"({"stock_item_type":1})"));
+        RptGoodsStockV2Page *p = openStock(QString::fromLatin1(route), jsonRow(R"({"stock_item_type":1})"));
         ASSERT_NE(p, nullptr);
         ASSERT_GT(p->stockState()->rowCount(), 0);
         QWidget *card = p->cardRow(0);
@@ -373,14 +375,14 @@ TEST_F(GoodsStockV2Test, RowTapsOpenTheOneGoodsStockOfTheStockType)
     // A card template's action with its own parameters gets the type added.
     nav->clear();
     auto *p = static_cast<RptGoodsStockV2Page *>(page.get());
-    p->stockState()->onTapGoodsContent(parse(R"({"goods_id":"2","x":1})"));
+    p->stockState()->onTapGoodsContent(jsonRow(R"({"goods_id":"2","x":1})"));
     ASSERT_EQ(navCalls(QStringLiteral("push")).size(), 1u);
-    EXPECT_EQ(navCalls(QStringLiteral("push"))[0].args.dump(), parse(R"({"goods_id":"2","x":1,"item_type":1})").dump());
+    EXPECT_EQ(navCalls(QStringLiteral("push"))[0].args.dump(), jsonRow(R"({"goods_id":"2","x":1,"item_type":1})").dump());
 }
 
 TEST_F(GoodsStockV2Test, DetailShowsTheRowsColourBySizeTable)
 {
-    sandbox().setPerm("app_rpt_goods_stock_v2", parse(R"({"isadmin":true})"));
+    sandbox().setPerm("app_rpt_goods_stock_v2", jsonRow(R"({"isadmin":true})"));
     struct Case {
         const char *goodsId;
         const char *detailApi; // null: the demo configuration on the page already open
@@ -448,7 +450,7 @@ TEST_F(GoodsStockV2Test, DetailShowsTheRowsColourBySizeTable)
 
 TEST_F(GoodsStockV2Test, ScreensOfTheStockReport)
 {
-    sandbox().setPerm("app_rpt_goods_stock_v2", parse(R"({"isadmin":true})"));
+    sandbox().setPerm("app_rpt_goods_stock_v2", jsonRow(R"({"isadmin":true})"));
     ASSERT_NE(openStock(QStringLiteral("/client_rpt_goods_stock_v2")), nullptr);
     shoot(QStringLiteral("goods_stock_v2"));
 }

@@ -12,13 +12,15 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
 
 using namespace stock_report;
 using testsupport::spin;
 
 namespace {
 
-Row parse(const char *text) { return Row::parse(text); }
 
 class OneGoodsStockV2Test : public RetailReportTest
 {
@@ -78,9 +80,9 @@ TEST_F(OneGoodsStockV2Test, ItemTypesAndTheStockRequest)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.route) + " " + c.perms);
         page.reset();
-        sandbox().setPerm("app_" + c.permApp, parse(c.perms));
+        sandbox().setPerm("app_" + c.permApp, jsonRow(c.perms));
         sandbox().clearRequests();
-        RptOneGoodsStockV2Page *p = openOne(QString::fromLatin1(c.route), parse(c.args), c.request != nullptr);
+        RptOneGoodsStockV2Page *p = openOne(QString::fromLatin1(c.route), jsonRow(c.args), c.request != nullptr);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(bodies("app_user_perm.get").at(0), Row({{"app_id", "app_" + c.permApp}}));
         EXPECT_EQ(boxItems(p), c.types);
@@ -95,7 +97,7 @@ TEST_F(OneGoodsStockV2Test, ItemTypesAndTheStockRequest)
             continue;
         }
         ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].dump(), parse(c.request).dump());
+        EXPECT_EQ(sent[0].dump(), jsonRow(c.request).dump());
         EXPECT_EQ(p->stockList()->searchEdit()->placeholderText(), QString::fromUtf8(c.hint));
         EXPECT_EQ(p->quantityLabel()->text(), "数量: 71");
     }
@@ -103,8 +105,8 @@ TEST_F(OneGoodsStockV2Test, ItemTypesAndTheStockRequest)
 
 TEST_F(OneGoodsStockV2Test, CardsAddUpRepeatedColourSizeRows)
 {
-    sandbox().setPerm("app_rpt_one_goods_stock_v2", parse(R"({"isadmin":true})"));
-    RptOneGoodsStockV2Page *p = openOne(QStringLiteral("/client_rpt_one_goods_stock_v2"), parse(R"({"goods_id":"1","goods_code":"X1","goods_name":"旧名"})"));
+    sandbox().setPerm("app_rpt_one_goods_stock_v2", jsonRow(R"({"isadmin":true})"));
+    RptOneGoodsStockV2Page *p = openOne(QStringLiteral("/client_rpt_one_goods_stock_v2"), jsonRow(R"({"goods_id":"1","goods_code":"X1","goods_name":"旧名"})"));
     ASSERT_NE(p, nullptr);
     // The reply replaced the route's header.
     EXPECT_EQ(p->titleLabel()->text(), "LY25001 圆领纯棉T恤");
@@ -125,9 +127,9 @@ TEST_F(OneGoodsStockV2Test, CardsAddUpRepeatedColourSizeRows)
 
 TEST_F(OneGoodsStockV2Test, TheSisterLinkReplacesThePageWithTheGoodsAndType)
 {
-    sandbox().setPerm("app_rpt_one_goods_stock_v2", parse(R"({"usable_stock":true,"shop_stock":true})"));
+    sandbox().setPerm("app_rpt_one_goods_stock_v2", jsonRow(R"({"usable_stock":true,"shop_stock":true})"));
     RptOneGoodsStockV2Page *p = openOne(QStringLiteral("/client_rpt_one_goods_stock_v2"),
-                                        parse(R"({"goods_id":"1","item_type":2,"avatar_url":"a.png"})"));
+                                        jsonRow(R"({"goods_id":"1","item_type":2,"avatar_url":"a.png"})"));
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(p->sisterLink()->isVisible());
     click(p->sisterLink());
@@ -135,12 +137,12 @@ TEST_F(OneGoodsStockV2Test, TheSisterLinkReplacesThePageWithTheGoodsAndType)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].route, "/client_rpt_one_goods_usable_stock_v2");
     // The picture is not passed on.
-    EXPECT_EQ(calls[0].args.dump(), parse(R"({"goods_id":"1","item_type":2,"goods_code":"LY25001","goods_name":"圆领纯棉T恤"})").dump());
+    EXPECT_EQ(calls[0].args.dump(), jsonRow(R"({"goods_id":"1","item_type":2,"goods_code":"LY25001","goods_name":"圆领纯棉T恤"})").dump());
 }
 
 TEST_F(OneGoodsStockV2Test, PickingAGoodsAndChoosingATypeReload)
 {
-    sandbox().setPerm("app_rpt_one_goods_stock_v2", parse(R"({"isadmin":true})"));
+    sandbox().setPerm("app_rpt_one_goods_stock_v2", jsonRow(R"({"isadmin":true})"));
     RptOneGoodsStockV2Page *p = openOne(QStringLiteral("/client_rpt_one_goods_stock_v2"), Row::object(), false);
     ASSERT_NE(p, nullptr);
     // Back without a choice changes nothing.
@@ -151,10 +153,10 @@ TEST_F(OneGoodsStockV2Test, PickingAGoodsAndChoosingATypeReload)
     ASSERT_EQ(navCalls(QStringLiteral("push")).size(), 1u);
     EXPECT_EQ(navCalls(QStringLiteral("push"))[0].route, "/client_goods_list");
     EXPECT_EQ(navCalls(QStringLiteral("push"))[0].args.dump(),
-              parse(R"({"openType":1,"selectedItems":[],"filter":{"state":1},"onlySelect":true})").dump());
+              jsonRow(R"({"openType":1,"selectedItems":[],"filter":{"state":1},"onlySelect":true})").dump());
 
     sandbox().clearRequests();
-    nav->scriptResult(parse(R"({"id":"2","code":"LY25002","name":"连帽卫衣"})"));
+    nav->scriptResult(jsonRow(R"({"id":"2","code":"LY25002","name":"连帽卫衣"})"));
     click(p->selectButton());
     // Code and name at once, the quantity once the reply is in.
     ASSERT_TRUE(waitUntil([&] { return p->goodsId() == "2"; }));
@@ -179,7 +181,7 @@ TEST_F(OneGoodsStockV2Test, AFailedPermissionFetchLeavesOnlyAll)
     fault.errcode = 1;
     fault.errmsg = "权限读取失败";
     sandbox().setFault(sandbox::Server::Client, "app_user_perm.get", fault);
-    RptOneGoodsStockV2Page *p = openOne(QStringLiteral("/client_rpt_one_goods_stock_v2"), parse(R"({"goods_id":"1","item_type":1})"));
+    RptOneGoodsStockV2Page *p = openOne(QStringLiteral("/client_rpt_one_goods_stock_v2"), jsonRow(R"({"goods_id":"1","item_type":1})"));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(boxItems(p), QStringList{"全部"});
     EXPECT_TRUE(ui->overlay.toasts().contains(QStringLiteral("权限读取失败")));
@@ -204,11 +206,11 @@ TEST_F(OneGoodsStockV2Test, OnlyTheCardsInViewAreBuiltAndEachShowsItsOwnTable)
                 r["stock"] = item + 1;
                 detail.push_back(std::move(r));
             }
-    Row reply = parse(R"({"goods_code":"LY25001","goods_name":"圆领纯棉T恤","sizes":[{"id":"S"},{"id":"M"}]})");
+    Row reply = jsonRow(R"({"goods_code":"LY25001","goods_name":"圆领纯棉T恤","sizes":[{"id":"S"},{"id":"M"}]})");
     reply["detail"] = std::move(detail);
     sandbox().setConfig("one_goods_stock_v2.get", reply);
-    sandbox().setPerm("app_rpt_one_goods_stock_v2", parse(R"({"isadmin":true})"));
-    RptOneGoodsStockV2Page *p = openOne(QStringLiteral("/client_rpt_one_goods_stock_v2"), parse(R"({"goods_id":"1"})"));
+    sandbox().setPerm("app_rpt_one_goods_stock_v2", jsonRow(R"({"isadmin":true})"));
+    RptOneGoodsStockV2Page *p = openOne(QStringLiteral("/client_rpt_one_goods_stock_v2"), jsonRow(R"({"goods_id":"1"})"));
     ASSERT_NE(p, nullptr);
     OneGoodsDetailWidget *list = p->stockList();
     ASSERT_TRUE(waitUntil([&] { return list->cardCount() == 80; }));

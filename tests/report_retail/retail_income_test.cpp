@@ -8,13 +8,15 @@
 #include <QDate>
 #include <QLabel>
 #include <QTest>
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
 
 using namespace retail_report;
 using testsupport::spin;
 
 namespace {
 
-Row parse(const char *text) { return Row::parse(text); }
 
 class RetailIncomeTest : public RetailReportTest
 {
@@ -61,10 +63,10 @@ TEST_F(RetailIncomeTest, OpensWithItsRequestsTheDateDefaultAndThePageBar)
     want["rpttag"] = "";
     want["nocolumns"] = false;
     want["from"] = "corvane";
-    want["orderby"] = parse(R"([{"field":"profit","order":-1}])");
+    want["orderby"] = jsonRow(R"([{"field":"profit","order":-1}])");
     want["outfields"] = Row::array();
     want["app_id"] = "rpt_retail_income_v2";
-    want["extra"] = parse(R"({"outitems":["shop"]})");
+    want["extra"] = jsonRow(R"({"outitems":["shop"]})");
     EXPECT_EQ(lists[0].dump(), want.dump());
 
     EXPECT_EQ(p->title(), "零售利润表");
@@ -94,7 +96,7 @@ TEST_F(RetailIncomeTest, TapsOnRowsAndCardsDoNothing)
 
 TEST_F(RetailIncomeTest, TheRoutesOwnDatesAndTextAreKept)
 {
-    const Row args = parse(R"({"filterCustomSelectedDatas":{"base":{"date_begin":"2026-01-01","date_end":"2026-01-31"}},
+    const Row args = jsonRow(R"({"filterCustomSelectedDatas":{"base":{"date_begin":"2026-01-01","date_end":"2026-01-31"}},
                                "filterText":"一月"})");
     ServerReportPage *p = openIncome(args);
     ASSERT_NE(p, nullptr);

@@ -10,19 +10,21 @@
 
 #include <QLabel>
 #include <QToolButton>
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
 
 using namespace retail_report;
 using testsupport::spin;
 
 namespace {
 
-Row parse(const char *text) { return Row::parse(text); }
 
 // The list body the page must send on a first load: its keys in this order.
 Row firstListBody(const std::string &key, const Row &orderby, const Row &extra, int limit)
 {
     Row b = Row::object();
-    b["filter"] = parse(R"({"date_range":{"dtype":0},"keywords":""})");
+    b["filter"] = jsonRow(R"({"date_range":{"dtype":0},"keywords":""})");
     b["limit"] = limit;
     b["offset"] = 0;
     b["reset"] = true;
@@ -102,7 +104,7 @@ TEST_F(ServerReportTest, EachPageOpensWithItsRequestsInOrderAndTheExactListBody)
         page.reset();
         clearCacheStoredData();
         testsupport::runTask(LocalStore::instance().clear());
-        sandbox().setPerm("app_" + c.key, c.perms ? parse(c.perms) : parse(R"({"isadmin":true})"));
+        sandbox().setPerm("app_" + c.key, c.perms ? jsonRow(c.perms) : jsonRow(R"({"isadmin":true})"));
         sandbox().clearRequests();
         ServerReportPage *p = openReport(QString::fromLatin1(c.route));
         ASSERT_NE(p, nullptr);
@@ -127,7 +129,7 @@ TEST_F(ServerReportTest, EachPageOpensWithItsRequestsInOrderAndTheExactListBody)
         }
         ASSERT_EQ(lists.size(), 1u);
         const int limit = lists[0].value("limit", 0);
-        EXPECT_EQ(lists[0].dump(), firstListBody(c.key, parse(c.orderby), parse(c.extra), limit).dump());
+        EXPECT_EQ(lists[0].dump(), firstListBody(c.key, jsonRow(c.orderby), jsonRow(c.extra), limit).dump());
         EXPECT_GT(limit, 0);
     }
 }
@@ -161,7 +163,7 @@ TEST_F(ServerReportTest, TheStripFollowsTheTotalsOfResetLoadsOnly)
         Row entity = Row::object();
         entity["rows"] = rows;
         entity["extra"] = Row::object();
-        entity["extra"]["total"] = parse(c.total);
+        entity["extra"]["total"] = jsonRow(c.total);
         ASSERT_TRUE(sandbox().loadEntity(c.key, entity));
         ServerReportPage *p = openReport(QString::fromLatin1(c.route));
         ASSERT_NE(p, nullptr);
@@ -243,7 +245,7 @@ TEST_F(ServerReportTest, TitlesInThePickerModesAndFromTheRoute)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.route);
         page.reset();
-        ServerReportPage *p = openReport(QString::fromLatin1(c.route), parse(c.args));
+        ServerReportPage *p = openReport(QString::fromLatin1(c.route), jsonRow(c.args));
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->title(), QString::fromUtf8(c.title));
     }
@@ -251,18 +253,18 @@ TEST_F(ServerReportTest, TitlesInThePickerModesAndFromTheRoute)
 
 TEST_F(ServerReportTest, AGivenBaseSelectionOrFilterTextIsKept)
 {
-    ServerReportPage *p = openReport(QStringLiteral("/rpt_order"), parse(R"({"filterSelectedDatas":{"customers":[{"id":"1","name":"杭州衣尚"}]},"filterText":"客户:杭州衣尚"})"));
+    ServerReportPage *p = openReport(QStringLiteral("/rpt_order"), jsonRow(R"({"filterSelectedDatas":{"customers":[{"id":"1","name":"杭州衣尚"}]},"filterText":"客户:杭州衣尚"})"));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->filterBarText()->text(), QStringLiteral("客户:杭州衣尚"));
     const Row filter = bodies("rpt_order.list").at(0)["filter"];
-    EXPECT_EQ(filter["customers"], parse(R"(["1"])"));
-    EXPECT_EQ(filter["date_range"], parse(R"({"dtype":0})"));
+    EXPECT_EQ(filter["customers"], jsonRow(R"(["1"])"));
+    EXPECT_EQ(filter["date_range"], jsonRow(R"({"dtype":0})"));
 
     page.reset();
     sandbox().clearRequests();
-    p = openReport(QStringLiteral("/fxrpt_daily_sales"), parse(R"({"filterCustomSelectedDatas":{"base":{"date_range":{"dtype":4}}}})"));
+    p = openReport(QStringLiteral("/fxrpt_daily_sales"), jsonRow(R"({"filterCustomSelectedDatas":{"base":{"date_range":{"dtype":4}}}})"));
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(bodies("fxrpt_daily_sales.list").at(0)["filter"]["date_range"], parse(R"({"dtype":4})"));
+    EXPECT_EQ(bodies("fxrpt_daily_sales.list").at(0)["filter"]["date_range"], jsonRow(R"({"dtype":4})"));
     EXPECT_EQ(p->filterBar(), nullptr);
 }
 
@@ -311,7 +313,7 @@ TEST_F(ServerReportTest, EachTagReleasedOnceAndNoneBeforeAReply)
 TEST_F(ServerReportTest, NoFurtherPageAfterAReplyWithoutTag)
 {
     sandbox::Fault untagged;
-    untagged.wholeReply = parse(R"({"errcode":0,"errmsg":"","data":[{"id":"1"},{"id":"2"}],"extra":{"rptcount":50,"total":{}}})");
+    untagged.wholeReply = jsonRow(R"({"errcode":0,"errmsg":"","data":[{"id":"1"},{"id":"2"}],"extra":{"rptcount":50,"total":{}}})");
     sandbox().setFault(sandbox::Server::Client, "rpt_sale_stock.list", untagged);
     ServerReportPage *p = openReport(QStringLiteral("/rpt_sale_stock"));
     ASSERT_NE(p, nullptr);
@@ -328,9 +330,9 @@ TEST_F(ServerReportTest, WhatARowTapOpens)
 {
     auto orderEntity = [](const char *extra) {
         Row e = Row::object();
-        e["rows"] = parse(R"([{"id":"1","bill_id":"7","code":"DH1"},{"id":"2","code":"DH2"},{"id":"3","bill_id":"","code":"DH3"},
+        e["rows"] = jsonRow(R"([{"id":"1","bill_id":"7","code":"DH1"},{"id":"2","code":"DH2"},{"id":"3","bill_id":"","code":"DH3"},
                                {"id":"4","bill_id":12,"code":"DH4"}])");
-        e["extra"] = parse(extra);
+        e["extra"] = jsonRow(extra);
         return e;
     };
     struct Case {
@@ -412,7 +414,7 @@ TEST_F(ServerReportTest, AReportThatWaitsToBeAskedEndsEveryFirstLoadInItsBody)
 {
     Row empty = Row::object();
     empty["rows"] = Row::array();
-    empty["extra"] = parse(R"({"total":{}})");
+    empty["extra"] = jsonRow(R"({"total":{}})");
     ASSERT_TRUE(sandbox().loadEntity("fxrpt_inoutstock", empty));
     ServerReportPage *p = openReport(QStringLiteral("/fxrpt_inoutstock"));
     ASSERT_NE(p, nullptr);

@@ -17,7 +17,7 @@ namespace {
 
 const QStringList kBackground{QStringLiteral("option_setting.get"), QStringLiteral("config.get")};
 
-Fault dataFault(const Row &data, int times = -1)
+Fault startDataFault(const Row &data, int times = -1)
 {
     Fault f;
     f.errcode = 0;
@@ -26,7 +26,7 @@ Fault dataFault(const Row &data, int times = -1)
     return f;
 }
 
-Fault errorFault(const std::string &text, int times = -1)
+Fault startErrorFault(const std::string &text, int times = -1)
 {
     Fault f;
     f.errcode = 1;
@@ -173,7 +173,7 @@ TEST_F(StartPageTest, MainPageFollowsTheInterfaceKind)
             list.push_back(e);
         }
         binding["mobile_ui_list"] = list;
-        sandbox().setFault(Server::Tenant, "account_bind.get", dataFault(binding));
+        sandbox().setFault(Server::Tenant, "account_bind.get", startDataFault(binding));
         Row kind = Row::object();
         kind["mobile_ui_id"] = c.userKind;
         patchUser("1", kind);
@@ -211,7 +211,7 @@ TEST_F(StartPageTest, BindingCountsLeadToTheAccountSetPages)
         s["account_bind_id"] = "";
         s["binding_account_count"] = c.waiting;
         s["bound_account_count"] = c.bound;
-        sandbox().setFault(Server::Tenant, "session.check", dataFault(s));
+        sandbox().setFault(Server::Tenant, "session.check", startDataFault(s));
         MyApp &w = openApp();
         w.start();
         EXPECT_TRUE(waitUntil([&] { return w.currentRoute() == c.route; })) << w.currentRoute().toStdString();
@@ -227,7 +227,7 @@ TEST_F(StartPageTest, FailedSelectionShowsTheErrorThenTheAccountSetListAfterTwoS
     Row s = Row::object();
     s["session_id"] = toStd(SessionUtil::getStoredSession()->sessionId);
     s["account_bind_id"] = "2";
-    sandbox().setFault(Server::Tenant, "session.check", dataFault(s));
+    sandbox().setFault(Server::Tenant, "session.check", startDataFault(s));
     sandbox().clearRequests();
 
     MyApp &w = openApp();
@@ -250,7 +250,7 @@ TEST_F(StartPageTest, FailedSelectionShowsTheErrorThenTheAccountSetListAfterTwoS
 
 TEST_F(StartPageTest, FailureShowsErrorLineWithRetryAndAccountButton)
 {
-    sandbox().setFault(Server::Tenant, "install_file.get", errorFault("服务器维护中", 1));
+    sandbox().setFault(Server::Tenant, "install_file.get", startErrorFault("服务器维护中", 1));
     MyApp &w = openApp(420, 800);
     w.start();
     StartPage *page = startPage(w);
@@ -275,7 +275,7 @@ TEST_F(StartPageTest, FailureShowsErrorLineWithRetryAndAccountButton)
 TEST_F(StartPageTest, AccountButtonOpensTheAccountSetList)
 {
     loginAndStore(QStringLiteral("1"));
-    sandbox().setFault(Server::Tenant, "session.check", errorFault("网络繁忙"));
+    sandbox().setFault(Server::Tenant, "session.check", startErrorFault("网络繁忙"));
     MyApp &w = openApp();
     w.start();
     StartPage *page = startPage(w);
@@ -320,7 +320,7 @@ TEST_F(StartPageTest, UpdateOfferOpensOnlyWebAddresses)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         launched.clear();
-        sandbox().setFault(Server::Tenant, "install_file.get", dataFault(c.data));
+        sandbox().setFault(Server::Tenant, "install_file.get", startDataFault(c.data));
         MyApp &w = openApp();
         ui->dialogs.script(c.accept ? DialogAnswer::okay() : DialogAnswer::cancel());
         w.start();
@@ -344,7 +344,7 @@ TEST_F(StartPageTest, ServerTextsAreShownAsPlainTextAndCut)
 {
     // Markup in a server's text stays text: no heading, no link, no picture read from disk.
     const std::string markup = R"(<h1>维护</h1><a href="http://x/">点此</a><img src="/etc/hostname.png">)";
-    sandbox().setFault(Server::Tenant, "install_file.get", errorFault(markup, 1));
+    sandbox().setFault(Server::Tenant, "install_file.get", startErrorFault(markup, 1));
     MyApp &w = openApp(420, 800);
     w.start();
     StartPage *page = startPage(w);
@@ -356,7 +356,7 @@ TEST_F(StartPageTest, ServerTextsAreShownAsPlainTextAndCut)
 
     // A huge text is cut, on the page and in the toast, and the window stays responsive.
     const std::string huge(1000000, 'x');
-    sandbox().setFault(Server::Tenant, "install_file.get", errorFault(huge, 1));
+    sandbox().setFault(Server::Tenant, "install_file.get", startErrorFault(huge, 1));
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(page->stateLabel(), Qt::LeftButton);

@@ -27,7 +27,7 @@ namespace {
 using testsupport::runTask;
 
 template<typename T>
-T *findDialog()
+T *findImageDialog()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *d = qobject_cast<T *>(w); d && d->isVisible())
@@ -35,11 +35,11 @@ T *findDialog()
     return nullptr;
 }
 
-class ScriptedPicker : public ImagePicker
+class ScriptedSheetPicker : public ImagePicker
 {
 public:
-    ScriptedPicker() { ImagePicker::install(this); }
-    ~ScriptedPicker() override { ImagePicker::install(nullptr); }
+    ScriptedSheetPicker() { ImagePicker::install(this); }
+    ~ScriptedSheetPicker() override { ImagePicker::install(nullptr); }
     QCoro::Task<std::optional<QString>> pick(ImageSourceType source) override
     {
         sources.push_back(source);
@@ -84,12 +84,12 @@ TEST_F(ImageSheetTest, RowsFollowTheRequestedTypesAndAPickedFileComesBack)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("a.png"));
     QImage(8, 8, QImage::Format_RGB32).save(file);
-    ScriptedPicker picker;
+    ScriptedSheetPicker picker;
     picker.next = file;
     const QList<ImagePickType> all = {ImagePickType::gallery, ImagePickType::galleryCrop, ImagePickType::camera,
                                       ImagePickType::cameraCrop, ImagePickType::wxUserAvatar, ImagePickType::preview};
     auto task = ImageWidgets::selectImageBottomSheet(&window, all, QStringLiteral("/files/1/a.png"));
-    auto *sheet = findDialog<ImageSourceSheet>();
+    auto *sheet = findImageDialog<ImageSourceSheet>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(rowTexts(sheet), QStringList({QStringLiteral("选择本地图片"), QStringLiteral("选择本地图片裁剪"),
                                              QStringLiteral("选择拍照图片"), QStringLiteral("选择拍照图片裁剪"),
@@ -111,7 +111,7 @@ TEST_F(ImageSheetTest, PreviewOpensOverTheSheetAndAnEmptyPreviewRowIsBlank)
     RecordingNavigator nav;
     auto task = ImageWidgets::selectImageBottomSheet(&window, {ImagePickType::gallery, ImagePickType::preview},
                                                      QStringLiteral("/files/9/p.png"), true);
-    auto *sheet = findDialog<ImageSourceSheet>();
+    auto *sheet = findImageDialog<ImageSourceSheet>();
     ASSERT_NE(sheet, nullptr);
     QTest::mouseClick(sheet->rows().at(1), Qt::LeftButton);
     QTest::qWait(10);
@@ -121,13 +121,13 @@ TEST_F(ImageSheetTest, PreviewOpensOverTheSheetAndAnEmptyPreviewRowIsBlank)
     EXPECT_EQ(rowText(nav.calls()[0].args, "title"), QStringLiteral("预览图片"));
     EXPECT_TRUE(rowIsTrue(nav.calls()[0].args, "is_saas"));
     // Back from the preview the sheet is there again; a click outside closes it with nothing.
-    sheet = findDialog<ImageSourceSheet>();
+    sheet = findImageDialog<ImageSourceSheet>();
     ASSERT_NE(sheet, nullptr);
     clickOutside(sheet);
     EXPECT_FALSE(runTask(std::move(task)).has_value());
 
     task = ImageWidgets::selectImageBottomSheet(&window, {ImagePickType::preview, ImagePickType::gallery}, QString());
-    sheet = findDialog<ImageSourceSheet>();
+    sheet = findImageDialog<ImageSourceSheet>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(rowTexts(sheet), QStringList({QString(), QStringLiteral("选择本地图片")}));
     QTest::mouseClick(sheet->rows().at(0), Qt::LeftButton); // nothing to tap there
@@ -141,7 +141,7 @@ TEST_F(ImageSheetTest, TheDesktopHasNoCamera)
 {
     ImageWidgets::install(&window);
     auto task = ImageWidgets::selectImageBottomSheet(&window, {ImagePickType::camera});
-    auto *sheet = findDialog<ImageSourceSheet>();
+    auto *sheet = findImageDialog<ImageSourceSheet>();
     ASSERT_NE(sheet, nullptr);
     QTest::mouseClick(sheet->rows().at(0), Qt::LeftButton);
     EXPECT_FALSE(runTask(std::move(task)).has_value());
@@ -159,7 +159,7 @@ TEST_F(ImageSheetTest, CroppingFramesAPartOfThePicture)
     DesktopImagePicker picker;
     DesktopImagePicker::setParentWidget(&window);
     auto task = picker.crop(file);
-    auto *dialog = findDialog<ImageCropDialog>();
+    auto *dialog = findImageDialog<ImageCropDialog>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->cropRect(), QRect(0, 0, 400, 200)); // starts at the whole picture
     // Drag across the left half of the shown picture.
@@ -183,14 +183,14 @@ TEST_F(ImageSheetTest, CroppingFramesAPartOfThePicture)
     QFile::remove(*cropped);
 
     task = picker.crop(file);
-    dialog = findDialog<ImageCropDialog>();
+    dialog = findImageDialog<ImageCropDialog>();
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(runTask(std::move(task)).has_value());
 
     // Enter confirms: OK is the dialog's default button.
     task = picker.crop(file);
-    dialog = findDialog<ImageCropDialog>();
+    dialog = findImageDialog<ImageCropDialog>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->okButton()->isDefault());
     QTest::keyClick(dialog->canvas(), Qt::Key_Return);
@@ -266,7 +266,7 @@ TEST_F(WxAvatarTest, WeChatAvatarComesFromTheTenantServer)
     window.resize(400, 500);
     window.show();
     auto task = ImageWidgets::selectImageBottomSheet(&window, {ImagePickType::wxUserAvatar}, {}, true, QStringLiteral("oid-1"));
-    auto *sheet = findDialog<ImageSourceSheet>();
+    auto *sheet = findImageDialog<ImageSourceSheet>();
     ASSERT_NE(sheet, nullptr);
     QTest::mouseClick(sheet->rows().at(0), Qt::LeftButton);
     const auto result = runTask(std::move(task));
@@ -306,7 +306,7 @@ TEST_F(CopyAndShareTest, ChosenTargetComesBackWithAllItsKeys)
         targets.push_back(t);
     }
     auto task = CopyUtil::showCopyBillDialog(&window, targets);
-    auto *dialog = findDialog<CopyBillDialog>();
+    auto *dialog = findImageDialog<CopyBillDialog>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->size(), QSize(300, 200));
     ASSERT_EQ(dialog->buttons().size(), 3);
@@ -324,7 +324,7 @@ TEST_F(CopyAndShareTest, EmptyListShowsOnlyTheTitleAndClosesOutside)
 {
     window.resize(250, 150);
     auto task = CopyUtil::showCopyBillDialog(&window, {});
-    auto *dialog = findDialog<CopyBillDialog>();
+    auto *dialog = findImageDialog<CopyBillDialog>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->buttons().isEmpty());
     EXPECT_EQ(dialog->size(), QSize(225, 135));
@@ -340,7 +340,7 @@ TEST_F(CopyAndShareTest, ShareSheetShowsTheTextAndCopiesIt)
 {
     const QString text = QStringLiteral("苹果版本: https://apps.example/corvane\n安卓版本: https://dl.example/corvane.apk\n");
     auto task = ShareSheet::shareText(&window, text);
-    auto *sheet = findDialog<ShareSheet>();
+    auto *sheet = findImageDialog<ShareSheet>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->textView()->toPlainText(), text);
     EXPECT_TRUE(sheet->textView()->isReadOnly());
@@ -352,7 +352,7 @@ TEST_F(CopyAndShareTest, ShareSheetShowsTheTextAndCopiesIt)
     EXPECT_EQ(ui.overlay.toasts(), QStringList({QStringLiteral("复制成功")}));
 
     task = ShareSheet::shareText(&window, text);
-    sheet = findDialog<ShareSheet>();
+    sheet = findImageDialog<ShareSheet>();
     ASSERT_NE(sheet, nullptr);
     QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
     runTask(std::move(task));

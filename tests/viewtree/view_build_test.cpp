@@ -30,12 +30,12 @@ Row fixture(const char *name)
 {
     QFile f(QStringLiteral(CORVANE_FIXTURES_DIR "/viewtrees/") + QLatin1String(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    auto j = parseJson(f.readAll());
-    EXPECT_TRUE(j.has_value()) << name;
-    return j.value_or(Row());
+    auto parsed = parseJson(f.readAll());
+    EXPECT_TRUE(parsed.has_value()) << name;
+    return parsed.value_or(Row());
 }
 
-Row j(const char *text) { return *parseJson(std::string_view(text)); }
+Row buildJson(const char *text) { return *parseJson(std::string_view(text)); }
 
 // A window of the given width holding the view, laid out and shown.
 struct Shown {
@@ -141,7 +141,7 @@ TEST(ViewBuild, CustomPageTapsOpenRoutesAndCallTheHostsReload)
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].kind, QStringLiteral("push"));
     EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/client_goods_list"));
-    EXPECT_EQ(nav.calls()[0].args, j(R"({"openType":0})"));
+    EXPECT_EQ(nav.calls()[0].args, buildJson(R"({"openType":0})"));
 
     click(ancestor<QAbstractButton>(findText(v, QStringLiteral("客户"))));
     ASSERT_EQ(nav.calls().size(), 2u);
@@ -176,7 +176,7 @@ TEST(ViewBuild, ListCardTapOpensTheRecordAndAnEmptyMapIgnoresHostActions)
     click(title);
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/client_goods_detail"));
-    EXPECT_EQ(nav.calls()[0].args, j(R"({"id":"g-1001"})"));
+    EXPECT_EQ(nav.calls()[0].args, buildJson(R"({"id":"g-1001"})"));
     // The expanded title takes the free space of its row and ends with an ellipsis on one line.
     EXPECT_LE(title->height(), int(QFontMetrics(title->font()).height() * 1.6));
     EXPECT_EQ(findText(v, QStringLiteral("停产")), nullptr);
@@ -190,9 +190,9 @@ TEST(ViewBuild, ListCardTapOpensTheRecordAndAnEmptyMapIgnoresHostActions)
 TEST(ViewBuild, NothingAndMalformedTrees)
 {
     EXPECT_EQ(parseWidget(Row(), {}), nullptr);
-    EXPECT_EQ(parseWidget(j("{}"), {}), nullptr);
-    EXPECT_EQ(parseWidget(j(R"({"widget":"text","text":"x"})"), {}), nullptr);
-    EXPECT_EQ(parseWidget(j(R"({"widget":"CommonChart"})"), {}), nullptr);
+    EXPECT_EQ(parseWidget(buildJson("{}"), {}), nullptr);
+    EXPECT_EQ(parseWidget(buildJson(R"({"widget":"text","text":"x"})"), {}), nullptr);
+    EXPECT_EQ(parseWidget(buildJson(R"({"widget":"CommonChart"})"), {}), nullptr);
 
     std::unique_ptr<QWidget> bad(parseWidget(fixture("malformed.json"), {}));
     auto *err = dynamic_cast<ViewTreeErrorView *>(bad.get());
@@ -203,21 +203,21 @@ TEST(ViewBuild, NothingAndMalformedTrees)
 
     // The host shows an empty box for nothing and the error view for a malformed tree.
     ViewTreeHost host;
-    host.setTree(j(R"({"widget":"Nope"})"));
+    host.setTree(buildJson(R"({"widget":"Nope"})"));
     EXPECT_EQ(host.view(), nullptr);
     host.setTree(fixture("malformed.json"));
     EXPECT_TRUE(host.malformed());
-    host.setTree(j(R"({"text":"ok"})"));
+    host.setTree(buildJson(R"({"text":"ok"})"));
     EXPECT_FALSE(host.malformed());
     ASSERT_NE(host.view(), nullptr);
 
-    auto list = parseWidgetList(j(R"([{"text":"a"},{"widget":"Nope"},{"text":"b"}])"), {});
+    auto list = parseWidgetList(buildJson(R"([{"text":"a"},{"widget":"Nope"},{"text":"b"}])"), {});
     ASSERT_TRUE(list);
     EXPECT_EQ(list->size(), 2u);
     for (QWidget *w : *list)
         delete w;
     EXPECT_FALSE(parseWidgetList(Row(), {}));
-    auto badList = parseWidgetList(j(R"([{"text":"a"},"b"])"), {});
+    auto badList = parseWidgetList(buildJson(R"([{"text":"a"},"b"])"), {});
     ASSERT_TRUE(badList);
     ASSERT_EQ(badList->size(), 1u);
     EXPECT_NE(dynamic_cast<ViewTreeErrorView *>(badList->front()), nullptr);
@@ -227,25 +227,25 @@ TEST(ViewBuild, NothingAndMalformedTrees)
 TEST(ViewBuild, LayoutRules)
 {
     // Padding around an empty column still pads; a hidden only child gives an empty column.
-    QWidget *pad = parseWidget(j(R"({"widget":"Padding","padding":{"all":10},"child":{"widget":"Column","children":[]}})"), {});
+    QWidget *pad = parseWidget(buildJson(R"({"widget":"Padding","padding":{"all":10},"child":{"widget":"Column","children":[]}})"), {});
     ASSERT_NE(pad, nullptr);
     EXPECT_EQ(pad->sizeHint(), QSize(20, 20));
     delete pad;
-    QWidget *col = parseWidget(j(R"({"widget":"Column","children":[{"text":"x","hidden":true}]})"), {});
+    QWidget *col = parseWidget(buildJson(R"({"widget":"Column","children":[{"text":"x","hidden":true}]})"), {});
     ASSERT_NE(col, nullptr);
     EXPECT_TRUE(col->findChildren<TextView *>().isEmpty());
     delete col;
 
     // An expanded text takes the row's free space; with padding it is a padded box instead.
-    QWidget *row = parseWidget(j(R"({"widget":"Row","children":[{"text":"A","expanded":true},{"widget":"SizedBox","width":50,"height":10}]})"), {});
+    QWidget *row = parseWidget(buildJson(R"({"widget":"Row","children":[{"text":"A","expanded":true},{"widget":"SizedBox","width":50,"height":10}]})"), {});
     Shown r = show(row, 300);
     EXPECT_EQ(findText(row, QStringLiteral("A"))->width(), 250);
-    QWidget *row2 = parseWidget(j(R"({"widget":"Row","children":[{"text":"A","expanded":true,"padding":{"all":2}},{"widget":"SizedBox","width":50,"height":10}]})"), {});
+    QWidget *row2 = parseWidget(buildJson(R"({"widget":"Row","children":[{"text":"A","expanded":true,"padding":{"all":2}},{"widget":"SizedBox","width":50,"height":10}]})"), {});
     Shown r2 = show(row2, 300);
     EXPECT_LT(findText(row2, QStringLiteral("A"))->width(), 100);
 
     // Flex shares: 1 and 2.9 (taken as 2).
-    QWidget *flex = parseWidget(j(R"({"widget":"Row","children":[
+    QWidget *flex = parseWidget(buildJson(R"({"widget":"Row","children":[
         {"widget":"Expanded","child":{"widget":"Container","height":5,"color":"ff0000"}},
         {"widget":"Expanded","flex":2.9,"child":{"widget":"Container","height":5,"color":"00ff00"}}]})"), {});
     Shown f = show(flex, 300);
@@ -255,7 +255,7 @@ TEST(ViewBuild, LayoutRules)
     EXPECT_NEAR(boxes[1]->width(), 200, 1);
 
     // A stack with a width is a box of that width and is not flexible; without one it is.
-    QWidget *stacks = parseWidget(j(R"({"widget":"Row","children":[
+    QWidget *stacks = parseWidget(buildJson(R"({"widget":"Row","children":[
         {"widget":"Stack","width":100,"expanded":true,"children":[{"text":"s1"}]},
         {"widget":"Stack","expanded":true,"children":[{"text":"s2"}]}]})"), {});
     Shown st = show(stacks, 400);
@@ -263,7 +263,7 @@ TEST(ViewBuild, LayoutRules)
     EXPECT_EQ(ancestor<StackView>(findText(stacks, QStringLiteral("s2")))->width(), 300);
 
     // Wrap: 8 between neighbours, no gap between runs.
-    QWidget *wrap = parseWidget(j(R"({"widget":"Wrap","spacing":8,"children":[
+    QWidget *wrap = parseWidget(buildJson(R"({"widget":"Wrap","spacing":8,"children":[
         {"widget":"SizedBox","width":60,"height":20},{"widget":"SizedBox","width":60,"height":20},{"widget":"SizedBox","width":60,"height":20}]})"), {});
     Shown w = show(wrap, 140);
     auto sized = wrap->findChildren<BoxView *>();
@@ -273,13 +273,13 @@ TEST(ViewBuild, LayoutRules)
     EXPECT_EQ(sized[2]->x(), 0);
 
     // A list view without children is an empty scrolling list.
-    std::unique_ptr<QWidget> list(parseWidget(j(R"({"widget":"ListView"})"), {}));
+    std::unique_ptr<QWidget> list(parseWidget(buildJson(R"({"widget":"ListView"})"), {}));
     EXPECT_NE(dynamic_cast<QScrollArea *>(list.get()), nullptr);
 
     // maxLines 2.7 shows at most two lines.
     const char *longText = "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十";
     auto textHeight = [&](const char *maxLines) {
-        Row t = j(R"({"widget":"Text"})");
+        Row t = buildJson(R"({"widget":"Text"})");
         t["text"] = longText;
         if (maxLines)
             t["maxLines"] = *parseJson(std::string_view(maxLines));
@@ -291,7 +291,7 @@ TEST(ViewBuild, LayoutRules)
     EXPECT_GT(all, two + one);
 
     // An auto-sized text shrinks to fit its box, not below its smallest size.
-    QWidget *autoText = parseWidget(j(R"({"widget":"Container","width":100,"height":30,"child":
+    QWidget *autoText = parseWidget(buildJson(R"({"widget":"Container","width":100,"height":30,"child":
         {"widget":"AutoSizeText","text":"自动缩小字号以适应宽度的文字","maxLines":1,"style":{"fontSize":20},"minFontSize":8}})"), {});
     Shown a = show(autoText, 100);
     auto *at = autoText->findChildren<TextView *>().front();
@@ -303,19 +303,19 @@ TEST(ViewBuild, ContentKindsFollowTheirRules)
 {
     RecordingNavigator nav;
     // A text button whose child yields nothing yields nothing; an elevated one is an empty button.
-    EXPECT_EQ(parseWidget(j(R"({"widget":"TextButton","child":{"widget":"Text"}})"), {}), nullptr);
-    std::unique_ptr<QWidget> elevated(parseWidget(j(R"({"widget":"ElevatedButton","child":{"widget":"Text"}})"), {}));
+    EXPECT_EQ(parseWidget(buildJson(R"({"widget":"TextButton","child":{"widget":"Text"}})"), {}), nullptr);
+    std::unique_ptr<QWidget> elevated(parseWidget(buildJson(R"({"widget":"ElevatedButton","child":{"widget":"Text"}})"), {}));
     ASSERT_NE(dynamic_cast<ButtonView *>(elevated.get()), nullptr);
     EXPECT_FALSE(static_cast<ButtonView *>(elevated.get())->isEnabled());
 
     // Label 3 and value true.
-    QWidget *lv = parseWidget(j(R"({"widget":"LabelValueRow","label":3,"value":true})"), {});
+    QWidget *lv = parseWidget(buildJson(R"({"widget":"LabelValueRow","label":3,"value":true})"), {});
     Shown s = show(lv, 200);
     EXPECT_NE(findText(lv, QStringLiteral("3:")), nullptr);
     EXPECT_NE(findText(lv, QStringLiteral("true")), nullptr);
 
     // An index badge without colours uses the secondary container at 70 %.
-    std::unique_ptr<QWidget> badge(parseWidget(j(R"({"widget":"IndexWidget","index":3})"), {}));
+    std::unique_ptr<QWidget> badge(parseWidget(buildJson(R"({"widget":"IndexWidget","index":3})"), {}));
     auto *b = dynamic_cast<IndexBadge *>(badge.get());
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->text(), QStringLiteral("3"));
@@ -323,19 +323,19 @@ TEST(ViewBuild, ContentKindsFollowTheirRules)
     EXPECT_EQ(b->background().alpha(), 179);
 
     // A QR code whose text does not fit version 1 shows its error view.
-    std::unique_ptr<QWidget> qr(parseWidget(j(R"({"widget":"QrImage","version":"min","data":"a text far too long for the smallest QR symbol at all",
+    std::unique_ptr<QWidget> qr(parseWidget(buildJson(R"({"widget":"QrImage","version":"min","data":"a text far too long for the smallest QR symbol at all",
         "errorStateBuilder":{"text":"too long"}})"), {}));
     auto *q = dynamic_cast<QrView *>(qr.get());
     ASSERT_NE(q, nullptr);
     EXPECT_FALSE(q->encoded());
     EXPECT_NE(findText(q, QStringLiteral("too long")), nullptr);
-    std::unique_ptr<QWidget> qr2(parseWidget(j(R"({"widget":"QrImage","data":"short","version":"min"})"), {}));
+    std::unique_ptr<QWidget> qr2(parseWidget(buildJson(R"({"widget":"QrImage","data":"short","version":"min"})"), {}));
     EXPECT_EQ(static_cast<QrView *>(qr2.get())->moduleCount(), 21);
 
     // Markdown links: tel goes to the URL launcher, a web address to the web page route.
     QStringList launched;
     setUrlLauncher([&](const QString &u) { launched << u; });
-    std::unique_ptr<QWidget> md(parseWidget(j(R"J({"widget":"Markdown","enableLink":true,"data":"[call](tel:123)"})J"), {}));
+    std::unique_ptr<QWidget> md(parseWidget(buildJson(R"J({"widget":"Markdown","enableLink":true,"data":"[call](tel:123)"})J"), {}));
     auto *m = dynamic_cast<MarkdownView *>(md.get());
     ASSERT_NE(m, nullptr);
     m->openLink(QStringLiteral("tel:123"), QString());
@@ -344,40 +344,40 @@ TEST(ViewBuild, ContentKindsFollowTheirRules)
     EXPECT_EQ(launched, QStringList{QStringLiteral("tel:123")});
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/web"));
-    EXPECT_EQ(nav.calls()[0].args, j(R"({"url":"https://example.invalid/doc","title":"文档","is_saas":false})"));
-    std::unique_ptr<QWidget> mdOff(parseWidget(j(R"J({"widget":"Markdown","enableLink":"true","data":"[call](tel:123)"})J"), {}));
+    EXPECT_EQ(nav.calls()[0].args, buildJson(R"({"url":"https://example.invalid/doc","title":"文档","is_saas":false})"));
+    std::unique_ptr<QWidget> mdOff(parseWidget(buildJson(R"J({"widget":"Markdown","enableLink":"true","data":"[call](tel:123)"})J"), {}));
     static_cast<MarkdownView *>(mdOff.get())->openLink(QStringLiteral("tel:9"), QString());
     EXPECT_EQ(launched.size(), 1);
     setUrlLauncher(nullptr);
 
     // An avatar without a tap action previews a non-empty picture address; with one it runs it.
-    std::unique_ptr<QWidget> avatar(parseWidget(j(R"({"widget":"AvatarImage","imgUrl":"https://example.invalid/a.png"})"), {}));
+    std::unique_ptr<QWidget> avatar(parseWidget(buildJson(R"({"widget":"AvatarImage","imgUrl":"https://example.invalid/a.png"})"), {}));
     static_cast<AvatarView *>(avatar.get())->tap();
     EXPECT_TRUE(static_cast<AvatarView *>(avatar.get())->previewOpened());
     for (QWidget *top : QApplication::topLevelWidgets())
         if (top->windowTitle() == QStringLiteral("预览图片"))
             top->close();
-    std::unique_ptr<QWidget> avatar2(parseWidget(j(R"({"widget":"AvatarImage","imgUrl":"x.png","onTap":{"actionName":"routeToNamed","actionParams":{"pageName":"/p"}}})"), {}));
+    std::unique_ptr<QWidget> avatar2(parseWidget(buildJson(R"({"widget":"AvatarImage","imgUrl":"x.png","onTap":{"actionName":"routeToNamed","actionParams":{"pageName":"/p"}}})"), {}));
     static_cast<AvatarView *>(avatar2.get())->tap();
     EXPECT_FALSE(static_cast<AvatarView *>(avatar2.get())->previewOpened());
     EXPECT_EQ(nav.calls().back().route, QStringLiteral("/p"));
 
     // A gesture area taps through to the navigator.
-    QWidget *g = parseWidget(j(R"({"widget":"GestureDetector","onTap":{"actionName":"routeToNamed","actionParams":{"pageName":"/g"}},"child":{"text":"tap me"}})"), {});
+    QWidget *g = parseWidget(buildJson(R"({"widget":"GestureDetector","onTap":{"actionName":"routeToNamed","actionParams":{"pageName":"/g"}},"child":{"text":"tap me"}})"), {});
     Shown gs = show(g, 200);
     click(findText(g, QStringLiteral("tap me")));
     EXPECT_EQ(nav.calls().back().route, QStringLiteral("/g"));
 
     // Server addresses of local files are never opened.
-    std::unique_ptr<QWidget> img(parseWidget(j(R"({"widget":"Image","imageUrl":"/etc/hostname"})"), {}));
+    std::unique_ptr<QWidget> img(parseWidget(buildJson(R"({"widget":"Image","imageUrl":"/etc/hostname"})"), {}));
     EXPECT_FALSE(static_cast<ImageView *>(img.get())->loaded());
-    std::unique_ptr<QWidget> empty(parseWidget(j(R"({"widget":"Image","imageUrl":""})"), {}));
+    std::unique_ptr<QWidget> empty(parseWidget(buildJson(R"({"widget":"Image","imageUrl":""})"), {}));
     EXPECT_TRUE(static_cast<ImageView *>(empty.get())->loaded());
 }
 
 TEST(ViewBuild, FoldViewsKeepTheirStateAcrossRebuildsUnlessUniqueKey)
 {
-    const Row tree = j(R"({"widget":"Column","children":[
+    const Row tree = buildJson(R"({"widget":"Column","children":[
         {"widget":"FoldWidget","divideLine":true,"firstChild":{"text":"head"},"secondChild":{"text":"body"}},
         {"widget":"FoldWidget","uniqueKey":true,"unfolded":true,"firstChild":{"text":"head2"},"secondChild":{"text":"body2"}}]})");
     ViewTreeHost host;
@@ -404,7 +404,7 @@ TEST(ViewBuild, FoldViewsKeepTheirStateAcrossRebuildsUnlessUniqueKey)
     EXPECT_TRUE(folds[1]->unfolded());  // a new view on every build
 
     // A tree of another shape starts anew.
-    host.setTree(j(R"({"widget":"Column","children":[{"text":"x"},
+    host.setTree(buildJson(R"({"widget":"Column","children":[{"text":"x"},
         {"widget":"FoldWidget","firstChild":{"text":"head"},"secondChild":{"text":"body"}}]})"));
     folds = host.findChildren<FoldView *>();
     ASSERT_EQ(folds.size(), 1);
@@ -423,7 +423,7 @@ TEST(ViewBuild, PeriodFieldKeepsItsValueAndReportsChanges)
     ActionMap actions{{QStringLiteral("onPeriod"), [&](const Row &arg) { events.push_back(arg); }}};
     ViewTreeHost host;
     host.setActions(actions);
-    host.setTree(j(R"({"widget":"MySelectDateRangeField","dtypes":[0,4,9],"onChanged":{"actionName":"onPeriod","actionParams":{"field":"bill_date"}}})"));
+    host.setTree(buildJson(R"({"widget":"MySelectDateRangeField","dtypes":[0,4,9],"onChanged":{"actionName":"onPeriod","actionParams":{"field":"bill_date"}}})"));
     host.resize(480, 560);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
@@ -459,7 +459,7 @@ TEST(ViewBuild, PeriodFieldKeepsItsValueAndReportsChanges)
 
     choose(QStringLiteral("本月"));
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0], j(R"({"field":"bill_date","dtype":4})"));
+    EXPECT_EQ(events[0], buildJson(R"({"field":"bill_date","dtype":4})"));
     choose(QStringLiteral("自定义"));
     EXPECT_EQ(field->dateText(), QStringLiteral("点击选择日期范围"));
 
@@ -478,7 +478,7 @@ TEST(ViewBuild, PeriodFieldKeepsItsValueAndReportsChanges)
     QTest::mouseClick(sheet->okButton(), Qt::LeftButton, {}, sheet->okButton()->rect().center());
     QApplication::processEvents();
     QApplication::processEvents();
-    EXPECT_EQ(events.back(), j(R"({"field":"bill_date","dtype":9,"start":"2024-01-01","end":"2024-01-31"})"));
+    EXPECT_EQ(events.back(), buildJson(R"({"field":"bill_date","dtype":9,"start":"2024-01-01","end":"2024-01-31"})"));
 
     host.rebuild();
     field = host.findChild<MySelectDateRangeField *>();
@@ -487,7 +487,7 @@ TEST(ViewBuild, PeriodFieldKeepsItsValueAndReportsChanges)
 
     // Without its operation the field cannot change anything.
     ViewTreeHost plain;
-    plain.setTree(j(R"({"widget":"MySelectDateRangeField","dtype":6,"onChanged":{"actionName":"missing"}})"));
+    plain.setTree(buildJson(R"({"widget":"MySelectDateRangeField","dtype":6,"onChanged":{"actionName":"missing"}})"));
     plain.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
     auto *f2 = plain.findChild<MySelectDateRangeField *>();
@@ -512,14 +512,14 @@ TEST(ViewBuild, PeriodKindsWorkOutTheirDates)
     EXPECT_EQ(range(4, feb), std::make_pair(QDate(2024, 2, 1), QDate(2024, 2, 29)));
     EXPECT_EQ(range(1, jan), std::make_pair(QDate(2024, 1, 14), QDate(2024, 1, 14)));
     const MyDateRangeResult chosen = DateRangeUtil::getResult(4, {}, false, feb);
-    EXPECT_EQ(chosen.toJson(true), j(R"({"dtype":4})"));
-    EXPECT_EQ(DateRangeUtil::getResult(7, {}, false, feb).toJson(true), j(R"({"dtype":7,"year":2024})"));
-    EXPECT_EQ(DateRangeUtil::getResult(8, {}, false, feb).toJson(true), j(R"({"dtype":8,"year":2024,"month":2})"));
+    EXPECT_EQ(chosen.toJson(true), buildJson(R"({"dtype":4})"));
+    EXPECT_EQ(DateRangeUtil::getResult(7, {}, false, feb).toJson(true), buildJson(R"({"dtype":7,"year":2024})"));
+    EXPECT_EQ(DateRangeUtil::getResult(8, {}, false, feb).toJson(true), buildJson(R"({"dtype":8,"year":2024,"month":2})"));
 }
 
 TEST(ViewBuild, ExtraKindsAreDrawnOnlyOnceRegistered)
 {
-    const Row tree = j(R"({"widget":"Column","children":[{"text":"before"},
+    const Row tree = buildJson(R"({"widget":"Column","children":[{"text":"before"},
         {"widget":"CommonFlChart","queryApi":"sale.chart","data":[{"x":1}],"config":{"type":"bar"}},{"text":"after"}]})");
     // The chart view of the program registers itself; this test puts it back when done.
     struct Restore {
@@ -549,7 +549,7 @@ TEST(ViewBuild, ExtraKindsAreDrawnOnlyOnceRegistered)
     });
     host.rebuild();
     EXPECT_EQ(seenApi, QStringLiteral("sale.chart"));
-    EXPECT_EQ(seenConfig, j(R"({"type":"bar"})"));
+    EXPECT_EQ(seenConfig, buildJson(R"({"type":"bar"})"));
     EXPECT_NE(host.findChild<QWidget *>(QStringLiteral("chart1")), nullptr);
     host.rebuild(); // the state of the registered kind is kept across builds too
     EXPECT_NE(host.findChild<QWidget *>(QStringLiteral("chart2")), nullptr);
@@ -567,7 +567,7 @@ TEST(ViewBuild, ExtraKindsAreDrawnOnlyOnceRegistered)
 
 TEST(ViewBuild, ScaffoldFrameAndDrawers)
 {
-    QWidget *v = parseWidget(j(R"({"widget":"Scaffold","appBar":{"widget":"AppBar","title":{"text":"标题"}},
+    QWidget *v = parseWidget(buildJson(R"({"widget":"Scaffold","appBar":{"widget":"AppBar","title":{"text":"标题"}},
         "drawer":{"widget":"Column","children":[{"text":"抽屉菜单"}]},
         "body":{"widget":"Center","text":"x"},
         "persistentFooterButtons":[{"widget":"TextButton","child":{"text":"确定"},"onPressed":{"actionName":"ok"}}],

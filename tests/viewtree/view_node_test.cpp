@@ -7,8 +7,8 @@
 using namespace viewtree;
 
 namespace {
-Row j(const char *text) { return *parseJson(std::string_view(text)); }
-ParsedTree parse(const char *text) { return parseViewTree(j(text)); }
+Row nodeJson(const char *text) { return *parseJson(std::string_view(text)); }
+ParsedTree parse(const char *text) { return parseViewTree(nodeJson(text)); }
 } // namespace
 
 TEST(ViewNode, KindTableHasTheFortyThreeNamesComparedExactly)
@@ -220,18 +220,18 @@ TEST(ViewNode, HostileTreesAreBounded)
     // Within the bounds a tree reads.
     ParseLimits small;
     small.maxDepth = 3;
-    EXPECT_FALSE(parseViewTree(j(R"({"widget":"Padding","padding":{"all":1},"child":{"text":"x"}})"), small).malformed);
+    EXPECT_FALSE(parseViewTree(nodeJson(R"({"widget":"Padding","padding":{"all":1},"child":{"text":"x"}})"), small).malformed);
 }
 
 TEST(ViewNode, NodeListsReadLikeChildren)
 {
-    const ParsedList l = parseViewTreeList(j(R"([{"text":"a"},{"widget":"Nope"},{"text":"b","hidden":true},{"text":"c"}])"));
+    const ParsedList l = parseViewTreeList(nodeJson(R"([{"text":"a"},{"widget":"Nope"},{"text":"b","hidden":true},{"text":"c"}])"));
     EXPECT_FALSE(l.malformed);
     EXPECT_EQ(l.nodes.size(), 2u);
     EXPECT_TRUE(parseViewTreeList(Row()).missing);
-    EXPECT_TRUE(parseViewTreeList(j(R"([{"text":"a"}, 3])")).malformed);
-    EXPECT_TRUE(parseViewTreeList(j(R"({"text":"a"})")).malformed);
-    EXPECT_TRUE(parseViewTreeList(j("[]")).nodes.empty());
+    EXPECT_TRUE(parseViewTreeList(nodeJson(R"([{"text":"a"}, 3])")).malformed);
+    EXPECT_TRUE(parseViewTreeList(nodeJson(R"({"text":"a"})")).malformed);
+    EXPECT_TRUE(parseViewTreeList(nodeJson("[]")).nodes.empty());
 }
 
 TEST(ViewNode, IconNamesOfTheTableAndTheDrawnPictures)

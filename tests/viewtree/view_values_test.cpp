@@ -8,7 +8,7 @@ using namespace viewtree;
 namespace H = viewtree::ParseWidgetHelper;
 
 namespace {
-Row j(const char *text) { return *parseJson(std::string_view(text)); }
+Row valuesJson(const char *text) { return *parseJson(std::string_view(text)); }
 } // namespace
 
 TEST(ViewValues, ColourTexts)
@@ -48,12 +48,12 @@ TEST(ViewValues, ColourTexts)
 
 TEST(ViewValues, ColourListsKeepColoursInOrderAndSkipUnreadableTexts)
 {
-    const auto l = H::parseColorList(j(R"(["ff0000","nope","#0000ff"])"));
+    const auto l = H::parseColorList(valuesJson(R"(["ff0000","nope","#0000ff"])"));
     ASSERT_TRUE(l);
     ASSERT_EQ(l->size(), 2u);
     EXPECT_EQ((*l)[0].rgb(), 0xFFFF0000);
     EXPECT_EQ((*l)[1].rgb(), 0xFF0000FF);
-    EXPECT_THROW(H::parseColorList(j(R"(["ff0000", 3])")), MalformedViewTree);
+    EXPECT_THROW(H::parseColorList(valuesJson(R"(["ff0000", 3])")), MalformedViewTree);
     EXPECT_THROW(H::parseColorList(Row("ff0000")), MalformedViewTree);
 }
 
@@ -102,32 +102,32 @@ TEST(ViewValues, EdgeInsetsReadAllThenAxesThenSides)
         {R"({})", {0, 0, 0, 0}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(H::parseEdgeInsets(j(c.json)), c.want) << c.json;
+        EXPECT_EQ(H::parseEdgeInsets(valuesJson(c.json)), c.want) << c.json;
     EXPECT_FALSE(H::parseEdgeInsets(Row()));
     EXPECT_THROW(H::parseEdgeInsets(Row(8)), MalformedViewTree);
-    EXPECT_THROW(H::parseEdgeInsets(j(R"({"all":"8"})")), MalformedViewTree);
+    EXPECT_THROW(H::parseEdgeInsets(valuesJson(R"({"all":"8"})")), MalformedViewTree);
 }
 
 TEST(ViewValues, RadiiBordersAndShapes)
 {
     EXPECT_EQ(H::parseRadius(Row(6)), 6.0);
-    EXPECT_EQ(H::parseBorderRadius(j(R"({"topLeft":6})")), (BorderRadius{6, 0, 0, 0}));
-    EXPECT_THROW(H::parseBorderRadius(j(R"({"topLeft":"6"})")), MalformedViewTree);
+    EXPECT_EQ(H::parseBorderRadius(valuesJson(R"({"topLeft":6})")), (BorderRadius{6, 0, 0, 0}));
+    EXPECT_THROW(H::parseBorderRadius(valuesJson(R"({"topLeft":"6"})")), MalformedViewTree);
 
     // An empty side is a black solid line of width 1; a second object overrides where it sets.
-    EXPECT_EQ(H::parseBorderSide(j("{}")), (BorderSide{Qt::black, 1}));
-    EXPECT_EQ(H::parseBorderSide(j(R"({"color":"ff0000","width":2})"), j(R"({"width":5})")), (BorderSide{QColor(0xFF0000), 5}));
-    EXPECT_EQ(H::parseBorderSide(j(R"({"color":"ff0000","width":2})"), j("{}")), (BorderSide{QColor(0xFF0000), 2}));
-    EXPECT_EQ(H::parseBorderSide(j(R"({"color":"bogus"})")), (BorderSide{Qt::black, 1}));
+    EXPECT_EQ(H::parseBorderSide(valuesJson("{}")), (BorderSide{Qt::black, 1}));
+    EXPECT_EQ(H::parseBorderSide(valuesJson(R"({"color":"ff0000","width":2})"), valuesJson(R"({"width":5})")), (BorderSide{QColor(0xFF0000), 5}));
+    EXPECT_EQ(H::parseBorderSide(valuesJson(R"({"color":"ff0000","width":2})"), valuesJson("{}")), (BorderSide{QColor(0xFF0000), 2}));
+    EXPECT_EQ(H::parseBorderSide(valuesJson(R"({"color":"bogus"})")), (BorderSide{Qt::black, 1}));
 
-    const auto border = H::parseBorder(j(R"({"top":{},"left":{"width":3}})"));
+    const auto border = H::parseBorder(valuesJson(R"({"top":{},"left":{"width":3}})"));
     ASSERT_TRUE(border);
     EXPECT_TRUE(border->top);
     EXPECT_FALSE(border->right);
     EXPECT_FALSE(border->bottom);
     EXPECT_EQ(border->left->width, 3);
 
-    const auto rr = H::parseShapeBorder(Row("roundedRectangle"), j(R"({"borderRadius":{"topLeft":8,"bottomRight":8},"side":{"color":"00ff00"}})"));
+    const auto rr = H::parseShapeBorder(Row("roundedRectangle"), valuesJson(R"({"borderRadius":{"topLeft":8,"bottomRight":8},"side":{"color":"00ff00"}})"));
     ASSERT_TRUE(rr);
     EXPECT_EQ(rr->kind, ShapeKind::RoundedRectangle);
     EXPECT_EQ(rr->borderRadius, (BorderRadius{8, 0, 0, 8}));
@@ -135,7 +135,7 @@ TEST(ViewValues, RadiiBordersAndShapes)
     const auto circle = H::parseShapeBorder(Row("circle"), Row());
     ASSERT_TRUE(circle);
     EXPECT_FALSE(circle->side);
-    const auto box = H::parseShapeBorder(Row("border"), j(R"({"bottomSide":{"width":2}})"));
+    const auto box = H::parseShapeBorder(Row("border"), valuesJson(R"({"bottomSide":{"width":2}})"));
     ASSERT_TRUE(box);
     EXPECT_FALSE(box->topSide);
     EXPECT_EQ(box->bottomSide->width, 2);
@@ -147,35 +147,35 @@ TEST(ViewValues, RadiiBordersAndShapes)
 
 TEST(ViewValues, DecorationConstraintsSizesOffsetsShadows)
 {
-    const auto d = H::parseBoxDecoration(j(R"({"color":"ffffff"})"));
+    const auto d = H::parseBoxDecoration(valuesJson(R"({"color":"ffffff"})"));
     ASSERT_TRUE(d);
     EXPECT_EQ(d->shape, BoxShape::Rectangle);
     EXPECT_FALSE(d->border);
     EXPECT_FALSE(d->borderRadius);
-    EXPECT_EQ(H::parseBoxDecoration(j(R"({"shape":"circle"})"))->shape, BoxShape::Circle);
-    EXPECT_EQ(H::parseBoxDecoration(j(R"({"shape":"oval"})"))->shape, BoxShape::Rectangle);
+    EXPECT_EQ(H::parseBoxDecoration(valuesJson(R"({"shape":"circle"})"))->shape, BoxShape::Circle);
+    EXPECT_EQ(H::parseBoxDecoration(valuesJson(R"({"shape":"oval"})"))->shape, BoxShape::Rectangle);
 
-    const auto c = H::parseBoxConstraints(j(R"({"minWidth":10,"maxHeight":40})"));
+    const auto c = H::parseBoxConstraints(valuesJson(R"({"minWidth":10,"maxHeight":40})"));
     ASSERT_TRUE(c);
     EXPECT_EQ(c->minWidth, 10);
     EXPECT_TRUE(std::isinf(c->maxWidth));
     EXPECT_EQ(c->minHeight, 0);
     EXPECT_EQ(c->maxHeight, 40);
 
-    EXPECT_EQ(H::parseSize(j(R"({"width":3})")), (SizeValue{3, 0}));
-    EXPECT_EQ(H::parseOffset(j(R"({"dy":-2})")), (Offset{0, -2}));
-    EXPECT_EQ(H::parseVisualDensity(j(R"({"horizontal":-4})")), (VisualDensity{-4, 0}));
-    const auto sh = H::parseShadow(j(R"({"blurRadius":4})"));
+    EXPECT_EQ(H::parseSize(valuesJson(R"({"width":3})")), (SizeValue{3, 0}));
+    EXPECT_EQ(H::parseOffset(valuesJson(R"({"dy":-2})")), (Offset{0, -2}));
+    EXPECT_EQ(H::parseVisualDensity(valuesJson(R"({"horizontal":-4})")), (VisualDensity{-4, 0}));
+    const auto sh = H::parseShadow(valuesJson(R"({"blurRadius":4})"));
     ASSERT_TRUE(sh);
     EXPECT_EQ(sh->color.rgb(), 0xFF000000);
     EXPECT_FALSE(sh->offset);
     EXPECT_EQ(sh->blurRadius, 4);
-    EXPECT_THROW(H::parseSize(j(R"({"width":true})")), MalformedViewTree);
+    EXPECT_THROW(H::parseSize(valuesJson(R"({"width":true})")), MalformedViewTree);
 }
 
 TEST(ViewValues, Gradients)
 {
-    const auto lin = H::parseGradient(j(R"({"type":"LinearGradient","colors":["ff0000","0000ff"]})"));
+    const auto lin = H::parseGradient(valuesJson(R"({"type":"LinearGradient","colors":["ff0000","0000ff"]})"));
     ASSERT_TRUE(lin);
     EXPECT_EQ(lin->type, GradientType::Linear);
     EXPECT_EQ(lin->begin, (Alignment{-1, 0}));
@@ -184,14 +184,14 @@ TEST(ViewValues, Gradients)
     EXPECT_EQ(lin->colors.size(), 2u);
     EXPECT_FALSE(lin->stops);
 
-    const auto sweep = H::parseGradient(j(R"({"type":"SweepGradient"})"));
+    const auto sweep = H::parseGradient(valuesJson(R"({"type":"SweepGradient"})"));
     ASSERT_TRUE(sweep);
     EXPECT_EQ(sweep->startAngle, 0);
     EXPECT_DOUBLE_EQ(sweep->endAngle, 6.283185307179586);
     EXPECT_TRUE(sweep->colors.empty());
 
     const auto radial = H::parseGradient(
-        j(R"({"type":"RadialGradient","center":"topLeft","stops":[0,0.5,1],"tileMode":"mirror","transform":{"type":"GradientRotation","radians":1.5}})"));
+        valuesJson(R"({"type":"RadialGradient","center":"topLeft","stops":[0,0.5,1],"tileMode":"mirror","transform":{"type":"GradientRotation","radians":1.5}})"));
     ASSERT_TRUE(radial);
     EXPECT_EQ(radial->center, (Alignment{-1, -1}));
     EXPECT_EQ(radial->radius, 0.5);
@@ -201,31 +201,31 @@ TEST(ViewValues, Gradients)
     EXPECT_EQ(radial->tileMode, TileMode::Mirror);
     EXPECT_EQ(radial->rotation, 1.5);
 
-    EXPECT_FALSE(H::parseGradient(j(R"({"type":"ConicGradient","colors":["ff0000"]})")));
-    EXPECT_FALSE(H::parseGradientTransform(j(R"({"type":"Scale","radians":1})")));
+    EXPECT_FALSE(H::parseGradient(valuesJson(R"({"type":"ConicGradient","colors":["ff0000"]})")));
+    EXPECT_FALSE(H::parseGradientTransform(valuesJson(R"({"type":"Scale","radians":1})")));
     // Stops are read first: a bad stop fails even when the type gives no gradient.
-    EXPECT_THROW(H::parseGradient(j(R"({"type":"Nope","stops":["a"]})")), MalformedViewTree);
+    EXPECT_THROW(H::parseGradient(valuesJson(R"({"type":"Nope","stops":["a"]})")), MalformedViewTree);
 }
 
 TEST(ViewValues, TextStyles)
 {
-    const auto red = H::parseTextStyle(j(R"({"styleName":"titleSmall","color":"FF0000"})"));
+    const auto red = H::parseTextStyle(valuesJson(R"({"styleName":"titleSmall","color":"FF0000"})"));
     ASSERT_TRUE(red);
     EXPECT_EQ(red->fontSize, 14);
     EXPECT_EQ(red->fontWeight, 500);
     EXPECT_EQ(red->color->rgb(), 0xFFFF0000);
 
-    const auto plain = H::parseTextStyle(j(R"({"styleName":"title","fontSize":20})"));
+    const auto plain = H::parseTextStyle(valuesJson(R"({"styleName":"title","fontSize":20})"));
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->fontSize, 20);
     EXPECT_FALSE(plain->fontWeight);
     EXPECT_FALSE(plain->color);
 
-    EXPECT_EQ(H::parseTextStyle(j(R"({"fontWeight":"bold"})"))->fontWeight, 700);
-    EXPECT_EQ(H::parseTextStyle(j(R"({"fontWeight":"normal"})"))->fontWeight, 400);
-    EXPECT_FALSE(H::parseTextStyle(j(R"({"fontWeight":"w500"})"))->fontWeight);
+    EXPECT_EQ(H::parseTextStyle(valuesJson(R"({"fontWeight":"bold"})"))->fontWeight, 700);
+    EXPECT_EQ(H::parseTextStyle(valuesJson(R"({"fontWeight":"normal"})"))->fontWeight, 400);
+    EXPECT_FALSE(H::parseTextStyle(valuesJson(R"({"fontWeight":"w500"})"))->fontWeight);
 
-    const auto full = H::parseTextStyle(j(R"({"fontStyle":"italic","letterSpacing":1,"wordSpacing":2,"textBaseline":"ideographic",
+    const auto full = H::parseTextStyle(valuesJson(R"({"fontStyle":"italic","letterSpacing":1,"wordSpacing":2,"textBaseline":"ideographic",
         "height":1.5,"leadingDistribution":"even","decoration":"lineThrough","decorationColor":"00ff00",
         "decorationStyle":"dashed","decorationThickness":2,"overflow":"ellipsis","backgroundColor":"ffff00"})"));
     ASSERT_TRUE(full);
@@ -240,18 +240,18 @@ TEST(ViewValues, TextStyles)
 
     EXPECT_EQ(H::parseTextStyleByName(Row("labelSmall"))->fontSize, 11);
     EXPECT_FALSE(H::parseTextStyleByName(Row("huge")));
-    EXPECT_THROW(H::parseTextStyle(j(R"({"fontSize":"14"})")), MalformedViewTree);
+    EXPECT_THROW(H::parseTextStyle(valuesJson(R"({"fontSize":"14"})")), MalformedViewTree);
     EXPECT_THROW(H::parseTextStyle(Row("bold")), MalformedViewTree);
 }
 
 TEST(ViewValues, QrStylesAndDates)
 {
-    const auto eye = H::parseQrEyeStyle(j(R"({"eyeShape":"circle","color":"ff0000"})"));
+    const auto eye = H::parseQrEyeStyle(valuesJson(R"({"eyeShape":"circle","color":"ff0000"})"));
     ASSERT_TRUE(eye);
     EXPECT_EQ(eye->eyeShape, QrShape::Circle);
-    EXPECT_FALSE(H::parseQrEyeStyle(j(R"({"eyeShape":"star"})"))->eyeShape);
-    EXPECT_EQ(H::parseQrDataModuleStyle(j(R"({"dataModuleShape":"square"})"))->dataModuleShape, QrShape::Square);
-    EXPECT_EQ(H::parseQrEmbeddedImageStyle(j(R"({"size":{"width":40,"height":40}})"))->size, (SizeValue{40, 40}));
+    EXPECT_FALSE(H::parseQrEyeStyle(valuesJson(R"({"eyeShape":"star"})"))->eyeShape);
+    EXPECT_EQ(H::parseQrDataModuleStyle(valuesJson(R"({"dataModuleShape":"square"})"))->dataModuleShape, QrShape::Square);
+    EXPECT_EQ(H::parseQrEmbeddedImageStyle(valuesJson(R"({"size":{"width":40,"height":40}})"))->size, (SizeValue{40, 40}));
 
     EXPECT_EQ(H::parseDate(Row("2024-02-29")), QDate(2024, 2, 29));
     EXPECT_EQ(H::parseDate(Row("2024-03-01T10:20:30+08:00")), QDate(2024, 3, 1));

@@ -14,6 +14,9 @@
 #include "utils/session/option_util.h"
 
 #include <memory>
+#include "common/json_text.h"
+
+using testsupport::jsonRow;
 
 using testsupport::runTask;
 using json = sandbox::json;
@@ -44,7 +47,6 @@ const char *const kMoveIns = R"({
          "detail": [{"id": "7", "code": "A7", "price": 25, "detail": [{"color_id": "red", "color_name": "红", "size_id": "M", "quantity": 4}]}]}
     ]})";
 
-Row parse(const char *text) { return Row::parse(text); }
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -94,7 +96,7 @@ protected:
                 sandbox().setOption(std::string(kind) + option, json());
         sandbox().setConfig("goods_warehouse_stock.get", json::parse(R"([{"goods_id": "7", "color_id": "red", "size_id": "M", "quantity": 100},
             {"goods_id": "9", "color_id": "blue", "size_id": "S", "quantity": 100}])"));
-        AppUtil::clientUserInfo = parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "W1", "default_warehouse_name": "总仓",
+        AppUtil::clientUserInfo = jsonRow(R"({"id": "U9", "name": "林一", "default_warehouse_id": "W1", "default_warehouse_name": "总仓",
             "bind_pf_salesman_id": "S1", "bind_pf_salesman_name": "周三"})");
         sandbox().clearRequests();
     }
@@ -117,7 +119,7 @@ protected:
     // A new, editable bill between W1 and W2 with one line.
     void openNewWithLine(WarehouseMoveDetailPageState &page, int quantity = 2, double price = 50)
     {
-        runTask(page.initState(parse(R"({"out_warehouse_id": "W1", "out_warehouse_name": "总仓",
+        runTask(page.initState(jsonRow(R"({"out_warehouse_id": "W1", "out_warehouse_name": "总仓",
                                           "in_warehouse_id": "W2", "in_warehouse_name": "二号仓"})")));
         ASSERT_TRUE(page.editable);
         page.goods.setSelectedDatasMapData(oneLine("9", quantity, price));
@@ -169,10 +171,10 @@ TEST_F(WarehouseMoveEditorTest, NewBillDefaultsOfBothKinds)
         const std::string option = std::string(c.moveIn ? "warehouse_movein" : "warehouse_moveout") + "_default_price_type";
         sandbox().setOption(option, c.modeOption ? json(c.modeOption) : json());
         auto page = makePage(c.moveIn);
-        runTask(page->initState(parse(c.args)));
+        runTask(page->initState(jsonRow(c.args)));
         EXPECT_TRUE(page->editable);
         EXPECT_EQ(rowText(page->dataItem, "bill_date"), today());
-        const Row expected = parse(c.expected);
+        const Row expected = jsonRow(c.expected);
         for (const auto &[key, value] : expected.items())
             EXPECT_EQ(page->dataItem[key], value) << key;
         if (c.absent) {
@@ -188,7 +190,7 @@ TEST_F(WarehouseMoveEditorTest, BothKindsLoadWithTheirMethodsRightsAndTitles)
         SCOPED_TRACE(moveIn);
         sandbox().clearRequests();
         auto page = makePage(moveIn);
-        runTask(page->initState(parse(moveIn ? R"({"id": "5"})" : R"({"id": "1"})")));
+        runTask(page->initState(jsonRow(moveIn ? R"({"id": "5"})" : R"({"id": "1"})")));
         const std::string kind = moveIn ? "warehouse_movein" : "warehouse_moveout";
         EXPECT_EQ(body("app_user_perm.get")["app_id"], "app_" + kind + "_detail");
         EXPECT_EQ(body(kind + ".get"), json::parse(moveIn ? R"({"id": "5"})" : R"({"id": "1"})"));
@@ -241,7 +243,7 @@ TEST_F(WarehouseMoveEditorTest, SaveBodiesCarryTheFieldsInOrder)
 
     // A saved move-in: a set with its id and the move-out reference last.
     WarehouseMoveInDetailPageState in;
-    runTask(in.initState(parse(R"({"id": "5"})")));
+    runTask(in.initState(jsonRow(R"({"id": "5"})")));
     ASSERT_TRUE(run(in, "edit"));
     ASSERT_TRUE(in.editable);
     sandbox().clearRequests();
@@ -296,7 +298,7 @@ TEST_F(WarehouseMoveEditorTest, SaveChecksRunInOrderWithTheirTexts)
         openNewWithLine(*page, c.quantity < 0 ? 1 : c.quantity, c.price);
         if (c.quantity < 0)
             page->goods.setSelectedDatasMapData(Row::object());
-        const Row set = parse(c.set);
+        const Row set = jsonRow(c.set);
         for (const auto &[key, value] : set.items())
             page->dataItem[key] = value;
         overlay.clear();
@@ -384,7 +386,7 @@ TEST_F(WarehouseMoveEditorTest, MoveOutStockDialogsOnSaveAndAuditAndNoneOnTheMov
             sandbox().setOption(c.option, "true");
         sandbox().setOption("warehouse_moveout_input_stock_type", c.stockType ? json(c.stockType) : json());
         WarehouseMoveOutDetailPageState page;
-        runTask(page.initState(parse(R"({"id": "1"})")));
+        runTask(page.initState(jsonRow(R"({"id": "1"})")));
         const bool save = QLatin1String(c.action) == QLatin1String("save");
         if (save) {
             ASSERT_TRUE(run(page, "edit"));
@@ -410,7 +412,7 @@ TEST_F(WarehouseMoveEditorTest, MoveOutStockDialogsOnSaveAndAuditAndNoneOnTheMov
     }
     // The move-in audits after the question alone.
     WarehouseMoveInDetailPageState in;
-    runTask(in.initState(parse(R"({"id": "5"})")));
+    runTask(in.initState(jsonRow(R"({"id": "5"})")));
     dialogs.clear();
     dialogs.script(DialogAnswer::okay());
     sandbox().clearRequests();
@@ -437,7 +439,7 @@ TEST_F(WarehouseMoveEditorTest, WarehousePickersSendTheOtherWarehouseAndTheMoveI
         openNewWithLine(*page);
         page->dataChanged = false;
         nav.clear();
-        nav.scriptResult(parse(R"({"id": "W8", "name": "八号仓"})"));
+        nav.scriptResult(jsonRow(R"({"id": "W8", "name": "八号仓"})"));
         BillHeaderField field;
         field.idKey = QString::fromLatin1(c.idKey);
         runTask(page->pickHeaderField(field));
@@ -454,7 +456,7 @@ TEST_F(WarehouseMoveEditorTest, WarehousePickersSendTheOtherWarehouseAndTheMoveI
     for (const auto &[key, route, type] : {std::tuple{"salesman_id", "/pf_salesman_list", 1},
                                            std::tuple{"freight_mode_id", "/client_freight_mode_list", 0}}) {
         nav.clear();
-        nav.scriptResult(parse(R"({"id": "X1", "name": "甲"})"));
+        nav.scriptResult(jsonRow(R"({"id": "X1", "name": "甲"})"));
         BillHeaderField field;
         field.idKey = QString::fromLatin1(key);
         runTask(page.pickHeaderField(field));
@@ -547,7 +549,7 @@ TEST_F(WarehouseMoveEditorTest, PrintSendsTheKindsParametersAndTheTagPriceSwitch
     for (const bool moveIn : {false, true}) {
         SCOPED_TRACE(moveIn);
         auto page = makePage(moveIn);
-        runTask(page->initState(parse(moveIn ? R"({"id": "5"})" : R"({"id": "2"})")));
+        runTask(page->initState(jsonRow(moveIn ? R"({"id": "5"})" : R"({"id": "2"})")));
         page->useUnitPrice = true;
         sandbox().clearRequests();
         run(*page, "print");
@@ -573,7 +575,7 @@ TEST_F(WarehouseMoveEditorTest, PickingAMoveOutTakesItsHeaderAndByOptionItsGoods
         EXPECT_EQ(page.relateMode, "relate_moveout");
         page.dataItem["outbound_mode"] = "铺货";
         nav.clear();
-        nav.scriptResult(parse(R"({"id": "1", "code": "DC0001"})"));
+        nav.scriptResult(jsonRow(R"({"id": "1", "code": "DC0001"})"));
         sandbox().clearRequests();
         BillHeaderField field;
         field.idKey = QStringLiteral("moveout_id");
@@ -583,7 +585,7 @@ TEST_F(WarehouseMoveEditorTest, PickingAMoveOutTakesItsHeaderAndByOptionItsGoods
         EXPECT_EQ(nav.calls()[0].args["filter"], json::parse(R"({"state": 1, "for": "warehouse_movein", "out_warehouse_id": "W1",
             "in_warehouse_id": "W2", "exclude_warehouse_movein_id": ""})"));
         EXPECT_EQ(body("warehouse_moveout.get"), json::parse(R"({"id": "1", "target": "warehouse_movein"})"));
-        const Row taken = parse(R"({"moveout_id": "1", "moveout_code": "DC0001", "out_warehouse_code": "01",
+        const Row taken = jsonRow(R"({"moveout_id": "1", "moveout_code": "DC0001", "out_warehouse_code": "01",
                 "in_warehouse_name": "二号仓", "freight_mode_id": "F1", "remark": "换季", "outbound_mode": "铺货"})");
         for (const auto &[key, value] : taken.items())
             EXPECT_EQ(page.dataItem[key], value) << key;
@@ -724,7 +726,7 @@ TEST_F(WarehouseMoveEditorTest, QuantitiesAreComparedWithTheMoveOutBeforeSaving)
 TEST_F(WarehouseMoveEditorTest, EditingASavedMoveInHasItsMoveOutBeforeTheEditStarts)
 {
     WarehouseMoveInDetailPageState page;
-    runTask(page.initState(parse(R"({"id": "5"})")));
+    runTask(page.initState(jsonRow(R"({"id": "5"})")));
     EXPECT_TRUE(page.moveOutRecord.empty());
     sandbox().clearRequests();
     ASSERT_TRUE(run(page, "edit"));
@@ -744,7 +746,7 @@ TEST_F(WarehouseMoveEditorTest, ACopiedBillKeepsItsGoodsAndHeaderButNotTheMoveOu
         SCOPED_TRACE(moveIn);
         auto page = makePage(moveIn);
         Row args = Row::object();
-        args["dataItem"] = parse(R"({"id": "5", "code": "DR0005", "state": 1, "out_warehouse_id": "W1", "in_warehouse_id": "W2",
+        args["dataItem"] = jsonRow(R"({"id": "5", "code": "DR0005", "state": 1, "out_warehouse_id": "W1", "in_warehouse_id": "W2",
             "salesman_id": "S4", "freight_mode_id": "F1", "outbound_mode": "买断", "moveout_id": "1", "moveout_code": "DC0001",
             "bill_date": "2020-01-01"})");
         args["selectedDatasMap"] = oneLine("9", 3, 20);
@@ -834,7 +836,7 @@ TEST_F(WarehouseMoveEditorTest, TheEntryPanelReadsTheGoodsWithTheOutWarehousesSt
         ASSERT_NO_FATAL_FAILURE(openNewWithLine(*page));
         page->dataChanged = false;
         sandbox().clearRequests();
-        testsupport::RecordingEntryPanel panel(parse(R"([{"color_id": "red", "size_id": "M", "quantity": 3}])"), 26);
+        testsupport::RecordingEntryPanel panel(jsonRow(R"([{"color_id": "red", "size_id": "M", "quantity": 3}])"), 26);
         runTask(page->goods.changeDetailData(QStringLiteral(" 8 ")));
         json extra = json::object();
         extra["warehouse_id"] = "W1";
