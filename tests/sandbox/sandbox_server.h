@@ -76,6 +76,10 @@ struct Options {
     std::string host = "127.0.0.1";
     int tenantPort = 0;       // 0: any free port
     int clientPort = 0;
+    // The server's day ("yyyy-MM-dd") that the lists' date choices (今天, 本月 ...) count from.
+    // Tests run on the day of the demo data set, so what they list does not change with the
+    // calendar; empty: the machine's local date (the demo program).
+    std::string today = "2026-12-17";
 };
 
 class SandboxServer
@@ -118,6 +122,9 @@ public:
     // options.
     void setOptionGroups(json groups);
     void setPerm(const std::string &appId, json perms);
+
+    // The server's day (see Options::today).
+    void setToday(const std::string &day);
 
     // Makes the account-set server's "session.check" answer {exit_timeout: seconds}.
     void setExitTimeout(std::optional<int> seconds);
