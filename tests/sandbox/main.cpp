@@ -1,6 +1,7 @@
 // corvane-sandbox: runs the sandbox server until it is killed (the demo's back-end).
 //   corvane-sandbox --tenant-port N --client-port M --fixtures DIR [--data-set demo] [--host H]
 //                   [--today yyyy-MM-dd]   (the day the lists' date choices count from; default: today)
+#include "sandbox/sandbox_list_query.h"
 #include "sandbox/sandbox_server.h"
 
 #include <csignal>
@@ -33,7 +34,7 @@ int main(int argc, char **argv)
 {
     sandbox::Options options;
     // The demo is a shop open today: what a user saves today is listed under 今天.
-    options.today.clear();
+    options.today = sandbox::localToday();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;

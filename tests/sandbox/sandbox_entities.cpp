@@ -223,7 +223,7 @@ Reply EntityStore::list(const std::string &entity, const json &body)
         // Run the query anew: filter, order, and keep the result under a fresh tag.
         ResultSet rs;
         rs.entity = name;
-        rs.rows = queryRows(e.rows, body, today_.empty() ? localToday() : today_);
+        rs.rows = queryRows(e.rows, body, today_);
         rs.total = json::object();
         for (const auto &field : e.sumFields) {
             double sum = 0;

@@ -32,7 +32,7 @@ public:
     // "rpt_table.dispose": forgets a result set.
     void dispose(const std::string &rpttag);
 
-    // The day ("yyyy-MM-dd") that a list's "date_type" counts from; empty: the local date.
+    // The day ("yyyy-MM-dd") that a list's "date_type" counts from; empty: lenient lists.
     void setToday(std::string today) { today_ = std::move(today); }
 
 private:

@@ -20,7 +20,8 @@ struct UnsupportedFilter {
 const std::vector<UnsupportedFilter> &unsupportedFilters();
 
 // The rows of `rows` that the request `body` asks for ("filter", "orderby"), in its order.
-// `today` ("yyyy-MM-dd") is the server's day that "date_type" counts from.
+// `today` ("yyyy-MM-dd") is the server's day that "date_type" counts from; without one the
+// lists stay lenient (see the query).
 json queryRows(const json &rows, const json &body, const std::string &today);
 
 } // namespace sandbox

@@ -99,6 +99,13 @@ TEST_F(SandboxListQuery, DateChoicesAndBoundsSelectTheBillsOfTheirDays)
     EXPECT_EQ(listed("sale_outbound", json::parse(R"({"date_type": "7days"})")), Ids{});
     server.setToday("2026-12-20");
     EXPECT_EQ(listed("sale_outbound", json::parse(R"({"date_type": "week"})")), (Ids{"1", "3", "2"}));
+
+    // A server without a day keeps the lenient lists: no date choice, no sort type, and a row
+    // without a filtered field passes.
+    server.setToday("");
+    EXPECT_EQ(listed("sale_outbound", json::parse(R"({"date_type": "today", "order_type": "bill_date_desc"})")),
+              (Ids{"4", "1", "6", "3", "7", "2", "5", "8"}));
+    EXPECT_EQ(listed("sale_outbound", json::parse(R"({"shop_id": "1", "begin_date": "2026-12-16"})")), (Ids{"1", "2", "8"}));
 }
 
 TEST_F(SandboxListQuery, EqualityFiltersKeepOnlyTheRowsThatCarryTheValue)
