@@ -340,8 +340,14 @@ bool Query::matches(const json &row) const
             return false;
         }
         bool any = false;
-        for (const auto &entry : *list)
-            any = any || valueMatches(key, entry.is_object() ? entry.value(key, json()) : entry, want);
+        for (const auto &entry : *list) {
+            const std::string have = filterText(entry.is_object() ? entry.value(key, json()) : entry);
+            if (want.is_array())
+                for (const auto &w : want)
+                    any = any || filterText(w) == have;
+            else
+                any = any || filterText(want) == have;
+        }
         if (!any)
             return false;
     }
