@@ -92,7 +92,7 @@ TEST_F(WholesaleTest, FirstRequestOfEveryReport)
         } else {
             EXPECT_TRUE(sandbox().requests("app_user_perm.get").empty());
         }
-        // The demo bills are of 2025: a range in 2024 leaves none (the sandbox reads bill_date).
+        // The demo bills are of December 2026, some of the sandbox's day: a range in 2024 leaves none.
         const bool billsOf2024 = QByteArray(c.key).contains("bill") && QByteArray(c.args).contains("2024");
         EXPECT_EQ(state->rowCount() > 0, !billsOf2024);
     }

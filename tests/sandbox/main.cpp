@@ -1,5 +1,7 @@
 // corvane-sandbox: runs the sandbox server until it is killed (the demo's back-end).
 //   corvane-sandbox --tenant-port N --client-port M --fixtures DIR [--data-set demo] [--host H]
+//                   [--today yyyy-MM-dd]   (the day the lists' date choices count from; default: today)
+#include "sandbox/sandbox_list_query.h"
 #include "sandbox/sandbox_server.h"
 
 #include <csignal>
@@ -13,7 +15,7 @@ namespace {
 void usage()
 {
     std::cerr << "usage: corvane-sandbox [--tenant-port N] [--client-port M] [--fixtures DIR]"
-                 " [--data-set NAME] [--host HOST]\n";
+                 " [--data-set NAME] [--host HOST] [--today yyyy-MM-dd]\n";
 }
 
 bool parsePort(const char *text, int &port)
@@ -31,6 +33,8 @@ bool parsePort(const char *text, int &port)
 int main(int argc, char **argv)
 {
     sandbox::Options options;
+    // The demo is a shop open today: what a user saves today is listed under 今天.
+    options.today = sandbox::localToday();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -59,6 +63,8 @@ int main(int argc, char **argv)
             options.dataSet = value;
         } else if (arg == "--host") {
             options.host = value;
+        } else if (arg == "--today") {
+            options.today = value;
         } else {
             usage();
             return 2;

@@ -1,4 +1,5 @@
 #include "sandbox/sandbox_entities.h"
+#include "sandbox/sandbox_list_query.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,8 +76,6 @@ std::string lower(std::string s)
 
 namespace {
 
-const char *const kAllChoice = "^#_all_#^";
-
 int intOf(const json &v, int def)
 {
     if (v.is_number_integer() || v.is_number_unsigned())
@@ -106,60 +105,6 @@ bool boolOf(const json &v, bool def)
     return def;
 }
 
-// Filter texts "true"/"false" compare like the booleans rows carry.
-std::string filterText(const json &v)
-{
-    std::string t = jsonText(v);
-    if (t == "true")
-        return "1";
-    if (t == "false")
-        return "0";
-    return t;
-}
-
-bool isIdKey(const std::string &key)
-{
-    return key == "id" || (key.size() > 3 && key.compare(key.size() - 3, 3, "_id") == 0);
-}
-
-std::string trim(const std::string &s)
-{
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return {};
-    const auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
-bool keywordsMatch(const json &row, const std::string &keywords)
-{
-    const std::string needle = lower(keywords);
-    auto hit = [&needle](const json &v) {
-        return v.is_string() && lower(v.get<std::string>()).find(needle) != std::string::npos;
-    };
-    for (const auto &[key, value] : row.items()) {
-        if (hit(value))
-            return true;
-        // A list of texts or of named entries (a size group's sizes) is searched by entry.
-        if (value.is_array())
-            for (const auto &entry : value)
-                if (hit(entry) || (entry.is_object() && hit(entry.value("name", json()))))
-                    return true;
-    }
-    return false;
-}
-
-// Orders numbers numerically, everything else by text; null sorts first.
-int compareValues(const json &a, const json &b)
-{
-    if (a.is_number() && b.is_number()) {
-        const double x = a.get<double>(), y = b.get<double>();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    const std::string x = jsonText(a), y = jsonText(b);
-    return x < y ? -1 : (x > y ? 1 : 0);
-}
-
 json sumValue(double sum, bool integral)
 {
     if (integral)
@@ -168,69 +113,6 @@ json sumValue(double sum, bool integral)
 }
 
 } // namespace
-
-bool rowMatchesFilter(const json &row, const json &filter)
-{
-    if (!filter.is_object() || !row.is_object())
-        return true;
-    for (const auto &[key, value] : filter.items()) {
-        if (key.empty() || key[0] == '_' || key == "date_type" || key == "order_type")
-            continue;
-        if (key == "keywords") {
-            const std::string k = trim(jsonText(value));
-            if (!k.empty() && !keywordsMatch(row, k))
-                return false;
-            continue;
-        }
-        if (key == "begin_date" || key == "end_date") {
-            // Bill rows carry bill_date; a date range on rows without it restricts nothing.
-            if (!row.contains("bill_date") || !value.is_string() || value.get<std::string>().empty())
-                continue;
-            const std::string day = jsonText(row["bill_date"]).substr(0, 10);
-            const std::string bound = value.get<std::string>().substr(0, 10);
-            if (key == "begin_date" ? day < bound : day > bound)
-                return false;
-            continue;
-        }
-        if (value.is_null() || value.is_object())
-            continue;
-        const std::string want = filterText(value);
-        if (want.empty() || want == kAllChoice)
-            continue;
-        if (!row.contains(key)) {
-            // A key whose plural names a list on the row ("barcode" and "barcodes") matches an
-            // entry of the list exactly: the entry itself or its own value of the key.
-            const auto list = row.find(key + "s");
-            if (list == row.end() || !list->is_array())
-                continue;
-            bool any = false;
-            for (const auto &entry : *list)
-                any = any || filterText(entry.is_object() ? entry.value(key, json()) : entry) == want;
-            if (!any)
-                return false;
-            continue;
-        }
-        const json &have = row[key];
-        if (value.is_array()) {
-            if (value.empty())
-                continue;
-            bool any = false;
-            for (const auto &v : value)
-                any = any || filterText(v) == filterText(have);
-            if (!any)
-                return false;
-            continue;
-        }
-        if (!isIdKey(key) && have.is_string() && value.is_string()) {
-            if (lower(have.get<std::string>()).find(lower(want)) == std::string::npos)
-                return false;
-            continue;
-        }
-        if (filterText(have) != want)
-            return false;
-    }
-    return true;
-}
 
 std::string EntityStore::storageName(const std::string &entity) const
 {
@@ -327,7 +209,6 @@ std::optional<Reply> EntityStore::call(const std::string &entity, const std::str
 Reply EntityStore::list(const std::string &entity, const json &body)
 {
     const std::string name = storageName(entity);
-    const json filter = body.contains("filter") && body["filter"].is_object() ? body["filter"] : json::object();
     const int limit = intOf(body.value("limit", json(20)), 20);
     const int offset = std::max(0, intOf(body.value("offset", json(0)), 0));
     const std::string tag = body.contains("rpttag") ? jsonText(body["rpttag"]) : std::string();
@@ -342,28 +223,7 @@ Reply EntityStore::list(const std::string &entity, const json &body)
         // Run the query anew: filter, order, and keep the result under a fresh tag.
         ResultSet rs;
         rs.entity = name;
-        rs.rows = json::array();
-        for (const auto &row : e.rows)
-            if (rowMatchesFilter(row, filter))
-                rs.rows.push_back(row);
-        if (body.contains("orderby") && body["orderby"].is_array()) {
-            std::vector<std::pair<std::string, int>> order;
-            for (const auto &o : body["orderby"])
-                if (o.is_object() && o.contains("field") && intOf(o.value("order", json(0)), 0) != 0)
-                    order.emplace_back(jsonText(o["field"]), intOf(o["order"], 1) < 0 ? -1 : 1);
-            if (!order.empty()) {
-                std::vector<json> v(rs.rows.begin(), rs.rows.end());
-                std::stable_sort(v.begin(), v.end(), [&](const json &a, const json &b) {
-                    for (const auto &[field, dir] : order) {
-                        const int c = compareValues(a.value(field, json()), b.value(field, json()));
-                        if (c != 0)
-                            return dir > 0 ? c < 0 : c > 0;
-                    }
-                    return false;
-                });
-                rs.rows = json(v);
-            }
-        }
+        rs.rows = queryRows(e.rows, body, today_);
         rs.total = json::object();
         for (const auto &field : e.sumFields) {
             double sum = 0;

@@ -32,6 +32,9 @@ public:
     // "rpt_table.dispose": forgets a result set.
     void dispose(const std::string &rpttag);
 
+    // The day ("yyyy-MM-dd") that a list's "date_type" counts from; empty: lenient lists.
+    void setToday(std::string today) { today_ = std::move(today); }
+
 private:
     struct Entity {
         json rows = json::array();
@@ -60,9 +63,7 @@ private:
     std::map<std::string, ResultSet> results_;
     std::deque<std::string> resultOrder_; // oldest first, so old result sets are dropped
     int tagCounter_ = 0;
+    std::string today_;
 };
-
-// Whether a row passes a list filter (keywords over text fields, other keys by value).
-bool rowMatchesFilter(const json &row, const json &filter);
 
 } // namespace sandbox

@@ -440,6 +440,8 @@ SandboxServer::SandboxServer(Options options)
     // Loaded here, so a test may change rows or replies before start().
     std::lock_guard lock(d->mu);
     d->fixturesOk = d->loadFixtures();
+    d->entities.setToday(d->opt.today);
+    d->tenantEntities.setToday(d->opt.today);
 }
 
 SandboxServer::~SandboxServer()
@@ -645,6 +647,14 @@ void SandboxServer::setPerm(const std::string &appId, json perms)
 {
     std::lock_guard lock(d->mu);
     d->perms[appId] = std::move(perms);
+}
+
+void SandboxServer::setToday(const std::string &day)
+{
+    std::lock_guard lock(d->mu);
+    d->opt.today = day;
+    d->entities.setToday(day);
+    d->tenantEntities.setToday(day);
 }
 
 void SandboxServer::setExitTimeout(std::optional<int> seconds)

@@ -76,6 +76,12 @@ struct Options {
     std::string host = "127.0.0.1";
     int tenantPort = 0;       // 0: any free port
     int clientPort = 0;
+    // The server's day ("yyyy-MM-dd") that the lists' date choices (今天, 本月 ...) count from;
+    // with it the lists filter and sort as the servers do (tests use the demo data set's day
+    // 2026-12-17, the demo program the local date). Empty: the lenient lists that the older
+    // tests' fixtures were written for (no date choices or sort types; a row without a filtered
+    // field passes).
+    std::string today;
 };
 
 class SandboxServer
@@ -118,6 +124,9 @@ public:
     // options.
     void setOptionGroups(json groups);
     void setPerm(const std::string &appId, json perms);
+
+    // The server's day (see Options::today).
+    void setToday(const std::string &day);
 
     // Makes the account-set server's "session.check" answer {exit_timeout: seconds}.
     void setExitTimeout(std::optional<int> seconds);

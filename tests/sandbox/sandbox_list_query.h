@@ -1,0 +1,27 @@
+#pragma once
+// How every generic list reads a list request: which filter keys are date ranges over which row
+// field, which compare a row's value, how the sort type and "orderby" order the rows. Declared
+// once for all lists (fixed, server-configured and report lists alike), not per list.
+#include "sandbox/sandbox_reply.h"
+
+#include <string>
+
+namespace sandbox {
+
+// "yyyy-MM-dd" of the machine's local date.
+std::string localToday();
+
+// The filter keys the sandbox cannot apply although the servers do, with the reason; they
+// restrict nothing. A test or a demo screen that relies on one of them cannot pass here.
+struct UnsupportedFilter {
+    const char *key;
+    const char *reason;
+};
+const std::vector<UnsupportedFilter> &unsupportedFilters();
+
+// The rows of `rows` that the request `body` asks for ("filter", "orderby"), in its order.
+// `today` ("yyyy-MM-dd") is the server's day that "date_type" counts from; without one the
+// lists stay lenient (see the query).
+json queryRows(const json &rows, const json &body, const std::string &today);
+
+} // namespace sandbox

@@ -1,0 +1,168 @@
+// The generic lists' query: date ranges from the date choices and the filter pages' bounds,
+// equality filters, the sort type and "orderby", over a small set of bills on a known day.
+#include "sandbox/sandbox_list_query.h"
+#include "wire.h"
+
+#include <gtest/gtest.h>
+
+using sandbox::SandboxServer;
+using wire::json;
+
+namespace {
+
+class SandboxListQuery : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Thursday 17 December 2026: its week runs from Monday the 14th to Sunday the 20th.
+        server.setToday("2026-12-17");
+        // Listed out of date order, so that an unsorted answer shows as such.
+        server.setRows("sale_outbound", json::parse(R"([
+            {"id": "4", "code": "XS01", "bill_date": "2026-12-13", "salesman_id": "2", "state": 0, "amount": 80},
+            {"id": "1", "code": "XS03", "bill_date": "2026-12-17 10:12:35+08:00", "salesman_id": "1", "shop_id": "1",
+             "state": 0, "amount": 300, "shop_mode": 1},
+            {"id": "6", "code": "XS06", "bill_date": "2026-11-30", "salesman_id": "1", "state": 1, "amount": 90},
+            {"id": "3", "code": "XS05", "bill_date": "2026-12-14", "salesman_id": "1", "shop_id": "2", "state": 1,
+             "amount": 500, "shop_mode": 2},
+            {"id": "7", "code": "XS07", "bill_date": "2025-06-18", "salesman_id": "3", "state": 1, "amount": 700},
+            {"id": "2", "code": "XS02", "bill_date": "2026-12-16", "salesman_id": "2", "shop_id": "1", "state": 1,
+             "amount": 120},
+            {"id": "5", "code": "XS04", "bill_date": "2026-12-11", "salesman_id": "1", "state": 0, "amount": 260},
+            {"id": "8", "code": "XS08", "salesman_id": "1", "state": 0, "amount": 10}])"));
+        ASSERT_TRUE(server.start()) << server.lastError();
+        s = std::make_unique<wire::Session>(wire::login(server));
+    }
+    // The ids a list request with this filter and order answers, in order.
+    std::vector<std::string> listed(const std::string &entity, const json &filter, const json &orderby = json::array())
+    {
+        json b = json::object();
+        b["filter"] = filter;
+        b["limit"] = 50;
+        b["offset"] = 0;
+        b["reset"] = true;
+        b["rpttag"] = "";
+        b["nocolumns"] = true;
+        b["from"] = "corvane";
+        b["orderby"] = orderby;
+        b["outfields"] = json::array();
+        b["app_id"] = entity;
+        const json r = s->client(entity + ".list", b);
+        std::vector<std::string> out;
+        for (const auto &row : r["data"])
+            out.push_back(row["id"]);
+        EXPECT_EQ(r["extra"]["rptcount"], out.size());
+        return out;
+    }
+    SandboxServer server;
+    std::unique_ptr<wire::Session> s;
+};
+
+using Ids = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(SandboxListQuery, DateChoicesAndBoundsSelectTheBillsOfTheirDays)
+{
+    struct Case {
+        const char *name;
+        const char *filter;
+        Ids ids;
+    };
+    const Case cases[] = {
+        {"today, a bill date with its time", R"({"date_type": "today"})", {"1"}},
+        {"yesterday", R"({"date_type": "yesterday"})", {"2"}},
+        {"this week from Monday", R"({"date_type": "week"})", {"1", "3", "2"}},
+        {"seven days up to today", R"({"date_type": "7days"})", {"4", "1", "3", "2", "5"}},
+        {"this month", R"({"date_type": "month"})", {"4", "1", "3", "2", "5"}},
+        {"this year", R"({"date_type": "year"})", {"4", "1", "6", "3", "2", "5"}},
+        {"every date", R"({"date_type": ""})", {"4", "1", "6", "3", "7", "2", "5", "8"}},
+        {"a date type it does not know", R"({"date_type": "quarter"})", {"4", "1", "6", "3", "7", "2", "5", "8"}},
+        {"a custom range", R"({"date_type": "custom", "begin_date": "2026-12-13", "end_date": "2026-12-16"})",
+         {"4", "3", "2"}},
+        {"a custom choice before its range is picked", R"({"date_type": "custom"})", {"4", "1", "6", "3", "7", "2", "5", "8"}},
+        {"a range ending before it begins", R"({"begin_date": "2026-12-16", "end_date": "2026-12-13"})", {}},
+        {"a report's bounds, the end left open", R"({"billdate_begin": "2026-12-14", "billdate_end": ""})", {"1", "3", "2"}},
+        {"a filter page's bounds", R"({"bill_begin": "2025-01-01", "bill_end": "2026-11-30"})", {"6", "7"}},
+        {"a date choice and a filter page's bounds together", R"({"date_type": "month", "bill_begin": "2026-12-12"})",
+         {"4", "1", "3", "2"}},
+        {"cleared bounds", R"({"billdate_begin": "", "billdate_end": ""})", {"4", "1", "6", "3", "7", "2", "5", "8"}},
+        {"bounds over a field these rows lack", R"({"created_begin": "2026-12-01", "created_end": "2026-12-31"})",
+         {"4", "1", "6", "3", "7", "2", "5", "8"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(listed("sale_outbound", json::parse(c.filter)), c.ids) << c.name;
+
+    // The week and the month follow the server's day.
+    server.setToday("2027-01-03"); // a Sunday
+    EXPECT_EQ(listed("sale_outbound", json::parse(R"({"date_type": "week"})")), Ids{});
+    EXPECT_EQ(listed("sale_outbound", json::parse(R"({"date_type": "7days"})")), Ids{});
+    server.setToday("2026-12-20");
+    EXPECT_EQ(listed("sale_outbound", json::parse(R"({"date_type": "week"})")), (Ids{"1", "3", "2"}));
+
+    // A server without a day keeps the lenient lists: no date choice, no sort type, and a row
+    // without a filtered field passes.
+    server.setToday("");
+    EXPECT_EQ(listed("sale_outbound", json::parse(R"({"date_type": "today", "order_type": "bill_date_desc"})")),
+              (Ids{"4", "1", "6", "3", "7", "2", "5", "8"}));
+    EXPECT_EQ(listed("sale_outbound", json::parse(R"({"shop_id": "1", "begin_date": "2026-12-16"})")), (Ids{"1", "2", "8"}));
+}
+
+TEST_F(SandboxListQuery, EqualityFiltersKeepOnlyTheRowsThatCarryTheValue)
+{
+    struct Case {
+        const char *name;
+        const char *filter;
+        Ids ids;
+    };
+    const Case cases[] = {
+        {"a preset salesman", R"({"salesman_id": "1"})", {"1", "6", "3", "5", "8"}},
+        {"a salesman this month", R"({"salesman_id": "1", "date_type": "month"})", {"1", "3", "5"}},
+        {"a state as text", R"({"state": "1"})", {"6", "3", "7", "2"}},
+        {"every state", R"({"state": "^#_all_#^"})", {"4", "1", "6", "3", "7", "2", "5", "8"}},
+        {"rows without the field are not of that shop", R"({"shop_id": "1"})", {"1", "2"}},
+        {"one of several shops", R"({"shop_id": ["2", "1"]})", {"1", "3", "2"}},
+        {"a field no row carries is not a column of the list", R"({"customer_id": "9"})",
+         {"4", "1", "6", "3", "7", "2", "5", "8"}},
+        {"keywords with a salesman", R"({"keywords": "xs0", "salesman_id": "2"})", {"4", "2"}},
+        {"presentation keys restrict nothing", R"({"display_mode": "fold", "_type_": "select"})",
+         {"4", "1", "6", "3", "7", "2", "5", "8"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(listed("sale_outbound", json::parse(c.filter)), c.ids) << c.name;
+
+    // A declared unsupported key restricts nothing, even where rows carry it.
+    for (const auto &u : sandbox::unsupportedFilters()) {
+        json filter = json::object();
+        filter[u.key] = u.key == std::string("shop_mode") ? json(1) : json("2026-12-17");
+        EXPECT_EQ(listed("sale_outbound", filter).size(), 8u) << u.key;
+    }
+}
+
+TEST_F(SandboxListQuery, TheSortTypeAndTheOrderListOrderTheRows)
+{
+    struct Case {
+        const char *name;
+        const char *filter;
+        const char *orderby;
+        Ids ids;
+    };
+    const Case cases[] = {
+        {"bill date descending", R"({"date_type": "month", "order_type": "bill_date_desc"})", "[]", {"1", "2", "3", "4", "5"}},
+        {"bill date ascending", R"({"date_type": "month", "order_type": "bill_date_asc"})", "[]", {"5", "4", "3", "2", "1"}},
+        {"the amount under its report name", R"({"date_type": "month", "order_type": "sales_amount_desc"})", "[]",
+         {"3", "1", "5", "2", "4"}},
+        {"the bill code under its report name", R"({"date_type": "month", "order_type": "bill_code_asc"})", "[]",
+         {"4", "2", "1", "5", "3"}},
+        {"a sort column no row carries keeps the stored order", R"({"date_type": "month", "order_type": "profit_desc"})", "[]",
+         {"4", "1", "3", "2", "5"}},
+        {"a grid sort wins over the sort type", R"({"date_type": "month", "order_type": "bill_date_desc"})",
+         R"([{"field": "amount", "order": 1}])", {"4", "2", "5", "1", "3"}},
+        {"an order entry of 0 sorts nothing", R"({"date_type": "month"})", R"([{"field": "amount", "order": 0}])",
+         {"4", "1", "3", "2", "5"}},
+        {"two order entries", R"({"date_type": "month"})", R"([{"field": "state", "order": -1}, {"field": "code", "order": 1}])",
+         {"2", "3", "4", "1", "5"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(listed("sale_outbound", json::parse(c.filter), json::parse(c.orderby)), c.ids) << c.name;
+}
