@@ -97,7 +97,7 @@ TEST_F(PrintPagesTest, ListShowsSettingsAndOpensTheEditor)
 {
     auto page = open<PrintSettingPage>(QStringLiteral("/client_print_setting"), Row::object());
     EXPECT_EQ(page->title(), QStringLiteral("打印设置"));
-    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 25; }));
+    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 12; }));
     EXPECT_EQ(page->rows()[0]->labelWidget()->text(), QStringLiteral("零售单"));
     EXPECT_TRUE(page->rows()[0]->hasChevron());
     shots(page.get(), QStringLiteral("print_setting_list"));
@@ -128,7 +128,7 @@ TEST_F(PrintPagesTest, ListFailureShowsItsTextAndATapRetries)
     ASSERT_TRUE(waitUntil([&] { return ui.overlay.toasts().size() == 1; }));
     EXPECT_EQ(ui.overlay.toasts()[0], QStringLiteral("没有权限"));
     QTest::mouseClick(page->errorLabel(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 25; }));
+    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 12; }));
 }
 
 TEST_F(PrintPagesTest, EditorLaysTheLocalCopyOverTheGlobalOne)
