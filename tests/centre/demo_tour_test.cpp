@@ -11,6 +11,8 @@
 #include "pages/main/home/home_page.h"
 #include "pages/main/main_page.h"
 #include "utils/http/http_util.h"
+#include "widgets/views/small_views.h"
+#include "widgets/viewtree/parse_widget.h"
 #include "widgets/views/app_grid.h"
 
 #include <QAbstractButton>
@@ -92,6 +94,7 @@ protected:
     void TearDown() override
     {
         app.reset();
+        DisplayView::setParser(nullptr);
         CentreTest::TearDown();
     }
 
@@ -121,6 +124,8 @@ protected:
     MainPage *openMain()
     {
         registerAllPages();
+        // The server-described screens (统计) are built as the program builds them.
+        DisplayView::setParser([](const Row &data, const viewtree::ActionMap &action) { return viewtree::parseWidget(data, action); });
         selectAccount();
         app = std::make_unique<MyApp>();
         app->resize(1024, 768);
