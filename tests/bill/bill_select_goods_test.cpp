@@ -68,7 +68,7 @@ protected:
             "warehouseId": "1", "customerId": "1",
             "selectedDatasMap": {"2": {"id": "2", "code": "LY25002", "name": "宽松印花T恤", "price": 69,
                 "delivery_date": "2026-12-30", "remark": "领口开线",
-                "detail": [{"color_id": "6", "color_name": "浅蓝", "size_id": "4", "size_name": "XL", "quantity": 2}]}}})");
+                "detail": [{"color_id": "6", "color_name": "浅蓝", "size_id": "XL", "size_name": "XL", "quantity": 2}]}}})");
     }
 };
 

@@ -203,7 +203,7 @@ TEST_F(WarehouseMoveViewTest, TheMoveInsDifferenceDialogIsTheFrameworksGrid)
         for (int col = 0; col < src->columnCount(); ++col)
             row << src->cellText(0, col);
         // A row only the move-out holds shows 调入 as 0.
-        EXPECT_EQ(row, (QStringList{"1", "LY25001", "白色", "3", "0", "6"}));
+        EXPECT_EQ(row, (QStringList{"1", "LY25001", "白色", "L", "0", "6"}));
         EXPECT_EQ(src->summaryText({QStringLiteral("quantity"), QStringLiteral("quantity")}), "0");
         EXPECT_EQ(src->summaryText({QStringLiteral("d_quantity"), QStringLiteral("d_quantity")}), "6");
         grid->show();
@@ -360,7 +360,7 @@ TEST_F(WarehouseMoveViewTest, TheSizesAcrossGridAndTheSummaryRowOfAWideWindow)
         EXPECT_TRUE(narrow->showsGoodsCards());
         EXPECT_FALSE(narrow->showsToolBlock());
         EXPECT_TRUE(wide->showsToolBlock());
-        EXPECT_EQ(columnTitles(wide.get()).mid(1), (QStringList{"图片", "货号", "名称", "颜色", "1", "2", "3", "4", "5", "总数", "单价",
+        EXPECT_EQ(columnTitles(wide.get()).mid(1), (QStringList{"图片", "货号", "名称", "颜色", "S", "M", "L", "XL", "XXL", "总数", "单价",
                                                                "小计", "备注"}));
         if (moveIn) {
             // DR0001: LY25001 黑色 M 10 and L 8, 白色 L 6; LY25002 白色 M 5, 浅蓝 XL 4. Viewing: no fillers.

@@ -1,0 +1,257 @@
+// The demo is a working shop: signed in as the demo user over the demo data, every tab of the main
+// page and every tile of the app centre opens onto data, with no error text on screen.
+#include "centre_fixture.h"
+
+#include "app/my_app.h"
+#include "app/routes/register_pages.h"
+#include "mixins/bill_goods_grid.h"
+#include "mixins/goods_lines.h"
+#include "pages/account_bind_list/pull_refresh_list.h"
+#include "pages/all_app/all_app_page.h"
+#include "pages/main/home/home_page.h"
+#include "pages/main/main_page.h"
+#include "utils/http/http_util.h"
+#include "widgets/views/small_views.h"
+#include "widgets/viewtree/parse_widget.h"
+#include "widgets/views/app_grid.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+
+using accounttest::click;
+using accounttest::waitUntil;
+
+namespace {
+
+// What a screen shows when the demo data lacks something the page asks for.
+const QStringList kErrorTexts = {QStringLiteral("未知的方法"), QStringLiteral("数据不存在或已被删除"), QStringLiteral("还未配置"),
+                                 QStringLiteral("不一致"), QStringLiteral("NO FOUND"), QStringLiteral("数据格式错误")};
+
+// Every text the visible widgets under `root` show: labels, buttons, fields, tabs, the cells of
+// item views and any widget's "text" property.
+QStringList visibleTexts(QWidget *root)
+{
+    QStringList out;
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (QWidget *w : widgets) {
+        if (!w->isVisible())
+            continue;
+        if (auto *l = qobject_cast<QLabel *>(w)) {
+            out << l->text();
+        } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            out << b->text();
+        } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
+            out << e->text();
+        } else if (auto *t = qobject_cast<QTabBar *>(w)) {
+            for (int i = 0; i < t->count(); ++i)
+                out << t->tabText(i);
+        } else if (auto *v = qobject_cast<QAbstractItemView *>(w); v && v->model()) {
+            const QAbstractItemModel *m = v->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                for (int c = 0; c < m->columnCount(); ++c)
+                    out << m->data(m->index(r, c)).toString();
+        } else {
+            const QVariant text = w->property("text");
+            if (text.canConvert<QString>())
+                out << text.toString();
+        }
+    }
+    out.removeAll(QString());
+    return out;
+}
+
+QStringList errorsIn(const QStringList &texts)
+{
+    QStringList found;
+    for (const QString &t : texts)
+        for (const QString &e : kErrorTexts)
+            if (t.contains(e) && !found.contains(t))
+                found << t;
+    return found;
+}
+
+bool requestsRunning()
+{
+    const auto replies = HttpUtil::httpClient()->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(replies.begin(), replies.end(), [](QNetworkReply *r) { return r->isRunning(); });
+}
+
+} // namespace
+
+class DemoTourTest : public CentreTest
+{
+protected:
+    void TearDown() override
+    {
+        app.reset();
+        DisplayView::setParser(nullptr);
+        CentreTest::TearDown();
+    }
+
+    // Waits until no request has been running and no loading indicator shown for a few turns of
+    // the event loop in a row: a page that asks again once an answer came is given that turn.
+    bool settle()
+    {
+        int quiet = 0;
+        return waitUntil([&] {
+            quiet = requestsRunning() || ui->overlay.isLoadingVisible() ? 0 : quiet + 1;
+            return quiet >= 6;
+        });
+    }
+
+    // The error texts on the top page and in the toasts since `toastsBefore`, each prefixed with
+    // where it was met.
+    QStringList errorsShown(const QString &where, qsizetype toastsBefore)
+    {
+        QStringList texts = visibleTexts(app->currentPage());
+        texts << ui->overlay.toasts().mid(toastsBefore);
+        QStringList out;
+        for (const QString &e : errorsIn(texts))
+            out << where + QStringLiteral(": ") + e;
+        return out;
+    }
+
+    MainPage *openMain()
+    {
+        registerAllPages();
+        // The server-described screens (统计) are built as the program builds them.
+        DisplayView::setParser([](const Row &data, const viewtree::ActionMap &action) { return viewtree::parseWidget(data, action); });
+        selectAccount();
+        app = std::make_unique<MyApp>();
+        app->resize(1024, 768);
+        app->show();
+        ui = std::make_unique<RecordingUi>();
+        app->replaceAll(QStringLiteral("/main"));
+        EXPECT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+        return qobject_cast<MainPage *>(app->currentPage());
+    }
+
+    // Back to `route`, page by page.
+    void backTo(const QString &route)
+    {
+        for (int i = 0; i < 5 && app->currentRoute() != route; ++i) {
+            app->pop(std::nullopt);
+            waitUntil([&] { return !requestsRunning(); }, 2000);
+        }
+        ASSERT_EQ(app->currentRoute(), route);
+    }
+
+    std::unique_ptr<MyApp> app;
+};
+
+TEST_F(DemoTourTest, EveryTabAndEveryAppCentreTileShowsData)
+{
+    MainPage *main = openMain();
+    ASSERT_NE(main, nullptr);
+    QStringList errors;
+
+    // The bottom bar: four tabs and the 开单 button, which opens the user's new bill on top.
+    for (int i = 0; i < 5; ++i) {
+        QAbstractButton *entry = main->bottomBar()->button(i);
+        const QString name = entry->text();
+        const qsizetype toasts = ui->overlay.toasts().size();
+        click(entry);
+        if (i == 2) {
+            EXPECT_TRUE(waitUntil([&] { return app->currentRoute() != QLatin1String("/main"); }, 5000)) << "开单 opened nothing";
+        }
+        ASSERT_TRUE(settle()) << name.toStdString();
+        errors << errorsShown(QStringLiteral("tab ") + name, toasts);
+        testsupport::saveScreenshot(app.get(), QStringLiteral("demo_tour_tab%1").arg(i));
+        if (i == 2) {
+            EXPECT_EQ(app->currentRoute().toStdString(), "/client_sale_outbound_detail");
+            backTo(QStringLiteral("/main"));
+        } else {
+            EXPECT_FALSE(main->currentTabPage() == nullptr) << name.toStdString();
+        }
+    }
+
+    // 首页 → 更多应用 → each tile in turn.
+    click(main->bottomBar()->button(0));
+    auto *home = qobject_cast<HomePage *>(main->currentTabPage());
+    ASSERT_TRUE(home && waitUntil([&] { return home->grid() != nullptr; }));
+    click(home->grid()->tiles().last());
+    ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/all_app"); }));
+    auto *all = qobject_cast<AllAppPage *>(app->currentPage());
+    ASSERT_TRUE(all && waitUntil([&] { return all->loaded(); }));
+    const int tileCount = int(all->findChildren<AppTile *>().size());
+    ASSERT_GT(tileCount, 150);
+    int opened = 0;
+    for (int i = 0; i < tileCount; ++i) {
+        const QList<AppTile *> tiles = all->findChildren<AppTile *>();
+        ASSERT_EQ(tiles.size(), tileCount);
+        AppTile *tile = tiles.at(i);
+        const QString where = QStringLiteral("tile ") + tile->item().name + QStringLiteral(" (") + tile->item().app_page_name + QLatin1Char(')');
+        SCOPED_TRACE(where.toStdString());
+        all->list()->ensureWidgetVisible(tile);
+        const qsizetype toasts = ui->overlay.toasts().size();
+        click(tile);
+        const bool moved = waitUntil([&] { return app->currentRoute() != QLatin1String("/all_app"); }, 3000);
+        ASSERT_TRUE(settle());
+        errors << errorsShown(where, toasts);
+        if (moved) {
+            ++opened;
+            backTo(QStringLiteral("/all_app"));
+        }
+    }
+    // Nearly every tile opens a page; the few that do not say why in a toast.
+    EXPECT_GT(opened, tileCount - 10);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// Each demo goods, read as a bill reads it and given a piece of every size of its first colour,
+// lays out sizes across: the size codes head the columns and every piece finds its column.
+TEST_F(DemoTourTest, EveryDemoGoodsLaysOutSizesAcross)
+{
+    selectAccount();
+    const Row goods = testsupport::runTask(HttpUtil::apiClientPost(QStringLiteral("goods.list"), ApiPostArgs{}));
+    ASSERT_TRUE(goods.is_array() && goods.size() >= 8) << goods.dump();
+    for (const Row &listed : goods) {
+        const QString id = rowText(listed, "id");
+        SCOPED_TRACE(rowText(listed, "code").toStdString());
+        ApiPostArgs args;
+        args.data = Row::object();
+        args.data["id"] = id.toStdString();
+        Row entry = testsupport::runTask(HttpUtil::apiClientPost(QStringLiteral("goods.get"), std::move(args)));
+        const Row colors = rowValue(entry, "colors");
+        const Row sizes = rowValue(entry, "sizes");
+        ASSERT_FALSE(colors.empty());
+        ASSERT_FALSE(sizes.empty());
+        EXPECT_EQ(rowInt(entry, "size_count"), int(sizes.size()));
+        QStringList codes;
+        Row detail = Row::array();
+        for (const Row &size : sizes) {
+            EXPECT_EQ(rowText(size, "id").toStdString(), rowText(size, "name").toStdString());
+            EXPECT_EQ(rowText(size, "group_id").toStdString(), rowText(entry, "size_group_id").toStdString());
+            codes << rowText(size, "id");
+            Row row = Row::object();
+            row["color_id"] = colors[0]["id"];
+            row["color_name"] = colors[0]["name"];
+            row["size_id"] = size["id"];
+            row["quantity"] = 1;
+            detail.push_back(std::move(row));
+        }
+        entry["detail"] = std::move(detail);
+        GoodsLines lines;
+        lines.put(id, entry);
+        Rows colorRows;
+        ASSERT_NO_THROW(colorRows = BillGoodsGrid::detailHSizeDatas(lines));
+        ASSERT_EQ(colorRows.size(), 1u);
+        EXPECT_EQ(rowValue(colorRows[0], "size_quantity_list"), Row(std::vector<int>(size_t(codes.size()), 1)));
+        const Rows columns = BillGoodsGrid::hSizeGridColumns(lines.sizeCount(), GoodsGridSettings{}, BillGoodsGrid::validSizes(lines));
+        QStringList titles;
+        for (const Row &c : columns)
+            if (rowText(c, "field").startsWith(QLatin1String("-size-")))
+                titles << rowText(c, "title");
+        EXPECT_EQ(titles.join(QLatin1Char(' ')).toStdString(), codes.join(QLatin1Char(' ')).toStdString());
+    }
+}
