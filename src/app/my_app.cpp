@@ -124,7 +124,7 @@ MyApp::Entry MyApp::makeEntry(const QString &route, const Row &args)
     Page *page = routes::buildPageForRoute(name);
     page->setRoute(name, args);
     connect(page, &Page::backRequested, this, [this] { handleBack(); });
-    return Entry{page, name, new RouteHandle(this)};
+    return Entry{page, name, new RouteHandle(this), {}};
 }
 
 void MyApp::showEntry(Entry entry)
@@ -175,6 +175,9 @@ QWidget *firstTabStop(Page *page)
 void MyApp::focusPage(Page *page, QWidget *preferred)
 {
     QWidget *target = takesFocus(preferred) ? preferred : page->property("restingFocus").value<QWidget *>();
+    // The field the page itself asked for before it was shown.
+    if (!takesFocus(target) && takesFocus(page->focusWidget()) && !page->appBar()->isAncestorOf(page->focusWidget()))
+        target = page->focusWidget();
     if (!takesFocus(target))
         target = firstTabStop(page);
     (target ? target : page)->setFocus(Qt::OtherFocusReason);
@@ -240,7 +243,7 @@ QCoro::Task<std::optional<Row>> MyApp::pushPage(QString route, std::function<Pag
     const QString name = normalizeRouteName(route);
     page->setRoute(name, Row::object());
     connect(page, &Page::backRequested, this, [this] { handleBack(); });
-    Entry entry{page, name, new RouteHandle(this)};
+    Entry entry{page, name, new RouteHandle(this), {}};
     QPointer<RouteHandle> handle = entry.handle;
     showEntry(entry);
     auto result = co_await qCoro(handle.data(), &RouteHandle::done);

@@ -13,6 +13,7 @@
 #include <QAbstractScrollArea>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <gtest/gtest.h>
@@ -78,6 +79,10 @@ inline QStringList faults(const QWidget *sheet, const QWidget *panel)
             out << describe(w) + QStringLiteral(" lies outside the card");
         else if (!w->parentWidget()->rect().contains(w->geometry()))
             out << describe(w) + QStringLiteral(" is cut by its parent");
+        // A scroll area that scrolls while the window has room for the card to grow hides rows.
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w); area && area->verticalScrollBar()->maximum() > 0
+            && panel->height() < sheet->height() - 2 * 24 - area->verticalScrollBar()->maximum())
+            out << describe(w) + QStringLiteral(" scrolls although the window has room");
         if (auto *b = qobject_cast<QAbstractButton *>(w)) {
             if (b->height() < b->sizeHint().height())
                 out << describe(b) + QStringLiteral(" is lower than its %1 px").arg(b->sizeHint().height());

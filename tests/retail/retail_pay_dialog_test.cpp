@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace {
 
@@ -78,11 +79,17 @@ TEST_F(RetailPayDialogTest, ASplitPaymentIsTakenAndSavedOnceTheDialogShownWhole)
         ASSERT_TRUE(waitFor([&] { return payDialog() != nullptr; }));
         DialogSheet *sheet = widgets->topSheet();
         RetailPayWidget *pay = payDialog();
-        testsupport::spin(50);
+        // The card takes the pay ways' height as their layout settles.
+        waitFor([&] { return bool(dialogcheck::showsWhole(sheet)); });
         EXPECT_TRUE(dialogcheck::showsWhole(sheet));
         EXPECT_TRUE(pay->summaryLabel()->isVisible());
-        for (int i = 0; i < 3; ++i)
-            EXPECT_FALSE(pay->field(i)->visibleRegion().isEmpty()) << i;
+        // Every pay way in sight, none scrolled away.
+        auto *lines = pay->findChild<QScrollArea *>();
+        ASSERT_NE(lines, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            const QRect at(pay->field(i)->mapTo(lines->viewport(), QPoint(0, 0)), pay->field(i)->size());
+            EXPECT_TRUE(lines->viewport()->rect().contains(at)) << i;
+        }
         testsupport::saveScreenshot(page.get(), QStringLiteral("retail_pay_dialog_%1").arg(size.width));
 
         // 现金 starts with the whole amount; 微信 10 and 支付宝 20 take part of it.
@@ -104,6 +111,7 @@ TEST_F(RetailPayDialogTest, ASplitPaymentIsTakenAndSavedOnceTheDialogShownWhole)
         ASSERT_TRUE(waitFor([&] { return widgets->topSheet() && widgets->topSheet() != sheet; }));
         DialogSheet *info = widgets->topSheet();
         EXPECT_EQ(info->titleLabel()->text(), QStringLiteral("支付信息"));
+        waitFor([&] { return bool(dialogcheck::showsWhole(info)); });
         EXPECT_TRUE(dialogcheck::showsWhole(info));
         press(Qt::Key_Return);
 
@@ -116,7 +124,7 @@ TEST_F(RetailPayDialogTest, ASplitPaymentIsTakenAndSavedOnceTheDialogShownWhole)
                                                              {"id":"3","amount":20,"balance":0}])")
                                               .arg(cash)
                                               .toStdString());
-        EXPECT_EQ(saved[0]["pay_datas"], expected);
+        EXPECT_EQ(saved[0]["data"].value("pay_datas", json()), expected);
         // The bar went with the saved bill: the cursor rests on the goods, and Enter leaves nothing.
         EXPECT_SOON_EQ(QApplication::focusWidget(), page->restingFocus());
         EXPECT_FALSE(page->appBar()->isAncestorOf(QApplication::focusWidget()));
@@ -127,7 +135,7 @@ TEST_F(RetailPayDialogTest, ASplitPaymentIsTakenAndSavedOnceTheDialogShownWhole)
         ASSERT_TRUE(waitFor([&] { return widgets->topSheet() && widgets->topSheet()->findChild<RetailPayWidget *>(); }));
         RetailPayWidget *shown = widgets->topSheet()->findChild<RetailPayWidget *>();
         ASSERT_TRUE(waitFor([&] { return shown->field(2) != nullptr; }));
-        testsupport::spin(50);
+        waitFor([&] { return bool(dialogcheck::showsWhole(widgets->topSheet())); });
         EXPECT_TRUE(dialogcheck::showsWhole(widgets->topSheet()));
         EXPECT_TRUE(shown->field(0)->isReadOnly());
         press(Qt::Key_Return);
@@ -150,7 +158,7 @@ TEST_F(RetailPayDialogTest, CancelAndEscapeCloseTheDialogWithoutAPaymentOrASave)
             auto page = openWithOneLine(size);
             press(Qt::Key_F9);
             ASSERT_TRUE(waitFor([&] { return payDialog() != nullptr; }));
-            testsupport::spin(50);
+            waitFor([&] { return bool(dialogcheck::showsWhole(widgets->topSheet())); });
             EXPECT_TRUE(dialogcheck::showsWhole(widgets->topSheet()));
             if (c.escape)
                 press(Qt::Key_Escape);

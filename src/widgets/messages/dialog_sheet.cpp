@@ -324,6 +324,15 @@ bool DialogSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host && event->type() == QEvent::Resize)
         relayout();
+    // The content's rows changed: once its layout has settled, the card takes the new height.
+    if (watched == m_content && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isVisible())
+                    relayout();
+            },
+            Qt::QueuedConnection);
     if (watched == m_content && event->type() == QEvent::Close) {
         // The content stays shown until the whole dialog goes.
         event->ignore();
