@@ -66,8 +66,9 @@ struct KeyboardTest : ::testing::Test {
     DialogSheet *sheet() const
     {
         DialogSheet *open = app->findChild<DialogSheet *>();
-        if (open && open->isVisible())
+        if (open && open->isVisible()) {
             EXPECT_TRUE(dialogcheck::showsWhole(open));
+        }
         return open;
     }
 

@@ -60,8 +60,9 @@ struct WidgetDialogTest : ::testing::Test {
     DialogSheet *sheet() const
     {
         DialogSheet *top = dialogs->topSheet();
-        if (top)
+        if (top) {
             EXPECT_TRUE(dialogcheck::showsWhole(top));
+        }
         return top;
     }
 
