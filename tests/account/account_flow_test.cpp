@@ -9,10 +9,6 @@
 #include "pages/account_bind_list/account_bind_list_page.h"
 #include "pages/find_password/find_password_page.h"
 #include "pages/login/login_page.h"
-#include "pages/main/main_page.h"
-#include "mixins/list_page_state_mixin.h"
-#include "widgets/list/list_card.h"
-#include "widgets/list/list_page.h"
 #include "pages/register/register_email_page.h"
 #include "widgets/controls/popup_menu_button_ex.h"
 #include "utils/messages/message_util.h"
@@ -110,15 +106,6 @@ void press(int key)
     ASSERT_NE(target, nullptr);
     QTest::keyClick(target, Qt::Key(key));
     testsupport::spin(10);
-}
-
-// The dialog open over the window, if any.
-DialogSheet *openSheet(MyApp &app)
-{
-    for (DialogSheet *sheet : app.findChildren<DialogSheet *>())
-        if (sheet->isVisible())
-            return sheet;
-    return nullptr;
 }
 
 } // namespace
@@ -275,71 +262,5 @@ TEST_F(AccountFlowTest, FirstScreensAtThreeWidths)
         testsupport::spin(20);
         EXPECT_TRUE(menu.isNull() || !menu->isVisible());
         EXPECT_EQ(app.currentRoute(), QStringLiteral("/account_bind_list"));
-    }
-}
-
-// 退出登录 and a second sign-in start afresh: on the account-set list the first card has the focus
-// (Enter chooses it), each time; and the goods tab of the new session opens a goods record.
-TEST_F(AccountFlowTest, ASecondSignInStartsAfreshAndByKeyboard)
-{
-    registerAllPages();
-    storeValue("privacy_policy_checked", Row(true));
-    MyApp app;
-    app.resize(1280, 800);
-    app.show();
-    app.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&app));
-    app.start(QStringLiteral("/login"));
-
-    for (int session = 1; session <= 2; ++session) {
-        SCOPED_TRACE(session);
-        ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/login"); }));
-        auto *login = qobject_cast<LoginPage *>(app.currentPage());
-        ASSERT_NE(login, nullptr);
-        ASSERT_TRUE(waitUntil([&] {
-            return QApplication::focusWidget() == login->userCodeEdit() || QApplication::focusWidget() == login->passwordEdit();
-        }));
-        if (QApplication::focusWidget() == login->userCodeEdit()) {
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("demo01"));
-            press(Qt::Key_Return);
-        }
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("123456"));
-        press(Qt::Key_Return);
-
-        ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/account_bind_list"); }));
-        auto *list = qobject_cast<AccountBindListPage *>(app.currentPage());
-        ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return list->rowWidgets().size() == 2; }));
-        EXPECT_SOON_EQ(QApplication::focusWidget(), static_cast<QWidget *>(list->card(0)));
-        press(Qt::Key_Return); // chooses the focused account set
-        ASSERT_TRUE(waitUntil([&] { return openSheet(app) != nullptr; }));
-        testsupport::spin(20);
-        press(Qt::Key_Return); // "确定" switches
-        ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/main"); }, 10000));
-
-        // The goods tab: a tap on the first goods card opens that goods' record.
-        auto *main = qobject_cast<MainPage *>(app.currentPage());
-        ASSERT_NE(main, nullptr);
-        click(main->bottomBar()->button(1));
-        auto *goods = qobject_cast<ListPage *>(main->currentTabPage());
-        ASSERT_NE(goods, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return !goods->state()->isLoading() && goods->state()->rowCount() > 0; }));
-        testsupport::spin(50);
-        ListCard *first = nullptr;
-        for (ListCard *card : goods->findChildren<ListCard *>())
-            if (card->isVisible() && (!first || card->y() < first->y()))
-                first = card;
-        ASSERT_NE(first, nullptr);
-        QTest::mouseMove(first, first->rect().center());
-        click(first);
-        ASSERT_TRUE(waitUntil([&] { return app.depth() == 2; }));
-        EXPECT_EQ(app.currentRoute(), QStringLiteral("/client_goods_detail"));
-        app.pop(std::nullopt);
-
-        // 退出登录, confirmed.
-        AppUtil::logout();
-        ASSERT_TRUE(waitUntil([&] { return openSheet(app) != nullptr; }));
-        testsupport::spin(20);
-        press(Qt::Key_Return);
     }
 }

@@ -14,20 +14,6 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-namespace {
-
-QWidget *firstTabStop(QWidget *row)
-{
-    if ((row->focusPolicy() & Qt::TabFocus) && row->isEnabled())
-        return row;
-    for (QWidget *w : row->findChildren<QWidget *>())
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(row))
-            return w;
-    return nullptr;
-}
-
-} // namespace
-
 PullRefreshList::PullRefreshList(QWidget *parent) : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("pullRefreshList"));
@@ -62,14 +48,6 @@ void PullRefreshList::setRows(const QList<QWidget *> &rows)
         m_column->insertWidget(at++, w);
         w->show();
     }
-    // The list holds the focus until it has rows: then the first row takes it, so Enter chooses
-    // it and Tab goes on from there.
-    if (hasFocus())
-        for (QWidget *w : rows)
-            if (QWidget *stop = firstTabStop(w)) {
-                stop->setFocus(Qt::OtherFocusReason);
-                break;
-            }
 }
 
 bool PullRefreshList::atTop() const { return verticalScrollBar()->value() <= verticalScrollBar()->minimum(); }
