@@ -12,7 +12,7 @@ TESTS=(
   "test_retail   RetailPayDialogTest.*"
   "test_app      KeyboardTest.*"
   "test_messages WidgetDialogTest.*"
-  "test_account  AccountFlowTest.*"
+  "test_app      Navigation.*"
 )
 
 for n in $(seq 90 200); do [[ -e /tmp/.X$n-lock ]] || { disp=:$n; break; }; done
