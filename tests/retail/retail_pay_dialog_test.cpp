@@ -79,17 +79,18 @@ TEST_F(RetailPayDialogTest, ASplitPaymentIsTakenAndSavedOnceTheDialogShownWhole)
         ASSERT_TRUE(waitFor([&] { return payDialog() != nullptr; }));
         DialogSheet *sheet = widgets->topSheet();
         RetailPayWidget *pay = payDialog();
-        // The card takes the pay ways' height as their layout settles.
-        waitFor([&] { return bool(dialogcheck::showsWhole(sheet)); });
-        EXPECT_TRUE(dialogcheck::showsWhole(sheet));
-        EXPECT_TRUE(pay->summaryLabel()->isVisible());
-        // Every pay way in sight, none scrolled away.
+        // Every pay way in sight, none scrolled away, once their layout has settled.
         auto *lines = pay->findChild<QScrollArea *>();
         ASSERT_NE(lines, nullptr);
-        for (int i = 0; i < 3; ++i) {
+        const auto inSight = [&](int i) {
             const QRect at(pay->field(i)->mapTo(lines->viewport(), QPoint(0, 0)), pay->field(i)->size());
-            EXPECT_TRUE(lines->viewport()->rect().contains(at)) << i;
-        }
+            return lines->viewport()->rect().contains(at);
+        };
+        waitFor([&] { return dialogcheck::showsWhole(sheet) && inSight(0) && inSight(1) && inSight(2); });
+        EXPECT_TRUE(dialogcheck::showsWhole(sheet));
+        EXPECT_TRUE(pay->summaryLabel()->isVisible());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(inSight(i)) << i;
         testsupport::saveScreenshot(page.get(), QStringLiteral("retail_pay_dialog_%1").arg(size.width));
 
         // 现金 starts with the whole amount; 微信 10 and 支付宝 20 take part of it.
