@@ -124,15 +124,21 @@ MyApp::Entry MyApp::makeEntry(const QString &route, const Row &args)
     Page *page = routes::buildPageForRoute(name);
     page->setRoute(name, args);
     connect(page, &Page::backRequested, this, [this] { handleBack(); });
-    return Entry{page, name, new RouteHandle(this)};
+    return Entry{page, name, new RouteHandle(this), {}};
 }
 
 void MyApp::showEntry(Entry entry)
 {
+    if (!m_stack.empty())
+        if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+            m_stack.back().focus = focus;
     m_stack.push_back(entry);
     m_pages->addWidget(entry.page);
     m_pages->setCurrentWidget(entry.page);
     refreshTop();
+    // Qt hands the focus to the new page's first button (its back arrow) or, when the old page
+    // went with the focus in it, to nothing at all, which leaves the keyboard dead.
+    settleFocus(entry.page);
     entry.page->onReady();
     Q_EMIT routeChanged(entry.route);
 }
@@ -145,6 +151,62 @@ void MyApp::refreshTop()
     }
     if (Page *p = currentPage())
         m_pages->setCurrentWidget(p);
+}
+
+namespace {
+
+bool takesFocus(const QWidget *w) { return w && w->isVisible() && w->isEnabled(); }
+
+// The first widget of the page's body that Tab would reach; the app bar's back arrow and actions
+// are never a resting place (Enter there leaves the page or runs an action).
+QWidget *firstTabStop(Page *page)
+{
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w))
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && takesFocus(w) && !page->appBar()->isAncestorOf(w))
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void MyApp::focusPage(Page *page, QWidget *preferred)
+{
+    QWidget *target = takesFocus(preferred) ? preferred : page->property("restingFocus").value<QWidget *>();
+    // The field the page itself asked for before it was shown.
+    if (!takesFocus(target) && takesFocus(page->focusWidget()) && !page->appBar()->isAncestorOf(page->focusWidget()))
+        target = page->focusWidget();
+    if (!takesFocus(target))
+        target = firstTabStop(page);
+    (target ? target : page)->setFocus(Qt::OtherFocusReason);
+}
+
+bool MyApp::dialogHoldsFocus() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    return takesFocus(focus) && isAncestorOf(focus) && !m_pages->isAncestorOf(focus);
+}
+
+void MyApp::settleFocus(Page *page)
+{
+    // A page that placed the focus in its body itself keeps it.
+    QWidget *focus = QApplication::focusWidget();
+    const bool inPage = takesFocus(focus) && page->isAncestorOf(focus) && !page->appBar()->isAncestorOf(focus);
+    if (!inPage && !dialogHoldsFocus())
+        focusPage(page, nullptr);
+}
+
+void MyApp::restoreFocus()
+{
+    if (m_stack.empty() || !m_stack.back().page)
+        return;
+    Entry &top = m_stack.back();
+    QPointer<QWidget> before = top.focus;
+    top.focus = nullptr;
+    if (!dialogHoldsFocus())
+        focusPage(top.page, before);
 }
 
 void MyApp::removeTop(std::optional<Row> result)
@@ -181,7 +243,7 @@ QCoro::Task<std::optional<Row>> MyApp::pushPage(QString route, std::function<Pag
     const QString name = normalizeRouteName(route);
     page->setRoute(name, Row::object());
     connect(page, &Page::backRequested, this, [this] { handleBack(); });
-    Entry entry{page, name, new RouteHandle(this)};
+    Entry entry{page, name, new RouteHandle(this), {}};
     QPointer<RouteHandle> handle = entry.handle;
     showEntry(entry);
     auto result = co_await qCoro(handle.data(), &RouteHandle::done);
@@ -212,6 +274,7 @@ void MyApp::pop(std::optional<Row> result)
         Q_EMIT exitRequested();
         return;
     }
+    restoreFocus();
     Q_EMIT routeChanged(currentRoute());
 }
 
@@ -221,6 +284,7 @@ void MyApp::popUntil(QString route)
     while (m_stack.size() > 1 && m_stack.back().route != name)
         removeTop(std::nullopt);
     refreshTop();
+    restoreFocus();
     Q_EMIT routeChanged(currentRoute());
 }
 

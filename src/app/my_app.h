@@ -78,11 +78,24 @@ private:
         QPointer<Page> page;
         QString route;
         QPointer<RouteHandle> handle;
+        // The widget that had the focus when a page was opened over this one.
+        QPointer<QWidget> focus;
     };
     Entry makeEntry(const QString &route, const Row &args);
     void showEntry(Entry entry);
     void removeTop(std::optional<Row> result);
     void refreshTop();
+    // The page on top again: the focus goes back to the widget that had it when the page above
+    // was opened (the field whose picker it was), else to the page's resting place.
+    void restoreFocus();
+    // A page just shown takes the focus unless it already holds it in its body (or a dialog does).
+    void settleFocus(Page *page);
+    // `preferred` when it can take the focus, else the page's resting place (a page names it in
+    // its QWidget * property "restingFocus"), else the field the page focused itself, else its
+    // first field or button below the app bar, else the page itself.
+    void focusPage(Page *page, QWidget *preferred);
+    // A dialog or sheet over the pages has the focus.
+    bool dialogHoldsFocus() const;
     // Re-reads the flag and redraws every view with the text scale it asks for.
     void rebuild();
     void applyTextScale();

@@ -1,12 +1,14 @@
 // The root window's keys as a person presses them: back keys on pushed and root pages, Escape
 // and Enter in dialogs and menus, Enter on focused buttons.
 #include "app/my_app.h"
+#include "common/dialog_checks.h"
 #include "common/test_support.h"
 #include "utils/messages/dialog_util.h"
 #include "widgets/controls/popup_menu_button_ex.h"
 #include "widgets/messages/dialog_sheet.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -60,7 +62,15 @@ struct KeyboardTest : ::testing::Test {
 
     void pushPage() { m_pending.push_back(app->push(QStringLiteral("/pushed_for_keys"), Row::object())); }
 
-    DialogSheet *sheet() const { return app->findChild<DialogSheet *>(); }
+    // The open dialog, checked to show its whole content.
+    DialogSheet *sheet() const
+    {
+        DialogSheet *open = app->findChild<DialogSheet *>();
+        if (open && open->isVisible()) {
+            EXPECT_TRUE(dialogcheck::showsWhole(open));
+        }
+        return open;
+    }
 
     std::vector<QCoro::Task<std::optional<Row>>> m_pending;
 };
@@ -219,4 +229,95 @@ TEST_F(KeyboardTest, EscapeInAPopUpMenuClosesTheMenuOnly)
     press(Qt::Key_Return);
     EXPECT_EQ(tapped, 1);
     EXPECT_EQ(app->depth(), 2);
+}
+
+TEST_F(KeyboardTest, FocusComesBackToTheFieldThatOpenedAPickerOrADialog)
+{
+    enum class Way { PickerByEscape, PickerByBackArrow, PickerChosen, DialogByEnter, DialogByEscape };
+    struct Case {
+        const char *name;
+        Way way;
+    };
+    const Case cases[] = {
+        {"picker left by Escape", Way::PickerByEscape},
+        {"picker left by its back arrow", Way::PickerByBackArrow},
+        {"picker row chosen", Way::PickerChosen},
+        {"dialog answered by Enter", Way::DialogByEnter},
+        {"dialog left by Escape", Way::DialogByEscape},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pushPage();
+        Page *page = app->currentPage();
+        auto *field = new QLineEdit(page);
+        field->setObjectName(QStringLiteral("supplierField"));
+        page->bodyLayout()->insertWidget(0, field);
+        spin(10);
+        QTest::mouseClick(field, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        if (c.way == Way::DialogByEnter || c.way == Way::DialogByEscape) {
+            auto answer = DialogUtil::showConfirmDialog(QStringLiteral("确定要删除[A1]吗？"));
+            ASSERT_NE(sheet(), nullptr);
+            spin(10);
+            press(c.way == Way::DialogByEnter ? Qt::Key_Return : Qt::Key_Escape);
+            EXPECT_EQ(runTask(std::move(answer)), c.way == Way::DialogByEnter);
+        } else {
+            auto picked = app->push(QStringLiteral("/picker_for_keys"), Row::object());
+            ASSERT_EQ(app->depth(), 3);
+            spin(10);
+            // The picker itself does not start on its back arrow either.
+            EXPECT_FALSE(app->currentPage()->appBar()->isAncestorOf(QApplication::focusWidget()));
+            if (c.way == Way::PickerByEscape)
+                press(Qt::Key_Escape);
+            else if (c.way == Way::PickerByBackArrow)
+                QTest::mouseClick(app->currentPage()->appBar()->findChild<QToolButton *>(QStringLiteral("appBarBack")), Qt::LeftButton);
+            else
+                app->currentPage()->finish(Row::parse(R"({"id": "7"})"));
+            EXPECT_EQ(runTask(std::move(picked)).has_value(), c.way == Way::PickerChosen);
+        }
+        spin(10);
+        EXPECT_EQ(app->depth(), 2);
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        // The next Enter is the field's: no question, no page left.
+        press(Qt::Key_Return);
+        spin(20);
+        EXPECT_EQ(sheet(), nullptr);
+        EXPECT_EQ(app->depth(), 2);
+        app->pop(std::nullopt);
+    }
+    EXPECT_EQ(exits->count(), 0);
+}
+
+TEST_F(KeyboardTest, APageWhoseOpenerIsGoneTakesTheFocusAtItsRestingPlace)
+{
+    // The bill editors rest in their barcode bar; a page that names no place keeps the focus off
+    // its app bar all the same.
+    class RestingPage : public Page
+    {
+    public:
+        RestingPage()
+        {
+            bar = new QLineEdit(this);
+            bodyLayout()->addWidget(bar);
+            appBar()->addTextAction(QStringLiteral("删除"));
+            setProperty("restingFocus", QVariant::fromValue<QWidget *>(bar));
+        }
+        QLineEdit *bar;
+    };
+    auto *resting = new RestingPage;
+    m_pending.push_back(app->pushPage(QStringLiteral("/resting_for_keys"), [resting] { return resting; }));
+    spin(10);
+    // The opener is a button that hides once it was pressed.
+    auto *opener = new QPushButton(QStringLiteral("选择"), resting);
+    resting->bodyLayout()->addWidget(opener);
+    spin(10);
+    opener->setFocus();
+    auto picked = app->push(QStringLiteral("/picker_for_keys"), Row::object());
+    opener->hide();
+    spin(10);
+    press(Qt::Key_Escape);
+    runTask(std::move(picked));
+    spin(10);
+    EXPECT_EQ(app->currentPage(), resting);
+    EXPECT_EQ(QApplication::focusWidget(), resting->bar);
 }

@@ -1,6 +1,6 @@
-// Every test program starts here: an offscreen QApplication and private data directories, so
-// test processes running side by side never share a store, a cookie jar, an image cache or a
-// Pictures folder.
+// Every test program starts here: a QApplication (offscreen unless the run names a platform) and
+// private data directories, so test processes running side by side never share a store, a cookie
+// jar, an image cache or a Pictures folder.
 #include "utils/http/http_util.h"
 
 #include <QApplication>
@@ -11,7 +11,10 @@
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless the run names its platform: the dialog and keyboard tests also run on a
+    // virtual X display (tools/xcb_tests.sh), where a clipped dialog shows as it does to a user.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/corvane-test-XXXXXX"));
     const QString root = home.path();
     for (const char *sub : {"data", "config", "cache", "Documents", "Pictures", "Downloads"})

@@ -1,5 +1,6 @@
 // Every dialog through the real widgets, driven as a person would: read what is shown, type,
 // click the buttons or beside the dialog, and take the result. Screenshots go to test-output.
+#include "common/dialog_checks.h"
 #include "common/recording_navigator.h"
 #include "common/test_support.h"
 #include "utils/messages/dialog_util.h"
@@ -55,7 +56,15 @@ struct WidgetDialogTest : ::testing::Test {
         Overlay::install(nullptr);
     }
 
-    DialogSheet *sheet() const { return dialogs->topSheet(); }
+    // The dialog on top; every dialog a test reads or answers is checked to show its whole content.
+    DialogSheet *sheet() const
+    {
+        DialogSheet *top = dialogs->topSheet();
+        if (top) {
+            EXPECT_TRUE(dialogcheck::showsWhole(top));
+        }
+        return top;
+    }
 
     // Clicks a button and lets the dialog's coroutine take the answer.
     static void click(QAbstractButton *button)

@@ -11,6 +11,7 @@
 #include "widgets/list/list_date_pickers.h"
 #include "utils/util.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QSignalBlocker>
@@ -347,6 +348,18 @@ void BillGoodsEditorPage::resizeEvent(QResizeEvent *event)
         scheduleRebuild();
 }
 
+QWidget *BillGoodsEditorPage::goodsView() const
+{
+    if (m_grid->isVisible())
+        return m_grid;
+    return m_cards && m_cards->isVisible() ? m_cards : nullptr;
+}
+
+QWidget *BillGoodsEditorPage::restingFocus() const
+{
+    return m_barcodeBar->isVisible() ? m_barcode : goodsView();
+}
+
 void BillGoodsEditorPage::showBarcodeBar()
 {
     m_barcodeAsked = true;
@@ -589,6 +602,11 @@ void BillGoodsEditorPage::rebuildNow()
     }
     const bool barShown = editable && (!m_state->kind().barcodeBarOnRequest || m_barcodeAsked
                                        || (m_state->kind().barcodeBarAlwaysWhenNarrow && sizeClass() == SizeClass::Mobile));
+    // A bar that hides with the cursor in it (the bill just saved) hands the focus to the grid;
+    // left to Qt it would wander to the next button of the window, where Enter presses it.
+    if (!barShown && m_barcodeBar->isAncestorOf(QApplication::focusWidget()))
+        if (QWidget *goods = goodsView())
+            goods->setFocus(Qt::OtherFocusReason);
     m_barcodeBar->setVisible(barShown);
     // Each new bill starts at the barcode bar, so the next scan goes onto it.
     if (newBill && !m_wasNewBill && barShown && isVisible())

@@ -37,6 +37,7 @@ struct BillEditorKey {
 class BillGoodsEditorPage : public Page
 {
     Q_OBJECT
+    Q_PROPERTY(QWidget *restingFocus READ restingFocus)
 public:
     static const QList<BillEditorKey> &editorKeys();
     // The key text of an action ("F9"), empty when it has none.
@@ -49,6 +50,9 @@ public:
     BillCommonMixinEx *state() const { return m_state; }
     void onReady() override;
     QCoro::Task<bool> onWillPop() override;
+    // Where the focus rests when the page is on top again and the widget that had it is gone
+    // (the root window reads the property): the barcode bar while it is shown, else the goods.
+    QWidget *restingFocus() const;
 
     // The button of an action ("save", "edit", "audit", "delete", "finish", "cancelBill", "cancel",
     // "copy", "add", "history", "more"; "print", "preview" on a tool block), nullptr when not shown:
@@ -104,6 +108,8 @@ protected:
     }
 
 private:
+    // The goods grid, or the goods cards of a narrow window; nullptr while neither is shown.
+    QWidget *goodsView() const;
     void scheduleRebuild();
     void rebuildTools();
     bool offersTool(const QString &key) const;

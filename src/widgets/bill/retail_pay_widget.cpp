@@ -5,15 +5,50 @@
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
 
-#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+// The scrolling part of the body: as tall as the summary and the amounts, up to the most the body
+// may take; it may shrink to a few lines when the window is lower than that.
+class PayLinesScroll : public QScrollArea
+{
+public:
+    explicit PayLinesScroll(QWidget *parent) : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("retailPayLines"));
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setAutoFillBackground(false);
+    }
+    QSize sizeHint() const override
+    {
+        QWidget *body = widget();
+        if (!body)
+            return {0, 0};
+        const int w = viewport()->width() > 0 ? viewport()->width() : body->sizeHint().width();
+        const int h = body->hasHeightForWidth() ? body->heightForWidth(w) : body->sizeHint().height();
+        return {body->sizeHint().width(), std::min(h, RetailPayWidget::maxBodyHeight)};
+    }
+    QSize minimumSizeHint() const override { return {0, std::min(sizeHint().height(), 80)}; }
+
+protected:
+    // The rows arrive after the dialog opened: once they are laid out, the body asks its dialog
+    // for the new height (a scroll area does not pass its content's size on by itself).
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
 
 namespace {
 
@@ -32,16 +67,25 @@ RetailPayWidget::RetailPayWidget(Decimal billAmount, Row payDatas, bool editable
     setObjectName(QStringLiteral("retailPay"));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    m_summary = new QLabel(this);
+    // The summary and the amounts scroll together once they are taller than the body allows;
+    // the buttons stay in sight below them.
+    m_scroll = new PayLinesScroll(this);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_summary = new QLabel(body);
     m_summary->setObjectName(QStringLiteral("retailPaySummary"));
     m_summary->setWordWrap(true);
-    lay->addWidget(m_summary);
-    m_linesBox = new QWidget(this);
+    column->addWidget(m_summary);
+    m_linesBox = new QWidget(body);
     m_linesLayout = new QVBoxLayout(m_linesBox);
     m_linesLayout->setContentsMargins(0, 0, 0, 0);
     m_linesLayout->setSpacing(10);
-    lay->addWidget(m_linesBox);
-    lay->addStretch(1);
+    column->addWidget(m_linesBox);
+    column->addStretch(1);
+    m_scroll->setWidget(body);
+    body->installEventFilter(m_scroll);
+    lay->addWidget(m_scroll, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     if (editable) {
@@ -122,6 +166,7 @@ void RetailPayWidget::rebuildLines()
             if (m_state.lines()[i].isDefault && m_fields[i]) {
                 m_fields[i]->setFocus(Qt::OtherFocusReason);
                 m_fields[i]->selectAll();
+                m_scroll->ensureWidgetVisible(m_fields[i]);
                 break;
             }
 }
@@ -192,13 +237,12 @@ QCoro::Task<std::optional<Row>> showRetailPayDialog(Decimal billAmount, bool edi
     DialogContent content = DialogContent::fromView([=]() -> QObject * {
         auto *w = new RetailPayWidget(billAmount, payDatas, editable);
         w->setFixedWidth(200);
-        w->setMaximumHeight(560);
         QPointer<RetailPayWidget> guard(w);
+        // The body closes itself, and the dialog with it, once it has its answer.
         w->onDone = [result, guard](std::optional<Row> r) {
             *result = std::move(r);
             if (guard)
-                if (auto *dialog = qobject_cast<QDialog *>(guard->window()))
-                    dialog->reject();
+                guard->close();
         };
         return w;
     });

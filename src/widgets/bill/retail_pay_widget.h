@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class PayLinesScroll;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,6 +20,9 @@ class RetailPayWidget : public QWidget
     Q_OBJECT
 public:
     RetailPayWidget(Decimal billAmount, Row payDatas, bool editable, QWidget *parent = nullptr);
+
+    // The summary and the amounts scroll beyond this height.
+    static constexpr int maxBodyHeight = 500;
 
     RetailPayWidgetState &state() { return m_state; }
     QLabel *summaryLabel() const { return m_summary; }
@@ -34,6 +38,7 @@ public:
     QCoro::Task<void> confirm();
 
     // Called once with the dialog's result: nothing (cancelled), true, or the result lines.
+    // showRetailPayDialog closes the body then, which closes its dialog.
     std::function<void(std::optional<Row>)> onDone;
 
 protected:
@@ -46,6 +51,7 @@ private:
 
     RetailPayWidgetState m_state;
     Row m_payDatas;
+    PayLinesScroll *m_scroll = nullptr;
     QLabel *m_summary = nullptr;
     QWidget *m_linesBox = nullptr;
     QVBoxLayout *m_linesLayout = nullptr;

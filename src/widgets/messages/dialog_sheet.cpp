@@ -106,6 +106,9 @@ DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content) : Q
         holderLayout->setContentsMargins(
             desc.contentPadding.value_or(QMargins(24, hasTitle ? 16 : 22, 24, hasButtons ? 12 : 22)));
         holderLayout->addWidget(content);
+        // A content with buttons of its own closes the dialog by closing itself (QWidget::close):
+        // the dialog then answers as cancelled, and the content hands its result over itself.
+        content->installEventFilter(this);
         if (desc.minContentWidth > 0)
             content->setMinimumWidth(desc.minContentWidth);
         column->addWidget(holder, 1);
@@ -190,9 +193,11 @@ void DialogSheet::setBusy(bool busy)
 
 void DialogSheet::finish()
 {
-    hide();
-    if (m_focusBefore && m_focusBefore->isVisible())
+    // The focus goes back before the sheet hides: hiding it with the focus inside would hand the
+    // focus to the next widget of the window's chain (the page's back arrow) on the way.
+    if (m_focusBefore && m_focusBefore->isVisible() && m_focusBefore->isEnabled())
         m_focusBefore->setFocus(Qt::OtherFocusReason);
+    hide();
     deleteLater();
 }
 
@@ -254,6 +259,13 @@ void DialogSheet::keyPressEvent(QKeyEvent *event)
         const bool ownButton = focused && isAncestorOf(focused) && !qobject_cast<QCheckBox *>(focused)
             && !qobject_cast<QRadioButton *>(focused);
         QAbstractButton *fallback = m_cancel && m_cancel->isDefault() ? m_cancel : m_ok;
+        // A content that carries its own buttons names its default one.
+        if (!fallback && m_content)
+            for (QPushButton *b : m_content->findChildren<QPushButton *>())
+                if (b->isDefault() && b->isVisible()) {
+                    fallback = b;
+                    break;
+                }
         QAbstractButton *button = ownButton ? focused : fallback;
         if (button && button->isEnabled() && button->isVisible())
             button->click();
@@ -266,6 +278,10 @@ void DialogSheet::keyPressEvent(QKeyEvent *event)
 
 bool DialogSheet::event(QEvent *event)
 {
+    // The card is placed by hand: when its content grows or shrinks (rows that arrive after it
+    // opened), the card takes the new height.
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        relayout();
     // Escape and Enter belong to the dialog: the window's shortcuts (Escape goes back) must not
     // take them while it is open.
     if (event->type() == QEvent::ShortcutOverride) {
@@ -308,5 +324,20 @@ bool DialogSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host && event->type() == QEvent::Resize)
         relayout();
+    // The content's rows changed: once its layout has settled, the card takes the new height.
+    if (watched == m_content && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isVisible())
+                    relayout();
+            },
+            Qt::QueuedConnection);
+    if (watched == m_content && event->type() == QEvent::Close) {
+        // The content stays shown until the whole dialog goes.
+        event->ignore();
+        deliver({AnswerKind::Cancel, {}});
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,0 +1,107 @@
+#pragma once
+// Whether a shown dialog or sheet shows its whole content, as a person at the screen would see it:
+// the card within the window, every visible widget of the card within the card and within its own
+// parent (a scroll area's content excepted: the area is checked, what it scrolls is clipped by
+// design), every button at least as tall as it asks and wide enough for its text. A clipped card
+// on a real display (a sheet cut to a sliver, buttons cut in half) fails here with the widgets that
+// are cut.
+//
+//     EXPECT_TRUE(dialogcheck::showsWhole(dialogs->topSheet()));
+#include "widgets/messages/dialog_sheet.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <gtest/gtest.h>
+
+namespace dialogcheck {
+
+inline QString describe(const QWidget *w)
+{
+    QString text = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        text += QLatin1Char('#') + w->objectName();
+    if (auto *b = qobject_cast<const QAbstractButton *>(w); b && !b->text().isEmpty())
+        text += QStringLiteral(" \"") + b->text() + QLatin1Char('"');
+    const QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    return text + QStringLiteral(" at %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// True for a widget inside what a scroll area scrolls (below `root`).
+inline bool scrolled(const QWidget *w, const QWidget *root)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != root; p = p->parentWidget())
+        if (auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget()); area && area->viewport() == p)
+            return true;
+    return false;
+}
+
+// The room a button has for its text.
+inline int textRoom(const QAbstractButton *b)
+{
+    if (auto *push = qobject_cast<const QPushButton *>(b)) {
+        QStyleOptionButton option;
+        option.initFrom(push);
+        option.text = push->text();
+        option.icon = push->icon();
+        option.iconSize = push->iconSize();
+        option.features = push->isDefault() ? QStyleOptionButton::DefaultButton : QStyleOptionButton::None;
+        int room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push).width();
+        if (!push->icon().isNull())
+            room -= push->iconSize().width() + 4;
+        return room;
+    }
+    return b->contentsRect().width() - (b->icon().isNull() ? 0 : b->iconSize().width());
+}
+
+// Every fault of the shown card under `panel` on `sheet`, one line each.
+inline QStringList faults(const QWidget *sheet, const QWidget *panel)
+{
+    QStringList out;
+    if (!sheet->rect().contains(panel->geometry()))
+        out << QStringLiteral("the card %1 is larger than the window").arg(describe(panel));
+    const QRect card = panel->rect();
+    for (QWidget *w : panel->findChildren<QWidget *>()) {
+        if (!w->isVisible() || scrolled(w, panel))
+            continue;
+        const QRect r(w->mapTo(panel, QPoint(0, 0)), w->size());
+        if (r.isEmpty()) {
+            const QSize least = w->minimumSizeHint();
+            if (least.width() > 0 && least.height() > 0)
+                out << describe(w) + QStringLiteral(" is squeezed to nothing");
+            continue;
+        }
+        if (!card.contains(r))
+            out << describe(w) + QStringLiteral(" lies outside the card");
+        else if (!w->parentWidget()->rect().contains(w->geometry()))
+            out << describe(w) + QStringLiteral(" is cut by its parent");
+        // A scroll area that scrolls while the window has room for the card to grow hides rows.
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w); area && area->verticalScrollBar()->maximum() > 0
+            && panel->height() < sheet->height() - 2 * 24 - area->verticalScrollBar()->maximum())
+            out << describe(w) + QStringLiteral(" scrolls although the window has room");
+        if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            if (b->height() < b->sizeHint().height())
+                out << describe(b) + QStringLiteral(" is lower than its %1 px").arg(b->sizeHint().height());
+            if (!b->text().isEmpty() && textRoom(b) < b->fontMetrics().horizontalAdvance(b->text()))
+                out << describe(b) + QStringLiteral(" is too narrow for its text");
+        }
+    }
+    return out;
+}
+
+inline ::testing::AssertionResult showsWhole(const DialogSheet *sheet)
+{
+    if (!sheet || !sheet->isVisible())
+        return ::testing::AssertionFailure() << "no dialog is shown";
+    const QStringList found = faults(sheet, sheet->panel());
+    if (found.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the dialog \"" << (sheet->titleLabel() ? sheet->titleLabel()->text() : QString()).toStdString()
+                                         << "\" clips its content:\n  " << found.join(QStringLiteral("\n  ")).toStdString();
+}
+
+} // namespace dialogcheck

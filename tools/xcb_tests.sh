@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# xcb_tests.sh [BUILD_DIR] — runs the dialog and keyboard tests on a virtual X display (Xvfb, no
+# window manager, no compositor) with the xcb platform, where a dialog cut by its layout or a focus
+# that lands on the wrong widget shows as a user meets it; offscreen hides some of that. The test
+# programs must be built (tools/test.sh, or devbuild of the programs named below).
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${1:-$ROOT/build-test}"
+
+# program  gtest filter
+TESTS=(
+  "test_retail   RetailPayDialogTest.*"
+  "test_app      KeyboardTest.*"
+  "test_messages WidgetDialogTest.*"
+  "test_app      Navigation.*"
+)
+
+for n in $(seq 90 200); do [[ -e /tmp/.X$n-lock ]] || { disp=:$n; break; }; done
+Xvfb "$disp" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+xpid=$!
+trap 'kill $xpid 2>/dev/null || true' EXIT
+for _ in $(seq 100); do xdpyinfo -display "$disp" >/dev/null 2>&1 && break; sleep 0.1; done
+
+export DISPLAY=$disp QT_QPA_PLATFORM=xcb
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+rc=0
+for entry in "${TESTS[@]}"; do
+  read -r program filter <<<"$entry"
+  exe=$(find "$BUILD/tests" -name "$program" -type f -perm -u+x | head -n 1)
+  if [[ -z "$exe" ]]; then
+    echo "xcb_tests: $program is not built in $BUILD" >&2
+    rc=1
+    continue
+  fi
+  echo "== $program --gtest_filter=$filter (xcb)"
+  (cd "$BUILD" && "$exe" --gtest_filter="$filter") || rc=1
+done
+exit $rc
