@@ -1,6 +1,8 @@
 #include "sandbox/sandbox_entities.h"
 #include "sandbox/sandbox_list_query.h"
 
+#include "sandbox/sandbox_bill_kinds.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -199,10 +201,18 @@ std::optional<Reply> EntityStore::call(const std::string &entity, const std::str
         return flag(entity, b, "finish", "finished", true);
     if (verb == "cancel")
         return flag(entity, b, "cancel", "canceled", true);
-    // The printed mark: recorded like every request, nothing stored. The print data of a kind is
-    // a fixture (config/<kind>.print_data.json or setConfig).
+    // The printed mark: recorded like every request, nothing stored.
     if (verb == "print")
         return okNoData();
+    // The receipt of the bill asked for, printed from its stored lines (a fixture of
+    // config/<kind>.print_data.json or setConfig answers before this does).
+    const BillKindDecl *kind = billKindDecl(storageName(entity));
+    if (verb == "print_data" && kind) {
+        const json *row = find(entity, jsonText(b.value("id", json())));
+        if (!row)
+            return failReply(1, "数据不存在或已被删除");
+        return okReply(billPrintData(*kind, *row, b.value("extra", json::object())));
+    }
     return std::nullopt;
 }
 
@@ -394,6 +404,7 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
         if (!row)
             return failReply(1, "数据不存在或已被删除");
     }
+    const json before = *row;
     for (const auto &f : fields) {
         if (f == "id" || !data.contains(f))
             continue;
@@ -402,6 +413,17 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
         if (data[f].is_null() && row->contains(f) && (*row)[f].is_array())
             continue;
         (*row)[f] = data[f];
+    }
+    // A bill reads back as the servers answer it: names joined, goods lines as goods entries,
+    // totals counted.
+    if (const BillKindDecl *kind = billKindDecl(storageName(entity))) {
+        std::set<std::string> saved;
+        for (const auto &f : fields)
+            if (data.contains(f))
+                saved.insert(f);
+        completeSavedBill(*kind, *row, before, saved, [this](const std::string &other, const std::string &id) -> const json * {
+            return find(other, id);
+        });
     }
     return okReply(*row);
 }

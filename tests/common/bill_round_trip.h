@@ -1,0 +1,223 @@
+#pragma once
+// The demo road of a goods bill as a person walks it: a new bill entered in its editor (the
+// barcode bar, F2 then the scanned codes), saved, found in its list and opened from there, showing
+// the same parties, goods, colours, sizes, quantities and totals, and its receipt preview holding
+// those lines. Runs over the demo data set; a kind's test declares its routes, the parties its new
+// bill starts with and what its save asks on the way.
+#include "common/screen_fixture.h"
+
+#include "app/routes/register_pages.h"
+#include "mixins/list_page_state_mixin.h"
+#include "pages/client/bill/receipt_preview/bill_receipt_preview_page.h"
+#include "pages/routes/route_table.h"
+#include "utils/session/client_config.h"
+#include "widgets/bill/bill_goods_editor_page.h"
+#include "widgets/list/list_card.h"
+#include "widgets/list/list_page.h"
+#include "widgets/views/small_views.h"
+#include "widgets/viewtree/parse_widget.h"
+#include "widgets/viewtree/vt_widgets.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+
+struct RoundTripKind {
+    QString editorRoute; // "/client_shop_retailsale_detail"
+    QString listRoute;   // "/client_shop_retailsale_list"
+    Row newArgs;         // the editor's route arguments: the parties the new bill starts with
+    QStringList parties; // header fields whose names must come back
+    // Before 保存, on the editor (the retail sale's payment dialog answers here).
+    std::function<void(BillGoodsEditorPage *)> beforeSave = {};
+    // Codes of the demo's barcodes, scanned in this order: two black M and a white L round-neck
+    // T-shirt and a white S printed one.
+    QStringList barcodes = {QStringLiteral("6900000000011"), QStringLiteral("6900000000011"),
+                            QStringLiteral("6900000000012"), QStringLiteral("6900000000021")};
+};
+
+class BillRoundTripTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        // The demo user: her shop, warehouse, supplier and wholesale salesman.
+        signInAs(R"({"id": "1", "name": "林晓岚", "default_shop_id": "1", "default_shop_name": "解放路店",
+            "default_warehouse_id": "1", "default_warehouse_name": "总仓", "default_supplier_id": "1",
+            "default_supplier_name": "广州华纺制衣厂", "bind_pf_salesman_id": "1", "bind_pf_salesman_name": "郑海峰"})");
+        registerAllPages();
+        DisplayView::setParser([](const Row &data, const viewtree::ActionMap &action) { return viewtree::parseWidget(data, action); });
+        ClientConfig::billPreviewVerticalWidth = 380;
+        sandbox().clearRequests();
+    }
+    void TearDown() override
+    {
+        ClientConfig::billPreviewVerticalWidth = 0;
+        ScreenTest::TearDown();
+    }
+
+    // What a bill shows: the parties' names, one text per goods row with a quantity, the totals.
+    struct ShownBill {
+        QStringList parties;
+        QStringList lines;
+        QString totals;
+    };
+
+    static QString shownText(const QWidget *w)
+    {
+        if (const auto *b = qobject_cast<const QAbstractButton *>(w))
+            return b->text();
+        if (const auto *e = qobject_cast<const QLineEdit *>(w))
+            return e->text();
+        if (const auto *l = qobject_cast<const QLabel *>(w))
+            return l->text();
+        QString all;
+        if (w)
+            for (const QLabel *l : w->findChildren<QLabel *>())
+                all += l->text() + QLatin1Char(' ');
+        return all.trimmed();
+    }
+
+    static ShownBill shown(BillGoodsEditorPage *page, const RoundTripKind &k)
+    {
+        ShownBill s;
+        for (const QString &key : k.parties)
+            s.parties << key + QLatin1Char('=') + shownText(page->headerControl(key));
+        const GoodsLines &lines = page->state()->goods.lines();
+        for (int i = 0; i < lines.size(); ++i) {
+            const Row &line = lines.entryAt(i);
+            for (const Row &r : rowValue(line, "detail"))
+                if (rowInt(r, "quantity") != 0)
+                    s.lines << QStringLiteral("%1 %2 %3/%4 x%5 @%6")
+                                   .arg(rowText(line, "code"), rowText(line, "name"), rowText(r, "color_name"),
+                                        rowText(r, "size_name"))
+                                   .arg(rowInt(r, "quantity"))
+                                   .arg(rowText(line, "price"));
+        }
+        page->rebuildNow();
+        s.totals = page->totalsLabel()->text();
+        return s;
+    }
+
+    std::unique_ptr<BillGoodsEditorPage> openEditor(const RoundTripKind &k, const Row &args)
+    {
+        auto page = openAt<BillGoodsEditorPage>(routes::buildPageForRoute(k.editorRoute), k.editorRoute, args, 1280, 800);
+        QApplication::setActiveWindow(page.get());
+        return page;
+    }
+
+    // The bill entered, saved, reopened from its list and previewed.
+    void roundTrip(const RoundTripKind &k)
+    {
+        auto page = openEditor(k, k.newArgs);
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->state()->loading; }));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        page->setFocus();
+        QTest::keyClick(page.get(), Qt::Key_F2);
+        ASSERT_TRUE(waitFor([&] { return page->barcodeBar()->isVisible(); }));
+        for (int i = 0; i < k.barcodes.size(); ++i) {
+            QTest::keyClicks(page->barcodeInput(), k.barcodes[i]);
+            QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
+            ASSERT_TRUE(waitFor([&] { return pieces(page.get()) == i + 1 && !page->state()->goods.barcodeBusy(); }))
+                << k.barcodes[i].toStdString() << " " << overlay.toasts().join(QLatin1Char(',')).toStdString();
+        }
+        const ShownBill entered = shown(page.get(), k);
+        ASSERT_EQ(entered.lines.size(), 3) << entered.lines.join(QLatin1Char('|')).toStdString();
+
+        if (k.beforeSave)
+            k.beforeSave(page.get());
+        Util::debounceReset();
+        QTest::keyClick(page.get(), Qt::Key_F9);
+        ASSERT_TRUE(waitFor([&] { return !page->state()->id.isEmpty() && !page->state()->editable && !page->state()->loading; }))
+            << overlay.toasts().join(QLatin1Char(',')).toStdString() << " " << dialogTexts().toStdString();
+        const QString code = rowText(page->state()->dataItem, "code");
+        ASSERT_FALSE(code.isEmpty());
+        // What the saved bill shows at once is what was entered.
+        EXPECT_EQ(shown(page.get(), k).lines.join(QLatin1Char('|')), entered.lines.join(QLatin1Char('|')));
+        page.reset();
+
+        // Its list shows it with its party; a tap opens it.
+        nav.clear();
+        auto list = std::unique_ptr<ListPage>(qobject_cast<ListPage *>(routes::buildPageForRoute(k.listRoute)));
+        ASSERT_TRUE(list) << k.listRoute.toStdString();
+        list->resize(500, 800);
+        list->setRoute(k.listRoute, Row::object());
+        list->show();
+        list->onReady();
+        int at = -1;
+        ASSERT_TRUE(waitFor([&] {
+            const Rows &rows = list->state()->datas();
+            for (int i = 0; !list->state()->isLoading() && i < int(rows.size()); ++i)
+                if (rowText(rows[size_t(i)], "code") == code)
+                    at = i;
+            return at >= 0 && list->card(at) != nullptr;
+        })) << "no " << code.toStdString() << " in " << k.listRoute.toStdString();
+        const QString cardText = shownText(list->card(at));
+        const QString firstParty = entered.parties.value(0).section(QLatin1Char('='), 1);
+        EXPECT_TRUE(cardText.contains(firstParty)) << cardText.toStdString() << " / " << firstParty.toStdString();
+        testsupport::spin(50);
+        QTest::mouseClick(list->card(at), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+        ASSERT_EQ(nav.calls().back().route, k.editorRoute);
+        const Row openArgs = nav.calls().back().args;
+        list.reset();
+
+        // Reopened: the same parties, lines, sizes, quantities and totals.
+        page = openEditor(k, openArgs);
+        ASSERT_TRUE(waitFor([&] { return !page->state()->loading && rowText(page->state()->dataItem, "code") == code; }));
+        testsupport::spin(50);
+        const ShownBill reopened = shown(page.get(), k);
+        EXPECT_EQ(reopened.parties.join(QLatin1Char('|')), entered.parties.join(QLatin1Char('|')));
+        EXPECT_EQ(reopened.lines.join(QLatin1Char('|')), entered.lines.join(QLatin1Char('|')));
+        EXPECT_EQ(reopened.totals, entered.totals);
+        testsupport::saveScreenshot(page.get(), QStringLiteral("round_trip_") + k.editorRoute.mid(1));
+
+        // Its receipt holds its lines.
+        nav.clear();
+        Util::debounceReset();
+        QAbstractButton *preview = page->toolButton(QStringLiteral("preview"));
+        if (!preview || !preview->isVisible())
+            preview = page->printFooter()->findChild<QAbstractButton *>(QStringLiteral("footerPrint_预览小票"));
+        ASSERT_TRUE(preview && preview->isVisible());
+        QTest::mouseClick(preview, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); })) << overlay.toasts().join(QLatin1Char(',')).toStdString();
+        ASSERT_EQ(nav.calls().back().route, "/client_bill_receipt_preview");
+        BillReceiptPreviewPage receipt;
+        receipt.setRoute(QStringLiteral("/client_bill_receipt_preview"), nav.calls().back().args);
+        receipt.resize(600, 900);
+        receipt.show();
+        receipt.onReady();
+        ASSERT_TRUE(waitFor([&] { return receipt.previewData().contains("widget"); })) << overlay.toasts().join(QLatin1Char(',')).toStdString();
+        testsupport::spin(30);
+        QStringList texts;
+        for (const auto *t : receipt.captureArea()->findChildren<viewtree::TextView *>())
+            texts << t->text();
+        const QString all = texts.join(QLatin1Char('|'));
+        EXPECT_TRUE(texts.contains(QStringLiteral("单号: ") + code)) << all.toStdString();
+        for (const char *expected : {"LY25001 圆领纯棉T恤  黑色/M", "LY25001 圆领纯棉T恤  白色/L", "LY25002 宽松印花T恤  白色/S"})
+            EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << " in " << all.toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("合计数量: 4"))) << all.toStdString();
+        testsupport::saveScreenshot(&receipt, QStringLiteral("round_trip_receipt_") + k.editorRoute.mid(1));
+    }
+
+    QString dialogTexts() const
+    {
+        QStringList out;
+        for (const auto &c : dialogs.calls())
+            out << c.title + QLatin1Char(':') + c.text;
+        return out.join(QLatin1Char('|'));
+    }
+
+    static qint64 pieces(BillGoodsEditorPage *page)
+    {
+        qint64 n = 0;
+        const GoodsLines &lines = page->state()->goods.lines();
+        for (int i = 0; i < lines.size(); ++i)
+            for (const Row &r : rowValue(lines.entryAt(i), "detail"))
+                n += rowInt(r, "quantity");
+        return n;
+    }
+};

@@ -1,0 +1,453 @@
+#include "sandbox/sandbox_bill_kinds.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace sandbox {
+
+namespace {
+
+// The parties the kinds share. Wholesale staff are the wholesale salesmen; shop clerks are the
+// shops' salesmen.
+const PartyJoin kWarehouse{"warehouse_id", "warehouse", "warehouse"};
+const PartyJoin kCustomer{"customer_id", "customer", "customer"};
+const PartyJoin kSupplier{"supplier_id", "supplier", "supplier"};
+const PartyJoin kShop{"shop_id", "shop", "shop"};
+const PartyJoin kPfSalesman{"salesman_id", "pf_salesman", "salesman"};
+const PartyJoin kClerk{"salesman_id", "salesman", "salesman"};
+const PartyJoin kFreight{"freight_mode_id", "freight_mode", "freight_mode"};
+const PartyJoin kAccount{"balance_account_id", "balance_account", "balance_account"};
+const PartyJoin kReturnMode{"return_mode_id", "return_mode", "return_mode"};
+const PartyJoin kFeeItem{"item_id", "fee_item", "item"};
+
+const ChoiceName kPdType{"pdtype", {{"1", "全盘"}, {"2", "抽盘"}}};
+const ChoiceName kPdTimes{"pdtimes", {{"1", "一盘"}, {"2", "二盘"}, {"3", "三盘"}}};
+
+std::vector<BillKindDecl> buildKinds()
+{
+    std::vector<BillKindDecl> t;
+    const std::vector<PrintField> wholesaleHead = {{"客户", "customer_name"}, {"仓库", "warehouse_name"},
+                                                   {"出货方式", "outbound_mode"}, {"销售员", "salesman_name"}};
+    auto wholesale = [&](const char *id, const char *title, std::vector<PartyJoin> extra) {
+        BillKindDecl k{id, title, {kWarehouse, kCustomer, kPfSalesman, kFreight, kAccount}, {}, wholesaleHead};
+        for (const PartyJoin &j : extra)
+            k.parties.push_back(j);
+        return k;
+    };
+    t.push_back(wholesale("sale_outbound", "销售出库单", {{"distribute_id", "sale_distribute", "distribute"}}));
+    t.push_back(wholesale("company_sale_outbound", "公司出货单", {{"distribute_id", "company_sale_distribute", "distribute"}}));
+    t.push_back(wholesale("sale_distribute", "仓库配货单", {{"order_id", "order", "order"}}));
+    t.push_back(wholesale("company_sale_distribute", "公司配货单", {{"order_id", "order", "order"}}));
+    t.push_back(wholesale("sale_inbound_return", "销售退货单", {kReturnMode}));
+    t.push_back(wholesale("company_sale_inbound_return", "公司退货单", {kReturnMode}));
+    t.push_back({"customer_return_notice", "退货通知单", {kWarehouse, kCustomer, kPfSalesman, kReturnMode}, {}, wholesaleHead});
+    t.push_back({"order", "订货单", {kWarehouse, kCustomer, kPfSalesman}, {},
+                 {{"客户", "customer_name"}, {"订货类型", "order_type"}, {"销售员", "salesman_name"}}});
+
+    const std::vector<PrintField> supplierHead = {{"供应商", "supplier_name"}, {"仓库", "warehouse_name"}};
+    t.push_back({"purchase", "采购单", {kSupplier}, {}, supplierHead});
+    t.push_back({"purchase_inbound", "采购收货单", {kSupplier, kWarehouse, kAccount, {"purchase_id", "purchase", "purchase"}}, {},
+                 supplierHead});
+    t.push_back({"purchase_outbound_return", "采购退货单", {kSupplier, kWarehouse, kAccount}, {}, supplierHead});
+    t.push_back({"shop_purchase_inbound", "店铺采购收货单", {kShop, kSupplier, kAccount}, {},
+                 {{"店铺", "shop_name"}, {"供应商", "supplier_name"}}});
+    t.push_back({"shop_purchase_outbound_return", "店铺采购退货单", {kShop, kSupplier, kAccount}, {},
+                 {{"店铺", "shop_name"}, {"供应商", "supplier_name"}}});
+
+    const std::vector<PrintField> transferHead = {{"调出仓库", "out_warehouse_name"}, {"调入仓库", "in_warehouse_name"},
+                                                  {"销售员", "salesman_name"}};
+    const std::vector<PartyJoin> transferParties = {{"out_warehouse_id", "warehouse", "out_warehouse"},
+                                                    {"in_warehouse_id", "warehouse", "in_warehouse"}, kPfSalesman, kFreight};
+    t.push_back({"warehouse_moveout", "仓库调出单", transferParties, {}, transferHead});
+    t.push_back({"warehouse_movein", "仓库调入单", transferParties, {}, transferHead});
+    t.back().parties.push_back({"moveout_id", "warehouse_moveout", "moveout"});
+
+    t.push_back({"warehouse_pdstock", "仓库盘点单", {kWarehouse}, {kPdType, kPdTimes},
+                 {{"盘点仓库", "warehouse_name"}, {"盘点类型", "pdtype_name"}, {"盘次", "pdtimes_name"}}});
+    t.push_back({"shop_pdstock", "店铺盘点单", {kShop}, {kPdType, kPdTimes},
+                 {{"盘点店铺", "shop_name"}, {"盘点类型", "pdtype_name"}, {"盘次", "pdtimes_name"}}});
+
+    t.push_back({"shop_retailsale", "店铺零售单", {kShop, kClerk}, {}, {{"店铺", "shop_name"}, {"营业员", "salesman_name"}}});
+    t.push_back({"shop_return", "店铺退货单", {kShop, kWarehouse}, {}, {{"店铺", "shop_name"}, {"仓库", "warehouse_name"}}});
+    t.push_back({"shop_receive", "店铺收货单",
+                 {kShop, kWarehouse, kClerk, {"outbound_id", "sale_outbound", "outbound"}, {"order_id", "order", "order"}}, {},
+                 {{"店铺", "shop_name"}, {"仓库", "warehouse_name"}, {"营业员", "salesman_name"}}});
+    const std::vector<PrintField> shopMoveHead = {{"调出店铺", "out_shop_name"}, {"调入店铺", "in_shop_name"},
+                                                  {"营业员", "salesman_name"}};
+    const std::vector<PartyJoin> shopMoveParties = {{"out_shop_id", "shop", "out_shop"}, {"in_shop_id", "shop", "in_shop"}, kClerk};
+    t.push_back({"shop_moveout", "店铺调出单", shopMoveParties, {}, shopMoveHead});
+    t.push_back({"shop_movein", "店铺调入单", shopMoveParties, {}, shopMoveHead});
+    t.back().parties.push_back({"moveout_id", "shop_moveout", "moveout"});
+
+    // Money bills: one amount and no goods lines.
+    t.push_back({"payable_fee", "应付费用单", {kSupplier, kFeeItem}, {}, {{"供应商", "supplier_name"}, {"费用", "item_name"}}, false});
+    t.push_back({"receivable_fee", "应收费用单", {kCustomer, kFeeItem}, {}, {{"客户", "customer_name"}, {"费用", "item_name"}}, false});
+    t.push_back({"payment", "付款单", {kSupplier, kAccount}, {}, {{"供应商", "supplier_name"}, {"账户", "balance_account_name"}}, false});
+    t.push_back({"receipt", "收款单", {kCustomer, kPfSalesman, kAccount}, {},
+                 {{"客户", "customer_name"}, {"销售员", "salesman_name"}, {"账户", "balance_account_name"}}, false});
+    return t;
+}
+
+bool isNumberText(const std::string &s)
+{
+    if (s.empty())
+        return false;
+    char *end = nullptr;
+    std::strtod(s.c_str(), &end);
+    return end && *end == '\0';
+}
+
+double numberOf(const json &v)
+{
+    if (v.is_number())
+        return v.get<double>();
+    if (v.is_string() && isNumberText(v.get<std::string>()))
+        return std::strtod(v.get<std::string>().c_str(), nullptr);
+    return 0;
+}
+
+long long cents(double value)
+{
+    return std::llround(value * 100);
+}
+
+// Whole amounts as integers, others with their cents, as the servers send money.
+json moneyValue(long long c)
+{
+    if (c % 100 == 0)
+        return c / 100;
+    return static_cast<double>(c) / 100;
+}
+
+std::string moneyText(long long c)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s%lld.%02lld", c < 0 ? "-" : "", std::llabs(c) / 100, std::llabs(c) % 100);
+    return buf;
+}
+
+std::string numberText(const json &v)
+{
+    if (v.is_number_float()) {
+        const long long c = cents(v.get<double>());
+        return c % 100 == 0 ? std::to_string(c / 100) : moneyText(c);
+    }
+    return jsonText(v);
+}
+
+struct SizeOfGoods {
+    std::string id;
+    std::string name;
+    std::string groupId;
+};
+
+// A goods' sizes in their order, from its own list (flat, or grouped as {id, sizes: [...]}) or
+// else from its size group; a size may be an entry {id, name} or a bare text.
+std::vector<SizeOfGoods> goodsSizes(const json &goods, const EntityLookup &lookup)
+{
+    std::vector<SizeOfGoods> out;
+    const std::string groupId = jsonText(goods.value("size_group_id", json()));
+    std::function<void(const json &, const std::string &)> walk = [&](const json &list, const std::string &group) {
+        if (!list.is_array())
+            return;
+        for (const auto &s : list) {
+            if (s.is_object() && s.contains("sizes") && s["sizes"].is_array()) {
+                walk(s["sizes"], jsonText(s.value("id", json())));
+            } else if (s.is_object()) {
+                const std::string id = jsonText(s.value("id", json()));
+                const std::string name = s.contains("name") ? jsonText(s["name"]) : id;
+                const std::string g = s.contains("group_id") ? jsonText(s["group_id"]) : group;
+                out.push_back({id, name, g});
+            } else if (!s.is_null()) {
+                out.push_back({jsonText(s), jsonText(s), group});
+            }
+        }
+    };
+    walk(goods.value("sizes", json()), groupId);
+    if (out.empty() && !groupId.empty())
+        if (const json *group = lookup("goods_base_size_group", groupId))
+            walk(group->value("sizes", json()), groupId);
+    return out;
+}
+
+std::string colorName(const json &goods, const std::string &colorId, const EntityLookup &lookup)
+{
+    if (goods.contains("colors") && goods["colors"].is_array())
+        for (const auto &c : goods["colors"])
+            if (c.is_object() && jsonText(c.value("id", json())) == colorId)
+                return jsonText(c.value("name", json(colorId)));
+    // A line stored before names its colours in its rows.
+    if (goods.contains("detail") && goods["detail"].is_array())
+        for (const auto &r : goods["detail"])
+            if (r.is_object() && jsonText(r.value("color_id", json())) == colorId && r.contains("color_name"))
+                return jsonText(r["color_name"]);
+    if (const json *c = lookup("goods_base_color", colorId))
+        return jsonText(c->value("name", json(colorId)));
+    return colorId;
+}
+
+struct LineTotals {
+    long long quantity = 0;
+    long long amountCents = 0;
+};
+
+// A saved line {goods_id, price, unit_price, discount, delivery_date, remark, detail} as the goods
+// entry the servers answer with.
+json goodsEntry(const json &saved, const json &stored, const EntityLookup &lookup, LineTotals &totals)
+{
+    const std::string goodsId = jsonText(saved.value("goods_id", saved.value("id", json())));
+    const json *found = lookup("goods", goodsId);
+    // Goods the data does not know are read as the bill stored them before.
+    const json &goods = found ? *found : stored;
+
+    json entry = json::object();
+    entry["id"] = goodsId;
+    for (const char *key : {"code", "name", "avatar_url", "year_name", "season_name", "brand_name"})
+        if (goods.contains(key))
+            entry[key] = goods[key];
+    for (const auto &[key, value] : saved.items())
+        if (key != "goods_id" && key != "detail")
+            entry[key] = value;
+    if (!entry.contains("unit_price") || entry["unit_price"].is_null())
+        entry["unit_price"] = goods.value("unit_price", json(0));
+
+    const std::vector<SizeOfGoods> sizes = goodsSizes(goods, lookup);
+    const std::string groupId = sizes.empty() ? jsonText(goods.value("size_group_id", json())) : sizes.front().groupId;
+    json sizeList = json::array();
+    for (const auto &s : sizes) {
+        json one = json::object();
+        one["id"] = s.id;
+        one["name"] = s.name;
+        one["group_id"] = s.groupId;
+        sizeList.push_back(std::move(one));
+    }
+    entry["size_group_id"] = groupId;
+    entry["size_count"] = static_cast<int>(sizes.size());
+    entry["sizes"] = std::move(sizeList);
+
+    const double price = numberOf(entry.value("price", json(0)));
+    json rows = json::array();
+    LineTotals line;
+    if (saved.contains("detail") && saved["detail"].is_array()) {
+        for (const auto &r : saved["detail"]) {
+            if (!r.is_object())
+                continue;
+            const std::string colorId = jsonText(r.value("color_id", json()));
+            const std::string sizeId = jsonText(r.value("size_id", json()));
+            json row = json::object();
+            row["color_id"] = colorId;
+            row["color_name"] = colorName(goods, colorId, lookup);
+            row["size_id"] = sizeId;
+            std::string sizeName = sizeId;
+            int ordidx = 0;
+            for (std::size_t i = 0; i < sizes.size(); ++i)
+                if (sizes[i].id == sizeId) {
+                    sizeName = sizes[i].name;
+                    ordidx = static_cast<int>(i) + 1;
+                }
+            row["size_name"] = sizeName;
+            const long long quantity = std::llround(numberOf(r.value("quantity", json(0))));
+            row["quantity"] = quantity;
+            row["size_ordidx"] = ordidx;
+            line.quantity += quantity;
+            line.amountCents += cents(price) * quantity;
+            rows.push_back(std::move(row));
+        }
+    }
+    entry["detail"] = std::move(rows);
+    entry["quantity"] = line.quantity;
+    entry["amount"] = moneyValue(line.amountCents);
+    totals.quantity += line.quantity;
+    totals.amountCents += line.amountCents;
+    return entry;
+}
+
+bool isSavedLine(const json &line)
+{
+    return line.is_object() && line.contains("goods_id");
+}
+
+} // namespace
+
+const std::vector<BillKindDecl> &billKindDecls()
+{
+    static const std::vector<BillKindDecl> kinds = buildKinds();
+    return kinds;
+}
+
+const BillKindDecl *billKindDecl(const std::string &entity)
+{
+    for (const auto &k : billKindDecls())
+        if (entity == k.id)
+            return &k;
+    return nullptr;
+}
+
+void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before, const std::set<std::string> &saved,
+                       const EntityLookup &lookup)
+{
+    for (const PartyJoin &j : kind.parties) {
+        if (!saved.count(j.idKey))
+            continue;
+        const std::string id = jsonText(bill.value(j.idKey, json()));
+        const json *party = id.empty() ? nullptr : lookup(j.entity, id);
+        // An id the data does not know keeps the names it was stored with.
+        if (!party && !id.empty() && jsonText(before.value(j.idKey, json())) == id)
+            continue;
+        const std::string prefix = j.prefix;
+        if (!party || party->contains("name"))
+            bill[prefix + "_name"] = party ? jsonText((*party)["name"]) : std::string();
+        if (!party || party->contains("code"))
+            bill[prefix + "_code"] = party ? jsonText((*party)["code"]) : std::string();
+    }
+    for (const ChoiceName &c : kind.choices) {
+        if (!saved.count(c.key))
+            continue;
+        const std::string value = jsonText(bill.value(c.key, json()));
+        const char *name = c.names.front().second;
+        for (const auto &[v, n] : c.names)
+            if (value == v)
+                name = n;
+        bill[std::string(c.key) + "_name"] = name;
+    }
+
+    if (!kind.goods || !saved.count("detail") || !bill.contains("detail") || !bill["detail"].is_array())
+        return;
+    bool savedForm = false;
+    for (const auto &line : bill["detail"])
+        savedForm = savedForm || isSavedLine(line);
+    if (!savedForm)
+        return;
+
+    LineTotals totals;
+    json lines = json::array();
+    json groups = json::array();
+    int sizeCount = 0;
+    const json beforeLines = before.value("detail", json::array());
+    for (const auto &line : bill["detail"]) {
+        if (!line.is_object())
+            continue;
+        static const json kNone = json::object();
+        const json *stored = &kNone;
+        const std::string goodsId = jsonText(line.value("goods_id", json()));
+        if (beforeLines.is_array())
+            for (const auto &b : beforeLines)
+                if (b.is_object() && jsonText(b.value("id", json())) == goodsId)
+                    stored = &b;
+        json entry = goodsEntry(line, *stored, lookup, totals);
+        sizeCount = std::max(sizeCount, entry.value("size_count", 0));
+        // The bill's size groups, each with its sizes in order, once per group.
+        const std::string groupId = jsonText(entry["size_group_id"]);
+        bool known = false;
+        for (const auto &g : groups)
+            known = known || jsonText(g["id"]) == groupId;
+        if (!known) {
+            json group = json::object();
+            group["id"] = groupId;
+            group["sizes"] = json::array();
+            for (const auto &s : entry["sizes"])
+                group["sizes"].push_back(s["id"]);
+            groups.push_back(std::move(group));
+        }
+        lines.push_back(std::move(entry));
+    }
+    bill["detail"] = std::move(lines);
+    bill["sizes"] = std::move(groups);
+    bill["size_count"] = sizeCount;
+    bill["quantity"] = totals.quantity;
+    bill["amount"] = moneyValue(totals.amountCents);
+}
+
+json billPrintData(const BillKindDecl &kind, const json &bill, const json &extra)
+{
+    const bool tagPrices = extra.is_object() && extra.value("useUnitPrice", json(false)) == json(true);
+    json datas = json::array();
+    json children = json::array();
+    auto text = [&](const std::string &line, bool heading = false) {
+        json d = json::object();
+        d["data"] = line + "\n";
+        json c = json::object();
+        c["widget"] = "Text";
+        c["text"] = line;
+        if (heading) {
+            d["align"] = 1;
+            d["size"] = 2;
+            json style = json::object();
+            style["fontSize"] = 18;
+            style["fontWeight"] = "w600";
+            c["style"] = std::move(style);
+        }
+        datas.push_back(std::move(d));
+        children.push_back(std::move(c));
+    };
+    auto rule = [&] {
+        json d = json::object();
+        d["data"] = "--------------------------------\n";
+        datas.push_back(std::move(d));
+        json c = json::object();
+        c["widget"] = "Divider";
+        children.push_back(std::move(c));
+    };
+
+    text(kind.title, true);
+    text("单号: " + jsonText(bill.value("code", json())));
+    text("日期: " + jsonText(bill.value("bill_date", json())));
+    for (const PrintField &f : kind.printHead) {
+        const std::string value = jsonText(bill.value(f.key, json()));
+        if (!value.empty())
+            text(std::string(f.label) + ": " + value);
+    }
+    rule();
+    if (kind.goods) {
+        text(tagPrices ? "货品  颜色/尺码  数量 x 吊牌价 = 金额" : "货品  颜色/尺码  数量 x 单价 = 金额");
+        long long quantity = 0, amount = 0;
+        const json lines = bill.value("detail", json::array());
+        for (const auto &line : lines) {
+            if (!line.is_object())
+                continue;
+            const json price = line.value(tagPrices ? "unit_price" : "price", json(0));
+            const json rows = line.value("detail", json::array());
+            for (const auto &r : rows) {
+                if (!r.is_object())
+                    continue;
+                const long long q = std::llround(numberOf(r.value("quantity", json(0))));
+                if (q == 0)
+                    continue;
+                const long long a = cents(numberOf(price)) * q;
+                quantity += q;
+                amount += a;
+                text(jsonText(line.value("code", json())) + " " + jsonText(line.value("name", json())) + "  "
+                     + jsonText(r.value("color_name", json())) + "/" + jsonText(r.value("size_name", json())));
+                text("    " + std::to_string(q) + " x " + numberText(price) + " = " + moneyText(a));
+            }
+        }
+        rule();
+        text("合计数量: " + std::to_string(quantity));
+        text("合计金额: " + moneyText(amount));
+    } else {
+        text("金额: " + moneyText(cents(numberOf(bill.value("amount", json(0))))));
+    }
+    const std::string remark = jsonText(bill.value("remark", json()));
+    if (!remark.empty())
+        text("备注: " + remark);
+
+    json feed = json::object();
+    feed["type"] = "feed";
+    feed["size"] = 3;
+    datas.push_back(std::move(feed));
+    json cut = json::object();
+    cut["type"] = "cut";
+    datas.push_back(std::move(cut));
+
+    json out = json::object();
+    out["cmd"] = "esc";
+    out["size"] = 80;
+    out["datas"] = std::move(datas);
+    out["widget"] = "Column";
+    out["crossAxisAlignment"] = "start";
+    out["children"] = std::move(children);
+    return out;
+}
+
+} // namespace sandbox

@@ -1,0 +1,62 @@
+#pragma once
+// What the servers make of a saved bill, declared once per bill kind: the saved body's ids joined
+// with the master data's names, goods lines as goods entries keyed by goods id, the totals, and
+// the print data of the bill asked for.
+#include "sandbox/sandbox_reply.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sandbox {
+
+// An id of the bill joined with a row of another entity: `prefix` + "_name" and + "_code" from
+// the row's name and code (a referenced bill has a code only).
+struct PartyJoin {
+    const char *idKey;
+    const char *entity;
+    const char *prefix;
+};
+
+// A choice stored as its value, answered with its name beside it (`key` + "_name").
+struct ChoiceName {
+    const char *key;
+    std::vector<std::pair<const char *, const char *>> names; // value, name; the first is the default
+};
+
+// A line of the receipt's head: the label and the bill key whose text follows it.
+struct PrintField {
+    const char *label;
+    const char *key;
+};
+
+struct BillKindDecl {
+    const char *id;
+    const char *title;
+    std::vector<PartyJoin> parties;
+    std::vector<ChoiceName> choices;
+    std::vector<PrintField> printHead;
+    bool goods = true;
+};
+
+// The declared kind of an entity, or null.
+const BillKindDecl *billKindDecl(const std::string &entity);
+const std::vector<BillKindDecl> &billKindDecls();
+
+// A row of another entity by id, or null.
+using EntityLookup = std::function<const json *(const std::string &entity, const std::string &id)>;
+
+// Completes a bill that has just taken the keys `saved` of a save body: those keys' parties and
+// choices are joined anew, goods lines sent as {goods_id, price, detail: [{color_id, size_id,
+// quantity}]} become goods entries and the bill's size groups and totals are counted from them.
+// Lines already in the reply's shape (a data set's sample bills) stay as they are. What the master
+// data does not know (a party or goods of a test's own) is kept from the bill as it was `before`.
+void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before, const std::set<std::string> &saved,
+                       const EntityLookup &lookup);
+
+// The print data of one bill: the printer's commands ("datas") and the preview's view tree; with
+// the extra {"useUnitPrice": true} the lines are priced at the tag price.
+json billPrintData(const BillKindDecl &kind, const json &bill, const json &extra);
+
+} // namespace sandbox

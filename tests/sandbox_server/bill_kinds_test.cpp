@@ -1,0 +1,271 @@
+// A saved bill reads back as the servers answer it, per kind: party names joined, goods lines as
+// goods entries keyed by goods id with their colour and size names, the bill's size groups and
+// totals, the same on the list row, and the print data of the bill asked for.
+#include "wire.h"
+
+#include "sandbox/sandbox_bill_kinds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using sandbox::SandboxServer;
+using wire::json;
+
+namespace {
+
+// Two goods of two size groups; the shirt's sizes are named by codes, the trousers' are entries
+// of their size group only (no list of their own).
+const char *const kGoods = R"([
+    {"id": "11", "code": "T11", "name": "衬衫", "unit_price": 100, "size_group_id": "g1",
+     "colors": [{"id": "c1", "name": "黑色"}, {"id": "c2", "name": "白色"}],
+     "sizes": [{"id": "S", "name": "S"}, {"id": "M", "name": "M"}, {"id": "L", "name": "L"}]},
+    {"id": "12", "code": "K12", "name": "长裤", "unit_price": 300, "size_group_id": "g2"}])";
+const char *const kSizeGroups = R"([{"id": "g2", "name": "裤码", "sizes": [{"id": "z28", "name": "28"}, {"id": "z29", "name": "29"}]}])";
+const char *const kColors = R"([{"id": "c1", "name": "黑色"}, {"id": "c3", "name": "藏青"}])";
+
+// What the client posts: the kind's own header ids and the goods lines in their saved form.
+json saveBody(const json &header)
+{
+    json data = header;
+    data["bill_date"] = "2026-12-18";
+    data["remark"] = "往返";
+    data["detail"] = json::parse(R"([
+        {"goods_id": "11", "price": 59.5, "unit_price": 100, "remark": "",
+         "detail": [{"color_id": "c1", "size_id": "M", "quantity": 3}, {"color_id": "c2", "size_id": "L", "quantity": 2}]},
+        {"goods_id": "12", "price": 259, "detail": [{"color_id": "c3", "size_id": "z29", "quantity": 1}]}])");
+    json fields = json::array();
+    for (const auto &[k, v] : data.items())
+        fields.push_back(k);
+    json body = json::object();
+    body["appkey"] = "corvane";
+    body["fields"] = std::move(fields);
+    body["data"] = std::move(data);
+    return body;
+}
+
+class SandboxBillKinds : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start()) << server.lastError();
+        ASSERT_TRUE(server.loadEntity("goods", json::parse(kGoods)));
+        ASSERT_TRUE(server.loadEntity("goods_base_size_group", json::parse(kSizeGroups)));
+        ASSERT_TRUE(server.loadEntity("goods_base_color", json::parse(kColors)));
+        s = std::make_unique<wire::Session>(wire::login(server));
+    }
+    json data(const std::string &method, const json &body)
+    {
+        const json reply = s->client(method, body);
+        EXPECT_EQ(reply.value("errcode", -1), 0) << method << ": " << reply.dump();
+        return reply.value("data", json());
+    }
+    json idBody(const std::string &id) const
+    {
+        json b = json::object();
+        b["id"] = id;
+        return b;
+    }
+    SandboxServer server;
+    std::unique_ptr<wire::Session> s;
+};
+
+struct KindCase {
+    const char *kind;
+    const char *header;  // the saved header ids
+    const char *names;   // what the reply joins to them
+    const char *printed; // a head line of the receipt
+};
+
+const KindCase kKinds[] = {
+    {"shop_retailsale", R"({"shop_id": "1", "salesman_id": "1", "state": 0, "pay_datas": []})",
+     R"({"shop_name": "解放路店", "salesman_name": "周一鸣"})", "店铺: 解放路店"},
+    {"shop_return", R"({"shop_id": "2", "warehouse_id": "1", "state": 0})",
+     R"({"shop_name": "湖滨银泰店", "warehouse_name": "总仓", "warehouse_code": "CK01"})", "仓库: 总仓"},
+    {"sale_outbound", R"({"warehouse_id": "1", "customer_id": "1", "salesman_id": "1", "outbound_mode": "补货", "state": false})",
+     R"({"warehouse_name": "总仓", "customer_name": "杭州衣尚服饰店", "customer_code": "K0001", "salesman_name": "郑海峰"})",
+     "客户: 杭州衣尚服饰店"},
+    {"company_sale_outbound", R"({"warehouse_id": "1", "customer_id": "1", "salesman_id": "1"})",
+     R"({"customer_name": "杭州衣尚服饰店", "salesman_name": "郑海峰"})", "销售员: 郑海峰"},
+    {"order", R"({"customer_id": "1", "salesman_id": "1", "order_type": "期货"})",
+     R"({"customer_name": "杭州衣尚服饰店", "salesman_name": "郑海峰"})", "订货类型: 期货"},
+    {"sale_distribute", R"({"order_id": "2", "warehouse_id": "1", "customer_id": "1", "freight_mode_id": "1"})",
+     R"({"order_code": "DH0002", "customer_name": "杭州衣尚服饰店", "freight_mode_name": "快递"})", "仓库: 总仓"},
+    {"sale_inbound_return", R"({"warehouse_id": "1", "customer_id": "1", "return_mode_id": "2", "balance_account_id": "1"})",
+     R"({"return_mode_name": "换季退货", "balance_account_name": "现金"})", "客户: 杭州衣尚服饰店"},
+    {"purchase_inbound", R"({"supplier_id": "1", "warehouse_id": "1", "state": false})",
+     R"({"supplier_name": "广州华纺制衣厂", "supplier_code": "G001", "warehouse_name": "总仓"})", "供应商: 广州华纺制衣厂"},
+    {"warehouse_moveout", R"({"out_warehouse_id": "1", "in_warehouse_id": "2", "salesman_id": "1"})",
+     R"({"out_warehouse_name": "总仓", "in_warehouse_code": "CK02", "salesman_name": "郑海峰"})", "调出仓库: 总仓"},
+    {"warehouse_pdstock", R"({"warehouse_id": "1", "pdtype": "2", "pdtimes": 3})",
+     R"({"warehouse_name": "总仓", "pdtype_name": "抽盘", "pdtimes_name": "三盘"})", "盘次: 三盘"},
+    {"shop_pdstock", R"({"shop_id": "1", "pdtype": "9", "pdtimes": ""})",
+     R"({"shop_name": "解放路店", "pdtype_name": "全盘", "pdtimes_name": "一盘"})", "盘点店铺: 解放路店"},
+    {"shop_moveout", R"({"out_shop_id": "1", "in_shop_id": "2", "salesman_id": "2"})",
+     R"({"out_shop_name": "解放路店", "in_shop_name": "湖滨银泰店"})", "调入店铺: 湖滨银泰店"},
+    {"shop_receive", R"({"shop_id": "1", "warehouse_id": "1", "outbound_id": "3", "salesman_id": ""})",
+     R"({"outbound_code": "XS0003", "salesman_name": ""})", "店铺: 解放路店"},
+};
+
+TEST_F(SandboxBillKinds, ASavedBillReadsBackAsTheServersAnswerIt)
+{
+    for (const KindCase &c : kKinds) {
+        SCOPED_TRACE(c.kind);
+        const std::string kind = c.kind;
+        const json saved = data(kind + ".add", saveBody(json::parse(c.header)));
+        const std::string id = saved.value("id", "");
+        ASSERT_FALSE(id.empty());
+        const std::string code = saved.value("code", "");
+        const json bill = data(kind + ".get", idBody(id));
+        ASSERT_TRUE(bill.is_object());
+
+        const json names = json::parse(c.names);
+        for (const auto &[key, name] : names.items())
+            EXPECT_EQ(bill.value(key, json()), name) << key;
+        EXPECT_EQ(bill["quantity"], 6);
+        EXPECT_EQ(bill["amount"], 59.5 * 5 + 259);
+        EXPECT_EQ(bill["size_count"], 3);
+        EXPECT_EQ(bill["sizes"], json::parse(R"([{"id": "g1", "sizes": ["S", "M", "L"]}, {"id": "g2", "sizes": ["z28", "z29"]}])"));
+
+        // The goods entries, by goods id, with what the goods and colour records name.
+        const json &lines = bill["detail"];
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0]["id"], "11");
+        EXPECT_FALSE(lines[0].contains("goods_id"));
+        EXPECT_EQ(lines[0]["code"], "T11");
+        EXPECT_EQ(lines[0]["name"], "衬衫");
+        EXPECT_EQ(lines[0]["price"], 59.5);
+        EXPECT_EQ(lines[0]["quantity"], 5);
+        EXPECT_EQ(lines[0]["sizes"][1], json::parse(R"({"id": "M", "name": "M", "group_id": "g1"})"));
+        EXPECT_EQ(lines[0]["detail"], json::parse(R"([
+            {"color_id": "c1", "color_name": "黑色", "size_id": "M", "size_name": "M", "quantity": 3, "size_ordidx": 2},
+            {"color_id": "c2", "color_name": "白色", "size_id": "L", "size_name": "L", "quantity": 2, "size_ordidx": 3}])"));
+        EXPECT_EQ(lines[1]["id"], "12");
+        EXPECT_EQ(lines[1]["name"], "长裤");
+        EXPECT_EQ(lines[1]["unit_price"], 300); // not sent: the goods' own
+        EXPECT_EQ(lines[1]["size_count"], 2);
+        EXPECT_EQ(lines[1]["detail"], json::parse(R"([
+            {"color_id": "c3", "color_name": "藏青", "size_id": "z29", "size_name": "29", "quantity": 1, "size_ordidx": 2}])"));
+
+        // The list row is the same bill.
+        json listBody = json::object();
+        listBody["filter"] = json::object();
+        listBody["limit"] = 0;
+        const json rows = data(kind + ".list", listBody);
+        json row;
+        for (const auto &r : rows)
+            if (r.value("id", "") == id)
+                row = r;
+        ASSERT_TRUE(row.is_object());
+        for (const auto &[key, name] : names.items())
+            EXPECT_EQ(row.value(key, json()), name) << key;
+        EXPECT_EQ(row["quantity"], 6);
+        EXPECT_EQ(row["amount"], 556.5);
+
+        // The receipt is this bill's, line by line.
+        json printBody = idBody(id);
+        printBody["extra"] = json::object();
+        const json printed = data(kind + ".print_data", printBody);
+        std::vector<std::string> texts, printerLines;
+        for (const auto &child : printed.value("children", json::array()))
+            if (child.contains("text"))
+                texts.push_back(child["text"]);
+        for (const auto &d : printed.value("datas", json::array()))
+            if (d.contains("data"))
+                printerLines.push_back(d["data"]);
+        auto has = [&](const std::string &t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+        EXPECT_TRUE(has("单号: " + code));
+        EXPECT_TRUE(has(c.printed)) << c.printed;
+        EXPECT_TRUE(has("T11 衬衫  黑色/M"));
+        EXPECT_TRUE(has("    3 x 59.50 = 178.50"));
+        EXPECT_TRUE(has("K12 长裤  藏青/29"));
+        EXPECT_TRUE(has("合计数量: 6"));
+        EXPECT_TRUE(has("合计金额: 556.50"));
+        EXPECT_EQ(printerLines.size(), texts.size() + 2); // the separators are the preview's dividers
+        EXPECT_EQ(printed["cmd"], "esc");
+
+        // At tag prices, as the price switch asks.
+        printBody["extra"]["useUnitPrice"] = true;
+        const json tagged = data(kind + ".print_data", printBody);
+        bool tagLine = false;
+        for (const auto &child : tagged["children"])
+            tagLine = tagLine || child.value("text", "") == "    3 x 100 = 300.00";
+        EXPECT_TRUE(tagLine) << tagged.dump();
+    }
+}
+
+// A .set that sends only some keys joins those anew and leaves the rest as stored; a set without
+// lines keeps the stored entries; changed lines are counted again.
+TEST_F(SandboxBillKinds, ASetJoinsWhatItSentAndCountsTheNewLines)
+{
+    const json saved = data("sale_outbound.add", saveBody(json::parse(R"({"customer_id": "1", "warehouse_id": "1"})")));
+    const std::string id = saved["id"];
+    json body = json::object();
+    body["id"] = id;
+    body["fields"] = json::parse(R"(["customer_id", "remark"])");
+    body["data"] = json::parse(R"({"customer_id": "2", "remark": "改客户"})");
+    data("sale_outbound.set", body);
+    json bill = data("sale_outbound.get", idBody(id));
+    EXPECT_NE(bill["customer_name"], "杭州衣尚服饰店");
+    EXPECT_FALSE(bill.value("customer_name", "").empty());
+    EXPECT_EQ(bill["warehouse_name"], "总仓");
+    EXPECT_EQ(bill["detail"].size(), 2u);
+    EXPECT_EQ(bill["quantity"], 6);
+
+    body["fields"] = json::parse(R"(["detail", "customer_id"])");
+    body["data"] = json::parse(R"({"customer_id": "404", "detail": [{"goods_id": "12", "price": 10.05,
+        "detail": [{"color_id": "c9", "size_id": "z28", "quantity": 7}]}]})");
+    data("sale_outbound.set", body);
+    bill = data("sale_outbound.get", idBody(id));
+    // An id the data has no row for reads back without a name rather than the old one.
+    EXPECT_EQ(bill["customer_name"], "");
+    EXPECT_EQ(bill["quantity"], 7);
+    EXPECT_EQ(bill["amount"], 70.35);
+    EXPECT_EQ(bill["size_count"], 2);
+    EXPECT_EQ(bill["detail"][0]["detail"][0]["color_name"], "c9"); // an unknown colour shows its id
+    EXPECT_EQ(bill["detail"][0]["detail"][0]["size_name"], "28");
+}
+
+// The data set's sample bills are already in the reply's shape and read back as stored; their
+// receipts are the data set's own where it has one and the bill's own otherwise.
+TEST_F(SandboxBillKinds, SampleBillsReadBackUnchangedAndEveryBillPrintsItself)
+{
+    for (const std::string kind : {"sale_outbound", "warehouse_pdstock", "shop_retailsale"}) {
+        SCOPED_TRACE(kind);
+        const json stored = server.rows(kind)[0];
+        EXPECT_EQ(data(kind + ".get", idBody(stored["id"])), stored);
+    }
+    json printBody = idBody("1");
+    printBody["extra"] = json::parse(R"({"useUnitPrice": false, "isCompany": false})");
+    const json sample = data("sale_outbound.print_data", printBody);
+    EXPECT_EQ(sample["datas"][2]["data"], "单号: XS0001\n");
+
+    // A sale saved now prints its own lines; the first retail sale too (the data set has no receipt).
+    const json saved = data("sale_outbound.add", saveBody(json::parse(R"({"customer_id": "1"})")));
+    printBody["id"] = saved["id"];
+    EXPECT_EQ(data("sale_outbound.print_data", printBody)["datas"][1]["data"], "单号: " + saved["code"].get<std::string>() + "\n");
+    const json retail = data("shop_retailsale.print_data", idBody("1"));
+    EXPECT_EQ(retail["children"][1]["text"], "单号: LS0001");
+
+    // A fee bill prints its own item and amount.
+    json fee = json::object();
+    fee["fields"] = json::parse(R"(["supplier_id", "bill_date", "amount", "item_id", "state", "remark"])");
+    fee["data"] = json::parse(R"({"supplier_id": "1", "bill_date": "2026-12-18", "amount": "88", "item_id": "2", "state": 0, "remark": ""})");
+    const json feeBill = data("payable_fee.add", fee);
+    EXPECT_EQ(feeBill["item_name"], "包装费");
+    EXPECT_EQ(feeBill["supplier_name"], "广州华纺制衣厂");
+    const json feePrint = data("payable_fee.print_data", idBody(feeBill["id"]));
+    std::string all;
+    for (const auto &d : feePrint["datas"])
+        all += d.value("data", "");
+    EXPECT_NE(all.find("单号: " + feeBill["code"].get<std::string>()), std::string::npos) << all;
+    EXPECT_NE(all.find("费用: 包装费"), std::string::npos) << all;
+    EXPECT_NE(all.find("金额: 88.00"), std::string::npos) << all;
+
+    // A bill that is not there has no receipt.
+    const json missing = s->client("shop_retailsale.print_data", idBody("999"));
+    EXPECT_NE(missing.value("errcode", 0), 0);
+}
+
+} // namespace
