@@ -28,11 +28,11 @@ fuzz_pid=$!
 # clipped dialog or a lost focus shows as on a desktop; ctest's summary stays the last word.
 bash "$ROOT/tools/xcb_tests.sh" "$ROOT/build-test"
 xcb_rc=$?
-# The tests wait far more than they compute (the sandbox's replies, timers, debounce windows), so
-# more of them run at once than there are cores: CORVANE_TEST_JOBS, by default three a core and
-# at least six. A test that fails is run again, up to three times in all, as a guard against a
-# view test that reads the screen a turn early on a loaded machine; a real fault fails every run.
-jobs="${CORVANE_TEST_JOBS:-$(( $(nproc) * 3 > 6 ? $(nproc) * 3 : 6 ))}"
+# A test that fails is run again, up to three times in all: some view tests still read the screen a
+# turn of the event loop early when eight sanitized programs share the machine (each one found is
+# made to wait for its condition). A real fault fails every run. CORVANE_TEST_JOBS sets how many
+# run at once (default: one a core).
+jobs="${CORVANE_TEST_JOBS:-$(nproc)}"
 (cd "$ROOT/build-test" && ctest --output-on-failure --parallel "$jobs" --timeout 600 --repeat until-pass:3)
 rc=$?
 wait "$fuzz_pid"

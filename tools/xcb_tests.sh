@@ -5,7 +5,7 @@
 # programs must be built (tools/test.sh, or devbuild of the programs named below).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="${1:-$ROOT/build-test}"
+BUILD="$(cd "${1:-$ROOT/build-test}" && pwd)"
 
 # program  gtest filter
 TESTS=(

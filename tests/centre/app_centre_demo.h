@@ -22,19 +22,26 @@ protected:
         CentreTest::TearDown();
     }
 
-    // Null (after a failed expectation) when the app centre did not open.
-    AllAppPage *openAppCentre()
+    // The root window over the demo data, signed in and on the account set with its user read, on
+    // the main page at the given size; null (after a failed expectation) when it did not open.
+    MainPage *openMain(int width, int height)
     {
         registerAllPages();
         selectAccount();
         testsupport::runTask(AppUtil::getClientUserInfo(true));
         app = std::make_unique<MyApp>();
-        app->resize(900, 760);
+        app->resize(width, height);
         app->show();
         ui = std::make_unique<RecordingUi>();
         app->replaceAll(QStringLiteral("/main"));
         EXPECT_TRUE(accounttest::waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
-        auto *main = qobject_cast<MainPage *>(app->currentPage());
+        return qobject_cast<MainPage *>(app->currentPage());
+    }
+
+    // Null (after a failed expectation) when the app centre did not open.
+    AllAppPage *openAppCentre()
+    {
+        auto *main = openMain(900, 760);
         auto *home = main ? qobject_cast<HomePage *>(main->currentTabPage()) : nullptr;
         if (!home || !accounttest::waitUntil([&] { return home->grid() != nullptr; })) {
             ADD_FAILURE() << "no home grid";

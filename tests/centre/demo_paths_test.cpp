@@ -1,6 +1,6 @@
 // In the root window with the demo data, the main page's 首页 and 我的 tabs lead to every page of
 // the account centre but the card pages, by clicks.
-#include "centre_fixture.h"
+#include "centre/app_centre_demo.h"
 
 #include "app/my_app.h"
 #include "app/routes/register_pages.h"
@@ -28,14 +28,9 @@
 using accounttest::click;
 using accounttest::waitUntil;
 
-class DemoPathsTest : public CentreTest
+class DemoPathsTest : public AppCentreDemoTest
 {
 protected:
-    void TearDown() override
-    {
-        app.reset();
-        CentreTest::TearDown();
-    }
     // Clicks `w`, expects `route` on top, then goes back to the page below.
     void visit(QWidget *w, const char *route)
     {
@@ -47,21 +42,7 @@ protected:
         app->pop(std::nullopt);
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == before; })) << route;
     }
-    // The root window with the demo user's account set selected, on its main page.
-    MainPage *openMain()
-    {
-        registerAllPages();
-        selectAccount();
-        testsupport::runTask(AppUtil::getClientUserInfo(true));
-        app = std::make_unique<MyApp>();
-        app->resize(420, 760);
-        app->show();
-        ui = std::make_unique<RecordingUi>();
-        app->replaceAll(QStringLiteral("/main"));
-        EXPECT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
-        return qobject_cast<MainPage *>(app->currentPage());
-    }
-    std::unique_ptr<MyApp> app;
+    MainPage *openMain() { return AppCentreDemoTest::openMain(420, 760); }
 };
 
 TEST_F(DemoPathsTest, TheHomeAndMyTabsLeadToThePages)
@@ -168,12 +149,7 @@ TEST_F(DemoPathsTest, AdminTilesAndTheAppCentreLeadToTheTenantLists)
 // cards and the output chooser.
 TEST_F(DemoPathsTest, TheAppCentreOpensTheCompanyList)
 {
-    registerAllPages();
-    selectAccount();
-    app = std::make_unique<MyApp>();
-    app->resize(900, 700);
-    app->show();
-    ui = std::make_unique<RecordingUi>();
+    openDemoWindow(900, 700);
     app->replaceAll(QStringLiteral("/all_app"));
     ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/all_app"); }));
     auto *all = qobject_cast<AllAppPage *>(app->currentPage());

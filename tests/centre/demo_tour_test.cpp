@@ -1,6 +1,6 @@
 // The demo is a working shop: signed in as the demo user over the demo data, every tab of the main
 // page and every tile of the app centre opens onto data, with no error text on screen.
-#include "centre_fixture.h"
+#include "centre/app_centre_demo.h"
 
 #include "app/my_app.h"
 #include "app/routes/register_pages.h"
@@ -88,14 +88,13 @@ bool requestsRunning()
 
 } // namespace
 
-class DemoTourTest : public CentreTest
+class DemoTourTest : public AppCentreDemoTest
 {
 protected:
     void TearDown() override
     {
-        app.reset();
         DisplayView::setParser(nullptr);
-        CentreTest::TearDown();
+        AppCentreDemoTest::TearDown();
     }
 
     // Waits until no request has been running and no loading indicator shown for a few turns of
@@ -123,17 +122,9 @@ protected:
 
     MainPage *openMain()
     {
-        registerAllPages();
         // The server-described screens (统计) are built as the program builds them.
         DisplayView::setParser([](const Row &data, const viewtree::ActionMap &action) { return viewtree::parseWidget(data, action); });
-        selectAccount();
-        app = std::make_unique<MyApp>();
-        app->resize(1024, 768);
-        app->show();
-        ui = std::make_unique<RecordingUi>();
-        app->replaceAll(QStringLiteral("/main"));
-        EXPECT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
-        return qobject_cast<MainPage *>(app->currentPage());
+        return AppCentreDemoTest::openMain(1024, 768);
     }
 
     // Back to `route`, page by page.
@@ -145,8 +136,6 @@ protected:
         }
         ASSERT_EQ(app->currentRoute(), route);
     }
-
-    std::unique_ptr<MyApp> app;
 };
 
 TEST_F(DemoTourTest, EveryTabAndEveryAppCentreTileShowsData)
