@@ -53,7 +53,9 @@ TEST_F(RetailDemoTest, TheAppCentreOpensEveryRetailReportAndQrPage)
             }
             ASSERT_TRUE(waitUntil([&] { return p->reportState()->rowCount() > 0; }, 15000));
             if (p->totalsStrip()) {
-                EXPECT_NE(p->totalsStrip()->values().first(), QStringLiteral("0"));
+                // The strip takes the totals a turn after the rows on a loaded machine.
+                EXPECT_TRUE(waitUntil([&] { return p->totalsStrip()->values().first() != QStringLiteral("0"); }, 5000))
+                    << p->totalsStrip()->values().first().toStdString();
             }
         } else if (auto *o = qobject_cast<RptGoodsOverviewRetailPage *>(app->currentPage())) {
             // The tile names the demo's first goods.
