@@ -78,22 +78,6 @@ std::string lower(std::string s)
 
 namespace {
 
-int intOf(const json &v, int def)
-{
-    if (v.is_number_integer() || v.is_number_unsigned())
-        return v.get<int>();
-    if (v.is_number_float())
-        return static_cast<int>(v.get<double>());
-    if (v.is_string()) {
-        try {
-            return std::stoi(v.get<std::string>());
-        } catch (...) {
-            return def;
-        }
-    }
-    return def;
-}
-
 bool boolOf(const json &v, bool def)
 {
     if (v.is_boolean())

@@ -199,19 +199,6 @@ int compareValues(const json &a, const json &b)
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-int intOf(const json &v, int def)
-{
-    if (v.is_number())
-        return static_cast<int>(v.get<double>());
-    if (v.is_string()) {
-        try {
-            return std::stoi(v.get<std::string>());
-        } catch (...) {
-        }
-    }
-    return def;
-}
-
 // ---- the query
 
 class Query
@@ -355,6 +342,22 @@ bool Query::matches(const json &row) const
 }
 
 } // namespace
+
+int intOf(const json &v, int def)
+{
+    if (v.is_number_integer() || v.is_number_unsigned())
+        return v.get<int>();
+    if (v.is_number_float())
+        return static_cast<int>(v.get<double>());
+    if (v.is_string()) {
+        try {
+            return std::stoi(v.get<std::string>());
+        } catch (...) {
+            return def;
+        }
+    }
+    return def;
+}
 
 std::string localToday()
 {

@@ -11,6 +11,9 @@ namespace sandbox {
 // "yyyy-MM-dd" of the machine's local date.
 std::string localToday();
 
+// A number the client may send as a number or as its text; `def` when it is neither.
+int intOf(const json &v, int def);
+
 // The filter keys the sandbox cannot apply although the servers do, with the reason; they
 // restrict nothing. A test or a demo screen that relies on one of them cannot pass here.
 struct UnsupportedFilter {
