@@ -1,7 +1,6 @@
 #include "pages/client/bill/report_detail/rpt_bill_detail_pages.h"
 
 #include "pages/account_bind_list/pull_refresh_list.h"
-#include "mixins/record_page_state.h"
 #include "pages/routes/route_table.h"
 #include "utils/image/image_util.h"
 #include "utils/messages/message_util.h"
@@ -9,7 +8,6 @@
 #include "utils/text/decimal.h"
 #include "utils/theme/color_util.h"
 #include "utils/theme/theme_util.h"
-#include "widgets/bill/retail_pay_widget.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/views/auto_size_text.h"
 #include "widgets/views/picture_views.h"
@@ -18,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QToolButton>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -445,13 +442,8 @@ Page *createRptShopBillSalesDetailPage()
 {
     auto state = std::make_unique<DeclaredBillDetailState>(QStringLiteral("零售单详情"), QStringLiteral("rpt_shop_bill_sales_detail.get"));
     auto *page = new BillGoodsDetailPage(std::move(state), shopSaleHeaderCard);
+    // The payments are those of the reply's pay_info, shown in the payments card.
     page->setMiddleCards(shopSalePayCards);
-    // The sale's payments, read-only, in the retail payment dialog.
-    QToolButton *pay = page->appBar()->addTextAction(QStringLiteral("支付信息"), QStringLiteral("action_pay"));
-    QObject::connect(pay, &QToolButton::clicked, page, [page] {
-        const Row &item = page->state().dataItem();
-        RecordPageState::start(showRetailPayDialog(rowDecimal(item, "amount"), false, rowValue(item, "pay_datas")));
-    });
     return page;
 }
 Page *createRptWholesalesBillDetailPage()
