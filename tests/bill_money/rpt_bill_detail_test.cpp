@@ -121,7 +121,8 @@ TEST_F(RptBillDetailTest, AFailedFirstLoadShowsItsErrorInsteadOfTheList)
 }
 
 // The retail sale detail shows its payments where its reply gives them, in the payments card
-// (pay_info); its app bar offers no second view that reads a key the reply does not carry.
+// (pay_info), a card like the others; its app bar offers no second view that reads a key the
+// reply does not carry.
 TEST_F(RptBillDetailTest, RetailSaleShowsItsPaymentsFromItsReplyOnly)
 {
     signInAndSelect();
@@ -133,6 +134,13 @@ TEST_F(RptBillDetailTest, RetailSaleShowsItsPaymentsFromItsReplyOnly)
     auto page = open(createRptShopBillSalesDetailPage);
     ASSERT_TRUE(uitest::waitUntil([&] { return page->list() != nullptr && page->findChild<QWidget *>("billPayCard") != nullptr; }));
     EXPECT_EQ(texts(page.get(), "billPayCard"), QStringList{"现金|¥99.50|微信|¥200.00"});
+    // The amount and payments cards are cards like the others, filled with the card colour.
+    testsupport::spin(50);
+    for (const char *name : {"billAmountCard", "billPayCard"}) {
+        QWidget *card = page->findChild<QWidget *>(QLatin1String(name));
+        ASSERT_NE(card, nullptr) << name;
+        EXPECT_EQ(uitest::colorAt(card, QPoint(4, card->height() / 2)), ThemeUtil::currentThemeData().cardColor) << name;
+    }
     QStringList actions;
     for (QToolButton *b : page->appBar()->findChildren<QToolButton *>())
         if (b->isVisibleTo(page.get()) && !b->text().isEmpty())
@@ -140,4 +148,8 @@ TEST_F(RptBillDetailTest, RetailSaleShowsItsPaymentsFromItsReplyOnly)
     EXPECT_FALSE(actions.contains(QStringLiteral("支付信息"))) << actions.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(page->findChild<QToolButton *>("action_pay"), nullptr);
     EXPECT_TRUE(ui.dialogs.calls().empty());
+    // The buyer's line starts with the person icon, drawn from the icon font.
+    auto *icon = page->findChild<QLabel *>("billVipIcon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->pixmap().isNull());
 }

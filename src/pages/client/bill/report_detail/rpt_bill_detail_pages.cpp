@@ -46,7 +46,9 @@ QFrame *card(QMargins padding, QVBoxLayout **lay)
 {
     auto *c = new QFrame;
     c->setObjectName(QStringLiteral("billDetailCard"));
-    c->setStyleSheet(QStringLiteral("QFrame#billDetailCard { background: %1; border-radius: 4px; }")
+    // Styled by a property, not by its name: a page's own card takes a name of its own.
+    c->setProperty("billCard", true);
+    c->setStyleSheet(QStringLiteral("QFrame[billCard=\"true\"] { background: %1; border-radius: 4px; }")
                          .arg(ThemeUtil::currentThemeData().cardColor.name(QColor::HexArgb)));
     *lay = new QVBoxLayout(c);
     (*lay)->setContentsMargins(padding);
@@ -373,7 +375,10 @@ QWidget *shopSaleHeaderCard(const Row &item)
     QFrame *c = card(QMargins(16, 10, 16, 10), &lay);
     auto *who = new QHBoxLayout;
     const QString vip = rowText(item, "vip_code");
-    auto *icon = new QLabel(QStringLiteral("👤"));
+    // The icon font's person (an emoji needs a font the system may not have).
+    auto *icon = new QLabel;
+    icon->setObjectName(QStringLiteral("billVipIcon"));
+    icon->setPixmap(ctl::iconPixmap(QStringLiteral("person"), ctl::onSurfaceColor(), 18));
     who->addWidget(icon);
     auto *kind = new QLabel(QLatin1Char(' ') + (vip.isEmpty() ? QStringLiteral("散客") : QStringLiteral("会员")) + QLatin1Char(' '));
     kind->setObjectName(QStringLiteral("billVipKind"));
