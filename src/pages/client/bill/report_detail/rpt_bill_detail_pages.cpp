@@ -116,14 +116,15 @@ QCoro::Task<void> BillGoodsDetailPage::firstLoad()
         text->setObjectName(QStringLiteral("billDetailError"));
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
-        bodyLayout()->replaceWidget(m_placeholder, text);
+        // The layout hands back the item it held the placeholder in; it is ours to delete.
+        delete bodyLayout()->replaceWidget(m_placeholder, text);
         delete m_placeholder;
         m_placeholder = text;
         co_return;
     }
     m_list = new PullRefreshList(this);
     connect(m_list, &PullRefreshList::refreshRequested, this, [this] { reload(); });
-    bodyLayout()->replaceWidget(m_placeholder, m_list);
+    delete bodyLayout()->replaceWidget(m_placeholder, m_list);
     delete m_placeholder;
     m_placeholder = nullptr;
     showBody();
