@@ -4,6 +4,8 @@
 #include "utils/theme/icon_util.h"
 #include "widgets/controls/control_support.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -17,8 +19,8 @@ namespace {
 
 // A bar too narrow for its action buttons folds the first ones into the menu of a "更多" button
 // at its end (appBarOverflow), so a narrow window is never widened by its page's actions: the bar
-// asks for room for its back arrow, a little of its title and that one button only. The last
-// buttons (保存, 编辑) are the ones a bill is worked with and fold last.
+// asks for room for its back arrow, a little of its title and that one button only. Buttons the
+// page marks with the property "appBarKeep" (the ones a bill is worked with) fold last.
 class ActionFitter : public QObject
 {
 public:
@@ -101,14 +103,21 @@ void ActionFitter::fit()
             actions->addWidget(m_overflow);
         }
         room -= m_overflow->sizeHint().width() + actions->spacing();
-        for (QWidget *w : std::as_const(wanted)) {
-            if (needed <= room)
-                break;
-            if (auto *button = qobject_cast<QAbstractButton *>(w)) {
-                needed -= w->sizeHint().width() + actions->spacing();
-                fold << button;
+        // A button the page marks "appBarKeep" (保存, 取消, 编辑) folds only after all the others.
+        for (const bool kept : {false, true})
+            for (QWidget *w : std::as_const(wanted)) {
+                if (needed <= room)
+                    break;
+                auto *button = qobject_cast<QAbstractButton *>(w);
+                if (button && button->property("appBarKeep").toBool() == kept) {
+                    needed -= w->sizeHint().width() + actions->spacing();
+                    fold << button;
+                }
             }
-        }
+        // The menu lists them in the bar's order.
+        std::sort(fold.begin(), fold.end(), [&wanted](const QPointer<QAbstractButton> &a, const QPointer<QAbstractButton> &b) {
+            return wanted.indexOf(a.data()) < wanted.indexOf(b.data());
+        });
     }
     // Only what changes is touched, so the next fit finds nothing to do.
     for (QWidget *w : std::as_const(wanted)) {

@@ -382,6 +382,8 @@ TEST_F(AccountFlowTest, ALogoutDropsThePagesDialogsAndWaitsOfTheSession)
     MyApp app;
     app.resize(1000, 760);
     app.show();
+    app.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&app));
     app.replaceAll(QStringLiteral("/main"));
     ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/main"); }));
     QPointer<Page> main = app.currentPage();

@@ -69,6 +69,10 @@ inline QStringList faults(const QWidget *sheet, const QWidget *panel)
     for (QWidget *w : panel->findChildren<QWidget *>()) {
         if (!w->isVisible() || scrolled(w, panel))
             continue;
+        // Qt's own parts of a widget (a scroll area's bar containers) follow the widget, which is
+        // checked itself.
+        if (w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
         const QRect r(w->mapTo(panel, QPoint(0, 0)), w->size());
         if (r.isEmpty()) {
             const QSize least = w->minimumSizeHint();

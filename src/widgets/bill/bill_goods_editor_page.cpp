@@ -722,6 +722,9 @@ void BillGoodsEditorPage::rebuildActions()
     }
     for (const auto &[key, text] : actions) {
         QToolButton *b = appBar()->addTextAction(text, QStringLiteral("action_") + key);
+        // A narrow bar folds the others into 更多 before these.
+        if (key == QLatin1String("save") || key == QLatin1String("cancel") || key == QLatin1String("edit"))
+            b->setProperty("appBarKeep", true);
         if (const QString keyText = keyTextOf(key); !keyText.isEmpty())
             b->setToolTip(text + QStringLiteral(" (") + keyText + QLatin1Char(')'));
         connect(b, &QToolButton::clicked, this, [this, key] { runAction(key); });

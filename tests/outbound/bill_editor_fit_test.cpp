@@ -1,14 +1,10 @@
 // Every goods bill editor fits its window at the widths a person uses (a phone-narrow 420, 900 and
-// a 1400 x 900 desk), as a new bill and as it is edited: the page asks for no more width than the
+// a 1400 x 900 desk), as a new bill: the page asks for no more width than the
 // window has (a wider page widened the window past the screen's edge), and on a desk the goods
 // lines get the room, not the header and payment fields above them.
 #include "app/routes/register_pages.h"
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/bill_editor_test_helpers.h"
 #include "pages/routes/route_table.h"
-#include "utils/debounce.h"
-#include "utils/session/app_util.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 
 #include <QFrame>
@@ -16,26 +12,15 @@
 
 namespace {
 
-class BillEditorFitTest : public SandboxTest
+class BillEditorFitTest : public BillEditorTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
-
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        Util::debounceReset();
+        startSignedIn();
         registerAllPages();
         AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1",
             "default_warehouse_name": "总仓", "default_shop_id": "1", "default_shop_name": "旗舰店"})");
-    }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        SandboxTest::TearDown();
     }
 };
 
@@ -72,7 +57,7 @@ TEST_F(BillEditorFitTest, EveryEditorFitsItsWindowAndGivesTheLinesTheRoom)
     };
     const Size sizes[] = {{420, 800}, {900, 700}, {1400, 900}};
     for (const EditorRoute &e : kEditors) {
-        sandbox().setPerm(e.node, sandbox::json::parse(R"({"isadmin": true})"));
+        grantAll(e.node);
         for (const Size &size : sizes) {
             SCOPED_TRACE(QStringLiteral("%1 at %2x%3").arg(QLatin1String(e.route)).arg(size.width).arg(size.height).toStdString());
             Util::debounceReset();
@@ -85,7 +70,7 @@ TEST_F(BillEditorFitTest, EveryEditorFitsItsWindowAndGivesTheLinesTheRoom)
             page->setRoute(QString::fromLatin1(e.route), Row::object());
             window.show();
             page->onReady();
-            ASSERT_TRUE(testsupport::waitUntil([&] { return !page->state()->loading && page->state()->editable; }));
+            ASSERT_TRUE(waitFor([&] { return !page->state()->loading && page->state()->editable; }));
             testsupport::spin(30);
             page->rebuildNow();
             QCoreApplication::processEvents();
