@@ -512,8 +512,8 @@ TEST_F(PanelTest, FirstOutboundMarksTheGoods)
 }
 
 // A digit typed into the chosen cell replaces what the cell showed: the cell being typed in shows
-// the new digit alone, as the same digit typed into an empty cell does (the old figure was drawn
-// under the editor and the two digits stood over each other).
+// the new digit alone, as the same digit typed into an empty cell does, on the X display too (the
+// two digits were seen over each other there).
 TEST_F(PanelTest, ADigitTypedIntoACellIsDrawnAlone)
 {
     open();

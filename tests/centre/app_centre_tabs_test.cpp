@@ -1,6 +1,5 @@
 // The app centre's group tabs follow the list as a person scrolls it with the wheel: the tab
-// marked is the group at the top of the view, and at the end of the list the last group, whose
-// heading never reaches the top.
+// marked is the group at the top of the view, down to the last group at the end of the list.
 #include "centre/app_centre_demo.h"
 
 #include "pages/account_bind_list/pull_refresh_list.h"

@@ -112,15 +112,8 @@ QList<AppItemsGridCard *> AllAppPage::grids() const { return m_list->findChildre
 
 int AllAppPage::firstVisibleGroup() const
 {
-    const QScrollBar *bar = m_list->verticalScrollBar();
-    const int top = bar->value();
+    const int top = m_list->verticalScrollBar()->value();
     int found = -1;
-    // Scrolled to the end, the last groups never reach the top: the end is the last group's.
-    if (bar->maximum() > 0 && top >= bar->maximum()) {
-        for (int i = int(m_sections.size()) - 1; i >= 0; --i)
-            if (m_sections[i])
-                return i;
-    }
     for (int i = 0; i < m_sections.size(); ++i) {
         if (!m_sections[i])
             continue;

@@ -108,9 +108,6 @@ public:
         edit->setObjectName(QStringLiteral("quantityEditor"));
         edit->setAlignment(Qt::AlignCenter);
         edit->setFrame(false);
-        // The editor covers the cell's painted figure: a typed digit replaces it on the screen
-        // too, instead of standing over it.
-        edit->setAutoFillBackground(true);
         const QString pattern = m_mustPositive ? QStringLiteral("[0-9]{0,9}") : QStringLiteral("-?[0-9]{0,9}");
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
         // What is typed is the cell's pending text, so that 确认 commits it.
