@@ -4,6 +4,7 @@
 #include "utils/util.h"
 #include "widgets/controls/buttons.h"
 #include "widgets/controls/control_support.h"
+#include "widgets/image_widgets.h"
 #include "widgets/list/list_page.h"
 #include "widgets/views/picture_views.h"
 #include "widgets/views/small_views.h"
@@ -179,7 +180,8 @@ private:
         return card;
     }
 
-    // Wide windows: the strip over a wide picture, code and name, price and stock.
+    // Wide windows: the strip over a card-wide picture (its right click opens the picture's
+    // sheet), code and name, price and stock.
     QWidget *boxCard(int index)
     {
         const Row &row = rowAt(index);
@@ -198,9 +200,13 @@ private:
             room->setFixedHeight(stripHeight());
             column->addWidget(room);
         }
+        const QString avatar = rowText(row, "avatar_url");
         WidgetUtil::PictureBoxOptions options;
-        column->addWidget(WidgetUtil::clipRRectAvatarImageWidget(ImageUtil::imageByUrl(rowText(row, "avatar_url")), 120, 160, options), 0,
-                          Qt::AlignHCenter);
+        options.onLongPress = ImageWidgets::pictureSheetAction(avatar);
+        PictureBox *picture = WidgetUtil::clipRRectAvatarImageWidget(ImageUtil::imageByUrl(avatar), 120, 160, options);
+        picture->setObjectName(QStringLiteral("goodsBoxPicture"));
+        picture->setFillsWidth();
+        column->addWidget(picture);
         // Code and name on two lines, smaller down to 10 pixels where a long name needs it (then
         // cut with an ellipsis), as high on every card; the whole name on the tooltip too.
         const QString name = rowText(row, "code") + QLatin1Char(' ') + rowText(row, "name");
