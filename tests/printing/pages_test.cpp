@@ -125,15 +125,14 @@ TEST_F(PrintPagesTest, SettingsOfOneNameAreToldApartAndTheIconsSayWhatTheyDo)
     ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 12; }));
     QStringList receipts;
     for (ListTileRow *row : page->rows()) {
-        if (row->labelWidget()->text() == QStringLiteral("收款单"))
+        if (row->labelWidget()->text() == QStringLiteral("收款单")) {
             receipts << row->textWidget()->text();
-        else if (row->labelWidget()->text() == QStringLiteral("零售单"))
+            EXPECT_TRUE(row->textWidget()->isVisible());
+        } else if (row->labelWidget()->text() == QStringLiteral("零售单")) {
             EXPECT_TRUE(row->textWidget()->text().isEmpty()) << row->textWidget()->text().toStdString();
+        }
     }
     EXPECT_EQ(receipts, (QStringList{QStringLiteral("customer_receipt"), QStringLiteral("receipt")}));
-    for (ListTileRow *row : page->rows())
-        if (row->labelWidget()->text() == QStringLiteral("收款单"))
-            EXPECT_TRUE(row->textWidget()->isVisible());
 
     auto editor = open<PrintSettingDetailPage>(QStringLiteral("/client_print_setting_detail"), Row::parse(R"({"id": "receipt", "title": "收款单"})"));
     struct Tip {
