@@ -19,6 +19,12 @@ void takeParty(Row &record, const Row &args, const Row &user, const char *idKey,
         record[idKey] = args[idKey];
         record[nameKey] = toStd(rowText(args, nameKey));
     } else if (fallback == Fallback::Always || rowText(record, idKey).isEmpty()) {
+        // A default the user record does not have is no party: null, as the bill sends it.
+        if (rowValue(user, userIdKey).is_null()) {
+            record[idKey] = Row();
+            record[nameKey] = Row();
+            return;
+        }
         record[idKey] = toStd(rowText(user, userIdKey));
         record[nameKey] = toStd(rowText(user, userNameKey));
     }

@@ -15,7 +15,7 @@ enum class Fallback {
 };
 
 // idKey/nameKey from the route when it gives the id (kept as sent), else the user record's
-// userIdKey/userNameKey.
+// userIdKey/userNameKey (both null when the user record has no such default).
 void takeParty(Row &record, const Row &args, const Row &user, const char *idKey, const char *nameKey,
                const char *userIdKey, const char *userNameKey, Fallback fallback = Fallback::WhenUnset);
 

@@ -110,7 +110,7 @@ QList<BillHeaderField> OrderDetailPageState::headerFields() const
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
         {QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}},
         {QStringLiteral("单据编号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}},
-        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
+        BillHeaderField::remark(),
     };
 }
 
@@ -168,9 +168,7 @@ QCoro::Task<void> OrderDetailPageState::selectCustomer()
         if (token.isCancelled())
             co_return;
         repaint();
-        PriceContext context;
-        context.keepMissingPrice = true;
-        if (co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), true, rowText(dataItem, "order_type"), context)
+        if (co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), true, rowText(dataItem, "order_type"))
             && !token.isCancelled())
             repaint();
     } catch (...) {
@@ -222,12 +220,9 @@ void OrderDetailPageState::applyConfiguredPriceFields()
 QCoro::Task<bool> OrderDetailPageState::refreshAllPrice(bool force)
 {
     const CancelToken token = pageToken();
-    PriceContext context;
-    // A goods the price service leaves out, or gives no price, keeps its price.
-    context.keepMissingPrice = true;
     bool refreshed = false;
     try {
-        refreshed = co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), force, rowText(dataItem, "order_type"), context);
+        refreshed = co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), force, rowText(dataItem, "order_type"));
     } catch (...) {
         // Shown by the price request.
         co_return false;
@@ -273,7 +268,7 @@ GoodsEntryPanelArgs OrderDetailPageState::goodsEntryPanelArgs() const
     a.priceField = priceField;
     a.priceFields = priceFields;
     a.priceEditable = editable && canEditPrice();
-    a.discount = rowDecimal(dataItem, "customer_discount").toDouble();
+    a.discount = GoodsEntryPanel::partyDiscount(dataItem, "customer_discount");
     a.customerId = rowText(dataItem, "customer_id");
     a.inputStockType = -1;
     a.showDeliveryDate = kind().showDeliveryDate;
@@ -354,9 +349,8 @@ QCoro::Task<void> OrderDetailPageState::toReceiptMultiPay()
     Row args = Row::object();
     for (const char *key : {"customer_id", "customer_name", "salesman_id", "salesman_name"})
         args[key] = toStd(rowText(dataItem, key));
+    // The receipt is linked to the order by order_id; its remark is the user's own.
     args["order_id"] = toStd(id);
-    // The receipt's remark names the order it was taken for.
-    args["remark"] = toStd(id);
     co_await nav->push(QStringLiteral("/client_receipt_multipay"), std::move(args));
     if (!token.isCancelled() && !id.isEmpty()) {
         LoadingScope loading;

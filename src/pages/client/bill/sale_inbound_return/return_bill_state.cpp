@@ -113,7 +113,7 @@ QList<BillHeaderField> ReturnBillState::headerFields() const
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
         {QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}},
         {QStringLiteral("单据编号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}},
-        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}, {}, false, {}, 200},
+        BillHeaderField::remark(),
     };
 }
 
@@ -207,12 +207,9 @@ QCoro::Task<bool> ReturnBillState::refreshAllPrice(bool force, bool refreshLastP
 {
     const CancelToken token = pageToken();
     const quint64 generation = billGeneration;
-    PriceContext context;
-    // A goods the price service leaves out keeps its price.
-    context.keepMissingPrice = true;
     bool refreshed = false;
     try {
-        refreshed = co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), force, rowText(dataItem, "outbound_mode"), context);
+        refreshed = co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), force, rowText(dataItem, "outbound_mode"));
     } catch (...) {
         // Shown by the price request.
         co_return false;
@@ -300,7 +297,7 @@ GoodsEntryPanelArgs ReturnBillState::goodsEntryPanelArgs() const
     a.priceField = priceField;
     a.priceFields = priceFields;
     a.priceEditable = editable && canEditPrice();
-    a.discount = rowDecimal(dataItem, "customer_discount").toDouble();
+    a.discount = GoodsEntryPanel::partyDiscount(dataItem, "customer_discount");
     a.customerId = rowText(dataItem, "customer_id");
     a.inputStockType = -1;
     a.titleActionLabel = kind().recordLabel;

@@ -132,6 +132,13 @@ QCoro::Task<void> SaleOutboundDetailPageState::resetMustPriceInteger()
     }
 }
 
+QCoro::Task<bool> SaleOutboundDetailPageState::batchPricesWhole()
+{
+    const CancelToken token = pageToken();
+    co_await resetMustPriceInteger();
+    co_return !token.isCancelled() && mustPriceInteger;
+}
+
 QCoro::Task<void> SaleOutboundDetailPageState::afterReload(Row record)
 {
     Q_UNUSED(record);
@@ -497,7 +504,7 @@ QList<BillHeaderField> SaleOutboundDetailPageState::headerFields() const
         {QStringLiteral("手工单号"), T::Text, QStringLiteral("manual_code"), {}, {}},
         {QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}},
         {QStringLiteral("单据编号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}},
-        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
+        BillHeaderField::remark(),
     };
 }
 
@@ -551,13 +558,10 @@ void SaleOutboundDetailPageState::applyConfiguredPriceFields()
 QCoro::Task<bool> SaleOutboundDetailPageState::refreshAllPrice(bool force, bool refreshLastPrice)
 {
     const CancelToken token = pageToken();
-    PriceContext context;
-    // A goods the price service leaves out keeps its price.
-    context.keepMissingPrice = true;
     bool refreshed = false;
     try {
         refreshed = co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), force,
-                                                   rowText(dataItem, "outbound_mode"), context);
+                                                   rowText(dataItem, "outbound_mode"));
     } catch (...) {
         // Shown by the price request.
         co_return false;
@@ -661,7 +665,7 @@ GoodsEntryPanelArgs SaleOutboundDetailPageState::goodsEntryPanelArgs() const
     a.priceFields = priceFields;
     a.priceEditable = editable && canEditPrice();
     a.customerId = rowText(dataItem, "customer_id");
-    a.discount = rowDecimal(dataItem, "customer_discount").toDouble();
+    a.discount = GoodsEntryPanel::partyDiscount(dataItem, "customer_discount");
     a.inputStockType = goods.cachedInputStockType() == -999 ? -1 : goods.cachedInputStockType();
     a.mustPositive = mustPositive;
     a.mustPriceInteger = mustPriceInteger;
