@@ -22,6 +22,8 @@ void takeParty(Row &record, const Row &args, const Row &user, const char *idKey,
 // The supplier likewise, with its discount: the route's (1 when it gives none) or the user's
 // default one (only when the record has it).
 void takeSupplier(Row &record, const Row &args, const Row &user);
+// The customer likewise, with its customer_discount.
+void takeCustomer(Row &record, const Row &args, const Row &user);
 
 // A goods the opener names (goods_id with doSelectGoods) opens its entry panel once the new bill
 // is editable, which the framework makes it right after the new-bill hook.

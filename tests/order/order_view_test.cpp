@@ -235,7 +235,7 @@ TEST_F(OrderViewTest, AReceiptTakenFromAnOrderSavesItsLinkAndLeavesTheRemarkToTh
     QTest::mouseClick(receipt->actionButton(QStringLiteral("save")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("receipt_multipay.add").empty(); }));
     const json data = sandbox().requests("receipt_multipay.add")[0].jsonBody()["data"];
-    EXPECT_EQ(data["order_id"], "2");
+    EXPECT_EQ(data.value("order_id", json()), "2");
     EXPECT_EQ(data["remark"], "订金");
     EXPECT_EQ(data["customer_id"], "1");
 }

@@ -659,7 +659,7 @@ TEST_F(WarehouseMoveViewTest, ACameraScanIsLookedUpWithTheOutWarehouseAsATypedCo
         ASSERT_TRUE(waitFor([&] { return sandbox().requests("goods.get_by_barcode").size() == 2; }));
         const json typed = sandbox().requests("goods.get_by_barcode")[0].jsonBody();
         const json scanned = sandbox().requests("goods.get_by_barcode")[1].jsonBody();
-        EXPECT_EQ(scanned["out_warehouse_id"], typed["out_warehouse_id"]);
+        EXPECT_EQ(scanned.value("out_warehouse_id", json()), "1");
         EXPECT_EQ(scanned, typed);
         ASSERT_TRUE(waitFor([&] { return page->state()->goods.totalDatas().quantity == before + 2; }));
     }

@@ -76,15 +76,7 @@ QCoro::Task<void> OrderDetailPageState::initAfterDoAdd()
 
     const Row user = AppUtil::clientUserInfo.value_or(Row::object());
     BillPresets::takeParty(dataItem, args, user, "warehouse_id", "warehouse_name", "default_warehouse_id", "default_warehouse_name");
-    if (hasArg(args, "customer_id")) {
-        dataItem["customer_id"] = args["customer_id"];
-        dataItem["customer_name"] = toStd(rowText(args, "customer_name"));
-        dataItem["customer_discount"] = rowDecimal(args, "customer_discount", Decimal(1)).toDouble();
-    } else if (rowText(dataItem, "customer_id").isEmpty()) {
-        dataItem["customer_id"] = toStd(rowText(user, "default_customer_id"));
-        dataItem["customer_name"] = toStd(rowText(user, "default_customer_name"));
-        dataItem["customer_discount"] = rowValue(user, "default_customer_discount");
-    }
+    BillPresets::takeCustomer(dataItem, args, user);
     BillPresets::takeParty(dataItem, args, user, "salesman_id", "salesman_name", "bind_pf_salesman_id", "bind_pf_salesman_name");
     dataItem["bill_date"] = toStd(today());
     // A failed read ends the set-up before the order is editable; the start-up shows it.

@@ -53,15 +53,10 @@ void ReturnBillState::applyNewBillDefaults(const Row &args)
     // An argument present (even empty) wins over the user's default.
     const Row user = AppUtil::clientUserInfo.value_or(Row::object());
     BillPresets::takeParty(dataItem, args, user, "warehouse_id", "warehouse_name", "default_warehouse_id", "default_warehouse_name", BillPresets::Fallback::Always);
-    if (hasArg(args, "customer_id")) {
-        dataItem["customer_id"] = args["customer_id"];
-        dataItem["customer_name"] = toStd(rowText(args, "customer_name"));
-        dataItem["customer_discount"] = rowValue(args, "customer_discount");
-    } else {
-        dataItem["customer_id"] = toStd(rowText(user, "default_customer_id"));
-        dataItem["customer_name"] = toStd(rowText(user, "default_customer_name"));
-        dataItem["customer_discount"] = rowValue(user, "default_customer_discount");
-    }
+    BillPresets::takeParty(dataItem, args, user, "customer_id", "customer_name", "default_customer_id", "default_customer_name",
+                           BillPresets::Fallback::Always);
+    dataItem["customer_discount"] = hasArg(args, "customer_id") ? rowValue(args, "customer_discount")
+                                                                : rowValue(user, "default_customer_discount");
     BillPresets::takeParty(dataItem, args, user, "salesman_id", "salesman_name", "bind_pf_salesman_id", "bind_pf_salesman_name", BillPresets::Fallback::Always);
 }
 
