@@ -478,6 +478,8 @@ protected:
             sandbox().clearRequests();
             overlay.clear();
             Util::debounceReset();
+            // The app bar follows the state a turn later.
+            ASSERT_TRUE(waitFor([&] { return page->actionButton("save") != nullptr; }));
             QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
             // The save stops with one message.
             ASSERT_TRUE(waitFor([&] { return !overlay.toasts().isEmpty() && !page->state()->isBusy(); }));

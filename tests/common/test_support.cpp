@@ -46,11 +46,6 @@ int waitLimit(int ms)
     return ms * scale;
 }
 
-void settle()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
 bool waitUntil(const std::function<bool()> &done, int ms)
 {
     QElapsedTimer t;
@@ -58,10 +53,7 @@ bool waitUntil(const std::function<bool()> &done, int ms)
     const int limit = waitLimit(ms);
     while (!done() && t.elapsed() < limit)
         spin(10);
-    if (!done())
-        return false;
-    settle();
-    return true;
+    return done();
 }
 
 } // namespace testsupport

@@ -35,7 +35,6 @@ inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         QTest::qWait(5);
     }
-    testsupport::settle();
     return true;
 }
 

@@ -248,9 +248,9 @@ TEST_F(RetailTest, TheWideShopReturnShopPickerListsEveryEnabledShop)
         nav.clear();
         auto page = openPage(c.retail, Row::parse(R"({"shop_id": "1", "shop_name": "解放路店"})"), c.width);
         ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
-        testsupport::spin(50);
         QWidget *shop = page->headerControl("shop_id");
         ASSERT_TRUE(shop && shop->isVisible());
+        ASSERT_TRUE(waitFor([&] { return shop->isEnabled(); }));
         QTest::mouseClick(shop, Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
         EXPECT_EQ(nav.calls().back().args["filter"], Row::parse(c.filter));
@@ -267,6 +267,8 @@ TEST_F(RetailTest, TheShopReturnsWarehousePickerOpensTheWarehouseList)
         ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
         QWidget *warehouse = page->headerControl("warehouse_id");
         ASSERT_TRUE(warehouse && warehouse->isVisible());
+        // The form follows the state a turn later: a click before that finds the field disabled.
+        ASSERT_TRUE(waitFor([&] { return warehouse->isEnabled(); }));
         QTest::mouseClick(warehouse, Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
         EXPECT_EQ(nav.calls().back().route, "/warehouse_list");
