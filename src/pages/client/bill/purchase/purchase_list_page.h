@@ -17,7 +17,6 @@ public:
     // Shared with the purchase module's order list.
     QString orderItemStoreKey() const override { return QStringLiteral("_purchase_list_order_type_"); }
     QStringList rowColorStates() const override;
-    bool canShowMoney() const override;
 };
 
 class PurchaseListPage : public ListPage
