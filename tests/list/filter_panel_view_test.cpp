@@ -47,7 +47,7 @@ TEST_F(FilterPanelViewTest, ChoosingSearchingAndAnswering)
         panel.resize(width, 500);
         panel.show();
         QCoreApplication::processEvents();
-        EXPECT_EQ(panel.filterTextLabel()->text(), "区域:华北");
+        EXPECT_EQ(panel.filterTextLabel()->text().remove(QChar(0x200B)), "区域:华北");
         ASSERT_TRUE(panel.categories());
         EXPECT_EQ(panel.categories()->count(), 3);
         EXPECT_EQ(panel.button("取消") != nullptr, width >= 500);
@@ -57,7 +57,7 @@ TEST_F(FilterPanelViewTest, ChoosingSearchingAndAnswering)
         ASSERT_TRUE(east);
         QTest::mouseClick(east, Qt::LeftButton);
         QCoreApplication::processEvents();
-        EXPECT_EQ(panel.filterTextLabel()->text(), "区域:华北,华东");
+        EXPECT_EQ(panel.filterTextLabel()->text().remove(QChar(0x200B)), "区域:华北,华东");
         ASSERT_TRUE(chipNamed(panel.offeredChips("area"), "华东"));
         EXPECT_TRUE(chipNamed(panel.offeredChips("area"), "华东")->isChecked());
         saveScreenshot(&panel, QStringLiteral("filter_panel_area_%1").arg(width));
@@ -77,7 +77,7 @@ TEST_F(FilterPanelViewTest, ChoosingSearchingAndAnswering)
         QCoreApplication::processEvents();
         ASSERT_EQ(panel.chosenChips("salesman").size(), 1);
         EXPECT_EQ(panel.chosenChips("salesman")[0]->text(), "吴佳");
-        EXPECT_EQ(panel.filterTextLabel()->text(), "区域:华北,华东;业务员:吴佳");
+        EXPECT_EQ(panel.filterTextLabel()->text().remove(QChar(0x200B)), "区域:华北,华东;业务员:吴佳");
         saveScreenshot(&panel, QStringLiteral("filter_panel_salesman_%1").arg(width));
 
         QSignalSpy accepted(&panel, &FilterPanel::accepted);

@@ -218,7 +218,7 @@ TEST_F(SimpleListBarsTest, TheFilterPanelOpensAsADialogOrASheetAndItsChoiceFilte
         QTest::mouseClick(page->filterBarText(), Qt::LeftButton);
         panel = waitForPanel();
         ASSERT_TRUE(panel);
-        ASSERT_TRUE(waitFor([&] { return panel->filterTextLabel() && panel->filterTextLabel()->text() == "区域:华东"; }));
+        ASSERT_TRUE(waitFor([&] { return panel->filterTextLabel() && panel->filterTextLabel()->text().remove(QChar(0x200B)) == "区域:华东"; }));
         QTest::keyClick(panel, Qt::Key_Escape);
         ASSERT_TRUE(waitFor([] { return !FilterPanelHost::openPanel(); }));
         EXPECT_EQ(page->simpleState()->filterText(), "区域:华东");
@@ -267,7 +267,7 @@ TEST_F(SimpleListBarsTest, TheOutputChooserReordersColumnsByDragging)
         };
         drag("电话", "编号");
         EXPECT_EQ(chipTexts(panel->chosenChips("output")), QStringList({"电话", "编号", "联系人"}));
-        EXPECT_EQ(panel->filterTextLabel()->text(), "输出:电话,编号,联系人");
+        EXPECT_EQ(panel->filterTextLabel()->text().remove(QChar(0x200B)), "输出:电话,编号,联系人");
         // A drag is no tap: nothing was unchosen. A short press still is one.
         drag("编号", "联系人");
         EXPECT_EQ(chipTexts(panel->chosenChips("output")), QStringList({"电话", "联系人", "编号"}));

@@ -132,7 +132,7 @@ namespace {
 TEST_F(SimpleListViewTest, AMalformedCardTemplateIsToldOncePerReply)
 {
     // The server's card template does not close its section: no row's card can be made of it.
-    QFile file(QStringLiteral(CORVANE_FIXTURES_DIR "/demo/config/company_ui_v2.get.json"));
+    QFile file(testsupport::fixturesDir() + QStringLiteral("/demo/config/company_ui_v2.get.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     Row config = Row::parse(file.readAll().toStdString());
     config["itemWidget"] = "{\"widget\": \"Text\", \"data\": \"{{#name}}\"}";

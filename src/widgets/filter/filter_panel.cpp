@@ -2,6 +2,7 @@
 
 #include "utils/messages/dialog_util.h"
 #include "utils/tasks.h"
+#include "utils/text/extensions.h"
 #include "utils/util.h"
 #include "widgets/controls/common_input_bar.h"
 #include "widgets/controls/control_support.h"
@@ -107,7 +108,8 @@ void FilterPanel::rebuild()
     if (signature == m_signature && layout()) {
         for (const Row &item : m_state->items())
             rebuildChips(rowText(item, "id"));
-        m_filterText->setText(m_state->filterText());
+        // A break may fall anywhere: codes and numbers wrap as the Chinese text does.
+        m_filterText->setText(joinZeroWidthSpace(m_state->filterText()));
         m_filterText->setVisible(!m_state->filterText().isEmpty());
         m_filterTextBox->setVisible(!m_state->filterText().isEmpty());
         m_titleLabel->setVisible(!m_state->title().isEmpty() || m_state->filterText().isEmpty());
@@ -139,7 +141,7 @@ void FilterPanel::rebuild()
     m_titleLabel->setVisible(!m_state->title().isEmpty() || m_state->filterText().isEmpty());
     col->addWidget(m_titleLabel);
     // The filter text: at most two lines high (it scrolls beyond), copied by a double click.
-    m_filterText = new QLabel(m_state->filterText());
+    m_filterText = new QLabel(joinZeroWidthSpace(m_state->filterText()));
     m_filterText->setObjectName(QStringLiteral("filterPanelText"));
     m_filterText->setWordWrap(true);
     m_filterText->setStyleSheet(QStringLiteral("QLabel#filterPanelText{padding:3px 10px;color:%1;}")
