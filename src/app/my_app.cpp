@@ -242,6 +242,8 @@ QCoro::Task<std::optional<Row>> MyApp::push(QString route, Row args)
     co_return result;
 }
 
+bool MyApp::hasPage(const QString &route) const { return bool(routes::builderFor(normalizeRouteName(route))); }
+
 QCoro::Task<std::optional<Row>> MyApp::pushPage(QString route, std::function<Page *()> build)
 {
     Page *page = build ? build() : nullptr;

@@ -41,6 +41,8 @@ public:
     void pop(std::optional<Row> result) override;
     void popUntil(QString route) override;
     QString currentRoute() const override;
+    // A route of the table with a page registered for it.
+    bool hasPage(const QString &route) const override;
 
     Page *currentPage() const;
     class WidgetOverlay *overlay() const { return m_overlay; }

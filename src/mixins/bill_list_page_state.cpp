@@ -1,9 +1,14 @@
 #include "mixins/bill_list_page_state.h"
 
 #include "mixins/report_page_decl.h"
-#include "utils/cards/num_text.h"
+#include "utils/session/app_perm.h"
+#include "utils/text/decimal.h"
 
 namespace BillListItems {
+
+QString cardDate(const Row &row) { return rowText(row, "bill_date").replace(QStringLiteral("+08:00"), QString()).left(10); }
+
+QString cardMoney(const Row &row) { return QStringLiteral("¥") + rowDecimal(row, "amount").toStringAsFixed(2); }
 
 Row partyItem(const BillListParty &party)
 {
@@ -71,19 +76,40 @@ std::optional<QColor> BillListPageState::tableRowTextColor(int index) const
     return state.isEmpty() ? std::nullopt : getRowStateTextColor(state);
 }
 
-QString BillListPageState::itemTitle(const Row &row) const { return rowText(row, m_decl.titleKey.toStdString()); }
+bool BillListPageState::canShowMoney() const { return permCanShowAmount(perms()); }
+
+QString BillListPageState::itemTitle(const Row &row) const
+{
+    return m_decl.titlePrefix + rowText(row, m_decl.titleKey.toStdString());
+}
+
+std::optional<ListCardBody> BillListPageState::itemCardBody(const Row &row) const
+{
+    ListCardBody body;
+    body.left << rowText(row, "code");
+    for (const BillCardLine &line : m_decl.cardLines) {
+        const QString value = rowText(row, line.key.toStdString());
+        if (value.isEmpty() && !line.keptWhenEmpty)
+            continue;
+        body.left << line.prefix + value;
+    }
+    body.left << BillListItems::cardDate(row);
+    if (m_decl.figures) {
+        const Row &quantity = rowValue(row, "quantity");
+        body.right << QStringLiteral("数量：") + (quantity.is_null() ? QStringLiteral("0") : jsonText(quantity));
+        // Without the money right the line stays, empty.
+        body.right << (canShowMoney() ? BillListItems::cardMoney(row) : QString());
+        body.moneyLine = 1;
+    }
+    if (m_decl.remarkLine)
+        body.below = rowText(row, "remark");
+    return body;
+}
 
 QString BillListPageState::itemSubTitle(const Row &row) const
 {
-    QStringList left{rowText(row, "code"), rowText(row, "bill_date")};
-    for (const QString &key : m_decl.subTitleKeys)
-        if (const QString v = rowText(row, key.toStdString()); !v.isEmpty())
-            left << v;
-    QString text = left.join(QStringLiteral("  ")) + QStringLiteral("    数量: ") + NumText::numValue(rowValue(row, "quantity"))
-        + QStringLiteral("  金额: ") + NumText::numValue(rowValue(row, "amount"));
-    if (const QString remark = rowText(row, "remark"); !remark.isEmpty())
-        text += QLatin1Char('\n') + remark;
-    return text;
+    const std::optional<ListCardBody> body = itemCardBody(row);
+    return body ? body->text() : QString();
 }
 
 QList<SlidableActionDesc> BillListPageState::slidableActions(const Row &row)

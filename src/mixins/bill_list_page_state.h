@@ -2,7 +2,10 @@
 // The list page of a bill kind, as a declaration: a party picker item (the shop, the customer …),
 // the date item and, browsing, the audit state item in the header; "未审核" on drafts and the
 // slide action 删除 for them where deleting is allowed; the quantity and amount totals in the
-// footer; 新增, the search row and the filter page of the kind. A bill list is one BillListDecl:
+// footer; 新增, the search row and the filter page of the kind. Every bill list's card reads the
+// same way: the number, the kind's lines and the date small at the left, "数量：" and the amount
+// as an orange "¥12.50" at the right, and amounts (cards, footer, grid) only for a user with the
+// money right (isadmin or show_amount). A bill list is one BillListDecl:
 //
 //   BillListDecl d;
 //   d.appId = "shop_retailsale"; d.title = "店铺零售单"; ...
@@ -22,6 +25,18 @@ struct BillListParty {
     Row filter = Row::object();
 };
 
+// A line of a bill card between the number and the date: the row's value under `key`, after
+// `prefix`; a line whose value is empty stays (an empty line) unless `keptWhenEmpty` is false.
+struct BillCardLine {
+    BillCardLine(QString key, QString prefix = {}, bool keptWhenEmpty = true)
+        : key(std::move(key)), prefix(std::move(prefix)), keptWhenEmpty(keptWhenEmpty)
+    {
+    }
+    QString key;
+    QString prefix;
+    bool keptWhenEmpty = true;
+};
+
 struct BillListDecl {
     QString appId;       // list method appId + ".list", delete appId + ".del", request app_id
     QString permAppId;   // empty: "app_" + appId
@@ -31,15 +46,27 @@ struct BillListDecl {
     // The picker items, first in the header; the date item follows them.
     QList<BillListParty> parties = {{QStringLiteral("shop_id"), QStringLiteral("全部店铺"), QStringLiteral("/client_shop_list"),
                                      QStringLiteral("选择店铺")}};
-    // The card title's record key, and the keys shown after the code and the date when not empty.
+    // The card title: `titlePrefix` and the row's value under `titleKey`.
     QString titleKey = QStringLiteral("shop_name");
-    QStringList subTitleKeys;
+    QString titlePrefix;
+    // The card's lines between the number and the date.
+    QList<BillCardLine> cardLines;
+    // The card's right column: "数量：" and the money line (false: the bill has no figures).
+    bool figures = true;
+    // The remark under both columns when it is not empty.
+    bool remarkLine = false;
+    // The tag of a draft's card.
+    QString draftText = QStringLiteral("未审核");
     // The grid colours each row by its `state_code` (the row state colours; none without one)
     // rather than by draft or not.
     bool coloursByStateCode = false;
 };
 
 namespace BillListItems {
+// The date of a card: "yyyy-MM-dd", the "+08:00" of the wire cut.
+QString cardDate(const Row &row);
+// The money figure of a card: "¥" and the amount with two decimals (0.00 when absent).
+QString cardMoney(const Row &row);
 // The bill lists' header items: the party picker, the date (本月 at start; 全部 sends "") and the
 // audit state (未审核 at start).
 Row partyItem(const BillListParty &party);
@@ -63,9 +90,11 @@ public:
     QString filterPageName() const override;
     std::optional<int> dateTypeItemIndex() const override { return int(m_decl.parties.size()); }
     Row defaultDropDownHeaderItemsData() const override;
-    QString draftLabel() const override { return QStringLiteral("未审核"); }
+    QString draftLabel() const override { return m_decl.draftText; }
+    bool canShowMoney() const override;
     QString itemTitle(const Row &row) const override;
     QString itemSubTitle(const Row &row) const override;
+    std::optional<ListCardBody> itemCardBody(const Row &row) const override;
     QList<SlidableActionDesc> slidableActions(const Row &row) override;
     std::optional<QColor> tableRowBgColor(int index) const override;
     std::optional<QColor> tableRowTextColor(int index) const override;

@@ -2,6 +2,7 @@
 
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
+#include "utils/list/row_template.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/store.h"
@@ -86,16 +87,78 @@ void FilterPanelState::initContentItems()
     m_content.clear();
     for (const Row &item : m_items) {
         const QString id = rowText(item, "id");
-        const QString keyword = rowText(m_keywordsMap, toStd(id));
+        if (rowIsTrue(item, "keywords_filter"))
+            m_showSelected.insert(id, true);
         if (rowText(item, "query_api").isEmpty()) {
             const Row &subs = rowValue(item, "items");
             m_content.insert(id, subs.is_array() ? subs : Row::array());
         }
+    }
+    // Rendered once into the item's own sub items, so local searching reuses the labels.
+    fillContentItemsUiStr();
+    for (Row &item : m_items) {
+        const QString id = rowText(item, "id");
+        if (m_content.contains(id) && item.contains("items"))
+            item["items"] = m_content.value(id);
+    }
+    for (const Row &item : Row(m_items)) {
+        const QString id = rowText(item, "id");
+        const QString keyword = rowText(m_keywordsMap, toStd(id));
         if (rowIsTrue(item, "auto_query") || !keyword.isEmpty()) {
             QCoro::Task<void> task = submitKeyword(id, keyword);
             Q_UNUSED(task);
         }
     }
+}
+
+void FilterPanelState::fillContentItemsUiStr()
+{
+    for (const Row &item : m_items) {
+        const QString templ = rowText(item, "item_ui");
+        const QString id = rowText(item, "id");
+        if (templ.isEmpty() || !m_content.contains(id))
+            continue;
+        Row &list = m_content[id];
+        if (!list.is_array())
+            continue;
+        for (Row &sub : list) {
+            if (!sub.is_object() || !rowText(sub, "-uistr-").isEmpty())
+                continue;
+            try {
+                // Rendered as the list's row templates are: every value JSON-escaped into the
+                // template's strings, so a value cannot end its string and add views.
+                const Row tree = RowTemplate::renderRow(templ, sub);
+                if (tree.is_null())
+                    continue;
+                sub["-uistr-"] = tree.dump(-1, ' ', false, Row::error_handler_t::replace);
+            } catch (...) {
+                break; // the pass ends without a message; the rest keep their default labels
+            }
+        }
+    }
+}
+
+Row FilterPanelState::uiLabelTree(const Row &sub)
+{
+    const QString text = rowText(sub, "-uistr-");
+    if (text.isEmpty())
+        return Row();
+    const Row tree = Row::parse(toStd(text), nullptr, false);
+    return tree.is_object() ? tree : Row();
+}
+
+void FilterPanelState::toggleShowSelected(const QString &itemId)
+{
+    m_showSelected.insert(itemId, !showsSelected(itemId));
+    Q_EMIT changed();
+}
+
+void FilterPanelState::takeTypedKeyword(const QString &itemId, const QString &text)
+{
+    if (!itemById(itemId) || rowText(m_keywordsMap, toStd(itemId)) == text)
+        return;
+    QCoro::Task<void> task = submitKeyword(itemId, text);
+    Q_UNUSED(task);
 }
 
 const Row *FilterPanelState::itemById(const QString &id) const
@@ -286,6 +349,7 @@ QCoro::Task<void> FilterPanelState::submitKeyword(QString itemId, QString keywor
         if (keyword.isEmpty() && rowIsTrue(item, "add_ev_when_ek") && item.contains("ev"))
             reply.insert(reply.begin(), item["ev"]);
         self->m_content.insert(itemId, reply);
+        self->fillContentItemsUiStr();
         Q_EMIT self->changed();
     } catch (...) {
         if (!self || serial != self->m_querySerial.value(itemId))

@@ -61,6 +61,10 @@ public:
     // The chip's text: the display fields' values joined with a space (the value when the first
     // is absent).
     static QString defaultLabel(const Row &sub, const Row &item);
+    // The view tree an item's template ("item_ui") made of a sub item ("-uistr-", JSON text):
+    // null when the item has no template or the text is no JSON object (the chip then shows
+    // its default label).
+    static Row uiLabelTree(const Row &sub);
     bool isSelected(const QString &itemId, const Row &sub) const;
 
     // Choosing and unchoosing; the filter text follows.
@@ -75,6 +79,15 @@ public:
     // A submitted keyword: local filtering, or the item's query. Overlapping queries of one item:
     // the reply of the newest query wins, older replies are dropped.
     QCoro::Task<void> submitKeyword(QString itemId, QString keyword);
+
+    // Whether an item's chosen values are shown below its chips (keyword items start shown);
+    // "切换显示选择结果" flips it.
+    bool showsSelected(const QString &itemId) const { return m_showSelected.value(itemId, false); }
+    void toggleShowSelected(const QString &itemId);
+
+    // A keyword typed into an item's input and not yet submitted: it counts as the item's
+    // keyword when the panel is confirmed (kept in the keywords map, searched for).
+    void takeTypedKeyword(const QString &itemId, const QString &text);
 
     // "其他隐藏条件": the route filter as key:value joined with ",".
     QString hiddenFilterText() const { return hiddenFilterText(m_routeFilter); }
@@ -92,6 +105,9 @@ Q_SIGNALS:
 
 private:
     void initContentItems();
+    // Renders the items' templates into the sub items offered ("-uistr-"), each sub item once;
+    // a template that fails ends the pass, the sub items left keep their default labels.
+    void fillContentItemsUiStr();
     void resetFilterText();
     const Row *itemById(const QString &id) const;
 
@@ -108,6 +124,7 @@ private:
     QHash<QString, Row> m_content;        // offered sub items per item id
     QHash<QString, QString> m_formTexts;  // custom forms' parts of the filter text
     QHash<QString, quint64> m_querySerial; // newest query per item
+    QHash<QString, bool> m_showSelected;   // chosen values shown, per item
     CancelToken m_token;
 };
 Q_DECLARE_METATYPE(FilterPanelResult)

@@ -165,6 +165,8 @@ Row exportBody(int dataType, const Row &filter)
 FinanceCheckStateMixin::FinanceCheckStateMixin(StatementDecl decl, QObject *parent)
     : QObject(parent), m_decl(std::move(decl))
 {
+    // The rows and totals shown stay until the new period's or party's reply is in.
+    m_rows.setKeepShownUntilReply(true);
     for (qsizetype i = 0; i < m_decl.parties.size(); ++i)
         m_parties.append(Row::object());
 }
@@ -356,9 +358,21 @@ QCoro::Task<void> FinanceCheckStateMixin::loadFirstPage()
     PageApplied applied;
     try {
         applied = co_await m_rows.fetch(*ticket, query);
+    } catch (const AppError &e) {
+        if (!self)
+            throw;
+        --self->m_loading;
+        // A failed reload leaves the statement as it was: the rows and totals stayed, and the
+        // period and parties go back to the ones those rows belong to.
+        if (e.kind() != AppError::Kind::Cancelled && ticket->generation == self->m_rows.generation())
+            self->restoreShown();
+        throw;
     } catch (...) {
-        if (self)
+        if (self) {
             --self->m_loading;
+            if (ticket->generation == self->m_rows.generation())
+                self->restoreShown();
+        }
         throw;
     }
     if (!self)
@@ -366,7 +380,19 @@ QCoro::Task<void> FinanceCheckStateMixin::loadFirstPage()
     --m_loading;
     if (applied.stale)
         co_return;
+    m_shown = Shown{m_dateFilterType, m_dateFilterList, m_parties, m_baseFilter};
     Q_EMIT listReset();
+    Q_EMIT changed();
+}
+
+void FinanceCheckStateMixin::restoreShown()
+{
+    if (!m_shown)
+        return;
+    m_dateFilterType = m_shown->kind;
+    m_dateFilterList = m_shown->window;
+    m_parties = m_shown->parties;
+    m_baseFilter = m_shown->baseFilter;
     Q_EMIT changed();
 }
 
@@ -430,12 +456,12 @@ void FinanceCheckStateMixin::openRow(int index)
         return;
     const Row &row = rows[size_t(index)];
     const QString route = itemRouteName(rowText(row, "bill_type"));
-    Navigator *nav = Navigator::instance();
-    if (route.isEmpty() || !nav)
+    if (route.isEmpty())
         return;
+    // The route is the server's word: a page the program has not is told, not opened.
     Row args = Row::object();
     args["id"] = toStd(rowText(row, "bill_id"));
-    Tasks::detach(nav->push(route, std::move(args)));
+    pushServerNamedRoute(route, args);
 }
 
 QString FinanceCheckStateMixin::amountText(const Row &value)

@@ -161,6 +161,8 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> loadFirstPage();
     QCoro::Task<void> reloadBehindOverlay();
+    // Puts back the period and parties of the rows shown (after a failed reload).
+    void restoreShown();
 
     StatementDecl m_decl;
     int m_dateFilterType = FinanceCheckDates::Month;
@@ -170,5 +172,13 @@ private:
     Row m_perms = Row::object();
     bool m_permsFetched = false;
     PagedResultSet m_rows;
+    // What the rows shown were loaded for.
+    struct Shown {
+        int kind;
+        QList<FinanceCheckDates::Period> window;
+        QList<Row> parties;
+        Row baseFilter;
+    };
+    std::optional<Shown> m_shown;
     int m_loading = 0;
 };

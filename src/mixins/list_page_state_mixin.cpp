@@ -16,6 +16,7 @@
 #include "utils/util.h"
 #include "utils/tasks.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -105,6 +106,17 @@ Row orderEntry(const QString &field, int order)
 
 } // namespace
 
+QString ListCardBody::text() const
+{
+    QStringList lines = left;
+    for (const QString &figure : right)
+        if (!figure.isEmpty())
+            lines << figure;
+    if (!below.isEmpty())
+        lines << below;
+    return lines.join(QLatin1Char('\n'));
+}
+
 ListPageStateMixin::ListPageStateMixin(QObject *parent) : QObject(parent)
 {
     m_beginDate = QDate::currentDate();
@@ -163,6 +175,24 @@ QString ListPageStateMixin::itemSubTitle(const Row &row) const
 {
     Q_UNUSED(row);
     return {};
+}
+
+std::optional<ListCardBody> ListPageStateMixin::itemCardBody(const Row &row) const
+{
+    Q_UNUSED(row);
+    return std::nullopt;
+}
+
+bool ListPageStateMixin::hasRecordPage() const { return routeHasPage(effectiveDetailPageName()); }
+
+bool ListPageStateMixin::isMoneyColumn(const Row &column)
+{
+    const QString field = rowText(column, "field");
+    if (field.isEmpty())
+        return false;
+    static const QRegularExpression payWay(QStringLiteral("^_m_.*_m_$"));
+    return field == QLatin1String("amount") || field == QLatin1String("price") || field.endsWith(QLatin1String("_amount"))
+        || field.endsWith(QLatin1String("_money")) || field.endsWith(QLatin1String("_price")) || payWay.match(field).hasMatch();
 }
 
 bool ListPageStateMixin::itemIsDraft(const Row &row) const
@@ -501,8 +531,19 @@ QCoro::Task<PageApplied> ListPageStateMixin::loadData(LoadArgs a)
 
     const Row filter = self->getRequestFilter();
     self->writeOrderType(filter);
-    const Row order = a.extraOrderBy ? *a.extraOrderBy : self->getOrderBy();
-    const PagedQuery query = self->listQuery(filter, order);
+    // A later page belongs to the query its first page started: same filter, same order (the
+    // order of a header sort too), whatever the header shows by now.
+    PagedQuery query;
+    if (!ticket->reset && self->m_query && self->m_queryGeneration == ticket->generation) {
+        query = *self->m_query;
+    } else {
+        const Row order = a.extraOrderBy ? *a.extraOrderBy : self->getOrderBy();
+        query = self->listQuery(filter, order);
+    }
+    if (ticket->reset) {
+        self->m_query = query;
+        self->m_queryGeneration = ticket->generation;
+    }
 
     const PageApplied applied = co_await self->m_results.fetch(*ticket, query);
     if (!self || self->m_disposed)
@@ -756,8 +797,10 @@ std::optional<ListTableConfig> ListPageStateMixin::initDataTableConfig() const
         sn["isSn"] = true;
         c.dataColumns.push_back(std::move(sn));
     }
+    // Without the money right the grid has no money column: nothing shows or copies an amount.
+    const bool money = canShowMoney();
     for (const Row &column : columns())
-        if (!column.is_null())
+        if (!column.is_null() && (money || !isMoneyColumn(column)))
             c.dataColumns.push_back(column);
     c.fixedLeftColumns = m_results.fixedLeftColumns();
     c.allowSorting = m_results.allowSorting();

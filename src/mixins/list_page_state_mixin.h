@@ -57,6 +57,19 @@ struct ListCardTag {
     bool stopped = false;        // the face of WidgetUtil::stoppedWidget (white on the colour)
 };
 
+// A card body in two columns: small lines at the left, figures aligned to the card's end at the
+// right (one of them, the money figure, in the money colour), and a small line under both. The
+// bill lists' cards all read this way.
+struct ListCardBody {
+    QStringList left;
+    QStringList right;
+    int moneyLine = -1; // the index in `right` drawn as money; -1: none
+    QString below;      // empty: no line under the columns
+    // The body as text, one line after the other: the left lines, the right ones that are not
+    // empty, the line below.
+    QString text() const;
+};
+
 // The pull-to-refresh and load-more indicators in their desktop form.
 enum class ListIndicator { Idle, Loading, Done, NoMore, Failed };
 
@@ -95,9 +108,10 @@ public:
     virtual QString orderItemStoreKey() const { return {}; }
     virtual QStringList outfields() const { return {}; }
     virtual bool noColumns() const { return false; }
-    // A list whose rows have no record page: a card offers no 详情 and a tap while browsing opens
-    // nothing.
-    virtual bool hasRecordPage() const { return true; }
+    // Whether the rows have a record page to open: a card offers 详情 and a tap while browsing
+    // opens it only then. Default: the record page's route has a page in this program (a page
+    // whose gotoDetail opens something else says so itself).
+    virtual bool hasRecordPage() const;
     virtual bool canShowTable() const { return true; }
     // Index of the date item among the header items, none without one.
     virtual std::optional<int> dateTypeItemIndex() const { return std::nullopt; }
@@ -122,7 +136,12 @@ public:
     virtual QList<MenuItemType> searchItemTypes() const { return {}; }
     // The filter button stands in the header row instead of the search row.
     virtual bool canShowFilterButtonInBar() const { return false; }
+    // The user may see money: without it no card, footer total, grid column or copied row of the
+    // page carries an amount (isMoneyColumn names the grid's money columns).
     virtual bool canShowMoney() const { return true; }
+    // A grid column of money: the amount, and every field ending in "_amount", "_money" or
+    // "_price" (or "price"), and the totals by pay way ("_m_<name>_m_").
+    static bool isMoneyColumn(const Row &column);
     // The row states shown in the grid footer's colour legend ("draft" ...).
     virtual QStringList rowColorStates() const { return {}; }
     // The tag at the end of a card's title for rows whose "state" is 0.
@@ -185,6 +204,8 @@ public:
     // is a draft (its "state" is 0) and gets draftLabel at the title's end.
     virtual QString itemTitle(const Row &row) const;
     virtual QString itemSubTitle(const Row &row) const;
+    // The subtitle in two columns (none: the text of itemSubTitle).
+    virtual std::optional<ListCardBody> itemCardBody(const Row &row) const;
     virtual bool itemIsDraft(const Row &row) const;
     // Tags before the card's title, and at the title row's end (default: draftLabel on drafts).
     virtual QList<ListCardTag> itemLeadingTags(const Row &row) const;
@@ -404,6 +425,10 @@ private:
     bool hasOrderTypeItem() const;
 
     PagedResultSet m_results;
+    // The request of the running query's first page: its later pages ask with its filter and
+    // order (a header sort's order included), never with what the header shows by then.
+    std::optional<PagedQuery> m_query;
+    quint64 m_queryGeneration = 0;
     ActionGate m_gate;
     int m_perPageCount = 20;
     Row m_filter = Row::object();

@@ -1,7 +1,6 @@
 #include "mixins/money_list_page_state.h"
 
 #include "mixins/report_page_decl.h"
-#include "utils/text/decimal.h"
 
 namespace MoneyListItems {
 
@@ -39,27 +38,11 @@ bool presetBoundSalesman(Row &item, const Row &user)
 
 } // namespace MoneyListItems
 
-QString MoneyBillListPageState::itemCode(const Row &row) { return rowText(row, "code"); }
-
-QString MoneyBillListPageState::itemDate(const Row &row)
+std::optional<ListCardBody> MoneyBillListPageState::itemCardBody(const Row &row) const
 {
-    return rowText(row, "bill_date").replace(QStringLiteral("+08:00"), QString()).left(10);
-}
-
-QString MoneyBillListPageState::itemAmount(const Row &row) const
-{
-    return canShowMoney() ? QStringLiteral("¥") + rowDecimal(row, "amount").toStringAsFixed(2) : QString();
-}
-
-QString MoneyBillListPageState::itemSubTitle(const Row &row) const
-{
-    QString text = itemCode(row) + QLatin1Char('\n') + itemDate(row);
-    if (const QString amount = itemAmount(row); !amount.isEmpty())
-        text += QStringLiteral("    ") + amount;
-    return text;
-}
-
-bool MoneyBillListPageState::canShowMoney() const
-{
-    return rowIsTrue(perms(), "isadmin") || rowIsTrue(perms(), "show_amount");
+    ListCardBody body;
+    body.left << rowText(row, "code") << BillListItems::cardDate(row);
+    body.right << (canShowMoney() ? BillListItems::cardMoney(row) : QString());
+    body.moneyLine = 0;
+    return body;
 }

@@ -2,7 +2,7 @@
 // The lists of money bills (receipts, payments, fee bills ...) over the bill list: a card per bill
 // with its party as title, the code over the date and "¥" with the amount (two decimals) beside
 // them, the amounts (cards and the footer's 金额) only for isadmin or show_amount, 草稿 on drafts.
-// The header shapes these lists share are in MoneyListItems; MoneyBillListPage draws the card.
+// The header shapes these lists share are in MoneyListItems.
 #include "mixins/bill_list_page_state.h"
 
 namespace MoneyListItems {
@@ -23,12 +23,7 @@ public:
     using BillListPageState::BillListPageState;
 
     QString draftLabel() const override { return QStringLiteral("草稿"); }
-    QString itemSubTitle(const Row &row) const override;
-    bool canShowMoney() const override;
-
-    // The card body's parts: the number, the date ("yyyy-MM-dd"), and "¥" with the amount in two
-    // decimals (empty without the right to see money).
-    static QString itemCode(const Row &row);
-    static QString itemDate(const Row &row);
-    QString itemAmount(const Row &row) const;
+    // The number over the date at the left, the amount at the right (an empty line without the
+    // money right).
+    std::optional<ListCardBody> itemCardBody(const Row &row) const override;
 };

@@ -19,12 +19,14 @@ using Tasks::detach;
 
 namespace {
 
+// A field of a card's title or subtitle; a number is marked with the flag the join reads
+// ("idNum"), so it is written as a number.
 Row fieldItem(const char *field, bool isNum = false)
 {
     Row f = Row::object();
     f["field"] = field;
     if (isNum)
-        f["isNum"] = true;
+        f["idNum"] = true;
     return f;
 }
 

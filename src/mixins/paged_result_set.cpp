@@ -75,10 +75,11 @@ PagedResultSet::~PagedResultSet()
     // A cancelled request resumes its fetch at once, inside this loop: the set counts as gone by
     // then, and the list being walked is no longer the one that fetch would forget tokens from.
     m_dying = true;
-    std::vector<CancelToken> pending;
+    std::vector<InFlight> pending;
     pending.swap(m_inFlight);
-    for (const CancelToken &t : pending)
-        t.cancel();
+    for (const InFlight &f : pending)
+        if (!(m_release && f.reset))
+            f.token.cancel();
 }
 
 bool PagedResultSet::hasMore() const
@@ -98,7 +99,8 @@ std::optional<PageTicket> PagedResultSet::begin(bool reset, int pageNumber, int 
     t.reset = reset;
     if (reset) {
         cancel();
-        clear();
+        if (!m_keepShown)
+            clear();
         m_pageNumber = -1;
         t.pageNumber = 0;
         t.offset = 0;
@@ -148,9 +150,12 @@ QCoro::Task<PageApplied> PagedResultSet::fetch(PageTicket ticket, PagedQuery que
 {
     QPointer<PagedResultSet> self(this);
     CancelToken token;
-    m_inFlight.push_back(token);
+    m_inFlight.push_back({token, ticket.reset});
+    // Held by the request itself: the set may be gone when the reply comes.
+    const std::function<void(const QString &)> release = ticket.reset ? m_release : nullptr;
     ApiPostArgs args;
     args.data = requestBody(ticket, query);
+    const QString sentTag = m_rpttag;
     args.allRes = true;
     args.cancelToken = token;
 
@@ -163,6 +168,16 @@ QCoro::Task<PageApplied> PagedResultSet::fetch(PageTicket ticket, PagedQuery que
             reply = co_await HttpUtil::apiClientPost(query.method, std::move(args));
     } catch (...) {
         failure = std::current_exception();
+    }
+    const bool unwanted = !self || self->m_dying || ticket.generation != self->m_generation;
+    if (unwanted && release && !failure) {
+        // The server made a result set for a query nobody shows any more: it is let go.
+        // A tag the server kept for the query (the one sent, or the one the set holds now) is
+        // still in use.
+        const Row &tag = rowValue(rowValue(reply, "extra"), "rpttag");
+        const QString dropped = tag.is_string() ? toQ(tag.get<std::string>()) : QString();
+        if (!dropped.isEmpty() && dropped != sentTag && !(self && dropped == self->m_rpttag))
+            release(dropped);
     }
     if (!self || self->m_dying)
         throw AppError::cancelled();
@@ -177,8 +192,12 @@ QCoro::Task<PageApplied> PagedResultSet::fetch(PageTicket ticket, PagedQuery que
         stale.offset = ticket.offset;
         co_return stale;
     }
-    if (failure)
+    if (failure) {
+        // The rows kept shown belong to the query before: they are not paged under the failed one.
+        if (ticket.reset && self->m_keepShown)
+            self->m_exhausted = true;
         std::rethrow_exception(failure);
+    }
     co_return self->apply(ticket, reply);
 }
 
@@ -214,6 +233,7 @@ PageApplied PagedResultSet::apply(const PageTicket &ticket, const Row &reply)
         const bool showSn = boolOf(extra, "showSn").value_or(false);
         const bool triState = boolOf(extra, "allowTriStateSorting").value_or(false);
 
+        m_exhausted = false;
         m_rpttag = rpttag;
         m_total = std::move(total);
         m_rptcount = rptcount;
@@ -264,10 +284,11 @@ PageApplied PagedResultSet::apply(const PageTicket &ticket, const Row &reply)
 void PagedResultSet::cancel()
 {
     ++m_generation;
-    std::vector<CancelToken> pending;
+    std::vector<InFlight> pending;
     pending.swap(m_inFlight);
-    for (const CancelToken &t : pending)
-        t.cancel();
+    for (const InFlight &f : pending)
+        if (!(m_release && f.reset))
+            f.token.cancel();
 }
 
 void PagedResultSet::clear()
@@ -296,6 +317,6 @@ void PagedResultSet::replaceRow(int index, Row row)
 void PagedResultSet::forget(const CancelToken &token)
 {
     m_inFlight.erase(std::remove_if(m_inFlight.begin(), m_inFlight.end(),
-                                    [&](const CancelToken &t) { return t.state() == token.state(); }),
+                                    [&](const InFlight &f) { return f.token.state() == token.state(); }),
                      m_inFlight.end());
 }

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -122,6 +123,18 @@ public:
     // Cancels every request in flight and begins a new generation, so replies still on their way
     // are dropped (a reload and the page's disposal).
     void cancel();
+
+    // For lists whose server keeps a result set per query until told to release it: a query's
+    // first page, once asked, is not aborted by a newer query or by the set's end (the server
+    // makes the result set all the same); when its reply comes back unwanted, `release` is called
+    // with its result tag. It is called also after this set is gone, so it must not reach into
+    // the page.
+    void setDroppedTagRelease(std::function<void(const QString &rpttag)> release) { m_release = std::move(release); }
+
+    // A reset keeps the rows, totals and row count shown until its reply replaces them, and a
+    // reset that fails leaves them shown (not paged further: the server's set may be the failed
+    // query's by then). Default: a reset empties the result at once.
+    void setKeepShownUntilReply(bool keep) { m_keepShown = keep; }
     // Empties the result (rows, totals, columns, row count) without touching the result tag.
     void clear();
     // The grid's remote sort and the row replacement of a record page reach the rows here.
@@ -145,7 +158,13 @@ private:
     bool m_showSn = false;
     bool m_allowTriStateSorting = false;
     quint64 m_generation = 1;
-    std::vector<CancelToken> m_inFlight;
+    struct InFlight {
+        CancelToken token;
+        bool reset = false;
+    };
+    std::vector<InFlight> m_inFlight;
+    std::function<void(const QString &)> m_release;
+    bool m_keepShown = false;
     bool m_dying = false;
     bool m_exhausted = false; // a further page brought no rows: paging of this query has ended
 };

@@ -6,6 +6,7 @@
 // name a detail route.
 #include "mixins/list_page_state_mixin.h"
 #include "mixins/report_page_decl.h"
+#include "utils/messages/navigator.h"
 
 class ReportPageState : public ListPageStateMixin
 {
@@ -35,6 +36,11 @@ public:
     // A grid row does what the declaration's rowTap does; without it and without a detail route
     // it opens nothing (no page answers "client_<key>_detail").
     QCoro::Task<void> gotoDetail(QString id = {}, Row row = Row()) override;
+    // A row tap of the page's own, or a record route that has a page.
+    bool hasRecordPage() const override
+    {
+        return bool(m_decl.rowTap) || (!m_decl.detailRoute.isEmpty() && routeHasPage(m_decl.detailRoute));
+    }
 
     // The reply's `show_cost` is the boolean true.
     bool showCost() const;

@@ -72,7 +72,8 @@ QString SimpleListPageStateMixin::orderItemStoreKey() const
 
 QString SimpleListPageStateMixin::outputIdsStoreKey() const
 {
-    return QStringLiteral("_") + storeName() + QStringLiteral("_outputids_");
+    // The output items are the account set's: a choice made in one set means nothing in another.
+    return storedAccountId() + QStringLiteral(":_") + storeName() + QStringLiteral("_outputids_");
 }
 
 QString SimpleListPageStateMixin::uiApiUrlWithOutputs(bool v2) const
@@ -103,6 +104,9 @@ void SimpleListPageStateMixin::commonInitState(const Row &args)
 
 QCoro::Task<void> SimpleListPageStateMixin::startUpSteps()
 {
+    // The server keeps a result set for every query until it is released: one whose reply comes
+    // after the page no longer wants it (a newer query, or the page closed) is released then.
+    mutableResults().setDroppedTagRelease([appId = appId()](const QString &tag) { releaseTagOf(appId, tag); });
     QPointer<SimpleListPageStateMixin> self(this);
     co_await initPerms();
     if (!self || self->isDisposed())
@@ -154,13 +158,18 @@ QCoro::Task<void> SimpleListPageStateMixin::refreshOutputItems()
         const Row &datas = rowValue(reply, "datas");
         self->m_outputItemDatas = datas.is_array() ? datas : Row::array();
         Row ids = LocalStore::instance().value(self->outputIdsStoreKey());
-        if (!ids.is_array() || ids.empty())
+        const bool stored = ids.is_array() && !ids.empty();
+        if (!stored)
             ids = rowValue(reply, "default");
         QStringList list;
         if (ids.is_array())
             for (const Row &id : ids)
                 list.append(jsonText(id));
         self->fillOutputItems(list);
+        // A stored choice made before the server required an item would fail every load until
+        // the user chose again: the required items are added, and the user is told.
+        if (stored)
+            self->addRequiredOutputItems();
         self->emitChanged();
     };
     Util::ExecOptions quiet;
@@ -178,6 +187,36 @@ void SimpleListPageStateMixin::fillOutputItems(const QStringList &ids)
                 m_outputItems.push_back(item);
                 break;
             }
+}
+
+void SimpleListPageStateMixin::addRequiredOutputItems()
+{
+    if (m_outputItems.empty())
+        return;
+    Row added = Row::array();
+    QStringList names;
+    for (const Row &offered : m_outputItemDatas) {
+        if (!rowIsTrue(offered, "required"))
+            continue;
+        bool chosen = false;
+        for (const Row &item : m_outputItems)
+            chosen = chosen || rowText(item, "id") == rowText(offered, "id");
+        if (chosen)
+            continue;
+        added.push_back(offered);
+        names.append(rowText(offered, "name"));
+    }
+    if (added.empty())
+        return;
+    // In front, in the offered order, as the server lists them.
+    for (Row &item : m_outputItems)
+        added.push_back(std::move(item));
+    m_outputItems = std::move(added);
+    Row ids = Row::array();
+    for (const Row &item : m_outputItems)
+        ids.push_back(rowValue(item, "id"));
+    detach(quietly(LocalStore::instance().setValue(outputIdsStoreKey(), std::move(ids))));
+    MessageUtil::showMessage(QStringLiteral("已加入必须输出的项目：") + names.join(QLatin1Char(',')));
 }
 
 QString SimpleListPageStateMixin::outputItemsUrlStr() const
@@ -431,8 +470,12 @@ static QList<SlidableActionDesc> buildSlidables(SimpleListPageStateMixin *state,
     if (!list.is_array())
         return out;
     const auto map = state->effectiveSlidableActionMap();
+    // The default "detail" opens the record page: offered only where there is one.
+    const bool detailLeads = state->slidableActionOnPressedMap().contains(QStringLiteral("detail")) || state->hasRecordPage();
     for (const Row &action : list) {
         if (!SimpleListPageStateMixin::meetsCondition(action, row))
+            continue;
+        if (rowText(action, "type") == QLatin1String("detail") && !detailLeads)
             continue;
         SlidableActionDesc d;
         d.type = rowText(action, "type");
@@ -559,6 +602,8 @@ QCoro::Task<void> SimpleListPageStateMixin::fillItemWidgetMap(int first, int las
     QElapsedTimer slice;
     slice.start();
     int changedFrom = first;
+    // A template that fails fails for every row: it is told once for the reply, not once a row.
+    std::exception_ptr failure;
     for (int i = first; i <= last; ++i) {
         if (!self || self->isDisposed() || self->results().generation() != generation || self->sharedDatas() != rows
             || i >= static_cast<int>(rows->size()))
@@ -573,7 +618,8 @@ QCoro::Task<void> SimpleListPageStateMixin::fillItemWidgetMap(int first, int las
             if (!tree.is_null())
                 row["_itemWidget_"] = std::move(tree);
         } catch (...) {
-            MessageUtil::showErrorMessage(std::current_exception());
+            if (!failure)
+                failure = std::current_exception();
         }
         // Long passes hand the event loop a turn so scrolling and typing stay smooth.
         if (slice.elapsed() >= 8 && i < last) {
@@ -587,6 +633,8 @@ QCoro::Task<void> SimpleListPageStateMixin::fillItemWidgetMap(int first, int las
         Q_EMIT self->rowsChanged(changedFrom, last);
         self->emitChanged();
     }
+    if (failure && self && !self->isDisposed())
+        MessageUtil::showErrorMessage(failure);
 }
 
 void SimpleListPageStateMixin::refreshFooterWidgetUiMaps()
@@ -748,13 +796,15 @@ void SimpleListPageStateMixin::rptTableDispose()
     releaseTag(results().rpttag());
 }
 
-void SimpleListPageStateMixin::releaseTag(const QString &tag) const
+void SimpleListPageStateMixin::releaseTag(const QString &tag) const { releaseTagOf(appId(), tag); }
+
+void SimpleListPageStateMixin::releaseTagOf(const QString &appId, const QString &tag)
 {
     if (tag.isEmpty())
         return;
     Row body = Row::object();
     body["rpttag"] = toStd(tag);
-    body["app_id"] = toStd(appId());
+    body["app_id"] = toStd(appId);
     detach(quietPost(QStringLiteral("rpt_table.dispose"), std::move(body)));
 }
 

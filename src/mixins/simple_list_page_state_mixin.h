@@ -48,7 +48,8 @@ public:
     virtual QString delApiUrl() const { return appId() + QStringLiteral(".del"); }
     // The record page's route: appId + "_detail".
     QString detailPageName() const override { return appId() + QStringLiteral("_detail"); }
-    // "_" + storeName() + "_orderitem_" / "_outputids_".
+    // "_" + storeName() + "_orderitem_"; the output choice is the selected account set's:
+    // account id + ":_" + storeName() + "_outputids_".
     QString orderItemStoreKey() const override;
     virtual QString outputIdsStoreKey() const;
     // The server-configured lists have no fixed header items, no fixed sort bar, and stop asking
@@ -84,6 +85,9 @@ public:
     QCoro::Task<void> refreshUiDatas(bool throwError = true);
     QCoro::Task<void> refreshOutputItems();
     void fillOutputItems(const QStringList &ids);
+    // Adds the offered required items the chosen ones lack (in front, in the offered order),
+    // stores the choice and tells the user which were added.
+    void addRequiredOutputItems();
     // The chosen output ids joined with "," and URI-component encoded.
     QString outputItemsUrlStr() const;
     // null without chosen output items, else {outitems: [ids]}.
@@ -190,6 +194,8 @@ protected:
     // so it is released as the page would release it at closing.
     void releaseReplacedTag();
     void releaseTag(const QString &tag) const;
+    // Posts "rpt_table.dispose" {rpttag, app_id} (no wait, reply ignored); needs no page.
+    static void releaseTagOf(const QString &appId, const QString &tag);
 
 private:
     Row m_uiDatas = Row::object();

@@ -65,10 +65,12 @@ TEST(ChartFill, LineSeriesCountFollowsFieldsAndConfiguredSeries)
     ASSERT_EQ(d["lineBarsData"].size(), 1u);
     EXPECT_EQ(d["lineBarsData"][0]["barWidth"], 4);
     EXPECT_EQ(d["lineBarsData"][0]["spots"][1]["y"], 3);
-    // No configured series: one series of the first field.
+    // No configured series: one series of every field, in their order, each in a colour of its own.
     d = fillLineChart(rows, jsonRow(R"({"axisFieldMap": {"yFields": ["b", "a"]}})"));
-    ASSERT_EQ(d["lineBarsData"].size(), 1u);
-    EXPECT_EQ(d["lineBarsData"][0], jsonRow(R"({"spots": [{"x": 1, "y": 2}, {"x": 2, "y": 4}]})"));
+    ASSERT_EQ(d["lineBarsData"].size(), 2u);
+    EXPECT_EQ(d["lineBarsData"][0]["spots"], jsonRow(R"([{"x": 1, "y": 2}, {"x": 2, "y": 4}])"));
+    EXPECT_EQ(d["lineBarsData"][1]["spots"], jsonRow(R"([{"x": 1, "y": 1}, {"x": 2, "y": 3}])"));
+    EXPECT_NE(d["lineBarsData"][0].value("color", Row()), d["lineBarsData"][1].value("color", Row()));
     // The single "y" field when "yFields" is empty; no label field: an empty label map.
     d = fillLineChart(rows, jsonRow(R"({"axisFieldMap": {"y": "b", "yFields": []}})"));
     EXPECT_EQ(d["lineBarsData"][0]["spots"][0]["y"], 2);

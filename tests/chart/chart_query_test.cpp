@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <map>
 
 using namespace testsupport;
 
@@ -145,4 +146,34 @@ TEST_F(ChartQueryTest, AReplyForAClosedViewIsDropped)
     EXPECT_EQ(state->filledData, Row::object());
     EXPECT_FALSE(state->filled);
     EXPECT_EQ(sandbox().requests(kMethod).size(), 1u);
+}
+
+TEST_F(ChartQueryTest, ASliceKeepsItsColourForItsKeyAcrossReloads)
+{
+    signInAndSelect();
+    const char *pie = R"({"errcode": 0, "data": [{"shop": "一店", "v": 5}, {"shop": "二店", "v": 3}, {"shop": "三店", "v": 2}],
+        "extra": {"config": {"type": "pie", "sectionConfig": {"valueField": "v", "indicatorTitleField": "shop"}}}})";
+    answer(sandbox(), Row::parse(pie));
+    auto chart = queryChart();
+    chart->show();
+    ASSERT_TRUE(waitReloaded(*chart));
+    auto colours = [&] {
+        std::map<std::string, std::string> byShop;
+        for (const Row &s : chart->filledChartData()["sections"])
+            byShop[s["indicatorTitle"].get<std::string>()] = s["color"].get<std::string>();
+        return byShop;
+    };
+    const auto first = colours();
+    ASSERT_EQ(first.size(), 3u);
+    // The shops' colours differ from one another.
+    EXPECT_NE(first.at("一店"), first.at("二店"));
+    EXPECT_NE(first.at("二店"), first.at("三店"));
+    // Reloaded, and the server now sends the shops in another order: each keeps its colour.
+    answer(sandbox(), Row::parse(R"({"errcode": 0, "data": [{"shop": "三店", "v": 9}, {"shop": "一店", "v": 5}, {"shop": "二店", "v": 1}],
+        "extra": {"config": {"type": "pie", "sectionConfig": {"valueField": "v", "indicatorTitleField": "shop"}}}})"));
+    for (int i = 0; i < 3; ++i) {
+        testsupport::runTask(chart->reload());
+        ASSERT_TRUE(waitReloaded(*chart));
+        EXPECT_EQ(colours(), first) << i;
+    }
 }

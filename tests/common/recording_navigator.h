@@ -85,6 +85,10 @@ public:
             m_stack.pop_back();
     }
     QString currentRoute() const override { return m_stack.empty() ? QString() : m_stack.back(); }
+    // Which routes open a page; unset: every route does. A test of the real route table sets
+    // it to the table's answer.
+    std::function<bool(const QString &route)> pages;
+    bool hasPage(const QString &route) const override { return !pages || pages(normalizeRouteName(route)); }
     // Records the push as "pushPage" and keeps the built page for the test to look at.
     QCoro::Task<std::optional<Row>> pushPage(QString route, std::function<Page *()> build) override
     {

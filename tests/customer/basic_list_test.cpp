@@ -130,13 +130,19 @@ TEST_F(BasicListTest, FilterMethodsTitlesAndTheCompanysMissingFilter)
     }
 }
 
-TEST_F(BasicListTest, AMissingRequiredOutputStopsTheRequest)
+TEST_F(BasicListTest, AStoredChoiceWithoutARequiredOutputGainsItAndLoads)
 {
-    runTask(LocalStore::instance().setValue(QStringLiteral("_customer_outputids_"), parse(R"(["mobile"])")));
+    // The account set's stored columns lack 编号, which its server requires: it is added, the
+    // user is told, and the list loads with it.
+    runTask(LocalStore::instance().setValue(QStringLiteral("101:_customer_outputids_"), parse(R"(["mobile"])")));
     basic::CustomerListPageState state;
     startAndWait(state);
-    EXPECT_TRUE(sandbox().requests("customer_v2.list").empty());
-    EXPECT_TRUE(ui.overlay.toasts().contains(QStringLiteral("必须输出编号"))) << ui.overlay.toasts().join(';').toStdString();
+    ASSERT_EQ(sandbox().requests("customer_v2.list").size(), 1u);
+    const Row outitems = sandbox().requests("customer_v2.list")[0].jsonBody()["extra"]["outitems"];
+    ASSERT_EQ(outitems.size(), 2u);
+    EXPECT_EQ(outitems.back(), "mobile");
+    EXPECT_TRUE(ui.overlay.toasts().contains(QStringLiteral("已加入必须输出的项目：编号"))) << ui.overlay.toasts().join(';').toStdString();
+    EXPECT_FALSE(ui.overlay.toasts().contains(QStringLiteral("必须输出编号")));
     state.dispose();
 }
 

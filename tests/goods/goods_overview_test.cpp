@@ -6,6 +6,7 @@
 #include "pages/client/common/one_goods_views.h"
 #include "pages/client/goods/goods/goods_overview_page.h"
 
+#include "utils/util.h"
 #include "widgets/bill/goods_size_tables.h"
 
 #include <QLabel>
@@ -144,6 +145,24 @@ TEST_F(GoodsTest, OneGoodsTableViewShowsCardsAndSwitches)
     EXPECT_EQ(tables[1]->cellText(1, 1).trimmed(), "");
     EXPECT_EQ(tables[0]->cellText(1, 3), "120");
     testsupport::saveScreenshot(view.get(), QStringLiteral("goods_one_stock_600"));
+}
+
+TEST(OneGoodsTitles, TheFigureInACardTitleIsWrittenAsANumber)
+{
+    // A figure that reaches the title as text ("12.50") or is missing reads as the number it is.
+    struct Case {
+        const char *name;
+        OneGoodsDetailDef def;
+        const char *group;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"purchase", OneGoodsDetailDef::purchase(), R"({"supplier_code":"A01","supplier_name":"甲","quantity":"12.50"})", "A01 甲(12.5)"},
+        {"stock", OneGoodsDetailDef::stock(), R"({"stock_item_code":"B02","stock_item_name":"乙","stock":"30.0"})", "B02 乙(30)"},
+        {"stock, none", OneGoodsDetailDef::stock(), R"({"stock_item_code":"B02","stock_item_name":"乙"})", "B02 乙(0)"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Util::fieldListJoinText(c.def.titleFields, Row::parse(c.group)), QString::fromUtf8(c.title)) << c.name;
 }
 
 TEST_F(GoodsTest, RetailOverviewRequestsAndMemberPaging)

@@ -121,10 +121,13 @@ TEST_F(BillListTest, DraftsCarryTheirTagAndADeleteSlideByRight)
             EXPECT_EQ(draft->actions()[0]->action().label, "删除") << c.name;
         }
         EXPECT_EQ(audited ? audited->actions().size() : 0, 0) << c.name;
-        // The footer sums the whole result: "共" count, then 数量 and 金额.
+        // The footer sums the whole result: "共" count, then 数量 and, for who may see money
+        // (here only the administrator), 金额.
         ASSERT_TRUE(page->footerCountLabel()) << c.name;
         EXPECT_EQ(page->footerCountLabel()->text(), "共47条记录") << c.name;
-        EXPECT_EQ(page->footerTotals(), (QStringList{"1128", "112800"})) << c.name;
+        const bool money = rowIsTrue(c.perms, "isadmin");
+        const QStringList totals = money ? QStringList{"1128", "112800"} : QStringList{"1128"};
+        EXPECT_EQ(page->footerTotals(), totals) << c.name;
     }
 }
 

@@ -133,8 +133,8 @@ TEST_F(FilterCustomFormTest, TheFormInsideThePanel)
     panel.resize(500, 500);
     window.show();
     // The form started with a value: once shown it reports it, and the text says so.
-    ASSERT_TRUE(waitFor([&] { return panel.filterTextLabel()->text() == "开始日期:2024-01-01"; }))
-        << panel.filterTextLabel()->text().toStdString();
+    ASSERT_TRUE(waitFor([&] { return panel.filterTextLabel()->text().remove(QChar(0x200B)) == "开始日期:2024-01-01"; }))
+        << panel.filterTextLabel()->text().remove(QChar(0x200B)).toStdString();
     QListWidget *cats = panel.categories();
     QTest::mouseClick(cats->viewport(), Qt::LeftButton, {}, cats->visualItemRect(cats->item(2)).center());
     FilterCustomWidget *form = panel.customForm("base");
@@ -146,8 +146,8 @@ TEST_F(FilterCustomFormTest, TheFormInsideThePanel)
     ASSERT_TRUE(combo);
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Down);
-    ASSERT_TRUE(waitFor([&] { return panel.filterTextLabel()->text() == "开始日期:2024-01-01;状态:已启用"; }))
-        << panel.filterTextLabel()->text().toStdString();
+    ASSERT_TRUE(waitFor([&] { return panel.filterTextLabel()->text().remove(QChar(0x200B)) == "开始日期:2024-01-01;状态:已启用"; }))
+        << panel.filterTextLabel()->text().remove(QChar(0x200B)).toStdString();
     EXPECT_EQ(rowValue(panel.state()->customSelectedDatas(), "base"), jsonRow(R"({"bill_begin":"2024-01-01","state":"1"})"));
 
     // The date field opens the calendar at its date.
@@ -166,7 +166,7 @@ TEST_F(FilterCustomFormTest, TheFormInsideThePanel)
 
     // "清空" resets the form: the period shows 全部, the date input is empty, the text is gone.
     QTest::mouseClick(panel.button("清空"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return panel.filterTextLabel()->text().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return panel.filterTextLabel()->text().remove(QChar(0x200B)).isEmpty(); }));
     testsupport::spin(20);
     EXPECT_EQ(rowValue(panel.state()->customSelectedDatas(), "base"),
               jsonRow(R"({"date_range":{"dtype":10,"start":null,"end":null,"year":null,"month":null}})"));

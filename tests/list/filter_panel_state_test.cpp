@@ -176,7 +176,7 @@ TEST_F(FilterPanelTest, TheListOpensThePanelAndTheOutputChooser)
     sandbox().clearRequests();
     testsupport::runTask(list.applyOutputChooser(chooser->result()));
     ASSERT_TRUE(waitFor([&] { return !list.isLoading(); }));
-    EXPECT_EQ(LocalStore::instance().value("_company_outputids_"), jsonRow(R"(["mobile","code","contact"])"));
+    EXPECT_EQ(LocalStore::instance().value("101:_company_outputids_"), jsonRow(R"(["mobile","code","contact"])"));
     EXPECT_EQ(sandbox().requests("company_ui_v2.get").back().query, "outitems=mobile%2Ccode%2Ccontact&app_id=company");
     EXPECT_EQ(lastBody("company_v2.list")["extra"], jsonRow(R"({"outitems":["mobile","code","contact"]})"));
 

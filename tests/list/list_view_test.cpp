@@ -458,6 +458,45 @@ TEST_F(ListViewTest, DraggedColumnWidthsOutliveAReset)
     EXPECT_EQ(grid->columnWidth(col), before + 57);
 }
 
+TEST_F(ListViewTest, EveryPageOfAHeaderSortedQueryIsAskedInItsOrder)
+{
+    // A sort bar ordering by code, and a grid that sorts on the server.
+    Row entity = billEntity();
+    entity["extra"]["sortByRemote"] = true;
+    ASSERT_TRUE(sandbox().loadEntity("test_bill", entity));
+    auto *state = new TestBillListPageState;
+    state->m_orderItems = {OrderItem{QStringLiteral("code"), QStringLiteral("单号"), 1}};
+    auto page = open(QSize(1000, 500), Row::object(), state);
+    ASSERT_EQ(page->shownBody(), ListPage::Body::Grid);
+    DataGridView *grid = page->grid()->gridView();
+    const int col = grid->source()->columnIndexOf(QStringLiteral("amount"));
+    ASSERT_GE(col, 0);
+    sandbox().clearRequests();
+    const QRect r = grid->headerRect(col);
+    QHeaderView *header = grid->partHeader(grid->partOf(col));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, header->viewport()->mapFrom(grid, r.center() - QPoint(10, 0)));
+    ASSERT_TRUE(waitFor([&] { return listBodies().size() >= 2 && page->state()->columnsResizable() && !page->state()->isLoadingMore(); }));
+    // The reset and the page fetched ahead with it ask in the header's order.
+    std::vector<Row> bodies = listBodies();
+    const Row headerOrder = bodies[0]["orderby"];
+    ASSERT_EQ(headerOrder.size(), 1u);
+    EXPECT_EQ(headerOrder[0]["field"], "amount");
+    EXPECT_TRUE(bodies[0]["reset"].get<bool>());
+    for (size_t i = 1; i < bodies.size(); ++i) {
+        EXPECT_FALSE(bodies[i]["reset"].get<bool>());
+        EXPECT_EQ(bodies[i]["orderby"], headerOrder) << i;
+    }
+    // A page asked by scrolling to the end, too.
+    const size_t asked = bodies.size();
+    QScrollBar *bar = page->grid()->verticalScrollBar();
+    ASSERT_TRUE(waitFor([&] { return bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(waitFor([&] { return listBodies().size() > asked && !page->state()->isLoadingMore(); }));
+    bodies = listBodies();
+    EXPECT_EQ(bodies.back()["orderby"], headerOrder);
+    EXPECT_FALSE(bodies.back()["reset"].get<bool>());
+}
+
 TEST(CardColumnsTest, OnlyCardsNearTheViewExistAndAppendedRowsMoveNoOtherCard)
 {
     QScrollArea area;

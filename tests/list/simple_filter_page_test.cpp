@@ -163,7 +163,7 @@ TEST_F(SimpleFilterPageTest, TheViewAtThreeWidths)
         // A tap on the strip opens the panel again with the choice.
         QTest::mouseClick(page->filterBarText(), Qt::LeftButton);
         ASSERT_TRUE(waitFor([] { return FilterPanelHost::openPanel() && FilterPanelHost::openPanel()->isVisible(); }));
-        EXPECT_EQ(FilterPanelHost::openPanel()->filterTextLabel()->text(), "店铺:S02");
+        EXPECT_EQ(FilterPanelHost::openPanel()->filterTextLabel()->text().remove(QChar(0x200B)), "店铺:S02");
         QTest::keyClick(FilterPanelHost::openPanel(), Qt::Key_Escape);
         ASSERT_TRUE(waitFor([] { return !FilterPanelHost::openPanel(); }));
         EXPECT_EQ(state->changes.size(), 1u);

@@ -218,7 +218,7 @@ TEST_F(SimpleListBarsTest, TheFilterPanelOpensAsADialogOrASheetAndItsChoiceFilte
         QTest::mouseClick(page->filterBarText(), Qt::LeftButton);
         panel = waitForPanel();
         ASSERT_TRUE(panel);
-        ASSERT_TRUE(waitFor([&] { return panel->filterTextLabel() && panel->filterTextLabel()->text() == "区域:华东"; }));
+        ASSERT_TRUE(waitFor([&] { return panel->filterTextLabel() && panel->filterTextLabel()->text().remove(QChar(0x200B)) == "区域:华东"; }));
         QTest::keyClick(panel, Qt::Key_Escape);
         ASSERT_TRUE(waitFor([] { return !FilterPanelHost::openPanel(); }));
         EXPECT_EQ(page->simpleState()->filterText(), "区域:华东");
@@ -267,7 +267,7 @@ TEST_F(SimpleListBarsTest, TheOutputChooserReordersColumnsByDragging)
         };
         drag("电话", "编号");
         EXPECT_EQ(chipTexts(panel->chosenChips("output")), QStringList({"电话", "编号", "联系人"}));
-        EXPECT_EQ(panel->filterTextLabel()->text(), "输出:电话,编号,联系人");
+        EXPECT_EQ(panel->filterTextLabel()->text().remove(QChar(0x200B)), "输出:电话,编号,联系人");
         // A drag is no tap: nothing was unchosen. A short press still is one.
         drag("编号", "联系人");
         EXPECT_EQ(chipTexts(panel->chosenChips("output")), QStringList({"电话", "联系人", "编号"}));
@@ -289,6 +289,56 @@ TEST_F(SimpleListBarsTest, TheOutputChooserReordersColumnsByDragging)
         m_window.reset();
         QCoreApplication::processEvents();
     }
+}
+
+TEST_F(SimpleListBarsTest, AChosenSetOfColumnsBelongsToItsAccountSetAndGainsWhatIsRequired)
+{
+    auto offered = [](bool codeRequired) {
+        Row o = jsonRow(R"({"datas":[{"id":"code","name":"编号"},{"id":"contact","name":"联系人"},{"id":"mobile","name":"电话"}],
+                            "default":["code","contact"]})");
+        o["datas"][0]["required"] = codeRequired;
+        return o;
+    };
+    testsupport::runTask(LocalStore::instance().clear());
+    // Account set 101 requires nothing: the user takes 编号 out of the columns.
+    sandbox().setConfig("company_v2.output", offered(false));
+    SimpleListPage *page = open(new CompanyListPageState, QStringLiteral("/company_list"), Row::object(), QSize(900, 700));
+    QTest::mouseClick(page->outputButton(), Qt::LeftButton);
+    FilterPanel *panel = waitForPanel();
+    ASSERT_TRUE(panel);
+    QTest::mouseClick(barChipNamed(panel->chosenChips("output"), "编号"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chipTexts(panel->chosenChips("output")), QStringList({"联系人"}));
+    QTest::mouseClick(panel->button("确定"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return !FilterPanelHost::openPanel(); }));
+    ASSERT_TRUE(waitFor([&] { return !page->state()->isLoading() && page->state()->rowCount() > 0; }));
+    m_window.reset();
+
+    // Account set 102 requires 编号: its list opens on its own default, and loads.
+    AppUtil::accountBindInfo = Row::parse(R"({"account_bind_id":"2","account_id":"102"})");
+    clearCacheStoredData();
+    sandbox().setConfig("company_v2.output", offered(true));
+    sandbox().clearRequests();
+    ui.overlay.clear();
+    page = open(new CompanyListPageState, QStringLiteral("/company_list"), Row::object(), QSize(900, 700));
+    EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << ui.overlay.toasts().join(';').toStdString();
+    ASSERT_EQ(sandbox().requests("company_v2.list").size(), 1u);
+    EXPECT_EQ(rowValue(rowValue(sandbox().requests("company_v2.list").back().jsonBody(), "extra"), "outitems"),
+              jsonRow(R"(["code","contact"])"));
+    m_window.reset();
+
+    // Back in 101, whose server now requires 编号 too: the stored choice gains it, the user is
+    // told, and the list loads instead of failing at every load.
+    AppUtil::accountBindInfo = Row::parse(R"({"account_bind_id":"1","account_id":"101"})");
+    clearCacheStoredData();
+    sandbox().clearRequests();
+    ui.overlay.clear();
+    page = open(new CompanyListPageState, QStringLiteral("/company_list"), Row::object(), QSize(900, 700));
+    EXPECT_EQ(ui.overlay.toasts(), QStringList{QStringLiteral("已加入必须输出的项目：编号")});
+    ASSERT_EQ(sandbox().requests("company_v2.list").size(), 1u);
+    EXPECT_EQ(rowValue(rowValue(sandbox().requests("company_v2.list").back().jsonBody(), "extra"), "outitems"),
+              jsonRow(R"(["code","contact"])"));
+    EXPECT_GT(page->state()->rowCount(), 0);
 }
 
 TEST_F(SimpleListBarsTest, ACancelledChooserKeepsTheColumns)

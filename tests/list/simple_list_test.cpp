@@ -152,8 +152,10 @@ TEST_F(SimpleListTest, FirstRequestsOfEveryPageKindAndReleaseAtClose)
     }
 }
 
-TEST_F(SimpleListTest, ClosingBeforeTheFirstLoadReleasesNothing)
+TEST_F(SimpleListTest, ClosingBeforeTheFirstReplyReleasesTheSetTheServerMade)
 {
+    // The server is slow: the page closes while it still works on the first query, and makes
+    // the result set all the same.
     sandbox::Fault slow;
     slow.delayMs = 300;
     sandbox().setFault(sandbox::Server::Client, "company_v2.list", slow);
@@ -161,6 +163,20 @@ TEST_F(SimpleListTest, ClosingBeforeTheFirstLoadReleasesNothing)
     state->start(Row::object(), 1024);
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("company_v2.list").empty(); }));
     state->dispose();
+    state.reset();
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("rpt_table.dispose").empty(); }));
+    QTest::qWait(50);
+    EXPECT_TRUE(sandbox().openResultTags("company").empty());
+    ASSERT_EQ(sandbox().requests("rpt_table.dispose").size(), 1u);
+    EXPECT_EQ(lastBody("rpt_table.dispose")["app_id"], "company");
+    // Nothing reached the closed page.
+    EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << ui.overlay.toasts().join(';').toStdString();
+    // A page closed before it asked for anything releases nothing.
+    sandbox().clearRequests();
+    auto early = std::make_unique<CompanyListPageState>();
+    early->start(Row::object(), 1024);
+    early->dispose();
+    early.reset();
     QTest::qWait(500);
     EXPECT_TRUE(sandbox().requests("rpt_table.dispose").empty());
 }
@@ -169,20 +185,21 @@ TEST_F(SimpleListTest, OutputItemsChosenStoredOrRequired)
 {
     struct Case {
         const char *name;
-        Row stored;                 // under "_company_outputids_"; null: none stored
+        Row stored;                 // the account set's stored choice; null: none stored
         std::vector<std::string> chosen;
-        QString failure;            // the load's failure text; empty: the rows load
+        QString told;               // the toast; empty: none, and the rows load
     };
     const std::vector<Case> cases{
         {"the server default, unknown ids skipped", Row(), {"code", "contact"}, {}},
         {"the stored choice in its order", jsonRow(R"(["address","code"])"), {"address", "code"}, {}},
-        {"a required item not chosen", jsonRow(R"(["contact","mobile"])"), {"contact", "mobile"}, QStringLiteral("必须输出编号")},
+        {"a required item not chosen is added", jsonRow(R"(["contact","mobile"])"), {"code", "contact", "mobile"},
+         QStringLiteral("已加入必须输出的项目：编号")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::runTask(LocalStore::instance().clear());
         if (!c.stored.is_null())
-            testsupport::runTask(LocalStore::instance().setValue(QStringLiteral("_company_outputids_"), c.stored));
+            testsupport::runTask(LocalStore::instance().setValue(QStringLiteral("101:_company_outputids_"), c.stored));
         sandbox().clearRequests();
         ui.overlay.clear();
         CompanyListPageState state;
@@ -191,14 +208,9 @@ TEST_F(SimpleListTest, OutputItemsChosenStoredOrRequired)
         for (const Row &item : state.outputItems())
             chosen.push_back(item.value("id", ""));
         EXPECT_EQ(chosen, c.chosen);
-        if (c.failure.isEmpty()) {
-            EXPECT_EQ(sandbox().requests("company_v2.list").size(), 1u);
-            EXPECT_TRUE(ui.overlay.toasts().isEmpty());
-        } else {
-            EXPECT_TRUE(sandbox().requests("company_v2.list").empty());
-            EXPECT_EQ(ui.overlay.toasts(), QStringList{c.failure});
-            EXPECT_EQ(state.rowCount(), 0);
-        }
+        EXPECT_EQ(sandbox().requests("company_v2.list").size(), 1u);
+        EXPECT_EQ(ui.overlay.toasts(), c.told.isEmpty() ? QStringList() : QStringList{c.told});
+        EXPECT_GT(state.rowCount(), 0);
     }
 }
 
@@ -498,9 +510,10 @@ TEST_F(SimpleListTest, StoreKeysArePerPage)
     NamelessReportPageState a(QStringLiteral("rpt_one_list")), b(QStringLiteral("rpt_two_list"));
     CompanyListPageState company;
     const std::vector<std::pair<SimpleListPageStateMixin *, QStringList>> cases{
-        {&a, {"_rpt_one_list_list_order_type_", "_rpt_one_list_orderitem_", "_rpt_one_list_outputids_"}},
-        {&b, {"_rpt_two_list_list_order_type_", "_rpt_two_list_orderitem_", "_rpt_two_list_outputids_"}},
-        {&company, {"_company_list_order_type_", "_company_orderitem_", "_company_outputids_"}},
+        {&a, {"_rpt_one_list_list_order_type_", "_rpt_one_list_orderitem_", "101:_rpt_one_list_outputids_"}},
+        {&b, {"_rpt_two_list_list_order_type_", "_rpt_two_list_orderitem_", "101:_rpt_two_list_outputids_"}},
+        // The chosen columns belong to the selected account set (101).
+        {&company, {"_company_list_order_type_", "_company_orderitem_", "101:_company_outputids_"}},
     };
     for (const auto &[state, keys] : cases)
         EXPECT_EQ((QStringList{state->dropDownOrderTypeKey(), state->orderItemStoreKey(), state->outputIdsStoreKey()}), keys);
@@ -543,7 +556,7 @@ TEST_F(SimpleListTest, OverlappingReloadsKeepOneLoadingStateAndReleaseReplacedTa
     ASSERT_NE(latest, first);
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("rpt_table.dispose").empty(); }));
     state->dispose();
-    ASSERT_TRUE(waitFor([&] { return sandbox().requests("rpt_table.dispose").size() >= 2; }));
+    ASSERT_TRUE(waitFor([&] { return sandbox().openResultTags(kReport).empty(); }));
     QTest::qWait(50);
     std::vector<std::string> released;
     for (const auto &r : sandbox().requests("rpt_table.dispose")) {
@@ -551,7 +564,13 @@ TEST_F(SimpleListTest, OverlappingReloadsKeepOneLoadingStateAndReleaseReplacedTa
         EXPECT_EQ(body.value("app_id", ""), kReport);
         released.push_back(body.value("rpttag", ""));
     }
-    EXPECT_EQ(released, (std::vector<std::string>{first, latest}));
+    // A query the newer one cancelled after it was sent made a result set too: it is released
+    // when its reply comes. The server keeps none of the page's sets, and each goes once.
+    EXPECT_EQ(released.back(), latest);
+    EXPECT_EQ(std::count(released.begin(), released.end(), first), 1);
+    EXPECT_EQ(std::count(released.begin(), released.end(), latest), 1);
+    // The start-up query's set, the reloads' (one of them may not have been sent): one each.
+    EXPECT_EQ(released.size(), sandbox().requests(list).size());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "widgets/list/simple_list_page.h"
 #include "widgets/viewtree/vt_widgets.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -122,6 +123,38 @@ TEST_F(SimpleListViewTest, TheActionColumnsButtonsArePaintedAndClicked)
     EXPECT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].route, "/company_detail");
     EXPECT_EQ(rowText(nav.calls()[0].args, "id"), "1");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SimpleListViewTest, AMalformedCardTemplateIsToldOncePerReply)
+{
+    // The server's card template does not close its section: no row's card can be made of it.
+    QFile file(testsupport::fixturesDir() + QStringLiteral("/demo/config/company_ui_v2.get.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Row config = Row::parse(file.readAll().toStdString());
+    config["itemWidget"] = "{\"widget\": \"Text\", \"data\": \"{{#name}}\"}";
+    sandbox().setConfig("company_ui_v2.get", config);
+    auto page = std::make_unique<SimpleListPage>(new CompanyListPageState);
+    page->setRoute(QStringLiteral("/company_list"), Row::object());
+    page->resize(QSize(420, 720));
+    page->show();
+    page->onReady();
+    ASSERT_TRUE(waitFor([&] { return !page->state()->isLoading() && !page->state()->isLoadingMore(); }));
+    testsupport::spin(150);
+    ASSERT_EQ(page->state()->rowCount(), 5);
+    const QStringList errors = ui.overlay.toasts();
+    ASSERT_EQ(errors.size(), 1) << errors.join('|').toStdString();
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("模板格式不正确"))) << errors[0].toStdString();
+    // The rows still show, as cards of the default form.
+    EXPECT_EQ(page->cardCount(), 5);
+    // A reload is a new reply: told once more.
+    QTest::keyClick(page.get(), Qt::Key_F5);
+    ASSERT_TRUE(waitFor([&] { return ui.overlay.toasts().size() >= 2 && !page->state()->isLoading(); }));
+    testsupport::spin(150);
+    EXPECT_EQ(ui.overlay.toasts().size(), 2);
 }
 
 } // namespace

@@ -105,7 +105,7 @@ TEST_F(OutboundListTest, DraftsSwipeToDeleteAndMoneyNeedsItsRight)
         };
         EXPECT_EQ(has(state.slidableActions(draft)), c.deletes);
         EXPECT_FALSE(has(state.slidableActions(audited)));
-        EXPECT_EQ(state.itemSubTitle(draft).contains(QStringLiteral("金额：100")), c.money);
+        EXPECT_EQ(state.itemSubTitle(draft).contains(QStringLiteral("¥100.00")), c.money);
         state.dispose();
     }
 }

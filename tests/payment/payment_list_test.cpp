@@ -157,7 +157,7 @@ TEST_F(PaymentListTest, CardsShowAmountsByRightAndOnlyDraftsSlideToDelete)
             sandbox().setPerm(perm, c.perms);
         startAndWait(*state);
         EXPECT_EQ(state->canShowMoney(), c.money);
-        EXPECT_EQ(state->itemSubTitle(draft), c.money ? "FK0002\n2026-12-16    ¥-12.50" : "FK0002\n2026-12-16");
+        EXPECT_EQ(state->itemSubTitle(draft), c.money ? "FK0002\n2026-12-16\n¥-12.50" : "FK0002\n2026-12-16");
         EXPECT_EQ(state->itemTitle(draft), c.list == L::Payment || c.list == L::PayableFee ? "广州华纺制衣厂" : "宁波潮流前线");
         EXPECT_EQ(state->draftLabel(), "草稿");
         EXPECT_TRUE(state->itemIsDraft(draft));

@@ -170,12 +170,14 @@ TEST_F(PaymentViewTest, AMoneyListCardHasNumberAndDateAtTheLeftAndTheAmountByRig
         auto list = open<MoneyBillListPage>(new MoneyBillListPage(new SupplierMoneyListPageState(QStringLiteral("payment"))),
                                             "/client_payment_list", Row::parse(R"({"date_type": "", "state": "^#_all_#^"})"), 400);
         ASSERT_TRUE(uitest::waitUntil(
-            [&] { return list->state()->rowCount() == 2 && list->findChildren<QLabel *>(QStringLiteral("moneyBillAmount")).size() == 2; }));
+            [&] { return list->state()->rowCount() == 2 && list->findChildren<QLabel *>(QStringLiteral("listCardMoney")).size() == 2; }));
         QWidget *body = list->findChildren<QWidget *>(QStringLiteral("listCardSubtitle")).value(0);
         ASSERT_NE(body, nullptr);
-        auto *code = body->findChild<QLabel *>(QStringLiteral("moneyBillCode"));
-        auto *date = body->findChild<QLabel *>(QStringLiteral("moneyBillDate"));
-        auto *amount = body->findChild<QLabel *>(QStringLiteral("moneyBillAmount"));
+        const auto lines = body->findChildren<QLabel *>(QStringLiteral("listCardLine"));
+        ASSERT_EQ(lines.size(), 2);
+        auto *code = lines[0];
+        auto *date = lines[1];
+        auto *amount = body->findChild<QLabel *>(QStringLiteral("listCardMoney"));
         ASSERT_TRUE(code && date && amount);
         EXPECT_EQ(code->text(), "FK0001");
         EXPECT_EQ(date->text(), "2026-12-01");

@@ -120,7 +120,7 @@ TEST_F(ReceiptListTest, CardsShowAmountsByRightAndOnlyDraftsSlideToDelete)
         ReceiptListPageState state(false);
         startAndWait(state);
         EXPECT_EQ(state.canShowMoney(), c.money);
-        EXPECT_EQ(state.itemSubTitle(draft), c.money ? "SK0002\n2026-12-16    ¥12.50" : "SK0002\n2026-12-16");
+        EXPECT_EQ(state.itemSubTitle(draft), c.money ? "SK0002\n2026-12-16\n¥12.50" : "SK0002\n2026-12-16");
         EXPECT_TRUE(state.itemIsDraft(draft));
         EXPECT_EQ(state.draftLabel(), "草稿");
         EXPECT_EQ(state.slidableActions(draft).size(), c.del ? 1 : 0);

@@ -199,14 +199,16 @@ TEST_F(ReceiptViewTest, AListCardHasNumberAndDateAtTheLeftAndTheAmountInOrangeAt
 {
     auto list = open<ReceiptListPage>(new ReceiptListPage(false), "/client_receipt_list",
                                       Row::parse(R"({"date_type": "", "state": "^#_all_#^"})"), 400);
-    ASSERT_TRUE(waitFor([&] { return list->state()->rowCount() > 0 && !list->findChildren<QLabel *>(QStringLiteral("moneyBillAmount")).isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return list->state()->rowCount() > 0 && !list->findChildren<QLabel *>(QStringLiteral("listCardMoney")).isEmpty(); }));
     const auto *s = static_cast<const ReceiptListPageState *>(list->state());
     const Row &first = s->datas()[0];
     QWidget *body = list->findChildren<QWidget *>(QStringLiteral("listCardSubtitle")).value(0);
     ASSERT_NE(body, nullptr);
-    auto *code = body->findChild<QLabel *>(QStringLiteral("moneyBillCode"));
-    auto *date = body->findChild<QLabel *>(QStringLiteral("moneyBillDate"));
-    auto *amount = body->findChild<QLabel *>(QStringLiteral("moneyBillAmount"));
+    const auto lines = body->findChildren<QLabel *>(QStringLiteral("listCardLine"));
+    ASSERT_EQ(lines.size(), 2);
+    auto *code = lines[0];
+    auto *date = lines[1];
+    auto *amount = body->findChild<QLabel *>(QStringLiteral("listCardMoney"));
     ASSERT_TRUE(code && date && amount);
     EXPECT_EQ(code->text(), rowText(first, "code"));
     EXPECT_EQ(date->text(), rowText(first, "bill_date").left(10));

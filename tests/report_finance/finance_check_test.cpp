@@ -671,3 +671,59 @@ TEST_F(FinanceCheckTest, DateCellsMoveTheWindowAndTheKindBringsItBack)
     EXPECT_EQ(lastDates(), (QStringList{"2024-01-02", "2024-02-03"}));
     EXPECT_EQ(page->state()->customPickerInitialRange(), std::make_pair(QDate(2024, 5, 1), QDate(2024, 5, 31)));
 }
+
+TEST_F(FinanceCheckTest, WhatWasShownStaysWhileAReloadRunsAndAfterItFails)
+{
+    ASSERT_TRUE(sandbox().loadEntity("receivable_check", statementEntity(statementRows("customer_id", "7", 3))));
+    ReceivableCheckPage *page = open<ReceivableCheckPage>(Row::object({{"customer_id", "7"}, {"customer_name", "七号客户"}}));
+    const auto cellTexts = [&] {
+        QStringList cells;
+        for (QAbstractButton *b : page->dateCells())
+            cells << b->text();
+        return cells;
+    };
+    ASSERT_EQ(page->cards().size(), 3);
+    const QStringList balances = page->balanceTexts();
+    ASSERT_EQ(balances, (QStringList{"12500.50", "1234567.13"}));
+    ASSERT_EQ(page->footerText(), "共3条记录");
+
+    // The server is slow: while the month before loads, the rows, totals and count stay.
+    ASSERT_TRUE(sandbox().loadEntity("receivable_check", statementEntity(statementRows("customer_id", "7", 5))));
+    sandbox::Fault slow;
+    slow.delayMs = 1500;
+    slow.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "receivable_check.list", slow);
+    click(page->dateCells().at(0));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ui.overlay.isLoadingVisible(); }));
+    QTest::qWait(300);
+    EXPECT_TRUE(page->state()->isLoading());
+    EXPECT_EQ(page->balanceTexts(), balances);
+    EXPECT_EQ(page->cards().size(), 3);
+    EXPECT_EQ(page->footerText(), "共3条记录");
+    testsupport::saveScreenshot(page, QStringLiteral("statement_slow_reload"));
+    settle(page);
+    EXPECT_EQ(cellTexts(), (QStringList{"2024.03", "2024.04", "2024.05"}));
+    EXPECT_EQ(page->cards().size(), 5);
+    EXPECT_EQ(page->footerText(), "共5条记录");
+
+    // A reload that fails: the error is told, and the statement shows what it showed, with the
+    // period those rows belong to.
+    sandbox::Fault refused;
+    refused.errcode = 1;
+    refused.errmsg = "对账单查询失败";
+    refused.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "receivable_check.list", refused);
+    ui.overlay.clear();
+    click(page->dateCells().at(0));
+    settle(page);
+    EXPECT_EQ(ui.overlay.toasts(), QStringList{QStringLiteral("对账单查询失败")});
+    EXPECT_EQ(page->cards().size(), 5);
+    EXPECT_EQ(page->balanceTexts(), balances);
+    EXPECT_EQ(page->footerText(), "共5条记录");
+    EXPECT_EQ(cellTexts(), (QStringList{"2024.03", "2024.04", "2024.05"}));
+    // The next choice loads as ever.
+    click(page->dateCells().at(2));
+    settle(page);
+    EXPECT_EQ(cellTexts(), (QStringList{"2024.04", "2024.05", "2024.06"}));
+    EXPECT_EQ(page->cards().size(), 5);
+}

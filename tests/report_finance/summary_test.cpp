@@ -6,7 +6,13 @@
 #include "utils/session/client_config.h"
 #include "utils/tasks.h"
 #include "widgets/controls/field_text_field.h"
+#include "widgets/list/list_card.h"
 #include "widgets/list/list_page.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
 
 #include <QLabel>
 #include <QPushButton>
@@ -223,6 +229,8 @@ TEST_F(SummaryTest, ARowOpensItsStatementOnTheSummarysDates)
             testsupport::runTask(state.pickCompany());
             nav.clear();
         }
+        // The statement covers what the query showed.
+        testsupport::runTask(state.reloadWithOverlay());
         testsupport::runTask(state.gotoDetail(QString(), jsonRow(c.row)));
         ASSERT_EQ(nav.calls().size(), 1u);
         EXPECT_EQ(nav.calls()[0].route, QString::fromLatin1(c.route));
@@ -313,6 +321,83 @@ TEST_F(SummaryTest, PageShowsItsFieldsAndSwitchesBetweenTableAndCards)
         page->close();
         testsupport::spin(50);
     }
+}
+
+} // namespace
+
+namespace {
+
+// "清空数据" from a summary field's context menu, as a person clears it.
+void clearField(ListPage *page, const QString &label)
+{
+    auto *field = page->findChild<FieldTextField *>(QStringLiteral("summaryField_") + label);
+    ASSERT_NE(field, nullptr);
+    QLineEdit *edit = field->lineEdit();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, edit->rect().center(), edit->mapToGlobal(edit->rect().center()));
+    QApplication::sendEvent(edit, &menu);
+    QMenu *popup = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (popup = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 3000));
+    QAction *clear = popup->findChild<QAction *>(QStringLiteral("clearData"));
+    ASSERT_NE(clear, nullptr);
+    clear->trigger();
+    popup->close();
+    QCoreApplication::processEvents();
+}
+
+TEST_F(SummaryTest, ClearedDatesLeaveTheWireAndTheStatementCoversWhatTheSummaryShows)
+{
+    const SummaryDecl decl = receivableSumDecl(false);
+    std::unique_ptr<ListPage> page(makeSummaryPage(decl));
+    page->setRoute(decl.route, jsonRow(R"({"begin_date":"2026-01-01","end_date":"2026-01-31"})"));
+    page->resize(420, 720);
+    page->show();
+    page->onReady();
+    ASSERT_TRUE(waitFor([&] { return !page->state()->isLoading(); }));
+    testsupport::spin(100);
+    auto query = [&] {
+        sandbox().clearRequests();
+        QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("summaryQuery")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return page->state()->rowCount() > 0 && !page->state()->isLoading(); }));
+        testsupport::spin(150);
+    };
+    auto tapFirstRow = [&]() -> Row {
+        nav.clear();
+        ListCard *card = page->card(0);
+        EXPECT_NE(card, nullptr);
+        if (!card)
+            return Row();
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 10));
+        EXPECT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+        return nav.calls().empty() ? Row() : nav.calls()[0].args;
+    };
+
+    // The begin date cleared: the summary runs from the start, and no empty date is sent.
+    clearField(page.get(), QStringLiteral("开始日期"));
+    query();
+    Row filter = lastBody(toStd(decl.entity) + ".list")["filter"];
+    EXPECT_FALSE(filter.contains("billdate_begin")) << filter.dump();
+    EXPECT_EQ(filter["billdate_end"], "2026-01-31");
+    Row opened = tapFirstRow();
+    EXPECT_EQ(opened["date_filter_type"], 4) << opened.dump();
+    EXPECT_EQ(opened["date_begin"], "1900-01-01");
+    EXPECT_EQ(opened["date_end"], "2026-01-31");
+
+    // A field changed after the query does not change what the shown rows' statement covers.
+    clearField(page.get(), QStringLiteral("截止日期"));
+    opened = tapFirstRow();
+    EXPECT_EQ(opened["date_begin"], "1900-01-01");
+    EXPECT_EQ(opened["date_end"], "2026-01-31");
+
+    // Both cleared and asked: every date, on the wire and in the statement.
+    query();
+    filter = lastBody(toStd(decl.entity) + ".list")["filter"];
+    EXPECT_FALSE(filter.contains("billdate_begin")) << filter.dump();
+    EXPECT_FALSE(filter.contains("billdate_end")) << filter.dump();
+    opened = tapFirstRow();
+    EXPECT_EQ(opened["date_filter_type"], -1) << opened.dump();
+    EXPECT_FALSE(opened.contains("date_begin"));
+    EXPECT_FALSE(opened.contains("date_end"));
+    page->close();
 }
 
 } // namespace

@@ -24,6 +24,8 @@ protected:
     {
         CentreTest::SetUp();
         registerAllPages();
+        // Which routes have a page is the route table's answer, as in the program.
+        nav->pages = [](const QString &route) { return bool(routes::builderFor(route)); };
         selectAccount();
         clearCacheStoredData();
         sandbox().clearRequests();

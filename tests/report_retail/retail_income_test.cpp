@@ -4,6 +4,7 @@
 #include "report_retail/retail_fixture.h"
 
 #include "pages/client/report/retail/server_report_pages.h"
+#include "widgets/controls/slidable_action.h"
 
 #include <QDate>
 #include <QLabel>
@@ -92,6 +93,38 @@ TEST_F(RetailIncomeTest, TapsOnRowsAndCardsDoNothing)
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 10));
     spin(300);
     EXPECT_TRUE(nav->calls().empty());
+}
+
+TEST_F(RetailIncomeTest, ItsDetailSwipeIsNotOfferedForAPageThatDoesNotExist)
+{
+    // The server lists a "detail" swipe (明细), whose record route no page of the program serves.
+    ServerReportPage *p = openIncome();
+    ASSERT_NE(p, nullptr);
+    ASSERT_GT(p->reportState()->rowCount(), 0);
+    QWidget *row = p->cardRow(0);
+    ASSERT_TRUE(row);
+    const auto *slidable = qobject_cast<SlidableRow *>(row);
+    QStringList labels;
+    if (slidable)
+        for (const auto *action : slidable->actions())
+            labels << action->action().label;
+    EXPECT_FALSE(labels.contains(QStringLiteral("明细"))) << labels.join(',').toStdString();
+    EXPECT_TRUE(navCalls(QStringLiteral("push")).empty());
+}
+
+TEST_F(RetailIncomeTest, AsAPickerATapReturnsTheRow)
+{
+    ServerReportPage *p = openIncome(jsonRow(R"({"openType": 1})"));
+    ASSERT_NE(p, nullptr);
+    ASSERT_GT(p->reportState()->rowCount(), 0);
+    const QString id = rowText(p->reportState()->datas()[0], "id");
+    QWidget *card = p->cardRow(0);
+    ASSERT_TRUE(card);
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_TRUE(waitUntil([&] { return !navCalls(QStringLiteral("pop")).empty(); }, 3000));
+    const auto pops = navCalls(QStringLiteral("pop"));
+    ASSERT_TRUE(pops[0].result.has_value());
+    EXPECT_EQ(rowText(*pops[0].result, "id"), id);
 }
 
 TEST_F(RetailIncomeTest, TheRoutesOwnDatesAndTextAreKept)

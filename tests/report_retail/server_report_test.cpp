@@ -8,6 +8,7 @@
 #include "widgets/viewtree/vt_widgets.h"
 #include "widgets/views/small_views.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QToolButton>
 #include "common/json_text.h"
@@ -278,7 +279,8 @@ TEST_F(ServerReportTest, EachTagReleasedOnceAndNoneBeforeAReply)
     spin(100);
     EXPECT_TRUE(sandbox().requests("rpt_table.dispose").empty());
 
-    // Closed while the first reply is still on its way: the request is cancelled, nothing released.
+    // Closed while the first reply is still on its way: the server makes the result set all the
+    // same, and it is released when that reply comes.
     sandbox::Fault slow;
     slow.delayMs = 500;
     sandbox().setFault(sandbox::Server::Client, "fxrpt_daily_sales.list", slow);
@@ -286,9 +288,12 @@ TEST_F(ServerReportTest, EachTagReleasedOnceAndNoneBeforeAReply)
     ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("fxrpt_daily_sales.list").empty(); }));
     p->onClose();
     page.reset();
-    spin(700);
-    EXPECT_TRUE(sandbox().requests("rpt_table.dispose").empty());
+    ASSERT_TRUE(waitUntil([&] { return sandbox().requests("rpt_table.dispose").size() == 1; }));
+    spin(100);
+    EXPECT_TRUE(sandbox().openResultTags("fxrpt_daily_sales").empty());
+    EXPECT_EQ(bodies("rpt_table.dispose")[0]["app_id"], "fxrpt_daily_sales");
     sandbox().clearFaults();
+    sandbox().clearRequests();
 
     // After two loads: the replaced tag is released once when the second reply comes, the last
     // one once when the page closes.
@@ -341,14 +346,14 @@ TEST_F(ServerReportTest, WhatARowTapOpens)
         const char *orderExtra; // the order report's reply extra
         int row;
         std::optional<std::pair<QString, Row>> push;
+        const char *toast = nullptr; // what the user is told instead, when the server names no page of the program
     };
     const QString bill = QStringLiteral("/client_rpt_wholesales_bill_detail_page");
     const char *linked = R"({"bill_id_field":"bill_id","detail_page":"client_rpt_wholesales_bill_detail_page"})";
     const Case cases[] = {
         {"daily report: nothing", "/fxrpt_daily_sales", linked, 0, std::nullopt},
         {"sales and stock: nothing", "/rpt_sale_stock", linked, 0, std::nullopt},
-        {"shop performance: the default record route (not a page: the not-found page)", "/rpt_shop_perf", linked, 0,
-         std::make_pair(QStringLiteral("/rpt_shop_perf_detail"), Row())},
+        {"shop performance: no page serves its record route, so a tap opens nothing", "/rpt_shop_perf", linked, 0, std::nullopt},
         {"order: the bill with exactly its id", "/rpt_order", linked, 0, std::make_pair(bill, Row({{"id", "7"}}))},
         {"order: a numeric bill id", "/rpt_order", linked, 3, std::make_pair(bill, Row({{"id", "12"}}))},
         {"order: a row without the key", "/rpt_order", linked, 1, std::nullopt},
@@ -356,9 +361,9 @@ TEST_F(ServerReportTest, WhatARowTapOpens)
         {"order: no detail_page", "/rpt_order", R"({"bill_id_field":"bill_id"})", 0, std::nullopt},
         {"order: no bill_id_field", "/rpt_order", R"({"detail_page":"/client_rpt_wholesales_bill_detail_page"})", 0, std::nullopt},
         {"order: a route of no page", "/rpt_order", R"({"bill_id_field":"bill_id","detail_page":"/rpt_shop_perf_detail"})", 0,
-         std::nullopt},
+         std::nullopt, "暂不支持打开该页面：/rpt_shop_perf_detail"},
         {"order: a name outside the route table", "/rpt_order", R"({"bill_id_field":"bill_id","detail_page":"/../../etc"})", 0,
-         std::nullopt},
+         std::nullopt, "暂不支持打开该页面：/../../etc"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,9 +373,15 @@ TEST_F(ServerReportTest, WhatARowTapOpens)
         ASSERT_NE(p, nullptr);
         ASSERT_GT(p->reportState()->rowCount(), c.row);
         nav->clear();
-        p->reportState()->tapItem(c.row);
-        spin(50);
+        ui->overlay.clear();
+        QWidget *card = p->card(c.row);
+        ASSERT_TRUE(card);
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 10));
+        // A card's tap waits out a double click.
+        spin(QApplication::doubleClickInterval() + 300);
         const auto pushes = navCalls(QStringLiteral("push"));
+        EXPECT_EQ(ui->overlay.toasts(), c.toast ? QStringList{QString::fromUtf8(c.toast)} : QStringList())
+            << ui->overlay.toasts().join(';').toStdString();
         if (!c.push) {
             EXPECT_TRUE(pushes.empty());
             continue;

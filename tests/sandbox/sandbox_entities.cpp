@@ -166,6 +166,16 @@ void EntityStore::dispose(const std::string &rpttag)
     results_.erase(rpttag);
 }
 
+std::vector<std::string> EntityStore::openResults(const std::string &entity) const
+{
+    std::vector<std::string> out;
+    const std::string name = storageName(entity);
+    for (const std::string &tag : resultOrder_)
+        if (const auto it = results_.find(tag); it != results_.end() && it->second.entity == name)
+            out.push_back(tag);
+    return out;
+}
+
 std::optional<Reply> EntityStore::call(const std::string &entity, const std::string &verb, const json &body)
 {
     const json b = body.is_object() ? body : json::object();

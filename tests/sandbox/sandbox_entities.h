@@ -31,6 +31,8 @@ public:
 
     // "rpt_table.dispose": forgets a result set.
     void dispose(const std::string &rpttag);
+    // The tags of the result sets of an entity still kept (not yet disposed), oldest first.
+    std::vector<std::string> openResults(const std::string &entity) const;
 
     // The day ("yyyy-MM-dd") that a list's "date_type" counts from; empty: lenient lists.
     void setToday(std::string today) { today_ = std::move(today); }

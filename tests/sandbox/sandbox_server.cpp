@@ -612,6 +612,12 @@ json SandboxServer::rows(const std::string &entity) const
     return d->entities.rows(entity);
 }
 
+std::vector<std::string> SandboxServer::openResultTags(const std::string &entity) const
+{
+    std::lock_guard lock(d->mu);
+    return d->entities.openResults(entity);
+}
+
 void SandboxServer::setRows(const std::string &entity, json rows)
 {
     std::lock_guard lock(d->mu);

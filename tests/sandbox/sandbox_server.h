@@ -113,6 +113,9 @@ public:
     // Generic storage of the account-set server: rows per entity.
     json rows(const std::string &entity) const;
     void setRows(const std::string &entity, json rows);
+    // The result tags of an entity's lists that are kept for paging and not yet released by
+    // "rpt_table.dispose", oldest first.
+    std::vector<std::string> openResultTags(const std::string &entity) const;
     // Replaces an entity with the fixture form (see fixtures/README.md): an array of rows, or
     // {"rows": [...], "extra": {columns, showSn, ...}, "sum_fields": [...]}; false when malformed.
     bool loadEntity(const std::string &entity, const json &content);

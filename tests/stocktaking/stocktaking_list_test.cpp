@@ -109,7 +109,7 @@ TEST_F(PdStockListTest, RowsColouredByStateCodeMoneyByRightDeleteOnDrafts)
         startAndWait(state, Row::parse(R"({"state": "^#_all_#^", "date_type": ""})"));
         ASSERT_EQ(state.datas().size(), 3u);
         EXPECT_EQ(state.canShowMoney(), c.money);
-        EXPECT_EQ(state.itemSubTitle(state.datas()[0]).contains(QStringLiteral("金额: 28054")), c.money);
+        EXPECT_EQ(state.itemSubTitle(state.datas()[0]).contains(QStringLiteral("¥28054.00")), c.money);
         EXPECT_EQ(state.itemTitle(state.datas()[0]), "总仓");
         auto deletes = [&](const Row &row) {
             for (const SlidableActionDesc &a : state.slidableActions(row))

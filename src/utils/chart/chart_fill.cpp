@@ -318,9 +318,16 @@ Row fillLineChart(const Rows &rows, const Row &config)
             series.push_back(std::move(s));
         }
     } else {
-        Row s = Row::object();
-        s["spots"] = pointLists.front();
-        series.push_back(std::move(s));
+        // Without a series configuration every value field is drawn, each but the first (the
+        // reader's own colour) in a colour of its own.
+        static const char *const palette[] = {"#EF5350", "#66BB6A", "#FFA726", "#AB47BC", "#8D6E63", "#26A69A", "#EC407A"};
+        for (size_t k = 0; k < pointLists.size(); ++k) {
+            Row s = Row::object();
+            if (k > 0)
+                s["color"] = palette[(k - 1) % (sizeof(palette) / sizeof(palette[0]))];
+            s["spots"] = std::move(pointLists[k]);
+            series.push_back(std::move(s));
+        }
     }
     data["lineBarsData"] = std::move(series);
     hangLabels(data, labels);
@@ -428,7 +435,7 @@ std::vector<QString> percentTexts(const std::vector<Row> &values)
     return out;
 }
 
-Row fillPieChart(Rows &rows, const Row &config, const ColorSource &colorSource)
+Row fillPieChart(Rows &rows, const Row &config, const ColorSource &colorSource, KeptColours *kept)
 {
     Row data = mergeChartData(defaultPieData(), config);
     const Row noMap = Row::object();
@@ -463,7 +470,8 @@ Row fillPieChart(Rows &rows, const Row &config, const ColorSource &colorSource)
     }
 
     Row sections = Row::array();
-    for (const Row &r : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row &r = rows[i];
         Row s = Row::object();
         Row value = chartNumber(r, valueField);
         if (value.is_null())
@@ -473,8 +481,19 @@ Row fillPieChart(Rows &rows, const Row &config, const ColorSource &colorSource)
         s["indicatorTitle"] = titleField.empty() || title.is_null() ? value : title;
         const Row &rowColor = rowValue(r, "color");
         Row color = rowColor;
-        if (color.is_null())
-            color = colorHexStr(colorSource ? colorSource() : randomOpaqueColor()).toStdString();
+        if (color.is_null()) {
+            // A slice keeps the colour it was given for its key (its legend title, else its place).
+            const QString key = titleField.empty() || title.is_null() ? QStringLiteral("#%1").arg(i) : jsonText(title);
+            QColor c;
+            if (kept && kept->contains(key)) {
+                c = kept->value(key);
+            } else {
+                c = colorSource ? colorSource() : randomOpaqueColor();
+                if (kept)
+                    kept->insert(key, c);
+            }
+            color = colorHexStr(c).toStdString();
+        }
         s["color"] = color;
         s["radius"] = radius;
         s["title"] = percent ? rowValue(r, "_percentValue_") : value;
@@ -487,7 +506,7 @@ Row fillPieChart(Rows &rows, const Row &config, const ColorSource &colorSource)
     return data;
 }
 
-Row fillChartData(Rows &rows, const Row &config, const ColorSource &colorSource)
+Row fillChartData(Rows &rows, const Row &config, const ColorSource &colorSource, KeptColours *kept)
 {
     const QString type = config.is_object() ? optText(config, "type").value_or(QString()) : QString();
     if (type == QLatin1String("line"))
@@ -495,7 +514,7 @@ Row fillChartData(Rows &rows, const Row &config, const ColorSource &colorSource)
     if (type == QLatin1String("bar"))
         return fillBarChart(rows, config);
     if (type == QLatin1String("pie"))
-        return fillPieChart(rows, config, colorSource);
+        return fillPieChart(rows, config, colorSource, kept);
     return Row::object();
 }
 

@@ -4,6 +4,7 @@
 #include "utils/row.h"
 
 #include <QColor>
+#include <QHash>
 #include <functional>
 
 namespace chart {
@@ -29,14 +30,19 @@ Row fillBarChart(const Rows &rows, const Row &config);
 // Source of the colour of a pie row without one (random by default).
 using ColorSource = std::function<QColor()>;
 QColor randomOpaqueColor();
+// Colours already given to pie slices by their key (the legend title, else the row's place):
+// a filling takes a slice's colour from here before asking the source, and keeps what it gave.
+using KeptColours = QHash<QString, QColor>;
 
 // Pie filling. With title type 1 or 2 it writes "_percentValue_" into the rows: percentages to
 // the hundredth that add up to exactly 100.00%; with a sum of 0 or less the key is removed, so no
 // percentage of an earlier filling is shown.
-Row fillPieChart(Rows &rows, const Row &config, const ColorSource &colorSource = randomOpaqueColor);
+Row fillPieChart(Rows &rows, const Row &config, const ColorSource &colorSource = randomOpaqueColor,
+                 KeptColours *kept = nullptr);
 
 // By the configuration's "type": line, bar, pie; an empty object for anything else.
-Row fillChartData(Rows &rows, const Row &config, const ColorSource &colorSource = randomOpaqueColor);
+Row fillChartData(Rows &rows, const Row &config, const ColorSource &colorSource = randomOpaqueColor,
+                  KeptColours *kept = nullptr);
 
 // Percentages of values (exact decimal arithmetic, each to the hundredth, the last taking the
 // remainder so they add up to 100.00): "33.33%". Empty when the sum is 0 or less.

@@ -1,5 +1,8 @@
 #include "utils/messages/navigator.h"
 
+#include "utils/messages/message_util.h"
+#include "utils/tasks.h"
+
 namespace {
 Navigator *g_navigator = nullptr;
 }
@@ -19,4 +22,25 @@ QString normalizeRouteName(const QString &route)
     if (route.isEmpty() || route.startsWith(QLatin1Char('/')))
         return route;
     return QLatin1Char('/') + route;
+}
+
+bool routeHasPage(const QString &route)
+{
+    const Navigator *nav = Navigator::instance();
+    return !nav || nav->hasPage(route);
+}
+
+QString unsupportedPageText(const QString &route) { return QStringLiteral("暂不支持打开该页面：") + route; }
+
+bool pushServerNamedRoute(const QString &route, const Row &args)
+{
+    Navigator *nav = Navigator::instance();
+    if (!nav || route.isEmpty())
+        return false;
+    if (!nav->hasPage(route)) {
+        MessageUtil::showMessage(unsupportedPageText(route));
+        return false;
+    }
+    Tasks::detach(nav->push(route, args));
+    return true;
 }

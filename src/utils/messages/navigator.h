@@ -35,6 +35,14 @@ public:
     // stack. Completes like push. A navigator without a page stack builds nothing.
     virtual QCoro::Task<std::optional<Row>> pushPage(QString route, std::function<Page *()> build);
 
+    // Whether the route (with or without its leading "/") opens a page of this program rather
+    // than the unknown-route page. A navigator that cannot tell counts every route.
+    virtual bool hasPage(const QString &route) const
+    {
+        Q_UNUSED(route);
+        return true;
+    }
+
     // Replaces the whole stack with one route.
     void replaceAll(const QString &route, const Row &args = Row::object()) { pushAndRemoveUntil(route, args, QString()); }
 
@@ -45,3 +53,15 @@ public:
 
 // Route names are matched with or without their leading "/".
 QString normalizeRouteName(const QString &route);
+
+// The installed navigator's hasPage (true without a navigator: nothing opens then anyway).
+bool routeHasPage(const QString &route);
+
+// The text told when a server names a page this program does not have: "暂不支持打开该页面："
+// and the name as the server gave it.
+QString unsupportedPageText(const QString &route);
+
+// Opens a page a server named (a bill link of a report, a statement row's bill, a view's action)
+// without waiting for it. A route with no page in this program opens nothing: the user is told
+// (unsupportedPageText) instead of landing on the unknown-route page. False when nothing opened.
+bool pushServerNamedRoute(const QString &route, const Row &args);

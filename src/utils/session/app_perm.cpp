@@ -15,3 +15,4 @@ bool permCanShowUsableStock(const Row &perms) { return permHas(perms, "usable_st
 bool permCanShowShopStock(const Row &perms) { return permHas(perms, "shop_stock"); }
 bool permCanShowWarehouseStock(const Row &perms) { return permHas(perms, "warehouse_stock"); }
 bool permAutoReload(const Row &perms) { return permHas(perms, "auto_reload"); }
+bool permCanShowAmount(const Row &perms) { return permHas(perms, "show_amount"); }

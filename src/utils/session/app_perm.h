@@ -15,3 +15,5 @@ bool permCanShowUsableStock(const Row &perms);
 bool permCanShowShopStock(const Row &perms);
 bool permCanShowWarehouseStock(const Row &perms);
 bool permAutoReload(const Row &perms);
+// Amounts may be shown (the bill lists' and reports' money right).
+bool permCanShowAmount(const Row &perms);

@@ -44,6 +44,8 @@ QCoro::Task<Row> getStoredMap(QString prefix, QString method, QHash<QString, Row
 
 } // namespace
 
+QString storedAccountId() { return currentAccountId(); }
+
 QCoro::Task<Row> getStoredUI(QString method)
 {
     co_return co_await getStoredMap(QStringLiteral("ui_"), std::move(method), &caches().ui);

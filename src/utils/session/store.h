@@ -13,5 +13,7 @@ QCoro::Task<Row> getStoredOutputItems(QString method);
 // A list of filter items, or null. A reply {cache: true, datas} is kept and returned; a later
 // reply not marked cache (or none) returns the kept list.
 QCoro::Task<Row> getStoredFilterItems(QString method);
+// The selected account set's id ("" without one): per-account keys of the local store start with it.
+QString storedAccountId();
 // Empties the three per-account maps.
 void clearCacheStoredData();

@@ -1,5 +1,7 @@
 #include "utils/viewtree/view_actions.h"
 
+#include "utils/messages/message_util.h"
+
 #include "utils/messages/navigator.h"
 
 #include <QUrl>
@@ -111,6 +113,11 @@ bool execAction(const QString &name, const ActionMap &action, const Row &params)
     Navigator *nav = Navigator::instance();
     if (!nav)
         return true;
+    // The page is the server's word: one this program has not is told rather than opened.
+    if (!nav->hasPage(pageName)) {
+        MessageUtil::showMessage(unsupportedPageText(pageName));
+        return true;
+    }
     const QString route = routeWithParameters(pageName, parameters);
 
     if (name == QLatin1String("routeToNamed")) {

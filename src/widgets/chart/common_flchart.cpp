@@ -248,7 +248,7 @@ void CommonFlChart::fill(CommonFlChartState &st, const chart::ColorSource &color
 {
     st.fillError.clear();
     try {
-        st.filledData = chart::fillChartData(st.rows, st.config, colorSource);
+        st.filledData = chart::fillChartData(st.rows, st.config, colorSource, &st.sliceColours);
     } catch (const chart::FormatError &e) {
         st.filledData = Row::object();
         st.fillError = e.message();

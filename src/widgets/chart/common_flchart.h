@@ -33,6 +33,9 @@ struct CommonFlChartState {
     bool loading = false;
     QString errorText;
     int touchedIndex = -1;
+    // The colours given to pie slices without one, by the slice's key: a slice keeps its colour
+    // from one reload to the next.
+    chart::KeptColours sliceColours;
     bool started = false;  // the first reload ran (the arguments are read only then)
     bool filled = false;   // a filling has been made (before it there is nothing to draw)
     QPointer<CommonFlChart> view; // the view showing this state now

@@ -1,7 +1,13 @@
 #include "widgets/filter/filter_panel.h"
 
+#include "utils/messages/dialog_util.h"
+#include "utils/tasks.h"
+#include "utils/text/extensions.h"
+#include "utils/util.h"
+#include "widgets/controls/common_input_bar.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/filter/filter_custom_widget.h"
+#include "widgets/viewtree/parse_widget.h"
 #include "widgets/wrap_layout.h"
 
 #include <QApplication>
@@ -14,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -101,8 +108,11 @@ void FilterPanel::rebuild()
     if (signature == m_signature && layout()) {
         for (const Row &item : m_state->items())
             rebuildChips(rowText(item, "id"));
-        m_filterText->setText(m_state->filterText());
+        // A break may fall anywhere: codes and numbers wrap as the Chinese text does.
+        m_filterText->setText(joinZeroWidthSpace(m_state->filterText()));
         m_filterText->setVisible(!m_state->filterText().isEmpty());
+        m_filterTextBox->setVisible(!m_state->filterText().isEmpty());
+        m_titleLabel->setVisible(!m_state->title().isEmpty() || m_state->filterText().isEmpty());
         return;
     }
     m_signature = signature;
@@ -111,33 +121,48 @@ void FilterPanel::rebuild()
         delete old;
     }
     m_keywords.clear();
+    m_keywordInputs.clear();
     m_offered.clear();
     m_chosen.clear();
+    m_chosenBoxes.clear();
     m_forms.clear();
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 10, 0, 0);
     col->setSpacing(5);
     const Row &items = m_state->items();
-    if (!m_state->title().isEmpty()) {
-        auto *title = new QLabel(m_state->title(), this);
-        title->setObjectName(QStringLiteral("filterPanelTitle"));
-        title->setAlignment(Qt::AlignCenter);
-        title->setContentsMargins(16, 5, 16, 5);
-        QFont f = title->font();
-        f.setPixelSize(16);
-        title->setFont(f);
-        col->addWidget(title);
-    }
-    m_filterText = new QLabel(m_state->filterText(), this);
+    // The title row: the title, or an empty row keeping the place of a filter text not yet made.
+    m_titleLabel = new QLabel(m_state->title(), this);
+    m_titleLabel->setObjectName(QStringLiteral("filterPanelTitle"));
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setContentsMargins(16, 5, 16, 5);
+    QFont titleFont = m_titleLabel->font();
+    titleFont.setPixelSize(16);
+    m_titleLabel->setFont(titleFont);
+    m_titleLabel->setVisible(!m_state->title().isEmpty() || m_state->filterText().isEmpty());
+    col->addWidget(m_titleLabel);
+    // The filter text: at most two lines high (it scrolls beyond), copied by a double click.
+    m_filterText = new QLabel(joinZeroWidthSpace(m_state->filterText()));
     m_filterText->setObjectName(QStringLiteral("filterPanelText"));
     m_filterText->setWordWrap(true);
-    m_filterText->setStyleSheet(QStringLiteral("QLabel#filterPanelText{border-radius:5px;padding:3px 10px;background:%1;color:%2;}")
-                                    .arg(ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.06)),
-                                         ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.6))));
+    m_filterText->setStyleSheet(QStringLiteral("QLabel#filterPanelText{padding:3px 10px;color:%1;}")
+                                    .arg(ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.6))));
+    m_filterText->setToolTip(QStringLiteral("双击复制"));
+    m_filterText->installEventFilter(this);
+    m_filterTextBox = new QScrollArea(this);
+    m_filterTextBox->setObjectName(QStringLiteral("filterPanelTextBox"));
+    m_filterTextBox->setWidgetResizable(true);
+    m_filterTextBox->setFrameShape(QFrame::NoFrame);
+    m_filterTextBox->setWidget(m_filterText);
+    m_filterTextBox->setStyleSheet(QStringLiteral("QScrollArea#filterPanelTextBox{border-radius:5px;background:%1;}")
+                                       .arg(ctl::css(ctl::withOpacity(ctl::cardColor(), 0.5))));
+    m_filterTextBox->viewport()->setAutoFillBackground(false);
+    m_filterText->setAutoFillBackground(false);
+    m_filterTextBox->setMaximumHeight(2 * m_filterText->fontMetrics().lineSpacing() + 6 + 6);
     m_filterText->setVisible(!m_state->filterText().isEmpty());
+    m_filterTextBox->setVisible(!m_state->filterText().isEmpty());
     auto *textRow = new QHBoxLayout();
-    textRow->setContentsMargins(16, 0, 16, 0);
-    textRow->addWidget(m_filterText);
+    textRow->setContentsMargins(16, 0, 16, 5);
+    textRow->addWidget(m_filterTextBox);
     col->addLayout(textRow);
     if (items.empty()) {
         col->addStretch(1);
@@ -195,23 +220,42 @@ void FilterPanel::rebuild()
             continue;
         }
         if (rowIsTrue(item, "keywords_filter")) {
-            auto *input = new QLineEdit(page);
-            input->setObjectName(QStringLiteral("filterKeyword"));
-            input->setPlaceholderText(QStringLiteral("搜索"));
-            input->setClearButtonEnabled(true);
-            input->setText(rowText(m_state->keywordsMap(), toStd(id)));
+            // Submitted by Enter, after the typing pause, and (when still typed) by "确定".
             QPointer<FilterPanelState> st(m_state);
-            connect(input, &QLineEdit::returnPressed, this, [st, id, input] {
+            CommonInputOptions o;
+            o.label = QStringLiteral("搜索");
+            o.autoSubmit = true;
+            o.clearable = true;
+            o.onSubmitted = [st, id](const QString &text) {
                 if (st) {
-                    QCoro::Task<void> task = st->submitKeyword(id, input->text());
+                    QCoro::Task<void> task = st->submitKeyword(id, text);
                     Q_UNUSED(task);
                 }
+            };
+            auto *icon = new QLabel();
+            icon->setPixmap(ctl::iconPixmap(QStringLiteral("search"), ctl::withOpacity(ctl::onSurfaceColor(), 0.6), 18));
+            o.prefix = icon;
+            auto *input = new SearchInput(o, page);
+            input->setObjectName(QStringLiteral("filterKeyword"));
+            input->controller()->setText(rowText(m_state->keywordsMap(), toStd(id)));
+            input->autoSubmitTimer()->cancel(); // the stored keyword is searched already
+            auto *showChosen = new QToolButton(page);
+            showChosen->setObjectName(QStringLiteral("filterShowChosen"));
+            showChosen->setAutoRaise(true);
+            showChosen->setCursor(Qt::PointingHandCursor);
+            showChosen->setToolTip(QStringLiteral("切换显示选择结果"));
+            showChosen->setIcon(ctl::icon(QStringLiteral("checklist"), ctl::withOpacity(ctl::onSurfaceColor(), 0.7), 20));
+            connect(showChosen, &QToolButton::clicked, this, [st, id] {
+                if (st)
+                    st->toggleShowSelected(id);
             });
             auto *row = new QHBoxLayout();
-            row->setContentsMargins(16, 5, 16, 0);
-            row->addWidget(input);
+            row->setContentsMargins(16, 5, 10, 0);
+            row->addWidget(input, 1);
+            row->addWidget(showChosen);
             pcol->addLayout(row);
-            m_keywords.insert(id, input);
+            m_keywords.insert(id, input->lineEdit());
+            m_keywordInputs.insert(id, input);
             const int count = int(rowInt(item, "query_count", 0));
             if (!rowText(item, "query_api").isEmpty() && count > 0) {
                 auto *hint = new QLabel(QStringLiteral("每次最多查询%1条记录").arg(count), page);
@@ -227,6 +271,14 @@ void FilterPanel::rebuild()
         pcol->addWidget(scroll, 1);
         m_offered.insert(id, offered);
         if (rowIsTrue(item, "keywords_filter")) {
+            auto *chosenBox = new QWidget(page);
+            chosenBox->setObjectName(QStringLiteral("filterChosenBox"));
+            chosenBox->setAttribute(Qt::WA_StyledBackground);
+            chosenBox->setStyleSheet(QStringLiteral("QWidget#filterChosenBox{background:%1;border-top:1px solid %2;}")
+                                         .arg(ctl::css(ctl::cardColor().darker(101)), ctl::css(ctl::borderColor())));
+            auto *boxCol = new QVBoxLayout(chosenBox);
+            boxCol->setContentsMargins(0, 0, 0, 0);
+            boxCol->setSpacing(0);
             auto *headingRow = new QHBoxLayout();
             headingRow->setContentsMargins(16, 6, 16, 0);
             auto *heading = new QLabel(QStringLiteral("已选中的") + rowText(item, "name")
@@ -242,10 +294,13 @@ void FilterPanel::rebuild()
             clear->setStyleSheet(QStringLiteral("QPushButton{font-size:12px;color:%1;border:none;padding:0 2px;}").arg(ctl::css(ctl::primaryColor())));
             connect(clear, &QPushButton::clicked, this, [this, id] { m_state->clearItemSelectedDatas(id); });
             headingRow->addWidget(clear);
-            pcol->addLayout(headingRow);
-            QWidget *chosen = chipArea(page);
-            pcol->addWidget(chosen, 1);
+            boxCol->addLayout(headingRow);
+            QWidget *chosen = chipArea(chosenBox);
+            chosen->layout()->setContentsMargins(16, 10, 16, 10);
+            boxCol->addWidget(chosen, 1);
+            pcol->addWidget(chosenBox, 1);
             m_chosen.insert(id, chosen);
+            m_chosenBoxes.insert(id, chosenBox);
         }
         m_pages->addWidget(page);
     }
@@ -260,8 +315,16 @@ void FilterPanel::rebuild()
     auto *bar = new QHBoxLayout(m_actionBar);
     bar->setContentsMargins(10, 4, 10, 8);
     if (!m_state->hiddenFilterText().isEmpty()) {
-        auto *hidden = new QLabel(QStringLiteral("其他隐藏条件"), m_actionBar);
+        // The route's fixed conditions: named by a link, told in full by its dialog.
+        auto *hidden = new QPushButton(QStringLiteral("其他隐藏条件"), m_actionBar);
+        hidden->setObjectName(QStringLiteral("filterHiddenConditions"));
+        hidden->setFlat(true);
+        hidden->setCursor(Qt::PointingHandCursor);
         hidden->setToolTip(m_state->hiddenFilterText());
+        hidden->setStyleSheet(QStringLiteral("QPushButton{font-size:12px;color:%1;border:none;padding:0;text-align:left;}")
+                                  .arg(ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.6))));
+        const QString text = m_state->hiddenFilterText();
+        connect(hidden, &QPushButton::clicked, this, [text] { Tasks::detach(DialogUtil::showOnlyTextDialog(text)); });
         bar->addWidget(hidden);
     }
     bar->addStretch(1);
@@ -280,7 +343,7 @@ void FilterPanel::rebuild()
     if (m_isDialog)
         addButton(QStringLiteral("取消"), [this] { Q_EMIT cancelled(); });
     addButton(QStringLiteral("清空"), [this] { m_state->clearSelectedDatas(); });
-    addButton(QStringLiteral("确定"), [this] { Q_EMIT accepted(m_state->result()); });
+    addButton(QStringLiteral("确定"), [this] { accept(); });
     col->addWidget(m_actionBar);
     for (const Row &item : items)
         rebuildChips(rowText(item, "id"));
@@ -298,11 +361,15 @@ void FilterPanel::rebuildChips(const QString &itemId)
     if (QWidget *offered = m_offered.value(itemId)) {
         clearLayout(offered->layout());
         for (const Row &sub : m_state->contentItems(itemId)) {
-            QPushButton *b = chip(FilterPanelState::defaultLabel(sub, item), m_state->isSelected(itemId, sub), offered);
+            QPushButton *b = chipFor(sub, item, m_state->isSelected(itemId, sub), offered);
+            if (!b)
+                continue;
             connect(b, &QPushButton::clicked, this, [this, itemId, sub](bool on) { m_state->setItemSelected(itemId, sub, on); });
             offered->layout()->addWidget(b);
         }
     }
+    if (QWidget *box = m_chosenBoxes.value(itemId))
+        box->setVisible(m_state->showsSelected(itemId));
     if (QWidget *chosen = m_chosen.value(itemId)) {
         clearLayout(chosen->layout());
         const Row &list = rowValue(m_state->selectedDatas(), toStd(itemId));
@@ -311,7 +378,9 @@ void FilterPanel::rebuildChips(const QString &itemId)
         if (list.is_array())
             for (size_t i = 0; i < list.size(); ++i) {
                 const Row &sub = list[i];
-                QPushButton *b = chip(FilterPanelState::defaultLabel(sub, item), true, chosen);
+                QPushButton *b = chipFor(sub, item, true, chosen);
+                if (!b)
+                    continue;
                 connect(b, &QPushButton::clicked, this, [this, itemId, sub] { m_state->setItemSelected(itemId, sub, false); });
                 if (m_state->reorderable()) {
                     b->setProperty("chipIndex", int(i));
@@ -321,6 +390,34 @@ void FilterPanel::rebuildChips(const QString &itemId)
                 chosen->layout()->addWidget(b);
             }
     }
+}
+
+QPushButton *FilterPanel::chipFor(const Row &sub, const Row &item, bool chosen, QWidget *parent)
+{
+    const Row tree = FilterPanelState::uiLabelTree(sub);
+    if (tree.is_null())
+        return chip(FilterPanelState::defaultLabel(sub, item), chosen, parent);
+    QWidget *view = viewtree::parseWidget(tree, {});
+    if (!view)
+        return nullptr; // the template drew nothing: no chip
+    QPushButton *b = chip(QString(), chosen, parent);
+    auto *inside = new QHBoxLayout(b);
+    inside->setContentsMargins(10, 4, 10, 4);
+    view->setParent(b);
+    view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    inside->addWidget(view);
+    b->setMinimumSize(inside->sizeHint());
+    return b;
+}
+
+void FilterPanel::accept()
+{
+    for (auto it = m_keywordInputs.cbegin(); it != m_keywordInputs.cend(); ++it)
+        if (CommonInput *input = it.value()) {
+            input->autoSubmitTimer()->cancel();
+            m_state->takeTypedKeyword(it.key(), input->currentText());
+        }
+    Q_EMIT accepted(m_state->result());
 }
 
 int FilterPanel::dropIndexAt(const QString &itemId, const QPoint &areaPos) const
@@ -355,6 +452,11 @@ void FilterPanel::endDrag()
 
 bool FilterPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_filterText && event->type() == QEvent::MouseButtonDblClick) {
+        if (!m_state->filterText().isEmpty())
+            Util::copyText(m_state->filterText());
+        return true;
+    }
     auto *chipButton = qobject_cast<QPushButton *>(watched);
     const QString itemId = chipButton ? chipButton->property("chipItem").toString() : QString();
     QWidget *area = m_chosen.value(itemId);

@@ -1,9 +1,11 @@
 #pragma once
-// The filter panel's view over FilterPanelState: the filter text on top, the item categories at
-// the left (with more than one item), each item's page (keyword input, offered chips, chosen
-// chips) and the action bar "刷新" / "取消" / "清空" / "确定". Enter in a keyword input submits it;
-// Esc cancels. The host (a 500-wide dialog from 720 pixels, a bottom sheet below) shows it and
-// closes it on `cancelled` or after `accepted`.
+// The filter panel's view over FilterPanelState: the filter text on top (a double click copies
+// it), the item categories at the left (with more than one item), each item's page (keyword
+// input with "切换显示选择结果", offered chips, chosen chips; a chip drawn from the server's
+// template when the item has one) and the action bar: "其他隐藏条件" (its dialog on a click) and
+// "刷新" / "取消" / "清空" / "确定". A keyword is submitted by Enter or after the typing pause, and
+// one still typed counts at "确定"; Esc cancels. The host (a 500-wide dialog from 720 pixels, a
+// bottom sheet below) shows it and closes it on `cancelled` or after `accepted`.
 #include "mixins/filter_panel_state.h"
 #include "widgets/filter/filter_custom_widget.h"
 
@@ -11,8 +13,10 @@
 #include <QPointer>
 #include <QWidget>
 
+class CommonInput;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
@@ -50,16 +54,25 @@ protected:
 private:
     void rebuild();
     void rebuildChips(const QString &itemId);
+    // One chip of a sub item: its template's view when it has one (none when that view is empty),
+    // else its default label.
+    QPushButton *chipFor(const Row &sub, const Row &item, bool chosen, QWidget *parent);
+    // "确定": a keyword still typed counts, then the result goes out.
+    void accept();
 
     FilterPanelState *m_state;
     bool m_isDialog;
     QLabel *m_filterText = nullptr;
+    QScrollArea *m_filterTextBox = nullptr;
+    QLabel *m_titleLabel = nullptr;
     QListWidget *m_categories = nullptr;
     QStackedWidget *m_pages = nullptr;
     QWidget *m_actionBar = nullptr;
     QHash<QString, QPointer<QLineEdit>> m_keywords;
     QHash<QString, QPointer<QWidget>> m_offered;
     QHash<QString, QPointer<QWidget>> m_chosen;
+    QHash<QString, QPointer<QWidget>> m_chosenBoxes; // heading and chosen chips, shown or hidden together
+    QHash<QString, QPointer<CommonInput>> m_keywordInputs;
     QHash<QString, QPointer<FilterCustomWidget>> m_forms;
     QString m_signature;
 

@@ -696,9 +696,57 @@ QWidget *ListPage::itemTitleBuilder(int index)
     return title;
 }
 
+QWidget *ListPage::cardBodyWidget(const ListCardBody &body)
+{
+    auto *box = new QWidget();
+    box->setObjectName(QStringLiteral("listCardSubtitle"));
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(2);
+    auto *line = new QHBoxLayout();
+    line->setContentsMargins(0, 0, 0, 0);
+    const QString muted = QStringLiteral("color:%1;").arg(ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.6)));
+    auto small = [&](const QString &text, const char *name) {
+        auto *label = new QLabel(text, box);
+        label->setObjectName(QString::fromLatin1(name));
+        QFont f = label->font();
+        f.setPixelSize(12);
+        label->setFont(f);
+        label->setStyleSheet(muted);
+        return label;
+    };
+    auto *left = new QVBoxLayout();
+    left->setSpacing(2);
+    for (const QString &text : body.left)
+        left->addWidget(small(text, "listCardLine"));
+    line->addLayout(left, 1);
+    if (!body.right.isEmpty()) {
+        auto *right = new QVBoxLayout();
+        right->setSpacing(2);
+        for (int i = 0; i < body.right.size(); ++i) {
+            auto *label = new QLabel(body.right[i], box);
+            const bool money = i == body.moneyLine;
+            label->setObjectName(money ? QStringLiteral("listCardMoney") : QStringLiteral("listCardFigure"));
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            label->setStyleSheet(money ? QStringLiteral("color: #ff9800;") : muted);
+            right->addWidget(label, 0, Qt::AlignRight);
+        }
+        line->addLayout(right, 0);
+    }
+    col->addLayout(line);
+    if (!body.below.isEmpty()) {
+        QLabel *below = small(body.below, "listCardRemark");
+        below->setWordWrap(true);
+        col->addWidget(below);
+    }
+    return box;
+}
+
 QWidget *ListPage::itemSubTitleBuilder(int index)
 {
     const Row &row = m_state->datas()[static_cast<size_t>(index)];
+    if (const std::optional<ListCardBody> body = m_state->itemCardBody(row))
+        return cardBodyWidget(*body);
     const QString text = m_state->itemSubTitle(row);
     if (text.isEmpty())
         return nullptr;
@@ -935,7 +983,11 @@ QStringList ListPage::footerTotals() const
 
 void ListPage::rebuildFooter()
 {
-    QString signature = QStringLiteral("%1|%2|%3|").arg(m_state->rptcount()).arg(m_state->displayMode()).arg(int(windowWidth()));
+    QString signature = QStringLiteral("%1|%2|%3|%4|")
+                            .arg(m_state->rptcount())
+                            .arg(m_state->displayMode())
+                            .arg(int(windowWidth()))
+                            .arg(m_state->canShowMoney());
     signature += toQ(m_state->total().dump()) + m_state->rowColorStates().join(QLatin1Char(',')) + footerSignature();
     signature += m_state->footerCountText();
     for (const QString &s : m_state->rowColorStates())

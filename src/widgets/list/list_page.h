@@ -24,6 +24,7 @@
 #include <QVector>
 
 class ListPageStateMixin;
+struct ListCardBody;
 class ListGrid;
 class ListCard;
 class QAbstractButton;
@@ -57,6 +58,8 @@ public:
     virtual QWidget *itemBuilder(int index);
     virtual QWidget *itemTitleBuilder(int index);
     virtual QWidget *itemSubTitleBuilder(int index);
+    // A card body in two columns (the state's itemCardBody).
+    static QWidget *cardBodyWidget(const ListCardBody &body);
     // For cards of a page's own that show the row's picture: its "avatar_url" in a 50 x 50 rounded
     // box (a placeholder without one); a tap previews it.
     QWidget *itemLeadingBuilder(int index);

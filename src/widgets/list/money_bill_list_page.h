@@ -1,7 +1,6 @@
 #pragma once
-// The view of the money bill lists (receipts, payments, fee bills): the generic list whose card body
-// shows the number and the date one above the other in small text at the left and the amount in
-// orange at the right.
+// The view of the money bill lists (receipts, payments, fee bills): the generic list, whose card
+// body (the number and the date at the left, the amount in orange at the right) is the state's.
 #include "widgets/list/list_page.h"
 
 class MoneyBillListPageState;
@@ -12,7 +11,4 @@ class MoneyBillListPage : public ListPage
 public:
     // Takes the state over.
     explicit MoneyBillListPage(MoneyBillListPageState *state, QWidget *parent = nullptr);
-
-protected:
-    QWidget *itemSubTitleBuilder(int index) override;
 };

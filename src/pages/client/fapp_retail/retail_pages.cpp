@@ -16,7 +16,9 @@ BillListDecl shopRetailSaleListDecl()
     d.title = QStringLiteral("店铺零售单");
     d.selectTitle = QStringLiteral("选择店铺零售单");
     d.searchHint = QStringLiteral("单据单号、店铺编号、店铺名称");
-    d.subTitleKeys = {QStringLiteral("vip_name")};
+    // The member's name only when the sale has one.
+    d.cardLines = {{QStringLiteral("vip_name"), QString(), false}};
+    d.remarkLine = true;
     return d;
 }
 
@@ -29,7 +31,8 @@ BillListDecl shopReturnListDecl()
     d.searchHint = QStringLiteral("单据单号、店铺编号、店铺名称、仓库编号");
     d.parties << BillListParty{QStringLiteral("warehouse_id"), QStringLiteral("全部仓库"), QStringLiteral("/warehouse_list"),
                                QStringLiteral("选择仓库")};
-    d.subTitleKeys = {QStringLiteral("warehouse_name")};
+    d.cardLines = {{QStringLiteral("warehouse_name")}};
+    d.remarkLine = true;
     return d;
 }
 

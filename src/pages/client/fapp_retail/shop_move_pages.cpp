@@ -408,7 +408,8 @@ BillListDecl shopMoveinListDecl()
     d.parties = {{QStringLiteral("out_shop_id"), QStringLiteral("全部店铺"), QStringLiteral("/client_shop_list"), QStringLiteral("选择调出店铺")},
                  {QStringLiteral("in_shop_id"), QStringLiteral("全部店铺"), QStringLiteral("/client_shop_list"), QStringLiteral("选择调入店铺")}};
     d.titleKey = QStringLiteral("out_shop_name");
-    d.subTitleKeys = {QStringLiteral("in_shop_name")};
+    d.cardLines = {{QStringLiteral("in_shop_name")}};
+    d.remarkLine = true;
     return d;
 }
 

@@ -448,6 +448,7 @@ BillListDecl listDeclOf(const ShopPurchaseListDecl &s)
     d.searchHint = QStringLiteral("单据单号、供应商编号、店铺编号");
     d.parties = {};
     d.titleKey = QStringLiteral("supplier_name");
+    d.cardLines = {{QStringLiteral("shop_name")}};
     return d;
 }
 
@@ -484,17 +485,6 @@ Row ShopPurchaseListPageState::defaultDropDownHeaderItemsData() const
     items.push_back(MoneyListItems::draftStateItem(m_shop.doneName));
     items.push_back(BillListItems::dateItem());
     return items;
-}
-
-QString ShopPurchaseListPageState::itemSubTitle(const Row &row) const
-{
-    QString text = rowText(row, "code") + QLatin1Char('\n') + rowText(row, "shop_name") + QLatin1Char('\n')
-        + rowText(row, "bill_date").replace(QStringLiteral("+08:00"), QString()).left(10);
-    const Row &quantity = rowValue(row, "quantity");
-    text += QStringLiteral("    数量：") + (quantity.is_null() ? QStringLiteral("0") : jsonText(quantity));
-    if (canShowMoney())
-        text += QStringLiteral("  ¥") + rowDecimal(row, "amount").toStringAsFixed(2);
-    return text;
 }
 
 bool ShopPurchaseListPageState::owesMoney(const Row &row) const

@@ -184,7 +184,8 @@ public:
     bool noColumns() const override { return true; }
     std::optional<int> dateTypeItemIndex() const override { return 1; }
     Row defaultDropDownHeaderItemsData() const override;
-    QString itemSubTitle(const Row &row) const override;
+    // A shop purchase bill reads as every goods bill: the shop under the number, the figures beside.
+    std::optional<ListCardBody> itemCardBody(const Row &row) const override { return BillListPageState::itemCardBody(row); }
     QList<ListCardTag> itemLeadingTags(const Row &row) const override;
     // A final bill, not finished, whose amount is above the money on it (missing values are 0).
     bool owesMoney(const Row &row) const;

@@ -202,7 +202,8 @@ BillListDecl shopReceiveListDecl()
     d.searchHint = QStringLiteral("单据单号、店铺编号、店铺名称、仓库编号");
     d.parties << BillListParty{QStringLiteral("warehouse_id"), QStringLiteral("全部仓库"), QStringLiteral("/warehouse_list"),
                                QStringLiteral("选择仓库")};
-    d.subTitleKeys = {QStringLiteral("warehouse_name")};
+    d.cardLines = {{QStringLiteral("warehouse_name")}};
+    d.remarkLine = true;
     return d;
 }
 

@@ -33,11 +33,6 @@ QStringList OrderListPageState::rowColorStates() const
     return {QStringLiteral("draft"), QStringLiteral("canceled"), QStringLiteral("finished")};
 }
 
-bool OrderListPageState::canShowMoney() const
-{
-    return OptionSetting::toBool(rowValue(perms(), "isadmin")) || OptionSetting::toBool(rowValue(perms(), "show_amount"));
-}
-
 QCoro::Task<bool> OrderListPageState::readUser()
 {
     QPointer<OrderListPageState> self(this);
@@ -91,17 +86,6 @@ QCoro::Task<bool> OrderListPageState::beforeReload()
 QString OrderListPageState::loadErrorText() const
 {
     return m_userRead ? BillListPageState::loadErrorText() : m_userError;
-}
-
-QString OrderListPageState::itemSubTitle(const Row &row) const
-{
-    QStringList lines;
-    lines << QStringLiteral("单号：") + rowText(row, "code") + QStringLiteral("    日期：") + rowText(row, "bill_date").left(10);
-    QString figures = QStringLiteral("数量：") + (rowText(row, "quantity").isEmpty() ? QStringLiteral("0") : rowText(row, "quantity"));
-    if (canShowMoney())
-        figures += QStringLiteral("    ¥") + rowDecimal(row, "amount").toStringAsFixed(2);
-    lines << figures;
-    return lines.join(QLatin1Char('\n'));
 }
 
 OrderListPage::OrderListPage(QWidget *parent) : ListPage(new OrderListPageState(), parent) {}

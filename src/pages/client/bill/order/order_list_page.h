@@ -17,12 +17,10 @@ public:
     QString filterPageName() const override { return QStringLiteral("/client_order_filter"); }
     QString orderItemStoreKey() const override { return QStringLiteral("_order_list_order_type_"); }
     QStringList rowColorStates() const override;
-    bool canShowMoney() const override;
     void commonInitState(const Row &args) override { m_args = args; }
     QCoro::Task<void> extraInitState() override;
     QCoro::Task<bool> beforeReload() override;
     QString loadErrorText() const override;
-    QString itemSubTitle(const Row &row) const override;
 
 private:
     // The client user record, read before the first load: the bound salesman goes into the first

@@ -26,12 +26,6 @@ QStringList PurchaseListPageState::rowColorStates() const
     return {QStringLiteral("draft"), QStringLiteral("canceled"), QStringLiteral("finished")};
 }
 
-bool PurchaseListPageState::canShowMoney() const
-{
-    // Each flag counts only when it is exactly true.
-    return rowIsTrue(perms(), "isadmin") || rowIsTrue(perms(), "show_amount");
-}
-
 PurchaseListPage::PurchaseListPage(QWidget *parent) : ListPage(new PurchaseListPageState(), parent) {}
 
 BillFilterDecl purchaseFilterDecl()

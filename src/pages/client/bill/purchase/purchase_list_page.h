@@ -19,7 +19,6 @@ public:
     // writes at every load, which would wipe this choice.
     QString orderItemStoreKey() const override { return QStringLiteral("_purchase_list_orderitem_"); }
     QStringList rowColorStates() const override;
-    bool canShowMoney() const override;
 };
 
 class PurchaseListPage : public ListPage

@@ -16,7 +16,7 @@ BillListDecl declOf()
     d.parties = {{QStringLiteral("supplier_id"), QStringLiteral("全部供应商"), QStringLiteral("/client_supplier_list"),
                   QStringLiteral("选择供应商")}};
     d.titleKey = QStringLiteral("supplier_name");
-    d.subTitleKeys = {QStringLiteral("warehouse_name")};
+    d.cardLines = {{QStringLiteral("warehouse_name")}};
     d.coloursByStateCode = true;
     return d;
 }
@@ -108,7 +108,7 @@ BillListDecl returnDeclOf()
     d.searchHint = QStringLiteral("单据单号、供应商编号、仓库编号");
     d.parties = {};
     d.titleKey = QStringLiteral("supplier_name");
-    d.subTitleKeys = {QStringLiteral("warehouse_name")};
+    d.cardLines = {{QStringLiteral("warehouse_name")}};
     return d;
 }
 

@@ -99,6 +99,8 @@ public:
     Row payWayDrillArgs(const Row &line, const Row &row) const;
     // Pushes the receipt report with those arguments.
     QCoro::Task<void> gotoDetail(QString id = {}, Row row = Row()) override;
+    // A day opens the receipt report of that day.
+    bool hasRecordPage() const override { return true; }
     void clickTableRow(const Row &line, int column, const Row &row);
 
 private:

@@ -19,6 +19,7 @@ BillListDecl declOf(bool company)
     d.parties = {{QStringLiteral("salesman_id"), QStringLiteral("全部销售员"), QStringLiteral("/pf_salesman_list"),
                   QStringLiteral("选择销售员")}};
     d.titleKey = QStringLiteral("customer_name");
+    d.cardLines = {{QStringLiteral("warehouse_name")}};
     d.coloursByStateCode = true;
     return d;
 }
@@ -77,15 +78,6 @@ QList<ListCardTag> SaleDistributeListPageState::itemTrailingTags(const Row &row)
         tags << unpaid;
     }
     return tags;
-}
-
-QString SaleDistributeListPageState::itemSubTitle(const Row &row) const
-{
-    QStringList lines;
-    lines << rowText(row, "code") + QStringLiteral("    数量：") + NumText::numValue(rowValue(row, "quantity"));
-    lines << rowText(row, "warehouse_name") + QStringLiteral("    ¥") + rowDecimal(row, "amount").toStringAsFixed(2);
-    lines << rowText(row, "bill_date").left(10);
-    return lines.join(QLatin1Char('\n'));
 }
 
 SaleDistributeListPage::SaleDistributeListPage(bool isCompany, QWidget *parent)

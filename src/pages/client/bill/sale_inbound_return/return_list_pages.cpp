@@ -21,10 +21,10 @@ BillListDecl noticeDecl()
     d.appId = QStringLiteral("customer_return_notice");
     d.title = QStringLiteral("退货通知单");
     d.selectTitle = QStringLiteral("选择退货通知单");
-    d.searchHint = QStringLiteral("单据单号、客户编号、仓库编号");
+    d.searchHint = QStringLiteral("单据单号、客户编号、客户名称、仓库编号");
     d.parties = {salesmanParty()};
     d.titleKey = QStringLiteral("customer_name");
-    d.subTitleKeys = {QStringLiteral("warehouse_name")};
+    d.cardLines = {{QStringLiteral("warehouse_name")}};
     return d;
 }
 
@@ -34,10 +34,10 @@ BillListDecl returnDecl(bool company)
     d.appId = company ? QStringLiteral("company_sale_inbound_return") : QStringLiteral("sale_inbound_return");
     d.title = company ? QStringLiteral("公司退货单") : QStringLiteral("销售退货单");
     d.selectTitle = QStringLiteral("选择销售退货单");
-    d.searchHint = QStringLiteral("单据单号、客户编号、仓库编号");
+    d.searchHint = QStringLiteral("单据单号、客户编号、客户名称、仓库编号");
     d.parties = {salesmanParty()};
     d.titleKey = QStringLiteral("customer_name");
-    d.subTitleKeys = {QStringLiteral("warehouse_name")};
+    d.cardLines = {{QStringLiteral("warehouse_name")}};
     return d;
 }
 
@@ -101,11 +101,6 @@ QStringList SaleInboundReturnListPageState::rowColorStates() const
             QStringLiteral("debt_unprinted")};
 }
 
-bool SaleInboundReturnListPageState::canShowMoney() const
-{
-    return OptionSetting::toBool(rowValue(perms(), "isadmin")) || OptionSetting::toBool(rowValue(perms(), "show_amount"));
-}
-
 Row SaleInboundReturnListPageState::defaultDropDownHeaderItemsData() const
 {
     Row base = Row::array();
@@ -135,17 +130,6 @@ QList<ListCardTag> SaleInboundReturnListPageState::itemLeadingTags(const Row &ro
         tags << tag;
     }
     return tags;
-}
-
-QString SaleInboundReturnListPageState::itemSubTitle(const Row &row) const
-{
-    QStringList lines;
-    lines << QStringLiteral("单号：") + rowText(row, "code") + QStringLiteral("    日期：") + rowText(row, "bill_date").left(10);
-    QString figures = QStringLiteral("仓库：") + rowText(row, "warehouse_name") + QStringLiteral("    数量：") + rowText(row, "quantity");
-    if (canShowMoney())
-        figures += QStringLiteral("    金额：") + rowText(row, "amount") + QStringLiteral("    实退：") + rowText(row, "paid_money");
-    lines << figures;
-    return lines.join(QLatin1Char('\n'));
 }
 
 Page *createCustomerReturnNoticeListPage() { return new ListPage(new CustomerReturnNoticeListPageState()); }

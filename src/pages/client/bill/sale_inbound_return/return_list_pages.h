@@ -51,10 +51,8 @@ public:
     QString filterPageName() const override { return QStringLiteral("/client_sale_inbound_return_filter"); }
     QString orderItemStoreKey() const override { return QLatin1Char('_') + appId() + QStringLiteral("_list_order_type_"); }
     QStringList rowColorStates() const override;
-    bool canShowMoney() const override;
     Row defaultDropDownHeaderItemsData() const override;
     QList<ListCardTag> itemLeadingTags(const Row &row) const override;
-    QString itemSubTitle(const Row &row) const override;
 
     // 还有未退款: audited, not finished, and the amount above what was paid back.
     static bool owesRefund(const Row &row);

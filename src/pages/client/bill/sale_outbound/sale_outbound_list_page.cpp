@@ -13,10 +13,11 @@ BillListDecl declOf(bool company)
     d.appId = company ? QStringLiteral("company_sale_outbound") : QStringLiteral("sale_outbound");
     d.title = company ? QStringLiteral("公司出货单") : QStringLiteral("销售出库单");
     d.selectTitle = QStringLiteral("选择销售出库单");
+    d.searchHint = QStringLiteral("单据单号、客户编号、客户名称、仓库编号");
     d.parties = {{QStringLiteral("salesman_id"), QStringLiteral("全部销售员"), QStringLiteral("/pf_salesman_list"),
                   QStringLiteral("选择销售员")}};
     d.titleKey = QStringLiteral("customer_name");
-    d.subTitleKeys = {QStringLiteral("warehouse_name")};
+    d.cardLines = {{QStringLiteral("warehouse_name")}};
     return d;
 }
 
@@ -28,11 +29,6 @@ QStringList SaleOutboundListPageState::rowColorStates() const
 {
     return {QStringLiteral("draft"), QStringLiteral("finished"), QStringLiteral("unprinted"), QStringLiteral("debt_printed"),
             QStringLiteral("debt_unprinted")};
-}
-
-bool SaleOutboundListPageState::canShowMoney() const
-{
-    return OptionSetting::toBool(rowValue(perms(), "isadmin")) || OptionSetting::toBool(rowValue(perms(), "show_amount"));
 }
 
 Row SaleOutboundListPageState::defaultDropDownHeaderItemsData() const
@@ -68,17 +64,6 @@ QCoro::Task<void> SaleOutboundListPageState::extraInitState()
         filter[nameKey] = toStd(name.isEmpty() ? value : name);
     }
     setDataItem(std::move(filter));
-}
-
-QString SaleOutboundListPageState::itemSubTitle(const Row &row) const
-{
-    QStringList lines;
-    lines << QStringLiteral("单号：") + rowText(row, "code") + QStringLiteral("    日期：") + rowText(row, "bill_date").left(10);
-    QString figures = QStringLiteral("仓库：") + rowText(row, "warehouse_name") + QStringLiteral("    数量：") + rowText(row, "quantity");
-    if (canShowMoney())
-        figures += QStringLiteral("    金额：") + rowText(row, "amount") + QStringLiteral("    实收：") + rowText(row, "received_money");
-    lines << figures;
-    return lines.join(QLatin1Char('\n'));
 }
 
 SaleOutboundListPage::SaleOutboundListPage(bool isCompany, QWidget *parent)

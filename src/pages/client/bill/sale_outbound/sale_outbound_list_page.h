@@ -16,11 +16,9 @@ public:
     QString detailPageName() const override { return QStringLiteral("client_") + appId() + QStringLiteral("_detail"); }
     QString filterPageName() const override { return QStringLiteral("/client_sale_outbound_filter"); }
     QStringList rowColorStates() const override;
-    bool canShowMoney() const override;
     Row defaultDropDownHeaderItemsData() const override;
     void commonInitState(const Row &args) override { m_args = args; }
     QCoro::Task<void> extraInitState() override;
-    QString itemSubTitle(const Row &row) const override;
 
 private:
     bool m_company;

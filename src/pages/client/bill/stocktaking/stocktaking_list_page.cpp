@@ -1,7 +1,6 @@
 #include "pages/client/bill/stocktaking/stocktaking_list_page.h"
 
 #include "mixins/report_page_decl.h"
-#include "utils/cards/num_text.h"
 
 namespace {
 
@@ -12,6 +11,8 @@ BillListDecl declOf(const PdStockPlace &place)
     const QString title = place.appId == QLatin1String("shop_pdstock") ? QStringLiteral("店铺盘点") : QStringLiteral("仓库盘点");
     d.title = title + QStringLiteral("单");
     d.selectTitle = QStringLiteral("选择") + title + QStringLiteral("单");
+    d.searchHint = place.appId == QLatin1String("shop_pdstock") ? QStringLiteral("单据单号、店铺编号、店铺名称")
+                                                               : QStringLiteral("单据单号、仓库编号、仓库名称");
     d.parties = {{QStringLiteral("region_id"), QStringLiteral("全部区域"), QStringLiteral("/client_region_list"), QStringLiteral("选择区域")}};
     d.titleKey = place.nameKey;
     return d;
@@ -24,13 +25,6 @@ Row choice(const char *id, const char *name, const QList<ReportItems::Choice> &c
     item["currentId"] = ListPageStateMixin::allId;
     item["name"] = name;
     return item;
-}
-
-// A right counts only when it is the boolean true ("true" or 1 do not).
-bool flagOn(const Row &perms, const char *key)
-{
-    const Row &v = rowValue(perms, key);
-    return v.is_boolean() && v.get<bool>();
 }
 
 } // namespace
@@ -54,22 +48,6 @@ Row PdStockListPageState::defaultDropDownHeaderItemsData() const
     for (size_t i = 2; i < base.size(); ++i)
         items.push_back(base[i]);
     return items;
-}
-
-bool PdStockListPageState::canShowMoney() const { return flagOn(perms(), "isadmin") || flagOn(perms(), "show_amount"); }
-
-QString PdStockListPageState::itemSubTitle(const Row &row) const
-{
-    QString text = rowText(row, "code") + QStringLiteral("  ") + rowText(row, "bill_date").left(10);
-    for (const char *key : {"pdtype_name", "pdtimes_name"})
-        if (const QString v = rowText(row, key); !v.isEmpty())
-            text += QStringLiteral("  ") + v;
-    text += QStringLiteral("    数量: ") + NumText::numValue(rowValue(row, "quantity"));
-    if (canShowMoney())
-        text += QStringLiteral("  金额: ") + NumText::numValue(rowValue(row, "amount"));
-    if (const QString remark = rowText(row, "remark"); !remark.isEmpty())
-        text += QLatin1Char('\n') + remark;
-    return text;
 }
 
 std::optional<QColor> PdStockListPageState::tableRowBgColor(int index) const

@@ -11,6 +11,7 @@ BillListDecl unauditDecl()
     d.title = QStringLiteral("反审核申请单");
     d.selectTitle = QStringLiteral("选择反审核申请单");
     d.searchHint = QStringLiteral("申请单号、单据单号");
+    d.figures = false; // a request has no quantity or amount
     // A kind that is switched off cannot be asked for: its picker lists only the kinds that are on.
     d.parties = {{QStringLiteral("bill_type_id"), QStringLiteral("全部类型"), QStringLiteral("/client_unaudit_bill_type_list"),
                   QStringLiteral("选择单据类型"), ReportItems::enabledFilter()}};
@@ -41,11 +42,6 @@ Row UnauditApplyListPageState::defaultDropDownHeaderItemsData() const
 QString UnauditApplyListPageState::itemTitle(const Row &row) const
 {
     return rowText(row, "bill_type_name") + QLatin1Char(' ') + rowText(row, "bill_code");
-}
-
-QString UnauditApplyListPageState::itemSubTitle(const Row &row) const
-{
-    return rowText(row, "code") + QLatin1Char('\n') + rowText(row, "bill_date").left(10);
 }
 
 BillFilterDecl unauditApplyFilterDecl()

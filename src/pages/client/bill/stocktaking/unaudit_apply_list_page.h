@@ -14,7 +14,6 @@ public:
     Row defaultDropDownHeaderItemsData() const override;
     QString draftLabel() const override { return QStringLiteral("未处理"); }
     QString itemTitle(const Row &row) const override;
-    QString itemSubTitle(const Row &row) const override;
 };
 
 BillFilterDecl unauditApplyFilterDecl();

@@ -14,10 +14,16 @@ BillListDecl declOf(bool moveIn)
     d.permAppId = QStringLiteral("app_") + d.appId;
     d.title = moveIn ? QStringLiteral("仓库调入单") : QStringLiteral("仓库调出单");
     d.selectTitle = moveIn ? QStringLiteral("选择仓库调入单") : QStringLiteral("选择仓库调出单");
+    d.searchHint = QStringLiteral("单据单号、客户编号、客户名称、仓库编号");
     d.parties = {{QStringLiteral("salesman_id"), QStringLiteral("全部销售员"), QStringLiteral("/pf_salesman_list"),
                   QStringLiteral("选择销售员")}};
-    d.titleKey = QStringLiteral("in_warehouse_name");
-    d.subTitleKeys = {QStringLiteral("out_warehouse_name")};
+    // The card names the list's own warehouse first and the other one under the number.
+    const BillCardLine out{QStringLiteral("out_warehouse_name"), QStringLiteral("调出仓:")};
+    const BillCardLine in{QStringLiteral("in_warehouse_name"), QStringLiteral("调入仓:")};
+    d.titleKey = moveIn ? in.key : out.key;
+    d.titlePrefix = moveIn ? in.prefix : out.prefix;
+    d.cardLines = {moveIn ? out : in};
+    d.draftText = moveIn ? QStringLiteral("草稿") : QStringLiteral("未审核");
     return d;
 }
 

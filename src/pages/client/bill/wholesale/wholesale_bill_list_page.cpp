@@ -1,5 +1,7 @@
 #include "pages/client/bill/wholesale/wholesale_bill_list_page.h"
 
+#include "utils/session/app_perm.h"
+
 #include <algorithm>
 
 #include "utils/messages/dialog_util.h"
@@ -99,7 +101,7 @@ QStringList WholesaleBillListPageState::rowColorStates() const
 
 bool WholesaleBillListPageState::canShowMoney() const
 {
-    return OptionSetting::toBool(rowValue(perms(), "isadmin")) || OptionSetting::toBool(rowValue(perms(), "show_amount"));
+    return permCanShowAmount(perms());
 }
 
 bool WholesaleBillListPageState::canAddBill() const

@@ -51,6 +51,8 @@ public:
     QCoro::Task<void> extraInitState() override;
     QCoro::Task<bool> beforeReload() override;
     QCoro::Task<void> gotoDetail(QString id = {}, Row row = Row()) override;
+    // Each row opens the editor of its bill kind.
+    bool hasRecordPage() const override { return true; }
     QString itemTitle(const Row &row) const override;
     QString draftLabel() const override { return QStringLiteral("未审核"); }
 

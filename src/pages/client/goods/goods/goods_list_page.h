@@ -41,6 +41,8 @@ public:
     bool beforeLoadData() override;
     std::optional<ListTableConfig> initDataTableConfig() const override;
     QCoro::Task<void> gotoDetail(QString id = {}, Row row = Row()) override;
+    // The goods record, or the goods overview.
+    bool hasRecordPage() const override { return true; }
     QString itemTitle(const Row &row) const override;
     QString itemSubTitle(const Row &row) const override;
     QList<SlidableActionDesc> slidableActions(const Row &row) override;

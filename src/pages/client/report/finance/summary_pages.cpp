@@ -127,8 +127,13 @@ Row SummaryPageState::getRequestFilter() const
     if (m_decl.partyKey == QLatin1String("customer"))
         f["company_id"] = toStd(m_companyId);
     f[toStd(partyKey(m_decl, "_id"))] = toStd(m_partyId);
-    f["billdate_begin"] = toStd(m_beginField->text());
-    f["billdate_end"] = toStd(m_endField->text());
+    // An empty date is no date: the key stays out rather than going as an empty text.
+    f.erase("billdate_begin");
+    f.erase("billdate_end");
+    if (const QString begin = m_beginField->text().trimmed(); !begin.isEmpty())
+        f["billdate_begin"] = toStd(begin);
+    if (const QString end = m_endField->text().trimmed(); !end.isEmpty())
+        f["billdate_end"] = toStd(end);
     f["keywords"] = "";
     return f;
 }
@@ -140,6 +145,7 @@ QCoro::Task<bool> SummaryPageState::beforeReload()
         MessageUtil::showErrorMessage(QStringLiteral("请选择公司后查询"));
         co_return false;
     }
+    m_queried = {m_companyId, m_companyField->text(), m_beginField->text().trimmed(), m_endField->text().trimmed()};
     co_return true;
 }
 
@@ -223,14 +229,19 @@ QCoro::Task<void> SummaryPageState::gotoDetail(QString id, Row row)
         co_return;
     Row args = Row::object();
     if (m_decl.partyKey == QLatin1String("customer")) {
-        args["company_id"] = toStd(m_companyId);
-        args["company_name"] = toStd(m_companyField->text());
+        args["company_id"] = toStd(m_queried.companyId);
+        args["company_name"] = toStd(m_queried.companyName);
     }
     args[toStd(partyKey(m_decl, "_id"))] = toStd(rowText(row, toStd(partyKey(m_decl, "_id"))));
     args[toStd(partyKey(m_decl, "_name"))] = toStd(rowText(row, toStd(partyKey(m_decl, "_name"))));
-    args["date_filter_type"] = 4;
-    args["date_begin"] = toStd(m_beginField->text());
-    args["date_end"] = toStd(m_endField->text());
+    if (m_queried.begin.isEmpty() && m_queried.end.isEmpty()) {
+        args["date_filter_type"] = -1; // 全部
+    } else {
+        // An open end of the summary is the pickers' first or last day in the statement.
+        args["date_filter_type"] = 4;
+        args["date_begin"] = toStd(m_queried.begin.isEmpty() ? QStringLiteral("1900-01-01") : m_queried.begin);
+        args["date_end"] = toStd(m_queried.end.isEmpty() ? QStringLiteral("9999-12-31") : m_queried.end);
+    }
     Tasks::detach(nav->push(m_decl.statementRoute, std::move(args)));
 }
 

@@ -83,8 +83,13 @@ public:
     // "记录数: " + count, then the two totals with thousands separators; empty below one row.
     QStringList footerTexts() const;
 
+    // An empty date field leaves its key out: the summary runs from the first or to the last day.
     Row getRequestFilter() const override;
+    // A row opens its party's statement over what the summary showed: the company and the dates
+    // of the query the rows came from (an open end as the date pickers' first or last day; no
+    // dates at all as 全部), whatever the fields say by now.
     QCoro::Task<void> gotoDetail(QString id = {}, Row row = Row()) override;
+    bool hasRecordPage() const override { return true; }
 
 protected:
     void commonInitState(const Row &args) override;
@@ -95,6 +100,14 @@ private:
 
     SummaryDecl m_decl;
     bool m_autoReload = false;
+    // What the last query asked for.
+    struct Queried {
+        QString companyId;
+        QString companyName;
+        QString begin;
+        QString end;
+    };
+    Queried m_queried;
     QString m_companyId;
     QString m_partyId;
     TextEditingController *m_companyField;

@@ -182,10 +182,11 @@ QCoro::Task<void> ModuleReportPageState::gotoDetail(QString id, Row row)
     if (m_decl.link == RowLink::DrillDown) {
         Tasks::detach(nav->push(m_decl.nextRoute, drillDownArgs(id, row)));
     } else if (m_decl.link == RowLink::BillLink) {
+        // The page is the server's word: one the program has not is told, not opened.
         if (const std::optional<BillLink> link = billLink(row)) {
             Row args = Row::object();
             args["id"] = toStd(link->id);
-            Tasks::detach(nav->push(link->route, std::move(args)));
+            pushServerNamedRoute(link->route, args);
         }
     }
     co_return;

@@ -8,6 +8,7 @@
 // The wholesale daily report is the one row with sections: no UI configuration, no output items,
 // a filter method with its own query, the default warehouse, and cards of section tables.
 #include "mixins/simple_list_page_state_mixin.h"
+#include "utils/messages/navigator.h"
 
 #include <vector>
 
@@ -57,6 +58,11 @@ public:
     bool autoReload() const override;
     QCoro::Task<void> extraInitState() override;
     QCoro::Task<void> gotoDetail(QString id = {}, Row row = Row()) override;
+    // A drill-down to a page of the program, or a bill the reply names.
+    bool hasRecordPage() const override
+    {
+        return m_decl.link == RowLink::BillLink || (m_decl.link == RowLink::DrillDown && routeHasPage(m_decl.nextRoute));
+    }
 
     // The route arguments of the drill-down from a row with key `id`: copies of this page's
     // selections, so the next page's filter changes never reach this one.

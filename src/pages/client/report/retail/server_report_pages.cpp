@@ -143,8 +143,21 @@ QString ServerReportPageState::getFilterRefreshApiUrl() const
 
 void ServerReportPageState::tapItem(int index)
 {
-    if (m_decl.rowTaps)
+    if (m_decl.rowTaps || isPicking())
         SimpleListPageStateMixin::tapItem(index);
+}
+
+bool ServerReportPageState::hasRecordPage() const
+{
+    switch (m_decl.drill) {
+    case Drill::None:
+        return false;
+    case Drill::DefaultRoute:
+        return SimpleListPageStateMixin::hasRecordPage();
+    case Drill::BillLink:
+        return true;
+    }
+    return false;
 }
 
 void ServerReportPageState::commonInitState(const Row &args)
@@ -191,14 +204,9 @@ std::optional<std::pair<QString, Row>> ServerReportPageState::billLink(const Row
     const QString page = rowText(extra, "detail_page");
     if (id.isEmpty() || page.isEmpty())
         return std::nullopt;
-    // The route comes from the server: only a page of this program opens, never the unknown-route
-    // page or a name outside the route table.
-    const QString route = normalizeRouteName(page);
-    if (!routes::builderFor(route))
-        return std::nullopt;
     Row args = Row::object();
     args["id"] = toStd(id);
-    return std::make_pair(route, args);
+    return std::make_pair(page, args);
 }
 
 QCoro::Task<void> ServerReportPageState::gotoDetail(QString id, Row row)
@@ -207,10 +215,10 @@ QCoro::Task<void> ServerReportPageState::gotoDetail(QString id, Row row)
     if (m_decl.drill == Drill::DefaultRoute)
         return SimpleListPageStateMixin::gotoDetail(std::move(id), std::move(row));
     if (m_decl.drill == Drill::BillLink) {
-        const auto link = billLink(row);
-        // The bill page is not waited for: the report neither reloads nor replaces the row after it.
-        if (Navigator *nav = Navigator::instance(); link && nav)
-            Tasks::detach(nav->push(link->first, link->second));
+        // The bill page is not waited for: the report neither reloads nor replaces the row after
+        // it. The route comes from the server: a page the program has not is told, not opened.
+        if (const auto link = billLink(row))
+            pushServerNamedRoute(link->first, link->second);
     }
     return []() -> QCoro::Task<void> { co_return; }();
 }

@@ -84,7 +84,12 @@ public:
     QString listApiUrl() const override;
     QString getFilterRefreshApiUrl() const override;
     bool showSearchBar() const override { return !m_decl.pageBar; }
+    // A tap does what the drill says while browsing; as a picker every report returns or picks
+    // the row, as every picker does.
     void tapItem(int index) override;
+    // Rows have something to open: the record page when a page serves its route, a bill link
+    // (the reply names the page), never for reports without a drill.
+    bool hasRecordPage() const override;
     bool offersAdd() const override { return false; }
     bool canShowTable() const override { return !m_decl.cardsOnly; }
     bool showsOrderBar() const override { return m_decl.sortBar; }
@@ -96,8 +101,9 @@ protected:
     void commonInitState(const Row &args) override;
 
 public:
-    // The bill a row opens under Drill::BillLink: {route, {"id"}}, or none when the reply's extra
-    // or the row does not name one, or the route is not a page of this program.
+    // The bill a row opens under Drill::BillLink: {the page the reply's extra names, {"id"}}, or
+    // none when the reply's extra or the row does not name one. Opening a page the program does
+    // not have tells the user so.
     std::optional<std::pair<QString, Row>> billLink(const Row &row) const;
 
 private:
