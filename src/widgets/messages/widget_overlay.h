@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QAbstractButton;
 class QLabel;
 class QTimer;
 class QWidget;
@@ -26,6 +27,7 @@ public:
     ~WidgetOverlay() override;
 
     void showLoading(const QString &text) override;
+    void showCancellableLoading(const QString &text, const QString &cancelText, std::function<void()> onCancel) override;
     void hideLoading() override;
     void showToast(const QString &text) override;
 
@@ -35,6 +37,8 @@ public:
     bool isToastVisible() const;
     QString toastText() const;
     QWidget *loadingWidget() const;
+    // The way out of the wait shown now (none without one).
+    QAbstractButton *loadingCancelButton() const;
     QWidget *toastWidget() const;
 
 protected:
