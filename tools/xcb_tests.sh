@@ -13,6 +13,8 @@ TESTS=(
   "test_app      KeyboardTest.*"
   "test_messages WidgetDialogTest.*"
   "test_app      Navigation.*"
+  "test_outbound OutboundSaveOutcomeTest.TheWaitAndWhatBecameOfTheBillAsTheScreenShowsThem"
+  "test_report_finance FinanceCheckTest.WithoutAViewerTheExportDialogShowsWhereTheFileIsAndItsButtonsWork:FinanceCheckTest.ExportsOfOtherPartsOrAgainKeepTheirOwnFilesAndTheUserLearnsWhereEachIs"
 )
 
 for n in $(seq 90 200); do [[ -e /tmp/.X$n-lock ]] || { disp=:$n; break; }; done

@@ -7,11 +7,14 @@
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
 #include "utils/session/session_util.h"
+#include "common/dialog_checks.h"
+#include "widgets/messages/widget_dialogs.h"
 #include "widgets/messages/widget_overlay.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QLabel>
 #include <QLineEdit>
 
 using json = sandbox::json;
@@ -297,4 +300,46 @@ TEST_F(OutboundSaveOutcomeTest, WithTheServerDownTheSaveSaysTheBillWasNotSavedAn
     EXPECT_TRUE(sandbox().requests("sale_outbound.list").empty());
     EXPECT_EQ(sandbox().requests("sale_outbound.add").size(), 1u);
     EXPECT_EQ(storedBills(), 2u);
+}
+
+TEST_F(OutboundSaveOutcomeTest, TheWaitAndWhatBecameOfTheBillAsTheScreenShowsThem)
+{
+    auto page = openNewBill();
+    WidgetOverlay shown(page.get());
+    Overlay::install(&shown);
+    WidgetDialogs sheets(page.get());
+    Dialogs::install(&sheets);
+    sandbox::Fault silent;
+    silent.afterHandling = true;
+    silent.delayMs = 60000;
+    silent.times = 1;
+    sandbox().setFault(Server::Client, "sale_outbound.add", silent);
+
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();
+    QAbstractButton *stop = shown.loadingCancelButton();
+    // The button sits inside the box, under the text, whole.
+    EXPECT_TRUE(shown.loadingWidget()->rect().contains(stop->geometry()));
+    EXPECT_GE(stop->width(), stop->sizeHint().width());
+    testsupport::spin(100);
+    testsupport::saveScreenshot(page.get(), QStringLiteral("save_outcome_silent_server"));
+
+    // A click on 停止等待: the dialog that says the bill may have been saved stays until read.
+    QTest::mouseClick(stop, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return sheets.topSheet() != nullptr && !shown.isLoadingVisible(); })) << trail();
+    DialogSheet *sheet = sheets.topSheet();
+    EXPECT_TRUE(dialogcheck::showsWhole(sheet));
+    QStringList texts;
+    for (QLabel *l : sheet->findChildren<QLabel *>())
+        texts << l->text();
+    EXPECT_TRUE(texts.join(QLatin1Char('|')).contains(QStringLiteral("单据可能已保存："))) << texts.join(QLatin1Char('|')).toStdString();
+    testsupport::spin(100);
+    testsupport::saveScreenshot(page.get(), QStringLiteral("save_outcome_may_have_saved"));
+    testsupport::spin(2500); // longer than a toast lives: the dialog is still there
+    EXPECT_EQ(sheets.topSheet(), sheet);
+    QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return sheets.topSheet() == nullptr; }));
+    EXPECT_TRUE(page->state()->editable);
+    Dialogs::install(&dialogs);
+    Overlay::install(&overlay);
 }

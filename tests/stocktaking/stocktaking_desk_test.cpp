@@ -258,7 +258,8 @@ TEST_F(StocktakingDeskTest, FrameworkMendsHoldOnACount)
         EXPECT_EQ(rowValue(*page->state()->goods.lines().entry(QStringLiteral("4")), "price"), 199);
     }
     // A counted row whose size lies past the count's size count is not dropped in silence: the
-    // sizes-across grid says so once, and the rows-per-size grid and the totals keep it.
+    // sizes-across grid says so once and falls back to the rows per size, which keep it, as do
+    // the totals.
     {
         Util::debounceReset();
         overlay.clear();
@@ -270,9 +271,11 @@ TEST_F(StocktakingDeskTest, FrameworkMendsHoldOnACount)
         ASSERT_TRUE(waitFor([&] { return ready(page.get()); }));
         ASSERT_TRUE(waitFor([&] { return page->sizeColumnsSwitch()->isChecked(); }));
         page->rebuildNow();
-        EXPECT_TRUE(page->goodsGrid()->rows().empty());
+        EXPECT_FALSE(page->goodsGrid()->showsSizeColumns());
+        ASSERT_FALSE(page->goodsGrid()->rows().empty());
+        EXPECT_EQ(rowInt(page->goodsGrid()->rows()[0], "quantity"), 4);
         ASSERT_TRUE(waitFor([&] { return !overlay.toasts().isEmpty(); }));
-        EXPECT_EQ(overlay.toasts().last(), "LY25002的尺码和单据尺码数据不一致，请检查数据");
+        EXPECT_EQ(overlay.toasts().last(), "LY25002的尺码和单据尺码数据不一致，请检查数据" + BillGoodsGridView::mismatchFallbackNote());
         page->rebuildNow();
         EXPECT_EQ(overlay.toasts().size(), 1) << "said once";
         EXPECT_EQ(page->state()->goods.totalDatas().quantity, 4);
