@@ -18,6 +18,9 @@ struct BillListParty {
     QString allName;
     QString route;
     QString pickTitle;
+    // What the party is, shown before its value in the header where two parties of one kind stand
+    // side by side ("调出" and "调入" shops); empty: the value alone.
+    QString label = {};
 };
 
 struct BillListDecl {

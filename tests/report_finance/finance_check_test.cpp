@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -561,6 +562,11 @@ TEST_F(FinanceCheckTest, ExportsOfOtherPartsOrAgainKeepTheirOwnFilesAndTheUserLe
         return menu != nullptr;
     }));
     const QRect window(page->window()->mapToGlobal(QPoint(0, 0)), page->window()->size());
+    // On a real display: the screen as the user sees it, window and menu.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        testsupport::spin(200);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(testsupport::outputDir() + QStringLiteral("/statement_export_menu_on_screen.png"));
+    }
     EXPECT_TRUE(window.contains(menu->geometry())) << menu->geometry().x() << "+" << menu->geometry().width() << " in "
                                                   << window.x() << "+" << window.width();
 

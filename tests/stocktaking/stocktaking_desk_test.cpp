@@ -315,3 +315,41 @@ TEST_F(StocktakingDeskTest, TheDemosFiveThousandLineCountOpens)
     EXPECT_EQ(page->goodsGrid()->rows().size(), 5000u);
     EXPECT_FALSE(uitest::gallery::grab(page.get(), 1280, 720, QStringLiteral("warehouse_pdstock_5000_lines")).isEmpty());
 }
+
+TEST_F(StocktakingDeskTest, ACountShowsWhetherItIsAuditedBesideItsTitleAndAuditingChangesIt)
+{
+    for (const PlaceCase &p : kPlaces) {
+        SCOPED_TRACE(p.appId);
+        sandbox().setPerm("app_" + p.appId + "_detail", json::parse(R"({"isadmin": true})"));
+        Util::debounceReset();
+        // A new count is nothing yet.
+        {
+            auto fresh = openPage(p, Row::object(), 1280);
+            ASSERT_TRUE(waitFor([&] { return ready(fresh.get()); }));
+            fresh->rebuildNow();
+            EXPECT_FALSE(fresh->appBar()->tag() && fresh->appBar()->tag()->isVisible());
+        }
+        auto page = openPage(p, Row::parse(R"({"id": "1"})"), 1280);
+        ASSERT_TRUE(waitFor([&] { return ready(page.get()) && page->actionButton(QStringLiteral("audit")) != nullptr; }));
+        ASSERT_NE(page->appBar()->tag(), nullptr);
+        EXPECT_EQ(page->appBar()->tag()->text(), "未审核");
+        EXPECT_TRUE(page->appBar()->tag()->isVisible());
+        // Right after the title, inside the bar.
+        const QRect title(page->appBar()->findChild<QLabel *>(QStringLiteral("appBarTitle"))->geometry());
+        const QRect tag = page->appBar()->tag()->geometry();
+        EXPECT_GE(tag.left(), title.right());
+        EXPECT_LT(tag.left() - title.right(), 20);
+        EXPECT_TRUE(page->appBar()->rect().contains(tag));
+
+        dialogs.script(DialogAnswer::okay());
+        Util::debounceReset();
+        QTest::mouseClick(page->actionButton(QStringLiteral("audit")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !page->state()->loading && !page->state()->isDraft(); }));
+        page->rebuildNow();
+        EXPECT_EQ(page->actionButton(QStringLiteral("audit")), nullptr);
+        EXPECT_EQ(page->appBar()->tag()->text(), "已审核");
+        EXPECT_TRUE(page->appBar()->tag()->isVisible());
+        if (p.shop)
+            testsupport::saveScreenshot(page.get(), QStringLiteral("stocktaking_audited_state"));
+    }
+}

@@ -376,7 +376,11 @@ QWidget *shopSaleHeaderCard(const Row &item)
     QFrame *c = card(QMargins(16, 10, 16, 10), &lay);
     auto *who = new QHBoxLayout;
     const QString vip = rowText(item, "vip_code");
-    auto *icon = new QLabel(QStringLiteral("👤"));
+    // The person drawn from the icon font: an emoji needs a colour-emoji font the desktop may not
+    // have, and would stand as a missing-glyph box before the member's code.
+    auto *icon = new QLabel;
+    icon->setObjectName(QStringLiteral("billVipIcon"));
+    icon->setPixmap(ctl::iconPixmap(QStringLiteral("person"), ctl::onSurfaceColor(), 18));
     who->addWidget(icon);
     auto *kind = new QLabel(QLatin1Char(' ') + (vip.isEmpty() ? QStringLiteral("散客") : QStringLiteral("会员")) + QLatin1Char(' '));
     kind->setObjectName(QStringLiteral("billVipKind"));
