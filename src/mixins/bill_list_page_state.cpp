@@ -9,7 +9,7 @@ Row partyItem(const BillListParty &party)
 {
     Row arguments = Row::object();
     arguments["appTitle"] = toStd(party.pickTitle);
-    Row item = ReportItems::pickerItem(party.key, party.allName, party.route, Row::object(), QStringLiteral("name"), arguments);
+    Row item = ReportItems::pickerItem(party.key, party.allName, party.route, party.filter, QStringLiteral("name"), arguments);
     if (!party.label.isEmpty())
         item["label"] = toStd(party.label);
     return item;

@@ -12,12 +12,14 @@
 
 #include <functional>
 
-// A picker item of the header: its filter key, its "all" text, its picker page and its title.
+// A picker item of the header: its filter key, its "all" text, its picker page and its title, and
+// the filter its picker lists with (none by default).
 struct BillListParty {
     QString key;
     QString allName;
     QString route;
     QString pickTitle;
+    Row filter = Row::object();
     // What the party is, shown before its value in the header where two parties of one kind stand
     // side by side ("调出" and "调入" shops); empty: the value alone.
     QString label = {};

@@ -5,8 +5,8 @@
 #include "utils/session/app_util.h"
 #include "utils/http/http_cookie_manager.h"
 #include "utils/session/perm_util.h"
+#include "utils/http/reply_finished.h"
 
-#include <QCoroNetworkReply>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -401,7 +401,8 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
         if (watch->cancelled())
             raw->abort();
 
-        co_await raw;
+        ReplyFinished finished(raw);
+        co_await finished;
 
         s.cookies->onResponse(raw);
         // What the server may have got of a request that ends in a failure of the connection.
