@@ -116,8 +116,9 @@ TEST_F(BillSizeGridFallbackTest, ALineTheSizeColumnsCannotPlaceLeavesTheGridOneR
 
             // Every line in sight, one row per size, and the message said.
             EXPECT_FALSE(page->goodsGrid()->showsSizeColumns());
-            if (b.lines == 2)
+            if (b.lines == 2) {
                 EXPECT_EQ(goodsRowsOf(page.get(), "LY25001"), 1);
+            }
             EXPECT_EQ(goodsRowsOf(page.get(), b.unplaced), 1);
             ASSERT_TRUE(testsupport::waitUntil([&] { return overlay.toasts().contains(message); }))
                 << overlay.toasts().join(QLatin1Char('|')).toStdString();

@@ -7,7 +7,6 @@
 #include "utils/session/session_util.h"
 #include "utils/tasks.h"
 
-#include <QCryptographicHash>
 
 using sandbox::Server;
 using testsupport::runTask;
@@ -20,14 +19,9 @@ protected:
     void SetUp() override
     {
         SandboxTest::SetUp();
-        Row body = Row::object();
-        body["user_code"] = "demo01";
-        body["password"] = QCryptographicHash::hash("123456", QCryptographicHash::Md5).toHex().toStdString();
-        body["account_bind_id"] = "1";
-        ApiPostArgs login;
-        login.data = std::move(body);
-        ASSERT_TRUE(runTask(SessionUtil::saveStoredSession(runTask(HttpUtil::apiPost(QStringLiteral("login"), std::move(login))))));
-        runTask(AppUtil::selectAccount(QStringLiteral("1")));
+        // Signed in and the account set selected as the program does it: the stored session,
+        // "account.select", the session cookie, the session watch.
+        ASSERT_NO_FATAL_FAILURE(selectAsTheProgramDoes());
         sandbox().clearRequests();
     }
     void TearDown() override

@@ -13,7 +13,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -49,14 +48,7 @@ protected:
         SandboxTest::SetUp();
         // Signed in and the account set selected as the program does it: the stored session,
         // "account.select", the session cookie, the session watch.
-        Row body = Row::object();
-        body["user_code"] = "demo01";
-        body["password"] = QCryptographicHash::hash("123456", QCryptographicHash::Md5).toHex().toStdString();
-        body["account_bind_id"] = "1";
-        ApiPostArgs login;
-        login.data = std::move(body);
-        ASSERT_TRUE(runTask(SessionUtil::saveStoredSession(runTask(HttpUtil::apiPost(QStringLiteral("login"), std::move(login))))));
-        runTask(AppUtil::selectAccount(QStringLiteral("1")));
+        ASSERT_NO_FATAL_FAILURE(selectAsTheProgramDoes());
         Util::debounceReset();
         ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kSaveBills));
         grantAll("app_sale_outbound_detail");
@@ -92,6 +84,15 @@ protected:
         page->state()->dataChanged = true;
         page->rebuildNow();
         return page;
+    }
+    // The server takes the next new bill at once, but its answer does not come.
+    void silentAfterStoring()
+    {
+        sandbox::Fault silent;
+        silent.afterHandling = true;
+        silent.delayMs = 60000;
+        silent.times = 1;
+        sandbox().setFault(Server::Client, "sale_outbound.add", silent);
     }
     void pressSave(QWidget *page)
     {
@@ -178,12 +179,7 @@ TEST_F(OutboundSaveOutcomeTest, ASilentServerShowsWhatTheSaveWaitsForEscStopsThe
     auto page = openNewBill();
     WidgetOverlay shown(page.get());
     Overlay::install(&shown);
-    // The server takes the bill at once but its answer does not come.
-    sandbox::Fault silent;
-    silent.afterHandling = true;
-    silent.delayMs = 60000;
-    silent.times = 1;
-    sandbox().setFault(Server::Client, "sale_outbound.add", silent);
+    silentAfterStoring();
 
     pressSave(page.get());
     // (The checks before the save show their own waits first.)
@@ -309,11 +305,7 @@ TEST_F(OutboundSaveOutcomeTest, TheWaitAndWhatBecameOfTheBillAsTheScreenShowsThe
     Overlay::install(&shown);
     WidgetDialogs sheets(page.get());
     Dialogs::install(&sheets);
-    sandbox::Fault silent;
-    silent.afterHandling = true;
-    silent.delayMs = 60000;
-    silent.times = 1;
-    sandbox().setFault(Server::Client, "sale_outbound.add", silent);
+    silentAfterStoring();
 
     pressSave(page.get());
     ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();

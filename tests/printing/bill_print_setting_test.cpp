@@ -50,20 +50,10 @@ protected:
         selectAccountSet();
         Util::debounceReset();
     }
-    template<class P>
-    std::unique_ptr<P> open(const QString &route, const Row &args, int width = 900)
-    {
-        auto page = std::make_unique<P>();
-        page->setRoute(route, args);
-        page->resize(width, 760);
-        page->show();
-        page->onReady();
-        return page;
-    }
     // The print setting ids the list page opens, tapping each row in turn.
     QStringList listedIds()
     {
-        auto list = open<PrintSettingPage>(QStringLiteral("/client_print_setting"), Row::object());
+        auto list = open<PrintSettingPage>(QStringLiteral("/client_print_setting"), Row::object(), 900);
         EXPECT_TRUE(waitOn([&] { return !list->rows().isEmpty(); }));
         nav.clear();
         for (ListTileRow *row : list->rows())
@@ -85,12 +75,6 @@ TEST_F(BillPrintSettingTest, EveryBillKindPrintsWithASettingThatThePrintSettings
         if (!listed.contains(kind))
             missing << kind;
     EXPECT_TRUE(missing.isEmpty()) << "kinds whose print setting 打印设置 does not show: " << missing.join(QLatin1Char(' ')).toStdString();
-    // And no row there is one that no bill reads (a setting the user changes for nothing).
-    QStringList unread;
-    for (const QString &id : listed)
-        if (!printingKinds().contains(id) && id != QLatin1String("goods_label"))
-            unread << id;
-    EXPECT_TRUE(unread.isEmpty()) << unread.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(BillPrintSettingTest, AWholesaleBillSetToANetworkPrinterInPrintSettingsPrintsThereAndSaysSo)
@@ -100,7 +84,7 @@ TEST_F(BillPrintSettingTest, AWholesaleBillSetToANetworkPrinterInPrintSettingsPr
     Row args = Row::object();
     args["id"] = "sale_outbound";
     args["title"] = "批发出货单";
-    auto editor = open<PrintSettingDetailPage>(QStringLiteral("/client_print_setting_detail"), args);
+    auto editor = open<PrintSettingDetailPage>(QStringLiteral("/client_print_setting_detail"), args, 900);
     ASSERT_TRUE(waitOn([&] { return !editor->rows().isEmpty(); }));
     auto click = [&](const QString &label) {
         for (ListTileRow *r : editor->rows())

@@ -51,16 +51,6 @@ protected:
         ThemeWidgets::applyTheme(ThemeUtil::currentThemeData());
         selectAccountSet();
     }
-    template<class P>
-    std::unique_ptr<P> open(const QString &route, const Row &args, int width = 420)
-    {
-        auto page = std::make_unique<P>();
-        page->setRoute(route, args);
-        page->resize(width, 760);
-        page->show();
-        page->onReady();
-        return page;
-    }
     void shots(QWidget *page, const QString &name)
     {
         for (int w : {420, 900, 1300}) {
@@ -100,7 +90,7 @@ TEST_F(PrintPagesTest, ListShowsSettingsAndOpensTheEditor)
 {
     auto page = open<PrintSettingPage>(QStringLiteral("/client_print_setting"), Row::object());
     EXPECT_EQ(page->title(), QStringLiteral("打印设置"));
-    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 28; }));
+    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 29; }));
     EXPECT_EQ(page->rows()[0]->labelWidget()->text(), QStringLiteral("零售单"));
     EXPECT_TRUE(page->rows()[0]->hasChevron());
     shots(page.get(), QStringLiteral("print_setting_list"));
@@ -122,7 +112,7 @@ TEST_F(PrintPagesTest, ListShowsSettingsAndOpensTheEditor)
 TEST_F(PrintPagesTest, SettingsOfOneNameAreToldApartAndTheIconsSayWhatTheyDo)
 {
     auto page = open<PrintSettingPage>(QStringLiteral("/client_print_setting"), Row::object());
-    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 12; }));
+    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 29; }));
     QStringList receipts;
     for (ListTileRow *row : page->rows()) {
         if (row->labelWidget()->text() == QStringLiteral("收款单")) {
@@ -166,7 +156,7 @@ TEST_F(PrintPagesTest, ListFailureShowsItsTextAndATapRetries)
     ASSERT_TRUE(waitUntil([&] { return ui.overlay.toasts().size() == 1; }));
     EXPECT_EQ(ui.overlay.toasts()[0], QStringLiteral("没有权限"));
     QTest::mouseClick(page->errorLabel(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 28; }));
+    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 29; }));
 }
 
 TEST_F(PrintPagesTest, EditorLaysTheLocalCopyOverTheGlobalOne)

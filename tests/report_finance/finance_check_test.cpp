@@ -117,6 +117,20 @@ public:
     QStringList opened;
 };
 
+// A computer without a PDF viewer: a file cannot be opened, a folder can; what was tried is kept.
+class NoViewer : public FileOpener
+{
+public:
+    NoViewer() { FileOpener::install(this); }
+    ~NoViewer() override { FileOpener::install(nullptr); }
+    bool open(const QString &path) override
+    {
+        tried << path;
+        return QFileInfo(path).isDir();
+    }
+    QStringList tried;
+};
+
 class RecordingProgress : public ProgressDialog
 {
 public:
@@ -531,18 +545,7 @@ TEST_F(FinanceCheckTest, ExportDownloadsAPdfAndOpensIt)
 TEST_F(FinanceCheckTest, ExportsOfOtherPartsOrAgainKeepTheirOwnFilesAndTheUserLearnsWhereEachIs)
 {
     // A computer without a PDF viewer: the file cannot be opened, but the folder can.
-    class NoViewer : public FileOpener
-    {
-    public:
-        NoViewer() { FileOpener::install(this); }
-        ~NoViewer() override { FileOpener::install(nullptr); }
-        bool open(const QString &path) override
-        {
-            tried << path;
-            return QFileInfo(path).isDir();
-        }
-        QStringList tried;
-    } opener;
+    NoViewer opener;
     RecordingProgress progress;
     // The server names every export alike, as the demo's does.
     sandbox().setConfig("receivable_check.create_file",
@@ -766,18 +769,7 @@ TEST_F(FinanceCheckTest, DateCellsMoveTheWindowAndTheKindBringsItBack)
 
 TEST_F(FinanceCheckTest, WithoutAViewerTheExportDialogShowsWhereTheFileIsAndItsButtonsWork)
 {
-    class NoViewer : public FileOpener
-    {
-    public:
-        NoViewer() { FileOpener::install(this); }
-        ~NoViewer() override { FileOpener::install(nullptr); }
-        bool open(const QString &path) override
-        {
-            tried << path;
-            return QFileInfo(path).isDir();
-        }
-        QStringList tried;
-    } opener;
+    NoViewer opener;
     RecordingProgress progress;
     sandbox().setConfig("receivable_check.create_file",
                         Row::object({{"http_web_url", "exports/statement.pdf"}, {"file_name", "receivable_check_statement.pdf"}}));
