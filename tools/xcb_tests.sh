@@ -22,6 +22,8 @@ TESTS=(
   "test_printing PrintPagesTest.SettingsOfOneName*"
   "test_centre   AppCentreDemoTest.TheGroupTab*"
   "test_chart    CommonFlChartView.PointsAndDayLabels*"
+  "test_outbound OutboundSaveOutcomeTest.TheWaitAndWhatBecameOfTheBillAsTheScreenShowsThem"
+  "test_report_finance FinanceCheckTest.WithoutAViewerTheExportDialogShowsWhereTheFileIsAndItsButtonsWork:FinanceCheckTest.ExportsOfOtherPartsOrAgainKeepTheirOwnFilesAndTheUserLearnsWhereEachIs"
 )
 
 for n in $(seq 90 200); do [[ -e /tmp/.X$n-lock ]] || { disp=:$n; break; }; done

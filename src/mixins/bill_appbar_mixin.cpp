@@ -9,6 +9,36 @@ QString BillAppBarMixin::appTitleText() const
     return m_host.title();
 }
 
+BillAppBarMixin::StateTag BillAppBarMixin::stateTag() const
+{
+    const Row &bill = m_host.dataItem;
+    if (m_host.id.isEmpty() || m_host.loading)
+        return StateTag::None;
+    const auto flag = [&bill](const char *key) { return rowIsTrue(bill, key) || rowInt(bill, key) == 1; };
+    if (flag("canceled"))
+        return StateTag::Canceled;
+    if (flag("finished"))
+        return StateTag::Finished;
+    return m_host.isDraft() ? StateTag::Draft : StateTag::Audited;
+}
+
+QString BillAppBarMixin::stateTagText(StateTag tag, bool moneyBill)
+{
+    switch (tag) {
+    case StateTag::None:
+        return {};
+    case StateTag::Draft:
+        return moneyBill ? QStringLiteral("草稿") : QStringLiteral("未审核");
+    case StateTag::Audited:
+        return QStringLiteral("已审核");
+    case StateTag::Finished:
+        return QStringLiteral("已完成");
+    case StateTag::Canceled:
+        return QStringLiteral("已作废");
+    }
+    return {};
+}
+
 Row BillAppBarMixin::dropDownHeaderItems() const
 {
     Row items = Row::array();

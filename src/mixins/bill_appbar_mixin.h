@@ -26,6 +26,13 @@ public:
     // Opens the kind's list on top of the editor.
     QCoro::Task<void> toHistory();
 
+    // What a saved bill is, shown beside its title: "已作废", "已完成", "已审核" (state 1), else
+    // the draft's name ("未审核" for the goods bills, "草稿" for the money bills, as their lists
+    // call them); empty for a new bill.
+    enum class StateTag { None, Draft, Audited, Finished, Canceled };
+    StateTag stateTag() const;
+    static QString stateTagText(StateTag tag, bool moneyBill);
+
 private:
     BillCommonCore &m_host;
 };

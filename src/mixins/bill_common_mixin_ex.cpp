@@ -1,5 +1,6 @@
 #include "mixins/bill_common_mixin_ex.h"
 
+#include "mixins/bill_save_outcome.h"
 #include "mixins/detail_change_sink.h"
 #include "mixins/page_post.h"
 #include "mixins/record_page_state.h"
@@ -219,37 +220,61 @@ QCoro::Task<Row> BillCommonCore::getSavePostData(Row extra)
     co_return body;
 }
 
-namespace {
-
-// The body and the request, one failure path for both.
-QCoro::Task<Row> buildAndPost(BillCommonCore *page, Row extra)
-{
-    Row body = co_await page->getSavePostData(std::move(extra));
-    const QString verb = page->id.isEmpty() ? QStringLiteral("add") : QStringLiteral("set");
-    QCoro::Task<Row> request = page->post(page->kind().method(verb), std::move(body));
-    co_return co_await std::move(request);
-}
-
-} // namespace
-
 QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
 {
     const CancelToken token = pageToken();
-    if (!(co_await beforeSave(extra)) || token.isCancelled())
+    bool checked = false;
+    try {
+        checked = co_await beforeSave(extra);
+    } catch (...) {
+        // A check that could not ask the server; the save does not go on.
+        if (!token.isCancelled())
+            BillSaveOutcome::showCheckFailure(std::current_exception());
+    }
+    if (!checked || token.isCancelled())
         co_return std::nullopt;
-    const bool adding = id.isEmpty();
     // A load that began before this save would show the bill as it was.
     ++m_loadGeneration;
-    Util::ExecOptions options;
-    options.errDialog = true;
-    options.throwError = true;
-    std::optional<Row> reply = co_await Util::execFuture(buildAndPost(this, std::move(extra)), options);
+    if (id.isEmpty() && m_unsureAdd) {
+        const std::optional<std::optional<Row>> settled = co_await settleUnsureAdd();
+        if (!settled || token.isCancelled())
+            co_return std::nullopt;
+    }
+    const bool adding = id.isEmpty();
+    Row envelope;
+    std::optional<Row> reply;
+    std::exception_ptr failure;
+    bool stopped = false;
+    {
+        BillSaveOutcome::SaveWait wait;
+        wait.follow(token);
+        try {
+            envelope = co_await getSavePostData(std::move(extra));
+            const QString verb = adding ? QStringLiteral("add") : QStringLiteral("set");
+            QCoro::Task<Row> request = postWithPageToken(wait.token(), kind().method(verb), envelope);
+            reply = co_await std::move(request);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        stopped = wait.stoppedByUser();
+    }
     if (token.isCancelled())
         throw AppError::cancelled();
+    if (failure) {
+        if (adding && BillSaveOutcome::mayHaveArrived(failure))
+            m_unsureAdd = envelope;
+        const QString text = BillSaveOutcome::failureText(failure, stopped, adding);
+        // Not awaited: the caller goes on while the dialog is open, which stays until it is read.
+        if (!text.isEmpty())
+            DialogUtil::showTextDialog(text);
+        std::rethrow_exception(failure);
+    }
+    if (adding)
+        m_unsureAdd.reset();
     const std::optional<QString> newId = RecordPageState::savedId(*reply);
     if (!newId && adding) {
         // The server made a bill this page cannot address: saving again would make a second one.
-        const QString text = HttpUtil::badReplyText();
+        const QString text = BillSaveOutcome::savedWithoutIdText();
         co_await DialogUtil::showTextDialog(text);
         throw AppError::text(text);
     }
@@ -261,6 +286,48 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
     reportToList();
     repaint();
     co_return reply;
+}
+
+QCoro::Task<std::optional<std::optional<Row>>> BillCommonCore::settleUnsureAdd()
+{
+    const CancelToken token = pageToken();
+    const Row sent = *m_unsureAdd;
+    std::optional<Row> arrived;
+    std::exception_ptr failure;
+    try {
+        const LoadingScope looking(QStringLiteral("正在向服务器查询上次保存的单据…"));
+        arrived = co_await BillSaveOutcome::findArrivedBill(kind(), sent, token);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (token.isCancelled())
+        co_return std::nullopt;
+    if (failure) {
+        const QString question = QStringLiteral("无法向服务器查询上次保存的单据是否已到达：%1\n"
+                                                "仍要保存吗？如果上次已经保存，会多出一张相同的单据。")
+                                     .arg(MessageUtil::errorString(failure));
+        if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())
+            co_return std::nullopt;
+        m_unsureAdd.reset();
+        co_return std::optional<Row>();
+    }
+    m_unsureAdd.reset();
+    if (!arrived)
+        co_return std::optional<Row>();
+    const QString code = rowText(*arrived, "code");
+    const QString question = QStringLiteral("上次保存时服务器没有回应，但它已收到了这张单据：%1。\n"
+                                            "点“确定”把现在的内容保存到这张单据上，不会多出一张；点“取消”则不保存。")
+                                 .arg(code.isEmpty() ? rowText(*arrived, "id") : code);
+    if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled()) {
+        if (!token.isCancelled())
+            MessageUtil::showToast(QStringLiteral("没有保存。再次保存将另存为一张新单据"));
+        co_return std::nullopt;
+    }
+    id = rowText(*arrived, "id");
+    dataItem["id"] = toStd(id);
+    dataItem["code"] = toStd(code);
+    repaint();
+    co_return arrived;
 }
 
 QCoro::Task<void> BillCommonCore::cancel()
@@ -606,7 +673,16 @@ QCoro::Task<void> BillCommonMixinEx::doSave()
     dataChanged = false;
     editable = false;
     repaint();
-    co_await reload(false);
+    std::exception_ptr failure;
+    try {
+        co_await reload(true);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The bill is saved; a failed read-back must not read as a failed save.
+    const QString cause = MessageUtil::errorString(failure);
+    if (failure && !token.isCancelled() && !cause.isEmpty())
+        DialogUtil::showTextDialog(BillSaveOutcome::savedButNotReadText(rowText(dataItem, "code"), cause));
 }
 
 QCoro::Task<void> BillCommonMixinEx::doAudit()

@@ -103,8 +103,11 @@ public:
     virtual bool canEdit() const;
     virtual bool canDel() const;
     virtual bool canAudit() const;
-    // The save: beforeSave, the envelope, ".add" or ".set" behind the loading overlay; a failure
-    // is shown in a text dialog and raised. std::nullopt when a hook stopped it.
+    // The save: beforeSave, the envelope, ".add" or ".set" behind the loading overlay (with a way
+    // out once the server is silent); a failure is shown in a text dialog that says whether the
+    // bill was saved, was not, or may have been (BillSaveOutcome), and raised. After a new bill's
+    // save that may have arrived, the next save first looks for it on the server. std::nullopt
+    // when a hook or the user stopped it.
     QCoro::Task<std::optional<Row>> save(Row extra);
     QCoro::Task<void> cancel();
     // Leaving the page: while the bill is edited, asks first. A kind that only asks after a change
@@ -128,6 +131,8 @@ public:
     // "edit"): false when another action of the page still runs. Failures are shown by the action.
     QCoro::Task<bool> runAction(QString key);
     bool isBusy() const { return m_gate.isRunning(QStringLiteral("page")); }
+    // A new bill's last save went out without an answer (the next save looks for it first).
+    bool hasUnsureSave() const { return m_unsureAdd.has_value(); }
 
     // ---- hooks ----
     virtual QCoro::Task<void> extraInitState() { co_return; }
@@ -248,8 +253,15 @@ protected:
     int m_loadsRunning = 0;
 
 private:
+    // Before a new bill is posted again after a save that may have arrived: the bill found on
+    // the server (its id then taken), none to post as a new one, or a stop (std::nullopt outer).
+    QCoro::Task<std::optional<std::optional<Row>>> settleUnsureAdd();
+
     ActionGate m_gate;
     CancelToken m_pageToken;
+    // The envelope of a new bill's save that went out without an answer: the server may have
+    // made the bill, so the next save looks for it before posting.
+    std::optional<Row> m_unsureAdd;
 };
 
 class BillCommonMixinEx : public BillCommonCore

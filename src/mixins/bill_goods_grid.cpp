@@ -329,6 +329,22 @@ Rows validSizes(const GoodsLines &lines)
     return groups;
 }
 
+Rows labelledSizes(const GoodsLines &lines)
+{
+    Rows groups = validSizes(lines);
+    if (!groups.empty())
+        return groups;
+    // Lines with quantities but no size group of the bill's to title the columns: the grid would
+    // have no size columns at all and show nothing of them.
+    for (int i = 0; i < lines.size(); ++i) {
+        const Row &line = lines.entryAt(i);
+        for (const Row &cs : arrayAt(line, "detail"))
+            if (!rowDecimal(cs, "quantity").isZero())
+                throw AppError::text(mismatchText(line));
+    }
+    return groups;
+}
+
 Rows detailHSizeDatas(const GoodsLines &lines)
 {
     const int sizeCount = lines.sizeCount();

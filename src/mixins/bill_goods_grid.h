@@ -77,6 +77,10 @@ void renumber(Rows &rows, int from);
 QString sizeField(int position);
 // The bill's size groups that some line with a quantity belongs to, in order.
 Rows validSizes(const GoodsLines &lines);
+// The same for the column titles of the sizes-across grid: lines with quantities of which none
+// belongs to a size group of the bill raise the size mismatch of the first (no group could
+// title the size columns).
+Rows labelledSizes(const GoodsLines &lines);
 // One entry per goods line and colour with a quantity. Two rows of one colour and size position
 // are added up; a row without a position, or with one outside the size columns, is a size
 // mismatch: AppError with the goods code followed by "的尺码和单据尺码数据不一致，请检查数据".

@@ -14,7 +14,10 @@ Row partyItem(const BillListParty &party)
 {
     Row arguments = Row::object();
     arguments["appTitle"] = toStd(party.pickTitle);
-    return ReportItems::pickerItem(party.key, party.allName, party.route, party.filter, QStringLiteral("name"), arguments);
+    Row item = ReportItems::pickerItem(party.key, party.allName, party.route, party.filter, QStringLiteral("name"), arguments);
+    if (!party.label.isEmpty())
+        item["label"] = toStd(party.label);
+    return item;
 }
 
 Row dateItem()

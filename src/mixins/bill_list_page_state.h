@@ -23,6 +23,9 @@ struct BillListParty {
     QString route;
     QString pickTitle;
     Row filter = Row::object();
+    // What the party is, shown before its value in the header where two parties of one kind stand
+    // side by side ("调出" and "调入" shops); empty: the value alone.
+    QString label = {};
 };
 
 // A line of a bill card between the number and the date: the row's value under `key`, after

@@ -3,6 +3,7 @@
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
 #include "utils/list/date_range_util.h"
+#include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
@@ -520,26 +521,68 @@ QString FinanceCheckStateMixin::safePdfName(const QString &serverName)
     return base + QStringLiteral(".pdf");
 }
 
+QString FinanceCheckStateMixin::exportNameSuffix(int dataType) const
+{
+    // Whose, which part and which period: two exports that differ in any of them never take the
+    // same name.
+    QStringList parts;
+    for (int i = 0; i < m_decl.parties.size(); ++i)
+        if (hasParty(i))
+            parts << rowText(party(i), "name");
+    const QStringList entries = exportEntries();
+    if (dataType >= 0 && dataType < entries.size())
+        parts << entries[dataType].mid(2); // "导出对账明细" -> "对账明细"
+    const Row dates = dateFilter();
+    if (!rowText(dates, "date_begin").isEmpty())
+        parts << rowText(dates, "date_begin").remove(QLatin1Char('-')) + QLatin1Char('-')
+                     + rowText(dates, "date_end").remove(QLatin1Char('-'));
+    parts.removeAll(QString());
+    return parts.isEmpty() ? QString() : QLatin1Char('_') + parts.join(QLatin1Char('_'));
+}
+
+QString FinanceCheckStateMixin::exportFileName(const QString &serverName, const QString &suffix)
+{
+    return safePdfName(safePdfName(serverName).chopped(4) + suffix);
+}
+
+QString FinanceCheckStateMixin::freeFileName(const QString &directory, const QString &name)
+{
+    // An export of the same part again goes beside the first, which stays as it was.
+    const QDir dir(directory);
+    if (!dir.exists(name))
+        return name;
+    const QString stem = QFileInfo(name).completeBaseName();
+    const QString suffix = QFileInfo(name).suffix();
+    for (int n = 2;; ++n) {
+        const QString candidate = QStringLiteral("%1(%2).%3").arg(stem).arg(n).arg(suffix);
+        if (!dir.exists(candidate))
+            return candidate;
+    }
+}
+
 QCoro::Task<QString> FinanceCheckStateMixin::downloadDataFile(int dataType)
 {
     QPointer<FinanceCheckStateMixin> self(this);
     std::optional<LoadingScope> overlay(std::in_place, QStringLiteral("正在生成文件..."));
     ProgressDialog *progress = nullptr;
     QString path;
+    // Read before the first wait: the page may go meanwhile.
+    const QString suffix = exportNameSuffix(dataType);
     try {
         ApiPostArgs args;
         args.data = exportBody(dataType, getQueryFilter());
         const Row data = co_await HttpUtil::apiClientPost(m_decl.exportMethod(), std::move(args));
         overlay.reset();
         const QString url = rowText(data, "http_web_url");
-        const QString name = safePdfName(rowText(data, "file_name"));
+        const QString directory = downloadDirectory();
+        const QString name = freeFileName(directory, exportFileName(rowText(data, "file_name"), suffix));
         progress = ProgressDialog::instance();
         if (progress) {
             progress->open(QStringLiteral("文件下载中..."));
             progress->setPercent(0);
         }
         HttpUtil::DownloadOptions options;
-        options.directory = downloadDirectory();
+        options.directory = directory;
         options.requiredHead = QByteArrayLiteral("%PDF-");
         options.baseUrl = AppUtil::clientHttpUrl;
         path = co_await HttpUtil::downloadFile(url, name, options, [progress](int percent) {
@@ -555,16 +598,36 @@ QCoro::Task<QString> FinanceCheckStateMixin::downloadDataFile(int dataType)
             });
             progress = nullptr;
         }
-        if (!FileOpener::instance()->open(path))
-            throw AppError::text(QStringLiteral("无法打开文件：%1").arg(QFileInfo(path).fileName()));
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         overlay.reset();
         if (progress)
             progress->close();
         MessageUtil::showErrorMessage(failure);
-        // A file kept but not opened is still in the download folder.
         co_return path;
     }
+    co_await tellWhereTheFileIs(path);
     co_return path;
+}
+
+QCoro::Task<void> FinanceCheckStateMixin::tellWhereTheFileIs(QString path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (FileOpener::instance()->open(path)) {
+        MessageUtil::showToast(QStringLiteral("已导出到：%1").arg(shown));
+        co_return;
+    }
+    // No program opens it here: the user learns where it is and can get there.
+    BaseDialogOptions options;
+    options.canCancel = true;
+    options.cancelText = QStringLiteral("复制路径");
+    const bool openFolder = co_await DialogUtil::showBaseDialog(
+        DialogContent::fromText(QStringLiteral("文件已导出到：\n%1\n\n本机没有能打开它的程序。").arg(shown)),
+        QStringLiteral("打开所在文件夹"), QStringLiteral("导出完成"), options);
+    if (!openFolder) {
+        Util::copyText(shown);
+        co_return;
+    }
+    if (!FileOpener::instance()->open(QFileInfo(path).absolutePath()))
+        MessageUtil::showErrorMessage(QStringLiteral("无法打开文件夹：%1").arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
 }

@@ -148,9 +148,16 @@ public:
     // The folder exported files go to (default: the user's download folder).
     static void setDownloadDirectory(const QString &dir);
     static QString downloadDirectory();
-    // The name the file is kept under: the base name of the server's name with unsafe
-    // characters replaced, always ending in ".pdf".
+    // A server's name made safe: its base name with unsafe characters replaced, always ending
+    // in ".pdf".
     static QString safePdfName(const QString &serverName);
+    // The name an export is kept under: the server's name and the suffix of the statement
+    // shown, made of the parties, the part exported and the period
+    // ("receivable_check_statement" + "_杭州衣尚服饰店_对账明细_20261201-20261231" + ".pdf").
+    QString exportNameSuffix(int dataType) const;
+    static QString exportFileName(const QString &serverName, const QString &suffix);
+    // `name`, or "name(2).pdf", "name(3).pdf" … when the folder holds a file of that name.
+    static QString freeFileName(const QString &directory, const QString &name);
 
 Q_SIGNALS:
     // Anything shown changed (rows, totals, window, parties, permissions).
@@ -163,6 +170,9 @@ private:
     QCoro::Task<void> reloadBehindOverlay();
     // Puts back the period and parties of the rows shown (after a failed reload).
     void restoreShown();
+    // Opens the exported file; where none opens it, says where it is, with the way to its
+    // folder and to its path.
+    static QCoro::Task<void> tellWhereTheFileIs(QString path);
 
     StatementDecl m_decl;
     int m_dateFilterType = FinanceCheckDates::Month;

@@ -220,6 +220,32 @@ void AppBar::setTitleWidget(QWidget *widget)
     widget->show();
 }
 
+void AppBar::setTag(const QString &text, const QColor &color)
+{
+    auto *row = static_cast<QHBoxLayout *>(layout());
+    if (text.isEmpty()) {
+        if (m_tag) {
+            m_tag->hide();
+            row->setStretchFactor(m_tag, 0);
+        }
+        row->setStretchFactor(m_title, 1);
+        return;
+    }
+    if (!m_tag) {
+        m_tag = new QLabel(this);
+        m_tag->setObjectName(QStringLiteral("appBarTag"));
+        row->insertWidget(row->indexOf(m_title) + 1, m_tag, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    const QColor c = color.isValid() ? color : palette().color(QPalette::PlaceholderText);
+    m_tag->setText(text);
+    m_tag->setStyleSheet(QStringLiteral("QLabel#appBarTag { color: %1; border: 1px solid %1; border-radius: 4px; padding: 1px 6px; }")
+                             .arg(c.name()));
+    // The title keeps its width and the tag stands right after it.
+    row->setStretchFactor(m_title, 0);
+    row->setStretchFactor(m_tag, 1);
+    m_tag->show();
+}
+
 void AppBar::setBackVisible(bool visible) { m_back->setVisible(visible); }
 bool AppBar::backVisible() const { return !m_back->isHidden(); }
 void AppBar::addActionWidget(QWidget *widget) { m_actions->addWidget(widget); }

@@ -24,6 +24,9 @@ public:
     QWidget *titleWidget() const { return m_titleWidget; }
     void setBackVisible(bool visible);
     bool backVisible() const;
+    // A small status tag right after the title (a bill's "已审核"); an empty text removes it.
+    void setTag(const QString &text, const QColor &color = QColor());
+    QLabel *tag() const { return m_tag; }
     // Action widgets at the right, in the order they are added.
     void addActionWidget(QWidget *widget);
     QToolButton *addTextAction(const QString &text, const QString &objectName = {});
@@ -35,6 +38,7 @@ Q_SIGNALS:
 private:
     QToolButton *m_back;
     QLabel *m_title;
+    QLabel *m_tag = nullptr;
     QWidget *m_titleWidget = nullptr;
     QHBoxLayout *m_actions;
 };

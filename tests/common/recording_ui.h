@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class RecordingOverlay : public Overlay
@@ -41,11 +42,26 @@ public:
         m_calls.push_back({QStringLiteral("showLoading"), text});
         m_loading = true;
         m_loadingText = text;
+        m_onCancel = nullptr;
+    }
+    void showCancellableLoading(const QString &text, const QString &cancelText, std::function<void()> onCancel) override
+    {
+        showLoading(text);
+        m_cancelText = cancelText;
+        m_onCancel = std::move(onCancel);
     }
     void hideLoading() override
     {
         m_calls.push_back({QStringLiteral("hideLoading"), {}});
         m_loading = false;
+        m_onCancel = nullptr;
+    }
+    // The way out the loading indicator offers now (none: empty), and a press on it.
+    QString loadingCancelText() const { return m_onCancel ? m_cancelText : QString(); }
+    void pressLoadingCancel()
+    {
+        if (auto cancel = std::exchange(m_onCancel, nullptr))
+            cancel();
     }
     void showToast(const QString &text) override
     {
@@ -69,6 +85,8 @@ private:
     QStringList m_toasts;
     bool m_loading = false;
     QString m_loadingText;
+    QString m_cancelText;
+    std::function<void()> m_onCancel;
 };
 
 // What the scripted user does in the next dialog.

@@ -20,6 +20,7 @@
 #include "utils/http/http_util.h"
 #include "utils/session/local_store.h"
 #include "utils/session/option_util.h"
+#include "utils/session/session_util.h"
 #include "utils/row.h"
 
 #include <QCryptographicHash>
@@ -113,6 +114,22 @@ protected:
         AppUtil::clientHttpUrl = url;
         AppUtil::clientSessionId = id;
         return selected;
+    }
+
+    // Signs in and selects the account set as the program does: "login" naming the binding, the
+    // reply stored as the session, then AppUtil::selectAccount (the session cookie, the session
+    // watch, the binding and user records). The caller stops the watch when it is done.
+    void selectAsTheProgramDoes(const QString &accountBindId = QStringLiteral("1"))
+    {
+        Row body = Row::object();
+        body["user_code"] = "demo01";
+        body["password"] = QCryptographicHash::hash("123456", QCryptographicHash::Md5).toHex().toStdString();
+        body["account_bind_id"] = accountBindId.toStdString();
+        ApiPostArgs args;
+        args.data = std::move(body);
+        const Row reply = testsupport::runTask(HttpUtil::apiPost(QStringLiteral("login"), std::move(args)));
+        ASSERT_TRUE(testsupport::runTask(SessionUtil::saveStoredSession(reply)).has_value());
+        testsupport::runTask(AppUtil::selectAccount(accountBindId));
     }
 
 private:

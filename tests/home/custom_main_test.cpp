@@ -2,6 +2,9 @@
 // swipes skipping it, the new-bill tab), the screen without tabs and the double back press.
 #include "common/recording_navigator.h"
 #include "common/sandbox_fixture.h"
+#include "app/routes/register_pages.h"
+#include "pages/all_app/all_app_page.h"
+#include "pages/all_app_card/all_app_card_page.h"
 #include "pages/home/custom_home_page.h"
 #include "pages/home/custom_main_page.h"
 #include "pages/home/home_pages.h"
@@ -195,7 +198,7 @@ TEST_F(CustomMainTest, DemoOwnerReachesBothFormsOfTheScreen)
         byId[jsonText(b["account_bind_id"]).toStdString()] = b;
     ASSERT_TRUE(byId.count("4") && byId.count("5"));
     EXPECT_EQ(PageUtil::mainRouteFor(rowText(byId["4"]["mobile_ui_list"][0], "id")), "/custom_main");
-    for (const auto &[id, tabs] : {std::pair<std::string, int>{"4", 2}, {"5", 3}}) {
+    for (const auto &[id, tabs] : {std::pair<std::string, int>{"4", 3}, {"5", 4}}) {
         AppUtil::accountBindInfo = byId[id];
         CustomMainPage page;
         page.resize(1300, 800);
@@ -203,7 +206,81 @@ TEST_F(CustomMainTest, DemoOwnerReachesBothFormsOfTheScreen)
         page.onReady();
         ASSERT_TRUE(waitUntil([&] { return page.navItems().size() == tabs; })) << id;
         ASSERT_TRUE(page.bottomBar());
+        // Each interface has a 我的 tab: the way to log out, to the other account sets and
+        // interfaces, and to the settings.
+        EXPECT_EQ(page.navItems().back().name, "我的") << id;
+        EXPECT_EQ(page.navItems().back().page, "/client_main_my") << id;
         spin(400);
         saveScreenshot(&page, QStringLiteral("custom_main_demo_binding%1_1300").arg(QString::fromStdString(id)));
     }
+}
+
+TEST_F(CustomMainTest, TheDemoOwnersCentresShowWhatTheInterfaceAllows)
+{
+    registerAllPages();
+    signIn("boss01", "123456");
+    const Row list = runTask(HttpUtil::apiPost("account_bind.list"));
+    const Row rows = list.is_array() ? list : list.value("rows", Row::array());
+    for (const Row &b : rows)
+        if (rowText(b, "account_bind_id") == "4")
+            AppUtil::accountBindInfo = b;
+    ASSERT_TRUE(AppUtil::accountBindInfo.has_value());
+    CustomMainPage main;
+    main.show();
+    main.onReady();
+    ASSERT_TRUE(waitUntil([&] { return main.navItems().size() == 3; }));
+    ASSERT_FALSE(AppUtil::appIds.isEmpty());
+
+    // 应用 and 卡片 of its home screen open the catalogues narrowed to the interface: not empty.
+    AllAppPage apps;
+    apps.setRoute(QStringLiteral("/all_app"), Row::object());
+    apps.resize(900, 700);
+    apps.show();
+    apps.onReady();
+    ASSERT_TRUE(waitUntil([&] { return !apps.groups().empty(); }));
+    QStringList appIds;
+    for (const Row &g : apps.groups())
+        for (const Row &c : rowValue(g, "children"))
+            appIds << rowText(c, "id");
+    EXPECT_EQ(appIds, (QStringList{"app_goods", "app_customer", "app_supplier", "app_sale_outbound"}));
+    AllAppCardPage cards;
+    cards.setRoute(QStringLiteral("/all_app_card"), Row::object());
+    cards.resize(900, 700);
+    cards.show();
+    cards.onReady();
+    ASSERT_TRUE(waitUntil([&] { return cards.loaded(); }));
+    EXPECT_FALSE(cards.cardIds().isEmpty());
+    spin(200);
+    saveScreenshot(&apps, "custom_main_demo_owner_app_centre");
+    saveScreenshot(&cards, "custom_main_demo_owner_card_centre");
+}
+
+TEST_F(CustomMainTest, TabPagesStandOnTheirRoutesWithoutABackArrowAndLoadWhenShown)
+{
+    registerAllPages();
+    setUi(R"({"nav_items": [{"icon": "home", "name": "首页", "page": "/custom_home"},
+        {"icon": "bar_chart", "name": "批发看板", "page": "/pfboss_home"},
+        {"icon": "person", "name": "我的", "page": "/client_main_my"}], "to_page_index": -1})");
+    sandbox().setConfig("pfboss.home", Row::array());
+    nav.replaceAll(QStringLiteral("/custom_main"));
+    CustomMainPage page;
+    page.setRoute(QStringLiteral("/custom_main"), Row::object());
+    page.resize(1000, 700);
+    page.show();
+    page.onReady();
+    ASSERT_TRUE(waitUntil([&] { return page.navItems().size() == 3 && page.bottomBar(); }));
+    for (int i = 0; i < 3; ++i) {
+        auto *tab = qobject_cast<Page *>(page.tabPage(i));
+        ASSERT_NE(tab, nullptr) << i;
+        EXPECT_EQ(tab->routeName(), page.navItems()[i].page) << i;
+        EXPECT_FALSE(tab->appBar()->backVisible()) << i;
+    }
+    // The dashboard asks for its figures once it is the tab in front, not before.
+    spin(200);
+    EXPECT_TRUE(sandbox().requests("pfboss.home").empty());
+    QTest::mouseClick(page.bottomBar()->button(1), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("pfboss.home").empty(); }));
+    EXPECT_FALSE(qobject_cast<Page *>(page.tabPage(1))->appBar()->backVisible());
+    spin(100);
+    saveScreenshot(&page, "custom_main_dashboard_tab_1000");
 }

@@ -334,3 +334,30 @@ TEST_F(DispatchTest, LabelDataGoesThroughTheTscEncoder)
 }
 
 } // namespace
+
+TEST_F(DispatchTest, AJobThatWentToAPrinterOutOfSightIsToldAndOneThatDidNotIsNot)
+{
+    routeTcpToFakePrinter();
+    fixSignature();
+    signIn();
+    struct Case {
+        const char *name;
+        Row setting;
+        Row data;
+        QString told; // empty: nothing said
+    };
+    const std::vector<Case> cases = {
+        {"network printer", setting(R"({"printer_type":1,"printer_server_ip":"127.0.0.1"})"), receipt(), PrinterUtil::sentToPrinterText()},
+        {"print server", printServerSetting(), receipt(), PrinterUtil::sentToPrintServerText()},
+        {"cloud printer", setting(R"({"printer_type":3,"printer_device_id":"YL-8830001","printer_cmd":"esc","app_id":"shop_retailsale","id":1})"),
+         receipt(), PrinterUtil::sentToCloudText()},
+        {"an empty job", setting(R"({"printer_type":1,"printer_server_ip":"127.0.0.1"})"), Row::parse(R"({"datas":[]})"), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.overlay.clear();
+        runTask(PrinterUtil::printReceipt(c.data, c.setting));
+        EXPECT_EQ(ui.overlay.toasts(), c.told.isEmpty() ? QStringList() : QStringList{c.told});
+    }
+    EXPECT_EQ(PrinterUtil::sentToPrinterText(), "已发送到打印机");
+}

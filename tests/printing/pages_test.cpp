@@ -51,16 +51,6 @@ protected:
         ThemeWidgets::applyTheme(ThemeUtil::currentThemeData());
         selectAccountSet();
     }
-    template<class P>
-    std::unique_ptr<P> open(const QString &route, const Row &args, int width = 420)
-    {
-        auto page = std::make_unique<P>();
-        page->setRoute(route, args);
-        page->resize(width, 760);
-        page->show();
-        page->onReady();
-        return page;
-    }
     void shots(QWidget *page, const QString &name)
     {
         for (int w : {420, 900, 1300}) {
@@ -100,7 +90,7 @@ TEST_F(PrintPagesTest, ListShowsSettingsAndOpensTheEditor)
 {
     auto page = open<PrintSettingPage>(QStringLiteral("/client_print_setting"), Row::object());
     EXPECT_EQ(page->title(), QStringLiteral("打印设置"));
-    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 12; }));
+    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 29; }));
     EXPECT_EQ(page->rows()[0]->labelWidget()->text(), QStringLiteral("零售单"));
     EXPECT_TRUE(page->rows()[0]->hasChevron());
     shots(page.get(), QStringLiteral("print_setting_list"));
@@ -110,7 +100,7 @@ TEST_F(PrintPagesTest, ListShowsSettingsAndOpensTheEditor)
     QTest::keyClick(page->rows()[2], Qt::Key_Return);
     ASSERT_EQ(nav.calls().size(), 2u);
     EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/client_print_setting_detail"));
-    EXPECT_EQ(nav.calls()[0].args["id"], "customer_sale");
+    EXPECT_EQ(nav.calls()[0].args["id"], "sale_outbound");
     EXPECT_EQ(nav.calls()[0].args["title"], "批发出货单");
     EXPECT_EQ(nav.calls()[0].args["dataItem"]["printer_server_ip"], "192.168.1.87");
     EXPECT_EQ(nav.calls()[1].args["id"], "customer_return_notice");
@@ -122,7 +112,7 @@ TEST_F(PrintPagesTest, ListShowsSettingsAndOpensTheEditor)
 TEST_F(PrintPagesTest, SettingsOfOneNameAreToldApartAndTheIconsSayWhatTheyDo)
 {
     auto page = open<PrintSettingPage>(QStringLiteral("/client_print_setting"), Row::object());
-    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 12; }));
+    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 29; }));
     QStringList receipts;
     for (ListTileRow *row : page->rows()) {
         if (row->labelWidget()->text() == QStringLiteral("收款单")) {
@@ -166,7 +156,7 @@ TEST_F(PrintPagesTest, ListFailureShowsItsTextAndATapRetries)
     ASSERT_TRUE(waitUntil([&] { return ui.overlay.toasts().size() == 1; }));
     EXPECT_EQ(ui.overlay.toasts()[0], QStringLiteral("没有权限"));
     QTest::mouseClick(page->errorLabel(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 12; }));
+    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 29; }));
 }
 
 TEST_F(PrintPagesTest, EditorLaysTheLocalCopyOverTheGlobalOne)
@@ -233,7 +223,7 @@ TEST_F(PrintPagesTest, RowsFollowPrinterTypeAndPaperSize)
 
 TEST_F(PrintPagesTest, InputDefaultsAndTheAddressRules)
 {
-    auto page = openEditor("customer_sale");
+    auto page = openEditor("sale_outbound");
     // Nothing entered for copies stores 1.
     ui.dialogs.script(DialogAnswer::input(QString()));
     clickRow(page.get(), QStringLiteral("打印份数"));
@@ -257,19 +247,19 @@ TEST_F(PrintPagesTest, InputDefaultsAndTheAddressRules)
 
 TEST_F(PrintPagesTest, LocalAndGlobalSaves)
 {
-    auto page = openEditor("customer_sale");
+    auto page = openEditor("sale_outbound");
     page->titleEdit()->clear();
     QTest::keyClicks(page->titleEdit(), QStringLiteral("Shop A"));
     QTest::mouseClick(page->saveLocalButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return ui.overlay.toasts().contains(QStringLiteral("成功保存本地配置")); }));
-    EXPECT_EQ(rowText(PrinterUtil::loadStorageSetting(QStringLiteral("customer_sale")), "title"), QStringLiteral("Shop A"));
+    EXPECT_EQ(rowText(PrinterUtil::loadStorageSetting(QStringLiteral("sale_outbound")), "title"), QStringLiteral("Shop A"));
     EXPECT_TRUE(nav.calls().empty());
 
     QTest::mouseClick(page->saveGlobalButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return ui.overlay.toasts().contains(QStringLiteral("成功保存全局配置")); }));
     const Row body = sandbox().requests("print_setting.set").back().jsonBody();
     EXPECT_EQ(body["appkey"], "corvane");
-    EXPECT_EQ(body["id"], "customer_sale");
+    EXPECT_EQ(body["id"], "sale_outbound");
     EXPECT_EQ(body["fields"].dump(), R"(["exec_after_saved","print_times","page_size","print_type","title","tail","qrcode",)"
                                      R"("qrcode_bottom","printer_cmd","printer_device_id","paper_width","paper_height","copies","walk_paper"])");
     EXPECT_EQ(body["data"]["title"], "Shop A");
@@ -292,7 +282,7 @@ TEST_F(PrintPagesTest, LocalAndGlobalSaves)
 
 TEST_F(PrintPagesTest, LoadingTheGlobalSetting)
 {
-    auto page = openEditor("customer_sale");
+    auto page = openEditor("sale_outbound");
     page->titleEdit()->setText(QStringLiteral("改过"));
     sheets.answers.push_back(0);
     clickRow(page.get(), QStringLiteral("打印机类型"));

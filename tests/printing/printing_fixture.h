@@ -195,16 +195,19 @@ protected:
     // Logs in as demo and selects account set LY000001 the way the shell does.
     void selectAccountSet()
     {
-        Row body = Row::object();
-        body["user_code"] = "demo01";
-        body["password"] = "e10adc3949ba59abbe56e057f20f883e";
-        body["account_bind_id"] = "1";
-        ApiPostArgs args;
-        args.data = std::move(body);
-        Row reply = testsupport::runTask(HttpUtil::apiPost(QStringLiteral("login"), std::move(args)));
-        testsupport::runTask(SessionUtil::saveStoredSession(reply));
-        testsupport::runTask(AppUtil::selectAccount(QStringLiteral("1")));
+        selectAsTheProgramDoes();
         AppUtil::stopSessionWatch();
+    }
+    // A page on its route at a size, shown and ready.
+    template<class P>
+    std::unique_ptr<P> open(const QString &route, const Row &args, int width = 420)
+    {
+        auto page = std::make_unique<P>();
+        page->setRoute(route, args);
+        page->resize(width, 760);
+        page->show();
+        page->onReady();
+        return page;
     }
 
     void storeDevice(const char *json)

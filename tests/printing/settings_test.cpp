@@ -96,18 +96,18 @@ TEST_F(PrintSettingStoreTest, AnotherAccountSetHasItsOwnCopy)
     selectAccountSet();
     Row mine = Row::object();
     mine["printer_type"] = 1;
-    runTask(PrinterUtil::saveStorageSetting(QStringLiteral("customer_sale"), mine));
+    runTask(PrinterUtil::saveStorageSetting(QStringLiteral("sale_outbound"), mine));
     const std::optional<Row> account = AppUtil::accountBindInfo;
     // Account set B (another code): not seen.
     Row other = *account;
     other["account_code"] = "LY000002";
     AppUtil::clearData();
     AppUtil::accountBindInfo = other;
-    EXPECT_TRUE(PrinterUtil::loadStorageSetting(QStringLiteral("customer_sale")).empty());
+    EXPECT_TRUE(PrinterUtil::loadStorageSetting(QStringLiteral("sale_outbound")).empty());
     // Back to A: seen again.
     AppUtil::clearData();
     AppUtil::accountBindInfo = account;
-    EXPECT_EQ(PrinterUtil::loadStorageSetting(QStringLiteral("customer_sale")), mine);
+    EXPECT_EQ(PrinterUtil::loadStorageSetting(QStringLiteral("sale_outbound")), mine);
 }
 
 TEST_F(PrintSettingStoreTest, FailuresStoreNothing)

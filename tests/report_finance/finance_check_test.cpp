@@ -1,6 +1,7 @@
 // The statements: the pure date window, the party gate and the list bodies on the wire, the
 // bars, row taps, the statement switch, paging across a changed query, and the export.
 #include "common/recording_navigator.h"
+#include "common/dialog_checks.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
 #include "common/test_support.h"
@@ -13,13 +14,17 @@
 #include "widgets/controls/popup_menu_button_ex.h"
 #include "widgets/filter/choice_menu.h"
 #include "widgets/filter/dropdown_header_widget.h"
+#include "widgets/messages/widget_dialogs.h"
 #include "widgets/messages/widget_progress_dialog.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,6 +115,20 @@ public:
         return true;
     }
     QStringList opened;
+};
+
+// A computer without a PDF viewer: a file cannot be opened, a folder can; what was tried is kept.
+class NoViewer : public FileOpener
+{
+public:
+    NoViewer() { FileOpener::install(this); }
+    ~NoViewer() override { FileOpener::install(nullptr); }
+    bool open(const QString &path) override
+    {
+        tried << path;
+        return QFileInfo(path).isDir();
+    }
+    QStringList tried;
 };
 
 class RecordingProgress : public ProgressDialog
@@ -514,13 +533,89 @@ TEST_F(FinanceCheckTest, ExportDownloadsAPdfAndOpensIt)
     EXPECT_EQ(ui.overlay.calls().at(0).text, "正在生成文件...");
     EXPECT_EQ(progress.calls.value(0), "open:文件下载中...");
     EXPECT_EQ(progress.lastPercent, 100);
-    const QString saved = QDir(m_dir.path()).filePath("evil name_.txt.pdf");
+    const QString saved = QDir(m_dir.path()).filePath("evil name_.txt_对账明细_20240501-20240531.pdf");
     EXPECT_EQ(opener.opened, QStringList{QDir::toNativeSeparators(saved)});
     QFile f(saved);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("%PDF-"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !progress.isOpen; }));
     EXPECT_FALSE(ui.overlay.isLoadingVisible());
+}
+
+TEST_F(FinanceCheckTest, ExportsOfOtherPartsOrAgainKeepTheirOwnFilesAndTheUserLearnsWhereEachIs)
+{
+    // A computer without a PDF viewer: the file cannot be opened, but the folder can.
+    NoViewer opener;
+    RecordingProgress progress;
+    // The server names every export alike, as the demo's does.
+    sandbox().setConfig("receivable_check.create_file",
+                        Row::object({{"http_web_url", "exports/statement.pdf"}, {"file_name", "receivable_check_statement.pdf"}}));
+    ReceivableCheckPage *page = open<ReceivableCheckPage>(
+        Row::object({{"customer_id", "1"}, {"customer_code", "K0001"}, {"customer_name", "杭州衣尚服饰店"}}), QSize(900, 700));
+    page->move(0, 0);
+    ASSERT_TRUE(page->exportButton()->isVisible());
+
+    // The menu of the button at the window's right edge stays inside the window.
+    click(page->exportButton());
+    PopupMenuEx *menu = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *m = qobject_cast<PopupMenuEx *>(w); m && m->isVisible())
+                menu = m;
+        return menu != nullptr;
+    }));
+    const QRect window(page->window()->mapToGlobal(QPoint(0, 0)), page->window()->size());
+    // On a real display: the screen as the user sees it, window and menu.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        testsupport::spin(200);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(testsupport::outputDir() + QStringLiteral("/statement_export_menu_on_screen.png"));
+    }
+    EXPECT_TRUE(window.contains(menu->geometry())) << menu->geometry().x() << "+" << menu->geometry().width() << " in "
+                                                  << window.x() << "+" << window.width();
+
+    struct Step {
+        int entry;       // the menu entry clicked
+        bool openFolder; // the answer: 打开所在文件夹, else 复制路径
+        QString file;    // the file it is kept in
+    };
+    const std::vector<Step> steps = {
+        {0, true, "receivable_check_statement_杭州衣尚服饰店_对账单据_20240501-20240531.pdf"},
+        {1, false, "receivable_check_statement_杭州衣尚服饰店_对账明细_20240501-20240531.pdf"},
+        {1, true, "receivable_check_statement_杭州衣尚服饰店_对账明细_20240501-20240531(2).pdf"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.file.toStdString());
+        ui.dialogs.clear();
+        opener.tried.clear();
+        ui.dialogs.script(step.openFolder ? DialogAnswer::okay() : DialogAnswer::cancel());
+        if (!menu || !menu->isVisible()) {
+            click(page->exportButton());
+            menu = nullptr;
+            ASSERT_TRUE(testsupport::waitUntil([&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *m = qobject_cast<PopupMenuEx *>(w); m && m->isVisible())
+                        menu = m;
+                return menu != nullptr;
+            }));
+        }
+        click(menu->rows().at(step.entry));
+        menu = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !ui.dialogs.calls().empty() && opener.tried.size() >= (step.openFolder ? 2 : 1); }));
+        const QString path = QDir::toNativeSeparators(QDir(m_dir.path()).filePath(step.file));
+        EXPECT_TRUE(QFile::exists(path));
+        const auto &dialog = ui.dialogs.calls().back();
+        EXPECT_TRUE(dialog.text.contains(path)) << dialog.text.toStdString();
+        EXPECT_EQ(dialog.okText, "打开所在文件夹");
+        EXPECT_EQ(dialog.cancelText, "复制路径");
+        if (step.openFolder) {
+            EXPECT_EQ(opener.tried.value(1), QFileInfo(path).absolutePath());
+        } else {
+            ASSERT_TRUE(testsupport::waitUntil([&] { return QGuiApplication::clipboard()->text() == path; }));
+            EXPECT_TRUE(ui.overlay.toasts().contains("复制成功"));
+        }
+    }
+    // Three exports, three files: none replaced another.
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 3);
 }
 
 TEST_F(FinanceCheckTest, ExportFailuresKeepNothing)
@@ -726,4 +821,40 @@ TEST_F(FinanceCheckTest, WhatWasShownStaysWhileAReloadRunsAndAfterItFails)
     settle(page);
     EXPECT_EQ(cellTexts(), (QStringList{"2024.04", "2024.05", "2024.06"}));
     EXPECT_EQ(page->cards().size(), 5);
+}
+
+TEST_F(FinanceCheckTest, WithoutAViewerTheExportDialogShowsWhereTheFileIsAndItsButtonsWork)
+{
+    NoViewer opener;
+    RecordingProgress progress;
+    sandbox().setConfig("receivable_check.create_file",
+                        Row::object({{"http_web_url", "exports/statement.pdf"}, {"file_name", "receivable_check_statement.pdf"}}));
+    ReceivableCheckPage *page = open<ReceivableCheckPage>(
+        Row::object({{"customer_id", "1"}, {"customer_code", "K0001"}, {"customer_name", "杭州衣尚服饰店"}}), QSize(900, 700));
+    WidgetDialogs sheets(page);
+    Dialogs::install(&sheets);
+    Tasks::detach(page->state()->downloadDataFile(1));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sheets.topSheet() != nullptr; }));
+    DialogSheet *sheet = sheets.topSheet();
+    EXPECT_TRUE(dialogcheck::showsWhole(sheet));
+    const QString path = QDir::toNativeSeparators(
+        QDir(m_dir.path()).filePath("receivable_check_statement_杭州衣尚服饰店_对账明细_20240501-20240531.pdf"));
+    QStringList texts;
+    for (QLabel *l : sheet->findChildren<QLabel *>())
+        texts << l->text();
+    EXPECT_TRUE(texts.join(QLatin1Char('|')).contains(path)) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(sheet->okButton()->text(), "打开所在文件夹");
+    EXPECT_EQ(sheet->cancelButton()->text(), "复制路径");
+    testsupport::spin(100);
+    testsupport::saveScreenshot(page, QStringLiteral("statement_export_where_the_file_is"));
+    QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QGuiApplication::clipboard()->text() == path; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sheets.topSheet() == nullptr; }));
+
+    // Again, and 打开所在文件夹 opens the folder the file is in.
+    Tasks::detach(page->state()->downloadDataFile(1));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sheets.topSheet() != nullptr; }));
+    QTest::mouseClick(sheets.topSheet()->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return opener.tried.contains(QFileInfo(path).absolutePath()); }));
+    Dialogs::install(&ui.dialogs);
 }

@@ -11,7 +11,9 @@
 #include "widgets/filter/choice_menu.h"
 #include "widgets/list/list_grid.h"
 
+#include <QGlyphRun>
 #include <QLabel>
+#include <QTextLayout>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QToolButton>
@@ -282,4 +284,40 @@ TEST_F(PurchaseViewTest, ScreensAtThreeWidths)
         ASSERT_TRUE(waitFor([&] { return page->findChild<QWidget *>("billPayCard") != nullptr; })) << width;
         saveScreenshot(page.get(), QStringLiteral("report_shop_bill_detail_%1").arg(width));
     }
+}
+
+TEST_F(PurchaseViewTest, TheRetailBillOfAMemberDrawsEveryCharacterItShows)
+{
+    Row bill = Row::parse(R"({"id":"1","code":"LS2","bill_date":"2025-06-18","vip_code":"VIP001","shop_name":"解放路店","quantity":1,
+        "amount":94,"detail":[],"pay_info":{"detail":[{"pay_name":"现金","pay_money":94}]}})");
+    sandbox().setRows("rpt_shop_bill_sales_detail", Row::array({bill}));
+    std::unique_ptr<Page> page(createRptShopBillSalesDetailPage());
+    page->setRoute(QStringLiteral("/client_rpt_shop_bill_sales_detail_page"), Row::parse(R"({"id":"1"})"));
+    page->resize(420, 700);
+    page->show();
+    page->onReady();
+    ASSERT_TRUE(waitFor([&] { return page->findChild<QLabel *>("billVipCode") != nullptr; }));
+    EXPECT_EQ(page->findChild<QLabel *>("billVipKind")->text().trimmed(), "会员");
+    EXPECT_EQ(page->findChild<QLabel *>("billVipCode")->text(), "VIP001");
+    // No text of the page falls back to the missing-glyph box (glyph 0) in the fonts it is drawn in.
+    const auto drawsMissingGlyph = [](const QString &text, const QFont &font) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun &run : layout.glyphRuns())
+            for (quint32 glyph : run.glyphIndexes())
+                if (glyph == 0)
+                    return true;
+        return false;
+    };
+    QStringList missing;
+    for (QLabel *l : page->findChildren<QLabel *>())
+        if (l->isVisibleTo(page.get()) && !l->text().isEmpty() && l->textFormat() != Qt::RichText && drawsMissingGlyph(l->text(), l->font()))
+            missing << l->text();
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('|')).toStdString();
+    // The person before the member is drawn as a picture.
+    ASSERT_NE(page->findChild<QLabel *>("billVipIcon"), nullptr);
+    EXPECT_FALSE(page->findChild<QLabel *>("billVipIcon")->pixmap().isNull());
+    saveScreenshot(page.get(), "report_shop_bill_detail_member_420");
 }

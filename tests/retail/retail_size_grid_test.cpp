@@ -29,7 +29,7 @@ const char *kBills = R"({"extra": {"code_prefix": "LS"}, "rows": [
        "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}, {"id": "L", "group_id": "G1"}],
        "detail": [{"color_id": "1", "color_name": "黑色", "size_id": "XXL", "size_name": "XXL", "quantity": 1}]}]}]})";
 
-const QString kMismatch = QStringLiteral("LY25001的尺码和单据尺码数据不一致，请检查数据");
+const QString kMismatch = QStringLiteral("LY25001的尺码和单据尺码数据不一致，请检查数据") + BillGoodsGridView::mismatchFallbackNote();
 
 } // namespace
 
@@ -75,6 +75,8 @@ TEST_F(RetailTest, TheSizesAcrossGridAddsRowsOfOneSizeAndSaysAMismatchOnce)
     ASSERT_TRUE(waitFor([&] { return odd->state()->editable; }));
     testsupport::spin(100);
     EXPECT_EQ(overlay.toasts().count(kMismatch), 1) << overlay.toasts().join(",").toStdString();
-    // The bill's figures stay right while its grid cannot show the line.
+    // The line stays in sight, one row per size, and the bill's figures stay right.
+    EXPECT_FALSE(odd->goodsGrid()->showsSizeColumns());
+    EXPECT_FALSE(odd->goodsGrid()->rows().empty());
     EXPECT_EQ(odd->totalsLabel()->text(), "总数量: 1    总金额: 94");
 }

@@ -213,7 +213,8 @@ std::optional<Reply> EntityStore::call(const std::string &entity, const std::str
 Reply EntityStore::list(const std::string &entity, const json &body)
 {
     const std::string name = storageName(entity);
-    const int limit = intOf(body.value("limit", json(20)), 20);
+    // A list asked for without paging (the print settings, other short catalogues) comes whole.
+    const int limit = intOf(body.value("limit", json(0)), 20);
     const int offset = std::max(0, intOf(body.value("offset", json(0)), 0));
     const std::string tag = body.contains("rpttag") ? jsonText(body["rpttag"]) : std::string();
     const bool reset = tag.empty() || boolOf(body.value("reset", json(true)), true);

@@ -58,6 +58,8 @@ struct SandboxServer::Impl {
     int tenantPort = 0;
     int clientPort = 0;
     bool started = false;
+    bool tenantDown = false; // its port closed (SandboxServer::setDown)
+    bool clientDown = false;
 
     // Everything below is guarded by `mu`; handlers run on httplib's worker threads.
     mutable std::mutex mu;

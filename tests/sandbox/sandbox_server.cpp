@@ -225,11 +225,13 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
                 faults.erase(it);
         }
     }
-    if (fault && fault->delayMs > 0)
+    // Work done before a late or lost reply: the server acted, the client is left not knowing.
+    const bool handledFirst = fault && fault->afterHandling;
+    if (fault && fault->delayMs > 0 && !handledFirst)
         sleepMs(fault->delayMs);
 
     Reply reply;
-    if (fault && faultAnswers(*fault)) {
+    if (fault && faultAnswers(*fault) && !handledFirst) {
         reply = faultReply(*fault);
     } else {
         Call call;
@@ -246,6 +248,12 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
         reply = dispatch(call);
         if (fault && fault->httpStatus != 200)
             reply.status = fault->httpStatus;
+    }
+    if (handledFirst) {
+        if (fault->delayMs > 0)
+            sleepMs(fault->delayMs);
+        if (fault->dropConnection)
+            reply.drop = true;
     }
 
     if (reply.drop) {
@@ -540,6 +548,50 @@ bool SandboxServer::start()
     return true;
 }
 
+void SandboxServer::setDown(Server server, bool down)
+{
+    if (!d->started || down == isDown(server))
+        return;
+    httplib::Server &http = server == Server::Tenant ? d->tenantHttp : d->clientHttp;
+    std::thread &thread = server == Server::Tenant ? d->tenantThread : d->clientThread;
+    if (down) {
+        http.stop();
+        if (thread.joinable())
+            thread.join();
+        (server == Server::Tenant ? d->tenantDown : d->clientDown) = true;
+        return;
+    }
+    const int port = server == Server::Tenant ? d->tenantPort : d->clientPort;
+    if (!http.bind_to_port(d->opt.host, port)) {
+        d->error = "cannot listen again on " + d->opt.host + ":" + std::to_string(port);
+        return;
+    }
+    thread = std::thread([&http] { http.listen_after_bind(); });
+    while (!http.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    (server == Server::Tenant ? d->tenantDown : d->clientDown) = false;
+}
+
+bool SandboxServer::isDown(Server server) const
+{
+    return server == Server::Tenant ? d->tenantDown : d->clientDown;
+}
+
+void SandboxServer::restart(Server server)
+{
+    const bool wasDown = isDown(server);
+    setDown(server, true);
+    {
+        std::lock_guard lock(d->mu);
+        if (server == Server::Tenant)
+            d->tenantSessions.clear();
+        else
+            d->clientSessions.clear();
+    }
+    if (!wasDown)
+        setDown(server, false);
+}
+
 void SandboxServer::stop()
 {
     if (!d->started)
@@ -551,6 +603,7 @@ void SandboxServer::stop()
     d->waitCv.notify_all();
     d->tenantHttp.stop();
     d->clientHttp.stop();
+    d->tenantDown = d->clientDown = false;
     if (d->tenantThread.joinable())
         d->tenantThread.join();
     if (d->clientThread.joinable())

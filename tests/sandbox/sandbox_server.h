@@ -48,6 +48,10 @@ struct Fault {
     int httpStatus = 200;
     int delayMs = 0;                   // wait before answering
     bool dropConnection = false;       // read the request, then close the connection without a reply
+    // The server does the work first (stores the bill, answers as usual) and only then waits
+    // `delayMs` or drops the connection: a reply lost or late after the server acted, so the
+    // client cannot know whether its call took effect. Without it the fault comes before any work.
+    bool afterHandling = false;
 
     // Hostile replies, written straight to the connection past the sandbox's own HTTP layer.
     // Any of them makes the reply go out as raw bytes: `wireBytes` when given, else the reply
@@ -130,6 +134,15 @@ public:
 
     // The server's day (see Options::today).
     void setToday(const std::string &day);
+
+    // Outages. A server that is down closes its port: every connection to it is refused, as to a
+    // stopped server, until it is up again on the same port. A restart forgets the server's
+    // sessions, as a server that keeps them in memory does (the tenant server's logins, or the
+    // sessions "account.select" handed out for the account-set server); stored rows stay, they
+    // are its database's. Calls it is answering meanwhile end as they would.
+    void setDown(Server server, bool down);
+    bool isDown(Server server) const;
+    void restart(Server server);
 
     // Makes the account-set server's "session.check" answer {exit_timeout: seconds}.
     void setExitTimeout(std::optional<int> seconds);

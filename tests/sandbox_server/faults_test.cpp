@@ -287,3 +287,47 @@ TEST(SandboxStart, APortInUseIsRefused)
     SandboxServer third(options);
     EXPECT_FALSE(third.start());
 }
+
+TEST_F(SandboxFaults, ADownServerRefusesConnectionsARestartForgetsItsSessionsAndWorkCanComeBeforeALostReply)
+{
+    const auto clientCall = [&](const std::string &cookie, const std::string &method, const json &body) {
+        return wire::post(server.clientPort(), method, body, cookie);
+    };
+    // Down: no connection at all; up again on the same port with the session still good.
+    server.setDown(Server::Client, true);
+    EXPECT_TRUE(server.isDown(Server::Client));
+    EXPECT_EQ(clientCall(s->clientCookie, "customer.get", json{{"id", "1"}}).status, 0);
+    EXPECT_EQ(s->tenant("session.check")["errcode"], 0) << "the other server stays up";
+    server.setDown(Server::Client, false);
+    EXPECT_FALSE(server.isDown(Server::Client));
+    EXPECT_EQ(s->client("customer.get", json{{"id", "1"}})["data"]["name"], "杭州衣尚服饰店");
+
+    // Restarted: up at once, its sessions gone, its rows kept; the tenant login still holds and
+    // hands out a new session.
+    server.restart(Server::Client);
+    const json refused = s->client("customer.get", json{{"id", "1"}});
+    EXPECT_EQ(refused["errcode"], 401);
+    EXPECT_EQ(refused["errmsg"], "会话已失效，请重新选择账套");
+    const json selected = s->tenant("account.select", json{{"account_bind_id", "1"}, {"client_session_id", ""}});
+    ASSERT_EQ(selected["errcode"], 0);
+    const std::string renewed = "corvanesession=" + selected["data"].value("client_session_id", std::string());
+    EXPECT_EQ(clientCall(renewed, "customer.get", json{{"id", "1"}}).parsed()["data"]["name"], "杭州衣尚服饰店");
+    server.restart(Server::Tenant);
+    EXPECT_TRUE(s->tenant("session.check")["data"].is_null()) << "no live login any more";
+    EXPECT_EQ(s->tenant("account.select", json{{"account_bind_id", "1"}, {"client_session_id", ""}})["errcode"], 401);
+
+    // A reply lost after the work: the row is stored though the caller hears nothing.
+    Fault lost;
+    lost.afterHandling = true;
+    lost.dropConnection = true;
+    server.setFault(Server::Client, "customer.add", lost);
+    const size_t before = server.rows("customer").size();
+    const json added = json{{"fields", {"name"}}, {"data", {{"name", "新客户"}}}};
+    EXPECT_EQ(clientCall(renewed, "customer.add", added).status, 0);
+    EXPECT_EQ(server.rows("customer").size(), before + 1);
+    // Without it the fault comes first and nothing is stored.
+    lost.afterHandling = false;
+    server.setFault(Server::Client, "customer.add", lost);
+    EXPECT_EQ(clientCall(renewed, "customer.add", added).status, 0);
+    EXPECT_EQ(server.rows("customer").size(), before + 1);
+}

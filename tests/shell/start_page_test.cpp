@@ -2,6 +2,7 @@
 // each session leads to, the error line with its retry, and the update offer.
 #include "shell_fixture.h"
 
+#include "pages/login/login_page.h"
 #include "pages/start/start_page.h"
 #include "utils/messages/message_util.h"
 
@@ -369,4 +370,38 @@ TEST_F(StartPageTest, ServerTextsAreShownAsPlainTextAndCut)
     EXPECT_LT(page->stateLabel()->height(), w.height() / 2);
     EXPECT_EQ(w.width(), 420); // one unbreakable word does not widen the window
     testsupport::saveScreenshot(&w, QStringLiteral("shell_start_page_long_error"));
+}
+
+TEST_F(StartPageTest, TheLoginPageSaysWhyItIsShownWhenTheServerNoLongerHoldsTheStoredLogin)
+{
+    struct Case {
+        const char *name;
+        bool stored;  // a login was stored at the last run
+        QString said; // the line on the login page
+    };
+    const std::vector<Case> cases = {
+        {"first start", false, QString()},
+        {"the tenant server restarted since", true, PageUtil::loginLostText()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::runTask(SessionUtil::clearStoredSession());
+        if (c.stored) {
+            loginAndStore();
+            sandbox().restart(Server::Tenant);
+        }
+        routes::registerPage(QStringLiteral("/login"), [] { return static_cast<Page *>(new LoginPage()); });
+        MyApp &w = openApp();
+        w.start();
+        ASSERT_TRUE(waitUntil([&] { return w.currentRoute() == QLatin1String("/login"); }));
+        auto *login = qobject_cast<LoginPage *>(w.currentPage());
+        ASSERT_NE(login, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return login->reasonLabel()->text() == c.said; }));
+        EXPECT_EQ(login->reasonLabel()->isVisibleTo(login), !c.said.isEmpty());
+        if (!c.said.isEmpty())
+            testsupport::saveScreenshot(&w, QStringLiteral("login_after_lost_session"));
+        EXPECT_FALSE(SessionUtil::getStoredSession().has_value());
+        ui.reset();
+        app.reset();
+    }
 }

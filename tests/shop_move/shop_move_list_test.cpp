@@ -43,14 +43,15 @@ TEST_F(ShopMoveListTest, FirstRequestsAndHeadersOfBothLists)
         QString title;
     };
     const Case cases[] = {
-        {"move-in", true, Row::object(), {"全部店铺", "全部店铺", "本月", "未审核"},
+        // Two shop filters side by side, each saying which shop it is.
+        {"move-in", true, Row::object(), {"调出：全部店铺", "调入：全部店铺", "本月", "未审核"},
          json::parse(R"({"keywords": "", "date_type": "month", "state": "0"})"), "店铺调入单"},
-        {"move-out", false, Row::object(), {"全部店铺", "全部店铺", "本月", "未审核"},
+        {"move-out", false, Row::object(), {"调入：全部店铺", "调出：全部店铺", "本月", "未审核"},
          json::parse(R"({"keywords": "", "date_type": "month", "state": "0"})"), "店铺调出单"},
         {"move-out as the move-in's picker", false,
          Row::parse(R"({"openType": 1, "selectedItems": ["1"], "state": "1", "filter": {"state": 1, "for": "shop_movein",
             "out_shop_id": "1", "in_shop_id": "2", "exclude_shop_movein_id": ""}})"),
-         {"全部店铺", "全部店铺", "本月"},
+         {"调入：全部店铺", "调出：全部店铺", "本月"},
          json::parse(R"({"state": 1, "for": "shop_movein", "out_shop_id": "1", "in_shop_id": "2", "exclude_shop_movein_id": "",
             "keywords": "", "_type_": "select", "date_type": "month"})"),
          "选择店铺调出单"},
@@ -80,8 +81,10 @@ TEST_F(ShopMoveListTest, TheShopItemsComeInTheKindsOrder)
         bool movein;
         const char *firstKey;
         const char *firstTitle;
+        const char *firstShown; // the chosen shop, still saying which it is
     };
-    for (const Case &c : {Case{true, "out_shop_id", "选择调出店铺"}, Case{false, "in_shop_id", "选择调入店铺"}}) {
+    for (const Case &c : {Case{true, "out_shop_id", "选择调出店铺", "调出：湖滨银泰店"},
+                          Case{false, "in_shop_id", "选择调入店铺", "调入：湖滨银泰店"}}) {
         auto page = openList(c.movein, Row::parse(R"({"state": "^#_all_#^"})"));
         nav.clear();
         nav.scriptResult(Row::parse(R"({"id": "2", "name": "湖滨银泰店"})"));
@@ -92,7 +95,7 @@ TEST_F(ShopMoveListTest, TheShopItemsComeInTheKindsOrder)
         EXPECT_EQ(nav.calls().back().route, "/client_shop_list");
         EXPECT_EQ(nav.calls().back().args["appTitle"], c.firstTitle);
         EXPECT_EQ(bodies(method).back()["filter"][c.firstKey], "2");
-        EXPECT_EQ(headerTexts(page.get())[0], "湖滨银泰店");
+        EXPECT_EQ(headerTexts(page.get())[0], c.firstShown);
     }
 }
 

@@ -3,9 +3,16 @@
 // by layout, the goods picker and lookups, audit, delete and the print texts.
 #include "shop_move_fixture.h"
 
+#include "utils/text/text_editing_controller.h"
 #include "widgets/bill/bill_goods_grid_view.h"
+#include "widgets/bill/bill_header_form.h"
+#include "widgets/form/form_util.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QCheckBox>
 #include <QPointer>
 #include <algorithm>
@@ -518,4 +525,43 @@ TEST_F(ShopMoveTest, BarcodeGoodsTakeTheirPlaceInTheSizesAcrossGrid)
     EXPECT_EQ(rowInt(*hoodie, "-size-2-"), 2) << "M is the second size of the group";
     for (const QString &t : overlay.toasts())
         EXPECT_FALSE(t.contains(QStringLiteral("不一致"))) << t.toStdString();
+}
+
+TEST_F(ShopMoveTest, AClickOnAFieldsLabelPutsTheCursorInThatField)
+{
+    // The narrow move-out starts with the cursor in its barcode bar; 备注's label takes it to 备注,
+    // so what is typed next goes there and not into the bar.
+    auto page = openPage(false, Row::object(), 500);
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->barcodeBar()->isVisible(); }));
+    auto *form = qobject_cast<BillHeaderForm *>(page->headerForm());
+    ASSERT_NE(form, nullptr);
+    QLabel *label = form->label(QStringLiteral("remark"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "备注");
+    page->barcodeInput()->setFocus();
+    QTest::mouseClick(label, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == form->control(QStringLiteral("remark")); }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("urgent"));
+    EXPECT_EQ(form->textField(QStringLiteral("remark"))->text(), "urgent");
+    EXPECT_TRUE(page->barcodeInput()->text().isEmpty());
+    EXPECT_EQ(rowText(page->state()->dataItem, "remark"), "urgent");
+
+    // The same for a form's text field anywhere: its label above it.
+    FormFieldModel model;
+    model.labelText = QStringLiteral("备注");
+    TextEditingController controller;
+    model.controller = &controller;
+    QWidget host;
+    auto *field = static_cast<FormTextField *>(FormUtil::formWidget(model, nullptr, &host));
+    auto *column = new QVBoxLayout(&host);
+    auto *other = new QLineEdit(&host);
+    column->addWidget(other);
+    column->addWidget(field);
+    host.resize(400, 200);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    other->setFocus();
+    QTest::mouseClick(field->label(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == field->lineEdit(); }));
 }

@@ -258,7 +258,8 @@ TEST_F(StocktakingDeskTest, FrameworkMendsHoldOnACount)
         EXPECT_EQ(rowValue(*page->state()->goods.lines().entry(QStringLiteral("4")), "price"), 199);
     }
     // A counted row whose size lies past the count's size count is not dropped in silence: the
-    // sizes-across grid says so once, and the rows-per-size grid and the totals keep it.
+    // sizes-across grid says so once and falls back to the rows per size, which keep it, as do
+    // the totals.
     {
         Util::debounceReset();
         overlay.clear();
@@ -270,9 +271,11 @@ TEST_F(StocktakingDeskTest, FrameworkMendsHoldOnACount)
         ASSERT_TRUE(waitFor([&] { return ready(page.get()); }));
         ASSERT_TRUE(waitFor([&] { return page->sizeColumnsSwitch()->isChecked(); }));
         page->rebuildNow();
-        EXPECT_TRUE(page->goodsGrid()->rows().empty());
+        EXPECT_FALSE(page->goodsGrid()->showsSizeColumns());
+        ASSERT_FALSE(page->goodsGrid()->rows().empty());
+        EXPECT_EQ(rowInt(page->goodsGrid()->rows()[0], "quantity"), 4);
         ASSERT_TRUE(waitFor([&] { return !overlay.toasts().isEmpty(); }));
-        EXPECT_EQ(overlay.toasts().last(), "LY25002的尺码和单据尺码数据不一致，请检查数据");
+        EXPECT_EQ(overlay.toasts().last(), "LY25002的尺码和单据尺码数据不一致，请检查数据" + BillGoodsGridView::mismatchFallbackNote());
         page->rebuildNow();
         EXPECT_EQ(overlay.toasts().size(), 1) << "said once";
         EXPECT_EQ(page->state()->goods.totalDatas().quantity, 4);
@@ -311,6 +314,44 @@ TEST_F(StocktakingDeskTest, TheDemosFiveThousandLineCountOpens)
     EXPECT_TRUE(page->goodsGrid()->showsSizeColumns());
     EXPECT_EQ(page->goodsGrid()->rows().size(), 5000u);
     EXPECT_FALSE(uitest::gallery::grab(page.get(), 1280, 720, QStringLiteral("warehouse_pdstock_5000_lines")).isEmpty());
+}
+
+TEST_F(StocktakingDeskTest, ACountShowsWhetherItIsAuditedBesideItsTitleAndAuditingChangesIt)
+{
+    for (const PlaceCase &p : kPlaces) {
+        SCOPED_TRACE(p.appId);
+        sandbox().setPerm("app_" + p.appId + "_detail", json::parse(R"({"isadmin": true})"));
+        Util::debounceReset();
+        // A new count is nothing yet.
+        {
+            auto fresh = openPage(p, Row::object(), 1280);
+            ASSERT_TRUE(waitFor([&] { return ready(fresh.get()); }));
+            fresh->rebuildNow();
+            EXPECT_FALSE(fresh->appBar()->tag() && fresh->appBar()->tag()->isVisible());
+        }
+        auto page = openPage(p, Row::parse(R"({"id": "1"})"), 1280);
+        ASSERT_TRUE(waitFor([&] { return ready(page.get()) && page->actionButton(QStringLiteral("audit")) != nullptr; }));
+        ASSERT_NE(page->appBar()->tag(), nullptr);
+        EXPECT_EQ(page->appBar()->tag()->text(), "未审核");
+        EXPECT_TRUE(page->appBar()->tag()->isVisible());
+        // Right after the title, inside the bar.
+        const QRect title(page->appBar()->findChild<QLabel *>(QStringLiteral("appBarTitle"))->geometry());
+        const QRect tag = page->appBar()->tag()->geometry();
+        EXPECT_GE(tag.left(), title.right());
+        EXPECT_LT(tag.left() - title.right(), 20);
+        EXPECT_TRUE(page->appBar()->rect().contains(tag));
+
+        dialogs.script(DialogAnswer::okay());
+        Util::debounceReset();
+        QTest::mouseClick(page->actionButton(QStringLiteral("audit")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !page->state()->loading && !page->state()->isDraft(); }));
+        page->rebuildNow();
+        EXPECT_EQ(page->actionButton(QStringLiteral("audit")), nullptr);
+        EXPECT_EQ(page->appBar()->tag()->text(), "已审核");
+        EXPECT_TRUE(page->appBar()->tag()->isVisible());
+        if (p.shop)
+            testsupport::saveScreenshot(page.get(), QStringLiteral("stocktaking_audited_state"));
+    }
 }
 
 // The totals above the grid add up the amount column the grid shows: 吊牌额 in the one-row-per-size

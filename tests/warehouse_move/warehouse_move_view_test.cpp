@@ -470,12 +470,16 @@ TEST_F(WarehouseMoveViewTest, TheMoveInsSizeGridOverTwoSizeGroupsWhileEditing)
     EXPECT_EQ(cell(page.get(), 0, "goods_code"), "SZ001");
     EXPECT_EQ(cell(page.get(), 1, "goods_code"), "KZ001");
 
-    // A size the bill's group lacks: the message, and the grid area stays empty.
+    // A size the bill's group lacks: the message, and the grid falls back to one row per size,
+    // so no line leaves the screen.
     overlay.clear();
     auto broken = openPage(true, "10", 1280);
     ASSERT_TRUE(waitFor([&] { return ready(broken.get(), false) && broken->sizeColumnsSwitch()->isChecked(); }));
-    ASSERT_TRUE(waitFor([&] { return overlay.toasts().contains(QStringLiteral("SZ002的尺码和单据尺码数据不一致，请检查数据")); }));
-    EXPECT_TRUE(broken->goodsGrid()->rows().empty());
+    ASSERT_TRUE(waitFor([&] {
+        return overlay.toasts().contains(QStringLiteral("SZ002的尺码和单据尺码数据不一致，请检查数据") + BillGoodsGridView::mismatchFallbackNote());
+    }));
+    EXPECT_FALSE(broken->goodsGrid()->showsSizeColumns());
+    EXPECT_FALSE(broken->goodsGrid()->rows().empty());
 }
 
 TEST_F(WarehouseMoveViewTest, TheWideBlockOfBothEditors)

@@ -150,10 +150,17 @@ void CustomMainPage::rebuild()
         return;
     }
     m_stack = new QStackedWidget(m_content);
+    m_readied.clear();
     for (const CustomMainNavItem &item : m_ui.navItems) {
-        QWidget *page = routes::getPageWidget(item.page, item.args.is_object() ? std::optional<Row>(item.args) : std::nullopt);
-        if (!page)
+        Page *tab = routes::getPageWidget(item.page, item.args.is_object() ? std::optional<Row>(item.args) : std::nullopt);
+        QWidget *page = tab;
+        if (tab) {
+            // A tab is no page on the stack: it has its route as a pushed page has, and no way back.
+            tab->setRoute(item.page, item.args.is_object() ? item.args : Row::object());
+            tab->appBar()->setBackVisible(false);
+        } else {
             page = new QWidget;
+        }
         m_stack->addWidget(page);
         m_pages.push_back(page);
     }
@@ -168,7 +175,19 @@ void CustomMainPage::rebuild()
         connect(m_bar, &MainBottomBar::tapped, this, [this](int i) { selectIndex(i); });
         col->addWidget(m_bar);
     }
-    m_stack->setCurrentIndex(m_current);
+    showTab(m_current);
+}
+
+void CustomMainPage::showTab(int index)
+{
+    m_stack->setCurrentIndex(index);
+    // Readied when first shown, as the root window readies a page it opens: a tab then loads when
+    // the user comes to it, in front, as the page it is.
+    if (m_readied.contains(index))
+        return;
+    m_readied.insert(index);
+    if (auto *tab = qobject_cast<Page *>(tabPage(index)))
+        tab->onReady();
 }
 
 QCoro::Task<void> CustomMainPage::selectIndex(int index, QString from)
@@ -180,7 +199,7 @@ QCoro::Task<void> CustomMainPage::selectIndex(int index, QString from)
     if (swipe) {
         const auto target = resolveSwipe(m_current, index, m_ui.toPageIndex, n);
         if (!target) {
-            m_stack->setCurrentIndex(m_current);
+            showTab(m_current);
             co_return;
         }
         index = *target;
@@ -193,7 +212,7 @@ QCoro::Task<void> CustomMainPage::selectIndex(int index, QString from)
         co_return;
     }
     m_current = index;
-    m_stack->setCurrentIndex(index);
+    showTab(index);
     if (m_bar)
         m_bar->setCurrentIndex(index);
 }

@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 
 class QStackedWidget;
@@ -42,6 +43,8 @@ protected:
 
 private:
     void rebuild();
+    // Brings the tab to the front, readying its page the first time.
+    void showTab(int index);
     QCoro::Task<void> firstLoad();
     QCoro::Task<void> openAddBillPage();
 
@@ -55,5 +58,6 @@ private:
     MainBottomBar *m_bar = nullptr;
     QLabel *m_error = nullptr;
     QList<QPointer<QWidget>> m_pages;
+    QSet<int> m_readied; // the tabs whose pages were readied
     ExitPress m_exitPress;
 };

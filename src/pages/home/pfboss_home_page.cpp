@@ -62,6 +62,16 @@ PfBossHomePage::PfBossHomePage(QWidget *parent) : Page(parent)
     rebuild();
 }
 
+QString PfBossHomePage::shownByRoute() const
+{
+    // A tab of a main screen is shown by the main screen's route, and only while it is its tab in
+    // front (a tab behind another is not in front either).
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *host = qobject_cast<Page *>(w))
+            return isVisibleTo(host) ? normalizeRouteName(host->routeName()) : QString();
+    return QString::fromLatin1(kRoute);
+}
+
 void PfBossHomePage::onReady()
 {
     reload();
@@ -84,7 +94,7 @@ QCoro::Task<void> PfBossHomePage::reloadData()
 {
     QPointer<PfBossHomePage> self(this);
     Navigator *nav = Navigator::instance();
-    const bool onTop = !nav || nav->currentRoute().isEmpty() || normalizeRouteName(nav->currentRoute()) == QLatin1String(kRoute);
+    const bool onTop = !nav || nav->currentRoute().isEmpty() || normalizeRouteName(nav->currentRoute()) == shownByRoute();
     if (onTop) {
         ApiPostArgs args;
         args.data = getFilter(false);

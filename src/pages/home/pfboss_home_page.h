@@ -46,6 +46,9 @@ protected:
 
 private:
     void rebuild();
+    // The route whose page shows the dashboard now: its own, or the main screen's it is the
+    // front tab of (empty while it is a tab behind another).
+    QString shownByRoute() const;
     QCoro::Task<void> showSetting();
     QCoro::Task<void> selectDateRange();
 

@@ -149,6 +149,13 @@ LoginPage::LoginPage(QWidget *parent) : Page(parent)
     col->addWidget(new LogoTitle(column));
     col->addSpacing(8);
 
+    // Why the page is shown when the user did not log out: the server no longer held the login.
+    m_reason = AccountFormParts::noteLabel(QString(), column);
+    m_reason->setObjectName(QStringLiteral("loginReason"));
+    m_reason->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(ctl::css(views::scheme().error)));
+    m_reason->hide();
+    col->addWidget(m_reason);
+
     FormFieldModel userCode;
     userCode.controller = &m_userCode;
     userCode.labelText = QStringLiteral("账号或邮箱");
@@ -251,6 +258,9 @@ void LoginPage::onReady()
     if (m_readyStarted)
         return;
     m_readyStarted = true;
+    const QString reason = rowText(routeArgs(), reasonArg);
+    m_reason->setText(reason);
+    m_reason->setVisible(!reason.isEmpty());
     // After the first frame: the consent dialog opens over a drawn page.
     QPointer<LoginPage> self(this);
     QTimer::singleShot(0, this, [self] {

@@ -50,6 +50,8 @@ class LoginPage : public Page
 public:
     static constexpr const char *privacyPolicyCheckedKey = "privacy_policy_checked";
     static constexpr const char *lastLoginedEmailKey = "last_logined_email";
+    // The route argument with the text of why the user must log in again.
+    static constexpr const char *reasonArg = "reason";
 
     explicit LoginPage(QWidget *parent = nullptr);
 
@@ -88,6 +90,8 @@ public:
     QWidget *otherLoginArea() const { return m_otherLogin; }
     QAbstractButton *trialButton() const { return m_trial; }
     QLabel *noteLabel() const { return m_note; }
+    // The line that says why the page is shown (the route argument `reason`); hidden without one.
+    QLabel *reasonLabel() const { return m_reason; }
 
 Q_SIGNALS:
     void readyFinished();
@@ -117,4 +121,5 @@ private:
     QWidget *m_otherLogin = nullptr;
     QAbstractButton *m_trial = nullptr;
     QLabel *m_note = nullptr;
+    QLabel *m_reason = nullptr;
 };

@@ -270,8 +270,11 @@ QCoro::Task<void> StartPage::reload()
         co_await AppUtil::checkVersion();
         if (self)
             setTexts(QStringLiteral("正在检测登录状态..."), QString());
+        const bool hadLogin = SessionUtil::getStoredSession().has_value();
         std::optional<Session> session = co_await SessionUtil::checkSession();
-        co_await PageUtil::gotoPageBySession(std::move(session));
+        // A stored login the server no longer holds: the login page says why it is shown.
+        const QString reason = hadLogin && !session ? PageUtil::loginLostText() : QString();
+        co_await PageUtil::gotoPageBySession(std::move(session), reason);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -23,7 +23,18 @@ public:
         Map,            // a reply object raised as it is
     };
 
-    AppError(Kind kind, QString message) : m_kind(kind), m_message(std::move(message)) { m_what = m_message.toStdString(); }
+    // Whether a request that failed reached the server: the one thing a user must know about a
+    // failed save. NotSent: the server never got it (no connection, a check of the program's
+    // own); Answered: the server got it and said no; Unknown: it went out and no answer came
+    // (a silent server, a connection dropped after sending, a wait the user stopped), so the
+    // server may have acted on it.
+    enum class Delivery { NotSent, Unknown, Answered };
+
+    AppError(Kind kind, QString message) : m_kind(kind), m_message(std::move(message))
+    {
+        m_what = m_message.toStdString();
+        m_delivery = defaultDelivery(kind);
+    }
 
     static AppError text(const QString &message) { return AppError(Kind::Text, message); }
     // A server's refusal keeps its code and text only, never the reply: a failure is copied
@@ -50,6 +61,8 @@ public:
     {
         AppError e(Kind::HttpStatus, QStringLiteral("Http status error [%1]").arg(status));
         e.m_httpStatus = status;
+        // A server error page may come from a gateway whose server did the work and then failed.
+        e.m_delivery = status >= 500 ? Delivery::Unknown : Delivery::Answered;
         return e;
     }
     static AppError cancelled() { return AppError(Kind::Cancelled, QString()); }
@@ -66,6 +79,14 @@ public:
     int errcode() const { return m_errcode; }
     int httpStatus() const { return m_httpStatus; }
     const Row &reply() const { return m_reply; }
+    Delivery delivery() const { return m_delivery; }
+    // The same failure with what is known of its delivery.
+    AppError withDelivery(Delivery delivery) const
+    {
+        AppError e = *this;
+        e.m_delivery = delivery;
+        return e;
+    }
     bool isCancelled() const { return m_kind == Kind::Cancelled; }
     bool isTransport() const
     {
@@ -75,10 +96,32 @@ public:
     const char *what() const noexcept override { return m_what.c_str(); }
 
 private:
+    static Delivery defaultDelivery(Kind kind)
+    {
+        switch (kind) {
+        case Kind::Text:
+        case Kind::ConnectTimeout:
+        case Kind::Cancelled:
+            return Delivery::NotSent;
+        case Kind::Server:
+        case Kind::ServerNoText:
+        case Kind::HttpStatus:
+        case Kind::Map:
+            return Delivery::Answered;
+        case Kind::Transport:
+        case Kind::SendTimeout:
+        case Kind::ReceiveTimeout:
+            break;
+        }
+        // Not known to have stayed unsent: the HTTP layer says NotSent where it knows.
+        return Delivery::Unknown;
+    }
+
     Kind m_kind;
     QString m_message;
     std::string m_what;
     int m_errcode = 0;
     int m_httpStatus = 0;
+    Delivery m_delivery = Delivery::Unknown;
     Row m_reply;
 };

@@ -164,6 +164,9 @@ public:
     }
 
     std::optional<Phase> expired() const { return m_expired; }
+    // Whether any of the request may have reached the server: bytes of it went out, or the
+    // connection was in use already (a kept-alive one shows no connecting).
+    bool mayHaveReached() const { return m_phase != Phase::Connect; }
     bool overallExpired() const { return m_overallExpired; }
     bool tooLarge() const { return m_tooLarge; }
     int overallMs() const { return m_limits.overallMs; }
@@ -344,6 +347,7 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
     bool withBody = req.hasBody || req.form.has_value();
     auto headers = req.headers;
 
+    bool resent = false;
     for (int redirects = 0;; ++redirects) {
         if ((req.token && req.token->isCancelled()) || s.shutDown)
             throw AppError::cancelled();
@@ -401,8 +405,10 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
         co_await finished;
 
         s.cookies->onResponse(raw);
+        // What the server may have got of a request that ends in a failure of the connection.
+        const AppError::Delivery sent = watch->mayHaveReached() ? AppError::Delivery::Unknown : AppError::Delivery::NotSent;
         if (watch->cancelled() || s.shutDown)
-            throw AppError::cancelled();
+            throw AppError::cancelled().withDelivery(sent);
         if (watch->tooLarge())
             throw AppError::transport(HttpUtil::replyTooLargeText());
         if (watch->overallExpired())
@@ -422,8 +428,20 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
             throw AppError::text(QStringLiteral("写入文件失败"));
 
         const QVariant statusAttr = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!statusAttr.isValid())
-            throw AppError::transport(raw->errorString());
+        if (!statusAttr.isValid()) {
+            // The connection closed before the reply began (a kept connection the server had
+            // dropped, a server restarting): Qt would send the request again but cannot with a
+            // body that goes out once. When none of it went out, sending it anew is safe, once.
+            if (raw->error() == QNetworkReply::ContentReSendError) {
+                if (sent == AppError::Delivery::NotSent && !resent) {
+                    resent = true;
+                    --redirects;
+                    continue;
+                }
+                throw AppError::transport(HttpUtil::connectionLostText()).withDelivery(sent);
+            }
+            throw AppError::transport(raw->errorString()).withDelivery(sent);
+        }
         const int status = statusAttr.toInt();
 
         if (status >= 300 && status <= 399 && raw->hasRawHeader("Location")) {
@@ -604,6 +622,11 @@ QString HttpUtil::badReplyText()
     return QStringLiteral("服务器返回的数据格式错误");
 }
 
+QString HttpUtil::connectionLostText()
+{
+    return QStringLiteral("与服务器的连接在回应前断开");
+}
+
 QString HttpUtil::replyTooLargeText()
 {
     return QStringLiteral("服务器返回的数据过大");
@@ -680,7 +703,27 @@ QCoro::Task<Row> HttpUtil::apiPost(QString method, ApiPostArgs args)
 
 QCoro::Task<Row> HttpUtil::apiClientPost(QString method, ApiPostArgs args)
 {
-    co_return co_await apiPost(clientMethodUrl(method), std::move(args));
+    // Kept for a second try: the first goes out with a copy.
+    ApiPostArgs again = args;
+    try {
+        co_return co_await apiPost(clientMethodUrl(method), std::move(args));
+    } catch (const AppError &e) {
+        // Any other failure, or one whose page went, is the caller's.
+        if (e.kind() != AppError::Kind::Server || e.errcode() != noSessionErrcode
+            || (again.cancelToken && again.cancelToken->isCancelled()))
+            throw;
+    }
+    // The account-set server refused the call without acting on it because it no longer knows
+    // the session (it restarted): with a new session the very call is sent once more, so the
+    // user's work goes on where it was instead of being stranded on a page that can only fail.
+    if (!(co_await AppUtil::renewClientSession()))
+        throw AppError::server(noSessionErrcode, sessionLostText());
+    co_return co_await apiPost(clientMethodUrl(method), std::move(again));
+}
+
+QString HttpUtil::sessionLostText()
+{
+    return QStringLiteral("账套会话已失效，重新连接账套也没有成功，请重新登录");
 }
 
 QCoro::Task<Row> HttpUtil::get(QString url)

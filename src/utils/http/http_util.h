@@ -104,8 +104,14 @@ public:
     // envelope: errcode 0 gives data (or the whole reply with allRes), anything else raises
     // the server's errmsg.
     static QCoro::Task<Row> apiPost(QString method, ApiPostArgs args = {});
-    // As apiPost, on the selected account-set server.
+    // As apiPost, on the selected account-set server. A refusal for a session the server no
+    // longer knows (noSessionErrcode: the server restarted) renews the session in place
+    // (AppUtil::renewClientSession) and sends the call once more; when no new session can be
+    // had, the call fails with sessionLostText().
     static QCoro::Task<Row> apiClientPost(QString method, ApiPostArgs args = {});
+    // The errcode both servers refuse a call with when they hold no live session for it.
+    static constexpr int noSessionErrcode = 401;
+    static QString sessionLostText();
 
     // Joins a path to a base URL with exactly one "/" between them; absolute URLs and the
     // empty path come back unchanged.
@@ -154,6 +160,9 @@ public:
 
     // The text raised for a reply body that is not what the protocol promises.
     static QString badReplyText();
+    // The text raised when the connection closed before the reply began and the request could
+    // not be sent anew (part of it had gone out).
+    static QString connectionLostText();
     // The text raised for a reply larger than HttpTimeouts::maxReplyBytes.
     static QString replyTooLargeText();
 

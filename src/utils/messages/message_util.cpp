@@ -14,6 +14,8 @@ namespace {
 struct OpenScope {
     const LoadingScope *scope;
     QString text;
+    QString cancelText;
+    std::function<void()> onCancel; // none: no way out
 };
 std::vector<OpenScope> g_scopes;
 // Whether the overlay shows a loading indicator (from a scope or from showLoading).
@@ -23,6 +25,17 @@ void overlayShowLoading(const QString &text)
 {
     if (Overlay *overlay = Overlay::instance())
         overlay->showLoading(text);
+    g_loadingShown = true;
+}
+
+void overlayShowScope(const OpenScope &scope)
+{
+    if (!scope.onCancel) {
+        overlayShowLoading(scope.text);
+        return;
+    }
+    if (Overlay *overlay = Overlay::instance())
+        overlay->showCancellableLoading(scope.text, scope.cancelText, scope.onCancel);
     g_loadingShown = true;
 }
 
@@ -237,11 +250,40 @@ int pendingLoadingCount() { return int(g_scopes.size()); }
 
 LoadingScope::LoadingScope(const QString &text)
 {
-    g_scopes.push_back({this, text});
+    g_scopes.push_back({this, text, {}, {}});
     overlayShowLoading(text);
 }
 
 LoadingScope::~LoadingScope() { release(); }
+
+namespace {
+
+// Changes an open scope and shows it again when it is the one shown.
+void changeScope(const LoadingScope *scope, const std::function<void(OpenScope &)> &change)
+{
+    for (OpenScope &s : g_scopes)
+        if (s.scope == scope)
+            change(s);
+    if (!g_scopes.empty() && g_scopes.back().scope == scope)
+        overlayShowScope(g_scopes.back());
+}
+
+} // namespace
+
+void LoadingScope::setText(const QString &text)
+{
+    if (m_open)
+        changeScope(this, [&text](OpenScope &s) { s.text = text; });
+}
+
+void LoadingScope::offerCancel(const QString &cancelText, std::function<void()> onCancel)
+{
+    if (m_open)
+        changeScope(this, [&](OpenScope &s) {
+            s.cancelText = cancelText;
+            s.onCancel = onCancel;
+        });
+}
 
 void LoadingScope::release()
 {
@@ -253,5 +295,5 @@ void LoadingScope::release()
     if (g_scopes.empty())
         overlayHideLoading();
     else if (wasNewest)
-        overlayShowLoading(g_scopes.back().text); // the older call still runs: its text returns
+        overlayShowScope(g_scopes.back()); // the older call still runs: its text returns
 }

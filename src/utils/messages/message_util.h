@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 
 namespace MessageUtil {
 
@@ -62,6 +63,11 @@ public:
     ~LoadingScope();
     LoadingScope(const LoadingScope &) = delete;
     LoadingScope &operator=(const LoadingScope &) = delete;
+    // Replaces the scope's text (shown at once when it is the newest scope).
+    void setText(const QString &text);
+    // A way out: while this scope's text is shown, the overlay offers `cancelText` (and Esc),
+    // which calls `onCancel`; the scope stays open until its holder ends it.
+    void offerCancel(const QString &cancelText, std::function<void()> onCancel);
     // Closes the scope now (idempotent).
     void release();
 

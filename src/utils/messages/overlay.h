@@ -3,6 +3,7 @@
 // window installs the widget implementation; tests install a recording one (tests/common/recording_ui.h).
 // Logic never calls it directly: MessageUtil and Util::execFuture own the rules of when to show what.
 #include <QString>
+#include <functional>
 
 class Overlay
 {
@@ -13,6 +14,15 @@ public:
     // takes every click and key, so the page under it cannot be used. Showing it again only
     // replaces the text.
     virtual void showLoading(const QString &text) = 0;
+    // The same with a way out for a wait that may be long: a button `cancelText` under the text,
+    // and Esc, call `onCancel` (the indicator stays until its holder removes it). Showing it
+    // again replaces the text and the way out. Overlays without a button show the plain one.
+    virtual void showCancellableLoading(const QString &text, const QString &cancelText, std::function<void()> onCancel)
+    {
+        Q_UNUSED(cancelText);
+        Q_UNUSED(onCancel);
+        showLoading(text);
+    }
     // Removes the spinner and its mask; a toast that is shown stays.
     virtual void hideLoading() = 0;
     // Shows `text` in a box at the centre of the window for 2 seconds; a click on it closes it

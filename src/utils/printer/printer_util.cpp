@@ -175,19 +175,30 @@ QCoro::Task<bool> PrinterUtil::printReceipt(Row printData, Row setting, QString 
         const bool printed = co_await printReceiptByBluetooth(std::move(chosen), std::move(printData));
         co_return printed;
     }
+    // A printer out of sight says nothing when the job reached it: the user is told it went.
     if (type == 3) {
         const bool printed = co_await printToCloud(std::move(printData), std::move(setting), std::move(taskName));
+        if (printed)
+            MessageUtil::showToast(sentToCloudText());
         co_return printed;
     }
     const QString host = checkedHost(setting);
     const quint16 port = printerPort(setting);
     if (type == 1) {
         const bool printed = co_await printToNetwork(std::move(printData), host, port);
+        if (printed)
+            MessageUtil::showToast(sentToPrinterText());
         co_return printed;
     }
     const bool printed = co_await printToServer(std::move(printData), std::move(setting), host, port, std::move(taskName));
+    if (printed)
+        MessageUtil::showToast(sentToPrintServerText());
     co_return printed;
 }
+
+QString PrinterUtil::sentToPrinterText() { return QStringLiteral("已发送到打印机"); }
+QString PrinterUtil::sentToPrintServerText() { return QStringLiteral("已发送到打印服务器"); }
+QString PrinterUtil::sentToCloudText() { return QStringLiteral("已发送到云打印机"); }
 
 QCoro::Task<bool> PrinterUtil::printToNetwork(Row printData, QString host, quint16 port)
 {

@@ -24,8 +24,12 @@ public:
     // ---- printing ----
     // True when the receipt went to a printer, the print server or cloud printing; false when
     // nothing was printed. Types 1 to 3 raise their failures (the caller shows them); the
-    // Bluetooth printer (type 0) shows its own and answers false.
+    // Bluetooth printer (type 0) shows its own and answers false. A job that went to a network
+    // printer, the print server or the cloud is told with a toast (the printer is not in sight).
     static QCoro::Task<bool> printReceipt(Row printData, Row setting, QString taskName = QStringLiteral("打印任务"));
+    static QString sentToPrinterText();
+    static QString sentToPrintServerText();
+    static QString sentToCloudText();
     // TSC when the print data's cmd is "tsc", else ESC/POS. Raises PrintDataError.
     static QByteArray getPrintBytes(const Row &printData);
     static QCoro::Task<bool> printReceiptByBluetooth(PrinterDeviceEx device, Row printData);

@@ -15,6 +15,7 @@
 #include "utils/platform/wechat_util.h"
 
 #include <QCoreApplication>
+#include <QCoroSignal>
 #include <QNetworkCookie>
 #include <cmath>
 #include <memory>
@@ -44,6 +45,22 @@ QString buildNumberOf(const QString &version)
     for (int i = 0; i < 3; ++i)
         n = n * 100 + (i < parts.size() ? parts.at(i).toInt() : 0);
     return QString::number(n);
+}
+
+// "account.select" of a binding, telling the tenant server which session is being left. Without
+// a server to go to in the reply, the checks after it would go to the tenant server and the
+// watch would poll it.
+QCoro::Task<Row> postAccountSelect(QString accountBindId, QString leftSessionId)
+{
+    Row body = Row::object();
+    body["account_bind_id"] = toStd(accountBindId);
+    body["client_session_id"] = toStd(leftSessionId);
+    Row reply = co_await HttpUtil::apiPost(QStringLiteral("account.select"), withBody(std::move(body)));
+    const QString url = rowText(reply, "client_http_url");
+    const QUrl server(url);
+    if (!HttpUtil::isHttpUrl(url) || !server.isValid() || server.host().isEmpty())
+        throw AppError::text(HttpUtil::badReplyText());
+    co_return reply;
 }
 
 QString sessionAccountBindId()
@@ -154,18 +171,9 @@ QCoro::Task<void> AppUtil::selectAccount(QString accountBindId)
     const QString previousUrl = clientHttpUrl;
     const QString previousJarName =
         HttpCookieManager::clientJarCookieName(QUrl(previousUrl), HttpUtil::cookieManager().clientCookieName());
-    Row body = Row::object();
-    body["account_bind_id"] = toStd(accountBindId);
-    body["client_session_id"] = toStd(clientSessionId);
     Row reply;
     try {
-        reply = co_await HttpUtil::apiPost(QStringLiteral("account.select"), withBody(std::move(body)));
-        // Without a server to go to, the checks below would go to the tenant server and the
-        // watch would poll it.
-        const QString url = rowText(reply, "client_http_url");
-        const QUrl server(url);
-        if (!HttpUtil::isHttpUrl(url) || !server.isValid() || server.host().isEmpty())
-            throw AppError::text(HttpUtil::badReplyText());
+        reply = co_await postAccountSelect(accountBindId, clientSessionId);
     } catch (...) {
         // Nothing was changed yet: the account set being left is still the current one, and
         // watched again (a stopped countdown comes back with the watch's next check).
@@ -175,8 +183,6 @@ QCoro::Task<void> AppUtil::selectAccount(QString accountBindId)
     }
     stillCurrent();
     clearData();
-    const QString url = rowText(reply, "client_http_url");
-    const QUrl server(url);
     co_await SessionUtil::checkSession();
     stillCurrent();
     co_await getAccountBindInfo();
@@ -184,6 +190,15 @@ QCoro::Task<void> AppUtil::selectAccount(QString accountBindId)
     co_await getUserInfo(true);
     stillCurrent();
 
+    co_await takeClientSession(std::move(reply), previousUrl, previousJarName, stillCurrent);
+    OptionUtil::initOptions();
+}
+
+QCoro::Task<void> AppUtil::takeClientSession(Row reply, QString previousUrl, QString previousJarName,
+                                             std::function<void()> stillCurrent)
+{
+    const QString url = rowText(reply, "client_http_url");
+    const QUrl server(url);
     const QString name = rowText(reply, "client_session_name");
     const QString sessionId = rowText(reply, "client_session_id");
     // Only the session cookie of the account set being left goes: another server on that host
@@ -201,7 +216,53 @@ QCoro::Task<void> AppUtil::selectAccount(QString accountBindId)
     stopSessionWatch();
     if (!clientSessionId.isEmpty())
         startSessionWatch(name);
-    OptionUtil::initOptions();
+}
+
+namespace {
+
+// The renewal under way; the calls that meet the lost session meanwhile wait for its end
+// (`done` is cancelled then, which only serves as its finished signal).
+struct Renewal {
+    CancelToken done;
+    bool renewed = false;
+};
+std::shared_ptr<Renewal> g_renewal;
+
+} // namespace
+
+QCoro::Task<bool> AppUtil::renewClientSession()
+{
+    if (const std::shared_ptr<Renewal> running = g_renewal) {
+        if (!running->done.isCancelled())
+            co_await qCoro(running->done.state(), &CancelTokenState::cancelled);
+        co_return running->renewed;
+    }
+    const QString bindId = accountBindInfo ? rowText(*accountBindInfo, "account_bind_id") : sessionAccountBindId();
+    if (bindId.isEmpty() || clientHttpUrl.isEmpty())
+        co_return false;
+    const auto renewal = std::make_shared<Renewal>();
+    g_renewal = renewal;
+    // A logout or another selection while this one waits decides the session instead.
+    const quint64 generation = selectionGeneration;
+    const auto stillCurrent = [generation] {
+        if (generation != selectionGeneration)
+            throw AppError::cancelled();
+    };
+    const QString previousUrl = clientHttpUrl;
+    const QString previousJarName =
+        HttpCookieManager::clientJarCookieName(QUrl(previousUrl), HttpUtil::cookieManager().clientCookieName());
+    try {
+        const LoadingScope loading(QStringLiteral("账套会话已失效，正在重新连接账套…"));
+        Row reply = co_await postAccountSelect(bindId, clientSessionId);
+        stillCurrent();
+        co_await takeClientSession(std::move(reply), previousUrl, previousJarName, stillCurrent);
+        renewal->renewed = true;
+    } catch (...) {
+        // The call that met the lost session fails as it did.
+    }
+    g_renewal.reset();
+    renewal->done.cancel();
+    co_return renewal->renewed;
 }
 
 QCoro::Task<Row> AppUtil::clientHttpCheckSession(QString url, QString name, QString sessionId)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 // The application as the version check names it.
@@ -66,6 +67,11 @@ public:
     // the failure of any step; the watch of the account set being left is stopped first and
     // runs again only when the selection failed before anything was changed.
     static QCoro::Task<void> selectAccount(QString accountBindId);
+    // The account-set server no longer knows the session (it restarted): the same account set is
+    // selected again on the tenant server, whose session still holds, and its new session taken,
+    // without clearing anything of the account set (the user stays where they are). True when
+    // a new session is in place. Calls that meet the lost session at once share one renewal.
+    static QCoro::Task<bool> renewClientSession();
     // The data of the account-set server's "session.check" at `url`, sent with the session
     // cookie `name`=`sessionId` unless the jar holds that server's session cookie.
     static QCoro::Task<Row> clientHttpCheckSession(QString url, QString name, QString sessionId);
@@ -123,6 +129,12 @@ public:
     static QCoro::Task<std::optional<Row>> getWxUserInfo(QString openId);
 
 private:
+    // Steps of a selection after "account.select": the session cookie of the reply's server
+    // stored (the previous server's dropped when it is another host), checked there, and the
+    // server, the session and its watch made current. `stillCurrent` raises when the selection
+    // was made void while it waited.
+    static QCoro::Task<void> takeClientSession(Row reply, QString previousUrl, QString previousJarName,
+                                               std::function<void()> stillCurrent);
     static void startSessionWatch(const QString &cookieName);
     static QCoro::Task<void> sessionWatchTick(quint64 generation);
     static void startExitCountdown(int seconds);

@@ -37,10 +37,19 @@ Row userGetBody()
 
 } // namespace
 
-QCoro::Task<void> PageUtil::gotoPageBySession(std::optional<Session> session)
+QString PageUtil::loginLostText()
+{
+    return QStringLiteral("上次的登录已失效（服务器已不再保留它，例如服务器重新启动过），请重新登录");
+}
+
+QCoro::Task<void> PageUtil::gotoPageBySession(std::optional<Session> session, QString loginReason)
 {
     if (!session || session->sessionId.isEmpty()) {
-        replaceAll(QStringLiteral("/login"));
+        Row args = Row::object();
+        if (!loginReason.isEmpty())
+            args["reason"] = toStd(loginReason);
+        if (Navigator *nav = Navigator::instance())
+            nav->replaceAll(QStringLiteral("/login"), args);
         co_return;
     }
     if (!session->accountBindId.isEmpty()) {

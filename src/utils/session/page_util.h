@@ -18,7 +18,10 @@ public:
     // valid session; with a binding, that account set selected and its main page (a failed
     // selection is shown and leads to "/account_bind_list" after selectFailureDelayMs); with
     // bound or pending bindings "/account_bind_list"; otherwise "/account_bind".
-    static QCoro::Task<void> gotoPageBySession(std::optional<Session> session);
+    // `loginReason`, when given, is shown on "/login" (why the user must log in again).
+    static QCoro::Task<void> gotoPageBySession(std::optional<Session> session, QString loginReason = {});
+    // Why the login page opens at start when a stored login was not accepted by the server.
+    static QString loginLostText();
     // Replaces the route stack by the main page of the selected account set's interface kind:
     // "report" "/report_main", "custom" "/custom_main", any other "/main". Raises a failure of
     // "user.get".

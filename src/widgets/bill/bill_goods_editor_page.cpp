@@ -1,4 +1,5 @@
 #include "widgets/bill/bill_goods_editor_page.h"
+#include "widgets/bill/bill_state_tag.h"
 
 #include "mixins/record_page_state.h"
 #include "widgets/bill/bill_goods_card_list.h"
@@ -775,6 +776,7 @@ void BillGoodsEditorPage::rebuildActions()
         appBar()->actionsLayout()->insertWidget(0, m_dropDown);
     }
     setTitle(m_state->appBar.appTitleText());
+    showBillStateTag(appBar(), s.appBar.stateTag(), false);
 }
 
 // The print row carries the kind's own buttons, which come and go with the bill's state.

@@ -61,20 +61,24 @@ void BillGoodsGridView::rebuild()
     QList<GridStackedHeaderRow> stacked;
     Rows columns;
     Rows hRows;
+    Rows groups;
     if (m_hSize) {
-        const Rows groups = BillGoodsGrid::validSizes(lines);
-        columns = BillGoodsGrid::hSizeGridColumns(lines.sizeCount(), settings, groups);
         try {
             hRows = BillGoodsGrid::hSizeGridRows(lines, settings);
+            groups = BillGoodsGrid::labelledSizes(lines);
             m_shownMismatch.clear();
         } catch (const AppError &e) {
-            // Shown once per mismatch, not at every keystroke that rebuilds the grid.
+            // A line the size columns cannot place would vanish from sight while the totals still
+            // count it: the grid falls back to one row per size, which shows every line. Said once
+            // per mismatch, not at every keystroke that rebuilds the grid.
             if (m_shownMismatch != e.message())
-                MessageUtil::showErrorMessage(e.message());
+                MessageUtil::showErrorMessage(e.message() + mismatchFallbackNote());
             m_shownMismatch = e.message();
-            hRows.clear();
-            columns.clear();
+            m_hSize = false;
         }
+    }
+    if (m_hSize) {
+        columns = BillGoodsGrid::hSizeGridColumns(lines.sizeCount(), settings, groups);
         for (const Row &level : BillGoodsGrid::hSizeGridStackedHeaderRows(lines.sizeCount(), settings, groups)) {
             GridStackedHeaderRow row;
             for (const Row &cell : level) {
@@ -125,6 +129,11 @@ void BillGoodsGridView::rebuild()
     // Rows after a line that grew or shrank keep their contents; their number moves.
     if (shifted)
         BillGoodsGrid::renumber(*m_source->sharedRows(), after);
+}
+
+QString BillGoodsGridView::mismatchFallbackNote()
+{
+    return QStringLiteral("，已改为每个尺码一行显示");
 }
 
 const Rows &BillGoodsGridView::rows() const

@@ -18,7 +18,7 @@ public:
     BillGoodsGridView(BillCommonMixinEx *page, QWidget *parent = nullptr);
 
     GoodsGridSettings settings;
-    // The sizes-as-columns form; shown only while some row has a quantity.
+    // The sizes-as-columns form is asked for; shown only while some row has a quantity.
     bool sizesAsColumns = false;
 
     // Builds rows and columns from the store again; skipped once after a remark typed in a row
@@ -26,7 +26,11 @@ public:
     void rebuild();
     DataGridView *grid() const { return m_grid; }
     const Rows &rows() const;
+    // The sizes across are shown (asked for, with quantities, and every line placed in the size
+    // columns; a line that cannot be placed has the grid fall back to one row per size).
     bool showsSizeColumns() const { return m_hSize; }
+    // What the size mismatch's message adds when the grid falls back.
+    static QString mismatchFallbackNote();
     // Called for a tap on an empty row (the page opens its goods picker).
     std::function<void()> onSelectAddGoods;
 

@@ -1,4 +1,5 @@
 #include "widgets/bill/bill_header_form.h"
+#include "widgets/controls/label_focus.h"
 
 #include "mixins/bill_common_mixin_ex.h"
 #include "mixins/record_page_state.h"
@@ -76,6 +77,7 @@ BillHeaderForm::BillHeaderForm(BillCommonCore *state, QWidget *parent) : QWidget
         }
         control->setObjectName(QStringLiteral("header_") + f.idKey);
         m_controls.insert(f.idKey, control);
+        ctl::focusFieldOnLabelClick(label, control);
         // The tiles' parts, placed only while the form shows as tiles.
         auto *divider = new QWidget(this);
         divider->setObjectName(QStringLiteral("headerDivider_") + f.idKey);
@@ -315,6 +317,8 @@ bool BillHeaderForm::eventFilter(QObject *watched, QEvent *event)
             }
     return QWidget::eventFilter(watched, event);
 }
+
+QLabel *BillHeaderForm::label(const QString &idKey) const { return qobject_cast<QLabel *>(m_labels.value(idKey)); }
 
 QLineEdit *BillHeaderForm::textField(const QString &idKey) const { return qobject_cast<QLineEdit *>(control(idKey)); }
 

@@ -21,6 +21,8 @@ public:
     // Shows the record's values; text fields being typed in keep what is typed.
     void refresh();
     QWidget *control(const QString &idKey) const { return m_controls.value(idKey); }
+    // The field's label (a click on it puts the cursor in the field).
+    QLabel *label(const QString &idKey) const;
     // The field's link while the field has one.
     QLabel *link(const QString &idKey) const { return m_links.value(idKey); }
     QLineEdit *textField(const QString &idKey) const;

@@ -1,4 +1,5 @@
 #include "widgets/bill/bill_money_editor_page.h"
+#include "widgets/bill/bill_state_tag.h"
 
 #include "mixins/record_page_state.h"
 #include "utils/text/decimal.h"
@@ -183,6 +184,7 @@ void BillMoneyEditorPage::rebuildNow()
     // Title and app bar actions.
     const bool isNew = s.id.isEmpty();
     setTitle(s.appBar.appTitleText());
+    showBillStateTag(appBar(), s.appBar.stateTag(), true);
     m_dropDown = nullptr; // the bar deletes its old title widget
     m_barButtons.deleteAll();
     if (isNew && s.appBar.showsDropDown()) {

@@ -1,4 +1,5 @@
 #include "widgets/bill/goods_entry_panel.h"
+#include "widgets/controls/label_focus.h"
 
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
@@ -570,9 +571,11 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
         fields->addWidget(m_deliveryDate);
     }
     auto *remarkRow = new QHBoxLayout();
-    remarkRow->addWidget(new QLabel(QStringLiteral("备注"), this));
+    auto *remarkLabel = new QLabel(QStringLiteral("备注"), this);
+    remarkRow->addWidget(remarkLabel);
     m_remark = new QLineEdit(rowText(entry, "remark"), this);
     m_remark->setObjectName(QStringLiteral("panelRemark"));
+    ctl::focusFieldOnLabelClick(remarkLabel, m_remark);
     remarkRow->addWidget(m_remark, 1);
     // The layout switches, kept for this opening only.
     m_hSizeRow = new QCheckBox(QStringLiteral("尺码横排"), this);

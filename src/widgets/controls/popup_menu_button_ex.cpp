@@ -108,7 +108,18 @@ void PopupMenuEx::popupAt(const QRect &anchor)
     const int kShadow = m_opaque ? 1 : ::kShadow;
     const int kArrow = m_opaque ? 0 : ::kArrow;
     const QScreen *scr = QApplication::screenAt(anchor.center());
-    const QRect avail = scr ? scr->availableGeometry() : QRect(0, 0, 1920, 1080);
+    QRect avail = scr ? scr->availableGeometry() : QRect(0, 0, 1920, 1080);
+    // Sideways the menu stays inside the window that opened it (a menu of a button at the
+    // window's right edge would stand half beyond it), as long as the window is wide enough.
+    if (const QWidget *opener = parentWidget()) {
+        const QWidget *window = opener->window();
+        const QRect frame(window->mapToGlobal(QPoint(0, 0)), window->size());
+        const QRect inside = avail.intersected(frame);
+        if (inside.width() >= layout()->sizeHint().width() + 2 * kEdge) {
+            avail.setLeft(inside.left());
+            avail.setRight(inside.right());
+        }
+    }
     // Body height first, to know whether it fits below.
     auto *lay = static_cast<QVBoxLayout *>(layout());
     lay->setContentsMargins(kShadow, kShadow + kArrow, kShadow, kShadow);

@@ -1,4 +1,5 @@
 #include "widgets/form/form_util.h"
+#include "widgets/controls/label_focus.h"
 
 #include "utils/theme/color_util.h"
 
@@ -315,6 +316,7 @@ FormTextField::FormTextField(const FormFieldModel &model, QWidget *parent)
             lineRow->addWidget(m_suffix, 0, multi ? Qt::AlignTop : Qt::AlignVCenter);
     }
     col->addLayout(lineRow);
+    ctl::focusFieldOnLabelClick(m_label, input());
     m_underline = new QFrame(this);
     m_underline->setObjectName(QStringLiteral("formUnderline"));
     m_underline->setFixedHeight(1);

@@ -516,7 +516,9 @@ QWidget *ListPage::buildHeaderRow()
     const bool spread = filterInBar && items.size() < 4;
     for (size_t i = 0; i < items.size(); ++i) {
         const Row &item = items[i];
-        auto *b = new HeaderItemButton(rowText(item, "name"), itemsBox);
+        // An item with a label says what it filters before its value ("调出：全部店铺").
+        const QString label = rowText(item, "label");
+        auto *b = new HeaderItemButton(label.isEmpty() ? rowText(item, "name") : label + QStringLiteral("：") + rowText(item, "name"), itemsBox);
         const int index = static_cast<int>(i);
         connect(b, &QToolButton::clicked, this, [this, index, b] { openHeaderItem(index, b); });
         itemsRow->addWidget(b, spread ? 1 : 0);

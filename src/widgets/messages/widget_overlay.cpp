@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -35,9 +37,39 @@ public:
     void setText(const QString &text)
     {
         m_text = text;
+        placeCancel();
         update();
     }
     QString text() const { return m_text; }
+
+    // The way out of a long wait: a button in the box (and Esc); none without a callback.
+    void setCancel(const QString &label, std::function<void()> onCancel)
+    {
+        m_onCancel = std::move(onCancel);
+        if (!m_onCancel) {
+            if (m_cancel)
+                m_cancel->hide();
+            update();
+            return;
+        }
+        if (!m_cancel) {
+            m_cancel = new QPushButton(this);
+            m_cancel->setObjectName(QStringLiteral("loadingCancel"));
+            m_cancel->setCursor(Qt::PointingHandCursor);
+            m_cancel->setFocusPolicy(Qt::NoFocus); // the keys stay with the mask, where Esc stops the wait
+            m_cancel->setStyleSheet(QStringLiteral(
+                "QPushButton { color: white; background: rgba(255,255,255,40); border: 1px solid rgba(255,255,255,110);"
+                " border-radius: 6px; padding: 5px 18px; }"
+                "QPushButton:hover { background: rgba(255,255,255,70); }"));
+            QObject::connect(m_cancel, &QPushButton::clicked, this, [this] { runCancel(); });
+        }
+        m_cancel->setText(label.isEmpty() ? QStringLiteral("停止等待") : label);
+        m_cancel->show();
+        placeCancel();
+        update();
+    }
+    bool hasCancel() const { return bool(m_onCancel); }
+    QPushButton *cancelButton() const { return m_onCancel ? m_cancel.data() : nullptr; }
 
     void start()
     {
@@ -51,17 +83,52 @@ public:
         hide();
     }
 
-    // The dark box with the spinner and the text, centred in the mask.
+    // The dark box with the spinner, the text and the way out, centred in the mask.
     QRect boxRect() const
     {
         const QFontMetrics fm(font());
-        const int textWidth = m_text.isEmpty() ? 0 : std::min(fm.horizontalAdvance(m_text) + 6, width() * 2 / 3);
-        const int w = std::max(96, textWidth + 40);
-        const int h = m_text.isEmpty() ? 96 : 96 + fm.height() * textLines(textWidth) + 4;
+        const int textWidth = this->textWidth();
+        const QSize button = hasCancel() && m_cancel ? m_cancel->sizeHint() : QSize();
+        const int w = std::max({96, textWidth + 40, button.width() + 40});
+        int h = m_text.isEmpty() ? 96 : 96 + fm.height() * textLines(textWidth) + 4;
+        if (button.isValid())
+            h += button.height() + 16;
         return QRect((width() - w) / 2, (height() - h) / 2, w, h);
     }
 
 protected:
+    int textWidth() const
+    {
+        if (m_text.isEmpty())
+            return 0;
+        const QFontMetrics fm(font());
+        int widest = 0;
+        for (const QString &line : m_text.split(QLatin1Char('\n')))
+            widest = std::max(widest, fm.horizontalAdvance(line));
+        return std::min(widest + 6, width() * 2 / 3);
+    }
+    void placeCancel()
+    {
+        if (!m_cancel || !hasCancel())
+            return;
+        const QRect box = boxRect();
+        const QSize size = m_cancel->sizeHint();
+        m_cancel->setGeometry(box.center().x() - size.width() / 2, box.bottom() - 14 - size.height(), size.width(), size.height());
+    }
+    void runCancel()
+    {
+        if (m_onCancel) {
+            // Called once: the wait ends by its holder, which removes the indicator.
+            const std::function<void()> cancel = std::move(m_onCancel);
+            m_onCancel = nullptr;
+            if (m_cancel)
+                m_cancel->hide();
+            update();
+            cancel();
+        }
+    }
+    void resizeEvent(QResizeEvent *) override { placeCancel(); }
+
     int textLines(int textWidth) const
     {
         if (m_text.isEmpty() || textWidth <= 0)
@@ -99,7 +166,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override { e->accept(); }
     void mouseDoubleClickEvent(QMouseEvent *e) override { e->accept(); }
     void wheelEvent(QWheelEvent *e) override { e->accept(); }
-    void keyPressEvent(QKeyEvent *e) override { e->accept(); }
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        e->accept();
+        if (e->key() == Qt::Key_Escape && hasCancel())
+            runCancel();
+    }
     void keyReleaseEvent(QKeyEvent *e) override { e->accept(); }
     bool focusNextPrevChild(bool) override { return true; }
 
@@ -107,6 +179,8 @@ private:
     QString m_text;
     QTimer m_timer;
     int m_angle = 0;
+    QPointer<QPushButton> m_cancel;
+    std::function<void()> m_onCancel;
 };
 
 // The toast: a short text in a dark box; a click closes it.
@@ -163,6 +237,12 @@ WidgetOverlay::~WidgetOverlay()
 
 void WidgetOverlay::showLoading(const QString &text)
 {
+    showCancellableLoading(text, QString(), {});
+}
+
+void WidgetOverlay::showCancellableLoading(const QString &text, const QString &cancelText, std::function<void()> onCancel)
+{
+    m_mask->setCancel(cancelText, std::move(onCancel));
     m_mask->setText(text);
     if (!m_mask->isVisible()) {
         QWidget *focus = QApplication::focusWidget();
@@ -186,6 +266,7 @@ void WidgetOverlay::hideLoading()
         return;
     const bool hadFocus = m_mask->hasFocus();
     qApp->removeEventFilter(this);
+    m_mask->setCancel(QString(), {});
     m_mask->stop();
     if (hadFocus && m_focusBefore && m_focusBefore->isVisible())
         m_focusBefore->setFocus(Qt::OtherFocusReason);
@@ -228,6 +309,7 @@ QString WidgetOverlay::loadingText() const { return m_mask->text(); }
 bool WidgetOverlay::isToastVisible() const { return m_toast->isVisible(); }
 QString WidgetOverlay::toastText() const { return m_toast->text(); }
 QWidget *WidgetOverlay::loadingWidget() const { return m_mask; }
+QAbstractButton *WidgetOverlay::loadingCancelButton() const { return m_mask->isVisible() ? m_mask->cancelButton() : nullptr; }
 QWidget *WidgetOverlay::toastWidget() const { return m_toast; }
 
 bool WidgetOverlay::eventFilter(QObject *watched, QEvent *event)

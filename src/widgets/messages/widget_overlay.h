@@ -9,6 +9,7 @@
 #include <functional>
 #include <QPointer>
 
+class QAbstractButton;
 class QLabel;
 class QTimer;
 class QWidget;
@@ -27,6 +28,7 @@ public:
     ~WidgetOverlay() override;
 
     void showLoading(const QString &text) override;
+    void showCancellableLoading(const QString &text, const QString &cancelText, std::function<void()> onCancel) override;
     void hideLoading() override;
     void showToast(const QString &text) override;
 
@@ -36,6 +38,8 @@ public:
     bool isToastVisible() const;
     QString toastText() const;
     QWidget *loadingWidget() const;
+    // The way out of the wait shown now (none without one).
+    QAbstractButton *loadingCancelButton() const;
     QWidget *toastWidget() const;
     // Where the focus goes when the loading mask hides with it and the widget that had it before
     // has gone meanwhile (the page it was on was replaced while the mask was up): the window puts

@@ -407,6 +407,9 @@ BillListDecl shopMoveinListDecl()
     d.searchHint = QStringLiteral("单据单号、店铺编号、店铺名称、仓库编号");
     d.parties = {{QStringLiteral("out_shop_id"), QStringLiteral("全部店铺"), QStringLiteral("/client_shop_list"), QStringLiteral("选择调出店铺")},
                  {QStringLiteral("in_shop_id"), QStringLiteral("全部店铺"), QStringLiteral("/client_shop_list"), QStringLiteral("选择调入店铺")}};
+    // Two shop filters side by side: each says which shop it is.
+    d.parties[0].label = QStringLiteral("调出");
+    d.parties[1].label = QStringLiteral("调入");
     d.titleKey = QStringLiteral("out_shop_name");
     d.cardLines = {{QStringLiteral("in_shop_name")}};
     d.remarkLine = true;

@@ -1,4 +1,5 @@
 #include "pages/client/bill/customer_return_notice/customer_return_notice_detail_page.h"
+#include "mixins/bill_save_outcome.h"
 
 #include "mixins/record_page_state.h"
 #include "pages/client/bill/sale_inbound_return/return_save_checks.h"
@@ -22,7 +23,7 @@ QCoro::Task<bool> CustomerReturnNoticeDetailPageState::beforeSave(Row extra)
     } catch (...) {
         // Without the option the rule it holds is unknown: the notice is not sent.
         if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
+            BillSaveOutcome::showCheckFailure(std::current_exception());
     }
     co_return false;
 }

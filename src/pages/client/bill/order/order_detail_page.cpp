@@ -1,4 +1,5 @@
 #include "pages/client/bill/order/order_detail_page.h"
+#include "mixins/bill_save_outcome.h"
 
 #include "mixins/bill_presets.h"
 #include "mixins/bill_titles.h"
@@ -315,7 +316,7 @@ QCoro::Task<bool> OrderDetailPageState::beforeSave(Row extra)
     } catch (...) {
         // Without the option the order is not sent: the rule it holds is unknown.
         if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
+            BillSaveOutcome::showCheckFailure(std::current_exception());
         co_return false;
     }
     co_return true;

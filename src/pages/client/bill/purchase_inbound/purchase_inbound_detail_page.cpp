@@ -1,4 +1,5 @@
 #include "pages/client/bill/purchase_inbound/purchase_inbound_detail_page.h"
+#include "mixins/bill_save_outcome.h"
 
 #include "mixins/bill_presets.h"
 #include "mixins/bill_titles.h"
@@ -483,7 +484,7 @@ QCoro::Task<bool> PurchaseInboundDetailPageState::beforeSave(Row extra)
         co_return co_await checkEqualPurchaseData();
     } catch (...) {
         if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
+            BillSaveOutcome::showCheckFailure(std::current_exception());
     }
     co_return false;
 }

@@ -1,4 +1,5 @@
 #include "pages/client/bill/purchase_inbound/purchase_outbound_return_detail_page.h"
+#include "mixins/bill_save_outcome.h"
 
 #include "mixins/bill_presets.h"
 #include "mixins/record_page_state.h"
@@ -294,7 +295,7 @@ QCoro::Task<bool> PurchaseOutboundReturnDetailPageState::beforeSave(Row extra)
         co_return co_await goods.checkGoodsStockBeforeSave(stockType, std::move(stock));
     } catch (...) {
         if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
+            BillSaveOutcome::showCheckFailure(std::current_exception());
     }
     co_return false;
 }

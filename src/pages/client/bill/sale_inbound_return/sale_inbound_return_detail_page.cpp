@@ -1,4 +1,5 @@
 #include "pages/client/bill/sale_inbound_return/sale_inbound_return_detail_page.h"
+#include "mixins/bill_save_outcome.h"
 
 #include "mixins/record_page_state.h"
 #include "pages/client/bill/sale_inbound_return/return_detail_view.h"
@@ -337,7 +338,7 @@ QCoro::Task<bool> SaleInboundReturnDetailPageState::beforeSave(Row extra)
     } catch (...) {
         // A check that could not ask the server says so; the save does not go on.
         if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
+            BillSaveOutcome::showCheckFailure(std::current_exception());
     }
     co_return false;
 }

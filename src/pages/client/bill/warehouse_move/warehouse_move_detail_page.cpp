@@ -1,4 +1,5 @@
 #include "pages/client/bill/warehouse_move/warehouse_move_detail_page.h"
+#include "mixins/bill_save_outcome.h"
 
 #include "mixins/bill_titles.h"
 #include "mixins/bill_save_checks.h"
@@ -385,7 +386,7 @@ QCoro::Task<bool> WarehouseMoveDetailPageState::beforeSave(Row extra)
     } catch (...) {
         // A check that could not ask the server says so; the save does not go on.
         if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
+            BillSaveOutcome::showCheckFailure(std::current_exception());
     }
     co_return false;
 }
