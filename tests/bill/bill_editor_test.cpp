@@ -95,7 +95,7 @@ TEST_F(BillEditorTest, NewBillWithoutIdFetchesRightsThenSetsUpAndBecomesEditable
 
 TEST_F(BillEditorTest, StartUpOfANewBillIsNeverDroppedByTheWindow)
 {
-    Util::debounceEnded(); // another bill was saved a moment ago
+    Util::debounceEnded(QStringLiteral("add")); // another bill was started a moment ago
     TestNoticeState page;
     runTask(page.initState(Row::object()));
     EXPECT_TRUE(page.editable);

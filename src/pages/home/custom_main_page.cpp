@@ -7,11 +7,11 @@
 #include "utils/messages/navigator.h"
 #include "utils/session/app_util.h"
 #include "utils/session/client_config.h"
+#include "widgets/tab_host.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -94,6 +94,9 @@ int CustomMainPage::shownPage() const
 
 void CustomMainPage::rebuild()
 {
+    // The tab pages of the last build go with it: the started ones are closed first.
+    if (m_stack)
+        m_stack->closeAll();
     if (m_content) {
         bodyLayout()->removeWidget(m_content);
         m_content->hide();
@@ -149,13 +152,12 @@ void CustomMainPage::rebuild()
         m_error->installEventFilter(this);
         return;
     }
-    m_stack = new QStackedWidget(m_content);
+    m_stack = new TabHost(m_content);
     for (const CustomMainNavItem &item : m_ui.navItems) {
-        QWidget *page = routes::getPageWidget(item.page, item.args.is_object() ? std::optional<Row>(item.args) : std::nullopt);
-        if (!page)
-            page = new QWidget;
-        m_stack->addWidget(page);
-        m_pages.push_back(page);
+        const Row args = item.args.is_object() ? item.args : Row::object();
+        Page *page = routes::getPageWidget(item.page, item.args.is_object() ? std::optional<Row>(item.args) : std::nullopt);
+        m_stack->addTab(page, normalizeRouteName(item.page), args);
+        m_pages.push_back(page ? static_cast<QWidget *>(page) : m_stack->widget(m_stack->count() - 1));
     }
     col->addWidget(m_stack, 1);
     if (n >= 2) {
@@ -168,7 +170,7 @@ void CustomMainPage::rebuild()
         connect(m_bar, &MainBottomBar::tapped, this, [this](int i) { selectIndex(i); });
         col->addWidget(m_bar);
     }
-    m_stack->setCurrentIndex(m_current);
+    m_stack->showTab(m_current);
 }
 
 QCoro::Task<void> CustomMainPage::selectIndex(int index, QString from)
@@ -180,7 +182,7 @@ QCoro::Task<void> CustomMainPage::selectIndex(int index, QString from)
     if (swipe) {
         const auto target = resolveSwipe(m_current, index, m_ui.toPageIndex, n);
         if (!target) {
-            m_stack->setCurrentIndex(m_current);
+            m_stack->showTab(m_current);
             co_return;
         }
         index = *target;
@@ -193,7 +195,7 @@ QCoro::Task<void> CustomMainPage::selectIndex(int index, QString from)
         co_return;
     }
     m_current = index;
-    m_stack->setCurrentIndex(index);
+    m_stack->showTab(index);
     if (m_bar)
         m_bar->setCurrentIndex(index);
 }
@@ -234,4 +236,17 @@ bool CustomMainPage::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return Page::eventFilter(watched, event);
+}
+
+QCoro::Task<bool> CustomMainPage::onWillClose()
+{
+    if (!m_stack)
+        co_return true;
+    co_return co_await m_stack->mayClose();
+}
+
+void CustomMainPage::onClose()
+{
+    if (m_stack)
+        m_stack->closeAll();
 }

@@ -10,8 +10,8 @@
 #include <QPointer>
 #include <functional>
 
-class QStackedWidget;
 class QLabel;
+class TabHost;
 class MainBottomBar;
 
 class CustomMainPage : public Page
@@ -22,6 +22,8 @@ public:
     void onReady() override;
     QCoro::Task<bool> onWillPop() override;
     bool canPopByBack() const override { return false; }
+    QCoro::Task<bool> onWillClose() override;
+    void onClose() override;
 
     // Reads the description again and rebuilds.
     QCoro::Task<void> reloadUI();
@@ -51,7 +53,7 @@ private:
     bool m_loaded = false;
     QString m_failure;
     QWidget *m_content = nullptr;
-    QStackedWidget *m_stack = nullptr;
+    TabHost *m_stack = nullptr;
     MainBottomBar *m_bar = nullptr;
     QLabel *m_error = nullptr;
     QList<QPointer<QWidget>> m_pages;

@@ -80,12 +80,21 @@ QString PfBossHomePage::dateText() const
     return b == e ? b : b + QStringLiteral(" - ") + e;
 }
 
+bool PfBossHomePage::isOnScreen() const
+{
+    // The dashboard opened as a page is on screen while its route is the top-most one; as the tab
+    // of a main screen, while its tab is the current one and that screen is on top (then it is
+    // shown: a hidden tab or a covered screen is not).
+    Navigator *nav = Navigator::instance();
+    if (!nav || nav->currentRoute().isEmpty() || normalizeRouteName(nav->currentRoute()) == QLatin1String(kRoute))
+        return true;
+    return isVisible();
+}
+
 QCoro::Task<void> PfBossHomePage::reloadData()
 {
     QPointer<PfBossHomePage> self(this);
-    Navigator *nav = Navigator::instance();
-    const bool onTop = !nav || nav->currentRoute().isEmpty() || normalizeRouteName(nav->currentRoute()) == QLatin1String(kRoute);
-    if (onTop) {
+    if (isOnScreen()) {
         ApiPostArgs args;
         args.data = getFilter(false);
         const Row reply = co_await HttpUtil::apiClientPost(QStringLiteral("pfboss.home"), std::move(args));
