@@ -448,13 +448,15 @@ QCoro::Task<bool> DetailPageStateMixin::appendAvatar(QStringList &fields, Row &v
     }
     UploadResult up;
     bool uploaded = false;
+    const PageLife self = life();
     try {
         up = co_await ImageUtil::uploadPickedAs(avatarUrl, uploadName);
         uploaded = true;
     } catch (...) {
     }
     // The upload's failure was shown by its loading step: end the save without a second message.
-    if (!uploaded)
+    // A page that went during the upload ends its save the same way: its caller touches nothing.
+    if (!uploaded || !self)
         throw AppError::cancelled();
     fields << QStringLiteral("avatar_url") << QStringLiteral("static_file_id");
     values["avatar_url"] = toStd(up.webUrl);

@@ -309,3 +309,93 @@ TEST_F(MpRequestRightsTest, TheDecisionsFollowTheRightsOfTheRequests)
         page.reset();
     }
 }
+
+// ---------------------------------------------------------------- required codes and names
+
+class RequiredFieldsTest : public RecordLoadTest
+{
+};
+
+// A new goods or customer is not sent without its code or name: the field says why, as its
+// message always did. Where the account set makes customer codes, the code may stay empty.
+TEST_F(RequiredFieldsTest, ANewGoodsOrCustomerNeedsItsCodeAndName)
+{
+    struct Case {
+        const char *route;
+        const char *entity;
+        const char *typedLabel;
+        const char *typed;
+        const char *emptyLabel;
+        const char *message;
+    } cases[] = {
+        {"/client_goods_detail", "goods", "品名", "Linen", "货号", "货号长度不能为空且不能大于20"},
+        {"/client_goods_detail", "goods", "货号", "LY9", "品名", "品名长度不能为空且不能大于50"},
+        {"/client_customer_detail", "customer", "客户编号", "K9", "客户名称", "客户名称长度不能为空且不能大于30"},
+    };
+    sandbox().setOption("goods_code_rule", "");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.emptyLabel);
+        auto *p = open<DetailPage>(QString::fromLatin1(c.route), Row::object(), 900);
+        ASSERT_TRUE(waitUntil([&] { return buttonNamed(p, QStringLiteral("保存")) != nullptr; }));
+        testsupport::spin(50);
+        FormTextField *typed = fieldLabelled(p, QString::fromUtf8(c.typedLabel));
+        ASSERT_NE(typed, nullptr);
+        typed->lineEdit()->setFocus();
+        QTest::keyClicks(typed->lineEdit(), QString::fromUtf8(c.typed));
+        FormTextField *empty = fieldLabelled(p, QString::fromUtf8(c.emptyLabel));
+        ASSERT_NE(empty, nullptr);
+        empty->lineEdit()->setFocus();
+        QTest::keyClick(empty->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(empty->lineEdit(), Qt::Key_Delete);
+        click(buttonNamed(p, QStringLiteral("保存")));
+        testsupport::spin(200);
+        EXPECT_TRUE(sandbox().requests(std::string(c.entity) + ".add").empty());
+        EXPECT_EQ(fieldLabelled(p, QString::fromUtf8(c.emptyLabel))->errorText(), QString::fromUtf8(c.message));
+    }
+    // Codes made by the account set: a customer without a code is sent.
+    sandbox().setOption("customer_auto_create_code", "true");
+    auto *p = open<DetailPage>(QStringLiteral("/client_customer_detail"), Row::object(), 900);
+    ASSERT_TRUE(waitUntil([&] { return buttonNamed(p, QStringLiteral("保存")) != nullptr; }));
+    testsupport::spin(50);
+    FormTextField *name = fieldLabelled(p, QStringLiteral("客户名称"));
+    ASSERT_NE(name, nullptr);
+    name->lineEdit()->setFocus();
+    QTest::keyClicks(name->lineEdit(), QStringLiteral("Binjiang"));
+    ASSERT_TRUE(fieldLabelled(p, QStringLiteral("客户编号"))->text().isEmpty());
+    click(buttonNamed(p, QStringLiteral("保存")));
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("customer.add").empty(); })) << ui->overlay.toasts().join('|').toStdString();
+    EXPECT_EQ(rowText(bodies("customer.add")[0]["data"], "code"), "");
+}
+
+// ---------------------------------------------------------------- the one-goods overview
+
+class GoodsOverviewRetryTest : public RecordLoadTest
+{
+};
+
+// The overview whose first load failed shows why with a retry; F5 (the desktop's pull-to-refresh)
+// loads it again, and on a loaded overview reloads its figures.
+TEST_F(GoodsOverviewRetryTest, AFailedOverviewRetriesAndF5Refreshes)
+{
+    sandbox::Fault down;
+    down.errcode = 1;
+    down.errmsg = "概况暂不可用";
+    sandbox().setFault(sandbox::Server::Client, "goods.overview", down);
+    Page *p = open<Page>(QStringLiteral("/client_goods_overview_page"), Row::parse(R"({"id": "1"})"), 900);
+    ASSERT_TRUE(waitUntil([&] { return retryButton(p) != nullptr; }));
+    EXPECT_TRUE(retryButton(p)->text().contains(QStringLiteral("概况暂不可用")));
+    // A retry that fails again keeps the failure in place.
+    click(retryButton(p));
+    ASSERT_TRUE(waitUntil([&] { return sandbox().requests("goods.overview").size() == 2; }));
+    testsupport::spin(100);
+    ASSERT_NE(retryButton(p), nullptr);
+
+    sandbox().clearFaults();
+    click(retryButton(p));
+    ASSERT_TRUE(waitUntil([&] { return p->findChild<QWidget *>(QStringLiteral("goodsOverviewHead")) != nullptr; }));
+    EXPECT_EQ(retryButton(p), nullptr);
+    EXPECT_EQ(sandbox().requests("goods.overview").size(), 3u);
+
+    QTest::keyClick(p, Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([&] { return sandbox().requests("goods.overview").size() == 4; }));
+}

@@ -481,7 +481,8 @@ QCoro::Task<std::optional<Row>> GoodsDetailPageState::getSavePostData()
             MessageUtil::showToast(QStringLiteral("头像文件大小不能超过1M"));
             co_return std::nullopt;
         }
-        if (!(co_await appendAvatar(fields, values, QStringLiteral("货品头像"))))
+        const QString uploadName = QStringLiteral("货品头像");
+        if (!(co_await appendAvatar(fields, values, uploadName)))
             co_return std::nullopt;
     } else if (m_copy || avatarUrl != rowText(data, "avatar_url")) {
         fields << QStringLiteral("avatar_url") << QStringLiteral("static_file_id");
