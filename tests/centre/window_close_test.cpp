@@ -80,16 +80,31 @@ const Family kFamilies[] = {
     {"仓库调出", "/client_warehouse_moveout_detail", "{}", Edit::None, "", kBillQuestion},
     {"店铺调出", "/client_shop_moveout_detail", "{}", Edit::None, "", kBillQuestion},
     {"店铺调入", "/client_shop_movein_detail", "{}", Edit::None, "", kBillQuestion},
+    {"配货", "/client_sale_distribute_detail", "{}", Edit::None, "", kBillQuestion},
+    {"销售退货", "/client_sale_inbound_return_detail", "{}", Edit::None, "", kBillQuestion},
+    {"退货通知", "/client_customer_return_notice_detail", "{}", Edit::None, "", kBillQuestion},
+    {"采购订单", "/client_purchase_detail", "{}", Edit::None, "", kBillQuestion},
+    {"采购收货", "/client_purchase_inbound_detail", "{}", Edit::None, "", kBillQuestion},
+    {"采购退货", "/client_purchase_outbound_return_detail", "{}", Edit::None, "", kBillQuestion},
+    {"仓库调入", "/client_warehouse_movein_detail", "{}", Edit::None, "", kBillQuestion},
     {"店铺零售", "/client_shop_retailsale_detail", "{}", Edit::None, "", kBillQuestion},
+    {"店铺退货", "/client_shop_return_detail", "{}", Edit::None, "", kBillQuestion},
+    {"门店收货", "/client_shop_receive_detail", "{}", Edit::None, "", kBillQuestion},
     {"店铺盘点", "/client_shop_pdstock_detail", "{}", Edit::None, "", kBillQuestion},
     {"门店采购收货", "/client_shop_purchase_inbound_detail", "{}", Edit::TypeRemark, "备注", kRecordQuestion},
+    {"门店采购退货", "/client_shop_purchase_outbound_return_detail", "{}", Edit::TypeRemark, "备注", kRecordQuestion},
     {"收款", "/client_receipt_detail", "{}", Edit::TypeRemark, "备注", kRecordQuestion},
     {"付款", "/client_payment_detail", "{}", Edit::TypeRemark, "备注", kRecordQuestion},
+    {"多笔收款", "/client_receipt_multipay", "{}", Edit::TypeRemark, "备注", kRecordQuestion},
+    {"应收费用", "/client_receivable_fee_detail", "{}", Edit::TypeRemark, "备注", kRecordQuestion},
+    {"应付费用", "/client_payable_fee_detail", "{}", Edit::TypeRemark, "备注", kRecordQuestion},
     {"货品", "/client_goods_detail", R"({"id": "1"})", Edit::ClickEdit, "品名", kRecordQuestion},
     {"门店费用", "/shop_fee_detail", R"({"id": "2"})", Edit::ClickEdit, "备注", kRecordQuestion},
     {"企业信息", "/saas_customer", "{}", Edit::ClickEdit, "企业名称", kRecordQuestion},
     {"角色", "/client_perm_role_detail", R"({"id": "2"})", Edit::ClickEdit, "角色备注", kRecordQuestion},
 };
+
+const Family kShopFee = {"门店费用", "/shop_fee_detail", R"({"id": "2"})", Edit::ClickEdit, "备注", kRecordQuestion};
 
 } // namespace
 
@@ -214,7 +229,7 @@ TEST_F(WindowCloseTest, ThePagesAreAskedTopFirstEachShownWhileItAsks)
     openDemoWindow(900, 760);
     Page *record = openOverMain(QStringLiteral("/shop_fee_detail"), Row::parse(R"({"id": "2"})"));
     ASSERT_NE(record, nullptr);
-    ASSERT_TRUE(makeEdit(record, kFamilies[11]));
+    ASSERT_TRUE(makeEdit(record, kShopFee));
     pushes.push_back(app->push(QStringLiteral("/client_sale_outbound_detail"), Row::object()));
     ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_sale_outbound_detail"); }));
     Page *bill = app->currentPage();
