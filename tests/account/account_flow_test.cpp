@@ -90,7 +90,7 @@ namespace {
 // The sign-in the README tells a new user: `user` and `password` of its demo sentence.
 std::pair<QString, QString> readmeSignIn()
 {
-    QFile f(QStringLiteral(CORVANE_FIXTURES_DIR "/../../../README.md"));
+    QFile f(testsupport::fixturesDir() + QStringLiteral("/../../../README.md"));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     const QString text = QString::fromUtf8(f.readAll()).simplified();

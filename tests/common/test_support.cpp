@@ -17,6 +17,11 @@ QString outputDir()
     return dir;
 }
 
+QString fixturesDir()
+{
+    return QStringLiteral(CORVANE_FIXTURES_DIR);
+}
+
 QString saveScreenshot(QWidget *widget, const QString &name)
 {
     const QString path = outputDir() + QLatin1Char('/') + name + QStringLiteral(".png");

@@ -14,6 +14,11 @@ namespace testsupport {
 // Where screenshots and other test output go (build-test/test-output).
 QString outputDir();
 
+// The sandbox's fixture folder (tests/sandbox/fixtures). A function rather than a macro in every
+// test file: a path of the checkout in each file's flags kept the compiler cache from serving a
+// second clone.
+QString fixturesDir();
+
 // Grabs the widget into <outputDir>/<name>.png and returns the path.
 QString saveScreenshot(QWidget *widget, const QString &name);
 

@@ -287,7 +287,7 @@ TEST_F(StocktakingDeskTest, FrameworkMendsHoldOnACount)
 // and shown by the editor, with the totals the list row states.
 TEST_F(StocktakingDeskTest, TheDemosFiveThousandLineCountOpens)
 {
-    QFile file(QStringLiteral(CORVANE_SANDBOX_FIXTURES_DIR "/demo/entities/warehouse_pdstock.json"));
+    QFile file(testsupport::fixturesDir() + QStringLiteral("/demo/entities/warehouse_pdstock.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const json fixture = json::parse(file.readAll().toStdString());
     ASSERT_TRUE(sandbox().loadEntity("warehouse_pdstock", fixture));

@@ -4,6 +4,7 @@
 #include "utils/util.h"
 #include "widgets/controls/buttons.h"
 #include "widgets/controls/control_support.h"
+#include "widgets/image_widgets.h"
 #include "widgets/list/list_page.h"
 #include "widgets/views/picture_views.h"
 #include "widgets/views/small_views.h"
@@ -169,7 +170,8 @@ private:
         return card;
     }
 
-    // Wide windows: the strip over a wide picture, code and name, price and stock.
+    // Wide windows: the strip over a card-wide picture (its right click opens the picture's
+    // sheet), code and name, price and stock.
     QWidget *boxCard(int index)
     {
         const Row &row = rowAt(index);
@@ -180,9 +182,13 @@ private:
         column->setSpacing(2);
         if (QLabel *strip = quantityStrip(s()->goodsQuantity(rowText(row, "id")), card))
             column->addWidget(strip);
+        const QString avatar = rowText(row, "avatar_url");
         WidgetUtil::PictureBoxOptions options;
-        column->addWidget(WidgetUtil::clipRRectAvatarImageWidget(ImageUtil::imageByUrl(rowText(row, "avatar_url")), 120, 160, options), 0,
-                          Qt::AlignHCenter);
+        options.onLongPress = ImageWidgets::pictureSheetAction(avatar);
+        PictureBox *picture = WidgetUtil::clipRRectAvatarImageWidget(ImageUtil::imageByUrl(avatar), 120, 160, options);
+        picture->setObjectName(QStringLiteral("goodsBoxPicture"));
+        picture->setFillsWidth();
+        column->addWidget(picture);
         auto *title = new QLabel(rowText(row, "code") + QLatin1Char(' ') + rowText(row, "name"), card);
         title->setObjectName(QStringLiteral("goodsName"));
         title->setFixedHeight(20);
