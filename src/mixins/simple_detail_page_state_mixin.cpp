@@ -90,26 +90,16 @@ QCoro::Task<void> SimpleDetailPageStateMixin::open(Row args)
     fromState = rowValue(routeArgs, "_fromState");
     openedForAdd = id.isEmpty();
     const PageLife self = life();
-    std::exception_ptr failure;
-    try {
-        co_await fetchUiAndPerms();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    const bool fetched = co_await fetchUiAndPerms();
+    if (!fetched || !self)
         co_return;
-    if (failure) {
-        setLoadFailure(failure);
-        MessageUtil::showErrorMessage(failure);
-        co_return;
-    }
     if (!id.isEmpty())
         co_await Util::execFuture(reload(true));
     else
         co_await doAdd();
 }
 
-QCoro::Task<void> SimpleDetailPageStateMixin::fetchUiAndPerms()
+QCoro::Task<bool> SimpleDetailPageStateMixin::fetchUiAndPerms()
 {
     // The configuration and the permissions are fetched at the same time.
     std::exception_ptr failure;
@@ -121,12 +111,20 @@ QCoro::Task<void> SimpleDetailPageStateMixin::fetchUiAndPerms()
                 failure = std::current_exception();
         }
     };
+    const PageLife self = life();
     QCoro::Task<void> ui = guarded(refreshUiDatas());
     QCoro::Task<void> pm = guarded(initPerms());
     co_await std::move(ui);
     co_await std::move(pm);
-    if (failure)
-        std::rethrow_exception(failure);
+    if (!self)
+        co_return false;
+    if (failure) {
+        // The record cannot be shown without them: the failure stays in place with its retry.
+        setLoadFailure(failure);
+        MessageUtil::showErrorMessage(failure);
+        co_return false;
+    }
+    co_return true;
 }
 
 QCoro::Task<void> SimpleDetailPageStateMixin::retryOpen()
@@ -135,19 +133,9 @@ QCoro::Task<void> SimpleDetailPageStateMixin::retryOpen()
         co_return;
     const PageLife self = life();
     if (uiDatas.empty() || perms.empty()) {
-        std::exception_ptr failure;
-        try {
-            co_await fetchUiAndPerms();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self)
+        const bool fetched = co_await fetchUiAndPerms();
+        if (!fetched || !self)
             co_return;
-        if (failure) {
-            setLoadFailure(failure);
-            MessageUtil::showErrorMessage(failure);
-            co_return;
-        }
     }
     co_await reload(false);
 }

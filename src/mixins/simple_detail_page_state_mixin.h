@@ -130,9 +130,9 @@ protected:
 
 private:
     void dropDerived();
-    // The detail configuration and the permissions, fetched side by side; the first failure is
-    // raised once both have ended.
-    QCoro::Task<void> fetchUiAndPerms();
+    // The detail configuration and the permissions, fetched side by side; false (the first
+    // failure shown and kept as the load failure) when one of them failed or the page went.
+    QCoro::Task<bool> fetchUiAndPerms();
 
     QHash<QString, SimpleFieldConfig> m_fields;
     std::optional<QList<QStringList>> m_groups;

@@ -31,13 +31,6 @@ protected:
         auto *b = p->printFooter()->findChild<QAbstractButton *>(QStringLiteral("footerPrint_") + caption);
         return b && b->isVisible() ? b : nullptr;
     }
-    static QAbstractButton *actionNamed(QWidget *page, const QString &caption)
-    {
-        for (QAbstractButton *b : page->findChildren<QAbstractButton *>())
-            if (b->isVisible() && (b->text() == caption || b->toolTip() == caption))
-                return b;
-        return nullptr;
-    }
 };
 
 TEST_F(ActionWindowTest, PrintRightAfterAnAuditPrintsAndABusyPageSaysSo)
@@ -86,16 +79,16 @@ TEST_F(ActionWindowTest, ARecordPageBusyWithAnAuditSaysSoToADelete)
 {
     auto *p = open<DetailPage>(QStringLiteral("/shop_fee_detail"), Row::parse(R"({"id": "4"})"), 1000);
     ASSERT_NE(p, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return actionNamed(p, QStringLiteral("审核")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(p, QStringLiteral("审核")) != nullptr; }));
     sandbox::Fault slow;
     slow.delayMs = 1500;
     slow.times = 1;
     sandbox().setFault(sandbox::Server::Client, "shop_fee.state", slow);
     ui->dialogs.script(DialogAnswer::okay());
-    click(actionNamed(p, QStringLiteral("审核")));
+    click(uitest::shownButton(p, QStringLiteral("审核")));
     ASSERT_TRUE(waitUntil([&] { return p->state()->isBusy(); }));
     ui->dialogs.script(DialogAnswer::okay());
-    click(actionNamed(p, QStringLiteral("删除")));
+    click(uitest::shownButton(p, QStringLiteral("删除")));
     EXPECT_TRUE(ui->overlay.toasts().contains(QStringLiteral("正在处理，请稍候"))) << ui->overlay.toasts().join('|').toStdString();
     ASSERT_TRUE(waitUntil([&] { return !p->state()->isBusy(); }));
     EXPECT_TRUE(sandbox().requests("shop_fee.del").empty());

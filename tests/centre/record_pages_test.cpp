@@ -51,14 +51,6 @@ QPushButton *retryButton(QWidget *page)
     return b && b->isVisible() ? b : nullptr;
 }
 
-QAbstractButton *buttonNamed(QWidget *page, const QString &caption)
-{
-    for (QAbstractButton *b : page->findChildren<QAbstractButton *>())
-        if (b->isVisible() && (b->text() == caption || b->toolTip() == caption))
-            return b;
-    return nullptr;
-}
-
 FormTextField *fieldLabelled(QWidget *page, const QString &label)
 {
     for (FormTextField *f : page->findChildren<FormTextField *>())
@@ -126,7 +118,7 @@ TEST_F(RecordLoadTest, ARecordThatDidNotLoadOffersNothingOfItAndRetriesInPlace)
         } else {
             click(retryButton(p));
         }
-        ASSERT_TRUE(waitUntil([&] { return buttonNamed(p, QString::fromUtf8(c.loadedAction)) != nullptr; }))
+        ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(p, QString::fromUtf8(c.loadedAction)) != nullptr; }))
             << shownButtons(p).join(',').toStdString();
         EXPECT_GT(sandbox().requests(c.method).size(), posts);
         EXPECT_EQ(retryButton(p), nullptr);
@@ -172,11 +164,11 @@ TEST_F(RecordAddedTest, ARecordAddedOnAViewedOneIsNewToItsList)
         ASSERT_NE(list, nullptr);
         ASSERT_TRUE(openFirstCard(QString::fromLatin1(c.record)));
         Page *record = app->currentPage();
-        ASSERT_TRUE(waitUntil([&] { return buttonNamed(record, QStringLiteral("编辑")) != nullptr; })) << "the viewed record";
+        ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(record, QStringLiteral("编辑")) != nullptr; })) << "the viewed record";
         testsupport::spin(50);
-        ASSERT_NE(buttonNamed(record, QStringLiteral("新增")), nullptr);
-        click(buttonNamed(record, QStringLiteral("新增")));
-        ASSERT_TRUE(waitUntil([&] { return buttonNamed(record, QStringLiteral("保存")) != nullptr; }));
+        ASSERT_NE(uitest::shownButton(record, QStringLiteral("新增")), nullptr);
+        click(uitest::shownButton(record, QStringLiteral("新增")));
+        ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(record, QStringLiteral("保存")) != nullptr; }));
         const QString name = QString::fromUtf8(c.shownName);
         for (const auto &[label, text] : c.fields) {
             FormTextField *f = nullptr;
@@ -196,10 +188,10 @@ TEST_F(RecordAddedTest, ARecordAddedOnAViewedOneIsNewToItsList)
         }
         const std::string addMethod = std::string(c.entity) + ".add";
         const size_t adds = sandbox().requests(addMethod).size();
-        click(buttonNamed(record, QStringLiteral("保存")));
+        click(uitest::shownButton(record, QStringLiteral("保存")));
         ASSERT_TRUE(waitUntil([&] { return sandbox().requests(addMethod).size() == adds + 1; }))
             << ui->overlay.toasts().join('|').toStdString();
-        ASSERT_TRUE(waitUntil([&] { return buttonNamed(record, QStringLiteral("编辑")) != nullptr; }))
+        ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(record, QStringLiteral("编辑")) != nullptr; }))
             << ui->overlay.toasts().join('|').toStdString();
         QTest::keyClick(app.get(), Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String(c.list); }));
@@ -232,9 +224,9 @@ TEST_F(RecordPickerTest, AConfirmedEmptyChoiceEmptiesThePickedFieldAndItsId)
     sandbox().setRows("customer", sandbox::json::parse(R"([{"id": "1", "code": "K0001", "name": "杭州衣尚服饰店", "state": 1,
         "category_id": "3", "category_name": "批发客户", "group_id": "2", "group_name": "华东"}])"));
     auto *p = open<DetailPage>(QStringLiteral("/client_customer_detail"), Row::parse(R"({"id": "1"})"), 900);
-    ASSERT_TRUE(waitUntil([&] { return buttonNamed(p, QStringLiteral("编辑")) != nullptr; }));
-    click(buttonNamed(p, QStringLiteral("编辑")));
-    ASSERT_TRUE(waitUntil([&] { return buttonNamed(p, QStringLiteral("保存")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(p, QStringLiteral("编辑")) != nullptr; }));
+    click(uitest::shownButton(p, QStringLiteral("编辑")));
+    ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(p, QStringLiteral("保存")) != nullptr; }));
     testsupport::spin(50);
     FormTextField *category = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (category = fieldLabelled(p, QStringLiteral("客户分类"))) != nullptr; }));
@@ -249,7 +241,7 @@ TEST_F(RecordPickerTest, AConfirmedEmptyChoiceEmptiesThePickedFieldAndItsId)
     click(fieldLabelled(p, QStringLiteral("客户组"))->lineEdit());
     testsupport::spin(50);
     EXPECT_EQ(fieldLabelled(p, QStringLiteral("客户组"))->text(), "华东");
-    click(buttonNamed(p, QStringLiteral("保存")));
+    click(uitest::shownButton(p, QStringLiteral("保存")));
     ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("customer.set").empty(); })) << ui->overlay.toasts().join('|').toStdString();
     const Row sent = bodies("customer.set")[0]["data"];
     EXPECT_EQ(rowText(sent, "category_id"), "");
@@ -257,9 +249,9 @@ TEST_F(RecordPickerTest, AConfirmedEmptyChoiceEmptiesThePickedFieldAndItsId)
     page.reset();
 
     auto *shop = open<DetailPage>(QStringLiteral("/client_shop_detail"), Row::parse(R"({"id": "1"})"), 900);
-    ASSERT_TRUE(waitUntil([&] { return buttonNamed(shop, QStringLiteral("编辑")) != nullptr; }));
-    click(buttonNamed(shop, QStringLiteral("编辑")));
-    ASSERT_TRUE(waitUntil([&] { return buttonNamed(shop, QStringLiteral("保存")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(shop, QStringLiteral("编辑")) != nullptr; }));
+    click(uitest::shownButton(shop, QStringLiteral("编辑")));
+    ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(shop, QStringLiteral("保存")) != nullptr; }));
     testsupport::spin(50);
     FormTextField *region = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (region = fieldLabelled(shop, QStringLiteral("所属区域"))) != nullptr; }));
@@ -336,7 +328,7 @@ TEST_F(RequiredFieldsTest, ANewGoodsOrCustomerNeedsItsCodeAndName)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.emptyLabel);
         auto *p = open<DetailPage>(QString::fromLatin1(c.route), Row::object(), 900);
-        ASSERT_TRUE(waitUntil([&] { return buttonNamed(p, QStringLiteral("保存")) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(p, QStringLiteral("保存")) != nullptr; }));
         testsupport::spin(50);
         FormTextField *typed = fieldLabelled(p, QString::fromUtf8(c.typedLabel));
         ASSERT_NE(typed, nullptr);
@@ -347,7 +339,7 @@ TEST_F(RequiredFieldsTest, ANewGoodsOrCustomerNeedsItsCodeAndName)
         empty->lineEdit()->setFocus();
         QTest::keyClick(empty->lineEdit(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(empty->lineEdit(), Qt::Key_Delete);
-        click(buttonNamed(p, QStringLiteral("保存")));
+        click(uitest::shownButton(p, QStringLiteral("保存")));
         testsupport::spin(200);
         EXPECT_TRUE(sandbox().requests(std::string(c.entity) + ".add").empty());
         EXPECT_EQ(fieldLabelled(p, QString::fromUtf8(c.emptyLabel))->errorText(), QString::fromUtf8(c.message));
@@ -355,14 +347,14 @@ TEST_F(RequiredFieldsTest, ANewGoodsOrCustomerNeedsItsCodeAndName)
     // Codes made by the account set: a customer without a code is sent.
     sandbox().setOption("customer_auto_create_code", "true");
     auto *p = open<DetailPage>(QStringLiteral("/client_customer_detail"), Row::object(), 900);
-    ASSERT_TRUE(waitUntil([&] { return buttonNamed(p, QStringLiteral("保存")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(p, QStringLiteral("保存")) != nullptr; }));
     testsupport::spin(50);
     FormTextField *name = fieldLabelled(p, QStringLiteral("客户名称"));
     ASSERT_NE(name, nullptr);
     name->lineEdit()->setFocus();
     QTest::keyClicks(name->lineEdit(), QStringLiteral("Binjiang"));
     ASSERT_TRUE(fieldLabelled(p, QStringLiteral("客户编号"))->text().isEmpty());
-    click(buttonNamed(p, QStringLiteral("保存")));
+    click(uitest::shownButton(p, QStringLiteral("保存")));
     ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("customer.add").empty(); })) << ui->overlay.toasts().join('|').toStdString();
     EXPECT_EQ(rowText(bodies("customer.add")[0]["data"], "code"), "");
 }

@@ -19,14 +19,6 @@ using accounttest::waitUntil;
 
 namespace {
 
-QAbstractButton *actionNamed(QWidget *page, const QString &caption)
-{
-    for (QAbstractButton *b : page->findChildren<QAbstractButton *>())
-        if (b->isVisible() && (b->text() == caption || b->toolTip() == caption))
-            return b;
-    return nullptr;
-}
-
 // A press and release near the top of a picture (a caption strip may lie along its bottom).
 void tapPicture(QWidget *picture)
 {
@@ -71,12 +63,12 @@ protected:
         Row args = Row::object();
         args["id"] = id;
         auto *p = open<DetailPage>(route, args, 900);
-        if (!p || !waitUntil([&] { return actionNamed(p, QStringLiteral("编辑")) != nullptr; })) {
+        if (!p || !waitUntil([&] { return uitest::shownButton(p, QStringLiteral("编辑")) != nullptr; })) {
             ADD_FAILURE() << "no 编辑";
             return nullptr;
         }
-        click(actionNamed(p, QStringLiteral("编辑")));
-        if (!waitUntil([&] { return actionNamed(p, QStringLiteral("保存")) != nullptr; })) {
+        click(uitest::shownButton(p, QStringLiteral("编辑")));
+        if (!waitUntil([&] { return uitest::shownButton(p, QStringLiteral("保存")) != nullptr; })) {
             ADD_FAILURE() << "no 保存";
             return nullptr;
         }
@@ -110,7 +102,7 @@ TEST_F(RecordPicturesTest, EachRecordsPictureGoesUpUnderItsOwnName)
         tapPicture(avatar);
         ASSERT_TRUE(waitUntil([&] { return state->avatarUrl == file; }));
         sandbox().clearRequests();
-        click(actionNamed(p, QStringLiteral("保存")));
+        click(uitest::shownButton(p, QStringLiteral("保存")));
         ASSERT_TRUE(waitUntil([&] { return !uploads().empty(); })) << ui->overlay.toasts().join('|').toStdString();
         EXPECT_EQ(uploadName(), QString::fromUtf8(c.name));
         EXPECT_TRUE(waitUntil([&] { return !state->editable; })) << ui->overlay.toasts().join('|').toStdString();
@@ -136,7 +128,7 @@ TEST_F(RecordPicturesTest, ColourAndGoodsListPicturesGoUpUnderTheirNames)
     tapPicture(chips[1]);
     ASSERT_TRUE(waitUntil([&] { return rowText(goods->list(QStringLiteral("colors"))[1], "avatar_url") == file; }));
     sandbox().clearRequests();
-    click(actionNamed(p, QStringLiteral("保存")));
+    click(uitest::shownButton(p, QStringLiteral("保存")));
     ASSERT_TRUE(waitUntil([&] { return !uploads().empty(); })) << ui->overlay.toasts().join('|').toStdString();
     const QString colourId = rowText(goods->list(QStringLiteral("colors"))[1], "id");
     EXPECT_EQ(uploadName(), QStringLiteral("货品颜色图片(") + colourId + QStringLiteral(")"));
@@ -150,7 +142,7 @@ TEST_F(RecordPicturesTest, ColourAndGoodsListPicturesGoUpUnderTheirNames)
     const QString shot = picked(QStringLiteral("goods.png"));
     pictures->pictureChooser = [shot]() -> QCoro::Task<std::optional<QString>> { co_return shot; };
     QAbstractButton *upload = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (upload = actionNamed(list, QStringLiteral("上传图片"))) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return (upload = uitest::shownButton(list, QStringLiteral("上传图片"))) != nullptr; }));
     sandbox().clearRequests();
     click(upload);
     ASSERT_TRUE(waitUntil([&] { return !uploads().empty(); })) << ui->overlay.toasts().join('|').toStdString();

@@ -125,13 +125,7 @@ protected:
     }
 
     // The edit action of the page's app bar ("编辑").
-    static QAbstractButton *editButton(Page *page)
-    {
-        for (QAbstractButton *b : page->appBar()->findChildren<QAbstractButton *>())
-            if (b->isVisible() && (b->text() == QStringLiteral("编辑") || b->toolTip() == QStringLiteral("编辑")))
-                return b;
-        return nullptr;
-    }
+    static QAbstractButton *editButton(Page *page) { return uitest::shownButton(page->appBar(), QStringLiteral("编辑")); }
 
     // Brings the family's editor to hold an edit, as a person does; false (after a failed
     // expectation) when it could not.

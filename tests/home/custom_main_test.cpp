@@ -195,7 +195,7 @@ TEST_F(CustomMainTest, DemoOwnerReachesBothFormsOfTheScreen)
         byId[jsonText(b["account_bind_id"]).toStdString()] = b;
     ASSERT_TRUE(byId.count("4") && byId.count("5"));
     EXPECT_EQ(PageUtil::mainRouteFor(rowText(byId["4"]["mobile_ui_list"][0], "id")), "/custom_main");
-    for (const auto &[id, tabs] : {std::pair<std::string, int>{"4", 2}, {"5", 3}}) {
+    for (const auto &[id, tabs] : {std::pair<std::string, int>{"4", 3}, {"5", 3}}) {
         AppUtil::accountBindInfo = byId[id];
         CustomMainPage page;
         page.resize(1300, 800);

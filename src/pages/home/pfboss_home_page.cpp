@@ -10,6 +10,7 @@
 #include "utils/session/local_store.h"
 #include "utils/theme/color_util.h"
 #include "widgets/list/list_date_pickers.h"
+#include "widgets/tab_host.h"
 #include "widgets/wrap_layout.h"
 
 #include <QGridLayout>
@@ -82,13 +83,13 @@ QString PfBossHomePage::dateText() const
 
 bool PfBossHomePage::isOnScreen() const
 {
-    // The dashboard opened as a page is on screen while its route is the top-most one; as the tab
-    // of a main screen, while its tab is the current one and that screen is on top (then it is
-    // shown: a hidden tab or a covered screen is not).
+    // As the tab of a main screen: while its tab is the current one and that screen is on top,
+    // which is when it is shown (a hidden tab or a covered screen is not).
+    if (qobject_cast<const TabHost *>(parentWidget()))
+        return isVisible();
+    // Opened as a page: while its route is the top-most one.
     Navigator *nav = Navigator::instance();
-    if (!nav || nav->currentRoute().isEmpty() || normalizeRouteName(nav->currentRoute()) == QLatin1String(kRoute))
-        return true;
-    return isVisible();
+    return !nav || nav->currentRoute().isEmpty() || normalizeRouteName(nav->currentRoute()) == QLatin1String(kRoute);
 }
 
 QCoro::Task<void> PfBossHomePage::reloadData()

@@ -111,7 +111,7 @@ void DetailPage::rebuildNow()
 
     // A record that did not load shows why, with its retry, instead of an empty form.
     const QString failure = m_state->recordMissing() ? m_state->loadFailure() : QString();
-    if (m_failure && m_failure->text() != failure + QStringLiteral("\n点击重试（F5）")) {
+    if (m_failure && m_failure->failure() != failure) {
         const bool hadFocus = m_failure->isAncestorOf(QApplication::focusWidget());
         delete m_failure.data();
         if (hadFocus)

@@ -292,7 +292,7 @@ QString EmptyWidget::text() const { return m_label->text(); }
 
 // ---- LoadFailureView --------------------------------------------------------------------------
 
-LoadFailureView::LoadFailureView(const QString &failure, QWidget *parent) : QWidget(parent)
+LoadFailureView::LoadFailureView(const QString &failure, QWidget *parent) : QWidget(parent), m_failure(failure)
 {
     setObjectName(QStringLiteral("loadFailure"));
     m_button = new QPushButton(failure + QStringLiteral("\n点击重试（F5）"), this);

@@ -152,6 +152,8 @@ class LoadFailureView : public QWidget
     Q_OBJECT
 public:
     explicit LoadFailureView(const QString &failure, QWidget *parent = nullptr);
+    // The failure shown, and the whole text with the retry's words.
+    const QString &failure() const { return m_failure; }
     QString text() const;
     class QPushButton *button() const { return m_button; }
 
@@ -159,6 +161,7 @@ Q_SIGNALS:
     void retryRequested();
 
 private:
+    QString m_failure;
     class QPushButton *m_button;
 };
 
