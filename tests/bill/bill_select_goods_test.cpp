@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include "widgets/views/auto_size_text.h"
+
 #include <QTest>
 #include <QToolButton>
 
@@ -280,6 +282,41 @@ TEST_F(SelectGoodsTest, FastInputFocusesTheSearchBarAfterThePanel)
     QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return page->searchEdit()->hasFocus(); }));
     EXPECT_EQ(page->searchEdit()->selectedText(), "LY25");
+}
+
+// On the wide card wall a chosen goods (its quantity strip over the picture) is as tall as the
+// goods beside it, and a long name is shown whole on up to two lines, the same height on every
+// card; it grew taller than its neighbours, and long names were cut at one line.
+TEST_F(SelectGoodsTest, AChosenCardIsAsTallAsItsNeighboursAndLongNamesShow)
+{
+    sandbox().setRows("goods", json::parse(R"([
+        {"id": "2", "code": "LY25002", "name": "宽松印花T恤", "unit_price": 99, "buprice": 69, "state": 1},
+        {"id": "3", "code": "LY25003", "name": "加厚连帽长款羽绒服（可拆卸毛领）", "unit_price": 899, "buprice": 499, "state": 1},
+        {"id": "4", "code": "LY25004", "name": "短袖", "unit_price": 59, "buprice": 29, "state": 1}])"));
+    auto page = openPage(noticeArgs(), 1000);
+    ASSERT_TRUE(waitFor([&] { return state(page.get())->rowCount() == 3 && page->cardCount() == 3; }));
+    testsupport::spin(100);
+    QCoreApplication::processEvents();
+    QList<QWidget *> cards;
+    for (int i = 0; i < 3; ++i) {
+        QWidget *card = page->card(i);
+        ASSERT_NE(card, nullptr);
+        cards << card;
+    }
+    // Goods 2 is chosen (2 pieces in the working map): its strip shows, the others have none.
+    ASSERT_NE(cards[0]->findChild<QLabel *>(QStringLiteral("quantityStrip")), nullptr);
+    EXPECT_TRUE(cards[0]->findChild<QLabel *>(QStringLiteral("quantityStrip"))->isVisible());
+    for (QWidget *card : cards)
+        EXPECT_EQ(card->height(), cards[0]->height()) << "a card of another height";
+    // The long name is whole on its card, in smaller type.
+    auto *longName = cards[1]->findChild<AutoSizeText *>(QStringLiteral("goodsName"));
+    auto *shortName = cards[0]->findChild<AutoSizeText *>(QStringLiteral("goodsName"));
+    ASSERT_TRUE(longName && shortName);
+    EXPECT_FALSE(longName->isElided()) << longName->drawnLines().join('|').toStdString();
+    EXPECT_EQ(longName->drawnLines().join(QString()).remove(QLatin1Char(' ')), QStringLiteral("LY25003加厚连帽长款羽绒服（可拆卸毛领）"));
+    EXPECT_LE(longName->drawnLines().size(), 2);
+    EXPECT_EQ(longName->toolTip(), QStringLiteral("LY25003 加厚连帽长款羽绒服（可拆卸毛领）"));
+    EXPECT_EQ(longName->height(), shortName->height());
 }
 
 // On a wide window the box card's picture spans the card and opens its sheet on a right click (the desktop's long
