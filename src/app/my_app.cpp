@@ -320,7 +320,7 @@ Page *MyApp::currentPage() const { return m_stack.empty() ? nullptr : m_stack.ba
 
 QCoro::Task<void> MyApp::handleBack()
 {
-    if (m_backInFlight)
+    if (m_backInFlight || m_closeInFlight)
         co_return;
     QPointer<Page> page = currentPage();
     if (!page)
@@ -367,11 +367,69 @@ void MyApp::showEvent(QShowEvent *event)
 
 void MyApp::closeEvent(QCloseEvent *event)
 {
+    // Edits are not thrown away by the title bar's close or Alt+F4: the pages are asked first, and
+    // the window closes once they all agreed (the question is awaited, so the event is refused
+    // now and the window closed again afterwards).
+    if (!m_closeAgreed) {
+        event->ignore();
+        closeWhenAgreed();
+        return;
+    }
+    m_closeAgreed = false;
     // The session watch and a running countdown belong to the window's life: nothing may poll
     // or log out behind a closed window.
     AppUtil::stopSessionWatch();
     AppUtil::stopExitCountdown();
     QMainWindow::closeEvent(event);
+}
+
+QCoro::Task<void> MyApp::closeWhenAgreed()
+{
+    if (m_closeInFlight || m_backInFlight)
+        co_return;
+    QPointer<MyApp> self(this);
+    const bool agreed = co_await mayClose();
+    if (!self || !agreed)
+        co_return;
+    // Closed from the event loop, not from inside the close event that asked.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_closeAgreed = true;
+            close();
+        },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<bool> MyApp::mayClose()
+{
+    if (m_closeInFlight)
+        co_return false;
+    m_closeInFlight = true;
+    QPointer<MyApp> self(this);
+    QList<QPointer<Page>> pages;
+    for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it)
+        if (it->page)
+            pages << it->page;
+    bool agreed = true;
+    for (const QPointer<Page> &page : pages) {
+        if (!page)
+            continue;
+        // The page asking is the one in view, so the user sees which edits the question is about.
+        m_pages->setCurrentWidget(page);
+        const bool ok = co_await page->onWillClose();
+        if (!self)
+            co_return false;
+        if (!ok) {
+            agreed = false;
+            break;
+        }
+    }
+    m_closeInFlight = false;
+    // Refused: the top page is shown again, as it was.
+    if (!agreed)
+        refreshTop();
+    co_return agreed;
 }
 
 QFont MyApp::systemFont()

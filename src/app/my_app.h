@@ -54,6 +54,11 @@ public:
     QCoro::Task<void> handleBack();
     // The keys that go back: Escape, Alt+Left and the Back key of keyboards that have one.
     static QList<QKeySequence> backKeys();
+    // Whether the window may close: every page on the stack is asked its close guard
+    // (Page::onWillClose: an edited bill or record asks what back asks), the top page first,
+    // each shown while it asks; true when every one agrees. Nothing is asked of pages without
+    // edits. The title bar's close and Alt+F4 close the window only after this said yes.
+    QCoro::Task<bool> mayClose();
 
     // The text scale: the system's when the local flag "use_system_font_scale" is on, else 1.0.
     // The system's is the platform's UI font size over the standard 9 points.
@@ -102,10 +107,14 @@ private:
     void rebuild();
     void applyTextScale();
 
+    QCoro::Task<void> closeWhenAgreed();
+
     QStackedWidget *m_pages;
     std::vector<Entry> m_stack;
     Page::SizeClass m_sizeClass;
     bool m_backInFlight = false;
+    bool m_closeInFlight = false;
+    bool m_closeAgreed = false;
     bool m_useSystemFontScale = true;
     bool m_themeApplied = false;
     class WidgetOverlay *m_overlay = nullptr;

@@ -25,9 +25,9 @@ QCoro::Task<void> BillCommonMixin::doAdd(bool startUp)
 
 QCoro::Task<void> BillCommonMixin::doSave(Row params)
 {
-    if (!Util::debounceAllows())
+    if (!Util::debounceAllows(QStringLiteral("save")))
         co_return;
-    const Util::DebounceScope window;
+    const Util::DebounceScope window(QStringLiteral("save"));
     const CancelToken token = pageToken();
     const bool audited = rowInt(params, "state") == 1;
     std::optional<Row> reply;

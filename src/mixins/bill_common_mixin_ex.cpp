@@ -490,8 +490,11 @@ Row BillCommonCore::getPayDataAmount(const QString &payWayId) const
 
 QCoro::Task<bool> BillCommonCore::runAction(QString key)
 {
-    if (!m_gate.tryEnter(kPageAction))
+    // A tap while another action of the bill runs is not lost without a word.
+    if (!m_gate.tryEnter(kPageAction)) {
+        MessageUtil::showToast(RecordPageState::busyText());
         co_return false;
+    }
     const CancelToken token = pageToken();
     std::exception_ptr failure;
     try {
@@ -643,11 +646,11 @@ QCoro::Task<void> BillCommonMixinEx::doAdd(bool startUp)
 {
     // The window is for taps; the start-up of a new bill page is none, so it is neither dropped
     // nor opens the window.
-    if (!startUp && !Util::debounceAllows())
+    if (!startUp && !Util::debounceAllows(QStringLiteral("add")))
         co_return;
     std::optional<Util::DebounceScope> window;
     if (!startUp)
-        window.emplace();
+        window.emplace(QStringLiteral("add"));
     const CancelToken token = pageToken();
     beforeDoAdd();
     co_await initAfterDoAdd();
@@ -657,9 +660,9 @@ QCoro::Task<void> BillCommonMixinEx::doAdd(bool startUp)
 
 QCoro::Task<void> BillCommonMixinEx::doSave()
 {
-    if (!Util::debounceAllows())
+    if (!Util::debounceAllows(QStringLiteral("save")))
         co_return;
-    const Util::DebounceScope window;
+    const Util::DebounceScope window(QStringLiteral("save"));
     const CancelToken token = pageToken();
     std::optional<Row> reply;
     try {
@@ -687,9 +690,9 @@ QCoro::Task<void> BillCommonMixinEx::doSave()
 
 QCoro::Task<void> BillCommonMixinEx::doAudit()
 {
-    if (!Util::debounceAllows())
+    if (!Util::debounceAllows(QStringLiteral("audit")))
         co_return;
-    const Util::DebounceScope window;
+    const Util::DebounceScope window(QStringLiteral("audit"));
     const CancelToken token = pageToken();
     const QString question = QStringLiteral("确定要审核[") + rowText(dataItem, "code") + QStringLiteral("]吗？");
     if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())
@@ -705,9 +708,9 @@ QCoro::Task<void> BillCommonMixinEx::doAudit()
 
 QCoro::Task<void> BillCommonMixinEx::doDelete()
 {
-    if (!Util::debounceAllows())
+    if (!Util::debounceAllows(QStringLiteral("delete")))
         co_return;
-    const Util::DebounceScope window;
+    const Util::DebounceScope window(QStringLiteral("delete"));
     const CancelToken token = pageToken();
     const QString question = QStringLiteral("确定要删除[") + rowText(dataItem, "code") + QStringLiteral("]吗？");
     if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())

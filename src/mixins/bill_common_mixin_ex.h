@@ -128,7 +128,8 @@ public:
     virtual Row recordForLeaving() const { return dataItem; }
 
     // Runs a person's action ("save", "audit", "delete", "finish", "cancelBill", "cancel", "add",
-    // "edit"): false when another action of the page still runs. Failures are shown by the action.
+    // "edit"): false when another action of the page still runs (the user is told so: "正在处理，
+    // 请稍候"). Failures are shown by the action.
     QCoro::Task<bool> runAction(QString key);
     bool isBusy() const { return m_gate.isRunning(QStringLiteral("page")); }
     // A new bill's last save went out without an answer (the next save looks for it first).

@@ -98,14 +98,14 @@ QCoro::Task<bool> BillPrintActions::markPrinted(QCoro::Task<Row> request, Cancel
     co_return false;
 }
 
-QCoro::Task<void> BillPrintActions::runShown(std::function<QCoro::Task<void>()> action)
+QCoro::Task<void> BillPrintActions::runShown(QString key, std::function<QCoro::Task<void>()> action)
 {
     // Goods bills share the editor's one-second window; money bills are not debounced.
     std::optional<Util::DebounceScope> window;
     if (isGoods()) {
-        if (!Util::debounceAllows())
+        if (!Util::debounceAllows(key))
             co_return;
-        window.emplace();
+        window.emplace(key);
     }
     QCoro::Task<void> task = action();
     co_await Util::execFuture(std::move(task));
@@ -113,7 +113,7 @@ QCoro::Task<void> BillPrintActions::runShown(std::function<QCoro::Task<void>()> 
 
 QCoro::Task<void> BillPrintActions::printBill(Row extra)
 {
-    return runShown([this, extra = std::move(extra)]() mutable { return doPrint(std::move(extra)); });
+    return runShown(QStringLiteral("print"), [this, extra = std::move(extra)]() mutable { return doPrint(std::move(extra)); });
 }
 
 QCoro::Task<void> BillPrintActions::doPreview(Row extra)
@@ -135,7 +135,7 @@ QCoro::Task<void> BillPrintActions::doPreview(Row extra)
 
 QCoro::Task<void> BillPrintActions::previewBill(Row extra)
 {
-    return runShown([this, extra = std::move(extra)]() mutable { return doPreview(std::move(extra)); });
+    return runShown(QStringLiteral("preview"), [this, extra = std::move(extra)]() mutable { return doPreview(std::move(extra)); });
 }
 
 QCoro::Task<void> BillPrintActions::printOrPreviewAfterSave()

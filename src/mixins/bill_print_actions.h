@@ -40,8 +40,8 @@ public:
 
 private:
     bool isGoods() const;
-    // Debounced for goods bills, then behind the loading overlay with its failure shown.
-    QCoro::Task<void> runShown(std::function<QCoro::Task<void>()> action);
+    // Debounced under `key` for goods bills, then behind the loading overlay with its failure shown.
+    QCoro::Task<void> runShown(QString key, std::function<QCoro::Task<void>()> action);
     QCoro::Task<void> doPrint(Row extra);
     QCoro::Task<void> doPreview(Row extra);
     BillCommonCore &m_host;

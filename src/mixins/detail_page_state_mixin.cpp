@@ -98,6 +98,14 @@ Row DetailPageStateMixin::reloadNotice() const
     return change;
 }
 
+void DetailPageStateMixin::reportAdded(const QString &newId)
+{
+    Row change = Row::object();
+    change["type"] = 0;
+    change["id"] = toStd(newId);
+    notifyList(change);
+}
+
 void DetailPageStateMixin::notifyList(const Row &change)
 {
     if (acceptsFromState(fromState))
@@ -168,10 +176,13 @@ QList<RecordPageState::Action> DetailPageStateMixin::actions() const
              << Action{QStringLiteral("save"), QStringLiteral("保存"), QStringLiteral("save")};
         return list;
     }
-    if (offersCopy())
+    // A record that did not load offers nothing of its own: only a new one may be started.
+    if (offersCopy() && !recordMissing())
         list << Action{QStringLiteral("copy"), QStringLiteral("复制"), QStringLiteral("content_copy")};
     if (canAdd())
         list << Action{QStringLiteral("add"), QStringLiteral("新增"), QStringLiteral("add_circle_outline")};
+    if (recordMissing())
+        return list;
     if (canEdit() && !id.isEmpty())
         list << Action{QStringLiteral("edit"), QStringLiteral("编辑"), QStringLiteral("edit")};
     if (canDel() && !id.isEmpty())
@@ -298,7 +309,9 @@ QCoro::Task<void> DetailPageStateMixin::selectSimpleItem(QString idKey, QString 
     const PageLife self = life();
     Row args = pickerArgs(1, selectType, selected, appTitle);
     std::optional<Row> picked = co_await Navigator::instance()->push(route, std::move(args));
-    if (!self || !picked || !picked->is_object() || picked->empty())
+    // Going back changes nothing; a confirmed empty choice (an empty map) empties the field and
+    // its id, so a picked value can be taken away again.
+    if (!self || !picked || !picked->is_object())
         co_return;
     data[toStd(idKey)] = toStd(rowText(*picked, "id"));
     data[toStd(nameKey)] = toStd(rowText(*picked, "name"));
@@ -425,7 +438,7 @@ QCoro::Task<void> DetailPageStateMixin::tapAvatarImage()
     rebuild();
 }
 
-QCoro::Task<bool> DetailPageStateMixin::appendAvatar(QStringList &fields, Row &values, QString label)
+QCoro::Task<bool> DetailPageStateMixin::appendAvatar(QStringList &fields, Row &values, QString uploadName)
 {
     if (avatarUrl.isEmpty() || !ImageUtil::isPickedFile(avatarUrl))
         co_return true;
@@ -435,13 +448,15 @@ QCoro::Task<bool> DetailPageStateMixin::appendAvatar(QStringList &fields, Row &v
     }
     UploadResult up;
     bool uploaded = false;
+    const PageLife self = life();
     try {
-        up = co_await ImageUtil::uploadImage(avatarUrl, label, 1);
+        up = co_await ImageUtil::uploadPickedAs(avatarUrl, uploadName);
         uploaded = true;
     } catch (...) {
     }
     // The upload's failure was shown by its loading step: end the save without a second message.
-    if (!uploaded)
+    // A page that went during the upload ends its save the same way: its caller touches nothing.
+    if (!uploaded || !self)
         throw AppError::cancelled();
     fields << QStringLiteral("avatar_url") << QStringLiteral("static_file_id");
     values["avatar_url"] = toStd(up.webUrl);

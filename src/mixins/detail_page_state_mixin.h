@@ -121,13 +121,14 @@ public:
     // For getSavePostData: when avatarUrl is a picture the user picked, checks its size
     // ("头像文件大小不能超过1M", false), uploads it and appends "avatar_url" and "static_file_id".
     // A server address is never read; then nothing is appended.
-    // `label` names the upload.
-    QCoro::Task<bool> appendAvatar(QStringList &fields, Row &values, QString label = QStringLiteral("头像"));
+    // The upload goes by exactly `uploadName` (each record names its own: "货品头像", "客户头像" ...).
+    QCoro::Task<bool> appendAvatar(QStringList &fields, Row &values, QString uploadName);
 
 protected:
     QCoro::Task<void> applyLoaded(Row record) override;
     QCoro::Task<std::optional<Row>> savePostBody() override;
     QCoro::Task<void> onSaved() override { co_await afterSave(); }
+    void reportAdded(const QString &newId) override;
     QCoro::Task<void> onDeleted(Row recordId) override;
     // Always names the record's "name", in brackets even when it is empty.
     QString deleteConfirmText() const override;

@@ -503,11 +503,24 @@ QCoro::Task<bool> GoodsOverviewState::reload(bool throwError)
     try {
         co_await reloadData();
     } catch (...) {
+        // A first load that failed keeps showing why, now with the newest failure.
+        if (self && m_firstDone && !m_firstError.isEmpty()) {
+            m_firstError = MessageUtil::errorString(std::current_exception());
+            Q_EMIT changed();
+        }
         if (throwError)
             throw;
         if (self)
             MessageUtil::showErrorMessage(std::current_exception());
         co_return false;
+    }
+    if (!self)
+        co_return false;
+    // A refresh after a failed first load shows the figures in place of the failure.
+    if (!m_firstDone || !m_firstError.isEmpty()) {
+        m_firstDone = true;
+        m_firstError.clear();
+        Q_EMIT changed();
     }
     co_return true;
 }

@@ -97,9 +97,9 @@ QCoro::Task<void> PurchaseMoneyBillState::doMoneySave(Row params)
 {
     if (!mayStore())
         co_return;
-    if (!Util::debounceAllows())
+    if (!Util::debounceAllows(QStringLiteral("save")))
         co_return;
-    const Util::DebounceScope window;
+    const Util::DebounceScope window(QStringLiteral("save"));
     const CancelToken token = pageToken();
     const bool complete = rowInt(params, "state") == 1;
     std::optional<Row> reply;

@@ -118,8 +118,15 @@ QCoro::Task<void> RecordPageState::refresh()
 
 QCoro::Task<bool> RecordPageState::runAction(QString key)
 {
-    if (!m_running.isEmpty())
+    // Nothing of a record that is not there can be edited, saved, deleted, audited or copied.
+    static const QSet<QString> needRecord{QStringLiteral("edit"), QStringLiteral("save"), QStringLiteral("delete"),
+                                          QStringLiteral("audit"), QStringLiteral("copy")};
+    if (recordMissing() && needRecord.contains(key))
         co_return false;
+    if (!m_running.isEmpty()) {
+        MessageUtil::showToast(busyText());
+        co_return false;
+    }
     m_running.insert(key);
     const PageLife self = life();
     std::exception_ptr failure;
@@ -253,17 +260,36 @@ QCoro::Task<void> RecordPageState::reload(bool throwError)
             co_return;
         }
         data = reply;
+        m_recordLoaded = true;
+        m_loadFailure.clear();
         rebuild();
         co_await applyLoaded(data);
         if (self)
             Q_EMIT refreshFinished(true);
     } catch (...) {
-        if (self)
+        if (self) {
+            setLoadFailure(std::current_exception());
             Q_EMIT refreshFinished(false);
+        }
         if (throwError)
             throw;
         MessageUtil::showErrorMessage(std::current_exception());
     }
+}
+
+void RecordPageState::setLoadFailure(const std::exception_ptr &failure)
+{
+    if (m_recordLoaded || id.isEmpty())
+        return;
+    m_loadFailure = MessageUtil::errorString(failure);
+    rebuild();
+}
+
+QCoro::Task<void> RecordPageState::retryOpen()
+{
+    if (!recordMissing() || isBusy())
+        co_return;
+    co_await reload(false);
 }
 
 QCoro::Task<void> RecordPageState::save()
@@ -306,6 +332,12 @@ QCoro::Task<void> RecordPageState::save()
         co_return;
     }
     id = *newId;
+    // A record added here, also with 新增 on a page opened for another record, is new to the list
+    // that opened the page: it finds no row of its id to replace and must requery to show it.
+    if (adding) {
+        openedForAdd = true;
+        reportAdded(id);
+    }
     setEditable(false);
     co_await onSaved();
     if (self)
@@ -336,9 +368,9 @@ QCoro::Task<void> RecordPageState::doDelete()
 QCoro::Task<void> RecordPageState::doAudit()
 {
     // The application-wide one-second window shared with the bill editors' actions.
-    if (!Util::debounceAllows())
+    if (!Util::debounceAllows(QStringLiteral("audit")))
         co_return;
-    const Util::DebounceScope end;
+    const Util::DebounceScope end(QStringLiteral("audit"));
     const PageLife self = life();
     const QString text = QStringLiteral("确定要审核[") + rowText(data, toStd(displayKey())) + QStringLiteral("]吗？");
     if (!(co_await DialogUtil::showConfirmDialog(text)) || !self)

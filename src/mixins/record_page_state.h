@@ -123,10 +123,24 @@ public:
     bool canRefresh() const { return !editable && !isBusy(); }
     QCoro::Task<void> refresh();
 
+    // A page opened for a record whose load has not succeeded (it failed, or it is still on its
+    // way): it holds no record to edit, save, delete, audit or copy, and offers none of these; it
+    // shows loadFailure() in place of the form with a retry (a tap or F5).
+    bool recordMissing() const { return !id.isEmpty() && !m_recordLoaded; }
+    // The failure of the last load of a record that never loaded (empty otherwise).
+    const QString &loadFailure() const { return m_loadFailure; }
+    // The retry of a failed opening: what the opening could not fetch, then the record. A failure
+    // is shown and stays in place.
+    virtual QCoro::Task<void> retryOpen();
+
     // Runs the action of a button or a key. One gate for the whole page: while any action runs
     // (a save, a delete, an audit ...) no other starts, so a double click posts once and a delete
-    // cannot run beside an audit of the same record; the answer is false when it was refused.
+    // cannot run beside an audit of the same record; the answer is false when it was refused (and
+    // the user is told that the page is still busy). An action on a record that is not loaded is
+    // refused without a word (its button is not offered).
     QCoro::Task<bool> runAction(QString key);
+    // The toast of an action refused because another one is still running.
+    static QString busyText() { return QStringLiteral("正在处理，请稍候"); }
     bool isActionRunning(const QString &key) const { return m_running.contains(key); }
     bool isBusy() const { return !m_running.isEmpty(); }
 
@@ -192,13 +206,20 @@ protected:
     virtual QString invalidFormText() const { return {}; }
     // After a successful save, once edit mode has ended (the record is reloaded next).
     virtual QCoro::Task<void> onSaved() { co_return; }
+    // A save has just added the record `newId`: the opening list is told at once (the reload that
+    // follows tells it again with the record), so leaving right after the save loses nothing.
+    virtual void reportAdded(const QString &newId) { Q_UNUSED(newId); }
     // After a successful delete, before the page closes.
     virtual QCoro::Task<void> onDeleted(Row recordId) { Q_UNUSED(recordId); co_return; }
     // The delete question: "确定要删除[" value "]吗？", without brackets when the value is empty.
     virtual QString deleteConfirmText() const;
+    // An opening step that failed before the record could be loaded: kept as the load failure.
+    void setLoadFailure(const std::exception_ptr &failure);
 
 private:
     QSet<QString> m_running;
     CancelToken m_pageToken;
     quint64 m_loadGeneration = 0;
+    bool m_recordLoaded = false;
+    QString m_loadFailure;
 };

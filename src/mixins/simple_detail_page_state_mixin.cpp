@@ -90,6 +90,17 @@ QCoro::Task<void> SimpleDetailPageStateMixin::open(Row args)
     fromState = rowValue(routeArgs, "_fromState");
     openedForAdd = id.isEmpty();
     const PageLife self = life();
+    const bool fetched = co_await fetchUiAndPerms();
+    if (!fetched || !self)
+        co_return;
+    if (!id.isEmpty())
+        co_await Util::execFuture(reload(true));
+    else
+        co_await doAdd();
+}
+
+QCoro::Task<bool> SimpleDetailPageStateMixin::fetchUiAndPerms()
+{
     // The configuration and the permissions are fetched at the same time.
     std::exception_ptr failure;
     auto guarded = [&failure](QCoro::Task<void> t) -> QCoro::Task<void> {
@@ -100,20 +111,33 @@ QCoro::Task<void> SimpleDetailPageStateMixin::open(Row args)
                 failure = std::current_exception();
         }
     };
+    const PageLife self = life();
     QCoro::Task<void> ui = guarded(refreshUiDatas());
     QCoro::Task<void> pm = guarded(initPerms());
     co_await std::move(ui);
     co_await std::move(pm);
     if (!self)
-        co_return;
+        co_return false;
     if (failure) {
+        // The record cannot be shown without them: the failure stays in place with its retry.
+        setLoadFailure(failure);
         MessageUtil::showErrorMessage(failure);
-        co_return;
+        co_return false;
     }
-    if (!id.isEmpty())
-        co_await Util::execFuture(reload(true));
-    else
-        co_await doAdd();
+    co_return true;
+}
+
+QCoro::Task<void> SimpleDetailPageStateMixin::retryOpen()
+{
+    if (!recordMissing() || isBusy())
+        co_return;
+    const PageLife self = life();
+    if (uiDatas.empty() || perms.empty()) {
+        const bool fetched = co_await fetchUiAndPerms();
+        if (!fetched || !self)
+            co_return;
+    }
+    co_await reload(false);
 }
 
 QCoro::Task<void> SimpleDetailPageStateMixin::refreshUiDatas()
@@ -147,6 +171,17 @@ QCoro::Task<void> SimpleDetailPageStateMixin::afterReload(Row record)
     co_await afterReloadCustomExtra(record);
     if (self)
         rebuild();
+}
+
+void SimpleDetailPageStateMixin::reportAdded(const QString &newId)
+{
+    // As the reload's notice: only where the configuration asks the list to follow its records.
+    if (!rowIsTrue(uiDatas, "canUpdateListDataWhenReload") || fromState.is_null())
+        return;
+    Row change = Row::object();
+    change["type"] = 0;
+    change["id"] = toStd(newId);
+    reportChange(change);
 }
 
 QString SimpleDetailPageStateMixin::loadedText(const Row &value, const QString &type)
@@ -248,6 +283,9 @@ QList<RecordPageState::Action> SimpleDetailPageStateMixin::actions() const
     }
     if (canAdd())
         list << Action{QStringLiteral("add"), QStringLiteral("新增"), QStringLiteral("add_circle_outline")};
+    // A record that did not load offers nothing of its own: only a new one may be started.
+    if (recordMissing())
+        return list;
     if (canEdit())
         list << Action{QStringLiteral("edit"), QStringLiteral("编辑"), QStringLiteral("edit")};
     if (canDel())
@@ -538,7 +576,9 @@ QCoro::Task<void> SimpleDetailPageStateMixin::selectSimpleItem(QString idKey, QS
     const PageLife self = life();
     Row args = singlePickerArgs(rowText(data, toStd(idKey)));
     std::optional<Row> picked = co_await Navigator::instance()->push(route, std::move(args));
-    if (!self || !picked || !picked->is_object() || picked->empty())
+    // Going back changes nothing; a confirmed empty choice (an empty map) empties the field and
+    // its id, so a picked value can be taken away again.
+    if (!self || !picked || !picked->is_object())
         co_return;
     data[toStd(idKey)] = toStd(rowText(*picked, "id"));
     data[toStd(nameKey)] = toStd(rowText(*picked, "name"));

@@ -70,6 +70,7 @@ public:
 
     // ---- operations ----
     QCoro::Task<void> open(Row args) override;
+    QCoro::Task<void> retryOpen() override;
     QCoro::Task<void> refreshUiDatas();
     QCoro::Task<void> afterReload(Row record);
     QCoro::Task<void> afterReloadExtra(Row record);
@@ -124,10 +125,14 @@ protected:
     QCoro::Task<std::optional<Row>> savePostBody() override;
     QString invalidFormText() const override { return QStringLiteral("有未填写或不符合规则的数据，请检查!"); }
     QCoro::Task<void> onSaved() override { co_await afterSave(); }
+    void reportAdded(const QString &newId) override;
     QCoro::Task<void> onDeleted(Row recordId) override;
 
 private:
     void dropDerived();
+    // The detail configuration and the permissions, fetched side by side; false (the first
+    // failure shown and kept as the load failure) when one of them failed or the page went.
+    QCoro::Task<bool> fetchUiAndPerms();
 
     QHash<QString, SimpleFieldConfig> m_fields;
     std::optional<QList<QStringList>> m_groups;

@@ -6,34 +6,42 @@ namespace {
 
 constexpr qint64 kWindowMs = 1000;
 
-qint64 &windowStart()
+struct Window {
+    qint64 start = -kWindowMs * 1000;
+    QString action;
+};
+
+Window &window()
 {
-    static qint64 at = -kWindowMs * 1000;
-    return at;
+    static Window w;
+    return w;
 }
 
 } // namespace
 
 namespace Util {
 
-bool debounceAllows()
+bool debounceAllows(const QString &action)
 {
+    Window &w = window();
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - windowStart() < kWindowMs) {
-        windowStart() = now;
+    if (now - w.start < kWindowMs && w.action == action) {
+        w.start = now;
         return false;
     }
     return true;
 }
 
-void debounceEnded()
+void debounceEnded(const QString &action)
 {
-    windowStart() = QDateTime::currentMSecsSinceEpoch();
+    Window &w = window();
+    w.start = QDateTime::currentMSecsSinceEpoch();
+    w.action = action;
 }
 
 void debounceReset()
 {
-    windowStart() = -kWindowMs * 1000;
+    window() = Window{};
 }
 
 } // namespace Util

@@ -310,3 +310,10 @@ Page::SizeClass Page::sizeClass() const
     const QWidget *w = window();
     return sizeClassFor(w ? w->width() : width());
 }
+
+QCoro::Task<bool> Page::onWillClose()
+{
+    if (!canPopByBack())
+        co_return true;
+    co_return co_await onWillPop();
+}

@@ -68,6 +68,11 @@ public:
     // False for a page that the back key never pops (the main page); its onWillPop answering
     // true then closes the application.
     virtual bool canPopByBack() const { return true; }
+    // Asked before the window closes (the title bar's close, Alt+F4): false keeps it open. A page
+    // that back pops asks what back asks (an editor with edits asks before they are lost); a page
+    // that back never pops asks nothing of its own (its back question is about leaving) and
+    // passes the question to the pages it holds.
+    virtual QCoro::Task<bool> onWillClose();
 
     // Closes this page handing `result` to the page that opened it.
     void finish(std::optional<Row> result = std::nullopt);

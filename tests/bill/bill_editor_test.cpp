@@ -95,7 +95,7 @@ TEST_F(BillEditorTest, NewBillWithoutIdFetchesRightsThenSetsUpAndBecomesEditable
 
 TEST_F(BillEditorTest, StartUpOfANewBillIsNeverDroppedByTheWindow)
 {
-    Util::debounceEnded(); // another bill was saved a moment ago
+    Util::debounceEnded(QStringLiteral("add")); // another bill was started a moment ago
     TestNoticeState page;
     runTask(page.initState(Row::object()));
     EXPECT_TRUE(page.editable);
@@ -276,7 +276,9 @@ TEST_F(BillEditorTest, AuditConfirmsPostsStateOneAndLoadsAgain)
     EXPECT_FALSE(page.canEdit());
 }
 
-TEST_F(BillEditorTest, AnActionWithinASecondAfterOneCompletedIsDropped)
+// The window after an action stops only a repeat of that action within the second: 审核 right
+// after 保存 runs, a second 审核 right after the first is dropped before its question.
+TEST_F(BillEditorTest, OnlyARepeatOfTheSameActionWithinASecondIsDropped)
 {
     TestNoticeState page;
     runTask(page.initState(args("1")));
@@ -285,8 +287,12 @@ TEST_F(BillEditorTest, AnActionWithinASecondAfterOneCompletedIsDropped)
     ASSERT_EQ(sandbox().requests("customer_return_notice.set").size(), 1u);
     dialogs.script(DialogAnswer::okay());
     runTask(page.runAction("audit"));
-    EXPECT_TRUE(confirms().empty());
-    EXPECT_TRUE(sandbox().requests("customer_return_notice.state").empty());
+    EXPECT_EQ(confirms(), (std::vector<QString>{"确定要审核[TH0001]吗？"}));
+    EXPECT_EQ(sandbox().requests("customer_return_notice.state").size(), 1u);
+    dialogs.script(DialogAnswer::okay());
+    runTask(page.runAction("audit"));
+    EXPECT_EQ(confirms().size(), 1u);
+    EXPECT_EQ(sandbox().requests("customer_return_notice.state").size(), 1u);
 }
 
 TEST_F(BillEditorTest, DeleteConfirmsWithTheCodeAndClosesThePage)

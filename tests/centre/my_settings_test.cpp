@@ -189,6 +189,29 @@ TEST_F(MyPageTest, TheInterfaceSwitchPostsOnlyAnotherChoice)
 
 }
 
+// The switch runs the account set's selection again behind the loading overlay; when that fails
+// (the session check here), the user is told, instead of staying on the old interface in silence.
+TEST_F(MyPageTest, TheInterfaceSwitchShowsAFailedReselection)
+{
+    selectAccount();
+    testsupport::runTask(AppUtil::getClientUserInfo(true));
+    MyPage *p = openMy();
+    ScriptedSheets sheets;
+    sheets.choose = "sales";
+    failWith("session.check", "会话检查失败");
+    ui->overlay.clear();
+    click(p->tile("切换界面"));
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains("会话检查失败"); })) << ui->overlay.toasts().join('|').toStdString();
+    EXPECT_EQ(sandbox().requests("user.set").size(), 1u);
+    // Two waits behind the overlay: the interface's save, then the selection again.
+    int shown = 0;
+    for (const auto &call : ui->overlay.calls())
+        shown += call.kind == QLatin1String("showLoading");
+    EXPECT_EQ(shown, 2);
+    EXPECT_FALSE(ui->overlay.isLoadingVisible());
+    EXPECT_TRUE(navCalls("pushAndRemoveUntil").empty());
+}
+
 TEST_F(MyPageTest, TheMainPagesMyTabShowsThePage)
 {
     selectAccount();
@@ -273,6 +296,24 @@ TEST_F(SettingPageTest, SwitchesStoreTheirFlagsAndTheFontScaleIsAnnounced)
     EXPECT_EQ(events[0], Row::parse(R"({"checked":false})"));
 }
 
+// "修改密码" refuses an empty password before anything is sent (it would become the password's hash
+// of nothing); the dialog stays for another try.
+TEST_F(SettingPageTest, AnEmptyNewPasswordIsRefusedBeforeAnythingIsSent)
+{
+    selectAccount();
+    sandbox().setTenantConfig("passwd.reset", sandbox::json::object());
+    SettingPage *p = openSettings();
+    ui->dialogs.script(DialogAnswer::input(QString()));
+    ui->dialogs.script(DialogAnswer::input(QStringLiteral("   ")));
+    ui->dialogs.script(DialogAnswer::input(QStringLiteral("654321")));
+    click(p->row("修改密码"));
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains("密码修改成功"); })) << ui->overlay.toasts().join('|').toStdString();
+    EXPECT_EQ(ui->overlay.toasts().count("新密码不能为空"), 2);
+    ASSERT_EQ(bodies("passwd.reset").size(), 1u);
+    EXPECT_EQ(bodies("passwd.reset")[0]["password"], accounttest::md5(QStringLiteral("654321")).toStdString());
+    EXPECT_EQ(ui->dialogs.calls().size(), 1u);
+}
+
 TEST_F(SettingPageTest, CloudPrintCancelSendsOnlyANumber)
 {
     selectAccount();
@@ -312,14 +353,13 @@ TEST_F(SettingPageTest, AccountDeletionByBinding)
     ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains("不能注销体验账号"); }));
     EXPECT_TRUE(ui->dialogs.calls().empty());
 
-    // Without a binding nothing is sent, even after confirming.
+    // Without a binding nothing is sent, and the irreversible question is not asked first: the
+    // refusal comes at once.
     AppUtil::clearData();
     p = openSettings();
-    ui->dialogs.script(DialogAnswer::okay());
     click(p->logoffButton());
-    testsupport::spin(50);
-    ASSERT_EQ(ui->dialogs.calls().size(), 1u);
-    EXPECT_EQ(ui->dialogs.calls()[0].text, "注销会删除账号信息，下次登录需要重新注册，确认要注销账号？");
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains("没有选择账套"); }));
+    EXPECT_TRUE(ui->dialogs.calls().empty());
     EXPECT_TRUE(sandbox().requests("account.unbind").empty());
 
     // Declined: nothing; confirmed: the unbind with logoff, then the logout to "/login".

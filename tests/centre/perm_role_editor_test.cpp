@@ -289,7 +289,7 @@ TEST_F(PermRoleEditorTest, AddingAndCopyingPostAddWithoutAnId)
         const char *action; // pressed once the role is shown (none: opened for adding)
         const char *typed;
         const char *body;
-        int reportedType;
+        int reportedType; // 0: the list requeries, the role is new to it
     } cases[] = {
         {"opened for adding", Row::object(), nullptr, "新角色",
          R"({"appkey":"corvane","fields":["name","state","remark","rules_object"],"data":{"name":"新角色","state":1,"remark":"",)"
@@ -298,12 +298,12 @@ TEST_F(PermRoleEditorTest, AddingAndCopyingPostAddWithoutAnId)
         {"add from a role", Row::object({{"id", "2"}}), "addAction", "另一个角色",
          R"({"appkey":"corvane","fields":["name","state","remark","rules_object"],"data":{"name":"另一个角色","state":1,"remark":"",)"
          R"("rules_object":{"p_goods":[],"p_customer":[],"p_goods_price":[],"p_sale_outbound":[],"p_order":[],"p_card_sales":[]}}})",
-         1},
+         0},
         {"copy of a role", Row::object({{"id", "2"}}), "copyAction", "店员副本",
          R"({"appkey":"corvane","fields":["name","state","remark","rules_object"],"data":{"name":"店员副本","state":1,)"
          R"("remark":"开单与查看客户","rules_object":{"p_goods":["goods_view"],"p_customer":["customer_view","customer_add"],)"
          R"("p_goods_price":[],"p_sale_outbound":["outbound_view","outbound_add"],"p_order":[],"p_card_sales":["card_sales_view"]}}})",
-         1},
+         0},
     };
     for (const Case &c : cases) {
         sandbox().clearRequests();

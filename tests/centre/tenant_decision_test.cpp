@@ -221,13 +221,13 @@ TEST_F(TenantDecisionTest, EachActionAsksPostsAndFollowsUp)
 
 TEST_F(TenantDecisionTest, FailuresShowAndKeepThePage)
 {
-    // No id: nothing is asked for and the form stays empty; the mini-program page shows the waiting
-    // request's buttons, the bindings page none.
+    // No id: nothing is asked for and the form stays empty; neither page offers a decision on a
+    // request it could not read (the failure shows in place with its retry).
     struct Case {
         const char *route;
         const char *method;
         QStringList buttons;
-    } cases[] = {{"/client_mptessary_bind_detail", "mptessary_bind.get", {"授权通过", "删除申请"}},
+    } cases[] = {{"/client_mptessary_bind_detail", "mptessary_bind.get", {}},
                  {"/saas_user_bind_detail", "account_bind.get", {}}};
     TenantDecisionPage *p = nullptr;
     for (const Case &c : cases) {

@@ -7,6 +7,7 @@
 #include "widgets/controls/control_support.h"
 #include "widgets/theme_widgets.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QContextMenuEvent>
@@ -41,6 +42,16 @@ inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
 inline void click(QWidget *w, QPoint at = QPoint())
 {
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.isNull() ? w->rect().center() : at);
+}
+
+// The shown button under `root` that reads `caption`, as its text or, for an icon button, its
+// tooltip; null when none is shown.
+inline QAbstractButton *shownButton(QWidget *root, const QString &caption)
+{
+    for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
+        if (b->isVisible() && (b->text() == caption || b->toolTip() == caption))
+            return b;
+    return nullptr;
 }
 
 // Types text as a keyboard (or an input method, for characters no key gives) would.

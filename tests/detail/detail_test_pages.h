@@ -45,7 +45,8 @@ public:
         Row values = fieldTexts(fields);
         fields << QStringLiteral("state");
         values["state"] = state;
-        if (!(co_await appendAvatar(fields, values)))
+        const QString uploadName = QStringLiteral("品牌头像");
+        if (!(co_await appendAvatar(fields, values, uploadName)))
             co_return std::nullopt;
         co_return saveBody(fields, values);
     }

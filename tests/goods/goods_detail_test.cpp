@@ -234,8 +234,9 @@ TEST_F(GoodsDetailTest, CopyKeepsEverythingAndAddsWithTheSourcePicture)
     EXPECT_EQ(add["data"]["colors"].size(), 2u);
     EXPECT_EQ(add["data"]["colors"][0]["extra"], 7);
     EXPECT_EQ(add["data"]["size_group_id"], "G1");
-    // Opened on an existing goods: the list hears type 1 also for the copy.
-    EXPECT_EQ(rowInt(list.detailChangeData(), "type"), 1);
+    // The copy is a new goods: the list, opened on an existing one, hears type 0 and requeries to
+    // show it (a type 1 would only replace a row of the new id, which it does not have).
+    EXPECT_EQ(rowInt(list.detailChangeData(), "type"), 0);
     EXPECT_EQ(page.pageTitle(), "货品详情");
     EXPECT_EQ(page.id, "3");
 }

@@ -8,11 +8,13 @@
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
+#include "utils/session/app_perm.h"
 #include "utils/session/app_util.h"
 #include "utils/tasks.h"
 #include "utils/text/text_editing_controller.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/form/form_util.h"
+#include "widgets/views/small_views.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -77,6 +79,8 @@ QCoro::Task<void> TenantDecisionPage::reload(bool throwError)
         if (!data.is_object())
             throw AppError::text(HttpUtil::badReplyText());
         m_record = data;
+        m_loaded = true;
+        m_loadFailure.clear();
         rebuild();
         m_list->finishRefresh(true);
         co_return;
@@ -85,6 +89,10 @@ QCoro::Task<void> TenantDecisionPage::reload(bool throwError)
     }
     if (!self)
         co_return;
+    if (!m_loaded) {
+        m_loadFailure = MessageUtil::errorString(failure);
+        rebuild();
+    }
     m_list->finishRefresh(false);
     MessageUtil::raiseOrShow(failure, throwError);
 }
@@ -153,6 +161,13 @@ void TenantDecisionPage::rebuild()
     m_form->setObjectName(QStringLiteral("decisionForm"));
     m_form->setContentsMargins(20, 0, 20, 16);
     m_form->setFields(models);
+    if (!m_loaded && !m_loadFailure.isEmpty()) {
+        // Nothing to decide on: the failure and its retry in place of the empty request.
+        m_form->hide();
+        auto *failure = new LoadFailureView(m_loadFailure);
+        connect(failure, &LoadFailureView::retryRequested, m_list, &PullRefreshList::beginRefresh);
+        rows << failure;
+    }
     rows << m_form;
     m_list->setRows(rows);
 
@@ -161,7 +176,12 @@ void TenantDecisionPage::rebuild()
         m_footer->deleteLater();
         m_footer = nullptr;
     }
-    const QList<DecisionAction> buttons = actions(m_record);
+    // Only a request that was read can be decided, and each decision by whoever holds its right.
+    QList<DecisionAction> buttons;
+    if (m_loaded)
+        for (const DecisionAction &a : actions(m_record))
+            if (a.right.isEmpty() || permHas(m_perms, toStd(a.right)))
+                buttons << a;
     if (buttons.isEmpty())
         return;
     m_footer = new QWidget(this);

@@ -16,14 +16,16 @@ class QPushButton;
 class TextEditingController;
 
 // One footer button: its text, its question (none: no question), the method posted with
-// {appkey, the page's id key: the record id} and `params`, and whether the page then closes
-// (else the record is loaded again).
+// {appkey, the page's id key: the record id} and `params`, whether the page then closes (else the
+// record is loaded again), and the flag of the page's permission map it needs (none: shown to
+// whoever sees the page).
 struct DecisionAction {
     QString label;
     QString confirmText;
     QString method;
     Row params = Row::object();
     bool back = false;
+    QString right = QString();
 };
 
 // One read-only field: its key, its label and the text it shows of the record.
@@ -55,7 +57,8 @@ public:
     // ---- behaviour ----
     void onReady() override;
     // Loads the record and fills the fields; a missing id fails with "缺少id参数". A failure keeps
-    // what is shown; raised with `throwError`, else shown.
+    // what is shown; raised with `throwError`, else shown. Until a record has loaded the footer
+    // offers nothing and the failure is shown in place with its retry.
     QCoro::Task<void> reload(bool throwError = false);
     // Asks the action's question, posts it behind the loading overlay and closes or reloads.
     QCoro::Task<void> runAction(DecisionAction action);
@@ -70,6 +73,7 @@ public:
     PullRefreshList *list() const { return m_list; }
     QWidget *footerBar() const { return m_footer; }
     QList<QPushButton *> footerButtons() const;
+    bool recordLoaded() const { return m_loaded; }
     // Label and text of every field shown, in order.
     QList<std::pair<QString, QString>> fieldTexts() const;
 
@@ -86,4 +90,6 @@ private:
     FormView *m_form = nullptr;
     QWidget *m_footer = nullptr;
     bool m_busy = false;
+    bool m_loaded = false;
+    QString m_loadFailure;
 };

@@ -7,11 +7,11 @@
 #include "utils/messages/navigator.h"
 #include "utils/session/app_util.h"
 #include "utils/session/client_config.h"
+#include "widgets/tab_host.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -94,6 +94,9 @@ int CustomMainPage::shownPage() const
 
 void CustomMainPage::rebuild()
 {
+    // The tab pages of the last build go with it: the started ones are closed first.
+    if (m_stack)
+        m_stack->closeAll();
     if (m_content) {
         bodyLayout()->removeWidget(m_content);
         m_content->hide();
@@ -149,20 +152,12 @@ void CustomMainPage::rebuild()
         m_error->installEventFilter(this);
         return;
     }
-    m_stack = new QStackedWidget(m_content);
-    m_readied.clear();
+    m_stack = new TabHost(m_content);
     for (const CustomMainNavItem &item : m_ui.navItems) {
-        Page *tab = routes::getPageWidget(item.page, item.args.is_object() ? std::optional<Row>(item.args) : std::nullopt);
-        QWidget *page = tab;
-        if (tab) {
-            // A tab is no page on the stack: it has its route as a pushed page has, and no way back.
-            tab->setRoute(item.page, item.args.is_object() ? item.args : Row::object());
-            tab->appBar()->setBackVisible(false);
-        } else {
-            page = new QWidget;
-        }
-        m_stack->addWidget(page);
-        m_pages.push_back(page);
+        const Row args = item.args.is_object() ? item.args : Row::object();
+        Page *page = routes::getPageWidget(item.page, item.args.is_object() ? std::optional<Row>(item.args) : std::nullopt);
+        m_stack->addTab(page, normalizeRouteName(item.page), args);
+        m_pages.push_back(page ? static_cast<QWidget *>(page) : m_stack->widget(m_stack->count() - 1));
     }
     col->addWidget(m_stack, 1);
     if (n >= 2) {
@@ -175,19 +170,7 @@ void CustomMainPage::rebuild()
         connect(m_bar, &MainBottomBar::tapped, this, [this](int i) { selectIndex(i); });
         col->addWidget(m_bar);
     }
-    showTab(m_current);
-}
-
-void CustomMainPage::showTab(int index)
-{
-    m_stack->setCurrentIndex(index);
-    // Readied when first shown, as the root window readies a page it opens: a tab then loads when
-    // the user comes to it, in front, as the page it is.
-    if (m_readied.contains(index))
-        return;
-    m_readied.insert(index);
-    if (auto *tab = qobject_cast<Page *>(tabPage(index)))
-        tab->onReady();
+    m_stack->showTab(m_current);
 }
 
 QCoro::Task<void> CustomMainPage::selectIndex(int index, QString from)
@@ -199,7 +182,7 @@ QCoro::Task<void> CustomMainPage::selectIndex(int index, QString from)
     if (swipe) {
         const auto target = resolveSwipe(m_current, index, m_ui.toPageIndex, n);
         if (!target) {
-            showTab(m_current);
+            m_stack->showTab(m_current);
             co_return;
         }
         index = *target;
@@ -212,7 +195,7 @@ QCoro::Task<void> CustomMainPage::selectIndex(int index, QString from)
         co_return;
     }
     m_current = index;
-    showTab(index);
+    m_stack->showTab(index);
     if (m_bar)
         m_bar->setCurrentIndex(index);
 }
@@ -253,4 +236,17 @@ bool CustomMainPage::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return Page::eventFilter(watched, event);
+}
+
+QCoro::Task<bool> CustomMainPage::onWillClose()
+{
+    if (!m_stack)
+        co_return true;
+    co_return co_await m_stack->mayClose();
+}
+
+void CustomMainPage::onClose()
+{
+    if (m_stack)
+        m_stack->closeAll();
 }

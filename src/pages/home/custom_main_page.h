@@ -11,8 +11,8 @@
 #include <QSet>
 #include <functional>
 
-class QStackedWidget;
 class QLabel;
+class TabHost;
 class MainBottomBar;
 
 class CustomMainPage : public Page
@@ -23,6 +23,8 @@ public:
     void onReady() override;
     QCoro::Task<bool> onWillPop() override;
     bool canPopByBack() const override { return false; }
+    QCoro::Task<bool> onWillClose() override;
+    void onClose() override;
 
     // Reads the description again and rebuilds.
     QCoro::Task<void> reloadUI();
@@ -43,8 +45,6 @@ protected:
 
 private:
     void rebuild();
-    // Brings the tab to the front, readying its page the first time.
-    void showTab(int index);
     QCoro::Task<void> firstLoad();
     QCoro::Task<void> openAddBillPage();
 
@@ -54,10 +54,9 @@ private:
     bool m_loaded = false;
     QString m_failure;
     QWidget *m_content = nullptr;
-    QStackedWidget *m_stack = nullptr;
+    TabHost *m_stack = nullptr;
     MainBottomBar *m_bar = nullptr;
     QLabel *m_error = nullptr;
     QList<QPointer<QWidget>> m_pages;
-    QSet<int> m_readied; // the tabs whose pages were readied
     ExitPress m_exitPress;
 };

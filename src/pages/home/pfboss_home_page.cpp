@@ -10,6 +10,7 @@
 #include "utils/session/local_store.h"
 #include "utils/theme/color_util.h"
 #include "widgets/list/list_date_pickers.h"
+#include "widgets/tab_host.h"
 #include "widgets/wrap_layout.h"
 
 #include <QGridLayout>
@@ -62,16 +63,6 @@ PfBossHomePage::PfBossHomePage(QWidget *parent) : Page(parent)
     rebuild();
 }
 
-QString PfBossHomePage::shownByRoute() const
-{
-    // A tab of a main screen is shown by the main screen's route, and only while it is its tab in
-    // front (a tab behind another is not in front either).
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
-        if (auto *host = qobject_cast<Page *>(w))
-            return isVisibleTo(host) ? normalizeRouteName(host->routeName()) : QString();
-    return QString::fromLatin1(kRoute);
-}
-
 void PfBossHomePage::onReady()
 {
     reload();
@@ -90,12 +81,21 @@ QString PfBossHomePage::dateText() const
     return b == e ? b : b + QStringLiteral(" - ") + e;
 }
 
+bool PfBossHomePage::isOnScreen() const
+{
+    // As the tab of a main screen: while its tab is the current one and that screen is on top,
+    // which is when it is shown (a hidden tab or a covered screen is not).
+    if (qobject_cast<const TabHost *>(parentWidget()))
+        return isVisible();
+    // Opened as a page: while its route is the top-most one.
+    Navigator *nav = Navigator::instance();
+    return !nav || nav->currentRoute().isEmpty() || normalizeRouteName(nav->currentRoute()) == QLatin1String(kRoute);
+}
+
 QCoro::Task<void> PfBossHomePage::reloadData()
 {
     QPointer<PfBossHomePage> self(this);
-    Navigator *nav = Navigator::instance();
-    const bool onTop = !nav || nav->currentRoute().isEmpty() || normalizeRouteName(nav->currentRoute()) == shownByRoute();
-    if (onTop) {
+    if (isOnScreen()) {
         ApiPostArgs args;
         args.data = getFilter(false);
         const Row reply = co_await HttpUtil::apiClientPost(QStringLiteral("pfboss.home"), std::move(args));

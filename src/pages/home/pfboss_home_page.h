@@ -19,9 +19,11 @@ public:
     void onReady() override;
     void onClose() override;
 
-    // One load when the dashboard is the page on top (nothing sent otherwise), then the next
-    // automatic load is due; a failed load schedules nothing and raises.
+    // One load when the dashboard is on screen (nothing sent otherwise), then the next automatic
+    // load is due; a failed load schedules nothing and raises.
     QCoro::Task<void> reloadData();
+    // The dashboard is the page on top, or the shown tab of the main screen on top.
+    bool isOnScreen() const;
     QCoro::Task<void> reload(bool throwError = false);
     Row getFilter(bool ignoreDate) const { return pfbossFilter(m_filters, m_begin, m_end, ignoreDate); }
     QCoro::Task<void> tapFilter(int index);
@@ -46,9 +48,6 @@ protected:
 
 private:
     void rebuild();
-    // The route whose page shows the dashboard now: its own, or the main screen's it is the
-    // front tab of (empty while it is a tab behind another).
-    QString shownByRoute() const;
     QCoro::Task<void> showSetting();
     QCoro::Task<void> selectDateRange();
 

@@ -17,6 +17,7 @@
 #include "utils/theme/theme_util.h"
 #include "widgets/cards/card_widget.h"
 #include "widgets/cards/dashboard_cards.h"
+#include "widgets/tab_host.h"
 #include "widgets/views/app_grid.h"
 
 #include <QKeyEvent>
@@ -259,17 +260,17 @@ ReportMainPage::ReportMainPage(QWidget *parent) : Page(parent)
 {
     setObjectName(QStringLiteral("ReportMainPage"));
     appBar()->hide();
-    m_stack = new QStackedWidget(this);
-    auto page = [](const QString &route) -> QWidget * {
+    m_stack = new TabHost(this);
+    auto page = [](const QString &route) -> Page * {
         if (Page *p = routes::getPageWidget(route))
             return p;
         return new NoFoundPage();
     };
-    m_stack->addWidget(new ReportHomePage());
+    m_stack->addTab(new ReportHomePage(), QStringLiteral("/client_report_main_home"));
     // The goods tab keeps its rows, search and filter while other tabs show.
-    m_stack->addWidget(new RptGoodsListPage(true));
-    m_stack->addWidget(new MyAppPage());
-    m_stack->addWidget(page(QStringLiteral("/client_main_my")));
+    m_stack->addTab(new RptGoodsListPage(true), QStringLiteral("/client_rpt_goods_list_page"));
+    m_stack->addTab(new MyAppPage(), QString());
+    m_stack->addTab(page(QStringLiteral("/client_main_my")), QStringLiteral("/client_main_my"));
     bodyLayout()->addWidget(m_stack, 1);
     const QList<MainNavItem> items = {{QStringLiteral("home"), QStringLiteral("首页")},
                                       {QStringLiteral("shopping_bag"), QStringLiteral("货品")},
@@ -281,6 +282,8 @@ ReportMainPage::ReportMainPage(QWidget *parent) : Page(parent)
     bodyLayout()->addWidget(m_bar);
 }
 
+void ReportMainPage::onReady() { selectIndex(m_current); }
+
 QWidget *ReportMainPage::tabPage(int index) const
 {
     return m_stack->widget(index);
@@ -291,15 +294,12 @@ void ReportMainPage::selectIndex(int index)
     if (index < 0 || index >= m_stack->count())
         return;
     m_current = index;
-    // A tab page of a route starts when it is first shown.
-    if (auto *tab = qobject_cast<RptGoodsListPage *>(m_stack->widget(index)); tab && !tab->property("started").toBool()) {
-        tab->setProperty("started", true);
-        tab->setRoute(QStringLiteral("/client_rpt_goods_list_page"), Row::object());
-        tab->onReady();
-    }
-    m_stack->setCurrentIndex(index);
+    // A tab page starts when it is first shown.
+    m_stack->showTab(index);
     m_bar->setCurrentIndex(index);
 }
+
+QCoro::Task<bool> ReportMainPage::onWillClose() { co_return co_await m_stack->mayClose(); }
 
 QCoro::Task<bool> ReportMainPage::onWillPop()
 {
@@ -311,5 +311,6 @@ void ReportMainPage::onClose()
     if (m_closed)
         return;
     m_closed = true;
+    m_stack->closeAll();
     RootPage::disposeAtExit();
 }

@@ -81,8 +81,10 @@ class ReportMainPage : public Page
     Q_OBJECT
 public:
     explicit ReportMainPage(QWidget *parent = nullptr);
+    void onReady() override;
     QCoro::Task<bool> onWillPop() override;
     bool canPopByBack() const override { return false; }
+    QCoro::Task<bool> onWillClose() override;
     void onClose() override;
     void selectIndex(int index);
     int currentIndex() const { return m_current; }
@@ -92,7 +94,7 @@ public:
 
 private:
     int m_current = 0;
-    QStackedWidget *m_stack = nullptr;
+    class TabHost *m_stack = nullptr;
     MainBottomBar *m_bar = nullptr;
     ExitPress m_exitPress;
     bool m_closed = false;

@@ -4,6 +4,7 @@
 #include "utils/theme/icon_util.h"
 #include "utils/messages/message_util.h"
 #include "utils/theme/theme_util.h"
+#include "widgets/tab_host.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -137,11 +138,18 @@ MainPage::MainPage(QWidget *parent) : Page(parent)
     setObjectName(QStringLiteral("mainPage"));
     appBar()->hide();
     m_controller = new MainController(this);
-    m_stack = new QStackedWidget(this);
+    m_stack = new TabHost(this);
     m_stack->setObjectName(QStringLiteral("mainPages"));
+    // Tab pages are built when first shown and then kept with their state while hidden.
     for (int i = 0; i < MainController::pageCount; ++i) {
-        m_stack->addWidget(new QWidget(m_stack));
-        m_tabs.append(QPointer<Page>());
+        const QString route = tabRoutes().at(i);
+        m_stack->addLazyTab(
+            [route, i]() -> Page * {
+                if (Page *p = routes::getPageWidget(route))
+                    return p;
+                return new TabPlaceholderPage(MainController::navigationItems().at(MainController::indexForPage(i)).label);
+            },
+            route);
     }
     bodyLayout()->addWidget(m_stack, 1);
     m_bar = new MainBottomBar(MainController::navigationItems(), this);
@@ -155,31 +163,13 @@ MainPage::MainPage(QWidget *parent) : Page(parent)
 
 void MainPage::showPage(int page)
 {
-    if (page < 0 || page >= MainController::pageCount)
-        return;
-    // Tab pages are built when first shown and then kept with their state while hidden.
-    if (!m_tabs.at(page)) {
-        const QString route = tabRoutes().at(page);
-        Page *p = routes::getPageWidget(route);
-        if (!p) {
-            const int index = MainController::indexForPage(page);
-            p = new TabPlaceholderPage(MainController::navigationItems().at(index).label);
-        }
-        p->setRoute(route, Row::object());
-        p->appBar()->setBackVisible(false);
-        QWidget *slot = m_stack->widget(page);
-        m_stack->insertWidget(page, p);
-        m_stack->removeWidget(slot);
-        slot->deleteLater();
-        m_tabs[page] = p;
-        m_stack->setCurrentWidget(p);
-        p->onReady();
-        return;
-    }
-    m_stack->setCurrentWidget(m_tabs.at(page));
+    if (page >= 0 && page < MainController::pageCount)
+        m_stack->showTab(page);
 }
 
-Page *MainPage::currentTabPage() const { return qobject_cast<Page *>(m_stack->currentWidget()); }
+Page *MainPage::currentTabPage() const { return m_stack->currentPage(); }
+
+Page *MainPage::tabPage(int page) const { return m_stack->page(page); }
 
 QCoro::Task<void> MainPage::tap(int index)
 {
@@ -194,10 +184,10 @@ void MainPage::onReady() { m_controller->onReady(); }
 
 void MainPage::onClose()
 {
-    for (const QPointer<Page> &p : m_tabs)
-        if (p)
-            p->onClose();
+    m_stack->closeAll();
     m_controller->onClose();
 }
+
+QCoro::Task<bool> MainPage::onWillClose() { co_return co_await m_stack->mayClose(); }
 
 QCoro::Task<bool> MainPage::onWillPop() { co_return co_await m_controller->onWillPop(); }

@@ -7,8 +7,8 @@
 #include <QList>
 #include <QPointer>
 
-class QStackedWidget;
 class QToolButton;
+class TabHost;
 
 // The bottom bar: one button per entry, icon over label; the selected entry in the primary colour.
 class MainBottomBar : public QWidget
@@ -59,19 +59,19 @@ public:
     void onClose() override;
     QCoro::Task<bool> onWillPop() override;
     bool canPopByBack() const override { return false; }
+    QCoro::Task<bool> onWillClose() override;
 
     MainController *controller() const { return m_controller; }
     MainBottomBar *bottomBar() const { return m_bar; }
     // The tab page shown now, and a tab page once it was built (nullptr before).
     Page *currentTabPage() const;
-    Page *tabPage(int page) const { return m_tabs.value(page); }
+    Page *tabPage(int page) const;
 
 private:
     void showPage(int page);
     QCoro::Task<void> tap(int index);
 
     MainController *m_controller;
-    QStackedWidget *m_stack;
+    TabHost *m_stack;
     MainBottomBar *m_bar;
-    QList<QPointer<Page>> m_tabs;
 };

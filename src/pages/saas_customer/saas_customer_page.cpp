@@ -11,6 +11,7 @@
 #include "widgets/form/form_util.h"
 #include "widgets/region_picker.h"
 #include "widgets/views/picture_views.h"
+#include "widgets/views/small_views.h"
 #include "widgets/views/view_style.h"
 
 #include <QLabel>
@@ -92,6 +93,7 @@ QCoro::Task<void> SaasCustomerController::reload(bool throwError)
                 text = rowText(data, toStd(f.key).c_str());
             m_fields.value(f.key)->setText(text);
         }
+        m_loadFailure.clear();
         Q_EMIT changed();
         Q_EMIT refreshFinished(true);
         co_return;
@@ -100,6 +102,10 @@ QCoro::Task<void> SaasCustomerController::reload(bool throwError)
     }
     if (!self)
         co_return;
+    if (!loaded()) {
+        m_loadFailure = MessageUtil::errorString(failure);
+        Q_EMIT changed();
+    }
     Q_EMIT refreshFinished(false);
     MessageUtil::raiseOrShow(failure, throwError);
 }
@@ -158,7 +164,7 @@ void SaasCustomerController::setFieldValue(const QString &text)
 
 void SaasCustomerController::setEditable()
 {
-    if (m_binding.isAdmin)
+    if (m_binding.isAdmin && loaded())
         m_editor->setEditing(true);
 }
 
@@ -170,7 +176,7 @@ QCoro::Task<void> SaasCustomerController::cancel()
 
 QCoro::Task<void> SaasCustomerController::save()
 {
-    if (validate && !validate())
+    if (!loaded() || (validate && !validate()))
         co_return;
     QStringList fields;
     Row data = Row::object();
@@ -220,7 +226,8 @@ void SaasCustomerPage::tapLogo()
 void SaasCustomerPage::rebuild()
 {
     QList<QToolButton *> buttons;
-    if (m_controller->binding().isAdmin) {
+    // A company that could not be read is not offered for editing: a save would blank it.
+    if (m_controller->binding().isAdmin && m_controller->loaded()) {
         SaasCustomerController *c = m_controller;
         buttons = TenantRecordView::editActions(c->editor()->isEditing(), [c] { c->cancel(); }, [c] { c->save(); },
                                                 [c] { c->setEditable(); }, this);
@@ -249,6 +256,13 @@ void SaasCustomerPage::rebuild()
         col->addWidget(caption, 0, Qt::AlignHCenter);
         m_logo = block;
         rows << block;
+    }
+    if (!m_controller->loaded() && !m_controller->loadFailure().isEmpty()) {
+        auto *failure = new LoadFailureView(m_controller->loadFailure());
+        connect(failure, &LoadFailureView::retryRequested, m_list, &PullRefreshList::beginRefresh);
+        m_form = nullptr;
+        m_list->setRows({failure});
+        return;
     }
     m_form = new FormView();
     m_form->setObjectName(QStringLiteral("saasCustomerForm"));

@@ -45,6 +45,10 @@ public:
     QCoro::Task<bool> onWillPop() { return m_editor->onWillPop(); }
 
     const SaasCustomer &customer() const { return m_customer; }
+    // Whether the company was read; until then nothing of it can be edited or saved.
+    bool loaded() const { return !m_customer.id.isEmpty(); }
+    // Why the company could not be read (empty once it was).
+    const QString &loadFailure() const { return m_loadFailure; }
     const AccountBindInfo &binding() const { return m_binding; }
     TenantRecordEditor *editor() const { return m_editor; }
     TextEditingController *field(const QString &key) const { return m_fields.value(key); }
@@ -61,6 +65,7 @@ private:
     AccountBindInfo m_binding;
     TenantRecordEditor *m_editor;
     QHash<QString, TextEditingController *> m_fields;
+    QString m_loadFailure;
 };
 
 class SaasCustomerPage : public Page

@@ -218,15 +218,16 @@ QCoro::Task<void> SettingPage::logoff()
         MessageUtil::showMessage(QStringLiteral("不能注销体验账号"));
         co_return;
     }
-    const QString question = QStringLiteral("注销会删除账号信息，下次登录需要重新注册，确认要注销账号？");
-    if (!co_await DialogUtil::showConfirmDialog(question))
-        co_return;
-    // Without a binding there is nothing to unbind: an empty account_bind_id is never sent.
+    // Without a binding there is nothing to unbind (an empty account_bind_id is never sent): said
+    // before the irreversible question is asked, not after it was answered.
     const QString bindId = rowText(b, "account_bind_id");
     if (bindId.isEmpty()) {
         MessageUtil::showErrorMessage(QStringLiteral("没有选择账套"));
         co_return;
     }
+    const QString question = QStringLiteral("注销会删除账号信息，下次登录需要重新注册，确认要注销账号？");
+    if (!co_await DialogUtil::showConfirmDialog(question))
+        co_return;
     Row body = Row::object();
     body["account_bind_id"] = toStd(bindId);
     body["logoff"] = true;

@@ -215,11 +215,19 @@ QCoro::Task<UploadResult> ImageUtil::uploadImage(QString path, QString label, do
     const qint64 size = QFileInfo(local).size();
     if (static_cast<double>(size) > limitMiB * 1048576.0)
         throw AppError::text(sizeLimitText(label, limitMiB));
+    const QString name = label + QStringLiteral("图片");
+    co_return co_await uploadPickedAs(path, name);
+}
+
+QCoro::Task<UploadResult> ImageUtil::uploadPickedAs(QString path, QString name)
+{
+    if (path.isEmpty() || !isPickedFile(path))
+        co_return UploadResult{};
+    const QString local = Util::fullFilePath(path);
     Util::ExecOptions options;
     options.loadingText = QStringLiteral("正在上传图片...");
     options.throwError = true;
-    const std::optional<Row> data =
-        co_await Util::execFuture(HttpUtil::uploadFile(local, label + QStringLiteral("图片")), std::move(options));
+    const std::optional<Row> data = co_await Util::execFuture(HttpUtil::uploadFile(local, name), std::move(options));
     const Row reply = data.value_or(Row::object());
     co_return UploadResult{rowText(reply, "web_url"), rowText(reply, "file_id")};
 }

@@ -91,6 +91,9 @@ public:
     // gives two empty texts and sends nothing. A file larger than `limitMiB` MiB raises
     // label + "图片文件大小不能超过" + limit + "M". Upload failures are shown and raised.
     static QCoro::Task<UploadResult> uploadImage(QString path, QString label, double limitMiB);
+    // The same upload under exactly `name` (the record pages that name their pictures, such as
+    // "货品头像", and check the size themselves), without a size limit of its own.
+    static QCoro::Task<UploadResult> uploadPickedAs(QString path, QString name);
     // The size message of uploadImage.
     static QString sizeLimitText(const QString &label, double limitMiB);
 

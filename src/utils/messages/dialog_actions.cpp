@@ -116,6 +116,12 @@ QCoro::Task<void> openPolicyDocument(QString link)
 
 QCoro::Task<bool> changePassword(QString text)
 {
+    // An empty password would be sent as the hash of nothing and lock the user out of the
+    // password sign-in: it is refused before anything goes out, and the dialog stays open.
+    if (text.trimmed().isEmpty()) {
+        MessageUtil::showToast(QStringLiteral("新密码不能为空"));
+        co_return false;
+    }
     Util::ExecOptions options;
     options.nonLoading = true;
     const std::optional<Row> reply = co_await Util::execFuture(postPasswordReset(text), options);

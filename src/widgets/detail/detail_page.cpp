@@ -6,9 +6,11 @@
 #include "widgets/image_widgets.h"
 #include "widgets/list/list_date_pickers.h"
 #include "widgets/views/picture_views.h"
+#include "widgets/views/small_views.h"
 
 #include "mixins/simple_detail_page_state_mixin.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QKeyEvent>
@@ -107,7 +109,22 @@ void DetailPage::rebuildNow()
     setTitle(m_state->pageTitle());
     rebuildActions();
 
-    m_stateRow->setVisible(m_state->showStateWidget());
+    // A record that did not load shows why, with its retry, instead of an empty form.
+    const QString failure = m_state->recordMissing() ? m_state->loadFailure() : QString();
+    if (m_failure && m_failure->failure() != failure) {
+        const bool hadFocus = m_failure->isAncestorOf(QApplication::focusWidget());
+        delete m_failure.data();
+        if (hadFocus)
+            setFocus(Qt::OtherFocusReason);
+    }
+    if (!failure.isEmpty() && !m_failure) {
+        m_failure = new LoadFailureView(failure, m_content);
+        static_cast<QVBoxLayout *>(m_content->layout())->insertWidget(0, m_failure);
+        connect(m_failure, &LoadFailureView::retryRequested, this, [this] { RecordPageState::start(m_state->retryOpen()); });
+        m_failure->show();
+    }
+    m_form->setVisible(failure.isEmpty());
+    m_stateRow->setVisible(failure.isEmpty() && m_state->showStateWidget());
     m_switch->setChecked(m_state->state == 1);
     m_switch->setEnabled(m_state->editable);
 
@@ -168,7 +185,10 @@ void DetailPage::keyPressEvent(QKeyEvent *event)
 {
     // The desktop's pull-to-refresh (off while editing).
     if (event->key() == Qt::Key_F5) {
-        RecordPageState::start(m_state->refresh());
+        if (m_state->recordMissing())
+            RecordPageState::start(m_state->retryOpen());
+        else
+            RecordPageState::start(m_state->refresh());
         return;
     }
     Page::keyPressEvent(event);

@@ -7,6 +7,7 @@
 #include "widgets/controls/keyed_buttons.h"
 #include "widgets/form/form_util.h"
 #include "widgets/page.h"
+#include "widgets/views/small_views.h"
 
 #include <QPointer>
 
@@ -32,6 +33,8 @@ public:
     SwitchButton *stateSwitch() const { return m_switch; }
     QWidget *stateRow() const { return m_stateRow; }
     QFrame *bottomBar() const { return m_bottom; }
+    // The failure of a record that did not load, with its retry (nullptr while none is shown).
+    LoadFailureView *loadFailureView() const { return m_failure; }
     // The app bar button of an action key ("save", "edit", ...), nullptr when not shown.
     QAbstractButton *actionButton(const QString &key) const;
     QStringList actionKeys() const;
@@ -54,6 +57,7 @@ private:
     QWidget *m_content = nullptr;
     FormView *m_form = nullptr;
     QWidget *m_stateRow = nullptr;
+    QPointer<LoadFailureView> m_failure;
     SwitchButton *m_switch = nullptr;
     QFrame *m_bottom = nullptr;
     KeyedButtons m_actionButtons;

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -106,8 +107,12 @@ void CardColumns::setColumnCount(int columns)
 
 void CardColumns::reset(int rows)
 {
+    // Hiding a card that holds the focus moves the focus on and may scroll the view; a layout run
+    // from there would build the old places with the new rows, which may be fewer.
+    const bool wasInLayout = std::exchange(m_inLayout, true);
     for (int row : m_live)
         dropCard(row);
+    m_inLayout = wasInLayout;
     m_live.clear();
     discardKept(0, std::numeric_limits<int>::max());
     const size_t columns = m_columns.size();

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -288,6 +289,27 @@ EmptyWidget::EmptyWidget(QWidget *parent) : QWidget(parent)
 }
 
 QString EmptyWidget::text() const { return m_label->text(); }
+
+// ---- LoadFailureView --------------------------------------------------------------------------
+
+LoadFailureView::LoadFailureView(const QString &failure, QWidget *parent) : QWidget(parent), m_failure(failure)
+{
+    setObjectName(QStringLiteral("loadFailure"));
+    m_button = new QPushButton(failure + QStringLiteral("\n点击重试（F5）"), this);
+    m_button->setObjectName(QStringLiteral("loadRetry"));
+    m_button->setFlat(true);
+    m_button->setCursor(Qt::PointingHandCursor);
+    m_button->setFont(views::font(views::bodyMediumSize));
+    QPalette pal = m_button->palette();
+    pal.setColor(QPalette::ButtonText, views::secondaryText());
+    m_button->setPalette(pal);
+    connect(m_button, &QPushButton::clicked, this, &LoadFailureView::retryRequested);
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(20, 80, 20, 80);
+    l->addWidget(m_button, 0, Qt::AlignHCenter);
+}
+
+QString LoadFailureView::text() const { return m_button->text(); }
 
 // ---- LogoTitle --------------------------------------------------------------------------------
 

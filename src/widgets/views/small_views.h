@@ -144,6 +144,27 @@ private:
     QLabel *m_label;
 };
 
+// A load that failed, in place of what it was to show: the failure's text over "点击重试（F5）",
+// centred, 80 pixels below the top. A click (or Enter on it) asks for the retry; the page that
+// shows it also retries on F5.
+class LoadFailureView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LoadFailureView(const QString &failure, QWidget *parent = nullptr);
+    // The failure shown, and the whole text with the retry's words.
+    const QString &failure() const { return m_failure; }
+    QString text() const;
+    class QPushButton *button() const { return m_button; }
+
+Q_SIGNALS:
+    void retryRequested();
+
+private:
+    QString m_failure;
+    class QPushButton *m_button;
+};
+
 // The logo (40 x 40) above the bold title "岚曜账号" (18).
 class LogoTitle : public QWidget
 {

@@ -81,11 +81,13 @@ DetailFieldConfig numberField(const char *label)
     return c;
 }
 
+// A required text (the code and the name): as its message says, it may be neither empty nor longer
+// than `maximum`.
 DetailFieldConfig checkedField(const char *label, int maximum)
 {
     DetailFieldConfig c = textField(label, maximum);
     const QString shown = c.labelText;
-    c.validatorFunc = [shown, maximum](const QString &text) { return ValidatorUtil::lengthMax(text, maximum, shown); };
+    c.validatorFunc = [shown, maximum](const QString &text) { return ValidatorUtil::lengthMaxRequired(text, maximum, shown); };
     return c;
 }
 
@@ -152,6 +154,12 @@ const QList<std::pair<QString, QStringList>> &CustomerDetailPageState::composite
 QList<NamedFieldConfig> CustomerDetailPageState::fieldConfigList() const
 {
     DetailFieldConfig code = checkedField("客户编号", 20);
+    // The code may stay empty only where the account set makes codes itself.
+    QPointer<const CustomerDetailPageState> self(this);
+    code.validatorFunc = [self](const QString &text) {
+        return self && self->m_autoCreateCode ? ValidatorUtil::lengthMax(text, 20, QStringLiteral("客户编号"))
+                                              : ValidatorUtil::lengthMaxRequired(text, 20, QStringLiteral("客户编号"));
+    };
     code.readOnlyBySet = true;
     code.textCapitalization = TextCapitalization::Characters;
     DetailFieldConfig tel = textField("联系电话");
@@ -473,7 +481,8 @@ QCoro::Task<std::optional<Row>> CustomerDetailPageState::getSavePostData()
     }
     // Only a picture picked on this page is uploaded; appendAvatar adds its two fields.
     if (avatarUrl != m_loadedAvatarUrl) {
-        if (!co_await appendAvatar(fields, values))
+        const QString uploadName = QStringLiteral("客户头像");
+        if (!co_await appendAvatar(fields, values, uploadName))
             co_return std::nullopt;
     }
     co_return saveBody(fields, values);
@@ -497,7 +506,7 @@ QString CustomerDetailPageState::itemName() const { return customerDisplayName(d
 
 QList<CustomerDetailPageState::Jump> CustomerDetailPageState::jumpBar() const
 {
-    if (id.isEmpty() || editable)
+    if (id.isEmpty() || recordMissing() || editable)
         return {};
     QList<Jump> out = {{QStringLiteral("rpt_order"), QStringLiteral("订货报表")},
                        {QStringLiteral("rpt_sale_outbound"), QStringLiteral("出货报表")},

@@ -64,7 +64,8 @@ QCoro::Task<std::optional<Row>> PartyRecordState::partySaveBody(QStringList fiel
 {
     // Only a picture picked on this page is read and uploaded; a server address never is.
     const PageLife self = life();
-    const bool ok = co_await appendAvatar(fields, values);
+    const QString uploadName = avatarUploadName();
+    const bool ok = co_await appendAvatar(fields, values, uploadName);
     if (!self || !ok)
         co_return std::nullopt;
     co_return saveBody(fields, values);

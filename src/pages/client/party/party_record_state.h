@@ -21,6 +21,8 @@ public:
 
     // Typing the name while adding (the page decides what follows).
     virtual void nameEdited(const QString &text) { Q_UNUSED(text); }
+    // The name a picked picture is uploaded under ("供应商头像", "店铺头像").
+    virtual QString avatarUploadName() const = 0;
 
 protected:
     // The model of `field` with what every party record gives it: a place-holder for the picture

@@ -107,7 +107,7 @@ std::optional<FormFieldModel> ShopDetailPageState::formFieldModelByField(const Q
     else if (field == kRegion)
         m->onTap = [self] {
             if (self)
-                start(self->selectSimpleItem(QStringLiteral("region_id"), kRegion, QStringLiteral("/client_region_list")));
+                start(self->selectSimpleItem(QStringLiteral("region_id"), kRegion, QStringLiteral("/client_region_list"), 1));
         };
     return m;
 }
@@ -271,7 +271,7 @@ private:
                           s->jumpArgs()});
         const RecordJumpBar::QrCode qr{QStringLiteral("岚曜栖票店铺二维码"), s->qrText(), rowText(s->data, "name"),
                                        rowText(s->data, "code")};
-        RecordJumpBar::fill(bottomBar(), m_buttons, !s->id.isEmpty() && !s->editable, qr, jumps);
+        RecordJumpBar::fill(bottomBar(), m_buttons, !s->id.isEmpty() && !s->recordMissing() && !s->editable, qr, jumps);
     }
 
     QPointer<QWidget> m_buttons;

@@ -14,6 +14,7 @@ public:
     QString addTitle() const override { return QStringLiteral("新增店铺"); }
     QString setTitle() const override { return QStringLiteral("编辑店铺"); }
     QString viewTitle() const override { return QStringLiteral("店铺详情"); }
+    QString avatarUploadName() const override { return QStringLiteral("店铺头像"); }
     QList<NamedFieldConfig> fieldConfigList() const override;
     QStringList formFields() const override;
     bool acceptsFromState(const Row &fromState) const override;

@@ -262,7 +262,7 @@ protected:
             jumps.append({name, caption, route, args});
         const RecordJumpBar::QrCode qr{QStringLiteral("岚曜栖票供应商二维码"), s->qrText(), rowText(s->data, "name"),
                                        rowText(s->data, "code")};
-        RecordJumpBar::fill(bottomBar(), m_bar, !s->id.isEmpty() && !s->editable, qr, jumps);
+        RecordJumpBar::fill(bottomBar(), m_bar, !s->id.isEmpty() && !s->recordMissing() && !s->editable, qr, jumps);
         return map;
     }
 

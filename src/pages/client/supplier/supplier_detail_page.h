@@ -14,6 +14,7 @@ public:
     QString addTitle() const override { return QStringLiteral("新增供应商"); }
     QString setTitle() const override { return QStringLiteral("编辑供应商"); }
     QString viewTitle() const override { return QStringLiteral("供应商详情"); }
+    QString avatarUploadName() const override { return QStringLiteral("供应商头像"); }
     QList<NamedFieldConfig> fieldConfigList() const override;
     QStringList formFields() const override;
     bool acceptsFromState(const Row &fromState) const override;

@@ -39,15 +39,21 @@ QList<DecisionField> MpTessaryBindDetailPage::fields(const Row &record) const
 
 QList<DecisionAction> MpTessaryBindDetailPage::actions(const Row &record) const
 {
+    // Each decision by the right of "app_mptessary_bind" it stands for: passing is an audit,
+    // cancelling an authorisation its undoing, the reminders a change, the request's removal a
+    // delete.
     const Row &state = rowValue(record, "state");
     if (state.is_null() || (state.is_number() && state.get<double>() == 0))
-        return {{QStringLiteral("授权通过"), QStringLiteral("确认要授权通过？"), QStringLiteral("mptessary_bind.pass")},
-                {QStringLiteral("删除申请"), QStringLiteral("确认要删除申请？"), QStringLiteral("mptessary_bind.unbind"), Row::object(), true}};
+        return {{QStringLiteral("授权通过"), QStringLiteral("确认要授权通过？"), QStringLiteral("mptessary_bind.pass"), Row::object(), false,
+                 QStringLiteral("state1")},
+                {QStringLiteral("删除申请"), QStringLiteral("确认要删除申请？"), QStringLiteral("mptessary_bind.unbind"), Row::object(), true,
+                 QStringLiteral("del")}};
     const bool on = rowIsTrue(record, "message_notify");
     Row params = Row::object();
     params["message_notify"] = !on;
     return {{on ? QStringLiteral("取消消息提醒") : QStringLiteral("开启消息提醒"),
              on ? QStringLiteral("确认要取消消息提醒？") : QStringLiteral("确认要开启消息提醒？"), QStringLiteral("mptessary_bind.message_notify"),
-             params},
-            {QStringLiteral("取消授权"), QStringLiteral("确认要取消授权？"), QStringLiteral("mptessary_bind.cancel")}};
+             params, false, QStringLiteral("set")},
+            {QStringLiteral("取消授权"), QStringLiteral("确认要取消授权？"), QStringLiteral("mptessary_bind.cancel"), Row::object(), false,
+             QStringLiteral("state0")}};
 }

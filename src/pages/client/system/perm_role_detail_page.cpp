@@ -15,6 +15,7 @@
 #include "widgets/controls/control_support.h"
 #include "widgets/form/form_util.h"
 #include "widgets/views/field_rows.h"
+#include "widgets/views/small_views.h"
 #include "widgets/wrap_layout.h"
 
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -206,16 +208,31 @@ QCoro::Task<void> PermRoleDetailController::initPerms()
 QCoro::Task<void> PermRoleDetailController::reload()
 {
     QPointer<PermRoleDetailController> self(this);
-    co_await initPerms();
+    Row data;
+    std::exception_ptr failure;
+    try {
+        co_await initPerms();
+        if (!self)
+            co_return;
+        ApiPostArgs args;
+        args.data = idBody(m_roleId);
+        data = co_await HttpUtil::apiClientPost(QStringLiteral("perm_role.get"), std::move(args));
+        if (self && !data.is_object())
+            throw AppError::text(HttpUtil::badReplyText());
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!self)
         co_return;
-    ApiPostArgs args;
-    args.data = idBody(m_roleId);
-    const Row data = co_await HttpUtil::apiClientPost(QStringLiteral("perm_role.get"), std::move(args));
-    if (!self)
-        co_return;
-    if (!data.is_object())
-        throw AppError::text(HttpUtil::badReplyText());
+    if (failure) {
+        if (recordMissing()) {
+            m_loadFailure = MessageUtil::errorString(failure);
+            Q_EMIT changed();
+        }
+        std::rethrow_exception(failure);
+    }
+    m_loaded = true;
+    m_loadFailure.clear();
     // The whole tree is kept: the interface's restriction only hides entries from view.
     ClientPermRole role = ClientPermRole::fromJson(data);
     m_role = std::move(role);
@@ -228,6 +245,8 @@ QCoro::Task<void> PermRoleDetailController::reload()
 
 void PermRoleDetailController::setEditable()
 {
+    if (recordMissing())
+        return;
     m_editable = true;
     Q_EMIT changed();
 }
@@ -275,6 +294,9 @@ QCoro::Task<void> PermRoleDetailController::save()
         const QString id = rowText(reply, "id");
         if (id.isEmpty())
             throw AppError::text(HttpUtil::badReplyText());
+        // A role added here, also with 新增 on a page opened for another one, is new to the list.
+        if (s->m_roleId.isEmpty())
+            s->m_openedForAdd = true;
         s->m_roleId = id;
         s->m_editable = false;
         Q_EMIT s->changed();
@@ -366,11 +388,16 @@ void PermRoleDetailPage::rebuildActions()
         buttons << TenantRecordView::iconAction(QStringLiteral("save"), QStringLiteral("保存"), QStringLiteral("saveAction"),
                                                 [c] { Tasks::detach(c->save()); }, this);
     } else {
-        if (c->canAdd()) {
+        // A role that did not load offers nothing of its own: only a new one may be started.
+        if (c->canAdd() && !c->recordMissing())
             buttons << TenantRecordView::iconAction(QStringLiteral("content_copy"), QStringLiteral("复制"), QStringLiteral("copyAction"),
                                                     [c] { c->doCopy(); }, this);
+        if (c->canAdd())
             buttons << TenantRecordView::iconAction(QStringLiteral("add"), QStringLiteral("新增"), QStringLiteral("addAction"),
                                                     [c] { Tasks::detach(c->doAdd()); }, this);
+        if (c->recordMissing()) {
+            m_actions->setButtons(buttons);
+            return;
         }
         if (c->canEdit())
             buttons << TenantRecordView::iconAction(QStringLiteral("edit"), QStringLiteral("编辑"), QStringLiteral("editAction"),
@@ -403,6 +430,20 @@ void PermRoleDetailPage::rebuild()
     auto *col = new QVBoxLayout(m_content);
     col->setContentsMargins(0, 10, 0, 0);
     col->setSpacing(0);
+    m_failure = nullptr;
+    // A role that did not load shows why, with its retry, instead of an empty form.
+    if (m_controller->recordMissing() && !m_controller->loadFailure().isEmpty()) {
+        m_form = nullptr;
+        m_tabs = nullptr;
+        m_switchBox->hide();
+        m_failure = new LoadFailureView(m_controller->loadFailure(), m_content);
+        connect(m_failure, &LoadFailureView::retryRequested, this, &PermRoleDetailPage::retryLoad);
+        col->addWidget(m_failure);
+        col->addStretch(1);
+        bodyLayout()->addWidget(m_content, 1);
+        return;
+    }
+    m_switchBox->show();
 
     FormFieldModels models;
     const std::pair<const char *, const char *> fields[] = {{"name", "角色名称"}, {"remark", "角色备注"}};
@@ -540,6 +581,25 @@ QList<LabelCheckbox *> PermRoleDetailPage::ruleCheckboxes(int entry) const
         if (b)
             out.append(b.data());
     return out;
+}
+
+void PermRoleDetailPage::retryLoad()
+{
+    if (m_controller->recordMissing())
+        Tasks::detach(Util::execFuture(m_controller->reload()));
+}
+
+void PermRoleDetailPage::keyPressEvent(QKeyEvent *event)
+{
+    // The desktop's pull-to-refresh, as on the other record pages (off while editing).
+    if (event->key() == Qt::Key_F5) {
+        if (m_controller->recordMissing())
+            retryLoad();
+        else if (!m_controller->isEditable() && !m_controller->isAdd())
+            Tasks::detach(Util::execFuture(m_controller->reload()));
+        return;
+    }
+    Page::keyPressEvent(event);
 }
 
 void PermRoleDetailPage::placeSwitch()

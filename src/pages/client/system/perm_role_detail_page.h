@@ -39,6 +39,10 @@ public:
     bool canAdd() const;
     bool canEdit() const;
     bool canDel() const;
+    // A role opened by id whose load has not succeeded: nothing of it is offered but 新增, and
+    // the page shows loadFailure() with a retry.
+    bool recordMissing() const { return !m_roleId.isEmpty() && !m_loaded; }
+    const QString &loadFailure() const { return m_loadFailure; }
     TextEditingController *fieldController(const QString &name) const;
     QString title() const;
 
@@ -83,6 +87,8 @@ private:
     Page *m_page;
     QString m_roleId;
     bool m_openedForAdd = false;
+    bool m_loaded = false;
+    QString m_loadFailure;
     bool m_editable = false;
     ClientPermRole m_role;
     int m_roleState = 0;
@@ -101,6 +107,7 @@ public:
     QCoro::Task<bool> onWillPop() override { return m_controller->onWillPop(); }
 
     PermRoleDetailController *controller() const { return m_controller; }
+    class LoadFailureView *loadFailureView() const { return m_failure; }
     TenantRecordView::Actions *actions() const { return m_actions; }
     FormView *form() const { return m_form; }
     QTabWidget *tabs() const { return m_tabs; }
@@ -111,10 +118,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void rebuild();
     void rebuildActions();
+    void retryLoad();
     QWidget *buildTab(int tabEntry);
     void placeSwitch();
 
@@ -128,4 +137,5 @@ private:
     QHash<int, QPointer<LabelCheckbox>> m_groupBoxes;
     QHash<int, QList<QPointer<LabelCheckbox>>> m_ruleBoxes;
     int m_currentTab = 0;
+    class LoadFailureView *m_failure = nullptr;
 };

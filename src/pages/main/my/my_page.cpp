@@ -28,6 +28,14 @@
 
 namespace {
 
+// The tenant session checked again and the page it leads to opened (the account set selected
+// again, then the main page of the interface chosen). Failures are raised.
+QCoro::Task<void> openChosenUi()
+{
+    std::optional<Session> session = co_await SessionUtil::checkSession();
+    co_await PageUtil::gotoPageBySession(std::move(session));
+}
+
 void openRoute(const QString &route, const Row &args = Row::object())
 {
     if (Navigator *nav = Navigator::instance())
@@ -220,8 +228,11 @@ QCoro::Task<void> MyPage::switchUi()
     QCoro::Task<void> request = postUserSet(std::move(body));
     if (!co_await Util::execFuture(std::move(request)))
         co_return;
-    std::optional<Session> session = co_await SessionUtil::checkSession();
-    co_await PageUtil::gotoPageBySession(std::move(session));
+    // The server holds the new interface now: the account set is selected again to open it,
+    // behind the loading overlay, and a failure is told (else the old interface would stay
+    // without a word). This page goes with the old main page; nothing of it is touched after.
+    QCoro::Task<void> reselect = openChosenUi();
+    co_await Util::execFuture(std::move(reselect));
 }
 
 QCoro::Task<void> MyPage::shareApp()

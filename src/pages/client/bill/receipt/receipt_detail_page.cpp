@@ -205,9 +205,9 @@ QList<BillMenuItem> ReceiptMultipayPageState::appBarExtraActions()
 QCoro::Task<void> ReceiptMultipayPageState::dispatchAction(QString key)
 {
     if (key == QLatin1String("save")) {
-        if (!editable || !Util::debounceAllows())
+        if (!editable || !Util::debounceAllows(QStringLiteral("save")))
             co_return;
-        const Util::DebounceScope window;
+        const Util::DebounceScope window(QStringLiteral("save"));
         const CancelToken token = pageToken();
         std::optional<Row> reply;
         try {

@@ -102,7 +102,8 @@ QCoro::Task<std::optional<Row>> BrandDetailPageState::getSavePostData()
     fields << QStringLiteral("state");
     values["state"] = state;
     // Only a logo picked on this page is uploaded; a server address is never read as a file.
-    if (!(co_await appendAvatar(fields, values, QStringLiteral("品牌头像"))))
+    const QString uploadName = QStringLiteral("品牌头像");
+    if (!(co_await appendAvatar(fields, values, uploadName)))
         co_return std::nullopt;
     co_return saveBody(fields, values);
 }

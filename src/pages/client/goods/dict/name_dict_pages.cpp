@@ -249,7 +249,6 @@ QCoro::Task<bool> NameDictRecordPageState::beforeSave()
         MessageUtil::showToast(QStringLiteral("尺码明细不能为空"));
         co_return false;
     }
-    m_saveAdds = id.isEmpty();
     co_return true;
 }
 
@@ -302,15 +301,6 @@ QCoro::Task<void> NameDictRecordPageState::openAddSizeDialog()
     co_await std::move(dialog);
 }
 
-QCoro::Task<void> NameDictRecordPageState::afterSave()
-{
-    // A record added here, also with "新增" on a page opened for another record, is new to the
-    // list: it must requery to show it.
-    if (m_saveAdds)
-        openedForAdd = true;
-    co_return;
-}
-
 // ---------------------------------------------------------------- server pages
 
 NameDictServerListPageState::NameDictServerListPageState(DictionaryDef def, QObject *parent)
@@ -333,21 +323,6 @@ QCoro::Task<void> NameDictServerRecordPageState::open(Row args)
     }
     QCoro::Task<void> opening = SimpleDetailPageStateMixin::open(std::move(args));
     co_await std::move(opening);
-}
-
-QCoro::Task<bool> NameDictServerRecordPageState::beforeSave()
-{
-    m_saveAdds = id.isEmpty();
-    co_return true;
-}
-
-QCoro::Task<bool> NameDictServerRecordPageState::afterSave()
-{
-    // As on the classic pages: a record added with "新增" on a page opened for another one is new
-    // to the list, which finds no row of its id to replace and must requery to show it.
-    if (m_saveAdds)
-        openedForAdd = true;
-    co_return true;
 }
 
 // ---------------------------------------------------------------- routes

@@ -52,7 +52,6 @@ public:
     QCoro::Task<void> afterReload(Row record) override;
     QCoro::Task<std::optional<Row>> getSavePostData() override;
     QCoro::Task<bool> beforeSave() override;
-    QCoro::Task<void> afterSave() override;
     QCoro::Task<void> beforeDoAdd() override;
 
     // The code rule read at opening ("pinyin" makes codes from names); empty without one.
@@ -81,7 +80,6 @@ private:
     DictionaryDef m_def;
     QString m_codeRule;
     SizeListModel m_sizes;
-    bool m_saveAdds = false;
 };
 
 class NameDictServerListPageState : public SimpleListPageStateMixin
@@ -110,12 +108,9 @@ public:
     QString title() const override { return m_def.listTitle; }
     // Only the list of this dictionary hears from the page: another opener is no opener here.
     QCoro::Task<void> open(Row args) override;
-    QCoro::Task<bool> beforeSave() override;
-    QCoro::Task<bool> afterSave() override;
 
 private:
     DictionaryDef m_def;
-    bool m_saveAdds = false;
 };
 
 // Gives every dictionary of the table its two routes.

@@ -168,12 +168,13 @@ QList<NamedFieldConfig> GoodsDetailPageState::fieldConfigList() const
     code.maxLength = 20;
     code.readOnlyBySet = true;
     code.textCapitalization = TextCapitalization::Characters;
-    code.validatorFunc = [](const QString &text) { return ValidatorUtil::lengthMax(text, 20, QStringLiteral("货号")); };
+    // The code and the name are required, as their message says: empty is refused too.
+    code.validatorFunc = [](const QString &text) { return ValidatorUtil::lengthMaxRequired(text, 20, QStringLiteral("货号")); };
     list.append({QStringLiteral("code"), code});
     DetailFieldConfig name;
     name.labelText = QStringLiteral("品名");
     name.maxLength = 50;
-    name.validatorFunc = [](const QString &text) { return ValidatorUtil::lengthMax(text, 50, QStringLiteral("品名")); };
+    name.validatorFunc = [](const QString &text) { return ValidatorUtil::lengthMaxRequired(text, 50, QStringLiteral("品名")); };
     list.append({QStringLiteral("name"), name});
     DetailFieldConfig mnemonic;
     mnemonic.labelText = QStringLiteral("助记码");
@@ -413,7 +414,9 @@ QCoro::Task<bool> GoodsDetailPageState::uploadColourPictures()
         UploadResult up;
         bool uploaded = false;
         try {
-            up = co_await ImageUtil::uploadImage(path, QStringLiteral("货品颜色"), 1);
+            // Each colour's picture is named with its colour's id.
+            const QString name = QStringLiteral("货品颜色图片(") + rowText(colour, "id") + QStringLiteral(")");
+            up = co_await ImageUtil::uploadPickedAs(path, name);
             uploaded = true;
         } catch (...) {
         }
@@ -478,7 +481,8 @@ QCoro::Task<std::optional<Row>> GoodsDetailPageState::getSavePostData()
             MessageUtil::showToast(QStringLiteral("头像文件大小不能超过1M"));
             co_return std::nullopt;
         }
-        if (!(co_await appendAvatar(fields, values, QStringLiteral("货品头像"))))
+        const QString uploadName = QStringLiteral("货品头像");
+        if (!(co_await appendAvatar(fields, values, uploadName)))
             co_return std::nullopt;
     } else if (m_copy || avatarUrl != rowText(data, "avatar_url")) {
         fields << QStringLiteral("avatar_url") << QStringLiteral("static_file_id");

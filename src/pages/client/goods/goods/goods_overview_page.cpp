@@ -8,11 +8,14 @@
 #include "utils/tasks.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/views/picture_views.h"
+#include "widgets/views/small_views.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -92,12 +95,21 @@ void GoodsOverviewPage::rebuild()
     m_head = m_figures = m_status = nullptr;
     m_fold = nullptr;
     m_cardButtons.clear();
-    if (!m_state->firstLoadDone() || !m_state->firstLoadError().isEmpty()) {
-        auto *l = new QLabel(m_state->firstLoadDone() ? m_state->firstLoadError() : QStringLiteral("载入中..."), this);
+    if (!m_state->firstLoadDone()) {
+        auto *l = new QLabel(QStringLiteral("载入中..."), this);
         l->setObjectName(QStringLiteral("goodsOverviewStatus"));
         l->setAlignment(Qt::AlignCenter);
         m_status = l;
         m_column->addWidget(l, 1);
+        m_tabs->hide();
+        return;
+    }
+    if (!m_state->firstLoadError().isEmpty()) {
+        // The first load failed: why, with a retry (a tap or F5, the desktop's pull-to-refresh).
+        auto *failure = new LoadFailureView(m_state->firstLoadError(), this);
+        connect(failure, &LoadFailureView::retryRequested, this, [this] { refresh(); });
+        m_status = failure;
+        m_column->addWidget(failure, 1);
         m_tabs->hide();
         return;
     }
@@ -185,6 +197,28 @@ void GoodsOverviewPage::rebuild()
     }
     m_column->addWidget(m_tabs, 1);
     m_tabs->show();
+}
+
+void GoodsOverviewPage::refresh()
+{
+    if (m_state && !m_refreshing) {
+        m_refreshing = true;
+        detach([](QPointer<GoodsOverviewPage> self) -> QCoro::Task<void> {
+            co_await self->m_state->reload(false);
+            if (self)
+                self->m_refreshing = false;
+        }(this));
+    }
+}
+
+void GoodsOverviewPage::keyPressEvent(QKeyEvent *event)
+{
+    // The desktop's pull-to-refresh, as on the other pages: the figures and every tab shown so far.
+    if (event->key() == Qt::Key_F5) {
+        refresh();
+        return;
+    }
+    Page::keyPressEvent(event);
 }
 
 void registerGoodsOverviewPage()

@@ -19,6 +19,11 @@ public:
     QTabWidget *tabs() const { return m_tabs; }
     QPushButton *foldButton() const { return m_fold; }
     QList<QPushButton *> cardButtons() const { return m_cardButtons; }
+    // The pull-to-refresh (F5): the figures, then every tab shown so far; a failure is shown.
+    void refresh();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void rebuild();
@@ -31,6 +36,7 @@ private:
     QWidget *m_figures = nullptr;
     QTabWidget *m_tabs = nullptr;
     QWidget *m_status = nullptr;
+    bool m_refreshing = false;
 };
 
 void registerGoodsOverviewPage();

@@ -108,7 +108,7 @@ QCoro::Task<void> GoodsPictureListPageState::uploadImage(int index)
     }
     UploadResult up;
     try {
-        up = co_await ImageUtil::uploadImage(*picked, QStringLiteral("货品头像"), 1);
+        up = co_await ImageUtil::uploadPickedAs(*picked, QStringLiteral("货品头像"));
     } catch (...) {
         co_return; // shown by the upload's loading step
     }

@@ -1,0 +1,98 @@
+#include "widgets/tab_host.h"
+
+#include "widgets/page.h"
+
+TabHost::TabHost(QWidget *parent) : QStackedWidget(parent) {}
+
+int TabHost::addTab(Page *page, const QString &route, const Row &args)
+{
+    Tab tab;
+    tab.route = route;
+    tab.args = args.is_object() ? args : Row::object();
+    tab.page = page;
+    m_tabs.push_back(tab);
+    addWidget(page ? static_cast<QWidget *>(page) : new QWidget(this));
+    if (page) {
+        page->setRoute(route, tab.args);
+        // A tab has nothing to go back to.
+        page->appBar()->setBackVisible(false);
+    }
+    return int(m_tabs.size()) - 1;
+}
+
+int TabHost::addLazyTab(std::function<Page *()> build, const QString &route, const Row &args)
+{
+    Tab tab;
+    tab.route = route;
+    tab.args = args.is_object() ? args : Row::object();
+    tab.build = std::move(build);
+    m_tabs.push_back(tab);
+    addWidget(new QWidget(this));
+    return int(m_tabs.size()) - 1;
+}
+
+void TabHost::place(int index, Page *page)
+{
+    QWidget *slot = widget(index);
+    insertWidget(index, page);
+    removeWidget(slot);
+    slot->deleteLater();
+    page->setRoute(m_tabs[index].route, m_tabs[index].args);
+    page->appBar()->setBackVisible(false);
+    m_tabs[index].page = page;
+}
+
+void TabHost::showTab(int index)
+{
+    if (index < 0 || index >= m_tabs.size())
+        return;
+    if (m_tabs[index].build && !m_tabs[index].page) {
+        const std::function<Page *()> build = std::exchange(m_tabs[index].build, nullptr);
+        if (Page *p = build())
+            place(index, p);
+    }
+    setCurrentIndex(index);
+    Tab &tab = m_tabs[index];
+    if (tab.page && !tab.started) {
+        tab.started = true;
+        tab.page->onReady();
+    }
+}
+
+Page *TabHost::page(int index) const
+{
+    return index >= 0 && index < m_tabs.size() ? m_tabs[index].page.data() : nullptr;
+}
+
+bool TabHost::isStarted(int index) const { return index >= 0 && index < m_tabs.size() && m_tabs[index].started; }
+
+void TabHost::closeAll()
+{
+    for (Tab &tab : m_tabs) {
+        if (tab.page && tab.started && !tab.closed) {
+            tab.closed = true;
+            tab.page->onClose();
+        }
+    }
+}
+
+QCoro::Task<bool> TabHost::mayClose()
+{
+    QPointer<TabHost> self(this);
+    QList<QPointer<Page>> pages;
+    if (Page *shown = currentPage(); shown && isStarted(currentIndex()))
+        pages << shown;
+    for (int i = 0; i < m_tabs.size(); ++i)
+        if (m_tabs[i].page && m_tabs[i].started && i != currentIndex())
+            pages << m_tabs[i].page;
+    for (const QPointer<Page> &p : pages) {
+        if (!p)
+            continue;
+        const bool ok = co_await p->onWillClose();
+        if (!self)
+            co_return true;
+        if (!ok)
+            co_return false;
+    }
+    co_return true;
+}
