@@ -359,6 +359,17 @@ void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before,
     bill["amount"] = moneyValue(totals.amountCents);
 }
 
+void startNewBill(json &bill, const json *caller)
+{
+    if (!bill.contains("state") || bill["state"].is_null())
+        bill["state"] = 0;
+    if (caller && caller->is_object()) {
+        bill["cuser_id"] = jsonText(caller->value("id", json()));
+        bill["cuser_name"] = jsonText(caller->value("name", json()));
+    }
+    bill["created_at"] = localNow();
+}
+
 json billPrintData(const BillKindDecl &kind, const json &bill, const json &extra)
 {
     const bool tagPrices = extra.is_object() && extra.value("useUnitPrice", json(false)) == json(true);

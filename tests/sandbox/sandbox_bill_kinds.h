@@ -55,6 +55,10 @@ using EntityLookup = std::function<const json *(const std::string &entity, const
 void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before, const std::set<std::string> &saved,
                        const EntityLookup &lookup);
 
+// What the server sets on a bill it creates: a draft (state 0) unless the save named a state,
+// made by `caller` (the signed-in user's row; null: no maker) now.
+void startNewBill(json &bill, const json *caller);
+
 // The print data of one bill: the printer's commands ("datas") and the preview's view tree; with
 // the extra {"useUnitPrice": true} the lines are priced at the tag price.
 json billPrintData(const BillKindDecl &kind, const json &bill, const json &extra);

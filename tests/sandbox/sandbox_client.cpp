@@ -135,7 +135,11 @@ Reply SandboxServer::Impl::clientCall(Call &c)
 
     const auto dot = m.rfind('.');
     if (dot != std::string::npos && dot > 0) {
-        if (auto r = entities.call(m.substr(0, dot), m.substr(dot + 1), body))
+        // The signed-in user of the session's binding makes the bills it adds.
+        const json *caller = nullptr;
+        if (const json *b = findBinding(session.accountBindId))
+            caller = entities.find("user", jsonText(b->value("bind_user_id", json(""))));
+        if (auto r = entities.call(m.substr(0, dot), m.substr(dot + 1), body, caller))
             return *r;
     }
     return failReply(1, "未知的方法: " + m);

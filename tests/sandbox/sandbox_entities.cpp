@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <set>
 
 namespace sandbox {
@@ -66,6 +67,16 @@ std::string jsonText(const json &v)
     if (v.is_null())
         return {};
     return v.dump();
+}
+
+std::string localNow()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm {};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
 }
 
 std::string lower(std::string s)
@@ -166,7 +177,8 @@ void EntityStore::dispose(const std::string &rpttag)
     results_.erase(rpttag);
 }
 
-std::optional<Reply> EntityStore::call(const std::string &entity, const std::string &verb, const json &body)
+std::optional<Reply> EntityStore::call(const std::string &entity, const std::string &verb, const json &body,
+                                       const json *caller)
 {
     const json b = body.is_object() ? body : json::object();
     if (verb == "list")
@@ -174,9 +186,9 @@ std::optional<Reply> EntityStore::call(const std::string &entity, const std::str
     if (verb == "get")
         return get(entity, b);
     if (verb == "add")
-        return save(entity, b, true);
+        return save(entity, b, true, caller);
     if (verb == "set")
-        return save(entity, b, false);
+        return save(entity, b, false, caller);
     if (verb == "del")
         return del(entity, b);
     if (verb == "state")
@@ -356,7 +368,7 @@ std::string EntityStore::newId(const Entity &e) const
     return std::to_string(next);
 }
 
-Reply EntityStore::save(const std::string &entity, const json &body, bool adding)
+Reply EntityStore::save(const std::string &entity, const json &body, bool adding, const json *caller)
 {
     if (!body.contains("data") || !body["data"].is_object())
         return failReply(1, "缺少保存的数据");
@@ -401,6 +413,8 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
     // A bill reads back as the servers answer it: names joined, goods lines as goods entries,
     // totals counted.
     if (const BillKindDecl *kind = billKindDecl(storageName(entity))) {
+        if (adding)
+            startNewBill(*row, caller);
         std::set<std::string> saved;
         for (const auto &f : fields)
             if (data.contains(f))

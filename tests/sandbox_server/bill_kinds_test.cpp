@@ -4,6 +4,7 @@
 #include "wire.h"
 
 #include "sandbox/sandbox_bill_kinds.h"
+#include "sandbox/sandbox_list_query.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,29 @@ TEST_F(SandboxBillKinds, ASetJoinsWhatItSentAndCountsTheNewLines)
     EXPECT_EQ(bill["size_count"], 2);
     EXPECT_EQ(bill["detail"][0]["detail"][0]["color_name"], "c9"); // an unknown colour shows its id
     EXPECT_EQ(bill["detail"][0]["detail"][0]["size_name"], "28");
+}
+
+// A new bill is what the server makes of it: a draft (state 0) unless the save says otherwise,
+// made by the signed-in user at the server's time; a later save leaves its maker as it was.
+TEST_F(SandboxBillKinds, ANewBillIsADraftOfTheSignedInUser)
+{
+    const json order = data("order.add", saveBody(json::parse(R"({"customer_id": "1", "salesman_id": "1"})")));
+    const json bill = data("order.get", idBody(order["id"]));
+    EXPECT_EQ(bill.value("state", json()), 0);
+    EXPECT_EQ(bill.value("cuser_id", json()), "1");
+    EXPECT_EQ(bill.value("cuser_name", json()), "林晓岚");
+    EXPECT_EQ(bill.value("created_at", "").substr(0, 10), sandbox::localToday());
+    // A save that names the state keeps it.
+    const json outbound = data("sale_outbound.add", saveBody(json::parse(R"({"customer_id": "1", "state": false})")));
+    EXPECT_EQ(data("sale_outbound.get", idBody(outbound["id"])).value("state", json()), false);
+
+    server.loadEntity("user", json::parse(R"([{"id": "1", "name": "林晓岚（改名）"}])"));
+    json body = json::object();
+    body["id"] = order["id"];
+    body["fields"] = json::parse(R"(["remark"])");
+    body["data"] = json::parse(R"({"remark": "改备注"})");
+    data("order.set", body);
+    EXPECT_EQ(data("order.get", idBody(order["id"])).value("cuser_name", json()), "林晓岚");
 }
 
 // The data set's sample bills are already in the reply's shape and read back as stored; their

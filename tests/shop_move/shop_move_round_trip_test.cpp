@@ -1,0 +1,21 @@
+// The demo road of the shop transfers: a move-out and a move-in entered, saved, reopened from
+// their lists and previewed.
+#include "common/bill_round_trip.h"
+
+using ShopMoveRoundTripTest = BillRoundTripTest;
+
+TEST_F(ShopMoveRoundTripTest, AShopMoveOutComesBackFromItsList)
+{
+    roundTrip({QStringLiteral("/client_shop_moveout_detail"), QStringLiteral("/client_shop_moveout_list"),
+               Row::parse(R"({"out_shop_id": "1", "out_shop_name": "解放路店", "in_shop_id": "2", "in_shop_name": "湖滨银泰店",
+                           "salesman_id": "1", "salesman_name": "周一鸣"})"),
+               {QStringLiteral("out_shop_id"), QStringLiteral("in_shop_id"), QStringLiteral("salesman_id")}});
+}
+
+TEST_F(ShopMoveRoundTripTest, AShopMoveInComesBackFromItsList)
+{
+    roundTrip({QStringLiteral("/client_shop_movein_detail"), QStringLiteral("/client_shop_movein_list"),
+               Row::parse(R"({"out_shop_id": "2", "out_shop_name": "湖滨银泰店", "in_shop_id": "1", "in_shop_name": "解放路店",
+                           "salesman_id": "2", "salesman_name": "吴佳"})"),
+               {QStringLiteral("in_shop_id"), QStringLiteral("out_shop_id"), QStringLiteral("salesman_id")}});
+}
