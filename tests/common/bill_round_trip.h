@@ -37,6 +37,15 @@ struct RoundTripKind {
     QString listRoute;   // "/client_shop_retailsale_list"
     Row newArgs;         // the editor's route arguments: the parties the new bill starts with
     QStringList parties; // header fields whose names must come back
+    // Parties picked on the header as the user picks them: a tap on the field, the picker's row
+    // (the demo's row of the entity) handed back; what the pick brings along (a customer's
+    // salesman) must come back too.
+    struct Pick {
+        QString key;
+        std::string entity;
+        std::string id;
+    };
+    std::vector<Pick> picks = {};
     // The list's state choice (its name) that shows the saved bill, where the list opens on
     // another one (the lists that start on their drafts); empty: the list as it opens.
     QString listState = {};
@@ -129,6 +138,22 @@ protected:
     {
         auto page = openEditor(k, k.newArgs);
         ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->state()->loading; }));
+        for (const RoundTripKind::Pick &pick : k.picks) {
+            Row picked;
+            for (const auto &r : sandbox().rows(pick.entity))
+                if (sandbox::jsonText(r.value("id", sandbox::json())) == pick.id)
+                    picked = Row::parse(r.dump());
+            ASSERT_TRUE(picked.is_object()) << pick.entity << " " << pick.id;
+            QWidget *field = page->headerControl(pick.key);
+            ASSERT_TRUE(field) << pick.key.toStdString();
+            nav.clear();
+            nav.scriptResult(picked);
+            QTest::mouseClick(field, Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] {
+                return rowText(page->state()->dataItem, pick.key.toStdString()) == QString::fromStdString(pick.id)
+                    && !page->state()->loading;
+            })) << pick.key.toStdString();
+        }
         // A kind that shows its sizes across on every bill turns to them soon after it opens: the
         // codes are read into that grid, as a user at a wide window reads them.
         const bool across = page->state()->kind().sizesAcrossOnOpen == SizesAcrossOnOpen::Always;

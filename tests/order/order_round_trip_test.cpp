@@ -5,7 +5,9 @@ using OrderRoundTripTest = BillRoundTripTest;
 
 TEST_F(OrderRoundTripTest, AnOrderComesBackFromItsList)
 {
-    roundTrip({QStringLiteral("/client_order_detail"), QStringLiteral("/client_order_list"),
-               Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})"),
-               {QStringLiteral("customer_id"), QStringLiteral("salesman_id")}});
+    // The customer is picked on the order and brings her salesman, the one the list opens on.
+    RoundTripKind k{QStringLiteral("/client_order_detail"), QStringLiteral("/client_order_list"), Row::object(),
+                    {QStringLiteral("customer_id"), QStringLiteral("salesman_id")}};
+    k.picks = {{QStringLiteral("customer_id"), "customer", "1"}};
+    roundTrip(k);
 }
