@@ -359,10 +359,39 @@ void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before,
     bill["amount"] = moneyValue(totals.amountCents);
 }
 
+namespace {
+
+bool truthy(const json &v)
+{
+    if (v.is_boolean())
+        return v.get<bool>();
+    if (v.is_number())
+        return v.get<double>() != 0;
+    if (v.is_string())
+        return v.get<std::string>() == "1" || v.get<std::string>() == "true";
+    return false;
+}
+
+} // namespace
+
+void refreshStateCode(json &bill)
+{
+    const std::string code = jsonText(bill.value("state_code", json()));
+    if (truthy(bill.value("canceled", json())))
+        bill["state_code"] = "canceled";
+    else if (truthy(bill.value("finished", json())))
+        bill["state_code"] = "finished";
+    else if (!truthy(bill.value("state", json())))
+        bill["state_code"] = "draft";
+    else if (code == "draft" || !bill.contains("state_code"))
+        bill["state_code"] = "";
+}
+
 void startNewBill(json &bill, const json *caller)
 {
     if (!bill.contains("state") || bill["state"].is_null())
         bill["state"] = 0;
+    refreshStateCode(bill);
     if (caller && caller->is_object()) {
         bill["cuser_id"] = jsonText(caller->value("id", json()));
         bill["cuser_name"] = jsonText(caller->value("name", json()));

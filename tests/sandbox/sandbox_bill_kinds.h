@@ -59,6 +59,11 @@ void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before,
 // made by `caller` (the signed-in user's row; null: no maker) now.
 void startNewBill(json &bill, const json *caller);
 
+// The row state a bill's list row is coloured by (`state_code`) after its state, finish or
+// cancel changed: "canceled", "finished", "draft" while unaudited; an audited draft loses its
+// code, other codes (printed, owed) stay.
+void refreshStateCode(json &bill);
+
 // The print data of one bill: the printer's commands ("datas") and the preview's view tree; with
 // the extra {"useUnitPrice": true} the lines are priced at the tag price.
 json billPrintData(const BillKindDecl &kind, const json &bill, const json &extra);

@@ -415,6 +415,8 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
     if (const BillKindDecl *kind = billKindDecl(storageName(entity))) {
         if (adding)
             startNewBill(*row, caller);
+        else if (data.contains("state"))
+            refreshStateCode(*row);
         std::set<std::string> saved;
         for (const auto &f : fields)
             if (data.contains(f))
@@ -451,6 +453,8 @@ Reply EntityStore::flag(const std::string &entity, const json &body, const std::
     if (!row)
         return failReply(1, "数据不存在或已被删除");
     (*row)[rowKey] = body.contains(bodyKey) && !body[bodyKey].is_null() ? body[bodyKey] : defaultValue;
+    if (billKindDecl(storageName(entity)))
+        refreshStateCode(*row);
     return okReply(*row);
 }
 

@@ -238,6 +238,10 @@ TEST_F(SandboxBillKinds, ANewBillIsADraftOfTheSignedInUser)
     EXPECT_EQ(bill.value("cuser_id", json()), "1");
     EXPECT_EQ(bill.value("cuser_name", json()), "林晓岚");
     EXPECT_EQ(bill.value("created_at", "").substr(0, 10), sandbox::localToday());
+    // Its list row is coloured as a draft until it is audited, then as what it became.
+    EXPECT_EQ(bill.value("state_code", json()), "draft");
+    EXPECT_EQ(data("order.state", idBody(order["id"])).value("state_code", json()), "");
+    EXPECT_EQ(data("order.finish", idBody(order["id"])).value("state_code", json()), "finished");
     // A save that names the state keeps it.
     const json outbound = data("sale_outbound.add", saveBody(json::parse(R"({"customer_id": "1", "state": false})")));
     EXPECT_EQ(data("sale_outbound.get", idBody(outbound["id"])).value("state", json()), false);
