@@ -37,6 +37,9 @@ struct RoundTripKind {
     QString listRoute;   // "/client_shop_retailsale_list"
     Row newArgs;         // the editor's route arguments: the parties the new bill starts with
     QStringList parties; // header fields whose names must come back
+    // The list's state choice (its name) that shows the saved bill, where the list opens on
+    // another one (the lists that start on their drafts); empty: the list as it opens.
+    QString listState = {};
     // Parties picked on the header as the user picks them: a tap on the field, the picker's row
     // (the demo's row of the entity) handed back; what the pick brings along (a customer's
     // salesman) must come back too.
@@ -46,9 +49,6 @@ struct RoundTripKind {
         std::string id;
     };
     std::vector<Pick> picks = {};
-    // The list's state choice (its name) that shows the saved bill, where the list opens on
-    // another one (the lists that start on their drafts); empty: the list as it opens.
-    QString listState = {};
     // The questions its save asks, in order ("title:text"), each answered 确定 (a sale on credit
     // asks whether to go on without the full payment).
     QStringList questions = {};
@@ -144,15 +144,19 @@ protected:
                 if (sandbox::jsonText(r.value("id", sandbox::json())) == pick.id)
                     picked = Row::parse(r.dump());
             ASSERT_TRUE(picked.is_object()) << pick.entity << " " << pick.id;
+            ASSERT_TRUE(waitFor([&] { return !page->state()->loading; }));
+            page->rebuildNow();
             QWidget *field = page->headerControl(pick.key);
-            ASSERT_TRUE(field) << pick.key.toStdString();
+            ASSERT_TRUE(field && field->isVisible()) << pick.key.toStdString();
             nav.clear();
             nav.scriptResult(picked);
             QTest::mouseClick(field, Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); })) << "no picker for " << pick.key.toStdString();
             ASSERT_TRUE(waitFor([&] {
                 return rowText(page->state()->dataItem, pick.key.toStdString()) == QString::fromStdString(pick.id)
                     && !page->state()->loading;
-            })) << pick.key.toStdString();
+            })) << pick.key.toStdString() << "=" << rowText(page->state()->dataItem, pick.key.toStdString()).toStdString()
+                << " loading " << page->state()->loading << " " << overlay.toasts().join(QLatin1Char(',')).toStdString();
         }
         // A kind that shows its sizes across on every bill turns to them soon after it opens: the
         // codes are read into that grid, as a user at a wide window reads them.

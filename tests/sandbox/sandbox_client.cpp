@@ -1,5 +1,6 @@
 // The account-set server's methods: session check, user, options, permissions, configuration
 // replies and the generic entity methods.
+#include "sandbox/sandbox_bill_kinds.h"
 #include "sandbox/sandbox_impl.h"
 #include "sandbox/sandbox_varying.h"
 
@@ -120,6 +121,12 @@ Reply SandboxServer::Impl::clientCall(Call &c)
         if (const json *row = entities.find("user", id))
             return okReply(*row);
         return failReply(1, "用户不存在");
+    }
+    if (m == "goods.get_by_barcode") {
+        const json goods = barcodeGoods(body, [this](const std::string &entity, const std::string &id) -> const json * {
+            return entities.find(entity, id);
+        });
+        return goods.is_null() ? okNoData() : okReply(goods);
     }
     if (m == "rpt_table.dispose") {
         entities.dispose(c.text("rpttag"));

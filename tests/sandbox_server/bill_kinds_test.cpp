@@ -255,6 +255,45 @@ TEST_F(SandboxBillKinds, ANewBillIsADraftOfTheSignedInUser)
     EXPECT_EQ(data("order.get", idBody(order["id"])).value("cuser_name", json()), "林晓岚");
 }
 
+// A barcode names one goods in one colour and size; the lookup answers that goods with the price
+// of the bill asking (its price type): the mode's price on a wholesale bill, the retail price on a
+// shop bill, the purchase price on a purchase, the tag price on a count.
+TEST_F(SandboxBillKinds, ABarcodeAnswersItsGoodsAtThePriceOfTheBillAsking)
+{
+    ASSERT_TRUE(server.loadEntity("goods", json::parse(R"([{"id": "11", "code": "T11", "name": "衬衫", "avatar_url": "",
+        "unit_price": 100, "retail_price": 90, "whole_price": 50, "buprice": 48, "qiprice": 45, "puprice": 47,
+        "purchase_price": 30, "colors": [{"id": "c1", "name": "黑色"}], "sizes": [{"id": "M", "name": "M"}]}])")));
+    ASSERT_TRUE(server.loadEntity("goods_barcode", json::parse(R"([{"id": "690011", "goods_id": "11", "color_id": "c1", "size_id": "M"}])")));
+    const struct {
+        const char *filter;
+        double price;
+    } cases[] = {
+        {R"({"price_type": "sale_outbound", "mode": "期货"})", 45},
+        {R"({"price_type": "company_sale_outbound", "mode": "铺货"})", 47},
+        {R"({"price_type": "order", "mode": "买断"})", 50},
+        {R"({"price_type": "warehouse_moveout", "mode": ""})", 48}, // no mode: 补货's
+        {R"({"price_type": "shop_retailsale", "shop_id": "1"})", 90},
+        {R"({"price_type": "shop_purchase_inbound"})", 30},
+        {R"({"price_type": "warehouse_pdstock"})", 100},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.filter);
+        json body = json::parse(c.filter);
+        body["barcode"] = "690011";
+        const json goods = data("goods.get_by_barcode", body);
+        EXPECT_EQ(goods.value("id", json()), "11");
+        EXPECT_EQ(goods.value("code", json()), "T11");
+        EXPECT_EQ(goods.value("color_name", json()), "黑色");
+        EXPECT_EQ(goods.value("size_id", json()), "M");
+        EXPECT_EQ(goods.value("size_name", json()), "M");
+        EXPECT_EQ(goods.value("unit_price", json()), 100);
+        EXPECT_EQ(goods.value("price", json()), c.price);
+    }
+    json unknown = json::object();
+    unknown["barcode"] = "999";
+    EXPECT_FALSE(s->client("goods.get_by_barcode", unknown).contains("data"));
+}
+
 // The data set's sample bills are already in the reply's shape and read back as stored; their
 // receipts are the data set's own where it has one and the bill's own otherwise.
 TEST_F(SandboxBillKinds, SampleBillsReadBackUnchangedAndEveryBillPrintsItself)
