@@ -24,6 +24,9 @@ setup_ccache() {
   export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
   export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
   export CCACHE_NOHASHDIR=1
+  # The resource compiler writes each file's modification time into its output, and a fresh clone
+  # gives every file a new one: the resources were compiled again in every clone.
+  export QT_RCC_SOURCE_DATE_OVERRIDE=1
   mkdir -p "$CCACHE_DIR"
 }
 

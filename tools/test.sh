@@ -24,22 +24,42 @@ set +e
 # wait); a finding fails the run.
 bash "$ROOT/tools/fuzz.sh" > "$ROOT/build-test/fuzz.log" 2>&1 &
 fuzz_pid=$!
-# The dialog and keyboard tests on a virtual X display with the xcb platform first, where a
-# clipped dialog or a lost focus shows as on a desktop; ctest's summary stays the last word.
-bash "$ROOT/tools/xcb_tests.sh" "$ROOT/build-test"
+# The dialog and keyboard tests on a virtual X display with the xcb platform, where a clipped
+# dialog or a lost focus shows as on a desktop; beside ctest, whose summary stays the last word.
+bash "$ROOT/tools/xcb_tests.sh" "$ROOT/build-test" > "$ROOT/build-test/xcb.log" 2>&1 &
+xcb_pid=$!
+# A suite that fails is run again, up to three times in all, as a guard against a view test that
+# reads the screen a turn early on a loaded machine; every suite that needed it is named at the
+# end, so a retry is seen and its cause found, not left to pass. A real fault fails every run.
+# The tests mostly wait (the sandbox's replies, timers, the event loop), so several run per core;
+# each sanitized program holds up to about a gigabyte, so memory caps the count too.
+# CORVANE_TEST_JOBS sets it.
+cores=$(nproc)
+mem_gb=$(awk '/MemAvailable/ {print int($2 / 1048576)}' /proc/meminfo)
+jobs=$((cores * 3))
+[ "$jobs" -gt "$mem_gb" ] && jobs=$mem_gb
+[ "$jobs" -lt 2 ] && jobs=2
+jobs="${CORVANE_TEST_JOBS:-$jobs}"
+(cd "$ROOT/build-test" && ctest --output-on-failure --parallel "$jobs" --timeout 900 --repeat until-pass:3) \
+  2>&1 | tee "$ROOT/build-test/ctest.log"
+rc=${PIPESTATUS[0]}
+wait "$xcb_pid"
 xcb_rc=$?
-# A test that fails is run again, up to three times in all: some view tests still read the screen a
-# turn of the event loop early when eight sanitized programs share the machine (each one found is
-# made to wait for its condition). A real fault fails every run. CORVANE_TEST_JOBS sets how many
-# run at once (default: one a core).
-jobs="${CORVANE_TEST_JOBS:-$(nproc)}"
-(cd "$ROOT/build-test" && ctest --output-on-failure --parallel "$jobs" --timeout 600 --repeat until-pass:3)
-rc=$?
+cat "$ROOT/build-test/xcb.log"
 wait "$fuzz_pid"
 fuzz_rc=$?
 [ "$fuzz_rc" -eq 0 ] || { cat "$ROOT/build-test/fuzz.log"; echo "the view-tree fuzzer failed"; rc=1; }
 [ "$xcb_rc" -eq 0 ] || { echo "the tests on the X display failed"; rc=1; }
+# ctest prints a try that failed as "***Failed" (or "***Timeout", "***Exception") before its retry.
+retried=$(grep -E 'Test +#[0-9]+: .*\*\*\*(Failed|Timeout|Exception)' "$ROOT/build-test/ctest.log" \
+  | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .*/\1/' | sort -u || true)
+if [ -n "$retried" ]; then
+  echo "suites that failed a try (a fault or a race to find, even where a retry passed):"
+  echo "$retried" | sed 's/^/  /'
+fi
 set -e
 t3=$(date +%s)
-echo "times: install $((t1-t0))s, build $((t2-t1))s, tests $((t3-t2))s, on $(nproc) cores ($jobs tests at once)"
+summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of' "$ROOT/build-test/ctest.log" | tail -n 1)
+echo "times: install $((t1-t0))s, build $((t2-t1))s, tests $((t3-t2))s, on $cores cores ($jobs suites at once)"
+echo "${summary:-ctest printed no summary}"
 exit $rc

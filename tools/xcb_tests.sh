@@ -13,6 +13,15 @@ TESTS=(
   "test_app      KeyboardTest.*"
   "test_messages WidgetDialogTest.*"
   "test_app      Navigation.*"
+  "test_messages DialogWatchTest.*"
+  "test_account  AccountFlowTest.ASecondSignIn*:AccountFlowTest.ALogout*"
+  "test_goods    GoodsTest.GoodsCardActions*"
+  "test_bill     PanelTest.ADigitTyped*:SelectGoodsTest.AChosenCard*"
+  "test_outbound BillEditorFitTest.*"
+  "test_stocktaking StocktakingDeskTest.TheTotals*"
+  "test_printing PrintPagesTest.SettingsOfOneName*"
+  "test_centre   AppCentreDemoTest.TheGroupTab*"
+  "test_chart    CommonFlChartView.PointsAndDayLabels*"
 )
 
 for n in $(seq 90 200); do [[ -e /tmp/.X$n-lock ]] || { disp=:$n; break; }; done

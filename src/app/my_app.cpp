@@ -5,6 +5,7 @@
 #include "utils/session/event_bus_util.h"
 #include "utils/session/option_util.h"
 #include "utils/theme/theme_util.h"
+#include "widgets/messages/dialog_sheet.h"
 #include "widgets/messages/qt_sounds.h"
 #include "widgets/messages/widget_dialogs.h"
 #include "widgets/messages/widget_overlay.h"
@@ -64,6 +65,12 @@ MyApp::MyApp(QWidget *parent) : QMainWindow(parent)
     Navigator::install(this);
 
     m_overlay = new WidgetOverlay(this);
+    // A page replaced under the loading mask (a sign-in that opens the account sets): the
+    // keyboard goes to the page now on top.
+    m_overlay->onFocusLost = [this] {
+        if (Page *page = currentPage(); page && !dialogHoldsFocus())
+            focusPage(page, nullptr);
+    };
     Overlay::install(m_overlay);
     Dialogs::install(new WidgetDialogs(this));
     Sounds::install(new QtSounds(this));
@@ -261,6 +268,16 @@ void MyApp::pushAndRemoveUntil(QString route, Row args, QString untilRoute)
 {
     Entry entry = makeEntry(route, args);
     const QString until = normalizeRouteName(untilRoute);
+    // Every page goes (a logout, a new account set): so do the dialogs and pickers open over
+    // the window, answered as cancelled. Left open, a choice made in one would reach a page of
+    // the session that was left. A dialog whose OK runs (the one that chose the new account set)
+    // ends by itself.
+    if (until.isEmpty())
+        for (DialogSheet *sheet : findChildren<DialogSheet *>())
+            if (!sheet->isHidden() && !sheet->isBusy() && !m_pages->isAncestorOf(sheet)) {
+                sheet->hide();
+                sheet->deleteLater();
+            }
     while (!m_stack.empty() && (until.isEmpty() || m_stack.back().route != until))
         removeTop(std::nullopt);
     showEntry(entry);

@@ -1,6 +1,5 @@
 #include "mixins/bill_common_mixin.h"
 
-#include "mixins/detail_change_sink.h"
 #include "utils/debounce.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
@@ -59,8 +58,7 @@ QCoro::Task<void> BillCommonMixin::doDelete()
     QCoro::Task<Row> request = post(kind().method(QStringLiteral("del")), std::move(body));
     if (!(co_await Util::execFuture(std::move(request))) || token.isCancelled())
         co_return;
-    if (kind().reportsDeletion)
-        DetailChangeSink::notify(routeArgs, DetailChangeSink::change(0, rowText(dataItem, "id")));
+    reportToList(true);
     closePage();
 }
 

@@ -1,5 +1,6 @@
 #include "mixins/bill_common_mixin_ex.h"
 
+#include "mixins/detail_change_sink.h"
 #include "mixins/page_post.h"
 #include "mixins/record_page_state.h"
 #include "utils/debounce.h"
@@ -265,6 +266,7 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
         id = *newId;
     dataItem["id"] = toStd(id);
     dataItem["code"] = toStd(rowText(*reply, "code"));
+    reportToList();
     repaint();
     co_return reply;
 }
@@ -444,6 +446,14 @@ QCoro::Task<void> BillCommonCore::dispatchAction(QString key)
     }
 }
 
+void BillCommonCore::reportToList(bool deleted)
+{
+    using R = BillKind::ListReports;
+    const R reports = kind().reportsToList;
+    if (reports == R::EveryChange || (deleted && reports == R::Deletion))
+        DetailChangeSink::notify(routeArgs, DetailChangeSink::change(0, id));
+}
+
 QCoro::Task<void> BillCommonCore::confirmAndPost(QString question, QString verb, Row body, bool leaveEditing)
 {
     const CancelToken token = pageToken();
@@ -452,6 +462,7 @@ QCoro::Task<void> BillCommonCore::confirmAndPost(QString question, QString verb,
     QCoro::Task<Row> request = post(kind().method(verb), std::move(body));
     if (!(co_await Util::execFuture(std::move(request))) || token.isCancelled())
         co_return;
+    reportToList();
     if (leaveEditing)
         setEditable(false);
     co_await Util::execFuture(reload(true));
@@ -587,6 +598,7 @@ QCoro::Task<void> BillCommonMixinEx::doAudit()
     QCoro::Task<Row> request = post(kind().method(QStringLiteral("state")), flagBody(rowText(dataItem, "id"), "state", 1));
     if (!(co_await Util::execFuture(std::move(request))) || token.isCancelled())
         co_return;
+    reportToList();
     co_await Util::execFuture(afterAudit());
 }
 
@@ -600,8 +612,10 @@ QCoro::Task<void> BillCommonMixinEx::doDelete()
     if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())
         co_return;
     QCoro::Task<Row> request = post(kind().method(QStringLiteral("del")), idBody(rowText(dataItem, "id")));
-    if ((co_await Util::execFuture(std::move(request))) && !token.isCancelled())
-        closePage();
+    if (!(co_await Util::execFuture(std::move(request))) || token.isCancelled())
+        co_return;
+    reportToList(true);
+    closePage();
 }
 
 QCoro::Task<void> BillCommonMixinEx::doFinish()

@@ -230,6 +230,9 @@ protected:
     virtual void applyLoaded(Row &record) { Q_UNUSED(record); }
     // Confirmed state changes: post {id, key: value} to the verb and load the bill again.
     QCoro::Task<void> confirmAndPost(QString question, QString verb, Row body, bool leaveEditing);
+    // Tells the list that opened the editor that the bill changed, as far as the kind reports
+    // (BillKind::reportsToList): after a save or a state change, or (`deleted`) its deletion.
+    void reportToList(bool deleted = false);
 
     quint64 m_loadGeneration = 0;
     int m_loadsRunning = 0;

@@ -340,7 +340,7 @@ QList<BillKind> buildTable()
     receipt.saveFields = {{"customer_id"}, {"salesman_id"}, {"bill_date"}, {"amount", S::Page}, {"balance_account_id"},
                           {"sale_outbound_id"}, {"sale_inbound_return_id"}, {"sale_distribute_id"}, {"state", S::StateInt},
                           {"remark", S::TrimmedRemark}, {"company_id"}};
-    receipt.reportsDeletion = true;
+    receipt.reportsToList = BillKind::ListReports::Deletion;
     t << receipt;
     // One receipt paid in several pay ways; it has no state of its own.
     BillKind multipay = moneyKind("receipt_multipay", "多支付收款单", "app_receipt_multipay", false);
@@ -358,6 +358,9 @@ QList<BillKind> buildTable()
     // A request names a bill to take back to unaudited; it has no state of its own in the body.
     BillKind unaudit = moneyKind("unaudit_apply", "反审核申请", "app_unaudit_apply_detail", false);
     unaudit.saveFields = {{"bill_type_id"}, {"bill_code"}, {"remark", S::TrimmedRemark}};
+    // Its list shows whether a request is still open: a save, a decision or a deletion there is
+    // out of date until the list asks again.
+    unaudit.reportsToList = BillKind::ListReports::EveryChange;
     t << unaudit;
 
     BillKind purchaseReturn =

@@ -155,9 +155,12 @@ struct BillKind {
     // Set on such company pages: the plain kind whose options they read.
     QString optionAppId;
 
-    // A bill deleted in its editor is reported to the list that opened it (a change of type 0),
-    // so a list that keeps its rows on return still drops it.
-    bool reportsDeletion = false;
+    // What the editor tells the list that opened it, as a change of type 0, so that the list asks
+    // again on return whatever "list_requery_when_detailback" says: nothing; its deletion only (a
+    // list that keeps its rows on return still drops the bill); or every change it makes (saves,
+    // state changes, the deletion), for a list whose rows follow what the editor decides.
+    enum class ListReports { Nothing, Deletion, EveryChange };
+    ListReports reportsToList = ListReports::Nothing;
 
     // ---- derived ----
     QString permAppId() const;

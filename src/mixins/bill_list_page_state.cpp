@@ -9,7 +9,7 @@ Row partyItem(const BillListParty &party)
 {
     Row arguments = Row::object();
     arguments["appTitle"] = toStd(party.pickTitle);
-    return ReportItems::pickerItem(party.key, party.allName, party.route, Row::object(), QStringLiteral("name"), arguments);
+    return ReportItems::pickerItem(party.key, party.allName, party.route, party.filter, QStringLiteral("name"), arguments);
 }
 
 Row dateItem()

@@ -12,12 +12,14 @@
 
 #include <functional>
 
-// A picker item of the header: its filter key, its "all" text, its picker page and its title.
+// A picker item of the header: its filter key, its "all" text, its picker page and its title, and
+// the filter its picker lists with (none by default).
 struct BillListParty {
     QString key;
     QString allName;
     QString route;
     QString pickTitle;
+    Row filter = Row::object();
 };
 
 struct BillListDecl {

@@ -3,8 +3,12 @@
 #include "utils/http/app_error.h"
 #include "utils/theme/icon_util.h"
 #include "utils/messages/message_util.h"
+#include "utils/session/app_util.h"
 #include "utils/session/perm_util.h"
+#include "utils/tasks.h"
 #include "utils/theme/theme_util.h"
+#include "utils/util.h"
+#include "widgets/controls/pick_sheet.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -22,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -339,6 +344,34 @@ QCoro::Task<std::optional<ImageSheetResult>> ImageWidgets::selectImageBottomShee
     if (!file)
         co_return std::nullopt;
     co_return ImageSheetResult{*file, true};
+}
+
+// ---------------------------------------------------------------- picture sheet
+
+QCoro::Task<void> ImageWidgets::showPictureSheet(QString url)
+{
+    const QString address = AppUtil::currentClientHttpUrl(url);
+    ListTileItem preview;
+    preview.id = "preview";
+    preview.name = QStringLiteral("预览图片");
+    // The preview page opens once the sheet has gone from over the page.
+    preview.onTap = [address](const ListTileItem &) {
+        QTimer::singleShot(250, qApp, [address] { ImageUtil::previewImage(address); });
+    };
+    ListTileItem copy;
+    copy.id = "copyUrl";
+    copy.name = QStringLiteral("复制图片网址");
+    copy.onTap = [address](const ListTileItem &) { Util::copyText(address); };
+    QList<ListTileItem> items;
+    items << preview << copy;
+    co_await WidgetUtil::showDialogSheet(std::move(items));
+}
+
+std::function<void()> ImageWidgets::pictureSheetAction(const QString &url)
+{
+    if (url.isEmpty())
+        return {};
+    return [url] { Tasks::detach(showPictureSheet(url)); };
 }
 
 // ---------------------------------------------------------------- placeholder and capture

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 // Frames a part of a picture (free aspect ratio, starting at the whole picture).
@@ -74,6 +75,13 @@ public:
     static QCoro::Task<std::optional<ImageSheetResult>> selectImageBottomSheet(QWidget *context, QList<ImagePickType> types,
                                                                                QString imgUrl = {}, bool isSaas = false,
                                                                                QString wxOpenId = {});
+    // The long-press sheet of a picture of the account-set server: "预览图片" opens it full screen
+    // once the sheet has gone (250 ms later), "复制图片网址" copies its full address with "复制成功".
+    static QCoro::Task<void> showPictureSheet(QString url);
+    // A picture box's long press that opens that sheet; none for a record without a picture (there
+    // is nothing to preview or copy, and the right click stays the card's).
+    static std::function<void()> pictureSheetAction(const QString &url);
+
     // A box with "ERR" centred in the scheme's error colour.
     static QWidget *errorImage(int height, int fontSize = 12, int width = 50, QWidget *parent = nullptr);
 

@@ -4,10 +4,162 @@
 #include "utils/theme/icon_util.h"
 #include "widgets/controls/control_support.h"
 
+#include <algorithm>
+
+#include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// A bar too narrow for its action buttons folds the first ones into the menu of a "更多" button
+// at its end (appBarOverflow), so a narrow window is never widened by its page's actions: the bar
+// asks for room for its back arrow, a little of its title and that one button only. Buttons the
+// page marks with the property "appBarKeep" (the ones a bill is worked with) fold last.
+class ActionFitter : public QObject
+{
+public:
+    ActionFitter(AppBar *bar, QToolButton *back, QLabel *title) : QObject(bar), m_bar(bar), m_back(back), m_title(title)
+    {
+        bar->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_bar && event->type() == QEvent::Resize) {
+            fit();
+        } else if (watched == m_bar && event->type() == QEvent::LayoutRequest && !m_fitting && !m_queued) {
+            // Actions added, removed, shown or hidden: fitted again once the bar has settled.
+            m_queued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_queued = false;
+                    fit();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void fit();
+
+    AppBar *m_bar;
+    QToolButton *m_back;
+    QLabel *m_title;
+    QToolButton *m_overflow = nullptr;
+    QList<QPointer<QAbstractButton>> m_folded;
+    bool m_fitting = false;
+    bool m_queued = false;
+};
+
+void ActionFitter::fit()
+{
+    if (m_fitting)
+        return;
+    m_fitting = true;
+    QHBoxLayout *actions = m_bar->actionsLayout();
+    // The buttons the page shows: those shown now and those folded here.
+    QList<QWidget *> wanted;
+    int needed = 0;
+    for (int i = 0; i < actions->count(); ++i) {
+        QWidget *w = actions->itemAt(i)->widget();
+        if (!w || w == m_overflow)
+            continue;
+        auto *button = qobject_cast<QAbstractButton *>(w);
+        if (w->isHidden() && !(button && m_folded.contains(button)))
+            continue;
+        wanted << w;
+        needed += w->sizeHint().width() + (wanted.size() > 1 ? actions->spacing() : 0);
+    }
+    const QMargins m = m_bar->layout()->contentsMargins();
+    const int spacing = m_bar->layout()->spacing();
+    int room = m_bar->width() - m.left() - m.right();
+    if (!m_back->isHidden())
+        room -= m_back->width() + spacing;
+    // The title keeps a part of its text: the whole of a short one, 96 pixels of a long one.
+    const QWidget *title = m_bar->titleWidget() ? m_bar->titleWidget()
+                                                : (m_title->text().isEmpty() ? nullptr : static_cast<QWidget *>(m_title));
+    if (title)
+        room -= std::min(title->sizeHint().width(), 96) + spacing;
+    QList<QPointer<QAbstractButton>> fold;
+    if (needed > room) {
+        if (!m_overflow) {
+            m_overflow = new QToolButton(m_bar);
+            m_overflow->setObjectName(QStringLiteral("appBarOverflow"));
+            m_overflow->setText(QStringLiteral("更多"));
+            m_overflow->setToolTip(QStringLiteral("更多操作"));
+            m_overflow->setAutoRaise(true);
+            m_overflow->setCursor(Qt::PointingHandCursor);
+            m_overflow->setPopupMode(QToolButton::InstantPopup);
+            m_overflow->setMenu(new QMenu(m_overflow));
+            m_overflow->hide();
+            actions->addWidget(m_overflow);
+        }
+        room -= m_overflow->sizeHint().width() + actions->spacing();
+        // A button the page marks "appBarKeep" (保存, 取消, 编辑) folds only after all the others.
+        for (const bool kept : {false, true})
+            for (QWidget *w : std::as_const(wanted)) {
+                if (needed <= room)
+                    break;
+                auto *button = qobject_cast<QAbstractButton *>(w);
+                if (button && button->property("appBarKeep").toBool() == kept) {
+                    needed -= w->sizeHint().width() + actions->spacing();
+                    fold << button;
+                }
+            }
+        // The menu lists them in the bar's order.
+        std::sort(fold.begin(), fold.end(), [&wanted](const QPointer<QAbstractButton> &a, const QPointer<QAbstractButton> &b) {
+            return wanted.indexOf(a.data()) < wanted.indexOf(b.data());
+        });
+    }
+    // Only what changes is touched, so the next fit finds nothing to do.
+    for (QWidget *w : std::as_const(wanted)) {
+        auto *button = qobject_cast<QAbstractButton *>(w);
+        const bool folded = button && fold.contains(button);
+        if (w->isHidden() != folded)
+            w->setVisible(!folded);
+    }
+    if (m_overflow) {
+        if (m_overflow->isHidden() != fold.isEmpty())
+            m_overflow->setVisible(!fold.isEmpty());
+        if (actions->indexOf(m_overflow) != actions->count() - 1) {
+            actions->removeWidget(m_overflow);
+            actions->addWidget(m_overflow);
+        }
+    }
+    if (fold != m_folded && m_overflow) {
+        QMenu *menu = m_overflow->menu();
+        menu->clear();
+        for (const QPointer<QAbstractButton> &button : std::as_const(fold)) {
+            const QString text = button->text().isEmpty() ? button->toolTip() : button->text();
+            auto *tool = qobject_cast<QToolButton *>(button.data());
+            if (tool && tool->menu()) {
+                QMenu *sub = menu->addMenu(text);
+                sub->setObjectName(button->objectName());
+                for (QAction *a : tool->menu()->actions())
+                    sub->addAction(a);
+            } else {
+                QAction *a = menu->addAction(text);
+                a->setObjectName(button->objectName());
+                connect(a, &QAction::triggered, button.data(), [guard = button] {
+                    if (guard)
+                        guard->click();
+                });
+            }
+        }
+    }
+    m_folded = fold;
+    m_fitting = false;
+}
+
+} // namespace
 
 AppBar::AppBar(QWidget *parent) : QWidget(parent)
 {
@@ -44,6 +196,10 @@ AppBar::AppBar(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_title, 1);
     layout->addLayout(m_actions);
     setFixedHeight(48);
+    // The actions fold into 更多 rather than widen the window.
+    m_title->setMinimumWidth(1);
+    setMinimumWidth(8 + 40 + 6 + 96 + 6 + 56 + 8);
+    new ActionFitter(this, m_back, m_title);
 }
 
 void AppBar::setTitle(const QString &title) { m_title->setText(title); }

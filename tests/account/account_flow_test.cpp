@@ -9,9 +9,15 @@
 #include "pages/account_bind_list/account_bind_list_page.h"
 #include "pages/find_password/find_password_page.h"
 #include "pages/login/login_page.h"
+#include "pages/main/main_page.h"
+#include "mixins/list_page_state_mixin.h"
+#include "widgets/list/list_card.h"
+#include "widgets/list/list_page.h"
 #include "pages/register/register_email_page.h"
 #include "widgets/controls/popup_menu_button_ex.h"
+#include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
+#include "utils/session/app_util.h"
 #include "widgets/form/form_util.h"
 #include "widgets/messages/dialog_sheet.h"
 
@@ -90,7 +96,7 @@ namespace {
 // The sign-in the README tells a new user: `user` and `password` of its demo sentence.
 std::pair<QString, QString> readmeSignIn()
 {
-    QFile f(QStringLiteral(CORVANE_FIXTURES_DIR "/../../../README.md"));
+    QFile f(testsupport::fixturesDir() + QStringLiteral("/../../../README.md"));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     const QString text = QString::fromUtf8(f.readAll()).simplified();
@@ -106,6 +112,15 @@ void press(int key)
     ASSERT_NE(target, nullptr);
     QTest::keyClick(target, Qt::Key(key));
     testsupport::spin(10);
+}
+
+// The dialog open over the window, if any.
+DialogSheet *openSheet(MyApp &app)
+{
+    for (DialogSheet *sheet : app.findChildren<DialogSheet *>())
+        if (sheet->isVisible())
+            return sheet;
+    return nullptr;
 }
 
 } // namespace
@@ -263,4 +278,140 @@ TEST_F(AccountFlowTest, FirstScreensAtThreeWidths)
         EXPECT_TRUE(menu.isNull() || !menu->isVisible());
         EXPECT_EQ(app.currentRoute(), QStringLiteral("/account_bind_list"));
     }
+}
+
+// 退出登录 and a second sign-in start afresh: on the account-set list the first card has the focus
+// (Enter chooses it), each time; and the goods tab of the new session opens a goods record. The
+// sign-in replaced its page under the loading mask, and the keyboard stayed on the hidden mask.
+TEST_F(AccountFlowTest, ASecondSignInStartsAfreshAndByKeyboard)
+{
+    registerAllPages();
+    storeValue("privacy_policy_checked", Row(true));
+    MyApp app;
+    app.resize(1280, 800);
+    app.show();
+    app.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&app));
+    app.start(QStringLiteral("/login"));
+
+    for (int session = 1; session <= 2; ++session) {
+        SCOPED_TRACE(session);
+        ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/login"); }));
+        auto *login = qobject_cast<LoginPage *>(app.currentPage());
+        ASSERT_NE(login, nullptr);
+        // The sign-in as a person makes it: the user code, the password, the consent box (asked
+        // again at every sign-in), Enter.
+        // The second time the user code is filled in from the last sign-in and the password waits.
+        QLineEdit *firstField = session == 1 ? login->userCodeEdit() : login->passwordEdit();
+        testsupport::spin(50); // the page fills in the last user code a turn after it shows
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == firstField; }));
+        if (session == 1) {
+            QTest::keyClicks(login->userCodeEdit(), QStringLiteral("demo01"));
+            press(Qt::Key_Return);
+        }
+        EXPECT_EQ(login->userCodeEdit()->text(), QStringLiteral("demo01"));
+        ASSERT_EQ(QApplication::focusWidget(), login->passwordEdit());
+        QTest::keyClicks(login->passwordEdit(), QStringLiteral("123456"));
+        if (!login->agreed())
+            click(login->agreementRow()->checkBox());
+        ASSERT_TRUE(login->agreed());
+        login->passwordEdit()->setFocus();
+        press(Qt::Key_Return);
+
+        ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/account_bind_list"); }));
+        auto *list = qobject_cast<AccountBindListPage *>(app.currentPage());
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return list->rowWidgets().size() == 2; }));
+        EXPECT_SOON_EQ(QApplication::focusWidget(), static_cast<QWidget *>(list->card(0)));
+        press(Qt::Key_Return); // chooses the focused account set
+        ASSERT_TRUE(waitUntil([&] { return openSheet(app) != nullptr; }));
+        testsupport::spin(20);
+        press(Qt::Key_Return); // "确定" switches
+        ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/main"); }, 10000));
+
+        // The goods tab: a tap on the first goods card opens that goods' record.
+        auto *main = qobject_cast<MainPage *>(app.currentPage());
+        ASSERT_NE(main, nullptr);
+        click(main->bottomBar()->button(1));
+        auto *goods = qobject_cast<ListPage *>(main->currentTabPage());
+        ASSERT_NE(goods, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return !goods->state()->isLoading() && goods->state()->rowCount() > 0; }));
+        testsupport::spin(50);
+        ListCard *first = nullptr;
+        for (ListCard *card : goods->findChildren<ListCard *>())
+            if (card->isVisible() && (!first || card->y() < first->y()))
+                first = card;
+        ASSERT_NE(first, nullptr);
+        QTest::mouseMove(first, first->rect().center());
+        click(first);
+        ASSERT_TRUE(waitUntil([&] { return app.depth() == 2; }));
+        EXPECT_EQ(app.currentRoute(), QStringLiteral("/client_goods_detail"));
+        app.pop(std::nullopt);
+
+        // 退出登录, confirmed.
+        AppUtil::logout();
+        ASSERT_TRUE(waitUntil([&] { return openSheet(app) != nullptr; }));
+        testsupport::spin(20);
+        press(Qt::Key_Return);
+    }
+}
+
+namespace {
+
+QCoro::Task<void> awaitRoute(MyApp *app, QString route, Row args, std::optional<std::optional<Row>> *out)
+{
+    *out = co_await app->push(std::move(route), std::move(args));
+}
+
+QCoro::Task<void> awaitConfirm(std::optional<bool> *out)
+{
+    *out = co_await DialogUtil::showConfirmDialog(QStringLiteral("这张单据还要吗？"));
+}
+
+} // namespace
+
+// 退出登录 drops the whole session: its pages go, a page it waits on hands back nothing, a dialog
+// or picker still open over the window is closed as cancelled (a choice made in it later would
+// reach a page of the session left), and the sign-in page is all that remains.
+TEST_F(AccountFlowTest, ALogoutDropsThePagesDialogsAndWaitsOfTheSession)
+{
+    registerAllPages();
+    storeValue("privacy_policy_checked", Row(true));
+    signInAndSelect();
+    testsupport::runTask(AppUtil::getClientUserInfo(true));
+    MyApp app;
+    app.resize(1000, 760);
+    app.show();
+    app.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&app));
+    app.replaceAll(QStringLiteral("/main"));
+    ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/main"); }));
+    QPointer<Page> main = app.currentPage();
+
+    // A goods picker the main page waits on, and a question open over it.
+    std::optional<std::optional<Row>> picked;
+    auto picking = awaitRoute(&app, QStringLiteral("/client_goods_list"), Row::parse(R"({"openType": 1})"), &picked);
+    ASSERT_TRUE(waitUntil([&] { return app.depth() == 2; }));
+    QPointer<Page> picker = app.currentPage();
+    std::optional<bool> answered;
+    auto asking = awaitConfirm(&answered);
+    ASSERT_TRUE(waitUntil([&] { return openSheet(app) != nullptr; }));
+    QPointer<DialogSheet> question = openSheet(app);
+
+    testsupport::runTask(AppUtil::doLogout(true));
+    ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/login") && app.depth() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return !main && !picker; })) << "a page of the session is left";
+    EXPECT_TRUE(waitUntil([&] { return picked.has_value(); })) << "the wait on the picker never ended";
+    EXPECT_FALSE(picked && picked->has_value()) << "the picker handed a result to the session left";
+    EXPECT_TRUE(waitUntil([&] { return answered.has_value(); })) << "the question still waits";
+    EXPECT_FALSE(answered.value_or(true));
+    EXPECT_TRUE(waitUntil([&] { return !question || !question->isVisible(); })) << "the question stays over the sign-in page";
+    EXPECT_EQ(openSheet(app), nullptr);
+    // The sign-in page has the keyboard.
+    auto *login = qobject_cast<LoginPage *>(app.currentPage());
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(waitUntil([&] {
+        QWidget *f = QApplication::focusWidget();
+        return f == login->userCodeEdit() || f == login->passwordEdit();
+    }));
 }

@@ -12,14 +12,22 @@
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "widgets/grid/data_grid_view.h"
 #include "widgets/bill/goods_entry_panel.h"
+#include "widgets/controls/pick_sheet.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_page.h"
+#include "widgets/views/picture_views.h"
+#include "utils/session/app_util.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include "widgets/views/auto_size_text.h"
+
 #include <QTest>
 #include <QToolButton>
 
@@ -274,4 +282,123 @@ TEST_F(SelectGoodsTest, FastInputFocusesTheSearchBarAfterThePanel)
     QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return page->searchEdit()->hasFocus(); }));
     EXPECT_EQ(page->searchEdit()->selectedText(), "LY25");
+}
+
+// On the wide card wall a chosen goods (its quantity strip over the picture) is as tall as the
+// goods beside it, and a long name is shown whole on up to two lines, the same height on every
+// card; it grew taller than its neighbours, and long names were cut at one line.
+TEST_F(SelectGoodsTest, AChosenCardIsAsTallAsItsNeighboursAndLongNamesShow)
+{
+    sandbox().setRows("goods", json::parse(R"([
+        {"id": "2", "code": "LY25002", "name": "宽松印花T恤", "unit_price": 99, "buprice": 69, "state": 1},
+        {"id": "3", "code": "LY25003", "name": "加厚连帽长款羽绒服（可拆卸毛领）", "unit_price": 899, "buprice": 499, "state": 1},
+        {"id": "4", "code": "LY25004", "name": "短袖", "unit_price": 59, "buprice": 29, "state": 1}])"));
+    auto page = openPage(noticeArgs(), 1000);
+    ASSERT_TRUE(waitFor([&] { return state(page.get())->rowCount() == 3 && page->cardCount() == 3; }));
+    testsupport::spin(100);
+    QCoreApplication::processEvents();
+    QList<QWidget *> cards;
+    for (int i = 0; i < 3; ++i) {
+        QWidget *card = page->card(i);
+        ASSERT_NE(card, nullptr);
+        cards << card;
+    }
+    // Goods 2 is chosen (2 pieces in the working map): its strip shows, the others have none.
+    ASSERT_NE(cards[0]->findChild<QLabel *>(QStringLiteral("quantityStrip")), nullptr);
+    EXPECT_TRUE(cards[0]->findChild<QLabel *>(QStringLiteral("quantityStrip"))->isVisible());
+    for (QWidget *card : cards)
+        EXPECT_EQ(card->height(), cards[0]->height()) << "a card of another height";
+    // The long name is whole on its card, in smaller type.
+    auto *longName = cards[1]->findChild<AutoSizeText *>(QStringLiteral("goodsName"));
+    auto *shortName = cards[0]->findChild<AutoSizeText *>(QStringLiteral("goodsName"));
+    ASSERT_TRUE(longName && shortName);
+    EXPECT_FALSE(longName->isElided()) << longName->drawnLines().join('|').toStdString();
+    EXPECT_EQ(longName->drawnLines().join(QString()).remove(QLatin1Char(' ')), QStringLiteral("LY25003加厚连帽长款羽绒服（可拆卸毛领）"));
+    EXPECT_LE(longName->drawnLines().size(), 2);
+    EXPECT_EQ(longName->toolTip(), QStringLiteral("LY25003 加厚连帽长款羽绒服（可拆卸毛领）"));
+    EXPECT_EQ(longName->height(), shortName->height());
+}
+
+// On a wide window the box card's picture spans the card and opens its sheet on a right click (the desktop's long
+// press): 复制图片网址 copies the picture's full address on the account-set server, 预览图片 opens
+// that address over the picker once the sheet has gone. A goods without a picture leaves the right
+// click to its card, whose menu offers 详情.
+TEST_F(SelectGoodsTest, TheBoxCardPictureOpensItsSheetOnARightClick)
+{
+    json goods = sandbox().rows("goods");
+    for (json &g : goods)
+        if (g.value("id", "") == "2")
+            g["avatar_url"] = "/files/goods/LY25002.png";
+    sandbox().setRows("goods", goods);
+    auto page = openPage(noticeArgs(), 1000);
+    BillSelectGoodsPageState *s = state(page.get());
+    ASSERT_TRUE(waitFor([&] { return s->rowCount() > 2 && page->cardCount() == s->rowCount() && !s->isLoading(); }));
+    testsupport::spin(50);
+    auto pictureOf = [&](const char *id) -> PictureBox * {
+        for (int i = 0; i < s->rowCount(); ++i)
+            if (rowText(s->datas()[size_t(i)], "id") == QLatin1String(id) && page->card(i))
+                return page->card(i)->findChild<PictureBox *>(); // the card's one picture
+        return nullptr;
+    };
+    auto rightClick = [](QWidget *w) {
+        const QPoint at = w->rect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &menu);
+    };
+    PictureBox *picture = pictureOf("2");
+    ASSERT_NE(picture, nullptr);
+    // The picture spans its card (inside the card's padding), never beyond its edge.
+    for (int i = 0; i < s->rowCount(); ++i) {
+        ListCard *card = page->card(i);
+        ASSERT_NE(card, nullptr);
+        auto *p = card->findChild<PictureBox *>();
+        ASSERT_NE(p, nullptr);
+        const QRect inCard(p->mapTo(card, QPoint(0, 0)), p->size());
+        EXPECT_TRUE(card->rect().contains(inCard)) << i;
+        EXPECT_GE(inCard.width(), card->width() - 30) << i;
+        EXPECT_EQ(inCard.height(), 120) << i;
+    }
+    const QString address = AppUtil::currentClientHttpUrl(QStringLiteral("/files/goods/LY25002.png"));
+    ASSERT_TRUE(address.startsWith(QLatin1String("http://127.0.0.1:")));
+
+    rightClick(picture);
+    ASSERT_TRUE(waitFor([] { return PickSheetDialog::current() != nullptr; }));
+    QList<SheetRow *> rows = PickSheetDialog::current()->rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]->titleText(), "预览图片");
+    EXPECT_EQ(rows[1]->titleText(), "复制图片网址");
+    testsupport::saveScreenshot(page.get(), QStringLiteral("bill_select_goods_picture_sheet"));
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(rows[1], Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return PickSheetDialog::current() == nullptr; }));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
+    EXPECT_EQ(ui.overlay.toasts().value(ui.overlay.toasts().size() - 1), "复制成功");
+    EXPECT_TRUE(nav.calls().empty());
+
+    rightClick(picture);
+    ASSERT_TRUE(waitFor([] { return PickSheetDialog::current() != nullptr; }));
+    rows = PickSheetDialog::current()->rows();
+    ASSERT_EQ(rows.size(), 2);
+    QTest::mouseClick(rows[0], Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return PickSheetDialog::current() == nullptr; }));
+    EXPECT_TRUE(nav.calls().empty()); // not while the sheet goes
+    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+    EXPECT_EQ(nav.calls()[0].route, "/image_preview");
+    EXPECT_EQ(rowText(nav.calls()[0].args, "url"), address);
+    EXPECT_EQ(page->findChild<GoodsEntryPanelView *>(), nullptr); // the card's tap did not run
+
+    // Without a picture there is nothing to preview or copy: the card's own menu opens.
+    PictureBox *bare = pictureOf("1");
+    ASSERT_NE(bare, nullptr);
+    rightClick(bare);
+    QApplication::processEvents();
+    EXPECT_EQ(PickSheetDialog::current(), nullptr);
+    QMenu *menu = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<QMenu *>(top); m && m->isVisible())
+            menu = m;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), "详情");
+    menu->close();
 }

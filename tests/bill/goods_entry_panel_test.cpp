@@ -510,3 +510,29 @@ TEST_F(PanelTest, FirstOutboundMarksTheGoods)
         EXPECT_EQ(mark->text(), QString::fromUtf8(text));
     }
 }
+
+// A digit typed into the chosen cell replaces what the cell showed: the cell being typed in shows
+// the new digit alone, as the same digit typed into an empty cell does, on the X display too (the
+// two digits were seen over each other there).
+TEST_F(PanelTest, ADigitTypedIntoACellIsDrawnAlone)
+{
+    open();
+    ASSERT_EQ(current().data().toString(), "2");
+    QAbstractItemView *view = table();
+    auto cellImage = [&] {
+        QCoreApplication::processEvents();
+        return view->viewport()->grab(view->visualRect(current())).toImage();
+    };
+    auto editing = [&] { return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == QLatin1String("quantityEditor"); };
+    type("7");
+    ASSERT_TRUE(editing());
+    const QImage overOld = cellImage();
+    key(Qt::Key_Escape);
+    key(Qt::Key_Delete);
+    ASSERT_EQ(current().data().toString(), "");
+    type("7");
+    ASSERT_TRUE(editing());
+    const QImage overEmpty = cellImage();
+    key(Qt::Key_Escape);
+    EXPECT_EQ(overOld, overEmpty) << "the old figure shows under the typed one";
+}

@@ -120,17 +120,36 @@ TEST_F(RptBillDetailTest, AFailedFirstLoadShowsItsErrorInsteadOfTheList)
     EXPECT_EQ(page->list(), nullptr);
 }
 
-TEST_F(RptBillDetailTest, RetailSaleShowsItsPaymentsReadOnly)
+// The retail sale detail shows its payments where its reply gives them, in the payments card
+// (pay_info), a card like the others; its app bar offers no second view that reads a key the
+// reply does not carry.
+TEST_F(RptBillDetailTest, RetailSaleShowsItsPaymentsFromItsReplyOnly)
 {
     signInAndSelect();
     RecordingUi ui;
     json b = bill(json::array(), "");
-    b["pay_datas"] = json::array({json{{"id", "1"}, {"amount", 99.5}}, json{{"id", "2"}, {"amount", 200}}});
+    b["pay_info"] = json{{"detail", json::array({json{{"pay_name", "现金"}, {"pay_money", 99.5}}, json{{"pay_name", "微信"}, {"pay_money", 200}},
+                                                  json{{"pay_name", "支付宝"}, {"pay_money", 0}}})}};
     sandbox().setRows("rpt_shop_bill_sales_detail", json::array({b}));
     auto page = open(createRptShopBillSalesDetailPage);
-    ASSERT_TRUE(uitest::waitUntil([&] { return page->list() != nullptr; }));
-    QTest::mouseClick(page->findChild<QToolButton *>("action_pay"), Qt::LeftButton);
-    ASSERT_TRUE(uitest::waitUntil([&] { return !ui.dialogs.calls().empty(); }));
-    EXPECT_EQ(ui.dialogs.calls()[0].title, "结算金额299.5");
-    EXPECT_TRUE(ui.dialogs.calls()[0].okText.isEmpty()); // the body carries its buttons
+    ASSERT_TRUE(uitest::waitUntil([&] { return page->list() != nullptr && page->findChild<QWidget *>("billPayCard") != nullptr; }));
+    EXPECT_EQ(texts(page.get(), "billPayCard"), QStringList{"现金|¥99.50|微信|¥200.00"});
+    // The amount and payments cards are cards like the others, filled with the card colour.
+    testsupport::spin(50);
+    for (const char *name : {"billAmountCard", "billPayCard"}) {
+        QWidget *card = page->findChild<QWidget *>(QLatin1String(name));
+        ASSERT_NE(card, nullptr) << name;
+        EXPECT_EQ(uitest::colorAt(card, QPoint(4, card->height() / 2)), ThemeUtil::currentThemeData().cardColor) << name;
+    }
+    QStringList actions;
+    for (QToolButton *b : page->appBar()->findChildren<QToolButton *>())
+        if (b->isVisibleTo(page.get()) && !b->text().isEmpty())
+            actions << b->text();
+    EXPECT_FALSE(actions.contains(QStringLiteral("支付信息"))) << actions.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(page->findChild<QToolButton *>("action_pay"), nullptr);
+    EXPECT_TRUE(ui.dialogs.calls().empty());
+    // The buyer's line starts with the person icon, drawn from the icon font.
+    auto *icon = page->findChild<QLabel *>("billVipIcon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->pixmap().isNull());
 }

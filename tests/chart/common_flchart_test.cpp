@@ -385,3 +385,50 @@ TEST(CommonFlChartSamples, EveryKindInBothThemesAndTwoSizes)
         }
     }
 }
+
+// The goods overview's sales trend: four days whose first and last points and whose highest and
+// lowest values lie on the plot's edges. Every point's dot is drawn whole (it was cut in half by
+// the plot's clip at the top, bottom and ends), inside the view, and every day's label stands
+// whole inside the view, at a narrow and a wide width.
+TEST(CommonFlChartView, PointsAndDayLabelsAtThePlotsEdgesAreWhole)
+{
+    const Row config = jsonRow(R"({"type": "line", "axisFieldMap": {"x": "label", "yFields": ["qty"]}})");
+    const Rows rows = jsonRows(R"([{"label": "12-11", "qty": 3}, {"label": "12-12", "qty": 5}, {"label": "12-13", "qty": 2},
+        {"label": "12-14", "qty": 6}])");
+    for (const QSize size : {QSize(360, 250), QSize(960, 260)}) {
+        SCOPED_TRACE(size.width());
+        auto chart = shown(QString(), rows, config, size);
+        chart::ChartCanvas *canvas = chart->canvas();
+        const chart::ChartLayout &l = canvas->chartLayout();
+        const QRectF view(QPointF(0, 0), QSizeF(canvas->size()));
+        std::vector<QRectF> clips;
+        int dots = 0;
+        for (const auto &op : l.ops) {
+            if (const auto *c = std::get_if<chart::ClipOp>(&op)) {
+                if (c->push)
+                    clips.push_back(clips.empty() ? c->rect : clips.back() & c->rect);
+                else if (!clips.empty())
+                    clips.pop_back();
+            } else if (const auto *d = std::get_if<chart::DotsOp>(&op)) {
+                for (const QPointF &p : d->centers) {
+                    const double r = d->radius + d->outline.widthF();
+                    const QRectF dot(p - QPointF(r, r), QSizeF(2 * r, 2 * r));
+                    ++dots;
+                    EXPECT_TRUE(view.contains(dot)) << "a dot leaves the view at " << p.x() << "," << p.y();
+                    if (!clips.empty()) {
+                        EXPECT_TRUE(clips.back().contains(dot)) << "a dot is cut at " << p.x() << "," << p.y();
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(dots, 4);
+        QStringList days;
+        for (const chart::AxisLabel &label : l.bottom) {
+            if (!label.shown)
+                continue;
+            days << label.text;
+            EXPECT_TRUE(view.contains(label.box)) << label.text.toStdString() << " is cut by the view's edge";
+        }
+        EXPECT_TRUE(days.contains(QStringLiteral("12-11")) && days.contains(QStringLiteral("12-14"))) << days.join(' ').toStdString();
+    }
+}

@@ -58,15 +58,20 @@ inline int textRoom(const QAbstractButton *b)
     return b->contentsRect().width() - (b->icon().isNull() ? 0 : b->iconSize().width());
 }
 
-// Every fault of the shown card under `panel` on `sheet`, one line each.
+// Every fault of the shown card under `panel` on `sheet`, one line each. A window of its own (a
+// QDialog) is its own card: `sheet` and `panel` are the same.
 inline QStringList faults(const QWidget *sheet, const QWidget *panel)
 {
     QStringList out;
-    if (!sheet->rect().contains(panel->geometry()))
+    if (sheet != panel && !sheet->rect().contains(panel->geometry()))
         out << QStringLiteral("the card %1 is larger than the window").arg(describe(panel));
     const QRect card = panel->rect();
     for (QWidget *w : panel->findChildren<QWidget *>()) {
         if (!w->isVisible() || scrolled(w, panel))
+            continue;
+        // Qt's own parts of a widget (a scroll area's bar containers) follow the widget, which is
+        // checked itself.
+        if (w->objectName().startsWith(QLatin1String("qt_")))
             continue;
         const QRect r(w->mapTo(panel, QPoint(0, 0)), w->size());
         if (r.isEmpty()) {
@@ -80,7 +85,7 @@ inline QStringList faults(const QWidget *sheet, const QWidget *panel)
         else if (!w->parentWidget()->rect().contains(w->geometry()))
             out << describe(w) + QStringLiteral(" is cut by its parent");
         // A scroll area that scrolls while the window has room for the card to grow hides rows.
-        if (auto *area = qobject_cast<QAbstractScrollArea *>(w); area && area->verticalScrollBar()->maximum() > 0
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w); area && sheet != panel && area->verticalScrollBar()->maximum() > 0
             && panel->height() < sheet->height() - 2 * 24 - area->verticalScrollBar()->maximum())
             out << describe(w) + QStringLiteral(" scrolls although the window has room");
         if (auto *b = qobject_cast<QAbstractButton *>(w)) {

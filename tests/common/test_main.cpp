@@ -1,6 +1,7 @@
 // Every test program starts here: a QApplication (offscreen unless the run names a platform) and
 // private data directories, so test processes running side by side never share a store, a cookie
 // jar, an image cache or a Pictures folder.
+#include "common/dialog_watch.h"
 #include "utils/http/http_util.h"
 
 #include <QApplication>
@@ -36,6 +37,9 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("corvane-desk-test"));
     ::testing::InitGoogleTest(&argc, argv);
+    // Every dialog and sheet a test opens is checked to show its whole content.
+    dialogcheck::Watch::instance().install();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new dialogcheck::WatchListener);
     const int rc = RUN_ALL_TESTS();
     // As the program does when its loop ends: requests a test left on their way end as cancelled,
     // so their waiting coroutines are freed before the leak check.

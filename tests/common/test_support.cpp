@@ -17,6 +17,11 @@ QString outputDir()
     return dir;
 }
 
+QString fixturesDir()
+{
+    return QStringLiteral(CORVANE_FIXTURES_DIR);
+}
+
 QString saveScreenshot(QWidget *widget, const QString &name)
 {
     const QString path = outputDir() + QLatin1Char('/') + name + QStringLiteral(".png");
@@ -41,6 +46,11 @@ int waitLimit(int ms)
     return ms * scale;
 }
 
+void settle()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 bool waitUntil(const std::function<bool()> &done, int ms)
 {
     QElapsedTimer t;
@@ -48,7 +58,10 @@ bool waitUntil(const std::function<bool()> &done, int ms)
     const int limit = waitLimit(ms);
     while (!done() && t.elapsed() < limit)
         spin(10);
-    return done();
+    if (!done())
+        return false;
+    settle();
+    return true;
 }
 
 } // namespace testsupport

@@ -14,6 +14,11 @@ namespace testsupport {
 // Where screenshots and other test output go (build-test/test-output).
 QString outputDir();
 
+// The sandbox's fixture folder (tests/sandbox/fixtures). A function rather than a macro in every
+// test file: a path of the checkout in each file's flags kept the compiler cache from serving a
+// second clone.
+QString fixturesDir();
+
 // Grabs the widget into <outputDir>/<name>.png and returns the path.
 QString saveScreenshot(QWidget *widget, const QString &name);
 
@@ -77,6 +82,11 @@ void spin(int ms);
 // Spins the event loop in 10 ms steps until `done` holds or `ms` have passed; whether it holds.
 // The waits of every fixture are generous: a condition that is met ends the wait at once, and the
 // sanitized test programs run eight at a time, so a short limit only fails a slow machine.
+// Runs what the program queued for its next turn (a view's refresh after a state change, on a
+// zero timer). A wait that holds returns only after it, as a person cannot act between a state
+// change and the screen that shows it; on a loaded machine the test otherwise acted on the screen
+// of the state before (a button not yet enabled took no click).
+void settle();
 bool waitUntil(const std::function<bool()> &done, int ms = 20000);
 
 // A wait's limit as the machine allows it: `ms` times CORVANE_TEST_WAIT_SCALE (3 when unset). A

@@ -35,6 +35,7 @@ inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         QTest::qWait(5);
     }
+    testsupport::settle();
     return true;
 }
 

@@ -90,7 +90,7 @@ TEST_F(GoodsTest, GoodsListRoutesAreRegisteredWithTheirRoles)
     }
     // The demo's app centre opens the brand and picture lists; the main page's 货品 tab is the
     // kept-alive goods list.
-    QFile file(QStringLiteral(CORVANE_FIXTURES_DIR "/demo/apps.json"));
+    QFile file(testsupport::fixturesDir() + QStringLiteral("/demo/apps.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const std::optional<Row> apps = parseJson(file.readAll());
     ASSERT_TRUE(apps);

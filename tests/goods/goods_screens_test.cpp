@@ -3,6 +3,11 @@
 #include "goods_fixture.h"
 
 #include "app/routes/register_pages.h"
+#include "common/widget_test.h"
+#include "pages/client/goods/goods/goods_list_page.h"
+#include "widgets/controls/slidable_action.h"
+#include "widgets/list/list_card.h"
+#include "widgets/list/list_page.h"
 #include "pages/routes/route_table.h"
 #include "pages/client/goods/goods/goods_detail_page.h"
 #include "widgets/detail/chip_list_editor.h"
@@ -10,6 +15,7 @@
 #include "widgets/page.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QTabWidget>
 
 using namespace goodstest;
@@ -93,4 +99,87 @@ TEST_F(GoodsTest, GoodsRecordViewOffersItsActionsAndBottomBar)
     ASSERT_TRUE(colours->hintLabel());
     EXPECT_EQ(colours->hintLabel()->text(), "点击选择颜色，长按可以拖动排序");
     testsupport::saveScreenshot(page.get(), QStringLiteral("goods_detail_editing_1000"));
+}
+
+// The goods cards of the goods tab, by the pointer: the row's actions (销售, 采购, 概况 …) show on
+// the card the pointer is over, beside its text rather than over it, and a click where the
+// pointer went in (the picture and the name at the card's left) opens the goods record. They
+// stood over the card's left 192 px and the first click on a card opened a new 采购收货 bill.
+// Focus alone (Tab onto a card) shows no actions; the context menu hides them while it is open.
+TEST_F(GoodsTest, GoodsCardActionsShowOnTheHoveredCardBesideItsText)
+{
+    registerAllPages();
+    sandbox().setConfig("apps_user_perm_rule.get", Row::parse(R"({"app_sale_outbound_detail": true,
+        "app_sale_inbound_return_detail": true, "app_purchase_inbound_detail": true})"));
+    for (const int width : {420, 1280}) {
+        SCOPED_TRACE(width);
+        nav.clear();
+        auto page = std::make_unique<GoodsListPage>(0, false);
+        page->setRoute(QStringLiteral("/client_goods_list"), Row::parse(R"({"state": "^#_all_#^"})"));
+        page->resize(width, 800);
+        page->show();
+        page->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        page->onReady();
+        ASSERT_TRUE(waitFor([&] { return page->cardCount() >= 2 && !page->goodsState()->appAddPerms().empty(); }));
+        // A wide window may start on the grid: the cards are the other display.
+        if (page->shownBody() != ListPage::Body::Cards)
+            page->state()->toggleDisplayMode();
+        ASSERT_TRUE(waitFor([&] { return page->shownBody() == ListPage::Body::Cards && page->cardCount() >= 2; }));
+        // The shortcuts came after the first cards: the cards are built again with them.
+        ASSERT_TRUE(waitFor([&] {
+            auto *r = qobject_cast<SlidableRow *>(page->cardRow(0));
+            return r && r->actions().size() == 6;
+        }));
+        QCoreApplication::processEvents();
+        auto *first = qobject_cast<SlidableRow *>(page->cardRow(0));
+        auto *second = qobject_cast<SlidableRow *>(page->cardRow(1));
+        ASSERT_TRUE(first && second);
+
+        // Tab onto the first card with the pointer on the second: the second shows its actions.
+        page->card(0)->setFocus(Qt::TabFocusReason);
+        QTest::mouseMove(page.get(), QPoint(5, 5)); // the pointer comes from the app bar
+        QTest::mouseMove(second, QPoint(second->width() / 2, second->height() / 2));
+        ASSERT_TRUE(waitFor([&] { return second->actionsShown(); }, 2000));
+        EXPECT_FALSE(first->actionsShown()) << "the focused card is not the hovered one";
+
+        // Over the first card, at its left: what lies under the pointer is the card, and no
+        // label of the card lies under the actions.
+        const QPoint left(20, first->height() / 2);
+        QTest::mouseMove(first, left);
+        ASSERT_TRUE(waitFor([&] { return first->actionsShown() && !second->actionsShown(); }, 2000));
+        QCoreApplication::processEvents();
+        QRect strip;
+        for (SlidableActionButton *a : first->actions())
+            if (a->isVisible())
+                strip |= QRect(a->mapTo(first, QPoint(0, 0)), a->size());
+        if (auto *more = first->findChild<QWidget *>(QStringLiteral("slidableMore")); more && more->isVisible())
+            strip |= QRect(more->mapTo(first, QPoint(0, 0)), more->size());
+        ASSERT_FALSE(strip.isEmpty());
+        EXPECT_GE(strip.left(), first->width() / 2) << "the actions stand at the card's end";
+        EXPECT_LE(strip.width(), first->width() / 2 + 1);
+        for (QLabel *label : page->card(0)->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const QRect r(label->mapTo(first, QPoint(0, 0)), label->size());
+            EXPECT_FALSE(r.intersects(strip)) << label->text().toStdString() << " lies under the actions";
+        }
+        QWidget *under = first->childAt(left);
+        ASSERT_NE(under, nullptr);
+        EXPECT_FALSE(qobject_cast<SlidableActionButton *>(under)) << "the click would run an action";
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(first, left));
+        ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+        EXPECT_EQ(nav.calls()[0].route, "/client_goods_detail");
+
+        // Every action is one click away: in the strip or behind its 更多, and in the context menu.
+        QStringList menuLabels;
+        QMenu *menu = uitest::openContextMenu(first);
+        ASSERT_NE(menu, nullptr);
+        for (QAction *a : menu->actions())
+            menuLabels << a->text();
+        EXPECT_EQ(menuLabels, (QStringList{"销售", "退货", "采购", "概况", "详情", "库存"}));
+        EXPECT_FALSE(first->actionsShown()) << "the menu stands where the strip was";
+        menu->close();
+        page->close();
+    }
 }

@@ -40,7 +40,7 @@ TEST(DictionaryTable, EveryRowOpensBothItsPagesByRoute)
     EXPECT_EQ(entities.size(), 30);
 
     // The demo's app centre opens every dictionary list and the size picker.
-    QFile file(QStringLiteral(CORVANE_FIXTURES_DIR "/demo/apps.json"));
+    QFile file(testsupport::fixturesDir() + QStringLiteral("/demo/apps.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const std::optional<Row> apps = parseJson(file.readAll());
     ASSERT_TRUE(apps && apps->is_object());

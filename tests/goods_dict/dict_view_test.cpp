@@ -625,7 +625,7 @@ TEST_F(DictViewTest, TheDemoShowsEveryServerDictionaryWithItsOwnConfiguration)
         if (d.kind != DictionaryDef::Kind::Server)
             continue;
         SCOPED_TRACE(d.entity.toStdString());
-        QFile file(QStringLiteral(CORVANE_FIXTURES_DIR "/demo/entities/") + d.entity + QStringLiteral(".json"));
+        QFile file(testsupport::fixturesDir() + QStringLiteral("/demo/entities/") + d.entity + QStringLiteral(".json"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const sandbox::json demo = sandbox::json::parse(file.readAll().toStdString());
         ASSERT_TRUE(sandbox().loadEntity(d.entity.toStdString(), demo));

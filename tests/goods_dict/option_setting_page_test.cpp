@@ -431,7 +431,7 @@ TEST_F(OptionSettingPageTest, AFailedFirstLoadShowsItsErrorAndAClickRetries)
 // The demo's option groups: every kind of option appears on the page.
 TEST_F(OptionSettingPageTest, TheDemoGroupsShowEveryKindOfOption)
 {
-    QFile file(QStringLiteral(CORVANE_FIXTURES_DIR "/demo/option_groups.json"));
+    QFile file(testsupport::fixturesDir() + QStringLiteral("/demo/option_groups.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     sandbox().setOptionGroups(sandbox::json::parse(file.readAll().toStdString()));
     auto page = open(1000);

@@ -361,7 +361,7 @@ TEST_F(OutboundViewTest, WideWindowsTurnToSizeColumnsSoonAfterOpening)
 TEST_F(OutboundViewTest, DemoReceiptsFollowTheBillAndThePriceSwitch)
 {
     auto demo = [](const QString &path) {
-        QFile f(QStringLiteral(CORVANE_FIXTURES_DIR "/demo/") + path);
+        QFile f(testsupport::fixturesDir() + QStringLiteral("/demo/") + path);
         return f.open(QIODevice::ReadOnly) ? json::parse(f.readAll().toStdString()) : json();
     };
     for (const bool company : {false, true}) {

@@ -207,7 +207,7 @@ TEST_F(PartyViewTest, SupplierGroupsAndWholesaleSalesmenWithTheDemoConfiguration
 
 TEST_F(PartyViewTest, TheDemoAppCentreOpensEveryListOfTheseAreas)
 {
-    QFile file(QStringLiteral(CORVANE_FIXTURES_DIR "/demo/apps.json"));
+    QFile file(testsupport::fixturesDir() + QStringLiteral("/demo/apps.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const std::optional<Row> apps = parseJson(file.readAll());
     ASSERT_TRUE(apps && apps->is_object());

@@ -10,7 +10,10 @@
 #include "widgets/theme_widgets.h"
 #include "widgets/views/field_rows.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -111,6 +114,41 @@ TEST_F(PrintPagesTest, ListShowsSettingsAndOpensTheEditor)
     EXPECT_EQ(nav.calls()[0].args["title"], "批发出货单");
     EXPECT_EQ(nav.calls()[0].args["dataItem"]["printer_server_ip"], "192.168.1.87");
     EXPECT_EQ(nav.calls()[1].args["id"], "customer_return_notice");
+}
+
+// Two settings of one name (the customers' 收款单 and the account set's 收款单) are told apart by
+// their ids beside the name; a name of its own shows nothing more. The editor's icon buttons
+// say what they do when the pointer rests on them.
+TEST_F(PrintPagesTest, SettingsOfOneNameAreToldApartAndTheIconsSayWhatTheyDo)
+{
+    auto page = open<PrintSettingPage>(QStringLiteral("/client_print_setting"), Row::object());
+    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 12; }));
+    QStringList receipts;
+    for (ListTileRow *row : page->rows()) {
+        if (row->labelWidget()->text() == QStringLiteral("收款单")) {
+            receipts << row->textWidget()->text();
+            EXPECT_TRUE(row->textWidget()->isVisible());
+        } else if (row->labelWidget()->text() == QStringLiteral("零售单")) {
+            EXPECT_TRUE(row->textWidget()->text().isEmpty()) << row->textWidget()->text().toStdString();
+        }
+    }
+    EXPECT_EQ(receipts, (QStringList{QStringLiteral("customer_receipt"), QStringLiteral("receipt")}));
+
+    auto editor = open<PrintSettingDetailPage>(QStringLiteral("/client_print_setting_detail"), Row::parse(R"({"id": "receipt", "title": "收款单"})"));
+    struct Tip {
+        const char *name;
+        const char *text;
+    } tips[] = {{"loadGlobalAction", "载入全局配置"}, {"saveGlobalAction", "全局保存"}, {"saveLocalAction", "本地保存"}};
+    for (const Tip &t : tips) {
+        auto *button = editor->findChild<QToolButton *>(QString::fromLatin1(t.name));
+        ASSERT_NE(button, nullptr) << t.name;
+        ASSERT_TRUE(button->isVisible()) << t.name;
+        QTest::mouseMove(button, button->rect().center());
+        QHelpEvent help(QEvent::ToolTip, button->rect().center(), button->mapToGlobal(button->rect().center()));
+        QApplication::sendEvent(button, &help);
+        EXPECT_TRUE(waitUntil([&] { return QToolTip::isVisible() && QToolTip::text() == QString::fromUtf8(t.text); }, 3000)) << t.name;
+        QToolTip::hideText();
+    }
 }
 
 TEST_F(PrintPagesTest, ListFailureShowsItsTextAndATapRetries)

@@ -95,7 +95,7 @@ TEST(PurchaseKindTest, OnlyTheOrderFinishesAndShowsDeliveryDates)
 TEST(PurchaseKindTest, DemoTilesOpenRegisteredRoutes)
 {
     registerAllPages();
-    QFile file(QStringLiteral(CORVANE_FIXTURES_DIR "/demo/apps.json"));
+    QFile file(testsupport::fixturesDir() + QStringLiteral("/demo/apps.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const std::optional<Row> apps = parseJson(file.readAll());
     ASSERT_TRUE(apps);

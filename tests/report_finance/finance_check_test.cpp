@@ -353,7 +353,7 @@ TEST_F(FinanceCheckTest, TheCompanyStatementLoadsOnlyWithBothParties)
     ASSERT_TRUE(testsupport::waitUntil([&] { return sandbox().requests("company_receivable_check.list").size() == 1; }));
     settle(page);
     ASSERT_FALSE(nav.calls().empty());
-    EXPECT_EQ(nav.calls().back().route, "/client_company_list");
+    EXPECT_EQ(nav.calls().back().route, "/company_list");
     EXPECT_EQ(nav.calls().back().args, Row::object({{"openType", 1}, {"selectedItems", Row::array()}, {"filter", Row::object({{"state", 1}})}}));
     const Row body = bodies("company_receivable_check.list").at(0);
     EXPECT_EQ(keysOf(body["filter"]), (std::vector<std::string>{"customer_id", "company_id", "date_begin", "date_end"}));

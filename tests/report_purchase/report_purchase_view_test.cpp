@@ -32,7 +32,7 @@ protected:
     }
     void loadDemo(const char *entity)
     {
-        QFile f(QStringLiteral(CORVANE_FIXTURES_DIR "/demo/entities/") + QString::fromLatin1(entity) + QStringLiteral(".json"));
+        QFile f(testsupport::fixturesDir() + QStringLiteral("/demo/entities/") + QString::fromLatin1(entity) + QStringLiteral(".json"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         ASSERT_TRUE(sandbox().loadEntity(entity, Row::parse(f.readAll().toStdString())));
     }

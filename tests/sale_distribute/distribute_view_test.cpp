@@ -20,7 +20,7 @@ namespace {
 
 json demo(const QString &path)
 {
-    QFile f(QStringLiteral(CORVANE_FIXTURES_DIR "/demo/") + path);
+    QFile f(testsupport::fixturesDir() + QStringLiteral("/demo/") + path);
     if (!f.open(QIODevice::ReadOnly))
         return json();
     return json::parse(f.readAll().toStdString(), nullptr, false);

@@ -4,21 +4,54 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <mutex>
 
 namespace sandbox {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+struct ParsedFile {
+    std::uintmax_t size = 0;
+    fs::file_time_type stamp;
+    json content;
+};
+
+} // namespace
+
+// Every test starts a sandbox of its own on the same data set, so the files are parsed once per
+// process and copied after that: parsed at every start, they took half of a test's time. A file
+// that changed (by size or time) is read again.
 std::optional<json> readJsonFile(const fs::path &path, std::string &error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    const fs::file_time_type stamp = ec ? fs::file_time_type{} : fs::last_write_time(path, ec);
+    if (ec) {
         error = "cannot read " + path.string();
         return std::nullopt;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    static std::mutex mutex;
+    static std::map<std::string, ParsedFile> parsed;
+    {
+        std::lock_guard lock(mutex);
+        const auto it = parsed.find(path.string());
+        if (it != parsed.end() && it->second.size == size && it->second.stamp == stamp)
+            return it->second.content;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string text(size, '\0');
+    if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) {
+        error = "cannot read " + path.string();
+        return std::nullopt;
+    }
     try {
-        return json::parse(text);
+        json content = json::parse(text);
+        std::lock_guard lock(mutex);
+        parsed[path.string()] = ParsedFile{size, stamp, content};
+        return content;
     } catch (const std::exception &e) {
         error = path.string() + ": " + e.what();
         return std::nullopt;

@@ -32,6 +32,7 @@ bool waitUntil(Pred done, int timeoutMs = 20000)
             return false;
         testsupport::spin(5);
     }
+    testsupport::settle();
     return true;
 }
 

@@ -287,7 +287,7 @@ TEST_F(StocktakingDeskTest, FrameworkMendsHoldOnACount)
 // and shown by the editor, with the totals the list row states.
 TEST_F(StocktakingDeskTest, TheDemosFiveThousandLineCountOpens)
 {
-    QFile file(QStringLiteral(CORVANE_SANDBOX_FIXTURES_DIR "/demo/entities/warehouse_pdstock.json"));
+    QFile file(testsupport::fixturesDir() + QStringLiteral("/demo/entities/warehouse_pdstock.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const json fixture = json::parse(file.readAll().toStdString());
     ASSERT_TRUE(sandbox().loadEntity("warehouse_pdstock", fixture));
@@ -311,4 +311,34 @@ TEST_F(StocktakingDeskTest, TheDemosFiveThousandLineCountOpens)
     EXPECT_TRUE(page->goodsGrid()->showsSizeColumns());
     EXPECT_EQ(page->goodsGrid()->rows().size(), 5000u);
     EXPECT_FALSE(uitest::gallery::grab(page.get(), 1280, 720, QStringLiteral("warehouse_pdstock_5000_lines")).isEmpty());
+}
+
+// The totals above the grid add up the amount column the grid shows: 吊牌额 in the one-row-per-size
+// grid, 小计 with the sizes across. A goods whose bill price (120) is not its tag price told them
+// apart: the totals summed the bill price under a grid of tag amounts.
+TEST_F(StocktakingDeskTest, TheTotalsAddUpTheAmountColumnTheGridShows)
+{
+    sandbox().setConfig("goods.get_by_barcode", json::parse(R"({"id": "4", "code": "LY25004", "name": "修身直筒牛仔裤",
+        "price": 120, "unit_price": 199, "color_id": "3", "color_name": "藏青", "size_id": "12", "size_name": "29"})"));
+    auto page = openPage(kPlaces[1], Row::object(), 1280);
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+    ASSERT_TRUE(waitFor([&] { return page->sizeColumnsSwitch()->isChecked(); }));
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(runTask(page->state()->goods.inputByBarcode(QStringLiteral("6900004"))).value_or(false));
+    QList<double> sums;
+    for (const char *column : {"unit_amount", "amount"}) {
+        SCOPED_TRACE(column);
+        // 尺码横排 off (one row per size: 吊牌额), then on again (sizes across: 小计).
+        QTest::mouseClick(page->sizeColumnsSwitch(), Qt::LeftButton, {}, QPoint(5, page->sizeColumnsSwitch()->height() / 2));
+        ASSERT_EQ(page->sizeColumnsSwitch()->isChecked(), std::string_view(column) == "amount");
+        page->rebuildNow();
+        double shown = 0;
+        for (const Row &r : page->goodsGrid()->rows())
+            if (rowValue(r, column).is_number())
+                shown += rowValue(r, column).get<double>();
+        EXPECT_GT(shown, 0);
+        sums << shown;
+        EXPECT_EQ(page->totalsLabel()->text(), QStringLiteral("数量：2    金额：") + QString::number(shown, 'f', 2));
+    }
+    EXPECT_NE(sums.value(0), sums.value(1)) << "the goods' two prices are told apart";
 }

@@ -2,6 +2,8 @@
 // bills named in the confirmations (with and without ids), add then set, 反审核 and its reload,
 // delete, the rights, both pickers, the add icon over unsaved edits; the list, its filter and the
 // bill type picker from both callers.
+#include "app/my_app.h"
+#include "app/routes/register_pages.h"
 #include "common/recording_navigator.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
@@ -13,11 +15,14 @@
 #include "utils/debounce.h"
 #include "widgets/bill/bill_money_editor_page.h"
 #include "widgets/list/filter_page.h"
+#include "widgets/list/list_card.h"
+#include "widgets/messages/dialog_sheet.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 using testsupport::runTask;
 using json = sandbox::json;
@@ -471,7 +476,8 @@ TEST_F(UnauditListTest, BillTypePickerWithoutColumnsPermissionsOrDetail)
         const char *title;
         size_t rows;
     };
-    // As the editor opens it, as the list's header item opens it, and browsing.
+    // As the editor opens it, as a two-step picker with no filter of its own (disabled kinds come
+    // back too), and browsing.
     const Case cases[] = {
         {R"({"openType": 1, "selectType": 0, "selectedItems": [], "filter": {"state": 1}})",
          R"({"state": 1, "keywords": "", "_type_": "select"})", "选择单据类型", 2},
@@ -571,4 +577,194 @@ TEST_F(UnauditListTest, CardsOfAWideWindowPageOnToTheLastRow)
             offsets.push_back(r.jsonBody().value("offset", -1));
         EXPECT_EQ(offsets, (std::vector<int>{0, 20, 40}));
     }
+}
+
+// ---------------------------------------------------------------- the list and its editor
+
+namespace {
+
+// The request list in the root window, with its real editor, pickers and dialogs, and with the
+// option "list_requery_when_detailback" off: what the list shows after the editor is left comes
+// only from what the editor told it.
+class UnauditFlowTest : public UnauditTest
+{
+protected:
+    void SetUp() override
+    {
+        UnauditTest::SetUp();
+        registerAllPages();
+        sandbox().setOption("list_requery_when_detailback", "false");
+        sandbox().setPerm("app_unaudit_apply", json::parse(R"({"isadmin": true})"));
+        sandbox().setPerm("app_unaudit_apply_detail", json::parse(R"({"isadmin": true})"));
+        ASSERT_TRUE(sandbox().loadEntity("unaudit_bill_type", json::parse(R"([
+            {"id": "1", "name": "销售出库单", "state": 1, "route_page_name": "/client_sale_outbound_list"},
+            {"id": "5", "name": "收款单", "state": 1, "route_page_name": ""},
+            {"id": "6", "name": "调拨单", "state": 0, "route_page_name": "/client_warehouse_moveout_list"}])")));
+        ASSERT_TRUE(sandbox().loadEntity("unaudit_apply", json::parse(R"({"extra": {"code_prefix": "FS"}, "rows": [
+            {"id": "1", "code": "FS0001", "state": 0, "bill_type_id": "1", "bill_type_name": "销售出库单",
+             "route_page_name": "/client_sale_outbound_list", "bill_code": "XS0002", "bill_date": "2026-12-16"},
+            {"id": "3", "code": "FS0003", "state": 0, "bill_type_id": "3", "bill_type_name": "店铺盘点单",
+             "route_page_name": "/client_shop_pdstock_list", "bill_code": "DP0003", "bill_date": "2026-12-15"}]})")));
+        app = std::make_unique<MyApp>();
+        app->resize(700, 760); // cards, also on the bill kind's own list
+        app->show();
+        QApplication::setActiveWindow(app.get());
+        app->replaceAll(QStringLiteral("/client_unaudit_apply_list"));
+        ASSERT_TRUE(waitFor([&] { return app->currentRoute() == QLatin1String("/client_unaudit_apply_list"); }));
+        list = qobject_cast<ListPage *>(app->currentPage());
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(waitFor([&] { return settled(list) && list->cardCount() == 2; }));
+    }
+    void TearDown() override
+    {
+        app.reset();
+        // The root window's own dialogs and toasts went with it.
+        Dialogs::install(&dialogs);
+        Overlay::install(&overlay);
+        UnauditTest::TearDown();
+    }
+
+    static bool settled(ListPage *page) { return !page->state()->isLoading() && !page->state()->isLoadingMore(); }
+    // The titles of the list's cards, in row order.
+    QStringList cardTitles() const
+    {
+        QStringList out;
+        for (const Row &row : list->state()->datas())
+            out << list->state()->itemTitle(row);
+        return out;
+    }
+    // Clicks the card of the row with that value under `key` on the list on top; false when none.
+    bool clickCard(const char *key, const char *value)
+    {
+        auto *top = qobject_cast<ListPage *>(app->currentPage());
+        if (!top || !waitFor([&] { return settled(top) && top->cardCount() > 0; }))
+            return false;
+        testsupport::spin(50);
+        for (int i = 0; i < top->state()->rowCount(); ++i)
+            if (rowText(top->state()->datas()[size_t(i)], key) == QLatin1String(value) && top->card(i)) {
+                QTest::mouseClick(top->card(i), Qt::LeftButton);
+                return true;
+            }
+        return false;
+    }
+    // The request editor on top once it shows its record (or a new one).
+    BillMoneyEditorPage *editor()
+    {
+        if (!waitFor([&] { return app->currentRoute() == QLatin1String("/client_unaudit_apply_detail"); }))
+            return nullptr;
+        auto *page = qobject_cast<BillMoneyEditorPage *>(app->currentPage());
+        if (!page || !waitFor([&] { return ready(page); }))
+            return nullptr;
+        page->rebuildNow();
+        testsupport::spin(30);
+        return page;
+    }
+    // Clicks 确定 on the dialog the root window shows.
+    bool confirm()
+    {
+        DialogSheet *sheet = nullptr;
+        if (!waitFor([&] { return (sheet = app->findChild<DialogSheet *>()) != nullptr && sheet->okButton(); }))
+            return false;
+        testsupport::spin(20);
+        QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+        return true;
+    }
+    // Escape on the editor: back to the list, which has done what it does on return.
+    bool leaveEditor()
+    {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : app->currentPage(), Qt::Key_Escape);
+        return waitFor([&] { return app->currentRoute() == QLatin1String("/client_unaudit_apply_list") && settled(list); });
+    }
+    size_t listRequests() { return sandbox().requests("unaudit_apply.list").size(); }
+
+    std::unique_ptr<MyApp> app;
+    ListPage *list = nullptr;
+};
+
+} // namespace
+
+// A request saved in its editor (another bill picked on the kind's own list), carried out there
+// (反审核), or deleted there: the list shows it as it now is once the editor is left.
+TEST_F(UnauditFlowTest, TheListHearsWhatItsEditorSavedDecidedAndDeleted)
+{
+    EXPECT_EQ(cardTitles(), (QStringList{"销售出库单 XS0002", "店铺盘点单 DP0003"}));
+
+    // 编辑, another bill of the same kind, 保存 (no related bills: no question).
+    ASSERT_TRUE(clickCard("code", "FS0001"));
+    BillMoneyEditorPage *page = editor();
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(page->actionButton(QStringLiteral("edit")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+    page->rebuildNow();
+    QTest::mouseClick(page->headerControl(QStringLiteral("bill_code")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return app->currentRoute() == QLatin1String("/client_sale_outbound_list"); }));
+    ASSERT_TRUE(clickCard("code", "XS0003"));
+    ASSERT_TRUE(waitFor([&] { return rowText(page->state()->dataItem, "bill_code") == QLatin1String("XS0003"); }));
+    page->rebuildNow();
+    testsupport::spin(30);
+    QTest::mouseClick(page->actionButton(QStringLiteral("save")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return sandbox().requests("unaudit_apply.set").size() == 1 && ready(page) && !page->state()->editable; }));
+    size_t before = listRequests();
+    ASSERT_TRUE(leaveEditor());
+    ASSERT_TRUE(waitFor([&] { return listRequests() > before && settled(list); }));
+    EXPECT_EQ(cardTitles(), (QStringList{"销售出库单 XS0003", "店铺盘点单 DP0003"}));
+
+    // 反审核, confirmed: the request is dealt with and leaves the 未处理 list.
+    Util::debounceReset();
+    ASSERT_TRUE(clickCard("code", "FS0001"));
+    page = editor();
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(page->actionButton(QStringLiteral("unaudit")), Qt::LeftButton);
+    ASSERT_TRUE(confirm());
+    ASSERT_TRUE(waitFor([&] { return rowInt(page->state()->dataItem, "state") == 1 && !page->state()->loading; }));
+    before = listRequests();
+    ASSERT_TRUE(leaveEditor());
+    ASSERT_TRUE(waitFor([&] { return listRequests() > before && settled(list); }));
+    EXPECT_EQ(cardTitles(), (QStringList{"店铺盘点单 DP0003"}));
+
+    // 删除, confirmed: the editor closes and the request is gone from the list.
+    ASSERT_TRUE(clickCard("code", "FS0003"));
+    page = editor();
+    ASSERT_NE(page, nullptr);
+    before = listRequests();
+    QTest::mouseClick(page->actionButton(QStringLiteral("delete")), Qt::LeftButton);
+    ASSERT_TRUE(confirm());
+    ASSERT_TRUE(waitFor([&] { return app->currentRoute() == QLatin1String("/client_unaudit_apply_list") && listRequests() > before && settled(list); }));
+    EXPECT_TRUE(cardTitles().isEmpty());
+    EXPECT_EQ(list->cardCount(), 0);
+}
+
+// The bill type item of the list's header offers the kinds that are on: its picker asks for the
+// enabled ones and lists only those.
+TEST_F(UnauditFlowTest, TheBillTypeItemOffersOnlyTheKindsThatAreOn)
+{
+    QToolButton *typeItem = nullptr;
+    for (QToolButton *b : list->headerItemButtons())
+        if (b->text().contains(QStringLiteral("全部类型")))
+            typeItem = b;
+    ASSERT_NE(typeItem, nullptr);
+    sandbox().clearRequests();
+    QTest::mouseClick(typeItem, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return app->currentRoute() == QLatin1String("/client_unaudit_bill_type_list"); }));
+    auto *picker = qobject_cast<ListPage *>(app->currentPage());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(waitFor([&] { return settled(picker) && !sandbox().requests("unaudit_bill_type.list").empty(); }));
+    EXPECT_EQ(bodies("unaudit_bill_type.list").at(0)["filter"], json::parse(R"({"state": 1, "keywords": "", "_type_": "select"})"));
+    QStringList names;
+    for (const Row &row : picker->state()->datas())
+        names << rowText(row, "name");
+    EXPECT_EQ(names, (QStringList{"销售出库单", "收款单"}));
+    testsupport::saveScreenshot(app.get(), QStringLiteral("unaudit_apply_list_type_picker"));
+    // 确认选择 with 销售出库单 chosen: the list narrows to that kind.
+    ASSERT_TRUE(clickCard("id", "1"));
+    ASSERT_NE(picker->confirmButton(), nullptr);
+    QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return app->currentRoute() == QLatin1String("/client_unaudit_apply_list") && settled(list); }));
+    ASSERT_TRUE(waitFor([&] { return bodies("unaudit_apply.list").size() == 1 && settled(list); }));
+    EXPECT_EQ(bodies("unaudit_apply.list").back()["filter"].value("bill_type_id", json()), "1");
+    EXPECT_EQ(cardTitles(), (QStringList{"销售出库单 XS0002"}));
+    QStringList labels; // the header was built anew by the reload
+    for (QToolButton *b : list->headerItemButtons())
+        labels << b->text();
+    EXPECT_TRUE(labels.join(QLatin1Char('|')).contains(QStringLiteral("销售出库单"))) << labels.join(QLatin1Char('|')).toStdString();
 }

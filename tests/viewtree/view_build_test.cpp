@@ -28,7 +28,7 @@ namespace {
 
 Row fixture(const char *name)
 {
-    QFile f(QStringLiteral(CORVANE_FIXTURES_DIR "/viewtrees/") + QLatin1String(name));
+    QFile f(testsupport::fixturesDir() + QStringLiteral("/viewtrees/") + QLatin1String(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     auto parsed = parseJson(f.readAll());
     EXPECT_TRUE(parsed.has_value()) << name;

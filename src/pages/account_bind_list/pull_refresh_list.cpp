@@ -12,7 +12,22 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QFocusEvent>
 #include <QWheelEvent>
+
+namespace {
+
+QWidget *firstTabStop(QWidget *row)
+{
+    if ((row->focusPolicy() & Qt::TabFocus) && row->isEnabled())
+        return row;
+    for (QWidget *w : row->findChildren<QWidget *>())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(row))
+            return w;
+    return nullptr;
+}
+
+} // namespace
 
 PullRefreshList::PullRefreshList(QWidget *parent) : QScrollArea(parent)
 {
@@ -48,6 +63,26 @@ void PullRefreshList::setRows(const QList<QWidget *> &rows)
         m_column->insertWidget(at++, w);
         w->show();
     }
+    // The list holds the focus until it has rows: then the first row takes it, so Enter chooses
+    // it and Tab goes on from there.
+    if (hasFocus())
+        focusFirstRow();
+}
+
+void PullRefreshList::focusFirstRow()
+{
+    for (QWidget *w : std::as_const(m_rows))
+        if (QWidget *stop = firstTabStop(w)) {
+            stop->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}
+
+void PullRefreshList::focusInEvent(QFocusEvent *event)
+{
+    QScrollArea::focusInEvent(event);
+    if (event->reason() != Qt::BacktabFocusReason)
+        focusFirstRow();
 }
 
 bool PullRefreshList::atTop() const { return verticalScrollBar()->value() <= verticalScrollBar()->minimum(); }

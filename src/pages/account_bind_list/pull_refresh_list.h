@@ -36,9 +36,13 @@ Q_SIGNALS:
 protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // The focus given to the list (a page that opens on it) goes on to its first row, where Enter
+    // chooses; Shift+Tab back from that row leaves it on the list.
+    void focusInEvent(QFocusEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
+    void focusFirstRow();
     bool atTop() const;
 
     QWidget *m_content;

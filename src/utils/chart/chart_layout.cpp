@@ -1,5 +1,7 @@
 #include "utils/chart/chart_layout.h"
 
+#include <algorithm>
+
 #include "utils/chart/chart_format.h"
 #include "utils/chart/chart_scale.h"
 
@@ -674,6 +676,15 @@ ChartLayout layoutLineChart(const LineChartData &d, const LayoutInput &in)
     l.kind = ChartKind::Line;
     l.bounds = QRectF(QPointF(0, 0), in.size);
     l.plot = plotArea(d.titles, l.bounds);
+    // A side without titles leaves the dots of the points on the plot's edge room to show whole.
+    if (std::any_of(d.series.begin(), d.series.end(), [](const Series &s) { return s.show && s.showDots; })) {
+        constexpr double dotRoom = 5; // a dot's radius 4 and its outline
+        const QRectF b = l.bounds;
+        l.plot.setLeft(std::max(l.plot.left(), b.left() + dotRoom));
+        l.plot.setTop(std::max(l.plot.top(), b.top() + dotRoom));
+        l.plot.setRight(std::min(l.plot.right(), b.right() - dotRoom));
+        l.plot.setBottom(std::min(l.plot.bottom(), b.bottom() - dotRoom));
+    }
     const LineRanges r = lineRanges(d);
     l.minX = r.minX;
     l.maxX = r.maxX;
@@ -726,11 +737,12 @@ ChartLayout layoutLineChart(const LineChartData &d, const LayoutInput &in)
 
     // Clipping: only the sides asked for; the others may draw past the plot area.
     const bool clip = d.clip.top || d.clip.bottom || d.clip.left || d.clip.right;
+    QRectF clipRect;
     if (clip) {
         const double big = 1e6;
-        QRectF c(QPointF(d.clip.left ? l.plot.left() : -big, d.clip.top ? l.plot.top() : -big),
-                 QPointF(d.clip.right ? l.plot.right() : big, d.clip.bottom ? l.plot.bottom() : big));
-        ops.push_back(ClipOp{true, c});
+        clipRect = QRectF(QPointF(d.clip.left ? l.plot.left() : -big, d.clip.top ? l.plot.top() : -big),
+                          QPointF(d.clip.right ? l.plot.right() : big, d.clip.bottom ? l.plot.bottom() : big));
+        ops.push_back(ClipOp{true, clipRect});
     }
 
     // Pixels of every series.
@@ -894,6 +906,15 @@ ChartLayout layoutLineChart(const LineChartData &d, const LayoutInput &in)
         }
     }
 
+    // A point on the plot's edge (the first or last day, the highest or lowest value) keeps its
+    // whole dot: the dots and the touch indicators are clipped to the plot grown by their size,
+    // the lines and areas to the plot itself.
+    if (clip) {
+        constexpr double dotRoom = 10; // the touch indicator's dot: radius 8 and its 2-pixel outline
+        ops.push_back(ClipOp{false, {}});
+        ops.push_back(ClipOp{true, clipRect.adjusted(-dotRoom, -dotRoom, dotRoom, dotRoom)});
+    }
+
     // Dots: one per point, except where an earlier dot of the series already stands on the same
     // spot. A series denser than its pixels puts thousands of dots on top of each other, where
     // they merge into one band: a dot that lands on the cell of one already drawn adds nothing to
@@ -956,6 +977,10 @@ ChartLayout layoutLineChart(const LineChartData &d, const LayoutInput &in)
         ops.push_back(dot);
     }
 
+    if (clip) {
+        ops.push_back(ClipOp{false, {}});
+        ops.push_back(ClipOp{true, clipRect});
+    }
     if (d.extraLines && d.extraLines->onTop)
         addExtraLines();
     if (clip)

@@ -5,8 +5,8 @@
 #include "utils/session/app_util.h"
 #include "utils/http/http_cookie_manager.h"
 #include "utils/session/perm_util.h"
+#include "utils/http/reply_finished.h"
 
-#include <QCoroNetworkReply>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -397,7 +397,8 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
         if (watch->cancelled())
             raw->abort();
 
-        co_await raw;
+        ReplyFinished finished(raw);
+        co_await finished;
 
         s.cookies->onResponse(raw);
         if (watch->cancelled() || s.shutDown)

@@ -3,6 +3,7 @@
 #include "utils/http/app_error.h"
 #include "utils/session/app_util.h"
 #include "utils/http/http_util.h"
+#include "utils/http/reply_finished.h"
 
 #include <QCache>
 #include <QCryptographicHash>
@@ -15,7 +16,6 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QCoroNetworkReply>
 #include <algorithm>
 
 namespace {
@@ -80,7 +80,8 @@ QCoro::Task<QByteArray> fetch(const QString &url)
             r->abort();
         }
     });
-    co_await reply.data();
+    ReplyFinished finished(reply.data());
+    co_await finished;
     if (!reply)
         throw AppError::cancelled();
     reply->deleteLater();

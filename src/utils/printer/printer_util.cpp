@@ -9,8 +9,8 @@
 #include "utils/session/app_util.h"
 #include "utils/session/local_store.h"
 #include "utils/util.h"
+#include "utils/http/reply_finished.h"
 
-#include <QCoroNetworkReply>
 #include <QDateTime>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -119,7 +119,8 @@ QCoro::Task<Row> postToPrintServer(QUrl url, QByteArray body)
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setTransferTimeout(HttpUtil::timeouts().receiveMs);
     QNetworkReply *reply = HttpUtil::httpClient()->post(request, body);
-    co_await reply;
+    ReplyFinished finished(reply);
+    co_await finished;
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError && status == 0) {

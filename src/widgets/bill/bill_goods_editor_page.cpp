@@ -653,7 +653,7 @@ void BillGoodsEditorPage::rebuildNow()
             m_cards->rebuild();
     }
 
-    const BillTotals t = m_state->goods.totalDatas();
+    const BillTotals t = shownTotals();
     if (m_shownToolBlock) {
         m_totals->setText(QStringLiteral("总数量: %1    总金额: %2").arg(t.quantity).arg(figureText(t.amount)));
         m_totals->setStyleSheet(QStringLiteral("font-size: 16pt; color: palette(highlight);"));
@@ -669,6 +669,14 @@ void BillGoodsEditorPage::rebuildNow()
     // The wide tool block shows the payments through 支付信息.
     m_payInfo->setVisible(!pay.isEmpty() && !m_shownToolBlock);
     rebuildActions();
+}
+
+BillTotals BillGoodsEditorPage::shownTotals() const
+{
+    BillTotals t = m_state->goods.totalDatas();
+    if (!m_shownCards && m_grid->settings.useUnitPrice && !m_grid->sizesAsColumns)
+        t.amount = t.unitAmount;
+    return t;
 }
 
 void BillGoodsEditorPage::rebuildActions()
@@ -714,6 +722,9 @@ void BillGoodsEditorPage::rebuildActions()
     }
     for (const auto &[key, text] : actions) {
         QToolButton *b = appBar()->addTextAction(text, QStringLiteral("action_") + key);
+        // A narrow bar folds the others into 更多 before these.
+        if (key == QLatin1String("save") || key == QLatin1String("cancel") || key == QLatin1String("edit"))
+            b->setProperty("appBarKeep", true);
         if (const QString keyText = keyTextOf(key); !keyText.isEmpty())
             b->setToolTip(text + QStringLiteral(" (") + keyText + QLatin1Char(')'));
         connect(b, &QToolButton::clicked, this, [this, key] { runAction(key); });

@@ -93,6 +93,9 @@ public:
     void scrollWithCardsWhenNarrow(QWidget *view);
 
     void rebuildNow();
+    // The bill's totals as the goods in sight show them: the amount is the tag amount while the
+    // one-row-per-size grid shows 吊牌额, else the bill's amount (小计, the cards' 金额).
+    BillTotals shownTotals() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

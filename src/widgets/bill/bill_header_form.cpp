@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 
 BillHeaderForm::BillHeaderForm(BillCommonCore *state, QWidget *parent) : QWidget(parent), m_state(state)
 {
@@ -230,6 +231,40 @@ void BillHeaderForm::arrange()
             ++boxes;
     int row = 0;
     int column = 0;
+    m_arrangedShown.clear();
+    if (!m_inRow && m_columns > 1) {
+        // Field pairs in columns, row by row in the fields' order; a text field (the remark) on
+        // a row of its own across the columns. Only the shown fields take a place, so a hidden
+        // one leaves no hole.
+        int at = 0;
+        for (const BillHeaderField &f : fields) {
+            if (!m_state->headerFieldShown(f))
+                continue;
+            m_arrangedShown << f.idKey;
+            QWidget *label = m_labels.value(f.idKey);
+            QWidget *control = m_cells.value(f.idKey, m_controls.value(f.idKey));
+            const bool wholeRow = f.type == BillHeaderField::Type::Text && !f.amountInput;
+            if (wholeRow && at > 0) {
+                ++row;
+                at = 0;
+            }
+            m_layout->addWidget(label, row, 2 * at);
+            m_layout->addWidget(control, row, 2 * at + 1, 1, wholeRow ? 2 * m_columns - 1 : 1);
+            if (wholeRow || ++at == m_columns) {
+                ++row;
+                at = 0;
+            }
+        }
+        for (int c = 0; c < m_columns; ++c)
+            m_layout->setColumnStretch(2 * c + 1, 1);
+        m_layout->setContentsMargins(12, 8, 12, 4);
+        for (const BillHeaderField &f : fields)
+            if (auto *button = qobject_cast<QPushButton *>(m_controls.value(f.idKey))) {
+                button->setFlat(true);
+                button->setStyleSheet(QStringLiteral("text-align: left; padding: 4px;"));
+            }
+        return;
+    }
     for (const BillHeaderField &f : fields) {
         QWidget *label = m_labels.value(f.idKey);
         QWidget *control = m_cells.value(f.idKey, m_controls.value(f.idKey));
@@ -283,9 +318,33 @@ bool BillHeaderForm::eventFilter(QObject *watched, QEvent *event)
 
 QLineEdit *BillHeaderForm::textField(const QString &idKey) const { return qobject_cast<QLineEdit *>(control(idKey)); }
 
+int BillHeaderForm::columnsFor(int width) { return width >= 1100 ? 3 : width >= 760 ? 2 : 1; }
+
+void BillHeaderForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int wanted = columnsFor(width());
+    if (wanted == m_columns)
+        return;
+    m_columns = wanted;
+    if (!m_inRow && !m_tiles) {
+        arrange();
+        refresh();
+    }
+}
+
 void BillHeaderForm::refresh()
 {
     const bool editable = m_state->editable;
+    // The columns hold the shown fields only: a field shown or hidden since lays them out again.
+    if (!m_inRow && !m_tiles && m_columns > 1) {
+        QStringList shown;
+        for (const BillHeaderField &f : m_state->headerFields())
+            if (m_state->headerFieldShown(f))
+                shown << f.idKey;
+        if (shown != m_arrangedShown)
+            arrange();
+    }
     for (const BillHeaderField &f : m_state->headerFields()) {
         QWidget *control = m_controls.value(f.idKey);
         const bool visible = m_state->headerFieldShown(f) && placed(f.idKey);

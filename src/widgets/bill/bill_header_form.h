@@ -43,10 +43,15 @@ public:
     QLabel *chevron(const QString &idKey) const { return m_chevrons.value(idKey); }
     // The card a field is on (0 for the first), -1 without the tiles.
     int cardOf(const QString &idKey) const;
+    // The columns of field pairs the one-line-per-field form has at its width: one on a narrow
+    // window, two or three on a wide one, so the fields do not take the height the goods need.
+    int columns() const { return m_columns; }
+    static int columnsFor(int width);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void arrange();
@@ -66,4 +71,6 @@ private:
     bool m_inRow = false;
     bool m_tiles = false;
     bool m_styledAsTiles = false; // labels and text fields carry the tiles' look
+    int m_columns = 1;
+    QStringList m_arrangedShown; // the shown fields the columns were laid out for
 };

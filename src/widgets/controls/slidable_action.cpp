@@ -79,39 +79,95 @@ SlidableRow::SlidableRow(QWidget *content, QList<SlidableActionButton *> endActi
 {
     setObjectName(QStringLiteral("slidableRow"));
     content->setParent(this);
-    auto makeStrip = [this](const QList<SlidableActionButton *> &actions) -> QWidget * {
-        if (actions.isEmpty())
-            return nullptr;
-        auto *strip = new QWidget(this);
-        auto *lay = new QHBoxLayout(strip);
+    const QList<SlidableActionButton *> all = actions();
+    if (!all.isEmpty()) {
+        m_strip = new QWidget(this);
+        m_strip->setObjectName(QStringLiteral("slidableStrip"));
+        auto *lay = new QHBoxLayout(m_strip);
         lay->setContentsMargins(0, 0, 0, 0);
         lay->setSpacing(0);
-        for (SlidableActionButton *a : actions) {
-            a->setParent(strip);
-            a->installEventFilter(this);
+        for (SlidableActionButton *a : all) {
+            a->setParent(m_strip);
             lay->addWidget(a);
         }
-        strip->hide();
-        return strip;
-    };
-    m_endStrip = makeStrip(m_end);
-    m_startStrip = makeStrip(m_start);
-    content->installEventFilter(this);
+        SlidableActionDesc more;
+        more.type = QStringLiteral("custom");
+        more.label = QStringLiteral("更多");
+        more.icon = QStringLiteral("more_horiz");
+        more.backgroundColor = QColor(0x75, 0x75, 0x75);
+        QPointer<SlidableRow> guard(this);
+        more.onPressed = [guard] {
+            if (guard && guard->m_more)
+                guard->openMenuAt(guard->m_more->mapToGlobal(QPoint(0, guard->m_more->height())));
+        };
+        m_more = WidgetUtil::commonSlidableAction(more.type, more.label, more.icon, more.backgroundColor, more.onPressed, {}, m_strip);
+        m_more->setObjectName(QStringLiteral("slidableMore"));
+        lay->addWidget(m_more);
+        m_strip->hide();
+    }
     setFocusPolicy(Qt::NoFocus);
     place();
 }
 
 QList<SlidableActionButton *> SlidableRow::actions() const { return m_start + m_end; }
 
-QSize SlidableRow::sizeHint() const { return m_content->sizeHint(); }
+QSize SlidableRow::sizeHint() const
+{
+    QSize s = m_content->sizeHint();
+    if (hasHeightForWidth())
+        s.setHeight(heightForWidth(width() > 0 ? width() : s.width()));
+    return s;
+}
+
+bool SlidableRow::hasHeightForWidth() const { return m_content->hasHeightForWidth(); }
+
+int SlidableRow::heightForWidth(int width) const
+{
+    if (!m_content->hasHeightForWidth())
+        return QWidget::heightForWidth(width);
+    // As tall as the content needs beside the strip, so showing it moves nothing.
+    const int full = m_content->heightForWidth(width);
+    const int beside = m_strip ? m_content->heightForWidth(std::max(1, width - stripWidth(width))) : full;
+    return std::max(full, beside);
+}
+
+int SlidableRow::shownActions(int rowWidth) const
+{
+    const int n = int(actions().size());
+    // About half the row for the strip; always room for one action (or 更多).
+    const int room = std::max(1, (rowWidth / 2) / kActionWidth);
+    return n <= room ? n : std::max(0, room - 1);
+}
+
+int SlidableRow::stripWidth(int rowWidth) const
+{
+    if (!m_strip)
+        return 0;
+    const int shown = shownActions(rowWidth);
+    return (shown + (shown < int(actions().size()) ? 1 : 0)) * kActionWidth;
+}
+
+SlidableActionButton *SlidableRow::moreButton() const
+{
+    return m_more && shownActions(width()) < int(actions().size()) ? m_more : nullptr;
+}
+
+namespace {
+// The one row whose actions show: the row the pointer went over last.
+QPointer<SlidableRow> g_shownRow;
+} // namespace
 
 void SlidableRow::setActionsShown(bool shown)
 {
-    m_shown = shown && !actions().isEmpty();
-    if (m_endStrip)
-        m_endStrip->setVisible(m_shown);
-    if (m_startStrip)
-        m_startStrip->setVisible(m_shown);
+    if (shown && m_strip && g_shownRow && g_shownRow != this)
+        g_shownRow->setActionsShown(false);
+    m_shown = shown && m_strip;
+    if (m_shown)
+        g_shownRow = this;
+    else if (g_shownRow == this)
+        g_shownRow = nullptr;
+    if (m_strip)
+        m_strip->setVisible(m_shown);
     place();
 }
 
@@ -123,29 +179,31 @@ void SlidableRow::setCornerRadius(int radius)
 
 void SlidableRow::place()
 {
-    m_content->setGeometry(rect());
-    // Over a rounded card the strips are cut to the card's outline, so they do not square off
-    // its corners.
-    QRegion outline;
+    if (!m_strip) {
+        m_content->setGeometry(rect());
+        return;
+    }
+    const int w = stripWidth(width());
+    const int shown = shownActions(width());
+    const QList<SlidableActionButton *> all = actions();
+    for (int i = 0; i < all.size(); ++i)
+        all[i]->setVisible(i < shown);
+    m_more->setVisible(shown < int(all.size()));
+    // The content gives the strip its room while the strip shows.
+    m_content->setGeometry(m_shown ? QRect(0, 0, std::max(1, width() - w), height()) : rect());
+    const QRect geometry(width() - w, 0, w, height());
+    m_strip->setGeometry(geometry);
+    // Over a rounded card the strip is cut to the card's outline, so it does not square off its
+    // corners.
     if (m_radius > 0) {
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-        outline = QRegion(path.toFillPolygon().toPolygon());
+        const QRegion outline(path.toFillPolygon().toPolygon());
+        m_strip->setMask(outline.translated(-geometry.topLeft()) & QRegion(m_strip->rect()));
+    } else {
+        m_strip->clearMask();
     }
-    auto fit = [&](QWidget *strip, const QRect &geometry) {
-        strip->setGeometry(geometry);
-        if (m_radius > 0)
-            strip->setMask(outline.translated(-geometry.topLeft()) & QRegion(strip->rect()));
-        else
-            strip->clearMask();
-        strip->raise();
-    };
-    if (m_endStrip) {
-        const int w = int(m_end.size()) * kActionWidth;
-        fit(m_endStrip, QRect(width() - w, 0, w, height()));
-    }
-    if (m_startStrip)
-        fit(m_startStrip, QRect(0, 0, int(m_start.size()) * kActionWidth, height()));
+    m_strip->raise();
 }
 
 void SlidableRow::enterEvent(QEnterEvent *event)
@@ -156,8 +214,7 @@ void SlidableRow::enterEvent(QEnterEvent *event)
 
 void SlidableRow::leaveEvent(QEvent *event)
 {
-    if (!isAncestorOf(focusWidget()))
-        setActionsShown(false);
+    setActionsShown(false);
     QWidget::leaveEvent(event);
 }
 
@@ -165,15 +222,6 @@ void SlidableRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     place();
-}
-
-bool SlidableRow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusIn)
-        setActionsShown(true);
-    else if (event->type() == QEvent::FocusOut && !underMouse())
-        setActionsShown(false);
-    return QWidget::eventFilter(watched, event);
 }
 
 QMenu *SlidableRow::buildContextMenu(QWidget *parent) const
@@ -193,15 +241,22 @@ QMenu *SlidableRow::buildContextMenu(QWidget *parent) const
     return menu;
 }
 
+void SlidableRow::openMenuAt(const QPoint &globalPos)
+{
+    // The menu lists every action: the strip would only stand beside it, partly under it.
+    setActionsShown(false);
+    QMenu *menu = buildContextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
 void SlidableRow::contextMenuEvent(QContextMenuEvent *event)
 {
     if (actions().isEmpty()) {
         QWidget::contextMenuEvent(event);
         return;
     }
-    QMenu *menu = buildContextMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    openMenuAt(event->globalPos());
 }
 
 namespace WidgetUtil {

@@ -1,7 +1,7 @@
 #pragma once
 // Row actions of list rows. On a touch screen they slide out of the row; on the desktop a row shows
-// them as buttons at its end while the pointer is over it (or the row has the focus) and offers
-// the same actions, with the same labels and icons, in its context menu.
+// them as buttons at its end while the pointer is over it and offers the same actions, with the
+// same labels and icons, in its context menu (also the keyboard's way to them).
 #include "utils/list/slidable_action_desc.h"
 
 #include <QAbstractButton>
@@ -38,8 +38,12 @@ public:
     explicit MySlidableAction(const SlidableActionDesc &desc, QWidget *parent = nullptr);
 };
 
-// A list row with its actions: `content` fills the row; the end actions appear at its right edge
-// on hover, the start actions at its left edge; the context menu lists start then end actions.
+// A list row with its actions: `content` fills the row; while the pointer is over the row its
+// actions (start then end) appear as one strip at its right edge, and the content gives the strip
+// its room instead of lying under it, so no text is covered and a tap on the content still opens
+// what the content opens. The row is as tall as its content needs at the narrower width, so it
+// keeps its height while the strip shows. A strip at most about half the row wide: actions that do
+// not fit are behind its last button, 更多, which opens the context menu (start then end actions).
 class SlidableRow : public QWidget
 {
     Q_OBJECT
@@ -54,6 +58,12 @@ public:
     // The context menu the row opens (for grids that host rows themselves); the caller owns it.
     QMenu *buildContextMenu(QWidget *parent) const;
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    // The width the strip takes at a row width (0 without actions).
+    int stripWidth(int rowWidth) const;
+    // The strip's 更多 button while some actions do not fit, else nullptr.
+    SlidableActionButton *moreButton() const;
     // The corner radius of a rounded content (a card): the actions keep inside its corners.
     void setCornerRadius(int radius);
 
@@ -62,14 +72,16 @@ protected:
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void place();
+    // How many actions the strip shows at a row width (the 更多 button not counted).
+    int shownActions(int rowWidth) const;
+    void openMenuAt(const QPoint &globalPos);
 
     QWidget *m_content;
-    QWidget *m_endStrip = nullptr;
-    QWidget *m_startStrip = nullptr;
+    QWidget *m_strip = nullptr;
+    SlidableActionButton *m_more = nullptr;
     QList<SlidableActionButton *> m_end;
     QList<SlidableActionButton *> m_start;
     bool m_shown = false;

@@ -137,5 +137,3 @@ ListCardRow::ListCardRow(ListCard *card, QList<SlidableActionButton *> endAction
 }
 
 ListCard *ListCardRow::card() const { return qobject_cast<ListCard *>(content()); }
-
-int ListCardRow::heightForWidth(int width) const { return card() ? card()->heightForWidth(width) : sizeHint().height(); }

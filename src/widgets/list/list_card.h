@@ -41,7 +41,8 @@ private:
     bool m_pressed = false;
 };
 
-// A card with its row actions: the actions' row as the shared controls make it, sized like its card.
+// A card with its row actions: the actions' row as the shared controls make it, sized like its card
+// beside the actions' strip.
 class ListCardRow : public SlidableRow
 {
     Q_OBJECT
@@ -49,6 +50,4 @@ public:
     ListCardRow(ListCard *card, QList<SlidableActionButton *> endActions, QList<SlidableActionButton *> startActions,
                 QWidget *parent = nullptr);
     ListCard *card() const;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 };

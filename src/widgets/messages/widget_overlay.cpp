@@ -189,6 +189,8 @@ void WidgetOverlay::hideLoading()
     m_mask->stop();
     if (hadFocus && m_focusBefore && m_focusBefore->isVisible())
         m_focusBefore->setFocus(Qt::OtherFocusReason);
+    else if (hadFocus && onFocusLost)
+        onFocusLost();
     m_focusBefore = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "utils/messages/overlay.h"
 
 #include <QObject>
+#include <functional>
 #include <QPointer>
 
 class QLabel;
@@ -36,6 +37,10 @@ public:
     QString toastText() const;
     QWidget *loadingWidget() const;
     QWidget *toastWidget() const;
+    // Where the focus goes when the loading mask hides with it and the widget that had it before
+    // has gone meanwhile (the page it was on was replaced while the mask was up): the window puts
+    // it on its page. Without it the keyboard stays on the hidden mask and does nothing.
+    std::function<void()> onFocusLost;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

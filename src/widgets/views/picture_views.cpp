@@ -13,6 +13,7 @@
 #include "widgets/views/view_style.h"
 
 #include <QCache>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -103,6 +104,21 @@ PictureBox::PictureBox(const Style &style, QWidget *parent) : QWidget(parent), m
 }
 
 QSize PictureBox::sizeHint() const { return roundSize(m_style.width, m_style.height); }
+
+QSize PictureBox::minimumSizeHint() const
+{
+    const QSize hint = sizeHint();
+    return m_fillsWidth ? QSize(0, hint.height()) : hint;
+}
+
+void PictureBox::setFillsWidth()
+{
+    m_fillsWidth = true;
+    setMinimumWidth(0);
+    setMaximumWidth(QWIDGETSIZE_MAX);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    updateGeometry();
+}
 
 void PictureBox::setSource(const ImageSource &source)
 {
@@ -241,6 +257,8 @@ QRect PictureBox::captionRect() const
 void PictureBox::resizeEvent(QResizeEvent *)
 {
     m_captionFit.reset();
+    if (m_error)
+        m_error->setFixedSize(size());
     placeTop();
 }
 
@@ -345,6 +363,16 @@ void PictureBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void PictureBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_onLongPress) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_onLongPress();
 }
 
 void PictureBox::enterEvent(QEnterEvent *)
@@ -463,6 +491,8 @@ PictureBox *clipRRectAvatarImageWidget(const ImageSource &image, double height, 
     box->setSource(image);
     if (options.onTap)
         box->setOnTap(options.onTap);
+    if (options.onLongPress)
+        box->setOnLongPress(options.onLongPress);
     if (options.topWidget)
         box->setTopWidget(options.topWidget, options.topAlignment, options.topFillWidth);
     return box;

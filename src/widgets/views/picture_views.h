@@ -58,6 +58,10 @@ public:
 
     void setOnTap(std::function<void()> onTap);
     bool tappable() const { return bool(m_onTap); }
+    // The long press of the picture; on the desktop its right click (or the menu key). Without
+    // one the right click belongs to the view around the picture (a card's own menu).
+    void setOnLongPress(std::function<void()> onLongPress) { m_onLongPress = std::move(onLongPress); }
+    bool longPressable() const { return bool(m_onLongPress); }
     // A view laid over the picture, placed by `alignment`; `fillWidth` stretches it across.
     void setTopWidget(QWidget *widget, Qt::Alignment alignment = Qt::AlignTop | Qt::AlignLeft, bool fillWidth = false);
     QWidget *topWidget() const { return m_top; }
@@ -69,8 +73,11 @@ public:
     // Where the band stands in the box; empty without a caption.
     QRect captionRect() const;
 
+    // The box takes the width its layout gives it (a card-wide picture) instead of its style's.
+    void setFillsWidth();
+
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void loadFinished(bool ok);
@@ -82,6 +89,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
@@ -99,10 +107,12 @@ private:
     State m_state = State::Empty;
     int m_generation = 0;
     std::function<void()> m_onTap;
+    std::function<void()> m_onLongPress;
     QPointer<QWidget> m_top;
     QWidget *m_error = nullptr;
     Qt::Alignment m_topAlign = Qt::AlignTop | Qt::AlignLeft;
     bool m_topFill = false;
+    bool m_fillsWidth = false;
     bool m_hover = false;
     bool m_pressed = false;
     QString m_caption;
@@ -173,6 +183,7 @@ namespace WidgetUtil {
 
 struct PictureBoxOptions {
     std::function<void()> onTap;
+    std::function<void()> onLongPress;
     QWidget *topWidget = nullptr;
     Qt::Alignment topAlignment = Qt::AlignTop | Qt::AlignLeft;
     bool topFillWidth = false;

@@ -405,7 +405,7 @@ void ShopPurchaseDetailPage::refreshFooter()
         m_footerButtons.deleteAll();
         return;
     }
-    const BillTotals t = s.goods.totalDatas();
+    const BillTotals t = shownTotals();
     m_footerTotals->setText(QStringLiteral("数量: %1    金额: ¥%2").arg(t.quantity).arg(QString::number(t.amount, 'f', 2)));
     QList<BillMenuItem> items = s.editingFooterActions();
     if (s.mayStore())

@@ -1,7 +1,6 @@
 #include "pages/client/bill/report_detail/rpt_bill_detail_pages.h"
 
 #include "pages/account_bind_list/pull_refresh_list.h"
-#include "mixins/record_page_state.h"
 #include "pages/routes/route_table.h"
 #include "utils/image/image_util.h"
 #include "utils/messages/message_util.h"
@@ -9,7 +8,6 @@
 #include "utils/text/decimal.h"
 #include "utils/theme/color_util.h"
 #include "utils/theme/theme_util.h"
-#include "widgets/bill/retail_pay_widget.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/views/auto_size_text.h"
 #include "widgets/views/picture_views.h"
@@ -18,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QToolButton>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -49,7 +46,9 @@ QFrame *card(QMargins padding, QVBoxLayout **lay)
 {
     auto *c = new QFrame;
     c->setObjectName(QStringLiteral("billDetailCard"));
-    c->setStyleSheet(QStringLiteral("QFrame#billDetailCard { background: %1; border-radius: 4px; }")
+    // Styled by a property, not by its name: a page's own card takes a name of its own.
+    c->setProperty("billCard", true);
+    c->setStyleSheet(QStringLiteral("QFrame[billCard=\"true\"] { background: %1; border-radius: 4px; }")
                          .arg(ThemeUtil::currentThemeData().cardColor.name(QColor::HexArgb)));
     *lay = new QVBoxLayout(c);
     (*lay)->setContentsMargins(padding);
@@ -117,14 +116,15 @@ QCoro::Task<void> BillGoodsDetailPage::firstLoad()
         text->setObjectName(QStringLiteral("billDetailError"));
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
-        bodyLayout()->replaceWidget(m_placeholder, text);
+        // The layout hands back the item it held the placeholder in; it is ours to delete.
+        delete bodyLayout()->replaceWidget(m_placeholder, text);
         delete m_placeholder;
         m_placeholder = text;
         co_return;
     }
     m_list = new PullRefreshList(this);
     connect(m_list, &PullRefreshList::refreshRequested, this, [this] { reload(); });
-    bodyLayout()->replaceWidget(m_placeholder, m_list);
+    delete bodyLayout()->replaceWidget(m_placeholder, m_list);
     delete m_placeholder;
     m_placeholder = nullptr;
     showBody();
@@ -376,7 +376,10 @@ QWidget *shopSaleHeaderCard(const Row &item)
     QFrame *c = card(QMargins(16, 10, 16, 10), &lay);
     auto *who = new QHBoxLayout;
     const QString vip = rowText(item, "vip_code");
-    auto *icon = new QLabel(QStringLiteral("👤"));
+    // The icon font's person (an emoji needs a font the system may not have).
+    auto *icon = new QLabel;
+    icon->setObjectName(QStringLiteral("billVipIcon"));
+    icon->setPixmap(ctl::iconPixmap(QStringLiteral("person"), ctl::onSurfaceColor(), 18));
     who->addWidget(icon);
     auto *kind = new QLabel(QLatin1Char(' ') + (vip.isEmpty() ? QStringLiteral("散客") : QStringLiteral("会员")) + QLatin1Char(' '));
     kind->setObjectName(QStringLiteral("billVipKind"));
@@ -445,13 +448,8 @@ Page *createRptShopBillSalesDetailPage()
 {
     auto state = std::make_unique<DeclaredBillDetailState>(QStringLiteral("零售单详情"), QStringLiteral("rpt_shop_bill_sales_detail.get"));
     auto *page = new BillGoodsDetailPage(std::move(state), shopSaleHeaderCard);
+    // The payments are those of the reply's pay_info, shown in the payments card.
     page->setMiddleCards(shopSalePayCards);
-    // The sale's payments, read-only, in the retail payment dialog.
-    QToolButton *pay = page->appBar()->addTextAction(QStringLiteral("支付信息"), QStringLiteral("action_pay"));
-    QObject::connect(pay, &QToolButton::clicked, page, [page] {
-        const Row &item = page->state().dataItem();
-        RecordPageState::start(showRetailPayDialog(rowDecimal(item, "amount"), false, rowValue(item, "pay_datas")));
-    });
     return page;
 }
 Page *createRptWholesalesBillDetailPage()

@@ -283,7 +283,7 @@ void ReturnDetailPage::refreshFooter()
         m_footer->clearButtons();
         return;
     }
-    m_footer->setTotals(s.goods.totalDatas());
+    m_footer->setTotals(shownTotals());
     m_footer->setButtons(s.footerButtons());
 }
 

@@ -4,11 +4,14 @@
 #include "utils/util.h"
 #include "widgets/controls/buttons.h"
 #include "widgets/controls/control_support.h"
+#include "widgets/image_widgets.h"
 #include "widgets/list/list_page.h"
 #include "widgets/views/picture_views.h"
 #include "widgets/views/small_views.h"
 
 #include <QHBoxLayout>
+#include "widgets/views/auto_size_text.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +30,14 @@ QLabel *quantityStrip(qint64 quantity, QWidget *parent)
     strip->setStyleSheet(QStringLiteral("background:%1;color:%2;font-size:10px;")
                              .arg(ctl::css(ctl::withOpacity(ctl::primaryColor(), 0.8)), ctl::css(ctl::onPrimaryColor())));
     return strip;
+}
+
+// The strip's height: one line of its 10-pixel text.
+int stripHeight()
+{
+    QFont f;
+    f.setPixelSize(10);
+    return QFontMetrics(f).height();
 }
 
 QLabel *smallLabel(const QString &text, QWidget *parent)
@@ -169,7 +180,8 @@ private:
         return card;
     }
 
-    // Wide windows: the strip over a wide picture, code and name, price and stock.
+    // Wide windows: the strip over a card-wide picture (its right click opens the picture's
+    // sheet), code and name, price and stock.
     QWidget *boxCard(int index)
     {
         const Row &row = rowAt(index);
@@ -178,15 +190,38 @@ private:
         auto *column = new QVBoxLayout(card);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
-        if (QLabel *strip = quantityStrip(s()->goodsQuantity(rowText(row, "id")), card))
+        // Every card keeps the strip's room, so a chosen goods is as tall as the others.
+        if (QLabel *strip = quantityStrip(s()->goodsQuantity(rowText(row, "id")), card)) {
+            strip->setFixedHeight(stripHeight());
             column->addWidget(strip);
+        } else {
+            auto *room = new QWidget(card);
+            room->setObjectName(QStringLiteral("quantityStripRoom"));
+            room->setFixedHeight(stripHeight());
+            column->addWidget(room);
+        }
+        const QString avatar = rowText(row, "avatar_url");
         WidgetUtil::PictureBoxOptions options;
-        column->addWidget(WidgetUtil::clipRRectAvatarImageWidget(ImageUtil::imageByUrl(rowText(row, "avatar_url")), 120, 160, options), 0,
-                          Qt::AlignHCenter);
-        auto *title = new QLabel(rowText(row, "code") + QLatin1Char(' ') + rowText(row, "name"), card);
+        options.onLongPress = ImageWidgets::pictureSheetAction(avatar);
+        PictureBox *picture = WidgetUtil::clipRRectAvatarImageWidget(ImageUtil::imageByUrl(avatar), 120, 160, options);
+        picture->setObjectName(QStringLiteral("goodsBoxPicture"));
+        picture->setFillsWidth();
+        column->addWidget(picture);
+        // Code and name on two lines, smaller down to 10 pixels where a long name needs it (then
+        // cut with an ellipsis), as high on every card; the whole name on the tooltip too.
+        const QString name = rowText(row, "code") + QLatin1Char(' ') + rowText(row, "name");
+        AutoSizeText::Style style;
+        style.fontSize = 13;
+        style.minFontSize = 10;
+        style.maxLines = 2;
+        style.alignment = Qt::AlignLeft | Qt::AlignTop;
+        auto *title = new AutoSizeText(name, style, card);
         title->setObjectName(QStringLiteral("goodsName"));
-        title->setFixedHeight(20);
+        title->setToolTip(name);
         title->setContentsMargins(5, 0, 5, 0);
+        QFont start = title->font();
+        start.setPixelSize(13);
+        title->setFixedHeight(2 * QFontMetrics(start).lineSpacing() + 2);
         column->addWidget(title);
         auto *bottom = new QHBoxLayout();
         bottom->setContentsMargins(5, 0, 5, 5);

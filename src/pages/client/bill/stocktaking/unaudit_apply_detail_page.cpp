@@ -235,8 +235,10 @@ QCoro::Task<void> UnauditApplyDetailPageState::doUnaudit()
         body["id"] = toStd(rowText(self->dataItem, "id"));
         body["state"] = 1;
         co_await self->post(self->kind().method(QStringLiteral("state")), std::move(body));
-        if (self)
-            co_await self->reload(true);
+        if (!self)
+            co_return;
+        self->reportToList();
+        co_await self->reload(true);
     };
     co_await Util::execFuture(carryOut(QPointer<UnauditApplyDetailPageState>(this)));
 }

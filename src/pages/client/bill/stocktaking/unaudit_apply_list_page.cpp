@@ -11,8 +11,9 @@ BillListDecl unauditDecl()
     d.title = QStringLiteral("反审核申请单");
     d.selectTitle = QStringLiteral("选择反审核申请单");
     d.searchHint = QStringLiteral("申请单号、单据单号");
+    // A kind that is switched off cannot be asked for: its picker lists only the kinds that are on.
     d.parties = {{QStringLiteral("bill_type_id"), QStringLiteral("全部类型"), QStringLiteral("/client_unaudit_bill_type_list"),
-                  QStringLiteral("选择单据类型")}};
+                  QStringLiteral("选择单据类型"), ReportItems::enabledFilter()}};
     return d;
 }
 

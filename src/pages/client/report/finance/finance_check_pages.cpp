@@ -542,8 +542,9 @@ StatementDecl companyReceivableCheckDecl()
     StatementDecl d;
     d.name = QStringLiteral("company_receivable_check");
     d.title = QStringLiteral("公司客户对账单");
+    // The company picker is the server-configured company list, as on the company receivable summary.
     StatementParty company{QStringLiteral("company_id"), QStringLiteral("company_code"), QStringLiteral("company_name"),
-                           QStringLiteral("/client_company_list"), ReportItems::enabledFilter(), QStringLiteral("点击选择公司"), false};
+                           QStringLiteral("/company_list"), ReportItems::enabledFilter(), QStringLiteral("点击选择公司"), false};
     // The customer's key goes into the filter first, the company's after it; the company stands
     // at the left of the bar.
     d.parties = {customerParty(false), company};

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QHash>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -209,10 +210,17 @@ void PrintSettingPage::showRows(const Row &list)
     }
     m_rows.clear();
     auto *card = new DividedCard(m_scroll->widget());
+    // Settings of one name (a company's and a shop's receipt, say) are told apart by their ids.
+    QHash<QString, int> named;
+    if (list.is_array())
+        for (const Row &r : list)
+            ++named[rowText(r, "name")];
     if (list.is_array()) {
         for (const Row &r : list) {
             ListTileModel m;
             m.label = rowText(r, "name");
+            if (named.value(m.label) > 1)
+                m.text = rowText(r, "id");
             const Row row = r;
             m.onTap = [row] {
                 Row args = Row::object();
