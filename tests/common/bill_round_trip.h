@@ -33,10 +33,9 @@
 #include <functional>
 
 struct RoundTripKind {
-    QString editorRoute; // "/client_shop_retailsale_detail"
-    QString listRoute;   // "/client_shop_retailsale_list"
-    Row newArgs;         // the editor's route arguments: the parties the new bill starts with
+    QString kind;        // "shop_retailsale": its editor "/client_<kind>_detail", its list "/client_<kind>_list"
     QStringList parties; // header fields whose names must come back
+    Row newArgs = Row::object(); // the editor's route arguments: the parties the new bill starts with
     // The list's state choice (its name) that shows the saved bill, where the list opens on
     // another one (the lists that start on their drafts); empty: the list as it opens.
     QString listState = {};
@@ -58,6 +57,9 @@ struct RoundTripKind {
     // T-shirt and a white S printed one.
     QStringList barcodes = {QStringLiteral("6900000000011"), QStringLiteral("6900000000011"),
                             QStringLiteral("6900000000012"), QStringLiteral("6900000000021")};
+
+    QString editorRoute() const { return QStringLiteral("/client_") + kind + QStringLiteral("_detail"); }
+    QString listRoute() const { return QStringLiteral("/client_") + kind + QStringLiteral("_list"); }
 };
 
 class BillRoundTripTest : public ScreenTest
@@ -128,7 +130,7 @@ protected:
 
     std::unique_ptr<BillGoodsEditorPage> openEditor(const RoundTripKind &k, const Row &args)
     {
-        auto page = openAt<BillGoodsEditorPage>(routes::buildPageForRoute(k.editorRoute), k.editorRoute, args, 1280, 800);
+        auto page = openAt<BillGoodsEditorPage>(routes::buildPageForRoute(k.editorRoute()), k.editorRoute(), args, 1280, 800);
         QApplication::setActiveWindow(page.get());
         return page;
     }
@@ -200,10 +202,10 @@ protected:
 
         // Its list shows it with its party; a tap opens it.
         nav.clear();
-        auto list = std::unique_ptr<ListPage>(qobject_cast<ListPage *>(routes::buildPageForRoute(k.listRoute)));
-        ASSERT_TRUE(list) << k.listRoute.toStdString();
+        auto list = std::unique_ptr<ListPage>(qobject_cast<ListPage *>(routes::buildPageForRoute(k.listRoute())));
+        ASSERT_TRUE(list) << k.listRoute().toStdString();
         list->resize(500, 800);
-        list->setRoute(k.listRoute, Row::object());
+        list->setRoute(k.listRoute(), Row::object());
         list->show();
         list->onReady();
         if (!k.listState.isEmpty()) {
@@ -239,14 +241,14 @@ protected:
                 if (rowText(rows[size_t(i)], "code") == code)
                     at = i;
             return at >= 0 && list->card(at) != nullptr;
-        })) << "no " << code.toStdString() << " in " << k.listRoute.toStdString();
+        })) << "no " << code.toStdString() << " in " << k.listRoute().toStdString();
         const QString cardText = shownText(list->card(at));
         const QString firstParty = entered.parties.value(0).section(QLatin1Char('='), 1);
         EXPECT_TRUE(cardText.contains(firstParty)) << cardText.toStdString() << " / " << firstParty.toStdString();
         testsupport::spin(50);
         QTest::mouseClick(list->card(at), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
-        ASSERT_EQ(nav.calls().back().route, k.editorRoute);
+        ASSERT_EQ(nav.calls().back().route, k.editorRoute());
         const Row openArgs = nav.calls().back().args;
         list.reset();
 
@@ -259,7 +261,7 @@ protected:
         EXPECT_EQ(reopened.lines.join(QLatin1Char('|')).toStdString(), entered.lines.join(QLatin1Char('|')).toStdString());
         EXPECT_EQ(reopened.totals.toStdString(), entered.totals.toStdString());
         EXPECT_TRUE(waitFor([&] { return shownPieces(page.get()) == 4; })) << shownPieces(page.get());
-        testsupport::saveScreenshot(page.get(), QStringLiteral("round_trip_") + k.editorRoute.mid(1));
+        testsupport::saveScreenshot(page.get(), QStringLiteral("round_trip_") + k.editorRoute().mid(1));
 
         // Its receipt holds its lines.
         nav.clear();
@@ -286,7 +288,7 @@ protected:
         for (const char *expected : {"LY25001 圆领纯棉T恤  黑色/M", "LY25001 圆领纯棉T恤  白色/L", "LY25002 宽松印花T恤  白色/S"})
             EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << " in " << all.toStdString();
         EXPECT_TRUE(texts.contains(QStringLiteral("合计数量: 4"))) << all.toStdString();
-        testsupport::saveScreenshot(&receipt, QStringLiteral("round_trip_receipt_") + k.editorRoute.mid(1));
+        testsupport::saveScreenshot(&receipt, QStringLiteral("round_trip_receipt_") + k.editorRoute().mid(1));
     }
 
     QString dialogTexts() const
@@ -327,3 +329,16 @@ protected:
         return n;
     }
 };
+
+// An area's kinds as a table, one test per kind:
+//     const RoundTripKind kOutboundKinds[] = {{.kind = QStringLiteral("sale_outbound"), ...}, ...};
+//     TEST_P(OutboundRoundTripTest, ComesBackFromItsList) { roundTrip(GetParam()); }
+//     INSTANTIATE_TEST_SUITE_P(Kinds, OutboundRoundTripTest, ::testing::ValuesIn(kOutboundKinds), roundTripName);
+class BillRoundTripKindTest : public BillRoundTripTest, public ::testing::WithParamInterface<RoundTripKind>
+{
+};
+
+inline std::string roundTripName(const ::testing::TestParamInfo<RoundTripKind> &info)
+{
+    return info.param.kind.toStdString();
+}

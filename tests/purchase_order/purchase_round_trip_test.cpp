@@ -2,10 +2,21 @@
 // previewed.
 #include "common/bill_round_trip.h"
 
-using PurchaseRoundTripTest = BillRoundTripTest;
+using PurchaseRoundTripTest = BillRoundTripKindTest;
 
-TEST_F(PurchaseRoundTripTest, APurchaseOrderComesBackFromItsList)
+namespace {
+
+const RoundTripKind kPurchaseKinds[] = {
+    {.kind = QStringLiteral("purchase"),
+     .parties = {QStringLiteral("supplier_id")},
+     .newArgs = Row::parse(R"({"supplier_id": "1", "supplier_name": "广州华纺制衣厂"})")},
+};
+
+} // namespace
+
+TEST_P(PurchaseRoundTripTest, ComesBackFromItsList)
 {
-    roundTrip({QStringLiteral("/client_purchase_detail"), QStringLiteral("/client_purchase_list"),
-               Row::parse(R"({"supplier_id": "1", "supplier_name": "广州华纺制衣厂"})"), {QStringLiteral("supplier_id")}});
+    roundTrip(GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PurchaseRoundTripTest, ::testing::ValuesIn(kPurchaseKinds), roundTripName);

@@ -2,20 +2,26 @@
 // their lists and previewed.
 #include "common/bill_round_trip.h"
 
-using ShopMoveRoundTripTest = BillRoundTripTest;
+using ShopMoveRoundTripTest = BillRoundTripKindTest;
 
-TEST_F(ShopMoveRoundTripTest, AShopMoveOutComesBackFromItsList)
+namespace {
+
+const RoundTripKind kShopMoveKinds[] = {
+    {.kind = QStringLiteral("shop_moveout"),
+     .parties = {QStringLiteral("out_shop_id"), QStringLiteral("in_shop_id"), QStringLiteral("salesman_id")},
+     .newArgs = Row::parse(R"({"out_shop_id": "1", "out_shop_name": "解放路店", "in_shop_id": "2", "in_shop_name": "湖滨银泰店",
+                           "salesman_id": "1", "salesman_name": "周一鸣"})")},
+    {.kind = QStringLiteral("shop_movein"),
+     .parties = {QStringLiteral("in_shop_id"), QStringLiteral("out_shop_id"), QStringLiteral("salesman_id")},
+     .newArgs = Row::parse(R"({"out_shop_id": "2", "out_shop_name": "湖滨银泰店", "in_shop_id": "1", "in_shop_name": "解放路店",
+                           "salesman_id": "2", "salesman_name": "吴佳"})")},
+};
+
+} // namespace
+
+TEST_P(ShopMoveRoundTripTest, ComesBackFromItsList)
 {
-    roundTrip({QStringLiteral("/client_shop_moveout_detail"), QStringLiteral("/client_shop_moveout_list"),
-               Row::parse(R"({"out_shop_id": "1", "out_shop_name": "解放路店", "in_shop_id": "2", "in_shop_name": "湖滨银泰店",
-                           "salesman_id": "1", "salesman_name": "周一鸣"})"),
-               {QStringLiteral("out_shop_id"), QStringLiteral("in_shop_id"), QStringLiteral("salesman_id")}});
+    roundTrip(GetParam());
 }
 
-TEST_F(ShopMoveRoundTripTest, AShopMoveInComesBackFromItsList)
-{
-    roundTrip({QStringLiteral("/client_shop_movein_detail"), QStringLiteral("/client_shop_movein_list"),
-               Row::parse(R"({"out_shop_id": "2", "out_shop_name": "湖滨银泰店", "in_shop_id": "1", "in_shop_name": "解放路店",
-                           "salesman_id": "2", "salesman_name": "吴佳"})"),
-               {QStringLiteral("in_shop_id"), QStringLiteral("out_shop_id"), QStringLiteral("salesman_id")}});
-}
+INSTANTIATE_TEST_SUITE_P(Kinds, ShopMoveRoundTripTest, ::testing::ValuesIn(kShopMoveKinds), roundTripName);

@@ -2,11 +2,21 @@
 // previewed.
 #include "common/bill_round_trip.h"
 
-using ShopReceiveRoundTripTest = BillRoundTripTest;
+using ShopReceiveRoundTripTest = BillRoundTripKindTest;
 
-TEST_F(ShopReceiveRoundTripTest, AShopReceiptComesBackFromItsList)
+namespace {
+
+const RoundTripKind kShopReceiveKinds[] = {
+    {.kind = QStringLiteral("shop_receive"),
+     .parties = {QStringLiteral("shop_id"), QStringLiteral("warehouse_id"), QStringLiteral("salesman_id")},
+     .newArgs = Row::parse(R"({"shop_id": "1", "shop_name": "解放路店", "salesman_id": "1", "salesman_name": "周一鸣"})")},
+};
+
+} // namespace
+
+TEST_P(ShopReceiveRoundTripTest, ComesBackFromItsList)
 {
-    roundTrip({QStringLiteral("/client_shop_receive_detail"), QStringLiteral("/client_shop_receive_list"),
-               Row::parse(R"({"shop_id": "1", "shop_name": "解放路店", "salesman_id": "1", "salesman_name": "周一鸣"})"),
-               {QStringLiteral("shop_id"), QStringLiteral("warehouse_id"), QStringLiteral("salesman_id")}});
+    roundTrip(GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ShopReceiveRoundTripTest, ::testing::ValuesIn(kShopReceiveKinds), roundTripName);
