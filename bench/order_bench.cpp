@@ -80,7 +80,7 @@ void BM_OrderFromCopy(benchmark::State &state)
     benchbill::waitForGridWarmUp();
     timed(state, [&](int n) {
         page.goods.setSelectedDatasMapData(map);
-        BillCommonGoodsMixin::applyPrices(page.goods.lines(), replies[n % 2], true);
+        BillCommonGoodsMixin::applyPrices(page.goods.lines(), replies[n % 2]);
         benchmark::DoNotOptimize(page.goods.totalDatas());
         view.rebuild();
         QPainter p(&image);
@@ -109,7 +109,7 @@ void BM_CustomerChangeApplied(benchmark::State &state)
         page.lastOutbound.infos = Row::object();
         for (int i = 0; i < kLines; ++i)
             page.lastOutbound.infos[std::to_string(i + 1)] = infos[size_t(i)];
-        BillCommonGoodsMixin::applyPrices(page.goods.lines(), replies[n % 2], true);
+        BillCommonGoodsMixin::applyPrices(page.goods.lines(), replies[n % 2]);
         int marks = 0;
         for (int i = 0; i < page.goods.lines().size(); ++i)
             marks += page.lastOutbound.mark(page.goods.lines().entryAt(i)).size();

@@ -73,7 +73,7 @@ void BM_PricesReplyApplied(benchmark::State &state)
             replies[r].push_back(std::move(p));
         }
     timed(state, [&](int n) {
-        BillCommonGoodsMixin::applyPrices(page.goods.lines(), replies[n % 2], true);
+        BillCommonGoodsMixin::applyPrices(page.goods.lines(), replies[n % 2]);
         page.goodsChanged();
         benchmark::DoNotOptimize(page.receivableText());
         benchmark::DoNotOptimize(CustomerCredit::isOver(page.customerCredit, page.money()));

@@ -120,7 +120,22 @@ Row pricesBody(const QString &from, const GoodsLines &lines, const std::optional
     return body;
 }
 
+// Only the latest price refresh of a page is applied, whichever way it asks. The serial is a
+// dynamic property of the page, so the goods store (embedded in every bill page) keeps its layout.
 const char *const kPriceRefreshSerial = "corvanePriceRefreshSerial";
+
+quint64 beginPriceRefresh(QObject &page)
+{
+    static quint64 lastSerial = 0;
+    const quint64 serial = ++lastSerial;
+    page.setProperty(kPriceRefreshSerial, QVariant::fromValue(serial));
+    return serial;
+}
+
+bool isLatestPriceRefresh(const QObject &page, quint64 serial)
+{
+    return page.property(kPriceRefreshSerial).toULongLong() == serial;
+}
 
 } // namespace
 
@@ -132,11 +147,7 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshAllPrice(std::optional<QString> c
         co_return false;
     if (token.isCancelled())
         co_return false;
-    // Only the latest refresh of a page is applied. The serial is a dynamic property of the page,
-    // so the goods store (embedded in every bill page) keeps its layout.
-    static quint64 lastSerial = 0;
-    const quint64 serial = ++lastSerial;
-    m_host.setProperty(kPriceRefreshSerial, QVariant::fromValue(serial));
+    const quint64 serial = beginPriceRefresh(m_host);
     const QString askedBill = m_host.id;
     // Asked for the bill's own customer: a reply that comes after the customer changed is not its.
     const bool forBillCustomer = customerId && *customerId == rowText(m_host.dataItem, "customer_id");
@@ -148,14 +159,61 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshAllPrice(std::optional<QString> c
     if (token.isCancelled())
         co_return false;
     // The bill has moved on (another refresh, bill or customer): the late reply is dropped.
-    if (m_host.property(kPriceRefreshSerial).toULongLong() != serial || m_host.id != askedBill
+    if (!isLatestPriceRefresh(m_host, serial) || m_host.id != askedBill
         || (forBillCustomer && rowText(m_host.dataItem, "customer_id") != *customerId))
         co_return false;
-    applyPrices(m_lines, reply && reply->is_array() ? *reply : Row::array(), context.keepMissingPrice);
+    applyPrices(m_lines, reply && reply->is_array() ? *reply : Row::array());
     co_return true;
 }
 
-void BillCommonGoodsMixin::applyPrices(GoodsLines &lines, const Row &prices, bool keepMissingPrice)
+namespace {
+
+// Each goods' record with the context, in line order: goods id -> its price under the field
+// (null when the record has none).
+QCoro::Task<QHash<QString, Row>> readGoodsPrices(BillCommonCore *host, QStringList goodsIds, Row context, QString priceField)
+{
+    QHash<QString, Row> prices;
+    for (const QString &goodsId : std::as_const(goodsIds)) {
+        QCoro::Task<Row> request = host->post(QStringLiteral("goods.get"), goodsGetBody(goodsId, context));
+        const Row record = co_await std::move(request);
+        prices.insert(goodsId, rowValue(record, toStd(priceField)));
+    }
+    co_return prices;
+}
+
+} // namespace
+
+QCoro::Task<bool> BillCommonGoodsMixin::refreshPricesFromGoods(Row lookupContext, QString priceField)
+{
+    const CancelToken token = m_host.pageToken();
+    QStringList goodsIds;
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (GoodsLines::isLine(m_lines.entryAt(i)))
+            goodsIds << GoodsLines::trimmedId(rowValue(m_lines.entryAt(i), "id"));
+    if (goodsIds.isEmpty())
+        co_return true;
+    const quint64 serial = beginPriceRefresh(m_host);
+    const QString askedBill = m_host.id;
+    Util::ExecOptions options;
+    options.loadingText = QStringLiteral("正在刷新价格");
+    const std::optional<QHash<QString, Row>> prices =
+        co_await Util::execFuture(readGoodsPrices(&m_host, goodsIds, std::move(lookupContext), priceField), options);
+    if (!prices || token.isCancelled() || !isLatestPriceRefresh(m_host, serial) || m_host.id != askedBill)
+        co_return false;
+    const std::string field = toStd(priceField);
+    m_lines.forEachEntry([&](const QString &, Row &e) {
+        if (!GoodsLines::isLine(e))
+            return;
+        const Row price = prices->value(GoodsLines::trimmedId(rowValue(e, "id")));
+        if (price.is_null())
+            return;
+        e["price"] = price;
+        e[field] = price;
+    });
+    co_return true;
+}
+
+void BillCommonGoodsMixin::applyPrices(GoodsLines &lines, const Row &prices)
 {
     // One look-up table for the reply, so a long bill is not searched line by line.
     QHash<QString, const Row *> byGoods;
@@ -171,10 +229,10 @@ void BillCommonGoodsMixin::applyPrices(GoodsLines &lines, const Row &prices, boo
         const Row *p = byGoods.value(jsonText(rowValue(e, "id")));
         if (!p)
             return;
+        // A reply that has no price for the goods says nothing about it: a silent 0 would be
+        // saved as a free line.
         const Row &price = rowValue(*p, "price");
         if (!price.is_null())
             e["price"] = price;
-        else if (!keepMissingPrice)
-            e["price"] = 0;
     });
 }

@@ -24,8 +24,6 @@ struct PriceContext {
     std::optional<QString> shopId;
     std::optional<QString> vipId;
     std::optional<QString> billDate;
-    // A reply item without a price keeps the line's price instead of setting 0.
-    bool keepMissingPrice = false;
 };
 
 class BillCommonGoodsMixin
@@ -57,9 +55,16 @@ public:
     // A failure is shown and raised.
     QCoro::Task<bool> refreshAllPrice(std::optional<QString> customerId, bool force, QString priceMode,
                                       PriceContext context = {});
+    // New prices for every line from the goods' own records, for a bill whose prices come with the
+    // goods record of its party (the purchase bills: "goods.get" with the supplier in the lookup
+    // context, one goods after another behind one overlay): the record's priceField value becomes
+    // the line's price; a record without one keeps the line's. All or nothing: a failure is shown,
+    // no price changes and false comes back; so does a refresh overtaken by a later one.
+    QCoro::Task<bool> refreshPricesFromGoods(Row lookupContext, QString priceField);
     // A "goods.prices" reply [{goods_id, price}] into the lines: the first item of a line's goods
-    // gives its price (0 without one, or the line's own with keepMissingPrice).
-    static void applyPrices(GoodsLines &lines, const Row &prices, bool keepMissingPrice);
+    // gives its price; a line the reply does not price (no item, or one without a price) keeps
+    // its own, never 0.
+    static void applyPrices(GoodsLines &lines, const Row &prices);
     // Whether some row has a quantity (the sizes-as-columns grid needs one).
     bool detailHasQuantities() const { return m_lines.hasQuantities(); }
     // The old name of detailHasQuantities: it answers whether some row HAS a quantity.
@@ -84,10 +89,15 @@ public:
 
     // ---- batch edit ----
     // "批量修改价格" / "批量修改折扣" over every goods line; a value that is no number is refused
-    // and the dialog stays open.
+    // and the dialog stays open. The page's whole-price rule is read first; lines a discount
+    // could not change are counted in a toast.
     QCoro::Task<void> showBatchEditDialog();
-    // The edit itself: false (and nothing changed) when the value is no number.
-    static bool applyBatchEdit(GoodsLines &lines, const QString &choice, const QString &value);
+    // The edit itself: the price, or the tag price times the discount (two decimals), made whole
+    // with wholePrices (halves away from zero). A discount leaves a line without a tag price as it
+    // is. The number of lines so left alone; none (and nothing changed) when the value is no number.
+    static std::optional<int> applyBatchEdit(GoodsLines &lines, const QString &choice, const QString &value,
+                                             bool wholePrices = false);
+    static QString batchLeftAloneText(int lines);
 
     // ---- copy into another kind ----
     QCoro::Task<Rows> initCopyBillItems();
@@ -124,6 +134,11 @@ public:
     // first refusal is shown with the error sound and false comes back: the whole pick is dropped.
     // A page without a source bill passes everything.
     bool checkRelatePicked(const Row &pickedMap);
+    // The entry the panel confirmed for one goods, checked as a pick of it: false (shown) when the
+    // source refuses a row; the line then stays as it was.
+    bool checkRelateEntry(const QString &goodsId, const Row &entry);
+    // The confirmed entry replaces its line once the check passes; the bill has changed.
+    bool takeConfirmedEntry(const QString &goodsId, const Row &entry);
     // The grid inside the difference dialog; the view installs it (without it: a text).
     std::function<QObject *(const SourceBillLink &link, Rows differences)> differenceGridView;
 

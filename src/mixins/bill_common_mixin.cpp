@@ -64,9 +64,7 @@ QCoro::Task<void> BillCommonMixin::doDelete()
 
 QCoro::Task<bool> BillCommonMixin::onWillPop()
 {
-    if (!editable || !dataChanged)
-        co_return true;
-    co_return co_await DialogUtil::showConfirmDialog(QString::fromUtf8(kLeaveQuestion));
+    return askLeaveAfterChange();
 }
 
 QCoro::Task<void> BillCommonMixin::dispatchAction(QString key)

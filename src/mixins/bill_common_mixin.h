@@ -20,13 +20,11 @@ public:
     BillAppBarMixin appBar;
     BillPrintActions print;
 
-    static constexpr const char *kLeaveQuestion = "数据还没有保存，确定要退出吗？";
-
     // 草稿 (no params) or 保存 ({state: 1}); debounced.
     QCoro::Task<void> doSave(Row params = Row::object());
     QCoro::Task<void> doDelete();
     // Asks only when the bill is editable and changed.
-    QCoro::Task<bool> onWillPop();
+    QCoro::Task<bool> onWillPop() override;
     // The totals the footer shows ({quantity, amount}); none: no totals lines.
     virtual Row footerTotals() const { return Row::object(); }
     // The footer's buttons now: 删除 (a saved bill the user may delete), 草稿 and 保存 (the user

@@ -288,6 +288,14 @@ QCoro::Task<bool> BillCommonCore::onWillPop()
     co_return co_await DialogUtil::showConfirmDialog(QStringLiteral("当前处于编辑状态，确定要退出吗？"));
 }
 
+QCoro::Task<bool> BillCommonCore::askLeaveAfterChange()
+{
+    if (!editable || !dataChanged)
+        co_return true;
+    const bool leave = co_await DialogUtil::showConfirmDialog(QString::fromUtf8(kLeaveQuestion));
+    co_return leave;
+}
+
 QCoro::Task<void> BillCommonCore::selectFieldDate()
 {
     if (!dateChooser)
@@ -343,6 +351,13 @@ QCoro::Task<void> BillCommonCore::selectSimpleItem(QString idField, QString name
     repaint();
     if (onSelected)
         onSelected(*picked);
+}
+
+BillHeaderField BillHeaderField::remark(const QString &label)
+{
+    BillHeaderField f{label, Type::Text, QStringLiteral("remark"), {}, {}};
+    f.maxLength = kRemarkMaxLength;
+    return f;
 }
 
 int BillHeaderField::choiceIndex(const Row &record) const
@@ -516,6 +531,24 @@ Row BillCommonMixinEx::recordForLeaving() const
     record["sizes"] = goods.lines().sizes();
     record["size_count"] = goods.lines().sizeCount();
     return record;
+}
+
+QCoro::Task<bool> BillCommonMixinEx::pickSupplier(Row extraFields, std::function<Row()> lookupContext)
+{
+    if (!editable)
+        co_return false;
+    const QString before = rowText(dataItem, "supplier_id");
+    bool chosen = false;
+    co_await selectSimpleItem(QStringLiteral("supplier_id"), QStringLiteral("supplier_name"), QStringLiteral("/client_supplier_list"),
+                              [&chosen](const Row &) { chosen = true; }, std::move(extraFields), 0);
+    if (!chosen || !alive())
+        co_return false;
+    dataChanged = true;
+    repaint();
+    // The goods' prices are the old supplier's until they are read for the new one.
+    if (rowText(dataItem, "supplier_id") != before && lookupContext)
+        co_await goods.refreshPricesFromGoods(lookupContext(), kind().priceField);
+    co_return true;
 }
 
 void BillCommonMixinEx::clearForNewBill()

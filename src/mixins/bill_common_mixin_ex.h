@@ -52,6 +52,11 @@ struct BillHeaderField {
     // The choice the record's value stands for (the first when none matches; empty without choices).
     int choiceIndex(const Row &record) const;
     QString choiceText(const Row &record) const;
+
+    // A bill's remark ("remark"): a text field of at most kRemarkMaxLength characters, on every
+    // layout.
+    static constexpr int kRemarkMaxLength = 200;
+    static BillHeaderField remark(const QString &label = QStringLiteral("备注"));
 };
 
 // An entry of a saved bill's "more" menu.
@@ -102,7 +107,12 @@ public:
     // is shown in a text dialog and raised. std::nullopt when a hook stopped it.
     QCoro::Task<std::optional<Row>> save(Row extra);
     QCoro::Task<void> cancel();
-    QCoro::Task<bool> onWillPop();
+    // Leaving the page: while the bill is edited, asks first. A kind that only asks after a change
+    // says so (askLeaveAfterChange).
+    virtual QCoro::Task<bool> onWillPop();
+    static constexpr const char *kLeaveQuestion = "数据还没有保存，确定要退出吗？";
+    // Asks kLeaveQuestion only while the bill is edited and changed.
+    QCoro::Task<bool> askLeaveAfterChange();
     // Picks the business date (first 1900-01-01, last 9999-01-01).
     QCoro::Task<void> selectFieldDate();
     QCoro::Task<void> selectSimpleItem(QString idField, QString nameField, QString route,
@@ -204,6 +214,9 @@ public:
     virtual std::optional<Row> barcodeGoodsLookupContext() const;
     // Whether prices may be changed on this bill (batch edit, the entry panel).
     virtual bool canEditPrice() const;
+    // Whether the batch edit makes prices whole numbers; asked anew before each batch edit, so a
+    // kind with such an option reads it again then. None by default.
+    virtual QCoro::Task<bool> batchPricesWhole() { co_return false; }
     // The page's 新增 of a saved bill; by default the kind's editor page opened anew in its place.
     virtual void startNewBill();
 
@@ -276,6 +289,12 @@ public:
 
     std::optional<Row> goodsDetailForSave() const override { return goods.getDetailForSave(); }
     Row recordForLeaving() const override;
+
+    // The supplier picker of a purchase bill ("/client_supplier_list" while editing, with the
+    // extra fields): a choice marks the bill changed, and another supplier prices the goods already
+    // entered anew, from their records read with the lookup context of the new supplier (the
+    // kind's price field). True when a supplier was chosen.
+    QCoro::Task<bool> pickSupplier(Row extraFields, std::function<Row()> lookupContext);
 
     // The new-bill steps a kind may share (from beforeDoAdd / initAfterDoAdd):
     // an empty bill with no id and no goods lines, repainted;

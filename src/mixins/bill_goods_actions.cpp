@@ -91,6 +91,25 @@ bool BillCommonGoodsMixin::checkRelatePicked(const Row &pickedMap)
     return true;
 }
 
+bool BillCommonGoodsMixin::checkRelateEntry(const QString &goodsId, const Row &entry)
+{
+    Row picked = Row::object();
+    picked[toStd(goodsId)] = entry;
+    if (!rowHas(entry, "id"))
+        picked[toStd(goodsId)]["id"] = toStd(goodsId);
+    return checkRelatePicked(picked);
+}
+
+bool BillCommonGoodsMixin::takeConfirmedEntry(const QString &goodsId, const Row &entry)
+{
+    if (!checkRelateEntry(goodsId, entry))
+        return false;
+    m_lines.put(goodsId, entry);
+    m_host.dataChanged = true;
+    m_host.repaint();
+    return true;
+}
+
 QCoro::Task<std::optional<bool>> BillCommonGoodsMixin::inputByBarcode(QString code, std::optional<Row> extraFilter)
 {
     if (code.isEmpty() || !m_host.checkBeforeInput())
@@ -159,18 +178,33 @@ QCoro::Task<bool> BillCommonGoodsMixin::scanGoodsBarcode(Row filter)
 
 // ---- batch edit ----
 
-bool BillCommonGoodsMixin::applyBatchEdit(GoodsLines &lines, const QString &choice, const QString &value)
+std::optional<int> BillCommonGoodsMixin::applyBatchEdit(GoodsLines &lines, const QString &choice, const QString &value,
+                                                         bool wholePrices)
 {
     const std::optional<Decimal> number = Decimal::parse(QStringView(value));
     if (!number)
-        return false;
+        return std::nullopt;
     const bool discount = choice == QLatin1String("discount");
+    int leftAlone = 0;
     lines.forEachEntry([&](const QString &, Row &e) {
         if (!GoodsLines::isLine(e))
             return;
-        e["price"] = discount ? (rowDecimal(e, "unit_price") * *number).rounded(2).toDouble() : number->toDouble();
+        Decimal price = *number;
+        if (discount) {
+            // A discount needs a tag price to work from: without one the line keeps its price
+            // rather than becoming free.
+            const Decimal tag = rowDecimal(e, "unit_price");
+            if (tag.sign() <= 0) {
+                ++leftAlone;
+                return;
+            }
+            price = (tag * *number).rounded(2);
+        }
+        if (wholePrices)
+            price = price.rounded(0);
+        e["price"] = price.toDouble();
     });
-    return true;
+    return leftAlone;
 }
 
 namespace {
@@ -186,19 +220,33 @@ Row batchItem(const char *id, const char *name)
 
 } // namespace
 
+QString BillCommonGoodsMixin::batchLeftAloneText(int lines)
+{
+    return QStringLiteral("%1个货品没有吊牌价，价格未修改").arg(lines);
+}
+
 QCoro::Task<void> BillCommonGoodsMixin::showBatchEditDialog()
 {
+    const CancelToken token = m_host.pageToken();
+    // Whole-number prices are read again first: the option may have changed since the page opened.
+    const bool whole = co_await m_host.batchPricesWhole();
+    if (token.isCancelled())
+        co_return;
     Rows items{batchItem("price", "批量修改价格"), batchItem("discount", "批量修改折扣")};
-    co_await DialogUtil::showDropdownDialog(std::move(items), [this](Row value) -> QCoro::Task<bool> {
+    std::optional<int> leftAlone;
+    co_await DialogUtil::showDropdownDialog(std::move(items), [this, whole, &leftAlone](Row value) -> QCoro::Task<bool> {
         const QString text = rowText(value, "value").trimmed();
         if (text.isEmpty())
             co_return true;
-        if (!applyBatchEdit(m_lines, rowText(value, "id"), text)) {
+        leftAlone = applyBatchEdit(m_lines, rowText(value, "id"), text, whole);
+        if (!leftAlone) {
             MessageUtil::showToast(QStringLiteral("请输入正确的数字"));
             co_return false;
         }
         co_return true;
     });
+    if (!token.isCancelled() && leftAlone.value_or(0) > 0)
+        MessageUtil::showToast(batchLeftAloneText(*leftAlone));
 }
 
 // ---- copy ----

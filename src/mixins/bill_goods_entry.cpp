@@ -81,8 +81,6 @@ QCoro::Task<void> BillGoodsEntryMixin::openGoodsEntryPanel(QString goodsId)
         co_return co_await Util::execFuture(fetchGoods(self, gid));
     };
     const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
-    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
-        goods.lines().put(gid, *confirmed);
-        dataChanged = true;
-    }
+    if (self && !token.isCancelled() && confirmed && confirmed->is_object())
+        goods.takeConfirmedEntry(gid, *confirmed);
 }

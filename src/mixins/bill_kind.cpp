@@ -122,6 +122,8 @@ QList<BillKind> buildTable()
     purchase.barcodeBarOnRequest = true;
     purchase.barcodeBarAlwaysWhenNarrow = true;
     purchase.offersCameraScan = true;
+    // A phone lists the ordered goods as cards.
+    purchase.goodsCardsWhenNarrow = true;
     purchase.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;
     purchase.saveFields = {{"supplier_id"}, {"bill_date"}, {"manual_code", S::TrimmedText}, {"detail", S::GoodsDetail},
                            {"remark", S::TrimmedRemark}};
@@ -345,7 +347,8 @@ QList<BillKind> buildTable()
     // One receipt paid in several pay ways; it has no state of its own.
     BillKind multipay = moneyKind("receipt_multipay", "多支付收款单", "app_receipt_multipay", false);
     multipay.saveFields = {{"customer_id"}, {"salesman_id"}, {"bill_date"}, {"sale_outbound_id"}, {"sale_inbound_return_id"},
-                           {"sale_distribute_id"}, {"remark", S::TrimmedRemark}, {"pay_datas", S::Page}, {"company_id"}};
+                           {"sale_distribute_id"}, {"order_id"}, {"remark", S::TrimmedRemark}, {"pay_datas", S::Page},
+                           {"company_id"}};
     t << multipay;
     BillKind receivable = moneyKind("receivable_fee", "应收费用单", "app_receivable_fee_detail", false);
     receivable.companyTitle = QStringLiteral("公司应收费用单");

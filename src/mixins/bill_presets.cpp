@@ -19,22 +19,40 @@ void takeParty(Row &record, const Row &args, const Row &user, const char *idKey,
         record[idKey] = args[idKey];
         record[nameKey] = toStd(rowText(args, nameKey));
     } else if (fallback == Fallback::Always || rowText(record, idKey).isEmpty()) {
+        // A default the user record does not have is no party: null, as the bill sends it.
+        if (rowValue(user, userIdKey).is_null()) {
+            record[idKey] = Row();
+            record[nameKey] = Row();
+            return;
+        }
         record[idKey] = toStd(rowText(user, userIdKey));
         record[nameKey] = toStd(rowText(user, userNameKey));
     }
 }
 
-void takeSupplier(Row &record, const Row &args, const Row &user)
+namespace {
+
+// The party "<party>_id", "<party>_name" with its "<party>_discount": the route's (1 when it gives
+// none), else the user's default one (only when the user record has it).
+void takePartyWithDiscount(Row &record, const Row &args, const Row &user, const std::string &party)
 {
-    if (hasArg(args, "supplier_id")) {
-        takeParty(record, args, user, "supplier_id", "supplier_name", "default_supplier_id", "default_supplier_name");
-        record["supplier_discount"] = rowDecimal(args, "supplier_discount", Decimal(1)).toDouble();
-    } else if (rowText(record, "supplier_id").isEmpty()) {
-        takeParty(record, args, user, "supplier_id", "supplier_name", "default_supplier_id", "default_supplier_name");
-        if (user.contains("default_supplier_discount"))
-            record["supplier_discount"] = user["default_supplier_discount"];
+    const std::string id = party + "_id", name = party + "_name", discount = party + "_discount";
+    const std::string userId = "default_" + id, userName = "default_" + name, userDiscount = "default_" + discount;
+    if (hasArg(args, id.c_str())) {
+        takeParty(record, args, user, id.c_str(), name.c_str(), userId.c_str(), userName.c_str());
+        record[discount] = rowDecimal(args, discount, Decimal(1)).toDouble();
+    } else if (rowText(record, id).isEmpty()) {
+        takeParty(record, args, user, id.c_str(), name.c_str(), userId.c_str(), userName.c_str());
+        if (user.contains(userDiscount))
+            record[discount] = user[userDiscount];
     }
 }
+
+} // namespace
+
+void takeSupplier(Row &record, const Row &args, const Row &user) { takePartyWithDiscount(record, args, user, "supplier"); }
+
+void takeCustomer(Row &record, const Row &args, const Row &user) { takePartyWithDiscount(record, args, user, "customer"); }
 
 void openRouteGoods(BillCommonMixinEx &page, const Row &args)
 {

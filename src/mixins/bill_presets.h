@@ -15,13 +15,15 @@ enum class Fallback {
 };
 
 // idKey/nameKey from the route when it gives the id (kept as sent), else the user record's
-// userIdKey/userNameKey.
+// userIdKey/userNameKey (both null when the user record has no such default).
 void takeParty(Row &record, const Row &args, const Row &user, const char *idKey, const char *nameKey,
                const char *userIdKey, const char *userNameKey, Fallback fallback = Fallback::WhenUnset);
 
 // The supplier likewise, with its discount: the route's (1 when it gives none) or the user's
 // default one (only when the record has it).
 void takeSupplier(Row &record, const Row &args, const Row &user);
+// The customer likewise, with its customer_discount.
+void takeCustomer(Row &record, const Row &args, const Row &user);
 
 // A goods the opener names (goods_id with doSelectGoods) opens its entry panel once the new bill
 // is editable, which the framework makes it right after the new-bill hook.

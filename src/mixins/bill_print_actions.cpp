@@ -1,7 +1,6 @@
 #include "mixins/bill_print_actions.h"
 
 #include "mixins/bill_common_mixin_ex.h"
-#include "mixins/record_page_state.h"
 #include "utils/debounce.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/exec_future.h"
@@ -11,15 +10,6 @@
 #include "utils/session/option_util.h"
 
 namespace {
-
-// The printed mark: nobody waits for it and its outcome is not shown.
-QCoro::Task<void> markPrinted(QCoro::Task<Row> request)
-{
-    try {
-        co_await std::move(request);
-    } catch (...) {
-    }
-}
 
 QString bindText(const char *key)
 {
@@ -89,8 +79,23 @@ QCoro::Task<void> BillPrintActions::doPrint(Row extra)
     Row printData = co_await std::move(dataRequest);
     const QString taskName = isGoods() ? host.printTaskName() : QStringLiteral("打印任务");
     const bool printed = co_await PrinterUtil::printReceipt(printData, params, taskName);
-    if (printed && !token.isCancelled())
-        RecordPageState::start(markPrinted(host.post(host.kind().method(QStringLiteral("print")), params)));
+    if (!printed || token.isCancelled())
+        co_return;
+    QCoro::Task<Row> mark = host.post(host.kind().method(QStringLiteral("print")), params);
+    co_await markPrinted(std::move(mark), token);
+}
+
+QCoro::Task<bool> BillPrintActions::markPrinted(QCoro::Task<Row> request, CancelToken token)
+{
+    try {
+        co_await std::move(request);
+        co_return true;
+    } catch (...) {
+        // The receipt is out of the printer, but the bill does not say so: the user must know.
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(QString::fromUtf8(kMarkFailedText) + MessageUtil::errorString(std::current_exception()));
+    }
+    co_return false;
 }
 
 QCoro::Task<void> BillPrintActions::runShown(std::function<QCoro::Task<void>()> action)

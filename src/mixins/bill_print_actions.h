@@ -1,10 +1,11 @@
 #pragma once
 // Printing and previewing a bill's receipt, for both families: the print data asked of
 // "<appId>.print_data" with the kind's print setting, handed to the printer, and the bill marked
-// printed ("<appId>.print", not awaited) only after a true print; the preview page opened with
+// printed ("<appId>.print", awaited, a failure shown) only after a true print; the preview page opened with
 // the same parameters. Goods bills are debounced and refuse a draft while "print_must_audit" is
 // on; money bills are not and never ask. A person's print or preview runs through the page's
 // action gate (BillCommonCore::runAction "print", "preview"), so a double click prints once.
+#include "utils/http/cancel_token.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -19,6 +20,11 @@ public:
     explicit BillPrintActions(BillCommonCore &host) : m_host(host) {}
 
     static constexpr const char *kMustAuditText = "请先审核单据后再打印";
+    static constexpr const char *kMarkFailedText = "小票已打印，但未能标记单据为已打印：";
+
+    // The printed mark after a true print, awaited: a failure is shown (unless the page went) and
+    // gives false.
+    static QCoro::Task<bool> markPrinted(QCoro::Task<Row> request, CancelToken token = {});
 
     // The print parameters: the kind's print setting with extra, id and, for a print or a goods
     // bill, app_id, user_id and account_id; mode 1 for a print.

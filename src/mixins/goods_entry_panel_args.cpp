@@ -48,6 +48,11 @@ double startPrice(const Row &entry, const QString &priceField, std::optional<dou
     return value.toDouble();
 }
 
+double partyDiscount(const Row &bill, const char *key)
+{
+    return rowDecimal(bill, key, Decimal(1)).toDouble();
+}
+
 QStringList titleLines(const Row &entry)
 {
     QString one = rowText(entry, "name") + QLatin1Char('(') + rowText(entry, "code") + QLatin1Char(')');

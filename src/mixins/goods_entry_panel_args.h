@@ -46,6 +46,10 @@ void install(Opener opener);
 // whole number with mustPriceInteger (halves away from zero).
 double startPrice(const Row &entry, const QString &priceField, std::optional<double> discount, bool mustPriceInteger);
 
+// A party's discount as a bill holds it (customer_discount, supplier_discount, discount) for the
+// panel and the picker: a value that is no number (absent, null, empty) is no discount, 1.
+double partyDiscount(const Row &bill, const char *key);
+
 // The title of the goods: name(code) with its year and season on one line while that has at most
 // 18 characters; else two lines, the name and then the code, year and season.
 QStringList titleLines(const Row &entry);

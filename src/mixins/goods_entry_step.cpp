@@ -80,6 +80,9 @@ QCoro::Task<void> openGoodsEntryStep(BillCommonMixinEx &page, QString goodsId, G
     const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
     if (!self || token.isCancelled() || !confirmed || !confirmed->is_object())
         co_return;
+    // Checked against a source bill like a pick: a refused entry leaves the line as it was.
+    if (!page.goods.checkRelateEntry(gid, *confirmed))
+        co_return;
     if (step.applyConfirmed) {
         step.applyConfirmed(gid, *confirmed);
         co_return;

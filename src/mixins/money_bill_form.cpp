@@ -41,8 +41,7 @@ QList<BillHeaderField> MoneyBillFormState::headerFields() const
     fields << m_decl.pickersAfter;
     for (const auto &[label, key] : m_decl.sourceRows)
         fields << BillHeaderField{label, T::Shown, key, key, {}};
-    BillHeaderField remark{QStringLiteral("备注信息"), T::Text, QStringLiteral("remark"), {}, {}};
-    remark.maxLength = 200;
+    const BillHeaderField remark = BillHeaderField::remark(QStringLiteral("备注信息"));
     fields << BillHeaderField{QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}};
     if (m_decl.showsMakerAndCode)
         fields << BillHeaderField{QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}}

@@ -15,6 +15,11 @@ bool PurchaseMoneyBillState::canMoney() const
     return OptionSetting::toBool(rowValue(perms, "isadmin")) || OptionSetting::toBool(rowValue(perms, toStd(moneyRight())));
 }
 
+QCoro::Task<bool> PurchaseMoneyBillState::onWillPop()
+{
+    return askLeaveAfterChange();
+}
+
 QCoro::Task<void> PurchaseMoneyBillState::extraInitState()
 {
     const CancelToken token = pageToken();

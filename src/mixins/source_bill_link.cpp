@@ -31,71 +31,53 @@ void appendKeyPart(std::string &key, const Row &row, const char *name)
         key += toStd(jsonText(*it));
 }
 
-// The index of a CheckScope: per source, its first entry of each goods id, and per entry the
-// colour and size ids of its rows (made when the entry is first asked about).
-struct SourceIndex {
-    QHash<QString, const Row *> entries;
-    QHash<const Row *, QPair<QSet<QString>, QSet<QString>>> ids;
+// What a source holds of one goods, over every line of it: its colours, its sizes and the pairs
+// of the two that one row has.
+struct GoodsKnown {
+    bool present = false;
+    QSet<QString> colors;
+    QSet<QString> sizes;
+    QSet<QPair<QString, QString>> pairs;
 };
+
+void addRows(GoodsKnown &k, const Row &entry)
+{
+    k.present = true;
+    for (const Row &r : rowValue(entry, "detail")) {
+        const QString color = rowText(r, "color_id");
+        const QString size = rowText(r, "size_id");
+        k.colors.insert(color);
+        k.sizes.insert(size);
+        k.pairs.insert({color, size});
+    }
+}
+
+// The index of a CheckScope: per source, what it holds of each of its goods (made at the first
+// question about that source).
 struct CheckScopeData {
     int depth = 0;
-    QHash<const Row *, SourceIndex> sources;
-    // The source asked about last (a batch asks about one source, row after row).
-    const Row *lastDetail = nullptr;
-    SourceIndex *last = nullptr;
+    QHash<const Row *, QHash<QString, GoodsKnown>> sources;
 };
 thread_local CheckScopeData checkScope;
 
-SourceIndex &indexOf(const Row &sourceDetail)
+GoodsKnown known(const Row &sourceDetail, const QString &goodsId)
 {
-    if (checkScope.lastDetail == &sourceDetail)
-        return *checkScope.last;
+    if (checkScope.depth == 0) {
+        GoodsKnown k;
+        if (sourceDetail.is_array())
+            for (const Row &e : sourceDetail)
+                if (GoodsLines::trimmedId(rowValue(e, "id")) == goodsId)
+                    addRows(k, e);
+        return k;
+    }
     auto it = checkScope.sources.find(&sourceDetail);
     if (it == checkScope.sources.end()) {
-        it = checkScope.sources.insert(&sourceDetail, SourceIndex());
+        it = checkScope.sources.insert(&sourceDetail, {});
         if (sourceDetail.is_array())
-            for (const Row &e : sourceDetail) {
-                const QString id = GoodsLines::trimmedId(rowValue(e, "id"));
-                if (!it->entries.contains(id))
-                    it->entries.insert(id, &e);
-            }
+            for (const Row &e : sourceDetail)
+                addRows((*it)[GoodsLines::trimmedId(rowValue(e, "id"))], e);
     }
-    checkScope.lastDetail = &sourceDetail;
-    checkScope.last = &*it;
-    return *it;
-}
-
-const Row *firstEntry(const Row &sourceDetail, const QString &goodsId)
-{
-    if (checkScope.depth > 0)
-        return indexOf(sourceDetail).entries.value(goodsId.trimmed());
-    if (sourceDetail.is_array())
-        for (const Row &e : sourceDetail)
-            if (GoodsLines::trimmedId(rowValue(e, "id")) == goodsId.trimmed())
-                return &e;
-    return nullptr;
-}
-
-bool entryHas(const Row &sourceDetail, const Row &entry, bool color, const QString &value)
-{
-    const char *key = color ? "color_id" : "size_id";
-    if (checkScope.depth > 0) {
-        SourceIndex &index = indexOf(sourceDetail);
-        auto it = index.ids.find(&entry);
-        if (it == index.ids.end()) {
-            QPair<QSet<QString>, QSet<QString>> both;
-            for (const Row &r : rowValue(entry, "detail")) {
-                both.first.insert(rowText(r, "color_id"));
-                both.second.insert(rowText(r, "size_id"));
-            }
-            it = index.ids.insert(&entry, std::move(both));
-        }
-        return (color ? it->first : it->second).contains(value);
-    }
-    for (const Row &r : rowValue(entry, "detail"))
-        if (rowText(r, key) == value)
-            return true;
-    return false;
+    return it->value(goodsId);
 }
 
 } // namespace
@@ -104,24 +86,25 @@ SourceBillLink::CheckScope::CheckScope() { ++checkScope.depth; }
 
 SourceBillLink::CheckScope::~CheckScope()
 {
-    if (--checkScope.depth == 0) {
+    if (--checkScope.depth == 0)
         checkScope.sources.clear();
-        checkScope.lastDetail = nullptr;
-        checkScope.last = nullptr;
-    }
 }
 
 void SourceBillLink::checkRelateGoods(const Row &sourceDetail, const QString &goodsId, const QString &colorId,
                                       const QString &sizeId, const QString &goodsCode) const
 {
-    const Row *entry = firstEntry(sourceDetail, goodsId);
+    const GoodsKnown k = known(sourceDetail, goodsId.trimmed());
     const auto missing = [this] { return QStringLiteral("在引用的") + sourceTitle + QStringLiteral("明细中不存在"); };
-    if (!entry)
+    if (!k.present)
         throw AppError::text(QStringLiteral("货号") + goodsCode + missing());
-    if (!colorId.isEmpty() && !entryHas(sourceDetail, *entry, true, colorId))
+    if (!colorId.isEmpty() && !k.colors.contains(colorId))
         throw AppError::text(QStringLiteral("货品") + goodsCode + QStringLiteral("的颜色") + colorId + missing());
-    if (!sizeId.isEmpty() && !entryHas(sourceDetail, *entry, false, sizeId))
+    if (!sizeId.isEmpty() && !k.sizes.contains(sizeId))
         throw AppError::text(QStringLiteral("货品") + goodsCode + QStringLiteral("的尺码") + sizeId + missing());
+    // A colour of one row and a size of another are not a row of the source.
+    if (!colorId.isEmpty() && !sizeId.isEmpty() && !k.pairs.contains({colorId, sizeId}))
+        throw AppError::text(QStringLiteral("货品") + goodsCode + QStringLiteral("的颜色") + colorId + QStringLiteral("尺码") + sizeId
+                             + missing());
 }
 
 std::vector<Row> SourceBillLink::differences(const Row &billDetail, const Row &sourceDetail)

@@ -23,13 +23,14 @@ struct SourceBillLink {
     // dialog shows differenceText).
     using DifferenceView = std::function<QObject *(const SourceBillLink &link, std::vector<Row> differences)>;
 
-    // Whether the source's lines hold the goods and, each on its own, the colour and the size
-    // (an empty id is not checked). Raises AppError with the text the user sees otherwise.
+    // Whether the source's lines hold the goods, its colour, its size and, with both given, a row
+    // of that colour and size (over every line of the goods; an empty id is not checked). Raises
+    // AppError with the text the user sees otherwise.
     void checkRelateGoods(const Row &sourceDetail, const QString &goodsId, const QString &colorId,
                           const QString &sizeId, const QString &goodsCode) const;
-    // While one lives (on this thread), checkRelateGoods finds the goods, colours and sizes of a
-    // source's lines in an index built once per source instead of scanning the lines per row, so a
-    // picked batch is checked in one pass. The sources must not change while it lives.
+    // While one lives (on this thread), checkRelateGoods finds what a source holds of a goods in an
+    // index built once per source and goods instead of scanning the lines per row, so a picked
+    // batch is checked in one pass. The sources must not change while it lives.
     class CheckScope
     {
     public:

@@ -176,43 +176,17 @@ void SourceBillRelation::checkPicked(const Row &picked) const
 {
     if (!linked() || !picked.is_object())
         return;
-    // The source's goods with their colours and sizes, indexed once per pick; a row the index does
-    // not hold goes to the link, which raises its text.
-    struct Known {
-        QSet<QString> colors;
-        QSet<QString> sizes;
-    };
-    QHash<QString, Known> index;
+    // The source is indexed once for the whole pick.
+    const SourceBillLink::CheckScope scope;
     const Row &detail = rowValue(sourceData, "detail");
-    if (detail.is_array())
-        for (const Row &e : detail) {
-            const QString goodsId = GoodsLines::trimmedId(rowValue(e, "id"));
-            // The link looks at the first line of a goods only.
-            if (index.contains(goodsId))
-                continue;
-            Known &known = index[goodsId];
-            for (const Row &r : rowValue(e, "detail")) {
-                known.colors.insert(rowText(r, "color_id"));
-                known.sizes.insert(rowText(r, "size_id"));
-            }
-        }
     for (const auto &[key, entry] : picked.items()) {
         Q_UNUSED(key);
         const QString goodsId = rowText(entry, "id");
-        const Row &rows = rowValue(entry, "detail");
-        if (goodsId.isEmpty() || !rows.is_array())
+        if (goodsId.isEmpty())
             continue;
-        const auto known = index.constFind(goodsId.trimmed());
-        for (const Row &r : rows) {
-            if (rowInt(r, "quantity") == 0)
-                continue;
-            const QString color = rowText(r, "color_id");
-            const QString size = rowText(r, "size_id");
-            if (known != index.constEnd() && (color.isEmpty() || known->colors.contains(color))
-                && (size.isEmpty() || known->sizes.contains(size)))
-                continue;
-            m_decl.link.checkRelateGoods(detail, goodsId, color, size, rowText(entry, "code"));
-        }
+        for (const Row &r : rowValue(entry, "detail"))
+            if (rowInt(r, "quantity") != 0)
+                m_decl.link.checkRelateGoods(detail, goodsId, rowText(r, "color_id"), rowText(r, "size_id"), rowText(entry, "code"));
     }
 }
 

@@ -156,16 +156,22 @@ TEST_F(BillGoodsActionsTest, BatchEditSetsPricesOrTagPriceTimesDiscountAndRefuse
 {
     struct Case {
         const char *choice, *value;
-        bool accepted;
+        bool whole;
+        std::optional<int> leftAlone; // none: refused
         std::vector<double> prices;
     } cases[] = {
-        {"discount", "0.85", true, {85, 50.92, 0}},
-        {"price", "12.5", true, {12.5, 12.5, 12.5}},
-        {"price", ".", false, {1, 2, 3}},
-        {"discount", "abc", false, {1, 2, 3}},
+        // The third line has no tag price: a discount leaves its price as it is.
+        {"discount", "0.85", false, 1, {85, 50.92, 3}},
+        {"discount", "0.85", true, 1, {85, 51, 3}},
+        {"price", "12.5", false, 0, {12.5, 12.5, 12.5}},
+        {"price", "12.5", true, 0, {13, 13, 13}},
+        {"price", "-12.5", true, 0, {-13, -13, -13}},
+        {"price", "12.4", true, 0, {12, 12, 12}},
+        {"price", ".", false, std::nullopt, {1, 2, 3}},
+        {"discount", "abc", true, std::nullopt, {1, 2, 3}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.choice) + " " + c.value);
+        SCOPED_TRACE(std::string(c.choice) + " " + c.value + (c.whole ? " whole" : ""));
         GoodsLines lines;
         const double tags[] = {100, 59.9};
         for (int i = 0; i < 3; ++i) {
@@ -176,7 +182,7 @@ TEST_F(BillGoodsActionsTest, BatchEditSetsPricesOrTagPriceTimesDiscountAndRefuse
                 e["unit_price"] = tags[i];
             lines.put(QString(), e);
         }
-        EXPECT_EQ(BillCommonGoodsMixin::applyBatchEdit(lines, c.choice, c.value), c.accepted);
+        EXPECT_EQ(BillCommonGoodsMixin::applyBatchEdit(lines, c.choice, c.value, c.whole), c.leftAlone);
         for (int i = 0; i < 3; ++i)
             EXPECT_DOUBLE_EQ(rowNum(*lines.entry(QString::number(i)), "price"), c.prices[size_t(i)]);
     }

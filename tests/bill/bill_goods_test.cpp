@@ -94,10 +94,11 @@ TEST_F(BillGoodsTest, PriceRefreshPostsEveryLineAndTakesTheRepliedPrices)
     EXPECT_EQ(body("goods.prices"), json::parse(R"({"from": "customer_return_notice",
         "detail": [{"goods_id": "1", "quantity": 2}, {"goods_id": "2", "quantity": 3}, {"goods_id": "3", "quantity": 1}],
         "mode": "1", "customer_id": "C1", "shop_id": null, "vip_id": null, "bill_date": null})"));
+    // A goods the reply gives no price, or leaves out, keeps its own: never a free line.
     EXPECT_EQ(page.goods.lines().entry("1")->at("price"), 7.5);
-    EXPECT_EQ(page.goods.lines().entry("2")->at("price"), 0);
+    EXPECT_EQ(page.goods.lines().entry("2")->at("price"), 10);
     EXPECT_EQ(page.goods.lines().entry("3")->at("price"), 10);
-    EXPECT_DOUBLE_EQ(page.goods.totalDatas().amount, 25);
+    EXPECT_DOUBLE_EQ(page.goods.totalDatas().amount, 55);
 
     // Shop, member and date go along when given; without force the user is asked first.
     dialogs.script(DialogAnswer::cancel());

@@ -128,3 +128,43 @@ TEST_F(BillMoneyViewTest, BillViewScreensAtThreeWidths)
         testsupport::saveScreenshot(&host, QStringLiteral("goods_fold_card_%1").arg(width));
     }
 }
+
+// The printed mark after a true print is awaited: a bill the server could not mark says so after
+// 打印小票, while a marked one says nothing.
+TEST_F(BillMoneyViewTest, APrintedMarkTheServerRefusesIsShown)
+{
+    sandbox().setRows("payable_fee", json::array({json{{"id", "2"}, {"code", "FY0002"}, {"state", 1}, {"supplier_id", "1"},
+                                                       {"supplier_name", "广州华纺制衣厂"}, {"bill_date", "2025-06-18"},
+                                                       {"item_id", "2"}, {"item_name", "运费"}, {"amount", 120.5}}}));
+    sandbox().setConfig("print_setting.get", json{{"id", "payable_fee"}, {"exec_after_saved", ""}, {"printer_type", 3},
+                                                  {"printer_device_id", "YL-1"}, {"printer_cmd", "esc"}, {"paper_width", 80}, {"copies", 1}});
+    sandbox().setConfig("payable_fee.print_data",
+                        json{{"cmd", "esc"}, {"size", 80}, {"datas", json::array({json{{"data", "应付费用单\n"}}})}});
+    struct Case {
+        const char *name;
+        bool markFails;
+    } cases[] = {{"marked", false}, {"not marked", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().clearFaults();
+        if (c.markFails) {
+            sandbox::Fault refused;
+            refused.errcode = 1;
+            refused.errmsg = "单据已锁定";
+            sandbox().setFault(sandbox::Server::Client, "payable_fee.print", refused);
+        }
+        auto page = open(json{{"id", "2"}});
+        ASSERT_TRUE(uitest::waitUntil([&] { return !page->state()->loading && page->printFooter()->isVisible(); }));
+        auto *print = page->printFooter()->findChild<QToolButton *>(QStringLiteral("footerPrint_打印小票"));
+        ASSERT_NE(print, nullptr);
+        ui.overlay.clear();
+        sandbox().clearRequests();
+        QTest::mouseClick(print, Qt::LeftButton);
+        ASSERT_TRUE(uitest::waitUntil([&] { return !sandbox().requests("payable_fee.print").empty() && !page->state()->isBusy(); }));
+        EXPECT_EQ(sandbox().requests("cloud_print").size(), 1u);
+        if (c.markFails)
+            EXPECT_EQ(ui.overlay.toasts(), QStringList{"小票已打印，但未能标记单据为已打印：单据已锁定"});
+        else
+            EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << ui.overlay.toasts().join(',').toStdString();
+    }
+}

@@ -129,6 +129,16 @@ TEST_F(ReceiptPreviewTest, PrintIsRefusedWhenDeniedAndMarksOnlyAfterATruePrint)
     EXPECT_EQ(printRequests, 2u); // the one without appId and this one
     ASSERT_TRUE(uitest::waitUntil([&] { return sandbox().requests("payable_fee.print").size() == 1; }));
     EXPECT_EQ(sandbox().requests("payable_fee.print")[0].jsonBody(), printed);
+
+    // A mark the server refuses after a true print is told, not dropped.
+    sandbox::Fault refused;
+    refused.errcode = 1;
+    refused.errmsg = "单据已锁定";
+    sandbox().setFault(sandbox::Server::Client, "payable_fee.print", refused);
+    ui.overlay.clear();
+    testsupport::runTask(ok->printBill());
+    EXPECT_EQ(sandbox().requests("payable_fee.print").size(), 2u);
+    EXPECT_EQ(ui.overlay.toasts(), QStringList{"小票已打印，但未能标记单据为已打印：单据已锁定"});
 }
 
 TEST_F(ReceiptPreviewTest, CardSharePathAndPictureNames)

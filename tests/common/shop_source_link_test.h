@@ -4,6 +4,7 @@
 // and the link's behaviours checked once, over a description of the kind. A test file keeps what
 // differs between the kinds (its case tables, its texts, the fields its source decides) and calls
 // the shared checks with them.
+#include "common/recording_entry_panel.h"
 #include "common/recording_navigator.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
@@ -353,9 +354,9 @@ protected:
         const char *afterPicks;        // the bill's quantity after them
         std::size_t differingAtLast;   // the rows differing from the source after one more black M
     };
-    // The saved draft (id 1, 4 black M) edited: goods, colours and sizes outside the source are
-    // refused one by one, from the picker (the pick dropped whole, with the error sound) and from
-    // the barcode bar.
+    // The saved draft (id 1, 4 black M) edited: goods, colours, sizes and colour-size rows outside
+    // the source are refused one by one, from the picker (the pick dropped whole, with the error
+    // sound), from the barcode bar and from the entry panel (the line kept as it was).
     void checkGoodsOutsideTheSourceAreRefused(const SourceLinkKind &k, const Refusals &r)
     {
         sandbox().setOption(k.option("mode"), r.mode);
@@ -373,7 +374,9 @@ protected:
         };
         const Case cases[] = {
             {"in the source", "7", "1", "M", {}},
-            {"colour and size each on its own", "7", "1", "L", {}},
+            // A colour of one row and a size of another are no row of the source.
+            {"colour and size of different rows", "7", "1", "L", QStringLiteral("货品LY25001的颜色1尺码L在引用的%1明细中不存在").arg(name)},
+            {"another row of the source", "7", "2", "L", {}},
             {"another goods", "9", "1", "M", QStringLiteral("货号LY25001在引用的%1明细中不存在").arg(name)},
             {"another colour", "7", "3", "M", QStringLiteral("货品LY25001的颜色3在引用的%1明细中不存在").arg(name)},
             {"another size", "7", "1", "S", QStringLiteral("货品LY25001的尺码S在引用的%1明细中不存在").arg(name)},
@@ -419,6 +422,26 @@ protected:
         EXPECT_EQ(s->goods.lines().totals().quantity.toStdString(), std::to_string(std::stoi(afterPicks) + 1));
         // Raised by a code, the quantity now differs from the kept source.
         EXPECT_EQ(k.relation(page.get())->differingRows().size(), r.differingAtLast);
+
+        // The entry panel is checked as a pick: a row the source lacks leaves the line as it was.
+        Row record = Row::parse(line7("[]"));
+        record["colors"] = Row::parse(R"([{"id": "1", "name": "黑色"}, {"id": "2", "name": "白色"}])");
+        sandbox().setConfig("goods.get", record);
+        const std::string before = s->goods.lines().totals().quantity.toStdString();
+        {
+            testsupport::RecordingEntryPanel panel(Row::parse(R"([{"color_id": "1", "size_id": "M", "quantity": 1},
+                {"color_id": "1", "size_id": "L", "quantity": 1}])"), 94);
+            overlay.clear();
+            testsupport::runTask(s->goods.changeDetailData(QStringLiteral("7")));
+            EXPECT_EQ(panel.opened, 1);
+            EXPECT_EQ(overlay.toasts(), QStringList{QStringLiteral("货品LY25001的颜色1尺码L在引用的%1明细中不存在").arg(name)});
+            EXPECT_EQ(s->goods.lines().totals().quantity.toStdString(), before);
+        }
+        testsupport::RecordingEntryPanel panel(Row::parse(R"([{"color_id": "1", "size_id": "M", "quantity": 3},
+            {"color_id": "2", "size_id": "L", "quantity": 2}])"), 94);
+        testsupport::runTask(s->goods.changeDetailData(QStringLiteral("7")));
+        EXPECT_EQ(s->goods.lines().totals().quantity.toStdString(), "5");
+        EXPECT_TRUE(k.relation(page.get())->differingRows().empty());
     }
 
     // The relate mode unread at opening (its failure shown) is read again by the save, which stops

@@ -576,7 +576,7 @@ TEST_F(OrderEditorTest, ReceiptIsOfferedByRightStateAndShopAndCarriesTheOrder)
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].route, "/client_receipt_multipay");
     EXPECT_EQ(nav.calls()[0].args, json::parse(R"({"customer_id": "C1", "customer_name": "岚曜服饰", "salesman_id": "S1",
-        "salesman_name": "周三", "order_id": "2", "remark": "2"})"));
+        "salesman_name": "周三", "order_id": "2"})"));
     EXPECT_EQ(sandbox().requests("order.get").size(), 1u); // reloaded
 
     OrderDetailPageState fresh;
@@ -585,7 +585,7 @@ TEST_F(OrderEditorTest, ReceiptIsOfferedByRightStateAndShopAndCarriesTheOrder)
     nav.scriptResult(std::nullopt);
     runTask(fresh.toReceiptMultiPay());
     EXPECT_EQ(nav.calls().back().args["order_id"], "");
-    EXPECT_EQ(nav.calls().back().args["remark"], "");
+    EXPECT_FALSE(nav.calls().back().args.contains("remark"));
     EXPECT_TRUE(sandbox().requests("order.get").empty());
 }
 

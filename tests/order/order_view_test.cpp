@@ -3,9 +3,12 @@
 // cards with their mark and last-outbound block, the grids' delivery date; and pictures of
 // a new, an edited and a viewed order (both grids) at three widths.
 #include "common/bill_editor_test_helpers.h"
+#include "common/recording_entry_panel.h"
 #include "common/widget_test.h"
 #include "pages/client/bill/order/order_detail_page.h"
 #include "pages/client/bill/order/order_detail_view.h"
+#include "pages/client/bill/receipt/receipt_detail_page.h"
+#include "pages/client/bill/receipt/receipt_multipay_view.h"
 #include "widgets/bill/last_outbound_block.h"
 #include "utils/debounce.h"
 #include "utils/session/app_util.h"
@@ -15,6 +18,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 using json = sandbox::json;
@@ -200,5 +204,78 @@ TEST_F(OrderViewTest, PicturesAtThreeWidths)
         ASSERT_TRUE(waitFor([&] { return edited->state()->editable; }));
         const QString shot = uitest::gallery::grab(edited.get(), width, 720, QStringLiteral("order_edited_") + tag);
         EXPECT_FALSE(shot.isEmpty());
+    }
+}
+
+// 收款 of an audited order opens the multi-payment receipt for the order: the receipt saves its link
+// to the order (order_id) and the remark the user typed, nothing of the order's in it.
+TEST_F(OrderViewTest, AReceiptTakenFromAnOrderSavesItsLinkAndLeavesTheRemarkToTheUser)
+{
+    auto page = openPage("2", 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), false) && page->actionButton(QStringLiteral("receipt")); }));
+    nav.clear();
+    QTest::mouseClick(page->actionButton(QStringLiteral("receipt")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+    ASSERT_EQ(nav.calls()[0].route, "/client_receipt_multipay");
+    const Row args = nav.calls()[0].args;
+    EXPECT_EQ(rowText(args, "order_id"), "2");
+    EXPECT_FALSE(args.contains("remark"));
+    ASSERT_TRUE(waitFor([&] { return !page->state()->loading && !page->state()->isBusy(); }));
+
+    // The receipt as the app opens it with those arguments.
+    auto receipt = openEditor<ReceiptMultipayPage>(createReceiptMultipayPage(), QStringLiteral("/client_receipt_multipay"), nullptr, 1280, args);
+    auto *s = receipt->multipayState();
+    ASSERT_TRUE(waitFor([&] { return s->editable && receipt->payWayFieldCount() > 0 && receipt->actionButton(QStringLiteral("save")); }));
+    QTest::keyClicks(receipt->payWayField(0), QStringLiteral("200"));
+    QLineEdit *remark = qobject_cast<QLineEdit *>(receipt->headerControl(QStringLiteral("remark")));
+    ASSERT_NE(remark, nullptr);
+    EXPECT_TRUE(remark->text().isEmpty());
+    uitest::typeText(remark, QStringLiteral("订金"));
+    sandbox().clearRequests();
+    QTest::mouseClick(receipt->actionButton(QStringLiteral("save")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("receipt_multipay.add").empty(); }));
+    const json data = sandbox().requests("receipt_multipay.add")[0].jsonBody()["data"];
+    EXPECT_EQ(data.value("order_id", json()), "2");
+    EXPECT_EQ(data["remark"], "订金");
+    EXPECT_EQ(data["customer_id"], "1");
+}
+
+// An order whose customer has no discount on record opens the entry panel with none (1), as the
+// goods picker takes it: a "discount_price" then starts at the tag price, not at 0.
+TEST_F(OrderViewTest, TheEntryPanelOfACustomerWithoutADiscountStartsWithNone)
+{
+    struct Case {
+        const char *name;
+        json discount; // the order's customer_discount; null: absent
+        double shown;
+    } cases[] = {{"no discount on record", json(), 1.0}, {"a discount of 85%", json(0.85), 0.85}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        json orders = json::parse(kViewOrders);
+        if (!c.discount.is_null())
+            orders["rows"][0]["customer_discount"] = c.discount;
+        ASSERT_TRUE(sandbox().loadEntity("order", orders));
+        auto page = openPage("1", 400);
+        ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+        clickEdit(page.get());
+        testsupport::RecordingEntryPanel panel;
+        const auto pencil = [&]() -> QAbstractButton * {
+            QWidget *tile = page->goodsCards() ? page->goodsCards()->tile(QStringLiteral("7")) : nullptr;
+            return tile ? tile->findChild<QAbstractButton *>(QStringLiteral("goodsTileEdit")) : nullptr;
+        };
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable && pencil() && pencil()->isVisible(); }));
+        QTest::mouseClick(pencil(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return panel.opened == 1; }));
+        ASSERT_TRUE(panel.shown && panel.shown->discount);
+        EXPECT_DOUBLE_EQ(*panel.shown->discount, c.shown);
+        // Without a discount a "discount_price" starts at the tag price itself.
+        if (c.discount.is_null()) {
+            Row entry = panel.shown->goodsItem;
+            entry.erase("price");
+            ASSERT_GT(rowNum(entry, "unit_price"), 0);
+            EXPECT_EQ(GoodsEntryPanel::startPrice(entry, QStringLiteral("discount_price"), panel.shown->discount, false),
+                      rowNum(entry, "unit_price"));
+        }
+        ASSERT_TRUE(waitFor([&] { return !page->state()->goods.detailChanging; }));
     }
 }

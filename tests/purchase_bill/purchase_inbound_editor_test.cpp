@@ -436,8 +436,9 @@ TEST_F(PurchaseInboundEditorTest, GoodsOutsideTheLinkedOrderAreRefusedWithTheirT
         {"goods not in the order", line("9", "red", "S", 1), "货号A9在引用的采购单明细中不存在"},
         {"colour not in the order", line("7", "green", "S", 1), "货品A7的颜色green在引用的采购单明细中不存在"},
         {"size not in the order", line("7", "red", "XL", 1), "货品A7的尺码XL在引用的采购单明细中不存在"},
-        // Colour and size are each in some row of the order.
-        {"red M passes", line("7", "red", "M", 2), nullptr},
+        // Colour and size are each in some row of the order, but not in one.
+        {"red M is no row of the order", line("7", "red", "M", 2), "货品A7的颜色red尺码M在引用的采购单明细中不存在"},
+        {"red S passes", line("7", "red", "S", 2), nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -175,3 +175,38 @@ TEST_F(PurchaseReturnViewTest, MoneyCardFollowsTheBillAndTheTypedMoney)
     EXPECT_EQ(viewed->accountButton()->text(), "现金");
     EXPECT_FALSE(viewed->accountButton()->isEnabled());
 }
+
+// A draft opens editable, so merely viewing one and going back asks nothing; once changed (a word
+// typed into the remark) going back asks "数据还没有保存，确定要退出吗？", and a refusal stays.
+TEST_F(PurchaseReturnViewTest, LeavingADraftAsksOnlyAfterAChange)
+{
+    auto page = openPage("1", 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), true) && page->remarkInput() && !page->remarkInput()->isReadOnly(); }));
+    dialogs.clear();
+    EXPECT_TRUE(testsupport::runTask(page->onWillPop()));
+    EXPECT_TRUE(dialogs.calls().empty()) << dialogTexts().front();
+    uitest::typeText(page->remarkInput(), QStringLiteral("，整箱退"));
+    ASSERT_TRUE(page->state()->dataChanged);
+    dialogs.script(DialogAnswer::cancel());
+    EXPECT_FALSE(testsupport::runTask(page->onWillPop()));
+    EXPECT_EQ(dialogTexts(), std::vector<std::string>{"confirm:数据还没有保存，确定要退出吗？"});
+}
+
+// A new return opened without a supplier, for a user with no default supplier, has none: its
+// draft sends supplier_id null, not an empty text.
+TEST_F(PurchaseReturnViewTest, ANewReturnWithoutASupplierSendsNone)
+{
+    sandbox().setConfig("goods.get_by_barcode", json::parse(R"({"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 32,
+        "purchase_price": 32, "color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M"})"));
+    auto page = openPage(nullptr, 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), true) && page->barcodeInput()->isVisible(); }));
+    QTest::keyClicks(page->barcodeInput(), QStringLiteral("6900007"));
+    QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return page->state()->goods.totalDatas().quantity == 1 && page->actionButton(QStringLiteral("draft")); }));
+    Util::debounceReset();
+    QTest::mouseClick(page->actionButton(QStringLiteral("draft")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("purchase_outbound_return.add").empty(); }));
+    const json data = sandbox().requests("purchase_outbound_return.add")[0].jsonBody()["data"];
+    EXPECT_TRUE(data["supplier_id"].is_null()) << data["supplier_id"].dump();
+    EXPECT_EQ(data["warehouse_id"], "1");
+}

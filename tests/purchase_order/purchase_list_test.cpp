@@ -3,6 +3,7 @@
 // colours by state_code with their legend, money by right; pictures of cards, grid and filter.
 #include "common/bill_list_test_helpers.h"
 #include "pages/client/bill/purchase/purchase_list_page.h"
+#include "utils/session/local_store.h"
 
 using testsupport::runTask;
 
@@ -41,7 +42,7 @@ TEST_F(PurchaseListTest, FirstRequestInBrowseModeAndAsTheReceiptsOrderPicker)
     checkFirstRequests<PurchaseListPageState>({"purchase", false, "全部供应商"}, {std::begin(cases), std::end(cases)},
                                               [](PurchaseListPageState &state) {
         EXPECT_EQ(state.detailPageName(), "client_purchase_detail");
-        EXPECT_EQ(state.orderItemStoreKey(), "_purchase_list_order_type_");
+        EXPECT_EQ(state.orderItemStoreKey(), "_purchase_list_orderitem_");
     });
 }
 
@@ -123,4 +124,23 @@ TEST_F(PurchaseListTest, RowsColouredByStateCodeAsCardsAndGrid)
     });
     shootFilterPage(purchaseFilterDecl(), "/client_purchase_filter", R"({"code": "CG01", "bill_begin": "2026-12-01"})", "采购过滤条件",
                     QStringLiteral("purchase_filter"));
+}
+
+// The classic list keeps its sort choice under a key of its own: "_purchase_list_order_type_" holds
+// the order-type text the purchase module's list writes (and reads) there, which a sort choice must
+// neither overwrite nor be wiped by.
+TEST_F(PurchaseListTest, TheSortChoiceAndTheModulesOrderTypeKeepTheirOwnKeys)
+{
+    runTask(LocalStore::instance().setValue(QStringLiteral("_purchase_list_order_type_"), Row("created_at_desc")));
+    PurchaseListPageState classic;
+    startAndWait(classic);
+    classic.setOrderItems({OrderItem{QStringLiteral("bill_date"), QStringLiteral("日期"), 0},
+                           OrderItem{QStringLiteral("amount"), QStringLiteral("金额"), 0}});
+    sandbox().clearRequests();
+    classic.tapOrderItem(1);
+    ASSERT_TRUE(waitFor([&] { return !listBodies("purchase.list").empty() && !classic.isLoading(); }));
+    EXPECT_EQ(listBodies("purchase.list")[0]["orderby"], Row::parse(R"([{"field": "amount", "order": 1}])"));
+    const Row chosen = Row::parse(R"({"amount": 1})");
+    ASSERT_TRUE(waitFor([&] { return LocalStore::instance().value(classic.orderItemStoreKey()) == chosen; }));
+    EXPECT_EQ(LocalStore::instance().value(QStringLiteral("_purchase_list_order_type_")), Row("created_at_desc"));
 }

@@ -6,12 +6,15 @@
 #include "common/widget_test.h"
 #include "pages/client/bill/purchase/purchase_detail_page.h"
 #include "utils/debounce.h"
+#include "widgets/bill/bill_goods_card_list.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTest>
 
 using json = sandbox::json;
@@ -32,6 +35,15 @@ const char *const kPurchaseViewOrders = R"({"extra": {"code_prefix": "CG"}, "row
      "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 25, "unit_price": 59, "size_count": 3,
                  "size_group_id": "G1", "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}, {"id": "L", "group_id": "G1"}],
                  "detail": [{"color_id": "1", "color_name": "黑色", "size_id": "S", "size_name": "S", "quantity": 20, "size_ordidx": 1}]}]}]})";
+
+// A label of the page shows the text.
+bool purchaseViewShows(QWidget *page, const QString &text)
+{
+    for (QLabel *l : page->findChildren<QLabel *>())
+        if (l->isVisible() && l->text() == text)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -166,4 +178,76 @@ TEST_F(PurchaseViewTest, ATypedManualCodeIsSavedTrimmed)
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("purchase.set").empty(); }));
     EXPECT_EQ(sandbox().requests("purchase.set")[0].jsonBody()["data"]["manual_code"], "HT-99");
     ASSERT_TRUE(waitFor([&] { return !page->state()->editable && !page->state()->loading; }));
+}
+
+// The goods' prices are the supplier's: another supplier for an order with goods reads each goods
+// for it ("goods.get" with the new supplier) and the order saves that purchase price; the same
+// supplier chosen again reads nothing.
+TEST_F(PurchaseViewTest, AnotherSupplierPricesTheGoodsAlreadyEntered)
+{
+    sandbox().setConfig("goods.get", json::parse(R"({"__cases__": [
+        {"when": {"id": "7", "extra": {"supplier_id": "2", "price_type": "purchase", "bill_id": "1"}},
+         "data": {"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "purchase_price": 22.5, "unit_price": 59}}],
+        "__default__": {"id": "7", "code": "LY25001", "purchase_price": 25}})"));
+    auto page = openPage("1", 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+    clickEdit(page.get());
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), true) && page->headerControl(QStringLiteral("supplier_id")); }));
+    sandbox().clearRequests();
+    nav.scriptResult(Row::parse(R"({"id": "2", "name": "杭州锦程服饰"})"));
+    QTest::mouseClick(qobject_cast<QAbstractButton *>(page->headerControl(QStringLiteral("supplier_id"))), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return rowNum(*page->state()->goods.lines().entry(QStringLiteral("7")), "price") == 22.5; }));
+    ASSERT_EQ(sandbox().requests("goods.get").size(), 1u);
+    EXPECT_EQ(sandbox().requests("goods.get")[0].jsonBody()["extra"],
+              json::parse(R"({"supplier_id": "2", "price_type": "purchase", "bill_id": "1"})"));
+    EXPECT_TRUE(page->state()->dataChanged);
+    // The same supplier again: nothing to read.
+    nav.scriptResult(Row::parse(R"({"id": "2", "name": "杭州锦程服饰"})"));
+    QTest::mouseClick(qobject_cast<QAbstractButton *>(page->headerControl(QStringLiteral("supplier_id"))), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return nav.calls().size() == 2 && !page->state()->isBusy(); }));
+    testsupport::spin(100);
+    EXPECT_EQ(sandbox().requests("goods.get").size(), 1u);
+
+    Util::debounceReset();
+    QTest::mouseClick(page->actionButton(QStringLiteral("save")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("purchase.set").empty(); }));
+    const json data = sandbox().requests("purchase.set")[0].jsonBody()["data"];
+    EXPECT_EQ(data["supplier_id"], "2");
+    EXPECT_EQ(data["detail"][0]["price"], 22.5);
+    ASSERT_TRUE(waitFor([&] { return !page->state()->editable && !page->state()->loading; }));
+}
+
+// A phone shows the order's goods as cards (the saved order's heading, a tile per goods), offers no
+// 结算价/吊牌价 mode and prints with no extra; a wide window keeps the grid and the mode, which
+// it prints with.
+TEST_F(PurchaseViewTest, APhoneShowsGoodsCardsWithoutThePriceModeAndPrintsWithNoExtra)
+{
+    struct Case {
+        int width;
+        bool cards;
+        const char *extra;
+    } cases[] = {{400, true, "{}"}, {1280, false, R"({"useUnitPrice": false})"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width);
+        auto page = openPage("2", c.width);
+        ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+        page->rebuildNow();
+        ASSERT_EQ(page->goodsCards() != nullptr, true) << "the kind shows cards when narrow";
+        EXPECT_EQ(page->goodsCards()->isVisible(), c.cards);
+        EXPECT_EQ(page->goodsGrid()->isVisible(), !c.cards);
+        if (c.cards) {
+            EXPECT_NE(page->goodsCards()->tile(QStringLiteral("7")), nullptr);
+            EXPECT_TRUE(purchaseViewShows(page.get(), QStringLiteral("货品明细（20）")));
+            uitest::gallery::grab(page.get(), c.width, 720, QStringLiteral("purchase_viewed_cards_400"));
+        }
+        EXPECT_EQ(page->actionButton(QStringLiteral("priceSwitch")) != nullptr, !c.cards);
+        auto *print = page->printFooter()->findChild<QToolButton *>(QStringLiteral("footerPrint_打印小票"));
+        ASSERT_TRUE(print && print->isVisible());
+        sandbox().clearRequests();
+        Util::debounceReset();
+        QTest::mouseClick(print, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests("purchase.print_data").empty(); }));
+        EXPECT_EQ(sandbox().requests("purchase.print_data")[0].jsonBody()["extra"], json::parse(c.extra));
+        ASSERT_TRUE(waitFor([&] { return !page->state()->isBusy(); }));
+    }
 }

@@ -459,9 +459,9 @@ TEST_F(ReceiptEditorTest, MultipaySavesTheNonZeroPayWaysAndCloses)
     run(s, "save");
     EXPECT_EQ(body("receipt_multipay.add"), json::parse(R"({"appkey": "corvane",
         "fields": ["customer_id", "salesman_id", "bill_date", "sale_outbound_id", "sale_inbound_return_id", "sale_distribute_id",
-                   "remark", "pay_datas", "company_id"],
+                   "order_id", "remark", "pay_datas", "company_id"],
         "data": {"customer_id": "1", "salesman_id": null, "bill_date": null, "sale_outbound_id": "CK9", "sale_inbound_return_id": "",
-                 "sale_distribute_id": "", "remark": "两种方式",
+                 "sale_distribute_id": "", "order_id": "DD1", "remark": "两种方式",
                  "pay_datas": [{"id": "2", "amount": -10.5}, {"id": "-change-", "amount": 5.0}], "company_id": null}})"));
     EXPECT_EQ(overlay.toasts(), QStringList{"保存成功"});
     ASSERT_FALSE(nav.calls().empty());

@@ -259,3 +259,25 @@ TEST_F(ReceiptViewTest, TheDemoUserRecordPresetsTheBoundSalesmanOnTheEditorAndTh
     ASSERT_TRUE(waitFor([&] { return page->state()->editable && salesman->text() == QStringLiteral("郑海峰"); }));
     uitest::gallery::grab(page.get(), 800, 720, QStringLiteral("receipt_demo_user_salesman"));
 }
+
+// The finance module's record page keeps an audited receipt read-only, as audited bills are
+// everywhere: even an admin is offered neither 编辑, 删除 nor 审核 there; a draft offers all three.
+TEST_F(ReceiptViewTest, TheFinanceRecordPageOffersNoEditDeleteOrAuditOfAnAuditedReceipt)
+{
+    sandbox().setPerm("app_receipt", json::parse(R"({"isadmin": true})"));
+    struct Case {
+        const char *id;
+        bool offered;
+    } cases[] = {{"1", false}, {"2", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        auto record = open<DetailPage>(new DetailPage(new finance::ReceiptDetailPageState), "/receipt_detail",
+                                       Row::parse(std::string(R"({"id": ")") + c.id + R"("})"), 1280);
+        ASSERT_TRUE(waitFor([&] { return rowText(record->state()->data, "id") == c.id && record->actionButton(QStringLiteral("add")); }));
+        record->rebuildNow();
+        for (const char *key : {"edit", "delete", "audit"})
+            EXPECT_EQ(record->actionButton(QString::fromLatin1(key)) != nullptr, c.offered) << key;
+        if (!c.offered)
+            uitest::gallery::grab(record.get(), 1280, 720, QStringLiteral("receipt_finance_record_audited"));
+    }
+}

@@ -72,7 +72,8 @@ TEST(DistributeKindTest, OtherKindsKeepTheirFinishRule)
 }
 
 // The picked-goods check looks the order's lines up in an index while a check scope lives; it
-// answers as the scan does: the first entry of a goods decides, colour and size each on their own.
+// answers as the scan does: every line of a goods counts (as the comparison sums them), and a colour
+// and a size given together must be one row of them.
 TEST(DistributeKindTest, TheIndexedPickedCheckAnswersAsTheScan)
 {
     const Row order = Row::parse(R"([
@@ -89,9 +90,13 @@ TEST(DistributeKindTest, TheIndexedPickedCheckAnswersAsTheScan)
         {"7", "red", "M", ""},
         {"7 ", "", "", ""},
         {"8", "red", "S", ""},
-        // Only the first entry of goods 7 counts.
-        {"7", "blue", "", "货品A的颜色blue在引用的订货单明细中不存在"},
-        {"7", "red", "L", "货品A的尺码L在引用的订货单明细中不存在"},
+        // The second line of goods 7 counts too.
+        {"7", "blue", "", ""},
+        {"7", "blue", "L", ""},
+        // Red of the first line and L of the second are no row of the order.
+        {"7", "red", "L", "货品A的颜色red尺码L在引用的订货单明细中不存在"},
+        {"7", "green", "", "货品A的颜色green在引用的订货单明细中不存在"},
+        {"7", "red", "XL", "货品A的尺码XL在引用的订货单明细中不存在"},
         {"9", "red", "M", "货号A在引用的订货单明细中不存在"},
     };
     const SourceBillLink &link = SaleDistributeDetailPageState::orderLink();

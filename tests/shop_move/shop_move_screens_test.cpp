@@ -1,5 +1,6 @@
 // Pictures of the shop transfer screens at three widths: both editors new, edited and viewed (the
-// goods as cards when narrow, the move-in with its move-out number), the lists and the filters.
+// goods as cards when narrow, the move-in with its move-out number), the lists and the filters;
+// the remark's 200 characters on every layout.
 #include "shop_move_fixture.h"
 
 #include "datasource/json_list_data_grid_source.h"
@@ -10,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLineEdit>
 
 using testsupport::saveScreenshot;
 
@@ -142,4 +144,38 @@ TEST_F(ShopMoveTest, TheDifferenceDialogAndANarrowPageWidened)
     }
     EXPECT_FALSE(page->showsGoodsCards());
     saveScreenshot(page.get(), QStringLiteral("shop_movein_widened_1400"));
+}
+
+// The remark of both transfers takes at most 200 characters, on a phone's card and in a wide window's
+// tool block alike; what was typed past them is not taken, and the save sends the 200.
+TEST_F(ShopMoveTest, TheRemarkTakesAtMost200CharactersOnEveryLayout)
+{
+    const QString typed = QString(210, QChar(u'货'));
+    for (const bool in : {false, true})
+        for (const int width : {500, 1400}) {
+            SCOPED_TRACE(std::string(in ? "move-in " : "move-out ") + std::to_string(width));
+            if (in)
+                loadMoveins();
+            // The move-out draft DC0002 and the move-in draft DR0001.
+            auto page = openPage(in, Row::parse(in ? R"({"id": "1"})" : R"({"id": "2"})"), width);
+            ASSERT_TRUE(waitFor([&] { return ready(page.get()) && page->actionButton("edit") != nullptr; }));
+            Util::debounceReset();
+            QTest::mouseClick(page->actionButton("edit"), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->remarkInput() && !page->remarkInput()->isReadOnly(); }));
+            QLineEdit *remark = page->remarkInput();
+            remark->setFocus();
+            remark->selectAll();
+            uitest::typeText(remark, typed);
+            EXPECT_EQ(remark->text().size(), 200);
+            EXPECT_EQ(rowText(page->state()->dataItem, "remark").size(), 200);
+            sandbox().clearRequests();
+            for (int i = 0; i < 2; ++i)
+                dialogs.script(DialogAnswer::okay());
+            Util::debounceReset();
+            QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
+            const std::string method = in ? "shop_movein.set" : "shop_moveout.set";
+            ASSERT_TRUE(waitFor([&] { return !sandbox().requests(method).empty(); }));
+            EXPECT_EQ(QString::fromStdString(sandbox().requests(method)[0].jsonBody()["data"]["remark"].get<std::string>()).size(), 200);
+            ASSERT_TRUE(waitFor([&] { return !page->state()->editable && !page->state()->loading; }));
+        }
 }

@@ -46,7 +46,7 @@ TEST_F(ShopMoveTest, DifferingQuantitiesAreShownAndDecideTheSave)
 
 TEST_F(ShopMoveTest, GoodsNotInTheReferencedMoveoutAreRefused)
 {
-    // Colour and size are each looked up on their own; rows of quantity 0 are not checked.
+    // A colour and a size are looked up as the row they make; rows of quantity 0 are not checked.
     checkGoodsOutsideTheSourceAreRefused(moveoutLink(), {
         "relate_moveout",
         {
@@ -59,12 +59,12 @@ TEST_F(ShopMoveTest, GoodsNotInTheReferencedMoveoutAreRefused)
              "货号LY25009在引用的店铺调出单明细中不存在", "4"},
             {"a row of quantity 0 outside is not checked", "{\"7\": " + line7(R"([{"color_id": "1", "size_id": "M", "quantity": 4},
                 {"color_id": "3", "size_id": "S", "quantity": 0}])") + "}", nullptr, "4"},
-            {"colour and size in different rows", "{\"7\": " + line7(R"([{"color_id": "1", "size_id": "M", "quantity": 3},
-                {"color_id": "1", "size_id": "L", "quantity": 1}])") + "}", nullptr, "4"},
+            {"colour and size of different rows", "{\"7\": " + line7(R"([{"color_id": "1", "size_id": "M", "quantity": 3},
+                {"color_id": "1", "size_id": "L", "quantity": 1}])") + "}", "货品LY25001的颜色1尺码L在引用的店铺调出单明细中不存在", "4"},
         },
         "4",
-        // 4 black M and 1 black L against the move-out's 3 black M and 2 white L.
-        3,
+        // 5 black M against the move-out's 3 black M and 2 white L.
+        2,
     });
 }
 

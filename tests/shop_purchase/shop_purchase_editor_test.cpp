@@ -426,7 +426,7 @@ TEST_F(ShopPurchaseTest, EveryEditMarksTheBillChanged)
             // Leaving now asks first; 取消 stays.
             dialogs.clear();
             dialogs.script(DialogAnswer::cancel());
-            EXPECT_FALSE(runTask(page->leaveGuard()));
+            EXPECT_FALSE(runTask(page->onWillPop()));
             ASSERT_EQ(dialogs.calls().size(), 1u);
             EXPECT_EQ(dialogs.calls()[0].text, "数据还没有保存，确定要退出吗？");
         }
@@ -436,10 +436,10 @@ TEST_F(ShopPurchaseTest, EveryEditMarksTheBillChanged)
         SCOPED_TRACE(std::string(k->kind) + " unchanged");
         dialogs.clear();
         auto fresh = openNew(*k, Row());
-        EXPECT_TRUE(runTask(fresh->leaveGuard()));
+        EXPECT_TRUE(runTask(fresh->onWillPop()));
         auto viewed = openSaved(*k, "2");
         viewed->dataChanged = true;
-        EXPECT_TRUE(runTask(viewed->leaveGuard()));
+        EXPECT_TRUE(runTask(viewed->onWillPop()));
         EXPECT_TRUE(dialogs.calls().empty());
     }
     // The pickers of the header: supplier (with its discount), shop, account; each a change.

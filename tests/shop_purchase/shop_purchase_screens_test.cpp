@@ -254,3 +254,30 @@ TEST_F(ShopPurchaseDemoTest, TilesOpenTheShopPurchasePages)
         }
     }
 }
+
+// The goods' prices are the supplier's: another supplier chosen for a draft with goods reads each
+// goods for it ("goods.get" with the new supplier) and the draft saves that purchase price.
+TEST_F(ShopPurchaseScreenTest, AnotherSupplierPricesTheGoodsAlreadyEntered)
+{
+    sandbox().setConfig("goods.get", json::parse(R"({"id": "7", "code": "A7", "name": "圆领T恤", "purchase_price": 18.5, "unit_price": 40})"));
+    for (const ShopPurchaseKindCase *k : bothShopKinds()) {
+        SCOPED_TRACE(k->kind);
+        auto page = openPage(*k, Row::parse(R"({"id": "1"})"), 1000);
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->state()->loading && page->headerControl("supplier_id"); }));
+        sandbox().clearRequests();
+        nav.scriptResult(Row::parse(R"({"id": "P2", "name": "锦程服饰", "discount": 0.8})"));
+        QTest::mouseClick(qobject_cast<QAbstractButton *>(page->headerControl("supplier_id")), Qt::LeftButton);
+        const GoodsLines &lines = page->state()->goods.lines();
+        ASSERT_TRUE(waitFor([&] { return rowNum(*lines.entry(QStringLiteral("7")), "price") == 18.5 && !page->state()->isBusy(); }));
+        ASSERT_EQ(sandbox().requests("goods.get").size(), 1u);
+        EXPECT_EQ(sandbox().requests("goods.get")[0].jsonBody()["extra"]["supplier_id"], "P2");
+        ASSERT_TRUE(waitFor([&] { return page->actionButton("draft") != nullptr; }));
+        Util::debounceReset();
+        QTest::mouseClick(page->actionButton("draft"), Qt::LeftButton);
+        const std::string method = std::string(k->kind) + ".set";
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests(method).empty(); }));
+        const json data = sandbox().requests(method)[0].jsonBody()["data"];
+        EXPECT_EQ(data["supplier_id"], "P2");
+        EXPECT_EQ(data["detail"][0]["price"], 18.5);
+    }
+}

@@ -642,7 +642,9 @@ TEST_F(WarehouseMoveEditorTest, BarcodesMustNameGoodsColoursAndSizesOfTheMoveOut
         const char *reply; // goods.get_by_barcode
         const char *error; // null: accepted
     } cases[] = {
-        {"colour of one row, size of another", R"({"id": "7", "code": "A7", "color_id": "red", "size_id": "S"})", nullptr},
+        {"colour of one row, size of another", R"({"id": "7", "code": "A7", "color_id": "red", "size_id": "S"})",
+         "货品A7的颜色red尺码S在引用的调出单明细中不存在"},
+        {"a row of the move-out", R"({"id": "7", "code": "A7", "color_id": "blue", "size_id": "S"})", nullptr},
         {"goods missing", R"({"id": "8", "code": "A8", "color_id": "red", "size_id": "M"})", "货号A8在引用的调出单明细中不存在"},
         {"colour missing", R"({"id": "7", "code": "A7", "color_id": "black", "size_id": "M"})", "货品A7的颜色black在引用的调出单明细中不存在"},
         {"size missing", R"({"id": "7", "code": "A7", "color_id": "red", "size_id": "XL"})", "货品A7的尺码XL在引用的调出单明细中不存在"},

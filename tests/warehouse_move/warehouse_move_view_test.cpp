@@ -1,7 +1,8 @@
 // The warehouse transfer editors' screens driven as a person would: the header fields of each
 // kind (调出单号 only where a move-out may be taken), 刷新价格 while editing, the move-in's
 // difference dialog as the framework's grid, the phone layout (goods as cards, the fields in the
-// cards' order), and pictures of both editors (new, viewed, edited) and both lists at three widths.
+// cards' order), and pictures of both editors (new, viewed, edited) and both lists at three widths;
+// the price refresh keeping what the reply does not price; the camera's lookup with the out warehouse.
 #include "common/screen_fixture.h"
 #include "common/widget_test.h"
 #include "pages/client/bill/warehouse_move/warehouse_move_detail_page.h"
@@ -595,5 +596,71 @@ TEST_F(WarehouseMoveViewTest, TheMoveOutReferenceOfTheWideBlockFollowsTheRelateM
         // Narrowed to a phone the reference is the 调出单号 tile's, not the strip's.
         fresh->resize(400, 720);
         ASSERT_TRUE(waitFor([&] { return !ref->isVisible() && fresh->headerControl(QStringLiteral("moveout_id"))->isVisible(); }));
+    }
+}
+
+// 刷新价格 gives each line the price the reply has for its goods; a goods the reply leaves out, or
+// gives no price, keeps its own price and is saved with it, never at 0.
+TEST_F(WarehouseMoveViewTest, ThePriceRefreshKeepsThePriceOfAGoodsTheReplyDoesNotPrice)
+{
+    struct Case {
+        const char *name;
+        const char *reply;
+    } cases[] = {
+        {"no price", R"([{"goods_id": "1", "price": 61}, {"goods_id": "2", "price": null}])"},
+        {"left out", R"([{"goods_id": "1", "price": 61}])"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setConfig("goods.prices", json::parse(c.reply));
+        // Draft DC0002: LY25001 at 59, LY25002 at 75.
+        auto page = openPage(false, "2", 1280);
+        editBill(page.get());
+        ASSERT_TRUE(waitFor([&] { return page->toolButton(QStringLiteral("refreshPrice")) != nullptr; }));
+        dialogs.script(DialogAnswer::okay());
+        sandbox().clearRequests();
+        QTest::mouseClick(page->toolButton(QStringLiteral("refreshPrice")), Qt::LeftButton);
+        const GoodsLines &lines = page->state()->goods.lines();
+        ASSERT_TRUE(waitFor([&] { return rowNum(*lines.entry(QStringLiteral("1")), "price") == 61 && !page->state()->isBusy(); }));
+        EXPECT_EQ(rowNum(*lines.entry(QStringLiteral("2")), "price"), 75);
+        dialogs.script(DialogAnswer::okay());
+        Util::debounceReset();
+        QTest::mouseClick(page->actionButton(QStringLiteral("save")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests("warehouse_moveout.set").empty(); }));
+        const json detail = sandbox().requests("warehouse_moveout.set")[0].jsonBody()["data"]["detail"];
+        ASSERT_EQ(detail.size(), 2u);
+        EXPECT_EQ(detail[0]["price"], 61);
+        EXPECT_EQ(detail[1]["price"], 75);
+        ASSERT_TRUE(waitFor([&] { return !page->state()->editable && !page->state()->loading; }));
+    }
+}
+
+// A code read by the camera (扫码添加) is looked up with the out warehouse, as a typed one is: the
+// stock and price it brings are that warehouse's.
+TEST_F(WarehouseMoveViewTest, ACameraScanIsLookedUpWithTheOutWarehouseAsATypedCode)
+{
+    sandbox().setOption("input_continue_scan", "0");
+    sandbox().setConfig("goods.get_by_barcode", json::parse(R"({"id": "1", "code": "LY25001", "name": "圆领纯棉T恤", "price": 59,
+        "color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M"})"));
+    for (const bool moveIn : {false, true}) {
+        SCOPED_TRACE(moveIn ? "move-in" : "move-out");
+        // The drafts DC0002 and DR0002 (taken from DC0003, which has the goods read).
+        auto page = openPage(moveIn, "2", 1280);
+        editBill(page.get());
+        const qint64 before = page->state()->goods.totalDatas().quantity;
+        QTest::mouseClick(page->toolButton(QStringLiteral("barcode")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return page->barcodeBar()->isVisible(); }));
+        sandbox().clearRequests();
+        QTest::keyClicks(page->barcodeInput(), QStringLiteral("6900001"));
+        QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return sandbox().requests("goods.get_by_barcode").size() == 1 && !page->state()->goods.barcodeBusy(); }));
+        nav.scriptResult(Row("6900001"));
+        QTest::mouseClick(page->toolButton(QStringLiteral("scan")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return sandbox().requests("goods.get_by_barcode").size() == 2; }));
+        const json typed = sandbox().requests("goods.get_by_barcode")[0].jsonBody();
+        const json scanned = sandbox().requests("goods.get_by_barcode")[1].jsonBody();
+        EXPECT_EQ(scanned.value("out_warehouse_id", json()), "1");
+        EXPECT_EQ(scanned, typed);
+        ASSERT_TRUE(waitFor([&] { return page->state()->goods.totalDatas().quantity == before + 2; }));
     }
 }

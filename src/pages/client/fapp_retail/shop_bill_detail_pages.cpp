@@ -183,8 +183,7 @@ GoodsEntryPanelArgs ShopBillDetailPageState::panelArgs(int stockType) const
     a.priceEditable = canEditPrice();
     a.inputStockType = stockType;
     a.shopId = rowText(dataItem, "shop_id");
-    const Row &discount = rowValue(dataItem, "discount");
-    a.discount = discount.is_number() ? discount.get<double>() : 0.0;
+    a.discount = GoodsEntryPanel::partyDiscount(dataItem, "discount");
     return a;
 }
 
@@ -221,14 +220,9 @@ QCoro::Task<void> ShopBillDetailPageState::selectAddGoods()
     const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
     if (!self || token.isCancelled() || !picked || !picked->is_object())
         co_return;
-    try {
-        checkPicked(*picked);
-    } catch (...) {
-        // The whole pick is dropped: the bill keeps its lines.
-        MessageUtil::showErrorMessage(std::current_exception(), true);
-        co_return;
-    }
-    goods.setSelectedDatasMapData(*picked);
+    // A refused pick is dropped whole: the bill keeps its lines.
+    if (goods.checkRelatePicked(*picked))
+        goods.setSelectedDatasMapData(*picked);
 }
 
 // A tap on a goods line: the goods fetched with its colours and sizes when it has none yet (a
@@ -270,11 +264,8 @@ QCoro::Task<void> ShopBillDetailPageState::changeDetailDataBase(QString goodsId)
         co_return fresh;
     };
     const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
-    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
-        self->goods.lines().put(gid, *confirmed);
-        self->dataChanged = true;
-        self->repaint();
-    }
+    if (self && !token.isCancelled() && confirmed && confirmed->is_object())
+        self->goods.takeConfirmedEntry(gid, *confirmed);
 }
 
 // ---------------------------------------------------------------- retail sale
@@ -289,7 +280,7 @@ QList<BillHeaderField> ShopRetailSaleDetailPageState::headerFields() const
         {QStringLiteral("营业员"), T::Picker, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), QStringLiteral("/client_salesman_list")},
         {QStringLiteral("会员"), T::Shown, QStringLiteral("vip_id"), QStringLiteral("vip_code"), {}},
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), QStringLiteral("bill_time"), {}},
-        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
+        BillHeaderField::remark(),
     };
 }
 
@@ -520,7 +511,7 @@ QList<BillHeaderField> ShopReturnDetailPageState::headerFields() const
         {QStringLiteral("店铺"), T::Picker, QStringLiteral("shop_id"), QStringLiteral("shop_name"), QStringLiteral("/client_shop_list")},
         {QStringLiteral("仓库"), T::Picker, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), QStringLiteral("/warehouse_list")},
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
-        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
+        BillHeaderField::remark(),
     };
 }
 

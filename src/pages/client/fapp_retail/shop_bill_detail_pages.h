@@ -53,9 +53,6 @@ protected:
     virtual void newBillDefaults(const Row &user) = 0;
     // The price button's text while tag prices are shown.
     virtual QString unitPriceLabel() const = 0;
-    // A goods picker's result checked before it becomes the bill's lines (an AppError refuses it
-    // whole; the shop receipt checks it against its outbound bill).
-    virtual void checkPicked(const Row &picked) { Q_UNUSED(picked); }
 };
 
 class ShopRetailSaleDetailPageState : public ShopBillDetailPageState

@@ -59,7 +59,7 @@ QList<BillHeaderField> ShopMoveDetailPageState::headerFields() const
         {QStringLiteral("调入店铺"), T::Picker, QStringLiteral("in_shop_id"), QStringLiteral("in_shop_name"), QStringLiteral("/client_shop_list")},
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
         {QStringLiteral("营业员"), T::Picker, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), QStringLiteral("/client_salesman_list")},
-        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
+        BillHeaderField::remark(),
     };
 }
 
@@ -217,14 +217,9 @@ QCoro::Task<void> ShopMoveDetailPageState::selectAddGoods()
     const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
     if (!self || token.isCancelled() || !picked || !picked->is_object())
         co_return;
-    try {
-        checkPicked(*picked);
-    } catch (...) {
-        // The whole pick is dropped: the bill keeps its lines.
-        MessageUtil::showErrorMessage(std::current_exception(), true);
-        co_return;
-    }
-    goods.setSelectedDatasMapData(*picked);
+    // A refused pick is dropped whole: the bill keeps its lines.
+    if (goods.checkRelatePicked(*picked))
+        goods.setSelectedDatasMapData(*picked);
 }
 
 GoodsEntryPanelArgs ShopMoveDetailPageState::panelArgs() const
@@ -235,8 +230,7 @@ GoodsEntryPanelArgs ShopMoveDetailPageState::panelArgs() const
     a.priceEditable = canEditPrice();
     a.inputStockType = -1;
     a.shopId = rowText(dataItem, "out_shop_id");
-    const Row &discount = rowValue(dataItem, "discount");
-    a.discount = discount.is_number() ? discount.get<double>() : 0.0;
+    a.discount = GoodsEntryPanel::partyDiscount(dataItem, "discount");
     return a;
 }
 
@@ -268,11 +262,8 @@ QCoro::Task<void> ShopMoveDetailPageState::changeDetailDataBase(QString goodsId)
         co_return fresh;
     };
     const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
-    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
-        self->goods.lines().put(gid, *confirmed);
-        self->dataChanged = true;
-        self->repaint();
-    }
+    if (self && !token.isCancelled() && confirmed && confirmed->is_object())
+        self->goods.takeConfirmedEntry(gid, *confirmed);
 }
 
 // title/code/out shop/date; the task name adds the trimmed out shop id and the date.
@@ -400,8 +391,6 @@ void ShopMoveinDetailPageState::checkRelateGoods(const QString &goodsId, const Q
 {
     moveout->checkRelateGoods(goodsId, colorId, sizeId, goodsCode);
 }
-
-void ShopMoveinDetailPageState::checkPicked(const Row &picked) { moveout->checkPicked(picked); }
 
 bool ShopMoveinDetailPageState::checkReference() { return moveout->checkReference(); }
 

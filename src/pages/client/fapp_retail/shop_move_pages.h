@@ -45,8 +45,6 @@ public:
     std::optional<Row> barcodeGoodsLookupContext() const override { return goodsLookupExtra(); }
 
 protected:
-    // The move-in checks every picked goods against its move-out (an AppError refuses the pick).
-    virtual void checkPicked(const Row &picked) { Q_UNUSED(picked); }
     // Extra keys of the goods picker's arguments.
     virtual void addPickerArgs(Row &args) const { Q_UNUSED(args); }
     // Checks after the shop checks and before the lines (the move-in's 必须引用调出单).
@@ -84,8 +82,6 @@ public:
     void afterEditEntered() override;
     void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
                           const QString &goodsCode) override;
-    // A goods picker's result checked against the move-out (an AppError refuses it).
-    void checkPicked(const Row &picked) override;
 
 protected:
     void addPickerArgs(Row &args) const override;

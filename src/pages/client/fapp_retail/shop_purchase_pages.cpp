@@ -92,7 +92,7 @@ QList<BillHeaderField> ShopPurchaseDetailPageState::headerFields() const
          QStringLiteral("/client_supplier_list")},
         {m_decl.shopLabel, T::Picker, QStringLiteral("shop_id"), QStringLiteral("shop_name"), QStringLiteral("/client_shop_list")},
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
-        {QStringLiteral("备注信息"), T::Text, QStringLiteral("remark"), {}, {}, {}, false, {}, 200},
+        BillHeaderField::remark(QStringLiteral("备注信息")),
     };
 }
 
@@ -108,6 +108,9 @@ QCoro::Task<void> ShopPurchaseDetailPageState::pickHeaderField(BillHeaderField f
     Row extra = Row::object();
     if (key == QLatin1String("supplier_id")) {
         extra["supplier_discount"] = "discount";
+        // The stock shown does not matter for a price.
+        co_await pickSupplier(std::move(extra), [this] { return goodsLookupExtra(-1); });
+        co_return;
     } else if (key == QLatin1String("balance_account_id")) {
         if (!canMoney())
             co_return;
@@ -253,7 +256,7 @@ GoodsEntryPanelArgs ShopPurchaseDetailPageState::panelArgs() const
     args.priceField = kind().priceField;
     args.priceFields = priceFields;
     args.priceEditable = canEditPrice();
-    args.discount = rowDecimal(dataItem, "supplier_discount").toDouble();
+    args.discount = GoodsEntryPanel::partyDiscount(dataItem, "supplier_discount");
     args.supplierId = rowText(dataItem, "supplier_id");
     return args;
 }
@@ -275,20 +278,12 @@ QCoro::Task<void> ShopPurchaseDetailPageState::dispatchAction(QString key)
 {
     if (key == QLatin1String("cancel")) {
         // 取消 drops what was typed (a new bill closes, a draft loads again): ask first after a change.
-        const bool leave = co_await leaveGuard();
+        const bool leave = co_await onWillPop();
         if (!leave)
             co_return;
     }
     QCoro::Task<void> next = PurchaseMoneyBillState::dispatchAction(key);
     co_await std::move(next);
-}
-
-QCoro::Task<bool> ShopPurchaseDetailPageState::leaveGuard()
-{
-    if (!editable || !dataChanged)
-        co_return true;
-    const bool ok = co_await DialogUtil::showConfirmDialog(QStringLiteral("数据还没有保存，确定要退出吗？"));
-    co_return ok;
 }
 
 // 新增 of a saved bill starts the next one on this page, with the route's presets.
@@ -416,7 +411,7 @@ void ShopPurchaseDetailPage::refreshFooter()
 QCoro::Task<bool> ShopPurchaseDetailPage::onWillPop()
 {
     QPointer<ShopPurchaseDetailPageState> state(m_purchase);
-    const bool ok = co_await state->leaveGuard();
+    const bool ok = co_await state->onWillPop();
     co_return ok;
 }
 

@@ -58,8 +58,6 @@ public:
     QList<BillMenuItem> editingFooterActions();
     QList<BillMenuItem> printRowExtraButtons() override;
     void startNewBill() override;
-    // Leaving: asks "数据还没有保存，确定要退出吗？" only while editing with unsaved changes.
-    QCoro::Task<bool> leaveGuard();
 
     // ---- money ----
     // The switch's text: 付全款/收全款 while no money is typed, else 未付款/未收款.

@@ -67,7 +67,7 @@ QList<BillHeaderField> ShopReceiveDetailPageState::headerFields() const
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
         {QStringLiteral("营业员"), T::Picker, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"),
          QStringLiteral("/client_salesman_list")},
-        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}, {}, false, {}, 200},
+        BillHeaderField::remark(),
     };
 }
 

@@ -36,7 +36,6 @@ public:
 protected:
     void newBillDefaults(const Row &user) override;
     QString unitPriceLabel() const override { return QStringLiteral("结算价"); }
-    void checkPicked(const Row &picked) override { outbound->checkPicked(picked); }
 };
 
 class Page;

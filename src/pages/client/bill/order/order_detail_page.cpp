@@ -76,15 +76,7 @@ QCoro::Task<void> OrderDetailPageState::initAfterDoAdd()
 
     const Row user = AppUtil::clientUserInfo.value_or(Row::object());
     BillPresets::takeParty(dataItem, args, user, "warehouse_id", "warehouse_name", "default_warehouse_id", "default_warehouse_name");
-    if (hasArg(args, "customer_id")) {
-        dataItem["customer_id"] = args["customer_id"];
-        dataItem["customer_name"] = toStd(rowText(args, "customer_name"));
-        dataItem["customer_discount"] = rowDecimal(args, "customer_discount", Decimal(1)).toDouble();
-    } else if (rowText(dataItem, "customer_id").isEmpty()) {
-        dataItem["customer_id"] = toStd(rowText(user, "default_customer_id"));
-        dataItem["customer_name"] = toStd(rowText(user, "default_customer_name"));
-        dataItem["customer_discount"] = rowValue(user, "default_customer_discount");
-    }
+    BillPresets::takeCustomer(dataItem, args, user);
     BillPresets::takeParty(dataItem, args, user, "salesman_id", "salesman_name", "bind_pf_salesman_id", "bind_pf_salesman_name");
     dataItem["bill_date"] = toStd(today());
     // A failed read ends the set-up before the order is editable; the start-up shows it.
@@ -110,7 +102,7 @@ QList<BillHeaderField> OrderDetailPageState::headerFields() const
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
         {QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}},
         {QStringLiteral("单据编号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}},
-        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
+        BillHeaderField::remark(),
     };
 }
 
@@ -168,9 +160,7 @@ QCoro::Task<void> OrderDetailPageState::selectCustomer()
         if (token.isCancelled())
             co_return;
         repaint();
-        PriceContext context;
-        context.keepMissingPrice = true;
-        if (co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), true, rowText(dataItem, "order_type"), context)
+        if (co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), true, rowText(dataItem, "order_type"))
             && !token.isCancelled())
             repaint();
     } catch (...) {
@@ -222,12 +212,9 @@ void OrderDetailPageState::applyConfiguredPriceFields()
 QCoro::Task<bool> OrderDetailPageState::refreshAllPrice(bool force)
 {
     const CancelToken token = pageToken();
-    PriceContext context;
-    // A goods the price service leaves out, or gives no price, keeps its price.
-    context.keepMissingPrice = true;
     bool refreshed = false;
     try {
-        refreshed = co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), force, rowText(dataItem, "order_type"), context);
+        refreshed = co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), force, rowText(dataItem, "order_type"));
     } catch (...) {
         // Shown by the price request.
         co_return false;
@@ -273,7 +260,7 @@ GoodsEntryPanelArgs OrderDetailPageState::goodsEntryPanelArgs() const
     a.priceField = priceField;
     a.priceFields = priceFields;
     a.priceEditable = editable && canEditPrice();
-    a.discount = rowDecimal(dataItem, "customer_discount").toDouble();
+    a.discount = GoodsEntryPanel::partyDiscount(dataItem, "customer_discount");
     a.customerId = rowText(dataItem, "customer_id");
     a.inputStockType = -1;
     a.showDeliveryDate = kind().showDeliveryDate;
@@ -354,9 +341,8 @@ QCoro::Task<void> OrderDetailPageState::toReceiptMultiPay()
     Row args = Row::object();
     for (const char *key : {"customer_id", "customer_name", "salesman_id", "salesman_name"})
         args[key] = toStd(rowText(dataItem, key));
+    // The receipt is linked to the order by order_id; its remark is the user's own.
     args["order_id"] = toStd(id);
-    // The receipt's remark names the order it was taken for.
-    args["remark"] = toStd(id);
     co_await nav->push(QStringLiteral("/client_receipt_multipay"), std::move(args));
     if (!token.isCancelled() && !id.isEmpty()) {
         LoadingScope loading;

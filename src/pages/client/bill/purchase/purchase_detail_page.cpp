@@ -81,8 +81,7 @@ QCoro::Task<void> PurchaseDetailPageState::initAfterDoAdd()
 QList<BillHeaderField> PurchaseDetailPageState::headerFields() const
 {
     using T = BillHeaderField::Type;
-    BillHeaderField remark{QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}};
-    remark.maxLength = 200;
+    const BillHeaderField remark = BillHeaderField::remark();
     return {
         {QStringLiteral("供应商"), T::Picker, QStringLiteral("supplier_id"), QStringLiteral("supplier_name"), {}},
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
@@ -99,18 +98,10 @@ QCoro::Task<void> PurchaseDetailPageState::pickHeaderField(BillHeaderField field
         co_await BillCommonMixinEx::pickHeaderField(std::move(field));
 }
 
-// Only the supplier changes: the goods keep their prices; later lookups carry the new supplier.
+// Later lookups carry the new supplier; the goods already entered are priced for it.
 QCoro::Task<void> PurchaseDetailPageState::selectSupplier()
 {
-    if (!editable)
-        co_return;
-    bool chosen = false;
-    co_await selectSimpleItem(QStringLiteral("supplier_id"), QStringLiteral("supplier_name"), QStringLiteral("/client_supplier_list"),
-                              [&chosen](const Row &) { chosen = true; }, Row::object(), 0);
-    if (chosen && alive()) {
-        dataChanged = true;
-        repaint();
-    }
+    co_await pickSupplier(Row::object(), [this] { return goodsLookupExtra(); });
 }
 
 // ---- goods entry ----
@@ -195,8 +186,8 @@ QCoro::Task<bool> PurchaseDetailPageState::beforeSave(Row extra)
 QList<BillMenuItem> PurchaseDetailPageState::appBarExtraActions()
 {
     QList<BillMenuItem> items;
-    // The label names the prices shown now; a tap shows the others.
-    if (!editable && !loading && !id.isEmpty() && goods.lines().size() > 0)
+    // The label names the prices shown now; a tap shows the others. A phone has no price mode.
+    if (!editable && !loading && !id.isEmpty() && goods.lines().size() > 0 && !narrowLayout)
         items << BillMenuItem{QStringLiteral("priceSwitch"), useUnitPrice ? QStringLiteral("吊牌价") : QStringLiteral("结算价"), [this] {
                                   useUnitPrice = !useUnitPrice;
                                   repaint();
@@ -213,10 +204,12 @@ bool PurchaseDetailPageState::canFinish() const
     return rowIsTrue(perms, "isadmin") || rowIsTrue(perms, "finish1");
 }
 
+// A phone's print row sends no extra; a wide window the price mode.
 Row PurchaseDetailPageState::getPrintExtra() const
 {
     Row extra = Row::object();
-    extra["useUnitPrice"] = useUnitPrice;
+    if (!narrowLayout)
+        extra["useUnitPrice"] = useUnitPrice;
     return extra;
 }
 

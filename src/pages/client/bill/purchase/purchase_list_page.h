@@ -15,7 +15,9 @@ public:
 
     QString detailPageName() const override { return QStringLiteral("client_purchase_detail"); }
     // Shared with the purchase module's order list.
-    QString orderItemStoreKey() const override { return QStringLiteral("_purchase_list_order_type_"); }
+    // Its own key: "_purchase_list_order_type_" holds the order type the purchase module's list
+    // writes at every load, which would wipe this choice.
+    QString orderItemStoreKey() const override { return QStringLiteral("_purchase_list_orderitem_"); }
     QStringList rowColorStates() const override;
     bool canShowMoney() const override;
 };

@@ -160,7 +160,7 @@ QList<BillHeaderField> PurchaseInboundDetailPageState::headerFields() const
         {QStringLiteral("供应商"), T::Picker, QStringLiteral("supplier_id"), QStringLiteral("supplier_name"), {}},
         {QStringLiteral("收货仓库"), T::Picker, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), {}},
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
-        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
+        BillHeaderField::remark(),
     };
 }
 
@@ -190,15 +190,9 @@ QCoro::Task<void> PurchaseInboundDetailPageState::selectSupplier()
     // The supplier of a linked receipt is the order's.
     if (!editable || !rowText(dataItem, "purchase_id").isEmpty())
         co_return;
-    bool chosen = false;
     Row extra = Row::object();
     extra["supplier_discount"] = "discount";
-    co_await selectSimpleItem(QStringLiteral("supplier_id"), QStringLiteral("supplier_name"), QStringLiteral("/client_supplier_list"),
-                              [&chosen](const Row &) { chosen = true; }, extra, 0);
-    if (chosen && alive()) {
-        dataChanged = true;
-        repaint();
-    }
+    co_await pickSupplier(std::move(extra), [this] { return goodsLookupExtra(); });
 }
 
 QCoro::Task<void> PurchaseInboundDetailPageState::selectWarehouse()
@@ -405,7 +399,7 @@ GoodsEntryPanelArgs PurchaseInboundDetailPageState::panelArgs() const
     a.priceField = kind().priceField;
     a.priceFields = priceFields;
     a.priceEditable = editable && canEditPrice();
-    a.discount = rowDecimal(dataItem, "supplier_discount").toDouble();
+    a.discount = GoodsEntryPanel::partyDiscount(dataItem, "supplier_discount");
     a.supplierId = rowText(dataItem, "supplier_id");
     a.inputStockType = -1;
     return a;

@@ -120,16 +120,7 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::initAfterDoAdd()
     m_copyTaken = true;
     const Row user = AppUtil::clientUserInfo.value_or(Row::object());
     BillPresets::takeParty(dataItem, args, user, "warehouse_id", "warehouse_name", "default_warehouse_id", "default_warehouse_name", BillPresets::Fallback::Always);
-    if (hasArg(args, "supplier_id")) {
-        dataItem["supplier_id"] = args["supplier_id"];
-        dataItem["supplier_name"] = toStd(rowText(args, "supplier_name"));
-        dataItem["supplier_discount"] = rowDecimal(args, "supplier_discount", Decimal(1)).toDouble();
-    } else {
-        dataItem["supplier_id"] = toStd(rowText(user, "default_supplier_id"));
-        dataItem["supplier_name"] = toStd(rowText(user, "default_supplier_name"));
-        if (user.contains("default_supplier_discount"))
-            dataItem["supplier_discount"] = user["default_supplier_discount"];
-    }
+    BillPresets::takeSupplier(dataItem, args, user);
     dataItem["bill_date"] = toStd(today());
     co_await afterReload(dataItem);
     // Taken once: 新增 later starts a plain return.
@@ -150,7 +141,7 @@ QList<BillHeaderField> PurchaseOutboundReturnDetailPageState::headerFields() con
         {QStringLiteral("供应商"), T::Picker, QStringLiteral("supplier_id"), QStringLiteral("supplier_name"), {}},
         {QStringLiteral("退货仓库"), T::Picker, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), {}},
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
-        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
+        BillHeaderField::remark(),
     };
 }
 
@@ -166,8 +157,10 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::pickHeaderField(BillHea
     QString route;
     Row extra = Row::object();
     if (key == QLatin1String("supplier_id")) {
-        route = QStringLiteral("/client_supplier_list");
         extra["supplier_discount"] = "discount";
+        // The stock shown does not matter for a price.
+        co_await pickSupplier(std::move(extra), [this] { return goodsLookupExtra(-1); });
+        co_return;
     } else if (key == QLatin1String("warehouse_id")) {
         route = QStringLiteral("/warehouse_list");
     } else if (key == QLatin1String("balance_account_id")) {
@@ -271,7 +264,7 @@ GoodsEntryPanelArgs PurchaseOutboundReturnDetailPageState::panelArgs() const
     a.priceField = kind().priceField;
     a.priceFields = priceFields;
     a.priceEditable = editable && canEditPrice();
-    a.discount = rowDecimal(dataItem, "supplier_discount").toDouble();
+    a.discount = GoodsEntryPanel::partyDiscount(dataItem, "supplier_discount");
     a.supplierId = rowText(dataItem, "supplier_id");
     const int stockType = goods.cachedInputStockType();
     a.inputStockType = stockType == -999 ? -1 : stockType;

@@ -52,8 +52,9 @@ MoneyFormDecl multipayDecl()
     d.confirmedPickers = {QStringLiteral("company_id")};
     d.sourceRows = linkRows();
     d.pickerPresets = {salesmanPreset(false)};
+    // The sales order a receipt is taken for stays linked to it (order_id), apart from its remark.
     d.presetKeys = {QStringLiteral("sale_outbound_id"), QStringLiteral("sale_inbound_return_id"), QStringLiteral("sale_distribute_id"),
-                    QStringLiteral("remark")};
+                    QStringLiteral("order_id"), QStringLiteral("remark")};
     d.showsMakerAndCode = false;
     return d;
 }

@@ -1,5 +1,6 @@
 #include "pages/client/bill/receipt_preview/bill_receipt_preview_page.h"
 
+#include "mixins/bill_print_actions.h"
 #include "mixins/record_page_state.h"
 #include "pages/routes/route_table.h"
 #include "utils/http/http_util.h"
@@ -30,14 +31,6 @@ QString argText(const Row &args, const char *key, const QString &def = {})
 {
     const Row &v = rowValue(args, key);
     return v.is_string() ? QString::fromStdString(v.get<std::string>()) : def;
-}
-
-QCoro::Task<void> ignoreFailure(QCoro::Task<Row> request)
-{
-    try {
-        co_await std::move(request);
-    } catch (...) {
-    }
 }
 
 QCoro::Task<Row> postClient(QString method, Row body)
@@ -186,8 +179,10 @@ QCoro::Task<void> BillReceiptPreviewPage::printBill()
         co_return printed;
     };
     const std::optional<bool> printed = co_await Util::execFuture(run(apiUrl, params));
-    if (printed.value_or(false) && !m_appId.isEmpty())
-        RecordPageState::start(ignoreFailure(postClient(m_appId + QStringLiteral(".print"), params)));
+    if (printed.value_or(false) && !m_appId.isEmpty()) {
+        QCoro::Task<Row> mark = postClient(m_appId + QStringLiteral(".print"), params);
+        co_await BillPrintActions::markPrinted(std::move(mark));
+    }
 }
 
 QString BillReceiptPreviewPage::newImageFileName(const QDateTime &now) const

@@ -238,7 +238,7 @@ QList<BillHeaderField> SaleDistributeDetailPageState::headerFields() const
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
         {QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}},
         {QStringLiteral("单据编号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}},
-        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}, {}, false, {}, 200},
+        BillHeaderField::remark(),
     };
 }
 

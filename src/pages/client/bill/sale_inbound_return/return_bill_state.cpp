@@ -53,15 +53,10 @@ void ReturnBillState::applyNewBillDefaults(const Row &args)
     // An argument present (even empty) wins over the user's default.
     const Row user = AppUtil::clientUserInfo.value_or(Row::object());
     BillPresets::takeParty(dataItem, args, user, "warehouse_id", "warehouse_name", "default_warehouse_id", "default_warehouse_name", BillPresets::Fallback::Always);
-    if (hasArg(args, "customer_id")) {
-        dataItem["customer_id"] = args["customer_id"];
-        dataItem["customer_name"] = toStd(rowText(args, "customer_name"));
-        dataItem["customer_discount"] = rowValue(args, "customer_discount");
-    } else {
-        dataItem["customer_id"] = toStd(rowText(user, "default_customer_id"));
-        dataItem["customer_name"] = toStd(rowText(user, "default_customer_name"));
-        dataItem["customer_discount"] = rowValue(user, "default_customer_discount");
-    }
+    BillPresets::takeParty(dataItem, args, user, "customer_id", "customer_name", "default_customer_id", "default_customer_name",
+                           BillPresets::Fallback::Always);
+    dataItem["customer_discount"] = hasArg(args, "customer_id") ? rowValue(args, "customer_discount")
+                                                                : rowValue(user, "default_customer_discount");
     BillPresets::takeParty(dataItem, args, user, "salesman_id", "salesman_name", "bind_pf_salesman_id", "bind_pf_salesman_name", BillPresets::Fallback::Always);
 }
 
@@ -113,7 +108,7 @@ QList<BillHeaderField> ReturnBillState::headerFields() const
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
         {QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}},
         {QStringLiteral("单据编号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}},
-        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}, {}, false, {}, 200},
+        BillHeaderField::remark(),
     };
 }
 
@@ -207,12 +202,9 @@ QCoro::Task<bool> ReturnBillState::refreshAllPrice(bool force, bool refreshLastP
 {
     const CancelToken token = pageToken();
     const quint64 generation = billGeneration;
-    PriceContext context;
-    // A goods the price service leaves out keeps its price.
-    context.keepMissingPrice = true;
     bool refreshed = false;
     try {
-        refreshed = co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), force, rowText(dataItem, "outbound_mode"), context);
+        refreshed = co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), force, rowText(dataItem, "outbound_mode"));
     } catch (...) {
         // Shown by the price request.
         co_return false;
@@ -300,7 +292,7 @@ GoodsEntryPanelArgs ReturnBillState::goodsEntryPanelArgs() const
     a.priceField = priceField;
     a.priceFields = priceFields;
     a.priceEditable = editable && canEditPrice();
-    a.discount = rowDecimal(dataItem, "customer_discount").toDouble();
+    a.discount = GoodsEntryPanel::partyDiscount(dataItem, "customer_discount");
     a.customerId = rowText(dataItem, "customer_id");
     a.inputStockType = -1;
     a.titleActionLabel = kind().recordLabel;

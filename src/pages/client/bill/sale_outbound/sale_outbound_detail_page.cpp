@@ -132,6 +132,13 @@ QCoro::Task<void> SaleOutboundDetailPageState::resetMustPriceInteger()
     }
 }
 
+QCoro::Task<bool> SaleOutboundDetailPageState::batchPricesWhole()
+{
+    const CancelToken token = pageToken();
+    co_await resetMustPriceInteger();
+    co_return !token.isCancelled() && mustPriceInteger;
+}
+
 QCoro::Task<void> SaleOutboundDetailPageState::afterReload(Row record)
 {
     Q_UNUSED(record);
@@ -186,15 +193,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::initAfterDoAdd()
 
     const Row user = AppUtil::clientUserInfo.value_or(Row::object());
     BillPresets::takeParty(dataItem, args, user, "warehouse_id", "warehouse_name", "default_warehouse_id", "default_warehouse_name");
-    if (hasArg(args, "customer_id")) {
-        dataItem["customer_id"] = args["customer_id"];
-        dataItem["customer_name"] = toStd(rowText(args, "customer_name"));
-        dataItem["customer_discount"] = rowDecimal(args, "customer_discount", Decimal(1)).toDouble();
-    } else if (rowText(dataItem, "customer_id").isEmpty()) {
-        dataItem["customer_id"] = toStd(rowText(user, "default_customer_id"));
-        dataItem["customer_name"] = toStd(rowText(user, "default_customer_name"));
-        dataItem["customer_discount"] = rowValue(user, "default_customer_discount");
-    }
+    BillPresets::takeCustomer(dataItem, args, user);
     BillPresets::takeParty(dataItem, args, user, "salesman_id", "salesman_name", "bind_pf_salesman_id", "bind_pf_salesman_name");
     dataItem["bill_date"] = toStd(today());
     const Row mode = co_await OptionSetting::getOptionSettingContent(kind().option("default_outbound_mode"));
@@ -497,7 +496,7 @@ QList<BillHeaderField> SaleOutboundDetailPageState::headerFields() const
         {QStringLiteral("手工单号"), T::Text, QStringLiteral("manual_code"), {}, {}},
         {QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}},
         {QStringLiteral("单据编号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}},
-        {QStringLiteral("备注"), T::Text, QStringLiteral("remark"), {}, {}},
+        BillHeaderField::remark(),
     };
 }
 
@@ -551,13 +550,10 @@ void SaleOutboundDetailPageState::applyConfiguredPriceFields()
 QCoro::Task<bool> SaleOutboundDetailPageState::refreshAllPrice(bool force, bool refreshLastPrice)
 {
     const CancelToken token = pageToken();
-    PriceContext context;
-    // A goods the price service leaves out keeps its price.
-    context.keepMissingPrice = true;
     bool refreshed = false;
     try {
         refreshed = co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), force,
-                                                   rowText(dataItem, "outbound_mode"), context);
+                                                   rowText(dataItem, "outbound_mode"));
     } catch (...) {
         // Shown by the price request.
         co_return false;
@@ -661,7 +657,7 @@ GoodsEntryPanelArgs SaleOutboundDetailPageState::goodsEntryPanelArgs() const
     a.priceFields = priceFields;
     a.priceEditable = editable && canEditPrice();
     a.customerId = rowText(dataItem, "customer_id");
-    a.discount = rowDecimal(dataItem, "customer_discount").toDouble();
+    a.discount = GoodsEntryPanel::partyDiscount(dataItem, "customer_discount");
     a.inputStockType = goods.cachedInputStockType() == -999 ? -1 : goods.cachedInputStockType();
     a.mustPositive = mustPositive;
     a.mustPriceInteger = mustPriceInteger;

@@ -106,6 +106,8 @@ public:
     QString billPriceField() const;
     QCoro::Task<bool> refreshAllPrice(bool force, bool refreshLastPrice = true);
     QCoro::Task<void> resetMustPriceInteger();
+    // The batch edit's prices follow "<kind>_price_integer", read again before each one.
+    QCoro::Task<bool> batchPricesWhole() override;
 
     // ---- distribution bill ----
     QCoro::Task<void> selectDistribute();

@@ -92,8 +92,7 @@ void BillSelectGoodsPageState::commonInitState(const Row &args)
     m_priceFields.clear();
     for (const Row &f : listAt(args, "priceFields"))
         m_priceFields << jsonText(f);
-    const Row &discount = rowValue(args, "discount");
-    m_discount = discount.is_number() ? discount.get<double>() : 1.0;
+    m_discount = GoodsEntryPanel::partyDiscount(args, "discount");
     m_showStock = rowBool(args, "showStock");
     m_priceEditable = rowBool(args, "priceEditable");
     m_mustPositive = rowBool(args, "mustPositive");

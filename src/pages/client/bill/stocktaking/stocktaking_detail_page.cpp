@@ -91,7 +91,7 @@ QList<BillHeaderField> PdStockDetailPageState::headerFields() const
         pdtypeField(),
         pdtimesField(),
         {QStringLiteral("盘点日期"), T::Date, QStringLiteral("bill_date"), {}, {}, {}},
-        {QStringLiteral("备注信息"), T::Text, QStringLiteral("remark"), {}, {}, {}},
+        BillHeaderField::remark(QStringLiteral("备注信息")),
     };
 }
 

@@ -45,7 +45,7 @@ QList<BillHeaderField> UnauditApplyDetailPageState::headerFields() const
         {QStringLiteral("申请单号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}, {}},
         {QStringLiteral("反审核人"), T::Shown, QStringLiteral("upuser_name"), QStringLiteral("upuser_name"), {}, {}},
         {QStringLiteral("反审核日期"), T::Shown, QStringLiteral("unaudited_date"), QStringLiteral("unaudited_date"), {}, {}},
-        {QStringLiteral("备注信息"), T::Text, QStringLiteral("remark"), {}, {}, {}},
+        BillHeaderField::remark(QStringLiteral("备注信息")),
     };
 }
 

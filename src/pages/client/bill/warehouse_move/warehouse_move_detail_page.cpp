@@ -137,8 +137,7 @@ QList<BillHeaderField> WarehouseMoveDetailPageState::headerFields() const
                << out;
     else
         fields << out << in;
-    BillHeaderField remark{QStringLiteral("备注信息"), T::Text, QStringLiteral("remark"), {}, {}};
-    remark.maxLength = 200;
+    const BillHeaderField remark = BillHeaderField::remark(QStringLiteral("备注信息"));
     fields << BillHeaderField{QStringLiteral("出货方式"), T::Picker, QStringLiteral("outbound_mode"), QStringLiteral("outbound_mode"), {}}
            << BillHeaderField{QStringLiteral("货运方式"), T::Picker, QStringLiteral("freight_mode_id"), QStringLiteral("freight_mode_name"), {}}
            << BillHeaderField{QStringLiteral("销售员"), T::Picker, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), {}}
@@ -285,15 +284,6 @@ Row WarehouseMoveDetailPageState::inputExtraFilter() const
     return filter;
 }
 
-Row WarehouseMoveDetailPageState::cameraExtraFilter() const
-{
-    Row filter = Row::object();
-    filter["price_type"] = toStd(appId());
-    filter["in_warehouse_id"] = rowValue(dataItem, "in_warehouse_id");
-    filter["mode"] = toStd(rowText(dataItem, "outbound_mode"));
-    return filter;
-}
-
 QCoro::Task<Row> WarehouseMoveDetailPageState::goodsLookupContext()
 {
     Row extra = Row::object();
@@ -346,7 +336,8 @@ QCoro::Task<void> WarehouseMoveDetailPageState::selectAddGoods()
     args["billId"] = toStd(id);
     args["mode"] = toStd(rowText(dataItem, "outbound_mode"));
     const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
-    if (picked && picked->is_object() && !token.isCancelled()) {
+    // A move-in's pick is checked against its move-out; a refused pick is dropped whole.
+    if (picked && picked->is_object() && !token.isCancelled() && goods.checkRelatePicked(*picked)) {
         goods.setSelectedDatasMapData(*picked);
         repaint();
     }

@@ -32,7 +32,6 @@ public:
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     bool checkBeforeInput() override { return checkInOutWarehouse(); }
     Row inputExtraFilter() const override;
-    Row cameraExtraFilter() const override;
     QCoro::Task<void> selectAddGoods() override;
     QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
     QList<BillMenuItem> appBarExtraActions() override;
