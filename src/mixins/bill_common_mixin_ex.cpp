@@ -65,6 +65,14 @@ void BillCommonCore::closePage()
 
 bool BillCommonCore::canEditPrice() const { return allowed(perms, "can_edit_price"); }
 
+std::optional<Row> BillCommonCore::barcodeGoodsLookupContext() const
+{
+    const SizesAcrossOnOpen across = kind().sizesAcrossOnOpen;
+    if (across == SizesAcrossOnOpen::Always || (across == SizesAcrossOnOpen::SavedBill && !id.isEmpty()))
+        return inputExtraFilter();
+    return std::nullopt;
+}
+
 void BillCommonCore::startNewBill()
 {
     if (Navigator *nav = Navigator::instance())

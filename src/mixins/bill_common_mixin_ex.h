@@ -212,9 +212,12 @@ public:
         Q_UNUSED(goodsId); Q_UNUSED(colorId); Q_UNUSED(sizeId); Q_UNUSED(goodsCode);
     }
     // A goods first added by a barcode comes without its sizes, so the sizes-across grid cannot
-    // place its rows. A page that gives the context of its "goods.get" here (the panel's) has the
-    // record fetched once after such a lookup; none (the default): the line stays as read.
-    virtual std::optional<Row> barcodeGoodsLookupContext() const { return std::nullopt; }
+    // place its rows (it refuses the whole bill as a size mismatch). With a context here, the
+    // context of its "goods.get", the record is fetched once after such a lookup; none: the line
+    // stays as read. By default the lookup's filter wherever the kind's bill shows its sizes
+    // across on a wide window (every bill, or a saved one being edited); a page whose panel reads
+    // goods with other keys gives those.
+    virtual std::optional<Row> barcodeGoodsLookupContext() const;
     // Whether prices may be changed on this bill (batch edit, the entry panel).
     virtual bool canEditPrice() const;
     // Whether the batch edit makes prices whole numbers; asked anew before each batch edit, so a

@@ -3,6 +3,7 @@
 #include "common/recording_navigator.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
+#include "mixins/bill_goods_grid.h"
 #include "mixins/stock_fill.h"
 
 using testsupport::runTask;
@@ -51,6 +52,55 @@ TEST_F(BillGoodsActionsTest, ThreeReadsOfOneCodeMakeOneRowOfThree)
     EXPECT_EQ(page.goods.totalDatas().quantity, 4);
     EXPECT_DOUBLE_EQ(page.goods.totalDatas().amount, 320);
     EXPECT_TRUE(page.dataChanged);
+}
+
+// A code names no sizes, so a goods first read by it could not be placed in a grid with the sizes
+// across (the grid would refuse the whole bill as a size mismatch). Where the kind's bill shows
+// its sizes across on a wide window, the goods' record is read once with the lookup's filter, and
+// the line takes its sizes from it; elsewhere the line stays as the code gave it.
+TEST_F(BillGoodsActionsTest, AGoodsFirstReadByItsCodeIsFetchedWhereItsBillShowsSizesAcross)
+{
+    sandbox().setConfig("goods.get", json::parse(R"({"id": "12", "code": "A12", "name": "风衣", "price": 70, "size_count": 3,
+        "size_group_id": "G1", "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}, {"id": "L", "group_id": "G1"}],
+        "colors": [{"id": "red", "name": "红"}]})"));
+    const struct {
+        const char *kind;
+        const char *billId;
+        bool fetched;
+    } cases[] = {
+        {"customer_return_notice", "", true}, // across on every bill
+        {"warehouse_moveout", "", true},
+        {"shop_retailsale", "", false},       // across on a saved bill only
+        {"shop_retailsale", "5", true},
+        {"purchase_outbound_return", "", false}, // never across by itself
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.billId);
+        TestNoticeState bill{QString::fromLatin1(c.kind)};
+        runTask(bill.initState(Row::object()));
+        bill.id = QString::fromLatin1(c.billId);
+        sandbox().clearRequests();
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(runTask(bill.goods.inputByBarcode(QStringLiteral("690001"))), std::optional<bool>(true));
+        const auto gets = sandbox().requests("goods.get");
+        ASSERT_EQ(gets.size(), c.fetched ? 1u : 0u) << "once per goods";
+        const Row &line = *bill.goods.lines().entry("12");
+        // The code's price and names stand whatever the record says.
+        EXPECT_EQ(rowInt(line, "price"), 80);
+        ASSERT_EQ(line["detail"].size(), 1u);
+        EXPECT_EQ(rowText(line["detail"][0], "size_id"), "M");
+        EXPECT_EQ(rowInt(line["detail"][0], "quantity"), 2);
+        if (!c.fetched) {
+            EXPECT_FALSE(rowHas(line, "sizes"));
+            continue;
+        }
+        EXPECT_EQ(gets[0].jsonBody(), json::parse(R"({"id": "12", "extra": {}})"));
+        EXPECT_EQ(rowInt(line, "size_count"), 3);
+        // The line has its place among the sizes: M is the second.
+        const Rows rows = BillGoodsGrid::detailHSizeDatas(bill.goods.lines());
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]["size_quantity_list"], json::parse("[0, 2, 0]"));
+    }
 }
 
 TEST_F(BillGoodsActionsTest, UnknownCodeAddsNothingWithAToastAndTheErrorSound)

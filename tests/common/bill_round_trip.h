@@ -1,17 +1,22 @@
 #pragma once
 // The demo road of a goods bill as a person walks it: a new bill entered in its editor (the
-// barcode bar, F2 then the scanned codes), saved, found in its list and opened from there, showing
-// the same parties, goods, colours, sizes, quantities and totals, and its receipt preview holding
-// those lines. Runs over the demo data set; a kind's test declares its routes, the parties its new
-// bill starts with and what its save asks on the way.
+// barcode bar, F2 then the scanned codes, into the grid in the form the kind opens with), saved,
+// found in its list and opened from there, showing the same parties, goods, colours, sizes,
+// quantities and totals, and its receipt preview holding those lines. Runs over the demo data set
+// on the demo's day (the machine's); a kind's test declares its routes, the parties its new bill
+// starts with, the questions its save asks and the list state that shows it.
 #include "common/screen_fixture.h"
 
 #include "app/routes/register_pages.h"
 #include "mixins/list_page_state_mixin.h"
 #include "pages/client/bill/receipt_preview/bill_receipt_preview_page.h"
 #include "pages/routes/route_table.h"
+#include "sandbox/sandbox_list_query.h"
 #include "utils/session/client_config.h"
 #include "widgets/bill/bill_goods_editor_page.h"
+#include "widgets/bill/bill_goods_card_list.h"
+#include "widgets/bill/bill_goods_grid_view.h"
+#include "widgets/filter/choice_menu.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_page.h"
 #include "widgets/views/small_views.h"
@@ -23,20 +28,38 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 
 struct RoundTripKind {
-    QString editorRoute; // "/client_shop_retailsale_detail"
-    QString listRoute;   // "/client_shop_retailsale_list"
-    Row newArgs;         // the editor's route arguments: the parties the new bill starts with
+    QString kind;        // "shop_retailsale": its editor "/client_<kind>_detail", its list "/client_<kind>_list"
     QStringList parties; // header fields whose names must come back
+    Row newArgs = Row::object(); // the editor's route arguments: the parties the new bill starts with
+    // The list's state choice (its name) that shows the saved bill, where the list opens on
+    // another one (the lists that start on their drafts); empty: the list as it opens.
+    QString listState = {};
+    // Parties picked on the header as the user picks them: a tap on the field, the picker's row
+    // (the demo's row of the entity) handed back; what the pick brings along (a customer's
+    // salesman) must come back too.
+    struct Pick {
+        QString key;
+        std::string entity;
+        std::string id;
+    };
+    std::vector<Pick> picks = {};
+    // The questions its save asks, in order ("title:text"), each answered 确定 (a sale on credit
+    // asks whether to go on without the full payment).
+    QStringList questions = {};
     // Before 保存, on the editor (the retail sale's payment dialog answers here).
     std::function<void(BillGoodsEditorPage *)> beforeSave = {};
     // Codes of the demo's barcodes, scanned in this order: two black M and a white L round-neck
     // T-shirt and a white S printed one.
     QStringList barcodes = {QStringLiteral("6900000000011"), QStringLiteral("6900000000011"),
                             QStringLiteral("6900000000012"), QStringLiteral("6900000000021")};
+
+    QString editorRoute() const { return QStringLiteral("/client_") + kind + QStringLiteral("_detail"); }
+    QString listRoute() const { return QStringLiteral("/client_") + kind + QStringLiteral("_list"); }
 };
 
 class BillRoundTripTest : public ScreenTest
@@ -48,6 +71,9 @@ protected:
         signInAs(R"({"id": "1", "name": "林晓岚", "default_shop_id": "1", "default_shop_name": "解放路店",
             "default_warehouse_id": "1", "default_warehouse_name": "总仓", "default_supplier_id": "1",
             "default_supplier_name": "广州华纺制衣厂", "bind_pf_salesman_id": "1", "bind_pf_salesman_name": "郑海峰"})");
+        // The demo's day is the machine's: the new bill is dated today and found under the list's
+        // date choice (本月), as in the demo program.
+        sandbox().setToday(sandbox::localToday());
         registerAllPages();
         DisplayView::setParser([](const Row &data, const viewtree::ActionMap &action) { return viewtree::parseWidget(data, action); });
         ClientConfig::billPreviewVerticalWidth = 380;
@@ -104,7 +130,7 @@ protected:
 
     std::unique_ptr<BillGoodsEditorPage> openEditor(const RoundTripKind &k, const Row &args)
     {
-        auto page = openAt<BillGoodsEditorPage>(routes::buildPageForRoute(k.editorRoute), k.editorRoute, args, 1280, 800);
+        auto page = openAt<BillGoodsEditorPage>(routes::buildPageForRoute(k.editorRoute()), k.editorRoute(), args, 1280, 800);
         QApplication::setActiveWindow(page.get());
         return page;
     }
@@ -114,6 +140,30 @@ protected:
     {
         auto page = openEditor(k, k.newArgs);
         ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->state()->loading; }));
+        for (const RoundTripKind::Pick &pick : k.picks) {
+            Row picked;
+            for (const auto &r : sandbox().rows(pick.entity))
+                if (sandbox::jsonText(r.value("id", sandbox::json())) == pick.id)
+                    picked = Row::parse(r.dump());
+            ASSERT_TRUE(picked.is_object()) << pick.entity << " " << pick.id;
+            ASSERT_TRUE(waitFor([&] { return !page->state()->loading; }));
+            page->rebuildNow();
+            QWidget *field = page->headerControl(pick.key);
+            ASSERT_TRUE(field && field->isVisible()) << pick.key.toStdString();
+            nav.clear();
+            nav.scriptResult(picked);
+            QTest::mouseClick(field, Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); })) << "no picker for " << pick.key.toStdString();
+            ASSERT_TRUE(waitFor([&] {
+                return rowText(page->state()->dataItem, pick.key.toStdString()) == QString::fromStdString(pick.id)
+                    && !page->state()->loading;
+            })) << pick.key.toStdString() << "=" << rowText(page->state()->dataItem, pick.key.toStdString()).toStdString()
+                << " loading " << page->state()->loading << " " << overlay.toasts().join(QLatin1Char(',')).toStdString();
+        }
+        // A kind that shows its sizes across on every bill turns to them soon after it opens: the
+        // codes are read into that grid, as a user at a wide window reads them.
+        const bool across = page->state()->kind().sizesAcrossOnOpen == SizesAcrossOnOpen::Always;
+        ASSERT_TRUE(waitFor([&] { return page->sizeColumnsSwitch()->isChecked() == across; }));
         ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
         page->setFocus();
         QTest::keyClick(page.get(), Qt::Key_F2);
@@ -126,27 +176,64 @@ protected:
         }
         const ShownBill entered = shown(page.get(), k);
         ASSERT_EQ(entered.lines.size(), 3) << entered.lines.join(QLatin1Char('|')).toStdString();
+        // The grid (or the cards of a kind that shows cards) shows every piece read, in the form
+        // the kind opens with.
+        EXPECT_TRUE(waitFor([&] { return shownPieces(page.get()) == 4; }))
+            << shownPieces(page.get()) << " " << overlay.toasts().join(QLatin1Char(',')).toStdString();
+        if (!page->showsGoodsCards()) {
+            EXPECT_EQ(page->goodsGrid()->showsSizeColumns(), across);
+        }
+        EXPECT_TRUE(overlay.toasts().isEmpty()) << overlay.toasts().join(QLatin1Char(',')).toStdString();
 
         if (k.beforeSave)
             k.beforeSave(page.get());
+        for (int i = 0; i < k.questions.size(); ++i)
+            dialogs.script(DialogAnswer::okay());
         Util::debounceReset();
         QTest::keyClick(page.get(), Qt::Key_F9);
         ASSERT_TRUE(waitFor([&] { return !page->state()->id.isEmpty() && !page->state()->editable && !page->state()->loading; }))
             << overlay.toasts().join(QLatin1Char(',')).toStdString() << " " << dialogTexts().toStdString();
+        EXPECT_EQ(dialogTexts().toStdString(), k.questions.join(QLatin1Char('|')).toStdString());
         const QString code = rowText(page->state()->dataItem, "code");
         ASSERT_FALSE(code.isEmpty());
         // What the saved bill shows at once is what was entered.
-        EXPECT_EQ(shown(page.get(), k).lines.join(QLatin1Char('|')), entered.lines.join(QLatin1Char('|')));
+        EXPECT_EQ(shown(page.get(), k).lines.join(QLatin1Char('|')).toStdString(), entered.lines.join(QLatin1Char('|')).toStdString());
         page.reset();
 
         // Its list shows it with its party; a tap opens it.
         nav.clear();
-        auto list = std::unique_ptr<ListPage>(qobject_cast<ListPage *>(routes::buildPageForRoute(k.listRoute)));
-        ASSERT_TRUE(list) << k.listRoute.toStdString();
+        auto list = std::unique_ptr<ListPage>(qobject_cast<ListPage *>(routes::buildPageForRoute(k.listRoute())));
+        ASSERT_TRUE(list) << k.listRoute().toStdString();
         list->resize(500, 800);
-        list->setRoute(k.listRoute, Row::object());
+        list->setRoute(k.listRoute(), Row::object());
         list->show();
         list->onReady();
+        if (!k.listState.isEmpty()) {
+            // The user turns the list's 草稿 to the saved bills' state.
+            QToolButton *state = nullptr;
+            ASSERT_TRUE(waitFor([&] {
+                for (QToolButton *b : list->headerItemButtons())
+                    if (b->isVisible() && b->text().contains(QStringLiteral("草稿")))
+                        state = b;
+                return state != nullptr && !list->state()->isLoading();
+            }));
+            QTest::mouseClick(state, Qt::LeftButton);
+            ChoiceMenuRow *choice = nullptr;
+            ASSERT_TRUE(waitFor([&] {
+                if (ChoiceMenu *menu = ChoiceMenu::current())
+                    for (ChoiceMenuRow *row : menu->rows())
+                        if (row->item().text == k.listState)
+                            choice = row;
+                return choice != nullptr;
+            }));
+            QTest::mouseClick(choice, Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] {
+                for (QToolButton *b : list->headerItemButtons())
+                    if (b->text().contains(QStringLiteral("草稿")))
+                        return false;
+                return !list->state()->isLoading();
+            }));
+        }
         int at = -1;
         ASSERT_TRUE(waitFor([&] {
             const Rows &rows = list->state()->datas();
@@ -154,14 +241,14 @@ protected:
                 if (rowText(rows[size_t(i)], "code") == code)
                     at = i;
             return at >= 0 && list->card(at) != nullptr;
-        })) << "no " << code.toStdString() << " in " << k.listRoute.toStdString();
+        })) << "no " << code.toStdString() << " in " << k.listRoute().toStdString();
         const QString cardText = shownText(list->card(at));
         const QString firstParty = entered.parties.value(0).section(QLatin1Char('='), 1);
         EXPECT_TRUE(cardText.contains(firstParty)) << cardText.toStdString() << " / " << firstParty.toStdString();
         testsupport::spin(50);
         QTest::mouseClick(list->card(at), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
-        ASSERT_EQ(nav.calls().back().route, k.editorRoute);
+        ASSERT_EQ(nav.calls().back().route, k.editorRoute());
         const Row openArgs = nav.calls().back().args;
         list.reset();
 
@@ -170,10 +257,11 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !page->state()->loading && rowText(page->state()->dataItem, "code") == code; }));
         testsupport::spin(50);
         const ShownBill reopened = shown(page.get(), k);
-        EXPECT_EQ(reopened.parties.join(QLatin1Char('|')), entered.parties.join(QLatin1Char('|')));
-        EXPECT_EQ(reopened.lines.join(QLatin1Char('|')), entered.lines.join(QLatin1Char('|')));
-        EXPECT_EQ(reopened.totals, entered.totals);
-        testsupport::saveScreenshot(page.get(), QStringLiteral("round_trip_") + k.editorRoute.mid(1));
+        EXPECT_EQ(reopened.parties.join(QLatin1Char('|')).toStdString(), entered.parties.join(QLatin1Char('|')).toStdString());
+        EXPECT_EQ(reopened.lines.join(QLatin1Char('|')).toStdString(), entered.lines.join(QLatin1Char('|')).toStdString());
+        EXPECT_EQ(reopened.totals.toStdString(), entered.totals.toStdString());
+        EXPECT_TRUE(waitFor([&] { return shownPieces(page.get()) == 4; })) << shownPieces(page.get());
+        testsupport::saveScreenshot(page.get(), QStringLiteral("round_trip_") + k.editorRoute().mid(1));
 
         // Its receipt holds its lines.
         nav.clear();
@@ -200,7 +288,7 @@ protected:
         for (const char *expected : {"LY25001 圆领纯棉T恤  黑色/M", "LY25001 圆领纯棉T恤  白色/L", "LY25002 宽松印花T恤  白色/S"})
             EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << " in " << all.toStdString();
         EXPECT_TRUE(texts.contains(QStringLiteral("合计数量: 4"))) << all.toStdString();
-        testsupport::saveScreenshot(&receipt, QStringLiteral("round_trip_receipt_") + k.editorRoute.mid(1));
+        testsupport::saveScreenshot(&receipt, QStringLiteral("round_trip_receipt_") + k.editorRoute().mid(1));
     }
 
     QString dialogTexts() const
@@ -209,6 +297,26 @@ protected:
         for (const auto &c : dialogs.calls())
             out << c.title + QLatin1Char(':') + c.text;
         return out.join(QLatin1Char('|'));
+    }
+
+    // The pieces the goods grid shows, in either of its forms, or the pieces of the goods that
+    // have their card.
+    static qint64 shownPieces(BillGoodsEditorPage *page)
+    {
+        page->rebuildNow();
+        qint64 n = 0;
+        if (page->showsGoodsCards()) {
+            const GoodsLines &lines = page->state()->goods.lines();
+            for (int i = 0; i < lines.size(); ++i)
+                if (page->goodsCards()->tile(lines.idAt(i)))
+                    for (const Row &r : rowValue(lines.entryAt(i), "detail"))
+                        n += rowInt(r, "quantity");
+            return n;
+        }
+        for (const Row &r : page->goodsGrid()->rows())
+            if (!BillGoodsGrid::isFiller(r))
+                n += rowInt(r, "quantity");
+        return n;
     }
 
     static qint64 pieces(BillGoodsEditorPage *page)
@@ -221,3 +329,16 @@ protected:
         return n;
     }
 };
+
+// An area's kinds as a table, one test per kind:
+//     const RoundTripKind kOutboundKinds[] = {{.kind = QStringLiteral("sale_outbound"), ...}, ...};
+//     TEST_P(OutboundRoundTripTest, ComesBackFromItsList) { roundTrip(GetParam()); }
+//     INSTANTIATE_TEST_SUITE_P(Kinds, OutboundRoundTripTest, ::testing::ValuesIn(kOutboundKinds), roundTripName);
+class BillRoundTripKindTest : public BillRoundTripTest, public ::testing::WithParamInterface<RoundTripKind>
+{
+};
+
+inline std::string roundTripName(const ::testing::TestParamInfo<RoundTripKind> &info)
+{
+    return info.param.kind.toStdString();
+}

@@ -115,7 +115,7 @@ TEST_F(CustomerViewsTest, TheClassicRecordShowsItsRowsAndJumpBar)
         ASSERT_TRUE(waitFor([&] { return page->jumpButton(QStringLiteral("receipt")) != nullptr; }));
         testsupport::spin(150);
         const QStringList texts = lineTexts(page.get());
-        for (const QString &shown : {QStringLiteral("杭州衣尚服饰店"), QStringLiteral("K0001"), QStringLiteral("周一鸣")})
+        for (const QString &shown : {QStringLiteral("杭州衣尚服饰店"), QStringLiteral("K0001"), QStringLiteral("郑海峰")})
             EXPECT_TRUE(texts.contains(shown)) << shown.toStdString() << " in " << texts.join('|').toStdString();
         saveScreenshot(page.get(), QStringLiteral("client_customer_detail_%1").arg(width));
         nav.clear();

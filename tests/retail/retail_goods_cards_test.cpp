@@ -187,6 +187,10 @@ TEST_F(RetailTest, GoodsCardsOfASavedBillFoldDeleteAndOpenTheEntryPanel)
     EXPECT_EQ(cards->headerAmount()->text(), "¥ 428.00");
     saveScreenshot(page.get(), QStringLiteral("retailsale_cards_edited_500"));
 
+    // The scanned goods was read once for its sizes (the saved bill shows them across when wide).
+    ASSERT_EQ(sandbox().requests("goods.get").size(), 1u);
+    EXPECT_EQ(sandbox().requests("goods.get")[0].jsonBody()["id"], "9");
+    sandbox().clearRequests();
     tile = cards->tile("7");
     QTest::mouseClick(tile->findChild<QAbstractButton *>(QStringLiteral("goodsTileEdit")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("goods.get").empty(); }));

@@ -80,6 +80,17 @@ std::vector<BillKindDecl> buildKinds()
     t.push_back({"shop_movein", "店铺调入单", shopMoveParties, {}, shopMoveHead});
     t.back().parties.push_back({"moveout_id", "shop_moveout", "moveout"});
 
+    // What a barcode read is priced at, where it is not the Outbound mode's price.
+    for (BillKindDecl &k : t) {
+        const std::string id = k.id;
+        if (id.rfind("shop_", 0) == 0)
+            k.priceField = "retail_price";
+        if (id.find("purchase") != std::string::npos)
+            k.priceField = "purchase_price";
+        if (id.size() > 8 && id.compare(id.size() - 8, 8, "_pdstock") == 0)
+            k.priceField = "unit_price";
+    }
+
     // Money bills: one amount and no goods lines.
     t.push_back({"payable_fee", "应付费用单", {kSupplier, kFeeItem}, {}, {{"供应商", "supplier_name"}, {"费用", "item_name"}}, false});
     t.push_back({"receivable_fee", "应收费用单", {kCustomer, kFeeItem}, {}, {{"客户", "customer_name"}, {"费用", "item_name"}}, false});
@@ -357,6 +368,82 @@ void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before,
     bill["size_count"] = sizeCount;
     bill["quantity"] = totals.quantity;
     bill["amount"] = moneyValue(totals.amountCents);
+}
+
+namespace {
+
+bool truthy(const json &v)
+{
+    if (v.is_boolean())
+        return v.get<bool>();
+    if (v.is_number())
+        return v.get<double>() != 0;
+    if (v.is_string())
+        return v.get<std::string>() == "1" || v.get<std::string>() == "true";
+    return false;
+}
+
+} // namespace
+
+json barcodeGoods(const json &filter, const EntityLookup &lookup)
+{
+    const json *code = lookup("goods_barcode", jsonText(filter.value("barcode", json())));
+    const json *goods = code ? lookup("goods", jsonText(code->value("goods_id", json()))) : nullptr;
+    if (!goods)
+        return json();
+    json out = json::object();
+    out["id"] = jsonText(goods->value("id", json()));
+    for (const char *key : {"code", "name", "avatar_url", "static_file_id", "unit_price", "purchase_price", "whole_price"})
+        if (goods->contains(key))
+            out[key] = (*goods)[key];
+    // The price of the asking bill: its kind's field, else the Outbound mode's (补货 when none).
+    const BillKindDecl *kind = billKindDecl(jsonText(filter.value("price_type", json())));
+    std::string field = kind && kind->priceField ? kind->priceField : "buprice";
+    if (!kind || !kind->priceField) {
+        const std::string mode = jsonText(filter.value("mode", json()));
+        static const std::pair<const char *, const char *> kModes[] = {
+            {"期货", "qiprice"}, {"补货", "buprice"}, {"铺货", "puprice"}, {"买断", "whole_price"}};
+        for (const auto &[name, modeField] : kModes)
+            if (mode == name)
+                field = modeField;
+    }
+    out["price"] = goods->value(field, goods->value("whole_price", json(0)));
+    const std::string colorId = jsonText(code->value("color_id", json()));
+    const std::string sizeId = jsonText(code->value("size_id", json()));
+    out["color_id"] = colorId;
+    out["color_name"] = colorName(*goods, colorId, lookup);
+    out["size_id"] = sizeId;
+    std::string sizeName = sizeId;
+    for (const auto &sz : goodsSizes(*goods, lookup))
+        if (sz.id == sizeId)
+            sizeName = sz.name;
+    out["size_name"] = sizeName;
+    return out;
+}
+
+void refreshStateCode(json &bill)
+{
+    const std::string code = jsonText(bill.value("state_code", json()));
+    if (truthy(bill.value("canceled", json())))
+        bill["state_code"] = "canceled";
+    else if (truthy(bill.value("finished", json())))
+        bill["state_code"] = "finished";
+    else if (!truthy(bill.value("state", json())))
+        bill["state_code"] = "draft";
+    else if (code == "draft" || !bill.contains("state_code"))
+        bill["state_code"] = "";
+}
+
+void startNewBill(json &bill, const json *caller)
+{
+    if (!bill.contains("state") || bill["state"].is_null())
+        bill["state"] = 0;
+    refreshStateCode(bill);
+    if (caller && caller->is_object()) {
+        bill["cuser_id"] = jsonText(caller->value("id", json()));
+        bill["cuser_name"] = jsonText(caller->value("name", json()));
+    }
+    bill["created_at"] = localNow();
 }
 
 json billPrintData(const BillKindDecl &kind, const json &bill, const json &extra)

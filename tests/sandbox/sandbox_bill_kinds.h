@@ -38,6 +38,9 @@ struct BillKindDecl {
     std::vector<ChoiceName> choices;
     std::vector<PrintField> printHead;
     bool goods = true;
+    // The goods field a barcode read prices at on this kind; null: the field of the bill's
+    // Outbound mode (the wholesale kinds).
+    const char *priceField = nullptr;
 };
 
 // The declared kind of an entity, or null.
@@ -54,6 +57,20 @@ using EntityLookup = std::function<const json *(const std::string &entity, const
 // data does not know (a party or goods of a test's own) is kept from the bill as it was `before`.
 void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before, const std::set<std::string> &saved,
                        const EntityLookup &lookup);
+
+// What the server sets on a bill it creates: a draft (state 0) unless the save named a state,
+// made by `caller` (the signed-in user's row; null: no maker) now.
+void startNewBill(json &bill, const json *caller);
+
+// The row state a bill's list row is coloured by (`state_code`) after its state, finish or
+// cancel changed: "canceled", "finished", "draft" while unaudited; an audited draft loses its
+// code, other codes (printed, owed) stay.
+void refreshStateCode(json &bill);
+
+// "goods.get_by_barcode": the goods, colour and size a barcode row {id: code, goods_id, color_id,
+// size_id} names, priced for the kind of the request's "price_type" (and its "mode"); null when
+// the code or its goods is unknown.
+json barcodeGoods(const json &filter, const EntityLookup &lookup);
 
 // The print data of one bill: the printer's commands ("datas") and the preview's view tree; with
 // the extra {"useUnitPrice": true} the lines are priced at the tag price.

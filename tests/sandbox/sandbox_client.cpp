@@ -1,5 +1,6 @@
 // The account-set server's methods: session check, user, options, permissions, configuration
 // replies and the generic entity methods.
+#include "sandbox/sandbox_bill_kinds.h"
 #include "sandbox/sandbox_impl.h"
 #include "sandbox/sandbox_varying.h"
 
@@ -121,6 +122,12 @@ Reply SandboxServer::Impl::clientCall(Call &c)
             return okReply(*row);
         return failReply(1, "用户不存在");
     }
+    if (m == "goods.get_by_barcode") {
+        const json goods = barcodeGoods(body, [this](const std::string &entity, const std::string &id) -> const json * {
+            return entities.find(entity, id);
+        });
+        return goods.is_null() ? okNoData() : okReply(goods);
+    }
     if (m == "rpt_table.dispose") {
         entities.dispose(c.text("rpttag"));
         return okNoData();
@@ -135,7 +142,11 @@ Reply SandboxServer::Impl::clientCall(Call &c)
 
     const auto dot = m.rfind('.');
     if (dot != std::string::npos && dot > 0) {
-        if (auto r = entities.call(m.substr(0, dot), m.substr(dot + 1), body))
+        // The signed-in user of the session's binding makes the bills it adds.
+        const json *caller = nullptr;
+        if (const json *b = findBinding(session.accountBindId))
+            caller = entities.find("user", jsonText(b->value("bind_user_id", json(""))));
+        if (auto r = entities.call(m.substr(0, dot), m.substr(dot + 1), body, caller))
             return *r;
     }
     return failReply(1, "未知的方法: " + m);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <set>
 
 namespace sandbox {
@@ -66,6 +67,16 @@ std::string jsonText(const json &v)
     if (v.is_null())
         return {};
     return v.dump();
+}
+
+std::string localNow()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm {};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
 }
 
 std::string lower(std::string s)
@@ -176,7 +187,8 @@ std::vector<std::string> EntityStore::openResults(const std::string &entity) con
     return out;
 }
 
-std::optional<Reply> EntityStore::call(const std::string &entity, const std::string &verb, const json &body)
+std::optional<Reply> EntityStore::call(const std::string &entity, const std::string &verb, const json &body,
+                                       const json *caller)
 {
     const json b = body.is_object() ? body : json::object();
     if (verb == "list")
@@ -184,9 +196,9 @@ std::optional<Reply> EntityStore::call(const std::string &entity, const std::str
     if (verb == "get")
         return get(entity, b);
     if (verb == "add")
-        return save(entity, b, true);
+        return save(entity, b, true, caller);
     if (verb == "set")
-        return save(entity, b, false);
+        return save(entity, b, false, caller);
     if (verb == "del")
         return del(entity, b);
     if (verb == "state")
@@ -367,7 +379,7 @@ std::string EntityStore::newId(const Entity &e) const
     return std::to_string(next);
 }
 
-Reply EntityStore::save(const std::string &entity, const json &body, bool adding)
+Reply EntityStore::save(const std::string &entity, const json &body, bool adding, const json *caller)
 {
     if (!body.contains("data") || !body["data"].is_object())
         return failReply(1, "缺少保存的数据");
@@ -412,6 +424,10 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
     // A bill reads back as the servers answer it: names joined, goods lines as goods entries,
     // totals counted.
     if (const BillKindDecl *kind = billKindDecl(storageName(entity))) {
+        if (adding)
+            startNewBill(*row, caller);
+        else if (data.contains("state"))
+            refreshStateCode(*row);
         std::set<std::string> saved;
         for (const auto &f : fields)
             if (data.contains(f))
@@ -448,6 +464,8 @@ Reply EntityStore::flag(const std::string &entity, const json &body, const std::
     if (!row)
         return failReply(1, "数据不存在或已被删除");
     (*row)[rowKey] = body.contains(bodyKey) && !body[bodyKey].is_null() ? body[bodyKey] : defaultValue;
+    if (billKindDecl(storageName(entity)))
+        refreshStateCode(*row);
     return okReply(*row);
 }
 

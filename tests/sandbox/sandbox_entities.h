@@ -26,8 +26,10 @@ public:
     void setRows(const std::string &entity, json rows);
     json *find(const std::string &entity, const std::string &id);
 
-    // Answers "<entity>.<verb>"; nullopt for a verb that is not a generic one.
-    std::optional<Reply> call(const std::string &entity, const std::string &verb, const json &body);
+    // Answers "<entity>.<verb>"; nullopt for a verb that is not a generic one. `caller` is the
+    // signed-in user's row (the maker of a new bill), null when unknown.
+    std::optional<Reply> call(const std::string &entity, const std::string &verb, const json &body,
+                              const json *caller = nullptr);
 
     // "rpt_table.dispose": forgets a result set.
     void dispose(const std::string &rpttag);
@@ -55,7 +57,7 @@ private:
 
     Reply list(const std::string &entity, const json &body);
     Reply get(const std::string &entity, const json &body);
-    Reply save(const std::string &entity, const json &body, bool adding);
+    Reply save(const std::string &entity, const json &body, bool adding, const json *caller);
     Reply del(const std::string &entity, const json &body);
     Reply flag(const std::string &entity, const json &body, const std::string &bodyKey,
                const std::string &rowKey, const json &defaultValue);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <optional>
 #include <set>
 
@@ -361,12 +360,7 @@ int intOf(const json &v, int def)
 
 std::string localToday()
 {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm {};
-    localtime_r(&t, &tm);
-    char buf[16];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-    return buf;
+    return localNow().substr(0, 10);
 }
 
 const std::vector<UnsupportedFilter> &unsupportedFilters()

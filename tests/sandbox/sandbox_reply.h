@@ -30,5 +30,7 @@ Reply failReply(int errcode, const std::string &errmsg);
 // Strings as they are, integral numbers without ".0", booleans "1"/"0", null "".
 std::string jsonText(const json &v);
 std::string lower(std::string s);
+// The machine's local clock as "yyyy-MM-dd HH:mm:ss".
+std::string localNow();
 
 } // namespace sandbox

@@ -81,10 +81,11 @@ struct Options {
     int tenantPort = 0;       // 0: any free port
     int clientPort = 0;
     // The server's day ("yyyy-MM-dd") that the lists' date choices (今天, 本月 ...) count from;
-    // with it the lists filter and sort as the servers do (tests use the demo data set's day
-    // 2026-12-17, the demo program the local date). Empty: the lenient lists that the older
-    // tests' fixtures were written for (no date choices or sort types; a row without a filtered
-    // field passes).
+    // with it the lists filter and sort as the servers do (list tests use the demo data set's
+    // day 2026-12-17; the demo program and the bill round trips the local date). Empty: the
+    // lenient lists (no date choices or sort types; a row without a filtered field passes), kept
+    // because the program dates new bills by the machine's clock and the fixtures' rows carry
+    // fixed dates, so no one day suits both.
     std::string today;
 };
 

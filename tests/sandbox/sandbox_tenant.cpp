@@ -1,24 +1,12 @@
 // The tenant server's methods: users, sessions, account-set bindings and their selection.
 #include "sandbox/sandbox_impl.h"
 
-#include <ctime>
-
 namespace sandbox {
 
 namespace {
 
 const char *const kTenantCookie = "ziruredoduridozeva";
 const char *const kClientCookieName = "corvanesession";
-
-std::string nowText()
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm tm {};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
-}
 
 std::string text(const json &row, const char *key)
 {
@@ -392,7 +380,7 @@ Reply SandboxServer::Impl::tenantCall(Call &c)
         b["bind_user_code"] = text(*staff, "code");
         b["bind_user_name"] = text(*staff, "name");
         b["bind_reason"] = reason;
-        b["created_at"] = nowText();
+        b["created_at"] = localNow();
         b["is_admin"] = false;
         b["is_demo"] = false;
         b["saas_user_id"] = session.userId;

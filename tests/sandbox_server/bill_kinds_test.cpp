@@ -4,6 +4,7 @@
 #include "wire.h"
 
 #include "sandbox/sandbox_bill_kinds.h"
+#include "sandbox/sandbox_list_query.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,72 @@ TEST_F(SandboxBillKinds, ASetJoinsWhatItSentAndCountsTheNewLines)
     EXPECT_EQ(bill["size_count"], 2);
     EXPECT_EQ(bill["detail"][0]["detail"][0]["color_name"], "c9"); // an unknown colour shows its id
     EXPECT_EQ(bill["detail"][0]["detail"][0]["size_name"], "28");
+}
+
+// A new bill is what the server makes of it: a draft (state 0) unless the save says otherwise,
+// made by the signed-in user at the server's time; a later save leaves its maker as it was.
+TEST_F(SandboxBillKinds, ANewBillIsADraftOfTheSignedInUser)
+{
+    const json order = data("order.add", saveBody(json::parse(R"({"customer_id": "1", "salesman_id": "1"})")));
+    const json bill = data("order.get", idBody(order["id"]));
+    EXPECT_EQ(bill.value("state", json()), 0);
+    EXPECT_EQ(bill.value("cuser_id", json()), "1");
+    EXPECT_EQ(bill.value("cuser_name", json()), "林晓岚");
+    EXPECT_EQ(bill.value("created_at", "").substr(0, 10), sandbox::localToday());
+    // Its list row is coloured as a draft until it is audited, then as what it became.
+    EXPECT_EQ(bill.value("state_code", json()), "draft");
+    EXPECT_EQ(data("order.state", idBody(order["id"])).value("state_code", json()), "");
+    EXPECT_EQ(data("order.finish", idBody(order["id"])).value("state_code", json()), "finished");
+    // A save that names the state keeps it.
+    const json outbound = data("sale_outbound.add", saveBody(json::parse(R"({"customer_id": "1", "state": false})")));
+    EXPECT_EQ(data("sale_outbound.get", idBody(outbound["id"])).value("state", json()), false);
+
+    server.loadEntity("user", json::parse(R"([{"id": "1", "name": "林晓岚（改名）"}])"));
+    json body = json::object();
+    body["id"] = order["id"];
+    body["fields"] = json::parse(R"(["remark"])");
+    body["data"] = json::parse(R"({"remark": "改备注"})");
+    data("order.set", body);
+    EXPECT_EQ(data("order.get", idBody(order["id"])).value("cuser_name", json()), "林晓岚");
+}
+
+// A barcode names one goods in one colour and size; the lookup answers that goods with the price
+// of the bill asking (its price type): the mode's price on a wholesale bill, the retail price on a
+// shop bill, the purchase price on a purchase, the tag price on a count.
+TEST_F(SandboxBillKinds, ABarcodeAnswersItsGoodsAtThePriceOfTheBillAsking)
+{
+    ASSERT_TRUE(server.loadEntity("goods", json::parse(R"([{"id": "11", "code": "T11", "name": "衬衫", "avatar_url": "",
+        "unit_price": 100, "retail_price": 90, "whole_price": 50, "buprice": 48, "qiprice": 45, "puprice": 47,
+        "purchase_price": 30, "colors": [{"id": "c1", "name": "黑色"}], "sizes": [{"id": "M", "name": "M"}]}])")));
+    ASSERT_TRUE(server.loadEntity("goods_barcode", json::parse(R"([{"id": "690011", "goods_id": "11", "color_id": "c1", "size_id": "M"}])")));
+    const struct {
+        const char *filter;
+        double price;
+    } cases[] = {
+        {R"({"price_type": "sale_outbound", "mode": "期货"})", 45},
+        {R"({"price_type": "company_sale_outbound", "mode": "铺货"})", 47},
+        {R"({"price_type": "order", "mode": "买断"})", 50},
+        {R"({"price_type": "warehouse_moveout", "mode": ""})", 48}, // no mode: 补货's
+        {R"({"price_type": "shop_retailsale", "shop_id": "1"})", 90},
+        {R"({"price_type": "shop_purchase_inbound"})", 30},
+        {R"({"price_type": "warehouse_pdstock"})", 100},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.filter);
+        json body = json::parse(c.filter);
+        body["barcode"] = "690011";
+        const json goods = data("goods.get_by_barcode", body);
+        EXPECT_EQ(goods.value("id", json()), "11");
+        EXPECT_EQ(goods.value("code", json()), "T11");
+        EXPECT_EQ(goods.value("color_name", json()), "黑色");
+        EXPECT_EQ(goods.value("size_id", json()), "M");
+        EXPECT_EQ(goods.value("size_name", json()), "M");
+        EXPECT_EQ(goods.value("unit_price", json()), 100);
+        EXPECT_EQ(goods.value("price", json()), c.price);
+    }
+    json unknown = json::object();
+    unknown["barcode"] = "999";
+    EXPECT_FALSE(s->client("goods.get_by_barcode", unknown).contains("data"));
 }
 
 // The data set's sample bills are already in the reply's shape and read back as stored; their

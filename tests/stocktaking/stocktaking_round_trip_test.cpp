@@ -2,16 +2,21 @@
 // their lists and previewed.
 #include "common/bill_round_trip.h"
 
-using StocktakingRoundTripTest = BillRoundTripTest;
+using StocktakingRoundTripTest = BillRoundTripKindTest;
 
-TEST_F(StocktakingRoundTripTest, AWarehouseCountComesBackFromItsList)
+namespace {
+
+const RoundTripKind kCountKinds[] = {
+    {.kind = QStringLiteral("warehouse_pdstock"),
+     .parties = {QStringLiteral("warehouse_id"), QStringLiteral("pdtype"), QStringLiteral("pdtimes")}},
+    {.kind = QStringLiteral("shop_pdstock"), .parties = {QStringLiteral("shop_id"), QStringLiteral("pdtype"), QStringLiteral("pdtimes")}},
+};
+
+} // namespace
+
+TEST_P(StocktakingRoundTripTest, ComesBackFromItsList)
 {
-    roundTrip({QStringLiteral("/client_warehouse_pdstock_detail"), QStringLiteral("/client_warehouse_pdstock_list"), Row::object(),
-               {QStringLiteral("warehouse_id"), QStringLiteral("pdtype"), QStringLiteral("pdtimes")}});
+    roundTrip(GetParam());
 }
 
-TEST_F(StocktakingRoundTripTest, AShopCountComesBackFromItsList)
-{
-    roundTrip({QStringLiteral("/client_shop_pdstock_detail"), QStringLiteral("/client_shop_pdstock_list"), Row::object(),
-               {QStringLiteral("shop_id"), QStringLiteral("pdtype"), QStringLiteral("pdtimes")}});
-}
+INSTANTIATE_TEST_SUITE_P(Kinds, StocktakingRoundTripTest, ::testing::ValuesIn(kCountKinds), roundTripName);

@@ -1,0 +1,32 @@
+// The demo road of the customer returns: a sales return (plain and company) and a return notice
+// entered, saved, reopened from their lists and previewed.
+#include "common/bill_round_trip.h"
+
+using ReturnRoundTripTest = BillRoundTripKindTest;
+
+namespace {
+
+// The plain return's customer is picked on the bill; nothing is paid back yet on either return,
+// which their save asks about.
+const RoundTripKind kReturnKinds[] = {
+    {.kind = QStringLiteral("sale_inbound_return"),
+     .parties = {QStringLiteral("customer_id"), QStringLiteral("warehouse_id"), QStringLiteral("salesman_id")},
+     .picks = {{QStringLiteral("customer_id"), "customer", "2"}},
+     .questions = {QStringLiteral("提示信息:支付金额不等于本单金额，是否继续保存？")}},
+    {.kind = QStringLiteral("company_sale_inbound_return"),
+     .parties = {QStringLiteral("customer_id"), QStringLiteral("warehouse_id"), QStringLiteral("salesman_id")},
+     .newArgs = Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})"),
+     .questions = {QStringLiteral("提示信息:支付金额不等于本单金额，是否继续保存？")}},
+    {.kind = QStringLiteral("customer_return_notice"),
+     .parties = {QStringLiteral("customer_id"), QStringLiteral("warehouse_id"), QStringLiteral("salesman_id")},
+     .newArgs = Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})")},
+};
+
+} // namespace
+
+TEST_P(ReturnRoundTripTest, ComesBackFromItsList)
+{
+    roundTrip(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReturnRoundTripTest, ::testing::ValuesIn(kReturnKinds), roundTripName);

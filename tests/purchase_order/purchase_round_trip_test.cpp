@@ -1,0 +1,22 @@
+// The demo road of the purchase order: an order entered, saved, reopened from its list and
+// previewed.
+#include "common/bill_round_trip.h"
+
+using PurchaseRoundTripTest = BillRoundTripKindTest;
+
+namespace {
+
+const RoundTripKind kPurchaseKinds[] = {
+    {.kind = QStringLiteral("purchase"),
+     .parties = {QStringLiteral("supplier_id")},
+     .newArgs = Row::parse(R"({"supplier_id": "1", "supplier_name": "广州华纺制衣厂"})")},
+};
+
+} // namespace
+
+TEST_P(PurchaseRoundTripTest, ComesBackFromItsList)
+{
+    roundTrip(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PurchaseRoundTripTest, ::testing::ValuesIn(kPurchaseKinds), roundTripName);

@@ -1,0 +1,28 @@
+// The demo road of the distribution, plain and company: a distribution entered, saved, reopened
+// from its list and previewed.
+#include "common/bill_round_trip.h"
+
+using DistributeRoundTripTest = BillRoundTripKindTest;
+
+namespace {
+
+// Nothing received yet, which the save asks about.
+const RoundTripKind kDistributeKinds[] = {
+    {.kind = QStringLiteral("sale_distribute"),
+     .parties = {QStringLiteral("customer_id"), QStringLiteral("warehouse_id"), QStringLiteral("salesman_id")},
+     .newArgs = Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})"),
+     .questions = {QStringLiteral("提示信息:支付金额不等于本单金额，是否继续保存？")}},
+    {.kind = QStringLiteral("company_sale_distribute"),
+     .parties = {QStringLiteral("customer_id"), QStringLiteral("warehouse_id"), QStringLiteral("salesman_id")},
+     .newArgs = Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})"),
+     .questions = {QStringLiteral("提示信息:支付金额不等于本单金额，是否继续保存？")}},
+};
+
+} // namespace
+
+TEST_P(DistributeRoundTripTest, ComesBackFromItsList)
+{
+    roundTrip(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DistributeRoundTripTest, ::testing::ValuesIn(kDistributeKinds), roundTripName);

@@ -1,0 +1,27 @@
+// The demo road of the shop transfers: a move-out and a move-in entered, saved, reopened from
+// their lists and previewed.
+#include "common/bill_round_trip.h"
+
+using ShopMoveRoundTripTest = BillRoundTripKindTest;
+
+namespace {
+
+const RoundTripKind kShopMoveKinds[] = {
+    {.kind = QStringLiteral("shop_moveout"),
+     .parties = {QStringLiteral("out_shop_id"), QStringLiteral("in_shop_id"), QStringLiteral("salesman_id")},
+     .newArgs = Row::parse(R"({"out_shop_id": "1", "out_shop_name": "解放路店", "in_shop_id": "2", "in_shop_name": "湖滨银泰店",
+                           "salesman_id": "1", "salesman_name": "周一鸣"})")},
+    {.kind = QStringLiteral("shop_movein"),
+     .parties = {QStringLiteral("in_shop_id"), QStringLiteral("out_shop_id"), QStringLiteral("salesman_id")},
+     .newArgs = Row::parse(R"({"out_shop_id": "2", "out_shop_name": "湖滨银泰店", "in_shop_id": "1", "in_shop_name": "解放路店",
+                           "salesman_id": "2", "salesman_name": "吴佳"})")},
+};
+
+} // namespace
+
+TEST_P(ShopMoveRoundTripTest, ComesBackFromItsList)
+{
+    roundTrip(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ShopMoveRoundTripTest, ::testing::ValuesIn(kShopMoveKinds), roundTripName);

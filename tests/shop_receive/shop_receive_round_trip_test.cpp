@@ -1,0 +1,22 @@
+// The demo road of the shop receipt: a receipt entered, saved, reopened from its list and
+// previewed.
+#include "common/bill_round_trip.h"
+
+using ShopReceiveRoundTripTest = BillRoundTripKindTest;
+
+namespace {
+
+const RoundTripKind kShopReceiveKinds[] = {
+    {.kind = QStringLiteral("shop_receive"),
+     .parties = {QStringLiteral("shop_id"), QStringLiteral("warehouse_id"), QStringLiteral("salesman_id")},
+     .newArgs = Row::parse(R"({"shop_id": "1", "shop_name": "解放路店", "salesman_id": "1", "salesman_name": "周一鸣"})")},
+};
+
+} // namespace
+
+TEST_P(ShopReceiveRoundTripTest, ComesBackFromItsList)
+{
+    roundTrip(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ShopReceiveRoundTripTest, ::testing::ValuesIn(kShopReceiveKinds), roundTripName);
