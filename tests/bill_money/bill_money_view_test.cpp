@@ -162,9 +162,10 @@ TEST_F(BillMoneyViewTest, APrintedMarkTheServerRefusesIsShown)
         QTest::mouseClick(print, Qt::LeftButton);
         ASSERT_TRUE(uitest::waitUntil([&] { return !sandbox().requests("payable_fee.print").empty() && !page->state()->isBusy(); }));
         EXPECT_EQ(sandbox().requests("cloud_print").size(), 1u);
+        // The job went to the cloud printer, which shows nothing, so the user is told it was sent.
         if (c.markFails)
-            EXPECT_EQ(ui.overlay.toasts(), QStringList{"小票已打印，但未能标记单据为已打印：单据已锁定"});
+            EXPECT_EQ(ui.overlay.toasts(), (QStringList{"已发送到云打印机", "小票已打印，但未能标记单据为已打印：单据已锁定"}));
         else
-            EXPECT_TRUE(ui.overlay.toasts().isEmpty()) << ui.overlay.toasts().join(',').toStdString();
+            EXPECT_EQ(ui.overlay.toasts(), QStringList{"已发送到云打印机"});
     }
 }

@@ -138,7 +138,7 @@ TEST_F(ReceiptPreviewTest, PrintIsRefusedWhenDeniedAndMarksOnlyAfterATruePrint)
     ui.overlay.clear();
     testsupport::runTask(ok->printBill());
     EXPECT_EQ(sandbox().requests("payable_fee.print").size(), 2u);
-    EXPECT_EQ(ui.overlay.toasts(), QStringList{"小票已打印，但未能标记单据为已打印：单据已锁定"});
+    EXPECT_EQ(ui.overlay.toasts(), (QStringList{"已发送到云打印机", "小票已打印，但未能标记单据为已打印：单据已锁定"}));
 }
 
 TEST_F(ReceiptPreviewTest, CardSharePathAndPictureNames)

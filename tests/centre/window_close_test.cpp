@@ -58,7 +58,7 @@ QWidget *editableField(Page *page, const QString &label)
 // How a family's editor is brought to hold an edit.
 enum class Edit {
     None,       // a new bill or record is being edited from the start
-    TypeRemark, // a money bill counts as edited once something is typed
+    TypeRemark, // a money bill or a purchase return counts as edited once something is typed
     ClickEdit,  // a saved record: 编辑, then typing
 };
 
@@ -85,7 +85,7 @@ const Family kFamilies[] = {
     {"退货通知", "/client_customer_return_notice_detail", "{}", Edit::None, "", kBillQuestion},
     {"采购订单", "/client_purchase_detail", "{}", Edit::None, "", kBillQuestion},
     {"采购收货", "/client_purchase_inbound_detail", "{}", Edit::None, "", kBillQuestion},
-    {"采购退货", "/client_purchase_outbound_return_detail", "{}", Edit::None, "", kBillQuestion},
+    {"采购退货", "/client_purchase_outbound_return_detail", "{}", Edit::TypeRemark, "备注", kRecordQuestion},
     {"仓库调入", "/client_warehouse_movein_detail", "{}", Edit::None, "", kBillQuestion},
     {"店铺零售", "/client_shop_retailsale_detail", "{}", Edit::None, "", kBillQuestion},
     {"店铺退货", "/client_shop_return_detail", "{}", Edit::None, "", kBillQuestion},

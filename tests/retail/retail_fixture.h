@@ -43,15 +43,15 @@ protected:
              "pay_datas": [{"id": "1", "name": "现金", "amount": 200, "balance": 12}],
              "sizes": [{"id": "G1", "sizes": ["S", "M", "L"]}], "size_count": 3,
              "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 94, "unit_price": 129, "size_count": 3,
-               "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}, {"id": "L", "group_id": "G1"}],
-               "detail": [{"color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M", "quantity": 2}]}]}]})")));
+               "size_group_id": "G1", "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}, {"id": "L", "group_id": "G1"}],
+               "detail": [{"color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M", "quantity": 2, "size_ordidx": 2}]}]}]})")));
         ASSERT_TRUE(sandbox().loadEntity("shop_return", json::parse(R"({"extra": {"code_prefix": "DT"}, "rows": [
             {"id": "1", "code": "DT0001", "state": 0, "bill_date": "2026-12-02", "warehouse_id": "1", "warehouse_name": "总仓",
              "shop_id": "1", "shop_name": "解放路店", "remark": "换季退回",
              "sizes": [{"id": "G2", "sizes": ["28", "29", "30"]}], "size_count": 3,
              "detail": [{"id": "8", "code": "LY25002", "name": "直筒牛仔裤", "price": 89.5, "unit_price": 199, "size_count": 3,
-               "sizes": [{"id": "28", "group_id": "G2"}, {"id": "29", "group_id": "G2"}, {"id": "30", "group_id": "G2"}],
-               "detail": [{"color_id": "3", "color_name": "深蓝", "size_id": "30", "size_name": "30", "quantity": 4}]}]}]})")));
+               "size_group_id": "G2", "sizes": [{"id": "28", "group_id": "G2"}, {"id": "29", "group_id": "G2"}, {"id": "30", "group_id": "G2"}],
+               "detail": [{"color_id": "3", "color_name": "深蓝", "size_id": "30", "size_name": "30", "quantity": 4, "size_ordidx": 3}]}]}]})")));
         sandbox().setConfig("goods.get_by_barcode", json::parse(R"({"__cases__": [
             {"when": {"barcode": "6900001"}, "data": {"id": "9", "code": "LY25009", "name": "连帽卫衣", "price": 120,
                 "unit_price": 239, "color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M"}},
