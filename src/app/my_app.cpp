@@ -19,7 +19,9 @@
 #include <QShortcut>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTranslator>
 
 namespace {
@@ -72,6 +74,7 @@ MyApp::MyApp(QWidget *parent) : QMainWindow(parent)
             focusPage(page, nullptr);
     };
     Overlay::install(m_overlay);
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, &MyApp::catchFallenFocus);
     Dialogs::install(new WidgetDialogs(this));
     Sounds::install(new QtSounds(this));
     m_eventSubscription = EventBusUtil::getInstance()->listen(this, [this](const DataChangedEvent &e) {
@@ -92,6 +95,8 @@ MyApp::MyApp(QWidget *parent) : QMainWindow(parent)
 
 MyApp::~MyApp()
 {
+    // The pages' widgets still hand the focus on while the window's QWidget part deletes them.
+    QObject::disconnect(m_focusWatch);
     AppUtil::stopSessionWatch();
     AppUtil::stopExitCountdown();
     QObject::disconnect(m_eventSubscription);
@@ -203,6 +208,29 @@ void MyApp::settleFocus(Page *page)
     const bool inPage = takesFocus(focus) && page->isAncestorOf(focus) && !page->appBar()->isAncestorOf(focus);
     if (!inPage && !dialogHoldsFocus())
         focusPage(page, nullptr);
+}
+
+void MyApp::catchFallenFocus(QWidget *old, QWidget *now)
+{
+    Page *page = currentPage();
+    if (!page || !isActiveWindow())
+        return;
+    // `old` may be in its destructor: only its place among the widgets is asked, which its
+    // QWidget part still knows.
+    bool fell = false;
+    if (!now)
+        fell = old && page->isAncestorOf(old) && !page->appBar()->isAncestorOf(old);
+    else if (page->appBar()->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton)
+        fell = !old || (page->isAncestorOf(old) && (!old->isVisible() || !old->isEnabled()));
+    if (!fell)
+        return;
+    QTimer::singleShot(0, this, [this, p = QPointer<Page>(page)] {
+        if (!p || p != currentPage() || dialogHoldsFocus())
+            return;
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || p->appBar()->isAncestorOf(focus))
+            focusPage(p, nullptr);
+    });
 }
 
 void MyApp::restoreFocus()

@@ -103,6 +103,10 @@ private:
     void focusPage(Page *page, QWidget *preferred);
     // A dialog or sheet over the pages has the focus.
     bool dialogHoldsFocus() const;
+    // The focused widget of the page on top was hidden, disabled or deleted (a page rebuilding
+    // its body after a load): Qt hands the focus on along the chain, which wraps to the app bar's
+    // back arrow, or drops it. The page's resting place takes it instead.
+    void catchFallenFocus(QWidget *old, QWidget *now);
     // Re-reads the flag and redraws every view with the text scale it asks for.
     void rebuild();
     void applyTextScale();
@@ -119,4 +123,5 @@ private:
     bool m_themeApplied = false;
     class WidgetOverlay *m_overlay = nullptr;
     QMetaObject::Connection m_eventSubscription;
+    QMetaObject::Connection m_focusWatch;
 };

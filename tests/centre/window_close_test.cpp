@@ -11,6 +11,7 @@
 #include "widgets/form/form_util.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -193,6 +194,30 @@ TEST_F(WindowCloseTest, AnEditedBillOrRecordOfEveryFamilyAsksBeforeTheWindowClos
         app->close();
         ASSERT_TRUE(waitUntil([&] { return !app->isVisible(); })) << "the window stayed after a yes";
         EXPECT_EQ(ui->dialogs.calls().size(), before + 2);
+    }
+}
+
+// A new bill opens with the keyboard in its body, never on the back arrow, where the first Enter
+// would ask to leave the bill just opened.
+TEST_F(WindowCloseTest, ANewBillOpensWithTheKeyboardInItsBody)
+{
+    openDemoWindow(1400, 960);
+    std::vector<std::pair<QString, QString>> editors;
+    for (const Family &f : kFamilies)
+        if (f.edit == Edit::None)
+            editors.emplace_back(QString::fromUtf8(f.name), QString::fromUtf8(f.route));
+    editors.emplace_back(QStringLiteral("仓库盘点"), QStringLiteral("/client_warehouse_pdstock_detail"));
+    editors.emplace_back(QStringLiteral("店铺盘点"), QStringLiteral("/client_shop_pdstock_detail"));
+    for (const auto &[name, route] : editors) {
+        SCOPED_TRACE(name.toStdString());
+        Page *page = openOverMain(route, Row::object());
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return pageEditing(page); }));
+        testsupport::spin(300);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(page->isAncestorOf(focus)) << focus->metaObject()->className();
+        EXPECT_FALSE(page->appBar()->isAncestorOf(focus)) << focus->objectName().toStdString();
     }
 }
 

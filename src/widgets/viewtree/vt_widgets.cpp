@@ -863,12 +863,9 @@ double TextView::fittedSize(const QSize &box) const
 {
     double size = baseSize();
     const double minSize = std::clamp(m_style.minFontSize, 1.0, size);
-    Style unlimited = m_style;
     for (; size > minSize; size -= 1) {
         // Measure without the line limit: the text fits when all its lines fit the limit and the box.
         TextView *self = const_cast<TextView *>(this);
-        std::swap(self->m_style.maxLines, unlimited.maxLines);
-        unlimited.maxLines.reset();
         std::optional<int> keep = m_style.maxLines;
         self->m_style.maxLines.reset();
         const Laid l = layoutText(box.width(), fontAt(size), nullptr, QRectF());
