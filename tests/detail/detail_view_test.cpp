@@ -191,8 +191,9 @@ TEST_F(DetailViewTest, ScreenshotsOfBothPagesAtThreeWidths)
                 RecordPageState *state = simple ? static_cast<RecordPageState *>(new TestShopFeeState)
                                                 : static_cast<RecordPageState *>(new TestBrandState);
                 auto page = openPage(state, QByteArray(mode) == "add" ? nullptr : "1", width);
-                ASSERT_TRUE(waitFor([&] { return !page->actionKeys().isEmpty() && (state->editable || !state->data.empty()); }));
+                ASSERT_TRUE(waitFor([&] { return !page->actionKeys().isEmpty() && (state->editable || !state->data.empty()) && !state->isBusy(); }));
                 if (QByteArray(mode) == "edit") {
+                    ASSERT_TRUE(waitFor([&] { return page->actionButton("edit") != nullptr; }));
                     click(page.get(), "edit");
                     ASSERT_TRUE(waitFor([&] { return page->actionButton("save") != nullptr; }));
                 }
