@@ -164,9 +164,9 @@ TEST_F(RecordAddedTest, ARecordAddedOnAViewedOneIsNewToItsList)
         ASSERT_NE(list, nullptr);
         ASSERT_TRUE(openFirstCard(QString::fromLatin1(c.record)));
         Page *record = app->currentPage();
-        ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(record, QStringLiteral("编辑")) != nullptr; })) << "the viewed record";
-        testsupport::spin(50);
-        ASSERT_NE(uitest::shownButton(record, QStringLiteral("新增")), nullptr);
+        ASSERT_TRUE(waitUntil([&] {
+            return uitest::shownButton(record, QStringLiteral("编辑")) != nullptr && uitest::shownButton(record, QStringLiteral("新增")) != nullptr;
+        })) << "the viewed record";
         click(uitest::shownButton(record, QStringLiteral("新增")));
         ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(record, QStringLiteral("保存")) != nullptr; }));
         const QString name = QString::fromUtf8(c.shownName);

@@ -148,7 +148,11 @@ TEST_F(ReceiptViewTest, APhoneShowsTheReceiptAsCardsOfTilesAndHistoryAsAnIcon)
                                           Row::parse(R"({"sale_outbound_id": "CK9", "amount": 150})"), 400);
     ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->actionButton(QStringLiteral("history")) != nullptr; }));
     BillHeaderForm *form = page->headerForm();
-    ASSERT_TRUE(waitFor([&] { return form->tiles(); }));
+    // The tiles are built again once the receipt is editable: the pickers' chevrons come with it.
+    ASSERT_TRUE(waitFor([&] {
+        QLabel *chevron = form->tiles() ? form->chevron(QStringLiteral("customer_id")) : nullptr;
+        return chevron && chevron->isVisibleTo(page.get());
+    }));
     // 历史记录 is a list icon with its name as the tooltip.
     QAbstractButton *history = page->actionButton(QStringLiteral("history"));
     EXPECT_TRUE(history->text().isEmpty());
