@@ -323,6 +323,8 @@ TEST_F(DictViewTest, AServerPairOpensInOrderAndReleasesItsResultSet)
     saveScreenshot(record.get(), QStringLiteral("dict_property_record_900"));
     ASSERT_TRUE(shown) << ui.overlay.toasts().join('|').toStdString();
     EXPECT_EQ(record->title(), "货品属性");
+    // 编辑 comes with the rights, which may arrive after the record.
+    ASSERT_TRUE(waitFor([&] { return record->actionButton("edit") != nullptr; }));
     QTest::mouseClick(record->actionButton("edit"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return record->actionKeys().contains("save"); }));
     QLineEdit *name = field(record.get(), "属性名称")->lineEdit();

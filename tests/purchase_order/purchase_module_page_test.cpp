@@ -84,10 +84,11 @@ protected:
         FormTextField *f = field(page, QString::fromUtf8(label));
         return f ? f->text() : QStringLiteral("<none>");
     }
+    // Presses the action once the page offers it (its rights may arrive after the record).
     static void click(DetailPage *page, const char *key)
     {
-        QAbstractButton *b = page->actionButton(QString::fromLatin1(key));
-        ASSERT_NE(b, nullptr) << key;
+        QAbstractButton *b = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (b = page->actionButton(QString::fromLatin1(key))) != nullptr; })) << key;
         Util::debounceReset();
         QTest::mouseClick(b, Qt::LeftButton);
     }
