@@ -263,8 +263,13 @@ TEST_F(ShopPurchaseScreenTest, AnotherSupplierPricesTheGoodsAlreadyEntered)
     for (const ShopPurchaseKindCase *k : bothShopKinds()) {
         SCOPED_TRACE(k->kind);
         auto page = openPage(*k, Row::parse(R"({"id": "1"})"), 1000);
-        ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->state()->loading && page->headerControl("supplier_id")
-                                         && !page->state()->isBusy(); }));
+        // The click lands where the supplier field is on screen: the window shown and the field laid out.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        ASSERT_TRUE(waitFor([&] {
+            QWidget *supplier = page->headerControl("supplier_id");
+            return page->state()->editable && !page->state()->loading && supplier && supplier->isVisible()
+                && !supplier->rect().isEmpty() && !page->state()->isBusy();
+        }));
         sandbox().clearRequests();
         nav.scriptResult(Row::parse(R"({"id": "P2", "name": "锦程服饰", "discount": 0.8})"));
         QTest::mouseClick(qobject_cast<QAbstractButton *>(page->headerControl("supplier_id")), Qt::LeftButton);
