@@ -211,6 +211,16 @@ protected:
         SandboxTest::TearDown();
     }
 
+    // The customer statement of 杭州衣尚服饰店 at 900 px, with a server that names every export
+    // alike, as the demo's does.
+    ReceivableCheckPage *openExportingStatement()
+    {
+        sandbox().setConfig("receivable_check.create_file",
+                            Row::object({{"http_web_url", "exports/statement.pdf"}, {"file_name", "receivable_check_statement.pdf"}}));
+        return open<ReceivableCheckPage>(
+            Row::object({{"customer_id", "1"}, {"customer_code", "K0001"}, {"customer_name", "杭州衣尚服饰店"}}), QSize(900, 700));
+    }
+
     template<typename P>
     P *open(Row args = Row::object(), QSize size = QSize(600, 800))
     {
@@ -547,11 +557,7 @@ TEST_F(FinanceCheckTest, ExportsOfOtherPartsOrAgainKeepTheirOwnFilesAndTheUserLe
     // A computer without a PDF viewer: the file cannot be opened, but the folder can.
     NoViewer opener;
     RecordingProgress progress;
-    // The server names every export alike, as the demo's does.
-    sandbox().setConfig("receivable_check.create_file",
-                        Row::object({{"http_web_url", "exports/statement.pdf"}, {"file_name", "receivable_check_statement.pdf"}}));
-    ReceivableCheckPage *page = open<ReceivableCheckPage>(
-        Row::object({{"customer_id", "1"}, {"customer_code", "K0001"}, {"customer_name", "杭州衣尚服饰店"}}), QSize(900, 700));
+    ReceivableCheckPage *page = openExportingStatement();
     page->move(0, 0);
     ASSERT_TRUE(page->exportButton()->isVisible());
 
@@ -827,10 +833,7 @@ TEST_F(FinanceCheckTest, WithoutAViewerTheExportDialogShowsWhereTheFileIsAndItsB
 {
     NoViewer opener;
     RecordingProgress progress;
-    sandbox().setConfig("receivable_check.create_file",
-                        Row::object({{"http_web_url", "exports/statement.pdf"}, {"file_name", "receivable_check_statement.pdf"}}));
-    ReceivableCheckPage *page = open<ReceivableCheckPage>(
-        Row::object({{"customer_id", "1"}, {"customer_code", "K0001"}, {"customer_name", "杭州衣尚服饰店"}}), QSize(900, 700));
+    ReceivableCheckPage *page = openExportingStatement();
     WidgetDialogs sheets(page);
     Dialogs::install(&sheets);
     Tasks::detach(page->state()->downloadDataFile(1));
