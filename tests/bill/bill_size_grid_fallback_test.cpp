@@ -1,9 +1,7 @@
 // A goods line whose sizes do not fit the bill's size columns, on the editors of every family
 // that shows sizes across: the grid falls back to one row per size, so the user never loses sight
 // of a line the totals count, and says why once; 折叠尺码 does not bring the empty grid back.
-#include "common/recording_navigator.h"
-#include "common/recording_ui.h"
-#include "common/sandbox_fixture.h"
+#include "common/screen_fixture.h"
 #include "app/routes/register_pages.h"
 #include "pages/routes/route_table.h"
 #include "widgets/bill/bill_goods_editor_page.h"
@@ -40,25 +38,14 @@ struct Family {
 
 } // namespace
 
-class BillSizeGridFallbackTest : public SandboxTest
+class BillSizeGridFallbackTest : public ScreenTest
 {
 protected:
-    RecordingOverlay overlay;
-    RecordingDialogs dialogs;
-    RecordingNavigator nav;
-
     void SetUp() override
     {
-        SandboxTest::SetUp();
-        signInAndSelect();
-        registerAllPages();
-        AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓",
+        signInAs(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓",
             "default_shop_id": "1", "default_shop_name": "解放路店"})");
-    }
-    void TearDown() override
-    {
-        AppUtil::clientUserInfo.reset();
-        SandboxTest::TearDown();
+        registerAllPages();
     }
     static int goodsRowsOf(BillGoodsEditorPage *page, const char *code)
     {
