@@ -21,8 +21,7 @@ protected:
     {
         CentreTest::SetUp();
         registerAllPages();
-        selectAccount();
-        testsupport::runTask(AppUtil::getClientUserInfo(true));
+        selectAccountWithUser();
         Util::debounceReset();
     }
 

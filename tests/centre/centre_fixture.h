@@ -61,6 +61,13 @@ protected:
         testsupport::runTask(AppUtil::selectAccount(bindId));
         AppUtil::stopSessionWatch();
     }
+    // The same, and the account-set user's record read, as the pages that need it read it.
+    void selectAccountWithUser(const QString &bindId = QStringLiteral("1"), const QString &user = QStringLiteral("demo01"),
+                               const QString &password = QStringLiteral("123456"))
+    {
+        selectAccount(bindId, user, password);
+        testsupport::runTask(AppUtil::getClientUserInfo(true));
+    }
 
     // Builds the route's page as the root window does and shows it.
     template<typename P>

@@ -91,8 +91,7 @@ TEST_F(MyPageTest, WhatShowsDependsOnTheBinding)
         {"3", "DEMO", "qzvk", {"企业信息", "帐套信息", "操作教程", "系统设置"}, false, {"未绑定邮箱", "未绑定微信"}},
     };
     for (const auto &c : cases) {
-        selectAccount(QString::fromLatin1(c.bindId), QString::fromLatin1(c.user), QString::fromLatin1(c.password));
-        testsupport::runTask(AppUtil::getClientUserInfo(true));
+        selectAccountWithUser(QString::fromLatin1(c.bindId), QString::fromLatin1(c.user), QString::fromLatin1(c.password));
         MyPage *p = openMy();
         EXPECT_EQ(p->tileLabels(), c.labels) << c.bindId;
         EXPECT_EQ(p->adminGrid() != nullptr, c.adminApps) << c.bindId;
@@ -159,8 +158,7 @@ TEST_F(MyPageTest, TilesOpenTheirPagesAndTheAdminAppsTheirRoutes)
 
 TEST_F(MyPageTest, TheInterfaceSwitchPostsOnlyAnotherChoice)
 {
-    selectAccount();
-    testsupport::runTask(AppUtil::getClientUserInfo(true));
+    selectAccountWithUser();
     MyPage *p = openMy();
     EXPECT_EQ(tileValue(p->tile("切换界面")), "标准界面");
     // Interfaces the binding does not describe, or a list that is no JSON list, offer no switch.
@@ -193,8 +191,7 @@ TEST_F(MyPageTest, TheInterfaceSwitchPostsOnlyAnotherChoice)
 // (the session check here), the user is told, instead of staying on the old interface in silence.
 TEST_F(MyPageTest, TheInterfaceSwitchShowsAFailedReselection)
 {
-    selectAccount();
-    testsupport::runTask(AppUtil::getClientUserInfo(true));
+    selectAccountWithUser();
     MyPage *p = openMy();
     ScriptedSheets sheets;
     sheets.choose = "sales";

@@ -70,8 +70,7 @@ protected:
     {
         CentreTest::SetUp();
         registerAllPages();
-        selectAccount();
-        testsupport::runTask(AppUtil::getClientUserInfo(true));
+        selectAccountWithUser();
     }
 };
 

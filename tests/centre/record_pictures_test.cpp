@@ -34,8 +34,7 @@ protected:
     {
         CentreTest::SetUp();
         registerAllPages();
-        selectAccount();
-        testsupport::runTask(AppUtil::getClientUserInfo(true));
+        selectAccountWithUser();
     }
 
     // The name of the index-th upload, as the server reads it.
