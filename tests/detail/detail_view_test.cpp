@@ -171,7 +171,9 @@ TEST_F(DetailViewTest, NarrowWindowShowsIconButtons)
     auto *state = new TestShopFeeState;
     auto page = openPage(state, "1", 600);
     ASSERT_TRUE(waitFor([&] { return field(page.get(), "日期") && !field(page.get(), "日期")->text().isEmpty(); }));
-    EXPECT_EQ(page->actionKeys(), QStringList({"add", "edit", "delete", "audit"}));
+    // The actions come with the rights, which may arrive after the record.
+    ASSERT_TRUE(waitFor([&] { return page->actionKeys() == QStringList({"add", "edit", "delete", "audit"}); }))
+        << page->actionKeys().join(',').toStdString();
     EXPECT_TRUE(page->actionButton("audit")->text().isEmpty());
     EXPECT_FALSE(page->actionButton("audit")->icon().isNull());
     page->resize(900, 640);

@@ -192,9 +192,9 @@ TEST_F(ServerReportTest, TheStripFollowsTheTotalsOfResetLoadsOnly)
         slow.delayMs = 400;
         sandbox().setFault(sandbox::Server::Client, c.key + ".list", slow);
         click(p->refreshButton());
-        ASSERT_TRUE(waitUntil([&] { return p->reportState()->isLoading(); }));
-        spin(30);
-        EXPECT_EQ(p->totalsStrip()->values(), QStringList(QList<QString>(c.shown.size(), QStringLiteral("0"))));
+        const QStringList zeros(QList<QString>(c.shown.size(), QStringLiteral("0")));
+        ASSERT_TRUE(waitUntil([&] { return p->reportState()->isLoading() && p->totalsStrip()->values() == zeros; }))
+            << p->totalsStrip()->values().join(',').toStdString();
         ASSERT_TRUE(waitUntil([&] { return !p->reportState()->isLoading(); }));
         spin(30);
         EXPECT_EQ(p->totalsStrip()->values(), QStringList(QList<QString>(c.shown.size(), QStringLiteral("0"))));
