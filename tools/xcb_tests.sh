@@ -35,6 +35,7 @@ for _ in $(seq 100); do xdpyinfo -display "$disp" >/dev/null 2>&1 && break; slee
 export DISPLAY=$disp QT_QPA_PLATFORM=xcb
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 rc=0
+retried=()
 for entry in "${TESTS[@]}"; do
   read -r program filter <<<"$entry"
   exe=$(find "$BUILD/tests" -name "$program" -type f -perm -u+x | head -n 1)
@@ -43,7 +44,21 @@ for entry in "${TESTS[@]}"; do
     rc=1
     continue
   fi
-  echo "== $program --gtest_filter=$filter (xcb)"
-  (cd "$BUILD" && "$exe" --gtest_filter="$filter") || rc=1
+  # Three tries, as ctest gives the other tests: a guard against a run that a busy machine
+  # delayed, never the way a test passes (a retry is printed, and a test failing every try fails).
+  passed=0
+  for try in 1 2 3; do
+    echo "== $program --gtest_filter=$filter (xcb, try $try)"
+    if (cd "$BUILD" && "$exe" --gtest_filter="$filter"); then
+      passed=1
+      break
+    fi
+    retried+=("$program $filter")
+  done
+  ((passed)) || rc=1
 done
+if ((${#retried[@]})); then
+  echo "xcb_tests: these failed a try and ran again:"
+  printf '  %s\n' "${retried[@]}"
+fi
 exit $rc

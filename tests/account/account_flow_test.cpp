@@ -123,6 +123,27 @@ DialogSheet *openSheet(MyApp &app)
     return nullptr;
 }
 
+// What the window shows, for a failure that waited in vain: the route, the stack, an open dialog
+// and the texts over the pages (a toast), and where the keyboard is.
+std::string screenState(MyApp &app)
+{
+    QStringList parts{QStringLiteral("route %1, depth %2").arg(app.currentRoute()).arg(app.depth())};
+    if (DialogSheet *sheet = openSheet(app)) {
+        QStringList texts;
+        for (QLabel *label : sheet->findChildren<QLabel *>())
+            if (label->isVisible() && !label->text().isEmpty())
+                texts << label->text();
+        parts << QStringLiteral("dialog \"%1\"").arg(texts.join(QLatin1Char(' ')));
+    }
+    for (QLabel *label : app.findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        if (label->isVisible())
+            parts << QStringLiteral("over the pages \"%1\"").arg(label->text());
+    const QWidget *focus = QApplication::focusWidget();
+    parts << QStringLiteral("focus %1 %2")
+                 .arg(QLatin1String(focus ? focus->metaObject()->className() : "none"), focus ? focus->objectName() : QString());
+    return parts.join(QStringLiteral("; ")).toStdString();
+}
+
 } // namespace
 
 // A new user's first run, by keyboard only: the start page, consent, the README's sign-in, the
@@ -296,7 +317,7 @@ TEST_F(AccountFlowTest, ASecondSignInStartsAfreshAndByKeyboard)
 
     for (int session = 1; session <= 2; ++session) {
         SCOPED_TRACE(session);
-        ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/login"); }));
+        ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/login"); })) << screenState(app);
         auto *login = qobject_cast<LoginPage *>(app.currentPage());
         ASSERT_NE(login, nullptr);
         // The sign-in as a person makes it: the user code, the password, the consent box (asked
