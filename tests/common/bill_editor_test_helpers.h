@@ -58,15 +58,6 @@ protected:
         for (const char *option : options)
             sandbox().setOption(option, sandbox::json());
     }
-    // Every read of an option fails with the message.
-    void failOptions(const char *message)
-    {
-        sandbox::Fault down;
-        down.errcode = 1;
-        down.errmsg = message;
-        sandbox().setFault(sandbox::Server::Client, "option_setting.get", down);
-    }
-
     // The index-th recorded body of a method (null when there are fewer).
     sandbox::json body(const std::string &method, size_t index = 0)
     {

@@ -26,6 +26,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -78,6 +79,31 @@ protected:
     }
 
     sandbox::SandboxServer &sandbox() { return *m_server; }
+
+    // Waits until no request of the program is still on its way, such as a read a page's opening
+    // left running after the opening returned. A fault set afterwards meets only the calls that
+    // follow it: the server decides a call's fault as the call arrives, so a fault set while a
+    // page's own start-up read is still travelling would fail that read too.
+    static bool waitUntilNoRequestRuns()
+    {
+        return testsupport::waitUntil([] {
+            for (const QNetworkReply *reply : HttpUtil::httpClient()->findChildren<QNetworkReply *>())
+                if (reply->isRunning())
+                    return false;
+            return true;
+        });
+    }
+    // Every read of an option from now on fails with the message; the reads already sent (those
+    // a page's opening left running) are answered first.
+    void failOptions(const char *message)
+    {
+        EXPECT_TRUE(waitUntilNoRequestRuns()) << "a request of the program never ended";
+        sandbox::Fault down;
+        down.errcode = 1;
+        down.errmsg = message;
+        m_server->setFault(sandbox::Server::Client, "option_setting.get", down);
+    }
+
     QString tenantUrl() const { return QString::fromStdString(m_server->tenantBaseUrl()); }
     QString clientUrl() const { return QString::fromStdString(m_server->clientBaseUrl()); }
 

@@ -311,10 +311,7 @@ TEST_F(OutboundEditorTest, AnOptionReadFailingInsideTheChecksIsShownAndNothingIs
     SaleOutboundDetailPageState page;
     openNewWithLine(page);
     page.setPayWayText(0, QStringLiteral("100"));
-    sandbox::Fault down;
-    down.errcode = 1;
-    down.errmsg = "选项读取失败";
-    sandbox().setFault(sandbox::Server::Client, "option_setting.get", down);
+    failOptions("选项读取失败");
     sandbox().clearRequests();
     runSave(page);
     EXPECT_TRUE(sandbox().requests("sale_outbound.add").empty());
@@ -325,7 +322,7 @@ TEST_F(OutboundEditorTest, AnOptionReadFailingInsideTheChecksIsShownAndNothingIs
     sandbox().clearFaults();
     SaleOutboundDetailPageState saved;
     runTask(saved.initState(args(R"({"id": "1"})")));
-    sandbox().setFault(sandbox::Server::Client, "option_setting.get", down);
+    failOptions("选项读取失败");
     overlay.clear();
     dialogs.script(DialogAnswer::okay());
     Util::debounceReset();
@@ -673,10 +670,7 @@ TEST_F(OutboundEditorTest, ATakeOverIsAllOrNothing)
     SaleOutboundDetailPageState failing;
     openNewWithLine(failing, 5, 10);
     const Row before = failing.dataItem;
-    sandbox::Fault down;
-    down.errcode = 1;
-    down.errmsg = "选项读取失败";
-    sandbox().setFault(sandbox::Server::Client, "option_setting.get", down);
+    failOptions("选项读取失败");
     nav.scriptResult(jsonRow(R"({"id": "D1"})"));
     runTask(failing.selectDistribute());
     EXPECT_EQ(failing.dataItem, before);

@@ -208,10 +208,7 @@ TEST_F(PurchaseInboundEditorTest, ASaveBeforeTheImportOptionArrivedStillRequires
     PurchaseInboundDetailPageState other;
     openNew(other);
     other.optionsRead = false;
-    sandbox::Fault down;
-    down.errcode = 1;
-    down.errmsg = "选项读取失败";
-    sandbox().setFault(sandbox::Server::Client, "option_setting.get", down);
+    failOptions("选项读取失败");
     overlay.clear();
     run(other, "save");
     EXPECT_EQ(overlay.toasts(), QStringList{"选项读取失败"});

@@ -178,10 +178,7 @@ TEST_F(ReceiptEditorTest, AnOptionReadFailingInTheChecksIsShownAndNothingIsSaved
     ReceiptDetailPageState s(false);
     runTask(s.initState(Row::object()));
     fill(s);
-    sandbox::Fault down;
-    down.errcode = 1;
-    down.errmsg = "选项读取失败";
-    sandbox().setFault(sandbox::Server::Client, "option_setting.get", down);
+    failOptions("选项读取失败");
     run(s, "save");
     EXPECT_EQ(overlay.toasts(), QStringList{"选项读取失败"});
     EXPECT_EQ(count("receipt.add"), 0u);

@@ -344,14 +344,11 @@ TEST_F(WarehouseMoveEditorTest, AZeroPriceAsksWithTipPassAndAMissingPriceDoesNot
 
 TEST_F(WarehouseMoveEditorTest, AnOptionReadFailingInsideTheChecksIsShown)
 {
-    sandbox::Fault down;
-    down.errcode = 1;
-    down.errmsg = "选项读取失败";
     for (const bool moveIn : {false, true}) {
         SCOPED_TRACE(moveIn);
         auto page = makePage(moveIn);
         openNewWithLine(*page);
-        sandbox().setFault(sandbox::Server::Client, "option_setting.get", down);
+        failOptions("选项读取失败");
         overlay.clear();
         sandbox().clearRequests();
         run(*page, "save");
