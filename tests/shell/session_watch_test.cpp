@@ -247,6 +247,26 @@ TEST_F(SessionWatchTest, UserLogoutAsksAndStaysLoggedInWhenLogoutFails)
     EXPECT_FALSE(recUi.overlay.isLoadingVisible());
 }
 
+// The tenant server no longer knows the session (it restarted and forgot its logins): its
+// "logout" refuses with "请先登录", and would at every try. There is no session left to end, so the
+// logout is done and the sign-in page opens, instead of keeping the user in the account set with
+// no way out but quitting.
+TEST_F(SessionWatchTest, ALogoutOfASessionTheServerForgotEndsIt)
+{
+    selectFirst();
+    sandbox().restart(Server::Tenant);
+    recUi.dialogs.script(DialogAnswer::okay());
+    testsupport::runTask(AppUtil::logout());
+    ASSERT_EQ(sandbox().requests("logout").size(), 1u);
+    ASSERT_EQ(nav.calls().size(), 1u) << recUi.overlay.toasts().join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(nav.calls().front().route, QStringLiteral("/login"));
+    EXPECT_TRUE(recUi.overlay.toasts().isEmpty());
+    EXPECT_FALSE(SessionUtil::getStoredSession().has_value());
+    EXPECT_TRUE(AppUtil::clientSessionId.isEmpty());
+    EXPECT_FALSE(AppUtil::isSessionWatchRunning());
+    EXPECT_FALSE(recUi.overlay.isLoadingVisible());
+}
+
 TEST_F(SessionWatchTest, SelectionFailingPartWayStopsTheOldWatchAndClearsTheLists)
 {
     AppUtil::sessionCheckPeriodMs = 40;

@@ -63,6 +63,20 @@ QCoro::Task<Row> postAccountSelect(QString accountBindId, QString leftSessionId)
     co_return reply;
 }
 
+// The tenant server's "logout". A refusal because the server holds no session for us (it
+// restarted and forgot its logins) leaves nothing to end: the logout is done. Refused as a
+// failure, it would be refused again at every try and keep the user in the account set.
+QCoro::Task<void> postLogout(QString clientSessionId)
+{
+    ApiPostArgs args = withBody(idBody("client_session_id", clientSessionId));
+    try {
+        co_await HttpUtil::apiPost(QStringLiteral("logout"), std::move(args));
+    } catch (const AppError &e) {
+        if (e.kind() != AppError::Kind::Server || e.errcode() != HttpUtil::noSessionErrcode)
+            throw;
+    }
+}
+
 QString sessionAccountBindId()
 {
     const auto session = SessionUtil::getStoredSession();
@@ -439,8 +453,8 @@ void AppUtil::stopExitCountdown()
 
 QCoro::Task<void> AppUtil::doLogout(bool force)
 {
-    const std::optional<Row> done = co_await Util::execFuture(
-        HttpUtil::apiPost(QStringLiteral("logout"), withBody(idBody("client_session_id", clientSessionId))));
+    QCoro::Task<void> request = postLogout(clientSessionId);
+    const bool done = co_await Util::execFuture(std::move(request));
     if (!done && !force)
         co_return;
     stopSessionWatch();
