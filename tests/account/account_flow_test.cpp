@@ -144,6 +144,20 @@ std::string screenState(MyApp &app)
     return parts.join(QStringLiteral("; ")).toStdString();
 }
 
+// Enter to the dialog open over the window, once the dialog holds the keyboard. A wait that
+// rises over an open dialog (a list reloading behind it when its record closed) takes the keys
+// until it ends, as its spinner over the dialog shows; an Enter pressed meanwhile is refused, as
+// it is for a person, and the dialog would wait for another one.
+void pressEnterInTheDialog(MyApp &app)
+{
+    ASSERT_TRUE(waitUntil([&] {
+        const DialogSheet *sheet = openSheet(app);
+        const QWidget *focus = QApplication::focusWidget();
+        return sheet && focus && sheet->isAncestorOf(focus);
+    })) << screenState(app);
+    press(Qt::Key_Return);
+}
+
 } // namespace
 
 // A new user's first run, by keyboard only: the start page, consent, the README's sign-in, the
@@ -163,9 +177,7 @@ TEST_F(AccountFlowTest, TheReadmeSignInReachesTheMainPageByKeyboard)
     ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/login"); }));
     auto *login = qobject_cast<LoginPage *>(app.currentPage());
     ASSERT_NE(login, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return app.findChild<DialogSheet *>() != nullptr; }));
-    testsupport::spin(20);
-    press(Qt::Key_Return); // "同意" is the consent dialog's default
+    pressEnterInTheDialog(app); // "同意" is the consent dialog's default
     ASSERT_TRUE(waitUntil([&] { return login->agreed(); }));
     testsupport::spin(20);
     ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == login->userCodeEdit(); }))
@@ -185,9 +197,7 @@ TEST_F(AccountFlowTest, TheReadmeSignInReachesTheMainPageByKeyboard)
     ASSERT_TRUE(card->titleLabel()->text().contains(QStringLiteral("岚曜服饰总部")));
     card->setFocus();
     press(Qt::Key_Return); // Enter on the card chooses it, as a click does
-    ASSERT_TRUE(waitUntil([&] { return app.findChild<DialogSheet *>() != nullptr; }));
-    testsupport::spin(20);
-    press(Qt::Key_Return); // "确定" switches
+    pressEnterInTheDialog(app); // "确定" switches
     ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/main"); }, 10000));
     EXPECT_EQ(app.depth(), 1);
 }
@@ -345,9 +355,7 @@ TEST_F(AccountFlowTest, ASecondSignInStartsAfreshAndByKeyboard)
         ASSERT_TRUE(waitUntil([&] { return list->rowWidgets().size() == 2; }));
         EXPECT_SOON_EQ(QApplication::focusWidget(), static_cast<QWidget *>(list->card(0)));
         press(Qt::Key_Return); // chooses the focused account set
-        ASSERT_TRUE(waitUntil([&] { return openSheet(app) != nullptr; }));
-        testsupport::spin(20);
-        press(Qt::Key_Return); // "确定" switches
+        pressEnterInTheDialog(app); // "确定" switches
         ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/main"); }, 10000));
 
         // The goods tab: a tap on the first goods card opens that goods' record.
@@ -371,10 +379,12 @@ TEST_F(AccountFlowTest, ASecondSignInStartsAfreshAndByKeyboard)
 
         // 退出登录, confirmed.
         AppUtil::logout();
-        ASSERT_TRUE(waitUntil([&] { return openSheet(app) != nullptr; }));
-        testsupport::spin(20);
-        press(Qt::Key_Return);
+        pressEnterInTheDialog(app);
     }
+    // The last logout ends in this test: left running, its wait would hold the next test's
+    // loading mask up and its end would land in the middle of that test's sign-in.
+    EXPECT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/login"); })) << screenState(app);
+    EXPECT_TRUE(waitUntilNoRequestRuns());
 }
 
 namespace {
