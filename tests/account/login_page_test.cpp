@@ -375,6 +375,30 @@ TEST_F(LoginPageTest, AgreementRowLinksEyeAndDoneKey)
     EXPECT_TRUE(sandbox().requests("login").empty());
 }
 
+// Ticking the consent box with the mouse leaves the keyboard on it: Enter there signs in, as it
+// does from the password field; Space still only ticks the box.
+TEST_F(LoginPageTest, EnterOnTheConsentBoxSignsIn)
+{
+    ui->dialogs.script(DialogAnswer::cancel());
+    open();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    typeIn(page->userCodeEdit(), "demo@corvane.test");
+    typeIn(page->passwordEdit(), "123456");
+    QCheckBox *box = page->agreementRow()->checkBox();
+    click(box);
+    ASSERT_TRUE(page->agreed());
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_FALSE(page->agreed());
+    QTest::keyClick(box, Qt::Key_Space);
+    ASSERT_TRUE(page->agreed());
+    EXPECT_TRUE(sandbox().requests("login").empty());
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(routedTo(), "/account_bind_list");
+    EXPECT_EQ(bodies("login").size(), 1u);
+}
+
 TEST_F(LoginPageTest, TextsAndLayoutByItsOwnWidth)
 {
     for (const auto &w : accounttest::kWidths) {

@@ -18,6 +18,8 @@
 #include "widgets/views/picture_views.h"
 #include "utils/session/app_util.h"
 
+#include "common/dialog_checks.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -229,6 +231,28 @@ TEST_F(SelectGoodsTest, CardColumnsAndTheScanButton)
     EXPECT_FALSE(filter.contains("keywords"));
     ASSERT_TRUE(page->searchEdit());
     EXPECT_EQ(page->searchEdit()->text(), "6900000000011");
+}
+
+// The search row holds the field with its 货号 choice, the scan under its caption and the filter
+// button: each shows whole (the field's frame, the caption under the scan icon), at every width.
+TEST_F(SelectGoodsTest, TheSearchRowShowsItsFieldAndScanWhole)
+{
+    for (int width : {560, 1000, 1300}) {
+        SCOPED_TRACE(width);
+        auto page = openPage(noticeArgs(), width);
+        ASSERT_TRUE(waitFor([&] { return state(page.get())->rowCount() > 0 && !state(page.get())->isLoading(); }));
+        testsupport::spin(30);
+        auto *bar = page->findChild<QWidget *>(QStringLiteral("listSearchBar"));
+        ASSERT_TRUE(bar && bar->isVisible());
+        const QStringList faults = dialogcheck::faults(bar, bar);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        auto *card = bar->findChild<QWidget *>(QStringLiteral("inputBarCard"));
+        ASSERT_TRUE(card);
+        EXPECT_TRUE(bar->rect().contains(QRect(card->mapTo(bar, QPoint(0, 0)), card->size())));
+        auto *scan = page->findChild<QToolButton *>(QStringLiteral("selectGoodsScan"));
+        ASSERT_TRUE(scan);
+        EXPECT_GE(scan->height(), scan->sizeHint().height());
+    }
 }
 
 // In the sample editor a tap on a goods line opens the entry panel of that goods; what is

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace dialogcheck {
@@ -55,6 +56,9 @@ inline int textRoom(const QAbstractButton *b)
             room -= push->iconSize().width() + 4;
         return room;
     }
+    // A caption under its icon has the button's whole width.
+    if (auto *tool = qobject_cast<const QToolButton *>(b); tool && tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
+        return b->contentsRect().width();
     return b->contentsRect().width() - (b->icon().isNull() ? 0 : b->iconSize().width());
 }
 

@@ -93,7 +93,13 @@ TEST_F(ListTest, TheSamePageTwiceReplacesItsRowsInsteadOfDoublingThem)
 {
     TestBillListPageState state;
     startAndWait(state);
-    // Two scroll events during one next-page load ask for the same page twice.
+    // Two scroll events during one next-page load ask for the same page twice: the page travels
+    // slowly, so the second asks before the first has come back (on a loaded machine it could
+    // otherwise come back in between, and the second would rightly ask for the page after it).
+    sandbox::Fault slow;
+    slow.delayMs = 300;
+    slow.times = 2;
+    sandbox().setFault(sandbox::Server::Client, "test_bill.list", slow);
     state.loadNextPage();
     state.loadNextPage();
     ASSERT_TRUE(waitFor([&] { return listBodies().size() == 4u && !state.isLoadingMore(); }));

@@ -25,8 +25,11 @@ TEST_F(RetailTest, TheClerkPickerDiffersByLayout)
         SCOPED_TRACE(c.name);
         auto page = openPage(true, Row::parse(R"({"shop_id": "1", "shop_name": "解放路店", "salesman_id": "1", "salesman_name": "周一鸣"})"),
                              c.width);
-        ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
-        testsupport::spin(50);
+        // The header is redrawn a turn after the state turns editable: tap the field once it takes taps.
+        ASSERT_TRUE(waitFor([&] {
+            QWidget *field = page->headerControl("salesman_id");
+            return page->state()->editable && field && field->isEnabled();
+        }));
         nav.clear();
         nav.scriptResult(c.answer);
         page->state()->dataChanged = false;

@@ -280,8 +280,10 @@ TEST_F(RetailTest, AFailedFixedShopReadIsShownOpensNoPickerAndIsAskedAgain)
     AppUtil::clientUserInfo = Row::parse(R"({"default_customer_id": "1", "default_customer_name": "解放路店"})");
     OptionUtil::_options.clear();
     auto page = openPage(true, Row::parse(R"({"shop_id": "1", "shop_name": "解放路店"})"));
-    ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
-    testsupport::spin(50);
+    ASSERT_TRUE(waitFor([&] {
+        QWidget *field = page->headerControl("shop_id");
+        return page->state()->editable && field && field->isEnabled();
+    }));
     sandbox::Fault refused;
     refused.errcode = 1;
     refused.errmsg = "选项读取失败";

@@ -264,15 +264,21 @@ TEST_F(ShopPurchaseScreenTest, AnotherSupplierPricesTheGoodsAlreadyEntered)
         SCOPED_TRACE(k->kind);
         auto page = openPage(*k, Row::parse(R"({"id": "1"})"), 1000);
         // The click lands where the supplier field is on screen: the window shown and the field laid out.
+        // The header follows the loaded draft on its next refresh: until then the field is disabled and
+        // empty, and a click on it is dropped, so wait for it to show the draft's supplier and take taps.
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
         ASSERT_TRUE(waitFor([&] {
-            QWidget *supplier = page->headerControl("supplier_id");
+            auto *supplier = qobject_cast<QAbstractButton *>(page->headerControl("supplier_id"));
             return page->state()->editable && !page->state()->loading && supplier && supplier->isVisible()
-                && !supplier->rect().isEmpty() && !page->state()->isBusy();
+                && !supplier->rect().isEmpty() && supplier->isEnabled() && supplier->text() == "织锦面料"
+                && !page->state()->isBusy();
         }));
         sandbox().clearRequests();
+        nav.clear();
         nav.scriptResult(Row::parse(R"({"id": "P2", "name": "锦程服饰", "discount": 0.8})"));
         QTest::mouseClick(qobject_cast<QAbstractButton *>(page->headerControl("supplier_id")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); })) << "the click opened no supplier picker";
+        EXPECT_EQ(nav.calls()[0].route, "/client_supplier_list");
         const GoodsLines &lines = page->state()->goods.lines();
         ASSERT_TRUE(waitFor([&] { return rowNum(*lines.entry(QStringLiteral("7")), "price") == 18.5 && !page->state()->isBusy(); }));
         ASSERT_EQ(sandbox().requests("goods.get").size(), 1u);

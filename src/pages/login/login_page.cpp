@@ -20,6 +20,7 @@
 #include "widgets/views/view_style.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +82,7 @@ AgreementRow::AgreementRow(QWidget *parent) : QWidget(parent)
     m_link = new QLabel(QStringLiteral("用户协议与隐私政策"), this);
     m_link->setObjectName(QStringLiteral("agreementLink"));
     m_link->installEventFilter(this);
+    m_check->installEventFilter(this);
     row->addWidget(m_check);
     row->addSpacing(2);
     row->addWidget(m_text);
@@ -130,6 +132,13 @@ bool AgreementRow::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_link && event->type() == QEvent::MouseButtonPress)
         return true;
+    if (watched == m_check && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Q_EMIT submitted();
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -195,6 +204,7 @@ LoginPage::LoginPage(QWidget *parent) : Page(parent)
     m_agreement = new AgreementRow(column);
     connect(m_agreement, &AgreementRow::toggled, this, [this](bool checked) { setAgreeCheck(checked); });
     connect(m_agreement, &AgreementRow::linkClicked, this, [this] { askPolicy(); });
+    connect(m_agreement, &AgreementRow::submitted, this, [this] { login(); });
     col->addWidget(m_agreement);
 
     auto *links = new QHBoxLayout();

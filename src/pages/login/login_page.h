@@ -32,6 +32,7 @@ public:
 Q_SIGNALS:
     void toggled(bool checked); // the user changed the box or clicked the row
     void linkClicked();
+    void submitted(); // Enter on the box, which keeps the keyboard after a click on it
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;

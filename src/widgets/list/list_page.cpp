@@ -335,6 +335,9 @@ void ListPage::onReady()
         connect(m_searchToggle, &QToolButton::clicked, this, [this] { m_state->toggleDisplayMode(); });
         row->addWidget(m_searchToggle);
         extendSearchBar(row);
+        // As tall as what it holds asks: the field with its mode choice, or a scan button with
+        // its caption under the icon, would otherwise lose its lower edge.
+        m_searchBar->setFixedHeight(std::max(kBarHeight, row->sizeHint().height()));
     }
     refresh();
 }
