@@ -91,6 +91,9 @@ protected:
     {
         ui.reset();
         app.reset();
+        // Requests the closed window's pages left on their way end before the next test: until
+        // then their loading scopes stay open and keep that test's loading indicator up.
+        EXPECT_TRUE(waitUntilNoRequestRuns()) << "a request of the program never ended";
         AppUtil::stopSessionWatch();
         AppUtil::stopExitCountdown();
         UrlLauncher::setHandler(nullptr);
