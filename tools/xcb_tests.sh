@@ -53,12 +53,12 @@ for entry in "${TESTS[@]}"; do
       passed=1
       break
     fi
-    retried+=("$program $filter")
   done
+  ((try == 1)) || retried+=("$program $filter")
   ((passed)) || rc=1
 done
 if ((${#retried[@]})); then
-  echo "xcb_tests: these failed a try and ran again:"
+  echo "xcb_tests: these failed a try (a fault or a race to find, even where a retry passed):"
   printf '  %s\n' "${retried[@]}"
 fi
 exit $rc
