@@ -38,13 +38,6 @@ QString notSavedText(const QString &cause)
     return QStringLiteral("单据未保存：无法连接到服务器。\n原因：") + cause;
 }
 
-// The session is gone and could not be renewed: the user must log in again, and knows that the
-// bill was not saved before leaving the page.
-bool isLostSession(const AppError &e)
-{
-    return e.kind() == AppError::Kind::Server && e.errcode() == HttpUtil::noSessionErrcode;
-}
-
 QString lostSessionText(const QString &cause)
 {
     return QStringLiteral("单据未保存：") + cause;
@@ -75,7 +68,9 @@ QString failureText(const std::exception_ptr &failure, bool waitStopped, bool ad
         return QString();
     if (e->delivery() == AppError::Delivery::NotSent && (isConnectionFailure(*e) || waitStopped))
         return notSavedText(cause);
-    if (isLostSession(*e))
+    // The session is gone and could not be renewed: the user must log in again, and knows that the
+    // bill was not saved before leaving the page.
+    if (HttpUtil::isNoSession(*e))
         return lostSessionText(cause);
     // The server's refusal and the program's own checks say it in their words.
     return cause;
@@ -90,7 +85,7 @@ void showCheckFailure(const std::exception_ptr &failure)
         DialogUtil::showTextDialog(notSavedText(MessageUtil::errorString(failure)));
         return;
     }
-    if (e && isLostSession(*e)) {
+    if (e && HttpUtil::isNoSession(*e)) {
         DialogUtil::showTextDialog(lostSessionText(MessageUtil::errorString(failure)));
         return;
     }

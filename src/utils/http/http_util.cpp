@@ -709,8 +709,7 @@ QCoro::Task<Row> HttpUtil::apiClientPost(QString method, ApiPostArgs args)
         co_return co_await apiPost(clientMethodUrl(method), std::move(args));
     } catch (const AppError &e) {
         // Any other failure, or one whose page went, is the caller's.
-        if (e.kind() != AppError::Kind::Server || e.errcode() != noSessionErrcode
-            || (again.cancelToken && again.cancelToken->isCancelled()))
+        if (!isNoSession(e) || (again.cancelToken && again.cancelToken->isCancelled()))
             throw;
     }
     // The account-set server refused the call without acting on it because it no longer knows
@@ -720,6 +719,8 @@ QCoro::Task<Row> HttpUtil::apiClientPost(QString method, ApiPostArgs args)
         throw AppError::server(noSessionErrcode, sessionLostText());
     co_return co_await apiPost(clientMethodUrl(method), std::move(again));
 }
+
+bool HttpUtil::isNoSession(const AppError &e) { return e.kind() == AppError::Kind::Server && e.errcode() == noSessionErrcode; }
 
 QString HttpUtil::sessionLostText()
 {

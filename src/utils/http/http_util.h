@@ -16,6 +16,7 @@
 
 class QNetworkAccessManager;
 class HttpCookieManager;
+class AppError;
 
 using ProgressCallback = std::function<void(qint64 done, qint64 total)>;
 
@@ -111,6 +112,8 @@ public:
     static QCoro::Task<Row> apiClientPost(QString method, ApiPostArgs args = {});
     // The errcode both servers refuse a call with when they hold no live session for it.
     static constexpr int noSessionErrcode = 401;
+    // A server's refusal of a call because it holds no live session for it.
+    static bool isNoSession(const AppError &e);
     static QString sessionLostText();
 
     // Joins a path to a base URL with exactly one "/" between them; absolute URLs and the

@@ -72,7 +72,7 @@ QCoro::Task<void> postLogout(QString clientSessionId)
     try {
         co_await HttpUtil::apiPost(QStringLiteral("logout"), std::move(args));
     } catch (const AppError &e) {
-        if (e.kind() != AppError::Kind::Server || e.errcode() != HttpUtil::noSessionErrcode)
+        if (!HttpUtil::isNoSession(e))
             throw;
     }
 }
