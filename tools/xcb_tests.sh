@@ -23,6 +23,7 @@ TESTS=(
   "test_centre   AppCentreDemoTest.TheGroupTab*"
   "test_chart    CommonFlChartView.PointsAndDayLabels*"
   "test_outbound OutboundSaveOutcomeTest.TheWaitAndWhatBecameOfTheBillAsTheScreenShowsThem"
+  "test_retail   RetailSaveOutcomeTest.AnAnswerLostThenStopWaitingThenSaveAgainMakesOneSaleShownAsSaved"
   "test_report_finance FinanceCheckTest.WithoutAViewerTheExportDialogShowsWhereTheFileIsAndItsButtonsWork:FinanceCheckTest.ExportsOfOtherPartsOrAgainKeepTheirOwnFilesAndTheUserLearnsWhereEachIs"
 )
 

@@ -7,6 +7,7 @@
 #include "utils/debounce.h"
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
+#include "utils/http/server_time.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
@@ -16,6 +17,11 @@
 #include "utils/session/app_util.h"
 #include "utils/session/client_config.h"
 #include "utils/text/decimal.h"
+
+#include <QCoroSignal>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -231,35 +237,66 @@ QCoro::Task<Row> BillCommonCore::getSavePostData(Row extra)
 QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
 {
     const CancelToken token = pageToken();
-    bool checked = false;
-    try {
-        checked = co_await beforeSave(extra);
-    } catch (...) {
-        // A check that could not ask the server; the save does not go on.
-        if (!token.isCancelled())
-            BillSaveOutcome::showCheckFailure(std::current_exception());
-    }
-    if (!checked || token.isCancelled())
-        co_return std::nullopt;
-    // A load that began before this save would show the bill as it was.
-    ++m_loadGeneration;
+    // A bill that may have arrived is settled first: the checks would count it as well (the
+    // stock it took, the credit it used) and refuse the save that is to find it.
     if (id.isEmpty() && m_unsureAdd) {
-        const std::optional<std::optional<Row>> settled = co_await settleUnsureAdd();
-        if (!settled || token.isCancelled())
+        const Settled settled = co_await settleUnsureAdd();
+        if (token.isCancelled() || settled == Settled::Stop)
             co_return std::nullopt;
+        if (settled == Settled::Taken) {
+            reportToList();
+            repaint();
+            std::optional<Row> taken = dataItem;
+            co_return taken;
+        }
     }
-    const bool adding = id.isEmpty();
     Row envelope;
     std::optional<Row> reply;
     std::exception_ptr failure;
     bool stopped = false;
+    bool adding = id.isEmpty();
+    bool checksFailed = false;
     {
+        // The checks before the save ask the server too: the same wait, its text and way out.
         BillSaveOutcome::SaveWait wait;
         wait.follow(token);
+        std::optional<bool> checked;
+        try {
+            checked = co_await wait.race(beforeSave(extra));
+        } catch (...) {
+            failure = std::current_exception();
+            checksFailed = true;
+        }
+        stopped = wait.stoppedByUser();
+        if (token.isCancelled())
+            co_return std::nullopt;
+        if (checksFailed || !checked || !*checked) {
+            if (checksFailed)
+                BillSaveOutcome::showCheckFailure(failure);
+            else if (stopped)
+                DialogUtil::showTextDialog(QStringLiteral("单据未保存：已停止等待保存前的检查。"));
+            co_return std::nullopt;
+        }
+        // A load that began before this save would show the bill as it was.
+        ++m_loadGeneration;
+        adding = id.isEmpty();
         try {
             envelope = co_await getSavePostData(std::move(extra));
             const QString verb = adding ? QStringLiteral("add") : QStringLiteral("set");
+            BillSaveOutcome::UnsureAdd unsure;
+            if (adding) {
+                // The fence of a later look: the server's clock before the post, the maker.
+                unsure.since = ServerTime::lastReplyDate(QUrl(AppUtil::clientHttpUrl));
+                const Row user = AppUtil::clientUserInfo.value_or(Row::object());
+                unsure.makerId = rowText(user, "id");
+                unsure.makerName = rowText(user, "name");
+                unsure.earlierIds = m_addedIds;
+                unsure.envelope = envelope;
+                unsure.sincePost.start();
+            }
             QCoro::Task<Row> request = postWithPageToken(wait.token(), kind().method(verb), envelope);
+            if (adding)
+                m_unsureAdd = std::move(unsure);
             reply = co_await std::move(request);
         } catch (...) {
             failure = std::current_exception();
@@ -269,8 +306,9 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
     if (token.isCancelled())
         throw AppError::cancelled();
     if (failure) {
-        if (adding && BillSaveOutcome::mayHaveArrived(failure))
-            m_unsureAdd = envelope;
+        // Only a post that may have reached the server leaves a bill to look for.
+        if (adding && !BillSaveOutcome::mayHaveArrived(failure))
+            m_unsureAdd.reset();
         const QString text = BillSaveOutcome::failureText(failure, stopped, adding);
         // Not awaited: the caller goes on while the dialog is open, which stays until it is read.
         if (!text.isEmpty())
@@ -289,6 +327,8 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
     // A reply without an id changes nothing of the id the bill already has.
     if (newId)
         id = *newId;
+    if (adding)
+        m_addedIds.insert(id);
     dataItem["id"] = toStd(id);
     dataItem["code"] = toStd(rowText(*reply, "code"));
     reportToList();
@@ -296,46 +336,154 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
     co_return reply;
 }
 
-QCoro::Task<std::optional<std::optional<Row>>> BillCommonCore::settleUnsureAdd()
+void BillCommonCore::takeArrivedBill(Row record)
+{
+    m_unsureAdd.reset();
+    id = rowText(record, "id");
+    m_addedIds.insert(id);
+    ++m_loadGeneration;
+    applyLoaded(record);
+    dataItem = std::move(record);
+    dataChanged = false;
+    repaint();
+}
+
+QCoro::Task<BillCommonCore::Settled> BillCommonCore::newBillOrStop()
+{
+    const bool fresh = co_await chooseNewBill();
+    co_return fresh ? Settled::PostNew : Settled::Stop;
+}
+
+QCoro::Task<bool> BillCommonCore::chooseNewBill()
 {
     const CancelToken token = pageToken();
-    const Row sent = *m_unsureAdd;
-    std::optional<Row> arrived;
-    std::exception_ptr failure;
-    try {
-        const LoadingScope looking(QStringLiteral("正在向服务器查询上次保存的单据…"));
-        arrived = co_await BillSaveOutcome::findArrivedBill(kind(), sent, token);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (token.isCancelled())
-        co_return std::nullopt;
-    if (failure) {
-        const QString question = QStringLiteral("无法向服务器查询上次保存的单据是否已到达：%1\n"
-                                                "仍要保存吗？如果上次已经保存，会多出一张相同的单据。")
-                                     .arg(MessageUtil::errorString(failure));
-        if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())
-            co_return std::nullopt;
-        m_unsureAdd.reset();
-        co_return std::optional<Row>();
-    }
+    BaseDialogOptions options;
+    options.canCancel = true;
+    options.cancelIsDefault = true;
+    QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(
+        DialogContent::fromText(QStringLiteral("上次保存的单据可能已经到达服务器。\n"
+                                               "现在另存为一张新单据，服务器上可能会多出一张相同的单据。")),
+        QStringLiteral("另存为新单据"), QStringLiteral("提示信息"), options);
+    const bool chosen = co_await std::move(dialog);
+    if (!chosen || token.isCancelled())
+        co_return false;
     m_unsureAdd.reset();
-    if (!arrived)
-        co_return std::optional<Row>();
-    const QString code = rowText(*arrived, "code");
-    const QString question = QStringLiteral("上次保存时服务器没有回应，但它已收到了这张单据：%1。\n"
-                                            "点“确定”把现在的内容保存到这张单据上，不会多出一张；点“取消”则不保存。")
-                                 .arg(code.isEmpty() ? rowText(*arrived, "id") : code);
-    if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled()) {
-        if (!token.isCancelled())
-            MessageUtil::showToast(QStringLiteral("没有保存。再次保存将另存为一张新单据"));
-        co_return std::nullopt;
+    co_return true;
+}
+
+QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd()
+{
+    const CancelToken token = pageToken();
+    const QString lookText = QStringLiteral("正在向服务器查询上次保存的单据…");
+    for (;;) {
+        QList<BillSaveOutcome::ArrivedBill> found;
+        std::exception_ptr failure;
+        bool stopped = false;
+        {
+            BillSaveOutcome::SaveWait wait(lookText);
+            wait.follow(token);
+            try {
+                QCoro::Task<QList<BillSaveOutcome::ArrivedBill>> look =
+                    BillSaveOutcome::findArrivedBills(kind(), *m_unsureAdd, wait.token());
+                found = co_await std::move(look);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            stopped = wait.stoppedByUser();
+        }
+        if (token.isCancelled())
+            co_return Settled::Stop;
+        if (stopped) {
+            DialogUtil::showTextDialog(QStringLiteral("已停止查询上次保存的单据，这次没有保存。\n再次保存时会重新查询。"));
+            co_return Settled::Stop;
+        }
+        if (failure) {
+            BaseDialogOptions options;
+            options.canCancel = true;
+            options.cancelText = QStringLiteral("不再查询");
+            const QString text = QStringLiteral("无法向服务器查询上次保存的单据是否已到达，这次没有保存。\n原因：")
+                + MessageUtil::errorString(failure);
+            QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), QStringLiteral("再查一次"),
+                                                                  QStringLiteral("提示信息"), options);
+            const bool again = co_await std::move(dialog);
+            if (token.isCancelled())
+                co_return Settled::Stop;
+            if (again)
+                continue;
+            co_return co_await newBillOrStop();
+        }
+        if (found.size() == 1 && found.front().fenced) {
+            const QString text = QStringLiteral("上次保存时服务器没有回应，但单据已经保存在服务器上：\n")
+                + BillSaveOutcome::arrivedBillLine(found.front().record)
+                + QStringLiteral("\n本页现在显示的就是这张已保存的单据，没有再保存一次。");
+            takeArrivedBill(found.front().record);
+            DialogUtil::showTextDialog(text);
+            co_return Settled::Taken;
+        }
+        if (!found.isEmpty()) {
+            // More than one fits, or one the fence could not be checked on: the user says which.
+            QList<ListTileItem> items;
+            for (int i = 0; i < found.size(); ++i) {
+                ListTileItem item;
+                item.id = i;
+                item.name = QStringLiteral("就是这张：") + BillSaveOutcome::arrivedBillLine(found[i].record);
+                item.onTap = [](const ListTileItem &) {};
+                items << item;
+            }
+            ListTileItem fresh;
+            fresh.id = -1;
+            fresh.name = QStringLiteral("都不是，另存为新单据");
+            fresh.onTap = [](const ListTileItem &) {};
+            items << fresh;
+            MessageUtil::showToast(QStringLiteral("上次保存的单据可能已到达服务器，找到%1张相同的单据，请选择").arg(found.size()));
+            QCoro::Task<std::optional<ListTileItem>> sheet = PickSheets::show(std::move(items));
+            const std::optional<ListTileItem> chosen = co_await std::move(sheet);
+            if (!chosen || token.isCancelled())
+                co_return Settled::Stop;
+            const int index = chosen->id.is_number_integer() ? chosen->id.get<int>() : -1;
+            if (index >= 0 && index < found.size()) {
+                takeArrivedBill(found[index].record);
+                co_return Settled::Taken;
+            }
+            co_return co_await newBillOrStop();
+        }
+        // Nothing there. A server may store the bill as late as its receive time-out after the
+        // post: only a look after that tells that it did not arrive.
+        const qint64 left = qint64(HttpUtil::timeouts().receiveMs) - m_unsureAdd->sincePost.elapsed();
+        if (left <= 0) {
+            m_unsureAdd.reset();
+            co_return Settled::PostNew;
+        }
+        bool waitStopped = false;
+        {
+            BillSaveOutcome::SaveWait wait;
+            wait.follow(token);
+            QElapsedTimer waited;
+            waited.start();
+            const auto secondsLeft = [left, &waited] { return std::max<qint64>(1, (left - waited.elapsed() + 999) / 1000); };
+            const auto say = [&wait, secondsLeft] {
+                wait.offerStopNow(QStringLiteral("上次保存的单据服务器还没有查到，它可能仍在处理。\n%1 秒后再查询一次，之前不会再保存。")
+                                      .arg(secondsLeft()));
+            };
+            say();
+            QTimer tick;
+            QObject::connect(&tick, &QTimer::timeout, say);
+            tick.start(1000);
+            QTimer done;
+            done.setSingleShot(true);
+            const CancelToken ended;
+            QObject::connect(&done, &QTimer::timeout, [ended] { ended.cancel(); });
+            QObject::connect(wait.token().state(), &CancelTokenState::cancelled, &done, [ended] { ended.cancel(); });
+            done.start(int(left));
+            if (!wait.token().isCancelled())
+                co_await qCoro(ended.state(), &CancelTokenState::cancelled);
+            waitStopped = wait.stoppedByUser();
+        }
+        if (token.isCancelled())
+            co_return Settled::Stop;
+        if (waitStopped)
+            co_return co_await newBillOrStop();
     }
-    id = rowText(*arrived, "id");
-    dataItem["id"] = toStd(id);
-    dataItem["code"] = toStd(code);
-    repaint();
-    co_return arrived;
 }
 
 QCoro::Task<void> BillCommonCore::cancel()

@@ -17,6 +17,7 @@
 #include "mixins/bill_common_goods_mixin.h"
 #include "mixins/bill_kind.h"
 #include "mixins/bill_print_actions.h"
+#include "mixins/bill_save_outcome.h"
 #include "utils/http/cancel_token.h"
 #include "utils/row.h"
 
@@ -103,11 +104,15 @@ public:
     virtual bool canEdit() const;
     virtual bool canDel() const;
     virtual bool canAudit() const;
-    // The save: beforeSave, the envelope, ".add" or ".set" behind the loading overlay (with a way
+    // The save: beforeSave, the envelope, ".add" or ".set", all under the save's wait (with a way
     // out once the server is silent); a failure is shown in a text dialog that says whether the
-    // bill was saved, was not, or may have been (BillSaveOutcome), and raised. After a new bill's
-    // save that may have arrived, the next save first looks for it on the server. std::nullopt
-    // when a hook or the user stopped it.
+    // bill was saved, was not, or may have been (BillSaveOutcome), and raised; a check that could
+    // not ask the server says so through BillSaveOutcome::showCheckFailure. After a new bill's
+    // save that may have arrived, the next save first looks for it on the server, before the
+    // checks (which would count it twice): a bill found there becomes the page's saved bill and
+    // is returned as the reply, and no new one is posted until a look made after the server's
+    // receive time-out since the post finds nothing, or the user chooses to. std::nullopt when a
+    // hook or the user stopped it.
     QCoro::Task<std::optional<Row>> save(Row extra);
     QCoro::Task<void> cancel();
     // Leaving the page: while the bill is edited, asks first. A kind that only asks after a change
@@ -257,15 +262,24 @@ protected:
     int m_loadsRunning = 0;
 
 private:
-    // Before a new bill is posted again after a save that may have arrived: the bill found on
-    // the server (its id then taken), none to post as a new one, or a stop (std::nullopt outer).
-    QCoro::Task<std::optional<std::optional<Row>>> settleUnsureAdd();
+    // What became of a new bill whose last save went out without an answer, settled before the
+    // next save does anything else: the bill was found on the server and the page is that bill
+    // now (Taken), the user may post it anew (PostNew), or the save stops (Stop).
+    enum class Settled { Taken, PostNew, Stop };
+    QCoro::Task<Settled> settleUnsureAdd();
+    // The page becomes the saved bill `record` found on the server.
+    void takeArrivedBill(Row record);
+    // The user's own choice to post the bill anew, told that it may make a second one.
+    QCoro::Task<bool> chooseNewBill();
+    QCoro::Task<Settled> newBillOrStop();
 
     ActionGate m_gate;
     CancelToken m_pageToken;
-    // The envelope of a new bill's save that went out without an answer: the server may have
-    // made the bill, so the next save looks for it before posting.
-    std::optional<Row> m_unsureAdd;
+    // A new bill's save that went out without an answer: the server may have made the bill, so
+    // the next save looks for it before anything else.
+    std::optional<BillSaveOutcome::UnsureAdd> m_unsureAdd;
+    // The bills this page added: never the bill of a later unsure save.
+    QSet<QString> m_addedIds;
 };
 
 class BillCommonMixinEx : public BillCommonCore

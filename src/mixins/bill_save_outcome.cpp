@@ -1,13 +1,19 @@
 #include "mixins/bill_save_outcome.h"
 
 #include "mixins/page_post.h"
+#include "mixins/paged_result_set.h"
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
+#include "utils/text/decimal.h"
+
+#include <QCoroSignal>
 
 #include <QDate>
+#include <QStringList>
 #include <map>
+#include <vector>
 #include <tuple>
 
 namespace BillSaveOutcome {
@@ -106,20 +112,32 @@ QString savedButNotReadText(const QString &code, const QString &cause)
 
 // ---------------------------------------------------------------- the wait
 
-SaveWait::SaveWait() : m_scope(std::make_unique<LoadingScope>(QStringLiteral("正在保存单据…")))
+SaveWait::SaveWait(const QString &text) : m_scope(std::make_unique<LoadingScope>(text)), m_text(text)
 {
     m_silence.setSingleShot(true);
     QObject::connect(&m_silence, &QTimer::timeout, [this] {
-        m_scope->setText(QStringLiteral("正在保存单据…\n服务器还没有回应，仍在等待"));
-        m_scope->offerCancel(QStringLiteral("停止等待"), [this] {
-            m_stopped = true;
-            m_token.cancel();
-        });
+        m_scope->setText(m_text + QStringLiteral("\n服务器还没有回应，仍在等待"));
+        offerStop();
     });
     m_silence.start(silentAfterMs);
 }
 
 SaveWait::~SaveWait() = default;
+
+void SaveWait::offerStop()
+{
+    m_scope->offerCancel(QStringLiteral("停止等待"), [this] {
+        m_stopped = true;
+        m_token.cancel();
+    });
+}
+
+void SaveWait::offerStopNow(const QString &text)
+{
+    m_silence.stop();
+    m_scope->setText(text);
+    offerStop();
+}
 
 void SaveWait::follow(const CancelToken &page)
 {
@@ -129,50 +147,93 @@ void SaveWait::follow(const CancelToken &page)
     QObject::connect(page.state(), &CancelTokenState::cancelled, &m_silence, [mine] { mine.cancel(); });
 }
 
+namespace {
+
+struct RaceOutcome {
+    bool done = false;
+    bool value = false;
+    std::exception_ptr failure;
+    CancelToken ended;
+};
+
+// Not awaited by anyone: it runs on after the wait that started it was stopped.
+QCoro::Task<void> runCheck(QCoro::Task<bool> check, std::shared_ptr<RaceOutcome> outcome)
+{
+    try {
+        outcome->value = co_await std::move(check);
+    } catch (...) {
+        outcome->failure = std::current_exception();
+    }
+    outcome->done = true;
+    outcome->ended.cancel();
+}
+
+} // namespace
+
+QCoro::Task<std::optional<bool>> SaveWait::race(QCoro::Task<bool> check)
+{
+    auto outcome = std::make_shared<RaceOutcome>();
+    QCoro::Task<void> running = runCheck(std::move(check), outcome);
+    Q_UNUSED(running);
+    if (!outcome->done && !m_token.isCancelled()) {
+        const CancelToken ended = outcome->ended;
+        QObject::connect(m_token.state(), &CancelTokenState::cancelled, ended.state(), [ended] { ended.cancel(); });
+        co_await qCoro(ended.state(), &CancelTokenState::cancelled);
+    }
+    if (!outcome->done)
+        co_return std::nullopt;
+    if (outcome->failure)
+        std::rethrow_exception(outcome->failure);
+    co_return outcome->value;
+}
+
 // ---------------------------------------------------------------- the look on the server
 
 namespace {
 
 using LineKey = std::tuple<QString, QString, QString>; // goods, colour, size
 
-std::map<LineKey, qint64> linesOf(const Row &detail)
+std::map<LineKey, Decimal> linesOf(const Row &detail)
 {
-    std::map<LineKey, qint64> out;
+    std::map<LineKey, Decimal> out;
     if (!detail.is_array())
         return out;
     for (const Row &line : detail) {
-        QString goods = rowText(line, "goods_id");
+        QString goods = rowText(line, "goods_id").trimmed();
         if (goods.isEmpty())
-            goods = rowText(line, "id");
+            goods = rowText(line, "id").trimmed();
         const Row &rows = rowValue(line, "detail");
         if (!rows.is_array())
             continue;
-        for (const Row &r : rows) {
-            const qint64 q = rowInt(r, "quantity");
-            if (q != 0)
-                out[{goods, rowText(r, "color_id"), rowText(r, "size_id")}] += q;
-        }
+        for (const Row &r : rows)
+            out[{goods, rowText(r, "color_id").trimmed(), rowText(r, "size_id").trimmed()}] += rowDecimal(r, "quantity");
     }
-    std::erase_if(out, [](const auto &entry) { return entry.second == 0; });
+    std::erase_if(out, [](const auto &entry) { return entry.second == Decimal(); });
     return out;
 }
 
-qint64 totalQuantity(const Row &detail)
+std::optional<Decimal> moneyOf(const Row &value)
 {
-    qint64 n = 0;
-    for (const auto &[key, q] : linesOf(detail))
-        n += q;
-    return n;
+    if (value.is_number())
+        return Decimal::fromRow(value);
+    if (value.is_string())
+        return Decimal::parse(QStringView(jsonText(value).trimmed()));
+    return std::nullopt;
 }
 
-// A sent value and a listed one name the same thing: numbers by value, dates by their day
-// (a server may add the time), texts as they are; null and "" alike.
-bool sameValue(const QString &field, const Row &sent, const Row &listed)
+// A sent value and a shown one name the same thing: numbers by value (a number or a text that
+// holds one: "12.5" and "12.50" agree), dates by their day (a server may add the time), texts
+// trimmed; null and "" alike.
+bool sameValue(const QString &field, const Row &sent, const Row &shown)
 {
-    if (sent.is_number() && listed.is_number())
-        return sent.get<double>() == listed.get<double>();
+    if (sent.is_number() || shown.is_number()) {
+        const std::optional<Decimal> a = moneyOf(sent);
+        const std::optional<Decimal> b = moneyOf(shown);
+        if (a && b)
+            return *a == *b;
+    }
     QString a = jsonText(sent).trimmed();
-    QString b = jsonText(listed).trimmed();
+    QString b = jsonText(shown).trimmed();
     if (field.endsWith(QLatin1String("date"))) {
         a = a.left(10);
         b = b.left(10);
@@ -180,37 +241,137 @@ bool sameValue(const QString &field, const Row &sent, const Row &listed)
     return a == b;
 }
 
-// Whether a listed bill has the sent header: every sent plain value the row shows agrees, and
-// its quantity (when it shows one) is the sent lines' total.
-bool headerMatches(const Row &envelope, const Row &row)
+// The payments of a bill: each pay way's amount.
+std::map<QString, Decimal> paymentsOf(const Row &lines)
 {
-    const Row &data = rowValue(envelope, "data");
+    std::map<QString, Decimal> out;
+    if (!lines.is_array())
+        return out;
+    for (const Row &line : lines) {
+        const Decimal amount = rowDecimal(line, "amount");
+        if (!(amount == Decimal()))
+            out[rowText(line, "id").trimmed()] += amount;
+    }
+    return out;
+}
+
+// Whether a shown bill (a list row or the whole record) has the sent header: every sent plain
+// value it shows agrees, and so do the payments when it shows them. What the server works out
+// itself (totals, names) is not asked for.
+bool headerMatches(const Row &data, const Row &shown)
+{
     for (auto it = data.begin(); it != data.end(); ++it) {
         const QString field = QString::fromStdString(it.key());
-        if (it.value().is_structured() || field == QLatin1String("state") || !rowHas(row, it.key()))
+        // A value the bill went without is the server's to fill in (the date of a bill sent
+        // undated).
+        if (field == QLatin1String("state") || field == QLatin1String("detail") || !rowHas(shown, it.key())
+            || jsonText(it.value()).trimmed().isEmpty())
             continue;
-        if (rowValue(row, it.key()).is_structured() || !sameValue(field, it.value(), rowValue(row, it.key())))
+        const Row &value = rowValue(shown, it.key());
+        if (field == QLatin1String("pay_datas")) {
+            if (value.is_array() && paymentsOf(it.value()) != paymentsOf(value))
+                return false;
+            continue;
+        }
+        if (it.value().is_structured() || value.is_structured())
+            continue;
+        if (!sameValue(field, it.value(), value))
             return false;
     }
-    if (rowHas(row, "quantity") && rowHas(data, "detail"))
-        return rowInt(row, "quantity") == totalQuantity(rowValue(data, "detail"));
     return true;
 }
 
-Row listBody(const Row &envelope)
+enum class Fence { Inside, Outside, Unknown };
+
+// A server's date-time text ("yyyy-MM-dd HH:mm:ss", maybe with an offset) read as a moment; a
+// text without an offset is the servers' and the program's local time.
+std::optional<QDateTime> serverMoment(const Row &value)
 {
-    Row filter = Row::object();
-    const QString day = rowText(rowValue(envelope, "data"), "bill_date").left(10);
-    if (QDate::fromString(day, QStringLiteral("yyyy-MM-dd")).isValid()) {
-        filter["begin_date"] = toStd(day);
-        filter["end_date"] = toStd(day);
+    const QString text = jsonText(value).trimmed();
+    if (text.size() < 19)
+        return std::nullopt;
+    QDateTime at = QDateTime::fromString(text, Qt::ISODate);
+    if (!at.isValid())
+        at = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!at.isValid())
+        return std::nullopt;
+    return at;
+}
+
+// Whether a shown bill lies inside the fence of the unsure save: made by the signed-in user, at
+// or after the server's time before the post (its seconds: the Date header has no finer ones),
+// and none of the bills the page saved before.
+Fence fenceOf(const UnsureAdd &sent, const Row &shown)
+{
+    if (sent.earlierIds.contains(rowText(shown, "id")))
+        return Fence::Outside;
+    Fence maker = Fence::Unknown;
+    const QString makerId = rowText(shown, "cuser_id").trimmed();
+    const QString makerName = rowText(shown, "cuser_name").trimmed();
+    if (!makerId.isEmpty() && !sent.makerId.isEmpty())
+        maker = makerId == sent.makerId ? Fence::Inside : Fence::Outside;
+    else if (!makerName.isEmpty() && !sent.makerName.isEmpty())
+        maker = makerName == sent.makerName ? Fence::Inside : Fence::Outside;
+    if (maker == Fence::Outside)
+        return Fence::Outside;
+    Fence time = Fence::Unknown;
+    const std::optional<QDateTime> made = serverMoment(rowValue(shown, "created_at"));
+    if (made && sent.since) {
+        const qint64 madeSecs = made->toSecsSinceEpoch();
+        time = madeSecs >= sent.since->toSecsSinceEpoch() ? Fence::Inside : Fence::Outside;
     }
-    Row body = Row::object();
-    body["filter"] = std::move(filter);
-    body["limit"] = 100;
-    body["offset"] = 0;
-    body["reset"] = true;
-    return body;
+    if (time == Fence::Outside)
+        return Fence::Outside;
+    return maker == Fence::Inside && time == Fence::Inside ? Fence::Inside : Fence::Unknown;
+}
+
+// The list of the bill's day, as the kind's own list asks for a day; a bill sent undated is
+// dated by the server, on a day between the last dated answer before the post and today.
+PagedQuery dayQuery(const BillKind &kind, const UnsureAdd &sent)
+{
+    PagedQuery q;
+    q.method = kind.method(QStringLiteral("list"));
+    q.appId = kind.appId;
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    QDate first = QDate::fromString(rowText(rowValue(sent.envelope, "data"), "bill_date").left(10), format);
+    QDate last = first;
+    if (!first.isValid()) {
+        last = QDate::currentDate();
+        first = sent.since ? std::min(sent.since->toLocalTime().date(), last) : last;
+    }
+    Row filter = Row::object();
+    filter["date_type"] = "custom";
+    filter["begin_date"] = toStd(first.toString(format));
+    filter["end_date"] = toStd(last.toString(format));
+    q.filter = std::move(filter);
+    Row newest = Row::object();
+    newest["field"] = "created_at";
+    newest["order"] = -1;
+    q.orderBy = Row::array({newest});
+    q.noColumns = true;
+    return q;
+}
+
+// The rows of the bill's day, every page of them.
+QCoro::Task<Rows> dayRows(const BillKind &kind, UnsureAdd sent, CancelToken token)
+{
+    const PagedQuery query = dayQuery(kind, sent);
+    PagedResultSet set;
+    QObject::connect(token.state(), &CancelTokenState::cancelled, &set, [&set] { set.cancel(); });
+    constexpr int kPageSize = 100;
+    bool reset = true;
+    for (int page = 0; reset || set.hasMore(); ++page) {
+        const std::optional<PageTicket> ticket = set.begin(reset, page, kPageSize);
+        if (!ticket || token.isCancelled())
+            throw AppError::cancelled();
+        const PageApplied applied = co_await set.fetch(*ticket, query);
+        if (token.isCancelled() || applied.stale)
+            throw AppError::cancelled();
+        reset = false;
+        if (applied.received == 0)
+            break;
+    }
+    co_return set.rows();
 }
 
 } // namespace
@@ -220,28 +381,63 @@ bool sameGoodsLines(const Row &sentDetail, const Row &record)
     return linesOf(sentDetail) == linesOf(rowValue(record, "detail"));
 }
 
-QCoro::Task<std::optional<Row>> findArrivedBill(const BillKind &kind, Row envelope, CancelToken token)
+QString arrivedBillLine(const Row &record)
+{
+    QString code = rowText(record, "code");
+    if (code.isEmpty())
+        code = rowText(record, "id");
+    QStringList parts{code};
+    const QString made = rowText(record, "created_at").replace(QStringLiteral("+08:00"), QString()).trimmed();
+    if (!made.isEmpty())
+        parts << QStringLiteral("制单时间 ") + made;
+    const Row &detail = rowValue(record, "detail");
+    if (detail.is_array()) {
+        Decimal quantity;
+        for (const auto &[key, q] : linesOf(detail))
+            quantity += q;
+        parts << QStringLiteral("数量 ") + quantity.toString();
+    }
+    for (const char *key : {"amount", "total_amount"})
+        if (rowHas(record, key)) {
+            parts << QStringLiteral("金额 ") + rowDecimal(record, key).toStringAsFixed(2);
+            break;
+        }
+    return parts.join(QStringLiteral("，"));
+}
+
+QCoro::Task<QList<ArrivedBill>> findArrivedBills(const BillKind &kind, UnsureAdd sent, CancelToken token)
 {
     // Read before the first wait: the page that holds the kind may go meanwhile.
-    const QString listMethod = kind.method(QStringLiteral("list"));
     const QString getMethod = kind.method(QStringLiteral("get"));
-    const Row listed = co_await postWithPageToken(token, listMethod, listBody(envelope));
-    if (!listed.is_array())
-        co_return std::nullopt;
-    const Row &sentDetail = rowValue(rowValue(envelope, "data"), "detail");
-    for (const Row &row : listed) {
-        const QString id = rowText(row, "id");
-        if (id.isEmpty() || !headerMatches(envelope, row))
-            continue;
-        if (!sentDetail.is_array()) // a bill without goods: its header is all there is
-            co_return row;
-        Row body = Row::object();
-        body["id"] = toStd(id);
-        Row record = co_await postWithPageToken(token, getMethod, std::move(body));
-        if (sameGoodsLines(sentDetail, record))
-            co_return record;
+    const Row data = rowValue(sent.envelope, "data");
+    const Rows rows = co_await dayRows(kind, sent, token);
+    QList<Row> matching;
+    for (const Row &row : rows)
+        if (!rowText(row, "id").isEmpty() && headerMatches(data, row) && fenceOf(sent, row) != Fence::Outside)
+            matching << row;
+    const Row &sentDetail = rowValue(data, "detail");
+    QList<ArrivedBill> found;
+    // The records are read a few at a time, side by side.
+    constexpr int kAtOnce = 6;
+    for (int first = 0; first < matching.size(); first += kAtOnce) {
+        std::vector<QCoro::Task<Row>> reads;
+        for (int i = first; i < std::min<int>(first + kAtOnce, matching.size()); ++i) {
+            Row body = Row::object();
+            body["id"] = toStd(rowText(matching[i], "id"));
+            reads.push_back(postWithPageToken(token, getMethod, std::move(body)));
+        }
+        for (auto &read : reads) {
+            Row record = co_await std::move(read);
+            if (!record.is_object() || !headerMatches(data, record))
+                continue;
+            if (sentDetail.is_array() && !sameGoodsLines(sentDetail, record))
+                continue;
+            const Fence fence = fenceOf(sent, record);
+            if (fence != Fence::Outside)
+                found << ArrivedBill{std::move(record), fence == Fence::Inside};
+        }
     }
-    co_return std::nullopt;
+    co_return found;
 }
 
 } // namespace BillSaveOutcome

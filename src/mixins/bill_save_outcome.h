@@ -13,6 +13,10 @@
 #include "utils/row.h"
 
 #include <QCoroTask>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <exception>
@@ -38,15 +42,15 @@ void showCheckFailure(const std::exception_ptr &failure);
 QString savedWithoutIdText();
 QString savedButNotReadText(const QString &code, const QString &cause);
 
-// The loading indicator of a save: "正在保存单据…"; once the server has been silent for
-// `silentAfterMs`, a second line saying so and the way out (停止等待, Esc), which aborts the
-// request through token(). The wait ends with the object.
+// The loading indicator of a save: `text` ("正在保存单据…" by default); once the server has been
+// silent for `silentAfterMs`, a second line saying so and the way out (停止等待, Esc), which
+// aborts the request through token(). The wait ends with the object.
 class SaveWait
 {
 public:
     static inline int silentAfterMs = 2000;
 
-    SaveWait();
+    explicit SaveWait(const QString &text = QStringLiteral("正在保存单据…"));
     ~SaveWait();
     SaveWait(const SaveWait &) = delete;
     SaveWait &operator=(const SaveWait &) = delete;
@@ -55,20 +59,58 @@ public:
     const CancelToken &token() const { return m_token; }
     void follow(const CancelToken &page);
     bool stoppedByUser() const { return m_stopped; }
+    // Shows `text` with the way out at once (a wait that is known to be long).
+    void offerStopNow(const QString &text);
+    // Awaits `check` under this wait: its value, or none once the wait was stopped (the check
+    // itself runs to its end unseen, and whatever it yields then is dropped). Its failure is
+    // raised.
+    QCoro::Task<std::optional<bool>> race(QCoro::Task<bool> check);
 
 private:
+    void offerStop();
+
     std::unique_ptr<LoadingScope> m_scope;
+    QString m_text;
     QTimer m_silence;
     CancelToken m_token;
     bool m_stopped = false;
 };
 
-// Looks on the server for a bill that a save sent as `envelope` ({fields, data}) without an
-// answer: the bills of the kind on the bill's date whose header (the sent ids, dates, remark) and
-// quantity match are read, and the first whose goods lines (goods, colour, size, quantity) are the
-// ones sent is returned. None when no such bill is there. Failures are raised.
+// A new bill whose save went out without an answer: what was sent, and what fences the look for
+// it. A bill on the server that the look may take for this one was made by the signed-in user
+// at or after `since` and is none of the bills this page saved before.
+struct UnsureAdd {
+    Row envelope;
+    // The account-set server's own clock (the Date header of its last answer before the post);
+    // none when no answer of it was dated.
+    std::optional<QDateTime> since;
+    QString makerId;
+    QString makerName;
+    QSet<QString> earlierIds;
+    // Started when the post went out: the server may still be storing the bill until its receive
+    // time-out has passed since then.
+    QElapsedTimer sincePost;
+};
+
+// A bill found on the server that has the sent content. `fenced`: it was surely made by this
+// save (made by the signed-in user since the post, see UnsureAdd); a bill the fence could not be
+// checked on (the server shows no maker or creation time) is found but not fenced. A bill the
+// fence excludes is never found.
+struct ArrivedBill {
+    Row record;
+    bool fenced = false;
+};
+
+// Looks on the server for the bill of an unsure save: the kind's list over the bill's day
+// (date_type "custom", newest first, paged to its end); the rows whose header agrees with the
+// sent one (ids and texts trimmed, money by value, dates by day) and that the fence does not
+// exclude are read, several at once, and those whose goods lines (goods, colour, size, quantity)
+// are the sent ones are returned. Failures are raised.
 // `kind` is the bill kind's table row (which lives as long as the program).
-QCoro::Task<std::optional<Row>> findArrivedBill(const BillKind &kind, Row envelope, CancelToken token);
+QCoro::Task<QList<ArrivedBill>> findArrivedBills(const BillKind &kind, UnsureAdd sent, CancelToken token);
+
+// A found bill as the user is shown it: its code, when it was made, its quantity and amount.
+QString arrivedBillLine(const Row &record);
 
 // Whether a bill record holds exactly the goods lines of a sent `detail` (exposed for tests).
 bool sameGoodsLines(const Row &sentDetail, const Row &record);

@@ -27,7 +27,7 @@ bool SourceBillRelation::fieldShown() const
     return !rowText(m_page->dataItem, toStd(m_decl.codeKey)).isEmpty() || (m_page->editable && (relate() || mustRelate()));
 }
 
-QCoro::Task<bool> SourceBillRelation::readRelateMode()
+QCoro::Task<bool> SourceBillRelation::readRelateMode(bool raiseFailure)
 {
     QPointer<SourceBillRelation> self(this);
     const CancelToken token = m_page->pageToken();
@@ -42,6 +42,9 @@ QCoro::Task<bool> SourceBillRelation::readRelateMode()
         m_page->repaint();
         co_return true;
     } catch (...) {
+        // A save's check says it as the save does.
+        if (raiseFailure)
+            throw;
         // Unknown, the must-relate check cannot be made: the user is told, and a save asks again.
         if (self && !token.isCancelled())
             MessageUtil::showErrorMessage(std::current_exception());

@@ -60,8 +60,8 @@ public:
     // A party the linked source decides (its picker stays shut).
     bool locks(const QString &idKey) const { return linked() && m_decl.lockedKeys.contains(idKey); }
 
-    // Reads the relate mode; a failure is shown and yields false.
-    QCoro::Task<bool> readRelateMode();
+    // Reads the relate mode; a failure is shown and yields false (raised with `raiseFailure`).
+    QCoro::Task<bool> readRelateMode(bool raiseFailure = false);
     // Starts the read without waiting for it (the page's start-up).
     void startReadingRelateMode();
     // Picks a source in its list and takes it over.

@@ -11,7 +11,10 @@
 #include "widgets/messages/widget_dialogs.h"
 #include "widgets/messages/widget_overlay.h"
 
+#include "common/scripted_sheets.h"
+
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,7 +59,7 @@ protected:
                       "sale_outbound_input_stock_type", "sale_outbound_show_payway"});
         sandbox().setConfig("goods_warehouse_stock.get", json::parse(R"([{"goods_id": "9", "color_id": "blue", "size_id": "S", "quantity": 100},
             {"goods_id": "7", "color_id": "1", "size_id": "M", "quantity": 100}])"));
-        AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓",
+        AppUtil::clientUserInfo = Row::parse(R"({"id": "1", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓",
             "bind_pf_salesman_id": "1", "bind_pf_salesman_name": "王磊"})");
         BillSaveOutcome::SaveWait::silentAfterMs = 300;
         sandbox().clearRequests();
@@ -94,6 +97,54 @@ protected:
         silent.times = 1;
         sandbox().setFault(Server::Client, "sale_outbound.add", silent);
     }
+    // The server stores the next new bill, then the connection drops before its answer.
+    void dropAfterStoring()
+    {
+        sandbox::Fault lost;
+        lost.afterHandling = true;
+        lost.dropConnection = true;
+        lost.times = 1;
+        sandbox().setFault(Server::Client, "sale_outbound.add", lost);
+    }
+    // 保存 whose answer is lost after the server stored the bill; the dialog said so.
+    void saveLosingTheAnswer(SaleOutboundDetailPage *page)
+    {
+        dropAfterStoring();
+        dialogs.clear();
+        pressSave(page);
+        ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+        ASSERT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存："))) << trail();
+        ASSERT_TRUE(page->state()->hasUnsureSave());
+        sandbox().clearRequests();
+        dialogs.clear();
+    }
+    static bool shownAsSaved(SaleOutboundDetailPage *page)
+    {
+        return !page->state()->editable && !page->state()->loading && !page->state()->isBusy() && !page->state()->id.isEmpty();
+    }
+    // A stored bill by id (null when there is none).
+    json stored(const std::string &id)
+    {
+        for (const auto &row : sandbox().rows("sale_outbound"))
+            if (row.value("id", json()) == id)
+                return row;
+        return json();
+    }
+    // Rewrites what the server holds of one of its bills.
+    void changeStored(const std::string &id, const std::function<void(json &)> &change)
+    {
+        json rows = sandbox().rows("sale_outbound");
+        for (auto &row : rows)
+            if (row.value("id", json()) == id)
+                change(row);
+        sandbox().setRows("sale_outbound", std::move(rows));
+    }
+    static std::string hoursAgo(int hours)
+    {
+        return QDateTime::currentDateTime().addSecs(-3600 * hours).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    }
+    size_t adds() { return sandbox().requests("sale_outbound.add").size(); }
+    size_t sets() { return sandbox().requests("sale_outbound.set").size(); }
     void pressSave(QWidget *page)
     {
         Util::debounceReset();
@@ -205,21 +256,22 @@ TEST_F(OutboundSaveOutcomeTest, ASilentServerShowsWhatTheSaveWaitsForEscStopsThe
     EXPECT_TRUE(page->state()->id.isEmpty());
     EXPECT_TRUE(page->state()->hasUnsureSave());
 
-    // 保存 again asks the server first: it finds the bill that arrived and saves onto it.
+    // 保存 again asks the server first: it finds the bill that arrived, and the page becomes that
+    // saved bill; nothing is posted.
     sandbox().clearRequests();
     dialogs.clear();
-    dialogs.script(DialogAnswer::okay());
     pressSave(page.get());
-    ASSERT_TRUE(waitFor([&] { return !page->state()->editable && !page->state()->loading; })) << trail();
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
     ASSERT_EQ(dialogs.calls().size(), 1u);
-    EXPECT_EQ(dialogs.calls()[0].kind, "confirm");
-    EXPECT_TRUE(dialogs.calls()[0].text.contains(QStringLiteral("已收到了这张单据：XS1002")))
+    EXPECT_EQ(dialogs.calls()[0].kind, "text");
+    EXPECT_TRUE(dialogs.calls()[0].text.contains(QStringLiteral("单据已经保存在服务器上：\nXS1002")))
         << dialogs.calls()[0].text.toStdString();
-    EXPECT_TRUE(sandbox().requests("sale_outbound.add").empty());
+    EXPECT_TRUE(dialogs.calls()[0].text.contains(QStringLiteral("数量 2"))) << dialogs.calls()[0].text.toStdString();
+    EXPECT_EQ(adds(), 0u);
+    EXPECT_EQ(sets(), 0u);
     EXPECT_EQ(sandbox().requests("sale_outbound.list").size(), 1u);
-    ASSERT_EQ(sandbox().requests("sale_outbound.set").size(), 1u);
-    EXPECT_EQ(sandbox().requests("sale_outbound.set")[0].jsonBody()["id"], "2");
     EXPECT_EQ(storedBills(), 2u);
+    EXPECT_EQ(rowText(page->state()->dataItem, "code"), "XS1002");
     EXPECT_EQ(page->state()->id, "2");
     EXPECT_FALSE(page->state()->hasUnsureSave());
     Overlay::install(&overlay);
@@ -247,26 +299,26 @@ TEST_F(OutboundSaveOutcomeTest, AReplyLostOnTheWayOrTimedOutMayHaveSavedABillThe
         lost.times = 1;
         if (c.timeOut) {
             lost.delayMs = 3000;
-            HttpTimeouts t;
-            t.receiveMs = 600;
-            HttpUtil::setTimeouts(t);
         } else {
             lost.dropConnection = true;
         }
         sandbox().setFault(Server::Client, "sale_outbound.add", lost);
+        // The server's receive time-out, after which a bill not found did not arrive: short here.
+        HttpTimeouts t;
+        t.receiveMs = c.timeOut ? 600 : 1500;
+        HttpUtil::setTimeouts(t);
         dialogs.clear();
         pressSave(page.get());
         ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
-        HttpUtil::resetTimeouts();
         EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存：")));
         EXPECT_TRUE(page->state()->hasUnsureSave());
         ASSERT_TRUE(waitFor([&] { return storedBills() == (c.handled ? 2u : 1u); }));
 
         sandbox().clearRequests();
         dialogs.clear();
-        dialogs.script(DialogAnswer::okay());
         pressSave(page.get());
-        ASSERT_TRUE(waitFor([&] { return !page->state()->editable && !page->state()->loading; }));
+        ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+        HttpUtil::resetTimeouts();
         EXPECT_EQ(sandbox().requests("sale_outbound.add").size(), c.addsAfter);
         EXPECT_EQ(storedBills(), 2u); // exactly one bill came of it
         EXPECT_FALSE(page->state()->id.isEmpty());
@@ -333,5 +385,275 @@ TEST_F(OutboundSaveOutcomeTest, TheWaitAndWhatBecameOfTheBillAsTheScreenShowsThe
     ASSERT_TRUE(waitFor([&] { return sheets.topSheet() == nullptr; }));
     EXPECT_TRUE(page->state()->editable);
     Dialogs::install(&dialogs);
+    Overlay::install(&overlay);
+}
+
+// ---- the look for a bill that may have arrived
+
+TEST_F(OutboundSaveOutcomeTest, AnIdenticalEarlierBillOfTheDayIsNeverTakenForTheNewOne)
+{
+    // A first bill for the customer, saved an hour ago with the very same line.
+    {
+        auto first = openNewBill();
+        pressSave(first.get());
+        ASSERT_TRUE(waitFor([&] { return shownAsSaved(first.get()); })) << trail();
+        ASSERT_EQ(first->state()->id, "2");
+    }
+    changeStored("2", [](json &bill) { bill["created_at"] = hoursAgo(1); });
+    const json earlier = stored("2");
+
+    // The same again: the server stores it, the answer is lost.
+    auto page = openNewBill();
+    ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get()));
+    ASSERT_EQ(storedBills(), 3u);
+
+    // 保存 again: the look passes over the earlier bill and the page becomes the new one.
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+    EXPECT_EQ(page->state()->id, "3");
+    EXPECT_EQ(adds(), 0u);
+    EXPECT_EQ(sets(), 0u);
+    EXPECT_EQ(storedBills(), 3u);
+    EXPECT_EQ(stored("2"), earlier);
+    ASSERT_FALSE(dialogs.calls().empty());
+    EXPECT_TRUE(dialogs.calls().back().text.contains(QStringLiteral("XS1003"))) << trail();
+    EXPECT_FALSE(dialogs.calls().back().text.contains(QStringLiteral("XS1002"))) << trail();
+}
+
+TEST_F(OutboundSaveOutcomeTest, TheLookAsksForTheDayAsTheListDoesAndPagesPastAHundredBills)
+{
+    // 150 other bills of today (another customer, other goods), listed before the new one.
+    json rows = json::parse(kSaveBills)["rows"];
+    const std::string today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    for (int i = 0; i < 150; ++i) {
+        json bill = rows[0];
+        bill["id"] = "B" + std::to_string(i);
+        bill["code"] = "XS5" + std::to_string(1000 + i);
+        bill["bill_date"] = today;
+        bill["customer_id"] = "2";
+        bill["created_at"] = hoursAgo(2);
+        rows.push_back(std::move(bill));
+    }
+    json fixture = json::object();
+    fixture["extra"] = json::parse(R"({"code_prefix": "XS"})");
+    fixture["rows"] = rows;
+    ASSERT_TRUE(sandbox().loadEntity("sale_outbound", fixture));
+
+    auto page = openNewBill();
+    ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get()));
+    ASSERT_EQ(storedBills(), 152u);
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+    EXPECT_EQ(adds(), 0u);
+    EXPECT_EQ(storedBills(), 152u);
+    EXPECT_FALSE(page->state()->id.startsWith(QLatin1Char('B')));
+    EXPECT_EQ(stored(page->state()->id.toStdString()).value("customer_id", json()), "1");
+
+    // The list was asked as the kind's list asks for a day: the custom range, with the range
+    // sent only with it; newest first.
+    const auto lists = sandbox().requests("sale_outbound.list");
+    ASSERT_FALSE(lists.empty());
+    const json filter = lists[0].jsonBody()["filter"];
+    EXPECT_EQ(filter["date_type"], "custom");
+    EXPECT_EQ(filter["begin_date"], today);
+    EXPECT_EQ(filter["end_date"], today);
+    EXPECT_EQ(lists[0].jsonBody()["orderby"], json::parse(R"([{"field": "created_at", "order": -1}])"));
+}
+
+TEST_F(OutboundSaveOutcomeTest, ABillTheServerStoresAfterTheClientStoppedWaitingIsNotPostedAgain)
+{
+    // The server takes its time: it stores the bill only after the user stopped waiting.
+    HttpTimeouts t;
+    t.receiveMs = 3000; // the server's receive time-out, short here
+    HttpUtil::setTimeouts(t);
+    sandbox::Fault late;
+    late.delayMs = 1500;
+    late.times = 1;
+    sandbox().setFault(Server::Client, "sale_outbound.add", late);
+    auto page = openNewBill();
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
+    overlay.pressLoadingCancel();
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+    EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存：")));
+    EXPECT_EQ(storedBills(), 1u); // not yet
+
+    // 保存 at once: nothing there yet, and the screen says what it waits for instead of posting.
+    dialogs.clear();
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return overlay.loadingText().contains(QStringLiteral("秒后再查询一次")); })) << trail();
+    EXPECT_TRUE(overlay.loadingText().startsWith(QStringLiteral("上次保存的单据服务器还没有查到"))) << trail();
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+    EXPECT_EQ(adds(), 1u); // the first post only
+    EXPECT_EQ(storedBills(), 2u);
+    EXPECT_EQ(page->state()->id, "2");
+    HttpUtil::resetTimeouts();
+}
+
+TEST_F(OutboundSaveOutcomeTest, SeveralFittingBillsAreListedToChooseFrom)
+{
+    struct Case {
+        const char *name;
+        int choice;       // the sheet's item: a bill's index, or -1 for a new bill
+        bool confirmNew;  // the answer to "另存为新单据"
+        size_t addsAfter;
+    };
+    const Case cases[] = {
+        {"one of them is chosen", 1, false, 0},
+        {"none of them: a new bill, knowingly", -1, true, 1},
+        {"none of them, and then no new bill either", -1, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kSaveBills));
+        auto page = openNewBill();
+        ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get()));
+        // Meanwhile the same user made the same bill in another window.
+        json rows = sandbox().rows("sale_outbound");
+        json twin = rows.back();
+        twin["id"] = "9";
+        twin["code"] = "XS1009";
+        rows.push_back(twin);
+        sandbox().setRows("sale_outbound", rows);
+
+        ScriptedSheets sheets;
+        sheets.answers.push_back(Row(c.choice));
+        if (c.confirmNew)
+            dialogs.script(DialogAnswer::okay());
+        pressSave(page.get());
+        ASSERT_TRUE(waitFor([&] { return !sheets.calls.empty() && !page->state()->isBusy(); })) << trail();
+        const QStringList offered = sheets.calls[0].first;
+        ASSERT_EQ(offered.size(), 3) << offered.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(offered[0].startsWith(QStringLiteral("就是这张：XS100")));
+        EXPECT_TRUE(offered[1].startsWith(QStringLiteral("就是这张：XS100")));
+        EXPECT_EQ(offered[2], "都不是，另存为新单据");
+        EXPECT_EQ(adds(), c.addsAfter);
+        if (c.choice >= 0) {
+            ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+            EXPECT_TRUE(offered[c.choice].contains(rowText(page->state()->dataItem, "code")));
+            EXPECT_EQ(storedBills(), 3u);
+        } else if (c.confirmNew) {
+            ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+            EXPECT_EQ(dialogs.calls()[0].okText, "另存为新单据");
+            EXPECT_TRUE(dialogs.calls()[0].text.contains(QStringLiteral("多出一张相同的单据")));
+            EXPECT_EQ(storedBills(), 4u);
+        } else {
+            EXPECT_TRUE(page->state()->editable);
+            EXPECT_TRUE(page->state()->id.isEmpty());
+            EXPECT_TRUE(page->state()->hasUnsureSave());
+            EXPECT_EQ(storedBills(), 3u);
+        }
+    }
+}
+
+TEST_F(OutboundSaveOutcomeTest, ALookThatFailsSaysSoAndOffersToLookAgainOrKnowinglyANewBill)
+{
+    struct Case {
+        const char *name;
+        std::vector<DialogAnswer> answers; // 再查一次 / 不再查询, then 另存为新单据
+        size_t addsAfter;
+        size_t billsAfter;
+    };
+    const std::vector<Case> cases = {
+        {"look again: the bill is found", {DialogAnswer::okay()}, 0, 2},
+        {"no more looking, a new bill knowingly", {DialogAnswer::cancel(), DialogAnswer::okay()}, 1, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kSaveBills));
+        auto page = openNewBill();
+        ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get()));
+        sandbox::Fault busy;
+        busy.errcode = 500;
+        busy.errmsg = "查询繁忙";
+        busy.times = 1;
+        sandbox().setFault(Server::Client, "sale_outbound.list", busy);
+        for (const DialogAnswer &a : c.answers)
+            dialogs.script(a);
+        pressSave(page.get());
+        ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+        ASSERT_GE(dialogs.calls().size(), 1u);
+        EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("无法向服务器查询上次保存的单据是否已到达")));
+        EXPECT_TRUE(dialogs.calls()[0].text.contains(QStringLiteral("查询繁忙")));
+        EXPECT_EQ(dialogs.calls()[0].okText, "再查一次");
+        EXPECT_EQ(adds(), c.addsAfter);
+        EXPECT_EQ(storedBills(), c.billsAfter);
+    }
+}
+
+TEST_F(OutboundSaveOutcomeTest, TheLookRunsBeforeTheStockCheckThatTheArrivedBillWouldFail)
+{
+    sandbox().setOption("sale_outbound_save_must_exist_stock", true);
+    sandbox().setOption("sale_outbound_input_stock_type", "0");
+    auto page = openNewBill();
+    ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get()));
+    // The bill that arrived took the last two pieces.
+    sandbox().setConfig("goods_warehouse_stock.get", json::parse(R"([{"goods_id": "9", "color_id": "blue", "size_id": "S", "quantity": 0}])"));
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()) || (!page->state()->isBusy() && !overlay.toasts().isEmpty()); }))
+        << trail();
+    EXPECT_TRUE(shownAsSaved(page.get())) << trail();
+    EXPECT_EQ(page->state()->id, "2");
+    EXPECT_EQ(adds(), 0u);
+    EXPECT_TRUE(sandbox().requests("goods_warehouse_stock.get").empty());
+
+    // A new bill of the same goods is refused by the check now: it did run before.
+    auto next = openNewBill();
+    sandbox().clearRequests();
+    pressSave(next.get());
+    ASSERT_TRUE(waitFor([&] { return !next->state()->isBusy() && !sandbox().requests("goods_warehouse_stock.get").empty(); }))
+        << trail();
+    EXPECT_EQ(adds(), 0u);
+    EXPECT_TRUE(next->state()->editable);
+}
+
+TEST_F(OutboundSaveOutcomeTest, TheLookShowsWhatItWaitsForAndEscStopsIt)
+{
+    auto page = openNewBill();
+    ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get()));
+    WidgetOverlay shown(page.get());
+    Overlay::install(&shown);
+    sandbox::Fault silent;
+    silent.delayMs = 60000;
+    silent.times = 1;
+    sandbox().setFault(Server::Client, "sale_outbound.list", silent);
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();
+    EXPECT_EQ(shown.loadingText(), "正在向服务器查询上次保存的单据…\n服务器还没有回应，仍在等待");
+    EXPECT_EQ(shown.loadingCancelButton()->text(), "停止等待");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !shown.isLoadingVisible() && !dialogs.calls().empty() && !page->state()->isBusy(); }))
+        << trail();
+    EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("已停止查询上次保存的单据，这次没有保存。")));
+    EXPECT_EQ(adds(), 0u);
+    EXPECT_TRUE(page->state()->editable);
+    EXPECT_TRUE(page->state()->hasUnsureSave());
+    Overlay::install(&overlay);
+}
+
+// ---- the checks before a save
+
+TEST_F(OutboundSaveOutcomeTest, TheChecksBeforeASaveRunUnderTheSavesWaitWithItsWayOut)
+{
+    auto page = openNewBill();
+    WidgetOverlay shown(page.get());
+    Overlay::install(&shown);
+    // The options the checks read: the server does not answer.
+    sandbox::Fault silent;
+    silent.delayMs = 60000;
+    silent.times = 1;
+    sandbox().setFault(Server::Client, "option_setting.get", silent);
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return shown.isLoadingVisible(); })) << trail();
+    EXPECT_EQ(shown.loadingText(), "正在保存单据…");
+    ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();
+    EXPECT_EQ(shown.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
+    QTest::mouseClick(shown.loadingCancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !shown.isLoadingVisible() && !dialogs.calls().empty() && !page->state()->isBusy(); }))
+        << trail();
+    EXPECT_EQ(dialogs.calls()[0].text, "单据未保存：已停止等待保存前的检查。");
+    EXPECT_EQ(adds(), 0u);
+    EXPECT_FALSE(page->state()->hasUnsureSave());
+    sandbox().clearFaults();
     Overlay::install(&overlay);
 }

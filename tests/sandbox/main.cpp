@@ -1,6 +1,8 @@
 // corvane-sandbox: runs the sandbox server until it is killed (the demo's back-end).
 //   corvane-sandbox --tenant-port N --client-port M --fixtures DIR [--data-set demo] [--host H]
 //                   [--today yyyy-MM-dd]   (the day the lists' date choices count from; default: today)
+//                   [--lose-answer METHOD] (the first call of the account-set METHOD is done, and
+//                                           then its answer never comes; may be repeated)
 #include "sandbox/sandbox_list_query.h"
 #include "sandbox/sandbox_server.h"
 
@@ -9,13 +11,14 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
 void usage()
 {
     std::cerr << "usage: corvane-sandbox [--tenant-port N] [--client-port M] [--fixtures DIR]"
-                 " [--data-set NAME] [--host HOST] [--today yyyy-MM-dd]\n";
+                 " [--data-set NAME] [--host HOST] [--today yyyy-MM-dd] [--lose-answer METHOD]\n";
 }
 
 bool parsePort(const char *text, int &port)
@@ -35,6 +38,7 @@ int main(int argc, char **argv)
     sandbox::Options options;
     // The demo is a shop open today: what a user saves today is listed under 今天.
     options.today = sandbox::localToday();
+    std::vector<std::string> loseAnswers;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -65,6 +69,8 @@ int main(int argc, char **argv)
             options.host = value;
         } else if (arg == "--today") {
             options.today = value;
+        } else if (arg == "--lose-answer") {
+            loseAnswers.emplace_back(value);
         } else {
             usage();
             return 2;
@@ -84,6 +90,13 @@ int main(int argc, char **argv)
     if (!server.start()) {
         std::cerr << "corvane-sandbox: " << server.lastError() << "\n";
         return 1;
+    }
+    for (const std::string &method : loseAnswers) {
+        sandbox::Fault lost;
+        lost.afterHandling = true;
+        lost.delayMs = 10 * 60 * 1000;
+        lost.times = 1;
+        server.setFault(sandbox::Server::Client, method, lost);
     }
     std::cout << "tenant server:      " << server.tenantBaseUrl() << "\n"
               << "account-set server: " << server.clientBaseUrl() << "\n"

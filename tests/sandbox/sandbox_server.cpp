@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <cctype>
+#include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -121,6 +123,19 @@ Reply faultReply(const Fault &f)
     }
     r.status = f.httpStatus;
     return r;
+}
+
+std::string httpDate()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm {};
+    gmtime_r(&t, &tm);
+    static const char *const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[tm.tm_wday], tm.tm_mday, months[tm.tm_mon],
+                  tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buf;
 }
 
 } // namespace
@@ -267,6 +282,9 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
         return;
     }
     res.status = reply.status;
+    // An origin server with a clock dates every reply (RFC 9110): the client fences the look
+    // for a bill whose save went unanswered by it.
+    res.set_header("Date", httpDate());
     for (const auto &[name, value] : reply.headers)
         res.set_header(name, value);
     if (reply.hugeBytes > 0) {

@@ -1,4 +1,5 @@
 #include "utils/http/http_util.h"
+#include "utils/http/server_time.h"
 #include "utils/http/http_body.h"
 
 #include "utils/http/app_error.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 
 namespace {
@@ -338,6 +340,32 @@ std::pair<QByteArray, QByteArray> buildMultipart(const FormData &form)
     return {body, "multipart/form-data; boundary=\"" + boundary + '"'};
 }
 
+QString originOf(const QUrl &url)
+{
+    return url.scheme() + QStringLiteral("://") + url.host() + QLatin1Char(':') + QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+}
+
+std::map<QString, QDateTime> &serverTimes()
+{
+    static std::map<QString, QDateTime> times;
+    return times;
+}
+
+void noteServerTime(const QUrl &url, QNetworkReply *raw)
+{
+    if (!raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() || !raw->hasRawHeader("Date"))
+        return;
+    // "Sat, 19 Dec 2026 17:57:25 GMT" (RFC 9110's preferred form).
+    QByteArray text = raw->rawHeader("Date").trimmed();
+    if (text.endsWith(" GMT"))
+        text.chop(4);
+    QDateTime at = QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"));
+    if (!at.isValid())
+        return;
+    at.setTimeSpec(Qt::UTC);
+    serverTimes()[originOf(url)] = at;
+}
+
 QCoro::Task<RawReply> sendRequest(RawRequest req)
 {
     ensureClient();
@@ -405,6 +433,7 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
         co_await finished;
 
         s.cookies->onResponse(raw);
+        noteServerTime(url, raw);
         // What the server may have got of a request that ends in a failure of the connection.
         const AppError::Delivery sent = watch->mayHaveReached() ? AppError::Delivery::Unknown : AppError::Delivery::NotSent;
         if (watch->cancelled() || s.shutDown)
@@ -531,6 +560,14 @@ QString clientMethodUrl(const QString &method)
 }
 
 } // namespace
+
+std::optional<QDateTime> ServerTime::lastReplyDate(const QUrl &url)
+{
+    const auto it = serverTimes().find(originOf(url));
+    if (it == serverTimes().end())
+        return std::nullopt;
+    return it->second;
+}
 
 HttpUtil &HttpUtil::getInstance()
 {

@@ -1,10 +1,18 @@
 #include "utils/messages/dialog_util.h"
 
+#include "utils/messages/loading_pause.h"
 #include "utils/messages/navigator.h"
 
 namespace {
 
 QCoro::Task<bool> noDialog() { co_return false; }
+
+// A dialog is never under a loading mask: the wait steps aside while the dialog is open.
+QCoro::Task<bool> abovePendingWait(QCoro::Task<bool> dialog)
+{
+    const LoadingPause pause;
+    co_return co_await std::move(dialog);
+}
 
 Row versionNote(const QString &version, const Rows &lines)
 {
@@ -27,14 +35,14 @@ namespace DialogUtil {
 QCoro::Task<bool> showBaseDialog(DialogContent content, QString okText, QString title, BaseDialogOptions options)
 {
     if (Dialogs *d = Dialogs::instance())
-        return d->showBaseDialog(std::move(content), std::move(okText), std::move(title), std::move(options));
+        return abovePendingWait(d->showBaseDialog(std::move(content), std::move(okText), std::move(title), std::move(options)));
     return noDialog();
 }
 
 QCoro::Task<bool> showTextDialog(QString text, TextDialogOptions options)
 {
     if (Dialogs *d = Dialogs::instance())
-        return d->showTextDialog(std::move(text), std::move(options));
+        return abovePendingWait(d->showTextDialog(std::move(text), std::move(options)));
     return noDialog();
 }
 
@@ -48,7 +56,7 @@ QCoro::Task<bool> showOnlyTextDialog(QString text)
 QCoro::Task<bool> showConfirmDialog(QString text)
 {
     if (Dialogs *d = Dialogs::instance())
-        return d->showConfirmDialog(std::move(text));
+        return abovePendingWait(d->showConfirmDialog(std::move(text)));
     return noDialog();
 }
 
@@ -62,7 +70,7 @@ QCoro::Task<bool> showPrivacyPolicyDialog()
 QCoro::Task<bool> showInputDialog(QString initialText, TextOkAction onOk, QString title, InputDialogOptions options)
 {
     if (Dialogs *d = Dialogs::instance())
-        return d->showInputDialog(std::move(initialText), std::move(onOk), std::move(title), std::move(options));
+        return abovePendingWait(d->showInputDialog(std::move(initialText), std::move(onOk), std::move(title), std::move(options)));
     return noDialog();
 }
 
@@ -86,14 +94,14 @@ QCoro::Task<bool> showDropdownDialog(Rows items, RowOkAction onOk)
     if (items.empty())
         return noDialog();
     if (Dialogs *d = Dialogs::instance())
-        return d->showDropdownDialog(std::move(items), std::move(onOk));
+        return abovePendingWait(d->showDropdownDialog(std::move(items), std::move(onOk)));
     return noDialog();
 }
 
 QCoro::Task<bool> showMultiCheckListDialog(Rows &items, RowsOkAction onOk)
 {
     if (Dialogs *d = Dialogs::instance())
-        return d->showMultiCheckListDialog(items, std::move(onOk));
+        return abovePendingWait(d->showMultiCheckListDialog(items, std::move(onOk)));
     return noDialog();
 }
 

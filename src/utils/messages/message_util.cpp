@@ -1,4 +1,5 @@
 #include "utils/messages/message_util.h"
+#include "utils/messages/loading_pause.h"
 
 #include "utils/session/option_util.h"
 #include "utils/messages/overlay.h"
@@ -20,9 +21,13 @@ struct OpenScope {
 std::vector<OpenScope> g_scopes;
 // Whether the overlay shows a loading indicator (from a scope or from showLoading).
 bool g_loadingShown = false;
+// Open LoadingPauses: the indicator stays hidden meanwhile.
+int g_pauses = 0;
 
 void overlayShowLoading(const QString &text)
 {
+    if (g_pauses > 0)
+        return;
     if (Overlay *overlay = Overlay::instance())
         overlay->showLoading(text);
     g_loadingShown = true;
@@ -30,6 +35,8 @@ void overlayShowLoading(const QString &text)
 
 void overlayShowScope(const OpenScope &scope)
 {
+    if (g_pauses > 0)
+        return;
     if (!scope.onCancel) {
         overlayShowLoading(scope.text);
         return;
@@ -247,6 +254,18 @@ void playScanShortSound() { playSound(Sounds::Sound::ScanShort, 0.4); }
 int pendingLoadingCount() { return int(g_scopes.size()); }
 
 } // namespace MessageUtil
+
+LoadingPause::LoadingPause()
+{
+    if (g_pauses++ == 0 && g_loadingShown)
+        overlayHideLoading();
+}
+
+LoadingPause::~LoadingPause()
+{
+    if (--g_pauses == 0 && !g_scopes.empty())
+        overlayShowScope(g_scopes.back());
+}
 
 LoadingScope::LoadingScope(const QString &text)
 {

@@ -5,6 +5,7 @@
 #include "mixins/record_page_state.h"
 #include "pages/routes/route_table.h"
 #include "utils/http/app_error.h"
+#include "utils/messages/loading_pause.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
@@ -392,19 +393,23 @@ QCoro::Task<bool> ShopRetailSaleDetailPageState::beforeSave(Row extra)
     }
     QPointer<ShopRetailSaleDetailPageState> self(this);
     const CancelToken token = pageToken();
-    // A failed read of the option is shown: the save must not end without a word.
-    const std::optional<Row> must = co_await Util::execFuture(
-        OptionSetting::getOptionSettingContent(QStringLiteral("shop_retailsale_must_salesman")));
-    if (!must || !self || token.isCancelled())
+    // Its failure reaches the save, which says that the bill was not saved and why.
+    const Row must = co_await OptionSetting::getOptionSettingContent(QStringLiteral("shop_retailsale_must_salesman"));
+    if (!self || token.isCancelled())
         co_return false;
-    if (Util::str2Bool(jsonText(*must).toLower()) && rowText(dataItem, "salesman_id").isEmpty()) {
+    if (Util::str2Bool(jsonText(must).toLower()) && rowText(dataItem, "salesman_id").isEmpty()) {
         MessageUtil::showToast(QStringLiteral("营业员不能为空"));
         co_return false;
     }
     if (!payDialog)
         co_return false;
     const Row earlier = rowValue(dataItem, "pay_datas").is_array() ? rowValue(dataItem, "pay_datas") : Row::array();
-    const std::optional<Row> paid = co_await payDialog(getTotalAmount(), true, earlier);
+    std::optional<Row> paid;
+    {
+        // The payment is asked in the middle of the save's wait, above it.
+        const LoadingPause pause;
+        paid = co_await payDialog(getTotalAmount(), true, earlier);
+    }
     if (!paid || !self || token.isCancelled())
         co_return false;
     if (paid->is_array())

@@ -124,14 +124,13 @@ QCoro::Task<bool> ShopMoveDetailPageState::beforeSave(Row extra)
     }
     QPointer<ShopMoveDetailPageState> self(this);
     const CancelToken token = pageToken();
-    // Read at every save. A failed read is shown: a save must not end without a word.
-    const std::optional<Row> must =
-        co_await Util::execFuture(OptionSetting::getOptionSettingContent(appId() + QStringLiteral("_must_salesman")));
-    if (!must || !self || token.isCancelled())
+    // Read at every save; its failure reaches the save, which says that the bill was not saved.
+    const Row must = co_await OptionSetting::getOptionSettingContent(appId() + QStringLiteral("_must_salesman"));
+    if (!self || token.isCancelled())
         co_return false;
     const Row &salesman = rowValue(dataItem, "salesman_id");
     const bool hasSalesman = salesman.is_string() ? !salesman.get<std::string>().empty() : !salesman.is_null();
-    if (Util::str2Bool(jsonText(*must).toLower()) && !hasSalesman) {
+    if (Util::str2Bool(jsonText(must).toLower()) && !hasSalesman) {
         MessageUtil::showToast(QStringLiteral("营业员不能为空"));
         co_return false;
     }
@@ -363,7 +362,7 @@ QCoro::Task<void> ShopMoveinDetailPageState::extraInitState()
 QCoro::Task<bool> ShopMoveinDetailPageState::beforeSave(Row extra)
 {
     const CancelToken token = pageToken();
-    if (!moveout->relateModeRead && !(co_await moveout->readRelateMode()))
+    if (!moveout->relateModeRead && !(co_await moveout->readRelateMode(true)))
         co_return false;
     if (token.isCancelled())
         co_return false;

@@ -135,7 +135,7 @@ QCoro::Task<bool> ShopReceiveDetailPageState::beforeSave(Row extra)
     QPointer<ShopReceiveDetailPageState> self(this);
     const CancelToken token = pageToken();
     // "必须引用出货单" cannot be checked before the relate mode is known.
-    if (!outbound->relateModeRead && !(co_await outbound->readRelateMode()))
+    if (!outbound->relateModeRead && !(co_await outbound->readRelateMode(true)))
         co_return false;
     if (!self || token.isCancelled() || !outbound->checkReference())
         co_return false;
@@ -154,11 +154,11 @@ QCoro::Task<bool> ShopReceiveDetailPageState::beforeSave(Row extra)
         MessageUtil::showErrorMessage(QStringLiteral("货品明细不能为空"), true);
         co_return false;
     }
-    // Read at every save. A failed read is shown: a save must not end without a word.
-    const std::optional<Row> must = co_await Util::execFuture(OptionSetting::getOptionSettingContent(kind().option("must_salesman")));
-    if (!must || !self || token.isCancelled())
+    // Read at every save; its failure reaches the save, which says that the bill was not saved.
+    const Row must = co_await OptionSetting::getOptionSettingContent(kind().option("must_salesman"));
+    if (!self || token.isCancelled())
         co_return false;
-    if (Util::str2Bool(jsonText(*must).toLower()) && rowText(dataItem, "salesman_id").isEmpty()) {
+    if (Util::str2Bool(jsonText(must).toLower()) && rowText(dataItem, "salesman_id").isEmpty()) {
         MessageUtil::showErrorMessage(QStringLiteral("营业员不能为空"), true);
         co_return false;
     }

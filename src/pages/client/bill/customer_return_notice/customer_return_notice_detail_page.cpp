@@ -1,5 +1,4 @@
 #include "pages/client/bill/customer_return_notice/customer_return_notice_detail_page.h"
-#include "mixins/bill_save_outcome.h"
 
 #include "mixins/record_page_state.h"
 #include "pages/client/bill/sale_inbound_return/return_save_checks.h"
@@ -17,15 +16,7 @@ const BillKind &CustomerReturnNoticeDetailPageState::kind() const
 QCoro::Task<bool> CustomerReturnNoticeDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
-    const CancelToken token = pageToken();
-    try {
-        co_return co_await ReturnSaveChecks::goodsAndOptions(*this);
-    } catch (...) {
-        // Without the option the rule it holds is unknown: the notice is not sent.
-        if (!token.isCancelled())
-            BillSaveOutcome::showCheckFailure(std::current_exception());
-    }
-    co_return false;
+    co_return co_await ReturnSaveChecks::goodsAndOptions(*this);
 }
 
 QList<BillHeaderField> CustomerReturnNoticeDetailPageState::headerFields() const

@@ -1,5 +1,4 @@
 #include "pages/client/bill/order/order_detail_page.h"
-#include "mixins/bill_save_outcome.h"
 
 #include "mixins/bill_presets.h"
 #include "mixins/bill_titles.h"
@@ -304,19 +303,12 @@ QCoro::Task<bool> OrderDetailPageState::beforeSave(Row extra)
         MessageUtil::showErrorMessage(QStringLiteral("货品明细不能为空"));
         co_return false;
     }
-    try {
-        const Row mustSalesman = co_await OptionSetting::getOptionSettingContent(QStringLiteral("order_must_salesman"));
-        if (token.isCancelled())
-            co_return false;
-        const QString value = jsonText(mustSalesman).trimmed().toLower();
-        if ((value == QLatin1String("1") || value == QLatin1String("true")) && rowText(dataItem, "salesman_id").isEmpty()) {
-            MessageUtil::showErrorMessage(QStringLiteral("销售员不能为空"));
-            co_return false;
-        }
-    } catch (...) {
-        // Without the option the order is not sent: the rule it holds is unknown.
-        if (!token.isCancelled())
-            BillSaveOutcome::showCheckFailure(std::current_exception());
+    const Row mustSalesman = co_await OptionSetting::getOptionSettingContent(QStringLiteral("order_must_salesman"));
+    if (token.isCancelled())
+        co_return false;
+    const QString value = jsonText(mustSalesman).trimmed().toLower();
+    if ((value == QLatin1String("1") || value == QLatin1String("true")) && rowText(dataItem, "salesman_id").isEmpty()) {
+        MessageUtil::showErrorMessage(QStringLiteral("销售员不能为空"));
         co_return false;
     }
     co_return true;

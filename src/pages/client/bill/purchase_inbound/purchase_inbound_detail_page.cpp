@@ -1,5 +1,4 @@
 #include "pages/client/bill/purchase_inbound/purchase_inbound_detail_page.h"
-#include "mixins/bill_save_outcome.h"
 
 #include "mixins/bill_presets.h"
 #include "mixins/bill_titles.h"
@@ -457,36 +456,30 @@ QCoro::Task<bool> PurchaseInboundDetailPageState::beforeSave(Row extra)
     Q_UNUSED(extra);
     const CancelToken token = pageToken();
     auto refuse = [](const QString &text) { MessageUtil::showToast(text); };
-    try {
-        // A save right after opening must not pass over "必须引用采购单" because the option has
-        // not arrived yet.
-        if (!optionsRead && !(co_await initOptionSetting()))
-            co_return false;
-        if (token.isCancelled())
-            co_return false;
-        if (mustRelatePurchase() && rowText(dataItem, "purchase_id").isEmpty()) {
-            refuse(QStringLiteral("必须引用采购单"));
-            co_return false;
-        }
-        if (rowText(dataItem, "warehouse_id").isEmpty()) {
-            refuse(QStringLiteral("仓库不能为空"));
-            co_return false;
-        }
-        if (goods.lines().size() == 0) {
-            refuse(QStringLiteral("没有明细数据，不能保存"));
-            co_return false;
-        }
-        const Row detail = goods.getDetailForSave();
-        if (!detail.is_array() || detail.empty()) {
-            refuse(QStringLiteral("货品明细不能为空"));
-            co_return false;
-        }
-        co_return co_await checkEqualPurchaseData();
-    } catch (...) {
-        if (!token.isCancelled())
-            BillSaveOutcome::showCheckFailure(std::current_exception());
+    // A save right after opening must not pass over "必须引用采购单" because the option has
+    // not arrived yet.
+    if (!optionsRead && !(co_await initOptionSetting()))
+        co_return false;
+    if (token.isCancelled())
+        co_return false;
+    if (mustRelatePurchase() && rowText(dataItem, "purchase_id").isEmpty()) {
+        refuse(QStringLiteral("必须引用采购单"));
+        co_return false;
     }
-    co_return false;
+    if (rowText(dataItem, "warehouse_id").isEmpty()) {
+        refuse(QStringLiteral("仓库不能为空"));
+        co_return false;
+    }
+    if (goods.lines().size() == 0) {
+        refuse(QStringLiteral("没有明细数据，不能保存"));
+        co_return false;
+    }
+    const Row detail = goods.getDetailForSave();
+    if (!detail.is_array() || detail.empty()) {
+        refuse(QStringLiteral("货品明细不能为空"));
+        co_return false;
+    }
+    co_return co_await checkEqualPurchaseData();
 }
 
 // ---- paying the supplier ----

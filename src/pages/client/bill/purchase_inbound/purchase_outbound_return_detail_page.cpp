@@ -1,5 +1,4 @@
 #include "pages/client/bill/purchase_inbound/purchase_outbound_return_detail_page.h"
-#include "mixins/bill_save_outcome.h"
 
 #include "mixins/bill_presets.h"
 #include "mixins/record_page_state.h"
@@ -283,21 +282,15 @@ QCoro::Task<bool> PurchaseOutboundReturnDetailPageState::beforeSave(Row extra)
         MessageUtil::showToast(QStringLiteral("没有明细数据，不能保存"));
         co_return false;
     }
-    try {
-        const int stockType = co_await goods.getInputStockType();
-        if (token.isCancelled())
-            co_return false;
-        Row stock = Row::object();
-        stock["app_id"] = "purchase_outbound_return";
-        stock["bill_id"] = toStd(id);
-        stock["warehouse_id"] = rowValue(dataItem, "warehouse_id");
-        stock["non_perm"] = true;
-        co_return co_await goods.checkGoodsStockBeforeSave(stockType, std::move(stock));
-    } catch (...) {
-        if (!token.isCancelled())
-            BillSaveOutcome::showCheckFailure(std::current_exception());
-    }
-    co_return false;
+    const int stockType = co_await goods.getInputStockType();
+    if (token.isCancelled())
+        co_return false;
+    Row stock = Row::object();
+    stock["app_id"] = "purchase_outbound_return";
+    stock["bill_id"] = toStd(id);
+    stock["warehouse_id"] = rowValue(dataItem, "warehouse_id");
+    stock["non_perm"] = true;
+    co_return co_await goods.checkGoodsStockBeforeSave(stockType, std::move(stock));
 }
 
 void PurchaseOutboundReturnDetailPageState::startNewBill()

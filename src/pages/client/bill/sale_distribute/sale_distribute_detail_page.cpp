@@ -1,5 +1,4 @@
 #include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
-#include "mixins/bill_save_outcome.h"
 
 #include "mixins/bill_titles.h"
 #include "mixins/bill_save_checks.h"
@@ -296,57 +295,50 @@ QCoro::Task<bool> SaleDistributeDetailPageState::beforeSave(Row extra)
     const CancelToken token = pageToken();
     auto refuse = [](const QString &text) { MessageUtil::showToast(text); };
     auto error = [](const QString &text) { MessageUtil::showErrorMessage(text); };
-    try {
-        // The import mode read at opening may have failed: the rule is read again rather than
-        // let a bill that must name an order through.
-        if (importMode.isEmpty()) {
-            const Row mode = co_await OptionSetting::getOptionSettingContent(kind().option("import_mode"));
-            if (token.isCancelled())
-                co_return false;
-            importMode = jsonText(mode);
-        }
-        if (mustRelateOrder() && !hasOrder()) {
-            refuse(QStringLiteral("必须引用订货单"));
+    // The import mode read at opening may have failed: the rule is read again rather than
+    // let a bill that must name an order through.
+    if (importMode.isEmpty()) {
+        const Row mode = co_await OptionSetting::getOptionSettingContent(kind().option("import_mode"));
+        if (token.isCancelled())
             co_return false;
-        }
-        if (rowText(dataItem, "warehouse_id").isEmpty()) {
-            refuse(QStringLiteral("仓库不能为空"));
-            co_return false;
-        }
-        if (goods.lines().size() == 0) {
-            refuse(QStringLiteral("没有明细数据，不能保存"));
-            co_return false;
-        }
-        if (id.isEmpty() && rowText(dataItem, "bill_date") < today()) {
-            const std::optional<bool> gte = co_await OptionSetting::getOptionSettingContentBool(kind().option("must_gte_today_when_add"));
-            if (token.isCancelled())
-                co_return false;
-            if (gte.value_or(false)) {
-                error(QStringLiteral("新增日期必须大于等于今日"));
-                co_return false;
-            }
-        }
-        const Decimal amount = goods.lines().totals().amount + hiddenExpress().value_or(Decimal());
-        if (!(co_await BillSaveChecks::payWaysMatch(payWays, amount, token)))
-            co_return false;
-        const std::optional<Row> detail = BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Error);
-        if (!detail)
-            co_return false;
-        if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Error, BillSaveChecks::PriceRead::Present)))
-            co_return false;
-        if (!(co_await checkEqualOrderData()) || token.isCancelled())
-            co_return false;
-        if (!(co_await BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Error)))
-            co_return false;
-        if (!(co_await checkCredit(0)) || token.isCancelled())
-            co_return false;
-        co_return co_await checkStock(0);
-    } catch (...) {
-        // A check that could not ask the server says so; the save does not go on.
-        if (!token.isCancelled())
-            BillSaveOutcome::showCheckFailure(std::current_exception());
+        importMode = jsonText(mode);
     }
-    co_return false;
+    if (mustRelateOrder() && !hasOrder()) {
+        refuse(QStringLiteral("必须引用订货单"));
+        co_return false;
+    }
+    if (rowText(dataItem, "warehouse_id").isEmpty()) {
+        refuse(QStringLiteral("仓库不能为空"));
+        co_return false;
+    }
+    if (goods.lines().size() == 0) {
+        refuse(QStringLiteral("没有明细数据，不能保存"));
+        co_return false;
+    }
+    if (id.isEmpty() && rowText(dataItem, "bill_date") < today()) {
+        const std::optional<bool> gte = co_await OptionSetting::getOptionSettingContentBool(kind().option("must_gte_today_when_add"));
+        if (token.isCancelled())
+            co_return false;
+        if (gte.value_or(false)) {
+            error(QStringLiteral("新增日期必须大于等于今日"));
+            co_return false;
+        }
+    }
+    const Decimal amount = goods.lines().totals().amount + hiddenExpress().value_or(Decimal());
+    if (!(co_await BillSaveChecks::payWaysMatch(payWays, amount, token)))
+        co_return false;
+    const std::optional<Row> detail = BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Error);
+    if (!detail)
+        co_return false;
+    if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Error, BillSaveChecks::PriceRead::Present)))
+        co_return false;
+    if (!(co_await checkEqualOrderData()) || token.isCancelled())
+        co_return false;
+    if (!(co_await BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Error)))
+        co_return false;
+    if (!(co_await checkCredit(0)) || token.isCancelled())
+        co_return false;
+    co_return co_await checkStock(0);
 }
 
 // ---- price change of a saved bill ----

@@ -1,5 +1,4 @@
 #include "pages/client/bill/sale_inbound_return/sale_inbound_return_detail_page.h"
-#include "mixins/bill_save_outcome.h"
 
 #include "mixins/record_page_state.h"
 #include "pages/client/bill/sale_inbound_return/return_detail_view.h"
@@ -308,39 +307,32 @@ QCoro::Task<bool> SaleInboundReturnDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
     const CancelToken token = pageToken();
-    try {
-        if (mustRelateReturn() && !linked()) {
-            MessageUtil::showToast(QStringLiteral("必须引用退货单"));
-            co_return false;
-        }
-        if (rowText(dataItem, "warehouse_id").isEmpty()) {
-            MessageUtil::showToast(QStringLiteral("仓库不能为空"));
-            co_return false;
-        }
-        if (rowText(dataItem, "customer_id").isEmpty()) {
-            MessageUtil::showToast(QStringLiteral("客户不能为空"));
-            co_return false;
-        }
-        if (!(co_await ReturnSaveChecks::goodsAndOptions(*this)) || token.isCancelled())
-            co_return false;
-        switch (payWays.check(goods.lines().totals().amount)) {
-        case PayWays::Check::ChangeAlone:
-            MessageUtil::showErrorMessage(QStringLiteral("不允许单独抹零"), true);
-            co_return false;
-        case PayWays::Check::SumDiffers:
-            if (!(co_await DialogUtil::showConfirmDialog(QStringLiteral("支付金额不等于本单金额，是否继续保存？"))) || token.isCancelled())
-                co_return false;
-            break;
-        case PayWays::Check::Ok:
-            break;
-        }
-        co_return co_await checkEqualReturnData();
-    } catch (...) {
-        // A check that could not ask the server says so; the save does not go on.
-        if (!token.isCancelled())
-            BillSaveOutcome::showCheckFailure(std::current_exception());
+    if (mustRelateReturn() && !linked()) {
+        MessageUtil::showToast(QStringLiteral("必须引用退货单"));
+        co_return false;
     }
-    co_return false;
+    if (rowText(dataItem, "warehouse_id").isEmpty()) {
+        MessageUtil::showToast(QStringLiteral("仓库不能为空"));
+        co_return false;
+    }
+    if (rowText(dataItem, "customer_id").isEmpty()) {
+        MessageUtil::showToast(QStringLiteral("客户不能为空"));
+        co_return false;
+    }
+    if (!(co_await ReturnSaveChecks::goodsAndOptions(*this)) || token.isCancelled())
+        co_return false;
+    switch (payWays.check(goods.lines().totals().amount)) {
+    case PayWays::Check::ChangeAlone:
+        MessageUtil::showErrorMessage(QStringLiteral("不允许单独抹零"), true);
+        co_return false;
+    case PayWays::Check::SumDiffers:
+        if (!(co_await DialogUtil::showConfirmDialog(QStringLiteral("支付金额不等于本单金额，是否继续保存？"))) || token.isCancelled())
+            co_return false;
+        break;
+    case PayWays::Check::Ok:
+        break;
+    }
+    co_return co_await checkEqualReturnData();
 }
 
 // ---- shop return ----

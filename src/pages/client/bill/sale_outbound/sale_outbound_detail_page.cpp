@@ -1,5 +1,4 @@
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
-#include "mixins/bill_save_outcome.h"
 
 #include "mixins/bill_titles.h"
 #include "mixins/bill_save_checks.h"
@@ -826,44 +825,37 @@ QCoro::Task<bool> SaleOutboundDetailPageState::beforeSave(Row extra)
     Q_UNUSED(extra);
     const CancelToken token = pageToken();
     auto refuse = [](const QString &text) { MessageUtil::showToast(text); };
-    try {
-        if (mustRelateDistribute() && rowText(dataItem, "distribute_id").isEmpty()) {
-            refuse(QStringLiteral("必须引用配货单"));
-            co_return false;
-        }
-        if (rowText(dataItem, "warehouse_id").isEmpty()) {
-            refuse(QStringLiteral("仓库不能为空"));
-            co_return false;
-        }
-        if (rowText(dataItem, "customer_id").isEmpty()) {
-            refuse(QStringLiteral("客户不能为空"));
-            co_return false;
-        }
-        if (goods.lines().size() == 0) {
-            refuse(QStringLiteral("没有明细数据，不能保存"));
-            co_return false;
-        }
-        const Decimal amount = goods.lines().totals().amount;
-        if (!(co_await BillSaveChecks::payWaysMatch(payWays, amount, token)))
-            co_return false;
-        const std::optional<Row> detail = BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Toast);
-        if (!detail)
-            co_return false;
-        if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Toast, BillSaveChecks::PriceRead::Present)))
-            co_return false;
-        if (!(co_await checkEqualDistributeData()) || token.isCancelled())
-            co_return false;
-        if (!(co_await BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Toast)))
-            co_return false;
-        if (!(co_await checkCredit(0)) || token.isCancelled())
-            co_return false;
-        co_return co_await checkStock(0);
-    } catch (...) {
-        // A check that could not ask the server says so; the save does not go on.
-        if (!token.isCancelled())
-            BillSaveOutcome::showCheckFailure(std::current_exception());
+    if (mustRelateDistribute() && rowText(dataItem, "distribute_id").isEmpty()) {
+        refuse(QStringLiteral("必须引用配货单"));
+        co_return false;
     }
-    co_return false;
+    if (rowText(dataItem, "warehouse_id").isEmpty()) {
+        refuse(QStringLiteral("仓库不能为空"));
+        co_return false;
+    }
+    if (rowText(dataItem, "customer_id").isEmpty()) {
+        refuse(QStringLiteral("客户不能为空"));
+        co_return false;
+    }
+    if (goods.lines().size() == 0) {
+        refuse(QStringLiteral("没有明细数据，不能保存"));
+        co_return false;
+    }
+    const Decimal amount = goods.lines().totals().amount;
+    if (!(co_await BillSaveChecks::payWaysMatch(payWays, amount, token)))
+        co_return false;
+    const std::optional<Row> detail = BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Toast);
+    if (!detail)
+        co_return false;
+    if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Toast, BillSaveChecks::PriceRead::Present)))
+        co_return false;
+    if (!(co_await checkEqualDistributeData()) || token.isCancelled())
+        co_return false;
+    if (!(co_await BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Toast)))
+        co_return false;
+    if (!(co_await checkCredit(0)) || token.isCancelled())
+        co_return false;
+    co_return co_await checkStock(0);
 }
 
 QCoro::Task<bool> SaleOutboundDetailPageState::beforeAudit()

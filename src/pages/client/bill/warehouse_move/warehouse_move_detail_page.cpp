@@ -1,5 +1,4 @@
 #include "pages/client/bill/warehouse_move/warehouse_move_detail_page.h"
-#include "mixins/bill_save_outcome.h"
 
 #include "mixins/bill_titles.h"
 #include "mixins/bill_save_checks.h"
@@ -366,29 +365,22 @@ QCoro::Task<bool> WarehouseMoveDetailPageState::beforeSave(Row extra)
     const CancelToken token = pageToken();
     if (!checkInOutWarehouse())
         co_return false;
-    try {
-        if (!(co_await beforeSaveFirstChecks()) || token.isCancelled())
-            co_return false;
-        if (goods.lines().isEmpty()) {
-            MessageUtil::showMessage(QStringLiteral("没有明细数据，不能保存"));
-            co_return false;
-        }
-        const std::optional<Row> detail = BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Error);
-        if (!detail)
-            co_return false;
-        if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Error, BillSaveChecks::PriceRead::Number)))
-            co_return false;
-        if (!(co_await beforeSaveRelated()) || token.isCancelled())
-            co_return false;
-        if (!(co_await BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Error)))
-            co_return false;
-        co_return co_await checkStock(int(rowInt(extra, "state")));
-    } catch (...) {
-        // A check that could not ask the server says so; the save does not go on.
-        if (!token.isCancelled())
-            BillSaveOutcome::showCheckFailure(std::current_exception());
+    if (!(co_await beforeSaveFirstChecks()) || token.isCancelled())
+        co_return false;
+    if (goods.lines().isEmpty()) {
+        MessageUtil::showMessage(QStringLiteral("没有明细数据，不能保存"));
+        co_return false;
     }
-    co_return false;
+    const std::optional<Row> detail = BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Error);
+    if (!detail)
+        co_return false;
+    if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Error, BillSaveChecks::PriceRead::Number)))
+        co_return false;
+    if (!(co_await beforeSaveRelated()) || token.isCancelled())
+        co_return false;
+    if (!(co_await BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Error)))
+        co_return false;
+    co_return co_await checkStock(int(rowInt(extra, "state")));
 }
 
 // ---- app bar, printing ----

@@ -1,0 +1,225 @@
+// A retail sale with its payment whose save meets a server in trouble, driven by keys and clicks:
+// the answer lost after the server stored the sale, 停止等待, 保存 again; an identical sale of the
+// same day made before; an option the checks read from a silent or a stopped server.
+#include "retail_fixture.h"
+
+#include "mixins/bill_save_outcome.h"
+#include "common/dialog_checks.h"
+#include "widgets/messages/dialog_sheet.h"
+#include "widgets/messages/widget_dialogs.h"
+#include "widgets/messages/widget_overlay.h"
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QLabel>
+
+using sandbox::Server;
+using testsupport::runTask;
+
+namespace {
+
+class RetailSaveOutcomeTest : public RetailTest
+{
+protected:
+    void SetUp() override
+    {
+        RetailTest::SetUp();
+        // The maker of the sales the server stores (the signed-in user of binding 1).
+        AppUtil::clientUserInfo = Row::parse(R"({"id": "1", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
+        BillSaveOutcome::SaveWait::silentAfterMs = 300;
+        payAnswer = Row::parse(R"([{"id": "1", "amount": 120, "balance": 0}])");
+    }
+    void TearDown() override
+    {
+        BillSaveOutcome::SaveWait::silentAfterMs = 2000;
+        HttpUtil::resetTimeouts();
+        RetailTest::TearDown();
+    }
+    // A new sale at 解放路店 with one hoodie scanned in, the keyboard in the barcode bar.
+    std::unique_ptr<BillGoodsEditorPage> openSale()
+    {
+        auto page = openPage(true, Row::parse(R"({"shop_id": "1", "shop_name": "解放路店"})"));
+        EXPECT_TRUE(waitFor([&] { return page->state()->editable; }));
+        QApplication::setActiveWindow(page.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        page->goodsGrid()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QTest::keyClicks(page->barcodeInput(), QStringLiteral("6900001"));
+        QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return page->state()->goods.lines().size() == 1 && !page->state()->goods.barcodeBusy(); }));
+        return page;
+    }
+    void pressSave(QWidget *page)
+    {
+        Util::debounceReset();
+        if (!QApplication::focusWidget())
+            page->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    }
+    size_t sales() { return sandbox().rows("shop_retailsale").size(); }
+    size_t adds() { return sandbox().requests("shop_retailsale.add").size(); }
+    static bool shownAsSaved(BillGoodsEditorPage *page)
+    {
+        return !page->state()->editable && !page->state()->loading && !page->state()->isBusy() && !page->state()->id.isEmpty();
+    }
+    static QString sheetText(DialogSheet *sheet)
+    {
+        QStringList texts;
+        for (QLabel *l : sheet->findChildren<QLabel *>())
+            texts << l->text();
+        return texts.join(QLatin1Char('|'));
+    }
+    std::string trail()
+    {
+        QStringList texts;
+        for (const auto &c : dialogs.calls())
+            texts << c.text;
+        QStringList methods;
+        for (const auto &r : sandbox().requests())
+            methods << QString::fromStdString(r.method);
+        return ("dialogs: " + texts.join(QLatin1Char('|')) + " toasts: " + overlay.toasts().join(QLatin1Char('|')) + " calls: "
+                + methods.join(QLatin1Char(' ')))
+            .toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(RetailSaveOutcomeTest, AnAnswerLostThenStopWaitingThenSaveAgainMakesOneSaleShownAsSaved)
+{
+    auto page = openSale();
+    WidgetOverlay shown(page.get());
+    Overlay::install(&shown);
+    WidgetDialogs sheets(page.get());
+    Dialogs::install(&sheets);
+    // The server stores the sale and its payment, and then its answer does not come.
+    sandbox::Fault silent;
+    silent.afterHandling = true;
+    silent.delayMs = 60000;
+    silent.times = 1;
+    sandbox().setFault(Server::Client, "shop_retailsale.add", silent);
+    sandbox().clearRequests();
+
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();
+    EXPECT_EQ(shown.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
+    ASSERT_TRUE(waitFor([&] { return sales() == 2u; })); // it did arrive
+    testsupport::spin(100);
+    testsupport::saveScreenshot(page.get(), QStringLiteral("retail_lost_answer_waiting"));
+    QTest::mouseClick(shown.loadingCancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return sheets.topSheet() != nullptr && !shown.isLoadingVisible(); })) << trail();
+    EXPECT_TRUE(sheetText(sheets.topSheet()).contains(QStringLiteral("单据可能已保存："))) << sheetText(sheets.topSheet()).toStdString();
+    testsupport::spin(100);
+    testsupport::saveScreenshot(page.get(), QStringLiteral("retail_lost_answer_may_have_saved"));
+    QTest::mouseClick(sheets.topSheet()->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return sheets.topSheet() == nullptr; }));
+    EXPECT_TRUE(page->state()->editable);
+
+    // 保存 again: the sale found on the server becomes the page's saved sale; nothing is posted,
+    // the payment is not asked again.
+    testsupport::spin(1100);
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()) && sheets.topSheet() != nullptr; })) << trail();
+    const QString told = sheetText(sheets.topSheet());
+    EXPECT_TRUE(told.contains(QStringLiteral("单据已经保存在服务器上"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("没有再保存一次"))) << told.toStdString();
+    EXPECT_TRUE(dialogcheck::showsWhole(sheets.topSheet()));
+    testsupport::spin(100);
+    testsupport::saveScreenshot(page.get(), QStringLiteral("retail_lost_answer_found"));
+    QTest::mouseClick(sheets.topSheet()->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return sheets.topSheet() == nullptr; }));
+    testsupport::spin(200);
+    testsupport::saveScreenshot(page.get(), QStringLiteral("retail_lost_answer_saved"));
+
+    EXPECT_EQ(sales(), 2u);
+    EXPECT_EQ(adds(), 1u);
+    EXPECT_TRUE(sandbox().requests("shop_retailsale.set").empty());
+    EXPECT_EQ(payCalls.size(), 1u);
+    EXPECT_EQ(page->state()->id, "2");
+    EXPECT_FALSE(rowText(page->state()->dataItem, "code").isEmpty());
+    EXPECT_EQ(page->state()->goods.lines().size(), 1);
+    // The page shows a saved sale: 支付信息 of it, no 保存.
+    EXPECT_EQ(page->actionButton("save"), nullptr);
+    Dialogs::install(&dialogs);
+    Overlay::install(&overlay);
+}
+
+TEST_F(RetailSaveOutcomeTest, AnIdenticalEarlierSaleOfTheDayIsNeitherTakenNorOverwritten)
+{
+    // This morning the same clerk sold the same hoodie at the same shop, paid the same way.
+    {
+        auto first = openSale();
+        sandbox().clearRequests();
+        pressSave(first.get());
+        ASSERT_TRUE(waitFor([&] { return shownAsSaved(first.get()); })) << trail();
+    }
+    json rows = sandbox().rows("shop_retailsale");
+    rows.back()["created_at"] = QDateTime::currentDateTime().addSecs(-3 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    const json earlier = rows.back();
+    sandbox().setRows("shop_retailsale", rows);
+
+    auto page = openSale();
+    sandbox::Fault lost;
+    lost.afterHandling = true;
+    lost.dropConnection = true;
+    lost.times = 1;
+    sandbox().setFault(Server::Client, "shop_retailsale.add", lost);
+    dialogs.clear();
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+    ASSERT_EQ(sales(), 3u);
+    sandbox().clearRequests();
+    dialogs.clear();
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+    EXPECT_EQ(page->state()->id, "3");
+    EXPECT_EQ(adds(), 0u);
+    EXPECT_TRUE(sandbox().requests("shop_retailsale.set").empty());
+    EXPECT_EQ(sales(), 3u);
+    EXPECT_EQ(sandbox().rows("shop_retailsale")[1], earlier);
+}
+
+TEST_F(RetailSaveOutcomeTest, AnOptionTheChecksReadFromASilentOrAStoppedServerIsSaidAsTheSaveSaysIt)
+{
+    // A silent server: the save's wait, its text and its way out, Esc.
+    {
+        auto page = openSale();
+        WidgetOverlay shown(page.get());
+        Overlay::install(&shown);
+        sandbox::Fault silent;
+        silent.delayMs = 60000;
+        silent.times = 1;
+        sandbox().setFault(Server::Client, "option_setting.get", silent);
+        sandbox().clearRequests();
+        dialogs.clear();
+        pressSave(page.get());
+        ASSERT_TRUE(waitFor([&] { return shown.isLoadingVisible(); })) << trail();
+        EXPECT_EQ(shown.loadingText(), "正在保存单据…");
+        ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();
+        EXPECT_EQ(shown.loadingCancelButton()->text(), "停止等待");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !shown.isLoadingVisible() && !dialogs.calls().empty() && !page->state()->isBusy(); }))
+            << trail();
+        EXPECT_EQ(dialogs.calls()[0].text, "单据未保存：已停止等待保存前的检查。");
+        EXPECT_EQ(adds(), 0u);
+        EXPECT_TRUE(page->state()->editable);
+        Overlay::install(&overlay);
+        sandbox().clearFaults();
+    }
+    // A stopped server: a dialog that says the sale was not saved and why, not a bare toast.
+    {
+        auto page = openSale();
+        sandbox().setDown(Server::Client, true);
+        dialogs.clear();
+        overlay.clear();
+        pressSave(page.get());
+        ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+        EXPECT_EQ(dialogs.calls()[0].kind, "text");
+        EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据未保存：无法连接到服务器。\n原因：")))
+            << dialogs.calls()[0].text.toStdString();
+        EXPECT_TRUE(overlay.toasts().isEmpty()) << trail();
+        EXPECT_TRUE(page->state()->editable);
+        EXPECT_EQ(payCalls.size(), 0u);
+        sandbox().setDown(Server::Client, false);
+    }
+}
