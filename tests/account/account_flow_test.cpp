@@ -17,6 +17,9 @@
 #include "pages/register/register_email_page.h"
 #include "widgets/controls/popup_menu_button_ex.h"
 #include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
+#include "utils/tasks.h"
+#include "widgets/messages/widget_overlay.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/app_util.h"
 #include "widgets/form/form_util.h"
@@ -476,7 +479,9 @@ TEST_F(AccountFlowTest, ALogoutEndsTheSessionsLoadsAndTheSignInTakesKeysAtOnce)
         sandbox().setFault(sandbox::Server::Client, method, slow);
     sandbox().clearRequests();
     click(main->bottomBar()->button(1));
-    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests().empty(); }));
+    // A tab's reload behind the loading mask, as the owner's dashboard runs it.
+    Tasks::detach(Util::execFuture(HttpUtil::apiClientPost(QStringLiteral("goods.list"))));
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("goods.list").empty(); }));
     testsupport::spin(100);
 
     QElapsedTimer clock;
@@ -486,6 +491,8 @@ TEST_F(AccountFlowTest, ALogoutEndsTheSessionsLoadsAndTheSignInTakesKeysAtOnce)
     auto *login = qobject_cast<LoginPage *>(app.currentPage());
     ASSERT_NE(login, nullptr);
     ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == login->userCodeEdit(); })) << screenState(app);
+    EXPECT_FALSE(app.overlay()->isLoadingVisible()) << "the session's wait covers the sign-in page";
+    testsupport::saveScreenshot(&app, "logout_during_a_load");
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("demo01"));
     EXPECT_EQ(login->userCodeEdit()->text(), QStringLiteral("demo01")) << screenState(app);
     EXPECT_LT(clock.elapsed(), 4000) << "the sign-in waited for the session's load";
