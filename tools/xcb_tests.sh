@@ -15,6 +15,7 @@ TESTS=(
   "test_app      Navigation.*"
   "test_messages DialogWatchTest.*"
   "test_account  AccountFlowTest.ASecondSignIn*:AccountFlowTest.ALogout*"
+  "test_shell    WindowCloseTest.*"
   "test_goods    GoodsTest.GoodsCardActions*"
   "test_bill     PanelTest.ADigitTyped*:SelectGoodsTest.AChosenCard*"
   "test_outbound BillEditorFitTest.*"

@@ -1,6 +1,8 @@
 #include "app/my_app.h"
 
 #include "pages/routes/route_table.h"
+#include "utils/http/pending_writes.h"
+#include "utils/messages/message_util.h"
 #include "utils/session/app_util.h"
 #include "utils/session/event_bus_util.h"
 #include "utils/session/option_util.h"
@@ -10,11 +12,14 @@
 #include "widgets/messages/widget_dialogs.h"
 #include "widgets/messages/widget_overlay.h"
 #include "widgets/enter_key.h"
+#include "widgets/tab_host.h"
 #include "widgets/theme_widgets.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoroSignal>
+#include <QCoroTimer>
+#include <QDialog>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QLibraryInfo>
@@ -47,6 +52,25 @@ void setUpLocale()
     else
         delete qt;
 }
+
+// Holds one of the window's "in flight" flags for a scope: the flag drops on every way out (a
+// guard that throws, a window that went) so back and close never stay dead.
+class InFlight
+{
+public:
+    InFlight(MyApp *app, bool &flag) : m_app(app), m_flag(&flag) { flag = true; }
+    ~InFlight()
+    {
+        if (m_app)
+            *m_flag = false;
+    }
+    InFlight(const InFlight &) = delete;
+    InFlight &operator=(const InFlight &) = delete;
+
+private:
+    QPointer<MyApp> m_app;
+    bool *m_flag;
+};
 
 } // namespace
 
@@ -215,6 +239,9 @@ void MyApp::catchFallenFocus(QWidget *old, QWidget *now)
     Page *page = currentPage();
     if (!page || !isActiveWindow())
         return;
+    // Back from another program (Alt+Tab): the focus returns where the user left it.
+    if (!old && m_activating)
+        return;
     // `old` may be in its destructor: only its place among the widgets is asked, which its
     // QWidget part still knows.
     bool fell = false;
@@ -303,11 +330,7 @@ void MyApp::pushAndRemoveUntil(QString route, Row args, QString untilRoute)
     // the session that was left. A dialog whose OK runs (the one that chose the new account set)
     // ends by itself.
     if (until.isEmpty())
-        for (DialogSheet *sheet : findChildren<DialogSheet *>())
-            if (!sheet->isHidden() && !sheet->isBusy() && !m_pages->isAncestorOf(sheet)) {
-                sheet->hide();
-                sheet->deleteLater();
-            }
+        closeOpenDialogs();
     while (!m_stack.empty() && (until.isEmpty() || m_stack.back().route != until))
         removeTop(std::nullopt);
     showEntry(entry);
@@ -357,12 +380,18 @@ QCoro::Task<void> MyApp::handleBack()
     // never pops (the main page) gives the key a meaning of its own.
     if (page->canPopByBack() && m_stack.size() == 1)
         co_return;
-    m_backInFlight = true;
     QPointer<MyApp> self(this);
-    const bool mayLeave = co_await page->onWillPop();
-    if (!self)
-        co_return;
-    m_backInFlight = false;
+    bool mayLeave = false;
+    {
+        const InFlight asking(this, m_backInFlight);
+        mayLeave = co_await page->onWillPop();
+        if (!self)
+            co_return;
+        if (mayLeave && !page->canPopByBack())
+            mayLeave = co_await waitForWrites();
+        if (!self)
+            co_return;
+    }
     if (!mayLeave || page != currentPage())
         co_return;
     if (!page->canPopByBack()) {
@@ -393,6 +422,16 @@ void MyApp::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
 }
 
+void MyApp::changeEvent(QEvent *event)
+{
+    // Qt sends the activation before it gives the window's focus widget the focus back.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        m_activating = true;
+        QTimer::singleShot(0, this, [this] { m_activating = false; });
+    }
+    QMainWindow::changeEvent(event);
+}
+
 void MyApp::closeEvent(QCloseEvent *event)
 {
     // Edits are not thrown away by the title bar's close or Alt+F4: the pages are asked first, and
@@ -413,11 +452,26 @@ void MyApp::closeEvent(QCloseEvent *event)
 
 QCoro::Task<void> MyApp::closeWhenAgreed()
 {
-    if (m_closeInFlight || m_backInFlight)
+    // Asked twice, the question already open is the answer: it comes to the front.
+    if (m_closeInFlight || m_backInFlight) {
+        if (PendingWrites::instance().any())
+            MessageUtil::showToast(writeWaitText());
+        bringQuestionToFront();
         co_return;
+    }
     QPointer<MyApp> self(this);
-    const bool agreed = co_await mayClose();
-    if (!self || !agreed)
+    bool agreed = false;
+    {
+        const InFlight closing(this, m_closeInFlight);
+        agreed = co_await waitForWrites();
+        if (!self)
+            co_return;
+        if (agreed)
+            agreed = co_await askPagesToClose();
+        if (!self)
+            co_return;
+    }
+    if (!agreed)
         co_return;
     // Closed from the event loop, not from inside the close event that asked.
     QMetaObject::invokeMethod(
@@ -433,31 +487,104 @@ QCoro::Task<bool> MyApp::mayClose()
 {
     if (m_closeInFlight)
         co_return false;
-    m_closeInFlight = true;
+    QPointer<MyApp> self(this);
+    bool agreed = false;
+    {
+        const InFlight closing(this, m_closeInFlight);
+        agreed = co_await askPagesToClose();
+        if (!self)
+            co_return false;
+    }
+    co_return agreed;
+}
+
+QCoro::Task<bool> MyApp::askPagesToClose()
+{
     QPointer<MyApp> self(this);
     QList<QPointer<Page>> pages;
     for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it)
         if (it->page)
             pages << it->page;
-    bool agreed = true;
-    for (const QPointer<Page> &page : pages) {
-        if (!page)
-            continue;
-        // The page asking is the one in view, so the user sees which edits the question is about.
-        m_pages->setCurrentWidget(page);
-        const bool ok = co_await page->onWillClose();
-        if (!self)
+    bool agreed = false;
+    try {
+        const QPointer<QObject> owner(this);
+        const std::function<void(Page *)> show = [this](Page *page) { m_pages->setCurrentWidget(page); };
+        const std::optional<bool> answer = co_await TabHost::askInTurn(pages, owner, show);
+        if (!answer)
             co_return false;
-        if (!ok) {
-            agreed = false;
-            break;
-        }
+        agreed = *answer;
+    } catch (...) {
+        // A guard that failed keeps the window open, as a no would.
+        agreed = false;
     }
-    m_closeInFlight = false;
     // Refused: the top page is shown again, as it was.
     if (!agreed)
         refreshTop();
     co_return agreed;
+}
+
+QString MyApp::writeWaitText()
+{
+    const QStringList words = PendingWrites::instance().words();
+    if (words.isEmpty())
+        return {};
+    // The wait's own words when it shows them ("正在保存单据…"), else the write's verb.
+    const QStringList shown = LoadingScope::openTexts();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        QString line = it->section(QLatin1Char('\n'), 0, 0).trimmed();
+        while (line.endsWith(QChar(0x2026)) || line.endsWith(QLatin1Char('.')))
+            line.chop(1);
+        if (line.startsWith(QStringLiteral("正在")) && line.size() > 2)
+            return line + QStringLiteral("，请稍候");
+    }
+    return QStringLiteral("正在%1，请稍候").arg(words.constFirst());
+}
+
+QCoro::Task<bool> MyApp::waitForWrites()
+{
+    QPointer<MyApp> self(this);
+    if (!PendingWrites::instance().any())
+        co_return true;
+    while (PendingWrites::instance().any()) {
+        MessageUtil::showToast(writeWaitText());
+        co_await qCoro(&PendingWrites::instance(), &PendingWrites::settled);
+        if (!self)
+            co_return false;
+    }
+    // The page that wrote tells what became of it once its call has returned: a toast is given
+    // its time, a question its answer.
+    const auto questionOpen = [this] {
+        for (DialogSheet *sheet : findChildren<DialogSheet *>())
+            if (sheet->isVisible())
+                return true;
+        for (QDialog *dialog : findChildren<QDialog *>())
+            if (dialog->isVisible())
+                return true;
+        return false;
+    };
+    co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+    while (self && (questionOpen() || (m_overlay && m_overlay->isToastVisible()) || PendingWrites::instance().any()))
+        co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+    co_return bool(self);
+}
+
+void MyApp::bringQuestionToFront()
+{
+    raise();
+    activateWindow();
+    for (QDialog *dialog : findChildren<QDialog *>()) {
+        if (dialog->isVisible()) {
+            dialog->raise();
+            dialog->activateWindow();
+            return;
+        }
+    }
+    DialogSheet *newest = nullptr;
+    for (QObject *child : children())
+        if (auto *sheet = qobject_cast<DialogSheet *>(child); sheet && sheet->isVisible())
+            newest = sheet;
+    if (newest)
+        newest->bringToFront();
 }
 
 QFont MyApp::systemFont()

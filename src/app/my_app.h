@@ -57,8 +57,11 @@ public:
     // Whether the window may close: every page on the stack is asked its close guard
     // (Page::onWillClose: an edited bill or record asks what back asks), the top page first,
     // each shown while it asks; true when every one agrees. Nothing is asked of pages without
-    // edits. The title bar's close and Alt+F4 close the window only after this said yes.
+    // edits. The title bar's close and Alt+F4 close the window only after this said yes, and
+    // only once no write (a save, an audit, a delete) is on its way and its outcome was shown.
     QCoro::Task<bool> mayClose();
+    // What closing says while a write is on its way ("正在保存单据，请稍候"); empty with none.
+    static QString writeWaitText();
 
     // The text scale: the system's when the local flag "use_system_font_scale" is on, else 1.0.
     // The system's is the platform's UI font size over the standard 9 points.
@@ -79,6 +82,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct Entry {
@@ -112,6 +116,15 @@ private:
     void applyTextScale();
 
     QCoro::Task<void> closeWhenAgreed();
+    // The pages asked in turn, each shown while it asks (no in-flight flag of its own).
+    QCoro::Task<bool> askPagesToClose();
+    // Waits until no write is on its way and what became of it was shown (a toast's time, a
+    // question answered): leaving earlier would cut the write or hide its outcome. False when
+    // the window went meanwhile.
+    QCoro::Task<bool> waitForWrites();
+    // A question the user must answer first (back's or close's, a sheet or a window-modal
+    // dialog) comes to the front with the keyboard.
+    void bringQuestionToFront();
 
     QStackedWidget *m_pages;
     std::vector<Entry> m_stack;
@@ -119,6 +132,9 @@ private:
     bool m_backInFlight = false;
     bool m_closeInFlight = false;
     bool m_closeAgreed = false;
+    // Set while the window is being activated: Qt then hands the focus back to the widget that
+    // had it, which is no fall.
+    bool m_activating = false;
     bool m_useSystemFontScale = true;
     bool m_themeApplied = false;
     class WidgetOverlay *m_overlay = nullptr;

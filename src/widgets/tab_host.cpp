@@ -76,23 +76,39 @@ void TabHost::closeAll()
     }
 }
 
+QCoro::Task<std::optional<bool>> TabHost::askInTurn(QList<QPointer<Page>> pages, QPointer<QObject> owner,
+                                                   std::function<void(Page *)> show)
+{
+    for (const QPointer<Page> &p : pages) {
+        if (!p)
+            continue;
+        show(p);
+        const bool ok = co_await p->onWillClose();
+        if (!owner)
+            co_return std::nullopt;
+        if (!ok)
+            co_return false;
+    }
+    co_return true;
+}
+
 QCoro::Task<bool> TabHost::mayClose()
 {
     QPointer<TabHost> self(this);
     QList<QPointer<Page>> pages;
+    const int shownBefore = currentIndex();
     if (Page *shown = currentPage(); shown && isStarted(currentIndex()))
         pages << shown;
     for (int i = 0; i < m_tabs.size(); ++i)
         if (m_tabs[i].page && m_tabs[i].started && i != currentIndex())
             pages << m_tabs[i].page;
-    for (const QPointer<Page> &p : pages) {
-        if (!p)
-            continue;
-        const bool ok = co_await p->onWillClose();
-        if (!self)
-            co_return true;
-        if (!ok)
-            co_return false;
-    }
-    co_return true;
+    // A tab in view only while it asks: its page is neither started again nor told it is shown.
+    const QPointer<QObject> owner(this);
+    const std::function<void(Page *)> show = [this](Page *p) { setCurrentWidget(p); };
+    const std::optional<bool> agreed = co_await askInTurn(pages, owner, show);
+    if (!agreed)
+        co_return true;
+    if (!*agreed)
+        setCurrentIndex(shownBefore);
+    co_return *agreed;
 }

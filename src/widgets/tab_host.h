@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <functional>
+#include <optional>
 
 class Page;
 
@@ -36,8 +37,15 @@ public:
     // Every started page's close (Page::onClose), once.
     void closeAll();
     // Asks the started pages whether the window may close (Page::onWillClose), the shown one
-    // first; false as soon as one refuses.
+    // first, each shown while it asks; false as soon as one refuses (the tab shown before comes
+    // back then).
     QCoro::Task<bool> mayClose();
+
+    // Asks `pages` in turn whether the window may close, each put in view by `show` while it
+    // asks, so the user sees which edits the question is about; false as soon as one refuses.
+    // None when `owner` went while a page asked.
+    static QCoro::Task<std::optional<bool>> askInTurn(QList<QPointer<Page>> pages, QPointer<QObject> owner,
+                                                      std::function<void(Page *)> show);
 
 private:
     struct Tab {

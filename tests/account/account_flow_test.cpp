@@ -5,6 +5,7 @@
 
 #include "app/my_app.h"
 #include "app/routes/register_pages.h"
+#include "pages/account_bind/account_shell.h"
 #include "pages/account_bind/account_bind_page.h"
 #include "pages/account_bind_list/account_bind_list_page.h"
 #include "pages/find_password/find_password_page.h"
@@ -16,16 +17,21 @@
 #include "pages/register/register_email_page.h"
 #include "widgets/controls/popup_menu_button_ex.h"
 #include "utils/messages/dialog_util.h"
+#include "utils/messages/exec_future.h"
+#include "utils/tasks.h"
+#include "widgets/messages/widget_overlay.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/app_util.h"
 #include "widgets/form/form_util.h"
 #include "widgets/messages/dialog_sheet.h"
+#include "widgets/region_picker.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -445,4 +451,86 @@ TEST_F(AccountFlowTest, ALogoutDropsThePagesDialogsAndWaitsOfTheSession)
         QWidget *f = QApplication::focusWidget();
         return f == login->userCodeEdit() || f == login->passwordEdit();
     }));
+}
+
+// A tab's load still waiting when the user logs out belongs to the session left: it ends with the
+// logout, and so does its wait, and the sign-in page takes the keys at once.
+TEST_F(AccountFlowTest, ALogoutEndsTheSessionsLoadsAndTheSignInTakesKeysAtOnce)
+{
+    registerAllPages();
+    storeValue("privacy_policy_checked", Row(true));
+    signInAndSelect();
+    testsupport::runTask(AppUtil::getClientUserInfo(true));
+    MyApp app;
+    app.resize(1000, 760);
+    app.show();
+    app.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&app));
+    app.replaceAll(QStringLiteral("/main"));
+    ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/main"); }));
+    auto *main = qobject_cast<MainPage *>(app.currentPage());
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(waitUntilNoRequestRuns());
+
+    // Every read of the account set takes 5 s from now on: the goods tab's load waits.
+    sandbox::Fault slow;
+    slow.delayMs = 5000;
+    for (const char *method : {"goods.list", "app_user_perm.get", "option_setting.get", "goods_ui.get", "goods_output.get"})
+        sandbox().setFault(sandbox::Server::Client, method, slow);
+    sandbox().clearRequests();
+    click(main->bottomBar()->button(1));
+    // A tab's reload behind the loading mask, as the owner's dashboard runs it.
+    Tasks::detach(Util::execFuture(HttpUtil::apiClientPost(QStringLiteral("goods.list"))));
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("goods.list").empty(); }));
+    testsupport::spin(100);
+
+    QElapsedTimer clock;
+    clock.start();
+    testsupport::runTask(AppUtil::doLogout());
+    ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/login"); }));
+    auto *login = qobject_cast<LoginPage *>(app.currentPage());
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == login->userCodeEdit(); })) << screenState(app);
+    EXPECT_FALSE(app.overlay()->isLoadingVisible()) << "the session's wait covers the sign-in page";
+    testsupport::saveScreenshot(&app, "logout_during_a_load");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("demo01"));
+    EXPECT_EQ(login->userCodeEdit()->text(), QStringLiteral("demo01")) << screenState(app);
+    EXPECT_LT(clock.elapsed(), 4000) << "the sign-in waited for the session's load";
+    EXPECT_TRUE(waitUntilNoRequestRuns());
+    sandbox().clearFaults();
+}
+
+// The dialogs that are windows of their own (a picker opened with open()) and the sheets inside
+// the window both close when the session ends, by the one rule the logout and the account pages use.
+TEST_F(AccountFlowTest, ALogoutClosesWindowModalDialogsAndSheetsAlike)
+{
+    registerAllPages();
+    storeValue("privacy_policy_checked", Row(true));
+    signInAndSelect();
+    MyApp app;
+    app.resize(1000, 760);
+    app.show();
+    app.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&app));
+    app.replaceAll(QStringLiteral("/main"));
+    ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/main"); }));
+    EXPECT_TRUE(waitUntilNoRequestRuns());
+
+    for (const bool byAccountPages : {false, true}) {
+        SCOPED_TRACE(byAccountPages ? "the account pages' rule" : "the logout");
+        QPointer<RegionPickerDialog> picker = new RegionPickerDialog(QString(), &app);
+        picker->setAttribute(Qt::WA_DeleteOnClose);
+        picker->open();
+        std::optional<bool> answered;
+        auto asking = awaitConfirm(&answered);
+        ASSERT_TRUE(waitUntil([&] { return picker->isVisible() && openSheet(app) != nullptr; }));
+        if (byAccountPages)
+            AccountShell::closeOpenDialogs();
+        else
+            testsupport::runTask(AppUtil::doLogout(true));
+        EXPECT_TRUE(waitUntil([&] { return !picker || !picker->isVisible(); })) << "the picker stays open";
+        EXPECT_TRUE(waitUntil([&] { return answered.has_value(); })) << "the sheet stays open";
+        EXPECT_FALSE(answered.value_or(true));
+        EXPECT_EQ(openSheet(app), nullptr);
+    }
 }

@@ -321,3 +321,39 @@ TEST_F(KeyboardTest, APageWhoseOpenerIsGoneTakesTheFocusAtItsRestingPlace)
     EXPECT_EQ(app->currentPage(), resting);
     EXPECT_EQ(QApplication::focusWidget(), resting->bar);
 }
+
+// Alt+Tab to another program and back: the window's focus stays where the user put it (保存 in
+// the app bar, reached by Tab), so Enter presses 保存 and not the barcode bar.
+TEST_F(KeyboardTest, WindowActivationKeepsTheFocusTheWindowHad)
+{
+    class EditorPage : public Page
+    {
+    public:
+        EditorPage()
+        {
+            bar = new QLineEdit(this);
+            bodyLayout()->addWidget(bar);
+            save = appBar()->addTextAction(QStringLiteral("保存"));
+            setProperty("restingFocus", QVariant::fromValue<QWidget *>(bar));
+        }
+        QLineEdit *bar;
+        QAbstractButton *save;
+    };
+    auto *editor = new EditorPage;
+    m_pending.push_back(app->pushPage(QStringLiteral("/editor_for_keys"), [editor] { return editor; }));
+    spin(10);
+    ASSERT_EQ(QApplication::focusWidget(), editor->bar);
+    editor->save->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), editor->save);
+
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.resize(300, 200);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    app->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+    spin(30);
+    EXPECT_EQ(QApplication::focusWidget(), editor->save) << "the activation moved the focus";
+}

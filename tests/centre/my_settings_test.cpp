@@ -101,6 +101,18 @@ TEST_F(MyPageTest, WhatShowsDependsOnTheBinding)
     }
 }
 
+// The tenant server forgot the login (it restarted): the page cannot read the user, and still
+// offers 系统设置, whose 退出登录 leads to the sign-in page.
+TEST_F(MyPageTest, WithoutALoginThePageKeepsTheWayToTheSignIn)
+{
+    selectAccount();
+    sandbox().restart(sandbox::Server::Tenant);
+    auto *p = open<MyPage>(QStringLiteral("/client_main_my"));
+    ASSERT_TRUE(waitUntil([&] { return !ui->overlay.toasts().isEmpty(); }));
+    EXPECT_FALSE(p->loaded());
+    EXPECT_EQ(p->tileLabels(), (QStringList{"操作教程", "系统设置"}));
+}
+
 TEST_F(MyPageTest, TilesOpenTheirPagesAndTheAdminAppsTheirRoutes)
 {
     selectAccount();

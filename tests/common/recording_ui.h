@@ -110,7 +110,7 @@ class RecordingDialogs : public Dialogs
 public:
     struct Call {
         // "base", "text", "onlyText", "confirm", "privacyPolicy", "input", "releaseNote",
-        // "dropdown", "multiCheck"
+        // "dropdown", "multiCheck", "signIn"
         QString kind;
         QString text;        // the text shown (base dialogs with a text, text, confirm); input: initial text
         QString title;
@@ -200,6 +200,25 @@ public:
             const QString text = a.text.value_or(initialText);
             m_calls[index].okValues.push_back(Row(toStd(text)));
             if (!onOk || co_await onOk(text))
+                co_return true;
+        }
+    }
+    // The sign-in over the page: `text` is the user code filled in; an OK answer's text is the
+    // password typed (the user code stays as filled in).
+    QCoro::Task<bool> showSignInDialog(QString userCode, QString reason, SignInAction onOk) override
+    {
+        Call c = open(QStringLiteral("signIn"), userCode, QStringLiteral("重新登录"), QStringLiteral("登录"));
+        c.cancelText = QStringLiteral("取消");
+        c.items = Rows{Row(toStd(reason))};
+        const size_t index = m_calls.size();
+        m_calls.push_back(c);
+        for (;;) {
+            const DialogAnswer a = next();
+            if (!a.ok)
+                co_return false;
+            const QString password = a.text.value_or(QString());
+            m_calls[index].okValues.push_back(Row(toStd(password)));
+            if (!onOk || co_await onOk(userCode, password))
                 co_return true;
         }
     }

@@ -3,7 +3,9 @@
 // holds) and is sent once more, so the user's page goes on; concurrent calls share one renewal.
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
+#include "utils/http/http_body.h"
 #include "utils/session/app_util.h"
+#include "utils/session/local_store.h"
 #include "utils/session/session_util.h"
 #include "utils/tasks.h"
 
@@ -89,7 +91,8 @@ TEST_F(SessionRenewalTest, WithoutAnyLiveLoginTheCallFailsOnceWithTheReason)
     }
     EXPECT_EQ(sandbox().requests("customer.get").size(), 1u) << "not sent again without a session";
     EXPECT_EQ(sandbox().requests("account.select").size(), 1u);
-    // Another refusal is the caller's, as it was.
+    // Signed in again, another refusal is the caller's, as it was.
+    ASSERT_NO_FATAL_FAILURE(selectAsTheProgramDoes());
     sandbox::Fault refused;
     refused.errcode = 1;
     refused.errmsg = "库存不足";
@@ -147,4 +150,166 @@ TEST_F(SessionRenewalTest, AFailureSaysWhetherTheRequestCouldHaveReachedTheServe
         sandbox().clearFaults();
         HttpUtil::resetTimeouts();
     }
+}
+
+// No Part gives the code a server refuses a lost session with: the session is known lost when
+// the server refuses the call and then "session.check" of the same session too.
+TEST_F(SessionRenewalTest, ALostSessionIsKnownByTheServersAnswersWhateverItsCode)
+{
+    for (const int code : {401, 1002, 7}) {
+        SCOPED_TRACE(code);
+        sandbox().setNoSessionErrcode(Server::Client, code);
+        sandbox().setNoSessionErrcode(Server::Tenant, code);
+        const QString before = AppUtil::clientSessionId;
+        sandbox().restart(Server::Client);
+        sandbox().clearRequests();
+        const Row customer = runTask(HttpUtil::apiClientPost(QStringLiteral("customer.get"), withBody(idBody("1"))));
+        EXPECT_EQ(rowText(customer, "name"), "杭州衣尚服饰店");
+        EXPECT_EQ(sandbox().requests("customer.get").size(), 2u) << "refused, then sent once more";
+        EXPECT_EQ(sandbox().requests("account.select").size(), 1u);
+        EXPECT_FALSE(sandbox().requests("session.check").empty()) << "the session was not asked about";
+        EXPECT_NE(AppUtil::clientSessionId, before);
+    }
+}
+
+// A refusal of a live session is the call's own, whatever its code: it is not sent again and
+// nothing is renewed; and a call that got no answer is never sent again by the renewal.
+TEST_F(SessionRenewalTest, OnlyARefusalForALostSessionIsSentAgain)
+{
+    struct Case {
+        const char *name;
+        bool restart;        // the server forgot its sessions before the call
+        sandbox::Fault fault; // on "customer.add"
+        AppError::Delivery delivery;
+    };
+    sandbox::Fault refused401;
+    refused401.errcode = 401;
+    refused401.errmsg = "客户编号重复";
+    sandbox::Fault dropped;
+    dropped.dropConnection = true;
+    dropped.afterHandling = true;
+    const std::vector<Case> cases = {
+        {"a refusal with the old code, of a session the server knows", false, refused401, AppError::Delivery::Answered},
+        {"no answer after the server restarted", true, dropped, AppError::Delivery::Unknown},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.restart)
+            sandbox().restart(Server::Client);
+        sandbox().setFault(Server::Client, "customer.add", c.fault);
+        sandbox().clearRequests();
+        Row added = Row::object();
+        added["name"] = "新客户";
+        try {
+            runTask(HttpUtil::apiClientPost(QStringLiteral("customer.add"), withBody(added)));
+            ADD_FAILURE() << "no failure";
+        } catch (const AppError &e) {
+            EXPECT_EQ(int(e.delivery()), int(c.delivery)) << e.message().toStdString();
+            EXPECT_FALSE(HttpUtil::isNoSession(e));
+        }
+        EXPECT_EQ(sandbox().requests("customer.add").size(), 1u) << "sent again";
+        EXPECT_TRUE(sandbox().requests("account.select").empty());
+        sandbox().clearFaults();
+        if (c.restart)
+            runTask(AppUtil::selectAccount(QStringLiteral("1")));
+    }
+}
+
+// The reads that decode their reply themselves take the same road.
+TEST_F(SessionRenewalTest, AReplyReadAsItArrivesMeetsTheLostSessionAsEveryCallDoes)
+{
+    sandbox().setNoSessionErrcode(Server::Client, 9);
+    sandbox().restart(Server::Client);
+    sandbox().clearRequests();
+    const QByteArray body = runTask(HttpBody::apiClientPost(QStringLiteral("customer.get"), withBody(idBody("1"))));
+    const Row customer = HttpBody::unwrapBody(body, [](const QByteArray &b) { return std::optional<Row>(Row::parse(b.toStdString())); });
+    EXPECT_EQ(rowText(customer, "name"), "杭州衣尚服饰店");
+    EXPECT_EQ(sandbox().requests("customer.get").size(), 2u);
+    EXPECT_EQ(sandbox().requests("account.select").size(), 1u);
+}
+
+// The tenant login went too (the whole server restarted): the user signs in again over the page,
+// the user code filled in, and the call goes through; declined, it fails with the reason.
+TEST_F(SessionRenewalTest, WithTheTenantLoginGoneTooTheUserSignsInAgainInPlace)
+{
+    sandbox().setNoSessionErrcode(Server::Client, 3);
+    sandbox().setNoSessionErrcode(Server::Tenant, 4);
+    runTask(LocalStore::instance().setValue(QString::fromLatin1(SessionUtil::lastUserCodeKey), Row("demo01")));
+    sandbox().restart(Server::Client);
+    sandbox().restart(Server::Tenant);
+    sandbox().clearRequests();
+    ui.dialogs.script(DialogAnswer::input(QStringLiteral("654321"))); // a wrong password first
+    ui.dialogs.script(DialogAnswer::input(QStringLiteral("123456")));
+    const Row customer = runTask(HttpUtil::apiClientPost(QStringLiteral("customer.get"), withBody(idBody("1"))));
+    EXPECT_EQ(rowText(customer, "name"), "杭州衣尚服饰店");
+    ASSERT_EQ(ui.dialogs.calls().size(), 1u);
+    EXPECT_EQ(ui.dialogs.calls()[0].kind, "signIn");
+    EXPECT_EQ(ui.dialogs.calls()[0].text, "demo01");
+    EXPECT_EQ(ui.dialogs.calls()[0].okValues.size(), 2u) << "the dialog stays until the sign-in succeeds";
+    EXPECT_FALSE(ui.overlay.toasts().empty()) << "the wrong password was not told";
+    const auto logins = sandbox().requests("login");
+    ASSERT_EQ(logins.size(), 2u);
+    EXPECT_EQ(logins.back().jsonBody()["user_code"], "demo01");
+    EXPECT_EQ(logins.back().jsonBody()["account_bind_id"], "1");
+    EXPECT_EQ(sandbox().requests("account.select").size(), 2u) << "refused, then after the sign-in";
+    EXPECT_EQ(sandbox().requests("customer.get").size(), 2u);
+    EXPECT_TRUE(AppUtil::accountBindInfo.has_value()) << "the account set stays as it was";
+
+    // Declined: the call fails once, with the reason, and is not sent again.
+    sandbox().restart(Server::Client);
+    sandbox().restart(Server::Tenant);
+    sandbox().clearRequests();
+    ui.dialogs.script(DialogAnswer::cancel());
+    try {
+        runTask(HttpUtil::apiClientPost(QStringLiteral("customer.get"), withBody(idBody("1"))));
+        ADD_FAILURE() << "no failure";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(HttpUtil::isNoSession(e));
+        EXPECT_EQ(e.message(), HttpUtil::sessionLostText());
+    }
+    EXPECT_EQ(sandbox().requests("customer.get").size(), 1u);
+    EXPECT_TRUE(sandbox().requests("login").empty());
+}
+
+namespace {
+
+QCoro::Task<void> addCustomerAndTell(std::optional<QString> *outcome)
+{
+    Row added = Row::object();
+    added["data"] = Row::object();
+    added["data"]["name"] = "关闭程序时保存的客户";
+    ApiPostArgs args;
+    args.data = std::move(added);
+    try {
+        co_await HttpUtil::apiClientPost(QStringLiteral("customer.add"), std::move(args));
+        *outcome = QStringLiteral("saved");
+    } catch (const AppError &e) {
+        *outcome = e.isCancelled() ? QStringLiteral("cut") : e.message();
+    }
+}
+
+} // namespace
+
+// The program's end (HttpUtil::shutdown once its event loop is over) never cuts a write on its
+// way: the server may be storing it, so its answer is waited for. (In a process of its own: the
+// HTTP layer refuses every call after it.)
+TEST_F(SessionRenewalTest, TheProgramsEndWaitsForTheAnswerOfAWriteOnItsWay)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    sandbox::Fault slow;
+    slow.delayMs = 800;
+    slow.afterHandling = true;
+    sandbox().setFault(Server::Client, "customer.add", slow);
+    EXPECT_EXIT(
+        {
+            std::optional<QString> outcome;
+            Tasks::detach(addCustomerAndTell(&outcome));
+            testsupport::waitUntil([&] { return !sandbox().requests("customer.add").empty(); });
+            HttpUtil::shutdown();
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            std::fprintf(stderr, "outcome: %s\n", outcome.value_or(QStringLiteral("none")).toUtf8().constData());
+            std::_Exit(outcome == QStringLiteral("saved") ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "outcome: saved");
 }

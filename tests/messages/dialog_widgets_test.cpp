@@ -544,3 +544,84 @@ TEST_F(WidgetDialogTest, ClosingTheWindowAnswersFalse)
 }
 
 } // namespace
+
+// A wait that starts after a question opened (a list reloading under its mask once the user is
+// back on it) covers the page, not the question: the question stays in view above the mask, keeps
+// the keyboard and takes its Enter, also when the wait's text changes. A question whose own OK
+// runs is what the wait is for: the mask covers it.
+TEST_F(WidgetDialogTest, AQuestionStaysAboveAWaitThatStartedAfterIt)
+{
+    auto task = DialogUtil::showConfirmDialog(QStringLiteral("您确定要退出登录吗？"));
+    DialogSheet *question = sheet();
+    ASSERT_NE(question, nullptr);
+    spin(20);
+    std::optional<LoadingScope> reload(std::in_place);
+    spin(20);
+    ASSERT_TRUE(overlay->isLoadingVisible());
+    const QPoint okCentre = question->okButton()->mapTo(&host, question->okButton()->rect().center());
+    EXPECT_TRUE(question->isAncestorOf(host.childAt(okCentre))) << "the mask covers the question";
+    const QObjectList stacking = host.children();
+    EXPECT_LT(stacking.indexOf(overlay->loadingWidget()), stacking.indexOf(question));
+    EXPECT_GT(stacking.indexOf(overlay->loadingWidget()), stacking.indexOf(host.findChild<QLabel *>()))
+        << "the mask does not cover the page";
+    reload->setText(QStringLiteral("正在刷新..."));
+    spin(20);
+    EXPECT_TRUE(question->isAncestorOf(host.childAt(okCentre))) << "a new text raised the mask over the question";
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && question->isAncestorOf(focus)) << "the keyboard went to the mask";
+    saveScreenshot(&host, QStringLiteral("dialog_question_over_a_wait"));
+    QTest::keyClick(focus, Qt::Key_Return);
+    spin(20);
+    EXPECT_TRUE(runTask(std::move(task))) << "Enter did not answer the question";
+    reload.reset();
+
+    // The question's own OK runs behind the mask.
+    Pending pending;
+    auto input = DialogUtil::showInputDialog(
+        QStringLiteral("12"),
+        [&pending](QString) -> QCoro::Task<bool> {
+            LoadingScope saving(QStringLiteral("正在保存..."));
+            co_return co_await pending.wait();
+        },
+        QStringLiteral("数量"));
+    ASSERT_NE(sheet(), nullptr);
+    DialogSheet *busy = sheet();
+    click(busy->okButton());
+    ASSERT_TRUE(overlay->isLoadingVisible());
+    const QPoint busyCentre = busy->panel()->mapTo(&host, busy->panel()->rect().center());
+    EXPECT_TRUE(overlay->loadingWidget()->isAncestorOf(host.childAt(busyCentre)) || host.childAt(busyCentre) == overlay->loadingWidget());
+    pending.resolve(true);
+    EXPECT_TRUE(runTask(std::move(input)));
+}
+
+// The sign-in over the page: the reason, the user code filled in and the password focused; Enter
+// in the password signs in, and the dialog stays until the sign-in succeeds.
+TEST_F(WidgetDialogTest, TheSignInOverThePageKeepsTheUserCodeAndWaitsForASuccess)
+{
+    QStringList tried;
+    auto task = dialogs->showSignInDialog(QStringLiteral("demo01"), QStringLiteral("登录已失效，请重新登录。"),
+                                          [&tried](QString code, QString password) -> QCoro::Task<bool> {
+                                              tried << code + QLatin1Char('/') + password;
+                                              co_return password == QLatin1String("123456");
+                                          });
+    ASSERT_NE(sheet(), nullptr);
+    spin(20);
+    EXPECT_EQ(sheet()->titleLabel()->text(), QStringLiteral("重新登录"));
+    EXPECT_TRUE(labelTexts(sheet()->panel()).contains(QStringLiteral("登录已失效，请重新登录。")));
+    auto *user = sheet()->findChild<QLineEdit *>(QStringLiteral("signInUserCode"));
+    auto *password = sheet()->findChild<QLineEdit *>(QStringLiteral("signInPassword"));
+    ASSERT_TRUE(user && password);
+    EXPECT_EQ(user->text(), QStringLiteral("demo01"));
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(QApplication::focusWidget(), password);
+    saveScreenshot(&host, QStringLiteral("dialog_sign_in"));
+    QTest::keyClicks(password, QStringLiteral("111"));
+    QTest::keyClick(password, Qt::Key_Return);
+    spin(30);
+    ASSERT_NE(sheet(), nullptr) << "a failed sign-in closed the dialog";
+    password->clear();
+    QTest::keyClicks(password, QStringLiteral("123456"));
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_TRUE(runTask(std::move(task)));
+    EXPECT_EQ(tried, (QStringList{QStringLiteral("demo01/111"), QStringLiteral("demo01/123456")}));
+}

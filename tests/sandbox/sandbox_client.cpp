@@ -38,7 +38,7 @@ Reply SandboxServer::Impl::clientCall(Call &c)
     const auto cookie = c.cookies.find(kClientCookie);
     const auto sit = cookie == c.cookies.end() ? clientSessions.end() : clientSessions.find(cookie->second);
     if (sit == clientSessions.end())
-        return failReply(401, "会话已失效，请重新选择账套");
+        return failReply(clientNoSessionErrcode, "会话已失效，请重新选择账套");
     const ClientSession &session = sit->second;
 
     if (m == "session.check") {

@@ -84,6 +84,9 @@ struct SandboxServer::Impl {
     json optionGroups = json::array();
     std::map<std::string, json> perms;
     std::optional<int> exitTimeout;
+    // The errcode each server refuses a call with when it holds no session for it.
+    int tenantNoSessionErrcode = 401;
+    int clientNoSessionErrcode = 401;
     // App and card catalogues ("app.list") and the user's home lists, from apps.json.
     json appCatalogue = json::array();
     json cardCatalogue = json::array();

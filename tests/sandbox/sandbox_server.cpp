@@ -740,6 +740,12 @@ void SandboxServer::setExitTimeout(std::optional<int> seconds)
     d->exitTimeout = seconds;
 }
 
+void SandboxServer::setNoSessionErrcode(Server server, int errcode)
+{
+    std::lock_guard lock(d->mu);
+    (server == Server::Tenant ? d->tenantNoSessionErrcode : d->clientNoSessionErrcode) = errcode;
+}
+
 json SandboxServer::tenantRows(const std::string &entity) const
 {
     std::lock_guard lock(d->mu);

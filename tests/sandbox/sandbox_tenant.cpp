@@ -178,12 +178,12 @@ Reply SandboxServer::Impl::tenantCall(Call &c)
         return okReply(sessionRecord(sit->first, sit->second));
     }
     if (sit == tenantSessions.end())
-        return failReply(401, "请先登录");
+        return failReply(tenantNoSessionErrcode, "请先登录");
     const std::string sid = sit->first;
     TenantSession &session = sit->second;
     json *user = findUser(session.userId);
     if (!user)
-        return failReply(401, "请先登录");
+        return failReply(tenantNoSessionErrcode, "请先登录");
 
     // ---- methods of a signed-in user ----
     if (m == "logout") {

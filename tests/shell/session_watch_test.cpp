@@ -314,6 +314,29 @@ TEST_F(SessionWatchTest, SwitchingAccountSetsTellsTheServerWhichSessionIsLeft)
     EXPECT_EQ(jarNames(clientUrl()).size(), 1u);
 }
 
+// A read of the account set being left that answers after the switch (a page's "user.get" on its
+// way when the user chose another account set) never becomes the next account set's user record.
+TEST_F(SessionWatchTest, AReadOfTheSessionLeftNeverFillsTheNextAccountSetsUser)
+{
+    selectFirst();
+    Fault slow;
+    slow.delayMs = 600;
+    sandbox().setFault(Server::Client, "user.get", slow);
+    auto reading = AppUtil::getClientUserInfo(true);
+    ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("user.get").empty(); }));
+    testsupport::runTask(AppUtil::selectAccount(QStringLiteral("1")));
+    EXPECT_FALSE(AppUtil::clientUserInfo.has_value());
+    try {
+        testsupport::runTask(std::move(reading));
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.isCancelled()) << e.message().toStdString();
+    }
+    EXPECT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(50);
+    EXPECT_FALSE(AppUtil::clientUserInfo.has_value()) << "the account set left filled the user record";
+    sandbox().clearFaults();
+}
+
 TEST_F(SessionWatchTest, ClosingTheRootWindowStopsTheWatch)
 {
     AppUtil::sessionCheckPeriodMs = 40;

@@ -4,6 +4,7 @@
 #include "utils/session/page_util.h"
 #include "utils/theme/icon_util.h"
 #include "widgets/controls/popup_menu_button_ex.h"
+#include "widgets/messages/dialog_sheet.h"
 #include "widgets/page.h"
 #include "widgets/views/view_style.h"
 
@@ -42,16 +43,7 @@ bool hasPageBelow(const Page *page)
 
 void closeOpenDialogs()
 {
-    while (QWidget *popup = QApplication::activePopupWidget()) {
-        if (!popup->close())
-            break;
-    }
-    const QWidgetList tops = QApplication::topLevelWidgets();
-    for (QWidget *w : tops) {
-        auto *dialog = qobject_cast<QDialog *>(w);
-        if (dialog && dialog->isVisible())
-            dialog->reject();
-    }
+    ::closeOpenDialogs();
 }
 
 void afterDelay(Page *page, int ms, std::function<void()> action)

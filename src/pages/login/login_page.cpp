@@ -33,18 +33,13 @@
 
 namespace {
 
-constexpr int kUserCodeMin = 6;
-constexpr int kUserCodeMax = 320;
+constexpr int kUserCodeMin = SessionUtil::userCodeMin;
+constexpr int kUserCodeMax = SessionUtil::userCodeMax;
 constexpr int kPasswordMax = 50;
 
 Row loginBody(const QString &userCode, const QString &password, const QString &accountBindId)
 {
-    Row body = Row::object();
-    body["appkey"] = Util::kAppKey;
-    body["user_code"] = toStd(userCode);
-    body["password"] = toStd(Util::generateMd5(password));
-    body["account_bind_id"] = toStd(accountBindId);
-    return body;
+    return SessionUtil::loginBody(userCode, password, accountBindId);
 }
 
 // The binding of the stored session, or "" (also when the stored copy cannot be read).

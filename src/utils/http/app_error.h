@@ -66,6 +66,14 @@ public:
         return e;
     }
     static AppError cancelled() { return AppError(Kind::Cancelled, QString()); }
+    // A call the account-set server refused because it no longer knew the session, which could
+    // not be renewed: the server acted on nothing, and the user must sign in again.
+    static AppError sessionLost(const QString &message)
+    {
+        AppError e(Kind::Server, message);
+        e.m_sessionLost = true;
+        return e;
+    }
     static AppError map(const Row &m)
     {
         AppError e(Kind::Map, QString());
@@ -88,6 +96,9 @@ public:
         return e;
     }
     bool isCancelled() const { return m_kind == Kind::Cancelled; }
+    bool isSessionLost() const { return m_sessionLost; }
+    // The server answered and said no (whatever its reason): it acted on nothing.
+    bool isRefusal() const { return m_kind == Kind::Server || m_kind == Kind::ServerNoText; }
     bool isTransport() const
     {
         return m_kind == Kind::Transport || m_kind == Kind::ConnectTimeout || m_kind == Kind::SendTimeout
@@ -123,5 +134,6 @@ private:
     int m_errcode = 0;
     int m_httpStatus = 0;
     Delivery m_delivery = Delivery::Unknown;
+    bool m_sessionLost = false;
     Row m_reply;
 };

@@ -6,10 +6,12 @@
 #include "utils/session/app_util.h"
 #include "utils/http/http_cookie_manager.h"
 #include "utils/session/perm_util.h"
+#include "utils/http/pending_writes.h"
 #include "utils/http/reply_finished.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -32,6 +34,10 @@ namespace {
 constexpr qint64 kSinkReadBuffer = 256 * 1024;
 
 constexpr int kMaxRedirects = 5;
+
+// Marks on a reply: it writes; it was ended with the session it belonged to.
+constexpr const char *kWriteProperty = "corvaneWrite";
+constexpr const char *kEndedProperty = "corvaneEnded";
 
 QString withTrailingSlash(QString url)
 {
@@ -277,6 +283,8 @@ struct RawRequest {
     ProgressCallback up;
     ProgressCallback down;
     QIODevice *sink = nullptr;
+    // A call that changes data: it outlives the session's end (see HttpUtil::endSessionRequests).
+    bool write = false;
 };
 
 struct RawReply {
@@ -421,6 +429,8 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
             raw = s.nam->sendCustomRequest(r, verb);
         }
         std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+        if (req.write)
+            raw->setProperty(kWriteProperty, true);
         // A body that goes to a file is read as fast as the file takes it: unbounded, Qt's network
         // thread would hold a whole fast download in memory before the first chunk is written.
         if (req.sink)
@@ -436,7 +446,7 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
         noteServerTime(url, raw);
         // What the server may have got of a request that ends in a failure of the connection.
         const AppError::Delivery sent = watch->mayHaveReached() ? AppError::Delivery::Unknown : AppError::Delivery::NotSent;
-        if (watch->cancelled() || s.shutDown)
+        if (watch->cancelled() || s.shutDown || raw->property(kEndedProperty).toBool())
             throw AppError::cancelled().withDelivery(sent);
         if (watch->tooLarge())
             throw AppError::transport(HttpUtil::replyTooLargeText());
@@ -578,6 +588,13 @@ HttpUtil &HttpUtil::getInstance()
 void HttpUtil::shutdown()
 {
     HttpState &s = state();
+    // A write on its way is never cut: the server may be storing it, and cut here the user could
+    // not learn whether it was. Its answer is awaited (its own time-outs bound the wait).
+    if (s.nam && PendingWrites::instance().any()) {
+        QEventLoop loop;
+        QObject::connect(&PendingWrites::instance(), &PendingWrites::settled, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     s.shutDown = true;
     if (!s.nam)
         return;
@@ -594,6 +611,28 @@ void HttpUtil::shutdown()
         QCoreApplication::processEvents();
         if (running.isEmpty())
             break;
+    }
+}
+
+void HttpUtil::endSessionRequests(const QString &serverUrl)
+{
+    HttpState &s = state();
+    if (!s.nam)
+        return;
+    const QUrl server(serverUrl);
+    QList<QPointer<QNetworkReply>> ending;
+    for (QNetworkReply *r : s.nam->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {
+        if (!r->isRunning() || r->property(kWriteProperty).toBool())
+            continue;
+        if (!serverUrl.isEmpty() && !sameOrigin(r->url(), server))
+            continue;
+        ending << r;
+    }
+    for (const QPointer<QNetworkReply> &r : ending) {
+        if (!r)
+            continue;
+        r->setProperty(kEndedProperty, true);
+        r->abort();
     }
 }
 
@@ -710,13 +749,102 @@ QCoro::Task<QByteArray> HttpBody::apiPost(QString method, ApiPostArgs args)
     req.up = std::move(args.onSendProgress);
     req.down = std::move(args.onReceiveProgress);
 
+    // Counted from before the first byte leaves to the end of the wait for the answer.
+    const QString word = PendingWrites::wordOf(method);
+    std::optional<PendingWrites::Scope> writing;
+    if (!word.isEmpty()) {
+        writing.emplace(word);
+        req.write = true;
+    }
     RawReply reply = co_await sendRequest(std::move(req));
     co_return std::move(reply.body);
 }
 
+namespace {
+
+// The top-level errcode of an envelope, read without building the reply's tree: the reading
+// stops once it is found. None when the body holds no such key (or is no JSON object).
+class ErrcodeReader : public nlohmann::json_sax<Row>
+{
+public:
+    std::optional<Row> errcode;
+
+    bool null() override { return value(Row()); }
+    bool boolean(bool v) override { return value(Row(v)); }
+    bool number_integer(number_integer_t v) override { return value(Row(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return value(Row(v)); }
+    bool number_float(number_float_t v, const string_t &) override { return value(Row(v)); }
+    bool string(string_t &v) override { return value(Row(v)); }
+    bool binary(binary_t &) override { return value(Row()); }
+    bool start_object(std::size_t) override { return open(); }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(); }
+    bool end_array() override { return close(); }
+    bool key(string_t &k) override
+    {
+        m_atErrcode = m_depth == 1 && k == "errcode";
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) override { return false; }
+
+private:
+    bool value(Row v)
+    {
+        if (!m_atErrcode)
+            return true;
+        errcode = std::move(v);
+        return false; // found: the rest is not read
+    }
+    bool open()
+    {
+        if (m_atErrcode) {
+            errcode = Row::object(); // not a number: a refusal of an odd shape
+            return false;
+        }
+        ++m_depth;
+        return true;
+    }
+    bool close()
+    {
+        --m_depth;
+        return true;
+    }
+    int m_depth = 0;
+    bool m_atErrcode = false;
+};
+
+// Whether a reply body is the server's refusal (an envelope whose errcode is not 0).
+bool isRefusalBody(const QByteArray &body)
+{
+    ErrcodeReader reader;
+    Row::sax_parse(body.constData(), body.constData() + body.size(), &reader,
+                   Row::input_format_t::json, false);
+    if (!reader.errcode)
+        return false;
+    const Row &code = *reader.errcode;
+    return !(code.is_number() && code.get<double>() == 0);
+}
+
+} // namespace
+
 QCoro::Task<QByteArray> HttpBody::apiClientPost(QString method, ApiPostArgs args)
 {
-    co_return co_await apiPost(clientMethodUrl(method), std::move(args));
+    // Kept for a second try: the first goes out with a copy.
+    ApiPostArgs again = args;
+    const QString sentWith = AppUtil::clientSessionId;
+    QByteArray body = co_await apiPost(clientMethodUrl(method), std::move(args));
+    // Only an answer that says no may lead to a second try: a call that got none may have been
+    // acted on, and is the caller's to settle.
+    const auto pageWent = [&again] { return again.cancelToken && again.cancelToken->isCancelled(); };
+    if (!isRefusalBody(body) || pageWent())
+        co_return body;
+    if (!(co_await AppUtil::clientSessionLost(sentWith)))
+        co_return body; // a refusal of the call itself, the caller's to show
+    if (!(co_await AppUtil::renewClientSession(sentWith)))
+        throw AppError::sessionLost(HttpUtil::sessionLostText());
+    if (pageWent())
+        throw AppError::cancelled();
+    co_return co_await apiPost(clientMethodUrl(method), std::move(again));
 }
 
 Row HttpBody::unwrapBody(const QByteArray &body, const std::function<std::optional<Row>(const QByteArray &)> &parse, bool allRes)
@@ -740,24 +868,12 @@ QCoro::Task<Row> HttpUtil::apiPost(QString method, ApiPostArgs args)
 
 QCoro::Task<Row> HttpUtil::apiClientPost(QString method, ApiPostArgs args)
 {
-    // Kept for a second try: the first goes out with a copy.
-    ApiPostArgs again = args;
-    try {
-        co_return co_await apiPost(clientMethodUrl(method), std::move(args));
-    } catch (const AppError &e) {
-        // Any other failure, or one whose page went, is the caller's.
-        if (!isNoSession(e) || (again.cancelToken && again.cancelToken->isCancelled()))
-            throw;
-    }
-    // The account-set server refused the call without acting on it because it no longer knows
-    // the session (it restarted): with a new session the very call is sent once more, so the
-    // user's work goes on where it was instead of being stranded on a page that can only fail.
-    if (!(co_await AppUtil::renewClientSession()))
-        throw AppError::server(noSessionErrcode, sessionLostText());
-    co_return co_await apiPost(clientMethodUrl(method), std::move(again));
+    const bool allRes = args.allRes;
+    const QByteArray body = co_await HttpBody::apiClientPost(std::move(method), std::move(args));
+    co_return HttpBody::unwrapBody(body, [](const QByteArray &text) { return parseJson(text); }, allRes);
 }
 
-bool HttpUtil::isNoSession(const AppError &e) { return e.kind() == AppError::Kind::Server && e.errcode() == noSessionErrcode; }
+bool HttpUtil::isNoSession(const AppError &e) { return e.isSessionLost(); }
 
 QString HttpUtil::sessionLostText()
 {

@@ -90,6 +90,11 @@ public:
     // has ended (a request left waiting would keep its whole chain of callers allocated).
     static void shutdown();
     QNetworkAccessManager *getHttpClient() { return httpClient(); }
+    // Ends the reads still on their way to `serverUrl`'s origin (every server when empty) as
+    // cancelled: the session they belong to ended (a logout, another account set), and their
+    // waits, masks and replies must not reach what comes next. Writes (see PendingWrites) go on
+    // to their answer: cut, nobody could tell whether the server stored them.
+    static void endSessionRequests(const QString &serverUrl = {});
     static HttpCookieManager &cookieManager();
 
     // The tenant server's base URL: the build setting CORVANE_TENANT_BASE_URL unless changed
@@ -105,14 +110,16 @@ public:
     // envelope: errcode 0 gives data (or the whole reply with allRes), anything else raises
     // the server's errmsg.
     static QCoro::Task<Row> apiPost(QString method, ApiPostArgs args = {});
-    // As apiPost, on the selected account-set server. A refusal for a session the server no
-    // longer knows (noSessionErrcode: the server restarted) renews the session in place
-    // (AppUtil::renewClientSession) and sends the call once more; when no new session can be
-    // had, the call fails with sessionLostText().
+    // As apiPost, on the selected account-set server. A server that no longer knows the session
+    // (it restarted) refuses every call, with a code of its own: so a refused call asks the
+    // server about the session ("session.check" of the current one), and when that is refused
+    // too the session is lost. It is then renewed in place (AppUtil::renewClientSession, which
+    // asks the user to sign in again when the tenant login went as well) and the refused call
+    // sent once more: a server that did not know the session acted on nothing. A call without
+    // an answer (its outcome unknown) is never sent again. When no new session can be had, the
+    // call fails with sessionLostText().
     static QCoro::Task<Row> apiClientPost(QString method, ApiPostArgs args = {});
-    // The errcode both servers refuse a call with when they hold no live session for it.
-    static constexpr int noSessionErrcode = 401;
-    // A server's refusal of a call because it holds no live session for it.
+    // A call that failed because the session was lost and could not be renewed.
     static bool isNoSession(const AppError &e);
     static QString sessionLostText();
 

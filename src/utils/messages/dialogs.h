@@ -53,6 +53,8 @@ struct InputDialogOptions {
 using TextOkAction = std::function<QCoro::Task<bool>(QString text)>;
 using RowOkAction = std::function<QCoro::Task<bool>(Row value)>;
 using RowsOkAction = std::function<QCoro::Task<bool>(Rows checked)>;
+// The sign-in of a dialog: true when it succeeded (the dialog closes then).
+using SignInAction = std::function<QCoro::Task<bool>(QString userCode, QString password)>;
 
 class Dialogs
 {
@@ -85,6 +87,17 @@ public:
     // items (kept also when cancelled, so `items` must outlive the dialog); OK calls `onOk` with the
     // checked items in list order.
     virtual QCoro::Task<bool> showMultiCheckListDialog(Rows &items, RowsOkAction onOk) = 0;
+    // "重新登录" over the page: `reason` above the fields "账号或邮箱" (holding `userCode`) and
+    // "登录密码" (focused when the code is filled in), with "取消" and "登录"; 登录 and Enter in the
+    // password run `onOk`, which shows its own failures, and the dialog stays until it succeeds.
+    // Dialogs without a sign-in answer false.
+    virtual QCoro::Task<bool> showSignInDialog(QString userCode, QString reason, SignInAction onOk)
+    {
+        Q_UNUSED(userCode);
+        Q_UNUSED(reason);
+        Q_UNUSED(onOk);
+        co_return false;
+    }
 
     static Dialogs *instance();
     // The installer keeps ownership; passing nullptr uninstalls (then every dialog answers false).

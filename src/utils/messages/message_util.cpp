@@ -304,6 +304,14 @@ void LoadingScope::offerCancel(const QString &cancelText, std::function<void()> 
         });
 }
 
+QStringList LoadingScope::openTexts()
+{
+    QStringList texts;
+    for (const OpenScope &s : g_scopes)
+        texts << s.text;
+    return texts;
+}
+
 void LoadingScope::release()
 {
     if (!m_open)

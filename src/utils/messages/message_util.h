@@ -6,6 +6,7 @@
 #include "utils/row.h"
 
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 
@@ -70,6 +71,8 @@ public:
     void offerCancel(const QString &cancelText, std::function<void()> onCancel);
     // Closes the scope now (idempotent).
     void release();
+    // The texts of the scopes open now, oldest first.
+    static QStringList openTexts();
 
 private:
     bool m_open = true;

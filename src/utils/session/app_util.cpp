@@ -10,7 +10,9 @@
 #include "utils/messages/navigator.h"
 #include "utils/session/option_util.h"
 #include "utils/session/session_util.h"
+#include "utils/session/local_store.h"
 #include "utils/session/store.h"
+#include "utils/messages/dialogs.h"
 #include "utils/platform/url_launcher.h"
 #include "utils/platform/wechat_util.h"
 
@@ -63,18 +65,62 @@ QCoro::Task<Row> postAccountSelect(QString accountBindId, QString leftSessionId)
     co_return reply;
 }
 
-// The tenant server's "logout". A refusal because the server holds no session for us (it
-// restarted and forgot its logins) leaves nothing to end: the logout is done. Refused as a
-// failure, it would be refused again at every try and keep the user in the account set.
+// Whether the tenant server holds no login for us any more: its "session.check" answers with no
+// session (it restarted and forgot its logins, or we were logged out elsewhere). A check that
+// gets no answer tells nothing: false.
+QCoro::Task<bool> tenantLoginGone()
+{
+    try {
+        const Row data = co_await SessionUtil::httpCheckSession();
+        co_return data.is_null() || !Session::fromJson(data).isValid();
+    } catch (const AppError &) {
+        co_return false;
+    }
+}
+
+// The tenant server's "logout". A refusal while the server holds no login for us leaves nothing
+// to end: the logout is done. Refused as a failure, it would be refused again at every try and
+// keep the user in the account set.
 QCoro::Task<void> postLogout(QString clientSessionId)
 {
     ApiPostArgs args = withBody(idBody("client_session_id", clientSessionId));
+    std::optional<AppError> refused;
     try {
         co_await HttpUtil::apiPost(QStringLiteral("logout"), std::move(args));
     } catch (const AppError &e) {
-        if (!HttpUtil::isNoSession(e))
+        if (!e.isRefusal())
             throw;
+        refused = e;
     }
+    if (refused && !(co_await tenantLoginGone()))
+        throw *refused;
+}
+
+// The sign-in over the page: the typed user code and password checked as the sign-in page
+// checks them, then "login" for the stored session's binding, the session stored.
+QCoro::Task<bool> signInWith(QString userCode, QString password, QString accountBindId)
+{
+    const QString code = userCode.trimmed();
+    if (code.size() < SessionUtil::userCodeMin || code.size() > SessionUtil::userCodeMax) {
+        MessageUtil::showErrorMessage(QStringLiteral("用户信息不存在"));
+        co_return false;
+    }
+    if (password.isEmpty()) {
+        MessageUtil::showErrorMessage(QStringLiteral("用户密码不正确"));
+        co_return false;
+    }
+    ApiPostArgs args = withBody(SessionUtil::loginBody(code, password, accountBindId));
+    const std::optional<Row> reply = co_await Util::execFuture(HttpUtil::apiPost(QStringLiteral("login"), std::move(args)));
+    if (!reply)
+        co_return false;
+    Row map = reply->is_object() ? *reply : Row::object();
+    const std::optional<Session> session = co_await SessionUtil::saveStoredSession(std::move(map));
+    if (!session) {
+        MessageUtil::showErrorMessage(QStringLiteral("登录没有成功，请重试"));
+        co_return false;
+    }
+    co_await LocalStore::instance().setValue(QString::fromLatin1(SessionUtil::lastUserCodeKey), Row(toStd(code)));
+    co_return true;
 }
 
 QString sessionAccountBindId()
@@ -114,7 +160,10 @@ QCoro::Task<Row> AppUtil::getClientAppUserPerms(QString appId, std::optional<Can
     ApiPostArgs args;
     args.data = std::move(body);
     args.cancelToken = std::move(token);
+    const quint64 generation = selectionGeneration;
     Row perms = co_await HttpUtil::apiClientPost(QStringLiteral("app_user_perm.get"), std::move(args));
+    if (generation != selectionGeneration)
+        throw AppError::cancelled();
     if (!perms.is_null() && !perms.empty())
         clientAppPerms.insert(appId, perms);
     co_return perms;
@@ -196,6 +245,10 @@ QCoro::Task<void> AppUtil::selectAccount(QString accountBindId)
         throw;
     }
     stillCurrent();
+    // What the account set being left still has on its way ends with it: a read of its session
+    // must not fill the state of the next one, nor keep its page's mask up.
+    if (!previousUrl.isEmpty())
+        HttpUtil::endSessionRequests(previousUrl);
     clearData();
     co_await SessionUtil::checkSession();
     stillCurrent();
@@ -244,8 +297,27 @@ std::shared_ptr<Renewal> g_renewal;
 
 } // namespace
 
-QCoro::Task<bool> AppUtil::renewClientSession()
+QCoro::Task<bool> AppUtil::clientSessionLost(QString sentWith)
 {
+    if (clientHttpUrl.isEmpty())
+        co_return false;
+    if (clientSessionId != sentWith || g_renewal)
+        co_return true;
+    const QString name = sessionWatchCookieName.isEmpty() ? QString::fromLatin1(HttpUtil::clientSessionCookieName)
+                                                          : sessionWatchCookieName;
+    bool refused = false;
+    try {
+        co_await clientHttpCheckSession(clientHttpUrl, name, clientSessionId);
+    } catch (const AppError &e) {
+        refused = e.isRefusal();
+    }
+    co_return refused || clientSessionId != sentWith;
+}
+
+QCoro::Task<bool> AppUtil::renewClientSession(QString lostSessionId)
+{
+    if (!clientSessionId.isEmpty() && clientSessionId != lostSessionId && !g_renewal)
+        co_return true;
     if (const std::shared_ptr<Renewal> running = g_renewal) {
         if (!running->done.isCancelled())
             co_await qCoro(running->done.state(), &CancelTokenState::cancelled);
@@ -266,8 +338,30 @@ QCoro::Task<bool> AppUtil::renewClientSession()
     const QString previousJarName =
         HttpCookieManager::clientJarCookieName(QUrl(previousUrl), HttpUtil::cookieManager().clientCookieName());
     try {
-        const LoadingScope loading(QStringLiteral("账套会话已失效，正在重新连接账套…"));
-        Row reply = co_await postAccountSelect(bindId, clientSessionId);
+        std::optional<LoadingScope> loading(std::in_place, QStringLiteral("账套会话已失效，正在重新连接账套…"));
+        Row reply;
+        std::optional<AppError> refused;
+        try {
+            reply = co_await postAccountSelect(bindId, clientSessionId);
+        } catch (const AppError &e) {
+            if (!e.isRefusal())
+                throw;
+            refused = e;
+        }
+        if (refused) {
+            // The tenant server refused the selection: when it holds no login for us either (it
+            // restarted, or we were logged out elsewhere), the user signs in again over the page
+            // and the selection follows; the page and its edits stay as they are.
+            loading.reset();
+            if (!(co_await tenantLoginGone()))
+                throw *refused;
+            stillCurrent();
+            if (!(co_await signInAgain()))
+                throw *refused;
+            stillCurrent();
+            loading.emplace(QStringLiteral("正在重新连接账套…"));
+            reply = co_await postAccountSelect(bindId, clientSessionId);
+        }
         stillCurrent();
         co_await takeClientSession(std::move(reply), previousUrl, previousJarName, stillCurrent);
         renewal->renewed = true;
@@ -277,6 +371,28 @@ QCoro::Task<bool> AppUtil::renewClientSession()
     g_renewal.reset();
     renewal->done.cancel();
     co_return renewal->renewed;
+}
+
+QCoro::Task<bool> AppUtil::signInAgain()
+{
+    Dialogs *dialogs = Dialogs::instance();
+    if (!dialogs)
+        co_return false;
+    QString userCode = jsonText(LocalStore::instance().value(QString::fromLatin1(SessionUtil::lastUserCodeKey)));
+    QString bindId;
+    try {
+        if (const std::optional<Session> stored = SessionUtil::getStoredSession()) {
+            bindId = stored->accountBindId;
+            if (userCode.isEmpty())
+                userCode = stored->accountCode;
+        }
+    } catch (const AppError &) {
+    }
+    if (bindId.isEmpty() && accountBindInfo)
+        bindId = rowText(*accountBindInfo, "account_bind_id");
+    SignInAction signIn = [bindId](QString code, QString password) { return signInWith(code, password, bindId); };
+    co_return co_await dialogs->showSignInDialog(userCode, QStringLiteral("登录已失效，请重新登录。登录后可继续当前的操作。"),
+                                                 std::move(signIn));
 }
 
 QCoro::Task<Row> AppUtil::clientHttpCheckSession(QString url, QString name, QString sessionId)
@@ -314,7 +430,10 @@ QCoro::Task<std::optional<Row>> AppUtil::getUserInfo(bool reload)
         saasUserInfo.reset();
         co_return std::nullopt;
     }
+    const quint64 generation = selectionGeneration;
     Row data = co_await HttpUtil::apiPost(QStringLiteral("saas_userinfo.get"));
+    if (generation != selectionGeneration)
+        throw AppError::cancelled();
     if (!data.is_object())
         throw AppError::text(HttpUtil::badReplyText());
     saasUserInfo = std::move(data);
@@ -328,11 +447,18 @@ QCoro::Task<std::optional<Row>> AppUtil::getClientUserInfo(bool reload)
         std::optional<Row> cached = clientUserInfo;
         co_return cached;
     }
+    // A switch or a logout while this waits makes the reply another account set's: it must not
+    // become the user record of the one selected now.
+    const quint64 generation = selectionGeneration;
     const std::optional<Row> user = co_await getUserInfo();
+    if (generation != selectionGeneration)
+        throw AppError::cancelled();
     if (!user)
         co_return std::nullopt;
     Row data = co_await HttpUtil::apiClientPost(QStringLiteral("user.get"),
                                                 withBody(idBody("id", rowText(*user, "bind_user_id"))));
+    if (generation != selectionGeneration)
+        throw AppError::cancelled();
     if (data.is_object()) {
         if (ClientConfig::customerAbbrevAsName) {
             const QString abbrev = rowText(data, "default_customer_abbrev");
@@ -460,6 +586,9 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
     stopSessionWatch();
     stopExitCountdown();
     ++selectionGeneration; // a selection still on its way must not log back in
+    // The session's reads end with it, and their masks with them: the sign-in page takes keys at
+    // once. (Its writes go on to their answer.)
+    HttpUtil::endSessionRequests();
     SessionUtil::clearStoredSession();
     clearData();
     if (Navigator *nav = Navigator::instance())

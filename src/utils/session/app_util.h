@@ -67,11 +67,21 @@ public:
     // the failure of any step; the watch of the account set being left is stopped first and
     // runs again only when the selection failed before anything was changed.
     static QCoro::Task<void> selectAccount(QString accountBindId);
-    // The account-set server no longer knows the session (it restarted): the same account set is
-    // selected again on the tenant server, whose session still holds, and its new session taken,
-    // without clearing anything of the account set (the user stays where they are). True when
-    // a new session is in place. Calls that meet the lost session at once share one renewal.
-    static QCoro::Task<bool> renewClientSession();
+    // Whether the account-set session a refused call went with (`sentWith`) is lost: the current
+    // session's "session.check" is refused too (the server answered and does not know it), or
+    // the session was renewed (or is being renewed) since the call left. False when the server
+    // knows the session, and when the check got no answer: the refusal then is the call's own.
+    static QCoro::Task<bool> clientSessionLost(QString sentWith);
+    // The account-set server no longer knows the session `lostSessionId` (it restarted): the same
+    // account set is selected again on the tenant server and its new session taken, without
+    // clearing anything of the account set (the user stays where they are). When the tenant login
+    // is gone too, the user is asked to sign in again over the page (the user code filled in),
+    // and the selection follows. True when a new session is in place (also when another call
+    // renewed it already). Calls that meet the lost session at once share one renewal.
+    static QCoro::Task<bool> renewClientSession(QString lostSessionId);
+    // The sign-in over the page for a tenant login that went: true once the user signed in again
+    // (the new tenant session stored), false when they declined.
+    static QCoro::Task<bool> signInAgain();
     // The data of the account-set server's "session.check" at `url`, sent with the session
     // cookie `name`=`sessionId` unless the jar holds that server's session cookie.
     static QCoro::Task<Row> clientHttpCheckSession(QString url, QString name, QString sessionId);

@@ -2,6 +2,17 @@
 
 #include "utils/http/http_util.h"
 #include "utils/session/local_store.h"
+#include "utils/util.h"
+
+Row SessionUtil::loginBody(const QString &userCode, const QString &password, const QString &accountBindId)
+{
+    Row body = Row::object();
+    body["appkey"] = Util::kAppKey;
+    body["user_code"] = toStd(userCode);
+    body["password"] = toStd(Util::generateMd5(password));
+    body["account_bind_id"] = toStd(accountBindId);
+    return body;
+}
 
 std::optional<Session> SessionUtil::getStoredSession()
 {

@@ -10,6 +10,15 @@ class SessionUtil
 {
 public:
     static constexpr const char *storeKey = "session";
+    // The local key of the user code of the last sign-in with the form.
+    static constexpr const char *lastUserCodeKey = "last_logined_email";
+    // The lengths a user code (or e-mail address) may have.
+    static constexpr int userCodeMin = 6;
+    static constexpr int userCodeMax = 320;
+
+    // The body of the tenant server's "login": the app key, the user code, the password as the
+    // lower-case hex MD5 of its UTF-8 bytes (as typed) and the binding to stay in ("" for none).
+    static Row loginBody(const QString &userCode, const QString &password, const QString &accountBindId);
 
     // The stored session, or none (also for one without a session id). A stored value that
     // does not decode raises AppError.

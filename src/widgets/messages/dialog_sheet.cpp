@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QCheckBox>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -206,6 +207,38 @@ void DialogSheet::setInitialFocus(QWidget *widget)
     m_initialFocus = widget;
     if (widget && isVisible())
         widget->setFocus(Qt::OtherFocusReason);
+}
+
+void closeOpenDialogs()
+{
+    while (QWidget *popup = QApplication::activePopupWidget()) {
+        if (!popup->close())
+            break;
+    }
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible()) {
+            dialog->reject();
+            continue;
+        }
+        for (DialogSheet *sheet : top->findChildren<DialogSheet *>())
+            if (!sheet->isHidden() && !sheet->isBusy()) {
+                // Deleted, it hands its waiter a cancel.
+                sheet->hide();
+                sheet->deleteLater();
+            }
+    }
+}
+
+void DialogSheet::bringToFront()
+{
+    raise();
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && isAncestorOf(focus))
+        return;
+    if (m_initialFocus && m_initialFocus->isVisible())
+        m_initialFocus->setFocus(Qt::OtherFocusReason);
+    else
+        m_panel->setFocus(Qt::OtherFocusReason);
 }
 
 void DialogSheet::relayout()

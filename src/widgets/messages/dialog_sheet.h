@@ -73,6 +73,8 @@ public:
     void finish();
     // The widget that gets the focus when the sheet opens (the card itself when none).
     void setInitialFocus(QWidget *widget);
+    // Above everything else in the window, with the keyboard (kept where it is inside the card).
+    void bringToFront();
     void relayout();
 
     QWidget *panel() const { return m_panel; }
@@ -107,6 +109,13 @@ private:
     AnswerAwaiter *m_waiter = nullptr;
     bool m_busy = false;
 };
+
+// Closes what is open over the program's windows when the session they belong to ends (a logout,
+// another account set): pop-up menus, the dialogs that are windows of their own (window-modal
+// ones opened with open() included) and the sheets inside a window, each answered as cancelled,
+// so a choice made in one cannot reach a page of the session left. A sheet whose OK runs (the
+// one that chose the next account set) ends by itself and stays.
+void closeOpenDialogs();
 
 // The text style of dialog titles and of the plain text contents.
 QFont dialogTitleFont(const QFont &base);

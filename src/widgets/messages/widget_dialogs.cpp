@@ -2,6 +2,7 @@
 
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
+#include "utils/session/session_util.h"
 #include "widgets/controls/line_edit_binding.h"
 #include "widgets/messages/dialog_sheet.h"
 
@@ -326,6 +327,56 @@ QCoro::Task<bool> WidgetDialogs::showInputDialog(QString initialText, TextOkActi
     std::function<QCoro::Task<bool>()> ok;
     if (onOk)
         ok = [onOk, field] { return onOk(field ? field->text() : QString()); };
+    co_return co_await runSheet(sheet, std::move(ok));
+}
+
+QCoro::Task<bool> WidgetDialogs::showSignInDialog(QString userCode, QString reason, SignInAction onOk)
+{
+    QWidget *host = hostWindow();
+    if (!host)
+        co_return false;
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("signInForm"));
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto *why = dialogTextLabel(reason, box);
+    layout->addWidget(why);
+    auto *userLabel = new QLabel(QStringLiteral("账号或邮箱"), box);
+    auto *user = new QLineEdit(userCode, box);
+    user->setObjectName(QStringLiteral("signInUserCode"));
+    user->setMaxLength(SessionUtil::userCodeMax);
+    userLabel->setBuddy(user);
+    auto *passwordLabel = new QLabel(QStringLiteral("登录密码"), box);
+    auto *password = new QLineEdit(box);
+    password->setObjectName(QStringLiteral("signInPassword"));
+    password->setEchoMode(QLineEdit::Password);
+    password->setMaxLength(50);
+    passwordLabel->setBuddy(password);
+    for (QWidget *w : {static_cast<QWidget *>(userLabel), static_cast<QWidget *>(user), static_cast<QWidget *>(passwordLabel),
+                       static_cast<QWidget *>(password)})
+        layout->addWidget(w);
+    user->setMinimumWidth(260);
+    DialogSheet::Setup desc;
+    desc.title = QStringLiteral("重新登录");
+    desc.alwaysShowTitle = true;
+    desc.okText = QStringLiteral("登录");
+    desc.cancelText = QStringLiteral("取消");
+    auto *sheet = new DialogSheet(host, desc, box);
+    sheet->setInitialFocus(userCode.isEmpty() ? user : password);
+    QPointer<DialogSheet> guard(sheet);
+    connect(user, &QLineEdit::returnPressed, password, [password] { password->setFocus(Qt::TabFocusReason); });
+    connect(password, &QLineEdit::returnPressed, sheet, [guard] {
+        if (guard)
+            guard->deliver({AnswerKind::Ok, {}});
+    });
+    QPointer<QLineEdit> userField(user);
+    QPointer<QLineEdit> passwordField(password);
+    std::function<QCoro::Task<bool>()> ok;
+    if (onOk)
+        ok = [onOk, userField, passwordField] {
+            return onOk(userField ? userField->text() : QString(), passwordField ? passwordField->text() : QString());
+        };
     co_return co_await runSheet(sheet, std::move(ok));
 }
 

@@ -1,5 +1,7 @@
 #include "widgets/messages/widget_overlay.h"
 
+#include "widgets/messages/dialog_sheet.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWindow>
@@ -75,7 +77,6 @@ public:
     {
         m_timer.start();
         show();
-        raise();
     }
     void stop()
     {
@@ -250,7 +251,10 @@ void WidgetOverlay::showCancellableLoading(const QString &text, const QString &c
     }
     m_mask->setGeometry(m_host->rect());
     m_mask->start();
-    m_mask->setFocus(Qt::OtherFocusReason);
+    // A question open over the page stays above the wait and keeps the keyboard: the mask
+    // covers the page beneath, so the user's Enter answers the question, not the mask.
+    if (!keepQuestionsAbove())
+        m_mask->setFocus(Qt::OtherFocusReason);
     // Window shortcuts (Esc, Alt+Left, F5, a page's F-keys) are dispatched before any key press
     // reaches the mask: they are refused at the application while the mask is up.
     qApp->installEventFilter(this);
@@ -258,6 +262,29 @@ void WidgetOverlay::showCancellableLoading(const QString &text, const QString &c
         placeToast();
         m_toast->raise();
     }
+}
+
+bool WidgetOverlay::keepQuestionsAbove()
+{
+    // The sheets in their stacking order. A question whose own OK runs is what the wait is for:
+    // the mask covers it, and every sheet under it.
+    QList<DialogSheet *> sheets;
+    for (QObject *child : m_host->children())
+        if (auto *sheet = qobject_cast<DialogSheet *>(child); sheet && sheet->isVisible())
+            sheets << sheet;
+    DialogSheet *lowestAbove = nullptr;
+    for (DialogSheet *sheet : sheets) {
+        if (sheet->isBusy())
+            lowestAbove = nullptr;
+        else if (!lowestAbove)
+            lowestAbove = sheet;
+    }
+    if (!lowestAbove) {
+        m_mask->raise();
+        return false;
+    }
+    m_mask->stackUnder(lowestAbove);
+    return true;
 }
 
 void WidgetOverlay::hideLoading()

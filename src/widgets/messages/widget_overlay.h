@@ -51,6 +51,9 @@ protected:
 
 private:
     void placeToast();
+    // Puts the mask under the questions open over the page (above everything else); true when
+    // one stays above it.
+    bool keepQuestionsAbove();
 
     QWidget *m_host;
     LoadingMask *m_mask;

@@ -244,6 +244,13 @@ QCoro::Task<void> MyPage::shareApp()
 void MyPage::rebuild()
 {
     QList<QWidget *> rows;
+    auto tile = [](const QString &name, const QString &value, std::function<void()> onTap) {
+        AppItem item;
+        item.name = name;
+        item.value = value;
+        item.onTap = std::move(onTap);
+        return item;
+    };
     if (m_loaded) {
         // User card.
         auto *card = new UserCard();
@@ -302,13 +309,6 @@ void MyPage::rebuild()
         }
 
         QList<AppItem> info;
-        auto tile = [](const QString &name, const QString &value, std::function<void()> onTap) {
-            AppItem item;
-            item.name = name;
-            item.value = value;
-            item.onTap = std::move(onTap);
-            return item;
-        };
         const QString bindId = m_binding.accountBindId;
         info << tile(QStringLiteral("企业信息"), m_binding.customerName, [] { openRoute(QStringLiteral("/saas_customer")); });
         info << tile(QStringLiteral("帐套信息"), m_binding.accountName,
@@ -330,7 +330,10 @@ void MyPage::rebuild()
         auto *infoCard = WidgetUtil::divideTilesCard(info);
         infoCard->setObjectName(QStringLiteral("infoCard"));
         rows << infoCard;
-
+    }
+    {
+        // Also when the user could not be read (a login that went): 系统设置 holds 退出登录, the
+        // way to the sign-in page.
         QList<AppItem> settings;
         settings << tile(QStringLiteral("操作教程"), QString(), [] {
             Row args = Row::object();

@@ -1,0 +1,42 @@
+#pragma once
+// The server calls on their way that change data (a save, an audit, a delete ...). Whoever ends
+// the program or the session asks here first: a write stopped half-way leaves the user not
+// knowing whether the bill was stored, which is worse than waiting for its answer.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class PendingWrites : public QObject
+{
+    Q_OBJECT
+public:
+    static PendingWrites &instance();
+
+    // The word of what a method does when it writes ("保存", "删除", "审核" ...), empty for a
+    // read. The verb is the method's last part ("sale_outbound.add" -> "add"), query cut off.
+    static QString wordOf(const QString &method);
+
+    // Held for the life of one write; the last one to end emits settled().
+    class Scope
+    {
+    public:
+        explicit Scope(QString word);
+        ~Scope();
+        Scope(const Scope &) = delete;
+        Scope &operator=(const Scope &) = delete;
+
+    private:
+        QString m_word;
+    };
+
+    bool any() const { return !m_words.isEmpty(); }
+    // The words of the writes on their way, oldest first.
+    QStringList words() const { return m_words; }
+
+Q_SIGNALS:
+    void settled();
+
+private:
+    PendingWrites() = default;
+    QStringList m_words;
+};
