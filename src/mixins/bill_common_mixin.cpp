@@ -39,6 +39,8 @@ QCoro::Task<void> BillCommonMixin::doSave(Row params)
     if (!reply || token.isCancelled())
         co_return;
     dataChanged = false;
+    // The bill is now in the state it was saved in (its badge), though the page does not read it again.
+    dataItem["state"] = audited ? 1 : 0;
     if (!audited) {
         repaint();
         co_return;

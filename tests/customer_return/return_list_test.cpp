@@ -158,9 +158,9 @@ TEST_F(ReturnListTest, FilterPagesRoundTripTheirFields)
         BillFilterPageState filter(c.decl);
         EXPECT_EQ(filter.title(), QString::fromUtf8(c.title));
         EXPECT_EQ(filter.formFields(), c.fields);
-        // The return mode is a freight mode record, picked from one route.
+        // The return mode is picked from the return modes' own list.
         const FilterFieldSettings mode = filter.fieldSettings().value(QStringLiteral("return_mode_name"));
-        EXPECT_EQ(rowText(mode.tapParams, "pageName"), "/client_freight_mode_list");
+        EXPECT_EQ(rowText(mode.tapParams, "pageName"), "/client_return_mode_list");
     }
     // The list hands its filter to its page and takes the page's answer.
     SaleInboundReturnListPageState state;

@@ -563,3 +563,29 @@ TEST_F(ReturnViewTest, TheCompanyReturnHasTheSameBlockStripAndFooter)
     EXPECT_TRUE(grab(wide.get(), QStringLiteral("company_return_block_new_1400")));
     EXPECT_TRUE(grab(phone.get(), QStringLiteral("company_return_footer_420")));
 }
+
+// 退货方式 opens the return modes' own list (not the freight modes, whose ids are another
+// dictionary's) with the bill's mode marked and only enabled modes asked for; the mode tapped
+// there (换季退货, id 2) is the bill's and shows by its name.
+TEST_F(ReturnViewTest, TheReturnModeIsPickedFromTheReturnModesList)
+{
+    for (bool notice : {false, true}) {
+        SCOPED_TRACE(notice ? "notice" : "return");
+        auto page = openReturn(Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})"), 1400, notice);
+        ASSERT_TRUE(waitFor([&] { return ready(page.get(), true); }));
+        auto *mode = qobject_cast<QAbstractButton *>(page->headerControl(QStringLiteral("return_mode_id")));
+        ASSERT_NE(mode, nullptr);
+        for (const char *expectedSelected : {"[]", R"(["2"])"}) {
+            nav.clear();
+            nav.scriptResult(Row::parse(R"({"id": "2", "name": "换季退货"})"));
+            QTest::mouseClick(mode, Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return !nav.calls().empty() && mode->text() == QStringLiteral("换季退货"); }));
+            EXPECT_EQ(nav.calls()[0].route, "/client_return_mode_list");
+            EXPECT_EQ(nav.calls()[0].args["selectType"], 0);
+            EXPECT_EQ(nav.calls()[0].args["selectedItems"], Row::parse(expectedSelected));
+            EXPECT_EQ(nav.calls()[0].args["filter"], Row::parse(R"({"state": 1})"));
+        }
+        EXPECT_TRUE(page->state()->dataChanged);
+        EXPECT_EQ(rowText(page->state()->dataItem, "return_mode_id"), "2");
+    }
+}

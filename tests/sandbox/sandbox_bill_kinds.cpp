@@ -20,6 +20,7 @@ const PartyJoin kFreight{"freight_mode_id", "freight_mode", "freight_mode"};
 const PartyJoin kAccount{"balance_account_id", "balance_account", "balance_account"};
 const PartyJoin kReturnMode{"return_mode_id", "return_mode", "return_mode"};
 const PartyJoin kFeeItem{"item_id", "fee_item", "item"};
+const PartyJoin kCompany{"company_id", "company", "company"};
 
 const ChoiceName kPdType{"pdtype", {{"1", "全盘"}, {"2", "抽盘"}}};
 const ChoiceName kPdTimes{"pdtimes", {{"1", "一盘"}, {"2", "二盘"}, {"3", "三盘"}}};
@@ -91,12 +92,29 @@ std::vector<BillKindDecl> buildKinds()
             k.priceField = "unit_price";
     }
 
-    // Money bills: one amount and no goods lines.
+    // Money bills: one amount and no goods lines. The money editors send `bill_date` null until
+    // the user picks a date, so these are dated by the server.
     t.push_back({"payable_fee", "应付费用单", {kSupplier, kFeeItem}, {}, {{"供应商", "supplier_name"}, {"费用", "item_name"}}, false});
+    t.back().datedByServer = true;
     t.push_back({"receivable_fee", "应收费用单", {kCustomer, kFeeItem}, {}, {{"客户", "customer_name"}, {"费用", "item_name"}}, false});
     t.push_back({"payment", "付款单", {kSupplier, kAccount}, {}, {{"供应商", "supplier_name"}, {"账户", "balance_account_name"}}, false});
-    t.push_back({"receipt", "收款单", {kCustomer, kPfSalesman, kAccount}, {},
+    t.back().datedByServer = true;
+    t.push_back({"receipt", "收款单", {kCustomer, kPfSalesman, kAccount, kCompany}, {},
                  {{"客户", "customer_name"}, {"销售员", "salesman_name"}, {"账户", "balance_account_name"}}, false});
+    t.back().datedByServer = true;
+    t.push_back({"receipt_multipay", "多支付收款单", {kCustomer, kPfSalesman, kCompany}, {},
+                 {{"客户", "customer_name"}, {"销售员", "salesman_name"}}, false});
+    t.back().datedByServer = true;
+    // The shop fee: its list shows the fee item's name as `fee_name`; the amount arrives as text.
+    t.push_back({"shop_fee", "店铺费用单", {kShop, {"fee_item_id", "fee_item", "fee_item"}, {"fee_item_id", "fee_item", "fee"}}, {},
+                 {{"店铺", "shop_name"}, {"费用", "fee_item_name"}}, false});
+    t.back().datedByServer = true;
+    t.back().numberKeys = {"amount"};
+    // The un-audit request: its bill kind's name and list route joined from the kind, dated and
+    // made by the server; carrying it out is the server's (EntityStore).
+    t.push_back({"unaudit_apply", "反审核申请", {{"bill_type_id", "unaudit_bill_type", "bill_type", "route_page_name"}}, {},
+                 {{"单据类型", "bill_type_name"}, {"单据编号", "bill_code"}}, false});
+    t.back().datedByServer = true;
     return t;
 }
 
@@ -311,6 +329,8 @@ void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before,
             bill[prefix + "_name"] = party ? jsonText((*party)["name"]) : std::string();
         if (!party || party->contains("code"))
             bill[prefix + "_code"] = party ? jsonText((*party)["code"]) : std::string();
+        if (j.alsoKey)
+            bill[j.alsoKey] = party ? party->value(j.alsoKey, json("")) : json("");
     }
     for (const ChoiceName &c : kind.choices) {
         if (!saved.count(c.key))
@@ -444,6 +464,39 @@ void startNewBill(json &bill, const json *caller)
         bill["cuser_name"] = jsonText(caller->value("name", json()));
     }
     bill["created_at"] = localNow();
+}
+
+void normalizeSavedValues(const BillKindDecl &kind, json &bill, const json &before, bool adding, const std::string &day)
+{
+    if (kind.datedByServer && jsonText(bill.value("bill_date", json())).empty()) {
+        const std::string stored = jsonText(before.value("bill_date", json()));
+        bill["bill_date"] = adding || stored.empty() ? day : stored;
+    }
+    for (const char *key : kind.numberKeys) {
+        const json v = bill.value(key, json());
+        if (v.is_string() && isNumberText(v.get<std::string>()))
+            bill[key] = moneyValue(cents(numberOf(v)));
+    }
+}
+
+bool offersForTaking(const std::string &entity, const json &row, const json &filter)
+{
+    if (entity != "order" || jsonText(filter.value("for", json())) != "sale_distribute")
+        return true;
+    return truthy(row.value("state", json())) && !truthy(row.value("finished", json())) && !truthy(row.value("canceled", json()));
+}
+
+std::string takeOverRefusal(const std::string &entity, const json &row, const json &extra)
+{
+    if (entity != "order" || !extra.is_object() || jsonText(extra.value("for", json())) != "sale_distribute")
+        return {};
+    if (truthy(row.value("canceled", json())))
+        return "订货单[" + jsonText(row.value("code", json())) + "]已作废，不能配货";
+    if (truthy(row.value("finished", json())))
+        return "订货单[" + jsonText(row.value("code", json())) + "]已完成，不能配货";
+    if (!truthy(row.value("state", json())))
+        return "订货单[" + jsonText(row.value("code", json())) + "]未审核，不能配货";
+    return {};
 }
 
 json billPrintData(const BillKindDecl &kind, const json &bill, const json &extra)

@@ -17,6 +17,8 @@ struct PartyJoin {
     const char *idKey;
     const char *entity;
     const char *prefix;
+    // A key of the joined row the bill also answers with (a bill type's list route); null: none.
+    const char *alsoKey = nullptr;
 };
 
 // A choice stored as its value, answered with its name beside it (`key` + "_name").
@@ -41,6 +43,11 @@ struct BillKindDecl {
     // The goods field a barcode read prices at on this kind; null: the field of the bill's
     // Outbound mode (the wholesale kinds).
     const char *priceField = nullptr;
+    // A bill saved without a date is dated by the server's day, and a later save that sends no
+    // date keeps the one it has (the money bills send `bill_date` null until the user picks one).
+    bool datedByServer = false;
+    // Keys the server keeps as numbers whatever text the save sends (an amount column).
+    std::vector<const char *> numberKeys = {};
 };
 
 // The declared kind of an entity, or null.
@@ -61,6 +68,19 @@ void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before,
 // What the server sets on a bill it creates: a draft (state 0) unless the save named a state,
 // made by `caller` (the signed-in user's row; null: no maker) now.
 void startNewBill(json &bill, const json *caller);
+
+// What the server makes of a save's values before it stores them: a null or empty date of a kind
+// dated by the server becomes `day` on a new bill and the stored date on a saved one; a number key
+// sent as text becomes the number.
+void normalizeSavedValues(const BillKindDecl &kind, json &bill, const json &before, bool adding, const std::string &day);
+
+// Whether a list asked for bills to take another bill from (its filter's "for") offers `row`: the
+// distribution takes only an audited order that is neither finished nor cancelled.
+bool offersForTaking(const std::string &entity, const json &row, const json &filter);
+
+// The refusal of "<entity>.get" asked for taking a bill over (its "extra" {for}), when the server
+// refuses that bill; empty when it gives the bill.
+std::string takeOverRefusal(const std::string &entity, const json &row, const json &extra);
 
 // The row state a bill's list row is coloured by (`state_code`) after its state, finish or
 // cancel changed: "canceled", "finished", "draft" while unaudited; an audited draft loses its

@@ -201,6 +201,8 @@ std::optional<Reply> EntityStore::call(const std::string &entity, const std::str
         return save(entity, b, false, caller);
     if (verb == "del")
         return del(entity, b);
+    if (verb == "state" && storageName(entity) == "unaudit_apply")
+        return carryOutUnaudit(b, caller);
     if (verb == "state")
         return flag(entity, b, "state", "state", 1);
     if (verb == "finish")
@@ -241,6 +243,15 @@ Reply EntityStore::list(const std::string &entity, const json &body)
         ResultSet rs;
         rs.entity = name;
         rs.rows = queryRows(e.rows, body, today_);
+        // A picker of bills to take a bill from offers only those the server lets it take.
+        const json filter = body.value("filter", json::object());
+        if (filter.is_object() && filter.contains("for")) {
+            json offered = json::array();
+            for (auto &row : rs.rows)
+                if (offersForTaking(name, row, filter))
+                    offered.push_back(std::move(row));
+            rs.rows = std::move(offered);
+        }
         rs.total = json::object();
         for (const auto &field : e.sumFields) {
             double sum = 0;
@@ -349,6 +360,8 @@ Reply EntityStore::get(const std::string &entity, const json &body)
     const json *row = find(entity, jsonText(body.value("id", json())));
     if (!row)
         return failReply(1, "数据不存在或已被删除");
+    if (const std::string refusal = takeOverRefusal(storageName(entity), *row, body.value("extra", json())); !refusal.empty())
+        return failReply(1, refusal);
     // A long list given in short is written out when the row is read, not when the data set loads.
     json out = *row;
     if (out.is_object())
@@ -424,6 +437,7 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
     // A bill reads back as the servers answer it: names joined, goods lines as goods entries,
     // totals counted.
     if (const BillKindDecl *kind = billKindDecl(storageName(entity))) {
+        normalizeSavedValues(*kind, *row, before, adding, today_.empty() ? localToday() : today_);
         if (adding)
             startNewBill(*row, caller);
         else if (data.contains("state"))
@@ -455,6 +469,42 @@ Reply EntityStore::del(const std::string &entity, const json &body)
         }
     }
     return failReply(1, "数据不存在或已被删除");
+}
+
+Reply EntityStore::carryOutUnaudit(const json &body, const json *caller)
+{
+    json *request = find("unaudit_apply", jsonText(body.value("id", json())));
+    if (!request)
+        return failReply(1, "数据不存在或已被删除");
+    if (boolOf(request->value("state", json()), false))
+        return failReply(1, "该申请已经处理过了");
+    // The bill kind names its list route ("/client_sale_outbound_list"): its entity is the bill's.
+    const json *type = find("unaudit_bill_type", jsonText(request->value("bill_type_id", json())));
+    std::string route = type ? jsonText(type->value("route_page_name", json())) : std::string();
+    const std::string head = "/client_", tail = "_list";
+    json *bill = nullptr;
+    if (route.rfind(head, 0) == 0 && route.size() > head.size() + tail.size()
+        && route.compare(route.size() - tail.size(), tail.size(), tail) == 0) {
+        const std::string billEntity = route.substr(head.size(), route.size() - head.size() - tail.size());
+        const std::string code = jsonText(request->value("bill_code", json()));
+        if (auto it = entities_.find(billEntity); it != entities_.end() && !code.empty())
+            for (auto &row : it->second.rows)
+                if (jsonText(row.value("code", json())) == code)
+                    bill = &row;
+    }
+    if (!bill)
+        return failReply(1, "没有找到要反审核的单据");
+    if (!boolOf(bill->value("state", json()), false))
+        return failReply(1, "单据[" + jsonText(bill->value("code", json())) + "]未审核，不能反审核");
+    (*bill)["state"] = 0;
+    refreshStateCode(*bill);
+    (*request)["state"] = 1;
+    if (caller && caller->is_object()) {
+        (*request)["upuser_id"] = jsonText(caller->value("id", json()));
+        (*request)["upuser_name"] = jsonText(caller->value("name", json()));
+    }
+    (*request)["unaudited_date"] = localNow();
+    return okReply(*request);
 }
 
 Reply EntityStore::flag(const std::string &entity, const json &body, const std::string &bodyKey,

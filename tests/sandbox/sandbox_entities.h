@@ -58,6 +58,9 @@ private:
     Reply list(const std::string &entity, const json &body);
     Reply get(const std::string &entity, const json &body);
     Reply save(const std::string &entity, const json &body, bool adding, const json *caller);
+    // "unaudit_apply.state": the request's bill taken back to unaudited, the request marked
+    // carried out by the caller now.
+    Reply carryOutUnaudit(const json &body, const json *caller);
     Reply del(const std::string &entity, const json &body);
     Reply flag(const std::string &entity, const json &body, const std::string &bodyKey,
                const std::string &rowKey, const json &defaultValue);

@@ -189,7 +189,7 @@ TEST_F(UnauditTest, UnauditNamesRelatedBillsPostsStateAndReloads)
     };
     const Case cases[] = {
         {"XS0002", "存在关联单据(回款单:[a,b]费用单:[c])，反审核会删除关联单据，确定要反审核[销售出库单XS0002]吗？"},
-        {"XS0001", "确定要反审核[销售出库单XS0001]吗？"},
+        {"XS0003", "确定要反审核[销售出库单XS0003]吗？"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
@@ -211,15 +211,25 @@ TEST_F(UnauditTest, UnauditNamesRelatedBillsPostsStateAndReloads)
         EXPECT_TRUE(footerKeys(page.get()).isEmpty());
         sandbox().clearRequests();
     }
-    // A request without its kind's name or bill does nothing.
-    auto page = openPage(Row::parse(R"({"id": "1"})"));
-    ASSERT_TRUE(waitFor([&] { return ready(page.get()); }));
-    page->state()->dataItem["bill_type_name"] = "";
-    sandbox().clearRequests();
-    const size_t before = dialogs.calls().size();
-    runTask(req(page.get())->doUnaudit());
-    EXPECT_EQ(dialogs.calls().size(), before);
-    EXPECT_TRUE(sandbox().requests("unaudit_bill_detail.get").empty());
+    // A request without its kind's name or bill asks nothing and says why.
+    struct Missing {
+        const char *key;
+        const char *toast;
+    };
+    for (const Missing &m : {Missing{"bill_type_name", "申请没有单据类型，不能反审核"}, Missing{"bill_code", "申请没有单据编号，不能反审核"}}) {
+        SCOPED_TRACE(m.key);
+        auto page = openPage(Row::parse(R"({"id": "1"})"));
+        ASSERT_TRUE(waitFor([&] { return ready(page.get()); }));
+        page->state()->dataItem[m.key] = "";
+        sandbox().clearRequests();
+        overlay.clear();
+        const size_t before = dialogs.calls().size();
+        Util::debounceReset();
+        runTask(page->state()->runAction(QStringLiteral("unaudit")));
+        EXPECT_EQ(dialogs.calls().size(), before);
+        EXPECT_TRUE(sandbox().requests("unaudit_bill_detail.get").empty());
+        EXPECT_EQ(overlay.toasts(), QStringList{QString::fromUtf8(m.toast)});
+    }
 }
 
 TEST_F(UnauditTest, DeleteConfirmsWithTheCodeAndCloses)

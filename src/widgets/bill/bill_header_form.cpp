@@ -358,7 +358,11 @@ void BillHeaderForm::refresh()
             link->setVisible(!rowText(m_state->dataItem, toStd(f.idKey)).isEmpty());
         if (auto *edit = qobject_cast<QLineEdit *>(control)) {
             const QString text = m_state->headerText(f.idKey);
-            if (edit->text() != text && !edit->hasFocus())
+            // Typing changes the bill's text to the field's; only the bill's own changes replace
+            // what a focused field holds.
+            const bool billChanged = !m_billTexts.contains(f.idKey) || m_billTexts.value(f.idKey) != text;
+            m_billTexts.insert(f.idKey, text);
+            if (edit->text() != text && (!edit->hasFocus() || billChanged))
                 edit->setText(text);
             edit->setReadOnly(!editable);
         } else if (auto *button = qobject_cast<QPushButton *>(control)) {

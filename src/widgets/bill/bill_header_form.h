@@ -65,6 +65,9 @@ private:
     QMap<QString, QWidget *> m_controls;
     QMap<QString, QWidget *> m_labels;
     QMap<QString, QLabel *> m_links; // the fields' links
+    // The text fields' texts as the bill gave them at the last refresh: one the bill changed since
+    // (a load, a new bill) is shown even in a field that holds the cursor.
+    QMap<QString, QString> m_billTexts;
     QMap<QString, QWidget *> m_cells;      // a field with a link: the cell of control and link
     QMap<QString, QLabel *> m_chevrons;    // the picked fields' chevrons (tiles only)
     QMap<QString, QWidget *> m_dividers;   // the line above each field (tiles only)

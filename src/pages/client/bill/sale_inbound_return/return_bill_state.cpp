@@ -102,8 +102,8 @@ QList<BillHeaderField> ReturnBillState::headerFields() const
         {QStringLiteral("退货客户"), T::Picker, QStringLiteral("customer_id"), QStringLiteral("customer_name"), QStringLiteral("/customer_list")},
         {QStringLiteral("收货仓库"), T::Picker, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), QStringLiteral("/warehouse_list")},
         {QStringLiteral("价格类型"), T::Picker, QStringLiteral("outbound_mode"), QStringLiteral("outbound_mode"), {}},
-        // The return mode is a freight mode record (one route for both kinds).
-        {QStringLiteral("退货方式"), T::Picker, QStringLiteral("return_mode_id"), QStringLiteral("return_mode_name"), QStringLiteral("/client_freight_mode_list")},
+        // The return modes are a dictionary of their own, not the freight modes.
+        {QStringLiteral("退货方式"), T::Picker, QStringLiteral("return_mode_id"), QStringLiteral("return_mode_name"), QStringLiteral("/client_return_mode_list")},
         {QStringLiteral("销售员"), T::Picker, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), QStringLiteral("/pf_salesman_list")},
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
         {QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}},

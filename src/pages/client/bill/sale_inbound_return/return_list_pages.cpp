@@ -154,7 +154,7 @@ FilterFieldSettings customerField()
 
 FilterFieldSettings returnModeField()
 {
-    return BillFilterFields::picker(QStringLiteral("退货方式"), QStringLiteral("/client_freight_mode_list"), QStringLiteral("return_mode_id"),
+    return BillFilterFields::picker(QStringLiteral("退货方式"), QStringLiteral("/client_return_mode_list"), QStringLiteral("return_mode_id"),
                                     QStringLiteral("return_mode_name"));
 }
 

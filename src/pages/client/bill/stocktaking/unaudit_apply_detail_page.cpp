@@ -215,8 +215,12 @@ QCoro::Task<void> UnauditApplyDetailPageState::doUnaudit()
 {
     const QString name = rowText(dataItem, "bill_type_name");
     const QString code = rowText(dataItem, "bill_code");
-    if (name.isEmpty() || code.isEmpty())
+    // A request that does not name its bill cannot be carried out; the user is told which part is missing.
+    if (name.isEmpty() || code.isEmpty()) {
+        MessageUtil::showErrorMessage(name.isEmpty() ? QStringLiteral("申请没有单据类型，不能反审核")
+                                                     : QStringLiteral("申请没有单据编号，不能反审核"));
         co_return;
+    }
     if (!Util::debounceAllows(QStringLiteral("unaudit")))
         co_return;
     const Util::DebounceScope window(QStringLiteral("unaudit"));

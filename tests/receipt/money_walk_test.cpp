@@ -1,0 +1,153 @@
+// The money bills walked as a user walks them, against the sandbox on the machine's day: a new
+// 收款单, 付款单 and 应付费用单 picked, typed and saved as 草稿 (listed under the default 本月 and
+// 草稿/未审核, dated today by the server), then 保存 by F9 (the badge follows), 新增 (an empty
+// amount), and the bill reopened with its date, state and amount while the amount field holds the
+// cursor.
+#include "common/money_bill_test_helpers.h"
+#include "common/widget_test.h"
+#include "pages/client/bill/payable_fee/payable_fee_detail_page.h"
+#include "pages/client/bill/payment/payment_detail_page.h"
+#include "pages/client/bill/payment/payment_lists.h"
+#include "pages/client/bill/receipt/receipt_detail_page.h"
+#include "pages/client/bill/receipt/receipt_list_page.h"
+#include "widgets/bill/bill_money_editor_page.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using json = sandbox::json;
+
+namespace {
+
+class MoneyWalkTest : public MoneyBillTest
+{
+protected:
+    void SetUp() override
+    {
+        start(R"({"id": "U9", "bind_pf_salesman_id": "1", "bind_pf_salesman_name": "郑海峰"})", false);
+        // Strict lists: 本月 counts from the server's day, and a bill without a date is in no month.
+        sandbox().setToday(today());
+    }
+    static std::string today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString(); }
+
+    // Opens a page shown and active, so that the keyboard and the focus work as on a screen.
+    template<typename P>
+    static std::unique_ptr<P> openActive(Page *made, const char *route, const Row &args)
+    {
+        auto page = open<P>(made, route, args, 1000);
+        QApplication::setActiveWindow(page.get());
+        page->activateWindow();
+        return page;
+    }
+    bool pick(BillMoneyEditorPage *page, const char *key, const char *row)
+    {
+        nav.scriptResult(Row::parse(row));
+        auto *button = qobject_cast<QAbstractButton *>(page->headerControl(QString::fromLatin1(key)));
+        if (!button)
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        const std::string id = Row::parse(row)["id"];
+        return waitFor([&] { return rowText(page->state()->dataItem, key) == QString::fromStdString(id); });
+    }
+    static QLineEdit *amountField(BillMoneyEditorPage *page) { return qobject_cast<QLineEdit *>(page->headerControl(QStringLiteral("amount"))); }
+    static QString badge(BillMoneyEditorPage *page)
+    {
+        QLabel *tag = page->appBar()->tag();
+        return tag && tag->isVisibleTo(page) ? tag->text() : QString();
+    }
+};
+
+} // namespace
+
+TEST_F(MoneyWalkTest, SavedMoneyBillsAreDatedListedAndReopenedWhole)
+{
+    struct Kind {
+        const char *kind;
+        Page *(*make)();
+        const char *route;
+        const char *party;   // key, picked row
+        const char *partyRow;
+        const char *second;  // the account or the fee item
+        const char *secondRow;
+        std::function<ListPage *()> list;
+    };
+    const Kind kinds[] = {
+        {"receipt", [] { return createReceiptDetailPage(false); }, "/client_receipt_detail", "customer_id",
+         R"({"id": "2", "name": "宁波潮流前线"})", "balance_account_id", R"({"id": "1", "name": "现金"})",
+         [] { return static_cast<ListPage *>(new ReceiptListPage(false)); }},
+        {"payment", createPaymentDetailPage, "/client_payment_detail", "supplier_id", R"({"id": "2", "name": "杭州锦程服饰"})",
+         "balance_account_id", R"({"id": "1", "name": "现金"})",
+         [] { return static_cast<ListPage *>(new MoneyBillListPage(new SupplierMoneyListPageState(QStringLiteral("payment")))); }},
+        {"payable_fee", createPayableFeeDetailPage, "/client_payable_fee_detail", "supplier_id", R"({"id": "2", "name": "杭州锦程服饰"})",
+         "item_id", R"({"id": "1", "name": "运费"})",
+         [] { return static_cast<ListPage *>(new MoneyBillListPage(new SupplierMoneyListPageState(QStringLiteral("payable_fee")))); }},
+    };
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.kind);
+        const std::string kind = k.kind;
+        sandbox().clearRequests();
+        auto page = openActive<BillMoneyEditorPage>(k.make(), k.route, Row::object());
+        BillCommonMixin *s = page->state();
+        ASSERT_TRUE(waitFor([&] { return s->editable && page->actionButton(QStringLiteral("draft")); }));
+        ASSERT_TRUE(pick(page.get(), k.party, k.partyRow));
+        ASSERT_TRUE(pick(page.get(), k.second, k.secondRow));
+        QLineEdit *amount = amountField(page.get());
+        amount->setFocus();
+        QTest::keyClicks(amount, QStringLiteral("1000"));
+        Util::debounceReset();
+        QTest::mouseClick(page->actionButton(QStringLiteral("draft")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return count(kind + ".add") == 1 && !s->id.isEmpty(); }));
+        // The body as the editor sends it: no date picked, so none sent.
+        EXPECT_TRUE(body(kind + ".add")["data"]["bill_date"].is_null());
+        EXPECT_EQ(body(kind + ".add")["data"]["state"], 0);
+        EXPECT_EQ(body(kind + ".add")["data"]["amount"], 1000);
+        EXPECT_EQ(badge(page.get()), "草稿");
+        const QString id = s->id, code = rowText(s->dataItem, "code");
+
+        // The default list (本月, 草稿 or 未审核) holds the draft of today.
+        auto list = std::unique_ptr<ListPage>(k.list());
+        list->resize(1000, 720);
+        list->show();
+        list->onReady();
+        ASSERT_TRUE(waitFor([&] { return count(kind + ".list") > 0 && !list->state()->isLoading(); }));
+        EXPECT_EQ(body(kind + ".list")["filter"]["date_type"], "month");
+        EXPECT_EQ(body(kind + ".list")["filter"]["state"], "0");
+        bool listed = false;
+        for (const Row &row : list->state()->datas())
+            if (rowText(row, "code") == code) {
+                listed = true;
+                EXPECT_EQ(row["bill_date"], today());
+            }
+        EXPECT_TRUE(listed) << code.toStdString();
+        list.reset();
+
+        // 保存 by F9 audits it; the badge says so at once.
+        QApplication::setActiveWindow(page.get());
+        amount->setFocus();
+        Util::debounceReset();
+        QTest::keyClick(amount, Qt::Key_F9);
+        ASSERT_TRUE(waitFor([&] { return count(kind + ".set") == 1 && !s->editable; }));
+        EXPECT_EQ(body(kind + ".set")["data"]["state"], 1);
+        EXPECT_SOON_EQ(badge(page.get()), QStringLiteral("已审核"));
+        // 新增 starts with an empty amount, though the field still held the cursor.
+        ASSERT_TRUE(waitFor([&] { return !s->isBusy() && page->actionButton(QStringLiteral("add")); }));
+        QTest::mouseClick(page->actionButton(QStringLiteral("add")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return s->editable && s->id.isEmpty(); }));
+        EXPECT_SOON_EQ(amount->text(), QString());
+        EXPECT_SOON_EQ(badge(page.get()), QString());
+        page.reset();
+
+        // Reopened (the amount field takes the cursor before the bill arrives): whole.
+        auto again = openActive<BillMoneyEditorPage>(k.make(), k.route, Row::parse("{\"id\": \"" + id.toStdString() + "\"}"));
+        amountField(again.get())->setFocus();
+        ASSERT_TRUE(waitFor([&] { return !again->state()->loading && rowText(again->state()->dataItem, "code") == code; }));
+        EXPECT_SOON_EQ(amountField(again.get())->text(), QStringLiteral("1000"));
+        EXPECT_EQ(rowText(again->state()->dataItem, "bill_date").toStdString(), today());
+        EXPECT_EQ(again->state()->headerText(QStringLiteral("bill_date")).toStdString(), today());
+        EXPECT_SOON_EQ(badge(again.get()), QStringLiteral("已审核"));
+    }
+}
