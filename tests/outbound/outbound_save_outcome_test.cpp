@@ -231,6 +231,8 @@ TEST_F(OutboundSaveOutcomeTest, ASilentServerShowsWhatTheSaveWaitsForEscStopsThe
     WidgetOverlay shown(page.get());
     Overlay::install(&shown);
     silentAfterStoring();
+    // The user record is not read yet, as in the program until a page needs it.
+    AppUtil::clientUserInfo.reset();
 
     pressSave(page.get());
     // (The checks before the save show their own waits first.)
@@ -270,6 +272,8 @@ TEST_F(OutboundSaveOutcomeTest, ASilentServerShowsWhatTheSaveWaitsForEscStopsThe
     EXPECT_EQ(adds(), 0u);
     EXPECT_EQ(sets(), 0u);
     EXPECT_EQ(sandbox().requests("sale_outbound.list").size(), 1u);
+    // The look read who the signed-in user is, the maker of the bill it takes.
+    EXPECT_EQ(sandbox().requests("user.get").size(), 1u);
     EXPECT_EQ(storedBills(), 2u);
     EXPECT_EQ(rowText(page->state()->dataItem, "code"), "XS1002");
     EXPECT_EQ(page->state()->id, "2");
