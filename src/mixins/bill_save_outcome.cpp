@@ -6,6 +6,7 @@
 #include "utils/http/http_util.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
+#include "utils/session/app_util.h"
 #include "utils/text/decimal.h"
 
 #include <QCoroSignal>
@@ -410,6 +411,14 @@ QCoro::Task<QList<ArrivedBill>> findArrivedBills(const BillKind &kind, UnsureAdd
     // Read before the first wait: the page that holds the kind may go meanwhile.
     const QString getMethod = kind.method(QStringLiteral("get"));
     const Row data = rowValue(sent.envelope, "data");
+    if (sent.makerId.isEmpty() && sent.makerName.isEmpty()) {
+        // The signed-in user's record was not read when the bill went out.
+        const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
+        if (token.isCancelled())
+            throw AppError::cancelled();
+        sent.makerId = rowText(user.value_or(Row::object()), "id");
+        sent.makerName = rowText(user.value_or(Row::object()), "name");
+    }
     const Rows rows = co_await dayRows(kind, sent, token);
     QList<Row> matching;
     for (const Row &row : rows)

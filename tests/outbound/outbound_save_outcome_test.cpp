@@ -231,6 +231,8 @@ TEST_F(OutboundSaveOutcomeTest, ASilentServerShowsWhatTheSaveWaitsForEscStopsThe
     WidgetOverlay shown(page.get());
     Overlay::install(&shown);
     silentAfterStoring();
+    // The user record is not read yet, as in the program until a page needs it.
+    AppUtil::clientUserInfo.reset();
 
     pressSave(page.get());
     // (The checks before the save show their own waits first.)
@@ -270,6 +272,8 @@ TEST_F(OutboundSaveOutcomeTest, ASilentServerShowsWhatTheSaveWaitsForEscStopsThe
     EXPECT_EQ(adds(), 0u);
     EXPECT_EQ(sets(), 0u);
     EXPECT_EQ(sandbox().requests("sale_outbound.list").size(), 1u);
+    // The look read who the signed-in user is, the maker of the bill it takes.
+    EXPECT_EQ(sandbox().requests("user.get").size(), 1u);
     EXPECT_EQ(storedBills(), 2u);
     EXPECT_EQ(rowText(page->state()->dataItem, "code"), "XS1002");
     EXPECT_EQ(page->state()->id, "2");
@@ -656,4 +660,33 @@ TEST_F(OutboundSaveOutcomeTest, TheChecksBeforeASaveRunUnderTheSavesWaitWithItsW
     EXPECT_FALSE(page->state()->hasUnsureSave());
     sandbox().clearFaults();
     Overlay::install(&overlay);
+}
+
+TEST_F(OutboundSaveOutcomeTest, TheLookReadsTheFittingBillsSideBySide)
+{
+    auto page = openNewBill();
+    ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get()));
+    // Two more of the same bill, by the same user, since.
+    json rows = sandbox().rows("sale_outbound");
+    for (const char *id : {"8", "9"}) {
+        json twin = rows.back();
+        twin["id"] = id;
+        twin["code"] = std::string("XS100") + id;
+        rows.push_back(twin);
+    }
+    sandbox().setRows("sale_outbound", rows);
+    // Each read takes the server two seconds.
+    sandbox::Fault slow;
+    slow.delayMs = 2000;
+    slow.times = 3;
+    sandbox().setFault(Server::Client, "sale_outbound.get", slow);
+    ScriptedSheets sheets;
+    sheets.answers.push_back(Row(0));
+    pressSave(page.get());
+    // All three reads are asked before the first is answered.
+    EXPECT_TRUE(waitFor([&] { return sandbox().requests("sale_outbound.get").size() == 3u; }, 1500)) << trail();
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+    ASSERT_EQ(sheets.calls.size(), 1u);
+    EXPECT_EQ(sheets.calls[0].first.size(), 4);
+    EXPECT_EQ(adds(), 0u);
 }

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QDateTime>
 #include <QLabel>
+#include <QLocale>
 
 using sandbox::Server;
 using testsupport::runTask;
@@ -24,6 +25,9 @@ protected:
     void SetUp() override
     {
         RetailTest::SetUp();
+        // The program's own locale (Chinese): the server's dates are read whatever it is.
+        m_locale = QLocale();
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::Switzerland));
         // The maker of the sales the server stores (the signed-in user of binding 1).
         AppUtil::clientUserInfo = Row::parse(R"({"id": "1", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
         BillSaveOutcome::SaveWait::silentAfterMs = 300;
@@ -32,16 +36,19 @@ protected:
     void TearDown() override
     {
         BillSaveOutcome::SaveWait::silentAfterMs = 2000;
+        QLocale::setDefault(m_locale);
         HttpUtil::resetTimeouts();
         RetailTest::TearDown();
     }
+    QLocale m_locale;
     // A new sale at 解放路店 with one hoodie scanned in, the keyboard in the barcode bar.
     std::unique_ptr<BillGoodsEditorPage> openSale()
     {
         auto page = openPage(true, Row::parse(R"({"shop_id": "1", "shop_name": "解放路店"})"));
         EXPECT_TRUE(waitFor([&] { return page->state()->editable; }));
+        // (Without a window manager an X display may never report the window active.)
         QApplication::setActiveWindow(page.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        (void)QTest::qWaitForWindowActive(page.get(), 2000);
         page->goodsGrid()->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         QTest::keyClicks(page->barcodeInput(), QStringLiteral("6900001"));
@@ -186,8 +193,10 @@ TEST_F(RetailSaveOutcomeTest, AnOptionTheChecksReadFromASilentOrAStoppedServerIs
         auto page = openSale();
         WidgetOverlay shown(page.get());
         Overlay::install(&shown);
+        // (Long past the wait's way out; short enough that the read the check left behind ends
+        // within the test.)
         sandbox::Fault silent;
-        silent.delayMs = 60000;
+        silent.delayMs = 4000;
         silent.times = 1;
         sandbox().setFault(Server::Client, "option_setting.get", silent);
         sandbox().clearRequests();

@@ -115,9 +115,15 @@ TEST_F(RetailTest, AFailedMustSalesmanReadIsShownAndNothingSaved)
     refused.errmsg = "选项读取失败";
     sandbox().setFault(sandbox::Server::Client, "option_setting.get", refused);
     overlay.clear();
-    EXPECT_FALSE(runTask(page->state()->beforeSave(Row::object())));
+    sandbox().clearRequests();
+    // The check raises the failure; the save says it (the server's refusal in its own words).
+    EXPECT_ANY_THROW(runTask(page->state()->beforeSave(Row::object())));
+    Util::debounceReset();
+    EXPECT_TRUE(runTask(page->state()->runAction(QStringLiteral("save"))));
     EXPECT_TRUE(overlay.toasts().contains(QStringLiteral("选项读取失败"))) << overlay.toasts().join(",").toStdString();
     EXPECT_TRUE(payCalls.empty());
+    EXPECT_TRUE(sandbox().requests("shop_retailsale.add").empty());
+    EXPECT_TRUE(page->state()->editable);
 }
 
 TEST_F(RetailTest, SaveBodiesAreExactAndTheSecondSaveIsASet)

@@ -359,19 +359,33 @@ std::map<QString, QDateTime> &serverTimes()
     return times;
 }
 
+// "Sat, 19 Dec 2026 17:57:25 GMT" (RFC 9110's preferred form), read without the program's
+// locale: its day and month names are English whatever language the program speaks.
+std::optional<QDateTime> parseHttpDate(const QByteArray &text)
+{
+    const QList<QByteArray> parts = text.simplified().split(' ');
+    if (parts.size() != 6 || parts[5] != "GMT")
+        return std::nullopt;
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    int month = 0;
+    for (int i = 0; i < 12; ++i)
+        if (parts[2] == months[i])
+            month = i + 1;
+    bool dayOk = false;
+    bool yearOk = false;
+    const QDate date(parts[3].toInt(&yearOk), month, parts[1].toInt(&dayOk));
+    const QTime time = QTime::fromString(QString::fromLatin1(parts[4]), QStringLiteral("HH:mm:ss"));
+    if (!dayOk || !yearOk || !date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, Qt::UTC);
+}
+
 void noteServerTime(const QUrl &url, QNetworkReply *raw)
 {
     if (!raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() || !raw->hasRawHeader("Date"))
         return;
-    // "Sat, 19 Dec 2026 17:57:25 GMT" (RFC 9110's preferred form).
-    QByteArray text = raw->rawHeader("Date").trimmed();
-    if (text.endsWith(" GMT"))
-        text.chop(4);
-    QDateTime at = QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"));
-    if (!at.isValid())
-        return;
-    at.setTimeSpec(Qt::UTC);
-    serverTimes()[originOf(url)] = at;
+    if (const std::optional<QDateTime> at = parseHttpDate(raw->rawHeader("Date")))
+        serverTimes()[originOf(url)] = *at;
 }
 
 QCoro::Task<RawReply> sendRequest(RawRequest req)
