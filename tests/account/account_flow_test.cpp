@@ -42,6 +42,8 @@ using accounttest::waitUntil;
 
 class AccountFlowTest : public AccountPageTest
 {
+protected:
+    void openSignedInMain(MyApp &app);
 };
 
 TEST_F(AccountFlowTest, FromLoginToANewBindingRequest)
@@ -407,22 +409,28 @@ QCoro::Task<void> awaitConfirm(std::optional<bool> *out)
 
 } // namespace
 
-// 退出登录 drops the whole session: its pages go, a page it waits on hands back nothing, a dialog
-// or picker still open over the window is closed as cancelled (a choice made in it later would
-// reach a page of the session left), and the sign-in page is all that remains.
-TEST_F(AccountFlowTest, ALogoutDropsThePagesDialogsAndWaitsOfTheSession)
+// Signed in with the account set chosen, the window active on the main page.
+void AccountFlowTest::openSignedInMain(MyApp &app)
 {
     registerAllPages();
     storeValue("privacy_policy_checked", Row(true));
     signInAndSelect();
     testsupport::runTask(AppUtil::getClientUserInfo(true));
-    MyApp app;
     app.resize(1000, 760);
     app.show();
     app.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&app));
     app.replaceAll(QStringLiteral("/main"));
     ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/main"); }));
+}
+
+// 退出登录 drops the whole session: its pages go, a page it waits on hands back nothing, a dialog
+// or picker still open over the window is closed as cancelled (a choice made in it later would
+// reach a page of the session left), and the sign-in page is all that remains.
+TEST_F(AccountFlowTest, ALogoutDropsThePagesDialogsAndWaitsOfTheSession)
+{
+    MyApp app;
+    ASSERT_NO_FATAL_FAILURE(openSignedInMain(app));
     QPointer<Page> main = app.currentPage();
 
     // A goods picker the main page waits on, and a question open over it.
@@ -457,17 +465,8 @@ TEST_F(AccountFlowTest, ALogoutDropsThePagesDialogsAndWaitsOfTheSession)
 // logout, and so does its wait, and the sign-in page takes the keys at once.
 TEST_F(AccountFlowTest, ALogoutEndsTheSessionsLoadsAndTheSignInTakesKeysAtOnce)
 {
-    registerAllPages();
-    storeValue("privacy_policy_checked", Row(true));
-    signInAndSelect();
-    testsupport::runTask(AppUtil::getClientUserInfo(true));
     MyApp app;
-    app.resize(1000, 760);
-    app.show();
-    app.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&app));
-    app.replaceAll(QStringLiteral("/main"));
-    ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/main"); }));
+    ASSERT_NO_FATAL_FAILURE(openSignedInMain(app));
     auto *main = qobject_cast<MainPage *>(app.currentPage());
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(waitUntilNoRequestRuns());
@@ -504,16 +503,8 @@ TEST_F(AccountFlowTest, ALogoutEndsTheSessionsLoadsAndTheSignInTakesKeysAtOnce)
 // the window both close when the session ends, by the one rule the logout and the account pages use.
 TEST_F(AccountFlowTest, ALogoutClosesWindowModalDialogsAndSheetsAlike)
 {
-    registerAllPages();
-    storeValue("privacy_policy_checked", Row(true));
-    signInAndSelect();
     MyApp app;
-    app.resize(1000, 760);
-    app.show();
-    app.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&app));
-    app.replaceAll(QStringLiteral("/main"));
-    ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/main"); }));
+    ASSERT_NO_FATAL_FAILURE(openSignedInMain(app));
     EXPECT_TRUE(waitUntilNoRequestRuns());
 
     for (const bool byAccountPages : {false, true}) {

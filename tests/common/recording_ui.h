@@ -191,17 +191,7 @@ public:
         c.cancelText = options.cancelText;
         c.barrierDismissible = options.barrierDismissible;
         c.input = options;
-        const size_t index = m_calls.size();
-        m_calls.push_back(c);
-        for (;;) {
-            const DialogAnswer a = next();
-            if (!a.ok)
-                co_return false;
-            const QString text = a.text.value_or(initialText);
-            m_calls[index].okValues.push_back(Row(toStd(text)));
-            if (!onOk || co_await onOk(text))
-                co_return true;
-        }
+        co_return co_await answerText(std::move(c), initialText, std::move(onOk));
     }
     // The sign-in over the page: `text` is the user code filled in; an OK answer's text is the
     // password typed (the user code stays as filled in).
@@ -210,17 +200,10 @@ public:
         Call c = open(QStringLiteral("signIn"), userCode, QStringLiteral("重新登录"), QStringLiteral("登录"));
         c.cancelText = QStringLiteral("取消");
         c.items = Rows{Row(toStd(reason))};
-        const size_t index = m_calls.size();
-        m_calls.push_back(c);
-        for (;;) {
-            const DialogAnswer a = next();
-            if (!a.ok)
-                co_return false;
-            const QString password = a.text.value_or(QString());
-            m_calls[index].okValues.push_back(Row(toStd(password)));
-            if (!onOk || co_await onOk(userCode, password))
-                co_return true;
-        }
+        TextOkAction withCode;
+        if (onOk)
+            withCode = [onOk, userCode](QString password) { return onOk(userCode, password); };
+        co_return co_await answerText(std::move(c), QString(), std::move(withCode));
     }
     QCoro::Task<bool> showReleaseNoteDialog(Rows notes) override
     {
@@ -278,6 +261,22 @@ public:
     }
 
 private:
+    // A dialog with one typed answer: each OK hands the scripted text (else `initial`) to `onOk`;
+    // the dialog stays until the action agrees or the next answer is not OK.
+    QCoro::Task<bool> answerText(Call c, QString initial, TextOkAction onOk)
+    {
+        const size_t index = m_calls.size();
+        m_calls.push_back(std::move(c));
+        for (;;) {
+            const DialogAnswer a = next();
+            if (!a.ok)
+                co_return false;
+            const QString text = a.text.value_or(initial);
+            m_calls[index].okValues.push_back(Row(toStd(text)));
+            if (!onOk || co_await onOk(text))
+                co_return true;
+        }
+    }
     Call open(QString kind, QString text, QString title, QString okText)
     {
         Call c;
