@@ -355,6 +355,7 @@ TEST_F(ShopFeeTest, ASavedFeeShowsItsNumberShopAndFeeItemAndCountsInTheListTotal
     EXPECT_SOON_EQ(fee(page.get())->fieldController(QStringLiteral("fee_item_name"))->text(), QStringLiteral("运费"));
     EXPECT_EQ(page->state()->data["amount"], 300);
     EXPECT_EQ(page->state()->data["bill_date"], today());
+    saveScreenshot(page.get(), QStringLiteral("shop_fee_walk_saved"));
 
     auto list = openList();
     ASSERT_TRUE(waitFor([&] { return !list->simpleState()->isLoading() && list->simpleState()->rowCount() == 3; }));
@@ -369,4 +370,5 @@ TEST_F(ShopFeeTest, ASavedFeeShowsItsNumberShopAndFeeItemAndCountsInTheListTotal
     }
     EXPECT_TRUE(listed);
     EXPECT_SOON_EQ(list->footerTotals(), QStringList{QStringLiteral("1580.5")});
+    saveScreenshot(list.get(), QStringLiteral("shop_fee_walk_list"));
 }

@@ -814,6 +814,7 @@ TEST_F(UnauditTest, ASavedRequestReadsBackWholeIsListedAndItsBillIsUnauditedOnce
     EXPECT_SOON_EQ(shown("bill_type_id"), QStringLiteral("销售出库单"));
     EXPECT_SOON_EQ(shown("bill_date").toStdString(), today);
     EXPECT_SOON_EQ(shown("code"), rowText(saved, "code"));
+    testsupport::saveScreenshot(page.get(), QStringLiteral("unaudit_walk_saved"));
 
     UnauditApplyListPageState list;
     list.start(Row::object(), 1024);
@@ -832,6 +833,7 @@ TEST_F(UnauditTest, ASavedRequestReadsBackWholeIsListedAndItsBillIsUnauditedOnce
     EXPECT_FALSE(rowText(page->state()->dataItem, "upuser_name").isEmpty());
     EXPECT_SOON_EQ(shown("unaudited_date").left(10).toStdString(), today);
     EXPECT_TRUE(footerKeys(page.get()).isEmpty());
+    testsupport::saveScreenshot(page.get(), QStringLiteral("unaudit_walk_carried_out"));
     for (const auto &bill : sandbox().rows("sale_outbound"))
         if (bill.value("code", json()) == "XS0003")
             EXPECT_EQ(bill["state"], 0);
