@@ -621,3 +621,42 @@ TEST_F(PurchaseInboundEditorTest, TheEntryPanelReadsTheGoodsWithTheReceiptsConte
     EXPECT_TRUE(overlay.toasts().contains(QStringLiteral("读取失败"))) << overlay.toasts().join(',').toStdString();
     EXPECT_EQ(page.goods.lines().entry(QStringLiteral("9")), nullptr);
 }
+
+// The demo as it is set up (no option changed by the test): its 选项设置 offers linking a purchase
+// receipt to a purchase order, so the road 采购订单 → 采购收货 works: a new receipt offers 采购单号,
+// and the audited order CG0002 of 广州华纺制衣厂 brings its supplier and its 60 pieces.
+class PurchaseInboundDemoTest : public BillEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        startSignedIn();
+        AppUtil::clientUserInfo = Row::parse(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
+        sandbox().clearRequests();
+    }
+};
+
+TEST_F(PurchaseInboundDemoTest, TheDemoOffersLinkingAReceiptToAPurchaseOrderAndImportsItsLines)
+{
+    const Row groups = runTask(HttpUtil::apiClientPost(QStringLiteral("option_setting.list")));
+    QStringList offered;
+    for (const Row &group : groups)
+        for (const Row &option : rowValue(group, "children"))
+            offered << rowText(option, "id");
+    EXPECT_TRUE(offered.contains(QStringLiteral("purchase_inbound_import_mode"))) << offered.join(u',').toStdString();
+    EXPECT_TRUE(offered.contains(QStringLiteral("purchase_inbound_relate_import_detail")));
+
+    PurchaseInboundDetailPageState page;
+    runTask(page.initState(Row::object()));
+    ASSERT_TRUE(waitUntil([&] { return page.optionsRead; }));
+    const BillHeaderField orderField = page.headerFields().at(0);
+    ASSERT_EQ(orderField.idKey, "purchase_id");
+    EXPECT_TRUE(page.headerFieldShown(orderField));
+    nav.scriptResult(Row::parse(R"({"id": "2", "code": "CG0002"})"));
+    runTask(page.pickHeaderField(orderField));
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].route, "/client_purchase_list");
+    EXPECT_EQ(rowText(page.dataItem, "purchase_code"), "CG0002");
+    EXPECT_EQ(rowText(page.dataItem, "supplier_name"), "广州华纺制衣厂");
+    EXPECT_EQ(page.goods.lines().totals().quantity, 60);
+}

@@ -10,7 +10,12 @@
 #include "pages/client/bill/payment/payment_lists.h"
 #include "pages/client/bill/receipt/receipt_detail_page.h"
 #include "pages/client/bill/receipt/receipt_list_page.h"
+#include "pages/client/bill/receipt_preview/bill_receipt_preview_page.h"
+#include "utils/session/client_config.h"
 #include "widgets/bill/bill_money_editor_page.h"
+#include "widgets/views/small_views.h"
+#include "widgets/viewtree/parse_widget.h"
+#include "widgets/viewtree/vt_widgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,6 +36,14 @@ protected:
         start(R"({"id": "U9", "bind_pf_salesman_id": "1", "bind_pf_salesman_name": "郑海峰"})", false);
         // Strict lists: 本月 counts from the server's day, and a bill without a date is in no month.
         sandbox().setToday(today());
+        // What the program's start installs: the receipt preview is a view tree, 380 wide.
+        DisplayView::setParser([](const Row &data, const viewtree::ActionMap &action) { return viewtree::parseWidget(data, action); });
+        ClientConfig::billPreviewVerticalWidth = 380;
+    }
+    void TearDown() override
+    {
+        ClientConfig::billPreviewVerticalWidth = 0;
+        MoneyBillTest::TearDown();
     }
     static std::string today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString(); }
 
@@ -123,6 +136,7 @@ TEST_F(MoneyWalkTest, SavedMoneyBillsAreDatedListedAndReopenedWhole)
                 EXPECT_EQ(row["bill_date"], today());
             }
         EXPECT_TRUE(listed) << code.toStdString();
+        testsupport::saveScreenshot(list.get(), QStringLiteral("money_walk_%1_list").arg(QString::fromLatin1(k.kind)));
         list.reset();
 
         // 保存 by F9 audits it; the badge says so at once.
@@ -149,5 +163,28 @@ TEST_F(MoneyWalkTest, SavedMoneyBillsAreDatedListedAndReopenedWhole)
         EXPECT_EQ(rowText(again->state()->dataItem, "bill_date").toStdString(), today());
         EXPECT_EQ(again->state()->headerText(QStringLiteral("bill_date")).toStdString(), today());
         EXPECT_SOON_EQ(badge(again.get()), QStringLiteral("已审核"));
+        testsupport::saveScreenshot(again.get(), QStringLiteral("money_walk_%1_reopened").arg(QString::fromLatin1(k.kind)));
+
+        // 预览小票: the receipt the server prints carries the bill's date.
+        ASSERT_TRUE(waitFor([&] { return again->actionButton(QStringLiteral("preview")) != nullptr; }));
+        nav.clear();
+        QTest::mouseClick(again->actionButton(QStringLiteral("preview")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+        EXPECT_EQ(nav.calls()[0].route, "/client_bill_receipt_preview");
+        auto preview = std::make_unique<BillReceiptPreviewPage>();
+        preview->setRoute(QStringLiteral("/client_bill_receipt_preview"), nav.calls()[0].args);
+        preview->resize(600, 700);
+        preview->show();
+        preview->onReady();
+        const QString dateLine = QStringLiteral("日期: ") + QString::fromStdString(today());
+        QStringList shown;
+        EXPECT_TRUE(waitFor([&] {
+            shown.clear();
+            if (preview->captureArea())
+                for (const auto *t : preview->captureArea()->findChildren<viewtree::TextView *>())
+                    shown << t->text();
+            return shown.contains(dateLine);
+        })) << shown.join(u'|').toStdString();
+        testsupport::saveScreenshot(preview.get(), QStringLiteral("money_walk_%1_receipt").arg(QString::fromLatin1(k.kind)));
     }
 }

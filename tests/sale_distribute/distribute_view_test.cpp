@@ -6,6 +6,7 @@
 #include "common/bill_editor_test_helpers.h"
 #include "common/recording_entry_panel.h"
 #include "common/widget_test.h"
+#include "pages/client/bill/order/order_list_page.h"
 #include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
 #include "utils/debounce.h"
@@ -311,4 +312,39 @@ TEST_F(DistributeViewTest, ALinkedBillTakesOnlyColourAndSizeRowsTheOrderHas)
         EXPECT_EQ(overlay.toasts().contains(refused), e.refused)
             << overlay.toasts().join(QLatin1Char(',')).toStdString();
     }
+}
+
+// 选择订货单 offers what its filter asks the server for: of the demo's orders only DH0004, audited
+// and open (DH0001 is a draft, DH0002 finished, DH0003 cancelled); a cancelled order that comes
+// back anyway is refused with the server's word and fills nothing.
+TEST_F(DistributeViewTest, TheOrderPickerOffersOpenAuditedOrdersAndACancelledOneIsRefused)
+{
+    ASSERT_TRUE(sandbox().loadEntity("order", demo(QStringLiteral("entities/order.json"))));
+    auto page = openPage(nullptr, 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), true); }));
+    QAbstractButton *orderButton = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        orderButton = qobject_cast<QAbstractButton *>(page->headerControl(QStringLiteral("order_id")));
+        return orderButton && orderButton->isVisibleTo(page.get());
+    }));
+    overlay.clear();
+    nav.scriptResult(Row::parse(R"({"id": "3", "code": "DH0003"})"));
+    QTest::mouseClick(orderButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty() && !sandbox().requests("order.get").empty() && !overlay.toasts().isEmpty(); }));
+    EXPECT_EQ(nav.calls()[0].route, "/client_order_list");
+    const Row pickerArgs = nav.calls()[0].args;
+    EXPECT_EQ(pickerArgs["filter"]["for"], "sale_distribute");
+    EXPECT_EQ(overlay.toasts().value(0), QStringLiteral("订货单[DH0003]已作废，不能配货"));
+    EXPECT_TRUE(rowText(page->state()->dataItem, "order_id").isEmpty());
+    EXPECT_TRUE(page->state()->goods.lines().isEmpty());
+
+    // The order list opened with those arguments, as the app opens it.
+    OrderListPageState orders;
+    orders.start(pickerArgs, 1024);
+    ASSERT_TRUE(waitFor([&] { return !orders.isLoading() && !sandbox().requests("order.list").empty(); }));
+    QStringList codes;
+    for (const Row &row : orders.datas())
+        codes << rowText(row, "code");
+    EXPECT_EQ(codes, QStringList{QStringLiteral("DH0004")});
+    EXPECT_EQ(sandbox().requests("order.list").back().jsonBody()["filter"]["for"], "sale_distribute");
 }

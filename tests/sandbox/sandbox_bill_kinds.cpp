@@ -490,12 +490,9 @@ std::string takeOverRefusal(const std::string &entity, const json &row, const js
 {
     if (entity != "order" || !extra.is_object() || jsonText(extra.value("for", json())) != "sale_distribute")
         return {};
+    // A finished order is still read for the bills already taken from it; a cancelled one is not delivered.
     if (truthy(row.value("canceled", json())))
         return "订货单[" + jsonText(row.value("code", json())) + "]已作废，不能配货";
-    if (truthy(row.value("finished", json())))
-        return "订货单[" + jsonText(row.value("code", json())) + "]已完成，不能配货";
-    if (!truthy(row.value("state", json())))
-        return "订货单[" + jsonText(row.value("code", json())) + "]未审核，不能配货";
     return {};
 }
 

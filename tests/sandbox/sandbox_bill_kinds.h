@@ -79,7 +79,7 @@ void normalizeSavedValues(const BillKindDecl &kind, json &bill, const json &befo
 bool offersForTaking(const std::string &entity, const json &row, const json &filter);
 
 // The refusal of "<entity>.get" asked for taking a bill over (its "extra" {for}), when the server
-// refuses that bill; empty when it gives the bill.
+// refuses that bill (a cancelled order for a distribution); empty when it gives the bill.
 std::string takeOverRefusal(const std::string &entity, const json &row, const json &extra);
 
 // The row state a bill's list row is coloured by (`state_code`) after its state, finish or

@@ -2,6 +2,10 @@
 // server, the list's date default, rights, row actions and totals; the record page's new bill,
 // own pickers, save, audit, delete and the "启用" switch.
 #include "shop_fee/shop_fee_fixture.h"
+#include "widgets/form/form_util.h"
+
+#include <QLabel>
+#include <QLineEdit>
 
 TEST_F(ShopFeeTest, TheListOpensOnTodaysFeesWithItsOwnMethods)
 {
@@ -309,4 +313,62 @@ TEST_F(ShopFeeTest, DraftActionsDateRightAndDeleteTexts)
         EXPECT_EQ(dialogs.calls()[0].text, *code ? QStringLiteral("确定要删除[FY0002]吗？") : QStringLiteral("确定要删除吗？"));
         sandbox().clearRequests();
     }
+}
+
+// 新增, 解放路店 and 运费 picked by clicks, 300 typed, 保存: the saved fee shows its number, shop and
+// fee item as the server joins them, and the list (today's fees 1200 and 80.5) lists it with its
+// fee and counts its 300 in the total, 1580.5.
+TEST_F(ShopFeeTest, ASavedFeeShowsItsNumberShopAndFeeItemAndCountsInTheListTotal)
+{
+    sandbox().setToday(today()); // the list bounds its days as the server does
+    auto page = openRecord(Row::object());
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->form()->textFields().size() >= 4; }));
+    auto field = [&](const char *label) -> FormTextField * {
+        for (FormTextField *f : page->form()->textFields())
+            if (f->label() && f->label()->text().startsWith(QString::fromUtf8(label)))
+                return f;
+        return nullptr;
+    };
+    struct Pick {
+        const char *label;
+        const char *row;
+        const char *idKey;
+    };
+    for (const Pick &p : {Pick{"店铺", R"({"id": "1", "name": "解放路店"})", "shop_id"}, Pick{"费用项目", R"({"id": "1", "name": "运费"})", "fee_item_id"}}) {
+        SCOPED_TRACE(p.label);
+        FormTextField *f = field(p.label);
+        ASSERT_NE(f, nullptr);
+        nav.scriptResult(Row::parse(p.row));
+        QTest::mouseClick(f->input(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return rowText(page->state()->data, p.idKey) == "1"; }));
+    }
+    FormTextField *amount = field("金额");
+    ASSERT_NE(amount, nullptr);
+    amount->lineEdit()->setFocus();
+    QTest::keyClicks(amount->lineEdit(), QStringLiteral("300"));
+    ASSERT_TRUE(press(page.get(), "save"));
+    ASSERT_TRUE(waitFor([&] { return !bodies("shop_fee.add").empty() && !page->state()->editable && loaded(page.get(), page->state()->id); }));
+    const QString code = rowText(page->state()->data, "code");
+    EXPECT_TRUE(code.startsWith(QStringLiteral("FY"))) << code.toStdString();
+    EXPECT_SOON_EQ(fee(page.get())->fieldController(QStringLiteral("code"))->text(), code);
+    EXPECT_SOON_EQ(fee(page.get())->fieldController(QStringLiteral("shop_name"))->text(), QStringLiteral("解放路店"));
+    EXPECT_SOON_EQ(fee(page.get())->fieldController(QStringLiteral("fee_item_name"))->text(), QStringLiteral("运费"));
+    EXPECT_EQ(page->state()->data["amount"], 300);
+    EXPECT_EQ(page->state()->data["bill_date"], today());
+    saveScreenshot(page.get(), QStringLiteral("shop_fee_walk_saved"));
+
+    auto list = openList();
+    ASSERT_TRUE(waitFor([&] { return !list->simpleState()->isLoading() && list->simpleState()->rowCount() == 3; }));
+    bool listed = false;
+    for (int i = 0; i < list->simpleState()->rowCount(); ++i) {
+        const Row &row = list->simpleState()->datas()[size_t(i)];
+        if (rowText(row, "code") == code) {
+            listed = true;
+            EXPECT_EQ(rowText(row, "fee_item_name"), "运费");
+            EXPECT_EQ(rowText(row, "shop_name"), "解放路店");
+        }
+    }
+    EXPECT_TRUE(listed);
+    EXPECT_SOON_EQ(list->footerTotals(), QStringList{QStringLiteral("1580.5")});
+    saveScreenshot(list.get(), QStringLiteral("shop_fee_walk_list"));
 }

@@ -74,9 +74,12 @@ TEST_F(ShopPurchaseScreenTest, ANewBillIsEnteredPaidAndSavedFromTheScreen)
         EXPECT_EQ(page->actionButton("delete"), nullptr);
         ASSERT_TRUE(page->moneySwitch()->isVisible());
         EXPECT_EQ(page->moneySwitch()->text(), inbound ? "付全款" : "收全款");
+        EXPECT_EQ(page->moneySwitch()->toolTip(), inbound ? "本单实付设为本单应付" : "本单实收设为本单应收");
         QTest::mouseClick(page->moneySwitch(), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return page->moneyInput()->text() == "60.00"; }));
         EXPECT_EQ(page->moneySwitch()->text(), inbound ? "未付款" : "未收款");
+        // What a click does, since the text alone reads like the bill's state.
+        EXPECT_EQ(page->moneySwitch()->toolTip(), inbound ? "本单实付设为0" : "本单实收设为0");
         // Typed and committed with Enter: shortest form with a decimal.
         page->moneyInput()->selectAll();
         QTest::keyClicks(page->moneyInput(), QStringLiteral("45"));

@@ -19,6 +19,7 @@
 #include "widgets/messages/dialog_sheet.h"
 
 #include <QAbstractButton>
+#include <QDate>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -777,4 +778,63 @@ TEST_F(UnauditFlowTest, TheBillTypeItemOffersOnlyTheKindsThatAreOn)
     for (QToolButton *b : list->headerItemButtons())
         labels << b->text();
     EXPECT_TRUE(labels.join(QLatin1Char('|')).contains(QStringLiteral("销售出库单"))) << labels.join(QLatin1Char('|')).toStdString();
+}
+
+// A request for one's own audited outbound XS0003, asked by clicks: saved, it reads back whole
+// (单据类型, 申请日期 today, 申请人 and its number, as the server joins and dates it), it is in the
+// list's default view (本月, 未处理), and carried out (反审核) the outbound is no longer audited:
+// the server's work, which the request then shows as 反审核人 and 反审核日期.
+TEST_F(UnauditTest, ASavedRequestReadsBackWholeIsListedAndItsBillIsUnauditedOnceCarriedOut)
+{
+    const std::string today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    sandbox().setToday(today);
+    auto page = openPage(Row::object());
+    ASSERT_TRUE(waitFor([&] { return ready(page.get()) && page->actionButton(QStringLiteral("save")); }));
+    auto click = [&](const char *key, const char *row) {
+        nav.scriptResult(Row::parse(row));
+        QTest::mouseClick(qobject_cast<QAbstractButton *>(page->headerControl(QString::fromLatin1(key))), Qt::LeftButton);
+    };
+    click("bill_type_id", R"({"id": "1", "name": "销售出库单", "route_page_name": "/client_sale_outbound_list"})");
+    ASSERT_TRUE(waitFor([&] { return rowText(page->state()->dataItem, "bill_type_id") == "1"; }));
+    click("bill_code", R"({"id": "3", "code": "XS0003"})");
+    ASSERT_TRUE(waitFor([&] { return rowText(page->state()->dataItem, "bill_code") == "XS0003"; }));
+    QTest::mouseClick(page->actionButton(QStringLiteral("save")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !bodies("unaudit_apply.add").empty() && !page->state()->editable && ready(page.get())
+                                     && !sandbox().requests("unaudit_apply.get").empty(); }));
+    const Row saved = page->state()->dataItem;
+    EXPECT_EQ(rowText(saved, "bill_type_name"), "销售出库单");
+    EXPECT_EQ(rowText(saved, "bill_date").toStdString(), today);
+    EXPECT_EQ(rowInt(saved, "state"), 0);
+    EXPECT_FALSE(rowText(saved, "cuser_name").isEmpty());
+    EXPECT_TRUE(rowText(saved, "code").startsWith(QStringLiteral("FS")));
+    auto shown = [&](const char *key) {
+        auto *b = qobject_cast<QAbstractButton *>(page->headerControl(QString::fromLatin1(key)));
+        return b && b->isVisibleTo(page.get()) ? b->text() : QString();
+    };
+    EXPECT_SOON_EQ(shown("bill_type_id"), QStringLiteral("销售出库单"));
+    EXPECT_SOON_EQ(shown("bill_date").toStdString(), today);
+    EXPECT_SOON_EQ(shown("code"), rowText(saved, "code"));
+    testsupport::saveScreenshot(page.get(), QStringLiteral("unaudit_walk_saved"));
+
+    UnauditApplyListPageState list;
+    list.start(Row::object(), 1024);
+    ASSERT_TRUE(waitFor([&] { return !list.isLoading() && !bodies("unaudit_apply.list").empty(); }));
+    bool listed = false;
+    for (const Row &row : list.datas())
+        listed = listed || rowText(row, "code") == rowText(saved, "code");
+    EXPECT_TRUE(listed) << bodies("unaudit_apply.list").back()["filter"].dump();
+
+    ASSERT_EQ(footerKeys(page.get()), (QStringList{"edit", "delete", "unaudit"}));
+    dialogs.script(DialogAnswer::okay());
+    Util::debounceReset();
+    QTest::mouseClick(page->actionButton(QStringLiteral("unaudit")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return rowInt(page->state()->dataItem, "state") == 1 && !page->state()->loading; }));
+    EXPECT_EQ(dialogs.calls().back().text, QStringLiteral("确定要反审核[销售出库单XS0003]吗？"));
+    EXPECT_FALSE(rowText(page->state()->dataItem, "upuser_name").isEmpty());
+    EXPECT_SOON_EQ(shown("unaudited_date").left(10).toStdString(), today);
+    EXPECT_TRUE(footerKeys(page.get()).isEmpty());
+    testsupport::saveScreenshot(page.get(), QStringLiteral("unaudit_walk_carried_out"));
+    for (const auto &bill : sandbox().rows("sale_outbound"))
+        if (bill.value("code", json()) == "XS0003")
+            EXPECT_EQ(bill["state"], 0);
 }

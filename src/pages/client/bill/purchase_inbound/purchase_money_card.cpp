@@ -101,6 +101,8 @@ void PurchaseMoneyCard::refresh()
     const bool canEditMoney = s.editable && s.canMoney();
     m_switch->setVisible(canEditMoney);
     m_switch->setText(s.money().isZero() ? m_decl.fullText : m_decl.noneText);
+    // "未付款" beside a paid figure reads like a state: the tooltip names what a click does.
+    m_switch->setToolTip(m_decl.moneyLabel + QStringLiteral("设为") + (s.money().isZero() ? m_decl.dueLabel : QStringLiteral("0")));
     const QString text = rowText(s.dataItem, toStd(s.moneyKey()));
     // Typing keeps its cursor: the text is set only when the bill's differs.
     if (m_input->text() != text)
