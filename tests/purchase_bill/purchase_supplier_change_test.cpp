@@ -64,14 +64,20 @@ TEST_F(PurchaseSupplierChangeTest, AnotherSupplierLeavesTheLinesAndTheirPrices)
         }));
         sandbox().clearRequests();
         dialogs.clear();
+        overlay.clear();
         nav.clear();
         nav.scriptResult(Row::parse(R"({"id": "2", "name": "杭州锦程服饰", "discount": 1})"));
         QTest::mouseClick(qobject_cast<QAbstractButton *>(page->headerControl(QStringLiteral("supplier_id"))), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return rowText(page->state()->dataItem, "supplier_id") == "2" && !page->state()->isBusy(); }));
+        // Whatever follows the choice starts as it is taken (a re-pricing would show its overlay and
+        // ask first then).
+        ASSERT_TRUE(waitFor([&] { return rowText(page->state()->dataItem, "supplier_id") == "2"; }));
         ASSERT_FALSE(nav.calls().empty());
         EXPECT_EQ(nav.calls()[0].route, "/client_supplier_list");
+        EXPECT_TRUE(dialogs.calls().empty());
+        for (const auto &call : overlay.calls())
+            EXPECT_NE(call.kind, "showLoading") << call.text.toStdString();
+        ASSERT_TRUE(waitFor([&] { return !overlay.isLoadingVisible(); }));
         EXPECT_EQ(rowNum(*page->state()->goods.lines().entry(QStringLiteral("7")), "price"), 25);
         EXPECT_TRUE(sandbox().requests("goods.get").empty());
-        EXPECT_TRUE(dialogs.calls().empty());
     }
 }
