@@ -168,20 +168,37 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshAllPrice(std::optional<QString> c
 
 namespace {
 
-// Each goods' record with the context, in line order: goods id -> its price under the field
-// (null when the record has none).
+// Each goods' record with the context, all asked at once: goods id -> its price under the field
+// (null when the record has none). Every request is awaited before the first failure is raised,
+// so none runs on after the refresh has ended.
 QCoro::Task<QHash<QString, Row>> readGoodsPrices(BillCommonCore *host, QStringList goodsIds, Row context, QString priceField)
 {
+    std::vector<QCoro::Task<Row>> requests;
+    requests.reserve(size_t(goodsIds.size()));
+    for (const QString &goodsId : std::as_const(goodsIds))
+        requests.push_back(host->post(QStringLiteral("goods.get"), goodsGetBody(goodsId, context)));
     QHash<QString, Row> prices;
-    for (const QString &goodsId : std::as_const(goodsIds)) {
-        QCoro::Task<Row> request = host->post(QStringLiteral("goods.get"), goodsGetBody(goodsId, context));
-        const Row record = co_await std::move(request);
-        prices.insert(goodsId, rowValue(record, toStd(priceField)));
+    std::exception_ptr failure;
+    for (size_t i = 0; i < requests.size(); ++i) {
+        try {
+            const Row record = co_await std::move(requests[i]);
+            prices.insert(goodsIds[qsizetype(i)], rowValue(record, toStd(priceField)));
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
     }
+    if (failure)
+        std::rethrow_exception(failure);
     co_return prices;
 }
 
 } // namespace
+
+QString BillCommonGoodsMixin::pricesNotRefreshedText(const QString &cause)
+{
+    return QStringLiteral("货品价格未能按新供应商刷新，仍是原来的价格：") + cause + QStringLiteral("\n再次选择该供应商可重试。");
+}
 
 QCoro::Task<bool> BillCommonGoodsMixin::refreshPricesFromGoods(Row lookupContext, QString priceField)
 {
@@ -194,11 +211,25 @@ QCoro::Task<bool> BillCommonGoodsMixin::refreshPricesFromGoods(Row lookupContext
         co_return true;
     const quint64 serial = beginPriceRefresh(m_host);
     const QString askedBill = m_host.id;
-    Util::ExecOptions options;
-    options.loadingText = QStringLiteral("正在刷新价格");
-    const std::optional<QHash<QString, Row>> prices =
-        co_await Util::execFuture(readGoodsPrices(&m_host, goodsIds, std::move(lookupContext), priceField), options);
-    if (!prices || token.isCancelled() || !isLatestPriceRefresh(m_host, serial) || m_host.id != askedBill)
+    std::optional<QHash<QString, Row>> prices;
+    std::exception_ptr failure;
+    {
+        const LoadingScope loading(QStringLiteral("正在刷新价格"));
+        try {
+            QCoro::Task<QHash<QString, Row>> reading = readGoodsPrices(&m_host, goodsIds, std::move(lookupContext), priceField);
+            prices = co_await std::move(reading);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (token.isCancelled())
+        co_return false;
+    if (failure) {
+        // The lines keep the old prices: the user must know, and how to try again.
+        DialogUtil::showTextDialog(pricesNotRefreshedText(MessageUtil::errorString(failure)));
+        co_return false;
+    }
+    if (!prices || !isLatestPriceRefresh(m_host, serial) || m_host.id != askedBill)
         co_return false;
     const std::string field = toStd(priceField);
     m_lines.forEachEntry([&](const QString &, Row &e) {

@@ -57,10 +57,12 @@ public:
                                       PriceContext context = {});
     // New prices for every line from the goods' own records, for a bill whose prices come with the
     // goods record of its party (the purchase bills: "goods.get" with the supplier in the lookup
-    // context, one goods after another behind one overlay): the record's priceField value becomes
-    // the line's price; a record without one keeps the line's. All or nothing: a failure is shown,
-    // no price changes and false comes back; so does a refresh overtaken by a later one.
+    // context, all goods asked at once behind one overlay): the record's priceField value becomes
+    // the line's price; a record without one keeps the line's. All or nothing: a failure is told
+    // in a dialog (pricesNotRefreshedText), no price changes and false comes back; so does a
+    // refresh overtaken by a later one.
     QCoro::Task<bool> refreshPricesFromGoods(Row lookupContext, QString priceField);
+    static QString pricesNotRefreshedText(const QString &cause);
     // A "goods.prices" reply [{goods_id, price}] into the lines: the first item of a line's goods
     // gives its price; a line the reply does not price (no item, or one without a price) keeps
     // its own, never 0.
@@ -139,6 +141,11 @@ public:
     bool checkRelateEntry(const QString &goodsId, const Row &entry);
     // The confirmed entry replaces its line once the check passes; the bill has changed.
     bool takeConfirmedEntry(const QString &goodsId, const Row &entry);
+    // The rows (colour id, size id) with a quantity of an entry of one goods that the source
+    // refuses; the first refusal is shown with the error sound. Empty: the source takes it all.
+    QList<QPair<QString, QString>> refusedEntryRows(const QString &goodsId, const Row &entry);
+    // The entry panel's check before it closes (GoodsEntryPanelArgs::checkEntry) for one goods.
+    std::function<QList<QPair<QString, QString>>(const Row &entry)> entryCheck(const QString &goodsId);
     // The grid inside the difference dialog; the view installs it (without it: a text).
     std::function<QObject *(const SourceBillLink &link, Rows differences)> differenceGridView;
 

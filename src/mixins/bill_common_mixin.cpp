@@ -3,6 +3,7 @@
 #include "utils/debounce.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
+#include "utils/messages/message_util.h"
 
 BillCommonMixin::BillCommonMixin(QObject *parent) : BillCommonCore(parent), appBar(*this), print(*this) {}
 
@@ -45,7 +46,9 @@ QCoro::Task<void> BillCommonMixin::doSave(Row params)
         repaint();
         co_return;
     }
+    // 保存 audits the bill in the same post: the user is told so.
     setEditable(false);
+    MessageUtil::showToast(QString::fromUtf8(kAuditedOnSaveText));
     co_await print.printOrPreviewAfterSave();
 }
 

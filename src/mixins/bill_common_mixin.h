@@ -20,8 +20,10 @@ public:
     BillAppBarMixin appBar;
     BillPrintActions print;
 
-    // 草稿 (no params) or 保存 ({state: 1}); debounced.
+    // 草稿 (no params) or 保存 ({state: 1}); debounced. 保存 audits the bill, which the toast
+    // kAuditedOnSaveText says.
     QCoro::Task<void> doSave(Row params = Row::object());
+    static constexpr const char *kAuditedOnSaveText = "保存成功，单据已审核";
     QCoro::Task<void> doDelete();
     // Asks only when the bill is editable and changed.
     QCoro::Task<bool> onWillPop() override;

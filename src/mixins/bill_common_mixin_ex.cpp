@@ -94,8 +94,12 @@ bool BillCommonCore::canAudit() const { return allowed(perms, "state1"); }
 void BillCommonCore::setEditable(bool value)
 {
     // What the user is about to type must not be replaced by a load that started before.
-    if (value)
+    // A bill edited on the page is held by it (a new one, or a loaded one): what a save makes of it
+    // stays in sight also when reading it back fails.
+    if (value) {
         ++m_loadGeneration;
+        m_billLoaded = true;
+    }
     editable = value;
     repaint();
 }
@@ -156,6 +160,8 @@ QCoro::Task<void> BillCommonCore::reload(bool throwError)
         if (generation == m_loadGeneration) {
             applyLoaded(record);
             dataItem = record;
+            m_billLoaded = m_billLoaded || !id.isEmpty();
+            m_loadFailure.clear();
             repaint();
             co_await afterReload(dataItem);
         }
@@ -165,6 +171,8 @@ QCoro::Task<void> BillCommonCore::reload(bool throwError)
     if (token.isCancelled())
         co_return;
     loading = --m_loadsRunning > 0;
+    if (failure && billMissing())
+        m_loadFailure = MessageUtil::errorString(failure);
     repaint();
     if (failure) {
         if (throwError)
@@ -644,8 +652,18 @@ Row BillCommonCore::getPayDataAmount(const QString &payWayId) const
     return Row();
 }
 
+QCoro::Task<void> BillCommonCore::retryLoad()
+{
+    if (!billMissing() || isBusy() || loading)
+        co_return;
+    co_await reload(false);
+}
+
 QCoro::Task<bool> BillCommonCore::runAction(QString key)
 {
+    // Nothing of a bill that is not there can be edited, audited, deleted or printed.
+    if (billMissing())
+        co_return false;
     // A tap while another action of the bill runs is not lost without a word.
     if (!m_gate.tryEnter(kPageAction)) {
         MessageUtil::showToast(RecordPageState::busyText());
@@ -763,9 +781,23 @@ QCoro::Task<bool> BillCommonMixinEx::pickSupplier(Row extraFields, std::function
         co_return false;
     dataChanged = true;
     repaint();
-    // The goods' prices are the old supplier's until they are read for the new one.
-    if (rowText(dataItem, "supplier_id") != before && lookupContext)
-        co_await goods.refreshPricesFromGoods(lookupContext(), kind().priceField);
+    // The goods' prices are the old supplier's until they are read for the new one, now that it
+    // is taken; prices typed by hand are replaced only when the user agrees. A refresh that failed
+    // is tried again when the same supplier is picked again.
+    const QString now = rowText(dataItem, "supplier_id");
+    const bool reprice = lookupContext && !now.isEmpty() && (now != before || m_unpricedSupplier == now);
+    m_unpricedSupplier.clear();
+    if (!reprice || goods.lines().size() == 0)
+        co_return true;
+    const CancelToken token = pageToken();
+    const QString question = QString::fromUtf8(kRepriceQuestion);
+    if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())
+        co_return true;
+    Row context = lookupContext();
+    QCoro::Task<bool> pricing = goods.refreshPricesFromGoods(std::move(context), kind().priceField);
+    const bool priced = co_await std::move(pricing);
+    if (!priced && !token.isCancelled() && rowText(dataItem, "supplier_id") == now)
+        m_unpricedSupplier = now;
     co_return true;
 }
 
@@ -842,6 +874,10 @@ QCoro::Task<void> BillCommonMixinEx::doSave()
     const QString cause = MessageUtil::errorString(failure);
     if (failure && !token.isCancelled() && !cause.isEmpty())
         DialogUtil::showTextDialog(BillSaveOutcome::savedButNotReadText(rowText(dataItem, "code"), cause));
+    // The kind's print setting says what follows a save (保存后执行), also for a bill saved
+    // 未审核 such as the retail sale; a kind without a setting just stays saved.
+    if (!failure && !token.isCancelled())
+        co_await print.printOrPreviewAfterSave(true);
 }
 
 QCoro::Task<void> BillCommonMixinEx::doAudit()
@@ -906,6 +942,8 @@ QCoro::Task<void> BillCommonMixinEx::dispatchAction(QString key)
         co_await print.printBill(getPrintExtra());
     else if (key == QLatin1String("preview"))
         co_await print.previewBill(getPrintExtra());
+    else if (key == QLatin1String("batchEdit") && editable)
+        co_await goods.showBatchEditDialog();
     else
         co_await BillCommonCore::dispatchAction(key);
 }

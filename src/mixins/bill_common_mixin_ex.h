@@ -137,6 +137,15 @@ public:
     // 请稍候"). Failures are shown by the action.
     QCoro::Task<bool> runAction(QString key);
     bool isBusy() const { return m_gate.isRunning(QStringLiteral("page")); }
+    // A page opened for a saved bill whose load has not succeeded (it failed, or is still on its
+    // way): it holds no bill to edit, audit, delete, print or copy, offers none of these (every
+    // action is refused), and its view shows loadFailure() in place of the bill with a retry (a
+    // tap or F5).
+    bool billMissing() const { return !id.isEmpty() && !m_billLoaded; }
+    // Why the last load of a bill that never loaded failed (empty otherwise).
+    const QString &loadFailure() const { return m_loadFailure; }
+    // Loads the missing bill again; its failure stays in place.
+    QCoro::Task<void> retryLoad();
     // A new bill's last save went out without an answer (the next save looks for it first).
     bool hasUnsureSave() const { return m_unsureAdd.has_value(); }
 
@@ -260,6 +269,8 @@ protected:
 
     quint64 m_loadGeneration = 0;
     int m_loadsRunning = 0;
+    bool m_billLoaded = false;
+    QString m_loadFailure;
 
 private:
     // What became of a new bill whose last save went out without an answer, settled before the
@@ -318,10 +329,12 @@ public:
     Row recordForLeaving() const override;
 
     // The supplier picker of a purchase bill ("/client_supplier_list" while editing, with the
-    // extra fields): a choice marks the bill changed, and another supplier prices the goods already
-    // entered anew, from their records read with the lookup context of the new supplier (the
-    // kind's price field). True when a supplier was chosen.
+    // extra fields): a choice marks the bill changed. With a lookup context, another supplier
+    // taken for a bill with goods asks kRepriceQuestion and, agreed, prices the goods anew from
+    // their records read for the new supplier (the kind's price field); a refresh that failed is
+    // said and tried again when the same supplier is picked again. True when a supplier was chosen.
     QCoro::Task<bool> pickSupplier(Row extraFields, std::function<Row()> lookupContext);
+    static constexpr const char *kRepriceQuestion = "按新供应商的价格刷新货品价格吗？";
 
     // The new-bill steps a kind may share (from beforeDoAdd / initAfterDoAdd):
     // an empty bill with no id and no goods lines, repainted;
@@ -335,4 +348,7 @@ protected:
     QCoro::Task<void> dispatchAction(QString key) override;
     QCoro::Task<void> doAdd(bool startUp) override;
     void applyLoaded(Row &record) override;
+
+private:
+    QString m_unpricedSupplier; // the supplier whose prices could not be read for the lines
 };

@@ -13,6 +13,7 @@
 #include "utils/session/option_util.h"
 
 #include <QHash>
+#include <QPointer>
 
 // ---- barcodes ----
 
@@ -98,6 +99,36 @@ bool BillCommonGoodsMixin::checkRelateEntry(const QString &goodsId, const Row &e
     if (!rowHas(entry, "id"))
         picked[toStd(goodsId)]["id"] = toStd(goodsId);
     return checkRelatePicked(picked);
+}
+
+QList<QPair<QString, QString>> BillCommonGoodsMixin::refusedEntryRows(const QString &goodsId, const Row &entry)
+{
+    QList<QPair<QString, QString>> refused;
+    QString first;
+    const SourceBillLink::CheckScope scope;
+    const QString code = rowText(entry, "code");
+    for (const Row &r : rowValue(entry, "detail")) {
+        if (rowInt(r, "quantity") == 0)
+            continue;
+        try {
+            m_host.checkRelateGoods(goodsId, rowText(r, "color_id"), rowText(r, "size_id"), code);
+        } catch (const AppError &e) {
+            if (first.isEmpty())
+                first = e.message();
+            refused << qMakePair(rowText(r, "color_id"), rowText(r, "size_id"));
+        }
+    }
+    if (!refused.isEmpty())
+        MessageUtil::showErrorMessage(first, true);
+    return refused;
+}
+
+std::function<QList<QPair<QString, QString>>(const Row &)> BillCommonGoodsMixin::entryCheck(const QString &goodsId)
+{
+    QPointer<QObject> host(&m_host);
+    return [this, host, goodsId](const Row &entry) {
+        return host ? refusedEntryRows(goodsId, entry) : QList<QPair<QString, QString>>();
+    };
 }
 
 bool BillCommonGoodsMixin::takeConfirmedEntry(const QString &goodsId, const Row &entry)

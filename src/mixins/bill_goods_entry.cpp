@@ -75,6 +75,8 @@ QCoro::Task<void> BillGoodsEntryMixin::openGoodsEntryPanel(QString goodsId)
         co_return;
     GoodsEntryPanelArgs args = goodsEntryPanelArgs();
     args.goodsItem = *entry;
+    // The source's check runs before the panel closes, which stays open on a refusal.
+    args.checkEntry = goods.entryCheck(gid);
     args.reloadData = [self, gid]() -> QCoro::Task<std::optional<Row>> {
         if (!self)
             co_return std::nullopt;

@@ -13,16 +13,17 @@ namespace BillPresets {
 bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
 
 void takeParty(Row &record, const Row &args, const Row &user, const char *idKey, const char *nameKey,
-               const char *userIdKey, const char *userNameKey, Fallback fallback)
+               const char *userIdKey, const char *userNameKey, Fallback fallback, Missing missing)
 {
     if (hasArg(args, idKey)) {
         record[idKey] = args[idKey];
         record[nameKey] = toStd(rowText(args, nameKey));
     } else if (fallback == Fallback::Always || rowText(record, idKey).isEmpty()) {
-        // A default the user record does not have is no party: null, as the bill sends it.
+        // A default the user record does not have is no party.
         if (rowValue(user, userIdKey).is_null()) {
-            record[idKey] = Row();
-            record[nameKey] = Row();
+            const Row none = missing == Missing::Null ? Row() : Row("");
+            record[idKey] = none;
+            record[nameKey] = none;
             return;
         }
         record[idKey] = toStd(rowText(user, userIdKey));
@@ -34,7 +35,7 @@ namespace {
 
 // The party "<party>_id", "<party>_name" with its "<party>_discount": the route's (1 when it gives
 // none), else the user's default one (only when the user record has it).
-void takePartyWithDiscount(Row &record, const Row &args, const Row &user, const std::string &party)
+void takePartyWithDiscount(Row &record, const Row &args, const Row &user, const std::string &party, Missing missing)
 {
     const std::string id = party + "_id", name = party + "_name", discount = party + "_discount";
     const std::string userId = "default_" + id, userName = "default_" + name, userDiscount = "default_" + discount;
@@ -42,7 +43,7 @@ void takePartyWithDiscount(Row &record, const Row &args, const Row &user, const 
         takeParty(record, args, user, id.c_str(), name.c_str(), userId.c_str(), userName.c_str());
         record[discount] = rowDecimal(args, discount, Decimal(1)).toDouble();
     } else if (rowText(record, id).isEmpty()) {
-        takeParty(record, args, user, id.c_str(), name.c_str(), userId.c_str(), userName.c_str());
+        takeParty(record, args, user, id.c_str(), name.c_str(), userId.c_str(), userName.c_str(), Fallback::WhenUnset, missing);
         if (user.contains(userDiscount))
             record[discount] = user[userDiscount];
     }
@@ -50,9 +51,12 @@ void takePartyWithDiscount(Row &record, const Row &args, const Row &user, const 
 
 } // namespace
 
-void takeSupplier(Row &record, const Row &args, const Row &user) { takePartyWithDiscount(record, args, user, "supplier"); }
+void takeSupplier(Row &record, const Row &args, const Row &user, Missing missing)
+{
+    takePartyWithDiscount(record, args, user, "supplier", missing);
+}
 
-void takeCustomer(Row &record, const Row &args, const Row &user) { takePartyWithDiscount(record, args, user, "customer"); }
+void takeCustomer(Row &record, const Row &args, const Row &user) { takePartyWithDiscount(record, args, user, "customer", Missing::EmptyText); }
 
 void openRouteGoods(BillCommonMixinEx &page, const Row &args)
 {

@@ -14,14 +14,22 @@ enum class Fallback {
     Always,
 };
 
+// What a default the user record does not have becomes: the empty text, as the bills send an
+// absent party, or null where the kind sends it so.
+enum class Missing {
+    EmptyText,
+    Null,
+};
+
 // idKey/nameKey from the route when it gives the id (kept as sent), else the user record's
-// userIdKey/userNameKey (both null when the user record has no such default).
+// userIdKey/userNameKey (both `missing` when the user record has no such default).
 void takeParty(Row &record, const Row &args, const Row &user, const char *idKey, const char *nameKey,
-               const char *userIdKey, const char *userNameKey, Fallback fallback = Fallback::WhenUnset);
+               const char *userIdKey, const char *userNameKey, Fallback fallback = Fallback::WhenUnset,
+               Missing missing = Missing::EmptyText);
 
 // The supplier likewise, with its discount: the route's (1 when it gives none) or the user's
 // default one (only when the record has it).
-void takeSupplier(Row &record, const Row &args, const Row &user);
+void takeSupplier(Row &record, const Row &args, const Row &user, Missing missing = Missing::EmptyText);
 // The customer likewise, with its customer_discount.
 void takeCustomer(Row &record, const Row &args, const Row &user);
 

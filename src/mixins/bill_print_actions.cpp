@@ -63,7 +63,7 @@ Row BillPrintActions::previewArgs(Row params, bool denyPrint, QString denyPrintM
     return args;
 }
 
-QCoro::Task<void> BillPrintActions::doPrint(Row extra)
+QCoro::Task<Row> BillPrintActions::doPrint(Row extra)
 {
     BillCommonCore &host = m_host;
     const CancelToken token = host.pageToken();
@@ -74,15 +74,12 @@ QCoro::Task<void> BillPrintActions::doPrint(Row extra)
     }
     Row params = co_await printParams(std::move(extra), true);
     if (token.isCancelled())
-        co_return;
+        co_return Row();
     QCoro::Task<Row> dataRequest = host.post(host.kind().method(QStringLiteral("print_data")), params);
     Row printData = co_await std::move(dataRequest);
     const QString taskName = isGoods() ? host.printTaskName() : QStringLiteral("打印任务");
     const bool printed = co_await PrinterUtil::printReceipt(printData, params, taskName);
-    if (!printed || token.isCancelled())
-        co_return;
-    QCoro::Task<Row> mark = host.post(host.kind().method(QStringLiteral("print")), params);
-    co_await markPrinted(std::move(mark), token);
+    co_return printed && !token.isCancelled() ? params : Row();
 }
 
 QCoro::Task<bool> BillPrintActions::markPrinted(QCoro::Task<Row> request, CancelToken token)
@@ -113,7 +110,21 @@ QCoro::Task<void> BillPrintActions::runShown(QString key, std::function<QCoro::T
 
 QCoro::Task<void> BillPrintActions::printBill(Row extra)
 {
-    return runShown(QStringLiteral("print"), [this, extra = std::move(extra)]() mutable { return doPrint(std::move(extra)); });
+    const CancelToken token = m_host.pageToken();
+    std::optional<Util::DebounceScope> window;
+    if (isGoods()) {
+        if (!Util::debounceAllows(QStringLiteral("print")))
+            co_return;
+        window.emplace(QStringLiteral("print"));
+    }
+    QCoro::Task<Row> printing = doPrint(std::move(extra));
+    const std::optional<Row> params = co_await Util::execFuture(std::move(printing));
+    if (!params || !params->is_object() || token.isCancelled())
+        co_return;
+    // The paper is out and the overlay gone; the mark still runs inside the page's action, so a
+    // second 打印 meanwhile is refused rather than printed again.
+    QCoro::Task<Row> mark = m_host.post(m_host.kind().method(QStringLiteral("print")), *params);
+    co_await markPrinted(std::move(mark), token);
 }
 
 QCoro::Task<void> BillPrintActions::doPreview(Row extra)
@@ -138,7 +149,7 @@ QCoro::Task<void> BillPrintActions::previewBill(Row extra)
     return runShown(QStringLiteral("preview"), [this, extra = std::move(extra)]() mutable { return doPreview(std::move(extra)); });
 }
 
-QCoro::Task<void> BillPrintActions::printOrPreviewAfterSave()
+QCoro::Task<void> BillPrintActions::printOrPreviewAfterSave(bool quietWithoutSetting)
 {
     BillCommonCore &host = m_host;
     const CancelToken token = host.pageToken();
@@ -149,8 +160,9 @@ QCoro::Task<void> BillPrintActions::printOrPreviewAfterSave()
         QCoro::Task<Row> request = host.post(QStringLiteral("print_setting.get"), std::move(body));
         reply = co_await std::move(request);
     } catch (...) {
-        // The bill is saved; the user still hears why it was not printed.
-        if (!token.isCancelled())
+        // The bill is saved; the user still hears why it was not printed (unless a kind that may
+        // have no print setting at all asks for quiet).
+        if (!token.isCancelled() && !quietWithoutSetting)
             MessageUtil::showErrorMessage(std::current_exception());
         co_return;
     }

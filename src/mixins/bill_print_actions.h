@@ -34,15 +34,17 @@ public:
 
     QCoro::Task<void> printBill(Row extra);
     QCoro::Task<void> previewBill(Row extra);
-    // After a save with state 1: "print_setting.get" {id: appId}, then print or preview as its
-    // exec_after_saved says. A failure of that request ends quietly (the bill is saved).
-    QCoro::Task<void> printOrPreviewAfterSave();
+    // After a save: "print_setting.get" {id: appId}, then print or preview as its exec_after_saved
+    // says. A failure of that request is shown (the bill is saved), or with quietWithoutSetting
+    // ends quietly.
+    QCoro::Task<void> printOrPreviewAfterSave(bool quietWithoutSetting = false);
 
 private:
     bool isGoods() const;
     // Debounced under `key` for goods bills, then behind the loading overlay with its failure shown.
     QCoro::Task<void> runShown(QString key, std::function<QCoro::Task<void>()> action);
-    QCoro::Task<void> doPrint(Row extra);
+    // The print data printed: the parameters of a true print (for its mark), else null.
+    QCoro::Task<Row> doPrint(Row extra);
     QCoro::Task<void> doPreview(Row extra);
     BillCommonCore &m_host;
 };

@@ -5,6 +5,8 @@
 #include "utils/row.h"
 
 #include <QCoroTask>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -30,6 +32,10 @@ struct GoodsEntryPanelArgs {
     // A tap on the title: the caller fetches the goods again and answers with the new entry
     // (none: the panel keeps its copy).
     std::function<QCoro::Task<std::optional<Row>>()> reloadData;
+    // Asked at 确认 with the entry as confirmed, before the panel closes: the rows (colour id, size
+    // id) the bill refuses, which the check has told the user; the panel then stays open with
+    // those cells marked, so nothing typed is lost. None, or nothing refused: the entry is taken.
+    std::function<QList<QPair<QString, QString>>(const Row &entry)> checkEntry;
 };
 
 namespace GoodsEntryPanel {

@@ -74,6 +74,8 @@ QCoro::Task<void> openGoodsEntryStep(BillCommonMixinEx &page, QString goodsId, G
         co_return;
     GoodsEntryPanelArgs args = step.panelArgs();
     args.goodsItem = *entry;
+    // The source's check runs before the panel closes, which stays open on a refusal.
+    args.checkEntry = page.goods.entryCheck(gid);
     if (stockType)
         args.inputStockType = *stockType;
     args.reloadData = [self, gid, context = step.lookupContext, lookupStock] { return reloadGoods(self, gid, context, lookupStock); };

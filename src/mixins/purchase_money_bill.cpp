@@ -1,5 +1,6 @@
 #include "mixins/purchase_money_bill.h"
 
+#include "mixins/bill_common_mixin.h"
 #include "mixins/goods_entry_step.h"
 #include "mixins/goods_picker_args.h"
 #include "utils/debounce.h"
@@ -115,8 +116,10 @@ QCoro::Task<void> PurchaseMoneyBillState::doMoneySave(Row params)
         repaint();
         co_return;
     }
+    // 保存 completes the bill in the same post: it is audited now, and the user is told so.
     dataItem["state"] = 1;
     setEditable(false);
+    MessageUtil::showToast(QString::fromUtf8(BillCommonMixin::kAuditedOnSaveText));
     co_await print.printOrPreviewAfterSave();
 }
 

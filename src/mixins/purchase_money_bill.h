@@ -40,7 +40,8 @@ public:
     // shortest form with a decimal (12 shows as 12.0).
     void submitMoneyText();
 
-    // 草稿 (no state) or 保存 ({state: 1}); debounced.
+    // 草稿 (no state) or 保存 ({state: 1}); debounced. 保存 audits the bill: the tag then reads
+    // 已审核 and the toast says so (BillCommonMixin::kAuditedOnSaveText).
     QCoro::Task<void> doMoneySave(Row params);
 
     QCoro::Task<void> extraInitState() override;

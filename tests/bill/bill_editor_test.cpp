@@ -150,7 +150,10 @@ TEST_F(BillEditorTest, SavingANewBillPostsAddThenSetWithTheIdOfTheFirstReply)
     page.goods.setBillGoodsRemarkContent("9", "  面料 ");
     sandbox().clearRequests();
     runTask(page.runAction("save"));
-    EXPECT_EQ(methods(), (std::vector<std::string>{"customer_return_notice.add", "customer_return_notice.get"}));
+    // Saved and read back, then what the kind's print setting says follows a save (the notice's:
+    // preview, which reads print_must_audit and the setting for its parameters).
+    EXPECT_EQ(methods(), (std::vector<std::string>{"customer_return_notice.add", "customer_return_notice.get", "print_setting.get",
+                                                   "option_setting.get", "print_setting.get"}));
     EXPECT_EQ(body("customer_return_notice.add"), json::parse(R"({
         "appkey": "corvane",
         "fields": ["warehouse_id", "customer_id", "bill_date", "salesman_id", "return_mode_id", "outbound_mode",
@@ -171,7 +174,8 @@ TEST_F(BillEditorTest, SavingANewBillPostsAddThenSetWithTheIdOfTheFirstReply)
     ASSERT_TRUE(page.editable);
     sandbox().clearRequests();
     runTask(page.runAction("save"));
-    EXPECT_EQ(methods(), (std::vector<std::string>{"customer_return_notice.set", "customer_return_notice.get"}));
+    EXPECT_EQ(methods(), (std::vector<std::string>{"customer_return_notice.set", "customer_return_notice.get", "print_setting.get",
+                                                   "option_setting.get"}));
     EXPECT_EQ(body("customer_return_notice.set")["id"], "3");
     EXPECT_EQ(body("customer_return_notice.set")["data"]["state"], 0);
 }

@@ -150,3 +150,41 @@ TEST_F(BillSizeGridFallbackTest, ANewLineOfNoSizeGroupOfTheBillIsShownOneRowPerS
     const QString message = QStringLiteral("B1的尺码和单据尺码数据不一致，请检查数据") + BillGoodsGridView::mismatchFallbackNote();
     ASSERT_TRUE(testsupport::waitUntil([&] { return overlay.toasts().contains(message); })) << overlay.toasts().join(QLatin1Char('|')).toStdString();
 }
+
+// Once the sizes across fall back to one row per size, a count's grid shows 吊牌价 and 吊牌额
+// (4 black M of LY25001 at 129, 1 of LY25002 at 139: 516 + 139), and the totals add up and name
+// that column, not the bill prices (4 × 59 + 69 = 305) of the grid that was asked for.
+TEST_F(BillSizeGridFallbackTest, TheTotalsOfAFallenBackCountAddUpTheTagAmountsTheGridShows)
+{
+    const std::vector<Family> counts = {
+        {"shop_pdstock", "/client_shop_pdstock_detail", "app_shop_pdstock_detail"},
+        {"warehouse_pdstock", "/client_warehouse_pdstock_detail", "app_warehouse_pdstock_detail"},
+    };
+    for (const Family &f : counts) {
+        SCOPED_TRACE(f.kind);
+        json rows = json::object();
+        rows["rows"] = json::array({json::parse(kMismatchedBill)});
+        ASSERT_TRUE(sandbox().loadEntity(f.kind, rows));
+        sandbox().setPerm(f.perm, json::parse(R"({"isadmin": true})"));
+        Row args = Row::object();
+        args["id"] = "1";
+        auto page = openAt<BillGoodsEditorPage>(routes::buildPageForRoute(QString::fromLatin1(f.route)), QString::fromLatin1(f.route), args, 1400);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !page->state()->loading && page->state()->goods.lines().size() == 2; }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return page->sizeColumnsSwitch()->isChecked(); }));
+        page->rebuildNow();
+        ASSERT_FALSE(page->goodsGrid()->showsSizeColumns());
+        double tagAmounts = 0;
+        for (const Row &r : page->goodsGrid()->rows())
+            if (rowValue(r, "unit_amount").is_number())
+                tagAmounts += rowValue(r, "unit_amount").get<double>();
+        EXPECT_EQ(tagAmounts, 655);
+        EXPECT_EQ(page->totalsLabel()->text(), QStringLiteral("数量：5    吊牌额：655.00"));
+        grab(page.get(), QStringLiteral("count_fallback_totals_1400_") + QString::fromLatin1(f.kind));
+        // A phone shows the goods as cards with their bill amounts: the totals say so.
+        page->resize(420, 760);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return page->showsGoodsCards(); }));
+        page->rebuildNow();
+        EXPECT_EQ(page->totalsLabel()->text(), QStringLiteral("数量：5    金额：305.00"));
+        grab(page.get(), QStringLiteral("count_fallback_totals_420_") + QString::fromLatin1(f.kind));
+    }
+}

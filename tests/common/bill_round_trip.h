@@ -107,6 +107,7 @@ protected:
         return all.trimmed();
     }
 
+    static std::string figuresOf(QString totals) { return totals.replace(QStringLiteral("吊牌额"), QStringLiteral("金额")).toStdString(); }
     static ShownBill shown(BillGoodsEditorPage *page, const RoundTripKind &k)
     {
         ShownBill s;
@@ -259,7 +260,9 @@ protected:
         const ShownBill reopened = shown(page.get(), k);
         EXPECT_EQ(reopened.parties.join(QLatin1Char('|')).toStdString(), entered.parties.join(QLatin1Char('|')).toStdString());
         EXPECT_EQ(reopened.lines.join(QLatin1Char('|')).toStdString(), entered.lines.join(QLatin1Char('|')).toStdString());
-        EXPECT_EQ(reopened.totals.toStdString(), entered.totals.toStdString());
+        // The figures; the amount's name follows the grid shown (吊牌额 one row per size on a count,
+        // which turns to sizes across a moment after it opens).
+        EXPECT_EQ(figuresOf(reopened.totals), figuresOf(entered.totals));
         EXPECT_TRUE(waitFor([&] { return shownPieces(page.get()) == 4; })) << shownPieces(page.get());
         testsupport::saveScreenshot(page.get(), QStringLiteral("round_trip_") + k.editorRoute().mid(1));
 

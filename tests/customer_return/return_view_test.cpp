@@ -475,7 +475,8 @@ TEST_F(ReturnViewTest, APhoneReturnActsFromItsFooter)
     dialogs.script(DialogAnswer::okay());
     QTest::mouseClick(page->actionButton(QStringLiteral("save")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("sale_inbound_return.set").empty(); }));
-    ASSERT_TRUE(waitFor([&] { return !page->state()->editable && page->actionButton(QStringLiteral("edit")); }));
+    // Saved, and what its print setting says after a save looked up.
+    ASSERT_TRUE(waitFor([&] { return !page->state()->editable && page->actionButton(QStringLiteral("edit")) && !page->state()->isBusy(); }));
     EXPECT_EQ(page->actionButton(QStringLiteral("edit"))->parentWidget(), page->footer());
     // 取消 from the footer leaves editing without saving.
     Util::debounceReset();

@@ -550,7 +550,7 @@ TEST_F(OrderEditorTest, ReceiptIsOfferedByRightStateAndShopAndCarriesTheOrder)
         bool selfShop;
         bool offered;
     } cases[] = {
-        {nullptr, R"({"isadmin": false, "receive_money": true})", false, true},
+        {nullptr, R"({"isadmin": false, "receive_money": true})", false, false}, // new: no order to link
         {"2", R"({"isadmin": false, "receive_money": true})", false, true},
         {"1", R"({"isadmin": true})", false, false},                     // a draft
         {"2", R"({"isadmin": false})", false, false},                    // no right
@@ -583,9 +583,10 @@ TEST_F(OrderEditorTest, ReceiptIsOfferedByRightStateAndShopAndCarriesTheOrder)
     runTask(fresh.initState(jsonRow(R"({"customer_id": "C1"})")));
     sandbox().clearRequests();
     nav.scriptResult(std::nullopt);
+    // A late tap on a new order opens no receipt, which would carry order_id "".
+    const size_t pushed = nav.calls().size();
     runTask(fresh.toReceiptMultiPay());
-    EXPECT_EQ(nav.calls().back().args["order_id"], "");
-    EXPECT_FALSE(nav.calls().back().args.contains("remark"));
+    EXPECT_EQ(nav.calls().size(), pushed);
     EXPECT_TRUE(sandbox().requests("order.get").empty());
 }
 

@@ -92,11 +92,11 @@ TEST_F(OrderViewTest, AppBarOfEachStateOffersItsActions)
             EXPECT_EQ(page->actionButton(key), nullptr) << key.toStdString();
         EXPECT_EQ(page->title(), "订货");
     }
-    // A new order: 历史记录 and 收款, its title plain.
+    // A new order: 历史记录, its title plain; no 收款, which would take a receipt for no order.
     auto fresh = openPage(nullptr, 1280);
     ASSERT_TRUE(waitFor([&] { return ready(fresh.get(), true); }));
     EXPECT_NE(fresh->actionButton(QStringLiteral("history")), nullptr);
-    EXPECT_NE(fresh->actionButton(QStringLiteral("receipt")), nullptr);
+    EXPECT_EQ(fresh->actionButton(QStringLiteral("receipt")), nullptr);
     EXPECT_EQ(fresh->kindDropDown(), nullptr);
     EXPECT_EQ(fresh->title(), "订货");
 }

@@ -220,7 +220,8 @@ TEST_F(OutboundEditorTest, SaveBodyOfAnEditedBillIsExact)
     // (Editing read the customer's credit again beside the save.)
     std::vector<std::string> methods = clientMethods();
     std::erase(methods, "customer.credit");
-    EXPECT_EQ(methods, (std::vector<std::string>{"goods_warehouse_stock.get", "sale_outbound.set", "sale_outbound.get"}));
+    // Saved, read back, and what the kind's print setting says after a save looked up.
+    EXPECT_EQ(methods, (std::vector<std::string>{"goods_warehouse_stock.get", "sale_outbound.set", "sale_outbound.get", "print_setting.get"}));
     EXPECT_EQ(body("sale_outbound.set"), json::parse(R"({
         "appkey": "corvane",
         "fields": ["distribute_id", "manual_code", "warehouse_id", "customer_id", "bill_date", "salesman_id",

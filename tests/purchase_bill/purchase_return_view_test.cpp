@@ -210,3 +210,21 @@ TEST_F(PurchaseReturnViewTest, ANewReturnWithoutASupplierSendsNone)
     EXPECT_TRUE(data["supplier_id"].is_null()) << data["supplier_id"].dump();
     EXPECT_EQ(data["warehouse_id"], "1");
 }
+
+// 保存 (F9) completes and audits the return in the one post: the state tag reads 已审核 and the
+// toast says so; 草稿 keeps it 未审核 without that word.
+TEST_F(PurchaseReturnViewTest, SaveAuditsTheReturnAndSaysSo)
+{
+    auto page = openPage("1", 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), true) && page->actionButton(QStringLiteral("save")) != nullptr; }));
+    overlay.clear();
+    dialogs.script(DialogAnswer::okay());
+    dialogs.script(DialogAnswer::okay());
+    Util::debounceReset();
+    QTest::mouseClick(page->actionButton(QStringLiteral("save")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("purchase_outbound_return.set").empty() && !page->state()->editable; }));
+    EXPECT_EQ(sandbox().requests("purchase_outbound_return.set")[0].jsonBody()["data"]["state"], true);
+    ASSERT_TRUE(waitFor([&] { return page->appBar()->tag()->isVisibleTo(page.get()); }));
+    EXPECT_EQ(page->appBar()->tag()->text(), "已审核");
+    EXPECT_TRUE(overlay.toasts().contains(QStringLiteral("保存成功，单据已审核"))) << overlay.toasts().join('|').toStdString();
+}

@@ -180,9 +180,9 @@ TEST_F(PurchaseViewTest, ATypedManualCodeIsSavedTrimmed)
     ASSERT_TRUE(waitFor([&] { return !page->state()->editable && !page->state()->loading; }));
 }
 
-// The goods' prices are the supplier's: another supplier for an order with goods reads each goods
-// for it ("goods.get" with the new supplier) and the order saves that purchase price; the same
-// supplier chosen again reads nothing.
+// The goods' prices are the supplier's: another supplier for an order with goods asks first, then
+// reads each goods for it ("goods.get" with the new supplier) and the order saves that purchase
+// price; the same supplier chosen again reads nothing.
 TEST_F(PurchaseViewTest, AnotherSupplierPricesTheGoodsAlreadyEntered)
 {
     sandbox().setConfig("goods.get", json::parse(R"({"__cases__": [
@@ -194,9 +194,11 @@ TEST_F(PurchaseViewTest, AnotherSupplierPricesTheGoodsAlreadyEntered)
     clickEdit(page.get());
     ASSERT_TRUE(waitFor([&] { return ready(page.get(), true) && page->headerControl(QStringLiteral("supplier_id")); }));
     sandbox().clearRequests();
+    dialogs.script(DialogAnswer::okay());
     nav.scriptResult(Row::parse(R"({"id": "2", "name": "杭州锦程服饰"})"));
     QTest::mouseClick(qobject_cast<QAbstractButton *>(page->headerControl(QStringLiteral("supplier_id"))), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return rowNum(*page->state()->goods.lines().entry(QStringLiteral("7")), "price") == 22.5; }));
+    EXPECT_EQ(dialogTexts(), std::vector<std::string>{"confirm:按新供应商的价格刷新货品价格吗？"});
     ASSERT_EQ(sandbox().requests("goods.get").size(), 1u);
     EXPECT_EQ(sandbox().requests("goods.get")[0].jsonBody()["extra"],
               json::parse(R"({"supplier_id": "2", "price_type": "purchase", "bill_id": "1"})"));
@@ -207,6 +209,7 @@ TEST_F(PurchaseViewTest, AnotherSupplierPricesTheGoodsAlreadyEntered)
     ASSERT_TRUE(waitFor([&] { return nav.calls().size() == 2 && !page->state()->isBusy(); }));
     testsupport::spin(100);
     EXPECT_EQ(sandbox().requests("goods.get").size(), 1u);
+    EXPECT_EQ(dialogs.calls().size(), 1u) << "asked nothing again";
 
     Util::debounceReset();
     QTest::mouseClick(page->actionButton(QStringLiteral("save")), Qt::LeftButton);
@@ -215,6 +218,50 @@ TEST_F(PurchaseViewTest, AnotherSupplierPricesTheGoodsAlreadyEntered)
     EXPECT_EQ(data["supplier_id"], "2");
     EXPECT_EQ(data["detail"][0]["price"], 22.5);
     ASSERT_TRUE(waitFor([&] { return !page->state()->editable && !page->state()->loading; }));
+}
+
+// Another supplier for an order whose line costs 25: declined, the price stays 25 and nothing is
+// read; agreed while the server fails, the price stays 25 and the user is told why and how to try
+// again; the same supplier picked again asks again and, the server back, the price is 22.5.
+TEST_F(PurchaseViewTest, ASupplierRepricingIsAskedToldWhenItFailedAndTriedAgain)
+{
+    sandbox().setConfig("goods.get", json::parse(R"({"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "purchase_price": 22.5, "unit_price": 59})"));
+    auto page = openPage("1", 1280);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+    clickEdit(page.get());
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), true) && page->headerControl(QStringLiteral("supplier_id")); }));
+    auto price = [&] { return rowNum(*page->state()->goods.lines().entry(QStringLiteral("7")), "price"); };
+    auto pick = [&](const char *supplier) {
+        nav.scriptResult(Row::parse(supplier));
+        QTest::mouseClick(qobject_cast<QAbstractButton *>(page->headerControl(QStringLiteral("supplier_id"))), Qt::LeftButton);
+    };
+    const std::string question = "confirm:按新供应商的价格刷新货品价格吗？";
+    sandbox().clearRequests();
+    dialogs.script(DialogAnswer::cancel());
+    pick(R"({"id": "2", "name": "杭州锦程服饰"})");
+    ASSERT_TRUE(waitFor([&] { return dialogs.calls().size() == 1 && !page->state()->isBusy(); }));
+    EXPECT_EQ(rowText(page->state()->dataItem, "supplier_id"), "2");
+    EXPECT_EQ(price(), 25);
+    EXPECT_TRUE(sandbox().requests("goods.get").empty());
+
+    sandbox::Fault down;
+    down.errcode = 1;
+    down.errmsg = "服务器繁忙";
+    sandbox().setFault(sandbox::Server::Client, "goods.get", down);
+    dialogs.clear();
+    dialogs.script(DialogAnswer::okay());
+    pick(R"({"id": "3", "name": "宁波甬美针织"})");
+    ASSERT_TRUE(waitFor([&] { return dialogs.calls().size() == 2; }));
+    EXPECT_EQ(dialogTexts(), (std::vector<std::string>{question, "text:货品价格未能按新供应商刷新，仍是原来的价格：服务器繁忙\n再次选择该供应商可重试。"}));
+    EXPECT_EQ(price(), 25);
+
+    sandbox().clearFaults();
+    dialogs.clear();
+    dialogs.script(DialogAnswer::okay());
+    pick(R"({"id": "3", "name": "宁波甬美针织"})");
+    ASSERT_TRUE(waitFor([&] { return price() == 22.5; }));
+    EXPECT_EQ(dialogTexts(), std::vector<std::string>{question});
+    EXPECT_EQ(sandbox().requests("goods.get").back().jsonBody()["extra"]["supplier_id"], "3");
 }
 
 // A phone shows the order's goods as cards (the saved order's heading, a tile per goods), offers no

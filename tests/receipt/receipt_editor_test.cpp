@@ -162,7 +162,8 @@ TEST_F(ReceiptEditorTest, TheChecksComeInOrderAndOnlyTheFirstFailureIsShown)
         overlay.clear();
         sandbox().clearRequests();
         run(s, "save");
-        EXPECT_EQ(overlay.toasts(), c.text ? QStringList{QString::fromUtf8(c.text)} : QStringList{});
+        // A refusal says why; 保存 audits the receipt and says so.
+        EXPECT_EQ(overlay.toasts(), QStringList{QString::fromUtf8(c.text ? c.text : "保存成功，单据已审核")});
         EXPECT_EQ(count("receipt.add"), c.text ? 0u : 1u);
         EXPECT_EQ(s.editable, c.text != nullptr);
         // The company receipt never asks whether the company is required.

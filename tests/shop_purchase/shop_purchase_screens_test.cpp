@@ -278,6 +278,8 @@ TEST_F(ShopPurchaseScreenTest, AnotherSupplierPricesTheGoodsAlreadyEntered)
         }));
         sandbox().clearRequests();
         nav.clear();
+        dialogs.clear();
+        dialogs.script(DialogAnswer::okay()); // 按新供应商的价格刷新货品价格吗？
         nav.scriptResult(Row::parse(R"({"id": "P2", "name": "锦程服饰", "discount": 0.8})"));
         QTest::mouseClick(qobject_cast<QAbstractButton *>(page->headerControl("supplier_id")), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); })) << "the click opened no supplier picker";
@@ -286,6 +288,8 @@ TEST_F(ShopPurchaseScreenTest, AnotherSupplierPricesTheGoodsAlreadyEntered)
         ASSERT_TRUE(waitFor([&] { return rowNum(*lines.entry(QStringLiteral("7")), "price") == 18.5 && !page->state()->isBusy(); }));
         ASSERT_EQ(sandbox().requests("goods.get").size(), 1u);
         EXPECT_EQ(sandbox().requests("goods.get")[0].jsonBody()["extra"]["supplier_id"], "P2");
+        ASSERT_EQ(dialogs.calls().size(), 1u);
+        EXPECT_EQ(dialogs.calls()[0].text, "按新供应商的价格刷新货品价格吗？");
         ASSERT_TRUE(waitFor([&] { return page->actionButton("draft") != nullptr; }));
         Util::debounceReset();
         QTest::mouseClick(page->actionButton("draft"), Qt::LeftButton);
@@ -294,5 +298,38 @@ TEST_F(ShopPurchaseScreenTest, AnotherSupplierPricesTheGoodsAlreadyEntered)
         const json data = sandbox().requests(method)[0].jsonBody()["data"];
         EXPECT_EQ(data["supplier_id"], "P2");
         EXPECT_EQ(data["detail"][0]["price"], 18.5);
+    }
+}
+
+// 保存 (F9) on a shop purchase draft completes and audits it in the one post: the state tag reads
+// 已审核 and the toast says so; 草稿 says nothing of an audit and the draft stays 未审核.
+TEST_F(ShopPurchaseScreenTest, SaveAuditsTheBillAndSaysSoWhileADraftStaysUnaudited)
+{
+    for (const ShopPurchaseKindCase *k : bothShopKinds()) {
+        SCOPED_TRACE(k->kind);
+        for (const bool final : {false, true}) {
+            SCOPED_TRACE(final);
+            auto page = openPage(*k, Row::parse(R"({"id": "1"})"), 1000);
+            ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->state()->loading && page->actionButton("draft") != nullptr; }));
+            overlay.clear();
+            dialogs.clear();
+            for (int i = 0; i < 3; ++i)
+                dialogs.script(DialogAnswer::okay());
+            sandbox().clearRequests();
+            QApplication::setActiveWindow(page.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+            Util::debounceReset();
+            if (final)
+                QTest::keyClick(page.get(), Qt::Key_F9);
+            else
+                QTest::mouseClick(page->actionButton("draft"), Qt::LeftButton);
+            const std::string method = std::string(k->kind) + ".set";
+            ASSERT_TRUE(waitFor([&] { return !sandbox().requests(method).empty() && !page->state()->isBusy(); }));
+            EXPECT_EQ(sandbox().requests(method)[0].jsonBody()["data"]["state"], final ? 1 : 0);
+            EXPECT_EQ(page->state()->editable, !final);
+            page->rebuildNow();
+            EXPECT_EQ(page->appBar()->tag()->text(), final ? "已审核" : "未审核");
+            EXPECT_EQ(overlay.toasts().contains(QStringLiteral("保存成功，单据已审核")), final) << overlay.toasts().join('|').toStdString();
+        }
     }
 }

@@ -108,7 +108,7 @@ TEST_F(StocktakingDeskTest, CountingByKeyboardFromTheScannerToTheEntryPanel)
     QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return quantityOf(page.get(), "4") == 7; }));
     page->rebuildNow();
-    EXPECT_EQ(page->totalsLabel()->text(), "数量：7    金额：1393.00");
+    EXPECT_EQ(page->totalsLabel()->text(), page->goodsGrid()->showsSizeColumns() ? "数量：7    金额：1393.00" : "数量：7    吊牌额：1393.00");
 }
 
 // The type and round are picked from the sheet by the arrows and Enter; Escape keeps the choice.
@@ -379,7 +379,9 @@ TEST_F(StocktakingDeskTest, TheTotalsAddUpTheAmountColumnTheGridShows)
                 shown += rowValue(r, column).get<double>();
         EXPECT_GT(shown, 0);
         sums << shown;
-        EXPECT_EQ(page->totalsLabel()->text(), QStringLiteral("数量：2    金额：") + QString::number(shown, 'f', 2));
+        // Named by the column added up.
+        const QString title = std::string_view(column) == "amount" ? QStringLiteral("金额") : QStringLiteral("吊牌额");
+        EXPECT_EQ(page->totalsLabel()->text(), QStringLiteral("数量：2    ") + title + QStringLiteral("：") + QString::number(shown, 'f', 2));
     }
     EXPECT_NE(sums.value(0), sums.value(1)) << "the goods' two prices are told apart";
 }

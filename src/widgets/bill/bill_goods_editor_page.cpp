@@ -5,6 +5,7 @@
 #include "widgets/bill/bill_goods_card_list.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "widgets/bill/bill_header_form.h"
+#include "widgets/bill/bill_load_failure.h"
 #include "widgets/bill/bill_money_editor_page.h"
 #include "widgets/bill/bill_stock_grid_view.h"
 #include "widgets/bill/source_difference_grid.h"
@@ -271,6 +272,7 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
         m_state->goods.differenceGridView = [owner](const SourceBillLink &link, Rows differences) -> QObject * {
             return new SourceDifferenceGrid(link, std::move(differences), owner ? owner->window()->width() : 1024);
         };
+    m_loadFailure = new BillLoadFailure(this, bodyLayout(), [this] { RecordPageState::start(m_state->retryLoad()); });
     connect(m_state, &BillCommonCore::changed, this, &BillGoodsEditorPage::scheduleRebuild);
     // A wide window shows the sizes as columns soon after it opens (the grid keeps one row per
     // size while nothing has a quantity); a phone keeps one row per size.
@@ -381,8 +383,10 @@ void BillGoodsEditorPage::runKeyAction(const QString &action)
         if (offersTool(action) && m_state->checkBeforeInput())
             RecordPageState::start(m_state->goods.scanGoodsBarcode(m_state->cameraExtraFilter()));
     } else if (action == QLatin1String("batchEdit")) {
+        // Through the page's gate: the dialog first waits for an option read, and a second F4
+        // meanwhile would open it twice.
         if (offersTool(action))
-            RecordPageState::start(m_state->goods.showBatchEditDialog());
+            runAction(action);
     } else if (action == QLatin1String("pay")) {
         if (offersTool(action))
             runAction(action);
@@ -586,6 +590,10 @@ void BillGoodsEditorPage::arrangeBody()
 void BillGoodsEditorPage::rebuildNow()
 {
     m_rebuildQueued = false;
+    if (m_loadFailure->show(m_state->billMissing() ? m_state->loadFailure() : QString())) {
+        rebuildActions();
+        return;
+    }
     const bool editable = m_state->editable;
     m_shownToolBlock = showsToolBlock();
     // Views that scrolled with a phone's cards are back home before the block orders the body.
@@ -635,13 +643,18 @@ void BillGoodsEditorPage::rebuildNow()
     m_sizeColumns->setVisible(!m_shownCards && (!m_shownToolBlock || hasGoods));
     m_foldSizes->setVisible(!m_shownCards && (!m_shownToolBlock || (hasGoods && m_sizeColumns->isChecked())));
     const QString code = rowText(m_state->dataItem, "code");
-    const bool showCode = m_shownToolBlock && !m_state->id.isEmpty() && !code.isEmpty();
+    // A saved bill shows its number: the tool block's summary row, else the header's field, else
+    // the row above the goods.
+    const QWidget *codeField = m_header->control(QStringLiteral("code"));
+    const bool shownElsewhere = !m_shownToolBlock && (showsBillCodeItself() || (codeField && codeField->isVisibleTo(this)));
+    const bool showCode = !shownElsewhere && !m_state->id.isEmpty() && !code.isEmpty();
     m_billCode->setVisible(showCode);
-    m_maker->setVisible(showCode);
+    const QString maker = rowText(m_state->dataItem, "cuser_name");
+    m_maker->setVisible(showCode && (m_shownToolBlock || !maker.isEmpty()));
     if (showCode) {
         m_billCode->setText(QStringLiteral("单据编号: ") + code);
         m_billCode->setToolTip(QStringLiteral("复制单据编号"));
-        m_maker->setText(QStringLiteral("制单人: ") + rowText(m_state->dataItem, "cuser_name"));
+        m_maker->setText(QStringLiteral("制单人: ") + maker);
     }
     if (!m_shownCards)
         m_grid->rebuild();
@@ -655,12 +668,13 @@ void BillGoodsEditorPage::rebuildNow()
     }
 
     const BillTotals t = shownTotals();
+    const QString amountTitle = shownAmountTitle();
     if (m_shownToolBlock) {
-        m_totals->setText(QStringLiteral("总数量: %1    总金额: %2").arg(t.quantity).arg(figureText(t.amount)));
+        m_totals->setText(QStringLiteral("总数量: %1    总%2: %3").arg(t.quantity).arg(amountTitle, figureText(t.amount)));
         m_totals->setStyleSheet(QStringLiteral("font-size: 16pt; color: palette(highlight);"));
         m_totals->setVisible(hasGoods);
     } else {
-        m_totals->setText(QStringLiteral("数量：%1    金额：%2").arg(t.quantity).arg(moneyText(t.amount)));
+        m_totals->setText(QStringLiteral("数量：%1    %2：%3").arg(t.quantity).arg(amountTitle, moneyText(t.amount)));
         m_totals->setStyleSheet(QString());
         m_totals->setVisible(true);
     }
@@ -672,12 +686,24 @@ void BillGoodsEditorPage::rebuildNow()
     rebuildActions();
 }
 
+bool BillGoodsEditorPage::showsTagAmounts() const
+{
+    // The grid shown, not the one asked for: sizes across that fell back to one row per size
+    // show 吊牌额 as well.
+    return !m_shownCards && m_grid->settings.useUnitPrice && !m_grid->showsSizeColumns();
+}
+
 BillTotals BillGoodsEditorPage::shownTotals() const
 {
     BillTotals t = m_state->goods.totalDatas();
-    if (!m_shownCards && m_grid->settings.useUnitPrice && !m_grid->sizesAsColumns)
+    if (showsTagAmounts())
         t.amount = t.unitAmount;
     return t;
+}
+
+QString BillGoodsEditorPage::shownAmountTitle() const
+{
+    return showsTagAmounts() ? QStringLiteral("吊牌额") : QStringLiteral("金额");
 }
 
 void BillGoodsEditorPage::rebuildActions()
@@ -687,6 +713,11 @@ void BillGoodsEditorPage::rebuildActions()
     m_dropDown = nullptr;
 
     const BillCommonMixinEx &s = *m_state;
+    if (m_loadFailure->shown()) {
+        setTitle(s.title());
+        showBillStateTag(appBar(), BillAppBarMixin::StateTag::None, false);
+        return;
+    }
     const bool isNew = s.id.isEmpty();
     QList<QPair<QString, QString>> actions;
     if (m_shownToolBlock) {

@@ -18,6 +18,7 @@ class QFrame;
 class QComboBox;
 class QGridLayout;
 class BillHeaderForm;
+class BillLoadFailure;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -85,6 +86,8 @@ public:
     QWidget *headerControl(const QString &key) const;
     // 打印小票 / 预览小票 under a saved bill that is not being edited.
     QWidget *printFooter() const { return m_printFooter; }
+    // A saved bill that did not load: its failure with the retry, in place of the bill.
+    BillLoadFailure *loadFailure() const { return m_loadFailure; }
     // The header fields' form.
     QWidget *headerForm() const;
     // A view of the page above the goods that, while the goods show as cards, scrolls with them
@@ -94,8 +97,10 @@ public:
 
     void rebuildNow();
     // The bill's totals as the goods in sight show them: the amount is the tag amount while the
-    // one-row-per-size grid shows 吊牌额, else the bill's amount (小计, the cards' 金额).
+    // grid shown is one row per size with 吊牌额 (asked so, or sizes across fallen back), else the
+    // bill's amount (小计, the cards' 金额); shownAmountTitle() names it ("吊牌额" or "金额").
     BillTotals shownTotals() const;
+    QString shownAmountTitle() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -104,6 +109,9 @@ protected:
     // A page with an editing footer of its own: while editing, the app bar offers no 取消/保存, and
     // the footer's buttons answer actionButton() and the keys.
     virtual bool savesFromFooter() const { return false; }
+    // A page that shows a saved bill's 单据编号 in a view of its own; else the header's field
+    // shows it, or the summary row does.
+    virtual bool showsBillCodeItself() const { return false; }
     virtual QAbstractButton *footerActionButton(const QString &key) const
     {
         Q_UNUSED(key);
@@ -113,6 +121,7 @@ protected:
 private:
     // The goods grid, or the goods cards of a narrow window; nullptr while neither is shown.
     QWidget *goodsView() const;
+    bool showsTagAmounts() const;
     void scheduleRebuild();
     void rebuildTools();
     bool offersTool(const QString &key) const;
@@ -124,6 +133,7 @@ private:
     void placeScrollingViews();
 
     BillCommonMixinEx *m_state;
+    BillLoadFailure *m_loadFailure = nullptr;
     BillHeaderForm *m_header = nullptr;
     QWidget *m_printFooter = nullptr;
     QWidget *m_barcodeBar = nullptr;

@@ -8,6 +8,7 @@
 #include "utils/util.h"
 #include "widgets/bill/bill_footer_bar.h"
 #include "widgets/bill/bill_header_form.h"
+#include "widgets/bill/bill_load_failure.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/list/list_date_pickers.h"
 
@@ -105,6 +106,7 @@ BillMoneyEditorPage::BillMoneyEditorPage(BillCommonMixin *state, QWidget *parent
 
     if (!m_state->dateChooser)
         m_state->dateChooser = ListDatePickers::chooserFor(this);
+    m_loadFailure = new BillLoadFailure(this, bodyLayout(), [this] { RecordPageState::start(m_state->retryLoad()); });
     connect(m_state, &BillCommonCore::changed, this, &BillMoneyEditorPage::scheduleRebuild);
     rebuildNow();
 }
@@ -189,6 +191,15 @@ void BillMoneyEditorPage::rebuildNow()
     const bool editable = s.editable;
     const bool narrow = Util::isMobileSize(width());
     m_builtNarrow = narrow;
+    if (m_loadFailure->show(s.billMissing() ? s.loadFailure() : QString())) {
+        setTitle(s.title());
+        showBillStateTag(appBar(), BillAppBarMixin::StateTag::None, true);
+        appBar()->setTitleWidget(nullptr);
+        m_dropDown = nullptr;
+        m_barButtons.deleteAll();
+        m_ownButtons.deleteAll();
+        return;
+    }
     m_header->setTiles(m_tilesWhenNarrow && narrow, m_tileCardStarts);
     m_header->refresh();
 

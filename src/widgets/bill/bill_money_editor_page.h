@@ -13,6 +13,7 @@
 
 class QComboBox;
 class BillHeaderForm;
+class BillLoadFailure;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -47,6 +48,7 @@ public:
     QComboBox *kindDropDown() const { return m_dropDown; }
     QLabel *totalsLabel() const { return m_totals; }
     QWidget *printFooter() const { return m_printFooter; }
+    BillLoadFailure *loadFailure() const { return m_loadFailure; }
 
     void rebuildNow();
     // A kind whose Parts give its fields as cards of tiles on a phone: the form shows so below the
@@ -62,6 +64,7 @@ private:
     void runAction(const QString &key);
 
     BillCommonMixin *m_state;
+    BillLoadFailure *m_loadFailure = nullptr;
     BillHeaderForm *m_header = nullptr;
     QWidget *m_footer = nullptr;
     QLabel *m_totals = nullptr;

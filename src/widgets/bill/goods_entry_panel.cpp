@@ -196,6 +196,8 @@ QVariant GoodsEntryTableModel::data(const QModelIndex &index, int role) const
         return showStock && stock != 0 ? rowText(r, "color_name") + QLatin1Char(' ') + QString::number(stock) : rowText(r, "color_name");
     }
     if (isSizeColumn(c)) {
+        if (role == Qt::BackgroundRole && isRefused(index))
+            return QColor(0xFF, 0xCD, 0xD2);
         const std::string key = toStd(m_sizes[size_t(c - 1)]);
         const qint64 q = rowInt(r, key);
         if (role == Qt::DisplayRole || role == Qt::EditRole)
@@ -210,6 +212,17 @@ QVariant GoodsEntryTableModel::data(const QModelIndex &index, int role) const
         return sum == 0 ? QString() : QString::number(sum);
     }
     return {};
+}
+
+void GoodsEntryTableModel::setRefusedCells(const QList<QPair<QString, QString>> &cells)
+{
+    m_refused = cells;
+    refreshCells();
+}
+
+bool GoodsEntryTableModel::isRefused(const QModelIndex &index) const
+{
+    return isSizeColumn(index.column()) && m_refused.contains(qMakePair(colorId(index.row()), sizeId(index.column())));
 }
 
 bool GoodsEntryTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -884,6 +897,11 @@ void GoodsEntryPanelView::confirm()
     entry["remark"] = toStd(m_remark->text().trimmed());
     const QString date = m_deliveryDate ? m_deliveryDate->text() : rowText(entry, "delivery_date");
     entry["delivery_date"] = toStd(date.trimmed());
+    // The bill's own check first: a refused cell keeps the panel and what was typed in it.
+    const QList<QPair<QString, QString>> refused = m_args.checkEntry ? m_args.checkEntry(entry) : QList<QPair<QString, QString>>();
+    m_tableModel->setRefusedCells(refused);
+    if (!refused.isEmpty())
+        return;
     if (onConfirm)
         onConfirm(std::move(entry));
 }

@@ -41,6 +41,9 @@ public:
     QString sizeId(int column) const;
     bool isSizeColumn(int column) const { return column >= 1 && column <= int(m_sizes.size()); }
     GoodsEntryModel *entryModel() const { return m_model; }
+    // The cells (colour id, size id) the bill refused at 确认, marked until the next 确认.
+    void setRefusedCells(const QList<QPair<QString, QString>> &cells);
+    bool isRefused(const QModelIndex &index) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -57,6 +60,7 @@ private:
     GoodsEntryModel *m_model;
     Rows m_rows;
     std::vector<QString> m_sizes;
+    QList<QPair<QString, QString>> m_refused;
 };
 
 class GoodsEntryTableView : public QTableView

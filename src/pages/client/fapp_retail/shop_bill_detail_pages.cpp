@@ -254,6 +254,7 @@ QCoro::Task<void> ShopBillDetailPageState::changeDetailDataBase(QString goodsId)
         co_return;
     GoodsEntryPanelArgs args = panelArgs(stockType);
     args.goodsItem = *entry;
+    args.checkEntry = goods.entryCheck(gid);
     args.reloadData = [self, gid]() -> QCoro::Task<std::optional<Row>> {
         if (!self)
             co_return std::nullopt;

@@ -253,6 +253,7 @@ QCoro::Task<void> ShopMoveDetailPageState::changeDetailDataBase(QString goodsId)
         co_return;
     GoodsEntryPanelArgs args = panelArgs();
     args.goodsItem = *entry;
+    args.checkEntry = goods.entryCheck(gid);
     args.reloadData = [self, gid]() -> QCoro::Task<std::optional<Row>> {
         if (!self)
             co_return std::nullopt;

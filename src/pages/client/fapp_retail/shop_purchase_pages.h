@@ -138,6 +138,7 @@ public:
 protected:
     bool goodsCardsAtEveryWidth() const override { return true; }
     bool savesFromFooter() const override { return true; }
+    bool showsBillCodeItself() const override { return true; } // in the money card
     QAbstractButton *footerActionButton(const QString &key) const override;
 
 private:

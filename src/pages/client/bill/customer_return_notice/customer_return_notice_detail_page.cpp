@@ -46,7 +46,7 @@ QList<BillMenuItem> CustomerReturnNoticeDetailPageState::editingToolButtons()
     // The strip's own 批量修改 waits for goods lines; a notice offers it to whoever may edit prices.
     if (goods.lines().size() == 0 && canEditPrice())
         return {BillMenuItem{QStringLiteral("batchEditAll"), QStringLiteral("批量修改"),
-                             [this] { RecordPageState::start(goods.showBatchEditDialog()); }}};
+                             [this] { RecordPageState::start(runAction(QStringLiteral("batchEdit"))); }}};
     return ReturnBillState::editingToolButtons();
 }
 

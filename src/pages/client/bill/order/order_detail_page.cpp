@@ -322,13 +322,14 @@ bool OrderDetailPageState::canReceiveMoney() const
         return false;
     if (truthy(rowValue(dataItem, "is_self_shop")))
         return false;
-    return id.isEmpty() || rowInt(dataItem, "state") == 1;
+    // Only a saved, audited order: a receipt taken on a new one would carry no order to link to.
+    return !id.isEmpty() && rowInt(dataItem, "state") == 1;
 }
 
 QCoro::Task<void> OrderDetailPageState::toReceiptMultiPay()
 {
     Navigator *nav = Navigator::instance();
-    if (!nav)
+    if (!nav || !canReceiveMoney())
         co_return;
     const CancelToken token = pageToken();
     Row args = Row::object();

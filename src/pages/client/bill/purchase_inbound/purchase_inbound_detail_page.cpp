@@ -192,7 +192,8 @@ QCoro::Task<void> PurchaseInboundDetailPageState::selectSupplier()
         co_return;
     Row extra = Row::object();
     extra["supplier_discount"] = "discount";
-    co_await pickSupplier(std::move(extra), [this] { return goodsLookupExtra(); });
+    // Another supplier leaves the lines and their prices as they are.
+    co_await pickSupplier(std::move(extra), nullptr);
 }
 
 QCoro::Task<void> PurchaseInboundDetailPageState::selectWarehouse()

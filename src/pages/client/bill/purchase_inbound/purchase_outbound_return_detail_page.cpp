@@ -120,7 +120,8 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::initAfterDoAdd()
     m_copyTaken = true;
     const Row user = AppUtil::clientUserInfo.value_or(Row::object());
     BillPresets::takeParty(dataItem, args, user, "warehouse_id", "warehouse_name", "default_warehouse_id", "default_warehouse_name", BillPresets::Fallback::Always);
-    BillPresets::takeSupplier(dataItem, args, user);
+    // The return sends a supplier the user has no default of as null.
+    BillPresets::takeSupplier(dataItem, args, user, BillPresets::Missing::Null);
     dataItem["bill_date"] = toStd(today());
     co_await afterReload(dataItem);
     // Taken once: 新增 later starts a plain return.
@@ -158,8 +159,8 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::pickHeaderField(BillHea
     Row extra = Row::object();
     if (key == QLatin1String("supplier_id")) {
         extra["supplier_discount"] = "discount";
-        // The stock shown does not matter for a price.
-        co_await pickSupplier(std::move(extra), [this] { return goodsLookupExtra(-1); });
+        // Another supplier leaves the lines and their prices as they are.
+        co_await pickSupplier(std::move(extra), nullptr);
         co_return;
     } else if (key == QLatin1String("warehouse_id")) {
         route = QStringLiteral("/warehouse_list");

@@ -170,19 +170,30 @@ QCoro::Task<void> BillReceiptPreviewPage::printBill()
         MessageUtil::showErrorMessage(argText(args, "denyPrintMsg", QStringLiteral("不允许打印")));
         co_return;
     }
+    // One print at a time, its mark included: a second 打印 meanwhile would print twice.
+    if (!m_printGate.tryEnter(QStringLiteral("print"))) {
+        MessageUtil::showToast(RecordPageState::busyText());
+        co_return;
+    }
+    QPointer<BillReceiptPreviewPage> self(this);
     Row params = m_apiParams;
     params["mode"] = 1;
     const QString apiUrl = m_apiUrl;
+    const QString appId = m_appId;
     auto run = [](QString apiUrl, Row params) -> QCoro::Task<bool> {
         Row data = co_await postClient(apiUrl, params);
         const bool printed = co_await PrinterUtil::printReceipt(data, params);
         co_return printed;
     };
-    const std::optional<bool> printed = co_await Util::execFuture(run(apiUrl, params));
-    if (printed.value_or(false) && !m_appId.isEmpty()) {
-        QCoro::Task<Row> mark = postClient(m_appId + QStringLiteral(".print"), params);
+    QCoro::Task<bool> printing = run(apiUrl, params);
+    const std::optional<bool> printed = co_await Util::execFuture(std::move(printing));
+    // The mark after the overlay has closed: the paper is out.
+    if (self && printed.value_or(false) && !appId.isEmpty()) {
+        QCoro::Task<Row> mark = postClient(appId + QStringLiteral(".print"), params);
         co_await BillPrintActions::markPrinted(std::move(mark));
     }
+    if (self)
+        m_printGate.leave(QStringLiteral("print"));
 }
 
 QString BillReceiptPreviewPage::newImageFileName(const QDateTime &now) const

@@ -4,6 +4,7 @@
 // desktop the shares are stand-ins: the card share and the picture share build what WeChat would
 // get and answer through WechatUtil; 其他分享 saves the picture and opens its folder; the platform
 // orientation requests do nothing (the landscape layout still follows the reply).
+#include "mixins/action_gate.h"
 #include "widgets/page.h"
 
 #include <QDateTime>
@@ -50,6 +51,7 @@ private:
     bool m_landscape = false;
     QWidget *m_capture = nullptr;
     QWidget *m_holder = nullptr;
+    ActionGate m_printGate;
 };
 
 void registerBillReceiptPreviewPage();

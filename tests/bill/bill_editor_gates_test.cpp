@@ -1,0 +1,145 @@
+// What a second key or click meets while the first still runs, on the real editors: 批量修改
+// (F4 F4 while its option is read) opens one dialog; 打印小票 and the preview's 打印 print once,
+// the printed mark coming after the overlay has closed, and a second press says so.
+#include "common/screen_fixture.h"
+#include "app/routes/register_pages.h"
+#include "mixins/record_page_state.h"
+#include "pages/client/bill/receipt_preview/bill_receipt_preview_page.h"
+#include "pages/routes/route_table.h"
+#include "widgets/bill/bill_goods_editor_page.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QToolButton>
+#include <QTest>
+
+using json = sandbox::json;
+
+namespace {
+
+const char *const kDraft = R"({"rows": [{"id": "9", "code": "XS0009", "state": 0, "bill_date": "2026-12-15",
+    "warehouse_id": "1", "warehouse_name": "总仓", "customer_id": "1", "customer_name": "杭州衣尚服饰店",
+    "sizes": [{"id": "G1", "sizes": ["S", "M", "L"]}], "size_count": 3,
+    "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 25, "unit_price": 59, "size_count": 3,
+                "size_group_id": "G1", "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}, {"id": "L", "group_id": "G1"}],
+                "detail": [{"color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M", "quantity": 4}]}]}]})";
+
+// A print setting that sends the receipt to the cloud printer (the sandbox's "cloud_print").
+const char *const kCloudSetting = R"({"exec_after_saved": "", "printer_type": 3, "printer_device_id": "YL-1", "printer_cmd": "esc"})";
+
+const char *const kReceipt = R"({"widget": "Text", "text": "销售出库 XS0009", "cmd": "esc", "datas": [{"data": "小票\n"}]})";
+
+sandbox::Fault slowReply(int ms)
+{
+    sandbox::Fault f;
+    f.delayMs = ms;
+    f.afterHandling = true;
+    return f;
+}
+
+} // namespace
+
+class BillEditorGatesTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        signInAs(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
+        registerAllPages();
+    }
+    std::unique_ptr<BillGoodsEditorPage> openBill(const char *entity, const char *route, const char *perm)
+    {
+        sandbox().setPerm(perm, json::parse(R"({"isadmin": true})"));
+        EXPECT_TRUE(sandbox().loadEntity(entity, json::parse(kDraft)));
+        Row args = Row::object();
+        args["id"] = "9";
+        auto page = openAt<BillGoodsEditorPage>(routes::buildPageForRoute(QString::fromLatin1(route)), QString::fromLatin1(route), args, 1280);
+        EXPECT_TRUE(waitFor([&] { return !page->state()->loading && page->state()->goods.lines().size() == 1; }));
+        QApplication::setActiveWindow(page.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        return page;
+    }
+    int dialogsOf(const char *kind) const
+    {
+        int n = 0;
+        for (const auto &c : dialogs.calls())
+            n += c.kind == QLatin1String(kind);
+        return n;
+    }
+};
+
+// F4 twice while the whole-price option is still on its way: one 批量修改 dialog, and the second
+// key is answered "正在处理，请稍候".
+TEST_F(BillEditorGatesTest, F4F4OpensTheBatchEditOnce)
+{
+    const std::pair<const char *, const char *> kinds[] = {
+        {"sale_outbound", "/client_sale_outbound_detail"},
+        {"sale_distribute", "/client_sale_distribute_detail"},
+    };
+    for (const auto &[entity, route] : kinds) {
+        SCOPED_TRACE(entity);
+        auto page = openBill(entity, route, (std::string("app_") + entity + "_detail").c_str());
+        Util::debounceReset();
+        QTest::mouseClick(page->actionButton(QStringLiteral("edit")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->toolButton(QStringLiteral("batchEdit")) && !page->state()->isBusy(); }));
+        dialogs.clear();
+        overlay.clear();
+        sandbox().setFault(sandbox::Server::Client, "option_setting.get", slowReply(400));
+        QTest::keyClick(page.get(), Qt::Key_F4);
+        QTest::keyClick(page.get(), Qt::Key_F4);
+        EXPECT_TRUE(overlay.toasts().contains(RecordPageState::busyText())) << overlay.toasts().join('|').toStdString();
+        ASSERT_TRUE(waitFor([&] { return dialogsOf("dropdown") >= 1 && !page->state()->isBusy(); }));
+        sandbox().clearFaults();
+        EXPECT_EQ(dialogsOf("dropdown"), 1);
+    }
+}
+
+// 打印小票 on a saved bill: the overlay closes once the receipt is out, the mark follows inside the
+// page's action (a second 打印 meanwhile prints nothing and says so); the preview's 打印 likewise.
+TEST_F(BillEditorGatesTest, APrintMarksAfterTheOverlayAndASecondPrintMeanwhileIsRefused)
+{
+    sandbox().setConfig("print_setting.get", json::parse(kCloudSetting));
+    sandbox().setConfig("sale_outbound.print_data", json::parse(kReceipt));
+    auto page = openBill("sale_outbound", "/client_sale_outbound_detail", "app_sale_outbound_detail");
+    ASSERT_TRUE(waitFor([&] { return page->printFooter()->isVisible(); }));
+    auto *print = page->printFooter()->findChild<QToolButton *>(QStringLiteral("footerPrint_打印小票"));
+    ASSERT_NE(print, nullptr);
+    sandbox().clearRequests();
+    overlay.clear();
+    sandbox().setFault(sandbox::Server::Client, "sale_outbound.print", slowReply(600));
+    Util::debounceReset();
+    QTest::mouseClick(print, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("sale_outbound.print").empty(); }, 8000))
+        << overlay.toasts().join('|').toStdString() << " " << dialogs.calls().size() << " " << sandbox().requests().size()
+        << " " << (sandbox().requests().empty() ? std::string() : sandbox().requests().back().method);
+    // The paper is out: no overlay while the mark is on its way, but the page is still at it.
+    EXPECT_FALSE(overlay.isLoadingVisible());
+    EXPECT_TRUE(page->state()->isBusy());
+    Util::debounceReset();
+    QTest::mouseClick(print, Qt::LeftButton);
+    EXPECT_TRUE(overlay.toasts().contains(RecordPageState::busyText())) << overlay.toasts().join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return !page->state()->isBusy(); }));
+    EXPECT_EQ(sandbox().requests("sale_outbound.print_data").size(), 1u);
+    EXPECT_EQ(sandbox().requests("cloud_print").size(), 1u);
+    EXPECT_EQ(sandbox().requests("sale_outbound.print").size(), 1u);
+
+    // The preview's 打印.
+    sandbox().clearFaults();
+    json args = json::object();
+    args["appId"] = "sale_outbound";
+    args["apiUrl"] = "sale_outbound.print_data";
+    args["apiParams"] = json::parse(R"({"printer_type": 3, "printer_device_id": "YL-1", "printer_cmd": "esc", "extra": {}, "id": "9"})");
+    args["dataItem"] = json::parse(R"({"id": "9"})");
+    auto preview = openAt<BillReceiptPreviewPage>(new BillReceiptPreviewPage(), QStringLiteral("/client_bill_receipt_preview"), args, 600);
+    ASSERT_TRUE(waitFor([&] { return preview->previewData().contains("widget"); }));
+    sandbox().clearRequests();
+    overlay.clear();
+    sandbox().setFault(sandbox::Server::Client, "sale_outbound.print", slowReply(600));
+    QTest::mouseClick(preview->footerButton(QStringLiteral("打印")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("sale_outbound.print").empty(); }));
+    EXPECT_FALSE(overlay.isLoadingVisible());
+    QTest::mouseClick(preview->footerButton(QStringLiteral("打印")), Qt::LeftButton);
+    EXPECT_TRUE(overlay.toasts().contains(RecordPageState::busyText())) << overlay.toasts().join('|').toStdString();
+    EXPECT_EQ(sandbox().requests("cloud_print").size(), 1u);
+    EXPECT_EQ(sandbox().requests("sale_outbound.print_data").size(), 1u);
+}
