@@ -41,6 +41,9 @@ struct BillKindDecl {
     // The goods field a barcode read prices at on this kind; null: the field of the bill's
     // Outbound mode (the wholesale kinds).
     const char *priceField = nullptr;
+    // The server works out the bill's cost (`cost_amount`: each piece at its goods'
+    // purchase price) when it stores the bill.
+    bool costed = false;
 };
 
 // The declared kind of an entity, or null.

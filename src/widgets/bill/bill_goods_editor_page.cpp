@@ -608,6 +608,11 @@ void BillGoodsEditorPage::rebuildNow()
     if (!barShown && m_barcodeBar->isAncestorOf(QApplication::focusWidget()))
         if (QWidget *goods = goodsView())
             goods->setFocus(Qt::OtherFocusReason);
+    // A bar shown on request (F2) keeps its room while the bill is edited, so that showing it
+    // moves nothing under the pointer (the next click meant for a field lands on that field).
+    QSizePolicy barPolicy = m_barcodeBar->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(editable && m_state->kind().barcodeBarOnRequest);
+    m_barcodeBar->setSizePolicy(barPolicy);
     m_barcodeBar->setVisible(barShown);
     // Each new bill starts at the barcode bar, so the next scan goes onto it.
     if (newBill && !m_wasNewBill && barShown && isVisible())
