@@ -94,6 +94,11 @@ public:
     // ---- operations ----
     // Start-up: the route's "id", the page's extraInitState, then load or start a new bill.
     QCoro::Task<void> initState(Row args);
+    // A new bill whose set-up failed (its rights or defaults could not be read): the page holds no
+    // bill and shows this in place with a retry (empty while there is none).
+    const QString &setupFailure() const { return m_setupFailure; }
+    // The set-up of the new bill again; a failure stays in place.
+    QCoro::Task<void> retrySetup();
     QCoro::Task<void> reload(bool throwError = false);
     QCoro::Task<void> initPerms();
     void setEditable(bool value);
@@ -257,6 +262,8 @@ protected:
     int m_loadsRunning = 0;
 
 private:
+    QCoro::Task<void> setUpNewBill();
+    QString m_setupFailure;
     // Before a new bill is posted again after a save that may have arrived: the bill found on
     // the server (its id then taken), none to post as a new one, or a stop (std::nullopt outer).
     QCoro::Task<std::optional<std::optional<Row>>> settleUnsureAdd();

@@ -1,3 +1,4 @@
+#include "widgets/bill/bill_failure_cover.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/bill_state_tag.h"
 
@@ -279,6 +280,7 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
             if (!Util::isMobileSize(width()) && (across == SizesAcrossOnOpen::Always || !m_state->id.isEmpty()))
                 m_sizeColumns->setChecked(true);
         });
+    m_failure = new BillFailureCover(this, appBar(), [this] { RecordPageState::start(m_state->retrySetup()); });
     rebuildNow();
 }
 
@@ -586,6 +588,8 @@ void BillGoodsEditorPage::arrangeBody()
 void BillGoodsEditorPage::rebuildNow()
 {
     m_rebuildQueued = false;
+    if (m_failure)
+        m_failure->showFailure(m_state->setupFailure());
     const bool editable = m_state->editable;
     m_shownToolBlock = showsToolBlock();
     // Views that scrolled with a phone's cards are back home before the block orders the body.
