@@ -122,6 +122,9 @@ public:
     QCoro::Task<int> getInputStockType();
     int cachedInputStockType() const { return m_inputStockType; } // -999 until read
     static int stockTypeOf(const Row &content);
+    // The stock a goods lookup asks the server for with its goods: "show_usable_stock" (type 1)
+    // or "show_stock" (type 0) true; nothing for -1.
+    static void askStock(Row &lookupExtra, int stockType);
     // Whether over-stock lines block: the save's (forAudit 0) or the audit's must-exist option,
     // unless a super-checker may pass it ("<kind>_supercheck_can_overstock").
     static bool stockBlocks(bool mustExistOption, bool superCheck, bool superCheckCanOverstock);

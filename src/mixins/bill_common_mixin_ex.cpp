@@ -128,15 +128,37 @@ QCoro::Task<void> BillCommonCore::initState(Row args)
         co_await Util::execFuture(reload(true));
         co_return;
     }
+    co_await setUpNewBill();
+}
+
+QCoro::Task<void> BillCommonCore::setUpNewBill()
+{
+    const CancelToken token = pageToken();
+    std::exception_ptr failure;
     try {
         co_await initPerms();
         if (token.isCancelled())
             co_return;
         co_await doAdd(true);
     } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
+        failure = std::current_exception();
     }
+    if (token.isCancelled())
+        co_return;
+    // Told at once, and kept where the bill would be until a retry sets the bill up.
+    if (failure)
+        MessageUtil::showErrorMessage(failure);
+    m_setupFailure = failure ? MessageUtil::errorString(failure) : QString();
+    repaint();
+}
+
+QCoro::Task<void> BillCommonCore::retrySetup()
+{
+    if (m_setupFailure.isEmpty() || !id.isEmpty())
+        co_return;
+    m_setupFailure.clear();
+    repaint();
+    co_await setUpNewBill();
 }
 
 QCoro::Task<void> BillCommonCore::reload(bool throwError)

@@ -95,6 +95,11 @@ public:
     // ---- operations ----
     // Start-up: the route's "id", the page's extraInitState, then load or start a new bill.
     QCoro::Task<void> initState(Row args);
+    // A new bill whose set-up failed (its rights or defaults could not be read): the page holds no
+    // bill and shows this in place with a retry (empty while there is none).
+    const QString &setupFailure() const { return m_setupFailure; }
+    // The set-up of the new bill again; a failure stays in place.
+    QCoro::Task<void> retrySetup();
     QCoro::Task<void> reload(bool throwError = false);
     QCoro::Task<void> initPerms();
     void setEditable(bool value);
@@ -283,6 +288,8 @@ private:
     // The user's own choice to post the bill anew, told that it may make a second one.
     QCoro::Task<bool> chooseNewBill();
     QCoro::Task<Settled> newBillOrStop();
+    QCoro::Task<void> setUpNewBill();
+    QString m_setupFailure;
 
     ActionGate m_gate;
     CancelToken m_pageToken;

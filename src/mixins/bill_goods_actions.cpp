@@ -424,6 +424,14 @@ int BillCommonGoodsMixin::stockTypeOf(const Row &content)
     return -1;
 }
 
+void BillCommonGoodsMixin::askStock(Row &lookupExtra, int stockType)
+{
+    if (stockType == 1)
+        lookupExtra["show_usable_stock"] = true;
+    else if (stockType == 0)
+        lookupExtra["show_stock"] = true;
+}
+
 QCoro::Task<int> BillCommonGoodsMixin::getInputStockType()
 {
     if (m_inputStockType != -999)

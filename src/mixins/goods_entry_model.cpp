@@ -3,6 +3,7 @@
 #include "utils/text/decimal.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace {
 
@@ -152,6 +153,36 @@ bool GoodsEntryModel::commitText(const QString &colorId, const QString &sizeId, 
     if (m_pending && m_pending->colorId == colorId && m_pending->sizeId == sizeId)
         m_pending.reset();
     return true;
+}
+
+GoodsEntryModel::TypedQuantity GoodsEntryModel::readTyped(const QString &typed, bool mustPositive)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty() || text == QLatin1String("-"))
+        return {0, {}};
+    static const QRegularExpression whole(QStringLiteral("^(-?)([0-9]+)(?:\\.0*)?$"));
+    static const QRegularExpression decimal(QStringLiteral("^-?[0-9]*\\.[0-9]+$"));
+    const QRegularExpressionMatch m = whole.match(text);
+    if (!m.hasMatch()) {
+        if (decimal.match(text).hasMatch())
+            return {std::nullopt, QStringLiteral("数量只能是整数，“%1”有小数").arg(text)};
+        return {std::nullopt, QStringLiteral("“%1”不是数量，只能输入整数").arg(text)};
+    }
+    QString digits = m.captured(2);
+    while (digits.size() > 1 && digits.front() == QLatin1Char('0'))
+        digits.remove(0, 1);
+    if (digits.size() > kQuantityDigits)
+        return {std::nullopt, QStringLiteral("数量最多%1位数").arg(kQuantityDigits)};
+    const bool negative = !m.captured(1).isEmpty() && digits != QLatin1String("0");
+    if (negative && mustPositive)
+        return {std::nullopt, QStringLiteral("数量不能小于0")};
+    const qint64 v = digits.toLongLong();
+    return {negative ? -v : v, {}};
+}
+
+QString GoodsEntryModel::pendingRefusal() const
+{
+    return m_pending ? readTyped(m_pending->text, m_mustPositive).refusal : QString();
 }
 
 void GoodsEntryModel::setPendingText(const QString &colorId, const QString &sizeId, const QString &text)

@@ -33,6 +33,19 @@ public:
     // The cell being typed, committed by confirm(); an edit dropped (Escape) drops it.
     void setPendingText(const QString &colorId, const QString &sizeId, const QString &text);
     void clearPendingText() { m_pending.reset(); }
+
+    // What a typed quantity is, read strictly: the panel takes a figure as typed or refuses it
+    // with the reason, never making another number of it ("2.5" is not 25, "1e12" not 112).
+    // Empty and "-" are 0; a whole figure may end in a point ("5." or "5.0" is 5).
+    struct TypedQuantity {
+        std::optional<qint64> value;
+        QString refusal; // why the text is no quantity; empty when value is set
+    };
+    static constexpr int kQuantityDigits = 9;
+    static TypedQuantity readTyped(const QString &text, bool mustPositive);
+    // The refusal of the cell being typed (empty when it is a quantity or nothing is typed).
+    QString pendingRefusal() const;
+    bool mustPositive() const { return m_mustPositive; }
     // A key of the entry the panel sets itself (`price`, `remark`, `delivery_date`).
     void setField(std::string_view key, Row value) { m_entry[std::string(key)] = std::move(value); }
 

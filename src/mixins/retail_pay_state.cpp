@@ -21,6 +21,7 @@ void RetailPayWidgetState::setPaymentMethods(const Row &rows)
 void RetailPayWidgetState::fillAmounts(const Row &payDatas)
 {
     bool anyPaid = false;
+    Decimal settled; // what the stored payments came to: paid less the change given
     for (size_t i = 0; i < m_lines.size(); ++i) {
         if (!payDatas.is_array())
             break;
@@ -31,10 +32,20 @@ void RetailPayWidgetState::fillAmounts(const Row &payDatas)
             m_lines[i].text = amount.isZero() ? QString() : numberText(amount);
             m_storedNonZero[i] = !amount.isZero();
             anyPaid = anyPaid || !amount.isZero();
+            settled = settled + amount - rowDecimal(entry, "balance");
             break;
         }
     }
-    if (anyPaid || !m_editable)
+    if (!m_editable)
+        return;
+    // A bill edited since it was paid: the old payment settles another amount, so confirming it
+    // would record a payment the customer never made. The bill amount is offered anew.
+    if (anyPaid && settled != m_billAmount) {
+        for (Line &l : m_lines)
+            l.text.clear();
+        anyPaid = false;
+    }
+    if (anyPaid)
         return;
     for (Line &l : m_lines) {
         if (l.isDefault) {

@@ -23,8 +23,9 @@ public:
 
     // The lines of a "retailpayment.list" reply, in its order.
     void setPaymentMethods(const Row &rows);
-    // The bill's pay_datas into the fields; with none paid on an editable bill the default
-    // method gets the bill amount.
+    // The bill's pay_datas into the fields; with none paid on an editable bill, or with a payment
+    // that settled another amount than the bill's now (the bill was edited since), the default
+    // method gets the bill amount and nothing else is filled.
     void fillAmounts(const Row &payDatas);
 
     std::vector<Line> &lines() { return m_lines; }

@@ -863,8 +863,11 @@ TEST_F(OutboundEditorTest, PickerAndEntryPanelCarryTheStockTypeAndTheMustPositiv
         runTask(page.goods.changeDetailData(QStringLiteral("9")));
         GoodsEntryPanel::install({});
         ASSERT_TRUE(seen);
-        EXPECT_EQ(body("goods.get"), json::parse(R"({"id": "9", "extra": {"price_type": "sale_outbound", "customer_id": "C1",
-            "mode": "补货", "warehouse_id": "W1", "bill_id": ""}})"));
+        // The goods come with the stock the bill shows: physical or usable.
+        json expected = json::parse(R"({"id": "9", "extra": {"price_type": "sale_outbound", "customer_id": "C1",
+            "mode": "补货", "warehouse_id": "W1", "bill_id": ""}})");
+        expected["extra"][c.stockType == 1 ? "show_usable_stock" : "show_stock"] = true;
+        EXPECT_EQ(body("goods.get"), expected);
         EXPECT_EQ(seen->inputStockType, c.stockType);
         EXPECT_EQ(seen->mustPositive, c.positive);
         EXPECT_EQ(seen->customerId, "C1");

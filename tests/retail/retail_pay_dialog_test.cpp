@@ -6,10 +6,12 @@
 #include "retail_fixture.h"
 
 #include "common/dialog_checks.h"
+#include "widgets/bill/bill_goods_grid_view.h"
 #include "widgets/bill/retail_pay_widget.h"
 #include "widgets/messages/widget_dialogs.h"
 #include "widgets/page.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -29,10 +31,11 @@ class RetailPayDialogTest : public RetailTest
 protected:
     WidgetDialogs *widgets = nullptr;
 
-    // The editor at the size with the real payment dialog over it, one goods line scanned in.
-    std::unique_ptr<BillGoodsEditorPage> openWithOneLine(const Widths &size)
+    // The editor at the size with the real payment dialog over it, one goods line scanned in (the
+    // shop of the route, or one picked from the shop list before the scan).
+    std::unique_ptr<BillGoodsEditorPage> openWithOneLine(const Widths &size, const char *pickedShop = nullptr)
     {
-        auto page = openPage(true, Row::parse(R"({"shop_id": "1", "shop_name": "解放路店"})"), size.width);
+        auto page = openPage(true, pickedShop ? Row::object() : Row::parse(R"({"shop_id": "1", "shop_name": "解放路店"})"), size.width);
         page->resize(size.width, size.height);
         static_cast<ShopRetailSaleDetailPageState *>(page->state())->payDialog = [](Decimal amount, bool editable, Row payDatas) {
             return showRetailPayDialog(std::move(amount), editable, std::move(payDatas));
@@ -44,6 +47,11 @@ protected:
         QApplication::setActiveWindow(page.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
         EXPECT_TRUE(waitFor([&] { return page->state()->editable; }));
+        if (pickedShop) {
+            nav.scriptResult(Row::parse(pickedShop));
+            uitest::click(page->headerControl("shop_id"));
+            EXPECT_TRUE(waitFor([&] { return !rowText(page->state()->dataItem, "shop_id").isEmpty(); }));
+        }
         if (!page->barcodeBar()->isVisible())
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : page.get(), Qt::Key_F2);
         uitest::click(page->barcodeInput());
@@ -174,4 +182,138 @@ TEST_F(RetailPayDialogTest, CancelAndEscapeCloseTheDialogWithoutAPaymentOrASave)
             EXPECT_SOON_EQ(QApplication::focusWidget(), page->barcodeInput());
         }
     }
+}
+
+// What cannot be an amount is refused as it is typed, with a word: no minus, no letters, cents at
+// most ("-5" once read 找零 -9900013827).
+TEST_F(RetailPayDialogTest, AnAmountRefusesMinusLettersAndAThirdDecimalAsTyped)
+{
+    auto page = openWithOneLine(kWidths[0]);
+    press(Qt::Key_F9);
+    ASSERT_TRUE(waitFor([&] { return payDialog() != nullptr; }));
+    RetailPayWidget *pay = payDialog();
+    EXPECT_EQ(pay->field(0)->text(), "120");
+    EXPECT_FALSE(pay->refusalLabel()->isVisible());
+    uitest::click(pay->field(1));
+    struct Key {
+        const char *typed;
+        const char *shown; // the field after it
+        bool refused;
+    };
+    const Key keys[] = {{"-", "", true}, {"5", "5", false}, {"a", "5", true}, {"e", "5", true}, {".", "5.", false},
+                        {"3", "5.3", false}, {"4", "5.34", false}, {"9", "5.34", true}};
+    for (const Key &k : keys) {
+        SCOPED_TRACE(k.typed);
+        QTest::keyClicks(pay->field(1), QString::fromLatin1(k.typed));
+        EXPECT_EQ(pay->field(1)->text(), QString::fromLatin1(k.shown));
+        EXPECT_EQ(pay->refusalLabel()->isVisible(), k.refused);
+    }
+    EXPECT_EQ(pay->refusalLabel()->text(), "金额只能输入数字，不能为负数，最多两位小数");
+    EXPECT_EQ(pay->summaryLabel()->text(), "支付125.34元，找零5.34元");
+    // A paste that is no amount leaves the field as it was.
+    QApplication::clipboard()->setText(QStringLiteral("-5"));
+    pay->field(2)->setFocus();
+    QTest::keyClick(pay->field(2), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(pay->field(2)->text(), "");
+    EXPECT_TRUE(pay->refusalLabel()->isVisible());
+    testsupport::saveScreenshot(widgets->topSheet(), QStringLiteral("retail_pay_refused_420"));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return widgets->topSheet() == nullptr; }));
+}
+
+// A saved sale of 188 (paid 200, 找零 12) edited to 308: the payment offered is the new total, not
+// the old 200; unchanged, the old payment stands.
+TEST_F(RetailPayDialogTest, AnEditedSaleOffersItsNewTotalNotTheOldPayment)
+{
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed" : "unchanged");
+        auto page = openPage(true, Row::parse(R"({"id": "1"})"), 1000);
+        static_cast<ShopRetailSaleDetailPageState *>(page->state())->payDialog = [](Decimal amount, bool editable, Row payDatas) {
+            return showRetailPayDialog(std::move(amount), editable, std::move(payDatas));
+        };
+        widgets = new WidgetDialogs(page.get());
+        Dialogs::install(widgets);
+        page->activateWindow();
+        QApplication::setActiveWindow(page.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        ASSERT_TRUE(waitFor([&] { return page->actionButton("edit") != nullptr; }));
+        testsupport::spin(1100);
+        uitest::click(page->actionButton("edit"));
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+        if (changed) {
+            if (!page->barcodeBar()->isVisible())
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : page.get(), Qt::Key_F2);
+            uitest::click(page->barcodeInput());
+            QTest::keyClicks(page->barcodeInput(), QStringLiteral("6900001"));
+            QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
+            ASSERT_TRUE(waitFor([&] { return page->state()->goods.lines().size() == 2 && !page->state()->goods.barcodeBusy(); }));
+        }
+        Util::debounceReset();
+        ASSERT_TRUE(waitFor([&] { return page->actionButton("save") != nullptr; }));
+        uitest::click(page->actionButton("save"));
+        ASSERT_TRUE(waitFor([&] { return payDialog() != nullptr; })) << overlay.toasts().join(",").toStdString();
+        EXPECT_EQ(widgets->topSheet()->titleLabel()->text(), changed ? "结算金额308" : "结算金额188");
+        EXPECT_EQ(payDialog()->field(0)->text(), changed ? "308" : "200");
+        EXPECT_EQ(payDialog()->summaryLabel()->text(), changed ? "支付308元，找零0元" : "支付200元，找零12元");
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return widgets->topSheet() && widgets->topSheet()->titleLabel()->text() == "支付信息"; }));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !page->state()->editable && !page->state()->loading; }));
+        const auto saved = bodies("shop_retailsale.set");
+        ASSERT_FALSE(saved.empty());
+        EXPECT_EQ(saved.back()["data"]["pay_datas"], changed ? json::parse(R"([{"id":"1","amount":308,"balance":0}])")
+                                                              : json::parse(R"([{"id":"1","amount":200,"balance":12},
+                                                                  {"id":"2","amount":0,"balance":0},{"id":"3","amount":0,"balance":0}])"));
+        // The unchanged save stored the same goods and payment: the next round starts alike.
+        sandbox().clearRequests();
+    }
+}
+
+// 支付 (F8) confirmed, then 保存 (F9): the payment is not asked for again; after a change to the
+// bill it is. 新增 after the save starts the next sale in the shop picked for the last one.
+TEST_F(RetailPayDialogTest, APaymentTakenByF8IsNotAskedAgainByF9AndTheNextSaleKeepsTheShop)
+{
+    auto page = openWithOneLine(kWidths[2], R"({"id": "1", "code": "MD01", "name": "解放路店", "discount": 1})");
+    ASSERT_EQ(rowText(page->state()->dataItem, "shop_name"), "解放路店");
+    auto payOnce = [&] {
+        ASSERT_TRUE(waitFor([&] { return payDialog() != nullptr; }));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return widgets->topSheet() && widgets->topSheet()->titleLabel()->text() == "支付信息"; }));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return widgets->topSheet() == nullptr; }));
+    };
+    press(Qt::Key_F8);
+    ASSERT_NO_FATAL_FAILURE(payOnce());
+    EXPECT_EQ(rowValue(page->state()->dataItem, "pay_datas"), json::parse(R"([{"id":"1","amount":120,"balance":0}])"));
+    Util::debounceReset();
+    press(Qt::Key_F9);
+    ASSERT_TRUE(waitFor([&] { return !page->state()->editable && !page->state()->id.isEmpty() && !page->state()->loading; }))
+        << "saved without a second payment dialog";
+    const auto saved = bodies("shop_retailsale.add");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0]["data"]["pay_datas"], json::parse(R"([{"id":"1","amount":120,"balance":0}])"));
+
+    // The next sale: the same shop, so a scan is taken at once; paid by F8, then changed: F9 asks.
+    testsupport::spin(1100);
+    uitest::click(page->actionButton("add"));
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->state()->id.isEmpty(); }));
+    EXPECT_EQ(rowText(page->state()->dataItem, "shop_id"), "1");
+    EXPECT_EQ(rowText(page->state()->dataItem, "shop_name"), "解放路店");
+    auto scan = [&](const char *code, int lines) {
+        uitest::click(page->barcodeInput());
+        QTest::keyClicks(page->barcodeInput(), QString::fromLatin1(code));
+        QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return page->state()->goods.lines().size() == lines && !page->state()->goods.barcodeBusy(); }))
+            << overlay.toasts().join(",").toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(scan("6900001", 1));
+    EXPECT_FALSE(overlay.toasts().contains(QStringLiteral("选择店铺后才能录入货品")));
+    press(Qt::Key_F8);
+    ASSERT_NO_FATAL_FAILURE(payOnce());
+    ASSERT_NO_FATAL_FAILURE(scan("6900003", 2));
+    Util::debounceReset();
+    press(Qt::Key_F9);
+    ASSERT_TRUE(waitFor([&] { return payDialog() != nullptr; })) << "the bill changed after 支付: asked again";
+    EXPECT_EQ(widgets->topSheet()->titleLabel()->text(), "结算金额209.5");
+    press(Qt::Key_Escape);
 }

@@ -70,6 +70,7 @@ std::vector<BillKindDecl> buildKinds()
                  {{"盘点店铺", "shop_name"}, {"盘点类型", "pdtype_name"}, {"盘次", "pdtimes_name"}}});
 
     t.push_back({"shop_retailsale", "店铺零售单", {kShop, kClerk}, {}, {{"店铺", "shop_name"}, {"营业员", "salesman_name"}}});
+    t.back().costed = true;
     t.push_back({"shop_return", "店铺退货单", {kShop, kWarehouse}, {}, {{"店铺", "shop_name"}, {"仓库", "warehouse_name"}}});
     t.push_back({"shop_receive", "店铺收货单",
                  {kShop, kWarehouse, kClerk, {"outbound_id", "sale_outbound", "outbound"}, {"order_id", "order", "order"}}, {},
@@ -219,6 +220,7 @@ std::string colorName(const json &goods, const std::string &colorId, const Entit
 struct LineTotals {
     long long quantity = 0;
     long long amountCents = 0;
+    long long costCents = 0; // at the goods' purchase price
 };
 
 // A saved line {goods_id, price, unit_price, discount, delivery_date, remark, detail} as the goods
@@ -256,6 +258,7 @@ json goodsEntry(const json &saved, const json &stored, const EntityLookup &looku
     entry["sizes"] = std::move(sizeList);
 
     const double price = numberOf(entry.value("price", json(0)));
+    const double cost = numberOf(goods.value("purchase_price", json(0)));
     json rows = json::array();
     LineTotals line;
     if (saved.contains("detail") && saved["detail"].is_array()) {
@@ -281,6 +284,7 @@ json goodsEntry(const json &saved, const json &stored, const EntityLookup &looku
             row["size_ordidx"] = ordidx;
             line.quantity += quantity;
             line.amountCents += cents(price) * quantity;
+            line.costCents += cents(cost) * quantity;
             rows.push_back(std::move(row));
         }
     }
@@ -289,6 +293,7 @@ json goodsEntry(const json &saved, const json &stored, const EntityLookup &looku
     entry["amount"] = moneyValue(line.amountCents);
     totals.quantity += line.quantity;
     totals.amountCents += line.amountCents;
+    totals.costCents += line.costCents;
     return entry;
 }
 
@@ -388,6 +393,8 @@ void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before,
     bill["size_count"] = sizeCount;
     bill["quantity"] = totals.quantity;
     bill["amount"] = moneyValue(totals.amountCents);
+    if (kind.costed)
+        bill["cost_amount"] = moneyValue(totals.costCents);
 }
 
 namespace {

@@ -48,6 +48,9 @@ struct BillKindDecl {
     bool datedByServer = false;
     // Keys the server keeps as numbers whatever text the save sends (an amount column).
     std::vector<const char *> numberKeys = {};
+    // The server works out the bill's cost (`cost_amount`: each piece at its goods'
+    // purchase price) when it stores the bill.
+    bool costed = false;
 };
 
 // The declared kind of an entity, or null.

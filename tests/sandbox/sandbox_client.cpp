@@ -28,6 +28,75 @@ bool isConfigMethod(const std::string &m)
     return false;
 }
 
+bool truthy(const json &v)
+{
+    return (v.is_boolean() && v.get<bool>()) || (v.is_number() && v.get<double>() != 0)
+           || (v.is_string() && (v.get<std::string>() == "true" || v.get<std::string>() == "1"));
+}
+
+// The stock of each colour and size of one goods, as the server sends it with a bill's goods
+// lookup: the goods' figure (physical or usable) over its colour x size pairs in order, evenly,
+// the first pairs taking what does not divide.
+json goodsStocks(const json &goods, bool usable)
+{
+    json stocks = json::array();
+    const json colors = goods.value("colors", json::array());
+    const json sizes = goods.value("sizes", json::array());
+    if (!colors.is_array() || !sizes.is_array() || colors.empty() || sizes.empty())
+        return stocks;
+    const json figure = goods.value(usable ? "usable_stock" : "stock", json(0));
+    const long long total = figure.is_number() ? static_cast<long long>(figure.get<double>()) : 0;
+    const long long pairs = static_cast<long long>(colors.size() * sizes.size());
+    long long index = 0;
+    for (const auto &c : colors)
+        for (const auto &s : sizes) {
+            json one = json::object();
+            one["color_id"] = jsonText(c.value("id", json()));
+            one["size_id"] = jsonText(s.value("id", json()));
+            one["quantity"] = total / pairs + (index++ < total % pairs ? 1 : 0);
+            stocks.push_back(std::move(one));
+        }
+    return stocks;
+}
+
+// The stock page of one goods ("one_goods_stock_v2.get") for a goods the data set has no
+// hand-made reply for: its colour x size stock (as goodsStocks spreads it) held in the first
+// warehouse.
+json oneGoodsStock(const json &goods, const json *warehouse, bool usable)
+{
+    json out = json::object();
+    out["goods_id"] = jsonText(goods.value("id", json()));
+    out["goods_code"] = jsonText(goods.value("code", json()));
+    out["goods_name"] = jsonText(goods.value("name", json()));
+    out["avatar_url"] = jsonText(goods.value("avatar_url", json("")));
+    out["sizes"] = json::array();
+    for (const auto &s : goods.value("sizes", json::array())) {
+        json one = json::object();
+        one["id"] = jsonText(s.value("id", json()));
+        out["sizes"].push_back(std::move(one));
+    }
+    out["detail"] = json::array();
+    long long total = 0;
+    for (const auto &st : goodsStocks(goods, usable)) {
+        json row = json::object();
+        row["stock_item_id"] = warehouse ? jsonText(warehouse->value("id", json())) : std::string();
+        row["stock_item_code"] = warehouse ? jsonText(warehouse->value("code", json())) : std::string();
+        row["stock_item_name"] = warehouse ? jsonText(warehouse->value("name", json())) : std::string();
+        row["color_id"] = st["color_id"];
+        std::string colorName;
+        for (const auto &c : goods.value("colors", json::array()))
+            if (jsonText(c.value("id", json())) == jsonText(st["color_id"]))
+                colorName = jsonText(c.value("name", json()));
+        row["color_name"] = colorName;
+        row["size_id"] = st["size_id"];
+        row["stock"] = st["quantity"];
+        total += st["quantity"].get<long long>();
+        out["detail"].push_back(std::move(row));
+    }
+    out["quantity"] = total;
+    return out;
+}
+
 } // namespace
 
 Reply SandboxServer::Impl::clientCall(Call &c)
@@ -127,6 +196,24 @@ Reply SandboxServer::Impl::clientCall(Call &c)
             return entities.find(entity, id);
         });
         return goods.is_null() ? okNoData() : okReply(goods);
+    }
+    if (m == "goods.get") {
+        std::optional<Reply> r = entities.call("goods", "get", body, nullptr);
+        const json extra = body.value("extra", json::object());
+        const bool usable = extra.is_object() && truthy(extra.value("show_usable_stock", json()));
+        const bool stock = extra.is_object() && truthy(extra.value("show_stock", json()));
+        if (r && r->body.value("errcode", 1) == 0 && r->body.contains("data") && r->body["data"].is_object()
+            && (usable || stock) && !r->body["data"].contains("stocks"))
+            r->body["data"]["stocks"] = goodsStocks(r->body["data"], usable);
+        return *r;
+    }
+    if (m == "one_goods_stock_v2.get") {
+        const json *goods = entities.find("goods", c.text("goods_id"));
+        if (!goods)
+            return failReply(1, "数据不存在或已被删除");
+        const json warehouses = entities.rows("warehouse");
+        const json *first = warehouses.is_array() && !warehouses.empty() ? &warehouses[0] : nullptr;
+        return okReply(oneGoodsStock(*goods, first, jsonText(body.value("stock_type", json(0))) == "1"));
     }
     if (m == "rpt_table.dispose") {
         entities.dispose(c.text("rpttag"));

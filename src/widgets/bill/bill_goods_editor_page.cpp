@@ -1,3 +1,4 @@
+#include "widgets/bill/bill_failure_cover.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/bill_state_tag.h"
 
@@ -281,6 +282,7 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
             if (!Util::isMobileSize(width()) && (across == SizesAcrossOnOpen::Always || !m_state->id.isEmpty()))
                 m_sizeColumns->setChecked(true);
         });
+    m_failure = new BillFailureCover(this, appBar(), [this] { RecordPageState::start(m_state->retrySetup()); });
     rebuildNow();
 }
 
@@ -590,6 +592,8 @@ void BillGoodsEditorPage::arrangeBody()
 void BillGoodsEditorPage::rebuildNow()
 {
     m_rebuildQueued = false;
+    if (m_failure)
+        m_failure->showFailure(m_state->setupFailure());
     if (m_loadFailure->show(m_state->billMissing() ? m_state->loadFailure() : QString())) {
         rebuildActions();
         return;
@@ -616,6 +620,11 @@ void BillGoodsEditorPage::rebuildNow()
     if (!barShown && m_barcodeBar->isAncestorOf(QApplication::focusWidget()))
         if (QWidget *goods = goodsView())
             goods->setFocus(Qt::OtherFocusReason);
+    // A bar shown on request (F2) keeps its room while the bill is edited, so that showing it
+    // moves nothing under the pointer (the next click meant for a field lands on that field).
+    QSizePolicy barPolicy = m_barcodeBar->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(editable && m_state->kind().barcodeBarOnRequest);
+    m_barcodeBar->setSizePolicy(barPolicy);
     m_barcodeBar->setVisible(barShown);
     // Each new bill starts at the barcode bar, so the next scan goes onto it.
     if (newBill && !m_wasNewBill && barShown && isVisible())

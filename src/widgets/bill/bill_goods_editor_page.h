@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+class BillFailureCover;
 class QAbstractButton;
 class QCheckBox;
 class QFrame;
@@ -49,6 +50,8 @@ public:
     ~BillGoodsEditorPage() override;
 
     BillCommonMixinEx *state() const { return m_state; }
+    // The failure of a new bill's set-up, over the body (hidden while there is none).
+    BillFailureCover *failureCover() const { return m_failure; }
     void onReady() override;
     QCoro::Task<bool> onWillPop() override;
     // Where the focus rests when the page is on top again and the widget that had it is gone
@@ -168,5 +171,6 @@ private:
     // Kinds whose bar shows on request: whether it was asked for (条码输入, F2).
     bool m_barcodeAsked = false;
     bool m_wasNewBill = false;
+    BillFailureCover *m_failure = nullptr;
     bool m_rebuildQueued = false;
 };

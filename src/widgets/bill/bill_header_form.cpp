@@ -1,5 +1,6 @@
 #include "widgets/bill/bill_header_form.h"
 #include "widgets/controls/label_focus.h"
+#include "widgets/controls/length_limit.h"
 
 #include "mixins/bill_common_mixin_ex.h"
 #include "mixins/record_page_state.h"
@@ -36,7 +37,7 @@ BillHeaderForm::BillHeaderForm(BillCommonCore *state, QWidget *parent) : QWidget
             connect(edit, &QLineEdit::textEdited, this,
                     [this, key = f.idKey](const QString &text) { m_state->headerTextEdited(key, text); });
             if (f.maxLength > 0)
-                edit->setMaxLength(f.maxLength);
+                ctl::limitLength(edit, f.maxLength, f.label);
             if (f.amountInput) {
                 NumberInputRule rule;
                 rule.digit = 2;

@@ -1,3 +1,4 @@
+#include "widgets/bill/bill_failure_cover.h"
 #include "widgets/bill/bill_money_editor_page.h"
 #include "widgets/bill/bill_state_tag.h"
 
@@ -108,6 +109,7 @@ BillMoneyEditorPage::BillMoneyEditorPage(BillCommonMixin *state, QWidget *parent
         m_state->dateChooser = ListDatePickers::chooserFor(this);
     m_loadFailure = new BillLoadFailure(this, bodyLayout(), [this] { RecordPageState::start(m_state->retryLoad()); });
     connect(m_state, &BillCommonCore::changed, this, &BillMoneyEditorPage::scheduleRebuild);
+    m_failure = new BillFailureCover(this, appBar(), [this] { RecordPageState::start(m_state->retrySetup()); });
     rebuildNow();
 }
 
@@ -187,6 +189,8 @@ void BillMoneyEditorPage::resizeEvent(QResizeEvent *event)
 void BillMoneyEditorPage::rebuildNow()
 {
     m_rebuildQueued = false;
+    if (m_failure)
+        m_failure->showFailure(m_state->setupFailure());
     const BillCommonMixin &s = *m_state;
     const bool editable = s.editable;
     const bool narrow = Util::isMobileSize(width());

@@ -58,13 +58,29 @@ void paintFastButtons(QPainter *painter, const GoodsEntryTableView *view, const 
     ctl::icon(QStringLiteral("add_circle_outline"), c, 20).paint(painter, plus);
 }
 
+// A typed quantity is acceptable when it reads as one; anything else is kept as typed (so that
+// what the user sees is what was typed) and refused, never cut into another figure.
+class TypedQuantityValidator : public QValidator
+{
+public:
+    TypedQuantityValidator(bool mustPositive, QObject *parent) : QValidator(parent), m_mustPositive(mustPositive) {}
+    State validate(QString &input, int &) const override
+    {
+        return GoodsEntryModel::readTyped(input, m_mustPositive).value ? Acceptable : Intermediate;
+    }
+
+private:
+    bool m_mustPositive;
+};
+
 // The size cells: the stock figure small at the left (stock input types 0 and 1), the quantity in
-// the rest; the editor takes whole numbers only (no minus sign when quantities must stay positive).
+// the rest; the editor takes whole numbers of up to nine digits (none below 0 when quantities must
+// stay positive) and says why it refuses anything else.
 class QuantityDelegate : public QStyledItemDelegate
 {
 public:
-    QuantityDelegate(GoodsEntryTableModel *model, bool showStock, bool mustPositive, QObject *parent)
-        : QStyledItemDelegate(parent), m_model(model), m_showStock(showStock), m_mustPositive(mustPositive)
+    QuantityDelegate(GoodsEntryTableModel *model, bool showStock, GoodsEntryTableView *view)
+        : QStyledItemDelegate(view), m_model(model), m_showStock(showStock), m_view(view)
     {
     }
 
@@ -109,27 +125,130 @@ public:
         edit->setObjectName(QStringLiteral("quantityEditor"));
         edit->setAlignment(Qt::AlignCenter);
         edit->setFrame(false);
-        const QString pattern = m_mustPositive ? QStringLiteral("[0-9]{0,9}") : QStringLiteral("-?[0-9]{0,9}");
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
-        // What is typed is the cell's pending text, so that 确认 commits it.
+        // A figure the cell cannot take stays as typed, is refused with its reason and is not
+        // committed: Enter and Tab stay in the cell, leaving it does not close it.
         GoodsEntryModel *model = m_model->entryModel();
+        edit->setValidator(new TypedQuantityValidator(model->mustPositive(), edit));
+        // What is typed is the cell's pending text, so that 确认 commits it.
         const QString colorId = m_model->colorId(index.row());
         const QString sizeId = m_model->sizeId(index.column());
-        QObject::connect(edit, &QLineEdit::textEdited, edit,
-                         [model, colorId, sizeId](const QString &text) { model->setPendingText(colorId, sizeId, text); });
+        QPointer<GoodsEntryTableView> view = m_view;
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [model, colorId, sizeId, edit, view](const QString &text) {
+            model->setPendingText(colorId, sizeId, text);
+            const QString refusal = model->pendingRefusal();
+            edit->setStyleSheet(refusal.isEmpty() ? QString() : QStringLiteral("color:#d32f2f;"));
+            if (view)
+                view->noteTyped(refusal);
+        });
         return edit;
     }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         auto *edit = static_cast<QLineEdit *>(editor);
+        const QSignalBlocker quiet(edit);
         edit->setText(index.data(Qt::EditRole).toString());
         edit->selectAll();
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *edit = static_cast<QLineEdit *>(editor);
+        if (edit->hasAcceptableInput())
+            model->setData(index, edit->text(), Qt::EditRole);
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        // Focus going elsewhere (确认, the remark) leaves a refused figure open in its cell.
+        auto *edit = qobject_cast<QLineEdit *>(object);
+        if (edit && event->type() == QEvent::FocusOut && !edit->hasAcceptableInput())
+            return false;
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
     GoodsEntryTableModel *m_model;
     bool m_showStock;
+    GoodsEntryTableView *m_view;
+};
+
+// A quantity stepper of the button layout: a click or Tab into it selects its figure, so typing
+// replaces it; Enter and Tab commit and move on (onNext); a figure it cannot take stays as typed
+// and is refused with its reason (onRefusal, empty once the text reads again), then dropped.
+class QuantityStepper : public QSpinBox
+{
+public:
+    QuantityStepper(bool mustPositive, QWidget *parent) : QSpinBox(parent), m_mustPositive(mustPositive)
+    {
+        int most = 1;
+        for (int i = 0; i < GoodsEntryModel::kQuantityDigits; ++i)
+            most *= 10;
+        setRange(mustPositive ? 0 : -(most - 1), most - 1);
+        // The figure counts once it is whole: Enter, Tab or leaving (so "2.5" is never 2 on the way).
+        setKeyboardTracking(false);
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) { report(text); });
+    }
+    std::function<void(const QString &)> onRefusal;
+    std::function<void()> onNext;
+
+protected:
+    QValidator::State validate(QString &input, int &) const override
+    {
+        return GoodsEntryModel::readTyped(input, m_mustPositive).value ? QValidator::Acceptable : QValidator::Intermediate;
+    }
+    int valueFromText(const QString &text) const override
+    {
+        return int(GoodsEntryModel::readTyped(text, m_mustPositive).value.value_or(value()));
+    }
+    QString textFromValue(int v) const override { return QString::number(v); }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QSpinBox::focusInEvent(event);
+        // After the press has placed the caret.
+        QTimer::singleShot(0, this, [this] { selectAll(); });
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                if (!refused()) {
+                    interpretText();
+                    Q_EMIT editingFinished();
+                    if (onNext)
+                        onNext();
+                }
+                event->accept();
+                return true;
+            }
+        }
+        return QSpinBox::event(event);
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        // A refused figure stays as typed (the spin box would fall back to its value without a
+        // word), so that 确认 can point at it.
+        if (refused()) {
+            QWidget::focusOutEvent(event);
+            return;
+        }
+        QSpinBox::focusOutEvent(event);
+    }
+
+public:
+    bool refused() const { return !GoodsEntryModel::readTyped(text(), m_mustPositive).value; }
+    QString refusal() const { return GoodsEntryModel::readTyped(text(), m_mustPositive).refusal; }
+
+private:
+    void report(const QString &text)
+    {
+        const QString refusal = GoodsEntryModel::readTyped(text, m_mustPositive).refusal;
+        setStyleSheet(refusal.isEmpty() ? QString() : QStringLiteral("QSpinBox{color:#d32f2f;}"));
+        if (onRefusal)
+            onRefusal(refusal);
+    }
     bool m_mustPositive;
 };
 
@@ -265,7 +384,7 @@ GoodsEntryTableView::GoodsEntryTableView(GoodsEntryTableModel *model, QWidget *p
     setObjectName(QStringLiteral("quantityTable"));
     setModel(model);
     const int stockType = model->entryModel()->inputStockType();
-    setItemDelegate(new QuantityDelegate(model, stockType == 0 || stockType == 1, false, this));
+    setItemDelegate(new QuantityDelegate(model, stockType == 0 || stockType == 1, this));
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -340,8 +459,27 @@ QRect GoodsEntryTableView::plusRect(const QModelIndex &index) const
     return QRect(cell.right() - 23, cell.center().y() - 10, 20, 20);
 }
 
+void GoodsEntryTableView::noteTyped(const QString &refusal)
+{
+    if (refusal == m_refusal)
+        return;
+    m_refusal = refusal;
+    Q_EMIT typedRefusalChanged(refusal);
+}
+
+QLineEdit *GoodsEntryTableView::openEditor() const
+{
+    return state() == EditingState ? qobject_cast<QLineEdit *>(indexWidget(currentIndex())) : nullptr;
+}
+
 void GoodsEntryTableView::mousePressEvent(QMouseEvent *event)
 {
+    // A refused figure keeps its cell until it is mended or dropped (Escape).
+    if (QLineEdit *edit = openEditor(); edit && !edit->hasAcceptableInput()) {
+        edit->setFocus();
+        event->accept();
+        return;
+    }
     const QModelIndex at = indexAt(event->position().toPoint());
     if (m_fast && at.isValid() && event->button() == Qt::LeftButton) {
         const int step = minusRect(at).contains(event->position().toPoint()) ? -1
@@ -393,8 +531,9 @@ void GoodsEntryTableView::keyPressEvent(QKeyEvent *event)
 
 void GoodsEntryTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    if (hint == QAbstractItemDelegate::RevertModelCache)
-        m_model->entryModel()->clearPendingText();
+    // A closed editor leaves nothing pending: it committed, or its edit was dropped.
+    m_model->entryModel()->clearPendingText();
+    noteTyped(QString());
     QTableView::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
     if (hint != QAbstractItemDelegate::SubmitModelCache)
         return;
@@ -507,16 +646,8 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
         return b;
     };
     QToolButton *stock = link(m_args.inputStockType == 1 ? QStringLiteral("可用库存") : QStringLiteral("库存"), QStringLiteral("stockLink"));
-    connect(stock, &QToolButton::clicked, this, [this] {
-        Navigator *nav = Navigator::instance();
-        if (!nav)
-            return;
-        Row a = Row::object();
-        a["goods_id"] = rowValue(m_args.goodsItem, "id");
-        Tasks::detach(nav->push(m_args.inputStockType == 1 ? QStringLiteral("/client_rpt_one_goods_usable_stock_v2")
-                                                           : QStringLiteral("/client_rpt_one_goods_stock_v2"),
-                                a));
-    });
+    m_stockLink = stock;
+    connect(stock, &QToolButton::clicked, this, &GoodsEntryPanelView::openStock);
     if (!m_args.titleActionLabel.isEmpty()) {
         m_recordLink = link(m_args.titleActionLabel, QStringLiteral("recordLink"));
         connect(m_recordLink, &QToolButton::clicked, this, &GoodsEntryPanelView::toggleRecords);
@@ -636,6 +767,14 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
     connect(m_fastSwitch, &QCheckBox::toggled, this, [this](bool on) { m_table->setFastButtons(on); });
     connect(m_tableModel, &GoodsEntryTableModel::quantitiesChanged, this, &GoodsEntryPanelView::refreshTotals);
 
+    m_refusal = new QLabel(this);
+    m_refusal->setObjectName(QStringLiteral("quantityRefusal"));
+    m_refusal->setStyleSheet(QStringLiteral("color:#d32f2f;"));
+    m_refusal->setWordWrap(true);
+    m_refusal->hide();
+    column->addWidget(m_refusal);
+    connect(m_table, &GoodsEntryTableView::typedRefusalChanged, this, &GoodsEntryPanelView::showRefusal);
+
     auto *footer = new QHBoxLayout();
     m_totals = new QLabel(this);
     m_totals->setObjectName(QStringLiteral("panelTotals"));
@@ -722,8 +861,24 @@ void GoodsEntryPanelView::showLayout()
 
 // The button layout: the colours as tags (each with its quantity), then for the chosen colour one
 // line per size with its stock and a stepper; the heading's stepper sets every size of the colour.
+QString GoodsEntryPanelView::colorTagText(const QString &colorId, const QString &name) const
+{
+    qint64 total = 0;
+    for (const Row &r : listAt(m_model.goodsItemData(), "detail"))
+        if (rowText(r, "color_id") == colorId)
+            total += rowInt(r, "quantity");
+    return name + (total != 0 ? QStringLiteral(" (%1)").arg(total) : QString());
+}
+
+void GoodsEntryPanelView::showRefusal(const QString &refusal)
+{
+    m_refusal->setText(refusal);
+    m_refusal->setVisible(!refusal.isEmpty());
+}
+
 void GoodsEntryPanelView::rebuildButtons()
 {
+    // Keeps the keyboard in the layout when it is rebuilt under it (a colour reached by Enter).
     delete m_buttons->layout();
     qDeleteAll(m_buttons->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
     auto *column = new QVBoxLayout(m_buttons);
@@ -734,11 +889,7 @@ void GoodsEntryPanelView::rebuildButtons()
     const QString primary = ctl::css(ctl::primaryColor());
     for (const Row &c : listAt(entry, "colors")) {
         const QString colorId = rowText(c, "id");
-        qint64 total = 0;
-        for (const Row &r : listAt(entry, "detail"))
-            if (rowText(r, "color_id") == colorId)
-                total += rowInt(r, "quantity");
-        auto *tag = new QPushButton(rowText(c, "name") + (total != 0 ? QStringLiteral(" (%1)").arg(total) : QString()), m_buttons);
+        auto *tag = new QPushButton(colorTagText(colorId, rowText(c, "name")), m_buttons);
         tag->setObjectName(QStringLiteral("colorTag_") + colorId);
         const bool current = colorId == m_currentColor;
         tag->setStyleSheet(current ? QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:3px;padding:4px 10px;}")
@@ -756,43 +907,80 @@ void GoodsEntryPanelView::rebuildButtons()
     tags->addStretch(1);
     column->addLayout(tags);
     const bool showStock = m_args.inputStockType == 0 || m_args.inputStockType == 1;
-    auto line = [&](const QString &name, const QString &stock, QSpinBox *stepper) {
+    auto line = [&](const QString &name, const QString &stock, QSpinBox *stepper, const QString &sizeId) {
         auto *row = new QHBoxLayout();
         auto *label = new QLabel(name, m_buttons);
         label->setFixedWidth(100);
         row->addWidget(label);
         if (showStock) {
             auto *st = new QLabel(stock, m_buttons);
+            st->setObjectName(QStringLiteral("sizeStock_") + sizeId);
             st->setAlignment(Qt::AlignCenter);
             row->addWidget(st, 1);
         } else {
             row->addStretch(1);
         }
-        stepper->setRange(m_args.mustPositive ? 0 : -999999, 999999);
         stepper->setFixedWidth(120);
         row->addWidget(stepper);
         column->addLayout(row);
     };
-    auto *all = new QSpinBox(m_buttons);
+    auto refuse = [this](const QString &refusal) { showRefusal(refusal); };
+    auto *all = new QuantityStepper(m_args.mustPositive, m_buttons);
     all->setObjectName(QStringLiteral("fillAllStepper"));
-    line(QStringLiteral("尺码"), m_args.inputStockType == 1 ? QStringLiteral("可用库存") : QStringLiteral("库存"), all);
+    all->onRefusal = refuse;
+    line(QStringLiteral("尺码"), m_args.inputStockType == 1 ? QStringLiteral("可用库存") : QStringLiteral("库存"), all, QString());
     connect(all, &QSpinBox::editingFinished, this, [this, all] {
         m_model.fillRow(m_currentColor, all->value(), GoodsEntryModel::Fill::Set);
         m_tableModel->refreshCells();
         QTimer::singleShot(0, this, &GoodsEntryPanelView::rebuildButtons);
     });
+    std::vector<QuantityStepper *> steppers;
     for (const Row &r : listAt(entry, "detail")) {
         if (rowText(r, "color_id") != m_currentColor || (m_hideZero->isChecked() && rowInt(r, "quantity") == 0))
             continue;
-        auto *stepper = new QSpinBox(m_buttons);
+        auto *stepper = new QuantityStepper(m_args.mustPositive, m_buttons);
         const QString sizeId = rowText(r, "size_id");
         stepper->setObjectName(QStringLiteral("sizeStepper_") + sizeId);
-        line(rowText(r, "size_name").isEmpty() ? sizeId : rowText(r, "size_name"), QString::number(rowInt(r, "stock")), stepper);
+        stepper->onRefusal = refuse;
+        line(rowText(r, "size_name").isEmpty() ? sizeId : rowText(r, "size_name"), QString::number(rowInt(r, "stock")), stepper, sizeId);
         stepper->setValue(int(rowInt(r, "quantity")));
         connect(stepper, &QSpinBox::valueChanged, this, [this, sizeId](int v) {
             m_model.fillCell(m_currentColor, sizeId, v, GoodsEntryModel::Fill::Set);
             m_tableModel->refreshCells();
+            // The colour's tag counts what its sizes hold now.
+            if (auto *tag = m_buttons->findChild<QPushButton *>(QStringLiteral("colorTag_") + m_currentColor))
+                for (const Row &c : listAt(m_model.goodsItemData(), "colors"))
+                    if (rowText(c, "id") == m_currentColor)
+                        tag->setText(colorTagText(m_currentColor, rowText(c, "name")));
         });
+        steppers.push_back(stepper);
+    }
+    // Enter and Tab: the next size, after the last one the first size of the next colour.
+    for (size_t i = 0; i < steppers.size(); ++i) {
+        QPointer<QuantityStepper> next = i + 1 < steppers.size() ? steppers[i + 1] : nullptr;
+        steppers[i]->onNext = [this, next] {
+            if (next) {
+                next->setFocus(Qt::TabFocusReason);
+                return;
+            }
+            const Row &colors = listAt(m_model.goodsItemData(), "colors");
+            for (size_t c = 0; c + 1 < colors.size(); ++c)
+                if (rowText(colors[c], "id") == m_currentColor) {
+                    m_currentColor = rowText(colors[c + 1], "id");
+                    QTimer::singleShot(0, this, [this] {
+                        rebuildButtons();
+                        const QList<QSpinBox *> fresh = m_buttons->findChildren<QSpinBox *>();
+                        for (QSpinBox *s : fresh)
+                            if (s->objectName().startsWith(QLatin1String("sizeStepper_"))) {
+                                // Not shown yet: its figure is selected here, not by its focus.
+                                s->setFocus(Qt::TabFocusReason);
+                                s->selectAll();
+                                break;
+                            }
+                    });
+                    return;
+                }
+        };
     }
     column->addStretch(1);
 }
@@ -873,6 +1061,49 @@ void GoodsEntryPanelView::reload()
     Tasks::detach(run(this));
 }
 
+// The stock page of the panel's goods comes above the panel: the sheet steps aside while it is
+// shown (the page stack lies under every sheet) and comes back with all that was typed, the
+// keyboard where it was.
+void GoodsEntryPanelView::openStock()
+{
+    Navigator *nav = Navigator::instance();
+    if (!nav || m_stockShown)
+        return;
+    Row a = Row::object();
+    a["goods_id"] = rowValue(m_args.goodsItem, "id");
+    a["goods_code"] = toStd(rowText(m_args.goodsItem, "code"));
+    a["goods_name"] = toStd(rowText(m_args.goodsItem, "name"));
+    const QString route = m_args.inputStockType == 1 ? QStringLiteral("/client_rpt_one_goods_usable_stock_v2")
+                                                     : QStringLiteral("/client_rpt_one_goods_stock_v2");
+    QWidget *sheet = parentWidget();
+    while (sheet && !qobject_cast<DialogSheet *>(sheet))
+        sheet = sheet->parentWidget();
+    QWidget *focused = QApplication::focusWidget();
+    auto run = [](QPointer<GoodsEntryPanelView> self, QPointer<QWidget> sheet, QPointer<QWidget> focused, QString route,
+                  Row args) -> QCoro::Task<void> {
+        if (sheet)
+            sheet->hide();
+        if (Navigator *nav = Navigator::instance()) {
+            QCoro::Task<std::optional<Row>> shown = nav->push(route, args);
+            co_await std::move(shown);
+        }
+        if (!self)
+            co_return;
+        self->m_stockShown = false;
+        if (sheet) {
+            sheet->show();
+            sheet->raise();
+        }
+        if (focused && self->isAncestorOf(focused))
+            focused->setFocus();
+        else
+            self->m_table->setFocus();
+    };
+    m_stockShown = true;
+    QWidget *keep = focused && isAncestorOf(focused) ? focused : nullptr;
+    Tasks::detach(run(this, sheet, keep, route, a));
+}
+
 void GoodsEntryPanelView::toggleRecords()
 {
     if (!m_overlay)
@@ -887,6 +1118,26 @@ void GoodsEntryPanelView::toggleRecords()
 
 void GoodsEntryPanelView::confirm()
 {
+    // A figure refused where it was typed holds the panel open, its field in the keyboard.
+    QWidget *refusedField = nullptr;
+    QString refusal;
+    if (QLineEdit *edit = m_table->openEditor(); edit && !m_model.pendingRefusal().isEmpty()) {
+        refusedField = edit;
+        refusal = m_model.pendingRefusal();
+    }
+    if (!refusedField && m_buttons->isVisible())
+        for (QSpinBox *box : m_buttons->findChildren<QSpinBox *>())
+            // Every spin box of the button layout is a quantity stepper.
+            if (auto *s = static_cast<QuantityStepper *>(box); s->refused()) {
+                refusedField = s;
+                refusal = s->refusal();
+                break;
+            }
+    if (refusedField) {
+        showRefusal(refusal);
+        refusedField->setFocus();
+        return;
+    }
     // The cell being typed counts: what its editor holds is the model's pending text.
     Row entry = m_model.confirm();
     m_tableModel->refreshCells();

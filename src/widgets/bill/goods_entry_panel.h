@@ -18,6 +18,7 @@
 
 class QCheckBox;
 class QLabel;
+class QSpinBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -80,6 +81,14 @@ public:
     // Where a cell's - and + buttons are (empty rects without them), in viewport coordinates.
     QRect minusRect(const QModelIndex &index) const;
     QRect plusRect(const QModelIndex &index) const;
+    // The editor of the cell being typed, or nullptr.
+    QLineEdit *openEditor() const;
+    // Why the figure being typed is refused (empty: it is a quantity); the editor reports it.
+    void noteTyped(const QString &refusal);
+    const QString &typedRefusal() const { return m_refusal; }
+
+Q_SIGNALS:
+    void typedRefusalChanged(const QString &refusal);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -91,6 +100,7 @@ private:
     void applyWidths();
     GoodsEntryTableModel *m_model;
     bool m_fast = false;
+    QString m_refusal;
 };
 
 class GoodsEntryPanelView : public QWidget
@@ -112,9 +122,12 @@ public:
     QLabel *titleLabel() const { return m_title; }
     QLabel *priceLabel() const { return m_price; }
     QLabel *totalsLabel() const { return m_totals; }
+    // Why a typed quantity was refused, shown beside the totals (hidden while there is none).
+    QLabel *refusalLabel() const { return m_refusal; }
     QLineEdit *remarkEdit() const { return m_remark; }
     QPushButton *confirmButton() const { return m_confirm; }
     QToolButton *recordLink() const { return m_recordLink; }
+    QToolButton *stockLink() const { return m_stockLink; }
     QCheckBox *hSizeRowSwitch() const { return m_hSizeRow; }
     QCheckBox *hideZeroSwitch() const { return m_hideZero; }
     QCheckBox *fastButtonSwitch() const { return m_fastSwitch; }
@@ -138,8 +151,11 @@ private:
     void pickDeliveryDate();
     void reload();
     void toggleRecords();
+    void openStock();
     void showLayout();
     void rebuildButtons();
+    QString colorTagText(const QString &colorId, const QString &name) const;
+    void showRefusal(const QString &refusal);
 
     GoodsEntryPanelArgs m_args;
     GoodsEntryModel m_model;
@@ -148,10 +164,12 @@ private:
     QLabel *m_title = nullptr;
     QLabel *m_price = nullptr;
     QLabel *m_totals = nullptr;
+    QLabel *m_refusal = nullptr;
     QLineEdit *m_remark = nullptr;
     QPushButton *m_deliveryDate = nullptr;
     QPushButton *m_confirm = nullptr;
     QToolButton *m_recordLink = nullptr;
+    QToolButton *m_stockLink = nullptr;
     GoodsEntryRecordOverlay *m_overlay = nullptr;
     QWidget *m_noTable = nullptr;
     class QBoxLayout *m_fieldsBox = nullptr;
@@ -160,4 +178,5 @@ private:
     QCheckBox *m_fastSwitch = nullptr;
     QWidget *m_buttons = nullptr;
     QString m_currentColor;
+    bool m_stockShown = false;
 };

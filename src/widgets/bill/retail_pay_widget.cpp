@@ -4,6 +4,7 @@
 #include "utils/http/http_util.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
+#include "utils/text/number_input_limit.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -77,6 +78,12 @@ RetailPayWidget::RetailPayWidget(Decimal billAmount, Row payDatas, bool editable
     m_summary->setObjectName(QStringLiteral("retailPaySummary"));
     m_summary->setWordWrap(true);
     column->addWidget(m_summary);
+    m_refusal = new QLabel(QStringLiteral("金额只能输入数字，不能为负数，最多两位小数"), body);
+    m_refusal->setObjectName(QStringLiteral("retailPayRefusal"));
+    m_refusal->setWordWrap(true);
+    m_refusal->setStyleSheet(QStringLiteral("color:#d32f2f;"));
+    m_refusal->hide();
+    column->addWidget(m_refusal);
     m_linesBox = new QWidget(body);
     m_linesLayout = new QVBoxLayout(m_linesBox);
     m_linesLayout->setContentsMargins(0, 0, 0, 0);
@@ -147,8 +154,18 @@ void RetailPayWidget::rebuildLines()
         auto *edit = new QLineEdit(m_state.lines()[i].text, row);
         edit->setObjectName(QStringLiteral("payAmount_") + m_state.lines()[i].id);
         edit->setReadOnly(!m_state.editable());
+        // An amount is money taken: no letters, no minus, cents at most. What cannot be one is
+        // refused as it is typed or pasted, and the dialog says why.
+        NumberInputRule rule;
+        rule.inputScope = QStringLiteral(".0123456789");
+        rule.digit = 2;
+        auto *limit = new NumberInputLimit(rule, edit);
+        limit->attachTo(edit);
+        edit->setValidator(limit);
+        connect(edit, &QLineEdit::inputRejected, this, [this] { showRefusal(true); });
         connect(edit, &QLineEdit::textEdited, this, [this, i](const QString &text) {
             m_state.lines()[i].text = text;
+            showRefusal(false);
             refreshTexts();
         });
         edit->installEventFilter(this);
@@ -169,6 +186,11 @@ void RetailPayWidget::rebuildLines()
                 m_scroll->ensureWidgetVisible(m_fields[i]);
                 break;
             }
+}
+
+void RetailPayWidget::showRefusal(bool shown)
+{
+    m_refusal->setVisible(shown);
 }
 
 void RetailPayWidget::refreshTexts()

@@ -26,6 +26,8 @@ public:
 
     RetailPayWidgetState &state() { return m_state; }
     QLabel *summaryLabel() const { return m_summary; }
+    // Why the last keystroke or paste into an amount was refused (hidden until one is).
+    QLabel *refusalLabel() const { return m_refusal; }
     // The amount field of a payment line; nullptr when the line is not shown.
     QLineEdit *field(int line) const;
     QPushButton *okButton() const { return m_ok; }
@@ -47,12 +49,14 @@ protected:
 private:
     void rebuildLines();
     void refreshTexts();
+    void showRefusal(bool shown);
     void finish(std::optional<Row> result);
 
     RetailPayWidgetState m_state;
     Row m_payDatas;
     PayLinesScroll *m_scroll = nullptr;
     QLabel *m_summary = nullptr;
+    QLabel *m_refusal = nullptr;
     QWidget *m_linesBox = nullptr;
     QVBoxLayout *m_linesLayout = nullptr;
     std::vector<QLineEdit *> m_fields;

@@ -49,7 +49,16 @@ const QString kShopFixed = QStringLiteral("开启固定默认店铺选项后不�
 
 // ---------------------------------------------------------------- shared shop rules
 
-void ShopBillDetailPageState::beforeDoAdd() { clearForNewBill(); }
+void ShopBillDetailPageState::beforeDoAdd()
+{
+    // The counter's next bill is in the shop of the last one: 新增 keeps it.
+    m_lastShop = Row::object();
+    if (!rowText(dataItem, "shop_id").isEmpty())
+        for (const char *key : {"shop_id", "shop_code", "shop_name", "discount"})
+            if (dataItem.contains(key))
+                m_lastShop[key] = dataItem[key];
+    clearForNewBill();
+}
 
 QCoro::Task<void> ShopBillDetailPageState::initAfterDoAdd()
 {
@@ -66,6 +75,9 @@ QCoro::Task<void> ShopBillDetailPageState::initAfterDoAdd()
         dataItem["shop_id"] = toStd(rowText(routeArgs, "shop_id"));
         dataItem["shop_code"] = toStd(rowText(routeArgs, "shop_code"));
         dataItem["shop_name"] = toStd(rowText(routeArgs, "shop_name"));
+    } else if (rowText(dataItem, "shop_id").isEmpty() && !m_lastShop.empty()) {
+        for (const auto &[key, value] : m_lastShop.items())
+            dataItem[key] = value;
     } else if (rowText(dataItem, "shop_id").isEmpty()) {
         dataItem["shop_id"] = toStd(rowText(user, "default_customer_id"));
         dataItem["shop_name"] = toStd(rowText(user, "default_customer_name"));
@@ -373,10 +385,7 @@ QCoro::Task<Row> ShopRetailSaleDetailPageState::goodsLookupExtra()
     extra["bill_id"] = toStd(id);
     if (hasShop) {
         const int type = co_await getInputStockType();
-        if (type == 1)
-            extra["show_usable_stock"] = true;
-        else if (type == 0)
-            extra["show_stock"] = true;
+        BillCommonGoodsMixin::askStock(extra, type);
     }
     co_return extra;
 }
@@ -404,6 +413,9 @@ QCoro::Task<bool> ShopRetailSaleDetailPageState::beforeSave(Row extra)
     }
     if (!payDialog)
         co_return false;
+    // Paid already (支付) for the bill as it stands: the payment is not asked for twice.
+    if (m_paidFor && *m_paidFor == paidForNow())
+        co_return true;
     const Row earlier = rowValue(dataItem, "pay_datas").is_array() ? rowValue(dataItem, "pay_datas") : Row::array();
     std::optional<Row> paid;
     {
@@ -415,6 +427,7 @@ QCoro::Task<bool> ShopRetailSaleDetailPageState::beforeSave(Row extra)
         co_return false;
     if (paid->is_array())
         dataItem["pay_datas"] = *paid;
+    m_paidFor = paidForNow();
     co_return true;
 }
 
@@ -428,9 +441,31 @@ QCoro::Task<void> ShopRetailSaleDetailPageState::showPayInfo()
     // While editing, 支付 takes the payment ahead of the save; the save asks again with it.
     if (self && editable && paid && paid->is_array()) {
         dataItem["pay_datas"] = *paid;
+        m_paidFor = paidForNow();
         dataChanged = true;
         repaint();
     }
+}
+
+Row ShopRetailSaleDetailPageState::paidForNow() const
+{
+    Row r = Row::object();
+    r["amount"] = getTotalAmount().toStdString();
+    r["detail"] = goods.getDetailForSave();
+    r["pay_datas"] = rowValue(dataItem, "pay_datas");
+    return r;
+}
+
+void ShopRetailSaleDetailPageState::beforeDoAdd()
+{
+    m_paidFor.reset();
+    ShopBillDetailPageState::beforeDoAdd();
+}
+
+QCoro::Task<void> ShopRetailSaleDetailPageState::afterReload(Row record)
+{
+    m_paidFor.reset();
+    co_await ShopBillDetailPageState::afterReload(std::move(record));
 }
 
 QCoro::Task<void> ShopRetailSaleDetailPageState::extraInitState()

@@ -53,6 +53,10 @@ protected:
     virtual void newBillDefaults(const Row &user) = 0;
     // The price button's text while tag prices are shown.
     virtual QString unitPriceLabel() const = 0;
+
+private:
+    // The shop of the bill 新增 replaced (empty at the page's first bill).
+    Row m_lastShop = Row::object();
 };
 
 class ShopRetailSaleDetailPageState : public ShopBillDetailPageState
@@ -65,6 +69,8 @@ public:
     QList<BillHeaderField> headerFields() const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     QCoro::Task<bool> beforeSave(Row extra) override;
+    void beforeDoAdd() override;
+    QCoro::Task<void> afterReload(Row record) override;
     bool offersPay() const override { return true; }
     QCoro::Task<void> showPayInfo() override;
     QCoro::Task<void> extraInitState() override;
@@ -92,6 +98,10 @@ protected:
     QString unitPriceLabel() const override { return QStringLiteral("零售价"); }
 
 private:
+    // What a confirmed payment was taken for (the amount, the goods, the payment lines): the save
+    // asks again only when the bill is no longer that.
+    Row paidForNow() const;
+    std::optional<Row> m_paidFor;
     int m_stockType = -999;
     std::optional<bool> m_fixedShopAnswer;
     Row m_paymentNames = Row::object();

@@ -172,7 +172,7 @@ Row ShopMoveDetailPageState::goodsLookupExtra() const
 
 QCoro::Task<void> ShopMoveDetailPageState::pickHeaderField(BillHeaderField field)
 {
-    auto changed = [this](const Row &) { dataChanged = true; };
+    std::function<void(const Row &)> changed = [this](const Row &) { dataChanged = true; };
     Row filter = Row::object();
     filter["state"] = 1;
     int selectType = 0;
@@ -187,6 +187,29 @@ QCoro::Task<void> ShopMoveDetailPageState::pickHeaderField(BillHeaderField field
     } else {
         co_await BillCommonMixinEx::pickHeaderField(std::move(field));
         co_return;
+    }
+    const bool shop = field.idKey == QLatin1String("out_shop_id") || field.idKey == QLatin1String("in_shop_id");
+    if (shop) {
+        // A shop picked for both sides is refused there, with the bill (and what was scanned into
+        // it) as it was, rather than at the next scan.
+        const std::string prefix = field.idKey.startsWith(QLatin1String("out")) ? "out_shop_" : "in_shop_";
+        Row before = Row::object();
+        for (const char *key : {"id", "code", "name"})
+            if (dataItem.contains(prefix + key))
+                before[prefix + key] = dataItem[prefix + key];
+        changed = [this, before, prefix](const Row &) {
+            const QString out = rowText(dataItem, "out_shop_id").trimmed();
+            if (!out.isEmpty() && out == rowText(dataItem, "in_shop_id").trimmed()) {
+                for (const char *key : {"id", "code", "name"})
+                    dataItem.erase(prefix + key);
+                for (const auto &[key, value] : before.items())
+                    dataItem[key] = value;
+                repaint();
+                MessageUtil::showToast(QStringLiteral("调出店铺和调入店铺不能相同"));
+                return;
+            }
+            dataChanged = true;
+        };
     }
     co_await selectSimpleItem(field.idKey, field.nameKey, field.route, changed, Row::object(), selectType, filter);
 }

@@ -647,6 +647,13 @@ QCoro::Task<Row> SaleOutboundDetailPageState::goodsEntryLookupContext()
     Row filter = inputExtraFilter();
     filter["warehouse_id"] = rowValue(dataItem, "warehouse_id");
     filter["bill_id"] = toStd(id);
+    // The stock of each colour and size comes with the goods only when asked for.
+    if (!rowText(dataItem, "warehouse_id").isEmpty()) {
+        QPointer<SaleOutboundDetailPageState> self(this);
+        const int stockType = co_await goods.getInputStockType();
+        if (self)
+            BillCommonGoodsMixin::askStock(filter, stockType);
+    }
     co_return filter;
 }
 

@@ -1,0 +1,304 @@
+// The goods entry panel of a new sale outbound against the sandbox, typed into as a clerk does:
+// the stock of each colour and size as the server sends it with the goods, figures a quantity
+// cannot be refused where they are typed or pasted with the reason (nothing committed, the panel
+// kept open), and at 420 px the steppers: a click selects the figure, Enter and Tab move on, the
+// colour's tag counts along.
+#include "common/bill_editor_test_helpers.h"
+#include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
+#include "pages/client/common/one_goods_views.h"
+#include "pages/client/report/retail/one_goods_stock_v2_page.h"
+#include "common/widget_test.h"
+#include "widgets/bill/bill_failure_cover.h"
+#include "widgets/bill/goods_entry_panel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+
+class OutboundEntryPanelTest : public BillEditorTest
+{
+protected:
+    std::unique_ptr<BillGoodsEditorPage> page;
+
+    void SetUp() override
+    {
+        startSignedIn();
+        GoodsEntryPanelView::install();
+        // Demo goods 3 (LY25003 牛津纺长袖衬衫): 白色 浅蓝 藏青 x S M L XL XXL, 库存 30 in the goods list.
+        AppUtil::clientUserInfo = Row::parse(R"({"id": "1", "default_warehouse_id": "1", "default_warehouse_name": "总仓",
+            "default_customer_id": "1", "default_customer_name": "杭州衣尚服饰店"})");
+        sandbox().setOption("sale_outbound_input_stock_type", "stock");
+    }
+    void TearDown() override
+    {
+        page.reset();
+        GoodsEntryPanel::install({});
+        BillEditorTest::TearDown();
+    }
+
+    // A new outbound at this width that opens the entry panel of goods 3 at once.
+    GoodsEntryPanelView *openPanel(int width)
+    {
+        page = openEditor(createSaleOutboundDetailPage(false), QStringLiteral("/client_sale_outbound_detail"), nullptr, width,
+                          Row::parse(R"({"doSelectGoods": true, "goods_id": "3"})"));
+        QApplication::setActiveWindow(page.get());
+        GoodsEntryPanelView *panel = nullptr;
+        if (!waitFor([&] { return (panel = page->findChild<GoodsEntryPanelView *>()) && panel->isVisible(); }))
+            return nullptr;
+        testsupport::spin(50);
+        return panel;
+    }
+    static QWidget *focus() { return QApplication::focusWidget(); }
+    qint64 lineQuantity()
+    {
+        qint64 n = 0;
+        if (const Row *line = page->state()->goods.lines().entry(QStringLiteral("3")))
+            for (const Row &r : rowValue(*line, "detail"))
+                n += rowInt(r, "quantity");
+        return n;
+    }
+};
+
+struct Refused {
+    const char *typed;
+    const char *reason;
+};
+// Each once cut into another figure ("2.5" became 25, "1e12" 112, 13 digits 9, "abc" nothing).
+const Refused kRefused[] = {
+    {"2.5", "数量只能是整数，“2.5”有小数"},
+    {"1e12", "“1e12”不是数量，只能输入整数"},
+    {"1234567890123", "数量最多9位数"},
+    {"abc", "“abc”不是数量，只能输入整数"},
+};
+
+} // namespace
+
+TEST_F(OutboundEntryPanelTest, TheTableShowsEachSizesStockAndRefusesWhatIsNoQuantity)
+{
+    GoodsEntryPanelView *panel = openPanel(1400);
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(panel->table()->isVisible()) << "the table on a wide window";
+    const auto reqs = sandbox().requests("goods.get");
+    ASSERT_FALSE(reqs.empty());
+    EXPECT_EQ(reqs.back().jsonBody()["extra"].value("show_stock", false), true);
+    // 30 pieces over 3 colours x 5 sizes: 2 in every cell, 10 a colour, never 0.
+    QAbstractItemModel *cells = panel->table()->model();
+    ASSERT_EQ(cells->rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 1; c <= 5; ++c)
+            EXPECT_EQ(cells->index(r, c).data(GoodsEntryTableModel::StockRole).toString(), "2") << r << "," << c;
+    EXPECT_EQ(cells->index(0, 0).data().toString(), "白色 10");
+
+    QAbstractItemView *table = panel->table();
+    table->setFocus();
+    for (const Refused &c : kRefused) {
+        SCOPED_TRACE(c.typed);
+        table->setCurrentIndex(cells->index(0, 2)); // 白色 M
+        // The first key opens the cell's editor, the rest go into it.
+        const QString typed = QString::fromLatin1(c.typed);
+        QTest::keyClicks(focus(), typed.left(1));
+        QPointer<QLineEdit> edit = qobject_cast<QLineEdit *>(focus());
+        ASSERT_TRUE(edit);
+        QTest::keyClicks(edit, typed.mid(1));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed)) << "shown as typed";
+        EXPECT_TRUE(panel->refusalLabel()->isVisible());
+        EXPECT_EQ(panel->refusalLabel()->text(), QString::fromUtf8(c.reason));
+        // Enter and Tab keep it in its cell; 确认 keeps the panel open.
+        QTest::keyClick(edit, Qt::Key_Return);
+        testsupport::spin(5);
+        ASSERT_TRUE(edit) << "Enter keeps the editor";
+        QTest::keyClick(edit, Qt::Key_Tab);
+        testsupport::spin(5);
+        ASSERT_TRUE(edit) << "Tab keeps the editor";
+        EXPECT_EQ(focus(), edit.data());
+        QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+        testsupport::spin(20);
+        EXPECT_TRUE(panel->isVisible());
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(focus(), edit.data()) << "back to the refused figure";
+        EXPECT_EQ(panel->model().quantity(QStringLiteral("2"), QStringLiteral("M")), 0);
+        // Escape drops it and the word with it.
+        ASSERT_TRUE(edit);
+        QTest::keyClick(edit, Qt::Key_Escape);
+        testsupport::spin(5);
+        EXPECT_FALSE(panel->refusalLabel()->isVisible());
+        EXPECT_EQ(panel->model().quantity(QStringLiteral("2"), QStringLiteral("M")), 0);
+    }
+    EXPECT_EQ(lineQuantity(), 0) << "nothing reached the bill";
+
+    // A paste is judged whole as well.
+    QApplication::clipboard()->setText(QStringLiteral("2.5"));
+    table->setCurrentIndex(cells->index(0, 2));
+    QTest::keyClick(table, Qt::Key_Return);
+    QPointer<QLineEdit> edit = qobject_cast<QLineEdit *>(focus());
+    ASSERT_TRUE(edit);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "2.5");
+    EXPECT_EQ(panel->refusalLabel()->text(), "数量只能是整数，“2.5”有小数");
+    // Mended, it counts as typed: 12 pieces at M.
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("12"));
+    EXPECT_FALSE(panel->refusalLabel()->isVisible());
+    QTest::keyClick(edit, Qt::Key_Return);
+    testsupport::spin(5);
+    EXPECT_EQ(panel->model().quantity(QStringLiteral("2"), QStringLiteral("M")), 12);
+    testsupport::saveScreenshot(page.get(), QStringLiteral("outbound_entry_panel_1400"));
+    QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return lineQuantity() == 12; }));
+}
+
+TEST_F(OutboundEntryPanelTest, At420TheSteppersTakeTypingAndEnterAndTabMoveToTheNextSize)
+{
+    GoodsEntryPanelView *panel = openPanel(420);
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(panel->buttonLayout()->isVisible()) << "the steppers on a phone-wide window";
+    auto stepper = [&](const char *size) {
+        return panel->buttonLayout()->findChild<QSpinBox *>(QStringLiteral("sizeStepper_") + QLatin1String(size));
+    };
+    auto stock = [&](const char *size) {
+        auto *l = panel->buttonLayout()->findChild<QLabel *>(QStringLiteral("sizeStock_") + QLatin1String(size));
+        return l ? l->text() : QString();
+    };
+    auto tag = [&](const char *color) {
+        auto *b = panel->buttonLayout()->findChild<QPushButton *>(QStringLiteral("colorTag_") + QLatin1String(color));
+        return b ? b->text() : QString();
+    };
+    ASSERT_TRUE(stepper("S"));
+    EXPECT_EQ(stock("S"), "2");
+    EXPECT_EQ(stock("XXL"), "2");
+
+    // A click anywhere in the S stepper: its 0 is selected, so 5 is 5, not 05.
+    QSpinBox *s = stepper("S");
+    QTest::mouseClick(s->findChild<QLineEdit *>(), Qt::LeftButton, {}, QPoint(s->width() - 40, s->height() / 2));
+    testsupport::spin(20);
+    QTest::keyClicks(focus(), QStringLiteral("5"));
+    EXPECT_EQ(s->text(), "5");
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    testsupport::spin(20);
+    ASSERT_EQ(focus(), stepper("M")) << "Tab: the next size";
+    QTest::keyClicks(focus(), QStringLiteral("4"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    testsupport::spin(20);
+    ASSERT_EQ(focus(), stepper("L")) << "Enter: the next size";
+    EXPECT_EQ(panel->model().quantity(QStringLiteral("2"), QStringLiteral("S")), 5);
+    EXPECT_EQ(panel->model().quantity(QStringLiteral("2"), QStringLiteral("M")), 4);
+    EXPECT_EQ(tag("2"), "白色 (9)") << "the colour's count follows";
+    EXPECT_TRUE(panel->totalsLabel()->text().startsWith(QStringLiteral("数量: 9 "))) << panel->totalsLabel()->text().toStdString();
+
+    // A figure the stepper cannot take is refused with its reason, not cut into another.
+    for (const Refused &c : kRefused) {
+        SCOPED_TRACE(c.typed);
+        QTest::keyClicks(focus(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(stepper("L")->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(panel->refusalLabel()->text(), QString::fromUtf8(c.reason));
+        QTest::keyClick(focus(), Qt::Key_Return);
+        testsupport::spin(20);
+        EXPECT_EQ(focus(), stepper("L")) << "Enter stays on it";
+        QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+        testsupport::spin(20);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->model().quantity(QStringLiteral("2"), QStringLiteral("L")), 0);
+        stepper("L")->setFocus();
+        stepper("L")->selectAll();
+    }
+    QTest::keyClicks(focus(), QStringLiteral("1"));
+    EXPECT_FALSE(panel->refusalLabel()->isVisible());
+    // Enter through the last size goes on to the next colour's first.
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(focus(), Qt::Key_Return);
+        testsupport::spin(20);
+    }
+    ASSERT_TRUE(waitFor([&] { return stepper("S") && focus() == stepper("S") && tag("2") == "白色 (10)"; }));
+    QTest::keyClicks(focus(), QStringLiteral("3"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    testsupport::spin(20);
+    EXPECT_EQ(panel->model().quantity(QStringLiteral("6"), QStringLiteral("S")), 3);
+    EXPECT_EQ(tag("6"), "浅蓝 (3)");
+    testsupport::saveScreenshot(page.get(), QStringLiteral("outbound_entry_panel_420"));
+    QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return lineQuantity() == 13; }));
+}
+
+// 库存 in the panel's title: the stock page of the panel's goods comes above the panel (the sheet
+// steps aside while it is shown) and the panel comes back with the 12 pieces typed and the cursor
+// where it was; the page answers for that goods.
+TEST_F(OutboundEntryPanelTest, TheStockLinkShowsThePanelsGoodsAboveThePanelAndKeepsWhatWasTyped)
+{
+    GoodsEntryPanelView *panel = openPanel(1400);
+    ASSERT_TRUE(panel);
+    QAbstractItemView *table = panel->table();
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(0, 2));
+    QTest::keyClicks(focus(), QStringLiteral("1"));
+    QTest::keyClicks(focus(), QStringLiteral("2"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    testsupport::spin(5);
+    ASSERT_EQ(panel->model().quantity(QStringLiteral("2"), QStringLiteral("M")), 12);
+    QWidget *before = focus();
+
+    std::optional<bool> panelShownMeanwhile;
+    nav.onPush = [&](const RecordingNavigator::Call &) { panelShownMeanwhile = panel->isVisible(); };
+    uitest::click(panel->stockLink());
+    ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
+    nav.onPush = nullptr;
+    const RecordingNavigator::Call call = nav.calls().back();
+    EXPECT_EQ(call.route, "/client_rpt_one_goods_stock_v2");
+    EXPECT_EQ(call.args, Row::parse(R"({"goods_id": "3", "goods_code": "LY25003", "goods_name": "牛津纺长袖衬衫"})"));
+    EXPECT_EQ(panelShownMeanwhile, std::optional<bool>(false)) << "nothing of the panel over the stock page";
+    ASSERT_TRUE(waitFor([&] { return panel->isVisible(); })) << "back with the panel";
+    EXPECT_EQ(panel->model().quantity(QStringLiteral("2"), QStringLiteral("M")), 12);
+    EXPECT_SOON_EQ(focus(), before);
+    QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return lineQuantity() == 12; }));
+
+    // The page those arguments open shows goods 3: 30 pieces, 2 of each colour and size.
+    RptOneGoodsStockV2Page stock;
+    stock.resize(1400, 720);
+    stock.setRoute(call.route, call.args);
+    stock.show();
+    stock.onReady();
+    ASSERT_TRUE(waitFor([&] { return stock.titleLabel()->text() == "LY25003 牛津纺长袖衬衫" && stock.stockList()
+                                     && !stock.stockList()->state()->isLoading()
+                                     && !stock.stockList()->state()->groups().empty(); }));
+    double total = 0;
+    for (const Row &g : stock.stockList()->state()->groups())
+        total += g["stock"].get<double>();
+    EXPECT_EQ(total, 30.0);
+}
+
+// 开单 with the server down: the new bill that could not be set up says so where the bill would
+// be, with 重试 (and F5); once the server is back the retry sets the bill up whole.
+TEST_F(OutboundEntryPanelTest, ANewBillWhoseSetUpFailedShowsTheFailureInPlaceWithARetry)
+{
+    sandbox().setDown(sandbox::Server::Client, true);
+    page = openEditor(createSaleOutboundDetailPage(false), QStringLiteral("/client_sale_outbound_detail"), nullptr, 1400);
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(waitFor([&] { return page->failureCover() && page->failureCover()->isVisible(); }));
+    const QString said = page->failureCover()->textLabel()->text();
+    EXPECT_FALSE(said.isEmpty());
+    EXPECT_TRUE(overlay.toasts().contains(said)) << "the same words as the toast";
+    EXPECT_TRUE(page->failureCover()->retryButton()->isVisible());
+    EXPECT_EQ(page->actionButton("save"), nullptr);
+    EXPECT_FALSE(page->state()->editable);
+    // Covering the whole body under the app bar.
+    EXPECT_EQ(page->failureCover()->geometry().bottom(), page->height() - 1);
+    EXPECT_GE(page->failureCover()->y(), page->appBar()->geometry().bottom());
+    testsupport::saveScreenshot(page.get(), QStringLiteral("outbound_setup_failed_1400"));
+
+    // Still down: the retry fails again, in place.
+    const size_t before = sandbox().requests().size();
+    QTest::keyClick(page->failureCover()->retryButton(), Qt::Key_F5);
+    testsupport::spin(300);
+    EXPECT_TRUE(page->failureCover()->isVisible());
+    sandbox().setDown(sandbox::Server::Client, false);
+    uitest::click(page->failureCover()->retryButton());
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->actionButton("save") != nullptr; }));
+    EXPECT_FALSE(page->failureCover()->isVisible());
+    EXPECT_EQ(rowText(page->state()->dataItem, "warehouse_name"), "总仓");
+    EXPECT_GT(sandbox().requests().size(), before);
+}
