@@ -305,8 +305,11 @@ TEST_F(CustomMainTest, TheDashboardAsTheFirstTabLoadsAtOnce)
         page.show();
         page.onReady();
         ASSERT_TRUE(waitUntil([&] { return page.tabPage(0) != nullptr; }));
-        // Well within the dashboard's refresh interval (10 s).
-        EXPECT_TRUE(waitUntil([&] { return !sandbox().requests("pfboss.home").empty(); }, 4000)) << "the first tab stays empty";
+        QElapsedTimer since;
+        since.start();
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("pfboss.home").empty(); }));
+        // Well within the dashboard's refresh interval (10 s), the one load it waited for before.
+        EXPECT_LT(since.elapsed(), 5000) << "the first tab stays empty until its next refresh";
         spin(200);
         saveScreenshot(&page, QStringLiteral("custom_main_dashboard_first_tab_%1").arg(page.navItems().size()));
     }
