@@ -26,9 +26,9 @@ QCoro::Task<void> BillCommonMixin::doAdd(bool startUp)
 
 QCoro::Task<void> BillCommonMixin::doSave(Row params)
 {
-    if (!Util::debounceAllows(QStringLiteral("save")))
+    if (!Util::debounceAllows(QStringLiteral("save"), pageToken()))
         co_return;
-    const Util::DebounceScope window(QStringLiteral("save"));
+    const Util::DebounceScope window(QStringLiteral("save"), pageToken());
     const CancelToken token = pageToken();
     const bool audited = rowInt(params, "state") == 1;
     std::optional<Row> reply;

@@ -81,8 +81,14 @@ std::optional<Row> BillCommonCore::barcodeGoodsLookupContext() const
 
 void BillCommonCore::startNewBill()
 {
+    // The new bill is the opening list's as this one was: it is told of the save and shows it on
+    // the way back.
+    Row args = Row::object();
+    const Row &opener = rowValue(routeArgs, DetailChangeSink::routeArgKey);
+    if (!opener.is_null())
+        args[DetailChangeSink::routeArgKey] = opener;
     if (Navigator *nav = Navigator::instance())
-        nav->pushReplacement(QStringLiteral("/client_") + appId() + QStringLiteral("_detail"), Row::object());
+        nav->pushReplacement(QStringLiteral("/client_") + appId() + QStringLiteral("_detail"), args);
 }
 
 bool BillCommonCore::canAdd() const { return allowed(perms, "add"); }
@@ -856,11 +862,11 @@ QCoro::Task<void> BillCommonMixinEx::doAdd(bool startUp)
 {
     // The window is for taps; the start-up of a new bill page is none, so it is neither dropped
     // nor opens the window.
-    if (!startUp && !Util::debounceAllows(QStringLiteral("add")))
+    if (!startUp && !Util::debounceAllows(QStringLiteral("add"), pageToken()))
         co_return;
     std::optional<Util::DebounceScope> window;
     if (!startUp)
-        window.emplace(QStringLiteral("add"));
+        window.emplace(QStringLiteral("add"), pageToken());
     const CancelToken token = pageToken();
     beforeDoAdd();
     co_await initAfterDoAdd();
@@ -870,9 +876,9 @@ QCoro::Task<void> BillCommonMixinEx::doAdd(bool startUp)
 
 QCoro::Task<void> BillCommonMixinEx::doSave()
 {
-    if (!Util::debounceAllows(QStringLiteral("save")))
+    if (!Util::debounceAllows(QStringLiteral("save"), pageToken()))
         co_return;
-    const Util::DebounceScope window(QStringLiteral("save"));
+    const Util::DebounceScope window(QStringLiteral("save"), pageToken());
     const CancelToken token = pageToken();
     std::optional<Row> reply;
     try {
@@ -904,9 +910,9 @@ QCoro::Task<void> BillCommonMixinEx::doSave()
 
 QCoro::Task<void> BillCommonMixinEx::doAudit()
 {
-    if (!Util::debounceAllows(QStringLiteral("audit")))
+    if (!Util::debounceAllows(QStringLiteral("audit"), pageToken()))
         co_return;
-    const Util::DebounceScope window(QStringLiteral("audit"));
+    const Util::DebounceScope window(QStringLiteral("audit"), pageToken());
     const CancelToken token = pageToken();
     const QString question = QStringLiteral("确定要审核[") + rowText(dataItem, "code") + QStringLiteral("]吗？");
     if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())
@@ -922,9 +928,9 @@ QCoro::Task<void> BillCommonMixinEx::doAudit()
 
 QCoro::Task<void> BillCommonMixinEx::doDelete()
 {
-    if (!Util::debounceAllows(QStringLiteral("delete")))
+    if (!Util::debounceAllows(QStringLiteral("delete"), pageToken()))
         co_return;
-    const Util::DebounceScope window(QStringLiteral("delete"));
+    const Util::DebounceScope window(QStringLiteral("delete"), pageToken());
     const CancelToken token = pageToken();
     const QString question = QStringLiteral("确定要删除[") + rowText(dataItem, "code") + QStringLiteral("]吗？");
     if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())

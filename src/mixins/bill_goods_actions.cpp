@@ -310,6 +310,11 @@ QCoro::Task<void> BillCommonGoodsMixin::doCopy()
     const std::optional<Row> chosen = co_await copyTargetChooser(*targets);
     if (!chosen || token.isCancelled())
         co_return;
+    // The target is the server's word: one this program has not opens nothing, and the bill
+    // stays as it was rather than giving way to a blank page.
+    const QString target = rowText(*chosen, "routeName");
+    if (target.isEmpty() || !serverNamedRouteOpens(target))
+        co_return;
     m_host.dataItem["id"] = "";
     m_host.dataItem["code"] = "";
     Row args = Row::object();
@@ -319,7 +324,7 @@ QCoro::Task<void> BillCommonGoodsMixin::doCopy()
     args["dataItem"] = std::move(record);
     args["selectedDatasMap"] = m_lines.toMap();
     if (Navigator *nav = Navigator::instance())
-        nav->pushReplacement(rowText(*chosen, "routeName"), std::move(args));
+        nav->pushReplacement(target, std::move(args));
 }
 
 // ---- stock ----

@@ -2,7 +2,10 @@
 
 #include "mixins/report_page_decl.h"
 #include "utils/session/app_perm.h"
+#include "utils/session/option_util.h"
 #include "utils/text/decimal.h"
+
+#include <QSet>
 
 namespace BillListItems {
 
@@ -80,6 +83,35 @@ std::optional<QColor> BillListPageState::tableRowTextColor(int index) const
 }
 
 bool BillListPageState::canShowMoney() const { return permCanShowAmount(perms()); }
+
+bool BillListItems::owes(const Row &row, const char *settledKey)
+{
+    if (rowInt(row, "state") != 1 || OptionSetting::toBool(rowValue(row, "finished")))
+        return false;
+    return rowDecimal(row, "amount") > rowDecimal(row, settledKey);
+}
+
+QList<ListCardTag> BillListPageState::itemTrailingTags(const Row &row) const
+{
+    QList<ListCardTag> tags = ListPageStateMixin::itemTrailingTags(row);
+    if (!m_decl.owedText.isEmpty() && BillListItems::owes(row, m_decl.owedKey.toUtf8().constData())) {
+        ListCardTag owed;
+        owed.text = m_decl.owedText;
+        owed.color = QColor(0xFF, 0x57, 0x22);
+        tags << owed;
+    }
+    return tags;
+}
+
+QString BillListItems::columnRight(const QString &field, const QString &priceRight)
+{
+    static const QSet<QString> amounts{QStringLiteral("amount"), QStringLiteral("received_money"), QStringLiteral("paid_money")};
+    if (amounts.contains(field) || (field.size() > 6 && field.startsWith(QLatin1String("_m_")) && field.endsWith(QLatin1String("_m_"))))
+        return QStringLiteral("show_amount");
+    if (field == QLatin1String("price"))
+        return priceRight;
+    return {};
+}
 
 QString BillListPageState::itemTitle(const Row &row) const
 {

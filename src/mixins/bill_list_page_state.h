@@ -63,6 +63,14 @@ struct BillListDecl {
     // The grid colours each row by its `state_code` (the row state colours; none without one)
     // rather than by draft or not.
     bool coloursByStateCode = false;
+    // The right that shows a price column: the wholesale price on the customer's side, the
+    // purchase price on the supplier's.
+    QString priceRight = QStringLiteral("show_whole_price");
+    // The deep-orange tag at the right end of the title of an audited bill, not finished, whose
+    // amount is above what was settled on it (`owedKey`: "received_money", "paid_money"):
+    // "还有未收款", "还有未付款", "还有未退款". None when empty.
+    QString owedText;
+    QString owedKey;
 };
 
 namespace BillListItems {
@@ -70,6 +78,13 @@ namespace BillListItems {
 QString cardDate(const Row &row);
 // The money figure of a card: "¥" and the amount with two decimals (0.00 when absent).
 QString cardMoney(const Row &row);
+// The right that covers a grid column of a bill list: what the bills' rows carry of money (the
+// amount, what was received or paid on it, on the retail lists each way of payment's amount)
+// needs the amount right, a price `priceRight`; any other column none.
+QString columnRight(const QString &field, const QString &priceRight);
+// An audited bill (state 1), not finished, whose amount is above `settledKey` (both as decimals,
+// missing as 0).
+bool owes(const Row &row, const char *settledKey);
 // The bill lists' header items: the party picker, the date (本月 at start; 全部 sends "") and the
 // audit state (未审核 at start).
 Row partyItem(const BillListParty &party);
@@ -95,7 +110,10 @@ public:
     Row defaultDropDownHeaderItemsData() const override;
     QString draftLabel() const override { return m_decl.draftText; }
     bool canShowMoney() const override;
+    QString columnRight(const QString &field) const override { return BillListItems::columnRight(field, m_decl.priceRight); }
     QString itemTitle(const Row &row) const override;
+    // The draft's tag, then the decl's owed tag.
+    QList<ListCardTag> itemTrailingTags(const Row &row) const override;
     QString itemSubTitle(const Row &row) const override;
     std::optional<ListCardBody> itemCardBody(const Row &row) const override;
     QList<SlidableActionDesc> slidableActions(const Row &row) override;

@@ -100,9 +100,9 @@ QCoro::Task<void> BillPrintActions::runShown(QString key, std::function<QCoro::T
     // Goods bills share the editor's one-second window; money bills are not debounced.
     std::optional<Util::DebounceScope> window;
     if (isGoods()) {
-        if (!Util::debounceAllows(key))
+        if (!Util::debounceAllows(key, m_host.pageToken()))
             co_return;
-        window.emplace(key);
+        window.emplace(key, m_host.pageToken());
     }
     QCoro::Task<void> task = action();
     co_await Util::execFuture(std::move(task));

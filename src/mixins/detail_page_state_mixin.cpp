@@ -57,30 +57,18 @@ QHash<QString, DetailFieldConfig> &DetailPageStateMixin::fieldConfigs()
     return m_fieldConfigs;
 }
 
-QCoro::Task<void> DetailPageStateMixin::open(Row args)
+QCoro::Task<void> DetailPageStateMixin::openSteps()
 {
-    routeArgs = args.is_object() ? args : Row::object();
-    id = rowText(routeArgs, "id");
-    fromState = rowValue(routeArgs, "_fromState");
-    openedForAdd = id.isEmpty();
     const PageLife self = life();
-    co_await extraInitState();
+    QCoro::Task<void> init = extraInitState();
+    co_await std::move(init);
     if (!self)
-        co_return;
-    if (!id.isEmpty()) {
-        co_await Util::execFuture(reload(true));
-        co_return;
+        throw AppError::cancelled();
+    // A record's load reads the rights itself; a new record needs them to offer its actions.
+    if (id.isEmpty()) {
+        QCoro::Task<void> rights = initPerms();
+        co_await std::move(rights);
     }
-    try {
-        co_await initPerms();
-    } catch (...) {
-        // Without permissions the page shows an empty record and no actions.
-        if (self)
-            MessageUtil::showErrorMessage(std::current_exception());
-        co_return;
-    }
-    if (self)
-        co_await doAdd();
 }
 
 QCoro::Task<void> DetailPageStateMixin::applyLoaded(Row record)

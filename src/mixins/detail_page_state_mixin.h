@@ -72,7 +72,6 @@ public:
     void dispose() override { extraDispose(); }
 
     // ---- operations ----
-    QCoro::Task<void> open(Row args) override;
     QCoro::Task<void> doAdd() override;
 
     QString pageTitle() const override;
@@ -89,7 +88,7 @@ public:
                                                     FormSuffix suffixWidget = {}, bool required = false);
     QStringList fromGroupFields() const;
     QStringList formFieldList() const { return fromGroupFields(); }
-    TextEditingController *fieldController(const QString &field);
+    TextEditingController *fieldController(const QString &field) override;
     void setFieldValue(const QString &field, const QString &text);
     QString getFieldValue(const QString &field);
     void setRowWidgetValue(const Row &record, const QStringList &fields);
@@ -125,6 +124,8 @@ public:
     QCoro::Task<bool> appendAvatar(QStringList &fields, Row &values, QString uploadName);
 
 protected:
+    // The page's extraInitState (and, for a new record, the rights).
+    QCoro::Task<void> openSteps() override;
     QCoro::Task<void> applyLoaded(Row record) override;
     QCoro::Task<std::optional<Row>> savePostBody() override;
     QCoro::Task<void> onSaved() override { co_await afterSave(); }

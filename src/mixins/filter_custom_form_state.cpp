@@ -130,6 +130,9 @@ QCoro::Task<void> FilterCustomFormState::tapPicker(QString id)
     if (!f || !f->tapParams.is_object())
         co_return;
     const Row params = f->tapParams;
+    const QString pageName = rowText(params, "pageName");
+    if (!Navigator::instance() || pageName.isEmpty() || !serverNamedRouteOpens(pageName))
+        co_return;
     const QString idField = rowText(params, "idField");
     const QString nameField = rowText(params, "nameField");
     QString resId = rowText(params, "resIdField");
@@ -145,7 +148,7 @@ QCoro::Task<void> FilterCustomFormState::tapPicker(QString id)
     args["filter"] = rowValue(params, "filter").is_object() ? params["filter"] : Row::object();
     std::shared_ptr<bool> alive = m_alive;
     QPointer<FilterCustomFormState> self(this);
-    const std::optional<Row> picked = co_await Navigator::instance()->push(rowText(params, "pageName"), std::move(args));
+    const std::optional<Row> picked = co_await Navigator::instance()->push(pageName, std::move(args));
     if (!*alive || !self || !picked || !picked->is_object() || picked->empty())
         co_return;
     const QString name = rowText(*picked, toStd(resName));

@@ -99,6 +99,9 @@ public:
 
     // Called by "清空" for every custom form, which resets and reports again.
     std::function<void(const QString &itemId)> resetCustomForm;
+    // The check of "确定": the text of a refusal (the panel stays open with the user's choices and
+    // says it), or empty when the result may go. None: every result goes.
+    std::function<QString(const FilterPanelResult &)> checkResult;
 
 Q_SIGNALS:
     void changed();

@@ -327,6 +327,16 @@ QCoro::Task<void> FinanceCheckStateMixin::reloadBehindOverlay()
 QCoro::Task<void> FinanceCheckStateMixin::reload()
 {
     QPointer<FinanceCheckStateMixin> self(this);
+    struct Underway {
+        QPointer<FinanceCheckStateMixin> state;
+        ~Underway()
+        {
+            if (state)
+                --state->m_reloading;
+        }
+    };
+    ++m_reloading;
+    const Underway underway{self};
     m_rows.cancel();
     if (m_perms.empty()) {
         Row perms = co_await AppUtil::getClientAppUserPerms(m_decl.permAppId());
@@ -405,12 +415,15 @@ bool FinanceCheckStateMixin::hasMore() const
 QCoro::Task<bool> FinanceCheckStateMixin::loadMore()
 {
     // Without every party there is nothing to page: the footer ends as "no more".
-    if (!beforeLoadData() || !m_rows.hasMore())
+    // A load-more continues the query of the rows shown: while a reload is underway (a new
+    // period or party) those rows are about to go, and a page asked now would be the new query's
+    // under the old result tag.
+    if (!beforeLoadData() || !m_rows.hasMore() || m_reloading > 0)
         co_return false;
     QPointer<FinanceCheckStateMixin> self(this);
     const quint64 generation = m_rows.generation();
     const int pageSize = co_await OptionUtil::getDefaultPerPageRecordCount();
-    if (!self)
+    if (!self || self->m_reloading > 0)
         co_return false;
     // A reload begun meanwhile (another party or window) refuses this page.
     const std::optional<PageTicket> ticket = m_rows.begin(false, m_rows.pageNumber() + 1, pageSize, generation);

@@ -191,4 +191,5 @@ private:
     };
     std::optional<Shown> m_shown;
     int m_loading = 0;
+    int m_reloading = 0; // reloads underway: the rows shown are about to give way
 };

@@ -16,7 +16,6 @@
 #include "utils/util.h"
 #include "utils/tasks.h"
 
-#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -183,17 +182,7 @@ std::optional<ListCardBody> ListPageStateMixin::itemCardBody(const Row &row) con
     return std::nullopt;
 }
 
-bool ListPageStateMixin::hasRecordPage() const { return routeHasPage(effectiveDetailPageName()); }
-
-bool ListPageStateMixin::isMoneyColumn(const Row &column)
-{
-    const QString field = rowText(column, "field");
-    if (field.isEmpty())
-        return false;
-    static const QRegularExpression payWay(QStringLiteral("^_m_.*_m_$"));
-    return field == QLatin1String("amount") || field == QLatin1String("price") || field.endsWith(QLatin1String("_amount"))
-        || field.endsWith(QLatin1String("_money")) || field.endsWith(QLatin1String("_price")) || payWay.match(field).hasMatch();
-}
+bool ListPageStateMixin::hasRecordPage() const { return serverNamedRouteOpens(effectiveDetailPageName(), false); }
 
 bool ListPageStateMixin::itemIsDraft(const Row &row) const
 {
@@ -797,11 +786,14 @@ std::optional<ListTableConfig> ListPageStateMixin::initDataTableConfig() const
         sn["isSn"] = true;
         c.dataColumns.push_back(std::move(sn));
     }
-    // Without the money right the grid has no money column: nothing shows or copies an amount.
-    const bool money = canShowMoney();
-    for (const Row &column : columns())
-        if (!column.is_null() && (money || !isMoneyColumn(column)))
+    // A column the user has no right to see is not in the grid: nothing shows or copies it.
+    for (const Row &column : columns()) {
+        if (column.is_null())
+            continue;
+        const QString right = columnRight(rowText(column, "field"));
+        if (right.isEmpty() || permHas(perms(), toStd(right)))
             c.dataColumns.push_back(column);
+    }
     c.fixedLeftColumns = m_results.fixedLeftColumns();
     c.allowSorting = m_results.allowSorting();
     c.sortedColumns = m_results.sortedColumns().value_or(Row());

@@ -136,12 +136,17 @@ public:
     virtual QList<MenuItemType> searchItemTypes() const { return {}; }
     // The filter button stands in the header row instead of the search row.
     virtual bool canShowFilterButtonInBar() const { return false; }
-    // The user may see money: without it no card, footer total, grid column or copied row of the
-    // page carries an amount (isMoneyColumn names the grid's money columns).
+    // The user may see money: without it no card or footer total of the page carries an amount.
     virtual bool canShowMoney() const { return true; }
-    // A grid column of money: the amount, and every field ending in "_amount", "_money" or
-    // "_price" (or "price"), and the totals by pay way ("_m_<name>_m_").
-    static bool isMoneyColumn(const Row &column);
+    // The right (a flag of the permission map: "show_amount", "show_whole_price" ...) that covers
+    // the grid column `field`, or empty when it needs none. The grid, and so what its copy puts on
+    // the clipboard, has no column whose right the user lacks. By default none: the columns stand
+    // as the server sends them; a list whose columns carry money declares which right covers each.
+    virtual QString columnRight(const QString &field) const
+    {
+        Q_UNUSED(field);
+        return {};
+    }
     // The row states shown in the grid footer's colour legend ("draft" ...).
     virtual QStringList rowColorStates() const { return {}; }
     // The tag at the end of a card's title for rows whose "state" is 0.

@@ -2,6 +2,7 @@
 
 #include "mixins/goods_detail_reply.h"
 #include "mixins/goods_size_tables.h"
+#include "mixins/simple_list_page_state_mixin.h"
 #include "utils/http/app_error.h"
 #include "utils/http/http_body.h"
 #include "utils/http/http_util.h"
@@ -253,6 +254,9 @@ OneGoodsRetailState::OneGoodsRetailState(QString goodsId, QObject *parent)
     Row base = Row::object();
     base["date_range"] = range;
     customValues["base"] = base;
+    // The server keeps the member result set of every query until it is released: a first page
+    // still on its way when the tab closes (or a newer query begins) is let finish and released.
+    m_members.setDroppedTagRelease([](const QString &tag) { SimpleListPageStateMixin::releaseTagOf(QString(), tag); });
 }
 
 OneGoodsRetailState::~OneGoodsRetailState() { dispose(); }
@@ -410,21 +414,7 @@ void OneGoodsRetailState::dispose()
         return;
     m_disposed = true;
     m_members.cancel();
-    const QString tag = m_members.rpttag();
-    if (tag.isEmpty())
-        return;
-    Row body = Row::object();
-    body["rpttag"] = toStd(tag);
-    body["app_id"] = "";
-    ApiPostArgs a;
-    a.data = body;
-    auto release = [](ApiPostArgs args) -> QCoro::Task<void> {
-        try {
-            co_await HttpUtil::apiClientPost(QStringLiteral("rpt_table.dispose"), std::move(args));
-        } catch (...) {
-        }
-    };
-    detach(release(std::move(a)));
+    SimpleListPageStateMixin::releaseTagOf(QString(), m_members.rpttag());
 }
 
 // ---------------------------------------------------------------- overview
@@ -463,6 +453,7 @@ void GoodsOverviewState::tabShown(int index, QObject *shown)
 void GoodsOverviewState::start()
 {
     auto first = [](QPointer<GoodsOverviewState> self) -> QCoro::Task<void> {
+        self->m_loading = true;
         std::exception_ptr failure;
         try {
             // The tab view's own first load covers the first tab.
@@ -472,9 +463,11 @@ void GoodsOverviewState::start()
         }
         if (!self)
             co_return;
-        self->m_firstDone = true;
+        self->m_loading = false;
         if (failure)
-            self->m_firstError = MessageUtil::errorString(failure);
+            self->m_load.fail(failure);
+        else
+            self->m_load.succeeded();
         Q_EMIT self->changed();
     };
     detach(first(QPointer<GoodsOverviewState>(this)));
@@ -499,27 +492,31 @@ QCoro::Task<void> GoodsOverviewState::reloadData(bool reloadTabs)
 
 QCoro::Task<bool> GoodsOverviewState::reload(bool throwError)
 {
+    if (m_loading)
+        co_return false;
     QPointer<GoodsOverviewState> self(this);
+    m_loading = true;
+    std::exception_ptr failure;
     try {
         co_await reloadData();
     } catch (...) {
-        // A first load that failed keeps showing why, now with the newest failure.
-        if (self && m_firstDone && !m_firstError.isEmpty()) {
-            m_firstError = MessageUtil::errorString(std::current_exception());
-            Q_EMIT changed();
-        }
-        if (throwError)
-            throw;
-        if (self)
-            MessageUtil::showErrorMessage(std::current_exception());
-        co_return false;
+        failure = std::current_exception();
     }
     if (!self)
         co_return false;
+    m_loading = false;
+    if (failure) {
+        // A first load that failed keeps showing why, now with the newest failure.
+        if (m_load.failed() && m_load.fail(failure))
+            Q_EMIT changed();
+        if (throwError)
+            std::rethrow_exception(failure);
+        MessageUtil::showErrorMessage(failure);
+        co_return false;
+    }
     // A refresh after a failed first load shows the figures in place of the failure.
-    if (!m_firstDone || !m_firstError.isEmpty()) {
-        m_firstDone = true;
-        m_firstError.clear();
+    if (!m_load.loaded()) {
+        m_load.succeeded();
         Q_EMIT changed();
     }
     co_return true;

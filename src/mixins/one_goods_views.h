@@ -5,6 +5,7 @@
 // holders drive the loading through OneGoodsTab: reloadData() never fails and completes with the
 // last reply received successfully (a movement table's without its rows, which it keeps grouped);
 // isFirstLoaded() holds once a load has ended.
+#include "mixins/load_state.h"
 #include "mixins/paged_result_set.h"
 #include "utils/row.h"
 
@@ -160,12 +161,15 @@ public:
     const QString &goodsId() const { return m_goodsId; }
     bool folded = false;
     const Row &overview() const { return m_overview; }
-    bool firstLoadDone() const { return m_firstDone; }
-    const QString &firstLoadError() const { return m_firstError; }
+    bool firstLoadDone() const { return m_load.loaded() || m_load.failed(); }
+    const QString &firstLoadError() const { return m_load.failure(); }
+    bool isLoading() const { return m_loading; }
 
     // "goods.overview"; then every tab that exists reloads (not awaited). Raises a failure.
     QCoro::Task<void> reloadData(bool reloadTabs = true);
-    // The pull-down: a failure is shown, or raised with throwError.
+    // The pull-down: a failure is shown, or raised with throwError. One load at a time: asked
+    // while one runs (the first load, an earlier F5) it posts nothing and gives false, so no
+    // older reply can land after a newer one.
     QCoro::Task<bool> reload(bool throwError = false);
     void start();
 
@@ -194,8 +198,7 @@ Q_SIGNALS:
 private:
     QString m_goodsId;
     Row m_overview = Row::object();
-    bool m_firstDone = false;
-    QString m_firstError;
+    LoadState m_load;
+    bool m_loading = false;
     QList<QPointer<QObject>> m_tabs{nullptr, nullptr, nullptr, nullptr, nullptr};
-    quint64 m_serial = 0;
 };

@@ -98,9 +98,9 @@ QCoro::Task<void> PurchaseMoneyBillState::doMoneySave(Row params)
 {
     if (!mayStore())
         co_return;
-    if (!Util::debounceAllows(QStringLiteral("save")))
+    if (!Util::debounceAllows(QStringLiteral("save"), pageToken()))
         co_return;
-    const Util::DebounceScope window(QStringLiteral("save"));
+    const Util::DebounceScope window(QStringLiteral("save"), pageToken());
     const CancelToken token = pageToken();
     const bool complete = rowInt(params, "state") == 1;
     std::optional<Row> reply;

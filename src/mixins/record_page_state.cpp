@@ -12,6 +12,7 @@
 #include "utils/session/app_perm.h"
 #include "utils/session/app_util.h"
 #include "utils/debounce.h"
+#include "utils/text/text_editing_controller.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -194,6 +195,19 @@ Row RecordPageState::saveBody(const QStringList &fields, const Row &values) cons
     return body;
 }
 
+void RecordPageState::fillFromName(const QString &field, const QString &value)
+{
+    TextEditingController *c = fieldController(field);
+    if (!c)
+        return;
+    const QString current = c->text();
+    const auto filled = m_filledFromName.constFind(field);
+    if (!current.trimmed().isEmpty() && (filled == m_filledFromName.constEnd() || current != *filled))
+        return;
+    m_filledFromName.insert(field, value);
+    c->setText(value);
+}
+
 bool RecordPageState::reportChange(const Row &change)
 {
     if (fromState.is_null() || !changeNotifier())
@@ -260,15 +274,15 @@ QCoro::Task<void> RecordPageState::reload(bool throwError)
             co_return;
         }
         data = reply;
-        m_recordLoaded = true;
-        m_loadFailure.clear();
+        m_load.succeeded();
         rebuild();
         co_await applyLoaded(data);
         if (self)
             Q_EMIT refreshFinished(true);
     } catch (...) {
         if (self) {
-            setLoadFailure(std::current_exception());
+            if (!id.isEmpty() && m_load.fail(std::current_exception()))
+                rebuild();
             Q_EMIT refreshFinished(false);
         }
         if (throwError)
@@ -277,19 +291,82 @@ QCoro::Task<void> RecordPageState::reload(bool throwError)
     }
 }
 
-void RecordPageState::setLoadFailure(const std::exception_ptr &failure)
+QCoro::Task<void> RecordPageState::open(Row args)
 {
-    if (m_recordLoaded || id.isEmpty())
-        return;
-    m_loadFailure = MessageUtil::errorString(failure);
-    rebuild();
+    routeArgs = args.is_object() ? args : Row::object();
+    id = rowText(routeArgs, "id");
+    fromState = rowValue(routeArgs, "_fromState");
+    openedForAdd = id.isEmpty();
+    QCoro::Task<void> opening = openRecord();
+    co_await std::move(opening);
+}
+
+QCoro::Task<void> RecordPageState::openRecord()
+{
+    const PageLife self = life();
+    try {
+        QCoro::Task<void> steps = openSteps();
+        co_await std::move(steps);
+    } catch (...) {
+        if (!self)
+            co_return;
+        // Without what it reads first the page cannot show the record (nor start one): the failure
+        // stays in place with its retry, as a failed load of the record does.
+        m_openStepsFailed = true;
+        m_load.fail(std::current_exception());
+        rebuild();
+        MessageUtil::showErrorMessage(std::current_exception());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (m_openStepsFailed) {
+        m_openStepsFailed = false;
+        rebuild();
+    }
+    if (!id.isEmpty()) {
+        QCoro::Task<bool> load = Util::execFuture(reload(true));
+        co_await std::move(load);
+    } else {
+        QCoro::Task<void> adding = doAdd();
+        co_await std::move(adding);
+    }
 }
 
 QCoro::Task<void> RecordPageState::retryOpen()
 {
     if (!recordMissing() || isBusy())
         co_return;
-    co_await reload(false);
+    QCoro::Task<void> again = m_openStepsFailed ? openRecord() : reload(false);
+    co_await std::move(again);
+}
+
+QCoro::Task<void> RecordPageState::readBackSaved()
+{
+    const PageLife self = life();
+    for (;;) {
+        std::exception_ptr failure;
+        std::optional<LoadingScope> loading;
+        loading.emplace();
+        try {
+            QCoro::Task<void> load = reload(true);
+            co_await std::move(load);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        loading.reset();
+        if (!failure || !self)
+            co_return;
+        BaseDialogOptions options;
+        options.canCancel = true;
+        options.cancelText = QStringLiteral("关闭");
+        QCoro::Task<bool> asking = DialogUtil::showBaseDialog(
+            DialogContent::fromText(LoadState::savedButNotReadText(MessageUtil::errorString(failure))), QStringLiteral("重试"),
+            QStringLiteral("提示信息"), options);
+        const bool retry = co_await std::move(asking);
+        if (!retry || !self || editable)
+            co_return;
+    }
 }
 
 QCoro::Task<void> RecordPageState::save()
@@ -337,11 +414,19 @@ QCoro::Task<void> RecordPageState::save()
     if (adding) {
         openedForAdd = true;
         reportAdded(id);
+        if (data.is_object())
+            data["id"] = toStd(id);
     }
+    // The server holds the record under this id: the page is a record from now on, whatever the
+    // read-back brings. Shown as "not loaded" it would offer only 新增, and the user would type
+    // the record again and add it twice.
+    m_load.succeeded();
     setEditable(false);
     co_await onSaved();
-    if (self)
-        co_await Util::execFuture(reload(true));
+    if (self) {
+        QCoro::Task<void> readBack = readBackSaved();
+        co_await std::move(readBack);
+    }
 }
 
 QString RecordPageState::deleteConfirmText() const
@@ -367,10 +452,10 @@ QCoro::Task<void> RecordPageState::doDelete()
 
 QCoro::Task<void> RecordPageState::doAudit()
 {
-    // The application-wide one-second window shared with the bill editors' actions.
-    if (!Util::debounceAllows(QStringLiteral("audit")))
+    // The page's one-second window, as on the bill editors.
+    if (!Util::debounceAllows(QStringLiteral("audit"), m_pageToken))
         co_return;
-    const Util::DebounceScope end(QStringLiteral("audit"));
+    const Util::DebounceScope end(QStringLiteral("audit"), m_pageToken);
     const PageLife self = life();
     const QString text = QStringLiteral("确定要审核[") + rowText(data, toStd(displayKey())) + QStringLiteral("]吗？");
     if (!(co_await DialogUtil::showConfirmDialog(text)) || !self)

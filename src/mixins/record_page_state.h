@@ -8,6 +8,7 @@
 // declares itself; SimpleDetailPageStateMixin (simple_detail_page_state_mixin.h) takes them from the
 // server's detail UI configuration. A kind supplies the steps that differ (what a load writes into
 // the form, the save body, what follows a save or a delete) and inherits the road.
+#include "mixins/load_state.h"
 #include "utils/form/form_field_model.h"
 #include "utils/http/cancel_token.h"
 #include "utils/row.h"
@@ -70,20 +71,22 @@ public:
     Row routeArgs = Row::object();
 
     // ---- operations ----
-    // Opening: reads "id" and "_fromState" and loads the record or starts adding.
-    virtual QCoro::Task<void> open(Row args) = 0;
+    // Opening: reads "id" and "_fromState", runs openSteps, and loads the record or starts adding.
+    virtual QCoro::Task<void> open(Row args);
     // Loads the record. Entering edit mode, a save and every newer load make the reply of an
     // older load stale: it is dropped, so a late reply never overwrites what the user typed nor
     // shows the record as it was before a save.
     QCoro::Task<void> reload(bool throwError = false);
     QCoro::Task<void> initPerms();
     virtual QCoro::Task<void> doAdd() = 0;
-    // Validates, posts ".add" or ".set" behind the loading overlay, leaves edit mode and reloads.
+    // Validates, posts ".add" or ".set" behind the loading overlay, leaves edit mode and reads the
+    // record back. A reply that names the record makes the page a loaded record at once: a failed
+    // read-back keeps the saved form and says so (LoadState::savedButNotReadText) with a retry.
     QCoro::Task<void> save();
     virtual QCoro::Task<void> cancel();
     // Confirms with the display key's value, posts ".del", tells what follows and closes the page.
     QCoro::Task<void> doDelete();
-    // Audit: the application-wide one-second throttle, a confirmation, beforeAudit, ".state"
+    // Audit: the page's one-second throttle, a confirmation, beforeAudit, ".state"
     // {id, state: 1}, then the record is reloaded.
     QCoro::Task<void> doAudit();
     virtual QCoro::Task<void> doCopy() { co_return; }
@@ -124,14 +127,15 @@ public:
     QCoro::Task<void> refresh();
 
     // A page opened for a record whose load has not succeeded (it failed, or it is still on its
-    // way): it holds no record to edit, save, delete, audit or copy, and offers none of these; it
-    // shows loadFailure() in place of the form with a retry (a tap or F5).
-    bool recordMissing() const { return !id.isEmpty() && !m_recordLoaded; }
+    // way), or whose opening could not read what it needs first: it holds no record to edit, save,
+    // delete, audit or copy, and offers none of these; it shows loadFailure() in place of the form
+    // with a retry (a tap or F5).
+    bool recordMissing() const { return !m_load.loaded() && (!id.isEmpty() || m_openStepsFailed); }
     // The failure of the last load of a record that never loaded (empty otherwise).
-    const QString &loadFailure() const { return m_loadFailure; }
+    const QString &loadFailure() const { return m_load.failure(); }
     // The retry of a failed opening: what the opening could not fetch, then the record. A failure
     // is shown and stays in place.
-    virtual QCoro::Task<void> retryOpen();
+    QCoro::Task<void> retryOpen();
 
     // Runs the action of a button or a key. One gate for the whole page: while any action runs
     // (a save, a delete, an audit ...) no other starts, so a double click posts once and a delete
@@ -150,6 +154,13 @@ public:
     // How a date is chosen; the view installs its calendar dialog. None: nothing is chosen.
     std::function<QCoro::Task<std::optional<QDate>>(QDate initial, QDate first, QDate last)> dateChooser;
     bool validateForm();
+
+    // The text controller of a form field (none when the form has no such field).
+    virtual TextEditingController *fieldController(const QString &field) = 0;
+    // Fills a field from the name while a new record is entered (a code from the name's pinyin, a
+    // short name from the name), only while the field holds nothing the user typed: it is empty,
+    // or holds what the name put there last. A code the user typed is the user's.
+    void fillFromName(const QString &field, const QString &value);
 
     // The record save body: {"appkey": "corvane", "fields", "data", "id" only when editing}.
     Row saveBody(const QStringList &fields, const Row &values) const;
@@ -213,13 +224,21 @@ protected:
     virtual QCoro::Task<void> onDeleted(Row recordId) { Q_UNUSED(recordId); co_return; }
     // The delete question: "确定要删除[" value "]吗？", without brackets when the value is empty.
     virtual QString deleteConfirmText() const;
-    // An opening step that failed before the record could be loaded: kept as the load failure.
-    void setLoadFailure(const std::exception_ptr &failure);
+    // What the page reads before it can show its record or start a new one (an option, its form's
+    // configuration, the rights); a failure raised here stops the opening in place with its retry.
+    virtual QCoro::Task<void> openSteps() { co_return; }
+    // The opening after the route arguments are read: openSteps, then the record's load (an id) or
+    // a new record.
+    QCoro::Task<void> openRecord();
 
 private:
+    // Reads the saved record back behind the overlay until it comes or the user stops retrying.
+    QCoro::Task<void> readBackSaved();
+
     QSet<QString> m_running;
     CancelToken m_pageToken;
     quint64 m_loadGeneration = 0;
-    bool m_recordLoaded = false;
-    QString m_loadFailure;
+    LoadState m_load;
+    bool m_openStepsFailed = false;
+    QHash<QString, QString> m_filledFromName;
 };

@@ -39,7 +39,7 @@ public:
     // A row tap of the page's own, or a record route that has a page.
     bool hasRecordPage() const override
     {
-        return bool(m_decl.rowTap) || (!m_decl.detailRoute.isEmpty() && routeHasPage(m_decl.detailRoute));
+        return bool(m_decl.rowTap) || (!m_decl.detailRoute.isEmpty() && serverNamedRouteOpens(m_decl.detailRoute, false));
     }
 
     // The reply's `show_cost` is the boolean true.

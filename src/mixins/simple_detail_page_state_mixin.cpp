@@ -83,25 +83,8 @@ void SimpleDetailPageStateMixin::dropDerived()
     m_saveMaps.reset();
 }
 
-QCoro::Task<void> SimpleDetailPageStateMixin::open(Row args)
+QCoro::Task<void> SimpleDetailPageStateMixin::openSteps()
 {
-    routeArgs = args.is_object() ? args : Row::object();
-    id = rowText(routeArgs, "id");
-    fromState = rowValue(routeArgs, "_fromState");
-    openedForAdd = id.isEmpty();
-    const PageLife self = life();
-    const bool fetched = co_await fetchUiAndPerms();
-    if (!fetched || !self)
-        co_return;
-    if (!id.isEmpty())
-        co_await Util::execFuture(reload(true));
-    else
-        co_await doAdd();
-}
-
-QCoro::Task<bool> SimpleDetailPageStateMixin::fetchUiAndPerms()
-{
-    // The configuration and the permissions are fetched at the same time.
     std::exception_ptr failure;
     auto guarded = [&failure](QCoro::Task<void> t) -> QCoro::Task<void> {
         try {
@@ -111,33 +94,12 @@ QCoro::Task<bool> SimpleDetailPageStateMixin::fetchUiAndPerms()
                 failure = std::current_exception();
         }
     };
-    const PageLife self = life();
     QCoro::Task<void> ui = guarded(refreshUiDatas());
     QCoro::Task<void> pm = guarded(initPerms());
     co_await std::move(ui);
     co_await std::move(pm);
-    if (!self)
-        co_return false;
-    if (failure) {
-        // The record cannot be shown without them: the failure stays in place with its retry.
-        setLoadFailure(failure);
-        MessageUtil::showErrorMessage(failure);
-        co_return false;
-    }
-    co_return true;
-}
-
-QCoro::Task<void> SimpleDetailPageStateMixin::retryOpen()
-{
-    if (!recordMissing() || isBusy())
-        co_return;
-    const PageLife self = life();
-    if (uiDatas.empty() || perms.empty()) {
-        const bool fetched = co_await fetchUiAndPerms();
-        if (!fetched || !self)
-            co_return;
-    }
-    co_await reload(false);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> SimpleDetailPageStateMixin::refreshUiDatas()

@@ -69,8 +69,6 @@ public:
     Row uiDatas = Row::object();
 
     // ---- operations ----
-    QCoro::Task<void> open(Row args) override;
-    QCoro::Task<void> retryOpen() override;
     QCoro::Task<void> refreshUiDatas();
     QCoro::Task<void> afterReload(Row record);
     QCoro::Task<void> afterReloadExtra(Row record);
@@ -97,7 +95,7 @@ public:
     // Null when the text passes, else the message. A check of another type passes.
     static std::optional<QString> execValidatorFunc(const Row &check, const QString &text, const QString &label,
                                                     bool lengthMaxNeedsText = false);
-    TextEditingController *fieldController(const QString &field);
+    TextEditingController *fieldController(const QString &field) override;
     void setFieldValue(const QString &field, const QString &text);
     void fieldsConfigClear();
     void fieldsConfigDispose();
@@ -121,6 +119,9 @@ public:
     static QString loadedText(const Row &value, const QString &type);
 
 protected:
+    // The detail configuration and the permissions, fetched side by side; the first failure is
+    // raised.
+    QCoro::Task<void> openSteps() override;
     QCoro::Task<void> applyLoaded(Row record) override { co_await afterReload(std::move(record)); }
     QCoro::Task<std::optional<Row>> savePostBody() override;
     QString invalidFormText() const override { return QStringLiteral("有未填写或不符合规则的数据，请检查!"); }
@@ -130,9 +131,7 @@ protected:
 
 private:
     void dropDerived();
-    // The detail configuration and the permissions, fetched side by side; false (the first
-    // failure shown and kept as the load failure) when one of them failed or the page went.
-    QCoro::Task<bool> fetchUiAndPerms();
+
 
     QHash<QString, SimpleFieldConfig> m_fields;
     std::optional<QList<QStringList>> m_groups;

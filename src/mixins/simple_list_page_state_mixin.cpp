@@ -76,6 +76,22 @@ QString SimpleListPageStateMixin::outputIdsStoreKey() const
     return storedAccountId() + QStringLiteral(":_") + storeName() + QStringLiteral("_outputids_");
 }
 
+Row SimpleListPageStateMixin::storedOutputIds() const
+{
+    LocalStore &store = LocalStore::instance();
+    const QString key = outputIdsStoreKey();
+    Row ids = store.value(key);
+    if (!ids.is_null())
+        return ids;
+    // The choice was once kept for every account set under the bare key: a user's choice made
+    // then is carried over the first time this account set has none of its own.
+    Row old = store.value(QStringLiteral("_") + storeName() + QStringLiteral("_outputids_"));
+    if (!old.is_array() || old.empty())
+        return ids;
+    detach(quietly(store.setValue(key, old)));
+    return old;
+}
+
 QString SimpleListPageStateMixin::uiApiUrlWithOutputs(bool v2) const
 {
     return appId() + (v2 ? QStringLiteral("_ui_v2.get?outitems=") : QStringLiteral("_ui.get?outitems="))
@@ -157,7 +173,7 @@ QCoro::Task<void> SimpleListPageStateMixin::refreshOutputItems()
             co_return;
         const Row &datas = rowValue(reply, "datas");
         self->m_outputItemDatas = datas.is_array() ? datas : Row::array();
-        Row ids = LocalStore::instance().value(self->outputIdsStoreKey());
+        Row ids = self->storedOutputIds();
         const bool stored = ids.is_array() && !ids.empty();
         if (!stored)
             ids = rowValue(reply, "default");
@@ -239,23 +255,29 @@ Row SimpleListPageStateMixin::getQueryExtra() const
     return extra;
 }
 
-void SimpleListPageStateMixin::checkRequiredOutput() const
+QString SimpleListPageStateMixin::missingRequiredOutput(const Row &chosenItems) const
 {
-    if (m_outputItems.empty())
-        return;
+    if (!chosenItems.is_array() || chosenItems.empty())
+        return {};
     QStringList missing;
     for (const Row &offered : m_outputItemDatas) {
         if (!rowIsTrue(offered, "required"))
             continue;
         const QString id = rowText(offered, "id");
         bool chosen = false;
-        for (const Row &item : m_outputItems)
+        for (const Row &item : chosenItems)
             chosen = chosen || rowText(item, "id") == id;
         if (!chosen)
             missing.append(rowText(offered, "name"));
     }
+    return missing.isEmpty() ? QString() : QStringLiteral("必须输出") + missing.join(QLatin1Char(','));
+}
+
+void SimpleListPageStateMixin::checkRequiredOutput() const
+{
+    const QString missing = missingRequiredOutput(m_outputItems);
     if (!missing.isEmpty())
-        throw AppError::text(QStringLiteral("必须输出") + missing.join(QLatin1Char(',')));
+        throw AppError::text(missing);
 }
 
 QCoro::Task<void> SimpleListPageStateMixin::setOutputItems(Row items)
@@ -602,7 +624,7 @@ QCoro::Task<void> SimpleListPageStateMixin::fillItemWidgetMap(int first, int las
     QElapsedTimer slice;
     slice.start();
     int changedFrom = first;
-    // A template that fails fails for every row: it is told once for the reply, not once a row.
+    // A template that fails fails for every row: it is told once, not once a row.
     std::exception_ptr failure;
     for (int i = first; i <= last; ++i) {
         if (!self || self->isDisposed() || self->results().generation() != generation || self->sharedDatas() != rows
@@ -633,8 +655,12 @@ QCoro::Task<void> SimpleListPageStateMixin::fillItemWidgetMap(int first, int las
         Q_EMIT self->rowsChanged(changedFrom, last);
         self->emitChanged();
     }
-    if (failure && self && !self->isDisposed())
+    // Every page of one query renders the same template: its failure is told once for the query
+    // (the first page and the one fetched ahead would each tell it otherwise).
+    if (failure && self && !self->isDisposed() && self->m_templateFailureShown != generation) {
+        self->m_templateFailureShown = generation;
         MessageUtil::showErrorMessage(failure);
+    }
 }
 
 void SimpleListPageStateMixin::refreshFooterWidgetUiMaps()
@@ -685,7 +711,14 @@ FilterPanelState *SimpleListPageStateMixin::createOutputChooser(QObject *parent)
     a.selectedDatas = Row::object();
     a.selectedDatas["output"] = m_outputItems;
     a.reorderable = true;
-    return new FilterPanelState(std::move(a), parent);
+    auto *chooser = new FilterPanelState(std::move(a), parent);
+    // A choice without a required item is refused in the dialog, which keeps the user's other
+    // choices; applied, it would fail every load and show as if it held.
+    QPointer<SimpleListPageStateMixin> self(const_cast<SimpleListPageStateMixin *>(this));
+    chooser->checkResult = [self](const FilterPanelResult &result) {
+        return self ? self->missingRequiredOutput(rowValue(result.selectedDatas, "output")) : QString();
+    };
+    return chooser;
 }
 
 void SimpleListPageStateMixin::applyFilterPanel(const FilterPanelResult &result)

@@ -52,6 +52,9 @@ public:
     // account id + ":_" + storeName() + "_outputids_".
     QString orderItemStoreKey() const override;
     virtual QString outputIdsStoreKey() const;
+    // The stored output choice of outputIdsStoreKey(); while the account set has none, the one
+    // kept before choices were per account set (copied over to the account set's key).
+    Row storedOutputIds() const;
     // The server-configured lists have no fixed header items, no fixed sort bar, and stop asking
     // once the offset reaches the row count.
     Row defaultDropDownHeaderItemsData() const override { return Row::array(); }
@@ -94,6 +97,9 @@ public:
     Row getQueryExtra() const;
     // Raises "必须输出" + the names of required items that are not chosen.
     void checkRequiredOutput() const;
+    // "必须输出" and the names of the required output items `chosenItems` lacks; empty when none
+    // is missing (or nothing is chosen: the server's default applies).
+    QString missingRequiredOutput(const Row &chosenItems) const;
     // The user's new choice of output items (the output chooser), stored and fetched anew.
     QCoro::Task<void> setOutputItems(Row items);
     void refreshOrderBarItems();
@@ -194,7 +200,10 @@ protected:
     // so it is released as the page would release it at closing.
     void releaseReplacedTag();
     void releaseTag(const QString &tag) const;
-    // Posts "rpt_table.dispose" {rpttag, app_id} (no wait, reply ignored); needs no page.
+
+public:
+    // Posts "rpt_table.dispose" {rpttag, app_id} (no wait, reply ignored); needs no page. Every
+    // view of a server result set releases it this way.
     static void releaseTagOf(const QString &appId, const QString &tag);
 
 private:
@@ -210,6 +219,7 @@ private:
     QRegularExpression m_payMVarRegExp;
     bool m_uiFetching = false;
     QString m_heldTag; // the result tag of the last applied reply
+    quint64 m_templateFailureShown = 0; // the query whose card template failure was told
     Row m_footerWidgetUiMap;
     Row m_extraFooterWidgetUiMap;
 };

@@ -1,6 +1,7 @@
 #include "utils/debounce.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 namespace {
 
@@ -9,6 +10,9 @@ constexpr qint64 kWindowMs = 1000;
 struct Window {
     qint64 start = -kWindowMs * 1000;
     QString action;
+    // The page's token, watched: a page that has gone (and a new one built where it was) is
+    // never the page of the window.
+    QPointer<CancelTokenState> page;
 };
 
 Window &window()
@@ -21,22 +25,23 @@ Window &window()
 
 namespace Util {
 
-bool debounceAllows(const QString &action)
+bool debounceAllows(const QString &action, const CancelToken &page)
 {
     Window &w = window();
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - w.start < kWindowMs && w.action == action) {
+    if (now - w.start < kWindowMs && w.action == action && w.page && w.page == page.state()) {
         w.start = now;
         return false;
     }
     return true;
 }
 
-void debounceEnded(const QString &action)
+void debounceEnded(const QString &action, const CancelToken &page)
 {
     Window &w = window();
     w.start = QDateTime::currentMSecsSinceEpoch();
     w.action = action;
+    w.page = page.state();
 }
 
 void debounceReset()

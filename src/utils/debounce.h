@@ -1,30 +1,34 @@
 #pragma once
-// The application-wide one-second window of the debounced actions (new bill, save, audit, delete,
-// print, preview): it opens when such an action has completed and stops a repeat of that same
-// action (a second tap of the button that just ran); a repeat tapped while the window is open is
-// dropped and opens the window again. Another action runs at once: each page's action gate already
+// The one-second window of the debounced actions (new bill, save, audit, delete, print, preview):
+// it opens when such an action has completed on a page and stops a repeat of that same action on
+// that same page (a second tap of the button that just ran); a repeat tapped while the window is
+// open is dropped and opens the window again. Another action, or the same action on another page
+// (the next bill opened right after auditing one), runs at once: each page's action gate already
 // keeps two actions from running side by side, so 打印 right after 审核 prints.
+#include "utils/http/cancel_token.h"
+
 #include <QString>
 
 namespace Util {
 
-// Whether the debounced action `action` ("save", "audit", "print" ...) may run now; a refused call
-// restarts the window.
-bool debounceAllows(const QString &action);
-// The debounced action `action` has completed: the window opens for it.
-void debounceEnded(const QString &action);
+// Whether the debounced action `action` ("save", "audit", "print" ...) may run now on the page
+// whose token is `page`; a refused call restarts the window.
+bool debounceAllows(const QString &action, const CancelToken &page);
+// The debounced action `action` has completed on `page`: the window opens for it there.
+void debounceEnded(const QString &action, const CancelToken &page);
 // Closes the window (a new session; tests that start from a quiet application).
 void debounceReset();
 
 // Opens the window for its action when it goes out of scope, whatever way the action ends.
 struct DebounceScope {
-    explicit DebounceScope(QString action) : m_action(std::move(action)) {}
+    DebounceScope(QString action, CancelToken page) : m_action(std::move(action)), m_page(std::move(page)) {}
     DebounceScope(const DebounceScope &) = delete;
     DebounceScope &operator=(const DebounceScope &) = delete;
-    ~DebounceScope() { debounceEnded(m_action); }
+    ~DebounceScope() { debounceEnded(m_action, m_page); }
 
 private:
     QString m_action;
+    CancelToken m_page;
 };
 
 } // namespace Util

@@ -1,5 +1,8 @@
 #include "app/my_app.h"
 #include "pages/routes/route_table.h"
+#include "utils/viewtree/view_actions.h"
+#include "widgets/messages/widget_overlay.h"
+#include "common/recording_ui.h"
 #include "common/test_support.h"
 
 #include <QLabel>
@@ -175,4 +178,74 @@ TEST(Navigation, ReplaceAllLeavesOnePageAndSizeClassFollowsWidth)
         EXPECT_EQ(app.sizeClass(), c.cls) << c.width;
     }
     EXPECT_GE(spy.count(), 2);
+}
+
+// A server's view action opens its page through the route table: its "parameters" become the
+// page's route arguments beside "arguments" (never a "/page?k=v" name the table does not know),
+// and a page this program has not is told, with the stack left as it was.
+TEST(Navigation, ServerActionsOpenTheirPagesWithTheParametersAsArguments)
+{
+    registerTestPages();
+    MyApp app;
+    RecordingOverlay overlay;
+    app.start(QStringLiteral("/no_found"));
+    auto tap = [](const char *json) {
+        const Row action = Row::parse(json);
+        const auto callback = viewtree::ParseWidgetHelper::parseOnTap(&action, {});
+        return callback && (*callback)();
+    };
+    struct Case {
+        const char *action;
+        const char *args; // the opened page's route arguments
+    } cases[] = {
+        {R"({"actionName":"routeToNamed","actionParams":{"pageName":"/about","parameters":{"id":"7","q":"a b&c"}}})",
+         R"({"id":"7","q":"a b&c"})"},
+        {R"({"actionName":"routeOffNamed","actionParams":{"pageName":"about","arguments":{"id":"1","mode":2},"parameters":{"id":"7","tab":"2"}}})",
+         R"({"id":"1","mode":2,"tab":"2"})"},
+        {R"({"actionName":"routeOffAllNamed","actionParams":{"pageName":"/about","arguments":["x"],"parameters":{"id":"7"}}})", R"({"id":"7"})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        app.replaceAll(QStringLiteral("/no_found"));
+        EXPECT_TRUE(tap(c.action));
+        EXPECT_EQ(app.currentRoute(), QStringLiteral("/about"));
+        ASSERT_NE(app.currentPage(), nullptr);
+        EXPECT_EQ(app.currentPage()->title(), QStringLiteral("结果页"));
+        EXPECT_EQ(app.currentPage()->routeArgs(), Row::parse(c.args));
+    }
+
+    const int depth = app.depth();
+    for (const char *name : {"routeToNamed", "routeOffNamed", "routeOffAllNamed", "routeOffAndToNamed"}) {
+        SCOPED_TRACE(name);
+        overlay.clear();
+        const std::string action = std::string(R"({"actionName":")") + name
+            + R"(","actionParams":{"pageName":"/client_no_such_page","untilPageName":"/no_found","parameters":{"id":"7"}}})";
+        EXPECT_TRUE(tap(action.c_str()));
+        EXPECT_EQ(overlay.toasts(), QStringList{QStringLiteral("暂不支持打开该页面：/client_no_such_page")});
+        EXPECT_EQ(app.currentRoute(), QStringLiteral("/about"));
+        EXPECT_EQ(app.currentPage()->title(), QStringLiteral("结果页"));
+        EXPECT_EQ(app.depth(), depth);
+    }
+}
+
+// On the window itself: a server action naming a page this program has not says so in the window's
+// toast, over the page that stays.
+TEST(Navigation, AServerActionOfAPageThisProgramHasNotIsToldInTheWindow)
+{
+    registerTestPages();
+    MyApp app;
+    app.resize(900, 640);
+    app.start(QStringLiteral("/about"));
+    app.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
+    const Row action = Row::parse(
+        R"({"actionName":"routeToNamed","actionParams":{"pageName":"/client_no_such_page","parameters":{"id":"7"}}})");
+    const auto tap = viewtree::ParseWidgetHelper::parseOnTap(&action, {});
+    ASSERT_TRUE(tap);
+    EXPECT_TRUE((*tap)());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return app.overlay()->isToastVisible(); }));
+    EXPECT_EQ(app.overlay()->toastText(), QStringLiteral("暂不支持打开该页面：/client_no_such_page"));
+    EXPECT_EQ(app.currentRoute(), QStringLiteral("/about"));
+    EXPECT_EQ(app.depth(), 1);
+    testsupport::saveScreenshot(&app, QStringLiteral("server_action_unknown_page"));
 }

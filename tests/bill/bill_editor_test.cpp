@@ -95,8 +95,8 @@ TEST_F(BillEditorTest, NewBillWithoutIdFetchesRightsThenSetsUpAndBecomesEditable
 
 TEST_F(BillEditorTest, StartUpOfANewBillIsNeverDroppedByTheWindow)
 {
-    Util::debounceEnded(QStringLiteral("add")); // another bill was started a moment ago
     TestNoticeState page;
+    Util::debounceEnded(QStringLiteral("add"), page.pageToken()); // a bill was started here a moment ago
     runTask(page.initState(Row::object()));
     EXPECT_TRUE(page.editable);
 }
@@ -577,4 +577,19 @@ TEST_F(BillEditorTest, ACopiedBillLeavesEachKindsCopyKeysBehind)
     page.dataItem["customer_id"] = "C2";
     EXPECT_FALSE(page.takeCopiedBill());
     EXPECT_EQ(page.dataItem["customer_id"], "C2");
+}
+
+// 新增 on a saved bill opens the new bill in its place for the same list: the list that opened the
+// saved bill hears of the new one's save and shows it on the way back.
+TEST_F(BillEditorTest, ANewBillStartedOnASavedOneBelongsToTheSameList)
+{
+    TestNoticeState page;
+    Row args = Row::object();
+    args["_fromState"] = 42;
+    runTask(page.initState(args));
+    nav.clear();
+    page.startNewBill();
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].kind, QStringLiteral("pushReplacement"));
+    EXPECT_EQ(nav.calls()[0].args, Row::parse(R"({"_fromState": 42})"));
 }

@@ -233,6 +233,26 @@ TEST_F(BillGoodsActionsTest, CopyHandsTheRecordAndGoodsToTheChosenKindWithoutIdA
     EXPECT_EQ(sandbox().rows("customer_return_notice")[0]["code"], "TH1");
 }
 
+// A copy target this program has no page for is told; the bill stays on its page with its number,
+// rather than giving way to the unknown page with the copy lost.
+TEST_F(BillGoodsActionsTest, ACopyTargetWithoutAPageIsToldAndTheBillStays)
+{
+    sandbox().setConfig("copy_bill.list", json::parse(R"([{"id": "sale_x", "name": "新单据", "routename": "/client_sale_x_detail"}])"));
+    nav.pages = [](const QString &route) { return route != QLatin1String("/client_sale_x_detail"); };
+    TestNoticeState saved;
+    ASSERT_TRUE(sandbox().loadEntity("customer_return_notice", json::parse(R"([{"id": "1", "code": "TH1", "customer_id": "C1",
+        "detail": [{"id": "7", "price": 3, "detail": [{"color_id": "r", "size_id": "S", "quantity": 2}]}]}])")));
+    runTask(saved.initState(json::parse(R"({"id": "1"})")));
+    saved.goods.copyTargetChooser = [](Rows targets) -> QCoro::Task<std::optional<Row>> { co_return targets.at(0); };
+    nav.clear();
+    overlay.clear();
+    runTask(saved.goods.doCopy());
+    EXPECT_TRUE(nav.calls().empty());
+    EXPECT_EQ(overlay.toasts(), QStringList{QStringLiteral("暂不支持打开该页面：/client_sale_x_detail")});
+    EXPECT_EQ(rowText(saved.dataItem, "id"), "1");
+    EXPECT_EQ(rowText(saved.dataItem, "code"), "TH1");
+}
+
 TEST_F(BillGoodsActionsTest, FailedCopyListIsShownAndNothingOpens)
 {
     sandbox::Fault down;

@@ -92,3 +92,25 @@ TEST_F(ActionWindowTest, ARecordPageBusyWithAnAuditSaysSoToADelete)
     ASSERT_TRUE(waitUntil([&] { return !p->state()->isBusy(); }));
     EXPECT_TRUE(sandbox().requests("shop_fee.del").empty());
 }
+
+// The window is the page's: audit one record, leave it, open the next and audit it at once, and the
+// second audit runs (it used to be dropped in silence by the first page's window).
+TEST_F(ActionWindowTest, TheSameActionOnTheNextPageRunsWithinTheSecond)
+{
+    for (const char *id : {"2", "4"}) {
+        SCOPED_TRACE(id);
+        Row args = Row::object();
+        args["id"] = id;
+        auto *p = open<DetailPage>(QStringLiteral("/shop_fee_detail"), args, 1000);
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(p, QStringLiteral("审核")) != nullptr; }));
+        const size_t audits = sandbox().requests("shop_fee.state").size();
+        ui->dialogs.script(DialogAnswer::okay());
+        click(uitest::shownButton(p, QStringLiteral("审核")));
+        ASSERT_TRUE(waitUntil([&] { return sandbox().requests("shop_fee.state").size() == audits + 1; }, 5000))
+            << "the audit of the next record was dropped";
+        EXPECT_EQ(rowText(sandbox().requests("shop_fee.state").back().jsonBody(), "id"), QString::fromLatin1(id));
+        ASSERT_TRUE(waitUntil([&] { return !p->state()->isBusy(); }));
+        page.reset();
+    }
+}

@@ -125,6 +125,135 @@ TEST_F(RecordLoadTest, ARecordThatDidNotLoadOffersNothingOfItAndRetriesInPlace)
     }
 }
 
+// A read the page needs before its record (the goods' code rule, an option) that fails is the same
+// in-place failure as a failed load of the record: why, a retry, no action of the record and no
+// way to its figures; the retry reads it and then the record. The account set's detail page shows
+// its failed read the same way.
+TEST_F(RecordLoadTest, AReadBeforeTheRecordFailsInPlaceAndRetries)
+{
+    struct Case {
+        const char *what;
+        const char *route;
+        const char *args;
+        sandbox::Server server;
+        const char *failing;      // the read that fails
+        const char *loadedButton; // what the page offers once it loaded
+        bool byKey;
+    } cases[] = {
+        {"a goods (its code rule)", "/client_goods_detail", R"({"id": "1"})", sandbox::Server::Client, "option_setting.get", "编辑", false},
+        {"a new goods (its code rule)", "/client_goods_detail", "{}", sandbox::Server::Client, "option_setting.get", "保存", true},
+        {"the account set (账套详情)", "/account_bind_detail", R"({"accountBindId": "1"})", sandbox::Server::Tenant, "account_bind.get",
+         "编辑", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sandbox::Fault down;
+        down.errcode = 1;
+        down.errmsg = "服务器开小差了";
+        sandbox().setFault(c.server, c.failing, down);
+        ui->overlay.clear();
+        Page *p = open<Page>(QString::fromLatin1(c.route), Row::parse(c.args), 900);
+        ASSERT_TRUE(waitUntil([&] { return retryButton(p) != nullptr; })) << shownButtons(p).join(',').toStdString();
+        EXPECT_TRUE(retryButton(p)->text().contains(QStringLiteral("服务器开小差了")));
+        EXPECT_TRUE(ui->overlay.toasts().contains(QStringLiteral("服务器开小差了"))) << ui->overlay.toasts().join('|').toStdString();
+        testsupport::spin(50);
+        EXPECT_EQ(recordActionsIn(p), QStringList());
+        for (const char *way : {"概况", "库存", "二维码"})
+            EXPECT_EQ(uitest::shownButton(p, QString::fromUtf8(way)), nullptr) << way;
+        for (FormTextField *f : p->findChildren<FormTextField *>())
+            EXPECT_FALSE(f->isVisible()) << "an empty form is shown: " << (f->label() ? f->label()->text().toStdString() : "");
+
+        sandbox().clearFaults();
+        const size_t reads = sandbox().requests(c.failing).size();
+        if (c.byKey) {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus && p->isAncestorOf(focus) ? focus : p, Qt::Key_F5);
+        } else {
+            click(retryButton(p));
+        }
+        ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(p, QString::fromUtf8(c.loadedButton)) != nullptr; }))
+            << shownButtons(p).join(',').toStdString();
+        EXPECT_GT(sandbox().requests(c.failing).size(), reads);
+        EXPECT_EQ(retryButton(p), nullptr);
+        page.reset();
+    }
+    // The goods that loaded offers its figures again.
+    Page *goods = open<Page>(QStringLiteral("/client_goods_detail"), Row::parse(R"({"id": "1"})"), 900);
+    EXPECT_TRUE(waitUntil([&] { return uitest::shownButton(goods, QStringLiteral("概况")) != nullptr; }));
+}
+
+// A record just added whose read-back fails is a saved record: the form stays as it was typed, the
+// user is told that it was saved and could not be read back, and may retry; nothing invites typing
+// it again (no "load failed" in place of the form, 编辑 rather than only 新增).
+TEST_F(RecordLoadTest, ARecordAddedWhoseReadBackFailsKeepsItsFormAndRetries)
+{
+    struct Case {
+        const char *entity;
+        const char *route;
+        std::vector<std::pair<const char *, const char *>> fields;
+        bool retryInDialog; // 重试 in the dialog, else 关闭 and F5 later
+    } cases[] = {
+        {"customer", "/client_customer_detail", {{"客户名称", "Binjiang Store"}, {"客户编号", "K900"}}, true},
+        {"supplier", "/client_supplier_detail", {{"供应商名称", "Lanhai Fabric"}, {"供应商编号", "G900"}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entity);
+        auto *p = open<DetailPage>(QString::fromLatin1(c.route), Row::object(), 900);
+        ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(p, QStringLiteral("保存")) != nullptr; }));
+        testsupport::spin(50);
+        for (const auto &[label, text] : c.fields) {
+            FormTextField *f = fieldLabelled(p, QString::fromUtf8(label));
+            ASSERT_NE(f, nullptr) << label;
+            f->lineEdit()->setFocus();
+            QTest::keyClick(f->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(f->lineEdit(), QString::fromUtf8(text));
+        }
+        const std::string get = std::string(c.entity) + ".get";
+        const std::string add = std::string(c.entity) + ".add";
+        sandbox::Fault down;
+        down.errcode = 1;
+        down.errmsg = "读取超时";
+        sandbox().setFault(sandbox::Server::Client, get, down);
+        ui->dialogs.clear();
+        if (c.retryInDialog) {
+            // The server answers again by the time the user presses 重试.
+            ui->dialogs.onOpen = [this](const RecordingDialogs::Call &) { sandbox().clearFaults(); };
+            ui->dialogs.script(DialogAnswer::okay());
+        } else {
+            ui->dialogs.script(DialogAnswer::cancel());
+        }
+        click(uitest::shownButton(p, QStringLiteral("保存")));
+        ASSERT_TRUE(waitUntil([&] { return !ui->dialogs.calls().empty(); })) << ui->overlay.toasts().join('|').toStdString();
+        ui->dialogs.onOpen = nullptr;
+        const RecordingDialogs::Call said = ui->dialogs.calls().front();
+        EXPECT_TRUE(said.text.startsWith(QStringLiteral("已保存，但重新读取它时失败"))) << said.text.toStdString();
+        EXPECT_TRUE(said.text.contains(QStringLiteral("读取超时"))) << said.text.toStdString();
+        EXPECT_EQ(said.okText, QStringLiteral("重试"));
+        EXPECT_EQ(said.cancelText, QStringLiteral("关闭"));
+        EXPECT_EQ(sandbox().requests(add).size(), 1u);
+
+        ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(p, QStringLiteral("编辑")) != nullptr; }))
+            << shownButtons(p).join(',').toStdString();
+        EXPECT_EQ(retryButton(p), nullptr) << "the saved record shows as one that did not load";
+        for (const auto &[label, text] : c.fields) {
+            FormTextField *f = fieldLabelled(p, QString::fromUtf8(label));
+            ASSERT_NE(f, nullptr) << label;
+            EXPECT_EQ(f->text(), QString::fromUtf8(text));
+        }
+        if (c.retryInDialog) {
+            EXPECT_EQ(sandbox().requests(get).size(), 2u) << "the retry reads the record";
+        } else {
+            sandbox().clearFaults();
+            const size_t reads = sandbox().requests(get).size();
+            QTest::keyClick(p, Qt::Key_F5);
+            ASSERT_TRUE(waitUntil([&] { return sandbox().requests(get).size() == reads + 1; }));
+        }
+        EXPECT_EQ(ui->dialogs.calls().size(), 1u);
+        EXPECT_EQ(sandbox().requests(add).size(), 1u);
+        page.reset();
+    }
+}
+
 // ---------------------------------------------------------------- a record added from a viewed one
 
 class RecordAddedTest : public AppCentreDemoTest
@@ -389,4 +518,104 @@ TEST_F(GoodsOverviewRetryTest, AFailedOverviewRetriesAndF5Refreshes)
 
     QTest::keyClick(p, Qt::Key_F5);
     ASSERT_TRUE(waitUntil([&] { return sandbox().requests("goods.overview").size() == 4; }));
+}
+
+// ---------------------------------------------------------------- codes filled from the name
+
+class CodeFromNameTest : public RecordLoadTest
+{
+};
+
+// While a new record is entered the name fills the code (and the customer's short name), but a code
+// or short name the user typed is the user's: later changes of the name leave it alone. Emptied
+// again, the field follows the name once more.
+TEST_F(CodeFromNameTest, ATypedCodeIsNeverReplacedByTheNamesPinyin)
+{
+    struct Case {
+        const char *route;
+        const char *nameLabel;
+        std::vector<const char *> filled; // the fields the name fills
+    } cases[] = {
+        {"/client_goods_detail", "品名", {"货号"}},
+        {"/client_customer_detail", "客户名称", {"客户编号", "客户简称"}},
+    };
+    sandbox().setOption("goods_code_rule", "pinyin");
+    sandbox().setOption("customer_auto_create_code", "false");
+    auto typeInto = [](FormTextField *f, const QString &text) {
+        f->lineEdit()->setFocus();
+        QTest::keyClick(f->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(f->lineEdit(), Qt::Key_Delete);
+        else
+            accounttest::typeText(f->lineEdit(), text);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.route);
+        auto *p = open<DetailPage>(QString::fromLatin1(c.route), Row::object(), 900);
+        ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(p, QStringLiteral("保存")) != nullptr; }));
+        testsupport::spin(50);
+        auto field = [&](const char *label) { return fieldLabelled(p, QString::fromUtf8(label)); };
+        ASSERT_TRUE(field(c.nameLabel));
+        for (const char *label : c.filled)
+            ASSERT_TRUE(field(label)) << label;
+        // Untouched, the code follows every change of the name.
+        typeInto(field(c.nameLabel), QStringLiteral("男装A1"));
+        EXPECT_EQ(field(c.filled[0])->text(), QStringLiteral("NZA1"));
+        typeInto(field(c.nameLabel), QStringLiteral("女装B2"));
+        EXPECT_EQ(field(c.filled[0])->text(), QStringLiteral("NZB2"));
+        // Typed by the user, it stays whatever the name becomes.
+        for (const char *label : c.filled)
+            typeInto(field(label), QStringLiteral("LY25099"));
+        typeInto(field(c.nameLabel), QStringLiteral("长袖T恤"));
+        for (const char *label : c.filled)
+            EXPECT_EQ(field(label)->text(), QStringLiteral("LY25099")) << label;
+        // Emptied, the code follows the name again.
+        typeInto(field(c.filled[0]), QString());
+        typeInto(field(c.nameLabel), QStringLiteral("男装A1"));
+        EXPECT_EQ(field(c.filled[0])->text(), QStringLiteral("NZA1"));
+        page.reset();
+    }
+}
+
+// F5 while the overview's first load still waits for the server posts nothing more: one load at a
+// time, so no older reply lands after a newer one.
+TEST_F(GoodsOverviewRetryTest, F5DuringTheFirstLoadPostsOnce)
+{
+    sandbox::Fault slow;
+    slow.delayMs = 1200;
+    slow.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "goods.overview", slow);
+    Page *p = open<Page>(QStringLiteral("/client_goods_overview_page"), Row::parse(R"({"id": "1"})"), 900);
+    ASSERT_TRUE(waitUntil([&] { return sandbox().requests("goods.overview").size() == 1; }));
+    QTest::keyClick(p, Qt::Key_F5);
+    QTest::keyClick(p, Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([&] { return p->findChild<QWidget *>(QStringLiteral("goodsOverviewHead")) != nullptr; }));
+    testsupport::spin(300);
+    EXPECT_EQ(sandbox().requests("goods.overview").size(), 1u);
+    // Loaded, F5 reloads the figures.
+    QTest::keyClick(p, Qt::Key_F5);
+    ASSERT_TRUE(waitUntil([&] { return sandbox().requests("goods.overview").size() == 2; }));
+}
+
+// A field's message goes once the field is right, whoever filled it: the code the name's pinyin
+// writes into an empty 客户编号 takes its "不能为空" away.
+TEST_F(CodeFromNameTest, AMessageGoesWhenTheNameFillsItsField)
+{
+    sandbox().setOption("customer_auto_create_code", "false");
+    auto *p = open<DetailPage>(QStringLiteral("/client_customer_detail"), Row::object(), 900);
+    ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(p, QStringLiteral("保存")) != nullptr; }));
+    testsupport::spin(50);
+    click(uitest::shownButton(p, QStringLiteral("保存")));
+    FormTextField *code = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (code = fieldLabelled(p, QStringLiteral("客户编号"))) && !code->errorText().isEmpty(); }));
+    EXPECT_TRUE(sandbox().requests("customer.add").empty());
+    FormTextField *name = fieldLabelled(p, QStringLiteral("客户名称"));
+    ASSERT_TRUE(name);
+    name->lineEdit()->setFocus();
+    accounttest::typeText(name->lineEdit(), QStringLiteral("男装A1"));
+    code = fieldLabelled(p, QStringLiteral("客户编号"));
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->text(), QStringLiteral("NZA1"));
+    EXPECT_EQ(code->errorText(), QString()) << "the message stays under a filled code";
+    EXPECT_TRUE(fieldLabelled(p, QStringLiteral("客户名称"))->errorText().isEmpty());
 }

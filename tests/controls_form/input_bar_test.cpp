@@ -95,7 +95,7 @@ TEST_F(InputBarTest, ClearIconFollowsTheTextAndSubmitsAnEmptyTextAfterTheDelay)
     EXPECT_EQ(submitted[0].text, QString());
 }
 
-TEST_F(InputBarTest, ModesShowTheirLabelAndHintAndAChangeKeepsThePendingSubmission)
+TEST_F(InputBarTest, ModesShowTheirLabelAndHintAndAChangeSearchesTheTextAgain)
 {
     CommonInputBar *bar = makeBar(MenuItemType::goodsSearchTypes());
     bar->autoSubmitTimer()->setDelayMs(1000); // room for the menu clicks below
@@ -104,7 +104,8 @@ TEST_F(InputBarTest, ModesShowTheirLabelAndHintAndAChangeKeepsThePendingSubmissi
 
     bar->lineEdit()->setFocus();
     QTest::keyClicks(bar->lineEdit(), QStringLiteral("A12"));
-    // Choose 通用查询 from the drop-down while the submission is pending.
+    // Choose 通用查询 from the drop-down while the submission is pending: the text is searched in
+    // the new mode at once, and the pending search of the old mode is dropped.
     PopupMenuEx *menu = bar->modeButton()->showMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->rows().size(), 3);
@@ -114,15 +115,17 @@ TEST_F(InputBarTest, ModesShowTheirLabelAndHintAndAChangeKeepsThePendingSubmissi
     QApplication::processEvents();
     EXPECT_EQ(bar->modeLabel()->text(), QStringLiteral("通用查询"));
     EXPECT_EQ(bar->lineEdit()->placeholderText(), QStringLiteral("货号、品名"));
-    EXPECT_TRUE(submitted.isEmpty()) << "choosing a mode submits nothing";
-
+    ASSERT_EQ(submitted.size(), 1) << "the mode change did not search again";
+    EXPECT_EQ(submitted[0].toString(), QStringLiteral("keywords = A12"));
     testsupport::spin(1200);
-    ASSERT_EQ(submitted.size(), 1);
-    EXPECT_EQ(submitted[0].itemType->key, QStringLiteral("code")) << "the mode of the last change";
+    EXPECT_EQ(submitted.size(), 1) << "the old mode's search still ran";
 
-    bar->doSubmitted();
-    ASSERT_EQ(submitted.size(), 2);
-    EXPECT_EQ(submitted[1].toString(), QStringLiteral("keywords = A12"));
+    // The mode already chosen, or an empty field, searches nothing more.
+    menu = bar->modeButton()->showMenu();
+    ASSERT_NE(menu, nullptr);
+    click(menu->rows()[2]);
+    QApplication::processEvents();
+    EXPECT_EQ(submitted.size(), 1);
 }
 
 TEST_F(InputBarTest, AfterAScanTheBarSearchesByBarcode)

@@ -130,7 +130,8 @@ TEST_F(ReturnListTest, UnrefundedReturnsAreTaggedAndMoneyNeedsItsRight)
         SCOPED_TRACE(c.row);
         EXPECT_EQ(SaleInboundReturnListPageState::owesRefund(Row::parse(c.row)), c.owes);
         QStringList tags;
-        for (const ListCardTag &t : state.itemLeadingTags(Row::parse(c.row)))
+        EXPECT_TRUE(state.itemLeadingTags(Row::parse(c.row)).isEmpty());
+        for (const ListCardTag &t : state.itemTrailingTags(Row::parse(c.row)))
             tags << t.text;
         EXPECT_EQ(tags.contains(QStringLiteral("还有未退款")), c.owes);
     }

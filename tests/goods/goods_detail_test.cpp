@@ -96,21 +96,23 @@ TEST_F(GoodsDetailTest, AddBodyWithCodeRuleAndNeverSetAttributes)
 
 TEST_F(GoodsDetailTest, CodeRuleOnlyForNewGoodsWithPinyin)
 {
+    // A code the user typed is the user's: the name fills only an empty code (or its own).
     struct Case {
         const char *rule;
         const char *id;
+        bool typed;
         const char *code;
-    } cases[] = {{"pinyin", "", "NZA1"}, {"", "", "TYPED"}, {"pinyin", "1", "LY001"}};
+    } cases[] = {{"pinyin", "", false, "NZA1"}, {"pinyin", "", true, "TYPED"}, {"", "", true, "TYPED"}, {"pinyin", "1", false, "LY001"}};
     for (const Case &c : cases) {
         sandbox().setOption("goods_code_rule", c.rule);
         GoodsDetailPageState page;
         runTask(page.open(recordArgs(QString::fromUtf8(c.id), nullptr)));
         if (std::string(c.id).empty())
-            page.setFieldValue(QStringLiteral("code"), QStringLiteral("TYPED"));
+            page.setFieldValue(QStringLiteral("code"), c.typed ? QStringLiteral("TYPED") : QString());
         else
             runTask(page.runAction("edit"));
         page.nameEdited(QStringLiteral("男装A1"));
-        EXPECT_EQ(page.getFieldValue(QStringLiteral("code")), c.code) << c.rule << c.id;
+        EXPECT_EQ(page.getFieldValue(QStringLiteral("code")), c.code) << c.rule << c.id << c.typed;
         const auto code = page.formFieldModelByField(QStringLiteral("code"));
         ASSERT_TRUE(code);
         EXPECT_EQ(code->readOnly.value_or(false), !std::string(c.id).empty()) << c.id;

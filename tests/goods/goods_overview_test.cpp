@@ -234,6 +234,25 @@ TEST_F(GoodsTest, RetailOverviewRequestsAndMemberPaging)
     EXPECT_EQ(bodies("rpt_table.dispose").at(0).dump(), R"({"rpttag":"T1","app_id":""})");
 }
 
+// The member list's first page still on its way when the tab closes is let finish, and the result
+// set its reply names is released: the server would keep it open otherwise.
+TEST_F(GoodsTest, AMemberPageInFlightAtCloseIsReleased)
+{
+    sandbox().setConfig("goods.overview.retail", Row::parse(R"({"sales_qty": 1})"));
+    Row reply = Row::parse(R"({"errcode": 0, "data": [{"vip_code": "V1", "vip_name": "会员1", "qty": 1}],
+        "extra": {"rpttag": "T9", "rptcount": 1}})");
+    sandbox::Fault slow;
+    slow.wholeReply = reply;
+    slow.delayMs = 600;
+    sandbox().setFault(sandbox::Server::Client, "goods.overview.retail.vip.detail", slow);
+    auto owner = std::make_unique<OneGoodsRetailState>(QStringLiteral("1"));
+    runTask(owner->reloadData());
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("goods.overview.retail.vip.detail").empty(); }));
+    owner.reset();
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("rpt_table.dispose").empty(); }, 5000)) << "the result set stays open";
+    EXPECT_EQ(bodies("rpt_table.dispose").at(0).dump(), R"({"rpttag":"T9","app_id":""})");
+}
+
 TEST_F(GoodsTest, OverviewFiguresAndDialogs)
 {
     GoodsOverviewState state(QStringLiteral("1"));

@@ -82,12 +82,16 @@ TEST_F(ColourCodeTest, TheCodeFollowsEveryNameEditOnlyWhileTheColourIsNew)
     runTask(page.open(recordArgs(QString(), nullptr)));
     page.nameEdited(QStringLiteral("red2"));
     EXPECT_EQ(page.getFieldValue(QStringLiteral("code")), "RED2");
-    page.setFieldValue(QStringLiteral("code"), QStringLiteral("MY"));
     page.nameEdited(QStringLiteral(""));
     EXPECT_EQ(page.getFieldValue(QStringLiteral("code")), "");
     page.nameEdited(QStringLiteral("米白"));
     page.setFieldValue(QStringLiteral("name"), QStringLiteral("米白"));
     EXPECT_EQ(page.getFieldValue(QStringLiteral("code")), "MB");
+    // A code the user typed is the user's: the name leaves it, until it is emptied again.
+    page.setFieldValue(QStringLiteral("code"), QStringLiteral("MY"));
+    page.nameEdited(QStringLiteral("大红"));
+    EXPECT_EQ(page.getFieldValue(QStringLiteral("code")), "MY");
+    page.setFieldValue(QStringLiteral("code"), QString());
     // The name field hands its edits to the rule only while a new colour is entered.
     auto name = page.formFieldModelByField(QStringLiteral("name"));
     ASSERT_TRUE(name && name->onChanged);

@@ -284,3 +284,33 @@ TEST_F(CustomMainTest, TabPagesStandOnTheirRoutesWithoutABackArrowAndLoadWhenSho
     spin(100);
     saveScreenshot(&page, "custom_main_dashboard_tab_1000");
 }
+
+// The dashboard as the first (or only) tab of the interface loads when the screen opens with it in
+// front, not after its refresh interval.
+TEST_F(CustomMainTest, TheDashboardAsTheFirstTabLoadsAtOnce)
+{
+    registerAllPages();
+    for (const char *ui : {R"({"nav_items": [{"icon": "bar_chart", "name": "批发看板", "page": "/pfboss_home"},
+                               {"icon": "person", "name": "我的", "page": "/client_main_my"}], "to_page_index": -1})",
+                           R"({"nav_items": [{"icon": "bar_chart", "name": "批发看板", "page": "/pfboss_home"}], "to_page_index": -1})"}) {
+        SCOPED_TRACE(ui);
+        setUi(ui);
+        sandbox().setConfig("pfboss.home", Row::parse(R"([{"label": "今日批发", "icon": "home",
+            "children": [{"value": 12345.6, "label": "批发额"}, {"value": 18, "label": "单数"}]}])"));
+        sandbox().clearRequests();
+        nav.replaceAll(QStringLiteral("/custom_main"));
+        CustomMainPage page;
+        page.setRoute(QStringLiteral("/custom_main"), Row::object());
+        page.resize(1000, 700);
+        page.show();
+        page.onReady();
+        ASSERT_TRUE(waitUntil([&] { return page.tabPage(0) != nullptr; }));
+        QElapsedTimer since;
+        since.start();
+        ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("pfboss.home").empty(); }));
+        // Well within the dashboard's refresh interval (10 s), the one load it waited for before.
+        EXPECT_LT(since.elapsed(), 5000) << "the first tab stays empty until its next refresh";
+        spin(200);
+        saveScreenshot(&page, QStringLiteral("custom_main_dashboard_first_tab_%1").arg(page.navItems().size()));
+    }
+}

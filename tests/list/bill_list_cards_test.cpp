@@ -8,6 +8,7 @@
 #include "datasource/json_list_data_grid_source.h"
 #include "mixins/list_page_state_mixin.h"
 #include "utils/session/store.h"
+#include "widgets/controls/buttons.h"
 #include "widgets/controls/pick_sheet.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_grid.h"
@@ -95,6 +96,14 @@ const std::vector<Family> &families()
          "单据单号、客户编号、客户名称"},
     };
     return f;
+}
+
+const Family *familyNamed(const char *name)
+{
+    for (const Family &f : families())
+        if (QLatin1String(f.name) == QLatin1String(name))
+            return &f;
+    return nullptr;
 }
 
 QStringList labelTexts(QWidget *w)
@@ -231,6 +240,93 @@ TEST_F(BillListCardsTest, EveryCardReadsItsLinesAndTheMoneyInOneForm)
         EXPECT_LT(code->mapTo(card, QPoint(0, 0)).x(), card->width() / 4);
         const QStringList footer = labelTexts(list->footer());
         EXPECT_TRUE(footer.contains(QStringLiteral("金额: "))) << footer.join('|').toStdString();
+    }
+}
+
+// A bill audited, not finished and not settled carries its deep-orange "还有未…" tag at the right end
+// of the card's title, on every list that has one (the outbound list had none, and the returns
+// and purchase lists put theirs before the name).
+TEST_F(BillListCardsTest, TheOwedTagStandsAtTheRightEndOfTheTitle)
+{
+    struct Case {
+        const char *family;
+        const char *tag;
+        const char *settledKey;
+    } cases[] = {
+        {"sale outbound", "还有未收款", "received_money"},     {"company outbound", "还有未收款", "received_money"},
+        {"distribution", "还有未收款", "received_money"},      {"wholesale returns", "还有未退款", "paid_money"},
+        {"purchase receiving", "还有未付款", "paid_money"},    {"shop purchase", "还有未付款", "paid_money"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.family);
+        const Family *f = familyNamed(c.family);
+        ASSERT_TRUE(f);
+        Row e = cardEntity();
+        Row &bill = e["rows"][0];
+        bill["finished"] = false;
+        bill["amount"] = 100;
+        bill["received_money"] = 100;
+        bill["paid_money"] = 100;
+        bill[c.settledKey] = 40;
+        ASSERT_TRUE(sandbox().loadEntity(f->entity, e));
+        sandbox().setPerm(f->permApp, Row::parse(R"({"show_amount": true})"));
+        ListPage *list = openList(*f, 420);
+        ASSERT_TRUE(list);
+        ListCard *card = list->card(0);
+        ASSERT_TRUE(card);
+        TagWidget *tag = nullptr;
+        for (TagWidget *t : card->findChildren<TagWidget *>())
+            if (t->text() == QString::fromUtf8(c.tag))
+                tag = t;
+        ASSERT_TRUE(tag) << labelTexts(card).join('|').toStdString();
+        EXPECT_EQ(tag->options().color, QColor(0xFF, 0x57, 0x22));
+        QLabel *title = labelWithText(card, QString::fromUtf8(f->title));
+        ASSERT_TRUE(title);
+        const int tagLeft = tag->mapTo(card, QPoint(0, 0)).x();
+        EXPECT_GT(tagLeft, title->mapTo(card, QPoint(0, 0)).x()) << "the tag stands before the name";
+        EXPECT_GT(tag->mapTo(card, QPoint(tag->width(), 0)).x(), card->width() * 3 / 4) << "the tag is not at the right end";
+        testsupport::saveScreenshot(card, QStringLiteral("owed_tag_") + QString::fromLatin1(f->entity));
+        // Settled in full, the bill has no such tag.
+        bill[c.settledKey] = 100;
+        ASSERT_TRUE(sandbox().loadEntity(f->entity, e));
+        list = openList(*f, 420);
+        ASSERT_TRUE(list && list->card(0));
+        for (TagWidget *t : list->card(0)->findChildren<TagWidget *>())
+            EXPECT_NE(t->text(), QString::fromUtf8(c.tag));
+    }
+}
+
+// A price column shows by the price right of the bill's side (the wholesale price on a customer's
+// bill, the purchase price on a supplier's) and the money columns by the amount right, each
+// without the other.
+TEST_F(BillListCardsTest, PriceAndAmountColumnsFollowTheirOwnRights)
+{
+    struct Case {
+        const char *family;
+        const char *perms;
+        const char *fields;
+    } cases[] = {
+        {"sale outbound", R"({"show_whole_price": true})", "code,quantity,price"},
+        {"sale outbound", R"({"show_amount": true})", "code,quantity,amount,received_money"},
+        {"sale outbound", R"({"show_purchase_price": true})", "code,quantity"},
+        {"purchase receiving", R"({"show_purchase_price": true})", "code,quantity,price"},
+        {"purchase receiving", R"({"show_whole_price": true, "show_amount": true})", "code,quantity,amount,received_money"},
+        {"purchase receiving", R"({"isadmin": true})", "code,quantity,price,amount,received_money"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " " + c.perms);
+        const Family *f = familyNamed(c.family);
+        ASSERT_TRUE(f);
+        Row e = cardEntity();
+        e["extra"]["columns"] = Row::parse(R"([{"field": "code", "title": "单据编号"}, {"field": "quantity", "title": "数量", "numeric": true},
+            {"field": "price", "title": "单价", "numeric": true}, {"field": "amount", "title": "金额", "numeric": true},
+            {"field": "received_money", "title": "实收", "numeric": true}])");
+        ASSERT_TRUE(sandbox().loadEntity(f->entity, e));
+        sandbox().setPerm(f->permApp, Row::parse(c.perms));
+        ListPage *list = openList(*f, 1400);
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->shownBody(), ListPage::Body::Grid);
+        EXPECT_EQ(gridFields(list->state()).join(QLatin1Char(',')).toStdString(), c.fields);
     }
 }
 

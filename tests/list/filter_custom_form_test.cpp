@@ -120,6 +120,18 @@ TEST_F(FilterCustomFormTest, PickerAndClearTaps)
     EXPECT_TRUE(suffixOf("code").isEmpty()); // not clearable
 }
 
+// A picker whose page the server named and this program has not is told, and opens nothing.
+TEST_F(FilterCustomFormTest, APickerOfAPageThisProgramHasNotIsTold)
+{
+    FilterCustomFormState form(jsonRow(kFields), jsonRow(R"({"salesman_id":"2","salesman_name":"王强"})"));
+    nav.pages = [](const QString &route) { return route != QLatin1String("/pf_salesman_list"); };
+    ui.overlay.clear();
+    testsupport::runTask(form.tapPicker(QStringLiteral("salesman_name")));
+    EXPECT_TRUE(nav.calls().empty());
+    EXPECT_EQ(ui.overlay.toasts(), QStringList{QStringLiteral("暂不支持打开该页面：/pf_salesman_list")});
+    EXPECT_EQ(form.controller("salesman_name")->text(), "王强");
+}
+
 TEST_F(FilterCustomFormTest, TheFormInsideThePanel)
 {
     FilterPanelState::Args a;

@@ -368,3 +368,62 @@ TEST_F(SimpleListBarsTest, ACancelledChooserKeepsTheColumns)
 }
 
 } // namespace
+
+// A choice without a required item is refused in the chooser, which stays open with the user's
+// other choices; what the list shows afterwards is what applies, and the refused choice is never
+// stored.
+TEST_F(SimpleListBarsTest, ARefusedChoiceKeepsTheChooserOpenWithTheOtherChoices)
+{
+    testsupport::runTask(LocalStore::instance().clear());
+    sandbox().setConfig("company_v2.output", jsonRow(R"({"datas":[{"id":"code","name":"编号","required":true},
+        {"id":"contact","name":"联系人"},{"id":"mobile","name":"电话"}],"default":["code","contact"]})"));
+    SimpleListPage *page = open(new CompanyListPageState, QStringLiteral("/company_list"), Row::object(), QSize(900, 700));
+    const size_t lists = sandbox().requests("company_v2.list").size();
+    QTest::mouseClick(page->outputButton(), Qt::LeftButton);
+    FilterPanel *panel = waitForPanel();
+    ASSERT_TRUE(panel);
+    QTest::mouseClick(barChipNamed(panel->offeredChips("output"), "电话"), Qt::LeftButton);
+    QTest::mouseClick(barChipNamed(panel->chosenChips("output"), "编号"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chipTexts(panel->chosenChips("output")), QStringList({"联系人", "电话"}));
+    ui.overlay.clear();
+    QTest::mouseClick(panel->button("确定"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui.overlay.toasts(), QStringList{QStringLiteral("必须输出编号")});
+    ASSERT_EQ(FilterPanelHost::openPanel(), panel) << "the refusal closed the chooser";
+    EXPECT_EQ(chipTexts(panel->chosenChips("output")), QStringList({"联系人", "电话"}));
+    EXPECT_TRUE(LocalStore::instance().value(page->simpleState()->outputIdsStoreKey()).is_null());
+    EXPECT_EQ(sandbox().requests("company_v2.list").size(), lists);
+
+    // Given back, the choice goes and is what the list asks for.
+    QTest::mouseClick(barChipNamed(panel->offeredChips("output"), "编号"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(panel->button("确定"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return !FilterPanelHost::openPanel(); }));
+    ASSERT_TRUE(waitFor([&] { return sandbox().requests("company_v2.list").size() > lists; }));
+    EXPECT_EQ(rowValue(rowValue(sandbox().requests("company_v2.list").back().jsonBody(), "extra"), "outitems"),
+              jsonRow(R"(["contact","mobile","code"])"));
+}
+
+// A choice stored before choices were kept per account set (under the bare key) is carried over
+// the first time the account set has none of its own, and from then on kept under its key.
+TEST_F(SimpleListBarsTest, AChoiceStoredUnderTheOldKeyIsCarriedOver)
+{
+    testsupport::runTask(LocalStore::instance().clear());
+    sandbox().setConfig("company_v2.output", jsonRow(R"({"datas":[{"id":"code","name":"编号"},{"id":"contact","name":"联系人"},
+        {"id":"mobile","name":"电话"}],"default":["code","contact"]})"));
+    testsupport::runTask(LocalStore::instance().setValue(QStringLiteral("_company_outputids_"), jsonRow(R"(["mobile"])")));
+    SimpleListPage *page = open(new CompanyListPageState, QStringLiteral("/company_list"), Row::object(), QSize(900, 700));
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("company_v2.list").empty(); }));
+    EXPECT_EQ(rowValue(rowValue(sandbox().requests("company_v2.list").back().jsonBody(), "extra"), "outitems"), jsonRow(R"(["mobile"])"));
+    ASSERT_TRUE(waitFor([&] { return !LocalStore::instance().value(page->simpleState()->outputIdsStoreKey()).is_null(); }));
+    EXPECT_EQ(LocalStore::instance().value(page->simpleState()->outputIdsStoreKey()), jsonRow(R"(["mobile"])"));
+    m_window.reset();
+
+    // The account set's own choice wins over the old one from then on.
+    testsupport::runTask(LocalStore::instance().setValue(QStringLiteral("101:_company_outputids_"), jsonRow(R"(["contact"])")));
+    sandbox().clearRequests();
+    page = open(new CompanyListPageState, QStringLiteral("/company_list"), Row::object(), QSize(900, 700));
+    ASSERT_TRUE(waitFor([&] { return !sandbox().requests("company_v2.list").empty(); }));
+    EXPECT_EQ(rowValue(rowValue(sandbox().requests("company_v2.list").back().jsonBody(), "extra"), "outitems"), jsonRow(R"(["contact"])"));
+}

@@ -129,14 +129,22 @@ TEST_F(SimpleListViewTest, TheActionColumnsButtonsArePaintedAndClicked)
 
 namespace {
 
+// The demo company list's UI configuration with a card template that does not close its section.
+bool serveMalformedCardTemplate(sandbox::SandboxServer &server)
+{
+    QFile file(testsupport::fixturesDir() + QStringLiteral("/demo/config/company_ui_v2.get.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    Row config = Row::parse(file.readAll().toStdString());
+    config["itemWidget"] = "{\"widget\": \"Text\", \"data\": \"{{#name}}\"}";
+    server.setConfig("company_ui_v2.get", config);
+    return true;
+}
+
 TEST_F(SimpleListViewTest, AMalformedCardTemplateIsToldOncePerReply)
 {
     // The server's card template does not close its section: no row's card can be made of it.
-    QFile file(testsupport::fixturesDir() + QStringLiteral("/demo/config/company_ui_v2.get.json"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    Row config = Row::parse(file.readAll().toStdString());
-    config["itemWidget"] = "{\"widget\": \"Text\", \"data\": \"{{#name}}\"}";
-    sandbox().setConfig("company_ui_v2.get", config);
+    ASSERT_TRUE(serveMalformedCardTemplate(sandbox()));
     auto page = std::make_unique<SimpleListPage>(new CompanyListPageState);
     page->setRoute(QStringLiteral("/company_list"), Row::object());
     page->resize(QSize(420, 720));
@@ -155,6 +163,35 @@ TEST_F(SimpleListViewTest, AMalformedCardTemplateIsToldOncePerReply)
     ASSERT_TRUE(waitFor([&] { return ui.overlay.toasts().size() >= 2 && !page->state()->isLoading(); }));
     testsupport::spin(150);
     EXPECT_EQ(ui.overlay.toasts().size(), 2);
+}
+
+// A list longer than one page: the first page and the page fetched ahead render the same template,
+// and its failure is told once for the query.
+TEST_F(SimpleListViewTest, AMalformedCardTemplateIsToldOncePerQueryOverItsPages)
+{
+    ASSERT_TRUE(serveMalformedCardTemplate(sandbox()));
+    sandbox().setOption("default_perpage_record_count", "5");
+    sandbox::json rows = sandbox().rows("company");
+    ASSERT_FALSE(rows.empty());
+    const sandbox::json first = rows[0];
+    for (int i = 0; i < 8; ++i) {
+        sandbox::json r = first;
+        r["id"] = "9" + std::to_string(i);
+        r["code"] = "C9" + std::to_string(i);
+        r["name"] = "公司" + std::to_string(i);
+        rows.push_back(r);
+    }
+    sandbox().setRows("company", rows);
+    auto page = std::make_unique<SimpleListPage>(new CompanyListPageState);
+    page->setRoute(QStringLiteral("/company_list"), Row::object());
+    page->resize(QSize(420, 1400));
+    page->show();
+    page->onReady();
+    ASSERT_TRUE(waitFor([&] { return page->state()->rowCount() > 5 && !page->state()->isLoading() && !page->state()->isLoadingMore(); }))
+        << page->state()->rowCount();
+    testsupport::spin(200);
+    EXPECT_GE(sandbox().requests("company_v2.list").size(), 2u);
+    EXPECT_EQ(ui.overlay.toasts().size(), 1) << ui.overlay.toasts().join('|').toStdString();
 }
 
 } // namespace

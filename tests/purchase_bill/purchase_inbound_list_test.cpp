@@ -87,8 +87,10 @@ TEST_F(PurchaseInboundListTest, UnpaidTagDraftTagAndDelete)
     startAndWait(state);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.row);
-        const QList<ListCardTag> tags = state.itemLeadingTags(Row::parse(c.row));
-        EXPECT_EQ(!tags.isEmpty() && tags[0].text == "还有未付款", c.unpaid);
+        // At the right end of the title, after the draft's tag.
+        EXPECT_TRUE(state.itemLeadingTags(Row::parse(c.row)).isEmpty());
+        const QList<ListCardTag> tags = state.itemTrailingTags(Row::parse(c.row));
+        EXPECT_EQ(!tags.isEmpty() && tags.last().text == "还有未付款", c.unpaid);
     }
     const Row draft = Row::parse(R"({"id": "1", "code": "CS0001", "state": 0})");
     const QList<ListCardTag> trailing = state.itemTrailingTags(draft);
@@ -131,8 +133,8 @@ TEST_F(PurchaseInboundListTest, ReturnListAsksWithoutColumnsAndKeepsItsStateItem
     PurchaseOutboundReturnListPageState state;
     startAndWait(state);
     EXPECT_EQ(state.itemTrailingTags(Row::parse(R"({"state": 0})")).value(0).text, "草稿");
-    EXPECT_EQ(state.itemLeadingTags(Row::parse(R"({"state": 1, "amount": 50, "received_money": 20})")).value(0).text, "还有未退款");
-    EXPECT_TRUE(state.itemLeadingTags(Row::parse(R"({"state": 1, "amount": 50, "received_money": 50})")).isEmpty());
+    EXPECT_EQ(state.itemTrailingTags(Row::parse(R"({"state": 1, "amount": 50, "received_money": 20})")).value(0).text, "还有未退款");
+    EXPECT_TRUE(state.itemTrailingTags(Row::parse(R"({"state": 1, "amount": 50, "received_money": 50})")).isEmpty());
     EXPECT_TRUE(state.rowColorStates().isEmpty());
 
     BillFilterPageState filter(purchaseOutboundReturnFilterDecl());

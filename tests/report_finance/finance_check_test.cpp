@@ -511,6 +511,36 @@ TEST_F(FinanceCheckTest, ALoadMoreOfAnOlderPartyIsDropped)
     EXPECT_EQ(lists.back()["reset"], false);
 }
 
+// 加载更多 while a reload is underway asks nothing: the rows shown are about to give way, and a page
+// asked then would be the new query's page under the old result tag, added to the old rows.
+TEST_F(FinanceCheckTest, ALoadMoreDuringAReloadAsksNothing)
+{
+    ASSERT_TRUE(sandbox().loadEntity("receivable_check", statementEntity(statementRows("customer_id", "7", 45))));
+    ReceivableCheckPage *page = open<ReceivableCheckPage>(Row::object({{"customer_id", "7"}}));
+    ASSERT_EQ(page->state()->dataList().size(), 20u);
+    ASSERT_EQ(page->loadMoreState(), "more");
+    // The reload's first step (the page size) travels slowly.
+    sandbox::Fault slow;
+    slow.delayMs = 500;
+    slow.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "option_setting.get", slow);
+    const size_t lists = bodies("receivable_check.list").size();
+    bool reloaded = false;
+    auto reload = [&]() -> QCoro::Task<void> {
+        co_await page->state()->reload();
+        reloaded = true;
+    };
+    Tasks::detach(reload());
+    QTest::qWait(50);
+    page->requestMore();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return reloaded; }));
+    settle(page);
+    const auto sent = bodies("receivable_check.list");
+    ASSERT_EQ(sent.size(), lists + 1) << "a page was asked during the reload";
+    EXPECT_EQ(sent.back()["offset"], 0);
+    EXPECT_EQ(page->state()->dataList().size(), 20u);
+}
+
 TEST_F(FinanceCheckTest, ExportDownloadsAPdfAndOpensIt)
 {
     RecordingOpener opener;

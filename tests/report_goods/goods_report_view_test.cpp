@@ -12,6 +12,8 @@
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_grid.h"
 
+#include "widgets/views/small_views.h"
+
 #include <QLayout>
 #include <QLoggingCategory>
 
@@ -499,6 +501,30 @@ TEST_F(GoodsReportViewTest, RetailOverviewAsksNothingAndLogsOnlyWhenAsked)
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged[0].startsWith(QStringLiteral(R"(filters: {"region":["华北1","华中"],"province":["广州"],"begin_date")"))) << logged[0].toStdString();
     EXPECT_EQ(page.filterBarText()->text(), QStringLiteral("区域:华北,华中"));
+}
+
+// The retail overview has no content yet: it shows the list framework's "暂无数据" under its filter
+// strip, not a white page.
+TEST_F(GoodsReportViewTest, RetailOverviewShowsItsEmptyStateUnderTheFilters)
+{
+    RptRetailsOverviewPage page(false);
+    openPage(page, QStringLiteral("/client_rpt_retails_overview_page"), QSize(900, 700));
+    auto *state = static_cast<RptRetailsOverviewPageState *>(page.state());
+    FilterPanelResult result;
+    result.selectedDatas = Row::parse(R"({"province":[{"id":"广州","name":"广州"}]})");
+    result.filterText = QStringLiteral("省份:广州");
+    state->applyFilterPanel(result);
+    QTest::qWait(50);
+    EmptyWidget *empty = nullptr;
+    for (EmptyWidget *e : page.findChildren<EmptyWidget *>())
+        if (e->isVisible())
+            empty = e;
+    ASSERT_TRUE(empty) << "a white page";
+    EXPECT_EQ(empty->text(), QStringLiteral("暂无数据"));
+    QWidget *strip = page.filterBarText();
+    ASSERT_TRUE(strip && strip->isVisible());
+    EXPECT_GE(empty->label()->mapTo(&page, QPoint(0, 0)).y(), strip->mapTo(&page, QPoint(0, strip->height())).y());
+    saveScreenshot(&page, QStringLiteral("retail_overview_empty_900"));
 }
 
 TEST_F(GoodsReportViewTest, ReportMainPageKeepsTheGoodsTabAlive)

@@ -178,19 +178,19 @@ TEST_F(ModuleReportTest, DrillDownPushesTheNextSummaryWithItsTextAndFilters)
     const Row today = jsonRow(R"({"base":{"date_range":{"dtype":0}}})");
     const std::vector<Case> cases{
         {"customer row under today", "/rpt_pfsalessum_customer", Row::object(), "7", jsonRow(R"({"id":"7","name":"杭州衣尚"})"),
-         "/rpt_pfsalessum_goods", QStringLiteral("日期:今日;客户:7"), jsonRow(R"({"customers":[{"id":"7","name":"杭州衣尚"}]})")},
+         "/rpt_pfsalessum_goods", QStringLiteral("日期:今日;客户:杭州衣尚"), jsonRow(R"({"customers":[{"id":"7","name":"杭州衣尚"}]})")},
         {"customer row under 全部: no date part", "/rpt_pfsalessum_customer",
          jsonRow(R"({"filterCustomSelectedDatas":{"base":{"date_range":{"dtype":10}}},"filterText":"日期:全部"})"), "7",
          jsonRow(R"({"id":"7"})"), "/rpt_pfsalessum_goods", QStringLiteral("客户:7"),
          jsonRow(R"({"customers":[{"id":"7","name":null}]})")},
         {"goods row without customers", "/rpt_pfsalessum_goods", Row::object(), "G1", jsonRow(R"({"id":"G1","name":"开衫"})"),
-         "/rpt_pfsalesdetail_goods", QStringLiteral("日期:今日;货品:G1"),
+         "/rpt_pfsalesdetail_goods", QStringLiteral("日期:今日;货品:开衫"),
          jsonRow(R"({"goodses":[{"id":"G1","name":"开衫"}],"customers":[]})")},
         {"goods row with two customers and a custom range", "/rpt_pfsalessum_goods",
          jsonRow(R"({"filterSelectedDatas":{"customers":[{"id":"1","name":"甲"},{"id":"2","name":"乙"}]},
                    "filterCustomSelectedDatas":{"base":{"date_range":{"dtype":9,"end":"2026-12-01"}}},"filterText":"x"})"),
          "G1", jsonRow(R"({"id":"G1","name":"开衫"})"), "/rpt_pfsalesdetail_goods",
-         QStringLiteral("日期: 至 2026-12-01;货品:G1;客户:1,2"),
+         QStringLiteral("日期: 至 2026-12-01;货品:开衫;客户:甲,乙"),
          jsonRow(R"({"goodses":[{"id":"G1","name":"开衫"}],"customers":[{"id":"1","name":"甲"},{"id":"2","name":"乙"}]})")},
     };
     for (const Case &c : cases) {
@@ -358,17 +358,21 @@ TEST_F(ModuleReportTest, DailyReportFiltersTheDefaultWarehouseAndLoadsAtEveryOpe
         Row args;
         QString text;
         Row filter;
+        const char *read = nullptr; // what the page reads before its list
     };
     const std::vector<Case> cases{
-        {"default warehouse", jsonRow(R"({"default_warehouse_id":"W1"})"), Row::object(), QStringLiteral("日期:今日;仓库:W1"),
-         jsonRow(R"({"warehouses":["W1"],"date_range":{"dtype":0},"keywords":""})")},
+        {"default warehouse", jsonRow(R"({"default_warehouse_id":"W1","default_warehouse_name":"一号仓"})"), Row::object(),
+         QStringLiteral("日期:今日;仓库:一号仓"), jsonRow(R"({"warehouses":["W1"],"date_range":{"dtype":0},"keywords":""})")},
+        {"a warehouse named only by its id: its record names it", jsonRow(R"({"default_warehouse_id":"1"})"), Row::object(),
+         QStringLiteral("日期:今日;仓库:总仓"), jsonRow(R"({"warehouses":["1"],"date_range":{"dtype":0},"keywords":""})"),
+         "warehouse.get"},
         {"no user record", std::nullopt, Row::object(), QStringLiteral("日期:今日"),
          jsonRow(R"({"date_range":{"dtype":0},"keywords":""})")},
         {"empty warehouse", jsonRow(R"({"default_warehouse_id":""})"), Row::object(), QStringLiteral("日期:今日"),
          jsonRow(R"({"date_range":{"dtype":0},"keywords":""})")},
-        {"a passed text, no date: today under the text", jsonRow(R"({"default_warehouse_id":"W1"})"),
+        {"a passed text, no date: today under the text", jsonRow(R"({"default_warehouse_id":"W1","default_warehouse_name":"一号仓"})"),
          jsonRow(R"({"filterText":"T","filterSelectedDatas":{"warehouses":[{"id":"W9","name":"九"}]}})"),
-         QStringLiteral("T;仓库:W1"), jsonRow(R"({"warehouses":["W1"],"date_range":{"dtype":0},"keywords":""})")},
+         QStringLiteral("T;仓库:一号仓"), jsonRow(R"({"warehouses":["W1"],"date_range":{"dtype":0},"keywords":""})")},
     };
     // Nothing on this page reads the permissions: it loads even without them.
     sandbox().setPerm("app_rpt_pfdaybalance", jsonRow(R"({"isadmin":false})"));
@@ -378,7 +382,10 @@ TEST_F(ModuleReportTest, DailyReportFiltersTheDefaultWarehouseAndLoadsAtEveryOpe
         sandbox().clearRequests();
         auto state = make("/rpt_pfdaybalance");
         startAndWait(*state, c.args);
-        EXPECT_EQ(pageRequests(), (std::vector<std::string>{"app_user_perm.get", "rpt_pfdaybalance.list"}));
+        std::vector<std::string> expected{"app_user_perm.get", "rpt_pfdaybalance.list"};
+        if (c.read)
+            expected.insert(expected.begin() + 1, c.read);
+        EXPECT_EQ(pageRequests(), expected);
         EXPECT_EQ(state->filterText(), c.text);
         const Row body = lastBody("rpt_pfdaybalance.list");
         EXPECT_EQ(body["filter"], c.filter);
@@ -397,7 +404,7 @@ TEST_F(ModuleReportTest, DailyReportFiltersTheDefaultWarehouseAndLoadsAtEveryOpe
 
 TEST_F(ModuleReportTest, DailyReportShowsSectionCardsAndItsTwoButtons)
 {
-    AppUtil::clientUserInfo = jsonRow(R"({"default_warehouse_id":"1"})");
+    AppUtil::clientUserInfo = jsonRow(R"({"default_warehouse_id":"1","default_warehouse_name":"总仓"})");
     for (int width : {420, 900, 1300}) {
         SCOPED_TRACE(width);
         sandbox().clearRequests();
@@ -410,7 +417,7 @@ TEST_F(ModuleReportTest, DailyReportShowsSectionCardsAndItsTwoButtons)
         testsupport::spin(150);
         saveScreenshot(page.get(), QStringLiteral("module_daily_report_%1").arg(width));
 
-        EXPECT_EQ(page->filterBarText()->text(), QStringLiteral("日期:今日;仓库:1"));
+        EXPECT_EQ(page->filterBarText()->text(), QStringLiteral("日期:今日;仓库:总仓"));
         // Sections in server order; a title only where the section has one.
         QStringList titles;
         for (QLabel *l : page->findChildren<QLabel *>(QStringLiteral("dailySectionTitle")))

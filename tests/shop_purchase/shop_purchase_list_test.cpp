@@ -163,7 +163,11 @@ TEST_F(ShopPurchaseListTest, CardsTagOpenMoneyAndShowAmountsByRight)
                 text.replace(at, 5, k->moneyKey);
             const Row row = Row::parse(text);
             EXPECT_EQ(state.owesMoney(row), c.owed);
-            const QList<ListCardTag> tags = state.itemLeadingTags(row);
+            // At the right end of the title, after a draft's tag.
+            EXPECT_TRUE(state.itemLeadingTags(row).isEmpty());
+            QList<ListCardTag> tags = state.itemTrailingTags(row);
+            if (!tags.isEmpty() && tags.first().stopped)
+                tags.removeFirst();
             ASSERT_EQ(tags.size(), c.owed ? 1 : 0);
             if (c.owed) {
                 EXPECT_EQ(tags[0].text, QString::fromUtf8(k->owedText));

@@ -214,7 +214,7 @@ TEST_F(StocktakingDeskTest, FrameworkMendsHoldOnACount)
         dialogs.script(DialogAnswer::okay());
         runTask(saved->state()->runAction(QStringLiteral("delete")));
         ASSERT_EQ(sandbox().requests("shop_pdstock.del").size(), 1u);
-        EXPECT_FALSE(Util::debounceAllows(QStringLiteral("delete"))) << "the window is open";
+        EXPECT_FALSE(Util::debounceAllows(QStringLiteral("delete"), saved->state()->pageToken())) << "the window is open";
         auto fresh = openPage(kPlaces[0], Row::object());
         ASSERT_TRUE(waitFor([&] { return fresh->state()->editable; }));
         EXPECT_EQ(rowText(fresh->state()->dataItem, "pdtype"), "1");

@@ -82,12 +82,13 @@ TEST(ViewActions, TheOtherRouteActions)
     EXPECT_EQ(nav.calls()[0].untilRoute, QStringLiteral("/main"));
 }
 
-TEST(ViewActions, RouteParametersTravelAsTheQueryOfTheRoute)
+TEST(ViewActions, RouteParametersTravelAsRouteArguments)
 {
     RecordingNavigator nav;
     EXPECT_TRUE(tap(R"({"actionName":"routeToNamed","actionParams":{"pageName":"/report","parameters":{"id":"7","q":"a b&c"}}})"));
     ASSERT_EQ(nav.calls().size(), 1u);
-    EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/report?id=7&q=a%20b%26c"));
+    EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/report"));
+    EXPECT_EQ(nav.calls()[0].args, Row::parse(R"({"id":"7","q":"a b&c"})"));
 }
 
 TEST(ViewActions, HostOperationsAreCalledWithoutArgument)

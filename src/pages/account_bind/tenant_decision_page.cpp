@@ -79,8 +79,7 @@ QCoro::Task<void> TenantDecisionPage::reload(bool throwError)
         if (!data.is_object())
             throw AppError::text(HttpUtil::badReplyText());
         m_record = data;
-        m_loaded = true;
-        m_loadFailure.clear();
+        m_load.succeeded();
         rebuild();
         m_list->finishRefresh(true);
         co_return;
@@ -89,10 +88,8 @@ QCoro::Task<void> TenantDecisionPage::reload(bool throwError)
     }
     if (!self)
         co_return;
-    if (!m_loaded) {
-        m_loadFailure = MessageUtil::errorString(failure);
+    if (m_load.fail(failure))
         rebuild();
-    }
     m_list->finishRefresh(false);
     MessageUtil::raiseOrShow(failure, throwError);
 }
@@ -161,15 +158,16 @@ void TenantDecisionPage::rebuild()
     m_form->setObjectName(QStringLiteral("decisionForm"));
     m_form->setContentsMargins(20, 0, 20, 16);
     m_form->setFields(models);
-    if (!m_loaded && !m_loadFailure.isEmpty()) {
+    if (m_load.failed()) {
         // Nothing to decide on: the failure and its retry in place of the empty request.
-        m_form->hide();
-        auto *failure = new LoadFailureView(m_loadFailure);
+        auto *failure = new LoadFailureView(m_load.failure());
         connect(failure, &LoadFailureView::retryRequested, m_list, &PullRefreshList::beginRefresh);
         rows << failure;
     }
     rows << m_form;
     m_list->setRows(rows);
+    // The list shows every row it is given.
+    m_form->setVisible(!m_load.failed());
 
     if (m_footer) {
         bodyLayout()->removeWidget(m_footer);
@@ -178,7 +176,7 @@ void TenantDecisionPage::rebuild()
     }
     // Only a request that was read can be decided, and each decision by whoever holds its right.
     QList<DecisionAction> buttons;
-    if (m_loaded)
+    if (m_load.loaded())
         for (const DecisionAction &a : actions(m_record))
             if (a.right.isEmpty() || permHas(m_perms, toStd(a.right)))
                 buttons << a;

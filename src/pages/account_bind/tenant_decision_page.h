@@ -4,6 +4,7 @@
 // read-only form of the request and a footer whose buttons follow its state. A page declares the
 // load method, the fields and the actions of a record; the confirm, post and follow-up of every
 // action run here once.
+#include "mixins/load_state.h"
 #include "utils/row.h"
 #include "widgets/page.h"
 
@@ -73,7 +74,7 @@ public:
     PullRefreshList *list() const { return m_list; }
     QWidget *footerBar() const { return m_footer; }
     QList<QPushButton *> footerButtons() const;
-    bool recordLoaded() const { return m_loaded; }
+    bool recordLoaded() const { return m_load.loaded(); }
     // Label and text of every field shown, in order.
     QList<std::pair<QString, QString>> fieldTexts() const;
 
@@ -90,6 +91,5 @@ private:
     FormView *m_form = nullptr;
     QWidget *m_footer = nullptr;
     bool m_busy = false;
-    bool m_loaded = false;
-    QString m_loadFailure;
+    LoadState m_load;
 };

@@ -1,4 +1,5 @@
 #include "pages/account_bind_detail/account_bind_detail_page.h"
+#include "widgets/views/small_views.h"
 
 #include "pages/account_bind/tenant_record_view.h"
 #include "pages/account_bind_list/pull_refresh_list.h"
@@ -97,6 +98,7 @@ QCoro::Task<void> AccountBindDetailController::reload(bool throwError)
                 text = rowText(data, toStd(key).c_str());
             m_fields.value(key)->setText(text);
         }
+        m_load.succeeded();
         Q_EMIT changed();
         Q_EMIT refreshFinished(true);
         co_return;
@@ -105,6 +107,8 @@ QCoro::Task<void> AccountBindDetailController::reload(bool throwError)
     }
     if (!self)
         co_return;
+    if (m_load.fail(failure))
+        Q_EMIT changed();
     Q_EMIT refreshFinished(false);
     MessageUtil::raiseOrShow(failure, throwError);
 }
@@ -214,7 +218,8 @@ void AccountBindDetailPage::onReady() { m_controller->onReady(); }
 void AccountBindDetailPage::rebuildActions()
 {
     QList<QToolButton *> buttons;
-    if (m_controller->binding().isAdmin) {
+    // A binding that was not read offers nothing to edit.
+    if (m_controller->load().loaded() && m_controller->binding().isAdmin) {
         AccountBindDetailController *c = m_controller;
         const bool editing = c->editor()->isEditing();
         buttons = TenantRecordView::editActions(editing, [c] { c->cancel(); }, [c] { c->save(); }, [c] { c->setEditable(); }, this);
@@ -297,6 +302,14 @@ void AccountBindDetailPage::rebuild()
     m_form->setObjectName(QStringLiteral("accountBindForm"));
     m_form->setContentsMargins(16, 0, 16, 16);
     m_form->setFields(m_controller->formFields());
+    const bool failed = m_controller->load().failed();
+    if (failed) {
+        // Nothing was read: the failure and its retry in place of an empty form.
+        auto *failure = new LoadFailureView(m_controller->load().failure());
+        connect(failure, &LoadFailureView::retryRequested, m_list, &PullRefreshList::beginRefresh);
+        rows << failure;
+    }
     rows << m_form;
     m_list->setRows(rows);
+    m_form->setVisible(!failed);
 }

@@ -3,6 +3,7 @@
 // name, validity, state and the user's role over a read-only form of the binding. For an
 // administrator of the account set it edits the name, the binding password and the picture,
 // and shows the QR code others apply for a binding with.
+#include "mixins/load_state.h"
 #include "models/account_bind_info.h"
 #include "pages/account_bind/tenant_record_editor.h"
 #include "utils/form/form_field_model.h"
@@ -43,6 +44,8 @@ public:
     // The compact JSON text the QR code carries.
     QString qrText() const;
     const AccountBindInfo &binding() const { return m_binding; }
+    // Whether the binding was read, and why not.
+    const LoadState &load() const { return m_load; }
     TenantRecordEditor *editor() const { return m_editor; }
     TextEditingController *field(const QString &key) const { return m_fields.value(key); }
     bool tokenShown() const { return m_showToken; }
@@ -60,6 +63,7 @@ private:
     TenantRecordEditor *m_editor;
     QHash<QString, TextEditingController *> m_fields;
     bool m_showToken = false;
+    LoadState m_load;
 };
 
 class AccountBindDetailPage : public Page

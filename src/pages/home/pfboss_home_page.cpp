@@ -83,10 +83,15 @@ QString PfBossHomePage::dateText() const
 
 bool PfBossHomePage::isOnScreen() const
 {
-    // As the tab of a main screen: while its tab is the current one and that screen is on top,
-    // which is when it is shown (a hidden tab or a covered screen is not).
-    if (qobject_cast<const TabHost *>(parentWidget()))
-        return isVisible();
+    // As the tab of a main screen: while its tab is the current one and that screen is on top.
+    // A tab not in front and a covered screen are hidden on purpose; a screen that is being built
+    // starts its first tab a moment before it shows it, and that tab is on screen all the same.
+    if (qobject_cast<const TabHost *>(parentWidget())) {
+        for (const QWidget *w = this; w; w = w->isWindow() ? nullptr : w->parentWidget())
+            if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                return false;
+        return true;
+    }
     // Opened as a page: while its route is the top-most one.
     Navigator *nav = Navigator::instance();
     return !nav || nav->currentRoute().isEmpty() || normalizeRouteName(nav->currentRoute()) == QLatin1String(kRoute);

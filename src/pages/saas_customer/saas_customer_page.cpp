@@ -93,7 +93,9 @@ QCoro::Task<void> SaasCustomerController::reload(bool throwError)
                 text = rowText(data, toStd(f.key).c_str());
             m_fields.value(f.key)->setText(text);
         }
-        m_loadFailure.clear();
+        // A reply without the company's id holds nothing to edit.
+        if (!m_customer.id.isEmpty())
+            m_load.succeeded();
         Q_EMIT changed();
         Q_EMIT refreshFinished(true);
         co_return;
@@ -102,10 +104,8 @@ QCoro::Task<void> SaasCustomerController::reload(bool throwError)
     }
     if (!self)
         co_return;
-    if (!loaded()) {
-        m_loadFailure = MessageUtil::errorString(failure);
+    if (m_load.fail(failure))
         Q_EMIT changed();
-    }
     Q_EMIT refreshFinished(false);
     MessageUtil::raiseOrShow(failure, throwError);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // "/saas_customer" (企业信息): the tenant company that owns the account set in use. An
 // administrator of the binding in use edits its name, contacts, address, profile and logo.
+#include "mixins/load_state.h"
 #include "models/account_bind_info.h"
 #include "models/saas_customer.h"
 #include "pages/account_bind/tenant_record_editor.h"
@@ -46,9 +47,9 @@ public:
 
     const SaasCustomer &customer() const { return m_customer; }
     // Whether the company was read; until then nothing of it can be edited or saved.
-    bool loaded() const { return !m_customer.id.isEmpty(); }
+    bool loaded() const { return m_load.loaded(); }
     // Why the company could not be read (empty once it was).
-    const QString &loadFailure() const { return m_loadFailure; }
+    const QString &loadFailure() const { return m_load.failure(); }
     const AccountBindInfo &binding() const { return m_binding; }
     TenantRecordEditor *editor() const { return m_editor; }
     TextEditingController *field(const QString &key) const { return m_fields.value(key); }
@@ -65,7 +66,7 @@ private:
     AccountBindInfo m_binding;
     TenantRecordEditor *m_editor;
     QHash<QString, TextEditingController *> m_fields;
-    QString m_loadFailure;
+    LoadState m_load;
 };
 
 class SaasCustomerPage : public Page

@@ -24,10 +24,16 @@ QString normalizeRouteName(const QString &route)
     return QLatin1Char('/') + route;
 }
 
-bool routeHasPage(const QString &route)
+bool serverNamedRouteOpens(const QString &route, bool tell)
 {
     const Navigator *nav = Navigator::instance();
-    return !nav || nav->hasPage(route);
+    if (!nav)
+        return true;
+    if (nav->hasPage(route))
+        return true;
+    if (tell && !route.isEmpty())
+        MessageUtil::showMessage(unsupportedPageText(route));
+    return false;
 }
 
 QString unsupportedPageText(const QString &route) { return QStringLiteral("暂不支持打开该页面：") + route; }
@@ -35,12 +41,8 @@ QString unsupportedPageText(const QString &route) { return QStringLiteral("暂�
 bool pushServerNamedRoute(const QString &route, const Row &args)
 {
     Navigator *nav = Navigator::instance();
-    if (!nav || route.isEmpty())
+    if (!nav || route.isEmpty() || !serverNamedRouteOpens(route))
         return false;
-    if (!nav->hasPage(route)) {
-        MessageUtil::showMessage(unsupportedPageText(route));
-        return false;
-    }
     Tasks::detach(nav->push(route, args));
     return true;
 }

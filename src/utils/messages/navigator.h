@@ -54,14 +54,16 @@ public:
 // Route names are matched with or without their leading "/".
 QString normalizeRouteName(const QString &route);
 
-// The installed navigator's hasPage (true without a navigator: nothing opens then anyway).
-bool routeHasPage(const QString &route);
+// The one check of a page a server named (a report's bill link, a statement row's bill, a view's
+// action, a bill's copy target, a filter's picker): whether this program has that page. With
+// `tell`, a name it has not is told (unsupportedPageText) rather than opened as the unknown-route
+// page; an empty name is refused without a word. True without a navigator (nothing opens then).
+bool serverNamedRouteOpens(const QString &route, bool tell = true);
 
 // The text told when a server names a page this program does not have: "暂不支持打开该页面："
 // and the name as the server gave it.
 QString unsupportedPageText(const QString &route);
 
-// Opens a page a server named (a bill link of a report, a statement row's bill, a view's action)
-// without waiting for it. A route with no page in this program opens nothing: the user is told
-// (unsupportedPageText) instead of landing on the unknown-route page. False when nothing opened.
+// Opens a page a server named without waiting for it, after serverNamedRouteOpens. False when
+// nothing opened.
 bool pushServerNamedRoute(const QString &route, const Row &args);

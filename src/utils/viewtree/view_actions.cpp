@@ -1,11 +1,6 @@
 #include "utils/viewtree/view_actions.h"
 
-#include "utils/messages/message_util.h"
-
 #include "utils/messages/navigator.h"
-
-#include <QUrl>
-#include <QUrlQuery>
 
 namespace viewtree::ParseWidgetHelper {
 
@@ -76,15 +71,15 @@ bool isCurrentRoute(Navigator *nav, const QString &pageName)
 
 } // namespace
 
-QString routeWithParameters(const QString &pageName, const Row &parameters)
+Row routeArguments(const Row &arguments, const Row &parameters)
 {
     if (!parameters.is_object() || parameters.empty())
-        return pageName;
-    QUrlQuery query;
+        return arguments;
+    Row merged = arguments.is_object() ? arguments : Row::object();
     for (const auto &[k, v] : parameters.items())
-        query.addQueryItem(QString::fromStdString(k), v.is_string() ? QString::fromStdString(v.get_ref<const std::string &>()) : jsonText(v));
-    return pageName + (pageName.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?'))
-        + query.toString(QUrl::FullyEncoded);
+        if (!merged.contains(k))
+            merged[k] = v;
+    return merged;
 }
 
 bool execAction(const QString &name, const ActionMap &action, const Row &params)
@@ -107,18 +102,14 @@ bool execAction(const QString &name, const ActionMap &action, const Row &params)
     if (!textParam(params, "pageName", pageName) || !textParam(params, "untilPageName", untilPageName)
         || !flagParam(params, "preventDuplicates", true, preventDuplicates) || !parametersParam(params, parameters))
         return false;
-    const Row arguments = member(params, "arguments");
+    const Row arguments = routeArguments(member(params, "arguments"), parameters);
     if (pageName.isEmpty())
         return true;
     Navigator *nav = Navigator::instance();
-    if (!nav)
-        return true;
     // The page is the server's word: one this program has not is told rather than opened.
-    if (!nav->hasPage(pageName)) {
-        MessageUtil::showMessage(unsupportedPageText(pageName));
+    if (!nav || !serverNamedRouteOpens(pageName))
         return true;
-    }
-    const QString route = routeWithParameters(pageName, parameters);
+    const QString &route = pageName;
 
     if (name == QLatin1String("routeToNamed")) {
         if (preventDuplicates && isCurrentRoute(nav, pageName))

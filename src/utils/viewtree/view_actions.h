@@ -35,9 +35,11 @@ std::optional<TapCallback> parseOnTap(const Row *actionObject, const ActionMap &
 // "actionName" is missing or empty, or the map has no operation of that name.
 std::optional<EventCallback> parseCustomAction(const Row *actionObject, const ActionMap &action);
 
-// Route parameters travel as the query part of the route name ("/page?k=v"), the way named
-// routes carry them.
-QString routeWithParameters(const QString &pageName, const Row &parameters);
+// The route arguments of an opened page: the action's "arguments" with its "parameters" (texts)
+// among them. The route table knows bare page names only, so parameters cannot ride on the name;
+// a key that "arguments" holds itself keeps the argument's value. A page's route arguments are a
+// map: arguments that are none (a list, a text) reach no page, and the parameters alone do.
+Row routeArguments(const Row &arguments, const Row &parameters);
 
 } // namespace ParseWidgetHelper
 

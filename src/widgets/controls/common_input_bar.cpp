@@ -188,8 +188,14 @@ void CommonInputBar::refreshMode()
     m_modeLabel->setText(currentItemType() ? currentItemType()->label : QString());
     QList<PopupMenuButtonExItemModel> items;
     for (int i = 0; i < m_options.itemTypes.size(); ++i) {
-        items.append({i == m_mode ? QStringLiteral("check") : QString(), m_options.itemTypes[i].label,
-                      [this, i] { setCurrentItemType(i); }});
+        items.append({i == m_mode ? QStringLiteral("check") : QString(), m_options.itemTypes[i].label, [this, i] {
+                          // Another mode is another search of the text in the field: it runs at
+                          // once, rather than leaving the last mode's result (or 暂无数据) shown.
+                          const bool changed = i != m_mode;
+                          setCurrentItemType(i);
+                          if (changed && !m_controller->text().isEmpty())
+                              doSubmitted();
+                      }});
     }
     m_modeButton->setItems(items);
     m_modeButton->updateGeometry();

@@ -184,13 +184,10 @@ void DetailPage::resizeEvent(QResizeEvent *event)
 void DetailPage::keyPressEvent(QKeyEvent *event)
 {
     // The desktop's pull-to-refresh (off while editing).
-    if (event->key() == Qt::Key_F5) {
-        if (m_state->recordMissing())
-            RecordPageState::start(m_state->retryOpen());
-        else
-            RecordPageState::start(m_state->refresh());
+    if (LoadFailureView::handleRefreshKey(
+            event, m_state->recordMissing(), [this] { RecordPageState::start(m_state->retryOpen()); },
+            [this] { RecordPageState::start(m_state->refresh()); }))
         return;
-    }
     Page::keyPressEvent(event);
 }
 

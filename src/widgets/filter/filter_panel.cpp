@@ -1,6 +1,7 @@
 #include "widgets/filter/filter_panel.h"
 
 #include "utils/messages/dialog_util.h"
+#include "utils/messages/message_util.h"
 #include "utils/tasks.h"
 #include "utils/text/extensions.h"
 #include "utils/util.h"
@@ -417,7 +418,15 @@ void FilterPanel::accept()
             input->autoSubmitTimer()->cancel();
             m_state->takeTypedKeyword(it.key(), input->currentText());
         }
-    Q_EMIT accepted(m_state->result());
+    FilterPanelResult result = m_state->result();
+    if (m_state->checkResult) {
+        const QString refusal = m_state->checkResult(result);
+        if (!refusal.isEmpty()) {
+            MessageUtil::showMessage(refusal);
+            return;
+        }
+    }
+    Q_EMIT accepted(result);
 }
 
 int FilterPanel::dropIndexAt(const QString &itemId, const QPoint &areaPos) const

@@ -333,6 +333,13 @@ FormTextField::FormTextField(const FormFieldModel &model, QWidget *parent)
     ctl::watchTheme(this, [this] { restyle(); });
     if (m_plain)
         fitPlainHeight();
+    // A message shown goes as soon as the text is right, also when the page wrote the text (a code
+    // made from the name, a picked value): after the field has taken the controller's text.
+    if (model.controller)
+        connect(model.controller, &TextEditingController::textChanged, this, [this] {
+            if (!m_error.isEmpty())
+                validate();
+        });
 }
 
 QWidget *FormTextField::input() const { return m_line ? static_cast<QWidget *>(m_line) : m_plain; }

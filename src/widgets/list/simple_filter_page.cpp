@@ -7,6 +7,7 @@
 #include "widgets/filter/filter_panel_host.h"
 #include "widgets/list/list_date_pickers.h"
 #include "widgets/list/tap_or_double_tap.h"
+#include "widgets/views/small_views.h"
 #include "widgets/wrap_layout.h"
 
 #include <QApplication>
@@ -98,7 +99,12 @@ void SimpleFilterPage::rebuildContent()
     const QList<QWidget *> views = contentWidgets();
     m_laidOutWidth = contentCardWidth();
     if (views.isEmpty()) {
-        m_content = nullptr;
+        // A page with nothing to show (its content is still to come) says so under its filters
+        // rather than standing white, which reads as broken.
+        auto *empty = new EmptyWidget();
+        empty->setObjectName(QStringLiteral("simpleFilterEmpty"));
+        m_content = empty;
+        m_scroll->setWidget(empty);
         return;
     }
     auto *box = new QWidget();

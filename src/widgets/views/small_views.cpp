@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -310,6 +311,17 @@ LoadFailureView::LoadFailureView(const QString &failure, QWidget *parent) : QWid
 }
 
 QString LoadFailureView::text() const { return m_button->text(); }
+
+bool LoadFailureView::handleRefreshKey(const QKeyEvent *event, bool missing, const std::function<void()> &retry,
+                                       const std::function<void()> &refresh)
+{
+    if (event->key() != Qt::Key_F5)
+        return false;
+    const std::function<void()> &act = missing ? retry : refresh;
+    if (act)
+        act();
+    return true;
+}
 
 // ---- LogoTitle --------------------------------------------------------------------------------
 

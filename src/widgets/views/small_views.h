@@ -156,6 +156,10 @@ public:
     const QString &failure() const { return m_failure; }
     QString text() const;
     class QPushButton *button() const { return m_button; }
+    // The desktop's pull-to-refresh on a page that shows a load: F5 retries a load that never
+    // succeeded (`missing`), else refreshes what is shown. True when the key was F5 (taken).
+    static bool handleRefreshKey(const class QKeyEvent *event, bool missing, const std::function<void()> &retry,
+                                 const std::function<void()> &refresh);
 
 Q_SIGNALS:
     void retryRequested();

@@ -62,7 +62,7 @@ std::optional<FormFieldModel> CompanyDetailPageState::formFieldModelByField(cons
         if (adding)
             onChanged = [self](const Row &value) {
                 if (self && self->editable && self->id.isEmpty())
-                    self->setFieldValue(QStringLiteral("code"), PinyinUtil::codeFromName(jsonText(value)));
+                    self->fillFromName(QStringLiteral("code"), PinyinUtil::codeFromName(jsonText(value)));
             };
         m = getFormFieldModel(field, onChanged, {}, true);
         if (m) {

@@ -306,7 +306,6 @@ QCoro::Task<void> CustomerDetailPageState::afterReload(Row record)
     m_address->loadFrom(record);
     avatarUrl = rowText(record, "avatar_url");
     m_loadedAvatarUrl = avatarUrl;
-    m_abbrevFromName.clear();
     for (const auto &[key, fields] : compositeRows())
         for (const QString &f : fields)
             setFieldValue(f, rowText(record, toStd(f)));
@@ -331,7 +330,6 @@ QCoro::Task<void> CustomerDetailPageState::afterReload(Row record)
 QCoro::Task<void> CustomerDetailPageState::beforeDoAdd()
 {
     co_await DetailPageStateMixin::beforeDoAdd();
-    m_abbrevFromName.clear();
     m_loadedAvatarUrl.clear();
     setFieldValue(QStringLiteral("credit"), QStringLiteral("0"));
     for (const char *f : {"discount", "qi_discount", "pu_discount", "mai_discount"})
@@ -358,12 +356,8 @@ void CustomerDetailPageState::nameChanged(const QString &name)
     if (!id.isEmpty() || !editable)
         return;
     if (!m_autoCreateCode)
-        setFieldValue(QStringLiteral("code"), PinyinUtil::codeFromName(name));
-    const QString abbrev = getFieldValue(QStringLiteral("abbrev"));
-    if (abbrev.isEmpty() || abbrev == m_abbrevFromName) {
-        setFieldValue(QStringLiteral("abbrev"), name);
-        m_abbrevFromName = name;
-    }
+        fillFromName(QStringLiteral("code"), PinyinUtil::codeFromName(name));
+    fillFromName(QStringLiteral("abbrev"), name);
 }
 
 QCoro::Task<void> CustomerDetailPageState::tapProvinceCityDistrict()

@@ -71,9 +71,6 @@ private:
 
     AddressBlock *m_address;
     bool m_autoCreateCode = false;
-    // The short name the name field last put there; the short name follows the name only while
-    // it still shows that text (or none).
-    QString m_abbrevFromName;
     Row m_appAddPerms = Row::object();
     QString m_loadedAvatarUrl;
 };

@@ -54,7 +54,7 @@ std::optional<FormFieldModel> PartyDetailPageState::formFieldModelByField(const 
     if (field == QLatin1String("name") && id.isEmpty()) {
         return getFormFieldModel(field, false, [self](const Row &value) {
             if (self)
-                self->setFieldValue(QStringLiteral("code"), PinyinUtil::codeFromName(jsonText(value)));
+                self->fillFromName(QStringLiteral("code"), PinyinUtil::codeFromName(jsonText(value)));
         });
     }
     return getFormFieldModel(field);

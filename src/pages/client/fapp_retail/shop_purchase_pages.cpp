@@ -449,6 +449,9 @@ BillListDecl listDeclOf(const ShopPurchaseListDecl &s)
     d.parties = {};
     d.titleKey = QStringLiteral("supplier_name");
     d.cardLines = {{QStringLiteral("shop_name")}};
+    d.priceRight = QStringLiteral("show_purchase_price");
+    d.owedText = s.owedText;
+    d.owedKey = s.moneyKey;
     return d;
 }
 
@@ -487,22 +490,7 @@ Row ShopPurchaseListPageState::defaultDropDownHeaderItemsData() const
     return items;
 }
 
-bool ShopPurchaseListPageState::owesMoney(const Row &row) const
-{
-    if (rowInt(row, "state") != 1 || truthy(rowValue(row, "finished")))
-        return false;
-    return rowDecimal(row, "amount") > rowDecimal(row, toStd(m_shop.moneyKey));
-}
-
-QList<ListCardTag> ShopPurchaseListPageState::itemLeadingTags(const Row &row) const
-{
-    if (!owesMoney(row))
-        return {};
-    ListCardTag tag;
-    tag.text = m_shop.owedText;
-    tag.color = QColor(0xFF, 0x57, 0x22);
-    return {tag};
-}
+bool ShopPurchaseListPageState::owesMoney(const Row &row) const { return BillListItems::owes(row, m_shop.moneyKey.toUtf8().constData()); }
 
 namespace {
 

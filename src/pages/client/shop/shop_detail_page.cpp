@@ -116,9 +116,8 @@ void ShopDetailPageState::nameEdited(const QString &text)
 {
     if (!id.isEmpty() || !editable)
         return;
-    setFieldValue(kCode, PinyinUtil::codeFromName(text));
-    if (rowText(data, "abbrev").isEmpty())
-        setFieldValue(kAbbrev, text);
+    fillFromName(kCode, PinyinUtil::codeFromName(text));
+    fillFromName(kAbbrev, text);
 }
 
 QCoro::Task<void> ShopDetailPageState::selectOpnMode()

@@ -147,7 +147,7 @@ void SupplierDetailPageState::nameEdited(const QString &text)
 {
     if (!id.isEmpty() || !editable || m_autoCode)
         return;
-    setFieldValue(kCode, PinyinUtil::codeFromName(text));
+    fillFromName(kCode, PinyinUtil::codeFromName(text));
 }
 
 QCoro::Task<void> SupplierDetailPageState::resetAppAddPerms()

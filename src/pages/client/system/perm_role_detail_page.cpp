@@ -225,14 +225,11 @@ QCoro::Task<void> PermRoleDetailController::reload()
     if (!self)
         co_return;
     if (failure) {
-        if (recordMissing()) {
-            m_loadFailure = MessageUtil::errorString(failure);
+        if (!m_roleId.isEmpty() && m_load.fail(failure))
             Q_EMIT changed();
-        }
         std::rethrow_exception(failure);
     }
-    m_loaded = true;
-    m_loadFailure.clear();
+    m_load.succeeded();
     // The whole tree is kept: the interface's restriction only hides entries from view.
     ClientPermRole role = ClientPermRole::fromJson(data);
     m_role = std::move(role);
@@ -299,8 +296,14 @@ QCoro::Task<void> PermRoleDetailController::save()
             s->m_openedForAdd = true;
         s->m_roleId = id;
         s->m_editable = false;
+        // The server holds the role: a failed read-back leaves the saved form, not "load failed".
+        s->m_load.succeeded();
         Q_EMIT s->changed();
-        co_await s->reload();
+        try {
+            co_await s->reload();
+        } catch (...) {
+            throw AppError::text(LoadState::savedButNotReadText(MessageUtil::errorString(std::current_exception())));
+        }
     };
     co_await Util::execFuture(work(self));
     if (self)
@@ -592,13 +595,11 @@ void PermRoleDetailPage::retryLoad()
 void PermRoleDetailPage::keyPressEvent(QKeyEvent *event)
 {
     // The desktop's pull-to-refresh, as on the other record pages (off while editing).
-    if (event->key() == Qt::Key_F5) {
-        if (m_controller->recordMissing())
-            retryLoad();
-        else if (!m_controller->isEditable() && !m_controller->isAdd())
-            Tasks::detach(Util::execFuture(m_controller->reload()));
+    if (LoadFailureView::handleRefreshKey(event, m_controller->recordMissing(), [this] { retryLoad(); }, [this] {
+            if (!m_controller->isEditable() && !m_controller->isAdd())
+                Tasks::detach(Util::execFuture(m_controller->reload()));
+        }))
         return;
-    }
     Page::keyPressEvent(event);
 }
 

@@ -6,6 +6,7 @@
 // save still sends the rules of every entry received, so hidden grants are kept.
 //
 // The editor tells the roles list below it what it loaded and deleted through "_fromState".
+#include "mixins/load_state.h"
 #include "models/client_perm_role.h"
 #include "widgets/page.h"
 
@@ -41,8 +42,8 @@ public:
     bool canDel() const;
     // A role opened by id whose load has not succeeded: nothing of it is offered but 新增, and
     // the page shows loadFailure() with a retry.
-    bool recordMissing() const { return !m_roleId.isEmpty() && !m_loaded; }
-    const QString &loadFailure() const { return m_loadFailure; }
+    bool recordMissing() const { return !m_roleId.isEmpty() && !m_load.loaded(); }
+    const QString &loadFailure() const { return m_load.failure(); }
     TextEditingController *fieldController(const QString &name) const;
     QString title() const;
 
@@ -87,8 +88,7 @@ private:
     Page *m_page;
     QString m_roleId;
     bool m_openedForAdd = false;
-    bool m_loaded = false;
-    QString m_loadFailure;
+    LoadState m_load;
     bool m_editable = false;
     ClientPermRole m_role;
     int m_roleState = 0;

@@ -7,6 +7,7 @@ BillListDecl purchaseDecl()
 {
     BillListDecl d;
     d.appId = QStringLiteral("purchase");
+    d.priceRight = QStringLiteral("show_purchase_price");
     d.title = QStringLiteral("采购单");
     d.selectTitle = QStringLiteral("选择采购单");
     d.searchHint = QStringLiteral("单据单号、供应商编号、供应商名称");

@@ -10,6 +10,7 @@ BillListDecl declOf()
 {
     BillListDecl d;
     d.appId = QStringLiteral("purchase_inbound");
+    d.priceRight = QStringLiteral("show_purchase_price");
     d.title = QStringLiteral("采购收货单");
     d.selectTitle = QStringLiteral("选择采购收货单");
     d.searchHint = QStringLiteral("单据单号、供应商编号、仓库编号");
@@ -18,6 +19,8 @@ BillListDecl declOf()
     d.titleKey = QStringLiteral("supplier_name");
     d.cardLines = {{QStringLiteral("warehouse_name")}};
     d.coloursByStateCode = true;
+    d.owedText = QStringLiteral("还有未付款");
+    d.owedKey = QStringLiteral("paid_money");
     return d;
 }
 
@@ -25,12 +28,7 @@ BillListDecl declOf()
 
 PurchaseInboundListPageState::PurchaseInboundListPageState() : BillListPageState(declOf()) {}
 
-bool PurchaseInboundListPageState::owesMoney(const Row &row, const char *paidKey)
-{
-    if (rowInt(row, "state") != 1 || OptionSetting::toBool(rowValue(row, "finished")))
-        return false;
-    return rowDecimal(row, "amount") > rowDecimal(row, paidKey);
-}
+bool PurchaseInboundListPageState::owesMoney(const Row &row, const char *paidKey) { return BillListItems::owes(row, paidKey); }
 
 
 namespace {
@@ -47,16 +45,6 @@ Row supplierPreset(const Row &args)
         filter["supplier_name"] = toStd(name.isEmpty() ? supplier : name);
     }
     return filter;
-}
-
-QList<ListCardTag> owedTag(bool owed, const char *text)
-{
-    if (!owed)
-        return {};
-    ListCardTag tag;
-    tag.text = QString::fromUtf8(text);
-    tag.color = QColor(0xFF, 0x57, 0x22);
-    return {tag};
 }
 
 } // namespace
@@ -90,11 +78,6 @@ BillFilterDecl purchaseInboundFilterDecl()
     return d;
 }
 
-QList<ListCardTag> PurchaseInboundListPageState::itemLeadingTags(const Row &row) const
-{
-    return owedTag(owesMoney(row, "paid_money"), "还有未付款");
-}
-
 // ---- purchase returns ----
 
 namespace {
@@ -103,12 +86,15 @@ BillListDecl returnDeclOf()
 {
     BillListDecl d;
     d.appId = QStringLiteral("purchase_outbound_return");
+    d.priceRight = QStringLiteral("show_purchase_price");
     d.title = QStringLiteral("采购退货单");
     d.selectTitle = QStringLiteral("选择采购退货单");
     d.searchHint = QStringLiteral("单据单号、供应商编号、仓库编号");
     d.parties = {};
     d.titleKey = QStringLiteral("supplier_name");
     d.cardLines = {{QStringLiteral("warehouse_name")}};
+    d.owedText = QStringLiteral("还有未退款");
+    d.owedKey = QStringLiteral("received_money");
     return d;
 }
 
@@ -129,11 +115,6 @@ Row PurchaseOutboundReturnListPageState::defaultDropDownHeaderItemsData() const
     items.push_back(std::move(state));
     items.push_back(BillListItems::dateItem());
     return items;
-}
-
-QList<ListCardTag> PurchaseOutboundReturnListPageState::itemLeadingTags(const Row &row) const
-{
-    return owedTag(PurchaseInboundListPageState::owesMoney(row, "received_money"), "还有未退款");
 }
 
 QCoro::Task<void> PurchaseOutboundReturnListPageState::extraInitState()

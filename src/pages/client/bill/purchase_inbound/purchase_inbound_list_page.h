@@ -16,7 +16,6 @@ public:
     QString orderItemStoreKey() const override { return QStringLiteral("_purchase_inbound_list_order_type_"); }
     QString draftLabel() const override { return QStringLiteral("未审核"); }
     QStringList rowColorStates() const override { return {QStringLiteral("draft")}; }
-    QList<ListCardTag> itemLeadingTags(const Row &row) const override;
     void commonInitState(const Row &args) override { m_args = args; }
     QCoro::Task<void> extraInitState() override;
 
@@ -51,7 +50,6 @@ public:
     bool noColumns() const override { return true; }
     std::optional<int> dateTypeItemIndex() const override { return 1; }
     Row defaultDropDownHeaderItemsData() const override;
-    QList<ListCardTag> itemLeadingTags(const Row &row) const override;
     void commonInitState(const Row &args) override { m_args = args; }
     QCoro::Task<void> extraInitState() override;
 

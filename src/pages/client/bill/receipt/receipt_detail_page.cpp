@@ -205,9 +205,9 @@ QList<BillMenuItem> ReceiptMultipayPageState::appBarExtraActions()
 QCoro::Task<void> ReceiptMultipayPageState::dispatchAction(QString key)
 {
     if (key == QLatin1String("save")) {
-        if (!editable || !Util::debounceAllows(QStringLiteral("save")))
+        if (!editable || !Util::debounceAllows(QStringLiteral("save"), pageToken()))
             co_return;
-        const Util::DebounceScope window(QStringLiteral("save"));
+        const Util::DebounceScope window(QStringLiteral("save"), pageToken());
         const CancelToken token = pageToken();
         std::optional<Row> reply;
         try {

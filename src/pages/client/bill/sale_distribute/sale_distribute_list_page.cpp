@@ -21,6 +21,8 @@ BillListDecl declOf(bool company)
     d.titleKey = QStringLiteral("customer_name");
     d.cardLines = {{QStringLiteral("warehouse_name")}};
     d.coloursByStateCode = true;
+    d.owedText = QStringLiteral("还有未收款");
+    d.owedKey = QStringLiteral("received_money");
     return d;
 }
 
@@ -58,27 +60,7 @@ QCoro::Task<void> SaleDistributeListPageState::extraInitState()
     WholesaleBillLists::presetBoundSalesman(mutableHeaderItems(), user);
 }
 
-bool SaleDistributeListPageState::owesMoney(const Row &row)
-{
-    if (rowIsTrue(row, "finished") || rowInt(row, "finished") == 1)
-        return false;
-    const Row &state = rowValue(row, "state");
-    if (!state.is_number_integer() || state.get<qint64>() != 1)
-        return false;
-    return rowDecimal(row, "amount") > rowDecimal(row, "received_money");
-}
-
-QList<ListCardTag> SaleDistributeListPageState::itemTrailingTags(const Row &row) const
-{
-    QList<ListCardTag> tags = BillListPageState::itemTrailingTags(row);
-    if (owesMoney(row)) {
-        ListCardTag unpaid;
-        unpaid.text = QStringLiteral("还有未收款");
-        unpaid.color = QColor(0xFF, 0x57, 0x22);
-        tags << unpaid;
-    }
-    return tags;
-}
+bool SaleDistributeListPageState::owesMoney(const Row &row) { return BillListItems::owes(row, "received_money"); }
 
 SaleDistributeListPage::SaleDistributeListPage(bool isCompany, QWidget *parent)
     : ListPage(new SaleDistributeListPageState(isCompany), parent)

@@ -38,6 +38,8 @@ BillListDecl returnDecl(bool company)
     d.parties = {salesmanParty()};
     d.titleKey = QStringLiteral("customer_name");
     d.cardLines = {{QStringLiteral("warehouse_name")}};
+    d.owedText = QStringLiteral("还有未退款");
+    d.owedKey = QStringLiteral("paid_money");
     return d;
 }
 
@@ -113,24 +115,7 @@ Row SaleInboundReturnListPageState::defaultDropDownHeaderItemsData() const
     return items;
 }
 
-bool SaleInboundReturnListPageState::owesRefund(const Row &row)
-{
-    if (rowInt(row, "state") != 1 || OptionSetting::toBool(rowValue(row, "finished")))
-        return false;
-    return rowDecimal(row, "amount") > rowDecimal(row, "paid_money");
-}
-
-QList<ListCardTag> SaleInboundReturnListPageState::itemLeadingTags(const Row &row) const
-{
-    QList<ListCardTag> tags = ReturnListPageState::itemLeadingTags(row);
-    if (owesRefund(row)) {
-        ListCardTag tag;
-        tag.text = QStringLiteral("还有未退款");
-        tag.color = QColor(0xFF, 0x57, 0x22);
-        tags << tag;
-    }
-    return tags;
-}
+bool SaleInboundReturnListPageState::owesRefund(const Row &row) { return BillListItems::owes(row, "paid_money"); }
 
 Page *createCustomerReturnNoticeListPage() { return new ListPage(new CustomerReturnNoticeListPageState()); }
 

@@ -52,7 +52,6 @@ public:
     QString orderItemStoreKey() const override { return QLatin1Char('_') + appId() + QStringLiteral("_list_order_type_"); }
     QStringList rowColorStates() const override;
     Row defaultDropDownHeaderItemsData() const override;
-    QList<ListCardTag> itemLeadingTags(const Row &row) const override;
 
     // 还有未退款: audited, not finished, and the amount above what was paid back.
     static bool owesRefund(const Row &row);

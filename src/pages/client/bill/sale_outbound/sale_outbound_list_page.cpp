@@ -18,6 +18,8 @@ BillListDecl declOf(bool company)
                   QStringLiteral("选择销售员")}};
     d.titleKey = QStringLiteral("customer_name");
     d.cardLines = {{QStringLiteral("warehouse_name")}};
+    d.owedText = QStringLiteral("还有未收款");
+    d.owedKey = QStringLiteral("received_money");
     return d;
 }
 

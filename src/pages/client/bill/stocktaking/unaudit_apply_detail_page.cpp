@@ -194,9 +194,9 @@ QCoro::Task<bool> UnauditApplyDetailPageState::beforeSave(Row extra)
 
 QCoro::Task<void> UnauditApplyDetailPageState::doSaveRequest()
 {
-    if (!Util::debounceAllows(QStringLiteral("save")))
+    if (!Util::debounceAllows(QStringLiteral("save"), pageToken()))
         co_return;
-    const Util::DebounceScope window(QStringLiteral("save"));
+    const Util::DebounceScope window(QStringLiteral("save"), pageToken());
     const CancelToken token = pageToken();
     std::optional<Row> reply;
     try {
@@ -221,9 +221,9 @@ QCoro::Task<void> UnauditApplyDetailPageState::doUnaudit()
                                                      : QStringLiteral("申请没有单据编号，不能反审核"));
         co_return;
     }
-    if (!Util::debounceAllows(QStringLiteral("unaudit")))
+    if (!Util::debounceAllows(QStringLiteral("unaudit"), pageToken()))
         co_return;
-    const Util::DebounceScope window(QStringLiteral("unaudit"));
+    const Util::DebounceScope window(QStringLiteral("unaudit"), pageToken());
     const CancelToken token = pageToken();
     const QString related = co_await getConfirmMessage();
     if (token.isCancelled())

@@ -1,5 +1,6 @@
 #include "pages/client/bill/wholesale/wholesale_bill_list_page.h"
 
+#include "mixins/bill_list_page_state.h"
 #include "utils/session/app_perm.h"
 
 #include <algorithm>
@@ -102,6 +103,12 @@ QStringList WholesaleBillListPageState::rowColorStates() const
 bool WholesaleBillListPageState::canShowMoney() const
 {
     return permCanShowAmount(perms());
+}
+
+// The customer's bills: their prices are wholesale prices.
+QString WholesaleBillListPageState::columnRight(const QString &field) const
+{
+    return BillListItems::columnRight(field, QStringLiteral("show_whole_price"));
 }
 
 bool WholesaleBillListPageState::canAddBill() const

@@ -45,6 +45,7 @@ public:
     bool offersAdd() const override { return false; } // the add menu stands in its place
     QStringList rowColorStates() const override;
     bool canShowMoney() const override;
+    QString columnRight(const QString &field) const override;
     QString detailPageName() const override { return m_detailRoute; }
     std::optional<QColor> tableRowBgColor(int index) const override;
     std::optional<QColor> tableRowTextColor(int index) const override;

@@ -171,7 +171,7 @@ void NameDictRecordPageState::nameEdited(const QString &text)
 {
     if (!id.isEmpty() || !editable || m_codeRule != QLatin1String("pinyin"))
         return;
-    setFieldValue(kCode, PinyinUtil::codeFromName(text));
+    fillFromName(kCode, PinyinUtil::codeFromName(text));
 }
 
 QCoro::Task<void> NameDictRecordPageState::afterReload(Row record)

@@ -339,7 +339,7 @@ void GoodsDetailPageState::nameEdited(const QString &text)
 {
     if (!id.isEmpty() || !editable || m_codeRule != QLatin1String("pinyin"))
         return;
-    setFieldValue(QStringLiteral("code"), PinyinUtil::codeFromName(text));
+    fillFromName(QStringLiteral("code"), PinyinUtil::codeFromName(text));
 }
 
 QCoro::Task<void> GoodsDetailPageState::resetAppAddPerms()
@@ -599,7 +599,8 @@ QCoro::Task<void> GoodsDetailPageState::tapColourImage(int index)
 QList<GoodsDetailPageState::BarButton> GoodsDetailPageState::bottomButtons() const
 {
     QList<BarButton> out;
-    if (id.isEmpty() || editable)
+    // A goods that did not load has no figures or stock to open.
+    if (id.isEmpty() || editable || recordMissing())
         return out;
     Row idArg = Row::object();
     idArg["id"] = toStd(id);

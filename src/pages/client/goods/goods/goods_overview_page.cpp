@@ -214,10 +214,9 @@ void GoodsOverviewPage::refresh()
 void GoodsOverviewPage::keyPressEvent(QKeyEvent *event)
 {
     // The desktop's pull-to-refresh, as on the other pages: the figures and every tab shown so far.
-    if (event->key() == Qt::Key_F5) {
-        refresh();
+    const auto again = [this] { refresh(); };
+    if (LoadFailureView::handleRefreshKey(event, m_state && m_state->firstLoadDone() && !m_state->firstLoadError().isEmpty(), again, again))
         return;
-    }
     Page::keyPressEvent(event);
 }
 

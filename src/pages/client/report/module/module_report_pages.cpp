@@ -1,5 +1,7 @@
 #include "pages/client/report/module/module_report_pages.h"
 
+#include "mixins/page_post.h"
+
 #include "pages/routes/route_table.h"
 #include "utils/list/my_date_range_result.h"
 #include "utils/messages/exec_future.h"
@@ -97,20 +99,36 @@ QCoro::Task<void> ModuleReportPageState::extraInitState()
     commonInitBillDateRange();
     if (!m_decl.sections)
         co_return;
-    // The warehouse the signed-in user works from, as the account set's user record keeps it; the
-    // text shows its id, the name not being at hand.
+    // The warehouse the signed-in user works from, as the account set's user record keeps it, shown
+    // by its name (in the chip and in the filter panel); a record that names only the id is
+    // completed from the warehouse's own record, and the id stands in when that cannot be read.
     const Row user = AppUtil::clientUserInfo.value_or(Row::object());
     const QString warehouse = rowText(user, "default_warehouse_id");
     if (warehouse.isEmpty())
         co_return;
+    QString name = rowText(user, "default_warehouse_name");
+    if (name.isEmpty()) {
+        QPointer<ModuleReportPageState> self(this);
+        Row body = Row::object();
+        body["id"] = toStd(warehouse);
+        try {
+            QCoro::Task<Row> request = postWithPageToken(pageToken(), QStringLiteral("warehouse.get"), std::move(body));
+            const Row record = co_await std::move(request);
+            name = rowText(record, "name");
+        } catch (...) {
+        }
+        if (!self || pageToken().isCancelled())
+            co_return;
+    }
     Row selected = filterSelectedDatas();
     Row entry = Row::object();
     entry["id"] = toStd(warehouse);
+    entry["name"] = toStd(name.isEmpty() ? warehouse : name);
     selected["warehouses"] = Row::array({entry});
     QString text = filterText();
     if (!text.isEmpty())
         text += QLatin1Char(';');
-    text += QStringLiteral("仓库:") + warehouse;
+    text += QStringLiteral("仓库:") + (name.isEmpty() ? warehouse : name);
     setFilterState(std::move(selected), filterCustomSelectedDatas(), filterIsOr(), std::move(text),
                    filterKeywordsMap());
 }
@@ -134,19 +152,24 @@ Row ModuleReportPageState::drillDownArgs(const QString &id, const Row &row) cons
     Row record = Row::object();
     record["id"] = toStd(id);
     record["name"] = rowValue(row, "name");
+    // The chips name what they filter by; an id stands in only where the row has no name.
+    auto shown = [](const Row &entry, const QString &id) {
+        const QString name = rowText(entry, "name");
+        return name.isEmpty() ? id : name;
+    };
     Row selected = Row::object();
     if (m_decl.entity == QLatin1String("rpt_pfsalessum_customer")) {
-        parts << QStringLiteral("客户:") + id;
+        parts << QStringLiteral("客户:") + shown(row, id);
         selected["customers"] = Row::array({record});
     } else {
-        parts << QStringLiteral("货品:") + id;
+        parts << QStringLiteral("货品:") + shown(row, id);
         const Row &customers = rowValue(filterSelectedDatas(), "customers");
-        QStringList ids;
+        QStringList names;
         if (customers.is_array())
             for (const Row &c : customers)
-                ids << rowText(c, "id");
-        if (!ids.isEmpty())
-            parts << QStringLiteral("客户:") + ids.join(QLatin1Char(','));
+                names << shown(c, rowText(c, "id"));
+        if (!names.isEmpty())
+            parts << QStringLiteral("客户:") + names.join(QLatin1Char(','));
         selected["goodses"] = Row::array({record});
         selected["customers"] = customers.is_array() ? customers : Row::array();
     }

@@ -61,7 +61,7 @@ public:
     // A drill-down to a page of the program, or a bill the reply names.
     bool hasRecordPage() const override
     {
-        return m_decl.link == RowLink::BillLink || (m_decl.link == RowLink::DrillDown && routeHasPage(m_decl.nextRoute));
+        return m_decl.link == RowLink::BillLink || (m_decl.link == RowLink::DrillDown && serverNamedRouteOpens(m_decl.nextRoute, false));
     }
 
     // The route arguments of the drill-down from a row with key `id`: copies of this page's
