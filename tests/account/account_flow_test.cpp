@@ -491,9 +491,14 @@ TEST_F(AccountFlowTest, ALogoutEndsTheSessionsLoadsAndTheSignInTakesKeysAtOnce)
     ASSERT_NE(login, nullptr);
     ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == login->userCodeEdit(); })) << screenState(app);
     EXPECT_FALSE(app.overlay()->isLoadingVisible()) << "the session's wait covers the sign-in page";
-    testsupport::saveScreenshot(&app, "logout_during_a_load");
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("demo01"));
     EXPECT_EQ(login->userCodeEdit()->text(), QStringLiteral("demo01")) << screenState(app);
+    // The page's own start (the last user code filled in) keeps what was typed, and the focus.
+    EXPECT_TRUE(waitUntil([&] { return login->isReady(); }));
+    testsupport::spin(100);
+    EXPECT_EQ(login->userCodeEdit()->text(), QStringLiteral("demo01"));
+    EXPECT_EQ(QApplication::focusWidget(), login->userCodeEdit());
+    testsupport::saveScreenshot(&app, "logout_during_a_load");
     EXPECT_LT(clock.elapsed(), 4000) << "the sign-in waited for the session's load";
     EXPECT_TRUE(waitUntilNoRequestRuns());
     sandbox().clearFaults();

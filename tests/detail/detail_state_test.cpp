@@ -106,7 +106,8 @@ protected:
     {
         std::vector<std::string> m;
         for (const auto &r : sandbox().requests())
-            if (r.server == sandbox::Server::Client)
+            // (A refused call makes the program ask whether the session still holds.)
+            if (r.server == sandbox::Server::Client && r.method != "session.check")
                 m.push_back(r.method);
         return m;
     }

@@ -47,7 +47,8 @@ protected:
     {
         std::vector<std::string> out;
         for (const std::string &m : methods())
-            if (m != "apps_user_perm_rule.get")
+            // (A refused call makes the program ask whether the session still holds.)
+            if (m != "apps_user_perm_rule.get" && m != "session.check")
                 out.push_back(m);
         return out;
     }

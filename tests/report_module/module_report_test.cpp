@@ -42,9 +42,10 @@ protected:
     {
         std::vector<std::string> out;
         for (const auto &r : sandbox().requests())
-            // The release at closing comes late and is looked at on its own.
+            // The release at closing comes late and is looked at on its own; a refused call makes
+            // the program ask whether the session still holds.
             if (r.server == sandbox::Server::Client && r.method != "option_setting.get" && r.method != "user.get"
-                && r.method != "rpt_table.dispose")
+                && r.method != "rpt_table.dispose" && r.method != "session.check")
                 out.push_back(r.query.empty() ? r.method : r.method + "?" + r.query);
         return out;
     }

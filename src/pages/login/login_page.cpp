@@ -286,9 +286,14 @@ QCoro::Task<void> LoginPage::runReady()
             co_return;
         setAgreeCheck(answer);
     }
-    const Row last = LocalStore::instance().value(QString::fromLatin1(lastLoginedEmailKey));
-    m_userCode.setText(last.is_string() ? toQ(last.get<std::string>()) : QString());
-    FormUtil::focusFirstEmptyField(this);
+    // Keys typed before this (the page takes them at once) are the user's: kept, and the focus
+    // stays where they type.
+    if (m_userCode.text().isEmpty()) {
+        const Row last = LocalStore::instance().value(QString::fromLatin1(lastLoginedEmailKey));
+        m_userCode.setText(last.is_string() ? toQ(last.get<std::string>()) : QString());
+        FormUtil::focusFirstEmptyField(this);
+    }
+    m_ready = true;
     Q_EMIT readyFinished();
 }
 

@@ -77,6 +77,8 @@ public:
     bool agreed() const { return m_agreed; }
     bool obscure() const { return m_obscure; }
     bool isBusy() const { return m_busy; }
+    // The opening steps are done (readyFinished was emitted).
+    bool isReady() const { return m_ready; }
 
     AccountFormFrame *frame() const { return m_frame; }
     QLineEdit *userCodeEdit() const;
@@ -110,6 +112,7 @@ private:
     bool m_agreed = false;
     bool m_busy = false;
     bool m_readyStarted = false;
+    bool m_ready = false;
 
     AccountFormFrame *m_frame = nullptr;
     FormTextField *m_userCodeField = nullptr;
