@@ -55,6 +55,7 @@ protected:
         args["id"] = "9";
         auto page = openAt<BillGoodsEditorPage>(routes::buildPageForRoute(QString::fromLatin1(route)), QString::fromLatin1(route), args, 1280);
         EXPECT_TRUE(waitFor([&] { return !page->state()->loading && page->state()->goods.lines().size() == 1; }));
+        page->activateWindow();
         QApplication::setActiveWindow(page.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
         return page;
@@ -79,6 +80,7 @@ TEST_F(BillEditorGatesTest, F4F4OpensTheBatchEditOnce)
     for (const auto &[entity, route] : kinds) {
         SCOPED_TRACE(entity);
         auto page = openBill(entity, route, (std::string("app_") + entity + "_detail").c_str());
+        ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("edit")) != nullptr; }));
         Util::debounceReset();
         QTest::mouseClick(page->actionButton(QStringLiteral("edit")), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->toolButton(QStringLiteral("batchEdit")) && !page->state()->isBusy(); }));

@@ -98,6 +98,7 @@ TEST_F(BillLoadFailureTest, ABillThatDidNotLoadOffersNothingOfItAndF5BringsIt)
         json rows = json::object();
         rows["rows"] = json::array({json::parse(m.row)});
         ASSERT_TRUE(sandbox().loadEntity(m.entity, rows));
+        page->activateWindow();
         QApplication::setActiveWindow(page.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
         QTest::keyClick(page.get(), Qt::Key_F5);

@@ -5,6 +5,7 @@
 #include "app/routes/register_pages.h"
 #include "pages/routes/route_table.h"
 #include "widgets/bill/bill_goods_editor_page.h"
+#include "widgets/bill/bill_goods_card_list.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 
 #include <QCheckBox>
@@ -179,12 +180,20 @@ TEST_F(BillSizeGridFallbackTest, TheTotalsOfAFallenBackCountAddUpTheTagAmountsTh
                 tagAmounts += rowValue(r, "unit_amount").get<double>();
         EXPECT_EQ(tagAmounts, 655);
         EXPECT_EQ(page->totalsLabel()->text(), QStringLiteral("数量：5    吊牌额：655.00"));
+        ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("edit")) && page->actionButton(QStringLiteral("edit"))->isVisible(); }));
         grab(page.get(), QStringLiteral("count_fallback_totals_1400_") + QString::fromLatin1(f.kind));
         // A phone shows the goods as cards with their bill amounts: the totals say so.
         page->resize(420, 760);
         ASSERT_TRUE(testsupport::waitUntil([&] { return page->showsGoodsCards(); }));
         page->rebuildNow();
         EXPECT_EQ(page->totalsLabel()->text(), QStringLiteral("数量：5    金额：305.00"));
+        // The cards of both goods, with those amounts (4 × 59 and 69).
+        ASSERT_TRUE(waitFor([&] {
+            const QWidget *a = page->goodsCards()->tile(QStringLiteral("7"));
+            const QWidget *b = page->goodsCards()->tile(QStringLiteral("8"));
+            return a && b && a->isVisible() && b->isVisible();
+        }));
+        testsupport::spin(50); // laid out for the picture
         grab(page.get(), QStringLiteral("count_fallback_totals_420_") + QString::fromLatin1(f.kind));
     }
 }
