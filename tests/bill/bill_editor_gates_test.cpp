@@ -1,11 +1,9 @@
 // What a second key or click meets while the first still runs, on the real editors: 批量修改
 // (F4 F4 while its option is read) opens one dialog; 打印小票 and the preview's 打印 print once,
 // the printed mark coming after the overlay has closed, and a second press says so.
-#include "common/screen_fixture.h"
-#include "app/routes/register_pages.h"
+#include "common/route_screen_fixture.h"
 #include "mixins/record_page_state.h"
 #include "pages/client/bill/receipt_preview/bill_receipt_preview_page.h"
-#include "pages/routes/route_table.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 
 #include <QAbstractButton>
@@ -39,13 +37,12 @@ sandbox::Fault slowReply(int ms)
 
 } // namespace
 
-class BillEditorGatesTest : public ScreenTest
+class BillEditorGatesTest : public RouteScreenTest
 {
 protected:
     void SetUp() override
     {
-        signInAs(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
-        registerAllPages();
+        signInWithPages(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
     }
     std::unique_ptr<BillGoodsEditorPage> openBill(const char *entity, const char *route, const char *perm)
     {
@@ -53,8 +50,9 @@ protected:
         EXPECT_TRUE(sandbox().loadEntity(entity, json::parse(kDraft)));
         Row args = Row::object();
         args["id"] = "9";
-        auto page = openAt<BillGoodsEditorPage>(routes::buildPageForRoute(QString::fromLatin1(route)), QString::fromLatin1(route), args, 1280);
+        auto page = openRoute<BillGoodsEditorPage>(route, args, 1280);
         EXPECT_TRUE(waitFor([&] { return !page->state()->loading && page->state()->goods.lines().size() == 1; }));
+        page->activateWindow();
         QApplication::setActiveWindow(page.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
         return page;
@@ -79,6 +77,7 @@ TEST_F(BillEditorGatesTest, F4F4OpensTheBatchEditOnce)
     for (const auto &[entity, route] : kinds) {
         SCOPED_TRACE(entity);
         auto page = openBill(entity, route, (std::string("app_") + entity + "_detail").c_str());
+        ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("edit")) != nullptr; }));
         Util::debounceReset();
         QTest::mouseClick(page->actionButton(QStringLiteral("edit")), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->toolButton(QStringLiteral("batchEdit")) && !page->state()->isBusy(); }));

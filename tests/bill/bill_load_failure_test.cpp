@@ -1,10 +1,8 @@
 // A saved bill the server does not give (a statement line naming a bill since deleted), in the
 // editors of both families: the failure stands in place of the bill with its retry, no action of
 // the bill is offered or runs, and F5 brings the bill once the server has it.
-#include "common/screen_fixture.h"
-#include "app/routes/register_pages.h"
+#include "common/route_screen_fixture.h"
 #include "mixins/bill_common_mixin.h"
-#include "pages/routes/route_table.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/bill_header_form.h"
 #include "widgets/bill/bill_load_failure.h"
@@ -54,13 +52,12 @@ QStringList shownButtons(QWidget *page)
 
 } // namespace
 
-class BillLoadFailureTest : public ScreenTest
+class BillLoadFailureTest : public RouteScreenTest
 {
 protected:
     void SetUp() override
     {
-        signInAs(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
-        registerAllPages();
+        signInWithPages(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
     }
 };
 
@@ -72,7 +69,7 @@ TEST_F(BillLoadFailureTest, ABillThatDidNotLoadOffersNothingOfItAndF5BringsIt)
         ASSERT_TRUE(sandbox().loadEntity(m.entity, json::parse(R"({"rows": []})")));
         Row args = Row::object();
         args["id"] = "9";
-        auto page = openAt<Page>(routes::buildPageForRoute(QString::fromLatin1(m.route)), QString::fromLatin1(m.route), args, 1280);
+        auto page = openRoute<Page>(m.route, args, 1280);
         auto *goods = qobject_cast<BillGoodsEditorPage *>(page.get());
         auto *money = qobject_cast<BillMoneyEditorPage *>(page.get());
         ASSERT_TRUE(goods || money);
@@ -98,6 +95,7 @@ TEST_F(BillLoadFailureTest, ABillThatDidNotLoadOffersNothingOfItAndF5BringsIt)
         json rows = json::object();
         rows["rows"] = json::array({json::parse(m.row)});
         ASSERT_TRUE(sandbox().loadEntity(m.entity, rows));
+        page->activateWindow();
         QApplication::setActiveWindow(page.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
         QTest::keyClick(page.get(), Qt::Key_F5);

@@ -1,19 +1,16 @@
 // A new bill for a user record without defaults: each missing party is the empty text, as the
 // bills send an absent party; only the purchase return sends a missing supplier as null.
-#include "common/screen_fixture.h"
-#include "app/routes/register_pages.h"
-#include "pages/routes/route_table.h"
+#include "common/route_screen_fixture.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 
 using json = sandbox::json;
 
-class BillNewDefaultsTest : public ScreenTest
+class BillNewDefaultsTest : public RouteScreenTest
 {
 protected:
     void SetUp() override
     {
-        signInAs(R"({"id": "U9", "name": "林一"})");
-        registerAllPages();
+        signInWithPages(R"({"id": "U9", "name": "林一"})");
     }
 };
 
@@ -40,8 +37,7 @@ TEST_F(BillNewDefaultsTest, AMissingUserDefaultIsTheEmptyTextExceptTheReturnsSup
     for (const Case &c : cases) {
         SCOPED_TRACE(c.route);
         sandbox().setPerm(c.perm, json::parse(R"({"isadmin": true})"));
-        auto page = openAt<BillGoodsEditorPage>(routes::buildPageForRoute(QString::fromLatin1(c.route)), QString::fromLatin1(c.route),
-                                                Row::object(), 1280);
+        auto page = openRoute<BillGoodsEditorPage>(c.route, Row::object(), 1280);
         ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->state()->loading; }));
         const Row expected = Row::parse(c.expected);
         for (const auto &[key, value] : expected.items())

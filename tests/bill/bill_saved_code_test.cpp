@@ -1,9 +1,7 @@
 // A saved bill shows its 单据编号 (with 制单人) in the row above its goods, on the kinds whose
 // header has no field for it (店铺调出, 采购单, 店铺盘点, 采购退货), wide and narrow; a new bill
 // shows none.
-#include "common/screen_fixture.h"
-#include "app/routes/register_pages.h"
-#include "pages/routes/route_table.h"
+#include "common/route_screen_fixture.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 
 #include <QAbstractButton>
@@ -24,14 +22,13 @@ const char *const kSaved = R"({"rows": [{"id": "3", "code": "CODE0003", "state":
 
 } // namespace
 
-class BillSavedCodeTest : public ScreenTest
+class BillSavedCodeTest : public RouteScreenTest
 {
 protected:
     void SetUp() override
     {
-        signInAs(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓",
+        signInWithPages(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓",
             "default_shop_id": "1", "default_shop_name": "解放路店"})");
-        registerAllPages();
     }
 };
 
@@ -54,8 +51,7 @@ TEST_F(BillSavedCodeTest, ASavedBillShowsItsNumber)
             SCOPED_TRACE(std::string(k.entity) + " " + std::to_string(width));
             Row args = Row::object();
             args["id"] = "3";
-            auto page = openAt<BillGoodsEditorPage>(routes::buildPageForRoute(QString::fromLatin1(k.route)), QString::fromLatin1(k.route),
-                                                    args, width);
+            auto page = openRoute<BillGoodsEditorPage>(k.route, args, width);
             ASSERT_TRUE(waitFor([&] { return !page->state()->loading && page->state()->goods.lines().size() == 1; }));
             page->rebuildNow();
             ASSERT_NE(page->billCodeButton(), nullptr);
@@ -67,8 +63,7 @@ TEST_F(BillSavedCodeTest, ASavedBillShowsItsNumber)
                 grab(page.get(), QStringLiteral("saved_code_purchase_420"));
         }
         // A new bill has no number to show.
-        auto fresh = openAt<BillGoodsEditorPage>(routes::buildPageForRoute(QString::fromLatin1(k.route)), QString::fromLatin1(k.route),
-                                                 Row::object(), 1280);
+        auto fresh = openRoute<BillGoodsEditorPage>(k.route, Row::object(), 1280);
         ASSERT_TRUE(waitFor([&] { return fresh->state()->editable && !fresh->state()->loading; }));
         fresh->rebuildNow();
         EXPECT_FALSE(fresh->billCodeButton()->isVisibleTo(fresh.get()));

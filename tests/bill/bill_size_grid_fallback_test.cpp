@@ -1,10 +1,9 @@
 // A goods line whose sizes do not fit the bill's size columns, on the editors of every family
 // that shows sizes across: the grid falls back to one row per size, so the user never loses sight
 // of a line the totals count, and says why once; 折叠尺码 does not bring the empty grid back.
-#include "common/screen_fixture.h"
-#include "app/routes/register_pages.h"
-#include "pages/routes/route_table.h"
+#include "common/route_screen_fixture.h"
 #include "widgets/bill/bill_goods_editor_page.h"
+#include "widgets/bill/bill_goods_card_list.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 
 #include <QCheckBox>
@@ -38,14 +37,13 @@ struct Family {
 
 } // namespace
 
-class BillSizeGridFallbackTest : public ScreenTest
+class BillSizeGridFallbackTest : public RouteScreenTest
 {
 protected:
     void SetUp() override
     {
-        signInAs(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓",
+        signInWithPages(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓",
             "default_shop_id": "1", "default_shop_name": "解放路店"})");
-        registerAllPages();
     }
     static int goodsRowsOf(BillGoodsEditorPage *page, const char *code)
     {
@@ -168,7 +166,7 @@ TEST_F(BillSizeGridFallbackTest, TheTotalsOfAFallenBackCountAddUpTheTagAmountsTh
         sandbox().setPerm(f.perm, json::parse(R"({"isadmin": true})"));
         Row args = Row::object();
         args["id"] = "1";
-        auto page = openAt<BillGoodsEditorPage>(routes::buildPageForRoute(QString::fromLatin1(f.route)), QString::fromLatin1(f.route), args, 1400);
+        auto page = openRoute<BillGoodsEditorPage>(f.route, args, 1400);
         ASSERT_TRUE(testsupport::waitUntil([&] { return !page->state()->loading && page->state()->goods.lines().size() == 2; }));
         ASSERT_TRUE(testsupport::waitUntil([&] { return page->sizeColumnsSwitch()->isChecked(); }));
         page->rebuildNow();
@@ -179,12 +177,20 @@ TEST_F(BillSizeGridFallbackTest, TheTotalsOfAFallenBackCountAddUpTheTagAmountsTh
                 tagAmounts += rowValue(r, "unit_amount").get<double>();
         EXPECT_EQ(tagAmounts, 655);
         EXPECT_EQ(page->totalsLabel()->text(), QStringLiteral("数量：5    吊牌额：655.00"));
+        ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("edit")) && page->actionButton(QStringLiteral("edit"))->isVisible(); }));
         grab(page.get(), QStringLiteral("count_fallback_totals_1400_") + QString::fromLatin1(f.kind));
         // A phone shows the goods as cards with their bill amounts: the totals say so.
         page->resize(420, 760);
         ASSERT_TRUE(testsupport::waitUntil([&] { return page->showsGoodsCards(); }));
         page->rebuildNow();
         EXPECT_EQ(page->totalsLabel()->text(), QStringLiteral("数量：5    金额：305.00"));
+        // The cards of both goods, with those amounts (4 × 59 and 69).
+        ASSERT_TRUE(waitFor([&] {
+            const QWidget *a = page->goodsCards()->tile(QStringLiteral("7"));
+            const QWidget *b = page->goodsCards()->tile(QStringLiteral("8"));
+            return a && b && a->isVisible() && b->isVisible();
+        }));
+        testsupport::spin(50); // laid out for the picture
         grab(page.get(), QStringLiteral("count_fallback_totals_420_") + QString::fromLatin1(f.kind));
     }
 }

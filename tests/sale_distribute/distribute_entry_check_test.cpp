@@ -76,6 +76,7 @@ TEST_F(DistributeEntryCheckTest, ACellOutsideTheOrderKeepsThePanelWithWhatWasTyp
     clickEdit(page.get());
     auto *state = static_cast<SaleDistributeDetailPageState *>(page->state());
     ASSERT_TRUE(waitFor([&] { return state->editable && state->orderData.contains("detail") && !state->isBusy(); }));
+    page->activateWindow();
     QApplication::setActiveWindow(page.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
     page->rebuildNow();

@@ -316,6 +316,7 @@ TEST_F(ShopPurchaseScreenTest, SaveAuditsTheBillAndSaysSoWhileADraftStaysUnaudit
             for (int i = 0; i < 3; ++i)
                 dialogs.script(DialogAnswer::okay());
             sandbox().clearRequests();
+            page->activateWindow();
             QApplication::setActiveWindow(page.get());
             ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
             Util::debounceReset();
