@@ -82,6 +82,15 @@ protected:
         bind["custom_mobile_ui"] = Row::parse(json);
         AppUtil::accountBindInfo = bind;
     }
+    // The screen on its route at 1000 x 700, shown and started, as the navigator's top page.
+    void openScreen(CustomMainPage &page)
+    {
+        nav.replaceAll(QStringLiteral("/custom_main"));
+        page.setRoute(QStringLiteral("/custom_main"), Row::object());
+        page.resize(1000, 700);
+        page.show();
+        page.onReady();
+    }
     RecordingNavigator nav;
 };
 
@@ -262,12 +271,8 @@ TEST_F(CustomMainTest, TabPagesStandOnTheirRoutesWithoutABackArrowAndLoadWhenSho
         {"icon": "bar_chart", "name": "批发看板", "page": "/pfboss_home"},
         {"icon": "person", "name": "我的", "page": "/client_main_my"}], "to_page_index": -1})");
     sandbox().setConfig("pfboss.home", Row::array());
-    nav.replaceAll(QStringLiteral("/custom_main"));
     CustomMainPage page;
-    page.setRoute(QStringLiteral("/custom_main"), Row::object());
-    page.resize(1000, 700);
-    page.show();
-    page.onReady();
+    openScreen(page);
     ASSERT_TRUE(waitUntil([&] { return page.navItems().size() == 3 && page.bottomBar(); }));
     for (int i = 0; i < 3; ++i) {
         auto *tab = qobject_cast<Page *>(page.tabPage(i));
@@ -298,12 +303,8 @@ TEST_F(CustomMainTest, TheDashboardAsTheFirstTabLoadsAtOnce)
         sandbox().setConfig("pfboss.home", Row::parse(R"([{"label": "今日批发", "icon": "home",
             "children": [{"value": 12345.6, "label": "批发额"}, {"value": 18, "label": "单数"}]}])"));
         sandbox().clearRequests();
-        nav.replaceAll(QStringLiteral("/custom_main"));
         CustomMainPage page;
-        page.setRoute(QStringLiteral("/custom_main"), Row::object());
-        page.resize(1000, 700);
-        page.show();
-        page.onReady();
+        openScreen(page);
         ASSERT_TRUE(waitUntil([&] { return page.tabPage(0) != nullptr; }));
         QElapsedTimer since;
         since.start();

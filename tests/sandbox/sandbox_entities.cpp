@@ -434,6 +434,15 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
             continue;
         (*row)[f] = data[f];
     }
+    // The customer list shows the credit limit as "credit_money", the figure the record saves as
+    // "credit": a saved limit is what the list and the pickers show next, as a number.
+    if (storageName(entity) == "customer" && data.contains("credit")) {
+        const json &credit = data["credit"];
+        if (credit.is_number())
+            (*row)["credit_money"] = credit;
+        else if (credit.is_string() && !credit.get<std::string>().empty())
+            (*row)["credit_money"] = std::stod(credit.get<std::string>());
+    }
     // A bill reads back as the servers answer it: names joined, goods lines as goods entries,
     // totals counted.
     if (const BillKindDecl *kind = billKindDecl(storageName(entity))) {

@@ -257,3 +257,28 @@ TEST_F(SandboxEntities, AVaryingReplyCanLeaveUnmatchedRequestsToTheStoredRows)
     server.setConfig("perm_role.get", json::array({1, 2}));
     EXPECT_EQ(s->client("perm_role.get", json{{"id", "2"}})["data"], json::array({1, 2}));
 }
+
+// A customer's credit limit saved through its record is what the customer list shows next.
+TEST_F(SandboxEntities, ASavedCreditLimitIsWhatTheCustomerListShows)
+{
+    for (const json &credit : {json("5000.75"), json(5000.75)}) {
+        SCOPED_TRACE(credit.dump());
+        json add = json::object();
+        add["appkey"] = "corvane";
+        add["fields"] = json::array({"code", "name", "credit"});
+        add["data"] = json::object({{"code", "K9" + std::to_string(credit.is_string())}, {"name", "滨江店"}, {"credit", credit}});
+        const json added = s->client("customer.add", add);
+        ASSERT_EQ(added["errcode"], 0) << added.dump();
+        const json id = added["data"]["id"];
+        json body = listBody(100, 0, true, "");
+        body["app_id"] = "customer";
+        const json listed = s->client("customer.list", body);
+        bool found = false;
+        for (const auto &row : listed["data"])
+            if (row["id"] == id) {
+                found = true;
+                EXPECT_EQ(row["credit_money"], json(5000.75)) << row.dump();
+            }
+        EXPECT_TRUE(found);
+    }
+}
