@@ -3,6 +3,7 @@
 // link (picker filter, import, relate checks, the difference dialog), goods entry and printing.
 #include "common/bill_editor_test_helpers.h"
 #include "common/recording_entry_panel.h"
+#include "pages/client/bill/purchase/purchase_detail_page.h"
 #include "pages/client/bill/purchase_inbound/purchase_inbound_detail_page.h"
 #include "utils/debounce.h"
 #include "utils/messages/sounds.h"
@@ -659,4 +660,34 @@ TEST_F(PurchaseInboundDemoTest, TheDemoOffersLinkingAReceiptToAPurchaseOrderAndI
     EXPECT_EQ(rowText(page.dataItem, "purchase_code"), "CG0002");
     EXPECT_EQ(rowText(page.dataItem, "supplier_name"), "广州华纺制衣厂");
     EXPECT_EQ(page.goods.lines().totals().quantity, 60);
+}
+
+// 复制到 on the demo's audited purchase order CG0002 offers the purchase receipt beside the sales
+// kinds (the server's list is one for every kind), and the copy opens a receipt of its supplier
+// with its 60 pieces, linked to no order.
+TEST_F(PurchaseInboundDemoTest, CopyingTheDemosPurchaseOrderOffersThePurchaseReceipt)
+{
+    PurchaseDetailPageState order;
+    runTask(order.initState(Row::parse(R"({"id": "2"})")));
+    ASSERT_TRUE(waitUntil([&] { return rowText(order.dataItem, "code") == "CG0002" && !order.loading; }));
+    Rows offered;
+    std::optional<Row> answer;
+    order.goods.copyTargetChooser = [&](Rows targets) -> QCoro::Task<std::optional<Row>> {
+        offered = targets;
+        for (const Row &t : targets)
+            if (rowText(t, "id") == "purchase_inbound")
+                answer = t;
+        co_return answer;
+    };
+    runTask(order.goods.doCopy());
+    ASSERT_TRUE(answer.has_value()) << Row(offered).dump();
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].route, "/client_purchase_inbound_detail");
+
+    PurchaseInboundDetailPageState receipt;
+    runTask(receipt.initState(nav.calls()[0].args));
+    ASSERT_TRUE(waitUntil([&] { return receipt.optionsRead && receipt.editable; }));
+    EXPECT_EQ(rowText(receipt.dataItem, "supplier_name"), "广州华纺制衣厂");
+    EXPECT_TRUE(rowText(receipt.dataItem, "purchase_id").isEmpty());
+    EXPECT_EQ(receipt.goods.lines().totals().quantity, 60);
 }
