@@ -14,7 +14,9 @@ TEST_F(RetailTest, TheRemarkShowsItsLimitAsItIsReachedAndACutPasteSaysSo)
         SCOPED_TRACE(width);
         auto page = openPage(true, Row::parse(R"({"shop_id": "1", "shop_name": "解放路店"})"), width);
         ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->remarkInput(); }));
+        page->activateWindow();
         QApplication::setActiveWindow(page.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
         QLineEdit *remark = page->remarkInput();
         auto *counter = remark->findChild<QLabel *>(QStringLiteral("lengthCounter"));
         ASSERT_TRUE(counter);

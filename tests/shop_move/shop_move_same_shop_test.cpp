@@ -8,13 +8,17 @@ TEST_F(ShopMoveTest, TheSameShopOnBothSidesIsRefusedWhenPickedAndTheScannedGoods
 {
     auto page = openPage(false, Row::object(), 1400);
     ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+    page->activateWindow();
     QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
     const Row &bill = page->state()->dataItem;
     ASSERT_EQ(rowText(bill, "out_shop_id"), "1") << "the user's shop goes out";
     auto pick = [&](const char *key, const char *shop) {
         nav.scriptResult(Row::parse(shop));
         Util::debounceReset();
+        const size_t pushes = nav.calls().size();
         QTest::mouseClick(page->headerControl(QString::fromLatin1(key)), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return nav.calls().size() > pushes; })) << key;
         testsupport::spin(50);
     };
     pick("in_shop_id", R"({"id": "2", "code": "MD02", "name": "湖滨银泰店"})");

@@ -78,11 +78,14 @@ RetailPayWidget::RetailPayWidget(Decimal billAmount, Row payDatas, bool editable
     m_summary->setObjectName(QStringLiteral("retailPaySummary"));
     m_summary->setWordWrap(true);
     column->addWidget(m_summary);
-    m_refusal = new QLabel(QStringLiteral("金额只能输入数字，不能为负数，最多两位小数"), body);
+    // One line that is always there (empty until a keystroke is refused): the word comes and
+    // goes without moving the amounts or resizing the dialog.
+    m_refusal = new QLabel(body);
     m_refusal->setObjectName(QStringLiteral("retailPayRefusal"));
-    m_refusal->setWordWrap(true);
     m_refusal->setStyleSheet(QStringLiteral("color:#d32f2f;"));
-    m_refusal->hide();
+    m_refusal->setFixedHeight(m_refusal->fontMetrics().height());
+    // Its text never widens the body (the dialog keeps its width).
+    m_refusal->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     column->addWidget(m_refusal);
     m_linesBox = new QWidget(body);
     m_linesLayout = new QVBoxLayout(m_linesBox);
@@ -106,6 +109,7 @@ RetailPayWidget::RetailPayWidget(Decimal billAmount, Row payDatas, bool editable
     buttons->addWidget(m_ok);
     lay->addLayout(buttons);
     m_summary->setVisible(false);
+    m_refusal->setVisible(false);
     // After the first frame, as the dialog opens.
     QTimer::singleShot(0, this, [this] { RecordPageState::start(load()); });
 }
@@ -176,6 +180,7 @@ void RetailPayWidget::rebuildLines()
         m_linesLayout->addWidget(row);
     }
     m_summary->setVisible(!m_state.lines().empty());
+    m_refusal->setVisible(m_state.editable() && !m_state.lines().empty());
     refreshTexts();
     // The cashier starts at the default method's amount, selected, so typing replaces it.
     if (m_state.editable())
@@ -190,7 +195,7 @@ void RetailPayWidget::rebuildLines()
 
 void RetailPayWidget::showRefusal(bool shown)
 {
-    m_refusal->setVisible(shown);
+    m_refusal->setText(shown ? QStringLiteral("只能输入金额，最多两位小数") : QString());
 }
 
 void RetailPayWidget::refreshTexts()

@@ -26,7 +26,7 @@ public:
 
     RetailPayWidgetState &state() { return m_state; }
     QLabel *summaryLabel() const { return m_summary; }
-    // Why the last keystroke or paste into an amount was refused (hidden until one is).
+    // Why the last keystroke or paste into an amount was refused (empty until one is).
     QLabel *refusalLabel() const { return m_refusal; }
     // The amount field of a payment line; nullptr when the line is not shown.
     QLineEdit *field(int line) const;
