@@ -113,9 +113,9 @@ QCoro::Task<void> BillPrintActions::printBill(Row extra)
     const CancelToken token = m_host.pageToken();
     std::optional<Util::DebounceScope> window;
     if (isGoods()) {
-        if (!Util::debounceAllows(QStringLiteral("print")))
+        if (!Util::debounceAllows(QStringLiteral("print"), token))
             co_return;
-        window.emplace(QStringLiteral("print"));
+        window.emplace(QStringLiteral("print"), token);
     }
     QCoro::Task<Row> printing = doPrint(std::move(extra));
     const std::optional<Row> params = co_await Util::execFuture(std::move(printing));
