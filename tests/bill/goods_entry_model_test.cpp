@@ -69,6 +69,37 @@ TEST(GoodsEntryModelTest, TypedTextCommitsItsWholePart)
     EXPECT_FALSE(m.commitText("x", "S", "3"));
 }
 
+// What the panel takes as typed: a whole figure of up to nine digits, or a refusal that names why,
+// never another number made of it.
+TEST(GoodsEntryModelTest, ATypedQuantityIsReadAsItStandsOrRefused)
+{
+    struct Case {
+        const char *text;
+        bool mustPositive;
+        std::optional<qint64> value;
+        const char *refusal;
+    } cases[] = {
+        {"12", false, 12, ""},        {" 7 ", false, 7, ""},         {"007", true, 7, ""},
+        {"5.", false, 5, ""},         {"5.00", false, 5, ""},        {"", false, 0, ""},
+        {"-", false, 0, ""},          {"-3", false, -3, ""},         {"-0", true, 0, ""},
+        {"999999999", false, 999999999, ""},
+        {"2.5", false, std::nullopt, "数量只能是整数，“2.5”有小数"},
+        {".5", false, std::nullopt, "数量只能是整数，“.5”有小数"},
+        {"1e12", false, std::nullopt, "“1e12”不是数量，只能输入整数"},
+        {"abc", false, std::nullopt, "“abc”不是数量，只能输入整数"},
+        {"1,000", false, std::nullopt, "“1,000”不是数量，只能输入整数"},
+        {"1234567890123", false, std::nullopt, "数量最多9位数"},
+        {"1000000000", false, std::nullopt, "数量最多9位数"},
+        {"-3", true, std::nullopt, "数量不能小于0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const GoodsEntryModel::TypedQuantity t = GoodsEntryModel::readTyped(QString::fromUtf8(c.text), c.mustPositive);
+        EXPECT_EQ(t.value, c.value);
+        EXPECT_EQ(t.refusal, QString::fromUtf8(c.refusal));
+    }
+}
+
 TEST(GoodsEntryModelTest, FillsReachEveryPairOfTheirRowColumnOrTable)
 {
     struct Case {
