@@ -241,7 +241,7 @@ TEST_F(RecordLoadTest, ARecordAddedWhoseReadBackFailsKeepsItsFormAndRetries)
             EXPECT_EQ(f->text(), QString::fromUtf8(text));
         }
         if (c.retryInDialog) {
-            EXPECT_EQ(sandbox().requests(get).size(), 2u) << "the retry reads the record";
+            EXPECT_TRUE(waitUntil([&] { return sandbox().requests(get).size() == 2u; })) << "the retry reads the record";
         } else {
             sandbox().clearFaults();
             const size_t reads = sandbox().requests(get).size();
