@@ -374,6 +374,8 @@ public:
     // body shows it instead of "暂无数据", which would claim there are no records. A page whose
     // start can fail before any reload (a record it needs first) reports that here too.
     virtual QString loadErrorText() const { return m_loadErrorText; }
+    // What the body says when the list has no rows; a picker narrowed by its caller says by what.
+    virtual QString emptyText() const { return QStringLiteral("暂无数据"); }
     ListIndicator loadMoreIndicator() const { return m_loadMoreIndicator; }
     // The date item is "custom": the date bar shows.
     bool showsCustomDateBar() const;

@@ -107,6 +107,10 @@ TEST_F(MoneyWalkTest, SavedMoneyBillsAreDatedListedAndReopenedWhole)
         BillCommonMixin *s = page->state();
         ASSERT_TRUE(waitFor([&] { return s->editable && page->actionButton(QStringLiteral("draft")); }));
         ASSERT_TRUE(pick(page.get(), k.party, k.partyRow));
+        // The receipt's customer brings no salesman: the bound one stays.
+        if (kind == "receipt") {
+            EXPECT_EQ(rowText(s->dataItem, "salesman_id"), "1");
+        }
         ASSERT_TRUE(pick(page.get(), k.second, k.secondRow));
         QLineEdit *amount = amountField(page.get());
         amount->setFocus();

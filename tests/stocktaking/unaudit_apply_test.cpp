@@ -835,6 +835,7 @@ TEST_F(UnauditTest, ASavedRequestReadsBackWholeIsListedAndItsBillIsUnauditedOnce
     EXPECT_TRUE(footerKeys(page.get()).isEmpty());
     testsupport::saveScreenshot(page.get(), QStringLiteral("unaudit_walk_carried_out"));
     for (const auto &bill : sandbox().rows("sale_outbound"))
-        if (bill.value("code", json()) == "XS0003")
+        if (bill.value("code", json()) == "XS0003") {
             EXPECT_EQ(bill["state"], 0);
+        }
 }

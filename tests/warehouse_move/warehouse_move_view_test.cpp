@@ -668,3 +668,27 @@ TEST_F(WarehouseMoveViewTest, ACameraScanIsLookedUpWithTheOutWarehouseAsATypedCo
         ASSERT_TRUE(waitFor([&] { return page->state()->goods.totalDatas().quantity == before + 2; }));
     }
 }
+
+// 选择调出单 of a move-in whose warehouses no audited move-out joins (总仓 to 次品仓 reversed) shows no
+// rows and says what the list is narrowed by; the move-out list opened by itself keeps 暂无数据.
+TEST_F(WarehouseMoveViewTest, TheMoveOutPickerSaysWhatItIsFilteredByWhenItHasNoRows)
+{
+    struct Case {
+        const char *args;
+        const char *text;
+    };
+    const Case cases[] = {
+        {R"({"openType": 1, "selectedItems": [], "filter": {"state": 1, "for": "warehouse_movein", "out_warehouse_id": "9",
+             "in_warehouse_id": "8", "exclude_warehouse_movein_id": ""}})",
+         "暂无数据\n只列出调出仓库、调入仓库与调入单相同的已审核调出单"},
+        {R"({"filter": {"out_warehouse_id": "9"}})", "暂无数据"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        auto list = openAt<WarehouseMoveListPage>(new WarehouseMoveListPage(false), QStringLiteral("/client_warehouse_moveout_list"),
+                                                  Row::parse(c.args), 800);
+        ASSERT_TRUE(waitFor([&] { return !list->state()->isLoading() && list->shownBody() == ListPage::Body::Empty; }));
+        EXPECT_SOON_EQ(list->emptyView()->text(), QString::fromUtf8(c.text));
+        EXPECT_TRUE(list->emptyView()->isVisibleTo(list.get()));
+    }
+}

@@ -399,7 +399,7 @@ void ListPage::refresh()
     // A failed reload emptied the rows: its error, not a claim that there are none. Kept current
     // even while rows show, so a recovered page never keeps an old error behind them.
     const QString error = m_state->loadErrorText();
-    m_empty->label()->setText(error.isEmpty() ? QStringLiteral("暂无数据") : error);
+    m_empty->label()->setText(error.isEmpty() ? m_state->emptyText() : error);
     m_empty->label()->setWordWrap(true);
     m_stack->setCurrentWidget(body == Body::Empty ? static_cast<QWidget *>(m_empty)
                                                   : body == Body::Grid ? static_cast<QWidget *>(m_grid)

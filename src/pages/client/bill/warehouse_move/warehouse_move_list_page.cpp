@@ -56,6 +56,14 @@ Row WarehouseMoveListPageState::defaultDropDownHeaderItemsData() const
     return items;
 }
 
+QString WarehouseMoveListPageState::emptyText() const
+{
+    const Row &filter = rowValue(startArgs(), "filter");
+    if (m_moveIn || rowText(filter, "for") != QLatin1String("warehouse_movein"))
+        return BillListPageState::emptyText();
+    return QStringLiteral("暂无数据\n只列出调出仓库、调入仓库与调入单相同的已审核调出单");
+}
+
 QCoro::Task<void> WarehouseMoveListPageState::extraInitState()
 {
     // A user bound to a wholesale salesman sees that salesman's bills first.
