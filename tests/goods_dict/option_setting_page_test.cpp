@@ -444,7 +444,7 @@ TEST_F(OptionSettingPageTest, TheDemoGroupsShowEveryKindOfOption)
             rows += page->row(o.id) ? 1 : 0;
         }
     EXPECT_EQ(kinds, (QSet<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(rows, 25);
+    EXPECT_EQ(rows, 28); // 5 common, 6 bill (one reserved), 3 purchase receipt, 14 row colours
     EXPECT_FALSE(page->groupHeader(QStringLiteral("reserved")));
     saveScreenshot(page.get(), QStringLiteral("option_setting_demo_1000"));
 }

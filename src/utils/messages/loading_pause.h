@@ -1,8 +1,11 @@
 #pragma once
-// While a LoadingPause lives the loading indicator steps aside, its scopes still open: a dialog
-// that asks the user in the middle of a wait (a check before a save) is not covered by the
-// wait's mask, which takes every click and key. The newest scope shows again when the last
-// pause ends.
+// While a LoadingPause lives the waits open when it began step aside, their scopes still open: a
+// dialog that asks the user in the middle of a wait (a check before a save) is not covered by the
+// wait's mask, which takes every click and key. A wait that starts later shows as usual (the
+// window keeps the dialog above it, or covers the dialog whose own OK it is). The newest scope
+// shows again when the pause ends.
+#include <QtGlobal>
+
 class LoadingPause
 {
 public:
@@ -10,4 +13,7 @@ public:
     ~LoadingPause();
     LoadingPause(const LoadingPause &) = delete;
     LoadingPause &operator=(const LoadingPause &) = delete;
+
+private:
+    quint64 m_mark;
 };

@@ -6,6 +6,7 @@
 #include "utils/messages/sounds.h"
 
 #include <QStringDecoder>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,17 +18,24 @@ struct OpenScope {
     QString text;
     QString cancelText;
     std::function<void()> onCancel; // none: no way out
+    quint64 seq = 0;                // the order scopes were opened in
 };
 std::vector<OpenScope> g_scopes;
 // Whether the overlay shows a loading indicator (from a scope or from showLoading).
 bool g_loadingShown = false;
-// Open LoadingPauses: the indicator stays hidden meanwhile.
-int g_pauses = 0;
+quint64 g_lastSeq = 0;
+// Open LoadingPauses, each as the newest scope open when it began. A pause hides only the waits
+// that were open then (the dialog asks in the middle of them); a wait that starts later (a list
+// reloading beneath the question, the question's own OK) shows, and the dialog keeps its place
+// above a later wait in the window.
+std::multiset<quint64> g_pauseMarks;
+
+bool pausedScope(const OpenScope &scope) { return !g_pauseMarks.empty() && scope.seq <= *g_pauseMarks.rbegin(); }
+
+void overlayHideLoading();
 
 void overlayShowLoading(const QString &text)
 {
-    if (g_pauses > 0)
-        return;
     if (Overlay *overlay = Overlay::instance())
         overlay->showLoading(text);
     g_loadingShown = true;
@@ -35,8 +43,11 @@ void overlayShowLoading(const QString &text)
 
 void overlayShowScope(const OpenScope &scope)
 {
-    if (g_pauses > 0)
+    if (pausedScope(scope)) {
+        if (g_loadingShown)
+            overlayHideLoading();
         return;
+    }
     if (!scope.onCancel) {
         overlayShowLoading(scope.text);
         return;
@@ -255,21 +266,23 @@ int pendingLoadingCount() { return int(g_scopes.size()); }
 
 } // namespace MessageUtil
 
-LoadingPause::LoadingPause()
+LoadingPause::LoadingPause() : m_mark(g_lastSeq)
 {
-    if (g_pauses++ == 0 && g_loadingShown)
+    g_pauseMarks.insert(m_mark);
+    if (!g_scopes.empty() && pausedScope(g_scopes.back()) && g_loadingShown)
         overlayHideLoading();
 }
 
 LoadingPause::~LoadingPause()
 {
-    if (--g_pauses == 0 && !g_scopes.empty())
+    g_pauseMarks.erase(g_pauseMarks.find(m_mark));
+    if (!g_scopes.empty())
         overlayShowScope(g_scopes.back());
 }
 
 LoadingScope::LoadingScope(const QString &text)
 {
-    g_scopes.push_back({this, text, {}, {}});
+    g_scopes.push_back({this, text, {}, {}, ++g_lastSeq});
     overlayShowLoading(text);
 }
 
