@@ -249,7 +249,8 @@ public:
 
     QCoro::Task<void> reload(ReloadArgs args);
     QCoro::Task<void> reload() { return reload(ReloadArgs{}); }
-    // reload({throwError: true}) behind the loading overlay; a failure shows as a toast.
+    // reload({throwError: true}) behind the loading overlay; a failure shows as a toast, unless
+    // the view shows it in place of the rows (setErrorShownInPlace) and no rows are shown.
     QCoro::Task<bool> reloadWithOverlay(std::optional<Row> extraOrderBy = std::nullopt);
     QCoro::Task<PageApplied> loadData(LoadArgs args);
     // Starts the next page when rows remain (a scroll near the end); failures are not shown.
@@ -369,6 +370,9 @@ public:
     // body shows it instead of "暂无数据", which would claim there are no records. A page whose
     // start can fail before any reload (a record it needs first) reports that here too.
     virtual QString loadErrorText() const { return m_loadErrorText; }
+    // Set by a view that shows loadErrorText in place of the rows: a failed reload then shows no
+    // toast of its own while no rows are shown.
+    void setErrorShownInPlace(bool shown) { m_errorShownInPlace = shown; }
     ListIndicator loadMoreIndicator() const { return m_loadMoreIndicator; }
     // The date item is "custom": the date bar shows.
     bool showsCustomDateBar() const;
@@ -418,6 +422,7 @@ protected:
     void applyStateColors();
 
 private:
+    QCoro::Task<void> reloadOrTellInPlace(ReloadArgs a, bool *toldInPlace);
     QCoro::Task<void> startLoad(Row args);
     QCoro::Task<void> runNextPage(int pageNumber, quint64 generation);
     void finishLoadMoreLater();
@@ -456,6 +461,7 @@ private:
     QHash<QString, std::optional<QColor>> m_stateColors;
     ListIndicator m_refreshIndicator = ListIndicator::Idle;
     QString m_loadErrorText;
+    bool m_errorShownInPlace = false;
     ListIndicator m_loadMoreIndicator = ListIndicator::Idle;
     double m_windowWidth = 1024;
     quint64 m_reloadSerial = 0;
