@@ -26,6 +26,11 @@ TESTS=(
   "test_outbound OutboundSaveOutcomeTest.TheWaitAndWhatBecameOfTheBillAsTheScreenShowsThem"
   "test_retail   RetailSaveOutcomeTest.AnAnswerLostThenStopWaitingThenSaveAgainMakesOneSaleShownAsSaved"
   "test_report_finance FinanceCheckTest.WithoutAViewerTheExportDialogShowsWhereTheFileIsAndItsButtonsWork:FinanceCheckTest.ExportsOfOtherPartsOrAgainKeepTheirOwnFilesAndTheUserLearnsWhereEachIs"
+  "test_messages EveryDialog.*"
+  "test_shell    MainPageTest.AnEntryClickedLeavesNoOtherEntryLookingChosen"
+  "test_controls_views AppBarTest.*"
+  "test_detail   DetailViewTest.AfterSavingNoDeleteStandsWhereSaveOrCancelStoodAndEnterKeepsTheRecord"
+  "test_home     PfBossTest.ANarrowWindow*:ReportPagesTest.TheTrendCards*"
 )
 
 for n in $(seq 90 200); do [[ -e /tmp/.X$n-lock ]] || { disp=:$n; break; }; done

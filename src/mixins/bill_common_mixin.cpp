@@ -56,7 +56,7 @@ QCoro::Task<void> BillCommonMixin::doDelete()
 {
     const CancelToken token = pageToken();
     const QString question = QStringLiteral("确定要删除[") + rowText(dataItem, "code") + QStringLiteral("]吗？");
-    if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())
+    if (!(co_await DialogUtil::showRiskyConfirmDialog(question)) || token.isCancelled())
         co_return;
     Row body = Row::object();
     body["id"] = toStd(rowText(dataItem, "id"));

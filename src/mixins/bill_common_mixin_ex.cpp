@@ -736,7 +736,9 @@ void BillCommonCore::reportToList(bool deleted)
 QCoro::Task<void> BillCommonCore::confirmAndPost(QString question, QString verb, Row body, bool leaveEditing)
 {
     const CancelToken token = pageToken();
-    if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())
+    // 作废 cannot be undone: Enter leaves its question by 取消.
+    QCoro::Task<bool> asked = verb == QLatin1String("cancel") ? DialogUtil::showRiskyConfirmDialog(question) : DialogUtil::showConfirmDialog(question);
+    if (!(co_await std::move(asked)) || token.isCancelled())
         co_return;
     QCoro::Task<Row> request = post(kind().method(verb), std::move(body));
     if (!(co_await Util::execFuture(std::move(request))) || token.isCancelled())
@@ -933,7 +935,7 @@ QCoro::Task<void> BillCommonMixinEx::doDelete()
     const Util::DebounceScope window(QStringLiteral("delete"), pageToken());
     const CancelToken token = pageToken();
     const QString question = QStringLiteral("确定要删除[") + rowText(dataItem, "code") + QStringLiteral("]吗？");
-    if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())
+    if (!(co_await DialogUtil::showRiskyConfirmDialog(question)) || token.isCancelled())
         co_return;
     QCoro::Task<Row> request = post(kind().method(QStringLiteral("del")), idBody(rowText(dataItem, "id")));
     if (!(co_await Util::execFuture(std::move(request))) || token.isCancelled())

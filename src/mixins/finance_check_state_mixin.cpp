@@ -17,6 +17,7 @@
 #include "utils/theme/color_util.h"
 #include "utils/util.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -553,9 +554,15 @@ QString FinanceCheckStateMixin::exportNameSuffix(int dataType) const
     return parts.isEmpty() ? QString() : QLatin1Char('_') + parts.join(QLatin1Char('_'));
 }
 
-QString FinanceCheckStateMixin::exportFileName(const QString &serverName, const QString &suffix)
+QString FinanceCheckStateMixin::exportFileName(const QString &serverName, const QString &title, const QString &suffix)
 {
-    return safePdfName(safePdfName(serverName).chopped(4) + suffix);
+    // A server's name that is an identifier ("receivable_check_statement") names the statement
+    // for programs: the user finds the file by the statement's own name.
+    const QString base = safePdfName(serverName).chopped(4);
+    const bool internalId = std::all_of(base.cbegin(), base.cend(), [](QChar c) {
+        return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == QLatin1Char('_'));
+    });
+    return safePdfName((internalId && !title.isEmpty() ? title : base) + suffix);
 }
 
 QString FinanceCheckStateMixin::freeFileName(const QString &directory, const QString &name)
@@ -588,7 +595,7 @@ QCoro::Task<QString> FinanceCheckStateMixin::downloadDataFile(int dataType)
         overlay.reset();
         const QString url = rowText(data, "http_web_url");
         const QString directory = downloadDirectory();
-        const QString name = freeFileName(directory, exportFileName(rowText(data, "file_name"), suffix));
+        const QString name = freeFileName(directory, exportFileName(rowText(data, "file_name"), m_decl.title, suffix));
         progress = ProgressDialog::instance();
         if (progress) {
             progress->open(QStringLiteral("文件下载中..."));
@@ -630,17 +637,18 @@ QCoro::Task<void> FinanceCheckStateMixin::tellWhereTheFileIs(QString path)
         MessageUtil::showToast(QStringLiteral("已导出到：%1").arg(shown));
         co_return;
     }
-    // No program opens it here: the user learns where it is and can get there.
+    // No program opens it here: the user learns where it is and can get there. 复制路径 copies
+    // and leaves the dialog open; Escape and 关闭 only close it.
     BaseDialogOptions options;
     options.canCancel = true;
-    options.cancelText = QStringLiteral("复制路径");
+    options.cancelText = QStringLiteral("关闭");
+    options.extraText = QStringLiteral("复制路径");
+    options.onExtra = [shown] { Util::copyText(shown); };
     const bool openFolder = co_await DialogUtil::showBaseDialog(
         DialogContent::fromText(QStringLiteral("文件已导出到：\n%1\n\n本机没有能打开它的程序。").arg(shown)),
         QStringLiteral("打开所在文件夹"), QStringLiteral("导出完成"), options);
-    if (!openFolder) {
-        Util::copyText(shown);
+    if (!openFolder)
         co_return;
-    }
     if (!FileOpener::instance()->open(QFileInfo(path).absolutePath()))
         MessageUtil::showErrorMessage(QStringLiteral("无法打开文件夹：%1").arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
 }

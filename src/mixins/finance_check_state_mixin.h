@@ -151,11 +151,12 @@ public:
     // A server's name made safe: its base name with unsafe characters replaced, always ending
     // in ".pdf".
     static QString safePdfName(const QString &serverName);
-    // The name an export is kept under: the server's name and the suffix of the statement
-    // shown, made of the parties, the part exported and the period
-    // ("receivable_check_statement" + "_杭州衣尚服饰店_对账明细_20261201-20261231" + ".pdf").
+    // The name an export is kept under: the server's name (the statement's title in place of
+    // an identifier such as "receivable_check_statement") and the suffix of the statement shown, made of the
+    // parties, the part exported and the period
+    // ("客户对账单" + "_杭州衣尚服饰店_对账明细_20261201-20261231" + ".pdf").
     QString exportNameSuffix(int dataType) const;
-    static QString exportFileName(const QString &serverName, const QString &suffix);
+    static QString exportFileName(const QString &serverName, const QString &title, const QString &suffix);
     // `name`, or "name(2).pdf", "name(3).pdf" … when the folder holds a file of that name.
     static QString freeFileName(const QString &directory, const QString &name);
 

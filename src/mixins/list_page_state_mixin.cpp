@@ -421,7 +421,29 @@ QCoro::Task<bool> ListPageStateMixin::reloadWithOverlay(std::optional<Row> extra
     ReloadArgs a;
     a.throwError = true;
     a.extraOrderBy = std::move(extraOrderBy);
-    co_return co_await Util::execFuture(reload(std::move(a)));
+    bool toldInPlace = false;
+    const bool done = co_await Util::execFuture(reloadOrTellInPlace(std::move(a), &toldInPlace));
+    co_return done && !toldInPlace;
+}
+
+QCoro::Task<void> ListPageStateMixin::reloadOrTellInPlace(ReloadArgs a, bool *toldInPlace)
+{
+    QPointer<ListPageStateMixin> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await reload(std::move(a));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    // The view shows the error where the rows would be: only the sound goes with it.
+    if (self && self->m_errorShownInPlace && self->rowCount() == 0) {
+        MessageUtil::playErrorSound();
+        *toldInPlace = true;
+        co_return;
+    }
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> ListPageStateMixin::reload(ReloadArgs a)
@@ -474,7 +496,12 @@ QCoro::Task<void> ListPageStateMixin::reload(ReloadArgs a)
         self->emitChanged();
         if (a.throwError)
             std::rethrow_exception(failure);
-        MessageUtil::showErrorMessage(failure);
+        // A view that shows the error where the rows were tells it once: only the sound goes
+        // with it, no toast over the same text.
+        if (self->m_errorShownInPlace && self->rowCount() == 0)
+            MessageUtil::playErrorSound();
+        else
+            MessageUtil::showErrorMessage(failure);
         co_return;
     }
     self->m_isLoading = false;
@@ -1091,9 +1118,12 @@ QCoro::Task<void> ListPageStateMixin::rowOperation(QString gateKey, QString conf
 {
     QPointer<ListPageStateMixin> self(this);
     // One operation of a kind at a time on the page, whichever rows are asked for.
-    return m_gate.guarded(gateKey, [self, confirmText, method, body]() -> QCoro::Task<void> {
+    // A delete cannot be undone: its question is left by 取消 on Enter.
+    const bool risky = gateKey == QLatin1String("delete");
+    return m_gate.guarded(gateKey, [self, confirmText, method, body, risky]() -> QCoro::Task<void> {
         if (!confirmText.isEmpty()) {
-            const bool ok = co_await DialogUtil::showConfirmDialog(confirmText);
+            QCoro::Task<bool> question = risky ? DialogUtil::showRiskyConfirmDialog(confirmText) : DialogUtil::showConfirmDialog(confirmText);
+            const bool ok = co_await std::move(question);
             if (!ok || !self || self->m_disposed)
                 co_return;
         }

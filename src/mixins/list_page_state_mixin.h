@@ -254,7 +254,8 @@ public:
 
     QCoro::Task<void> reload(ReloadArgs args);
     QCoro::Task<void> reload() { return reload(ReloadArgs{}); }
-    // reload({throwError: true}) behind the loading overlay; a failure shows as a toast.
+    // reload({throwError: true}) behind the loading overlay; a failure shows as a toast, unless
+    // the view shows it in place of the rows (setErrorShownInPlace) and no rows are shown.
     QCoro::Task<bool> reloadWithOverlay(std::optional<Row> extraOrderBy = std::nullopt);
     QCoro::Task<PageApplied> loadData(LoadArgs args);
     // Starts the next page when rows remain (a scroll near the end); failures are not shown.
@@ -376,6 +377,9 @@ public:
     virtual QString loadErrorText() const { return m_loadErrorText; }
     // What the body says when the list has no rows; a picker narrowed by its caller says by what.
     virtual QString emptyText() const { return QStringLiteral("暂无数据"); }
+    // Set by a view that shows loadErrorText in place of the rows: a failed reload then shows no
+    // toast of its own while no rows are shown.
+    void setErrorShownInPlace(bool shown) { m_errorShownInPlace = shown; }
     ListIndicator loadMoreIndicator() const { return m_loadMoreIndicator; }
     // The date item is "custom": the date bar shows.
     bool showsCustomDateBar() const;
@@ -425,6 +429,7 @@ protected:
     void applyStateColors();
 
 private:
+    QCoro::Task<void> reloadOrTellInPlace(ReloadArgs a, bool *toldInPlace);
     QCoro::Task<void> startLoad(Row args);
     QCoro::Task<void> runNextPage(int pageNumber, quint64 generation);
     void finishLoadMoreLater();
@@ -463,6 +468,7 @@ private:
     QHash<QString, std::optional<QColor>> m_stateColors;
     ListIndicator m_refreshIndicator = ListIndicator::Idle;
     QString m_loadErrorText;
+    bool m_errorShownInPlace = false;
     ListIndicator m_loadMoreIndicator = ListIndicator::Idle;
     double m_windowWidth = 1024;
     quint64 m_reloadSerial = 0;

@@ -438,7 +438,7 @@ QString RecordPageState::deleteConfirmText() const
 QCoro::Task<void> RecordPageState::doDelete()
 {
     const PageLife self = life();
-    if (!(co_await DialogUtil::showConfirmDialog(deleteConfirmText())) || !self)
+    if (!(co_await DialogUtil::showRiskyConfirmDialog(deleteConfirmText())) || !self)
         co_return;
     const Row recordId = rowValue(data, "id");
     QCoro::Task<Row> request = post(delApiUrl(), idMap(rowText(data, "id")));

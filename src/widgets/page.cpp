@@ -19,61 +19,150 @@ namespace {
 
 // A bar too narrow for its action buttons folds the first ones into the menu of a "更多" button
 // at its end (appBarOverflow), so a narrow window is never widened by its page's actions: the bar
-// asks for room for its back arrow, a little of its title and that one button only. Buttons the
-// page marks with the property "appBarKeep" (the ones a bill is worked with) fold last.
+// asks for room for its back arrow, a little of its title, the state tag beside it and that one
+// button only. Buttons the page marks with the property "appBarKeep" (the ones a bill is worked
+// with) fold last.
+//
+// A folded button moves into a hidden holder and an empty stand-in keeps its place in the row, so
+// its own shown/hidden flag stays the page's: a button the page withdraws while it is folded
+// (hide()) stays withdrawn when the bar has room again, and one the page shows while it is folded
+// stays folded until there is room. The fitter never shows or hides a button itself.
 class ActionFitter : public QObject
 {
 public:
     ActionFitter(AppBar *bar, QToolButton *back, QLabel *title) : QObject(bar), m_bar(bar), m_back(back), m_title(title)
     {
+        m_holder = new QWidget(bar);
+        m_holder->setObjectName(QStringLiteral("appBarFolded"));
+        m_holder->hide();
         bar->installEventFilter(this);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        const bool folded = watched != m_bar && m_holder->children().contains(watched);
         if (watched == m_bar && event->type() == QEvent::Resize) {
             fit();
-        } else if (watched == m_bar && event->type() == QEvent::LayoutRequest && !m_fitting && !m_queued) {
-            // Actions added, removed, shown or hidden: fitted again once the bar has settled.
-            m_queued = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_queued = false;
-                    fit();
-                },
-                Qt::QueuedConnection);
+        } else if ((watched == m_bar && event->type() == QEvent::LayoutRequest)
+                   || (folded && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))) {
+            // Actions added, removed, shown or hidden (also while folded): fitted again once the
+            // bar has settled.
+            queueFit();
         }
         return false;
     }
 
 private:
+    struct Fold {
+        QPointer<QAbstractButton> button;
+        QPointer<QWidget> standIn;
+    };
     void fit();
+    void queueFit()
+    {
+        if (m_fitting || m_queued)
+            return;
+        m_queued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_queued = false;
+                fit();
+            },
+            Qt::QueuedConnection);
+    }
+    // The folded button a row item stands for (null for any other item).
+    QAbstractButton *foldedFor(QWidget *standIn) const
+    {
+        for (const Fold &f : m_folds)
+            if (f.standIn == standIn)
+                return f.button;
+        return nullptr;
+    }
+    void foldAway(QAbstractButton *button);
+    void bringBack(QAbstractButton *button);
 
     AppBar *m_bar;
     QToolButton *m_back;
     QLabel *m_title;
+    QWidget *m_holder;
     QToolButton *m_overflow = nullptr;
-    QList<QPointer<QAbstractButton>> m_folded;
+    QList<Fold> m_folds;
+    QList<QPointer<QAbstractButton>> m_menuOf;
     bool m_fitting = false;
     bool m_queued = false;
 };
+
+void ActionFitter::foldAway(QAbstractButton *button)
+{
+    QHBoxLayout *actions = m_bar->actionsLayout();
+    auto *standIn = new QWidget(m_bar);
+    standIn->setObjectName(QStringLiteral("appBarFoldedSlot"));
+    standIn->hide();
+    delete actions->replaceWidget(button, standIn);
+    const bool withdrawn = button->isHidden();
+    button->setParent(m_holder);
+    // Reparenting hides a widget: what the page asked for is put back (it stays out of sight in
+    // the hidden holder).
+    button->setVisible(!withdrawn);
+    button->installEventFilter(this);
+    m_folds << Fold{button, standIn};
+}
+
+void ActionFitter::bringBack(QAbstractButton *button)
+{
+    QHBoxLayout *actions = m_bar->actionsLayout();
+    for (qsizetype i = 0; i < m_folds.size(); ++i) {
+        if (m_folds[i].button != button)
+            continue;
+        QWidget *standIn = m_folds[i].standIn;
+        m_folds.removeAt(i);
+        button->removeEventFilter(this);
+        const bool withdrawn = button->isHidden();
+        if (standIn) {
+            delete actions->replaceWidget(standIn, button);
+            standIn->deleteLater();
+        } else {
+            actions->addWidget(button);
+        }
+        button->setVisible(!withdrawn);
+        // Tab reaches it where it stands in the row, not after the page's body.
+        QWidget *before = m_back;
+        for (int j = 0; j < actions->count(); ++j) {
+            QWidget *w = actions->itemAt(j)->widget();
+            if (w == button)
+                break;
+            if (w && !w->isHidden() && w->parentWidget() == m_bar)
+                before = w;
+        }
+        QWidget::setTabOrder(before, button);
+        return;
+    }
+}
 
 void ActionFitter::fit()
 {
     if (m_fitting)
         return;
     m_fitting = true;
+    // Buttons the page deleted while folded leave their stand-ins behind.
+    for (qsizetype i = m_folds.size() - 1; i >= 0; --i)
+        if (!m_folds[i].button) {
+            if (m_folds[i].standIn)
+                m_folds[i].standIn->deleteLater();
+            m_folds.removeAt(i);
+        }
     QHBoxLayout *actions = m_bar->actionsLayout();
-    // The buttons the page shows: those shown now and those folded here.
+    // The buttons the page shows, in the row's order: those in the row and those folded here.
     QList<QWidget *> wanted;
     int needed = 0;
     for (int i = 0; i < actions->count(); ++i) {
         QWidget *w = actions->itemAt(i)->widget();
         if (!w || w == m_overflow)
             continue;
-        auto *button = qobject_cast<QAbstractButton *>(w);
-        if (w->isHidden() && !(button && m_folded.contains(button)))
+        if (QAbstractButton *folded = foldedFor(w))
+            w = folded;
+        if (w->isHidden())
             continue;
         wanted << w;
         needed += w->sizeHint().width() + (wanted.size() > 1 ? actions->spacing() : 0);
@@ -88,6 +177,9 @@ void ActionFitter::fit()
                                                 : (m_title->text().isEmpty() ? nullptr : static_cast<QWidget *>(m_title));
     if (title)
         room -= std::min(title->sizeHint().width(), 96) + spacing;
+    // The state tag (已审核) is read whole.
+    if (const QLabel *tag = m_bar->tag(); tag && !tag->isHidden())
+        room -= tag->sizeHint().width() + spacing;
     QList<QPointer<QAbstractButton>> fold;
     if (needed > room) {
         if (!m_overflow) {
@@ -122,9 +214,13 @@ void ActionFitter::fit()
     // Only what changes is touched, so the next fit finds nothing to do.
     for (QWidget *w : std::as_const(wanted)) {
         auto *button = qobject_cast<QAbstractButton *>(w);
-        const bool folded = button && fold.contains(button);
-        if (w->isHidden() != folded)
-            w->setVisible(!folded);
+        if (!button)
+            continue;
+        const bool isFolded = button->parentWidget() == m_holder;
+        if (fold.contains(button) && !isFolded)
+            foldAway(button);
+        else if (!fold.contains(button) && isFolded)
+            bringBack(button);
     }
     if (m_overflow) {
         if (m_overflow->isHidden() != fold.isEmpty())
@@ -134,7 +230,7 @@ void ActionFitter::fit()
             actions->addWidget(m_overflow);
         }
     }
-    if (fold != m_folded && m_overflow) {
+    if (fold != m_menuOf && m_overflow) {
         QMenu *menu = m_overflow->menu();
         menu->clear();
         for (const QPointer<QAbstractButton> &button : std::as_const(fold)) {
@@ -155,7 +251,7 @@ void ActionFitter::fit()
             }
         }
     }
-    m_folded = fold;
+    m_menuOf = fold;
     m_fitting = false;
 }
 

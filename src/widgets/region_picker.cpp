@@ -1,5 +1,7 @@
 #include "widgets/region_picker.h"
 
+#include "widgets/theme_widgets.h"
+
 #include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +22,8 @@ RegionPickerDialog::RegionPickerDialog(const QString &code, QWidget *parent) : Q
     for (int i = 0; i < 3; ++i) {
         m_lists[i] = new QListWidget(this);
         m_lists[i]->setObjectName(QString::fromLatin1(names[i]));
-        m_lists[i]->setMinimumWidth(130);
+        // Three lists side by side fit a phone-narrow window (420).
+        m_lists[i]->setMinimumWidth(90);
         row->addWidget(m_lists[i], 1);
     }
     column->addLayout(row, 1);
@@ -34,7 +37,8 @@ RegionPickerDialog::RegionPickerDialog(const QString &code, QWidget *parent) : Q
     column->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    resize(480, 420);
+    // Never wider or taller than the window it opens over.
+    resize(ThemeWidgets::dialogSize(parent, QSize(480, 420)));
 
     std::array<int, 3> path{0, 0, 0};
     if (auto found = RegionData::pathOf(code))

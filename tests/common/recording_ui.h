@@ -117,6 +117,8 @@ public:
         QString okText;
         QString cancelText;
         bool barrierDismissible = false;
+        bool cancelIsDefault = false; // Enter takes 取消 (a question that cannot be undone)
+        QString extraText;            // base dialogs: the button that acts and leaves it open
         InputDialogOptions input; // input dialogs
         Rows items;               // release notes, batch-input items, check items (as given)
         std::vector<Row> okValues; // what each OK handed to the dialog's OK action
@@ -150,6 +152,8 @@ public:
         Call c = open(QStringLiteral("base"), content.text, title, okText);
         c.cancelText = options.canCancel ? options.cancelText : QString();
         c.barrierDismissible = options.barrierDismissible;
+        c.cancelIsDefault = options.canCancel && options.cancelIsDefault;
+        c.extraText = options.extraText;
         co_return record(std::move(c), next().ok);
     }
     QCoro::Task<bool> showTextDialog(QString text, TextDialogOptions options) override
@@ -168,6 +172,13 @@ public:
     {
         Call c = open(QStringLiteral("confirm"), text, QStringLiteral("提示信息"), QStringLiteral("确定"));
         c.cancelText = QStringLiteral("取消");
+        co_return record(std::move(c), next().ok);
+    }
+    QCoro::Task<bool> showRiskyConfirmDialog(QString text) override
+    {
+        Call c = open(QStringLiteral("confirm"), text, QStringLiteral("提示信息"), QStringLiteral("确定"));
+        c.cancelText = QStringLiteral("取消");
+        c.cancelIsDefault = true;
         co_return record(std::move(c), next().ok);
     }
     QCoro::Task<bool> showPrivacyPolicyDialog(std::function<QCoro::Task<void>(QString link)> openLink) override

@@ -86,6 +86,14 @@ TEST_F(ReturnViewTest, PayWaysShowWhatIsDueAndPaidAndTheRestIsPaidOut)
     EXPECT_EQ(draft->paidLabel()->text(), "本单实退：91.25");
     EXPECT_EQ(draft->paidField()->text(), "91.25");
     EXPECT_EQ(rowDecimal(draft->state()->dataItem, "paid_money").toString(), "91.25");
+    // A click on a pay way's name puts the cursor in its field.
+    draft->activateWindow();
+    for (QLineEdit *input : {draft->payWayInput(0), draft->payWayInput(1)}) {
+        auto *label = draft->findChild<QLabel *>(QStringLiteral("payLabel_%1").arg(input == second ? 1 : 0));
+        ASSERT_NE(label, nullptr);
+        QTest::mouseClick(label, Qt::LeftButton);
+        EXPECT_TRUE(input->hasFocus()) << label->text().toStdString();
+    }
 }
 
 // A phone's new notice leaves an empty salesman empty: the user's own id is no salesman.

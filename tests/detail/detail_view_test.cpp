@@ -101,7 +101,7 @@ TEST_F(DetailViewTest, BrandEditByTypingAndSaving)
     auto *state = new TestBrandState;
     auto page = openPage(state, "1", 900);
     ASSERT_TRUE(waitFor([&] { return field(page.get(), "名称") && field(page.get(), "名称")->text() == "岚曜"; }));
-    EXPECT_EQ(page->actionKeys(), QStringList({"add", "edit", "delete"}));
+    EXPECT_EQ(page->actionKeys(), QStringList({"delete", "add", "edit"}));
     EXPECT_EQ(page->title(), "品牌详情");
     EXPECT_FALSE(page->stateSwitch()->isEnabled());
     // Page-defined record pages show icon buttons at every width.
@@ -139,6 +139,40 @@ TEST_F(DetailViewTest, BrandEditByTypingAndSaving)
     EXPECT_EQ(field(page.get(), "名称")->text(), "Lanyao 2");
 }
 
+// A person double-clicks 保存 (or clicks 取消 twice): the saved record's actions take the bar's
+// places, and neither click may land on 删除; its question, asked anyway, is left by Enter.
+TEST_F(DetailViewTest, AfterSavingNoDeleteStandsWhereSaveOrCancelStoodAndEnterKeepsTheRecord)
+{
+    for (int width : {420, 900}) {
+        SCOPED_TRACE(width);
+        auto page = openPage(new TestBrandState, "1", width);
+        ASSERT_TRUE(waitFor([&] { return page->actionButton("edit") != nullptr; }));
+        click(page.get(), "edit");
+        ASSERT_TRUE(waitFor([&] { return page->actionButton("save") != nullptr; }));
+        QApplication::processEvents();
+        QList<QPoint> spots;
+        for (const char *key : {"save", "cancel"}) {
+            QAbstractButton *b = page->actionButton(key);
+            spots << b->mapTo(page.get(), b->rect().center());
+        }
+        click(page.get(), "save");
+        ASSERT_TRUE(waitFor([&] { return page->actionButton("edit") != nullptr; }));
+        testsupport::spin(30);
+        QAbstractButton *del = page->actionButton("delete");
+        ASSERT_NE(del, nullptr);
+        ASSERT_TRUE(del->isVisible());
+        const QRect delRect(del->mapTo(page.get(), QPoint(0, 0)), del->size());
+        for (const QPoint &spot : spots)
+            EXPECT_FALSE(delRect.contains(spot)) << "删除 stands under the pointer at " << spot.x() << "," << spot.y();
+        dialogs.clear();
+        click(page.get(), "delete");
+        ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty(); }));
+        EXPECT_EQ(dialogs.calls()[0].text, "确定要删除[岚曜]吗？");
+        EXPECT_TRUE(dialogs.calls()[0].cancelIsDefault) << "Enter deletes the record";
+        EXPECT_TRUE(sandbox().requests("brand.del").empty());
+    }
+}
+
 TEST_F(DetailViewTest, BackGuardOnTheView)
 {
     auto *state = new TestBrandState;
@@ -172,7 +206,7 @@ TEST_F(DetailViewTest, NarrowWindowShowsIconButtons)
     auto page = openPage(state, "1", 600);
     ASSERT_TRUE(waitFor([&] { return field(page.get(), "日期") && !field(page.get(), "日期")->text().isEmpty(); }));
     // The actions come with the rights, which may arrive after the record.
-    ASSERT_TRUE(waitFor([&] { return page->actionKeys() == QStringList({"add", "edit", "delete", "audit"}); }))
+    ASSERT_TRUE(waitFor([&] { return page->actionKeys() == QStringList({"delete", "add", "edit", "audit"}); }))
         << page->actionKeys().join(',').toStdString();
     EXPECT_TRUE(page->actionButton("audit")->text().isEmpty());
     EXPECT_FALSE(page->actionButton("audit")->icon().isNull());

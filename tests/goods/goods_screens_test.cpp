@@ -87,7 +87,7 @@ TEST_F(GoodsTest, GoodsRecordViewOffersItsActionsAndBottomBar)
     ASSERT_TRUE(waitFor([&] {
         return detail->actionKeys().contains(QStringLiteral("edit")) && !state->getFieldValue(QStringLiteral("name")).isEmpty();
     }));
-    EXPECT_EQ(detail->actionKeys(), (QStringList{"copy", "add", "edit", "delete"}));
+    EXPECT_EQ(detail->actionKeys(), (QStringList{"delete", "copy", "add", "edit"}));
     // Editing: the chip editors show their hints and the bottom bar goes.
     QTest::mouseClick(static_cast<QWidget *>(detail->actionButton(QStringLiteral("edit"))), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return detail->actionKeys().contains(QStringLiteral("save")); }));

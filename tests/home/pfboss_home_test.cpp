@@ -8,6 +8,7 @@
 
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <functional>
 
 using testsupport::runTask;
@@ -128,4 +129,37 @@ TEST_F(PfBossTest, IntervalHeaderFilterAndTargets)
     EXPECT_EQ(ranged["begin_date"], "2024-05-01");
     EXPECT_EQ(ranged["end_date"], "2024-05-31");
     EXPECT_EQ(page.dateText(), "2024.05.01 - 2024.05.31");
+}
+
+// At 420 px the filter row wraps rather than widen the window once long names are picked, and the
+// settings button is the icon font's gear, not a text glyph the fonts may lack.
+TEST_F(PfBossTest, ANarrowWindowKeepsItsWidthWithLongFilterNamesAndTheGearIsAnIcon)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *page = new PfBossHomePage;
+    layout->addWidget(page);
+    window.resize(420, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *gear = page->findChild<QToolButton *>("pfbossSetting");
+    ASSERT_NE(gear, nullptr);
+    EXPECT_TRUE(gear->text().isEmpty()) << gear->text().toStdString();
+    EXPECT_FALSE(gear->icon().isNull());
+    EXPECT_EQ(gear->toolTip(), "设置");
+    for (int i = 0; i < 3; ++i) {
+        nav.scriptResult(Row::parse(R"({"id": "c1", "name": "杭州市上城区衣尚服饰旗舰店"})"));
+        runTask(page->tapFilter(i));
+    }
+    spin(50);
+    EXPECT_LE(window.minimumSizeHint().width(), 420) << "the page asks for a wider window";
+    EXPECT_EQ(window.width(), 420);
+    const QWidget *strip = page->findChild<QWidget *>("pfbossFilters");
+    ASSERT_NE(strip, nullptr);
+    for (QToolButton *b : strip->findChildren<QToolButton *>()) {
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_TRUE(strip->rect().contains(b->geometry())) << b->objectName().toStdString() << " is cut at the edge";
+    }
+    saveScreenshot(&window, "pfboss_home_long_filters_420");
 }

@@ -7,11 +7,15 @@
 #include "pages/main/main_page.h"
 #include "pages/no_found_page.h"
 #include "widgets/cards/card_widget.h"
+#include "utils/chart/chart_layout.h"
 #include "widgets/cards/dashboard_cards.h"
+#include "widgets/chart/chart_canvas.h"
+#include "widgets/chart/common_flchart.h"
 
 #include <QLabel>
 #include <QToolButton>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 using testsupport::runTask;
@@ -101,4 +105,37 @@ TEST_F(ReportPagesTest, FailedFirstLoadShowsTextAndATapRetriesOnTheHomeOnly)
     QTest::mouseClick(home.errorLabel(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return home.apps().size() == 5; }));
     EXPECT_EQ(home.cards().size(), 3);
+}
+
+// The 统计 tab's trend cards show their day labels whole, the first and the last included: each
+// shown label lies in what the screen shows of its chart (the card's box cut nothing off).
+TEST_F(ReportPagesTest, TheTrendCardsDayLabelsAreReadWhole)
+{
+    for (int width : {420, 900}) {
+        SCOPED_TRACE(width);
+        ReportHomePage page;
+        page.resize(width, 900);
+        page.show();
+        QList<LineChartCard *> trends;
+        ASSERT_TRUE(waitUntil([&] {
+            trends = page.findChildren<LineChartCard *>();
+            return trends.size() == 2 && std::all_of(trends.cbegin(), trends.cend(), [](LineChartCard *c) { return c->chart() && !c->rows().empty(); });
+        }));
+        spin(100);
+        for (LineChartCard *card : trends) {
+            chart::ChartCanvas *canvas = card->chart()->canvas();
+            const QRect seen = canvas->visibleRegion().boundingRect();
+            QStringList days;
+            for (const chart::AxisLabel &label : canvas->chartLayout().bottom) {
+                if (!label.shown || label.text.isEmpty())
+                    continue;
+                days << label.text;
+                EXPECT_TRUE(QRectF(seen).contains(label.box))
+                    << label.text.toStdString() << " is cut: " << label.box.y() << "+" << label.box.height() << " of " << seen.bottom();
+            }
+            EXPECT_EQ(days.value(0), rowText(card->rows().front(), "name")) << days.join(' ').toStdString();
+            EXPECT_EQ(days.value(days.size() - 1), rowText(card->rows().back(), "name")) << days.join(' ').toStdString();
+        }
+        saveScreenshot(&page, QStringLiteral("report_home_trends_%1").arg(width));
+    }
 }

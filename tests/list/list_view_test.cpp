@@ -682,3 +682,38 @@ TEST_F(ListViewTest, TheFilterPageEditsDatesAndReturnsItsValues)
               R"({"code":"TB02","warehouse_id":"2","warehouse_name":"二号仓","customer_name":"",)"
               R"("created_begin":"2024-03-08","created_end":""})");
 }
+
+// The tenant server is down when the list opens, then again after it came back: the list says so
+// once (in its body, where the rows would be; no toast over the same text) and keeps its actions.
+TEST_F(ListViewTest, WithTheServerDownTheListShowsItsErrorOnceAndKeepsItsActions)
+{
+    sandbox().setDown(sandbox::Server::Client, true);
+    auto page = open(QSize(500, 700));
+    ASSERT_TRUE(waitFor([&] { return !page->state()->loadErrorText().isEmpty(); }));
+    settle(page.get());
+    const QString error = page->state()->loadErrorText();
+    EXPECT_EQ(page->shownBody(), ListPage::Body::Empty);
+    EXPECT_EQ(page->emptyView()->text(), error);
+    EXPECT_FALSE(ui.overlay.toasts().contains(error)) << "the error is told twice: " << ui.overlay.toasts().join('|').toStdString();
+    EXPECT_TRUE(page->refreshButton()->isVisible());
+    saveScreenshot(page.get(), "list_server_down");
+    // Up again, 刷新 shows the rows, no error, and 新增.
+    sandbox().setDown(sandbox::Server::Client, false);
+    QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page->state()->loadErrorText().isEmpty() && page->shownBody() != ListPage::Body::Empty; }));
+    ASSERT_TRUE(waitFor([&] { return page->addButton()->isVisible(); }));
+    // Down once more: told once again, in the body or, while rows still show, as a toast; 新增
+    // and 刷新 stay.
+    settle(page.get());
+    ASSERT_TRUE(waitFor([&] { return page->refreshButton()->isEnabled(); }));
+    ui.overlay.clear();
+    sandbox().setDown(sandbox::Server::Client, true);
+    QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !page->state()->loadErrorText().isEmpty(); }));
+    settle(page.get());
+    const QString again = page->state()->loadErrorText();
+    const bool inBody = page->shownBody() == ListPage::Body::Empty && page->emptyView()->text() == again;
+    EXPECT_EQ(ui.overlay.toasts().count(again), inBody ? 0 : 1) << ui.overlay.toasts().join('|').toStdString();
+    EXPECT_TRUE(page->addButton()->isVisible()) << "新增 went with the server";
+    EXPECT_TRUE(page->refreshButton()->isVisible());
+}

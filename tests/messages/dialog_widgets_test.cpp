@@ -159,6 +159,23 @@ TEST_F(WidgetDialogTest, ConfirmAnswersOnlyItsButtons)
     EXPECT_FALSE(runTask(std::move(third)));
 }
 
+// A delete's question: Enter, pressed in haste, keeps the record; the first focus is on 取消.
+TEST_F(WidgetDialogTest, AQuestionThatCannotBeUndoneIsLeftByEnter)
+{
+    auto task = DialogUtil::showRiskyConfirmDialog(QStringLiteral("确定要删除[A1]吗？"));
+    ASSERT_NE(sheet(), nullptr);
+    spin(10);
+    EXPECT_TRUE(sheet()->cancelButton()->isDefault());
+    EXPECT_FALSE(sheet()->okButton()->isDefault());
+    EXPECT_EQ(QApplication::focusWidget(), sheet()->cancelButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(runTask(std::move(task)));
+    // 确定 still answers when clicked.
+    auto again = DialogUtil::showRiskyConfirmDialog(QStringLiteral("确定要删除[A1]吗？"));
+    click(sheet()->okButton());
+    EXPECT_TRUE(runTask(std::move(again)));
+}
+
 // A question whose 确定 is the risky answer (save over differences) is left by 取消: Enter from
 // anywhere in the dialog and the first focus take it; the OK button still answers when clicked.
 TEST_F(WidgetDialogTest, AQuestionCanBeLeftByCancelOnEnter)
@@ -309,23 +326,50 @@ TEST_F(WidgetDialogTest, InputCancelAndItsOwnButtonTexts)
     EXPECT_FALSE(called);
 }
 
-TEST_F(WidgetDialogTest, ChangePasswordHidesTheTextPostsItsDigestAndClosesWhateverTheOutcome)
+TEST_F(WidgetDialogTest, ChangePasswordAsksTwiceHidesTheTextAndSendsOnlyWhenBothAgree)
 {
     HttpUtil::setTenantBaseUrl(QStringLiteral("http://127.0.0.1:9/")); // nothing listens there
     auto task = DialogUtil::showChangePasswordDialog();
-    auto *edit = sheet()->panel()->findChild<QLineEdit *>();
-    ASSERT_NE(edit, nullptr);
     EXPECT_EQ(sheet()->titleLabel()->text(), QStringLiteral("修改密码"));
-    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
-    QTest::keyClicks(edit, QStringLiteral("s3cret!"));
-    EXPECT_EQ(edit->displayText().contains(QStringLiteral("s3cret")), false);
+    QList<QLineEdit *> edits = sheet()->panel()->findChildren<QLineEdit *>();
+    ASSERT_EQ(edits.size(), 2);
+    // Each field has its label, and a click on a label puts the cursor in its field.
+    QStringList labels;
+    for (QLineEdit *edit : edits) {
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+        QLabel *label = nullptr;
+        for (QLabel *l : sheet()->panel()->findChildren<QLabel *>())
+            if (l->buddy() == edit)
+                label = l;
+        ASSERT_NE(label, nullptr);
+        labels << label->text();
+        QTest::mouseClick(label, Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), edit) << label->text().toStdString();
+    }
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("新密码"), QStringLiteral("确认新密码")}));
+    EXPECT_TRUE(dialogcheck::showsWhole(sheet()));
+    edits[0]->setFocus();
+    QTest::keyClicks(edits[0], QStringLiteral("s3cret!"));
+    EXPECT_EQ(edits[0]->displayText().contains(QStringLiteral("s3cret")), false);
+    // Enter in the first field goes on to the second.
+    QTest::keyClick(edits[0], Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), edits[1]);
+    QTest::keyClicks(edits[1], QStringLiteral("s3cret?"));
     saveScreenshot(&host, QStringLiteral("dialog_change_password"));
     click(sheet()->okButton());
-    // The request fails (nothing listens): the failure is a toast and the dialog still closes.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return overlay->isToastVisible(); }));
+    EXPECT_EQ(overlay->toastText(), QStringLiteral("两次输入的密码不一致"));
+    spin(50);
+    ASSERT_NE(sheet(), nullptr) << "a mismatch closed the dialog";
+    // Corrected, it is sent: the request fails (nothing listens), the failure is a toast and the
+    // dialog still closes.
+    edits[1]->clear();
+    QTest::keyClicks(edits[1], QStringLiteral("s3cret!"));
+    QTest::keyClick(edits[1], Qt::Key_Return);
     EXPECT_TRUE(runTask(std::move(task)));
     EXPECT_EQ(sheet(), nullptr);
     EXPECT_TRUE(overlay->isToastVisible());
-    EXPECT_FALSE(overlay->toastText().isEmpty());
+    EXPECT_NE(overlay->toastText(), QStringLiteral("两次输入的密码不一致"));
     EXPECT_FALSE(overlay->isLoadingVisible()) << "the password change runs without the loading indicator";
 }
 

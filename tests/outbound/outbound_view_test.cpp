@@ -156,6 +156,14 @@ TEST_F(OutboundViewTest, PayWayInputsTypeFillAndRunInTabOrder)
     p->payWayInput(count - 1)->setText(QString());
     QTest::mouseDClick(p->payWayLabel(count - 1), Qt::LeftButton);
     EXPECT_EQ(p->payWayInput(count - 1)->text(), "");
+
+    // A click on a pay way's name puts the cursor in its field.
+    p->activateWindow();
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(p->payWayLabel(i)->text().toStdString());
+        QTest::mouseClick(p->payWayLabel(i), Qt::LeftButton);
+        EXPECT_TRUE(p->payWayInput(i)->hasFocus());
+    }
 }
 
 TEST_F(OutboundViewTest, CreditStripWhileEditingAndRestReceiptUnderAnAuditedBill)

@@ -122,7 +122,8 @@ TEST_F(PrintPagesTest, SettingsOfOneNameAreToldApartAndTheIconsSayWhatTheyDo)
             EXPECT_TRUE(row->textWidget()->text().isEmpty()) << row->textWidget()->text().toStdString();
         }
     }
-    EXPECT_EQ(receipts, (QStringList{QStringLiteral("customer_receipt"), QStringLiteral("receipt")}));
+    // Told apart in the screen's words, never by the internal ids.
+    EXPECT_EQ(receipts, (QStringList{QStringLiteral("客户收款"), QStringLiteral("收款")}));
 
     auto editor = open<PrintSettingDetailPage>(QStringLiteral("/client_print_setting_detail"), Row::parse(R"({"id": "receipt", "title": "收款单"})"));
     struct Tip {

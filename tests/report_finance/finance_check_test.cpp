@@ -100,6 +100,28 @@ TEST(FinanceCheckDates, SavedNamesAreSafePdfNames)
     EXPECT_EQ(FinanceCheckStateMixin::safePdfName(".."), "download.pdf");
 }
 
+// A statement's file is named in the screen's words: the statement's title in place of a name
+// that is an identifier of programs; any other name of the server's is kept, made safe.
+TEST(FinanceCheckDates, ExportedFilesAreNamedByTheStatementsTitle)
+{
+    const QString suffix = QStringLiteral("_杭州衣尚服饰店_对账明细_20261201-20261231");
+    struct Case {
+        const char *server;
+        const char *title;
+        const char *file;
+    } cases[] = {
+        {"receivable_check_statement.pdf", "客户对账单", "客户对账单_杭州衣尚服饰店_对账明细_20261201-20261231.pdf"},
+        {"payable_check_statement", "供应商对账单", "供应商对账单_杭州衣尚服饰店_对账明细_20261201-20261231.pdf"},
+        {"对账单2026.pdf", "客户对账单", "对账单2026_杭州衣尚服饰店_对账明细_20261201-20261231.pdf"},
+        {"../../evil name?.txt", "客户对账单", "evil name_.txt_杭州衣尚服饰店_对账明细_20261201-20261231.pdf"},
+        {"receivable_check_statement.pdf", "", "receivable_check_statement_杭州衣尚服饰店_对账明细_20261201-20261231.pdf"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FinanceCheckStateMixin::exportFileName(QString::fromUtf8(c.server), QString::fromUtf8(c.title), suffix),
+                  QString::fromUtf8(c.file))
+            << c.server;
+}
+
 // ---------------------------------------------------------------- pages on the sandbox
 
 namespace {
@@ -611,13 +633,13 @@ TEST_F(FinanceCheckTest, ExportsOfOtherPartsOrAgainKeepTheirOwnFilesAndTheUserLe
 
     struct Step {
         int entry;       // the menu entry clicked
-        bool openFolder; // the answer: 打开所在文件夹, else 复制路径
+        bool openFolder; // the answer: 打开所在文件夹, else 关闭
         QString file;    // the file it is kept in
     };
     const std::vector<Step> steps = {
-        {0, true, "receivable_check_statement_杭州衣尚服饰店_对账单据_20240501-20240531.pdf"},
-        {1, false, "receivable_check_statement_杭州衣尚服饰店_对账明细_20240501-20240531.pdf"},
-        {1, true, "receivable_check_statement_杭州衣尚服饰店_对账明细_20240501-20240531(2).pdf"},
+        {0, true, "客户对账单_杭州衣尚服饰店_对账单据_20240501-20240531.pdf"},
+        {1, false, "客户对账单_杭州衣尚服饰店_对账明细_20240501-20240531.pdf"},
+        {1, true, "客户对账单_杭州衣尚服饰店_对账明细_20240501-20240531(2).pdf"},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.file.toStdString());
@@ -642,12 +664,14 @@ TEST_F(FinanceCheckTest, ExportsOfOtherPartsOrAgainKeepTheirOwnFilesAndTheUserLe
         const auto &dialog = ui.dialogs.calls().back();
         EXPECT_TRUE(dialog.text.contains(path)) << dialog.text.toStdString();
         EXPECT_EQ(dialog.okText, "打开所在文件夹");
-        EXPECT_EQ(dialog.cancelText, "复制路径");
+        EXPECT_EQ(dialog.cancelText, "关闭");
+        EXPECT_EQ(dialog.extraText, "复制路径");
         if (step.openFolder) {
             EXPECT_EQ(opener.tried.value(1), QFileInfo(path).absolutePath());
         } else {
-            ASSERT_TRUE(testsupport::waitUntil([&] { return QGuiApplication::clipboard()->text() == path; }));
-            EXPECT_TRUE(ui.overlay.toasts().contains("复制成功"));
+            // Closing copies nothing and opens nothing.
+            EXPECT_EQ(opener.tried.size(), 1);
+            EXPECT_FALSE(ui.overlay.toasts().contains("复制成功"));
         }
     }
     // Three exports, three files: none replaced another.
@@ -871,18 +895,29 @@ TEST_F(FinanceCheckTest, WithoutAViewerTheExportDialogShowsWhereTheFileIsAndItsB
     DialogSheet *sheet = sheets.topSheet();
     EXPECT_TRUE(dialogcheck::showsWhole(sheet));
     const QString path = QDir::toNativeSeparators(
-        QDir(m_dir.path()).filePath("receivable_check_statement_杭州衣尚服饰店_对账明细_20240501-20240531.pdf"));
+        QDir(m_dir.path()).filePath("客户对账单_杭州衣尚服饰店_对账明细_20240501-20240531.pdf"));
     QStringList texts;
     for (QLabel *l : sheet->findChildren<QLabel *>())
         texts << l->text();
     EXPECT_TRUE(texts.join(QLatin1Char('|')).contains(path)) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(sheet->okButton()->text(), "打开所在文件夹");
-    EXPECT_EQ(sheet->cancelButton()->text(), "复制路径");
+    EXPECT_EQ(sheet->cancelButton()->text(), "关闭");
+    ASSERT_NE(sheet->extraButton(), nullptr);
+    EXPECT_EQ(sheet->extraButton()->text(), "复制路径");
     testsupport::spin(100);
     testsupport::saveScreenshot(page, QStringLiteral("statement_export_where_the_file_is"));
-    QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+    // 复制路径 copies and leaves the dialog open; Escape then closes it and copies nothing more.
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::mouseClick(sheet->extraButton(), Qt::LeftButton);
     ASSERT_TRUE(testsupport::waitUntil([&] { return QGuiApplication::clipboard()->text() == path; }));
+    testsupport::spin(50);
+    ASSERT_EQ(sheets.topSheet(), sheet) << "复制路径 closed the dialog";
+    QGuiApplication::clipboard()->setText(QStringLiteral("after"));
+    QTest::keyClick(sheet, Qt::Key_Escape);
     ASSERT_TRUE(testsupport::waitUntil([&] { return sheets.topSheet() == nullptr; }));
+    testsupport::spin(50);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("after")) << "Escape copied the path";
+    EXPECT_TRUE(opener.tried.size() == 1) << "Escape opened the folder";
 
     // Again, and 打开所在文件夹 opens the folder the file is in.
     Tasks::detach(page->state()->downloadDataFile(1));

@@ -11,6 +11,7 @@
 #include "widgets/messages/widget_dialogs.h"
 #include "widgets/page.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -105,6 +106,16 @@ TEST_F(RetailPayDialogTest, ASplitPaymentIsTakenAndSavedOnceTheDialogShownWhole)
         ASSERT_TRUE(title.startsWith(QStringLiteral("结算金额")));
         const Decimal amount = *Decimal::parse(QStringView(title).mid(4));
         EXPECT_EQ(pay->field(0)->text(), title.mid(4));
+        // A click on a pay way's name puts the cursor in its field.
+        for (int i : {2, 1, 0}) {
+            QLabel *label = nullptr;
+            for (QLabel *l : pay->findChildren<QLabel *>())
+                if (l->buddy() == pay->field(i))
+                    label = l;
+            ASSERT_NE(label, nullptr) << i;
+            uitest::click(label);
+            EXPECT_TRUE(pay->field(i)->hasFocus()) << label->text().toStdString();
+        }
         uitest::click(pay->field(1));
         QTest::keyClicks(pay->field(1), QStringLiteral("10"));
         uitest::click(pay->field(2));

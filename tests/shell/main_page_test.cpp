@@ -71,6 +71,29 @@ TEST_F(MainPageTest, BottomBarShowsFiveEntriesAndSwitchesTabs)
     EXPECT_EQ(page->currentTabPage(), report);
 }
 
+// The user came from the sign-in by keyboard, so 首页 holds the focus; then she clicks the other
+// entries: only the chosen one looks chosen, 首页 keeps no focus highlight.
+TEST_F(MainPageTest, AnEntryClickedLeavesNoOtherEntryLookingChosen)
+{
+    MainPage *page = openMain(420);
+    ASSERT_NE(page, nullptr);
+    page->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page->window()));
+    page->bottomBar()->button(0)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(page->bottomBar()->button(0)->hasFocus());
+    for (int entry : {3, 1, 4, 0}) {
+        SCOPED_TRACE(entry);
+        tapEntry(page, entry);
+        ASSERT_TRUE(waitUntil([&] { return page->bottomBar()->currentIndex() == entry; }));
+        for (int i = 0; i < 5; ++i) {
+            if (i != entry) {
+                EXPECT_FALSE(page->bottomBar()->button(i)->hasFocus()) << "entry " << i << " keeps the focus look";
+            }
+        }
+    }
+    testsupport::saveScreenshot(page->window(), QStringLiteral("main_bottom_bar_after_clicks_420"));
+}
+
 TEST_F(MainPageTest, SwipeReportsItsPageAndSelectsTheMatchingEntry)
 {
     MainController c;

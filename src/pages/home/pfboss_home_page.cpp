@@ -9,6 +9,7 @@
 #include "utils/platform/url_launcher.h"
 #include "utils/session/local_store.h"
 #include "utils/theme/color_util.h"
+#include "widgets/controls/control_support.h"
 #include "widgets/list/list_date_pickers.h"
 #include "widgets/tab_host.h"
 #include "widgets/wrap_layout.h"
@@ -50,11 +51,19 @@ PfBossHomePage::PfBossHomePage(QWidget *parent) : Page(parent)
     m_date->setAutoRaise(true);
     connect(m_date, &QToolButton::clicked, this, [this] { selectDateRange(); });
     appBar()->addActionWidget(m_date);
-    auto *gear = appBar()->addTextAction(QStringLiteral("⚙"), QStringLiteral("pfbossSetting"));
+    // The icon font's gear: a text glyph may be missing from the fonts a computer has.
+    auto *gear = new QToolButton(appBar());
+    gear->setObjectName(QStringLiteral("pfbossSetting"));
+    gear->setToolTip(QStringLiteral("设置"));
+    gear->setAccessibleName(QStringLiteral("设置"));
+    gear->setAutoRaise(true);
+    gear->setCursor(Qt::PointingHandCursor);
+    ctl::watchTheme(gear, [gear] { gear->setIcon(ctl::icon(QStringLiteral("settings"), ctl::onSurfaceColor(), 22)); });
+    appBar()->addActionWidget(gear);
     connect(gear, &QToolButton::clicked, this, [this] { showSetting(); });
     m_strip = new QWidget(this);
     m_strip->setObjectName(QStringLiteral("pfbossFilters"));
-    m_strip->setFixedHeight(36);
+    m_strip->setMinimumHeight(36);
     bodyLayout()->addWidget(m_strip);
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
@@ -208,17 +217,19 @@ void PfBossHomePage::rebuild()
 {
     m_date->setText(dateText());
     if (!m_strip->layout()) {
-        auto *strip = new QHBoxLayout(m_strip);
-        strip->setContentsMargins(10, 0, 10, 0);
+        // The filters wrap into a second row rather than widen a narrow window once a long
+        // name is picked.
+        auto *strip = new WrapLayout(m_strip, 4, 0);
+        strip->setContentsMargins(10, 2, 10, 2);
         for (int i = 0; i < m_filters.size(); ++i) {
             auto *b = new QToolButton(m_strip);
             b->setObjectName(QStringLiteral("filter_") + m_filters[i].id);
             b->setAutoRaise(true);
             b->setMaximumWidth(130);
+            b->setMinimumHeight(32);
             connect(b, &QToolButton::clicked, this, [this, i] { tapFilter(i); });
             strip->addWidget(b);
         }
-        strip->addStretch(1);
     }
     for (const PfBossFilterItem &f : m_filters)
         if (auto *b = m_strip->findChild<QToolButton *>(QStringLiteral("filter_") + f.id))

@@ -54,6 +54,9 @@ MainBottomBar::MainBottomBar(const QList<MainNavItem> &items, QWidget *parent) :
         b->setIconSize(QSize(kIconBox, kIconBox));
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         b->setMinimumHeight(52);
+        // A click takes the keyboard focus too: an entry reached by Tab before (from the sign-in,
+        // 首页) keeps no focus look beside the entry chosen by the mouse.
+        b->setFocusPolicy(Qt::StrongFocus);
         connect(b, &QToolButton::clicked, this, [this, i] { Q_EMIT tapped(i); });
         row->addWidget(b);
         m_buttons.append(b);

@@ -226,7 +226,7 @@ QCoro::Task<void> SettingPage::logoff()
         co_return;
     }
     const QString question = QStringLiteral("注销会删除账号信息，下次登录需要重新注册，确认要注销账号？");
-    if (!co_await DialogUtil::showConfirmDialog(question))
+    if (!co_await DialogUtil::showRiskyConfirmDialog(question))
         co_return;
     Row body = Row::object();
     body["account_bind_id"] = toStd(bindId);

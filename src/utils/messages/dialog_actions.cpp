@@ -137,6 +137,10 @@ QCoro::Task<bool> showChangePasswordDialog()
     options.keyboardType = KeyboardType::VisiblePassword;
     // A new password is never shown in clear on the screen.
     options.obscureText = true;
+    // Typed twice, so a slip of the finger never sets a password nobody knows.
+    options.label = QStringLiteral("新密码");
+    options.repeatLabel = QStringLiteral("确认新密码");
+    options.mismatchText = QStringLiteral("两次输入的密码不一致");
     return showInputDialog(QString(), &changePassword, QStringLiteral("修改密码"), std::move(options));
 }
 

@@ -60,6 +60,13 @@ QCoro::Task<bool> showConfirmDialog(QString text)
     return noDialog();
 }
 
+QCoro::Task<bool> showRiskyConfirmDialog(QString text)
+{
+    if (Dialogs *d = Dialogs::instance())
+        return d->showRiskyConfirmDialog(std::move(text));
+    return noDialog();
+}
+
 QCoro::Task<bool> showPrivacyPolicyDialog()
 {
     if (Dialogs *d = Dialogs::instance())

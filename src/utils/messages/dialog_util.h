@@ -18,6 +18,8 @@ QCoro::Task<bool> showBaseDialog(DialogContent content, QString okText, QString 
 QCoro::Task<bool> showTextDialog(QString text, TextDialogOptions options = {});
 QCoro::Task<bool> showOnlyTextDialog(QString text);
 QCoro::Task<bool> showConfirmDialog(QString text);
+// A question whose 确定 cannot be undone (a delete): 取消 is its default button.
+QCoro::Task<bool> showRiskyConfirmDialog(QString text);
 // "同意" yields true. The two links open "/markdown" over the dialog (openPolicyDocument).
 QCoro::Task<bool> showPrivacyPolicyDialog();
 QCoro::Task<bool> showInputDialog(QString initialText, TextOkAction onOk, QString title,

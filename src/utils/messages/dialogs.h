@@ -31,6 +31,10 @@ struct BaseDialogOptions {
     QString cancelText = QStringLiteral("取消");
     std::optional<QMargins> contentPadding;
     std::optional<QMargins> titlePadding;
+    // A button at the card's left that runs `onExtra` and leaves the dialog open (复制路径), so
+    // Escape and 取消 only ever close it.
+    QString extraText;
+    std::function<void()> onExtra;
 };
 
 struct TextDialogOptions {
@@ -46,6 +50,11 @@ struct InputDialogOptions {
     KeyboardType keyboardType = KeyboardType::Text;
     QString okText = QStringLiteral("确定");
     bool obscureText = false; // the typed text is shown as dots (passwords)
+    QString label;            // the field's label (none when empty)
+    // With a label: a second field of that label, to type the text once more; OK goes on only
+    // when both hold the same text, else `mismatchText` is shown and the dialog stays open.
+    QString repeatLabel;
+    QString mismatchText;
 };
 
 // The OK action of a dialog: the dialog closes with true only when it completes with true; the
@@ -72,6 +81,9 @@ public:
     virtual QCoro::Task<bool> showOnlyTextDialog(QString text) = 0;
     // "提示信息" with "取消" and "确定"; a click outside does not close it.
     virtual QCoro::Task<bool> showConfirmDialog(QString text) = 0;
+    // The same for a question whose 确定 cannot be undone (删除, 作废): Enter and the first focus
+    // take 取消, so a key pressed in haste keeps the record.
+    virtual QCoro::Task<bool> showRiskyConfirmDialog(QString text) { return showConfirmDialog(std::move(text)); }
     // "用户协议与隐私政策" with "不同意" and "同意"; a click on a link calls `openLink` with "terms" or
     // "privacy" and the dialog waits, hidden, until that completes (a document page opened over it).
     virtual QCoro::Task<bool> showPrivacyPolicyDialog(std::function<QCoro::Task<void>(QString link)> openLink) = 0;

@@ -1,5 +1,6 @@
 #include "widgets/bill/retail_pay_widget.h"
 
+#include "widgets/controls/label_focus.h"
 #include "mixins/record_page_state.h"
 #include "utils/http/http_util.h"
 #include "utils/messages/dialog_util.h"
@@ -176,6 +177,7 @@ void RetailPayWidget::rebuildLines()
         // Enter confirms from any amount, as the dialog's default button does.
         connect(edit, &QLineEdit::returnPressed, this, [this] { RecordPageState::start(confirm()); });
         h->addWidget(edit, 1);
+        ctl::focusFieldOnLabelClick(label, edit);
         m_fields[i] = edit;
         m_linesLayout->addWidget(row);
     }

@@ -561,7 +561,13 @@ QWidget *LineChartCard::buildFigures()
     m_chart = new CommonFlChart(QString(), std::move(rows), chartConfig(), this);
     m_chart->setObjectName(QStringLiteral("trendChart"));
     m_chart->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_chart->setMinimumHeight(int(m_height - 28));
+    // The card as a whole is `height` tall: the chart takes what its title row and the card's
+    // margins leave, so a box of that height (the 统计 tab's) never cuts off the day labels under
+    // the plot.
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    const int spacing = layout() ? std::max(0, layout()->spacing()) : 0;
+    const int titleHeight = titleRow() ? titleRow()->sizeHint().height() : 28;
+    m_chart->setMinimumHeight(std::max(80, int(m_height) - margins.top() - margins.bottom() - spacing - titleHeight));
     return m_chart;
 }
 

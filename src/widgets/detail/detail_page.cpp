@@ -10,6 +10,8 @@
 
 #include "mixins/simple_detail_page_state_mixin.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -152,7 +154,11 @@ void DetailPage::rebuildActions()
     m_actionButtons.deleteAll();
     m_lastMobile = Util::isMobileSize(width());
     const QColor color = palette().color(QPalette::ButtonText);
-    for (const RecordPageState::Action &a : m_state->actions()) {
+    // 删除 stands first, away from the bar's end: after 保存 the actions of the saved record take
+    // the place of 取消 and 保存, and a second click on 保存 must not land on a delete.
+    QList<RecordPageState::Action> actions = m_state->actions();
+    std::stable_partition(actions.begin(), actions.end(), [](const RecordPageState::Action &a) { return a.key == QLatin1String("delete"); });
+    for (const RecordPageState::Action &a : std::as_const(actions)) {
         QToolButton *b = nullptr;
         if (m_lastMobile || !m_state->captionsWhenWide()) {
             b = new QToolButton(appBar());

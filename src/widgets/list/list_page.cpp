@@ -200,6 +200,8 @@ ListPage::ListPage(ListPageStateMixin *state, QWidget *parent) : Page(parent), m
 {
     setObjectName(QStringLiteral("listPage"));
     m_state->setParent(this);
+    // The empty body shows a failed load's error (refreshBody).
+    m_state->setErrorShownInPlace(true);
     // A scanned text shows in the search bar; the state runs the search itself.
     connect(m_state, &ListPageStateMixin::scanShown, this, [this](const QString &text, int itemIndex) {
         if (auto *bar = m_searchBar ? m_searchBar->findChild<CommonInputBar *>() : nullptr) {

@@ -91,7 +91,7 @@ DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content) : Q
     column->setSpacing(0);
 
     const bool hasTitle = desc.alwaysShowTitle || !desc.title.isEmpty();
-    const bool hasButtons = !desc.okText.isEmpty() || !desc.cancelText.isEmpty();
+    const bool hasButtons = !desc.okText.isEmpty() || !desc.cancelText.isEmpty() || !desc.extraText.isEmpty();
     if (hasTitle) {
         m_title = new QLabel(desc.title, m_panel);
         m_title->setTextFormat(Qt::PlainText);
@@ -118,8 +118,21 @@ DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content) : Q
         auto *row = new QHBoxLayout;
         row->setContentsMargins(desc.actionsPadding.value_or(QMargins(12, 4, 12, 12)));
         row->setSpacing(8);
-        row->addStretch(1);
         const QString style = buttonStyle(palette().color(QPalette::Highlight));
+        if (!desc.extraText.isEmpty()) {
+            m_extra = new QPushButton(desc.extraText, m_panel);
+            m_extra->setObjectName(QStringLiteral("dialogExtra"));
+            m_extra->setStyleSheet(style);
+            m_extra->setCursor(Qt::PointingHandCursor);
+            // A push button of a dialog is pressed by Enter only when it has the focus.
+            m_extra->setAutoDefault(false);
+            connect(m_extra, &QPushButton::clicked, this, [this] {
+                if (!m_busy && m_setup.onExtra)
+                    m_setup.onExtra();
+            });
+            row->addWidget(m_extra);
+        }
+        row->addStretch(1);
         if (!desc.cancelText.isEmpty()) {
             m_cancel = new QPushButton(desc.cancelText, m_panel);
             m_cancel->setStyleSheet(style);
@@ -190,6 +203,8 @@ void DialogSheet::setBusy(bool busy)
         m_ok->setEnabled(!busy);
     if (m_cancel)
         m_cancel->setEnabled(!busy);
+    if (m_extra)
+        m_extra->setEnabled(!busy);
 }
 
 void DialogSheet::finish()

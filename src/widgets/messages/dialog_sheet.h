@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <coroutine>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -29,6 +30,9 @@ public:
         int minContentWidth = 0;
         // Enter and the first focus go to the cancel button instead of OK (when both are shown).
         bool cancelIsDefault = false;
+        // A button at the left of the row that runs `onExtra` and leaves the dialog open.
+        QString extraText;
+        std::function<void()> onExtra;
         // The card's size (0: as its content asks), each kept within the window.
         int panelWidth = 0;
         int panelHeight = 0;
@@ -82,6 +86,7 @@ public:
     QLabel *titleLabel() const { return m_title; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *extraButton() const { return m_extra; }
     bool barrierDismissible() const { return m_setup.barrierDismissible; }
 
 protected:
@@ -104,6 +109,7 @@ private:
     QLabel *m_title = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
+    QPushButton *m_extra = nullptr;
     QPointer<QWidget> m_initialFocus;
     QPointer<QWidget> m_focusBefore;
     AnswerAwaiter *m_waiter = nullptr;

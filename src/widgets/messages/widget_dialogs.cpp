@@ -3,12 +3,14 @@
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/session_util.h"
+#include "widgets/controls/label_focus.h"
 #include "widgets/controls/line_edit_binding.h"
 #include "widgets/messages/dialog_sheet.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,6 +184,17 @@ protected:
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
 };
 
+// The OK of an input dialog: a text typed twice goes on only when both agree. Arguments by
+// value: the coroutine outlives the lambda that starts it.
+QCoro::Task<bool> repeatedOk(TextOkAction onOk, QString text, std::optional<QString> again, QString mismatch)
+{
+    if (again && *again != text) {
+        MessageUtil::showToast(mismatch);
+        co_return false;
+    }
+    co_return co_await onOk(text);
+}
+
 } // namespace
 
 WidgetDialogs::WidgetDialogs(QWidget *host) : QObject(host), m_host(host) {}
@@ -236,6 +249,8 @@ QCoro::Task<bool> WidgetDialogs::showBaseDialog(DialogContent content, QString o
     desc.titlePadding = options.titlePadding;
     desc.contentPadding = options.contentPadding;
     desc.actionsPadding = options.actionsPadding;
+    desc.extraText = options.extraText;
+    desc.onExtra = options.onExtra;
     co_return co_await runSheet(new DialogSheet(host, desc, view));
 }
 
@@ -260,6 +275,14 @@ QCoro::Task<bool> WidgetDialogs::showConfirmDialog(QString text)
     BaseDialogOptions options;
     options.canCancel = true;
     options.cancelText = QStringLiteral("取消");
+    return showBaseDialog(DialogContent::fromText(std::move(text)), QStringLiteral("确定"), QStringLiteral("提示信息"), options);
+}
+
+QCoro::Task<bool> WidgetDialogs::showRiskyConfirmDialog(QString text)
+{
+    BaseDialogOptions options;
+    options.canCancel = true;
+    options.cancelIsDefault = true;
     return showBaseDialog(DialogContent::fromText(std::move(text)), QStringLiteral("确定"), QStringLiteral("提示信息"), options);
 }
 
@@ -301,32 +324,63 @@ QCoro::Task<bool> WidgetDialogs::showInputDialog(QString initialText, TextOkActi
     QWidget *host = hostWindow();
     if (!host)
         co_return false;
-    auto *edit = new QLineEdit;
-    edit->setText(initialText);
-    edit->selectAll();
-    edit->setMinimumWidth(220);
-    if (options.obscureText)
-        edit->setEchoMode(QLineEdit::Password);
-    LineEditBinding::applyKeyboardType(edit, options.keyboardType);
-    if (!options.inputFormatters.isEmpty())
-        new LineEditBinding(edit, nullptr, nullptr, options.inputFormatters);
+    auto field = [&options](const QString &text) {
+        auto *edit = new QLineEdit;
+        edit->setText(text);
+        edit->selectAll();
+        edit->setMinimumWidth(220);
+        if (options.obscureText)
+            edit->setEchoMode(QLineEdit::Password);
+        LineEditBinding::applyKeyboardType(edit, options.keyboardType);
+        if (!options.inputFormatters.isEmpty())
+            new LineEditBinding(edit, nullptr, nullptr, options.inputFormatters);
+        return edit;
+    };
+    QLineEdit *edit = field(initialText);
+    QLineEdit *repeat = nullptr;
+    QWidget *content = edit;
+    if (!options.label.isEmpty()) {
+        // Labelled fields: a click on a label puts the cursor in its field.
+        content = new QWidget;
+        auto *form = new QFormLayout(content);
+        form->setContentsMargins(0, 0, 0, 0);
+        form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+        auto addRow = [content, form](const QString &text, QLineEdit *e) {
+            e->setParent(content);
+            auto *label = new QLabel(text, content);
+            ctl::focusFieldOnLabelClick(label, e);
+            form->addRow(label, e);
+        };
+        addRow(options.label, edit);
+        if (!options.repeatLabel.isEmpty()) {
+            repeat = field(QString());
+            repeat->setObjectName(QStringLiteral("repeatField"));
+            addRow(options.repeatLabel, repeat);
+        }
+    }
     DialogSheet::Setup desc;
     desc.title = title;
     desc.alwaysShowTitle = true;
     desc.okText = options.okText;
     desc.cancelText = options.cancelText;
     desc.barrierDismissible = options.barrierDismissible;
-    auto *sheet = new DialogSheet(host, desc, edit);
+    auto *sheet = new DialogSheet(host, desc, content);
     sheet->setInitialFocus(edit);
     QPointer<DialogSheet> guard(sheet);
-    connect(edit, &QLineEdit::returnPressed, sheet, [guard] {
+    // Enter in the first of two fields goes on to the second; in the last it answers OK.
+    QLineEdit *last = repeat ? repeat : edit;
+    if (repeat)
+        connect(edit, &QLineEdit::returnPressed, repeat, [repeat] { repeat->setFocus(Qt::TabFocusReason); });
+    connect(last, &QLineEdit::returnPressed, sheet, [guard] {
         if (guard)
             guard->deliver({AnswerKind::Ok, {}});
     });
-    QPointer<QLineEdit> field(edit);
     std::function<QCoro::Task<bool>()> ok;
     if (onOk)
-        ok = [onOk, field] { return onOk(field ? field->text() : QString()); };
+        ok = [onOk, text = QPointer<QLineEdit>(edit), again = QPointer<QLineEdit>(repeat), mismatch = options.mismatchText] {
+            return repeatedOk(onOk, text ? text->text() : QString(), again ? std::optional<QString>(again->text()) : std::nullopt,
+                              mismatch);
+        };
     co_return co_await runSheet(sheet, std::move(ok));
 }
 
@@ -529,7 +583,9 @@ QCoro::Task<bool> WidgetDialogs::showMultiCheckListDialog(Rows &items, RowsOkAct
     scroll->setWidget(content);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
-    scroll->setMinimumHeight(std::min(content->sizeHint().height(), std::max(120, host->height() / 2)));
+    // The rows take the room the window has beside the card's title and buttons: the list
+    // scrolls only where the window is too low for it.
+    scroll->setMinimumHeight(std::min(content->sizeHint().height(), std::max(120, host->height() - 220)));
     DialogSheet::Setup desc;
     desc.okText = QStringLiteral("确定");
     desc.cancelText = QStringLiteral("取消");

@@ -24,6 +24,7 @@ public:
     QCoro::Task<bool> showTextDialog(QString text, TextDialogOptions options) override;
     QCoro::Task<bool> showOnlyTextDialog(QString text) override;
     QCoro::Task<bool> showConfirmDialog(QString text) override;
+    QCoro::Task<bool> showRiskyConfirmDialog(QString text) override;
     QCoro::Task<bool> showPrivacyPolicyDialog(std::function<QCoro::Task<void>(QString link)> openLink) override;
     QCoro::Task<bool> showInputDialog(QString initialText, TextOkAction onOk, QString title,
                                       InputDialogOptions options) override;

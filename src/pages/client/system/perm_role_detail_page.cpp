@@ -315,7 +315,7 @@ QCoro::Task<void> PermRoleDetailController::doDelete()
     if (m_busy)
         co_return;
     QPointer<PermRoleDetailController> self(this);
-    const bool ok = co_await DialogUtil::showConfirmDialog(QStringLiteral("确定要删除[") + m_role.name + QStringLiteral("]吗？"));
+    const bool ok = co_await DialogUtil::showRiskyConfirmDialog(QStringLiteral("确定要删除[") + m_role.name + QStringLiteral("]吗？"));
     if (!ok || !self || self->m_busy)
         co_return;
     m_busy = true;

@@ -1,5 +1,6 @@
 #include "pages/client/bill/sale_inbound_return/return_detail_view.h"
 
+#include "widgets/controls/label_focus.h"
 #include "mixins/record_page_state.h"
 #include "pages/client/bill/sale_inbound_return/sale_inbound_return_detail_page.h"
 #include "utils/text/number_input_limit.h"
@@ -242,6 +243,7 @@ void ReturnDetailPage::refreshMoney()
             connect(input, &QLineEdit::textEdited, this, [this, i](const QString &text) { m_return->setPayWayText(i, text); });
             m_payGrid->addWidget(label, i / columns, (i % columns) * 2);
             m_payGrid->addWidget(input, i / columns, (i % columns) * 2 + 1);
+            ctl::focusFieldOnLabelClick(label, input);
             // Tab runs through the pay ways in list order.
             if (previous)
                 setTabOrder(previous, input);

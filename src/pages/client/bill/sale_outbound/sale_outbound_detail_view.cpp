@@ -1,5 +1,6 @@
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
 
+#include "widgets/controls/label_focus.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "mixins/record_page_state.h"
 #include "utils/session/option_util.h"
@@ -130,6 +131,7 @@ void SaleOutboundDetailPage::refreshMoney()
             const int col = (i % columns) * 2;
             m_payGrid->addWidget(label, row, col);
             m_payGrid->addWidget(input, row, col + 1);
+            ctl::focusFieldOnLabelClick(label, input);
             // Tab runs through the pay ways in list order.
             if (previous)
                 setTabOrder(previous, input);

@@ -201,6 +201,34 @@ QCoro::Task<void> PrintSettingPage::load(bool firstLoad)
     showRows(list);
 }
 
+namespace {
+
+// What tells two settings of one name apart, in the words of the screen: the bill kind's id read
+// word by word ("customer_receipt": 客户收款); an id of other words is the n-th of its name.
+QString settingKindText(const QString &id, int nth)
+{
+    static const QHash<QString, QString> words = {
+        {QStringLiteral("customer"), QStringLiteral("客户")},  {QStringLiteral("supplier"), QStringLiteral("供应商")},
+        {QStringLiteral("company"), QStringLiteral("公司")},   {QStringLiteral("shop"), QStringLiteral("店铺")},
+        {QStringLiteral("warehouse"), QStringLiteral("仓库")}, {QStringLiteral("sale"), QStringLiteral("销售")},
+        {QStringLiteral("purchase"), QStringLiteral("采购")},  {QStringLiteral("receipt"), QStringLiteral("收款")},
+        {QStringLiteral("payment"), QStringLiteral("付款")},   {QStringLiteral("outbound"), QStringLiteral("出货")},
+        {QStringLiteral("inbound"), QStringLiteral("收货")},   {QStringLiteral("return"), QStringLiteral("退货")},
+        {QStringLiteral("order"), QStringLiteral("订货")},     {QStringLiteral("fee"), QStringLiteral("费用")},
+        {QStringLiteral("multipay"), QStringLiteral("多支付")}, {QStringLiteral("retailsale"), QStringLiteral("零售")},
+    };
+    QString text;
+    for (const QString &word : id.split(QLatin1Char('_'), Qt::SkipEmptyParts)) {
+        const auto it = words.constFind(word);
+        if (it == words.cend())
+            return QStringLiteral("第%1项").arg(nth);
+        text += *it;
+    }
+    return text.isEmpty() ? QStringLiteral("第%1项").arg(nth) : text;
+}
+
+} // namespace
+
 void PrintSettingPage::showRows(const Row &list)
 {
     while (QLayoutItem *item = m_listLayout->takeAt(0)) {
@@ -212,6 +240,7 @@ void PrintSettingPage::showRows(const Row &list)
     auto *card = new DividedCard(m_scroll->widget());
     // Settings of one name (a company's and a shop's receipt, say) are told apart by their ids.
     QHash<QString, int> named;
+    QHash<QString, int> seen;
     if (list.is_array())
         for (const Row &r : list)
             ++named[rowText(r, "name")];
@@ -220,7 +249,7 @@ void PrintSettingPage::showRows(const Row &list)
             ListTileModel m;
             m.label = rowText(r, "name");
             if (named.value(m.label) > 1)
-                m.text = rowText(r, "id");
+                m.text = settingKindText(rowText(r, "id"), ++seen[m.label]);
             const Row row = r;
             m.onTap = [row] {
                 Row args = Row::object();
