@@ -244,3 +244,46 @@ TEST_F(DemoTourTest, EveryDemoGoodsLaysOutSizesAcross)
         EXPECT_EQ(titles.join(QLatin1Char(' ')).toStdString(), codes.join(QLatin1Char(' ')).toStdString());
     }
 }
+
+// A saved bill of the demo trousers that carry 29-32 of their group 28-33 reopens with its sizes
+// under the group's columns: 29 under the second, 32 under the fifth, the columns titled with the
+// whole group; a new line of a goods with the whole group joins the same columns.
+TEST_F(DemoTourTest, ASavedBillOfAGoodsWithPartOfItsGroupLaysItsSizesUnderTheGroupsColumns)
+{
+    selectAccount();
+    ApiPostArgs save;
+    save.data = Row::parse(R"({"appkey": "corvane", "fields": ["customer_id", "warehouse_id", "bill_date", "detail"],
+        "data": {"customer_id": "1", "warehouse_id": "1", "bill_date": "2026-12-18", "detail": [{"goods_id": "5", "price": 149,
+        "detail": [{"color_id": "1", "size_id": "29", "quantity": 1}, {"color_id": "1", "size_id": "32", "quantity": 2}]}]}})");
+    const Row saved = testsupport::runTask(HttpUtil::apiClientPost(QStringLiteral("sale_outbound.add"), std::move(save)));
+    ApiPostArgs get;
+    get.data = Row::object();
+    get.data["id"] = saved["id"];
+    const Row bill = testsupport::runTask(HttpUtil::apiClientPost(QStringLiteral("sale_outbound.get"), std::move(get)));
+    GoodsLines lines;
+    lines.loadRecord(bill);
+    ASSERT_EQ(lines.sizeCount(), 6);
+    Rows colorRows = BillGoodsGrid::detailHSizeDatas(lines);
+    ASSERT_EQ(colorRows.size(), 1u);
+    EXPECT_EQ(rowValue(colorRows[0], "size_quantity_list").dump(), "[0,1,0,0,2,0]");
+    auto titles = [&] {
+        QStringList out;
+        for (const Row &c : BillGoodsGrid::hSizeGridColumns(lines.sizeCount(), GoodsGridSettings{}, BillGoodsGrid::validSizes(lines)))
+            if (rowText(c, "field").startsWith(QLatin1String("-size-")))
+                out << rowText(c, "title");
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    EXPECT_EQ(titles(), "28 29 30 31 32 33");
+
+    // The straight-leg jeans (all of 28-33) added: 28 goes to the first column.
+    ApiPostArgs goods;
+    goods.data = Row::object();
+    goods.data["id"] = "4";
+    Row entry = testsupport::runTask(HttpUtil::apiClientPost(QStringLiteral("goods.get"), std::move(goods)));
+    entry["detail"] = Row::parse(R"([{"color_id": "1", "color_name": "黑色", "size_id": "28", "quantity": 3}])");
+    lines.put(QStringLiteral("4"), entry);
+    colorRows = BillGoodsGrid::detailHSizeDatas(lines);
+    ASSERT_EQ(colorRows.size(), 2u);
+    EXPECT_EQ(rowValue(colorRows[1], "size_quantity_list").dump(), "[3,0,0,0,0,0]");
+    EXPECT_EQ(titles(), "28 29 30 31 32 33");
+}

@@ -158,9 +158,27 @@ protected:
             return false;
         }
         field->setFocus();
+        const QString before = fieldText(field);
         QTest::keyClicks(field, QStringLiteral("x"));
+        typed = field;
+        typedText = fieldText(field);
+        EXPECT_EQ(typedText.size(), before.size() + 1) << "the typing did not reach the field";
         return true;
     }
+
+    // What a text field holds.
+    static QString fieldText(QWidget *field)
+    {
+        if (auto *e = qobject_cast<QLineEdit *>(field))
+            return e->text();
+        if (auto *e = qobject_cast<QPlainTextEdit *>(field))
+            return e->toPlainText();
+        return {};
+    }
+
+    // The field the edit typed into and what it held then (none for a bill edited from the start).
+    QPointer<QWidget> typed;
+    QString typedText;
 
     // Which page the stack shows.
     QWidget *shownPage() const { return app->findChild<QStackedWidget *>()->currentWidget(); }
@@ -185,10 +203,20 @@ TEST_F(WindowCloseTest, AnEditedBillOrRecordOfEveryFamilyAsksBeforeTheWindowClos
         ASSERT_TRUE(waitUntil([&] { return ui->dialogs.calls().size() == before + 1; })) << "nothing was asked";
         EXPECT_EQ(ui->dialogs.calls().back().kind, "confirm");
         EXPECT_EQ(ui->dialogs.calls().back().text, QString::fromUtf8(f.question));
-        testsupport::spin(50);
+        // A yes closes the window from the event loop: with the events the answer posted
+        // delivered, a no leaves the window, on the page, still editing what was typed.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         EXPECT_TRUE(app->isVisible()) << "the window closed although the user said no";
         EXPECT_EQ(app->currentPage(), page);
-        EXPECT_TRUE(pageEditing(page) || f.edit == Edit::ClickEdit);
+        if (f.edit == Edit::None) {
+            EXPECT_TRUE(pageEditing(page));
+        } else {
+            // The typed text is still there, in a field that still takes typing.
+            ASSERT_TRUE(typed);
+            EXPECT_EQ(fieldText(typed).toStdString(), typedText.toStdString());
+            EXPECT_EQ(editableField(page, QString::fromUtf8(f.field)), typed.data()) << "the field is no longer editable";
+        }
 
         ui->dialogs.script(DialogAnswer::okay());
         app->close();

@@ -57,6 +57,16 @@ struct RoundTripKind {
     // T-shirt and a white S printed one.
     QStringList barcodes = {QStringLiteral("6900000000011"), QStringLiteral("6900000000011"),
                             QStringLiteral("6900000000012"), QStringLiteral("6900000000021")};
+    // What the test states the bill holds, worked out by hand from the demo data rather than read
+    // from the page: the names the header fields show ("key=name", in `parties` order), the
+    // price of LY25001 and of LY25002 at the kind's price type, and the totals line (4 pieces,
+    // 3 x the first price + the second).
+    QStringList shows = {};
+    QString price1 = {};
+    QString price2 = {};
+    QString totals = {};
+    // The remark typed on the new bill, where the kind's editor has a remark field.
+    QString remark = QStringLiteral("round trip 7");
 
     QString editorRoute() const { return QStringLiteral("/client_") + kind + QStringLiteral("_detail"); }
     QString listRoute() const { return QStringLiteral("/client_") + kind + QStringLiteral("_list"); }
@@ -175,8 +185,17 @@ protected:
             ASSERT_TRUE(waitFor([&] { return pieces(page.get()) == i + 1 && !page->state()->goods.barcodeBusy(); }))
                 << k.barcodes[i].toStdString() << " " << overlay.toasts().join(QLatin1Char(',')).toStdString();
         }
+        const bool remarked = typeRemark(page.get(), k.remark);
         const ShownBill entered = shown(page.get(), k);
         ASSERT_EQ(entered.lines.size(), 3) << entered.lines.join(QLatin1Char('|')).toStdString();
+        // What was entered is what the test states: the parties picked, each line at the kind's
+        // price, the totals.
+        const QStringList stated = statedLines(k);
+        EXPECT_EQ(entered.parties.join(QLatin1Char('|')).toStdString(), k.shows.join(QLatin1Char('|')).toStdString());
+        EXPECT_EQ(entered.lines.join(QLatin1Char('|')).toStdString(), stated.join(QLatin1Char('|')).toStdString());
+        EXPECT_EQ(entered.totals.toStdString(), k.totals.toStdString());
+        const QString billDate = rowText(page->state()->dataItem, "bill_date").left(10);
+        EXPECT_EQ(billDate, QDate::currentDate().toString(Qt::ISODate));
         // The grid (or the cards of a kind that shows cards) shows every piece read, in the form
         // the kind opens with.
         EXPECT_TRUE(waitFor([&] { return shownPieces(page.get()) == 4; }))
@@ -246,7 +265,6 @@ protected:
         const QString cardText = shownText(list->card(at));
         const QString firstParty = entered.parties.value(0).section(QLatin1Char('='), 1);
         EXPECT_TRUE(cardText.contains(firstParty)) << cardText.toStdString() << " / " << firstParty.toStdString();
-        testsupport::spin(50);
         QTest::mouseClick(list->card(at), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
         ASSERT_EQ(nav.calls().back().route, k.editorRoute());
@@ -256,13 +274,18 @@ protected:
         // Reopened: the same parties, lines, sizes, quantities and totals.
         page = openEditor(k, openArgs);
         ASSERT_TRUE(waitFor([&] { return !page->state()->loading && rowText(page->state()->dataItem, "code") == code; }));
-        testsupport::spin(50);
+        // The header has redrawn with the bill once it shows the stated parties.
+        EXPECT_TRUE(waitFor([&] { return shown(page.get(), k).parties == k.shows; }))
+            << shown(page.get(), k).parties.join(QLatin1Char('|')).toStdString();
         const ShownBill reopened = shown(page.get(), k);
-        EXPECT_EQ(reopened.parties.join(QLatin1Char('|')).toStdString(), entered.parties.join(QLatin1Char('|')).toStdString());
-        EXPECT_EQ(reopened.lines.join(QLatin1Char('|')).toStdString(), entered.lines.join(QLatin1Char('|')).toStdString());
+        EXPECT_EQ(reopened.lines.join(QLatin1Char('|')).toStdString(), stated.join(QLatin1Char('|')).toStdString());
         // The figures; the amount's name follows the grid shown (吊牌额 one row per size on a count,
         // which turns to sizes across a moment after it opens).
-        EXPECT_EQ(figuresOf(reopened.totals), figuresOf(entered.totals));
+        EXPECT_EQ(figuresOf(reopened.totals), figuresOf(k.totals));
+        EXPECT_EQ(rowText(page->state()->dataItem, "bill_date").left(10), billDate);
+        if (remarked) {
+            EXPECT_EQ(rowText(page->state()->dataItem, "remark"), k.remark);
+        }
         EXPECT_TRUE(waitFor([&] { return shownPieces(page.get()) == 4; })) << shownPieces(page.get());
         testsupport::saveScreenshot(page.get(), QStringLiteral("round_trip_") + k.editorRoute().mid(1));
 
@@ -281,8 +304,9 @@ protected:
         receipt.resize(600, 900);
         receipt.show();
         receipt.onReady();
-        ASSERT_TRUE(waitFor([&] { return receipt.previewData().contains("widget"); })) << overlay.toasts().join(QLatin1Char(',')).toStdString();
-        testsupport::spin(30);
+        ASSERT_TRUE(waitFor([&] { return receipt.previewData().contains("widget") && receipt.captureArea()
+                                              && !receipt.captureArea()->findChildren<viewtree::TextView *>().isEmpty(); }))
+            << overlay.toasts().join(QLatin1Char(',')).toStdString();
         QStringList texts;
         for (const auto *t : receipt.captureArea()->findChildren<viewtree::TextView *>())
             texts << t->text();
@@ -291,7 +315,33 @@ protected:
         for (const char *expected : {"LY25001 圆领纯棉T恤  黑色/M", "LY25001 圆领纯棉T恤  白色/L", "LY25002 宽松印花T恤  白色/S"})
             EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << " in " << all.toStdString();
         EXPECT_TRUE(texts.contains(QStringLiteral("合计数量: 4"))) << all.toStdString();
+        // The black M pair at the stated price, and the bill's amount.
+        const QString pair = QStringLiteral("    2 x %1 = %2").arg(k.price1, QString::number(2 * k.price1.toDouble(), 'f', 2));
+        EXPECT_TRUE(texts.contains(pair)) << pair.toStdString() << " in " << all.toStdString();
+        const QString amount = QString::number(3 * k.price1.toDouble() + k.price2.toDouble(), 'f', 2);
+        EXPECT_TRUE(texts.contains(QStringLiteral("合计金额: ") + amount)) << amount.toStdString() << " in " << all.toStdString();
         testsupport::saveScreenshot(&receipt, QStringLiteral("round_trip_receipt_") + k.editorRoute().mid(1));
+    }
+
+    // The lines the test states: two black M and a white L round-neck T-shirt at the first price,
+    // a white S printed one at the second.
+    static QStringList statedLines(const RoundTripKind &k)
+    {
+        return {QStringLiteral("LY25001 圆领纯棉T恤 黑色/M x2 @") + k.price1, QStringLiteral("LY25001 圆领纯棉T恤 白色/L x1 @") + k.price1,
+                QStringLiteral("LY25002 宽松印花T恤 白色/S x1 @") + k.price2};
+    }
+
+    // Types the remark into the bill's remark field as a user does; false when the editor shows
+    // none that takes typing.
+    static bool typeRemark(BillGoodsEditorPage *page, const QString &remark)
+    {
+        page->rebuildNow();
+        QLineEdit *input = page->remarkInput();
+        if (!input || !input->isVisible() || input->isReadOnly() || remark.isEmpty())
+            return false;
+        input->setFocus();
+        QTest::keyClicks(input, remark);
+        return waitFor([&] { return rowText(page->state()->dataItem, "remark") == remark; });
     }
 
     QString dialogTexts() const

@@ -175,7 +175,7 @@ TEST_F(NoticeLayoutTest, TheFieldsStandInThreeRowsAndTheStatusRowUnderTheGrid)
     EXPECT_LT(tools->mapTo(page.get(), QPoint(0, 0)).y(), warehouse.top());
     EXPECT_LT(remark.bottom(), page->goodsGrid()->mapTo(page.get(), QPoint(0, 0)).y());
     EXPECT_EQ(qobject_cast<QAbstractButton *>(page->headerControl("warehouse_id"))->text(), "总仓");
-    EXPECT_EQ(qobject_cast<QAbstractButton *>(page->headerControl("return_mode_id"))->text(), "物流");
+    EXPECT_EQ(qobject_cast<QAbstractButton *>(page->headerControl("return_mode_id"))->text(), "质量退货");
     EXPECT_EQ(page->remarkInput()->text(), "换季退回");
     EXPECT_TRUE(page->remarkInput()->isReadOnly());
 

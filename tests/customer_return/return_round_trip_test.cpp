@@ -12,14 +12,20 @@ const RoundTripKind kReturnKinds[] = {
     {.kind = QStringLiteral("sale_inbound_return"),
      .parties = {QStringLiteral("customer_id"), QStringLiteral("warehouse_id"), QStringLiteral("salesman_id")},
      .picks = {{QStringLiteral("customer_id"), "customer", "2"}},
-     .questions = {QStringLiteral("提示信息:支付金额不等于本单金额，是否继续保存？")}},
+     .questions = {QStringLiteral("提示信息:支付金额不等于本单金额，是否继续保存？")},
+     .shows = {QStringLiteral("customer_id=宁波潮流前线"), QStringLiteral("warehouse_id=总仓"), QStringLiteral("salesman_id=郑海峰")},
+     .price1 = QStringLiteral("59"), .price2 = QStringLiteral("75"), .totals = QStringLiteral("总数量: 4    总金额: 252")},
     {.kind = QStringLiteral("company_sale_inbound_return"),
      .parties = {QStringLiteral("customer_id"), QStringLiteral("warehouse_id"), QStringLiteral("salesman_id")},
      .newArgs = Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})"),
-     .questions = {QStringLiteral("提示信息:支付金额不等于本单金额，是否继续保存？")}},
+     .questions = {QStringLiteral("提示信息:支付金额不等于本单金额，是否继续保存？")},
+     .shows = {QStringLiteral("customer_id=杭州衣尚服饰店"), QStringLiteral("warehouse_id=总仓"), QStringLiteral("salesman_id=郑海峰")},
+     .price1 = QStringLiteral("59"), .price2 = QStringLiteral("75"), .totals = QStringLiteral("总数量: 4    总金额: 252")},
     {.kind = QStringLiteral("customer_return_notice"),
      .parties = {QStringLiteral("customer_id"), QStringLiteral("warehouse_id"), QStringLiteral("salesman_id")},
-     .newArgs = Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})")},
+     .newArgs = Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})"),
+     .shows = {QStringLiteral("customer_id=杭州衣尚服饰店"), QStringLiteral("warehouse_id=总仓"), QStringLiteral("salesman_id=郑海峰")},
+     .price1 = QStringLiteral("59"), .price2 = QStringLiteral("75"), .totals = QStringLiteral("总数量: 4    总金额: 252")},
 };
 
 } // namespace

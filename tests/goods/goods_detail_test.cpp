@@ -360,7 +360,9 @@ TEST_F(GoodsDetailTest, ColourSupplierAndSizeEditors)
     EXPECT_EQ(d["sizes"].dump(), "[]");
     EXPECT_EQ(d["size_group_id"], "");
     EXPECT_EQ(d["suppliers"].dump(), R"([{"id":"8","name":"锦纶"}])");
-    EXPECT_EQ(page.sizesTitle(), "货品尺码(上衣码)"); // loaded again
+    // Loaded again, as the server keeps it now: a goods without a size group has no group name.
+    EXPECT_FALSE(sandbox().requests("goods.get").empty());
+    EXPECT_EQ(page.sizesTitle(), "货品尺码");
 }
 
 TEST_F(GoodsDetailTest, BottomBarByBillRightsAndInterface)

@@ -106,6 +106,20 @@ TEST_F(GoodsTest, GoodsRecordViewOffersItsActionsAndBottomBar)
 // pointer went in (the picture and the name at the card's left) opens the goods record. They
 // stood over the card's left 192 px and the first click on a card opened a new 采购收货 bill.
 // Focus alone (Tab onto a card) shows no actions; the context menu hides them while it is open.
+namespace {
+
+// Moves the pointer over `w` at `pos` in its own window. QTest::mouseMove on a widget only sets
+// the cursor position, and the offscreen platform hands the move to the first shown top-level
+// window at that point: on a slow machine the tooltip an earlier hover raised lay there, and the
+// card under it never heard the pointer come in.
+void hover(QWidget *w, QPoint pos)
+{
+    QWidget *top = w->window();
+    QTest::mouseMove(top->windowHandle(), w->mapTo(top, pos));
+}
+
+} // namespace
+
 TEST_F(GoodsTest, GoodsCardActionsShowOnTheHoveredCardBesideItsText)
 {
     registerAllPages();
@@ -138,15 +152,15 @@ TEST_F(GoodsTest, GoodsCardActionsShowOnTheHoveredCardBesideItsText)
 
         // Tab onto the first card with the pointer on the second: the second shows its actions.
         page->card(0)->setFocus(Qt::TabFocusReason);
-        QTest::mouseMove(page.get(), QPoint(5, 5)); // the pointer comes from the app bar
-        QTest::mouseMove(second, QPoint(second->width() / 2, second->height() / 2));
+        hover(page.get(), QPoint(5, 5)); // the pointer comes from the app bar
+        hover(second, QPoint(second->width() / 2, second->height() / 2));
         ASSERT_TRUE(waitFor([&] { return second->actionsShown(); }, 2000));
         EXPECT_FALSE(first->actionsShown()) << "the focused card is not the hovered one";
 
         // Over the first card, at its left: what lies under the pointer is the card, and no
         // label of the card lies under the actions.
         const QPoint left(20, first->height() / 2);
-        QTest::mouseMove(first, left);
+        hover(first, left);
         ASSERT_TRUE(waitFor([&] { return first->actionsShown() && !second->actionsShown(); }, 2000));
         QCoreApplication::processEvents();
         QRect strip;

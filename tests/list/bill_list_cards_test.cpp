@@ -25,7 +25,7 @@ namespace {
 // One bill every list can show: the keys each family's card reads.
 Row cardBill()
 {
-    return Row::parse(R"({"id": "1", "code": "BL0001", "state": 1, "state_code": "finished", "finished": true,
+    return Row::parse(R"({"id": "1", "code": "BL0001", "state": 1, "state_code": "finished", "finished": true, "salesman_id": "1",
         "bill_date": "2024-01-05+08:00", "quantity": 3, "amount": 12.5, "received_money": 12.5, "paid_money": 12.5,
         "warehouse_name": "一号仓", "out_warehouse_name": "一号仓", "in_warehouse_name": "二号仓",
         "shop_name": "解放路店", "out_shop_name": "解放路店", "in_shop_name": "西湖店", "vip_name": "",
@@ -164,8 +164,10 @@ protected:
         auto *list = open<ListPage>(QString::fromLatin1(f.route), args, width, 700);
         if (!list)
             return nullptr;
-        EXPECT_TRUE(waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() == 1; })) << f.name;
-        testsupport::spin(30);
+        EXPECT_TRUE(waitUntil([&] {
+            return !list->state()->isLoading() && list->state()->rowCount() == 1
+                && (list->shownBody() == ListPage::Body::Grid || list->card(0) != nullptr);
+        })) << f.name;
         return list;
     }
 };
@@ -178,7 +180,12 @@ TEST_F(BillListCardsTest, WithoutTheMoneyRightNoListShowsAnAmount)
         ListPage *list = openList(f, 420);
         ASSERT_TRUE(list);
         ASSERT_EQ(list->shownBody(), ListPage::Body::Cards);
-        const QStringList card = labelTexts(list->card(0));
+        // The card is there and shows the bill, only not its money.
+        ListCard *shownCard = list->card(0);
+        ASSERT_TRUE(shownCard);
+        const QStringList card = labelTexts(shownCard);
+        EXPECT_TRUE(labelWithText(shownCard, QString::fromUtf8(f.title))) << card.join('|').toStdString();
+        EXPECT_TRUE(labelWithText(shownCard, QStringLiteral("BL0001"))) << card.join('|').toStdString();
         for (const QString &text : card) {
             EXPECT_FALSE(text.contains(QStringLiteral("¥"))) << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral("12.5"))) << text.toStdString();

@@ -141,6 +141,11 @@ TEST_F(SimpleListTest, FirstRequestsOfEveryPageKindAndReleaseAtClose)
         EXPECT_TRUE(items.is_array());
         const std::string tag = toStd(state->results().rpttag());
         ASSERT_FALSE(tag.empty());
+        // The page's reads have all reached the server before it closes: a read the first page
+        // set off (the list configuration asked again) travels beside the release, and the two
+        // would reach the server in either order.
+        const std::vector<std::string> reads(c.requests.begin(), c.requests.end() - 1);
+        ASSERT_TRUE(waitFor([&] { return pageRequests() == reads; }));
         state->dispose();
         ASSERT_TRUE(waitFor([&] { return !sandbox().requests("rpt_table.dispose").empty(); }));
         EXPECT_EQ(pageRequests(), c.requests);

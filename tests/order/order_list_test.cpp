@@ -17,9 +17,9 @@ const char *const kListOrders = R"({"extra": {"code_prefix": "DH", "fixedLeftCol
                 {"field": "quantity", "title": "数量", "numeric": true}, {"field": "amount", "title": "金额", "numeric": true}]},
     "sum_fields": ["quantity", "amount"], "rows": [
     {"id": "1", "code": "DH0001", "state": 0, "state_code": "draft", "bill_date": "2026-12-15", "customer_name": "杭州衣尚服饰店",
-     "salesman_name": "王磊", "quantity": 33, "amount": 2051},
+     "salesman_id": "3", "salesman_name": "王磊", "quantity": 33, "amount": 2051},
     {"id": "2", "code": "DH0002", "state": 1, "state_code": "finished", "bill_date": "2026-12-10", "customer_name": "宁波潮流前线",
-     "salesman_name": "王磊", "quantity": 24, "amount": 1416.5},
+     "salesman_id": "3", "salesman_name": "王磊", "quantity": 24, "amount": 1416.5},
     {"id": "3", "code": "DH0003", "state": 1, "state_code": "canceled", "bill_date": "2026-12-08", "customer_name": "温州鞋城",
      "quantity": 5, "amount": 300},
     {"id": "4", "code": "DH0004", "state": 1, "bill_date": "2026-12-06", "customer_name": "台州童装"}]})";

@@ -9,7 +9,9 @@ namespace {
 const RoundTripKind kOrderKinds[] = {
     {.kind = QStringLiteral("order"),
      .parties = {QStringLiteral("customer_id"), QStringLiteral("salesman_id")},
-     .picks = {{QStringLiteral("customer_id"), "customer", "1"}}},
+     .picks = {{QStringLiteral("customer_id"), "customer", "1"}},
+     .shows = {QStringLiteral("customer_id=杭州衣尚服饰店"), QStringLiteral("salesman_id=郑海峰")},
+     .price1 = QStringLiteral("59"), .price2 = QStringLiteral("75"), .totals = QStringLiteral("数量：4    金额：252.00")},
 };
 
 } // namespace

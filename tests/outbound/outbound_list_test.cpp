@@ -131,9 +131,9 @@ TEST_F(OutboundListTest, PicturesOfTheListAsCardsAndGridAndOfTheFilterPage)
                     {"field": "amount", "title": "金额", "numeric": true}]},
         "sum_fields": ["quantity", "amount"], "rows": [
         {"id": "1", "code": "XS0001", "state": 0, "state_code": "draft", "bill_date": "2026-12-15", "customer_name": "杭州衣尚服饰店",
-         "warehouse_name": "总仓", "quantity": 33, "amount": 2051, "received_money": 1000},
+         "warehouse_name": "总仓", "salesman_id": "3", "quantity": 33, "amount": 2051, "received_money": 1000},
         {"id": "2", "code": "XS0002", "state": 1, "state_code": "finished", "bill_date": "2026-12-10", "customer_name": "宁波潮流前线",
-         "warehouse_name": "总仓", "quantity": 24, "amount": 1416, "received_money": 1416}]})")));
+         "warehouse_name": "总仓", "salesman_id": "3", "quantity": 24, "amount": 1416, "received_money": 1416}]})")));
     shootListAtWidths<SaleOutboundListPage>([] { return std::make_unique<SaleOutboundListPage>(false); }, "/client_sale_outbound_list",
                                             {400, 1280}, 2, QStringLiteral("outbound_list"));
     shootFilterPage(saleOutboundFilterDecl(), "/client_sale_outbound_filter",

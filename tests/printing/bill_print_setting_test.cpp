@@ -8,6 +8,7 @@
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
 #include "pages/client/system/print_setting/print_setting_page.h"
 #include "utils/debounce.h"
+#include "utils/printer/gbk_codec.h"
 #include "utils/printer/printer_esc_command.h"
 #include "widgets/theme_widgets.h"
 #include "widgets/views/field_rows.h"
@@ -130,7 +131,18 @@ TEST_F(BillPrintSettingTest, AWholesaleBillSetToANetworkPrinterInPrintSettingsPr
     QTest::mouseClick(printButton, Qt::LeftButton);
     ASSERT_TRUE(printer.waitClosed(1)) << ui.overlay.toasts().join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(printer.connections().size(), 1u);
-    EXPECT_FALSE(printer.connections()[0]->bytes.isEmpty());
+    // The printer got this bill's receipt: its number, customer, every line and the totals, in
+    // the GBK text receipt printers read, in order.
+    const QByteArray bytes = printer.connections()[0]->bytes;
+    qsizetype at = 0;
+    for (const char *line : {"单号: XS0001", "客户: 杭州衣尚服饰店", "圆领纯棉T恤 黑色/M", "  10 x 59 = 590.00",
+                             "圆领纯棉T恤 黑色/L", "  8 x 59 = 472.00", "圆领纯棉T恤 白色/L", "  6 x 59 = 354.00",
+                             "宽松印花T恤 白色/M", "  5 x 75 = 375.00", "宽松印花T恤 浅蓝/XL", "  4 x 75 = 300.00",
+                             "合计数量: 33", "合计金额: 2091.00", "实收: 1000.00"}) {
+        const qsizetype found = bytes.indexOf(GbkCodec::encode(QString::fromUtf8(line)), at);
+        EXPECT_GE(found, 0) << line;
+        at = std::max(at, found);
+    }
     // Not the Bluetooth printer page: the network printer took it, and the user is told.
     ASSERT_TRUE(waitOn([&] { return ui.overlay.toasts().contains(PrinterUtil::sentToPrinterText()); }))
         << ui.overlay.toasts().join(QLatin1Char('|')).toStdString();

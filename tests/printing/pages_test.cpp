@@ -90,7 +90,7 @@ TEST_F(PrintPagesTest, ListShowsSettingsAndOpensTheEditor)
 {
     auto page = open<PrintSettingPage>(QStringLiteral("/client_print_setting"), Row::object());
     EXPECT_EQ(page->title(), QStringLiteral("打印设置"));
-    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 29; }));
+    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 28; }));
     EXPECT_EQ(page->rows()[0]->labelWidget()->text(), QStringLiteral("零售单"));
     EXPECT_TRUE(page->rows()[0]->hasChevron());
     shots(page.get(), QStringLiteral("print_setting_list"));
@@ -106,13 +106,19 @@ TEST_F(PrintPagesTest, ListShowsSettingsAndOpensTheEditor)
     EXPECT_EQ(nav.calls()[1].args["id"], "customer_return_notice");
 }
 
-// Two settings of one name (the customers' 收款单 and the account set's 收款单) are told apart by
+// Two settings of one name (two kinds' 收款单) are told apart by
 // their ids beside the name; a name of its own shows nothing more. The editor's icon buttons
 // say what they do when the pointer rests on them.
 TEST_F(PrintPagesTest, SettingsOfOneNameAreToldApartAndTheIconsSayWhatTheyDo)
 {
+    // The multi-payment receipt's setting named as the receipt's.
+    sandbox::json settings = sandbox().rows("print_setting");
+    for (auto &s : settings)
+        if (s.value("id", "") == "receipt_multipay")
+            s["name"] = "收款单";
+    sandbox().setRows("print_setting", settings);
     auto page = open<PrintSettingPage>(QStringLiteral("/client_print_setting"), Row::object());
-    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 29; }));
+    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 28; }));
     QStringList receipts;
     for (ListTileRow *row : page->rows()) {
         if (row->labelWidget()->text() == QStringLiteral("收款单")) {
@@ -123,7 +129,7 @@ TEST_F(PrintPagesTest, SettingsOfOneNameAreToldApartAndTheIconsSayWhatTheyDo)
         }
     }
     // Told apart in the screen's words, never by the internal ids.
-    EXPECT_EQ(receipts, (QStringList{QStringLiteral("客户收款"), QStringLiteral("收款")}));
+    EXPECT_EQ(receipts, (QStringList{QStringLiteral("收款"), QStringLiteral("收款多支付")}));
 
     auto editor = open<PrintSettingDetailPage>(QStringLiteral("/client_print_setting_detail"), Row::parse(R"({"id": "receipt", "title": "收款单"})"));
     struct Tip {
@@ -157,7 +163,7 @@ TEST_F(PrintPagesTest, ListFailureShowsItsTextAndATapRetries)
     ASSERT_TRUE(waitUntil([&] { return ui.overlay.toasts().size() == 1; }));
     EXPECT_EQ(ui.overlay.toasts()[0], QStringLiteral("没有权限"));
     QTest::mouseClick(page->errorLabel(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 29; }));
+    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 28; }));
 }
 
 TEST_F(PrintPagesTest, EditorLaysTheLocalCopyOverTheGlobalOne)

@@ -7,11 +7,15 @@ using PurchaseBillRoundTripTest = BillRoundTripKindTest;
 namespace {
 
 const RoundTripKind kPurchaseBillKinds[] = {
-    {.kind = QStringLiteral("purchase_inbound"), .parties = {QStringLiteral("supplier_id"), QStringLiteral("warehouse_id")}},
+    {.kind = QStringLiteral("purchase_inbound"), .parties = {QStringLiteral("supplier_id"), QStringLiteral("warehouse_id")},
+     .shows = {QStringLiteral("supplier_id=广州华纺制衣厂"), QStringLiteral("warehouse_id=总仓")},
+     .price1 = QStringLiteral("32"), .price2 = QStringLiteral("40"), .totals = QStringLiteral("数量：4    金额：136.00")},
     // Its list opens on the drafts; the saved return is 已退货.
     {.kind = QStringLiteral("purchase_outbound_return"),
      .parties = {QStringLiteral("supplier_id"), QStringLiteral("warehouse_id")},
-     .listState = QStringLiteral("已退货")},
+     .listState = QStringLiteral("已退货"),
+     .shows = {QStringLiteral("supplier_id=广州华纺制衣厂"), QStringLiteral("warehouse_id=总仓")},
+     .price1 = QStringLiteral("32"), .price2 = QStringLiteral("40"), .totals = QStringLiteral("数量：4    金额：136.00")},
 };
 
 } // namespace

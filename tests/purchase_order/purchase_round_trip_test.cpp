@@ -9,7 +9,9 @@ namespace {
 const RoundTripKind kPurchaseKinds[] = {
     {.kind = QStringLiteral("purchase"),
      .parties = {QStringLiteral("supplier_id")},
-     .newArgs = Row::parse(R"({"supplier_id": "1", "supplier_name": "广州华纺制衣厂"})")},
+     .newArgs = Row::parse(R"({"supplier_id": "1", "supplier_name": "广州华纺制衣厂"})"),
+     .shows = {QStringLiteral("supplier_id=广州华纺制衣厂")},
+     .price1 = QStringLiteral("32"), .price2 = QStringLiteral("40"), .totals = QStringLiteral("数量：4    金额：136.00")},
 };
 
 } // namespace

@@ -153,11 +153,11 @@ TEST_F(DistributeListTest, PicturesOfTheListAsCardsAndGridAndOfTheFilterPage)
                     {"field": "amount", "title": "金额", "numeric": true}]},
         "sum_fields": ["quantity", "amount"], "rows": [
         {"id": "1", "code": "PH0001", "state": 0, "state_code": "draft", "bill_date": "2026-12-15", "customer_name": "杭州衣尚服饰店",
-         "warehouse_name": "总仓", "quantity": 33, "amount": 2051, "received_money": 0},
+         "warehouse_name": "总仓", "salesman_id": "3", "quantity": 33, "amount": 2051, "received_money": 0},
         {"id": "2", "code": "PH0002", "state": 1, "state_code": "distributing", "bill_date": "2026-12-12", "customer_name": "宁波潮流前线",
-         "warehouse_name": "总仓", "quantity": 20, "amount": 1500, "received_money": 500},
+         "warehouse_name": "总仓", "salesman_id": "3", "quantity": 20, "amount": 1500, "received_money": 500},
         {"id": "3", "code": "PH0003", "state": 1, "state_code": "finished", "finished": true, "bill_date": "2026-12-10",
-         "customer_name": "宁波潮流前线", "warehouse_name": "总仓", "quantity": 24, "amount": 1416, "received_money": 1416}]})")));
+         "customer_name": "宁波潮流前线", "warehouse_name": "总仓", "salesman_id": "3", "quantity": 24, "amount": 1416, "received_money": 1416}]})")));
     shootListAtWidths<SaleDistributeListPage>([] { return std::make_unique<SaleDistributeListPage>(false); },
                                               "/client_sale_distribute_list", {400, 800, 1280}, 3, QStringLiteral("distribute_list"));
     shootFilterPage(saleDistributeFilterDecl(), "/client_sale_distribute_filter",

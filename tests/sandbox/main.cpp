@@ -39,6 +39,8 @@ int main(int argc, char **argv)
     // The demo is a shop open today: what a user saves today is listed under 今天.
     options.today = sandbox::localToday();
     std::vector<std::string> loseAnswers;
+    // A screen of the demo whose filter the sandbox cannot apply still shows its rows.
+    options.strictFilters = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;

@@ -1,4 +1,5 @@
 #include "sandbox/sandbox_bill_kinds.h"
+#include "sandbox/sandbox_list_query.h"
 
 #include <cmath>
 #include <cstdio>
@@ -81,6 +82,27 @@ std::vector<BillKindDecl> buildKinds()
     t.push_back({"shop_moveout", "店铺调出单", shopMoveParties, {}, shopMoveHead});
     t.push_back({"shop_movein", "店铺调入单", shopMoveParties, {}, shopMoveHead});
     t.back().parties.push_back({"moveout_id", "shop_moveout", "moveout"});
+
+    // The customer's discount and own-shop mark on the bills of a customer; the supplier's
+    // discount on the purchase bills; the money each party has settled.
+    const PartyCopy customerDiscount{"customer_id", "customer", "discount", "customer_discount", "1"};
+    const PartyCopy selfShop{"customer_id", "customer", "is_self_shop", "is_self_shop", "false"};
+    const PartyCopy supplierDiscount{"supplier_id", "supplier", "discount", "supplier_discount", "1"};
+    for (BillKindDecl &k : t) {
+        const std::string id = k.id;
+        for (const PartyJoin &j : k.parties)
+            if (std::string(j.idKey) == "customer_id")
+                k.copies = {customerDiscount, selfShop};
+        if (id == "purchase_inbound" || id == "purchase_outbound_return")
+            k.copies = {supplierDiscount};
+        if (id == "sale_outbound" || id == "company_sale_outbound")
+            k.settledKey = "received_money";
+        if (id == "sale_inbound_return" || id == "company_sale_inbound_return" || id == "purchase_inbound")
+            k.settledKey = "paid_money";
+        if (id == "sale_inbound_return" || id == "company_sale_inbound_return")
+            k.parties.push_back({"return_id", "shop_return", "return"});
+        k.retail = id == "shop_retailsale";
+    }
 
     // What a barcode read is priced at, where it is not the Outbound mode's price.
     for (BillKindDecl &k : t) {
@@ -201,6 +223,22 @@ std::vector<SizeOfGoods> goodsSizes(const json &goods, const EntityLookup &looku
     return out;
 }
 
+// The size ids of a size group in the group's order: the group record's list, else (a group the
+// data does not hold) the sizes of that group that the goods carries.
+std::vector<std::string> groupSizeIds(const std::string &groupId, const std::vector<SizeOfGoods> &own, const EntityLookup &lookup)
+{
+    std::vector<std::string> out;
+    if (const json *group = groupId.empty() ? nullptr : lookup("goods_base_size_group", groupId))
+        if (group->contains("sizes") && (*group)["sizes"].is_array())
+            for (const auto &sz : (*group)["sizes"])
+                out.push_back(sz.is_object() ? jsonText(sz.value("id", json())) : jsonText(sz));
+    if (out.empty())
+        for (const auto &sz : own)
+            if (sz.groupId == groupId)
+                out.push_back(sz.id);
+    return out;
+}
+
 std::string colorName(const json &goods, const std::string &colorId, const EntityLookup &lookup)
 {
     if (goods.contains("colors") && goods["colors"].is_array())
@@ -240,8 +278,8 @@ json goodsEntry(const json &saved, const json &stored, const EntityLookup &looku
     for (const auto &[key, value] : saved.items())
         if (key != "goods_id" && key != "detail")
             entry[key] = value;
-    if (!entry.contains("unit_price") || entry["unit_price"].is_null())
-        entry["unit_price"] = goods.value("unit_price", json(0));
+    // The tag price is the line's own: a line saved without one has none (the server does not
+    // fill it in from the goods).
 
     const std::vector<SizeOfGoods> sizes = goodsSizes(goods, lookup);
     const std::string groupId = sizes.empty() ? jsonText(goods.value("size_group_id", json())) : sizes.front().groupId;
@@ -253,8 +291,11 @@ json goodsEntry(const json &saved, const json &stored, const EntityLookup &looku
         one["group_id"] = s.groupId;
         sizeList.push_back(std::move(one));
     }
+    const std::vector<std::string> group = groupSizeIds(groupId, sizes, lookup);
     entry["size_group_id"] = groupId;
-    entry["size_count"] = static_cast<int>(sizes.size());
+    // The size slots of the line are its group's: a goods that carries part of its group still
+    // places its sizes by their position in the group.
+    entry["size_count"] = static_cast<int>(group.size());
     entry["sizes"] = std::move(sizeList);
 
     const double price = numberOf(entry.value("price", json(0)));
@@ -272,16 +313,19 @@ json goodsEntry(const json &saved, const json &stored, const EntityLookup &looku
             row["color_name"] = colorName(goods, colorId, lookup);
             row["size_id"] = sizeId;
             std::string sizeName = sizeId;
-            int ordidx = 0;
-            for (std::size_t i = 0; i < sizes.size(); ++i)
-                if (sizes[i].id == sizeId) {
-                    sizeName = sizes[i].name;
-                    ordidx = static_cast<int>(i) + 1;
+            bool carried = sizes.empty();
+            for (const auto &sz : sizes)
+                if (sz.id == sizeId) {
+                    sizeName = sz.name;
+                    carried = true;
                 }
             row["size_name"] = sizeName;
             const long long quantity = std::llround(numberOf(r.value("quantity", json(0))));
             row["quantity"] = quantity;
-            row["size_ordidx"] = ordidx;
+            // The 1-based position in the size group; a size the goods lacks has none.
+            for (std::size_t i = 0; carried && i < group.size(); ++i)
+                if (group[i] == sizeId)
+                    row["size_ordidx"] = static_cast<int>(i) + 1;
             line.quantity += quantity;
             line.amountCents += cents(price) * quantity;
             line.costCents += cents(cost) * quantity;
@@ -297,9 +341,40 @@ json goodsEntry(const json &saved, const json &stored, const EntityLookup &looku
     return entry;
 }
 
+std::string htmlEscaped(const std::string &text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
+        else if (c != '\n')
+            out += c;
+    }
+    return out;
+}
+
 bool isSavedLine(const json &line)
 {
     return line.is_object() && line.contains("goods_id");
+}
+
+// The retail sale's figures the server keeps: the bill's time (its date at the time it was saved)
+// and its payments under their methods' names.
+void completeRetailSale(json &bill, const std::set<std::string> &saved, const EntityLookup &lookup)
+{
+    if (saved.count("bill_date")) {
+        const std::string date = jsonText(bill.value("bill_date", json())).substr(0, 10);
+        bill["bill_time"] = date.empty() ? std::string() : date + localNow().substr(10);
+    }
+    if (saved.count("pay_datas") && bill.contains("pay_datas") && bill["pay_datas"].is_array())
+        for (auto &pay : bill["pay_datas"])
+            if (pay.is_object())
+                if (const json *method = lookup("retailpayment", jsonText(pay.value("id", json()))))
+                    pay["name"] = jsonText(method->value("name", json()));
 }
 
 } // namespace
@@ -321,13 +396,18 @@ const BillKindDecl *billKindDecl(const std::string &entity)
 void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before, const std::set<std::string> &saved,
                        const EntityLookup &lookup)
 {
+    // The party a saved id names; false when the bill keeps what it was stored with (an id
+    // not saved now, or one the data does not know that the bill already had).
+    auto savedParty = [&](const char *idKey, const char *entity, const json *&party) {
+        if (!saved.count(idKey))
+            return false;
+        const std::string id = jsonText(bill.value(idKey, json()));
+        party = id.empty() ? nullptr : lookup(entity, id);
+        return party || id.empty() || jsonText(before.value(idKey, json())) != id;
+    };
     for (const PartyJoin &j : kind.parties) {
-        if (!saved.count(j.idKey))
-            continue;
-        const std::string id = jsonText(bill.value(j.idKey, json()));
-        const json *party = id.empty() ? nullptr : lookup(j.entity, id);
-        // An id the data does not know keeps the names it was stored with.
-        if (!party && !id.empty() && jsonText(before.value(j.idKey, json())) == id)
+        const json *party = nullptr;
+        if (!savedParty(j.idKey, j.entity, party))
             continue;
         const std::string prefix = j.prefix;
         if (!party || party->contains("name"))
@@ -347,6 +427,16 @@ void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before,
                 name = n;
         bill[std::string(c.key) + "_name"] = name;
     }
+
+    for (const PartyCopy &c : kind.copies) {
+        const json *party = nullptr;
+        if (!savedParty(c.idKey, c.entity, party))
+            continue;
+        const bool has = party && party->contains(c.from) && !(*party)[c.from].is_null();
+        bill[c.to] = has ? (*party)[c.from] : json::parse(c.absent);
+    }
+    if (kind.retail)
+        completeRetailSale(bill, saved, lookup);
 
     if (!kind.goods || !saved.count("detail") || !bill.contains("detail") || !bill["detail"].is_array())
         return;
@@ -382,8 +472,12 @@ void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before,
             json group = json::object();
             group["id"] = groupId;
             group["sizes"] = json::array();
-            for (const auto &s : entry["sizes"])
-                group["sizes"].push_back(s["id"]);
+            for (const std::string &sizeId : groupSizeIds(groupId, {}, lookup))
+                group["sizes"].push_back(sizeId);
+            // A group the data does not hold lists the sizes its goods carry.
+            if (group["sizes"].empty())
+                for (const auto &s : entry["sizes"])
+                    group["sizes"].push_back(s["id"]);
             groups.push_back(std::move(group));
         }
         lines.push_back(std::move(entry));
@@ -395,6 +489,16 @@ void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before,
     bill["amount"] = moneyValue(totals.amountCents);
     if (kind.costed)
         bill["cost_amount"] = moneyValue(totals.costCents);
+}
+
+std::string missingGoodsLine(const BillKindDecl &kind, const json &data)
+{
+    if (!kind.goods || !data.contains("detail") || !data["detail"].is_array())
+        return {};
+    for (const auto &line : data["detail"])
+        if (!line.is_object() || jsonText(line.value("goods_id", json())).empty())
+            return "货品明细缺少货品编号";
+    return {};
 }
 
 namespace {
@@ -461,6 +565,38 @@ void refreshStateCode(json &bill)
         bill["state_code"] = "";
 }
 
+void refreshStateCode(json &bill, const BillKindDecl &kind)
+{
+    if (!kind.goods) {
+        refreshStateCode(bill);
+        return;
+    }
+    std::string code;
+    if (truthy(bill.value("canceled", json())))
+        code = "canceled";
+    else if (truthy(bill.value("finished", json())))
+        code = "finished";
+    else if (!truthy(bill.value("state", json())))
+        code = "draft";
+    else if (truthy(bill.value("distributing", json())))
+        code = "distributing";
+    else {
+        const bool printed = truthy(bill.value("printed", json()));
+        const bool owed = kind.settledKey
+            && cents(numberOf(bill.value("amount", json(0)))) > cents(numberOf(bill.value(kind.settledKey, json(0))));
+        if (owed)
+            code = printed ? "debt_printed" : "debt_unprinted";
+        else if (!printed)
+            code = "unprinted";
+    }
+    bill["state_code"] = code;
+}
+
+json stateValue(const json &sent)
+{
+    return truthy(sent) ? 1 : 0;
+}
+
 void startNewBill(json &bill, const json *caller)
 {
     if (!bill.contains("state") || bill["state"].is_null())
@@ -503,7 +639,7 @@ std::string takeOverRefusal(const std::string &entity, const json &row, const js
     return {};
 }
 
-json billPrintData(const BillKindDecl &kind, const json &bill, const json &extra)
+json billPrintData(const BillKindDecl &kind, const json &bill, const json &extra, const json &request)
 {
     const bool tagPrices = extra.is_object() && extra.value("useUnitPrice", json(false)) == json(true);
     json datas = json::array();
@@ -584,14 +720,43 @@ json billPrintData(const BillKindDecl &kind, const json &bill, const json &extra
     cut["type"] = "cut";
     datas.push_back(std::move(cut));
 
+    // The printer's commands follow the print setting the request carries: its command set and
+    // paper width (58 or 80), and an HTML page where the setting prints HTML.
+    const std::string cmd = jsonText(request.value("printer_cmd", json()));
+    const int pageSize = intOf(request.value("page_size", json(0)), 0);
     json out = json::object();
-    out["cmd"] = "esc";
-    out["size"] = 80;
+    out["cmd"] = cmd == "html" || cmd == "tsc" ? cmd : std::string("esc");
+    out["size"] = pageSize == 58 ? 58 : 80;
+    if (cmd == "html") {
+        std::string html = "<html><body>";
+        for (const auto &d : datas)
+            if (d.contains("data"))
+                html += "<p>" + htmlEscaped(jsonText(d["data"])) + "</p>";
+        out["html"] = html + "</body></html>";
+    }
     out["datas"] = std::move(datas);
     out["widget"] = "Column";
     out["crossAxisAlignment"] = "start";
     out["children"] = std::move(children);
-    return out;
+    return printDataForMode(std::move(out), request);
+}
+
+json printDataForMode(json data, const json &request)
+{
+    if (!data.is_object())
+        return data;
+    static const char *const kPrinterKeys[] = {"datas", "base64Datas", "cmd", "size", "html"};
+    const bool printing = request.is_object() && intOf(request.value("mode", json(0)), 0) == 1;
+    if (printing) {
+        json out = json::object();
+        for (const char *key : kPrinterKeys)
+            if (data.contains(key))
+                out[key] = data[key];
+        return out;
+    }
+    for (const char *key : kPrinterKeys)
+        data.erase(key);
+    return data;
 }
 
 } // namespace sandbox

@@ -33,6 +33,16 @@ struct PrintField {
     const char *key;
 };
 
+// A value of the party a bill's id names, copied onto the bill under another key: the customer's
+// `discount` as `customer_discount`. `absent` (JSON text) stands in when the party has none.
+struct PartyCopy {
+    const char *idKey;
+    const char *entity;
+    const char *from;
+    const char *to;
+    const char *absent;
+};
+
 struct BillKindDecl {
     const char *id;
     const char *title;
@@ -51,6 +61,12 @@ struct BillKindDecl {
     // The server works out the bill's cost (`cost_amount`: each piece at its goods'
     // purchase price) when it stores the bill.
     bool costed = false;
+    std::vector<PartyCopy> copies = {};
+    // The money a bill's party has settled (received or paid); an audited bill with less than its
+    // amount is owed, which its row state says ("debt_printed", "debt_unprinted").
+    const char *settledKey = nullptr;
+    // The retail sale's server figures: the time of the bill, its cost, its payments' names.
+    bool retail = false;
 };
 
 // The declared kind of an entity, or null.
@@ -67,6 +83,10 @@ using EntityLookup = std::function<const json *(const std::string &entity, const
 // data does not know (a party or goods of a test's own) is kept from the bill as it was `before`.
 void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before, const std::set<std::string> &saved,
                        const EntityLookup &lookup);
+
+// Why a save of the kind is refused for its goods lines: a line that names no goods (a server
+// cannot store it); empty when the lines are sound.
+std::string missingGoodsLine(const BillKindDecl &kind, const json &data);
 
 // What the server sets on a bill it creates: a draft (state 0) unless the save named a state,
 // made by `caller` (the signed-in user's row; null: no maker) now.
@@ -87,8 +107,18 @@ std::string takeOverRefusal(const std::string &entity, const json &row, const js
 
 // The row state a bill's list row is coloured by (`state_code`) after its state, finish or
 // cancel changed: "canceled", "finished", "draft" while unaudited; an audited draft loses its
-// code, other codes (printed, owed) stay.
+// code, other codes (printed, owed) stay. A goods bill's audited state follows from its figures:
+// "distributing" (an order being distributed), "debt_unprinted"/"debt_printed" (owed),
+// "unprinted", or no code once printed.
 void refreshStateCode(json &bill);
+void refreshStateCode(json &bill, const BillKindDecl &kind);
+
+// The audit state as the servers keep it: the integer 0 or 1, whatever form a save sent it in.
+json stateValue(const json &sent);
+
+// What a ".print_data" reply holds for the request: with "mode" 1 the printer's data {datas or
+// base64Datas, cmd, size, html}; without it the preview's view tree. Never both.
+json printDataForMode(json data, const json &request);
 
 // "goods.get_by_barcode": the goods, colour and size a barcode row {id: code, goods_id, color_id,
 // size_id} names, priced for the kind of the request's "price_type" (and its "mode"); null when
@@ -97,6 +127,7 @@ json barcodeGoods(const json &filter, const EntityLookup &lookup);
 
 // The print data of one bill: the printer's commands ("datas") and the preview's view tree; with
 // the extra {"useUnitPrice": true} the lines are priced at the tag price.
-json billPrintData(const BillKindDecl &kind, const json &bill, const json &extra);
+// `request` carries the print setting (printer_cmd, page_size) the data is for.
+json billPrintData(const BillKindDecl &kind, const json &bill, const json &extra, const json &request = json::object());
 
 } // namespace sandbox

@@ -120,11 +120,14 @@ Reply SandboxServer::Impl::clientCall(Call &c)
     }
     // A reply fixed by a test or a fixture file wins over everything generic.
     if (auto it = configs.find(m); it != configs.end() && !varyingFallsThrough(it->second, body)) {
-        if (isVaryingReply(it->second)) {
-            json data = varyingReply(it->second, body);
-            return data.is_null() ? okNoData() : configuredReply(std::move(data));
-        }
-        return configuredReply(it->second);
+        const bool varying = isVaryingReply(it->second);
+        json data = varying ? varyingReply(it->second, body) : it->second;
+        if (varying && data.is_null())
+            return okNoData();
+        // A fixed receipt answers the printer's data or the preview's view tree, as asked.
+        if (endsWith(m, ".print_data"))
+            data = printDataForMode(std::move(data), body);
+        return configuredReply(std::move(data));
     }
 
     if (m == "option_setting.get") {

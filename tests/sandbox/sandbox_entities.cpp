@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <set>
 
@@ -146,6 +147,19 @@ bool EntityStore::load(const std::string &entity, const json &content, std::stri
             return false;
         }
     }
+    // A data set's bills say their state as the servers keep it: the integer state. The printed
+    // and distributing marks a given row state stands for are kept, so that the row state a later
+    // change of the bill works out keeps them.
+    if (billKindDecl(storageName(entity)))
+        for (auto &row : e.rows) {
+            if (row.contains("state"))
+                row["state"] = stateValue(row["state"]);
+            const std::string code = jsonText(row.value("state_code", json()));
+            if (code == "distributing" && !row.contains("distributing"))
+                row["distributing"] = true;
+            if ((code == "debt_printed" || (row.contains("state_code") && code.empty())) && !row.contains("printed"))
+                row["printed"] = true;
+        }
     entities_[entity] = std::move(e);
     return true;
 }
@@ -209,17 +223,22 @@ std::optional<Reply> EntityStore::call(const std::string &entity, const std::str
         return flag(entity, b, "finish", "finished", true);
     if (verb == "cancel")
         return flag(entity, b, "cancel", "canceled", true);
-    // The printed mark: recorded like every request, nothing stored.
-    if (verb == "print")
+    const BillKindDecl *kind = billKindDecl(storageName(entity));
+    // The printed mark: the bill's row state says it was printed.
+    if (verb == "print") {
+        if (json *row = kind ? find(entity, jsonText(b.value("id", json()))) : nullptr) {
+            (*row)["printed"] = true;
+            refreshStateCode(*row, *kind);
+        }
         return okNoData();
+    }
     // The receipt of the bill asked for, printed from its stored lines (a fixture of
     // config/<kind>.print_data.json or setConfig answers before this does).
-    const BillKindDecl *kind = billKindDecl(storageName(entity));
     if (verb == "print_data" && kind) {
         const json *row = find(entity, jsonText(b.value("id", json())));
         if (!row)
             return failReply(1, "数据不存在或已被删除");
-        return okReply(billPrintData(*kind, *row, b.value("extra", json::object())));
+        return okReply(billPrintData(*kind, *row, b.value("extra", json::object()), b));
     }
     return std::nullopt;
 }
@@ -242,7 +261,29 @@ Reply EntityStore::list(const std::string &entity, const json &body)
         // Run the query anew: filter, order, and keep the result under a fresh tag.
         ResultSet rs;
         rs.entity = name;
-        rs.rows = queryRows(e.rows, body, today_);
+        // A bill list searches what its search hint names: the bill's number and its parties'.
+        std::vector<std::string> keywordFields;
+        if (const BillKindDecl *kind = billKindDecl(name)) {
+            keywordFields = {"code", "manual_code"};
+            for (const PartyJoin &j : kind->parties) {
+                keywordFields.push_back(std::string(j.prefix) + "_code");
+                keywordFields.push_back(std::string(j.prefix) + "_name");
+            }
+        }
+        QueryResult query = queryRows(e.rows, body, today_, [this](const std::string &other) { return rows(other); }, keywordFields);
+        if (!query.unapplied.empty()) {
+            std::string keys;
+            for (const auto &k : query.unapplied)
+                keys += (keys.empty() ? "" : ", ") + k;
+            const std::string why = "沙盒无法应用的过滤条件: " + keys + " (" + name + ".list)";
+            std::fprintf(stderr, "sandbox: %s\n", why.c_str());
+            // A bill list fails: its filters (the pickers', the filter pages') are declared here.
+            // The reports' filter forms are the servers' own; their rows answer unfiltered, and
+            // the log names the key.
+            if (strictFilters_ && billKindDecl(name))
+                return failReply(1, why);
+        }
+        rs.rows = std::move(query.rows);
         // A picker of bills to take a bill from offers only those the server lets it take.
         const json filter = body.value("filter", json::object());
         if (filter.is_object() && filter.contains("for")) {
@@ -300,10 +341,21 @@ Reply EntityStore::list(const std::string &entity, const json &body)
     }
 
     json extra = json::object();
-    if (firstPage)
+    if (firstPage) {
         for (const auto &[k, v] : e.extra.items())
             if (!(noColumns && !e.keepColumns && k == "columns") && k != "code_prefix")
                 extra[k] = v;
+        // A list the server sorts says which columns it sorted by, so the grid shows the order and
+        // a second tap on a header reverses it.
+        if (boolOf(e.extra.value("sortByRemote", json(false)), false) && body.contains("orderby") && body["orderby"].is_array()) {
+            json sorted = json::array();
+            for (const auto &o : body["orderby"])
+                if (o.is_object() && o.contains("field") && intOf(o.value("order", json(0)), 0) != 0)
+                    sorted.push_back(o);
+            if (!sorted.empty())
+                extra["sortedColumns"] = std::move(sorted);
+        }
+    }
     extra["rpttag"] = rpttag;
     extra["rptcount"] = count;
     // Fixed total keys of the fixture (statement balances, the `ui` map) stand beside the sums.
@@ -406,6 +458,11 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
             fields.push_back(k);
     }
 
+    const BillKindDecl *kind = billKindDecl(storageName(entity));
+    if (kind)
+        if (const std::string refused = missingGoodsLine(*kind, data); !refused.empty())
+            return failReply(1, refused);
+
     Entity &e = entities_[storageName(entity)];
     json *row = nullptr;
     if (adding) {
@@ -443,14 +500,20 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
         else if (credit.is_string() && !credit.get<std::string>().empty())
             (*row)["credit_money"] = std::stod(credit.get<std::string>());
     }
+    if (!kind) {
+        completeSavedRecord(storageName(entity), *row, fields, data);
+        // An edited record is dated by the edit (a list by 更新日期 shows it first).
+        if (!adding && (row->contains("updated_at") || row->contains("created_at")))
+            (*row)["updated_at"] = localNow();
+    }
     // A bill reads back as the servers answer it: names joined, goods lines as goods entries,
-    // totals counted.
-    if (const BillKindDecl *kind = billKindDecl(storageName(entity))) {
+    // totals counted, the state an integer and the row state worked out from them.
+    if (kind) {
         normalizeSavedValues(*kind, *row, before, adding, today_.empty() ? localToday() : today_);
+        if (row->contains("state") && !(*row)["state"].is_null())
+            (*row)["state"] = stateValue((*row)["state"]);
         if (adding)
             startNewBill(*row, caller);
-        else if (data.contains("state"))
-            refreshStateCode(*row);
         std::set<std::string> saved;
         for (const auto &f : fields)
             if (data.contains(f))
@@ -458,8 +521,83 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
         completeSavedBill(*kind, *row, before, saved, [this](const std::string &other, const std::string &id) -> const json * {
             return find(other, id);
         });
+        if (saved.count("detail"))
+            markFirstOutbounds(*kind, *row);
+        refreshStateCode(*row, *kind);
+        markDistributing(*kind, *row);
     }
     return okReply(*row);
+}
+
+void EntityStore::completeSavedRecord(const std::string &entity, json &row, const std::vector<std::string> &fields, const json &data)
+{
+    // The master records name what their ids stand for: a save sends the ids, the server joins
+    // the names.
+    struct RecordJoin {
+        const char *entity;
+        const char *idKey;
+        const char *other;
+        const char *nameKey;
+    };
+    static const RecordJoin kJoins[] = {
+        {"goods", "brand_id", "brand", "brand_name"},
+        {"goods", "season_id", "goods_base_season", "season_name"},
+        {"goods", "category_id", "goods_base_category", "category_name"},
+        {"goods", "year_id", "goods_base_year", "year_name"},
+        {"goods", "unit_id", "goods_base_unit", "unit_name"},
+        {"goods", "size_group_id", "goods_base_size_group", "size_group_name"},
+        {"customer", "region_id", "region", "region_name"},
+        {"customer", "salesman_id", "pf_salesman", "salesman_name"},
+        {"customer", "category_id", "customer_base_category", "category_name"},
+        {"customer", "group_id", "customer_group", "group_name"},
+        {"customer", "sort_id", "customer_sort", "sort_name"},
+        {"supplier", "group_id", "supplier_group", "group_name"},
+        {"shop", "region_id", "region", "region_name"},
+    };
+    for (const RecordJoin &j : kJoins) {
+        if (entity != j.entity || std::find(fields.begin(), fields.end(), j.idKey) == fields.end() || !data.contains(j.idKey))
+            continue;
+        const json *other = find(j.other, jsonText(row.value(j.idKey, json())));
+        row[j.nameKey] = other ? jsonText(other->value("name", json())) : std::string();
+    }
+}
+
+void EntityStore::markFirstOutbounds(const BillKindDecl &kind, json &bill)
+{
+    // A goods the customer has not had on an earlier outbound is new to her (上新); one she has
+    // had is a restock (补货).
+    const std::string id = kind.id;
+    if (id != "sale_outbound" && id != "company_sale_outbound")
+        return;
+    if (!bill.contains("detail") || !bill["detail"].is_array())
+        return;
+    const std::string customer = jsonText(bill.value("customer_id", json()));
+    const std::string self = jsonText(bill.value("id", json()));
+    std::set<std::string> had;
+    for (const char *other : {"sale_outbound", "company_sale_outbound"})
+        for (const auto &row : rows(other))
+            if (jsonText(row.value("id", json())) != self && jsonText(row.value("customer_id", json())) == customer
+                && row.contains("detail") && row["detail"].is_array())
+                for (const auto &line : row["detail"])
+                    if (line.is_object())
+                        had.insert(jsonText(line.value("id", line.value("goods_id", json()))));
+    for (auto &line : bill["detail"])
+        if (line.is_object() && line.contains("id"))
+            line["first_outbound"] = !had.count(jsonText(line["id"]));
+}
+
+void EntityStore::markDistributing(const BillKindDecl &kind, const json &bill)
+{
+    // An order that a distribution bill is taken from is being distributed until it is finished.
+    const std::string id = kind.id;
+    if (id != "sale_distribute" && id != "company_sale_distribute")
+        return;
+    json *order = find("order", jsonText(bill.value("order_id", json())));
+    const BillKindDecl *orderKind = billKindDecl("order");
+    if (!order || !orderKind)
+        return;
+    (*order)["distributing"] = true;
+    refreshStateCode(*order, *orderKind);
 }
 
 Reply EntityStore::del(const std::string &entity, const json &body)
@@ -523,8 +661,11 @@ Reply EntityStore::flag(const std::string &entity, const json &body, const std::
     if (!row)
         return failReply(1, "数据不存在或已被删除");
     (*row)[rowKey] = body.contains(bodyKey) && !body[bodyKey].is_null() ? body[bodyKey] : defaultValue;
-    if (billKindDecl(storageName(entity)))
-        refreshStateCode(*row);
+    if (const BillKindDecl *kind = billKindDecl(storageName(entity))) {
+        if (rowKey == "state")
+            (*row)["state"] = stateValue((*row)["state"]);
+        refreshStateCode(*row, *kind);
+    }
     return okReply(*row);
 }
 

@@ -10,6 +10,8 @@
 
 namespace sandbox {
 
+struct BillKindDecl;
+
 class EntityStore
 {
 public:
@@ -38,6 +40,9 @@ public:
 
     // The day ("yyyy-MM-dd") that a list's "date_type" counts from; empty: lenient lists.
     void setToday(std::string today) { today_ = std::move(today); }
+    // Whether a list request with a filter key the sandbox cannot apply fails (tests) or is
+    // answered as if the key were not there (the demo program, which logs it).
+    void setStrictFilters(bool strict) { strictFilters_ = strict; }
 
 private:
     struct Entity {
@@ -65,12 +70,16 @@ private:
     Reply flag(const std::string &entity, const json &body, const std::string &bodyKey,
                const std::string &rowKey, const json &defaultValue);
     std::string newId(const Entity &e) const;
+    void markFirstOutbounds(const BillKindDecl &kind, json &bill);
+    void completeSavedRecord(const std::string &entity, json &row, const std::vector<std::string> &fields, const json &data);
+    void markDistributing(const BillKindDecl &kind, const json &bill);
 
     std::map<std::string, Entity> entities_;
     std::map<std::string, ResultSet> results_;
     std::deque<std::string> resultOrder_; // oldest first, so old result sets are dropped
     int tagCounter_ = 0;
     std::string today_;
+    bool strictFilters_ = true;
 };
 
 } // namespace sandbox

@@ -35,6 +35,17 @@ const char *const kDateTypeField = "bill_date";
 // Keys that shape the request, not the rows, besides those starting with "_" (picker marks).
 const char *const kRequestKeys[] = {"keywords", "date_type", "order_type", "display_mode"};
 
+// Keys that say which figures the rows carry: false leaves those fields out of every row.
+struct ShownFigures {
+    const char *key;
+    std::vector<const char *> fields;
+};
+const ShownFigures kShownFigures[] = {
+    {"show_whole_price", {"whole_price", "buprice", "qiprice", "puprice"}},
+    {"show_purchase_price", {"purchase_price"}},
+    {"show_stock", {"stock", "usable_stock"}},
+};
+
 const std::vector<UnsupportedFilter> kUnsupported = {
     {"shop_mode", "rows do not say whether their shop is self-run or a franchise"},
     {"audited_begin", "rows carry no audit date"},
@@ -143,12 +154,18 @@ bool isIdKey(const std::string &key)
     return key == "id" || (key.size() > 3 && key.compare(key.size() - 3, 3, "_id") == 0);
 }
 
-bool keywordsMatch(const json &row, const std::string &keywords)
+bool keywordsMatch(const json &row, const std::string &keywords, const std::vector<std::string> &fields)
 {
     const std::string needle = lower(keywords);
     auto hit = [&needle](const json &v) {
         return v.is_string() && lower(v.get<std::string>()).find(needle) != std::string::npos;
     };
+    if (!fields.empty()) {
+        for (const std::string &f : fields)
+            if (const auto it = row.find(f); it != row.end() && hit(*it))
+                return true;
+        return false;
+    }
     for (const auto &[key, value] : row.items()) {
         if (hit(value))
             return true;
@@ -200,18 +217,53 @@ int compareValues(const json &a, const json &b)
 
 // ---- the query
 
+// The source-bill pickers' "for": the bills of which kinds take a source bill over, and the key
+// by which they name it. A source bill is offered while it is neither finished nor canceled and
+// no bill of those kinds takes it over, save the one the picker excludes (the bill being edited).
+struct TakenOver {
+    const char *forValue;
+    std::vector<const char *> kinds;
+    const char *linkKey;
+    const char *sourceKey = "id"; // what of the source bill the link names
+};
+const TakenOver kTakenOver[] = {
+    {"sale_outbound", {"sale_outbound", "company_sale_outbound"}, "distribute_id"},
+    {"sale_distribute", {"sale_distribute", "company_sale_distribute"}, "order_id"},
+    {"purchase_inbound", {"purchase_inbound"}, "purchase_id"},
+    {"warehouse_movein", {"warehouse_movein"}, "moveout_id"},
+    {"shop_movein", {"shop_movein"}, "moveout_id"},
+    {"sale_inbound_return", {"sale_inbound_return", "company_sale_inbound_return"}, "return_id"},
+    {"shop_receive", {"shop_receive"}, "outbound_id"},
+    // An un-audit request names its bill by number; a bill with a request is not offered again.
+    {"unaudit_apply", {"unaudit_apply"}, "bill_code", "code"},
+};
+
+// A key the rows do not carry but a party they name does (a customer's region on a bill row).
+struct PartyKey {
+    const char *idKey;
+    const char *entity;
+};
+const PartyKey kPartyKeys[] = {{"customer_id", "customer"}, {"supplier_id", "supplier"}, {"shop_id", "shop"},
+                               {"goods_id", "goods"}};
+
 class Query
 {
 public:
-    Query(const json &rows, const json &body, const std::string &today);
+    Query(const json &rows, const json &body, const std::string &today, const RowsOf &rowsOf,
+          const std::vector<std::string> &keywordFields);
     bool matches(const json &row) const;
     std::vector<std::pair<std::string, int>> order() const { return m_order; }
+    std::vector<std::string> unapplied() const { return m_unapplied; }
+    // The fields the request asked to be left out of the rows.
+    const std::vector<std::string> &hidden() const { return m_hidden; }
 
 private:
     // Whether any row carries `field` (or, for an equality filter, its plural list).
     bool carried(const std::string &field) const { return m_columns.contains(field); }
     void addRange(DayRange range);
     void addSort(const std::string &field, int dir);
+    bool addDerived(const std::string &key, const json &value, const json &filter);
+    bool derivedMatches(const json &row) const;
 
     // Without a day of its own the server keeps the lenient lists that older fixtures were
     // written for: no date choices or sort types, only the custom bounds, and a row without a
@@ -222,10 +274,27 @@ private:
     std::vector<DayRange> m_ranges;
     std::vector<std::pair<std::string, json>> m_equals;
     std::vector<std::pair<std::string, int>> m_order;
+    std::vector<std::string> m_unapplied;
+    std::vector<std::string> m_hidden;
+    RowsOf m_rowsOf;
+    std::vector<std::string> m_keywordFields;
+    const json &m_rows;
+    // "for": the ids of the source bills already taken over.
+    std::optional<std::set<std::string>> m_taken;
+    std::string m_takenKey = "id";
+    std::string m_recvState;
+    std::string m_eitherWarehouse;
+    std::string m_goodsInLines;
+    // A party's key: the ids of the parties (by the row's id key) whose value passes.
+    std::vector<std::pair<std::string, std::set<std::string>>> m_partyIds;
 };
 
-Query::Query(const json &rows, const json &body, const std::string &today)
+Query::Query(const json &rows, const json &body, const std::string &today, const RowsOf &rowsOf,
+             const std::vector<std::string> &keywordFields)
     : m_lenient(today.empty())
+    , m_rowsOf(rowsOf)
+    , m_keywordFields(keywordFields)
+    , m_rows(rows)
 {
     for (const auto &row : rows)
         if (row.is_object())
@@ -236,6 +305,11 @@ Query::Query(const json &rows, const json &body, const std::string &today)
     std::set<std::string> handled;
     for (const char *k : kRequestKeys)
         handled.insert(k);
+    for (const ShownFigures &f : kShownFigures) {
+        handled.insert(f.key);
+        if (filter.contains(f.key) && filterText(filter[f.key]) == "0")
+            m_hidden.insert(m_hidden.end(), f.fields.begin(), f.fields.end());
+    }
     for (const auto &u : kUnsupported)
         handled.insert(u.key);
 
@@ -253,14 +327,20 @@ Query::Query(const json &rows, const json &body, const std::string &today)
         if (!begin.empty() || !end.empty())
             addRange(DayRange{begin, end, r.field});
     }
+    if (filter.contains("for"))
+        handled.insert("exclude_" + jsonText(filter["for"]) + "_id");
     for (const auto &[key, value] : filter.items()) {
         if (key.empty() || key[0] == '_' || handled.contains(key) || meansAll(value))
             continue;
-        // A key that names no field of these rows is not a column of this list: the servers
-        // pass over filter keys a list does not define.
         if (carried(key) || carried(key + "s"))
             m_equals.emplace_back(key, value);
+        else if (!addDerived(key, value, filter) && !m_columns.empty())
+            m_unapplied.push_back(key);
     }
+    // The keys the sandbox knows it cannot apply are as unapplied as unknown ones.
+    for (const auto &u : kUnsupported)
+        if (filter.contains(u.key) && !meansAll(filter[u.key]) && !m_columns.empty())
+            m_unapplied.push_back(u.key);
 
     // An order chosen on the grid's header wins over the sort type of the header bar.
     if (body.contains("orderby") && body["orderby"].is_array())
@@ -273,6 +353,127 @@ Query::Query(const json &rows, const json &body, const std::string &today)
             if (type.size() > suffix.size() && type.compare(type.size() - suffix.size(), suffix.size(), suffix) == 0)
                 addSort(type.substr(0, type.size() - suffix.size()), dir);
     }
+}
+
+bool Query::addDerived(const std::string &key, const json &value, const json &filter)
+{
+    if (key == "for") {
+        const std::string forValue = jsonText(value);
+        for (const TakenOver &t : kTakenOver) {
+            if (forValue != t.forValue)
+                continue;
+            const std::string excludeKey = "exclude_" + forValue + "_id";
+            const std::string excluded = jsonText(filter.value(excludeKey, json()));
+            std::set<std::string> taken;
+            for (const char *kind : t.kinds)
+                for (const auto &bill : m_rowsOf ? m_rowsOf(kind) : json::array())
+                    if (bill.is_object() && jsonText(bill.value("id", json())) != excluded)
+                        if (const std::string id = jsonText(bill.value(t.linkKey, json())); !id.empty())
+                            taken.insert(id);
+            m_taken = std::move(taken);
+            m_takenKey = t.sourceKey;
+            return true;
+        }
+        return false;
+    }
+    // 收款状态: 0 未收款, 1 已收款, 2 已部分收款, 3 已全部收款.
+    if (key == "recv_state" && carried("received_money") && carried("amount")) {
+        m_recvState = jsonText(value);
+        return m_recvState == "0" || m_recvState == "1" || m_recvState == "2" || m_recvState == "3";
+    }
+    // A transfer is of a warehouse when it moves goods out of it or into it.
+    if (key == "warehouse_id" && carried("out_warehouse_id") && carried("in_warehouse_id")) {
+        m_eitherWarehouse = jsonText(value);
+        return true;
+    }
+    // A bill is of a goods when one of its lines is.
+    if (key == "goods_id" && carried("detail")) {
+        m_goodsInLines = jsonText(value);
+        return true;
+    }
+    // The code or name of a bill or record the row names by id ("purchase_code" of the purchase
+    // order of "purchase_id"), where the row does not carry it itself.
+    for (const std::string suffix : {"_code", "_name"}) {
+        if (key.size() <= suffix.size() || key.compare(key.size() - suffix.size(), suffix.size(), suffix) != 0 || !m_rowsOf)
+            continue;
+        const std::string prefix = key.substr(0, key.size() - suffix.size());
+        if (!carried(prefix + "_id"))
+            continue;
+        // A name sent beside its id (a picked party) is the id's: the id applies.
+        if (filter.contains(prefix + "_id") && !meansAll(filter[prefix + "_id"]))
+            return true;
+        const std::string field = suffix.substr(1);
+        bool known = false;
+        std::set<std::string> ids;
+        for (const auto &other : m_rowsOf(prefix)) {
+            if (!other.is_object() || !other.contains(field))
+                continue;
+            known = true;
+            if (valueMatches(field, other[field], value))
+                ids.insert(jsonText(other.value("id", json())));
+        }
+        if (known) {
+            m_partyIds.emplace_back(prefix + "_id", std::move(ids));
+            return true;
+        }
+    }
+    for (const PartyKey &p : kPartyKeys) {
+        if (!carried(p.idKey) || !m_rowsOf)
+            continue;
+        const json parties = m_rowsOf(p.entity);
+        bool known = false;
+        std::set<std::string> ids, all;
+        for (const auto &party : parties) {
+            if (!party.is_object() || !party.contains(key))
+                continue;
+            known = true;
+            all.insert(jsonText(party.value("id", json())));
+            if (valueMatches(key, party[key], value))
+                ids.insert(jsonText(party.value("id", json())));
+        }
+        // Rows that name parties the data does not hold (a report's own sample rows) cannot be
+        // told apart by them.
+        bool named = false;
+        for (const auto &row : m_rows)
+            named = named || (row.is_object() && all.contains(jsonText(row.value(p.idKey, json()))));
+        if (known && named) {
+            m_partyIds.emplace_back(p.idKey, std::move(ids));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Query::derivedMatches(const json &row) const
+{
+    if (m_taken) {
+        if (m_taken->contains(jsonText(row.value(m_takenKey, json()))) || filterText(row.value("finished", json())) == "1"
+            || filterText(row.value("canceled", json())) == "1")
+            return false;
+    }
+    if (!m_recvState.empty()) {
+        const double amount = row.value("amount", json(0)).is_number() ? row["amount"].get<double>() : 0;
+        const double received = row.value("received_money", json(0)).is_number() ? row["received_money"].get<double>() : 0;
+        const bool none = received == 0, all = received >= amount && amount != 0;
+        if ((m_recvState == "0" && !none) || (m_recvState == "1" && none) || (m_recvState == "2" && (none || all))
+            || (m_recvState == "3" && !all))
+            return false;
+    }
+    if (!m_eitherWarehouse.empty() && jsonText(row.value("out_warehouse_id", json())) != m_eitherWarehouse
+        && jsonText(row.value("in_warehouse_id", json())) != m_eitherWarehouse)
+        return false;
+    if (!m_goodsInLines.empty()) {
+        bool any = false;
+        if (row.contains("detail") && row["detail"].is_array())
+            for (const auto &line : row["detail"])
+                any = any || (line.is_object() && jsonText(line.value("id", line.value("goods_id", json()))) == m_goodsInLines);
+        if (!any)
+            return false;
+    }
+    for (const auto &[idKey, ids] : m_partyIds)
+        if (!ids.contains(jsonText(row.value(idKey, json()))))
+            return false;
+    return true;
 }
 
 void Query::addRange(DayRange range)
@@ -298,7 +499,9 @@ bool Query::matches(const json &row) const
 {
     if (!row.is_object())
         return false;
-    if (!m_keywords.empty() && !keywordsMatch(row, m_keywords))
+    if (!m_keywords.empty() && !keywordsMatch(row, m_keywords, m_keywordFields))
+        return false;
+    if (!derivedMatches(row))
         return false;
     for (const auto &r : m_ranges) {
         const auto it = row.find(r.field);
@@ -368,11 +571,14 @@ const std::vector<UnsupportedFilter> &unsupportedFilters()
     return kUnsupported;
 }
 
-json queryRows(const json &rows, const json &body, const std::string &today)
+QueryResult queryRows(const json &rows, const json &body, const std::string &today, const RowsOf &rowsOf,
+                      const std::vector<std::string> &keywordFields)
 {
+    QueryResult result;
     if (!rows.is_array())
-        return json::array();
-    const Query query(rows, body.is_object() ? body : json::object(), today);
+        return result;
+    const Query query(rows, body.is_object() ? body : json::object(), today, rowsOf, keywordFields);
+    result.unapplied = query.unapplied();
     std::vector<json> kept;
     for (const auto &row : rows)
         if (query.matches(row))
@@ -387,7 +593,11 @@ json queryRows(const json &rows, const json &body, const std::string &today)
             }
             return false;
         });
-    return json(kept);
+    for (json &row : kept)
+        for (const std::string &f : query.hidden())
+            row.erase(f);
+    result.rows = json(kept);
+    return result;
 }
 
 } // namespace sandbox

@@ -4,7 +4,9 @@
 // once for all lists (fixed, server-configured and report lists alike), not per list.
 #include "sandbox/sandbox_reply.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace sandbox {
 
@@ -22,9 +24,22 @@ struct UnsupportedFilter {
 };
 const std::vector<UnsupportedFilter> &unsupportedFilters();
 
+// The rows of another entity (the bills that take a source bill over, the parties a row names).
+using RowsOf = std::function<json(const std::string &entity)>;
+
 // The rows of `rows` that the request `body` asks for ("filter", "orderby"), in its order.
 // `today` ("yyyy-MM-dd") is the server's day that "date_type" counts from; without one the
 // lists stay lenient (see the query).
-json queryRows(const json &rows, const json &body, const std::string &today);
+struct QueryResult {
+    json rows = json::array();
+    // The filter keys of the request the sandbox could not apply (none of the rows' fields, no
+    // key it knows how to read): a request with one fails, as the test relies on a filter
+    // nothing applies.
+    std::vector<std::string> unapplied;
+};
+// `keywordFields`: the fields "keywords" searches (what the list's search hint names: a bill's
+// number and its parties' codes and names); empty: every text of the row.
+QueryResult queryRows(const json &rows, const json &body, const std::string &today, const RowsOf &rowsOf,
+                      const std::vector<std::string> &keywordFields = {});
 
 } // namespace sandbox

@@ -2,6 +2,7 @@
 // and the public API. The protocol of each server lives in sandbox_tenant.cpp and
 // sandbox_client.cpp, the generic rows in sandbox_entities.cpp.
 #include "sandbox/sandbox_impl.h"
+#include "sandbox/sandbox_list_query.h"
 
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -468,6 +469,8 @@ SandboxServer::SandboxServer(Options options)
     d->fixturesOk = d->loadFixtures();
     d->entities.setToday(d->opt.today);
     d->tenantEntities.setToday(d->opt.today);
+    d->entities.setStrictFilters(d->opt.strictFilters);
+    d->tenantEntities.setStrictFilters(d->opt.strictFilters);
 }
 
 SandboxServer::~SandboxServer()

@@ -84,9 +84,13 @@ struct Options {
     // with it the lists filter and sort as the servers do (list tests use the demo data set's
     // day 2026-12-17; the demo program and the bill round trips the local date). Empty: the
     // lenient lists (no date choices or sort types; a row without a filtered field passes), kept
-    // because the program dates new bills by the machine's clock and the fixtures' rows carry
-    // fixed dates, so no one day suits both.
+    // because the program dates new bills and reckons its date bounds by the machine's clock
+    // while the fixtures' rows carry fixed dates, so no one day suits both.
     std::string today;
+    // A bill list request with a filter key the sandbox cannot apply fails with the key named,
+    // so a test cannot pass on a filter nothing applied (other lists answer unfiltered and log
+    // the key); the demo program answers every such request unfiltered.
+    bool strictFilters = true;
 };
 
 class SandboxServer
@@ -133,7 +137,7 @@ public:
     void setOptionGroups(json groups);
     void setPerm(const std::string &appId, json perms);
 
-    // The server's day (see Options::today).
+    // The server's day (see Options::today); "" makes the lists lenient.
     void setToday(const std::string &day);
 
     // Outages. A server that is down closes its port: every connection to it is refused, as to a

@@ -144,7 +144,7 @@ TEST_F(SandboxBillKinds, ASavedBillReadsBackAsTheServersAnswerIt)
             {"color_id": "c2", "color_name": "白色", "size_id": "L", "size_name": "L", "quantity": 2, "size_ordidx": 3}])"));
         EXPECT_EQ(lines[1]["id"], "12");
         EXPECT_EQ(lines[1]["name"], "长裤");
-        EXPECT_EQ(lines[1]["unit_price"], 300); // not sent: the goods' own
+        EXPECT_FALSE(lines[1].contains("unit_price")); // not sent: the server does not make one up
         EXPECT_EQ(lines[1]["size_count"], 2);
         EXPECT_EQ(lines[1]["detail"], json::parse(R"([
             {"color_id": "c3", "color_name": "藏青", "size_id": "z29", "size_name": "29", "quantity": 1, "size_ordidx": 2}])"));
@@ -164,15 +164,21 @@ TEST_F(SandboxBillKinds, ASavedBillReadsBackAsTheServersAnswerIt)
         EXPECT_EQ(row["quantity"], 6);
         EXPECT_EQ(row["amount"], 556.5);
 
-        // The receipt is this bill's, line by line.
+        // The receipt is this bill's, line by line: the preview's view tree, and with "mode" 1
+        // the printer's data.
         json printBody = idBody(id);
         printBody["extra"] = json::object();
         const json printed = data(kind + ".print_data", printBody);
+        EXPECT_FALSE(printed.contains("datas"));
+        printBody["mode"] = 1;
+        const json forPrinter = data(kind + ".print_data", printBody);
+        printBody.erase("mode");
+        EXPECT_FALSE(forPrinter.contains("children"));
         std::vector<std::string> texts, printerLines;
         for (const auto &child : printed.value("children", json::array()))
             if (child.contains("text"))
                 texts.push_back(child["text"]);
-        for (const auto &d : printed.value("datas", json::array()))
+        for (const auto &d : forPrinter.value("datas", json::array()))
             if (d.contains("data"))
                 printerLines.push_back(d["data"]);
         auto has = [&](const std::string &t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
@@ -184,7 +190,8 @@ TEST_F(SandboxBillKinds, ASavedBillReadsBackAsTheServersAnswerIt)
         EXPECT_TRUE(has("合计数量: 6"));
         EXPECT_TRUE(has("合计金额: 556.50"));
         EXPECT_EQ(printerLines.size(), texts.size() + 2); // the separators are the preview's dividers
-        EXPECT_EQ(printed["cmd"], "esc");
+        EXPECT_EQ(forPrinter["cmd"], "esc");
+        EXPECT_EQ(forPrinter["size"], 80);
 
         // At tag prices, as the price switch asks.
         printBody["extra"]["useUnitPrice"] = true;
@@ -240,11 +247,13 @@ TEST_F(SandboxBillKinds, ANewBillIsADraftOfTheSignedInUser)
     EXPECT_EQ(bill.value("created_at", "").substr(0, 10), sandbox::localToday());
     // Its list row is coloured as a draft until it is audited, then as what it became.
     EXPECT_EQ(bill.value("state_code", json()), "draft");
-    EXPECT_EQ(data("order.state", idBody(order["id"])).value("state_code", json()), "");
+    EXPECT_EQ(data("order.state", idBody(order["id"])).value("state_code", json()), "unprinted");
     EXPECT_EQ(data("order.finish", idBody(order["id"])).value("state_code", json()), "finished");
-    // A save that names the state keeps it.
+    // A save that names the state keeps it, as the integer the servers keep.
     const json outbound = data("sale_outbound.add", saveBody(json::parse(R"({"customer_id": "1", "state": false})")));
-    EXPECT_EQ(data("sale_outbound.get", idBody(outbound["id"])).value("state", json()), false);
+    EXPECT_EQ(data("sale_outbound.get", idBody(outbound["id"])).value("state", json()), 0);
+    const json audited = data("sale_outbound.add", saveBody(json::parse(R"({"customer_id": "1", "state": true})")));
+    EXPECT_EQ(data("sale_outbound.get", idBody(audited["id"])).value("state", json()), 1);
 
     server.loadEntity("user", json::parse(R"([{"id": "1", "name": "林晓岚（改名）"}])"));
     json body = json::object();
@@ -305,8 +314,15 @@ TEST_F(SandboxBillKinds, SampleBillsReadBackUnchangedAndEveryBillPrintsItself)
     }
     json printBody = idBody("1");
     printBody["extra"] = json::parse(R"({"useUnitPrice": false, "isCompany": false})");
+    printBody["mode"] = 1;
     const json sample = data("sale_outbound.print_data", printBody);
     EXPECT_EQ(sample["datas"][2]["data"], "单号: XS0001\n");
+    EXPECT_FALSE(sample.contains("children"));
+    printBody.erase("mode");
+    const json samplePreview = data("sale_outbound.print_data", printBody);
+    EXPECT_FALSE(samplePreview.contains("datas"));
+    EXPECT_TRUE(samplePreview.contains("children"));
+    printBody["mode"] = 1;
 
     // A sale saved now prints its own lines; the first retail sale too (the data set has no receipt).
     const json saved = data("sale_outbound.add", saveBody(json::parse(R"({"customer_id": "1"})")));
@@ -322,7 +338,9 @@ TEST_F(SandboxBillKinds, SampleBillsReadBackUnchangedAndEveryBillPrintsItself)
     const json feeBill = data("payable_fee.add", fee);
     EXPECT_EQ(feeBill["item_name"], "包装费");
     EXPECT_EQ(feeBill["supplier_name"], "广州华纺制衣厂");
-    const json feePrint = data("payable_fee.print_data", idBody(feeBill["id"]));
+    json feePrintBody = idBody(feeBill["id"]);
+    feePrintBody["mode"] = 1;
+    const json feePrint = data("payable_fee.print_data", feePrintBody);
     std::string all;
     for (const auto &d : feePrint["datas"])
         all += d.value("data", "");
@@ -333,6 +351,142 @@ TEST_F(SandboxBillKinds, SampleBillsReadBackUnchangedAndEveryBillPrintsItself)
     // A bill that is not there has no receipt.
     const json missing = s->client("shop_retailsale.print_data", idBody("999"));
     EXPECT_NE(missing.value("errcode", 0), 0);
+}
+
+// A goods that carries part of its size group places its sizes by their position in the group:
+// the trousers in 29-32 of 28-33 put 32 at position 5, a size of the group they lack has no
+// position, and the bill's size groups are the groups' whole lists.
+TEST_F(SandboxBillKinds, SizePositionsAreTheGroupsEvenForAGoodsWithPartOfItsGroup)
+{
+    ASSERT_TRUE(server.loadEntity("goods_base_size_group", json::parse(R"([{"id": "g2", "name": "裤码",
+        "sizes": ["28", "29", "30", "31", "32", "33"]}])")));
+    ASSERT_TRUE(server.loadEntity("goods", json::parse(R"([{"id": "12", "code": "K12", "name": "长裤", "size_group_id": "g2",
+        "colors": [{"id": "c1", "name": "黑色"}],
+        "sizes": [{"id": "29", "name": "29", "group_id": "g2"}, {"id": "30", "name": "30", "group_id": "g2"},
+                  {"id": "31", "name": "31", "group_id": "g2"}, {"id": "32", "name": "32", "group_id": "g2"}]}])")));
+    json body = saveBody(json::parse(R"({"customer_id": "1", "warehouse_id": "1"})"));
+    body["data"]["detail"] = json::parse(R"([{"goods_id": "12", "price": 100,
+        "detail": [{"color_id": "c1", "size_id": "29", "quantity": 1}, {"color_id": "c1", "size_id": "32", "quantity": 2},
+                   {"color_id": "c1", "size_id": "33", "quantity": 3}]}])");
+    const json saved = data("sale_outbound.add", body);
+    const json bill = data("sale_outbound.get", idBody(saved["id"]));
+    EXPECT_EQ(bill["sizes"], json::parse(R"([{"id": "g2", "sizes": ["28", "29", "30", "31", "32", "33"]}])"));
+    EXPECT_EQ(bill["size_count"], 6);
+    const json &rows = bill["detail"][0]["detail"];
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].value("size_ordidx", json()), 2);
+    EXPECT_EQ(rows[1].value("size_ordidx", json()), 5);
+    EXPECT_FALSE(rows[2].contains("size_ordidx")) << rows[2].dump();
+    EXPECT_EQ(bill["detail"][0]["sizes"].size(), 4u); // the goods' own sizes
+}
+
+// The row state of a goods bill follows from what happened to it: a draft, then owed and unprinted
+// while its customer has paid less than its amount, owed and printed after ".print", only printed
+// once paid; an order whose distribution has begun is being distributed.
+TEST_F(SandboxBillKinds, TheRowStateFollowsAuditPaymentAndPrinting)
+{
+    json body = saveBody(json::parse(R"({"customer_id": "1", "warehouse_id": "1", "received_money": 100})"));
+    const std::string owed = data("sale_outbound.add", body)["id"];
+    EXPECT_EQ(data("sale_outbound.get", idBody(owed))["state_code"], "draft");
+    json audit = idBody(owed);
+    audit["state"] = 1;
+    EXPECT_EQ(data("sale_outbound.state", audit)["state_code"], "debt_unprinted");
+    data("sale_outbound.print", idBody(owed));
+    EXPECT_EQ(data("sale_outbound.get", idBody(owed))["state_code"], "debt_printed");
+
+    body["data"]["received_money"] = 556.5;
+    body["data"]["state"] = 1;
+    body["fields"].push_back("state");
+    const std::string paid = data("sale_outbound.add", body)["id"];
+    EXPECT_EQ(data("sale_outbound.get", idBody(paid))["state_code"], "unprinted");
+    data("sale_outbound.print", idBody(paid));
+    EXPECT_EQ(data("sale_outbound.get", idBody(paid))["state_code"], "");
+
+    json order = saveBody(json::parse(R"({"customer_id": "1", "state": 1})"));
+    const std::string orderId = data("order.add", order)["id"];
+    json distribution = saveBody(json::parse(R"({"customer_id": "1", "warehouse_id": "1"})"));
+    distribution["data"]["order_id"] = orderId;
+    distribution["fields"].push_back("order_id");
+    data("sale_distribute.add", distribution);
+    EXPECT_EQ(data("order.get", idBody(orderId))["state_code"], "distributing");
+    EXPECT_EQ(data("order.cancel", idBody(orderId))["state_code"], "canceled");
+}
+
+// What the servers compose besides the names: the party's discount and own-shop mark, the
+// referenced shop return's code, the retail sale's time, cost and payment names, and whether an
+// outbound's goods are new to the customer.
+TEST_F(SandboxBillKinds, TheServersComposeTheKeysTheBillsRead)
+{
+    ASSERT_TRUE(server.loadEntity("goods", json::parse(R"([{"id": "11", "code": "T11", "name": "衬衫", "purchase_price": 20.5,
+        "colors": [{"id": "c1", "name": "黑色"}], "sizes": [{"id": "M", "name": "M"}]}])")));
+    ASSERT_TRUE(server.loadEntity("customer", json::parse(R"([{"id": "1", "code": "K1", "name": "衣尚", "discount": 0.85},
+        {"id": "7", "code": "K7", "name": "解放路店", "is_self_shop": true}])")));
+    auto body = [](const char *header) {
+        json b = saveBody(json::parse(header));
+        b["data"]["detail"] = json::parse(R"([{"goods_id": "11", "price": 50, "detail": [{"color_id": "c1", "size_id": "M", "quantity": 2}]}])");
+        return b;
+    };
+    const json first = data("sale_outbound.add", body(R"({"customer_id": "1", "warehouse_id": "1"})"));
+    EXPECT_EQ(first["customer_discount"], 0.85);
+    EXPECT_EQ(first["is_self_shop"], false);
+    EXPECT_EQ(first["detail"][0]["first_outbound"], true);
+    const json again = data("sale_outbound.add", body(R"({"customer_id": "1", "warehouse_id": "1"})"));
+    EXPECT_EQ(again["detail"][0]["first_outbound"], false);
+    const json shop = data("order.add", body(R"({"customer_id": "7"})"));
+    EXPECT_EQ(shop["customer_discount"], 1);
+    EXPECT_EQ(shop["is_self_shop"], true);
+
+    ASSERT_TRUE(server.loadEntity("supplier", json::parse(R"([{"id": "1", "name": "华纺", "discount": 0.9}, {"id": "2", "name": "锦程"}])")));
+    EXPECT_EQ(data("purchase_inbound.add", body(R"({"supplier_id": "1", "warehouse_id": "1"})"))["supplier_discount"], 0.9);
+    EXPECT_EQ(data("purchase_inbound.add", body(R"({"supplier_id": "2", "warehouse_id": "1"})"))["supplier_discount"], 1);
+
+    const std::string shopReturn = data("shop_return.add", body(R"({"shop_id": "1", "warehouse_id": "1"})"))["code"];
+    const std::string shopReturnId = server.rows("shop_return").back()["id"];
+    json salesReturn = body(R"({"customer_id": "1", "warehouse_id": "1"})");
+    salesReturn["data"]["return_id"] = shopReturnId;
+    salesReturn["fields"].push_back("return_id");
+    EXPECT_EQ(data("sale_inbound_return.add", salesReturn)["return_code"], shopReturn);
+
+    json retail = body(R"({"shop_id": "1", "salesman_id": "1"})");
+    retail["data"]["pay_datas"] = json::parse(R"([{"id": "1", "amount": 80, "balance": 0}, {"id": "2", "amount": 20}])");
+    retail["fields"].push_back("pay_datas");
+    const json sale = data("shop_retailsale.add", retail);
+    EXPECT_EQ(sale["cost_amount"], 41);
+    EXPECT_EQ(sale.value("bill_time", "").substr(0, 11), "2026-12-18 ");
+    EXPECT_EQ(sale.value("bill_time", "").size(), 19u);
+    EXPECT_EQ(sale["pay_datas"][0]["name"], "现金");
+    EXPECT_EQ(sale["pay_datas"][1]["name"], "微信");
+}
+
+// A line that names no goods cannot be stored: the save is refused and nothing is kept.
+TEST_F(SandboxBillKinds, ALineWithoutItsGoodsIsRefused)
+{
+    json body = saveBody(json::parse(R"({"customer_id": "1", "warehouse_id": "1"})"));
+    body["data"]["detail"][1].erase("goods_id");
+    body["data"]["detail"][1]["id"] = "12";
+    const std::size_t before = server.rows("sale_outbound").size();
+    const json reply = s->client("sale_outbound.add", body);
+    EXPECT_NE(reply.value("errcode", 0), 0);
+    EXPECT_EQ(server.rows("sale_outbound").size(), before);
+}
+
+// The printer's data follows the print setting the request carries: its command set, its paper
+// and, for a setting that prints HTML, the page.
+TEST_F(SandboxBillKinds, PrinterDataFollowsThePrintSettingAsked)
+{
+    const json saved = data("order.add", saveBody(json::parse(R"({"customer_id": "1"})")));
+    json body = idBody(saved["id"]);
+    body["mode"] = 1;
+    body["printer_cmd"] = "esc";
+    body["page_size"] = 58;
+    const json narrow = data("order.print_data", body);
+    EXPECT_EQ(narrow["size"], 58);
+    EXPECT_FALSE(narrow.contains("html"));
+    body["printer_cmd"] = "html";
+    body["page_size"] = 80;
+    const json page = data("order.print_data", body);
+    EXPECT_EQ(page["cmd"], "html");
+    EXPECT_NE(page.value("html", "").find("T11 衬衫  黑色/M"), std::string::npos) << page.dump();
 }
 
 } // namespace

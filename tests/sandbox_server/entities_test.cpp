@@ -114,7 +114,6 @@ TEST_F(SandboxEntities, ListFiltersOrdersAndTotals)
         {"state as text", json{{"state", "0"}}, 4},
         {"all states", json{{"state", "^#_all_#^"}}, 12},
         {"picker marker", json{{"_type_", "select"}}, 12},
-        {"unknown key", json{{"date_type", "custom"}, {"brand_id", "3"}}, 12},
         {"id is exact", json{{"id", "1"}}, 1},
         {"one of a list", json{{"id", json::array({"2", "3"})}}, 2},
     };
@@ -123,6 +122,10 @@ TEST_F(SandboxEntities, ListFiltersOrdersAndTotals)
         EXPECT_EQ(r["data"].size(), c.count) << c.name;
         EXPECT_EQ(r["extra"]["rptcount"], c.count) << c.name;
     }
+    // A key no region carries cannot be applied: a list that is not a bill list answers its
+    // rows as they are (the sandbox logs the key; a bill list fails, see the list query's tests).
+    const json unknown = s->client("region.list", listBody(50, 0, true, "", json{{"date_type", "custom"}, {"brand_id", "3"}}));
+    EXPECT_EQ(unknown["data"].size(), 12u) << unknown.dump();
 
     // Size groups are found by a size, whether the sizes are texts or named entries; the state
     // filter counts the same as text and as a number.

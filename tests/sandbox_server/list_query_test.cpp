@@ -33,8 +33,8 @@ protected:
         ASSERT_TRUE(server.start()) << server.lastError();
         s = std::make_unique<wire::Session>(wire::login(server));
     }
-    // The ids a list request with this filter and order answers, in order.
-    std::vector<std::string> listed(const std::string &entity, const json &filter, const json &orderby = json::array())
+    // The whole reply of a list request with this filter and order.
+    json listReply(const std::string &entity, const json &filter, const json &orderby = json::array())
     {
         json b = json::object();
         b["filter"] = filter;
@@ -47,7 +47,13 @@ protected:
         b["orderby"] = orderby;
         b["outfields"] = json::array();
         b["app_id"] = entity;
-        const json r = s->client(entity + ".list", b);
+        return s->client(entity + ".list", b);
+    }
+    // The ids a list request with this filter and order answers, in order.
+    std::vector<std::string> listed(const std::string &entity, const json &filter, const json &orderby = json::array())
+    {
+        const json r = listReply(entity, filter, orderby);
+        EXPECT_EQ(r.value("errcode", -1), 0) << r.dump();
         std::vector<std::string> out;
         for (const auto &row : r["data"])
             out.push_back(row["id"]);
@@ -122,8 +128,6 @@ TEST_F(SandboxListQuery, EqualityFiltersKeepOnlyTheRowsThatCarryTheValue)
         {"every state", R"({"state": "^#_all_#^"})", {"4", "1", "6", "3", "7", "2", "5", "8"}},
         {"rows without the field are not of that shop", R"({"shop_id": "1"})", {"1", "2"}},
         {"one of several shops", R"({"shop_id": ["2", "1"]})", {"1", "3", "2"}},
-        {"a field no row carries is not a column of the list", R"({"customer_id": "9"})",
-         {"4", "1", "6", "3", "7", "2", "5", "8"}},
         {"keywords with a salesman", R"({"keywords": "xs0", "salesman_id": "2"})", {"4", "2"}},
         {"presentation keys restrict nothing", R"({"display_mode": "fold", "_type_": "select"})",
          {"4", "1", "6", "3", "7", "2", "5", "8"}},
@@ -131,12 +135,67 @@ TEST_F(SandboxListQuery, EqualityFiltersKeepOnlyTheRowsThatCarryTheValue)
     for (const auto &c : cases)
         EXPECT_EQ(listed("sale_outbound", json::parse(c.filter)), c.ids) << c.name;
 
-    // A declared unsupported key restricts nothing, even where rows carry it.
-    for (const auto &u : sandbox::unsupportedFilters()) {
+    // A key the sandbox cannot apply, a declared unsupported one even where rows carry it or one
+    // that names no field of the rows, fails the request and names the key: a test cannot pass
+    // on a filter that nothing applied.
+    std::vector<std::pair<std::string, json>> unapplied = {{"customer_id", json("9")}};
+    for (const auto &u : sandbox::unsupportedFilters())
+        unapplied.emplace_back(u.key, u.key == std::string("shop_mode") ? json(1) : json("2026-12-17"));
+    for (const auto &[key, value] : unapplied) {
         json filter = json::object();
-        filter[u.key] = u.key == std::string("shop_mode") ? json(1) : json("2026-12-17");
-        EXPECT_EQ(listed("sale_outbound", filter).size(), 8u) << u.key;
+        filter[key] = value;
+        const json r = listReply("sale_outbound", filter);
+        EXPECT_NE(r.value("errcode", 0), 0) << key;
+        EXPECT_NE(r.value("errmsg", "").find(key), std::string::npos) << r.dump();
     }
+    // "All" asks for nothing to apply.
+    EXPECT_EQ(listed("sale_outbound", json::parse(R"({"customer_id": "^#_all_#^"})")).size(), 8u);
+}
+
+// The keys the rows do not carry but the servers read: the source-bill pickers' "for" with the
+// bill they exclude, the received state, a transfer's either warehouse, a goods among a bill's
+// lines, a party's own field (a customer's region).
+TEST_F(SandboxListQuery, DerivedFiltersReadWhatTheRowsStandFor)
+{
+    server.setRows("sale_distribute", json::parse(R"([
+        {"id": "1", "code": "PH1", "state": 1, "bill_date": "2026-12-15"},
+        {"id": "2", "code": "PH2", "state": 1, "bill_date": "2026-12-15"},
+        {"id": "3", "code": "PH3", "state": 1, "bill_date": "2026-12-15", "finished": true},
+        {"id": "4", "code": "PH4", "state": 1, "bill_date": "2026-12-15"}])"));
+    server.setRows("sale_outbound", json::parse(R"([
+        {"id": "10", "code": "XS10", "bill_date": "2026-12-15", "distribute_id": "1", "customer_id": "1", "amount": 100, "received_money": 0,
+         "detail": [{"id": "5", "detail": []}]},
+        {"id": "11", "code": "XS11", "bill_date": "2026-12-15", "distribute_id": "2", "customer_id": "2", "amount": 100, "received_money": 40,
+         "detail": [{"id": "6", "detail": []}, {"id": "5", "detail": []}]},
+        {"id": "12", "code": "XS12", "bill_date": "2026-12-15", "distribute_id": "", "customer_id": "1", "amount": 100, "received_money": 100,
+         "detail": []}])"));
+    server.setRows("customer", json::parse(R"([{"id": "1", "name": "衣尚", "region_id": "r1"}, {"id": "2", "name": "潮流", "region_id": "r2"}])"));
+    server.setRows("warehouse_moveout", json::parse(R"([
+        {"id": "1", "out_warehouse_id": "1", "in_warehouse_id": "2", "bill_date": "2026-12-15"},
+        {"id": "2", "out_warehouse_id": "2", "in_warehouse_id": "3", "bill_date": "2026-12-15"},
+        {"id": "3", "out_warehouse_id": "3", "in_warehouse_id": "1", "bill_date": "2026-12-15"}])"));
+    struct Case {
+        const char *name;
+        const char *entity;
+        const char *filter;
+        Ids ids;
+    };
+    const Case cases[] = {
+        {"open distributions no outbound takes", "sale_distribute", R"({"state": 1, "for": "sale_outbound", "exclude_sale_outbound_id": ""})", {"4"}},
+        {"and the one the edited outbound takes", "sale_distribute", R"({"for": "sale_outbound", "exclude_sale_outbound_id": "11"})",
+         {"2", "4"}},
+        {"not received", "sale_outbound", R"({"recv_state": "0"})", {"10"}},
+        {"received", "sale_outbound", R"({"recv_state": "1"})", {"11", "12"}},
+        {"partly received", "sale_outbound", R"({"recv_state": "2"})", {"11"}},
+        {"wholly received", "sale_outbound", R"({"recv_state": "3"})", {"12"}},
+        {"a goods among the lines", "sale_outbound", R"({"goods_id": "5"})", {"10", "11"}},
+        {"the customers of a region", "sale_outbound", R"({"region_id": "r2"})", {"11"}},
+        {"a transfer out of or into a warehouse", "warehouse_moveout", R"({"warehouse_id": "1"})", {"1", "3"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(listed(c.entity, json::parse(c.filter)), c.ids) << c.name;
+    // A "for" the sandbox does not know is not applied, and says so.
+    EXPECT_NE(listReply("sale_distribute", json::parse(R"({"for": "something_else"})")).value("errcode", 0), 0);
 }
 
 TEST_F(SandboxListQuery, TheSortTypeAndTheOrderListOrderTheRows)

@@ -366,22 +366,24 @@ TEST_F(StocktakingDeskTest, TheTotalsAddUpTheAmountColumnTheGridShows)
     ASSERT_TRUE(waitFor([&] { return page->sizeColumnsSwitch()->isChecked(); }));
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(runTask(page->state()->goods.inputByBarcode(QStringLiteral("6900004"))).value_or(false));
-    QList<double> sums;
-    for (const char *column : {"unit_amount", "amount"}) {
-        SCOPED_TRACE(column);
-        // 尺码横排 off (one row per size: 吊牌额), then on again (sizes across: 小计).
+    // Two pieces: 2 x 199 = 398.00 at the tag price, 2 x 120 = 240.00 at the bill price.
+    const struct {
+        const char *column;
+        double sum;
+        const char *totals;
+    } views[] = {{"unit_amount", 398, "数量：2    吊牌额：398.00"}, {"amount", 240, "数量：2    金额：240.00"}};
+    for (const auto &v : views) {
+        SCOPED_TRACE(v.column);
+        // 尺码横排 off (one row per size: 吊牌额, and the totals name it), then on again (sizes
+        // across: 小计, the totals' 金额).
         QTest::mouseClick(page->sizeColumnsSwitch(), Qt::LeftButton, {}, QPoint(5, page->sizeColumnsSwitch()->height() / 2));
-        ASSERT_EQ(page->sizeColumnsSwitch()->isChecked(), std::string_view(column) == "amount");
+        ASSERT_EQ(page->sizeColumnsSwitch()->isChecked(), std::string_view(v.column) == "amount");
         page->rebuildNow();
         double shown = 0;
         for (const Row &r : page->goodsGrid()->rows())
-            if (rowValue(r, column).is_number())
-                shown += rowValue(r, column).get<double>();
-        EXPECT_GT(shown, 0);
-        sums << shown;
-        // Named by the column added up.
-        const QString title = std::string_view(column) == "amount" ? QStringLiteral("金额") : QStringLiteral("吊牌额");
-        EXPECT_EQ(page->totalsLabel()->text(), QStringLiteral("数量：2    ") + title + QStringLiteral("：") + QString::number(shown, 'f', 2));
+            if (rowValue(r, v.column).is_number())
+                shown += rowValue(r, v.column).get<double>();
+        EXPECT_EQ(shown, v.sum);
+        EXPECT_EQ(page->totalsLabel()->text(), QString::fromUtf8(v.totals));
     }
-    EXPECT_NE(sums.value(0), sums.value(1)) << "the goods' two prices are told apart";
 }

@@ -20,11 +20,11 @@ protected:
                         {"field": "pdtype_name", "title": "盘点类型"}, {"field": "pdtimes_name", "title": "盘次"},
                         {"field": "quantity", "title": "数量", "numeric": true}, {"field": "amount", "title": "金额", "numeric": true}]},
             "sum_fields": ["quantity", "amount"], "rows": [
-            {"id": "1", "code": "PD0001", "state": 0, "state_code": "draft", "bill_date": "2026-12-15", "shop_name": "解放路店",
+            {"id": "1", "code": "PD0001", "state": 0, "state_code": "draft", "bill_date": "2026-12-15", "shop_id": "1", "shop_name": "解放路店",
              "warehouse_name": "总仓", "pdtype_name": "全盘", "pdtimes_name": "一盘", "quantity": 312, "amount": 28054},
-            {"id": "2", "code": "PD0002", "state": 0, "bill_date": "2026-12-10", "shop_name": "湖滨银泰店", "warehouse_name": "二号仓",
+            {"id": "2", "code": "PD0002", "state": 0, "bill_date": "2026-12-10", "shop_id": "2", "shop_name": "湖滨银泰店", "warehouse_name": "二号仓",
              "pdtype_name": "抽盘", "pdtimes_name": "二盘", "quantity": 48, "amount": 4296},
-            {"id": "3", "code": "PD0003", "state": 1, "state_code": "finished", "bill_date": "2026-12-01", "shop_name": "解放路店",
+            {"id": "3", "code": "PD0003", "state": 1, "state_code": "finished", "bill_date": "2026-12-01", "shop_id": "1", "shop_name": "解放路店",
              "warehouse_name": "总仓", "pdtype_name": "全盘", "pdtimes_name": "三盘", "quantity": 20, "amount": 1790}]})")));
     }
 };

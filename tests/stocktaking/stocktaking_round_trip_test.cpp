@@ -8,8 +8,12 @@ namespace {
 
 const RoundTripKind kCountKinds[] = {
     {.kind = QStringLiteral("warehouse_pdstock"),
-     .parties = {QStringLiteral("warehouse_id"), QStringLiteral("pdtype"), QStringLiteral("pdtimes")}},
-    {.kind = QStringLiteral("shop_pdstock"), .parties = {QStringLiteral("shop_id"), QStringLiteral("pdtype"), QStringLiteral("pdtimes")}},
+     .parties = {QStringLiteral("warehouse_id"), QStringLiteral("pdtype"), QStringLiteral("pdtimes")},
+     .shows = {QStringLiteral("warehouse_id=总仓"), QStringLiteral("pdtype=全盘"), QStringLiteral("pdtimes=一盘")},
+     .price1 = QStringLiteral("129"), .price2 = QStringLiteral("159"), .totals = QStringLiteral("数量：4    金额：546.00")},
+    {.kind = QStringLiteral("shop_pdstock"), .parties = {QStringLiteral("shop_id"), QStringLiteral("pdtype"), QStringLiteral("pdtimes")},
+     .shows = {QStringLiteral("shop_id=解放路店"), QStringLiteral("pdtype=全盘"), QStringLiteral("pdtimes=一盘")},
+     .price1 = QStringLiteral("129"), .price2 = QStringLiteral("159"), .totals = QStringLiteral("数量：4    金额：546.00")},
 };
 
 } // namespace

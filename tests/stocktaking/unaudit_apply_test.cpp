@@ -648,15 +648,18 @@ protected:
     bool clickCard(const char *key, const char *value)
     {
         auto *top = qobject_cast<ListPage *>(app->currentPage());
-        if (!top || !waitFor([&] { return settled(top) && top->cardCount() > 0; }))
+        QWidget *card = nullptr;
+        if (!top || !waitFor([&] {
+                if (!settled(top))
+                    return false;
+                for (int i = 0; i < top->state()->rowCount(); ++i)
+                    if (rowText(top->state()->datas()[size_t(i)], key) == QLatin1String(value))
+                        card = top->card(i);
+                return card && card->isVisible();
+            }))
             return false;
-        testsupport::spin(50);
-        for (int i = 0; i < top->state()->rowCount(); ++i)
-            if (rowText(top->state()->datas()[size_t(i)], key) == QLatin1String(value) && top->card(i)) {
-                QTest::mouseClick(top->card(i), Qt::LeftButton);
-                return true;
-            }
-        return false;
+        QTest::mouseClick(card, Qt::LeftButton);
+        return true;
     }
     // The request editor on top once it shows its record (or a new one).
     BillMoneyEditorPage *editor()
@@ -667,16 +670,17 @@ protected:
         if (!page || !waitFor([&] { return ready(page); }))
             return nullptr;
         page->rebuildNow();
-        testsupport::spin(30);
         return page;
     }
     // Clicks 确定 on the dialog the root window shows.
     bool confirm()
     {
         DialogSheet *sheet = nullptr;
-        if (!waitFor([&] { return (sheet = app->findChild<DialogSheet *>()) != nullptr && sheet->okButton(); }))
+        if (!waitFor([&] {
+                return (sheet = app->findChild<DialogSheet *>()) != nullptr && sheet->okButton() && sheet->okButton()->isVisible()
+                    && sheet->okButton()->isEnabled();
+            }))
             return false;
-        testsupport::spin(20);
         QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
         return true;
     }
@@ -704,6 +708,7 @@ TEST_F(UnauditFlowTest, TheListHearsWhatItsEditorSavedDecidedAndDeleted)
     ASSERT_TRUE(clickCard("code", "FS0001"));
     BillMoneyEditorPage *page = editor();
     ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("edit")) && page->actionButton(QStringLiteral("edit"))->isVisible(); }));
     QTest::mouseClick(page->actionButton(QStringLiteral("edit")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
     page->rebuildNow();
@@ -712,7 +717,7 @@ TEST_F(UnauditFlowTest, TheListHearsWhatItsEditorSavedDecidedAndDeleted)
     ASSERT_TRUE(clickCard("code", "XS0003"));
     ASSERT_TRUE(waitFor([&] { return rowText(page->state()->dataItem, "bill_code") == QLatin1String("XS0003"); }));
     page->rebuildNow();
-    testsupport::spin(30);
+    ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("save")) && page->actionButton(QStringLiteral("save"))->isVisible(); }));
     QTest::mouseClick(page->actionButton(QStringLiteral("save")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return sandbox().requests("unaudit_apply.set").size() == 1 && ready(page) && !page->state()->editable; }));
     size_t before = listRequests();
@@ -725,6 +730,7 @@ TEST_F(UnauditFlowTest, TheListHearsWhatItsEditorSavedDecidedAndDeleted)
     ASSERT_TRUE(clickCard("code", "FS0001"));
     page = editor();
     ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("unaudit")) && page->actionButton(QStringLiteral("unaudit"))->isVisible(); }));
     QTest::mouseClick(page->actionButton(QStringLiteral("unaudit")), Qt::LeftButton);
     ASSERT_TRUE(confirm());
     ASSERT_TRUE(waitFor([&] { return rowInt(page->state()->dataItem, "state") == 1 && !page->state()->loading; }));
@@ -738,6 +744,7 @@ TEST_F(UnauditFlowTest, TheListHearsWhatItsEditorSavedDecidedAndDeleted)
     page = editor();
     ASSERT_NE(page, nullptr);
     before = listRequests();
+    ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("delete")) && page->actionButton(QStringLiteral("delete"))->isVisible(); }));
     QTest::mouseClick(page->actionButton(QStringLiteral("delete")), Qt::LeftButton);
     ASSERT_TRUE(confirm());
     ASSERT_TRUE(waitFor([&] { return app->currentRoute() == QLatin1String("/client_unaudit_apply_list") && listRequests() > before && settled(list); }));

@@ -53,10 +53,12 @@ TEST_F(WarehouseMoveListTest, FirstRequestsOfBothListsAndTheMoveOutPicker)
         {"move-in list as a picker keeps its state", true, R"({"openType": 1})",
          R"({"keywords": "", "_type_": "select", "salesman_id": "1", "date_type": "month", "state": "0"})", "选择仓库调入单",
          {"salesman_id", "date_type", "state"}, "草稿"},
+        // The demo's draft move-in DR0002 picks again: its own move-out is offered, the one DR0001
+        // took over is not.
         {"move-out list as the move-in's picker", false,
          R"({"openType": 1, "selectedItems": [], "filter": {"state": 1, "for": "warehouse_movein", "out_warehouse_id": "1",
-             "in_warehouse_id": "2", "exclude_warehouse_movein_id": ""}})",
-         R"({"state": 1, "for": "warehouse_movein", "out_warehouse_id": "1", "in_warehouse_id": "2", "exclude_warehouse_movein_id": "",
+             "in_warehouse_id": "2", "exclude_warehouse_movein_id": "2"}})",
+         R"({"state": 1, "for": "warehouse_movein", "out_warehouse_id": "1", "in_warehouse_id": "2", "exclude_warehouse_movein_id": "2",
              "keywords": "", "_type_": "select", "salesman_id": "1", "date_type": "month"})",
          "选择仓库调出单", {"salesman_id", "date_type"}, nullptr},
     };
@@ -149,9 +151,9 @@ TEST_F(WarehouseMoveListTest, TheFilterPageReturnsItsSixFieldsWithTheirKeys)
 TEST_F(WarehouseMoveListTest, RowsTakeTheColoursOfTheirStateCode)
 {
     Row bills = Row::parse(R"({"rows": [
-        {"id": "1", "code": "DC1", "state": 0, "state_code": "draft", "bill_date": "2026-12-01"},
-        {"id": "2", "code": "DC2", "state": 0, "bill_date": "2026-12-01"},
-        {"id": "3", "code": "DC3", "state": 1, "state_code": "strange", "bill_date": "2026-12-01"}]})");
+        {"id": "1", "code": "DC1", "state": 0, "state_code": "draft", "bill_date": "2026-12-01", "salesman_id": "1"},
+        {"id": "2", "code": "DC2", "state": 0, "bill_date": "2026-12-01", "salesman_id": "1"},
+        {"id": "3", "code": "DC3", "state": 1, "state_code": "strange", "bill_date": "2026-12-01", "salesman_id": "1"}]})");
     ASSERT_TRUE(sandbox().loadEntity("warehouse_moveout", bills));
     WarehouseMoveListPageState state(false);
     startAndWait(state, Row::parse(R"({"date_type": "", "state": "^#_all_#^"})"));
