@@ -86,13 +86,15 @@ TEST_F(OutboundEntryPanelTest, TheTableShowsEachSizesStockAndRefusesWhatIsNoQuan
     const auto reqs = sandbox().requests("goods.get");
     ASSERT_FALSE(reqs.empty());
     EXPECT_EQ(reqs.back().jsonBody()["extra"].value("show_stock", false), true);
-    // 30 pieces over 3 colours x 5 sizes: 2 in every cell, 10 a colour, never 0.
+    // 30 pieces over 3 colours x 4 sizes (the shirt has S-XL of its group): 2 in every cell and
+    // the 6 that do not divide in the first cells, so 12, 10 and 8 a colour, never 0.
+    const char *const stocks[3][4] = {{"3", "3", "3", "3"}, {"3", "3", "2", "2"}, {"2", "2", "2", "2"}};
     QAbstractItemModel *cells = panel->table()->model();
     ASSERT_EQ(cells->rowCount(), 3);
     for (int r = 0; r < 3; ++r)
-        for (int c = 1; c <= 5; ++c)
-            EXPECT_EQ(cells->index(r, c).data(GoodsEntryTableModel::StockRole).toString(), "2") << r << "," << c;
-    EXPECT_EQ(cells->index(0, 0).data().toString(), "白色 10");
+        for (int c = 1; c <= 4; ++c)
+            EXPECT_EQ(cells->index(r, c).data(GoodsEntryTableModel::StockRole).toString(), stocks[r][c - 1]) << r << "," << c;
+    EXPECT_EQ(cells->index(0, 0).data().toString(), "白色 12");
 
     QAbstractItemView *table = panel->table();
     table->setFocus();
@@ -169,8 +171,9 @@ TEST_F(OutboundEntryPanelTest, At420TheSteppersTakeTypingAndEnterAndTabMoveToThe
         return b ? b->text() : QString();
     };
     ASSERT_TRUE(stepper("S"));
-    EXPECT_EQ(stock("S"), "2");
-    EXPECT_EQ(stock("XXL"), "2");
+    EXPECT_EQ(stock("S"), "3");
+    EXPECT_EQ(stock("XL"), "3");
+    EXPECT_FALSE(stepper("XXL")) << "a size of the group the shirt does not carry";
 
     // A click anywhere in the S stepper: its 0 is selected, so 5 is 5, not 05.
     QSpinBox *s = stepper("S");
@@ -208,8 +211,8 @@ TEST_F(OutboundEntryPanelTest, At420TheSteppersTakeTypingAndEnterAndTabMoveToThe
     }
     QTest::keyClicks(focus(), QStringLiteral("1"));
     EXPECT_FALSE(panel->refusalLabel()->isVisible());
-    // Enter through the last size goes on to the next colour's first.
-    for (int i = 0; i < 3; ++i) {
+    // Enter through the last size (XL) goes on to the next colour's first.
+    for (int i = 0; i < 2; ++i) {
         QTest::keyClick(focus(), Qt::Key_Return);
         testsupport::spin(20);
     }
@@ -256,7 +259,7 @@ TEST_F(OutboundEntryPanelTest, TheStockLinkShowsThePanelsGoodsAboveThePanelAndKe
     QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return lineQuantity() == 12; }));
 
-    // The page those arguments open shows goods 3: 30 pieces, 2 of each colour and size.
+    // The page those arguments open shows goods 3: its 30 pieces.
     RptOneGoodsStockV2Page stock;
     stock.resize(1400, 720);
     stock.setRoute(call.route, call.args);

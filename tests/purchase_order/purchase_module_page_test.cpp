@@ -116,7 +116,8 @@ TEST_F(PurchaseModulePageTest, AnOrderLoadsIntoTheServersFormAndOffersActionsByR
         QStringList actions;
         bool switchOn;
     } cases[] = {
-        {"draft, admin", "1", "CG0001", R"({"isadmin": true})", {"add", "edit", "delete", "audit"}, false},
+        // 删除 first, away from where 保存 stood while editing.
+        {"draft, admin", "1", "CG0001", R"({"isadmin": true})", {"delete", "add", "edit", "audit"}, false},
         {"audited, admin", "2", "CG0002", R"({"isadmin": true})", {"add"}, true},
         {"draft, only add and set", "1", "CG0001", R"({"add": true, "set": true})", {"add", "edit"}, false},
         {"audited, every right", "2", "CG0002", R"({"add": true, "set": true, "del": true, "state1": true})", {"add"}, true},
