@@ -176,6 +176,10 @@ protected:
         const bool across = page->state()->kind().sizesAcrossOnOpen == SizesAcrossOnOpen::Always;
         ASSERT_TRUE(waitFor([&] { return page->sizeColumnsSwitch()->isChecked() == across; }));
         ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        // The codes are read once the new bill's set-up has ended (the outbound's default mode
+        // comes from an option read that runs while the page already takes input, and decides
+        // the price a code is read at); the round trip checks the saved bill, not that race.
+        ASSERT_TRUE(waitUntilNoRequestRuns());
         page->setFocus();
         QTest::keyClick(page.get(), Qt::Key_F2);
         ASSERT_TRUE(waitFor([&] { return page->barcodeBar()->isVisible(); }));
