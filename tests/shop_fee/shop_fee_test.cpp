@@ -276,8 +276,9 @@ TEST_F(ShopFeeTest, DraftActionsDateRightAndDeleteTexts)
         bool dateTappable; // while editing
     };
     const Case cases[] = {
-        {"admin on a draft", R"({"isadmin": true})", "2", {"add", "edit", "delete", "audit"}, true},
-        {"set and del, no date right", R"({"set": true, "del": true})", "2", {"edit", "delete"}, false},
+        // 删除 first, away from where 保存 stood while editing.
+        {"admin on a draft", R"({"isadmin": true})", "2", {"delete", "add", "edit", "audit"}, true},
+        {"set and del, no date right", R"({"set": true, "del": true})", "2", {"delete", "edit"}, false},
         {"admin on an audited fee", R"({"isadmin": true})", "1", {"add"}, false},
     };
     for (const Case &c : cases) {
