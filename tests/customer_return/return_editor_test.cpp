@@ -3,6 +3,7 @@
 // bodies, the shop-return take-over (all or nothing, only the latest pick), the goods restriction
 // and the comparison, the pay-way figures and 付尾款; the goods picker, late price and
 // last-outbound replies.
+#include "common/customer_pick_cases.h"
 #include "common/recording_navigator.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
@@ -638,4 +639,25 @@ TEST_F(ReturnEditorTest, LastOutboundsReadForABillThePageLeftAreDropped)
         }
         sandbox().clearFaults();
     }
+}
+
+TEST_F(ReturnEditorTest, ChoosingACustomerBringsHerNameDiscountAndSalesman)
+{
+    sandbox().setConfig("goods_last_sale_outbound_info.get", json::object());
+    sandbox().setConfig("goods.prices", json::array());
+    for (const CustomerPickCase &c : customerPickCases()) {
+        SCOPED_TRACE(c.picked);
+        ClientConfig::customerAbbrevAsName = c.abbrevAsName;
+        SaleInboundReturnDetailPageState page;
+        openNewWithLine(page);
+        page.dataChanged = false;
+        nav.clear();
+        nav.scriptResult(jsonRow(c.picked));
+        runTask(page.selectCustomer());
+        ASSERT_EQ(nav.calls().size(), 1u);
+        EXPECT_EQ(nav.calls()[0].route, "/customer_list");
+        expectCustomerTaken(page.dataItem, c);
+        EXPECT_TRUE(page.dataChanged);
+    }
+    ClientConfig::customerAbbrevAsName = false;
 }

@@ -3,6 +3,7 @@
 // finish with their questions and bodies, the order type and customer changes (requests in
 // order), prices, the goods picker and barcode arguments, the last-outbound box, printing, the
 // receipt link.
+#include "common/customer_pick_cases.h"
 #include "common/bill_editor_test_helpers.h"
 #include "common/recording_pick_sheets.h"
 #include "pages/client/bill/order/order_detail_page.h"
@@ -652,4 +653,25 @@ TEST_F(OrderEditorTest, TheEntryPanelOpensWithTheOrderTypesPriceTheDeliveryDateA
     EXPECT_EQ(page.goods.totalDatas().quantity, 7);
     EXPECT_EQ(rowText(*page.goods.lines().entry(QStringLiteral("9")), "delivery_date"), "2027-03-01");
     EXPECT_TRUE(page.dataChanged);
+}
+
+TEST_F(OrderEditorTest, ChoosingACustomerBringsHerNameDiscountAndSalesman)
+{
+    sandbox().setConfig("goods_last_sale_outbound_info.get", json::object());
+    sandbox().setConfig("goods.prices", json::array());
+    for (const CustomerPickCase &c : customerPickCases()) {
+        SCOPED_TRACE(c.picked);
+        ClientConfig::customerAbbrevAsName = c.abbrevAsName;
+        OrderDetailPageState page;
+        openNewWithLine(page);
+        page.dataChanged = false;
+        nav.clear();
+        nav.scriptResult(jsonRow(c.picked));
+        runTask(page.selectCustomer());
+        ASSERT_EQ(nav.calls().size(), 1u);
+        EXPECT_EQ(nav.calls()[0].route, "/customer_list");
+        expectCustomerTaken(page.dataItem, c);
+        EXPECT_TRUE(page.dataChanged);
+    }
+    ClientConfig::customerAbbrevAsName = false;
 }

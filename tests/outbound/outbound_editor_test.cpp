@@ -1,6 +1,7 @@
 // The sale outbound editor against the sandbox, both variants: opening and its defaults, pay
 // ways, the save checks in order with their texts, the exact save body, credit and stock checks
 // of save and audit, prices, the distribution take-over, the links to the receipt pages.
+#include "common/customer_pick_cases.h"
 #include "common/bill_editor_test_helpers.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "utils/debounce.h"
@@ -885,4 +886,26 @@ TEST_F(OutboundEditorTest, PickerAndEntryPanelCarryTheStockTypeAndTheMustPositiv
         EXPECT_EQ(args["warehouseId"], "W1");
         EXPECT_EQ(args["priceType"], "sale_outbound");
     }
+}
+
+TEST_F(OutboundEditorTest, ChoosingACustomerBringsHerNameDiscountAndSalesman)
+{
+    sandbox().setConfig("customer.credit", json::object());
+    sandbox().setConfig("goods_last_sale_outbound_info.get", json::object());
+    sandbox().setConfig("goods.prices", json::array());
+    for (const CustomerPickCase &c : customerPickCases()) {
+        SCOPED_TRACE(c.picked);
+        ClientConfig::customerAbbrevAsName = c.abbrevAsName;
+        SaleOutboundDetailPageState page;
+        openNewWithLine(page);
+        page.dataChanged = false;
+        nav.clear();
+        nav.scriptResult(jsonRow(c.picked));
+        runTask(page.selectCustomer());
+        ASSERT_EQ(nav.calls().size(), 1u);
+        EXPECT_EQ(nav.calls()[0].route, "/customer_list");
+        expectCustomerTaken(page.dataItem, c);
+        EXPECT_TRUE(page.dataChanged);
+    }
+    ClientConfig::customerAbbrevAsName = false;
 }
