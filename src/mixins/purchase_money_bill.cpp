@@ -168,19 +168,19 @@ void PurchaseMoneyBillState::addGoodsPickerArgs(Row &args) const
 Row PurchaseMoneyBillState::goodsPickerArgs(int stockType) const
 {
     const GoodsPlace place = goodsPlace();
+    GoodsPickerArgs picker = GoodsPickerArgs::of(*this, kind().priceField, priceFields);
+    // The picker takes a missing discount as none (1.0).
+    if (!dataItem.contains("supplier_discount"))
+        picker.discount.reset();
+    picker.placeArg = place.argKey;
+    picker.place = toStd(rowText(dataItem, toStd(place.recordKey)));
+    picker.showStock = pickerShowsStock();
+    picker.inputStockType = stockType;
+    // The bill's id (or what stands for it) is the kind's own.
+    picker.billId.reset();
     Row args = Row::object();
     args["selectedDatasMap"] = goods.lines().toMap();
-    GoodsPickerArgs::putPrices(args, kind().priceField, priceFields, canEditPrice());
-    // The picker takes a missing discount as none (1.0).
-    if (dataItem.contains("supplier_discount"))
-        args["discount"] = dataItem["supplier_discount"];
-    args[toStd(place.argKey)] = toStd(rowText(dataItem, toStd(place.recordKey)));
-    args["supplierId"] = toStd(rowText(dataItem, "supplier_id"));
-    args["priceType"] = toStd(kind().appId);
-    args["showNonSupplier"] = showNonSupplier;
-    args["showStock"] = pickerShowsStock();
-    args["openType"] = 1;
-    args["inputStockType"] = stockType;
+    args = picker.into(std::move(args));
     addGoodsPickerArgs(args);
     return args;
 }

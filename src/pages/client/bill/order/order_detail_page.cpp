@@ -1,5 +1,7 @@
 #include "pages/client/bill/order/order_detail_page.h"
 
+#include "mixins/goods_picker_args.h"
+#include "mixins/bill_header_picks.h"
 #include "mixins/bill_presets.h"
 #include "mixins/bill_titles.h"
 #include "mixins/outbound_mode.h"
@@ -133,26 +135,11 @@ QCoro::Task<void> OrderDetailPageState::pickHeaderField(BillHeaderField field)
 // last outbound to it and its prices, behind one overlay.
 QCoro::Task<void> OrderDetailPageState::selectCustomer()
 {
-    if (!editable)
-        co_return;
     const CancelToken token = pageToken();
-    Row picked;
-    Row extra = Row::object();
-    extra["customer_discount"] = "discount";
-    co_await selectSimpleItem(QStringLiteral("customer_id"), QStringLiteral("customer_name"), QStringLiteral("/customer_list"),
-                              [&picked](const Row &r) { picked = r; }, extra, 0);
-    if (!picked.is_object() || token.isCancelled())
+    const std::optional<Row> picked = co_await BillHeaderPicks::pickCustomer(*this);
+    if (!picked)
         co_return;
-    dataItem["customer_id"] = toStd(rowText(picked, "id"));
-    const QString abbrev = rowText(picked, "abbrev");
-    dataItem["customer_name"] = toStd(ClientConfig::customerAbbrevAsName && !abbrev.isEmpty() ? abbrev : rowText(picked, "name"));
-    dataItem["customer_discount"] = rowValue(picked, "discount");
-    dataChanged = true;
-    if (!rowText(picked, "salesman_id").isEmpty()) {
-        dataItem["salesman_id"] = toStd(rowText(picked, "salesman_id"));
-        dataItem["salesman_name"] = toStd(rowText(picked, "salesman_name"));
-    }
-    dataItem["is_self_shop"] = truthy(rowValue(picked, "is_self_shop"));
+    dataItem["is_self_shop"] = truthy(rowValue(*picked, "is_self_shop"));
     repaint();
     LoadingScope loading;
     try {
@@ -174,29 +161,16 @@ QCoro::Task<void> OrderDetailPageState::selectCustomer()
 
 QCoro::Task<void> OrderDetailPageState::selectSalesman()
 {
-    bool chosen = false;
-    co_await selectSimpleItem(QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), QStringLiteral("/pf_salesman_list"),
-                              [&chosen](const Row &) { chosen = true; }, Row::object(), 1);
-    if (chosen && alive()) {
-        dataChanged = true;
-        repaint();
-    }
+    co_await BillHeaderPicks::pick(*this, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), QStringLiteral("/pf_salesman_list"), 1);
 }
 
 // Every choice refreshes all prices at once, the same type again included; the price field of
 // the picker and the entry panel follows when they open next.
 QCoro::Task<void> OrderDetailPageState::selectOrderType()
 {
-    if (!editable)
-        co_return;
-    const CancelToken token = pageToken();
-    const std::optional<QString> type = co_await OutboundMode::choose(rowText(dataItem, "order_type"));
-    if (!type || token.isCancelled())
-        co_return;
-    dataItem["order_type"] = toStd(*type);
-    dataChanged = true;
-    repaint();
-    co_await refreshAllPrice(true);
+    const bool chosen = co_await BillHeaderPicks::chooseOutboundMode(*this, "order_type");
+    if (chosen)
+        co_await refreshAllPrice(true);
 }
 
 // ---- prices ----
@@ -267,25 +241,12 @@ GoodsEntryPanelArgs OrderDetailPageState::goodsEntryPanelArgs() const
     return a;
 }
 
+// The picker of an order shows no stock and reads no stock type.
 Row OrderDetailPageState::goodsPickerArgs() const
 {
-    Row args = Row::object();
-    args["priceField"] = toStd(priceField);
-    Row fields = Row::array();
-    for (const QString &f : priceFields)
-        fields.push_back(toStd(f));
-    args["priceFields"] = std::move(fields);
-    args["priceEditable"] = canEditPrice();
-    args["discount"] = rowValue(dataItem, "customer_discount");
-    args["customerId"] = toStd(rowText(dataItem, "customer_id"));
-    args["priceType"] = "order";
-    args["showStock"] = false;
-    args["openType"] = 1;
-    args["billId"] = toStd(id);
-    args["mode"] = toStd(rowText(dataItem, "order_type"));
-    args["showDeliveryDate"] = true;
-    args["stockFilterType"] = "";
-    return args;
+    GoodsPickerArgs args = GoodsPickerArgs::of(*this, priceField, priceFields);
+    args.allStockFilter = true;
+    return args.into();
 }
 
 // ---- saving ----

@@ -137,19 +137,14 @@ void PurchaseDetailPageState::applyConfiguredPriceFields()
     priceFields = ClientConfig::purchaseMenuPrices;
 }
 
+// An order's picker shows no stock; its prices are the supplier's without a discount.
 Row PurchaseDetailPageState::goodsPickerArgs() const
 {
-    Row args = Row::object();
-    GoodsPickerArgs::putPrices(args, kind().priceField, priceFields, canEditPrice());
-    args["supplierId"] = toStd(rowText(dataItem, "supplier_id"));
-    args["priceType"] = "purchase";
-    args["showStock"] = false;
-    args["openType"] = 1;
-    args["inputStockType"] = -1;
-    args["billId"] = toStd(id);
-    args["showDeliveryDate"] = kind().showDeliveryDate;
-    args["stockFilterType"] = "";
-    return args;
+    GoodsPickerArgs args = GoodsPickerArgs::of(*this, kind().priceField, priceFields);
+    args.discount.reset();
+    args.inputStockType = -1;
+    args.allStockFilter = true;
+    return args.into();
 }
 
 GoodsEntryPanelArgs PurchaseDetailPageState::goodsEntryPanelArgs() const

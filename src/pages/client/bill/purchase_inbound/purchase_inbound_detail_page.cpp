@@ -1,5 +1,6 @@
 #include "pages/client/bill/purchase_inbound/purchase_inbound_detail_page.h"
 
+#include "mixins/bill_header_picks.h"
 #include "mixins/bill_presets.h"
 #include "mixins/bill_titles.h"
 #include "mixins/goods_entry_step.h"
@@ -198,13 +199,7 @@ QCoro::Task<void> PurchaseInboundDetailPageState::selectSupplier()
 
 QCoro::Task<void> PurchaseInboundDetailPageState::selectWarehouse()
 {
-    bool chosen = false;
-    co_await selectSimpleItem(QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), QStringLiteral("/warehouse_list"),
-                              [&chosen](const Row &) { chosen = true; }, Row::object(), 0);
-    if (chosen && alive()) {
-        dataChanged = true;
-        repaint();
-    }
+    co_await BillHeaderPicks::pick(*this, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), QStringLiteral("/warehouse_list"));
 }
 
 // ---- purchase order ----
@@ -417,19 +412,13 @@ QCoro::Task<void> PurchaseInboundDetailPageState::selectAddGoods()
     co_await initPriceFields();
     if (token.isCancelled())
         co_return;
+    GoodsPickerArgs picker = GoodsPickerArgs::of(*this, kind().priceField, priceFields);
+    picker.place = toStd(rowText(dataItem, "warehouse_id"));
+    picker.inputStockType = -1;
+    picker.allStockFilter = true;
     Row args = Row::object();
-    args["stockFilterType"] = "";
     args["selectedDatasMap"] = goods.lines().toMap();
-    GoodsPickerArgs::putPrices(args, kind().priceField, priceFields, canEditPrice());
-    args["discount"] = rowValue(dataItem, "supplier_discount");
-    args["warehouseId"] = toStd(rowText(dataItem, "warehouse_id"));
-    args["supplierId"] = toStd(rowText(dataItem, "supplier_id"));
-    args["priceType"] = "purchase_inbound";
-    args["showNonSupplier"] = showNonSupplier;
-    args["showStock"] = false;
-    args["openType"] = 1;
-    args["inputStockType"] = -1;
-    args["billId"] = toStd(id);
+    args = picker.into(std::move(args));
     const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
     if (!picked || !picked->is_object() || token.isCancelled())
         co_return;

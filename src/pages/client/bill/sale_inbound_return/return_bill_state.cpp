@@ -1,5 +1,6 @@
 #include "pages/client/bill/sale_inbound_return/return_bill_state.h"
 
+#include "mixins/bill_header_picks.h"
 #include "mixins/bill_presets.h"
 #include "mixins/bill_titles.h"
 #include "mixins/goods_picker_args.h"
@@ -129,12 +130,7 @@ QCoro::Task<void> ReturnBillState::pickHeaderField(BillHeaderField field)
     } else if (key == QLatin1String("outbound_mode")) {
         co_await selectOutboundMode();
     } else if (key == QLatin1String("salesman_id")) {
-        bool chosen = false;
-        co_await selectSimpleItem(field.idKey, field.nameKey, field.route, [&chosen](const Row &) { chosen = true; }, Row::object(), 1);
-        if (chosen && alive()) {
-            dataChanged = true;
-            repaint();
-        }
+        co_await BillHeaderPicks::pick(*this, field.idKey, field.nameKey, field.route, 1);
     } else {
         co_await BillCommonMixinEx::pickHeaderField(std::move(field));
     }
@@ -144,23 +140,10 @@ QCoro::Task<void> ReturnBillState::pickHeaderField(BillHeaderField field)
 // line's last outbound to it and, unasked, its prices.
 QCoro::Task<void> ReturnBillState::selectCustomer()
 {
-    if (!editable)
-        co_return;
     const CancelToken token = pageToken();
-    Row picked;
-    Row extra = Row::object();
-    extra["customer_discount"] = "discount";
-    co_await selectSimpleItem(QStringLiteral("customer_id"), QStringLiteral("customer_name"), QStringLiteral("/customer_list"),
-                              [&picked](const Row &r) { picked = r; }, extra, 0);
-    if (!picked.is_object() || token.isCancelled())
+    const std::optional<Row> picked = co_await BillHeaderPicks::pickCustomer(*this);
+    if (!picked)
         co_return;
-    dataItem["customer_discount"] = rowValue(picked, "discount");
-    dataChanged = true;
-    if (!rowText(picked, "salesman_id").isEmpty()) {
-        dataItem["salesman_id"] = toStd(rowText(picked, "salesman_id"));
-        dataItem["salesman_name"] = toStd(rowText(picked, "salesman_name"));
-    }
-    repaint();
     try {
         LoadingScope loading;
         co_await lastOutbound.refreshAll();
@@ -178,16 +161,9 @@ QCoro::Task<void> ReturnBillState::selectCustomer()
 // field when they open next.
 QCoro::Task<void> ReturnBillState::selectOutboundMode()
 {
-    if (!editable)
-        co_return;
-    const CancelToken token = pageToken();
-    const std::optional<QString> mode = co_await OutboundMode::choose(rowText(dataItem, "outbound_mode"));
-    if (!mode || token.isCancelled())
-        co_return;
-    dataItem["outbound_mode"] = toStd(*mode);
-    dataChanged = true;
-    repaint();
-    co_await refreshAllPrice(true);
+    const bool chosen = co_await BillHeaderPicks::chooseOutboundMode(*this, "outbound_mode");
+    if (chosen)
+        co_await refreshAllPrice(true);
 }
 
 // ---- prices ----
@@ -303,21 +279,11 @@ GoodsEntryPanelArgs ReturnBillState::goodsEntryPanelArgs() const
 
 Row ReturnBillState::goodsPickerArgs() const
 {
-    Row args = Row::object();
-    GoodsPickerArgs::putPrices(args, priceField, priceFields, canEditPrice());
-    args["discount"] = rowValue(dataItem, "customer_discount");
-    args["warehouseId"] = toStd(rowText(dataItem, "warehouse_id"));
-    args["customerId"] = toStd(rowText(dataItem, "customer_id"));
-    args["priceType"] = toStd(appId());
-    args["showStock"] = true;
-    args["openType"] = 1;
-    args["inputStockType"] = goods.cachedInputStockType() == -999 ? -1 : goods.cachedInputStockType();
-    args["billId"] = toStd(id);
-    args["titleActionLabel"] = toStd(kind().recordLabel);
-    args["titleActionQueryApi"] = toStd(kind().recordQueryApi);
-    args["titleActionDetailApi"] = toStd(kind().recordDetailApi);
-    args["mode"] = toStd(rowText(dataItem, "outbound_mode"));
-    return args;
+    GoodsPickerArgs args = GoodsPickerArgs::of(*this, priceField, priceFields);
+    args.place = toStd(rowText(dataItem, "warehouse_id"));
+    args.showStock = true;
+    args.inputStockType = goods.cachedInputStockType() == -999 ? -1 : goods.cachedInputStockType();
+    return args.into();
 }
 
 QList<BillMenuItem> ReturnBillState::appBarExtraActions()

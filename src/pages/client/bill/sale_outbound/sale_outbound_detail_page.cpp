@@ -1,7 +1,9 @@
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 
+#include "mixins/goods_picker_args.h"
 #include "mixins/bill_titles.h"
 #include "mixins/bill_save_checks.h"
+#include "mixins/bill_header_picks.h"
 #include "mixins/bill_presets.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
@@ -381,42 +383,15 @@ QCoro::Task<bool> SaleOutboundDetailPageState::checkCredit(int state)
     co_return false;
 }
 
-QCoro::Task<void> SaleOutboundDetailPageState::selectAndThen(QString idKey, QString nameKey, QString route,
-                                                             int selectType, std::function<void()> after)
-{
-    bool chosen = false;
-    co_await selectSimpleItem(idKey, nameKey, route, [&chosen](const Row &) { chosen = true; }, Row::object(),
-                              selectType);
-    if (chosen && alive()) {
-        dataChanged = true;
-        if (after)
-            after();
-        repaint();
-    }
-}
-
 QCoro::Task<void> SaleOutboundDetailPageState::selectCustomer()
 {
-    if (!editable || !rowText(dataItem, "distribute_id").isEmpty())
+    if (!rowText(dataItem, "distribute_id").isEmpty())
         co_return;
     const CancelToken token = pageToken();
-    Row picked;
-    Row extra = Row::object();
-    extra["customer_discount"] = "discount";
-    co_await selectSimpleItem(QStringLiteral("customer_id"), QStringLiteral("customer_name"), QStringLiteral("/customer_list"),
-                              [&picked](const Row &r) { picked = r; }, extra, 0);
-    if (!picked.is_object() || token.isCancelled())
+    const std::optional<Row> picked = co_await BillHeaderPicks::pickCustomer(*this);
+    if (!picked)
         co_return;
-    dataItem["customer_id"] = toStd(rowText(picked, "id"));
-    const QString abbrev = rowText(picked, "abbrev");
-    dataItem["customer_name"] = toStd(ClientConfig::customerAbbrevAsName && !abbrev.isEmpty() ? abbrev : rowText(picked, "name"));
-    dataItem["customer_discount"] = rowValue(picked, "discount");
-    dataChanged = true;
-    if (!rowText(picked, "salesman_id").isEmpty()) {
-        dataItem["salesman_id"] = toStd(rowText(picked, "salesman_id"));
-        dataItem["salesman_name"] = toStd(rowText(picked, "salesman_name"));
-    }
-    const bool selfShop = truthy(rowValue(picked, "is_self_shop"));
+    const bool selfShop = truthy(rowValue(*picked, "is_self_shop"));
     dataItem["is_self_shop"] = selfShop;
     repaint();
     LoadingScope loading;
@@ -446,40 +421,35 @@ QCoro::Task<void> SaleOutboundDetailPageState::selectWarehouse()
 {
     if (!rowText(dataItem, "distribute_id").isEmpty())
         co_return;
-    co_await selectAndThen(QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), QStringLiteral("/warehouse_list"),
-                           0, [this] {
-                               RecordPageState::start([](SaleOutboundDetailPageState *self) -> QCoro::Task<void> {
-                                   try {
-                                       co_await self->resetCustomerCredit();
-                                   } catch (...) {
-                                   }
-                               }(this));
-                           });
+    const bool chosen =
+        co_await BillHeaderPicks::pick(*this, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), QStringLiteral("/warehouse_list"));
+    if (!chosen)
+        co_return;
+    // A company page reads the customer's credit at the warehouse.
+    RecordPageState::start([](SaleOutboundDetailPageState *self) -> QCoro::Task<void> {
+        try {
+            co_await self->resetCustomerCredit();
+        } catch (...) {
+        }
+    }(this));
 }
 
 QCoro::Task<void> SaleOutboundDetailPageState::selectSalesman()
 {
-    co_await selectAndThen(QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), QStringLiteral("/pf_salesman_list"), 1, {});
+    co_await BillHeaderPicks::pick(*this, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), QStringLiteral("/pf_salesman_list"), 1);
 }
 
 QCoro::Task<void> SaleOutboundDetailPageState::selectFreightMode()
 {
-    co_await selectAndThen(QStringLiteral("freight_mode_id"), QStringLiteral("freight_mode_name"),
-                           QStringLiteral("/client_freight_mode_list"), 1, {});
+    co_await BillHeaderPicks::pick(*this, QStringLiteral("freight_mode_id"), QStringLiteral("freight_mode_name"),
+                                   QStringLiteral("/client_freight_mode_list"), 1);
 }
 
 QCoro::Task<void> SaleOutboundDetailPageState::selectOutboundMode()
 {
-    if (!editable)
-        co_return;
-    const CancelToken token = pageToken();
-    const std::optional<QString> mode = co_await OutboundMode::choose(rowText(dataItem, "outbound_mode"));
-    if (!mode || token.isCancelled())
-        co_return;
-    dataItem["outbound_mode"] = toStd(*mode);
-    dataChanged = true;
-    repaint();
-    co_await refreshAllPrice(true);
+    const bool chosen = co_await BillHeaderPicks::chooseOutboundMode(*this, "outbound_mode");
+    if (chosen)
+        co_await refreshAllPrice(true);
 }
 
 QList<BillHeaderField> SaleOutboundDetailPageState::headerFields() const
@@ -676,28 +646,13 @@ GoodsEntryPanelArgs SaleOutboundDetailPageState::goodsEntryPanelArgs() const
 
 Row SaleOutboundDetailPageState::goodsPickerArgs() const
 {
-    Row args = Row::object();
-    args["priceField"] = toStd(priceField);
-    Row fields = Row::array();
-    for (const QString &f : priceFields)
-        fields.push_back(toStd(f));
-    args["priceFields"] = std::move(fields);
-    args["priceEditable"] = canEditPrice();
-    args["discount"] = rowValue(dataItem, "customer_discount");
-    args["warehouseId"] = toStd(rowText(dataItem, "warehouse_id"));
-    args["customerId"] = toStd(rowText(dataItem, "customer_id"));
-    args["priceType"] = toStd(kind().optionKind());
-    args["showStock"] = true;
-    args["openType"] = 1;
-    args["inputStockType"] = goods.cachedInputStockType() == -999 ? -1 : goods.cachedInputStockType();
-    args["billId"] = toStd(id);
-    args["titleActionLabel"] = toStd(kind().recordLabel);
-    args["titleActionQueryApi"] = toStd(kind().recordQueryApi);
-    args["titleActionDetailApi"] = toStd(kind().recordDetailApi);
-    args["mode"] = toStd(rowText(dataItem, "outbound_mode"));
-    args["mustPositive"] = mustPositive;
-    args["mustPriceInteger"] = mustPriceInteger;
-    return args;
+    GoodsPickerArgs args = GoodsPickerArgs::of(*this, priceField, priceFields);
+    args.place = toStd(rowText(dataItem, "warehouse_id"));
+    args.showStock = true;
+    args.inputStockType = goods.cachedInputStockType() == -999 ? -1 : goods.cachedInputStockType();
+    args.mustPositive = mustPositive;
+    args.mustPriceInteger = mustPriceInteger;
+    return args.into();
 }
 
 // ---- distribution bill ----

@@ -126,8 +126,6 @@ public:
 
 private:
     QCoro::Task<void> initOptionSetting();
-    QCoro::Task<void> selectAndThen(QString idKey, QString nameKey, QString route, int selectType,
-                                    std::function<void()> after);
     void refreshReceivedMoneyField(bool updatePayDatas);
 };
 

@@ -2,6 +2,7 @@
 
 #include "mixins/bill_titles.h"
 #include "mixins/bill_save_checks.h"
+#include "mixins/bill_header_picks.h"
 #include "mixins/bill_presets.h"
 #include "mixins/goods_entry_step.h"
 #include "mixins/goods_picker_args.h"
@@ -168,14 +169,9 @@ QCoro::Task<void> WarehouseMoveDetailPageState::pickHeaderField(BillHeaderField 
         co_await selectOutboundMode();
     else if (key == QLatin1String("salesman_id") || key == QLatin1String("freight_mode_id")) {
         const bool salesman = key == QLatin1String("salesman_id");
-        bool chosen = false;
-        co_await selectSimpleItem(field.idKey, field.nameKey,
-                                  salesman ? QStringLiteral("/pf_salesman_list") : QStringLiteral("/client_freight_mode_list"),
-                                  [&chosen](const Row &) { chosen = true; }, Row::object(), salesman ? 1 : 0);
-        if (chosen && alive()) {
-            dataChanged = true;
-            repaint();
-        }
+        co_await BillHeaderPicks::pick(*this, field.idKey, field.nameKey,
+                                       salesman ? QStringLiteral("/pf_salesman_list") : QStringLiteral("/client_freight_mode_list"),
+                                       salesman ? 1 : 0);
     } else
         co_await BillCommonMixinEx::pickHeaderField(std::move(field));
 }
@@ -192,30 +188,17 @@ QCoro::Task<void> WarehouseMoveDetailPageState::selectWarehouse(bool outWarehous
         filter["_in_warehouse_id"] = rowValue(dataItem, "in_warehouse_id");
     else
         filter["_out_warehouse_id"] = rowValue(dataItem, "out_warehouse_id");
-    bool chosen = false;
-    co_await selectSimpleItem(outWarehouse ? QStringLiteral("out_warehouse_id") : QStringLiteral("in_warehouse_id"),
-                              outWarehouse ? QStringLiteral("out_warehouse_name") : QStringLiteral("in_warehouse_name"),
-                              QStringLiteral("/warehouse_list"), [&chosen](const Row &) { chosen = true; }, Row::object(), 0,
-                              std::move(filter));
-    if (chosen && alive()) {
-        dataChanged = true;
-        repaint();
-    }
+    co_await BillHeaderPicks::pick(*this, outWarehouse ? QStringLiteral("out_warehouse_id") : QStringLiteral("in_warehouse_id"),
+                                   outWarehouse ? QStringLiteral("out_warehouse_name") : QStringLiteral("in_warehouse_name"),
+                                   QStringLiteral("/warehouse_list"), 0, std::move(filter));
 }
 
 QCoro::Task<void> WarehouseMoveDetailPageState::selectOutboundMode()
 {
-    if (!editable)
-        co_return;
-    const CancelToken token = pageToken();
-    const std::optional<QString> mode = co_await OutboundMode::choose(rowText(dataItem, "outbound_mode"));
-    if (!mode || token.isCancelled())
-        co_return;
-    dataItem["outbound_mode"] = toStd(*mode);
-    dataChanged = true;
-    repaint();
     // New prices at once, also for a bill without lines.
-    co_await refreshAllPrice(true);
+    const bool chosen = co_await BillHeaderPicks::chooseOutboundMode(*this, "outbound_mode");
+    if (chosen)
+        co_await refreshAllPrice(true);
 }
 
 bool WarehouseMoveDetailPageState::checkInOutWarehouse()
@@ -325,16 +308,13 @@ QCoro::Task<void> WarehouseMoveDetailPageState::selectAddGoods()
     const std::optional<int> stockType = co_await readStockTypeShown(goods.getInputStockType(), token);
     if (!stockType || token.isCancelled())
         co_return;
+    GoodsPickerArgs picker = GoodsPickerArgs::of(*this, priceField, priceFields);
+    picker.place = rowValue(dataItem, "out_warehouse_id");
+    picker.showStock = true;
+    picker.inputStockType = *stockType;
     Row args = Row::object();
     args["selectedDatasMap"] = goods.lines().toMap();
-    GoodsPickerArgs::putPrices(args, priceField, priceFields, canEditPrice());
-    args["warehouseId"] = rowValue(dataItem, "out_warehouse_id");
-    args["priceType"] = toStd(appId());
-    args["showStock"] = true;
-    args["openType"] = 1;
-    args["inputStockType"] = *stockType;
-    args["billId"] = toStd(id);
-    args["mode"] = toStd(rowText(dataItem, "outbound_mode"));
+    args = picker.into(std::move(args));
     const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
     // A move-in's pick is checked against its move-out; a refused pick is dropped whole.
     if (picked && picked->is_object() && !token.isCancelled() && goods.checkRelatePicked(*picked)) {

@@ -1,0 +1,56 @@
+#include "mixins/bill_header_picks.h"
+
+#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/outbound_mode.h"
+
+namespace BillHeaderPicks {
+
+QCoro::Task<std::optional<Row>> pickCustomer(BillCommonCore &page)
+{
+    if (!page.editable)
+        co_return std::nullopt;
+    const CancelToken token = page.pageToken();
+    std::optional<Row> picked;
+    // The picker writes her id, her shown name and her discount.
+    Row extra = Row::object();
+    extra["customer_discount"] = "discount";
+    co_await page.selectSimpleItem(QStringLiteral("customer_id"), QStringLiteral("customer_name"), QStringLiteral("/customer_list"),
+                                   [&picked](const Row &r) { picked = r; }, extra, 0);
+    if (!picked || !picked->is_object() || token.isCancelled())
+        co_return std::nullopt;
+    page.dataChanged = true;
+    if (!rowText(*picked, "salesman_id").isEmpty()) {
+        page.dataItem["salesman_id"] = toStd(rowText(*picked, "salesman_id"));
+        page.dataItem["salesman_name"] = toStd(rowText(*picked, "salesman_name"));
+    }
+    page.repaint();
+    co_return picked;
+}
+
+QCoro::Task<bool> pick(BillCommonCore &page, QString idKey, QString nameKey, QString route, int selectType, Row filter)
+{
+    bool chosen = false;
+    co_await page.selectSimpleItem(std::move(idKey), std::move(nameKey), std::move(route), [&chosen](const Row &) { chosen = true; },
+                                   Row::object(), selectType, std::move(filter));
+    if (!chosen || !page.alive())
+        co_return false;
+    page.dataChanged = true;
+    page.repaint();
+    co_return true;
+}
+
+QCoro::Task<bool> chooseOutboundMode(BillCommonCore &page, const char *key)
+{
+    if (!page.editable)
+        co_return false;
+    const CancelToken token = page.pageToken();
+    const std::optional<QString> mode = co_await OutboundMode::choose(rowText(page.dataItem, key));
+    if (!mode || token.isCancelled())
+        co_return false;
+    page.dataItem[key] = toStd(*mode);
+    page.dataChanged = true;
+    page.repaint();
+    co_return true;
+}
+
+} // namespace BillHeaderPicks

@@ -1,0 +1,33 @@
+#pragma once
+// The header choices the goods bills make alike, each with what comes along with it: the wholesale
+// customer with her discount and her salesman, a plain record (a salesman, a warehouse, a freight
+// mode), the Outbound mode. The kind's page runs the step and adds only what its choice sets off
+// (its prices, the customer's credit, the last outbounds).
+#include "utils/row.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <optional>
+
+class BillCommonCore;
+
+namespace BillHeaderPicks {
+
+// While the bill is edited, the customer list as a tap picker: the bill takes her id, her name
+// (the abbreviation where the client shows abbreviations), her discount as "customer_discount"
+// and her salesman, keeping its own when she has none; the bill is marked changed. The record
+// picked; none when nothing was picked or the page was left.
+QCoro::Task<std::optional<Row>> pickCustomer(BillCommonCore &page);
+
+// A record picked into idKey/nameKey from the list at `route` (selectType as the picker takes it,
+// the list's filter; null: the enabled records): the bill is marked changed and repainted. True
+// when one was picked while the page lives.
+QCoro::Task<bool> pick(BillCommonCore &page, QString idKey, QString nameKey, QString route, int selectType = 0,
+                       Row filter = Row());
+
+// While the bill is edited, the Outbound mode sheet for the bill's `key`: a choice, the same mode
+// again included, is written there and marks the bill changed. True when one was chosen; the
+// kind then prices its lines for it.
+QCoro::Task<bool> chooseOutboundMode(BillCommonCore &page, const char *key);
+
+} // namespace BillHeaderPicks
