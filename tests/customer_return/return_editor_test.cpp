@@ -3,6 +3,7 @@
 // bodies, the shop-return take-over (all or nothing, only the latest pick), the goods restriction
 // and the comparison, the pay-way figures and 付尾款; the goods picker, late price and
 // last-outbound replies.
+#include "common/goods_picker_checks.h"
 #include "common/customer_pick_cases.h"
 #include "common/recording_navigator.h"
 #include "common/recording_ui.h"
@@ -660,4 +661,20 @@ TEST_F(ReturnEditorTest, ChoosingACustomerBringsHerNameDiscountAndSalesman)
         EXPECT_TRUE(page.dataChanged);
     }
     ClientConfig::customerAbbrevAsName = false;
+}
+
+TEST_F(ReturnEditorTest, ThePickerIsHandedTheBillsWholeArguments)
+{
+    SaleInboundReturnDetailPageState page;
+    openNewWithLine(page);
+    nav.clear();
+    nav.scriptResult(std::nullopt);
+    runTask(page.selectAddGoods());
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].route, "/client_bill_select_goods");
+    EXPECT_EQ(pickerArgsByKey(nav.calls()[0].args), pickerArgsByKey(R"({"billId": "", "customerId": "C1", "discount": null, "inputStockType": -1, "mode": "补货", "openType": 1,
+        "priceEditable": true, "priceField": "buprice",
+        "priceFields": ["unit_price", "buprice", "puprice", "qiprice", "whole_price", "last_outbound_price"],
+        "priceType": "sale_inbound_return", "showStock": true, "titleActionDetailApi": "rpt_wholesales_bill_goods_track.detail",
+        "titleActionLabel": "出货记录", "titleActionQueryApi": "rpt_wholesales_bill_goods_track.list", "warehouseId": "W1"})"));
 }

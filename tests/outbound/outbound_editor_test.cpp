@@ -1,6 +1,7 @@
 // The sale outbound editor against the sandbox, both variants: opening and its defaults, pay
 // ways, the save checks in order with their texts, the exact save body, credit and stock checks
 // of save and audit, prices, the distribution take-over, the links to the receipt pages.
+#include "common/goods_picker_checks.h"
 #include "common/customer_pick_cases.h"
 #include "common/bill_editor_test_helpers.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
@@ -908,4 +909,20 @@ TEST_F(OutboundEditorTest, ChoosingACustomerBringsHerNameDiscountAndSalesman)
         EXPECT_TRUE(page.dataChanged);
     }
     ClientConfig::customerAbbrevAsName = false;
+}
+
+TEST_F(OutboundEditorTest, ThePickerIsHandedTheBillsWholeArguments)
+{
+    SaleOutboundDetailPageState page;
+    openNewWithLine(page);
+    nav.clear();
+    nav.scriptResult(std::nullopt);
+    runTask(page.selectAddGoods());
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].route, "/client_bill_select_goods");
+    EXPECT_EQ(pickerArgsByKey(nav.calls()[0].args), pickerArgsByKey(R"({"billId": "", "customerId": "C1", "discount": 1.0, "inputStockType": -1, "mode": "补货", "mustPositive": false,
+        "mustPriceInteger": false, "openType": 1, "priceEditable": true, "priceField": "buprice",
+        "priceFields": ["unit_price", "buprice", "puprice", "qiprice", "whole_price", "last_outbound_price"], "priceType": "sale_outbound",
+        "showStock": true, "titleActionDetailApi": "rpt_wholesales_bill_goods_track.detail", "titleActionLabel": "出货记录",
+        "titleActionQueryApi": "rpt_wholesales_bill_goods_track.list", "warehouseId": "W1"})"));
 }

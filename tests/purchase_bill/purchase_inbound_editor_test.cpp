@@ -1,6 +1,7 @@
 // The purchase receipt editor against the sandbox: opening and its defaults, the save checks in
 // order with their texts, the exact save body, audit, paying the supplier, the purchase order
 // link (picker filter, import, relate checks, the difference dialog), goods entry and printing.
+#include "common/goods_picker_checks.h"
 #include "common/bill_editor_test_helpers.h"
 #include "common/recording_entry_panel.h"
 #include "pages/client/bill/purchase/purchase_detail_page.h"
@@ -690,4 +691,19 @@ TEST_F(PurchaseInboundDemoTest, CopyingTheDemosPurchaseOrderOffersThePurchaseRec
     EXPECT_EQ(rowText(receipt.dataItem, "supplier_name"), "广州华纺制衣厂");
     EXPECT_TRUE(rowText(receipt.dataItem, "purchase_id").isEmpty());
     EXPECT_EQ(receipt.goods.lines().totals().quantity, 60);
+}
+
+TEST_F(PurchaseInboundEditorTest, ThePickerIsHandedTheBillsWholeArguments)
+{
+    PurchaseInboundDetailPageState page;
+    openNew(page);
+    nav.clear();
+    nav.scriptResult(std::nullopt);
+    runTask(page.selectAddGoods());
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].route, "/client_bill_select_goods");
+    EXPECT_EQ(pickerArgsByKey(nav.calls()[0].args), pickerArgsByKey(R"({"billId": "", "discount": 0.85, "inputStockType": -1, "openType": 1, "priceEditable": true,
+        "priceField": "purchase_price", "priceFields": ["unit_price", "purchase_price", "last_purchase_price"],
+        "priceType": "purchase_inbound", "showNonSupplier": true, "showStock": false, "stockFilterType": "", "supplierId": "P1",
+        "warehouseId": "W1"})"));
 }

@@ -1,6 +1,7 @@
 // The purchase return editor against the sandbox: opening (drafts editable, completed returns
 // read-only), new-bill defaults and copies, 草稿 and 保存 with their exact bodies, the stock check
 // before every save, the money switch, 收尾款, and the changes that mark the bill as changed.
+#include "common/goods_picker_checks.h"
 #include "common/bill_editor_test_helpers.h"
 #include "common/recording_entry_panel.h"
 #include "mixins/stock_fill.h"
@@ -439,4 +440,18 @@ TEST_F(PurchaseReturnEditorTest, AFailedStockTypeOrGoodsReadOpensNoPanel)
         EXPECT_EQ(bodies("goods.get").size(), std::string(failing) == "goods.get" ? 1u : 0u);
         EXPECT_EQ(page.goods.lines().size(), 0);
     }
+}
+
+TEST_F(PurchaseReturnEditorTest, ThePickerIsHandedTheBillsWholeArguments)
+{
+    PurchaseOutboundReturnDetailPageState page;
+    openNew(page, Row::parse(R"({"id": "7", "code": "A7", "price": 20, "detail": [{"color_id": "red", "size_id": "M", "quantity": 1}]})"));
+    nav.clear();
+    nav.scriptResult(std::nullopt);
+    runTask(page.selectAddGoods());
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].route, "/client_bill_select_goods");
+    EXPECT_EQ(pickerArgsByKey(nav.calls()[0].args), pickerArgsByKey(R"({"billId": "", "inputStockType": 0, "openType": 1, "priceEditable": true, "priceField": "purchase_price",
+        "priceFields": ["unit_price", "purchase_price", "last_purchase_price"], "priceType": "purchase_outbound_return",
+        "showNonSupplier": true, "showStock": true, "supplierId": "P1", "warehouseId": "W1"})"));
 }

@@ -2,6 +2,7 @@
 // bodies, the save checks in order with their texts, the move-out's stock dialogs on save and
 // audit, prices by the Outbound mode, the warehouse pickers, print texts, and the move-in's
 // reference to a move-out (the pick, the barcode check, the comparison before saving, 编辑).
+#include "common/goods_picker_checks.h"
 #include "common/recording_entry_panel.h"
 #include "common/recording_navigator.h"
 #include "common/recording_pick_sheets.h"
@@ -874,4 +875,18 @@ TEST_F(WarehouseMoveEditorTest, TheEntryPanelReadsTheGoodsWithTheOutWarehousesSt
     EXPECT_EQ(panel.opened, 0);
     EXPECT_TRUE(overlay.toasts().contains(QStringLiteral("读取失败"))) << overlay.toasts().join(',').toStdString();
     EXPECT_EQ(page->goods.lines().size(), 1);
+}
+
+TEST_F(WarehouseMoveEditorTest, ThePickerIsHandedTheBillsWholeArguments)
+{
+    WarehouseMoveInDetailPageState page;
+    openNewWithLine(page);
+    nav.clear();
+    nav.scriptResult(std::nullopt);
+    runTask(page.selectAddGoods());
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].route, "/client_bill_select_goods");
+    EXPECT_EQ(pickerArgsByKey(nav.calls()[0].args), pickerArgsByKey(R"({"billId": "", "inputStockType": -1, "mode": "补货", "openType": 1, "priceEditable": true, "priceField": "buprice",
+        "priceFields": ["unit_price", "buprice", "puprice", "qiprice", "whole_price", "last_outbound_price"],
+        "priceType": "warehouse_movein", "showStock": true, "warehouseId": "W1"})"));
 }
