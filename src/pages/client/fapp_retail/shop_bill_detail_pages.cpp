@@ -16,19 +16,13 @@
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/retail_pay_widget.h"
 
-#include <QDate>
 #include <QPointer>
 #include <QTimer>
 
 namespace {
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
-
-Row cachedUser()
-{
-    const std::optional<Row> &user = AppUtil::clientUserInfo;
-    return user && user->is_object() ? *user : Row::object();
-}
+using BillPresets::cachedUser;
+using BillPresets::today;
 
 using BillPresets::hasArg;
 
@@ -86,6 +80,17 @@ QCoro::Task<void> ShopBillDetailPageState::initAfterDoAdd()
     dataItem["bill_date"] = toStd(today());
     repaint();
     BillPresets::openRouteGoods(*this, routeArgs);
+}
+
+void ShopBillDetailPageState::takeWarehouse(const Row &user)
+{
+    if (hasArg(routeArgs, "warehouse_id")) {
+        dataItem["warehouse_id"] = toStd(rowText(routeArgs, "warehouse_id"));
+        dataItem["warehouse_name"] = toStd(rowText(routeArgs, "warehouse_name"));
+    } else if (rowText(dataItem, "warehouse_id").isEmpty()) {
+        dataItem["warehouse_id"] = toStd(rowText(user, "default_warehouse_id"));
+        dataItem["warehouse_name"] = toStd(rowText(user, "default_warehouse_name"));
+    }
 }
 
 bool ShopBillDetailPageState::checkBeforeInput()
@@ -556,16 +561,7 @@ QList<BillHeaderField> ShopReturnDetailPageState::headerFields() const
     };
 }
 
-void ShopReturnDetailPageState::newBillDefaults(const Row &user)
-{
-    if (hasArg(routeArgs, "warehouse_id")) {
-        dataItem["warehouse_id"] = toStd(rowText(routeArgs, "warehouse_id"));
-        dataItem["warehouse_name"] = toStd(rowText(routeArgs, "warehouse_name"));
-    } else if (rowText(dataItem, "warehouse_id").isEmpty()) {
-        dataItem["warehouse_id"] = toStd(rowText(user, "default_warehouse_id"));
-        dataItem["warehouse_name"] = toStd(rowText(user, "default_warehouse_name"));
-    }
-}
+void ShopReturnDetailPageState::newBillDefaults(const Row &user) { takeWarehouse(user); }
 
 QCoro::Task<bool> ShopReturnDetailPageState::beforeSave(Row extra)
 {
