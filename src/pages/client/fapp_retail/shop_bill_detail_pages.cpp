@@ -93,6 +93,20 @@ void ShopBillDetailPageState::takeWarehouse(const Row &user)
     }
 }
 
+bool ShopBillDetailPageState::hasWarehouseShopAndLines()
+{
+    const char *refused = nullptr;
+    if (rowText(dataItem, "warehouse_id").isEmpty())
+        refused = "仓库不能为空";
+    else if (rowText(dataItem, "shop_id").isEmpty())
+        refused = "店铺不能为空";
+    else if (goods.lines().size() == 0)
+        refused = "没有明细数据，不能保存";
+    if (refused)
+        MessageUtil::showToast(QString::fromUtf8(refused));
+    return refused == nullptr;
+}
+
 bool ShopBillDetailPageState::checkBeforeInput()
 {
     if (rowText(dataItem, "shop_id").isEmpty()) {
@@ -566,17 +580,10 @@ void ShopReturnDetailPageState::newBillDefaults(const Row &user) { takeWarehouse
 QCoro::Task<bool> ShopReturnDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
-    const char *refused = nullptr;
-    if (rowText(dataItem, "warehouse_id").isEmpty())
-        refused = "仓库不能为空";
-    else if (rowText(dataItem, "shop_id").isEmpty())
-        refused = "店铺不能为空";
-    else if (goods.lines().size() == 0)
-        refused = "没有明细数据，不能保存";
-    else if (!goods.lines().hasQuantities())
-        refused = "货品明细不能为空";
-    if (refused) {
-        MessageUtil::showToast(QString::fromUtf8(refused));
+    if (!hasWarehouseShopAndLines())
+        co_return false;
+    if (!goods.lines().hasQuantities()) {
+        MessageUtil::showToast(QStringLiteral("货品明细不能为空"));
         co_return false;
     }
     co_return true;

@@ -134,17 +134,8 @@ QCoro::Task<bool> ShopReceiveDetailPageState::beforeSave(Row extra)
         co_return false;
     if (!self || token.isCancelled() || !outbound->checkReference())
         co_return false;
-    const char *refused = nullptr;
-    if (rowText(dataItem, "warehouse_id").isEmpty())
-        refused = "仓库不能为空";
-    else if (rowText(dataItem, "shop_id").isEmpty())
-        refused = "店铺不能为空";
-    else if (goods.lines().size() == 0)
-        refused = "没有明细数据，不能保存";
-    if (refused) {
-        MessageUtil::showToast(QString::fromUtf8(refused));
+    if (!hasWarehouseShopAndLines())
         co_return false;
-    }
     if (!goods.lines().hasQuantities()) {
         MessageUtil::showErrorMessage(QStringLiteral("货品明细不能为空"), true);
         co_return false;
