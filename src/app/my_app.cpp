@@ -195,7 +195,7 @@ bool takesFocus(const QWidget *w) { return w && w->isVisible() && w->isEnabled()
 
 // The first widget of the page's body that Tab would reach; the app bar's back arrow and actions
 // are never a resting place (Enter there leaves the page or runs an action).
-QWidget *firstTabStop(Page *page)
+QWidget *firstBodyTabStop(Page *page)
 {
     for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
         if (!page->isAncestorOf(w))
@@ -215,7 +215,7 @@ void MyApp::focusPage(Page *page, QWidget *preferred)
     if (!takesFocus(target) && takesFocus(page->focusWidget()) && !page->appBar()->isAncestorOf(page->focusWidget()))
         target = page->focusWidget();
     if (!takesFocus(target))
-        target = firstTabStop(page);
+        target = firstBodyTabStop(page);
     (target ? target : page)->setFocus(Qt::OtherFocusReason);
 }
 

@@ -152,9 +152,9 @@ QCoro::Task<void> BillCommonCore::setUpNewBill()
     if (token.isCancelled())
         co_return;
     // Told at once, and kept where the bill would be until a retry sets the bill up.
-    if (failure)
-        MessageUtil::showErrorMessage(failure);
-    m_setupFailure = failure ? MessageUtil::errorString(failure) : QString();
+    m_setupFailure = failure ? BillSaveOutcome::readFailureText(failure) : QString();
+    if (!m_setupFailure.isEmpty())
+        MessageUtil::showErrorMessage(m_setupFailure);
     repaint();
 }
 
@@ -200,12 +200,12 @@ QCoro::Task<void> BillCommonCore::reload(bool throwError)
         co_return;
     loading = --m_loadsRunning > 0;
     if (failure && billMissing())
-        m_loadFailure = MessageUtil::errorString(failure);
+        m_loadFailure = BillSaveOutcome::readFailureText(failure);
     repaint();
     if (failure) {
         if (throwError)
             std::rethrow_exception(failure);
-        MessageUtil::showErrorMessage(failure);
+        MessageUtil::showErrorMessage(BillSaveOutcome::readFailureText(failure));
     }
 }
 
@@ -685,6 +685,21 @@ QCoro::Task<void> BillCommonCore::retryLoad()
     if (!billMissing() || isBusy() || loading)
         co_return;
     co_await reload(false);
+}
+
+QString BillCommonCore::failureInPlace() const
+{
+    if (!m_setupFailure.isEmpty())
+        return m_setupFailure;
+    return billMissing() ? m_loadFailure : QString();
+}
+
+QCoro::Task<void> BillCommonCore::retryFailure()
+{
+    if (!m_setupFailure.isEmpty())
+        co_await retrySetup();
+    else
+        co_await retryLoad();
 }
 
 QCoro::Task<bool> BillCommonCore::runAction(QString key)

@@ -18,6 +18,7 @@
 #include "mixins/bill_kind.h"
 #include "mixins/bill_print_actions.h"
 #include "mixins/bill_save_outcome.h"
+#include "mixins/leave_question.h"
 #include "utils/http/cancel_token.h"
 #include "utils/row.h"
 
@@ -123,7 +124,7 @@ public:
     // Leaving the page: while the bill is edited, asks first. A kind that only asks after a change
     // says so (askLeaveAfterChange).
     virtual QCoro::Task<bool> onWillPop();
-    static constexpr const char *kLeaveQuestion = "数据还没有保存，确定要退出吗？";
+    static constexpr const char *kLeaveQuestion = PageTexts::kLeaveQuestion;
     // Asks kLeaveQuestion only while the bill is edited and changed.
     QCoro::Task<bool> askLeaveAfterChange();
     // Picks the business date (first 1900-01-01, last 9999-01-01).
@@ -151,6 +152,11 @@ public:
     const QString &loadFailure() const { return m_loadFailure; }
     // Loads the missing bill again; its failure stays in place.
     QCoro::Task<void> retryLoad();
+    // What the view shows in place of the bill, with one retry: the failure of a new bill's
+    // set-up, or of a saved bill's load (empty while the bill is there).
+    QString failureInPlace() const;
+    // The retry of the failure in place: the set-up or the load again.
+    QCoro::Task<void> retryFailure();
     // A new bill's last save went out without an answer (the next save looks for it first).
     bool hasUnsureSave() const { return m_unsureAdd.has_value(); }
 

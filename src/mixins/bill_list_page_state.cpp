@@ -4,12 +4,13 @@
 #include "utils/session/app_perm.h"
 #include "utils/session/option_util.h"
 #include "utils/text/decimal.h"
+#include "utils/util.h"
 
 #include <QSet>
 
 namespace BillListItems {
 
-QString cardDate(const Row &row) { return rowText(row, "bill_date").replace(QStringLiteral("+08:00"), QString()).left(10); }
+QString cardDate(const Row &row) { return Util::formatDateTime(rowValue(row, "bill_date"), QStringLiteral("yyyy-MM-dd")); }
 
 QString cardMoney(const Row &row) { return QStringLiteral("¥") + rowDecimal(row, "amount").toStringAsFixed(2); }
 
@@ -21,6 +22,20 @@ Row partyItem(const BillListParty &party)
     if (!party.label.isEmpty())
         item["label"] = toStd(party.label);
     return item;
+}
+
+Row routeParties(const Row &args, std::initializer_list<std::pair<const char *, const char *>> keys)
+{
+    Row filter = Row::object();
+    for (const auto &[idKey, nameKey] : keys) {
+        const QString value = rowText(args, idKey);
+        if (value.isEmpty())
+            continue;
+        const QString name = rowText(args, nameKey);
+        filter[idKey] = toStd(value);
+        filter[nameKey] = toStd(name.isEmpty() ? value : name);
+    }
+    return filter;
 }
 
 Row dateItem()

@@ -74,7 +74,7 @@ struct BillListDecl {
 };
 
 namespace BillListItems {
-// The date of a card: "yyyy-MM-dd", the "+08:00" of the wire cut.
+// The date of a card: "yyyy-MM-dd" (empty for none or an unreadable one).
 QString cardDate(const Row &row);
 // The money figure of a card: "¥" and the amount with two decimals (0.00 when absent).
 QString cardMoney(const Row &row);
@@ -90,6 +90,9 @@ bool owes(const Row &row, const char *settledKey);
 Row partyItem(const BillListParty &party);
 Row dateItem();
 Row stateItem();
+// The parties another page opens the list with: each {idKey, nameKey} the route gives an id for,
+// the id standing in for an empty or absent name; {} without one.
+Row routeParties(const Row &args, std::initializer_list<std::pair<const char *, const char *>> keys);
 } // namespace BillListItems
 
 class BillListPageState : public ListPageStateMixin

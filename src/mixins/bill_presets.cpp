@@ -2,15 +2,25 @@
 
 #include "mixins/bill_common_mixin_ex.h"
 #include "mixins/record_page_state.h"
+#include "utils/session/app_util.h"
 #include "utils/session/option_util.h"
 #include "utils/text/decimal.h"
 
+#include <QDate>
 #include <QPointer>
 #include <QTimer>
 
 namespace BillPresets {
 
 bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+Row cachedUser()
+{
+    const std::optional<Row> &user = AppUtil::clientUserInfo;
+    return user && user->is_object() ? *user : Row::object();
+}
 
 void takeParty(Row &record, const Row &args, const Row &user, const char *idKey, const char *nameKey,
                const char *userIdKey, const char *userNameKey, Fallback fallback, Missing missing)

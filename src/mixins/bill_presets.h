@@ -37,4 +37,9 @@ void takeCustomer(Row &record, const Row &args, const Row &user);
 // is editable, which the framework makes it right after the new-bill hook.
 void openRouteGoods(BillCommonMixinEx &page, const Row &args);
 
+// Today as a bill's date ("yyyy-MM-dd").
+QString today();
+// The user record as last read ({} before any read).
+Row cachedUser();
+
 } // namespace BillPresets

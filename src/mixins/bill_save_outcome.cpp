@@ -40,9 +40,14 @@ bool isConnectionFailure(const AppError &e)
     return e.isTransport() && e.kind() != AppError::Kind::HttpStatus;
 }
 
+QString unreachableText(const QString &cause)
+{
+    return QStringLiteral("无法连接到服务器。\n原因：") + cause;
+}
+
 QString notSavedText(const QString &cause)
 {
-    return QStringLiteral("单据未保存：无法连接到服务器。\n原因：") + cause;
+    return QStringLiteral("单据未保存：") + unreachableText(cause);
 }
 
 QString lostSessionText(const QString &cause)
@@ -80,6 +85,15 @@ QString failureText(const std::exception_ptr &failure, bool waitStopped, bool ad
     if (HttpUtil::isNoSession(*e))
         return lostSessionText(cause);
     // The server's refusal and the program's own checks say it in their words.
+    return cause;
+}
+
+QString readFailureText(const std::exception_ptr &failure)
+{
+    const QString cause = MessageUtil::errorString(failure);
+    const std::optional<AppError> e = appErrorOf(failure);
+    if (e && !e->isCancelled() && e->delivery() == AppError::Delivery::NotSent && isConnectionFailure(*e))
+        return unreachableText(cause);
     return cause;
 }
 

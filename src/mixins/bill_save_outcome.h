@@ -31,6 +31,10 @@ namespace BillSaveOutcome {
 // `waitStopped`: the user stopped waiting for the answer; `adding`: the bill was new (a second
 // post could make a second bill, so the next save looks for it first).
 QString failureText(const std::exception_ptr &failure, bool waitStopped, bool adding);
+// The failure of a bill's read (a new bill's set-up, a saved bill's load) as the user is told it:
+// a server that could not be reached says so as a failed save does ("无法连接到服务器。" and the
+// cause); any other failure in its own words. Empty for a read whose page went.
+QString readFailureText(const std::exception_ptr &failure);
 // Whether the server may have taken the bill although the save failed.
 bool mayHaveArrived(const std::exception_ptr &failure);
 // A check before the save (an option, the stock, the credit) that failed: the bill was not saved.

@@ -88,10 +88,7 @@ Row DetailPageStateMixin::reloadNotice() const
 
 void DetailPageStateMixin::reportAdded(const QString &newId)
 {
-    Row change = Row::object();
-    change["type"] = 0;
-    change["id"] = toStd(newId);
-    notifyList(change);
+    notifyList(DetailChangeSink::change(0, newId));
 }
 
 void DetailPageStateMixin::notifyList(const Row &change)

@@ -221,6 +221,9 @@ FormFieldModels FilterCustomFormState::formFieldModels()
             m.items = f.items;
         } else {
             m.fieldType = QStringLiteral("TextFormField");
+            // The empty field says that a tap picks, as the statements' pickers do.
+            if (f.type == kDate || f.tapParams.is_object())
+                m.hintText = QStringLiteral("点击选择") + f.label;
             if (f.type == kDate) {
                 m.onTap = [self, id] {
                     if (!self)

@@ -56,6 +56,8 @@ public:
     const QString &title() const { return m_title; }
     // The offered sub items of an item (maps; plain texts become {value field: text}).
     Row contentItems(const QString &itemId) const;
+    // Whether the item's sub items are in: a query item has none before its first reply.
+    bool hasContent(const QString &itemId) const { return m_content.contains(itemId); }
     static QString valueField(const Row &item);
     static QStringList displayFields(const Row &item);
     // The chip's text: the display fields' values joined with a space (the value when the first

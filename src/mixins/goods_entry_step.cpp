@@ -66,9 +66,11 @@ QCoro::Task<void> openGoodsEntryStep(BillCommonMixinEx &page, QString goodsId, G
         if (!fetched && !page.goods.lines().entry(gid))
             co_return;
     }
-    co_await step.initPriceFields();
-    if (!self || token.isCancelled())
-        co_return;
+    if (step.initPriceFields) {
+        co_await step.initPriceFields();
+        if (!self || token.isCancelled())
+            co_return;
+    }
     const Row *entry = page.goods.lines().entry(gid);
     if (!entry)
         co_return;

@@ -22,7 +22,7 @@ struct GoodsEntryStep {
     std::function<QCoro::Task<Row>(int stockType)> lookupContext;
     // Whether the goods read shows the loading overlay.
     bool loadingWhileLookup = false;
-    // The price fields, read before the panel opens.
+    // The price fields, read before the panel opens (none: the kind has nothing to read).
     std::function<QCoro::Task<void>()> initPriceFields;
     // The panel's arguments besides the line.
     std::function<GoodsEntryPanelArgs()> panelArgs;

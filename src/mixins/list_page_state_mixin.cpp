@@ -1148,6 +1148,23 @@ QCoro::Task<void> ListPageStateMixin::rowOperation(QString gateKey, QString conf
 
 // ---------------------------------------------------------------- search, header, sort, dates
 
+QString ListPageStateMixin::emptyText() const
+{
+    QString text = QStringLiteral("暂无数据");
+    // A name typed in the 货号 mode finds nothing and the empty list alone does not say why.
+    if (!m_searchResult || !m_searchResult->itemType || m_searchText.value_or(QString()).trimmed().isEmpty())
+        return text;
+    const MenuItemType &mode = *m_searchResult->itemType;
+    const QString general = QStringLiteral("keywords");
+    if (mode.key == general)
+        return text;
+    text += QStringLiteral("\n按「%1」查询：%2").arg(mode.label, mode.hint);
+    for (const MenuItemType &other : searchItemTypes())
+        if (other.key == general && !other.hint.isEmpty())
+            text += QStringLiteral("\n要按%1查找，请切换到「%2」").arg(other.hint, other.label);
+    return text;
+}
+
 void ListPageStateMixin::searchTextSubmittedText(const QString &text)
 {
     if (!m_searchResult)

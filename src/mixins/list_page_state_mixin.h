@@ -375,8 +375,9 @@ public:
     // body shows it instead of "暂无数据", which would claim there are no records. A page whose
     // start can fail before any reload (a record it needs first) reports that here too.
     virtual QString loadErrorText() const { return m_loadErrorText; }
-    // What the body says when the list has no rows; a picker narrowed by its caller says by what.
-    virtual QString emptyText() const { return QStringLiteral("暂无数据"); }
+    // What the body says when the list has no rows; a picker narrowed by its caller says by what,
+    // and a search in a narrow mode (货号, 条码) what that mode looks at and which mode looks wider.
+    virtual QString emptyText() const;
     // Set by a view that shows loadErrorText in place of the rows: a failed reload then shows no
     // toast of its own while no rows are shown.
     void setErrorShownInPlace(bool shown) { m_errorShownInPlace = shown; }

@@ -1,6 +1,7 @@
 #include "mixins/money_list_page_state.h"
 
 #include "mixins/report_page_decl.h"
+#include "mixins/wholesale_bill_lists.h"
 
 namespace MoneyListItems {
 
@@ -45,4 +46,19 @@ std::optional<ListCardBody> MoneyBillListPageState::itemCardBody(const Row &row)
     body.right << (canShowMoney() ? BillListItems::cardMoney(row) : QString());
     body.moneyLine = 0;
     return body;
+}
+
+CompanyMoneyListPageState::CompanyMoneyListPageState(BillListDecl decl, bool isCompany)
+    : MoneyBillListPageState(std::move(decl)), m_isCompany(isCompany)
+{
+}
+
+QString CompanyMoneyListPageState::detailPageName() const
+{
+    return QStringLiteral("client_") + (m_isCompany ? QStringLiteral("company_") : QString()) + appId() + QStringLiteral("_detail");
+}
+
+Row CompanyMoneyListPageState::defaultDropDownHeaderItemsData() const
+{
+    return WholesaleBillLists::withCompanyAfterDate(BillListPageState::defaultDropDownHeaderItemsData(), m_isCompany);
 }

@@ -27,3 +27,21 @@ public:
     // money right).
     std::optional<ListCardBody> itemCardBody(const Row &row) const override;
 };
+
+// A customer money bill's list of the wholesale side or of the company (receipts, receivable
+// fees): the company's list opens the company's editor and shows 全部公司 after the date, which
+// stays the second item.
+class CompanyMoneyListPageState : public MoneyBillListPageState
+{
+    Q_OBJECT
+public:
+    CompanyMoneyListPageState(BillListDecl decl, bool isCompany);
+
+    bool isCompany() const { return m_isCompany; }
+    // "client_" ("company_" on the company's list) appId "_detail".
+    QString detailPageName() const override;
+    Row defaultDropDownHeaderItemsData() const override;
+
+private:
+    bool m_isCompany;
+};

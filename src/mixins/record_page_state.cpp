@@ -2,6 +2,7 @@
 
 #include "mixins/detail_change_sink.h"
 #include "mixins/page_post.h"
+#include "mixins/leave_question.h"
 
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
@@ -103,7 +104,7 @@ QCoro::Task<bool> RecordPageState::onWillPop()
 {
     if (!editable)
         co_return true;
-    co_return co_await DialogUtil::showConfirmDialog(QStringLiteral("数据还没有保存，确定要退出吗？"));
+    co_return co_await DialogUtil::showConfirmDialog(QString::fromUtf8(PageTexts::kLeaveQuestion));
 }
 
 bool RecordPageState::canAdd() const { return permCanAdd(perms); }

@@ -1,5 +1,7 @@
 #include "mixins/simple_detail_page_state_mixin.h"
 
+#include "mixins/detail_change_sink.h"
+
 #include "utils/http/app_error.h"
 #include "utils/session/app_perm.h"
 #include "utils/messages/dialog_util.h"
@@ -140,10 +142,7 @@ void SimpleDetailPageStateMixin::reportAdded(const QString &newId)
     // As the reload's notice: only where the configuration asks the list to follow its records.
     if (!rowIsTrue(uiDatas, "canUpdateListDataWhenReload") || fromState.is_null())
         return;
-    Row change = Row::object();
-    change["type"] = 0;
-    change["id"] = toStd(newId);
-    reportChange(change);
+    reportChange(DetailChangeSink::change(0, newId));
 }
 
 QString SimpleDetailPageStateMixin::loadedText(const Row &value, const QString &type)

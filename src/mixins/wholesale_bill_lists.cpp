@@ -1,8 +1,46 @@
 #include "mixins/wholesale_bill_lists.h"
 
 #include "mixins/money_list_page_state.h"
+#include "utils/messages/message_util.h"
+#include "utils/session/app_util.h"
 
 namespace WholesaleBillLists {
+
+BillListParty salesmanParty()
+{
+    return {QStringLiteral("salesman_id"), QStringLiteral("全部销售员"), QStringLiteral("/pf_salesman_list"), QStringLiteral("选择销售员")};
+}
+
+BillListDecl customerBillDecl(const QString &appId, const QString &title, const QString &selectTitle)
+{
+    BillListDecl d;
+    d.appId = appId;
+    d.title = title;
+    d.selectTitle = selectTitle;
+    d.searchHint = QStringLiteral("单据单号、客户编号、客户名称");
+    d.parties = {salesmanParty()};
+    d.titleKey = QStringLiteral("customer_name");
+    return d;
+}
+
+BillListDecl customerGoodsBillDecl(const QString &appId, const QString &title, const QString &selectTitle)
+{
+    BillListDecl d = customerBillDecl(appId, title, selectTitle);
+    d.searchHint = QStringLiteral("单据单号、客户编号、客户名称、仓库编号");
+    d.cardLines = {{QStringLiteral("warehouse_name")}};
+    return d;
+}
+
+QCoro::Task<std::optional<Row>> userOrTold()
+{
+    try {
+        const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
+        co_return user;
+    } catch (...) {
+        MessageUtil::showErrorMessage(std::current_exception());
+    }
+    co_return std::nullopt;
+}
 
 void presetBoundSalesman(Row &headerItems, const std::optional<Row> &user)
 {

@@ -4,9 +4,22 @@
 // picker of a company page, and the customer bills' filter fields.
 #include "mixins/bill_list_page_state.h"
 
+#include <QCoroTask>
 #include <optional>
 
 namespace WholesaleBillLists {
+
+// The salesman picker that heads the customer bills' lists.
+BillListParty salesmanParty();
+// A customer bill's list (orders, receipts, receivable fees): the salesman picker first, the
+// customer as the card's title, searched by 单据单号、客户编号、客户名称.
+BillListDecl customerBillDecl(const QString &appId, const QString &title, const QString &selectTitle);
+// A customer bill that moves goods (outbound, distribution, returns and their notices): as a
+// customer bill, with the warehouse on the card's line and among what is searched.
+BillListDecl customerGoodsBillDecl(const QString &appId, const QString &title, const QString &selectTitle);
+// The user record for the bound salesman: a failed read is told and gives none, so the list loads
+// without the preset rather than not at all.
+QCoro::Task<std::optional<Row>> userOrTold();
 
 // A user bound to a wholesale salesman sees that salesman's bills first: the first header item
 // (the salesman picker) starts on the user's bound salesman; nothing changes without one.

@@ -59,6 +59,23 @@ protected:
     {
         signInWithPages(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
     }
+
+    // The bill editor of either family that a route opens.
+    struct Editor {
+        std::unique_ptr<Page> page;
+        BillGoodsEditorPage *goods = nullptr;
+        BillMoneyEditorPage *money = nullptr;
+        BillCommonCore *state() const { return goods ? static_cast<BillCommonCore *>(goods->state()) : money->state(); }
+        BillLoadFailure *failure() const { return goods ? goods->loadFailure() : money->loadFailure(); }
+    };
+    Editor openBill(const char *route, const Row &args)
+    {
+        Editor e;
+        e.page = openRoute<Page>(route, args, 1280);
+        e.goods = qobject_cast<BillGoodsEditorPage *>(e.page.get());
+        e.money = qobject_cast<BillMoneyEditorPage *>(e.page.get());
+        return e;
+    }
 };
 
 TEST_F(BillLoadFailureTest, ABillThatDidNotLoadOffersNothingOfItAndF5BringsIt)
@@ -69,12 +86,13 @@ TEST_F(BillLoadFailureTest, ABillThatDidNotLoadOffersNothingOfItAndF5BringsIt)
         ASSERT_TRUE(sandbox().loadEntity(m.entity, json::parse(R"({"rows": []})")));
         Row args = Row::object();
         args["id"] = "9";
-        auto page = openRoute<Page>(m.route, args, 1280);
-        auto *goods = qobject_cast<BillGoodsEditorPage *>(page.get());
-        auto *money = qobject_cast<BillMoneyEditorPage *>(page.get());
+        Editor editor = openBill(m.route, args);
+        const std::unique_ptr<Page> &page = editor.page;
+        BillGoodsEditorPage *goods = editor.goods;
+        BillMoneyEditorPage *money = editor.money;
         ASSERT_TRUE(goods || money);
-        BillCommonCore *state = goods ? static_cast<BillCommonCore *>(goods->state()) : money->state();
-        BillLoadFailure *failure = goods ? goods->loadFailure() : money->loadFailure();
+        BillCommonCore *state = editor.state();
+        BillLoadFailure *failure = editor.failure();
         ASSERT_TRUE(waitFor([&] { return failure->shown() && failure->view()->isVisibleTo(page.get()); }));
         EXPECT_EQ(failure->view()->text(), QStringLiteral("数据不存在或已被删除\n点击重试（F5）"));
         // Nothing of the bill: no 编辑, 审核, 删除, 打印小票, 复制到 ..., only the retry.
@@ -107,6 +125,46 @@ TEST_F(BillLoadFailureTest, ABillThatDidNotLoadOffersNothingOfItAndF5BringsIt)
             EXPECT_TRUE(goods->goodsGrid()->isVisibleTo(page.get()));
         } else {
             EXPECT_TRUE(money->headerForm()->isVisibleTo(page.get()));
+        }
+    }
+}
+
+// With the server out of reach, a new bill that could not be set up and a saved bill that could
+// not be read say so in the program's words, not in the network library's, in place and in the
+// toast alike; the retry brings the bill once the server is back.
+TEST_F(BillLoadFailureTest, ABillWhoseServerCannotBeReachedSaysSoInTheProgramsWords)
+{
+    for (const MissingBill &m : kMissing) {
+        sandbox().setPerm(m.perm, json::parse(R"({"isadmin": true})"));
+        json rows = json::object();
+        rows["rows"] = json::array({json::parse(m.row)});
+        ASSERT_TRUE(sandbox().loadEntity(m.entity, rows));
+        for (const bool saved : {false, true}) {
+            SCOPED_TRACE(std::string(m.route) + (saved ? " saved" : " new"));
+            sandbox().setDown(sandbox::Server::Client, true);
+            Row args = Row::object();
+            if (saved)
+                args["id"] = "9";
+            Editor editor = openBill(m.route, args);
+            const std::unique_ptr<Page> &page = editor.page;
+            ASSERT_TRUE(editor.goods || editor.money);
+            BillCommonCore *state = editor.state();
+            BillLoadFailure *failure = editor.failure();
+            ASSERT_TRUE(waitFor([&] { return failure->shown() && failure->view()->isVisibleTo(page.get()); }));
+            const QString said = failure->view()->failure();
+            EXPECT_TRUE(said.startsWith(QStringLiteral("无法连接到服务器。\n原因："))) << said.toStdString();
+            if (!saved) {
+                EXPECT_TRUE(overlay.toasts().contains(said)) << overlay.toasts().join(QLatin1Char(',')).toStdString();
+            }
+            EXPECT_EQ(shownButtons(page.get()), QStringList{failure->view()->text()});
+
+            sandbox().setDown(sandbox::Server::Client, false);
+            QTest::mouseClick(failure->view()->button(), Qt::LeftButton);
+            // The saved bill read, the new one set up for editing.
+            ASSERT_TRUE(waitFor([&] { return !failure->shown() && !state->loading && (saved || state->editable); }));
+            if (saved) {
+                EXPECT_EQ(rowText(state->dataItem, "code"), QString::fromLatin1(m.code));
+            }
         }
     }
 }

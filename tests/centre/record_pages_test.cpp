@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <map>
+
 using accounttest::click;
 using accounttest::waitUntil;
 
@@ -618,4 +620,55 @@ TEST_F(CodeFromNameTest, AMessageGoesWhenTheNameFillsItsField)
     EXPECT_EQ(code->text(), QStringLiteral("NZA1"));
     EXPECT_EQ(code->errorText(), QString()) << "the message stays under a filled code";
     EXPECT_TRUE(fieldLabelled(p, QStringLiteral("客户名称"))->errorText().isEmpty());
+}
+
+// The form keeps its place while messages come and go: every field below 客户编号 stands where it
+// stood when 保存 shows the code's message, when the name's pinyin fills the code and the message
+// goes, and when the focus moves into a field and out again. The fields below used to move down
+// by the message's line (and by a pixel of the focused underline), so a click aimed at a field
+// landed on the label above it.
+TEST_F(CodeFromNameTest, FieldsBelowAMessageKeepTheirPlace)
+{
+    sandbox().setOption("customer_auto_create_code", "false");
+    auto *p = open<DetailPage>(QStringLiteral("/client_customer_detail"), Row::object(), 900);
+    ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(p, QStringLiteral("保存")) != nullptr; }));
+    testsupport::spin(50);
+    FormTextField *code = fieldLabelled(p, QStringLiteral("客户编号"));
+    ASSERT_TRUE(code);
+    const int codeY = code->mapTo(p, QPoint(0, 0)).y();
+    // The text fields under the code, by their labels, with their places in the page.
+    auto placesBelow = [&] {
+        std::map<QString, int> out;
+        for (FormTextField *f : p->findChildren<FormTextField *>()) {
+            if (!f->isVisible() || !f->label())
+                continue;
+            const int y = f->mapTo(p, QPoint(0, 0)).y();
+            if (y > codeY)
+                out[f->label()->text().trimmed()] = y;
+        }
+        return out;
+    };
+    const std::map<QString, int> before = placesBelow();
+    ASSERT_GE(before.size(), 2u) << "no fields below the code to measure";
+    auto expectKept = [&](const char *when) {
+        QApplication::processEvents();
+        const std::map<QString, int> now = placesBelow();
+        for (const auto &[label, y] : before) {
+            ASSERT_TRUE(now.count(label)) << when << ": " << label.toStdString();
+            EXPECT_EQ(now.at(label), y) << when << ": " << label.toStdString();
+        }
+    };
+    click(uitest::shownButton(p, QStringLiteral("保存")));
+    ASSERT_TRUE(waitUntil([&] { return (code = fieldLabelled(p, QStringLiteral("客户编号"))) && !code->errorText().isEmpty(); }));
+    expectKept("the message shown");
+    FormTextField *name = fieldLabelled(p, QStringLiteral("客户名称"));
+    ASSERT_TRUE(name);
+    name->lineEdit()->setFocus();
+    accounttest::typeText(name->lineEdit(), QStringLiteral("男装A1"));
+    code = fieldLabelled(p, QStringLiteral("客户编号"));
+    ASSERT_TRUE(code);
+    ASSERT_TRUE(code->errorText().isEmpty());
+    expectKept("the message gone");
+    code->lineEdit()->setFocus();
+    expectKept("the code focused");
 }

@@ -10,6 +10,9 @@
 #include "widgets/messages/dialog_sheet.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
+#include <functional>
 #include <QAbstractScrollArea>
 #include <QLabel>
 #include <QPushButton>
@@ -112,5 +115,46 @@ inline ::testing::AssertionResult showsWhole(const DialogSheet *sheet)
     return ::testing::AssertionFailure() << "the dialog \"" << (sheet->titleLabel() ? sheet->titleLabel()->text() : QString()).toStdString()
                                          << "\" clips its content:\n  " << found.join(QStringLiteral("\n  ")).toStdString();
 }
+
+// Looks at the screen at every turn of the event loop (once a round of posted events, where a
+// repaint may draw it), as a slow machine would show it between two steps of a layout that
+// settles over several turns: keeps the first faults `look` finds. Looking stops with the object.
+//
+//     dialogcheck::EveryTurn turns([&] { return shown() ? dialogcheck::faults(sheet, sheet->panel()) : QStringList(); });
+class EveryTurn : public QObject
+{
+public:
+    explicit EveryTurn(std::function<QStringList()> look) : m_look(std::move(look)) { post(); }
+    // The first faults seen, with the turn they were seen at.
+    QStringList faults() const { return m_faults; }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() != type())
+            return QObject::event(e);
+        ++m_turn;
+        if (m_faults.isEmpty()) {
+            m_faults = m_look();
+            if (!m_faults.isEmpty())
+                m_faults.prepend(QStringLiteral("at turn %1:").arg(m_turn));
+        }
+        post();
+        return true;
+    }
+
+private:
+    static QEvent::Type type()
+    {
+        static const auto t = QEvent::Type(QEvent::registerEventType());
+        return t;
+    }
+    // Posted during a round of posted events, it is delivered in the next round.
+    void post() { QCoreApplication::postEvent(this, new QEvent(type())); }
+
+    std::function<QStringList()> m_look;
+    QStringList m_faults;
+    int m_turn = 0;
+};
 
 } // namespace dialogcheck

@@ -5,7 +5,10 @@
 #include "app/routes/register_pages.h"
 #include "common/widget_test.h"
 #include "pages/client/goods/goods/goods_list_page.h"
+#include "widgets/controls/common_input_bar.h"
+#include "widgets/controls/popup_menu_button_ex.h"
 #include "widgets/controls/slidable_action.h"
+#include "widgets/views/small_views.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_page.h"
 #include "pages/routes/route_table.h"
@@ -70,6 +73,52 @@ TEST_F(GoodsTest, EveryGoodsPageAtThreeWidths)
             page->close();
         }
     }
+}
+
+// A name typed in the 货号 mode finds nothing: the empty list says what that mode searches and
+// which mode finds names, and choosing that mode searches again and finds the goods. The empty
+// list said only "暂无数据", as if the goods were not there.
+TEST_F(GoodsTest, ANameTypedInTheCodeModeIsToldWhatTheModeSearches)
+{
+    registerAllPages();
+    auto build = routes::builderFor(QStringLiteral("/client_goods_list"));
+    ASSERT_TRUE(bool(build));
+    std::unique_ptr<Page> page(build());
+    page->resize(900, 820);
+    page->setRoute(QStringLiteral("/client_goods_list"), Row::object());
+    page->show();
+    page->onReady();
+    auto *list = dynamic_cast<ListPage *>(page.get());
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitFor([&] { return list->state()->rowCount() == 2 && !list->state()->isLoading(); }));
+    auto *bar = page->findChild<CommonInputBar *>();
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->modeLabel()->text(), QStringLiteral("货号"));
+    bar->lineEdit()->setFocus();
+    uitest::typeText(bar->lineEdit(), QStringLiteral("牛仔"));
+    QTest::keyClick(bar->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !bodies("goods.list").empty() && rowText(bodies("goods.list").back()["filter"], "code") == "牛仔"; }));
+    ASSERT_TRUE(waitFor([&] { return list->state()->rowCount() == 0 && !list->state()->isLoading(); }));
+    QApplication::processEvents();
+    EmptyWidget *empty = list->emptyView();
+    ASSERT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->label()->text(), QStringLiteral("暂无数据\n按「货号」查询：货号模糊查询\n要按货号、品名查找，请切换到「通用查询」"));
+    testsupport::saveScreenshot(page.get(), QStringLiteral("goods_list_code_mode_empty_900"));
+
+    PopupMenuEx *menu = bar->modeButton()->showMenu();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->rows().size(), 3);
+    QTest::mouseClick(menu->rows()[2], Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return rowText(bodies("goods.list").back()["filter"], "keywords") == "牛仔"; }));
+    ASSERT_TRUE(waitFor([&] { return list->state()->rowCount() == 1 && !list->state()->isLoading(); }));
+    // A search in the general mode that finds nothing is the plain empty list.
+    bar->lineEdit()->setFocus();
+    bar->lineEdit()->selectAll();
+    uitest::typeText(bar->lineEdit(), QStringLiteral("没有的货"));
+    QTest::keyClick(bar->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return list->state()->rowCount() == 0 && !list->state()->isLoading(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(empty->label()->text(), QStringLiteral("暂无数据"));
 }
 
 TEST_F(GoodsTest, GoodsRecordViewOffersItsActionsAndBottomBar)

@@ -182,8 +182,17 @@ TEST_F(FilterCustomFormTest, TheFormInsideThePanel)
     testsupport::spin(20);
     EXPECT_EQ(rowValue(panel.state()->customSelectedDatas(), "base"),
               jsonRow(R"({"date_range":{"dtype":10,"start":null,"end":null,"year":null,"month":null}})"));
-    for (FormTextField *f : form->form()->textFields())
+    // Empty, a field that is picked by a tap says so; the others are left to their labels.
+    QHash<QString, QString> hints;
+    for (FormTextField *f : form->form()->textFields()) {
         EXPECT_EQ(f->lineEdit()->text(), "") << f->label()->text().toStdString();
+        hints.insert(f->label()->text(), f->lineEdit()->placeholderText());
+    }
+    EXPECT_EQ(hints.value("开始日期"), "点击选择开始日期");
+    EXPECT_EQ(hints.value("业务员"), "点击选择业务员");
+    // A queried item of a list no picker here reads says what to type by the item's name.
+    ASSERT_TRUE(panel.keywordInput("salesman"));
+    EXPECT_EQ(panel.keywordInput("salesman")->placeholderText(), "输入业务员编号、名称");
     // The form is built anew: the drop-down shows no choice.
     QComboBox *after = nullptr;
     for (QComboBox *c : form->findChildren<QComboBox *>(QStringLiteral("formComboBox")))

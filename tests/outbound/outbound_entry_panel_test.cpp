@@ -8,7 +8,7 @@
 #include "pages/client/common/one_goods_views.h"
 #include "pages/client/report/retail/one_goods_stock_v2_page.h"
 #include "common/widget_test.h"
-#include "widgets/bill/bill_failure_cover.h"
+#include "widgets/bill/bill_load_failure.h"
 #include "widgets/bill/goods_entry_panel.h"
 
 #include <QApplication>
@@ -275,33 +275,36 @@ TEST_F(OutboundEntryPanelTest, TheStockLinkShowsThePanelsGoodsAboveThePanelAndKe
 }
 
 // 开单 with the server down: the new bill that could not be set up says so where the bill would
-// be, with 重试 (and F5); once the server is back the retry sets the bill up whole.
+// be, in the program's words, with 重试 (and F5); once the server is back the retry sets the bill
+// up whole.
 TEST_F(OutboundEntryPanelTest, ANewBillWhoseSetUpFailedShowsTheFailureInPlaceWithARetry)
 {
     sandbox().setDown(sandbox::Server::Client, true);
     page = openEditor(createSaleOutboundDetailPage(false), QStringLiteral("/client_sale_outbound_detail"), nullptr, 1400);
     QApplication::setActiveWindow(page.get());
-    ASSERT_TRUE(waitFor([&] { return page->failureCover() && page->failureCover()->isVisible(); }));
-    const QString said = page->failureCover()->textLabel()->text();
-    EXPECT_FALSE(said.isEmpty());
+    BillLoadFailure *failure = page->loadFailure();
+    ASSERT_TRUE(waitFor([&] { return failure->shown() && failure->view()->isVisible(); }));
+    const QString said = failure->view()->failure();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("无法连接到服务器。\n原因："))) << said.toStdString();
     EXPECT_TRUE(overlay.toasts().contains(said)) << "the same words as the toast";
-    EXPECT_TRUE(page->failureCover()->retryButton()->isVisible());
+    EXPECT_TRUE(failure->view()->button()->isVisible());
     EXPECT_EQ(page->actionButton("save"), nullptr);
     EXPECT_FALSE(page->state()->editable);
-    // Covering the whole body under the app bar.
-    EXPECT_EQ(page->failureCover()->geometry().bottom(), page->height() - 1);
-    EXPECT_GE(page->failureCover()->y(), page->appBar()->geometry().bottom());
+    // Standing in the whole body under the app bar.
+    const QRect shown(failure->view()->mapTo(page.get(), QPoint(0, 0)), failure->view()->size());
+    EXPECT_EQ(shown.bottom(), page->height() - 1);
+    EXPECT_GE(shown.y(), page->appBar()->geometry().bottom());
     testsupport::saveScreenshot(page.get(), QStringLiteral("outbound_setup_failed_1400"));
 
     // Still down: the retry fails again, in place.
     const size_t before = sandbox().requests().size();
-    QTest::keyClick(page->failureCover()->retryButton(), Qt::Key_F5);
+    QTest::keyClick(failure->view()->button(), Qt::Key_F5);
     testsupport::spin(300);
-    EXPECT_TRUE(page->failureCover()->isVisible());
+    EXPECT_TRUE(failure->shown() && failure->view()->isVisible());
     sandbox().setDown(sandbox::Server::Client, false);
-    uitest::click(page->failureCover()->retryButton());
+    uitest::click(failure->view()->button());
     ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->actionButton("save") != nullptr; }));
-    EXPECT_FALSE(page->failureCover()->isVisible());
+    EXPECT_FALSE(failure->shown());
     EXPECT_EQ(rowText(page->state()->dataItem, "warehouse_name"), "总仓");
     EXPECT_GT(sandbox().requests().size(), before);
 }

@@ -11,6 +11,8 @@
 #include "widgets/messages/widget_dialogs.h"
 #include "widgets/page.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -195,13 +197,23 @@ TEST_F(RetailPayDialogTest, CancelAndEscapeCloseTheDialogWithoutAPaymentOrASave)
 }
 
 // What cannot be an amount is refused as it is typed, with a word: no minus, no letters, cents at
-// most ("-5" once read 找零 -9900013827).
+// most ("-5" once read 找零 -9900013827). The card takes the pay ways the moment they show and
+// keeps them whole while the word comes and goes: at every turn of the event loop, as a loaded
+// machine draws it between the steps of the layout (it once showed them squeezed to 13 px).
 TEST_F(RetailPayDialogTest, AnAmountRefusesMinusLettersAndAThirdDecimalAsTyped)
 {
     auto page = openWithOneLine(kWidths[0]);
+    RetailPayWidget *pay = nullptr;
+    dialogcheck::EveryTurn turns([&] {
+        DialogSheet *sheet = widgets->topSheet();
+        pay = sheet ? sheet->findChild<RetailPayWidget *>() : nullptr;
+        const bool shown = pay && pay->field(2) && pay->field(2)->isVisible();
+        return shown ? dialogcheck::faults(sheet, sheet->panel()) : QStringList();
+    });
     press(Qt::Key_F9);
-    ASSERT_TRUE(waitFor([&] { return payDialog() != nullptr; }));
-    RetailPayWidget *pay = payDialog();
+    ASSERT_TRUE(waitFor([&] { return payDialog() != nullptr && payDialog()->field(2)->isVisible(); }));
+    pay = payDialog();
+    testsupport::spin(50);
     EXPECT_EQ(pay->field(0)->text(), "120");
     EXPECT_TRUE(pay->refusalLabel()->text().isEmpty());
     uitest::click(pay->field(1));
@@ -217,9 +229,21 @@ TEST_F(RetailPayDialogTest, AnAmountRefusesMinusLettersAndAThirdDecimalAsTyped)
         QTest::keyClicks(pay->field(1), QString::fromLatin1(k.typed));
         EXPECT_EQ(pay->field(1)->text(), QString::fromLatin1(k.shown));
         EXPECT_EQ(!pay->refusalLabel()->text().isEmpty(), k.refused);
+        testsupport::spin(5);
     }
     EXPECT_EQ(pay->refusalLabel()->text(), "只能输入金额，最多两位小数");
     EXPECT_EQ(pay->summaryLabel()->text(), "支付125.34元，找零5.34元");
+    // A paste of what cannot be an amount is refused whole, as a key is.
+    uitest::click(pay->field(2));
+    QTest::keyClicks(pay->field(2), QStringLiteral("1"));
+    testsupport::spin(5);
+    EXPECT_TRUE(pay->refusalLabel()->text().isEmpty());
+    QGuiApplication::clipboard()->setText(QStringLiteral("-2.345"));
+    QTest::keyClick(pay->field(2), Qt::Key_V, Qt::ControlModifier);
+    testsupport::spin(5);
+    EXPECT_EQ(pay->field(2)->text(), "1");
+    EXPECT_EQ(pay->refusalLabel()->text(), "只能输入金额，最多两位小数");
+    EXPECT_TRUE(turns.faults().isEmpty()) << turns.faults().join(QStringLiteral("\n  ")).toStdString();
     testsupport::saveScreenshot(page.get(), QStringLiteral("retail_pay_refused_420"));
     press(Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return widgets->topSheet() == nullptr; }));

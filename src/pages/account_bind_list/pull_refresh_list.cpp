@@ -17,7 +17,9 @@
 
 namespace {
 
-QWidget *firstTabStop(QWidget *row)
+// Where a row takes the focus: the row itself when Tab reaches it, else the first of its children
+// (in the order they were made) that Tab reaches.
+QWidget *rowTabStop(QWidget *row)
 {
     if ((row->focusPolicy() & Qt::TabFocus) && row->isEnabled())
         return row;
@@ -72,7 +74,7 @@ void PullRefreshList::setRows(const QList<QWidget *> &rows)
 void PullRefreshList::focusFirstRow()
 {
     for (QWidget *w : std::as_const(m_rows))
-        if (QWidget *stop = firstTabStop(w)) {
+        if (QWidget *stop = rowTabStop(w)) {
             stop->setFocus(Qt::OtherFocusReason);
             return;
         }

@@ -60,6 +60,8 @@ struct FormFieldModel {
     TextEditingController *controller = nullptr;
     QString labelText;
     QString helperText;
+    // Shown in the input while it is empty: what to type or that a tap picks.
+    QString hintText;
     FloatingLabelBehavior floatingLabelBehavior = FloatingLabelBehavior::Always;
     std::optional<bool> readOnly;
     std::optional<bool> enabled;

@@ -1,4 +1,3 @@
-#include "widgets/bill/bill_failure_cover.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/bill_state_tag.h"
 
@@ -273,7 +272,7 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
         m_state->goods.differenceGridView = [owner](const SourceBillLink &link, Rows differences) -> QObject * {
             return new SourceDifferenceGrid(link, std::move(differences), owner ? owner->window()->width() : 1024);
         };
-    m_loadFailure = new BillLoadFailure(this, bodyLayout(), [this] { RecordPageState::start(m_state->retryLoad()); });
+    m_loadFailure = new BillLoadFailure(this, bodyLayout(), [this] { RecordPageState::start(m_state->retryFailure()); });
     connect(m_state, &BillCommonCore::changed, this, &BillGoodsEditorPage::scheduleRebuild);
     // A wide window shows the sizes as columns soon after it opens (the grid keeps one row per
     // size while nothing has a quantity); a phone keeps one row per size.
@@ -282,7 +281,6 @@ BillGoodsEditorPage::BillGoodsEditorPage(BillCommonMixinEx *state, QWidget *pare
             if (!Util::isMobileSize(width()) && (across == SizesAcrossOnOpen::Always || !m_state->id.isEmpty()))
                 m_sizeColumns->setChecked(true);
         });
-    m_failure = new BillFailureCover(this, appBar(), [this] { RecordPageState::start(m_state->retrySetup()); });
     rebuildNow();
 }
 
@@ -592,9 +590,7 @@ void BillGoodsEditorPage::arrangeBody()
 void BillGoodsEditorPage::rebuildNow()
 {
     m_rebuildQueued = false;
-    if (m_failure)
-        m_failure->showFailure(m_state->setupFailure());
-    if (m_loadFailure->show(m_state->billMissing() ? m_state->loadFailure() : QString())) {
+    if (m_loadFailure->show(m_state->failureInPlace())) {
         rebuildActions();
         return;
     }

@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-class BillFailureCover;
 class QAbstractButton;
 class QCheckBox;
 class QFrame;
@@ -50,8 +49,6 @@ public:
     ~BillGoodsEditorPage() override;
 
     BillCommonMixinEx *state() const { return m_state; }
-    // The failure of a new bill's set-up, over the body (hidden while there is none).
-    BillFailureCover *failureCover() const { return m_failure; }
     void onReady() override;
     QCoro::Task<bool> onWillPop() override;
     // Where the focus rests when the page is on top again and the widget that had it is gone
@@ -89,7 +86,7 @@ public:
     QWidget *headerControl(const QString &key) const;
     // 打印小票 / 预览小票 under a saved bill that is not being edited.
     QWidget *printFooter() const { return m_printFooter; }
-    // A saved bill that did not load: its failure with the retry, in place of the bill.
+    // A bill that did not load or could not be set up: its failure with the retry, in place of it.
     BillLoadFailure *loadFailure() const { return m_loadFailure; }
     // The header fields' form.
     QWidget *headerForm() const;
@@ -171,6 +168,5 @@ private:
     // Kinds whose bar shows on request: whether it was asked for (条码输入, F2).
     bool m_barcodeAsked = false;
     bool m_wasNewBill = false;
-    BillFailureCover *m_failure = nullptr;
     bool m_rebuildQueued = false;
 };

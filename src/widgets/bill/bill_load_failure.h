@@ -1,7 +1,8 @@
 #pragma once
-// A saved bill whose load failed, in the editors of both families: the failure with its retry
-// (a tap, or F5 anywhere on the page) in place of the bill, whose fields, goods and footers are
-// hidden until a retry brings it, so nothing of a bill that is not there can be pressed.
+// A bill that is not there to work on, in the editors of both families (a saved bill whose load
+// failed, a new bill whose set-up failed): the failure with its retry (a tap, or F5 anywhere on
+// the page) in place of the bill, whose fields, goods and footers are hidden until a retry brings
+// it, so nothing of a bill that is not there can be pressed.
 #include "widgets/views/small_views.h"
 
 #include <QList>
@@ -17,8 +18,8 @@ class BillLoadFailure : public QObject
 {
     Q_OBJECT
 public:
-    // `body` is the page's body layout; `retry` loads the bill again. F5 on `page` runs it too
-    // while the failure shows.
+    // `body` is the page's body layout; `retry` sets up or loads the bill again. F5 on `page`
+    // runs it too while the failure shows.
     BillLoadFailure(QWidget *page, QVBoxLayout *body, std::function<void()> retry);
 
     // Shows `failure` in place of the body's other widgets (empty: the bill is there, they come

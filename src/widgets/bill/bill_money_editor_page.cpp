@@ -1,4 +1,3 @@
-#include "widgets/bill/bill_failure_cover.h"
 #include "widgets/bill/bill_money_editor_page.h"
 #include "widgets/bill/bill_state_tag.h"
 
@@ -107,9 +106,8 @@ BillMoneyEditorPage::BillMoneyEditorPage(BillCommonMixin *state, QWidget *parent
 
     if (!m_state->dateChooser)
         m_state->dateChooser = ListDatePickers::chooserFor(this);
-    m_loadFailure = new BillLoadFailure(this, bodyLayout(), [this] { RecordPageState::start(m_state->retryLoad()); });
+    m_loadFailure = new BillLoadFailure(this, bodyLayout(), [this] { RecordPageState::start(m_state->retryFailure()); });
     connect(m_state, &BillCommonCore::changed, this, &BillMoneyEditorPage::scheduleRebuild);
-    m_failure = new BillFailureCover(this, appBar(), [this] { RecordPageState::start(m_state->retrySetup()); });
     rebuildNow();
 }
 
@@ -189,13 +187,11 @@ void BillMoneyEditorPage::resizeEvent(QResizeEvent *event)
 void BillMoneyEditorPage::rebuildNow()
 {
     m_rebuildQueued = false;
-    if (m_failure)
-        m_failure->showFailure(m_state->setupFailure());
     const BillCommonMixin &s = *m_state;
     const bool editable = s.editable;
     const bool narrow = Util::isMobileSize(width());
     m_builtNarrow = narrow;
-    if (m_loadFailure->show(s.billMissing() ? s.loadFailure() : QString())) {
+    if (m_loadFailure->show(s.failureInPlace())) {
         setTitle(s.title());
         showBillStateTag(appBar(), BillAppBarMixin::StateTag::None, true);
         appBar()->setTitleWidget(nullptr);

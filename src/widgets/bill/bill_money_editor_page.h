@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QStringList>
 
-class BillFailureCover;
 class QComboBox;
 class BillHeaderForm;
 class BillLoadFailure;
@@ -38,7 +37,6 @@ public:
     ~BillMoneyEditorPage() override;
 
     BillCommonMixin *state() const { return m_state; }
-    BillFailureCover *failureCover() const { return m_failure; }
     void onReady() override;
     QCoro::Task<bool> onWillPop() override;
 
@@ -75,7 +73,6 @@ private:
     KeyedButtons m_buttons;    // footers, built once
     KeyedButtons m_barButtons; // app bar, built at every rebuild
     KeyedButtons m_ownButtons; // a kind's own footer buttons, built at every rebuild
-    BillFailureCover *m_failure = nullptr;
     bool m_rebuildQueued = false;
     bool m_tilesWhenNarrow = false;
     QStringList m_tileCardStarts;

@@ -40,16 +40,6 @@ public:
         return {body->sizeHint().width(), std::min(h, RetailPayWidget::maxBodyHeight)};
     }
     QSize minimumSizeHint() const override { return {0, std::min(sizeHint().height(), 80)}; }
-
-protected:
-    // The rows arrive after the dialog opened: once they are laid out, the body asks its dialog
-    // for the new height (a scroll area does not pass its content's size on by itself).
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == widget() && event->type() == QEvent::LayoutRequest)
-            updateGeometry();
-        return QScrollArea::eventFilter(watched, event);
-    }
 };
 
 namespace {
@@ -95,7 +85,6 @@ RetailPayWidget::RetailPayWidget(Decimal billAmount, Row payDatas, bool editable
     column->addWidget(m_linesBox);
     column->addStretch(1);
     m_scroll->setWidget(body);
-    body->installEventFilter(m_scroll);
     lay->addWidget(m_scroll, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -36,7 +36,7 @@ QToolButton *makeClearButton(QWidget *parent, std::function<void()> onTap)
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::NoFocus);
     b->setIconSize(QSize(18, 18));
-    b->setFixedSize(36, 28);
+    b->setFixedSize(36, 26); // inside the 28-high field's 1-pixel border
     b->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;}"));
     ctl::watchTheme(b, [b] { b->setIcon(ctl::icon(QStringLiteral("cancel"), ctl::withOpacity(ctl::onSurfaceColor(), 0.45), 18)); });
     QObject::connect(b, &QToolButton::clicked, parent, [onTap] { onTap(); });

@@ -2,6 +2,7 @@
 
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
+#include "utils/list/picker_search_hints.h"
 #include "utils/tasks.h"
 #include "utils/text/extensions.h"
 #include "utils/util.h"
@@ -26,6 +27,19 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// What to type into an item's keyword input: for a queried list, what the picker of that list
+// searches ("输入编号、名称"), else the item's name after "输入"; a local list is simply searched.
+QString queryHint(const Row &item)
+{
+    const QString api = rowText(item, "query_api");
+    if (api.isEmpty())
+        return QStringLiteral("搜索");
+    QString hint = PickerSearchHints::forListMethod(api);
+    if (hint.isEmpty())
+        hint = rowText(item, "name") + QStringLiteral("编号、名称");
+    return hint.startsWith(QStringLiteral("输入")) ? hint : QStringLiteral("输入") + hint;
+}
 
 QPushButton *chip(const QString &text, bool chosen, QWidget *parent)
 {
@@ -224,7 +238,7 @@ void FilterPanel::rebuild()
             // Submitted by Enter, after the typing pause, and (when still typed) by "确定".
             QPointer<FilterPanelState> st(m_state);
             CommonInputOptions o;
-            o.label = QStringLiteral("搜索");
+            o.label = queryHint(item);
             o.autoSubmit = true;
             o.clearable = true;
             o.onSubmitted = [st, id](const QString &text) {
@@ -262,6 +276,19 @@ void FilterPanel::rebuild()
                 auto *hint = new QLabel(QStringLiteral("每次最多查询%1条记录").arg(count), page);
                 hint->setContentsMargins(16, 0, 16, 0);
                 pcol->addWidget(hint);
+            }
+            if (!rowText(item, "query_api").isEmpty()) {
+                // A queried item offers nothing until it is asked: say what to type, and that a
+                // query found nothing, instead of an empty area.
+                auto *note = new QLabel(page);
+                note->setObjectName(QStringLiteral("filterQueryNote"));
+                note->setWordWrap(true);
+                note->setContentsMargins(16, 8, 16, 0);
+                note->setStyleSheet(QStringLiteral("font-size:12px;color:%1;")
+                                        .arg(ctl::css(ctl::withOpacity(ctl::onSurfaceColor(), 0.45))));
+                note->hide();
+                pcol->addWidget(note);
+                m_queryNotes.insert(id, note);
             }
         }
         auto *scroll = new QScrollArea(page);
@@ -368,6 +395,13 @@ void FilterPanel::rebuildChips(const QString &itemId)
             connect(b, &QPushButton::clicked, this, [this, itemId, sub](bool on) { m_state->setItemSelected(itemId, sub, on); });
             offered->layout()->addWidget(b);
         }
+    }
+    if (QLabel *note = m_queryNotes.value(itemId)) {
+        const bool empty = m_state->contentItems(itemId).empty();
+        const QString name = rowText(item, "name");
+        note->setText(!m_state->hasContent(itemId) ? queryHint(item) + QStringLiteral("，按回车查询") + name
+                                                   : QStringLiteral("没有找到相符的") + name);
+        note->setVisible(empty);
     }
     if (QWidget *box = m_chosenBoxes.value(itemId))
         box->setVisible(m_state->showsSelected(itemId));

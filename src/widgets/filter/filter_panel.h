@@ -74,6 +74,7 @@ private:
     QHash<QString, QPointer<QWidget>> m_chosenBoxes; // heading and chosen chips, shown or hidden together
     QHash<QString, QPointer<CommonInput>> m_keywordInputs;
     QHash<QString, QPointer<FilterCustomWidget>> m_forms;
+    QHash<QString, QPointer<QLabel>> m_queryNotes; // queried items: what to type, or that nothing was found
     QString m_signature;
 
     struct Drag {

@@ -233,6 +233,7 @@ FormTextField::FormTextField(const FormFieldModel &model, QWidget *parent)
         m_line = edit;
         edit->setObjectName(QStringLiteral("formLineEdit"));
         edit->setReadOnly(readOnly);
+        edit->setPlaceholderText(model.hintText);
         if (model.maxLength)
             edit->setMaxLength(*model.maxLength);
         if (model.obscureText.value_or(false))
@@ -253,6 +254,7 @@ FormTextField::FormTextField(const FormFieldModel &model, QWidget *parent)
         m_plain = new QPlainTextEdit(this);
         m_plain->setObjectName(QStringLiteral("formPlainTextEdit"));
         m_plain->setReadOnly(readOnly);
+        m_plain->setPlaceholderText(model.hintText);
         m_plain->setTabChangesFocus(true);
         m_plain->setFrameShape(QFrame::NoFrame);
         m_plain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -317,15 +319,23 @@ FormTextField::FormTextField(const FormFieldModel &model, QWidget *parent)
     }
     col->addLayout(lineRow);
     ctl::focusFieldOnLabelClick(m_label, input());
+    // The underline takes the room of its thick form always, and a field that can be told it is
+    // wrong keeps a line for the message: focus and messages coming and going never move what
+    // stands below, so a click aimed at the next field does not land on a label.
     m_underline = new QFrame(this);
     m_underline->setObjectName(QStringLiteral("formUnderline"));
-    m_underline->setFixedHeight(1);
+    m_underline->setFixedHeight(2);
     col->addWidget(m_underline);
 
-    m_helper = new QLabel(model.helperText, this);
+    m_helper = new QLabel(this);
     m_helper->setObjectName(QStringLiteral("formHelper"));
     m_helper->setWordWrap(true);
-    m_helper->setVisible(!model.helperText.isEmpty());
+    QFont helperFont = m_helper->font();
+    helperFont.setPixelSize(12);
+    m_helper->setFont(helperFont);
+    if (model.validatorFunc)
+        m_helper->setMinimumHeight(QFontMetrics(helperFont).height());
+    showHelper(model.helperText);
     col->addWidget(m_helper);
 
     if (m_line)
@@ -366,8 +376,10 @@ void FormTextField::restyle()
     QColor line = !m_error.isEmpty() ? ctl::errorColor() : focused ? ctl::primaryColor() : ctl::borderColor(0.45);
     if (m_model.readOnly.value_or(false) && m_error.isEmpty())
         line = ctl::borderColor();
-    m_underline->setFixedHeight(focused || !m_error.isEmpty() ? 2 : 1);
-    m_underline->setStyleSheet(QStringLiteral("background:%1;border:none;").arg(ctl::css(line)));
+    const bool thick = focused || !m_error.isEmpty();
+    m_underline->setStyleSheet(thick ? QStringLiteral("background:%1;border:none;").arg(ctl::css(line))
+                                     : QStringLiteral("background:transparent;border:none;border-bottom:1px solid %1;")
+                                           .arg(ctl::css(line)));
 
     m_helper->setStyleSheet(QStringLiteral("color:%1;font-size:12px;background:transparent;")
                                 .arg(ctl::css(m_error.isEmpty() ? labelColour() : ctl::errorColor())));
@@ -421,8 +433,7 @@ bool FormTextField::validate()
     if (m_model.validatorFunc)
         message = m_model.validatorFunc(text());
     m_error = message.value_or(QString());
-    m_helper->setText(m_error.isEmpty() ? m_model.helperText : m_error);
-    m_helper->setVisible(!m_helper->text().isEmpty());
+    showHelper(m_error.isEmpty() ? m_model.helperText : m_error);
     restyle();
     return !message.has_value();
 }
@@ -430,9 +441,15 @@ bool FormTextField::validate()
 void FormTextField::clearError()
 {
     m_error.clear();
-    m_helper->setText(m_model.helperText);
-    m_helper->setVisible(!m_model.helperText.isEmpty());
+    showHelper(m_model.helperText);
     restyle();
+}
+
+void FormTextField::showHelper(const QString &text)
+{
+    m_helper->setText(text);
+    // Empty, the line stays where a message may come.
+    m_helper->setVisible(!text.isEmpty() || m_model.validatorFunc);
 }
 
 bool FormTextField::eventFilter(QObject *watched, QEvent *event)

@@ -80,7 +80,8 @@ private:
 };
 
 // "TextFormField": the label above the field (primary colour when required), the input line with
-// the suffix at its end, and under it the error message or the helper text. No character counter.
+// the suffix at its end, and under it the error message or the helper text (a field with a validator
+// keeps the line for its message while it shows none). No character counter.
 class FormTextField : public QWidget
 {
     Q_OBJECT
@@ -109,6 +110,7 @@ private:
     void userEdited(const QString &text);
     void restyle();
     void fitPlainHeight();
+    void showHelper(const QString &text);
 
     FormFieldModel m_model;
     QPointer<TextEditingController> m_controller;

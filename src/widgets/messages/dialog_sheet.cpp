@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QAbstractScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -108,8 +109,8 @@ DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content) : Q
             desc.contentPadding.value_or(QMargins(24, hasTitle ? 16 : 22, 24, hasButtons ? 12 : 22)));
         holderLayout->addWidget(content);
         // A content with buttons of its own closes the dialog by closing itself (QWidget::close):
-        // the dialog then answers as cancelled, and the content hands its result over itself.
-        content->installEventFilter(this);
+        // the dialog then answers as cancelled, and the content hands its result over itself
+        // (seen by the filter below).
         if (desc.minContentWidth > 0)
             content->setMinimumWidth(desc.minContentWidth);
         column->addWidget(holder, 1);
@@ -163,7 +164,9 @@ DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content) : Q
 
     QWidget *focus = QApplication::focusWidget();
     m_focusBefore = (focus && host->isAncestorOf(focus)) ? focus : nullptr;
-    host->installEventFilter(this);
+    // The window's resizes, the content's close and what changes inside the card (rows that arrive, a line that shows) is seen at once, at any
+    // depth, so the card is fitted before the window draws the change.
+    qApp->installEventFilter(this);
     setGeometry(host->rect());
     show();
     raise();
@@ -256,7 +259,46 @@ void DialogSheet::bringToFront()
         m_panel->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+
+// Lays out now, deepest first, the layouts inside `root` that wait for a turn of the event loop:
+// each level of nested layouts (a row in a box in a scroll area in the content) otherwise passes
+// its new size up one turn after the level below, and the card is drawn in between with the new
+// rows squeezed into its old height. A scroll area does not pass its content's size on by
+// itself: it is told when the size it asks for changed.
+void settleLayouts(QWidget *root)
+{
+    QList<QWidget *> inside = root->findChildren<QWidget *>();
+    inside.prepend(root);
+    // Each widget comes after all the widgets inside it.
+    for (auto it = inside.crbegin(); it != inside.crend(); ++it) {
+        QWidget *w = *it;
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
+            const char *asked = "dialogSheetAskedSize";
+            const QSize hint = area->sizeHint();
+            if (area->property(asked).toSize() != hint) {
+                area->setProperty(asked, hint);
+                area->updateGeometry();
+            }
+        }
+        if (QLayout *layout = w->layout())
+            layout->activate();
+    }
+}
+
+} // namespace
+
 void DialogSheet::relayout()
+{
+    if (m_relayingOut)
+        return;
+    m_relayingOut = true;
+    settleLayouts(m_panel);
+    placePanel();
+    m_relayingOut = false;
+}
+
+void DialogSheet::placePanel()
 {
     setGeometry(m_host->rect());
     if (m_setup.bottomSheet) {
@@ -326,10 +368,6 @@ void DialogSheet::keyPressEvent(QKeyEvent *event)
 
 bool DialogSheet::event(QEvent *event)
 {
-    // The card is placed by hand: when its content grows or shrinks (rows that arrive after it
-    // opened), the card takes the new height.
-    if (event->type() == QEvent::LayoutRequest && isVisible())
-        relayout();
     // Escape and Enter belong to the dialog: the window's shortcuts (Escape goes back) must not
     // take them while it is open.
     if (event->type() == QEvent::ShortcutOverride) {
@@ -372,15 +410,13 @@ bool DialogSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host && event->type() == QEvent::Resize)
         relayout();
-    // The content's rows changed: once its layout has settled, the card takes the new height.
-    if (watched == m_content && event->type() == QEvent::LayoutRequest)
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (isVisible())
-                    relayout();
-            },
-            Qt::QueuedConnection);
+    // The card is placed by hand: when what it holds grows or shrinks (rows that arrive after it
+    // opened, a line that shows), it takes the new height at once. A widget shown in a layout has
+    // invalidated the layouts above it; any other change asks for a layout.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::LayoutRequest || type == QEvent::ShowToParent) && isVisible() && watched->isWidgetType()
+        && m_panel->isAncestorOf(static_cast<QWidget *>(watched)))
+        relayout();
     if (watched == m_content && event->type() == QEvent::Close) {
         // The content stays shown until the whole dialog goes.
         event->ignore();

@@ -79,6 +79,7 @@ public:
     void setInitialFocus(QWidget *widget);
     // Above everything else in the window, with the keyboard (kept where it is inside the card).
     void bringToFront();
+    // Lays out what changed inside the card and fits the card to it, within the window.
     void relayout();
 
     QWidget *panel() const { return m_panel; }
@@ -101,6 +102,7 @@ protected:
 
 private:
     static void resumeLater(AnswerAwaiter *waiter, const Answer &answer);
+    void placePanel();
 
     QWidget *m_host;
     Setup m_setup;
@@ -114,6 +116,7 @@ private:
     QPointer<QWidget> m_focusBefore;
     AnswerAwaiter *m_waiter = nullptr;
     bool m_busy = false;
+    bool m_relayingOut = false;
 };
 
 // Closes what is open over the program's windows when the session they belong to ends (a logout,

@@ -3,6 +3,7 @@
 // filters (the salesman preset to the user's own when the house says so), a sort bar, the filter
 // page's values, cards with the category, tags and debt, and swipe actions that start a bill or
 // open the statement by the user's rights. A house option may keep the first load for the user.
+#include "utils/list/picker_search_hints.h"
 #include "mixins/list_page_state_mixin.h"
 #include "widgets/list/list_page.h"
 
@@ -17,7 +18,7 @@ public:
     QString selectTitle() const override { return QStringLiteral("选择客户"); }
     QString listApiUrl() const override { return QStringLiteral("customer.list"); }
     QString detailPageName() const override { return QStringLiteral("client_customer_detail"); }
-    QString searchHint() const override { return QStringLiteral("客户名称、联系人、手机号码"); }
+    QString searchHint() const override { return PickerSearchHints::customer(); }
     QString filterPageName() const override { return QStringLiteral("/client_customer_filter"); }
     QString draftLabel() const override { return QStringLiteral("未启用"); }
     Row defaultDropDownHeaderItemsData() const override;

@@ -3,6 +3,7 @@
 // ("/warehouse_list") and companies ("/company_list"). They are the system's customer, warehouse
 // and company pickers. Everything but the settings below comes from the account-set server: card
 // template, sort entries, output items, filter items, the "操作" column, swipe actions, footers.
+#include "utils/list/picker_search_hints.h"
 #include "mixins/simple_list_page_state_mixin.h"
 
 namespace basic {
@@ -12,7 +13,7 @@ class CustomerListPageState : public SimpleListPageStateMixin
 public:
     QString appId() const override { return QStringLiteral("customer"); }
     QString title() const override { return QStringLiteral("客户"); }
-    QString searchHint() const override { return QStringLiteral("输入编号、简称、名称"); }
+    QString searchHint() const override { return PickerSearchHints::customerV2(); }
     QString listApiUrl() const override { return QStringLiteral("customer_v2.list"); }
     QString getUiApiUrl() const override { return uiApiUrlWithOutputs(true); }
     QString getOutputApiUrl() const override { return QStringLiteral("customer_v2.output"); }
@@ -29,7 +30,7 @@ class WarehouseListPageState : public SimpleListPageStateMixin
 public:
     QString appId() const override { return QStringLiteral("warehouse"); }
     QString title() const override { return QStringLiteral("仓库"); }
-    QString searchHint() const override { return QStringLiteral("输入编号、名称"); }
+    QString searchHint() const override { return PickerSearchHints::codeAndName(); }
     QString listApiUrl() const override { return QStringLiteral("warehouse_v2.list"); }
     QString getUiApiUrl() const override { return uiApiUrlWithOutputs(true); }
     QString getOutputApiUrl() const override { return QStringLiteral("warehouse_v2.output"); }
@@ -46,7 +47,7 @@ class CompanyListPageState : public SimpleListPageStateMixin
 public:
     QString appId() const override { return QStringLiteral("company"); }
     QString title() const override { return QStringLiteral("公司"); }
-    QString searchHint() const override { return QStringLiteral("输入编号、名称"); }
+    QString searchHint() const override { return PickerSearchHints::codeAndName(); }
     QString listApiUrl() const override { return QStringLiteral("company_v2.list"); }
     QString getUiApiUrl() const override { return uiApiUrlWithOutputs(true); }
     QString getOutputApiUrl() const override { return QStringLiteral("company_v2.output"); }

@@ -22,12 +22,12 @@ BillListDecl shopRetailSaleListDecl()
     return d;
 }
 
-BillListDecl shopReturnListDecl()
+BillListDecl shopWarehouseBillListDecl(const QString &appId, const QString &title)
 {
     BillListDecl d;
-    d.appId = QStringLiteral("shop_return");
-    d.title = QStringLiteral("店铺退货单");
-    d.selectTitle = QStringLiteral("选择店铺退货单");
+    d.appId = appId;
+    d.title = title;
+    d.selectTitle = QStringLiteral("选择") + title;
     d.searchHint = QStringLiteral("单据单号、店铺编号、店铺名称、仓库编号");
     d.parties << BillListParty{QStringLiteral("warehouse_id"), QStringLiteral("全部仓库"), QStringLiteral("/warehouse_list"),
                                QStringLiteral("选择仓库")};
@@ -36,6 +36,21 @@ BillListDecl shopReturnListDecl()
     return d;
 }
 
+BillListDecl shopReturnListDecl() { return shopWarehouseBillListDecl(QStringLiteral("shop_return"), QStringLiteral("店铺退货单")); }
+
+namespace {
+
+// The shop of a filter: the counters' shops.
+FilterFieldSettings posShopPicker()
+{
+    Row pos = Row::object();
+    pos["pos"] = true;
+    return BillFilterFields::picker(QStringLiteral("店铺"), QStringLiteral("/client_shop_list"), QStringLiteral("shop_id"),
+                                    QStringLiteral("shop_name"), pos);
+}
+
+} // namespace
+
 BillFilterDecl shopRetailSaleFilterDecl()
 {
     using namespace BillFilterFields;
@@ -43,10 +58,7 @@ BillFilterDecl shopRetailSaleFilterDecl()
     d.title = QStringLiteral("零售单过滤条件");
     d.fields = {QStringLiteral("code"), QStringLiteral("shop_name")};
     d.settings.insert(QStringLiteral("code"), code());
-    Row pos = Row::object();
-    pos["pos"] = true;
-    d.settings.insert(QStringLiteral("shop_name"), picker(QStringLiteral("店铺"), QStringLiteral("/client_shop_list"),
-                                                          QStringLiteral("shop_id"), QStringLiteral("shop_name"), pos));
+    d.settings.insert(QStringLiteral("shop_name"), posShopPicker());
     addDates(d);
     // Kept in the table, never shown.
     d.settings.insert(QStringLiteral("vip_name"), picker(QStringLiteral("会员"), {}, QStringLiteral("vip_id"), QStringLiteral("vip_name")));
@@ -57,22 +69,21 @@ BillFilterDecl shopRetailSaleFilterDecl()
     return d;
 }
 
-BillFilterDecl shopReturnFilterDecl()
+BillFilterDecl shopWarehouseBillFilterDecl(const QString &title)
 {
     using namespace BillFilterFields;
     BillFilterDecl d;
-    d.title = QStringLiteral("店铺退货单过滤条件");
+    d.title = title;
     d.fields = {QStringLiteral("code"), QStringLiteral("warehouse_name"), QStringLiteral("shop_name")};
     d.settings.insert(QStringLiteral("code"), code());
     d.settings.insert(QStringLiteral("warehouse_name"), picker(QStringLiteral("仓库"), QStringLiteral("/warehouse_list"),
                                                                QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name")));
-    Row pos = Row::object();
-    pos["pos"] = true;
-    d.settings.insert(QStringLiteral("shop_name"), picker(QStringLiteral("店铺"), QStringLiteral("/client_shop_list"),
-                                                          QStringLiteral("shop_id"), QStringLiteral("shop_name"), pos));
+    d.settings.insert(QStringLiteral("shop_name"), posShopPicker());
     addDates(d);
     return d;
 }
+
+BillFilterDecl shopReturnFilterDecl() { return shopWarehouseBillFilterDecl(QStringLiteral("店铺退货单过滤条件")); }
 
 void registerShopRetailPages()
 {

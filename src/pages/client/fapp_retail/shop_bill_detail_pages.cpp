@@ -16,19 +16,13 @@
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/retail_pay_widget.h"
 
-#include <QDate>
 #include <QPointer>
 #include <QTimer>
 
 namespace {
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
-
-Row cachedUser()
-{
-    const std::optional<Row> &user = AppUtil::clientUserInfo;
-    return user && user->is_object() ? *user : Row::object();
-}
+using BillPresets::cachedUser;
+using BillPresets::today;
 
 using BillPresets::hasArg;
 
@@ -86,6 +80,31 @@ QCoro::Task<void> ShopBillDetailPageState::initAfterDoAdd()
     dataItem["bill_date"] = toStd(today());
     repaint();
     BillPresets::openRouteGoods(*this, routeArgs);
+}
+
+void ShopBillDetailPageState::takeWarehouse(const Row &user)
+{
+    if (hasArg(routeArgs, "warehouse_id")) {
+        dataItem["warehouse_id"] = toStd(rowText(routeArgs, "warehouse_id"));
+        dataItem["warehouse_name"] = toStd(rowText(routeArgs, "warehouse_name"));
+    } else if (rowText(dataItem, "warehouse_id").isEmpty()) {
+        dataItem["warehouse_id"] = toStd(rowText(user, "default_warehouse_id"));
+        dataItem["warehouse_name"] = toStd(rowText(user, "default_warehouse_name"));
+    }
+}
+
+bool ShopBillDetailPageState::hasWarehouseShopAndLines()
+{
+    const char *refused = nullptr;
+    if (rowText(dataItem, "warehouse_id").isEmpty())
+        refused = "仓库不能为空";
+    else if (rowText(dataItem, "shop_id").isEmpty())
+        refused = "店铺不能为空";
+    else if (goods.lines().size() == 0)
+        refused = "没有明细数据，不能保存";
+    if (refused)
+        MessageUtil::showToast(QString::fromUtf8(refused));
+    return refused == nullptr;
 }
 
 bool ShopBillDetailPageState::checkBeforeInput()
@@ -556,31 +575,15 @@ QList<BillHeaderField> ShopReturnDetailPageState::headerFields() const
     };
 }
 
-void ShopReturnDetailPageState::newBillDefaults(const Row &user)
-{
-    if (hasArg(routeArgs, "warehouse_id")) {
-        dataItem["warehouse_id"] = toStd(rowText(routeArgs, "warehouse_id"));
-        dataItem["warehouse_name"] = toStd(rowText(routeArgs, "warehouse_name"));
-    } else if (rowText(dataItem, "warehouse_id").isEmpty()) {
-        dataItem["warehouse_id"] = toStd(rowText(user, "default_warehouse_id"));
-        dataItem["warehouse_name"] = toStd(rowText(user, "default_warehouse_name"));
-    }
-}
+void ShopReturnDetailPageState::newBillDefaults(const Row &user) { takeWarehouse(user); }
 
 QCoro::Task<bool> ShopReturnDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
-    const char *refused = nullptr;
-    if (rowText(dataItem, "warehouse_id").isEmpty())
-        refused = "仓库不能为空";
-    else if (rowText(dataItem, "shop_id").isEmpty())
-        refused = "店铺不能为空";
-    else if (goods.lines().size() == 0)
-        refused = "没有明细数据，不能保存";
-    else if (!goods.lines().hasQuantities())
-        refused = "货品明细不能为空";
-    if (refused) {
-        MessageUtil::showToast(QString::fromUtf8(refused));
+    if (!hasWarehouseShopAndLines())
+        co_return false;
+    if (!goods.lines().hasQuantities()) {
+        MessageUtil::showToast(QStringLiteral("货品明细不能为空"));
         co_return false;
     }
     co_return true;

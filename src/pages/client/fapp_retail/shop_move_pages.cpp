@@ -16,7 +16,6 @@
 #include "widgets/list/list_page.h"
 
 #include <QCheckBox>
-#include <QDate>
 #include <algorithm>
 #include <memory>
 #include <QPointer>
@@ -24,13 +23,8 @@
 
 namespace {
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
-
-Row cachedUser()
-{
-    const std::optional<Row> &user = AppUtil::clientUserInfo;
-    return user && user->is_object() ? *user : Row::object();
-}
+using BillPresets::cachedUser;
+using BillPresets::today;
 
 using BillPresets::hasArg;
 

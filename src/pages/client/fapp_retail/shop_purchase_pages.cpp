@@ -15,7 +15,6 @@
 #include "widgets/list/filter_page.h"
 #include "widgets/list/list_page.h"
 
-#include <QDate>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,7 +25,7 @@
 
 namespace {
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+using BillPresets::today;
 
 bool truthy(const Row &v) { return OptionSetting::toBool(v); }
 

@@ -1,6 +1,7 @@
 #include "pages/client/fapp_retail/shop_receive_pages.h"
 
 #include "mixins/bill_presets.h"
+#include "pages/client/fapp_retail/retail_pages.h"
 #include "pages/routes/route_table.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
@@ -116,13 +117,7 @@ void ShopReceiveDetailPageState::afterEditEntered() { outbound->refreshWhileEdit
 
 void ShopReceiveDetailPageState::newBillDefaults(const Row &user)
 {
-    if (hasArg(routeArgs, "warehouse_id")) {
-        dataItem["warehouse_id"] = toStd(rowText(routeArgs, "warehouse_id"));
-        dataItem["warehouse_name"] = toStd(rowText(routeArgs, "warehouse_name"));
-    } else if (rowText(dataItem, "warehouse_id").isEmpty()) {
-        dataItem["warehouse_id"] = toStd(rowText(user, "default_warehouse_id"));
-        dataItem["warehouse_name"] = toStd(rowText(user, "default_warehouse_name"));
-    }
+    takeWarehouse(user);
     if (hasArg(routeArgs, "salesman_id")) {
         dataItem["salesman_id"] = toStd(rowText(routeArgs, "salesman_id"));
         dataItem["salesman_name"] = toStd(rowText(routeArgs, "salesman_name"));
@@ -139,17 +134,8 @@ QCoro::Task<bool> ShopReceiveDetailPageState::beforeSave(Row extra)
         co_return false;
     if (!self || token.isCancelled() || !outbound->checkReference())
         co_return false;
-    const char *refused = nullptr;
-    if (rowText(dataItem, "warehouse_id").isEmpty())
-        refused = "仓库不能为空";
-    else if (rowText(dataItem, "shop_id").isEmpty())
-        refused = "店铺不能为空";
-    else if (goods.lines().size() == 0)
-        refused = "没有明细数据，不能保存";
-    if (refused) {
-        MessageUtil::showToast(QString::fromUtf8(refused));
+    if (!hasWarehouseShopAndLines())
         co_return false;
-    }
     if (!goods.lines().hasQuantities()) {
         MessageUtil::showErrorMessage(QStringLiteral("货品明细不能为空"), true);
         co_return false;
@@ -193,36 +179,9 @@ std::optional<Row> ShopReceiveDetailPageState::barcodeGoodsLookupContext() const
 
 // ---------------------------------------------------------------- list and filter
 
-BillListDecl shopReceiveListDecl()
-{
-    BillListDecl d;
-    d.appId = QStringLiteral("shop_receive");
-    d.title = QStringLiteral("店铺收货单");
-    d.selectTitle = QStringLiteral("选择店铺收货单");
-    d.searchHint = QStringLiteral("单据单号、店铺编号、店铺名称、仓库编号");
-    d.parties << BillListParty{QStringLiteral("warehouse_id"), QStringLiteral("全部仓库"), QStringLiteral("/warehouse_list"),
-                               QStringLiteral("选择仓库")};
-    d.cardLines = {{QStringLiteral("warehouse_name")}};
-    d.remarkLine = true;
-    return d;
-}
+BillListDecl shopReceiveListDecl() { return shopWarehouseBillListDecl(QStringLiteral("shop_receive"), QStringLiteral("店铺收货单")); }
 
-BillFilterDecl shopReceiveFilterDecl()
-{
-    using namespace BillFilterFields;
-    BillFilterDecl d;
-    d.title = QStringLiteral("店铺收货单过滤条件");
-    d.fields = {QStringLiteral("code"), QStringLiteral("warehouse_name"), QStringLiteral("shop_name")};
-    d.settings.insert(QStringLiteral("code"), code());
-    d.settings.insert(QStringLiteral("warehouse_name"), picker(QStringLiteral("仓库"), QStringLiteral("/warehouse_list"),
-                                                               QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name")));
-    Row pos = Row::object();
-    pos["pos"] = true;
-    d.settings.insert(QStringLiteral("shop_name"), picker(QStringLiteral("店铺"), QStringLiteral("/client_shop_list"),
-                                                          QStringLiteral("shop_id"), QStringLiteral("shop_name"), pos));
-    addDates(d);
-    return d;
-}
+BillFilterDecl shopReceiveFilterDecl() { return shopWarehouseBillFilterDecl(QStringLiteral("店铺收货单过滤条件")); }
 
 // ---------------------------------------------------------------- pages
 

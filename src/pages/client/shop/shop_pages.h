@@ -2,6 +2,7 @@
 // The shops of the account set: the list that is also the shop picker of bills, reports and
 // record pages, with its region, operating-mode and state header items and its jumps to the
 // shop's stock and to a new retail sale.
+#include "utils/list/picker_search_hints.h"
 #include "mixins/list_page_state_mixin.h"
 
 class ShopListPageState : public ListPageStateMixin
@@ -12,7 +13,7 @@ public:
     QString appId() const override { return QStringLiteral("shop"); }
     QString title() const override { return QStringLiteral("店铺管理"); }
     QString selectTitle() const override { return QStringLiteral("选择店铺"); }
-    QString searchHint() const override { return QStringLiteral("店铺名称、店铺电话、手机号码"); }
+    QString searchHint() const override { return PickerSearchHints::shop(); }
     QString detailPageName() const override { return QStringLiteral("/client_shop_detail"); }
     QString draftLabel() const override { return QStringLiteral("未启用"); }
     bool itemShowsPicture() const override { return true; }

@@ -2,6 +2,7 @@
 // The suppliers: the list that is also the supplier picker of purchasing, payments and reports,
 // with its group and state header items, the payable balance for users with the right and the
 // jumps to new bills and the payable statement that the bill rights allow; and its filter page.
+#include "utils/list/picker_search_hints.h"
 #include "mixins/filter_page_state_mixin.h"
 #include "mixins/list_page_state_mixin.h"
 
@@ -13,7 +14,7 @@ public:
     QString appId() const override { return QStringLiteral("supplier"); }
     QString title() const override { return QStringLiteral("供应商管理"); }
     QString selectTitle() const override { return QStringLiteral("选择供应商"); }
-    QString searchHint() const override { return QStringLiteral("供应商名称、联系人、电话、手机号码"); }
+    QString searchHint() const override { return PickerSearchHints::supplier(); }
     QString filterPageName() const override { return QStringLiteral("/client_supplier_filter"); }
     QString detailPageName() const override { return QStringLiteral("/client_supplier_detail"); }
     QString draftLabel() const override { return QStringLiteral("未启用"); }

@@ -12,14 +12,7 @@ namespace {
 
 BillListDecl orderDecl()
 {
-    BillListDecl d;
-    d.appId = QStringLiteral("order");
-    d.title = QStringLiteral("订货单");
-    d.selectTitle = QStringLiteral("选择订货单");
-    d.searchHint = QStringLiteral("单据单号、客户编号、客户名称");
-    d.parties = {{QStringLiteral("salesman_id"), QStringLiteral("全部销售员"), QStringLiteral("/pf_salesman_list"),
-                  QStringLiteral("选择销售员")}};
-    d.titleKey = QStringLiteral("customer_name");
+    BillListDecl d = WholesaleBillLists::customerBillDecl(QStringLiteral("order"), QStringLiteral("订货单"), QStringLiteral("选择订货单"));
     d.coloursByStateCode = true;
     return d;
 }

@@ -5,8 +5,6 @@
 #include "pages/client/bill/payment/payment_detail_page.h"
 #include "pages/client/bill/receivable_fee/receivable_fee_detail_page.h"
 #include "pages/routes/route_table.h"
-#include "utils/messages/message_util.h"
-#include "utils/session/app_util.h"
 #include "widgets/list/filter_page.h"
 #include "widgets/page.h"
 
@@ -30,15 +28,10 @@ BillListDecl supplierDeclOf(const QString &appId)
 
 BillListDecl receivableDeclOf(bool isCompany)
 {
-    BillListDecl d;
-    d.appId = QStringLiteral("receivable_fee");
+    BillListDecl d = WholesaleBillLists::customerBillDecl(QStringLiteral("receivable_fee"),
+                                                          isCompany ? QStringLiteral("公司应收费用单") : QStringLiteral("应收费用单"),
+                                                          QStringLiteral("选择应收费用单"));
     d.permAppId = isCompany ? QStringLiteral("app_company_receivable_fee") : QStringLiteral("app_receivable_fee");
-    d.title = isCompany ? QStringLiteral("公司应收费用单") : QStringLiteral("应收费用单");
-    d.selectTitle = QStringLiteral("选择应收费用单");
-    d.searchHint = QStringLiteral("单据单号、客户编号、客户名称");
-    d.parties = {{QStringLiteral("salesman_id"), QStringLiteral("全部销售员"), QStringLiteral("/pf_salesman_list"),
-                  QStringLiteral("选择销售员")}};
-    d.titleKey = QStringLiteral("customer_name");
     return d;
 }
 
@@ -71,31 +64,15 @@ QCoro::Task<void> SupplierMoneyListPageState::extraInitState()
     co_return;
 }
 
-ReceivableFeeListPageState::ReceivableFeeListPageState(bool isCompany) : MoneyBillListPageState(receivableDeclOf(isCompany)), m_isCompany(isCompany)
+ReceivableFeeListPageState::ReceivableFeeListPageState(bool isCompany)
+    : CompanyMoneyListPageState(receivableDeclOf(isCompany), isCompany)
 {
-}
-
-QString ReceivableFeeListPageState::detailPageName() const
-{
-    return m_isCompany ? QStringLiteral("client_company_receivable_fee_detail") : QStringLiteral("client_receivable_fee_detail");
-}
-
-Row ReceivableFeeListPageState::defaultDropDownHeaderItemsData() const
-{
-    // The company comes after the date, which stays the second item.
-    return WholesaleBillLists::withCompanyAfterDate(BillListPageState::defaultDropDownHeaderItemsData(), m_isCompany);
 }
 
 QCoro::Task<void> ReceivableFeeListPageState::extraInitState()
 {
-    std::optional<Row> user;
-    try {
-        user = co_await AppUtil::getClientUserInfo();
-    } catch (...) {
-        // Without the record the list still loads, for every salesman, and says why.
-        MessageUtil::showErrorMessage(std::current_exception());
-        co_return;
-    }
+    // Without the user record the list still loads, for every salesman, and says why.
+    const std::optional<Row> user = co_await WholesaleBillLists::userOrTold();
     WholesaleBillLists::presetBoundSalesman(mutableHeaderItems(), user);
 }
 

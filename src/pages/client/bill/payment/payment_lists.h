@@ -28,21 +28,15 @@ private:
     bool m_takesSupplier;
 };
 
-class ReceivableFeeListPageState : public MoneyBillListPageState
+class ReceivableFeeListPageState : public CompanyMoneyListPageState
 {
     Q_OBJECT
 public:
     explicit ReceivableFeeListPageState(bool isCompany);
 
-    bool isCompany() const { return m_isCompany; }
-    QString detailPageName() const override;
-    Row defaultDropDownHeaderItemsData() const override;
     // The bound salesman first; a failed read of the user record is shown and the list loads
     // without it.
     QCoro::Task<void> extraInitState() override;
-
-private:
-    bool m_isCompany;
 };
 
 BillFilterDecl paymentFilterDecl();

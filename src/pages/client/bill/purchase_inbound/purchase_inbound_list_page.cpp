@@ -33,19 +33,8 @@ bool PurchaseInboundListPageState::owesMoney(const Row &row, const char *paidKey
 
 namespace {
 
-// The supplier pages open the purchase lists already filtered by their supplier; a missing name
-// is the id.
-Row supplierPreset(const Row &args)
-{
-    Row filter = Row::object();
-    const QString supplier = rowText(args, "supplier_id");
-    if (!supplier.isEmpty()) {
-        const QString name = rowText(args, "supplier_name");
-        filter["supplier_id"] = toStd(supplier);
-        filter["supplier_name"] = toStd(name.isEmpty() ? supplier : name);
-    }
-    return filter;
-}
+// The supplier pages open the purchase lists already filtered by their supplier.
+Row supplierPreset(const Row &args) { return BillListItems::routeParties(args, {{"supplier_id", "supplier_name"}}); }
 
 } // namespace
 

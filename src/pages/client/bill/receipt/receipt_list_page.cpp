@@ -7,32 +7,15 @@ namespace {
 
 BillListDecl declOf(bool isCompany)
 {
-    BillListDecl d;
-    d.appId = QStringLiteral("receipt");
+    BillListDecl d = WholesaleBillLists::customerBillDecl(
+        QStringLiteral("receipt"), isCompany ? QStringLiteral("公司收款单") : QStringLiteral("收款单"), QStringLiteral("选择收款单"));
     d.permAppId = isCompany ? QStringLiteral("app_company_receipt") : QStringLiteral("app_receipt");
-    d.title = isCompany ? QStringLiteral("公司收款单") : QStringLiteral("收款单");
-    d.selectTitle = QStringLiteral("选择收款单");
-    d.searchHint = QStringLiteral("单据单号、客户编号、客户名称");
-    d.parties = {{QStringLiteral("salesman_id"), QStringLiteral("全部销售员"), QStringLiteral("/pf_salesman_list"),
-                  QStringLiteral("选择销售员")}};
-    d.titleKey = QStringLiteral("customer_name");
     return d;
 }
 
 } // namespace
 
-ReceiptListPageState::ReceiptListPageState(bool isCompany) : MoneyBillListPageState(declOf(isCompany)), m_isCompany(isCompany) {}
-
-QString ReceiptListPageState::detailPageName() const
-{
-    return m_isCompany ? QStringLiteral("client_company_receipt_detail") : QStringLiteral("client_receipt_detail");
-}
-
-Row ReceiptListPageState::defaultDropDownHeaderItemsData() const
-{
-    // The company comes after the date, which stays the second item.
-    return WholesaleBillLists::withCompanyAfterDate(BillListPageState::defaultDropDownHeaderItemsData(), m_isCompany);
-}
+ReceiptListPageState::ReceiptListPageState(bool isCompany) : CompanyMoneyListPageState(declOf(isCompany), isCompany) {}
 
 QCoro::Task<void> ReceiptListPageState::extraInitState()
 {

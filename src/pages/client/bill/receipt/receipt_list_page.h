@@ -6,21 +6,15 @@
 #include "mixins/money_list_page_state.h"
 #include "widgets/list/money_bill_list_page.h"
 
-class ReceiptListPageState : public MoneyBillListPageState
+class ReceiptListPageState : public CompanyMoneyListPageState
 {
     Q_OBJECT
 public:
     explicit ReceiptListPageState(bool isCompany);
 
-    bool isCompany() const { return m_isCompany; }
-    QString detailPageName() const override;
-    Row defaultDropDownHeaderItemsData() const override;
     // The bound salesman first; a failed read of the user record is passed on (the list stays
     // unloaded and says why). A customer of the route filters every request.
     QCoro::Task<void> extraInitState() override;
-
-private:
-    bool m_isCompany;
 };
 
 class ReceiptListPage : public MoneyBillListPage

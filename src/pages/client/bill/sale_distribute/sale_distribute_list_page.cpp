@@ -2,8 +2,6 @@
 
 #include "mixins/wholesale_bill_lists.h"
 #include "utils/cards/num_text.h"
-#include "utils/messages/message_util.h"
-#include "utils/session/app_util.h"
 #include "utils/session/option_util.h"
 #include "utils/text/decimal.h"
 
@@ -11,15 +9,9 @@ namespace {
 
 BillListDecl declOf(bool company)
 {
-    BillListDecl d;
-    d.appId = company ? QStringLiteral("company_sale_distribute") : QStringLiteral("sale_distribute");
-    d.title = company ? QStringLiteral("公司配货单") : QStringLiteral("仓库配货单");
-    d.selectTitle = QStringLiteral("选择仓库配货单");
-    d.searchHint = QStringLiteral("单据单号、客户编号、客户名称、仓库编号");
-    d.parties = {{QStringLiteral("salesman_id"), QStringLiteral("全部销售员"), QStringLiteral("/pf_salesman_list"),
-                  QStringLiteral("选择销售员")}};
-    d.titleKey = QStringLiteral("customer_name");
-    d.cardLines = {{QStringLiteral("warehouse_name")}};
+    BillListDecl d = WholesaleBillLists::customerGoodsBillDecl(
+        company ? QStringLiteral("company_sale_distribute") : QStringLiteral("sale_distribute"),
+        company ? QStringLiteral("公司配货单") : QStringLiteral("仓库配货单"), QStringLiteral("选择仓库配货单"));
     d.coloursByStateCode = true;
     d.owedText = QStringLiteral("还有未收款");
     d.owedKey = QStringLiteral("received_money");
@@ -49,14 +41,8 @@ Row SaleDistributeListPageState::defaultDropDownHeaderItemsData() const
 
 QCoro::Task<void> SaleDistributeListPageState::extraInitState()
 {
-    // A user bound to a wholesale salesman sees that salesman's bills first. A failed read of the
-    // user's record is told, and the list loads without the preset rather than not at all.
-    std::optional<Row> user;
-    try {
-        user = co_await AppUtil::getClientUserInfo();
-    } catch (...) {
-        MessageUtil::showErrorMessage(std::current_exception());
-    }
+    // A user bound to a wholesale salesman sees that salesman's bills first.
+    const std::optional<Row> user = co_await WholesaleBillLists::userOrTold();
     WholesaleBillLists::presetBoundSalesman(mutableHeaderItems(), user);
 }
 

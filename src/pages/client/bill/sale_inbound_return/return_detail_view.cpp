@@ -1,5 +1,6 @@
 #include "pages/client/bill/sale_inbound_return/return_detail_view.h"
 
+#include "widgets/bill/pay_way_grid.h"
 #include "widgets/controls/label_focus.h"
 #include "mixins/record_page_state.h"
 #include "pages/client/bill/sale_inbound_return/sale_inbound_return_detail_page.h"
@@ -111,10 +112,11 @@ void ReturnDetailPage::buildMoney()
     column->addWidget(m_paid);
     m_payBox = new QWidget(m_money);
     m_payBox->setObjectName(QStringLiteral("payWays"));
-    m_payGrid = new QGridLayout(m_payBox);
-    m_payGrid->setContentsMargins(0, 0, 0, 0);
-    m_payGrid->setHorizontalSpacing(5);
-    m_payGrid->setVerticalSpacing(5);
+    auto *payGrid = new QGridLayout(m_payBox);
+    payGrid->setContentsMargins(0, 0, 0, 0);
+    payGrid->setHorizontalSpacing(5);
+    payGrid->setVerticalSpacing(5);
+    m_payWays = new PayWayGrid(m_payBox, payGrid, {[this](int i, const QString &text) { m_return->setPayWayText(i, text); }});
     column->addWidget(m_payBox);
     // Under the header, above the barcode line and the goods.
     bodyLayout()->insertWidget(1, m_money);
@@ -215,54 +217,17 @@ void ReturnDetailPage::placeMoney()
     }
 }
 
+QLineEdit *ReturnDetailPage::payWayInput(int index) const { return m_payWays->input(index); }
+
 void ReturnDetailPage::refreshMoney()
 {
     SaleInboundReturnDetailPageState &s = *m_return;
     const auto &entries = s.payWays.entries();
     const bool block = m_moneyInBlock;
     const int columns = block || width() >= 720 ? 4 : 2;
-    // The inputs are made again only when the list or the columns changed, so typing keeps focus.
-    if (m_payInputs.size() != int(entries.size()) || columns != m_columns) {
-        qDeleteAll(m_payLabels);
-        qDeleteAll(m_payInputs);
-        m_payLabels.clear();
-        m_payInputs.clear();
-        m_columns = columns;
-        NumberInputRule rule;
-        rule.digit = 2;
-        rule.isNegative = true;
-        QWidget *previous = nullptr;
-        for (int i = 0; i < int(entries.size()); ++i) {
-            auto *label = new QLabel(m_payBox);
-            label->setObjectName(QStringLiteral("payLabel_%1").arg(i));
-            label->setMaximumWidth(50);
-            auto *input = new QLineEdit(m_payBox);
-            input->setObjectName(QStringLiteral("payInput_%1").arg(i));
-            input->setAlignment(Qt::AlignRight);
-            input->setValidator(new NumberInputLimit(rule, input));
-            connect(input, &QLineEdit::textEdited, this, [this, i](const QString &text) { m_return->setPayWayText(i, text); });
-            m_payGrid->addWidget(label, i / columns, (i % columns) * 2);
-            m_payGrid->addWidget(input, i / columns, (i % columns) * 2 + 1);
-            ctl::focusFieldOnLabelClick(label, input);
-            // Tab runs through the pay ways in list order.
-            if (previous)
-                setTabOrder(previous, input);
-            previous = input;
-            m_payLabels << label;
-            m_payInputs << input;
-        }
-    }
-    for (int i = 0; i < int(entries.size()); ++i) {
-        m_payLabels[i]->setText(entries[size_t(i)].name);
-        QLineEdit *input = m_payInputs[i];
-        if (input->text() != entries[size_t(i)].text)
-            input->setText(entries[size_t(i)].text);
-        input->setReadOnly(!s.editable);
-        // A bill looked at on a phone lists only what was paid.
-        const bool shown = columns == 4 || s.editable || !s.payWays.amount(i).isZero();
-        m_payLabels[i]->setVisible(shown);
-        input->setVisible(shown);
-    }
+    // A bill looked at on a phone lists only what was paid.
+    m_payWays->show(entries, columns, s.editable,
+                    [&](int i) { return columns == 4 || s.editable || !s.payWays.amount(i).isZero(); });
     m_payBox->setVisible(!entries.empty());
     m_payable->setText(QStringLiteral("本单应退：") + s.money().receivable().toStringAsFixed(2));
     m_paid->setText(QStringLiteral("本单实退：") + s.money().received.toStringAsFixed(2));

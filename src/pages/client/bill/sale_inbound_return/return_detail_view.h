@@ -26,7 +26,7 @@ public:
     // `money`: the wholesale return whose pay ways the page shows; null for the notice.
     ReturnDetailPage(ReturnBillState *state, SaleInboundReturnDetailPageState *money, QWidget *parent = nullptr);
 
-    QLineEdit *payWayInput(int index) const { return m_payInputs.value(index); }
+    QLineEdit *payWayInput(int index) const;
     // The phone's money card and its 本单应退/本单实退.
     QWidget *moneyCard() const { return m_money; }
     QLabel *payableLabel() const { return m_payable; }
@@ -61,9 +61,7 @@ private:
     SaleInboundReturnDetailPageState *m_return;
     QWidget *m_money = nullptr;
     QWidget *m_payBox = nullptr;
-    QGridLayout *m_payGrid = nullptr;
-    QList<QLabel *> m_payLabels;
-    QList<QLineEdit *> m_payInputs;
+    class PayWayGrid *m_payWays = nullptr;
     QLabel *m_payable = nullptr;
     QLabel *m_paid = nullptr;
     QWidget *m_dueBox = nullptr;
@@ -71,6 +69,5 @@ private:
     QLineEdit *m_paidField = nullptr;
     QPointer<QPushButton> m_returnButton;
     BillFooterBar *m_footer = nullptr;
-    int m_columns = 0;
     bool m_moneyInBlock = false;
 };

@@ -3,41 +3,24 @@
 #include "mixins/money_list_page_state.h"
 #include "mixins/report_page_decl.h"
 #include "mixins/wholesale_bill_lists.h"
-#include "utils/messages/message_util.h"
-#include "utils/session/app_util.h"
 #include "utils/session/option_util.h"
 #include "utils/text/decimal.h"
 
 namespace {
 
-BillListParty salesmanParty()
-{
-    return {QStringLiteral("salesman_id"), QStringLiteral("全部销售员"), QStringLiteral("/pf_salesman_list"), QStringLiteral("选择销售员")};
-}
+using WholesaleBillLists::salesmanParty;
 
 BillListDecl noticeDecl()
 {
-    BillListDecl d;
-    d.appId = QStringLiteral("customer_return_notice");
-    d.title = QStringLiteral("退货通知单");
-    d.selectTitle = QStringLiteral("选择退货通知单");
-    d.searchHint = QStringLiteral("单据单号、客户编号、客户名称、仓库编号");
-    d.parties = {salesmanParty()};
-    d.titleKey = QStringLiteral("customer_name");
-    d.cardLines = {{QStringLiteral("warehouse_name")}};
-    return d;
+    return WholesaleBillLists::customerGoodsBillDecl(QStringLiteral("customer_return_notice"), QStringLiteral("退货通知单"),
+                                                     QStringLiteral("选择退货通知单"));
 }
 
 BillListDecl returnDecl(bool company)
 {
-    BillListDecl d;
-    d.appId = company ? QStringLiteral("company_sale_inbound_return") : QStringLiteral("sale_inbound_return");
-    d.title = company ? QStringLiteral("公司退货单") : QStringLiteral("销售退货单");
-    d.selectTitle = QStringLiteral("选择销售退货单");
-    d.searchHint = QStringLiteral("单据单号、客户编号、客户名称、仓库编号");
-    d.parties = {salesmanParty()};
-    d.titleKey = QStringLiteral("customer_name");
-    d.cardLines = {{QStringLiteral("warehouse_name")}};
+    BillListDecl d = WholesaleBillLists::customerGoodsBillDecl(
+        company ? QStringLiteral("company_sale_inbound_return") : QStringLiteral("sale_inbound_return"),
+        company ? QStringLiteral("公司退货单") : QStringLiteral("销售退货单"), QStringLiteral("选择销售退货单"));
     d.owedText = QStringLiteral("还有未退款");
     d.owedKey = QStringLiteral("paid_money");
     return d;
@@ -52,28 +35,14 @@ ReturnListPageState::ReturnListPageState(BillListDecl decl, bool presetsParties)
 
 QCoro::Task<void> ReturnListPageState::extraInitState()
 {
-    // A user bound to a wholesale salesman sees that salesman's bills first. A failed read of the
-    // user record is shown; the list still opens with the route's presets.
-    std::optional<Row> user;
-    try {
-        user = co_await AppUtil::getClientUserInfo();
-    } catch (...) {
-        MessageUtil::showErrorMessage(std::current_exception());
-    }
+    // A user bound to a wholesale salesman sees that salesman's bills first; the list still opens
+    // with the route's presets when the user record could not be read.
+    const std::optional<Row> user = co_await WholesaleBillLists::userOrTold();
     WholesaleBillLists::presetBoundSalesman(mutableHeaderItems(), user);
     if (!m_presetsParties)
         co_return;
-    // The customer and warehouse pages open the list filtered by themselves; a missing name is the id.
-    Row filter = Row::object();
-    for (const auto &[idKey, nameKey] : {std::pair{"customer_id", "customer_name"}, std::pair{"warehouse_id", "warehouse_name"}}) {
-        const QString value = rowText(m_args, idKey);
-        if (value.isEmpty())
-            continue;
-        const QString name = rowText(m_args, nameKey);
-        filter[idKey] = toStd(value);
-        filter[nameKey] = toStd(name.isEmpty() ? value : name);
-    }
-    setDataItem(std::move(filter));
+    // The customer and warehouse pages open the list filtered by themselves.
+    setDataItem(BillListItems::routeParties(m_args, {{"customer_id", "customer_name"}, {"warehouse_id", "warehouse_name"}}));
 }
 
 // ---- the notice list ----

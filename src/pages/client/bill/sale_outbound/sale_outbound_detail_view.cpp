@@ -1,5 +1,6 @@
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
 
+#include "widgets/bill/pay_way_grid.h"
 #include "widgets/controls/label_focus.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "mixins/record_page_state.h"
@@ -19,19 +20,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-// Pay-way inputs take at most 2 decimals and may be negative.
-NumberInputRule payRule()
-{
-    NumberInputRule r;
-    r.digit = 2;
-    r.isNegative = true;
-    return r;
-}
-
-} // namespace
-
 SaleOutboundDetailPage::SaleOutboundDetailPage(SaleOutboundDetailPageState *state, QWidget *parent)
     : BillGoodsEditorPage(state, parent), m_outbound(state)
 {
@@ -48,10 +36,14 @@ SaleOutboundDetailPage::SaleOutboundDetailPage(SaleOutboundDetailPageState *stat
     figures->addWidget(m_received);
     figures->addStretch(1);
     column->addLayout(figures);
-    m_payGrid = new QGridLayout();
-    m_payGrid->setHorizontalSpacing(5);
-    m_payGrid->setVerticalSpacing(5);
-    column->addLayout(m_payGrid);
+    auto *payGrid = new QGridLayout();
+    payGrid->setHorizontalSpacing(5);
+    payGrid->setVerticalSpacing(5);
+    column->addLayout(payGrid);
+    // A double click on a pay way's name, or Ctrl+Enter in its input, fills in what is left to pay.
+    m_payWays = new PayWayGrid(m_money, payGrid,
+                               {[this](int i, const QString &text) { m_outbound->setPayWayText(i, text); },
+                                [this](int i) { m_outbound->fillPayWay(i); }});
 
     m_credit = new QWidget(m_money);
     m_credit->setObjectName(QStringLiteral("creditStrip"));
@@ -91,9 +83,9 @@ SaleOutboundDetailPage::SaleOutboundDetailPage(SaleOutboundDetailPageState *stat
     refreshMoney();
 }
 
-QLineEdit *SaleOutboundDetailPage::payWayInput(int index) const { return m_payInputs.value(index); }
+QLineEdit *SaleOutboundDetailPage::payWayInput(int index) const { return m_payWays->input(index); }
 
-QLabel *SaleOutboundDetailPage::payWayLabel(int index) const { return m_payLabels.value(index); }
+QLabel *SaleOutboundDetailPage::payWayLabel(int index) const { return m_payWays->label(index); }
 
 void SaleOutboundDetailPage::resizeEvent(QResizeEvent *event)
 {
@@ -107,51 +99,11 @@ void SaleOutboundDetailPage::refreshMoney()
     const bool selfShop = OptionSetting::toBool(rowValue(s.dataItem, "is_self_shop"));
     const auto &entries = s.payWays.entries();
     const int columns = width() >= 720 ? 4 : 2;
-    // The inputs are made again only when the list or the columns changed, so typing keeps focus.
-    if (m_payInputs.size() != int(entries.size()) || columns != m_columns) {
-        qDeleteAll(m_payLabels);
-        qDeleteAll(m_payInputs);
-        m_payLabels.clear();
-        m_payInputs.clear();
-        m_columns = columns;
-        QWidget *previous = nullptr;
-        for (int i = 0; i < int(entries.size()); ++i) {
-            auto *label = new QLabel(m_money);
-            label->setObjectName(QStringLiteral("payLabel_%1").arg(i));
-            label->setMaximumWidth(50);
-            label->installEventFilter(this);
-            auto *input = new QLineEdit(m_money);
-            input->setObjectName(QStringLiteral("payInput_%1").arg(i));
-            input->setAlignment(Qt::AlignRight);
-            auto *limit = new NumberInputLimit(payRule(), input);
-            input->setValidator(limit);
-            input->installEventFilter(this);
-            connect(input, &QLineEdit::textEdited, this, [this, i](const QString &text) { m_outbound->setPayWayText(i, text); });
-            const int row = i / columns;
-            const int col = (i % columns) * 2;
-            m_payGrid->addWidget(label, row, col);
-            m_payGrid->addWidget(input, row, col + 1);
-            ctl::focusFieldOnLabelClick(label, input);
-            // Tab runs through the pay ways in list order.
-            if (previous)
-                setTabOrder(previous, input);
-            previous = input;
-            m_payLabels << label;
-            m_payInputs << input;
-        }
-    }
-    for (int i = 0; i < int(entries.size()); ++i) {
-        m_payLabels[i]->setText(entries[size_t(i)].name);
-        QLineEdit *input = m_payInputs[i];
-        if (input->text() != entries[size_t(i)].text)
-            input->setText(entries[size_t(i)].text);
-        input->setReadOnly(!s.editable);
-        // Wide windows show every pay way but none for an own shop; phones show what was paid
-        // on a bill that is not being edited.
-        const bool shown = columns == 4 ? !selfShop : (s.editable || !s.payWays.amount(i).isZero());
-        m_payLabels[i]->setVisible(shown);
-        input->setVisible(shown);
-    }
+    // Wide windows show every pay way but none for an own shop; phones show what was paid on a bill
+    // that is not being edited.
+    m_payWays->show(entries, columns, s.editable, [&](int i) {
+        return columns == 4 ? !selfShop : (s.editable || !s.payWays.amount(i).isZero());
+    });
     m_receivable->setText(QStringLiteral("应收：") + s.receivableText());
     m_received->setText(QStringLiteral("实收：") + s.receivedText());
     m_receivable->setVisible(!selfShop);
@@ -167,23 +119,6 @@ void SaleOutboundDetailPage::refreshMoney()
 
 bool SaleOutboundDetailPage::eventFilter(QObject *watched, QEvent *event)
 {
-    // A double click on a pay way's name, or Ctrl+Enter in its input, fills in what is left to pay.
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        const int at = m_payLabels.indexOf(qobject_cast<QLabel *>(watched));
-        if (at >= 0) {
-            m_outbound->fillPayWay(at);
-            return true;
-        }
-    }
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const int at = m_payInputs.indexOf(qobject_cast<QLineEdit *>(watched));
-        if (at >= 0 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && key->modifiers().testFlag(Qt::ControlModifier)) {
-            m_outbound->fillPayWay(at);
-            return true;
-        }
-    }
     // A tap on the credit strip reads the figures again.
     if (event->type() == QEvent::MouseButtonRelease && m_creditCells.contains(qobject_cast<QLabel *>(watched))) {
         RecordPageState::start([](QPointer<SaleOutboundDetailPageState> s) -> QCoro::Task<void> {

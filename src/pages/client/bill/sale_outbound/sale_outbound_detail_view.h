@@ -33,12 +33,9 @@ private:
 
     SaleOutboundDetailPageState *m_outbound;
     QWidget *m_money = nullptr;
-    QGridLayout *m_payGrid = nullptr;
-    QList<QLabel *> m_payLabels;
-    QList<QLineEdit *> m_payInputs;
+    class PayWayGrid *m_payWays = nullptr;
     QLabel *m_receivable = nullptr;
     QLabel *m_received = nullptr;
     QWidget *m_credit = nullptr;
     QList<QLabel *> m_creditCells;
-    int m_columns = 0;
 };

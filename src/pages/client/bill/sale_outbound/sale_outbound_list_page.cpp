@@ -9,15 +9,9 @@ namespace {
 
 BillListDecl declOf(bool company)
 {
-    BillListDecl d;
-    d.appId = company ? QStringLiteral("company_sale_outbound") : QStringLiteral("sale_outbound");
-    d.title = company ? QStringLiteral("公司出货单") : QStringLiteral("销售出库单");
-    d.selectTitle = QStringLiteral("选择销售出库单");
-    d.searchHint = QStringLiteral("单据单号、客户编号、客户名称、仓库编号");
-    d.parties = {{QStringLiteral("salesman_id"), QStringLiteral("全部销售员"), QStringLiteral("/pf_salesman_list"),
-                  QStringLiteral("选择销售员")}};
-    d.titleKey = QStringLiteral("customer_name");
-    d.cardLines = {{QStringLiteral("warehouse_name")}};
+    BillListDecl d = WholesaleBillLists::customerGoodsBillDecl(
+        company ? QStringLiteral("company_sale_outbound") : QStringLiteral("sale_outbound"),
+        company ? QStringLiteral("公司出货单") : QStringLiteral("销售出库单"), QStringLiteral("选择销售出库单"));
     d.owedText = QStringLiteral("还有未收款");
     d.owedKey = QStringLiteral("received_money");
     return d;
@@ -55,17 +49,8 @@ QCoro::Task<void> SaleOutboundListPageState::extraInitState()
     const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
     WholesaleBillLists::presetBoundSalesman(mutableHeaderItems(), user);
     // Other pages open the list already filtered by a customer, a warehouse or a goods.
-    Row filter = Row::object();
-    for (const auto &[idKey, nameKey] : {std::pair{"customer_id", "customer_name"}, std::pair{"warehouse_id", "warehouse_name"},
-                                         std::pair{"goods_id", "goods_name"}}) {
-        const QString value = rowText(m_args, idKey);
-        if (value.isEmpty())
-            continue;
-        const QString name = rowText(m_args, nameKey);
-        filter[idKey] = toStd(value);
-        filter[nameKey] = toStd(name.isEmpty() ? value : name);
-    }
-    setDataItem(std::move(filter));
+    setDataItem(BillListItems::routeParties(
+        m_args, {{"customer_id", "customer_name"}, {"warehouse_id", "warehouse_name"}, {"goods_id", "goods_name"}}));
 }
 
 SaleOutboundListPage::SaleOutboundListPage(bool isCompany, QWidget *parent)

@@ -1,5 +1,7 @@
 #include "pages/client/bill/stocktaking/stocktaking_detail_page.h"
 
+#include "mixins/bill_presets.h"
+#include "mixins/goods_entry_step.h"
 #include "mixins/record_page_state.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
@@ -8,20 +10,14 @@
 #include "utils/util.h"
 #include "widgets/bill/bill_goods_editor_page.h"
 
-#include <QDate>
 #include <QCheckBox>
 #include <QPointer>
 #include <QTimer>
 
 namespace {
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
-
-Row cachedUser()
-{
-    const std::optional<Row> &user = AppUtil::clientUserInfo;
-    return user && user->is_object() ? *user : Row::object();
-}
+using BillPresets::cachedUser;
+using BillPresets::today;
 
 bool hasArg(const Row &args, const std::string &key)
 {
@@ -246,35 +242,15 @@ QCoro::Task<void> PdStockDetailPageState::selectAddGoods()
 // (a failure is shown and the panel opens with what the line has), then the entry panel.
 QCoro::Task<void> PdStockDetailPageState::changeDetailDataBase(QString goodsId)
 {
-    if (!editable)
-        co_return;
-    QPointer<PdStockDetailPageState> self(this);
-    const CancelToken token = pageToken();
-    const QString gid = goodsId.trimmed();
-    const Row *known = goods.lines().entry(gid);
-    if (!known || !rowValue(*known, "colors").is_array()) {
-        co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra()));
-        if (!self || token.isCancelled())
-            co_return;
-    }
-    const Row *entry = goods.lines().entry(gid);
-    if (!entry)
-        co_return;
-    GoodsEntryPanelArgs args = panelArgs();
-    args.goodsItem = *entry;
-    args.reloadData = [self, gid]() -> QCoro::Task<std::optional<Row>> {
-        if (!self)
-            co_return std::nullopt;
-        QCoro::Task<Row> again = self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra());
-        std::optional<Row> fresh = co_await Util::execFuture(std::move(again));
-        co_return fresh;
+    GoodsEntryStep step;
+    step.lookupContext = [this](int) -> QCoro::Task<Row> { co_return goodsLookupExtra(); };
+    step.panelArgs = [this] { return panelArgs(); };
+    step.applyConfirmed = [this](const QString &gid, const Row &confirmed) {
+        goods.lines().put(gid, confirmed);
+        dataChanged = true;
+        repaint();
     };
-    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
-    if (self && !token.isCancelled() && confirmed && confirmed->is_object()) {
-        self->goods.lines().put(gid, *confirmed);
-        self->dataChanged = true;
-        self->repaint();
-    }
+    co_await openGoodsEntryStep(*this, std::move(goodsId), std::move(step));
 }
 
 Row PdStockDetailPageState::getPrintExtra() const
