@@ -52,6 +52,9 @@ TEST_F(BillMoneyViewTest, NewBillTypesAnAmountAndSavesAsDraftWithTheFooter)
     EXPECT_EQ(page->actionKeys(), QStringList({"history", "draft", "save"}));
     ASSERT_NE(page->kindDropDown(), nullptr);
     EXPECT_EQ(page->kindDropDown()->currentText(), "应付费用单");
+    // The drop-down stands as the title, as wide as its kinds' names, not across the whole bar.
+    EXPECT_LE(page->kindDropDown()->width(), page->kindDropDown()->sizeHint().width());
+    EXPECT_LT(page->kindDropDown()->width(), 300);
     EXPECT_FALSE(page->totalsLabel()->isVisible()); // no totals on a money bill without goods
 
     auto *amount = qobject_cast<QLineEdit *>(page->headerControl("amount"));

@@ -5,6 +5,7 @@
 #include "widgets/bill/bill_goods_card_list.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "widgets/bill/bill_header_form.h"
+#include "widgets/bill/bill_kind_drop_down.h"
 #include "widgets/bill/bill_load_failure.h"
 #include "widgets/bill/bill_money_editor_page.h"
 #include "widgets/bill/bill_stock_grid_view.h"
@@ -794,18 +795,7 @@ void BillGoodsEditorPage::rebuildActions()
 
     // A new bill of a kind with others to switch to shows them as its title.
     if (s.appBar.showsDropDown()) {
-        m_dropDown = new QComboBox(appBar());
-        m_dropDown->setObjectName(QStringLiteral("kindDropDown"));
-        const Row items = s.appBar.dropDownHeaderItems();
-        int current = 0;
-        for (size_t i = 0; i < items.size(); ++i) {
-            m_dropDown->addItem(rowText(items[i], "name"));
-            if (rowText(items[i], "id") == s.appId())
-                current = int(i);
-        }
-        m_dropDown->setCurrentIndex(current);
-        connect(m_dropDown, &QComboBox::activated, this, [this, items](int index) {
-            RecordPageState::start(m_state->appBar.chooseDropDownItem(items[size_t(index)]));
+        m_dropDown = makeBillKindDropDown(appBar(), m_state->appBar, s.appId(), [this] {
             if (m_dropDown)
                 QTimer::singleShot(0, this, [this] { scheduleRebuild(); });
         });

@@ -8,6 +8,7 @@
 #include "utils/util.h"
 #include "widgets/bill/bill_footer_bar.h"
 #include "widgets/bill/bill_header_form.h"
+#include "widgets/bill/bill_kind_drop_down.h"
 #include "widgets/bill/bill_load_failure.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/list/list_date_pickers.h"
@@ -210,21 +211,8 @@ void BillMoneyEditorPage::rebuildNow()
     m_dropDown = nullptr; // the bar deletes its old title widget
     m_barButtons.deleteAll();
     if (isNew && s.appBar.showsDropDown()) {
-        m_dropDown = new QComboBox(appBar());
-        m_dropDown->setObjectName(QStringLiteral("kindDropDown"));
-        const Row items = s.appBar.dropDownHeaderItems();
-        int current = 0;
-        for (size_t i = 0; i < items.size(); ++i) {
-            m_dropDown->addItem(rowText(items[i], "name"));
-            if (rowText(items[i], "id") == s.appId())
-                current = int(i);
-        }
-        m_dropDown->setCurrentIndex(current);
-        connect(m_dropDown, &QComboBox::activated, this, [this, items](int index) {
-            if (index >= 0 && size_t(index) < items.size())
-                RecordPageState::start(m_state->appBar.chooseDropDownItem(items[size_t(index)]));
-        });
-        appBar()->setTitleWidget(m_dropDown);
+        m_dropDown = makeBillKindDropDown(appBar(), m_state->appBar, s.appId());
+        appBar()->setTitleWidget(billKindTitle(m_dropDown));
     } else {
         appBar()->setTitleWidget(nullptr);
     }
