@@ -87,8 +87,10 @@ QCoro::Task<void> openGoodsEntryStep(BillCommonMixinEx &page, QString goodsId, G
     // Checked against a source bill like a pick: a refused entry leaves the line as it was.
     if (!page.goods.checkRelateEntry(gid, *confirmed))
         co_return;
-    if (step.applyConfirmed) {
-        step.applyConfirmed(gid, *confirmed);
+    if (step.confirmedInto == GoodsEntryStep::Into::Line) {
+        page.goods.lines().put(gid, *confirmed);
+        page.dataChanged = true;
+        page.repaint();
         co_return;
     }
     Row map = page.goods.lines().toMap();

@@ -26,8 +26,10 @@ struct GoodsEntryStep {
     std::function<QCoro::Task<void>()> initPriceFields;
     // The panel's arguments besides the line.
     std::function<GoodsEntryPanelArgs()> panelArgs;
-    // Where the confirmed entry goes; none: it replaces the line in the bill's goods map.
-    std::function<void(const QString &goodsId, const Row &confirmed)> applyConfirmed;
+    // Where the confirmed entry goes: into the bill's goods map, set anew with it (the kind's
+    // goods map rules run), or put as the goods' line as it is, the bill marked changed.
+    enum class Into { GoodsMap, Line };
+    Into confirmedInto = Into::GoodsMap;
 };
 
 // While the page edits: the stock type, the goods read with its context when the line lacks its

@@ -288,6 +288,7 @@ TEST_F(OutboundEntryPanelTest, ANewBillWhoseSetUpFailedShowsTheFailureInPlaceWit
     EXPECT_TRUE(said.startsWith(QStringLiteral("无法连接到服务器。\n原因："))) << said.toStdString();
     EXPECT_TRUE(overlay.toasts().contains(said)) << "the same words as the toast";
     EXPECT_TRUE(failure->view()->button()->isVisible());
+    EXPECT_SOON_EQ(QApplication::focusWidget(), failure->view()->button());
     EXPECT_EQ(page->actionButton("save"), nullptr);
     EXPECT_FALSE(page->state()->editable);
     // Standing in the whole body under the app bar.

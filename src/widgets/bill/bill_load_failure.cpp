@@ -49,6 +49,11 @@ bool BillLoadFailure::show(const QString &failure)
                 m_retry();
         });
         m_view->show();
+        // The retry is all the page offers now: Enter runs it, unless the focus is elsewhere.
+        QWidget *focus = QApplication::focusWidget();
+        QWidget *page = qobject_cast<QWidget *>(parent());
+        if (!focus || (page && page->isAncestorOf(focus)))
+            m_view->button()->setFocus(Qt::OtherFocusReason);
     }
     return true;
 }

@@ -245,11 +245,7 @@ QCoro::Task<void> PdStockDetailPageState::changeDetailDataBase(QString goodsId)
     GoodsEntryStep step;
     step.lookupContext = [this](int) -> QCoro::Task<Row> { co_return goodsLookupExtra(); };
     step.panelArgs = [this] { return panelArgs(); };
-    step.applyConfirmed = [this](const QString &gid, const Row &confirmed) {
-        goods.lines().put(gid, confirmed);
-        dataChanged = true;
-        repaint();
-    };
+    step.confirmedInto = GoodsEntryStep::Into::Line;
     co_await openGoodsEntryStep(*this, std::move(goodsId), std::move(step));
 }
 

@@ -330,11 +330,7 @@ QCoro::Task<void> WarehouseMoveDetailPageState::changeDetailDataBase(QString goo
     step.lookupContext = [this](int) { return goodsLookupContext(); };
     step.initPriceFields = [this] { return initPriceFields(); };
     step.panelArgs = [this] { return panelArgs(); };
-    step.applyConfirmed = [this](const QString &gid, const Row &confirmed) {
-        goods.lines().put(gid, confirmed);
-        dataChanged = true;
-        repaint();
-    };
+    step.confirmedInto = GoodsEntryStep::Into::Line;
     co_await openGoodsEntryStep(*this, std::move(goodsId), std::move(step));
 }
 
