@@ -137,9 +137,9 @@ void BM_ReturnShopReturnDifferences(benchmark::State &state)
 {
     SaleInboundReturnDetailPageState page;
     page.dataItem["return_id"] = "SR1";
-    page.returnData["detail"] = sourceDetail();
-    fillLikeSource(page, page.returnData["detail"]);
-    benchbill::timed(state, [&](int) { benchmark::DoNotOptimize(page.returnDifferences()); });
+    page.sourceBill()->sourceData["detail"] = sourceDetail();
+    fillLikeSource(page, page.sourceBill()->sourceData["detail"]);
+    benchbill::timed(state, [&](int) { benchmark::DoNotOptimize(page.sourceBill()->differingRows()); });
 }
 BENCHMARK(BM_ReturnShopReturnDifferences)->Iterations(200)->Unit(benchmark::kMillisecond);
 
@@ -147,9 +147,9 @@ void BM_ReturnPickedCheck(benchmark::State &state)
 {
     SaleInboundReturnDetailPageState page;
     page.dataItem["return_id"] = "SR1";
-    page.returnData["detail"] = sourceDetail();
+    page.sourceBill()->sourceData["detail"] = sourceDetail();
     page.editable = true;
-    const Row picked = pickedMap(page.returnData["detail"]);
+    const Row picked = pickedMap(page.sourceBill()->sourceData["detail"]);
     benchbill::timed(state, [&](int) {
         if (!page.goods.checkRelatePicked(picked))
             state.SkipWithError("a picked row was refused");

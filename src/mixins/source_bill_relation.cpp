@@ -126,10 +126,11 @@ namespace {
 struct SourceRead {
     Row source;
     bool importDetail = false;
+    bool refreshPrice = false;
 };
 
 QCoro::Task<SourceRead> readSource(QPointer<BillCommonMixinEx> page, SourceBillDecl::ReadBody form, QString kind,
-                                   QString method, QString importOption, QString sourceId, bool import)
+                                   QString method, QString importOption, QString priceOption, QString sourceId, bool import)
 {
     SourceRead r;
     if (!page)
@@ -150,6 +151,10 @@ QCoro::Task<SourceRead> readSource(QPointer<BillCommonMixinEx> page, SourceBillD
     if (import) {
         const std::optional<bool> detail = co_await OptionSetting::getOptionSettingContentBool(importOption);
         r.importDetail = detail.value_or(false);
+        if (!priceOption.isEmpty()) {
+            const std::optional<bool> refresh = co_await OptionSetting::getOptionSettingContentBool(priceOption);
+            r.refreshPrice = refresh.value_or(false);
+        }
     }
     co_return r;
 }
@@ -160,14 +165,19 @@ QCoro::Task<bool> SourceBillRelation::load(QString sourceId, bool import)
 {
     QPointer<SourceBillRelation> self(this);
     const CancelToken token = m_page->pageToken();
-    const quint64 serial = m_serial;
+    const quint64 serial = ++m_serial;
+    const QString priceOption =
+        m_decl.refreshPriceOption.isEmpty() ? QString() : m_page->kind().option(m_decl.refreshPriceOption.toLatin1().constData());
     QCoro::Task<SourceRead> reading =
         readSource(QPointer<BillCommonMixinEx>(m_page), m_decl.readBody, kindNamed(m_decl, *m_page),
-                   m_decl.sourceAppId + QStringLiteral(".get"), m_page->kind().option("relate_import_detail"),
+                   m_decl.sourceAppId + QStringLiteral(".get"), m_page->kind().option("relate_import_detail"), priceOption,
                    std::move(sourceId), import);
     std::optional<SourceRead> got = co_await Util::execFuture(std::move(reading));
+    // A reply for a bill the page no longer holds, or overtaken by a later load, is dropped.
     if (!got || !self || token.isCancelled() || serial != m_serial)
         co_return false;
+    if (import)
+        pricesAfterTakeOver = got->refreshPrice;
     apply(std::move(got->source), import, got->importDetail);
     if (!import)
         co_return true;
@@ -388,6 +398,33 @@ QHash<QString, SourceBillDecl> buildSources()
     moveOut.takeLines = SourceBillDecl::TakeLines::IntoMap;
     moveOut.picksOnlyUnderRelateMode = true;
     t.insert(QStringLiteral("warehouse_movein"), moveOut);
+
+    // The wholesale return from the shop return it receives (the shop is the return's customer),
+    // its prices asked anew by option.
+    SourceBillDecl shopReturn;
+    shopReturn.link = SourceBillLink{QStringLiteral("退货单"), QStringLiteral("收退货"), QStringLiteral("退货"),
+                                     QStringLiteral("销售退货明细和店铺退货明细不一致")};
+    shopReturn.sourceAppId = QStringLiteral("shop_return");
+    shopReturn.idKey = QStringLiteral("return_id");
+    shopReturn.codeKey = QStringLiteral("return_code");
+    shopReturn.pickerRoute = QStringLiteral("/client_shop_return_list");
+    shopReturn.relateValue = QStringLiteral("relate_return");
+    shopReturn.mustRelateValue = QStringLiteral("must_relate_return");
+    shopReturn.mustRelateText = QStringLiteral("必须引用退货单");
+    shopReturn.forKind = QStringLiteral("sale_inbound_return");
+    shopReturn.takenKeys = {{QStringLiteral("customer_id"), QStringLiteral("shop_id")},
+                            {QStringLiteral("customer_code"), QStringLiteral("shop_code")},
+                            {QStringLiteral("customer_name"), QStringLiteral("shop_name")},
+                            {QStringLiteral("warehouse_id"), QStringLiteral("warehouse_id")},
+                            {QStringLiteral("warehouse_code"), QStringLiteral("warehouse_code")},
+                            {QStringLiteral("warehouse_name"), QStringLiteral("warehouse_name")},
+                            {QStringLiteral("remark"), QStringLiteral("remark")}};
+    shopReturn.filterKeys = {{QStringLiteral("warehouse_id"), QStringLiteral("warehouse_id"), F::WhenSet},
+                             {QStringLiteral("customer_id"), QStringLiteral("customer_id")},
+                             {QStringLiteral("shop_id"), QStringLiteral("customer_id")}};
+    shopReturn.takeLines = SourceBillDecl::TakeLines::IntoMap;
+    shopReturn.refreshPriceOption = QStringLiteral("import_refreshprice");
+    t.insert(QStringLiteral("sale_inbound_return"), shopReturn);
 
     // The shop receipt from the outbound bill the head office sent the shop (the shop is the
     // outbound's customer).

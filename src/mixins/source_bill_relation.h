@@ -65,6 +65,9 @@ struct SourceBillDecl {
     bool picksOnlyUnderRelateMode = false;
     // After a take-over the source is read once more as the reference.
     bool readsAgainAfterTakeOver = false;
+    // An option ("<kind>_" + this) read with the import option: on, the prices are refreshed
+    // after a take-over (SourceBillRelation::pricesAfterTakeOver tells the page).
+    QString refreshPriceOption;
     // A take-over under a must-relate mode names the source in "<kind>_relate_mode"; a kind whose
     // mode is read with its other opening options says so through
     // BillCommonMixinEx::sourceRelateMode.
@@ -115,8 +118,11 @@ public:
     // changes, so a failed read leaves the bill as it was; a reply asked for before forgetBill
     // belongs to an earlier bill and is dropped. False when nothing was read.
     QCoro::Task<bool> load(QString sourceId, bool import);
-    // A new bill or another load: replies on their way belong to the bill before.
+    // A new bill: replies on their way belong to the bill before. (A later load overtakes an
+    // earlier one in the same way.)
     void forgetBill() { ++m_serial; }
+    // The last take-over asked for new prices (refreshPriceOption).
+    bool pricesAfterTakeOver = false;
     // The source read becomes the reference; with import the bill takes it over, its lines only
     // with importDetail.
     void apply(Row source, bool import, bool importDetail);
