@@ -3,6 +3,7 @@
 // of such a receipt against its order; and a stock reply filled into a return of the same size.
 // Goals in a release build: import under 50 ms p99, differences under 10 ms, stock fill under
 // 10 ms. Each case reports the median and p99 of its iterations in ms.
+#include "mixins/source_bill_relation.h"
 #include "widget_bench_main.h"
 #include "bench_bill_lines.h"
 #include "mixins/stock_fill.h"
@@ -80,7 +81,7 @@ void BM_OrderImport(benchmark::State &state)
     std::vector<double> ms;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        page.applyPurchaseData(std::move(next), true, true);
+        page.sourceBill()->apply(std::move(next), true, true);
         benchmark::DoNotOptimize(page.goods.lines().totals());
         view.rebuild();
         {
@@ -98,11 +99,11 @@ void BM_OrderDifferences(benchmark::State &state)
 {
     PurchaseInboundDetailPageState page;
     page.editable = true;
-    page.applyPurchaseData(order(), true, true);
+    page.sourceBill()->apply(order(), true, true);
     // Every third line received one piece short.
     for (int i = 0; i < kLines; i += 3)
         page.goods.lines().setQuantity(QString::number(i + 1), QStringLiteral("C1"), QStringLiteral("S0"), 0);
-    timed(state, [&](int) { benchmark::DoNotOptimize(page.purchaseDifferences()); });
+    timed(state, [&](int) { benchmark::DoNotOptimize(page.sourceBill()->differingRows()); });
 }
 BENCHMARK(BM_OrderDifferences)->Iterations(200)->Unit(benchmark::kMillisecond);
 

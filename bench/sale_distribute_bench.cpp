@@ -5,6 +5,7 @@
 // The return kinds also run the framework's scan measure (one more piece applied, the grid rebuilt
 // and painted at 1280x720; under 50 ms p99). Each case reports the median and p99 of its
 // iterations in ms.
+#include "mixins/source_bill_relation.h"
 #include "widget_bench_main.h"
 #include "bench_bill_lines.h"
 #include "pages/client/bill/customer_return_notice/customer_return_notice_detail_page.h"
@@ -112,9 +113,9 @@ void BM_DistributeOrderDifferences(benchmark::State &state)
 {
     SaleDistributeDetailPageState page;
     page.dataItem["order_id"] = "O1";
-    page.orderData["detail"] = sourceDetail();
-    fillLikeSource(page, page.orderData["detail"]);
-    benchbill::timed(state, [&](int) { benchmark::DoNotOptimize(page.orderDifferences()); });
+    page.sourceBill()->sourceData["detail"] = sourceDetail();
+    fillLikeSource(page, page.sourceBill()->sourceData["detail"]);
+    benchbill::timed(state, [&](int) { benchmark::DoNotOptimize(page.sourceBill()->differingRows()); });
 }
 BENCHMARK(BM_DistributeOrderDifferences)->Iterations(200)->Unit(benchmark::kMillisecond);
 
@@ -122,9 +123,9 @@ void BM_DistributePickedCheck(benchmark::State &state)
 {
     SaleDistributeDetailPageState page;
     page.dataItem["order_id"] = "O1";
-    page.orderData["detail"] = sourceDetail();
+    page.sourceBill()->sourceData["detail"] = sourceDetail();
     page.editable = true;
-    const Row picked = pickedMap(page.orderData["detail"]);
+    const Row picked = pickedMap(page.sourceBill()->sourceData["detail"]);
     benchbill::timed(state, [&](int) {
         if (!page.goods.checkRelatePicked(picked))
             state.SkipWithError("a picked row was refused");
@@ -136,9 +137,9 @@ void BM_ReturnShopReturnDifferences(benchmark::State &state)
 {
     SaleInboundReturnDetailPageState page;
     page.dataItem["return_id"] = "SR1";
-    page.returnData["detail"] = sourceDetail();
-    fillLikeSource(page, page.returnData["detail"]);
-    benchbill::timed(state, [&](int) { benchmark::DoNotOptimize(page.returnDifferences()); });
+    page.sourceBill()->sourceData["detail"] = sourceDetail();
+    fillLikeSource(page, page.sourceBill()->sourceData["detail"]);
+    benchbill::timed(state, [&](int) { benchmark::DoNotOptimize(page.sourceBill()->differingRows()); });
 }
 BENCHMARK(BM_ReturnShopReturnDifferences)->Iterations(200)->Unit(benchmark::kMillisecond);
 
@@ -146,9 +147,9 @@ void BM_ReturnPickedCheck(benchmark::State &state)
 {
     SaleInboundReturnDetailPageState page;
     page.dataItem["return_id"] = "SR1";
-    page.returnData["detail"] = sourceDetail();
+    page.sourceBill()->sourceData["detail"] = sourceDetail();
     page.editable = true;
-    const Row picked = pickedMap(page.returnData["detail"]);
+    const Row picked = pickedMap(page.sourceBill()->sourceData["detail"]);
     benchbill::timed(state, [&](int) {
         if (!page.goods.checkRelatePicked(picked))
             state.SkipWithError("a picked row was refused");

@@ -4,6 +4,7 @@
 // into every row of the stock check. Goals: the import under 50 ms p99, the comparison under
 // 10 ms, the stock fill under 10 ms. Each case reports the median and p99 of its iterations in ms;
 // a thousand of them, so the p99 is a percentile and not the slowest (first, cold) iteration.
+#include "mixins/source_bill_relation.h"
 #include "widget_bench_main.h"
 #include "bench_bill_lines.h"
 #include "mixins/stock_fill.h"
@@ -56,7 +57,7 @@ void BM_MoveOutImported(benchmark::State &state)
     WarehouseMoveInDetailPageState page;
     page.editable = true;
     timed(state, [&](int) {
-        page.takeMoveOut(bill, true);
+        page.sourceBill()->apply(bill, true, true);
         benchmark::DoNotOptimize(page.goods.lines().totals());
     });
 }
@@ -67,10 +68,10 @@ void BM_MoveOutDifferences(benchmark::State &state)
 {
     WarehouseMoveInDetailPageState page;
     page.editable = true;
-    page.takeMoveOut(moveOut(), true);
+    page.sourceBill()->apply(moveOut(), true, true);
     for (int i = 0; i < kLines; i += 10)
         page.goods.lines().setQuantity(QString::number(i + 1), QStringLiteral("C1"), QStringLiteral("S0"), 99);
-    timed(state, [&](int) { benchmark::DoNotOptimize(page.moveOutDifferences()); });
+    timed(state, [&](int) { benchmark::DoNotOptimize(page.sourceBill()->differingRows()); });
 }
 BENCHMARK(BM_MoveOutDifferences)->Iterations(1000)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include "mixins/detail_change_sink.h"
 #include "mixins/page_post.h"
 #include "mixins/record_page_state.h"
+#include "mixins/source_bill_relation.h"
 #include "utils/debounce.h"
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
@@ -873,6 +874,33 @@ bool BillCommonMixinEx::takeCopiedBill()
     goods.setSelectedDatasMapData(goodsMap.is_object() ? goodsMap : Row::object());
     repaint();
     return true;
+}
+
+SourceBillRelation *BillCommonMixinEx::sourceBill() const
+{
+    if (!m_sourceBillMade) {
+        m_sourceBillMade = true;
+        if (const SourceBillDecl *decl = SourceBills::of(kind().optionKind()))
+            m_sourceBill = new SourceBillRelation(const_cast<BillCommonMixinEx *>(this), *decl);
+    }
+    return m_sourceBill;
+}
+
+SourceBillRelation *BillCommonMixinEx::sourceBillOf(const QString &kindId)
+{
+    if (!m_sourceBillMade) {
+        m_sourceBillMade = true;
+        if (const SourceBillDecl *decl = SourceBills::of(kindId))
+            m_sourceBill = new SourceBillRelation(this, *decl);
+    }
+    return m_sourceBill;
+}
+
+void BillCommonMixinEx::checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
+                                         const QString &goodsCode)
+{
+    if (SourceBillRelation *source = sourceBill())
+        source->checkRelateGoods(goodsId, colorId, sizeId, goodsCode);
 }
 
 QCoro::Task<void> BillCommonMixinEx::doAdd(bool startUp)

@@ -306,6 +306,8 @@ private:
     QSet<QString> m_addedIds;
 };
 
+class SourceBillRelation;
+
 class BillCommonMixinEx : public BillCommonCore
 {
     Q_OBJECT
@@ -357,11 +359,30 @@ public:
     // when the route hands no bill.
     bool takeCopiedBill();
 
+    // ---- a bill taken from a source bill of another kind ----
+    // The kind's source relation (SourceBills::of the kind the options are named after), made at
+    // first use; nullptr for a kind that takes from none. It picks, reads and takes over the
+    // source, checks goods against it and compares before saving.
+    SourceBillRelation *sourceBill() const;
+    // The relate mode, where the page reads it with its other opening options; none: the
+    // relation reads "<kind>_relate_mode" itself.
+    virtual std::optional<QString> sourceRelateMode() const { return std::nullopt; }
+    // After a source was taken over into the bill (its keys and lines are in): what else follows
+    // on the kind's page (its money fields, the customer's credit).
+    virtual QCoro::Task<void> afterSourceTaken() { co_return; }
+    // Goods entered on a linked bill must be in its source's lines.
+    void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
+                          const QString &goodsCode) override;
+
 protected:
     QCoro::Task<void> dispatchAction(QString key) override;
     QCoro::Task<void> doAdd(bool startUp) override;
     void applyLoaded(Row &record) override;
+    // The relation of that kind, for a page whose kind() cannot be asked yet (its constructor).
+    SourceBillRelation *sourceBillOf(const QString &kindId);
 
 private:
     QString m_unpricedSupplier; // the supplier whose prices could not be read for the lines
+    mutable SourceBillRelation *m_sourceBill = nullptr;
+    mutable bool m_sourceBillMade = false;
 };

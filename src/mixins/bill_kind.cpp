@@ -23,6 +23,10 @@ BillKind goodsKind(const char *id, const char *title, bool detailPerm)
     return k;
 }
 
+// A header key the save refuses to go without, and the goods lines.
+SaveRequirement required(const char *key, const char *refusal) { return {QString::fromLatin1(key), QString::fromUtf8(refusal)}; }
+SaveRequirement requiredLines() { return {QString(), QStringLiteral("没有明细数据，不能保存")}; }
+
 BillKind moneyKind(const char *id, const char *title, const char *permId, bool goods)
 {
     BillKind k = goodsKind(id, title, false);
@@ -138,6 +142,7 @@ QList<BillKind> buildTable()
     inbound.saveFields = {{"purchase_id"}, {"warehouse_id"}, {"supplier_id"}, {"bill_date"}, {"detail", S::GoodsDetail},
                           {"paid_money", S::DecimalText}, {"balance_account_id"}, {"state", S::StateBool},
                           {"remark", S::TrimmedRemark}};
+    inbound.saveRequires = {required("warehouse_id", "仓库不能为空"), requiredLines()};
     // A copy is a new receipt: no money paid, no settlement account, no order of the other bill.
     inbound.copyDropKeys = {QStringLiteral("paid_money"), QStringLiteral("received_money"), QStringLiteral("balance_account_id"),
                             QStringLiteral("balance_account_name"), QStringLiteral("pay_datas")};
@@ -159,6 +164,7 @@ QList<BillKind> buildTable()
                              {"freight_mode_id"}, {"outbound_mode"}, {"detail", S::GoodsDetail},
                              {"received_money", S::Page}, {"balance_account_id"}, {"state", S::StateBool},
                              {"remark", S::TrimmedRemark}, {"pay_datas", S::Page}};
+    distribute.saveRequires = {required("warehouse_id", "仓库不能为空"), requiredLines()};
     // Payments and the order reference belong to the bill they were made on.
     distribute.copyDropKeys = {QStringLiteral("pay_datas"), QStringLiteral("received_money"),
                                QStringLiteral("balance_account_id"), QStringLiteral("order_id"),
@@ -212,6 +218,7 @@ QList<BillKind> buildTable()
                            {"bill_date"}, {"salesman_id"}, {"freight_mode_id"}, {"outbound_mode"},
                            {"detail", S::GoodsDetail}, {"received_money", S::Page}, {"balance_account_id"},
                            {"state", S::StateBool}, {"remark", S::TrimmedRemark}, {"pay_datas", S::Page}};
+    outbound.saveRequires = {required("warehouse_id", "仓库不能为空"), required("customer_id", "客户不能为空"), requiredLines()};
     // Its number, state, payments and distribution reference belong to the bill they were made
     // on: a bill copied in is a new, unpaid outbound taken from no distribution bill.
     outbound.copyDropKeys = {QStringLiteral("id"), QStringLiteral("code"), QStringLiteral("state"),

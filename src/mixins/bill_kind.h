@@ -48,6 +48,13 @@ enum class SizesAcrossOnOpen {
     SavedBill, // a saved bill only; a new bill started on the page goes back to one row per size
 };
 
+// What a bill must hold before it is saved, as the save refuses it: a header key that must be set
+// ("warehouse_id", "仓库不能为空"), or with an empty key the goods lines ("没有明细数据，不能保存").
+struct SaveRequirement {
+    QString key;
+    QString refusal;
+};
+
 struct BillKind {
     QString appId;     // entity of the server methods and of the print settings
     QString nodeAppId; // permission app id; empty: "app_" + appId
@@ -75,6 +82,8 @@ struct BillKind {
 
     // The save body's fields, in the order they are posted.
     QList<SaveField> saveFields;
+    // The save's first refusals, in order (BillSaveChecks::requirements): what the bill must hold.
+    QList<SaveRequirement> saveRequires;
     // The keys of a goods line the save sends, in this order (a key the line lacks goes as null);
     // empty: every key the goods lines give.
     QStringList saveLineKeys;

@@ -20,6 +20,18 @@ void say(Say how, const QString &text)
 
 } // namespace
 
+bool requirements(const BillCommonMixinEx &page, Say how)
+{
+    for (const SaveRequirement &r : page.kind().saveRequires) {
+        const bool missing = r.key.isEmpty() ? page.goods.lines().size() == 0 : rowText(page.dataItem, toStd(r.key)).isEmpty();
+        if (missing) {
+            say(how, r.refusal);
+            return false;
+        }
+    }
+    return true;
+}
+
 QCoro::Task<bool> payWaysMatch(const PayWays &ways, Decimal amount, CancelToken token)
 {
     switch (ways.check(amount)) {

@@ -19,6 +19,10 @@ namespace BillSaveChecks {
 
 enum class Say { Toast, Error };
 
+// What the kind's row says the bill must hold (BillKind::saveRequires), in order: the first one
+// missing stops the save with its refusal.
+bool requirements(const BillCommonMixinEx &page, Say how);
+
 // The pay-ways lines against the bill's amount: change alone is refused (不允许单独抹零, with
 // its sound); a sum that differs asks 支付金额不等于本单金额，是否继续保存？.
 QCoro::Task<bool> payWaysMatch(const PayWays &ways, Decimal amount, CancelToken token);

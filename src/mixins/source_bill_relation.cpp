@@ -20,11 +20,16 @@ SourceBillRelation::SourceBillRelation(BillCommonMixinEx *page, SourceBillDecl d
 {
 }
 
+QString SourceBillRelation::mode() const
+{
+    return m_page->sourceRelateMode().value_or(relateMode);
+}
+
 bool SourceBillRelation::linked() const { return !rowText(m_page->dataItem, toStd(m_decl.idKey)).isEmpty(); }
 
 bool SourceBillRelation::fieldShown() const
 {
-    return !rowText(m_page->dataItem, toStd(m_decl.codeKey)).isEmpty() || (m_page->editable && (relate() || mustRelate()));
+    return !rowText(m_page->dataItem, toStd(m_decl.codeKey)).isEmpty() || (m_page->editable && offered());
 }
 
 QCoro::Task<bool> SourceBillRelation::readRelateMode(bool raiseFailure)
@@ -62,15 +67,34 @@ void SourceBillRelation::startReadingRelateMode()
     }(QPointer<SourceBillRelation>(this)));
 }
 
+namespace {
+
+QString kindNamed(const SourceBillDecl &decl, const BillCommonMixinEx &page)
+{
+    return decl.forKind.isEmpty() ? page.appId() : decl.forKind;
+}
+
+QString excludeKey(const QString &kind) { return QStringLiteral("exclude_") + kind + QStringLiteral("_id"); }
+
+Row filterValue(const Row &bill, const SourceFilterKey &key)
+{
+    if (key.value == SourceFilterKey::Value::Text)
+        return Row(toStd(rowText(bill, toStd(key.billKey))));
+    return rowValue(bill, toStd(key.billKey));
+}
+
+} // namespace
+
 QCoro::Task<void> SourceBillRelation::select()
 {
-    if (!m_page->editable)
+    if (!m_page->editable || (m_decl.picksOnlyUnderRelateMode && !offered()))
         co_return;
     Navigator *nav = Navigator::instance();
     if (!nav)
         co_return;
     QPointer<SourceBillRelation> self(this);
     const CancelToken token = m_page->pageToken();
+    const QString kind = kindNamed(m_decl, *m_page);
     Row args = Row::object();
     args["openType"] = 1;
     Row selected = Row::array();
@@ -79,13 +103,13 @@ QCoro::Task<void> SourceBillRelation::select()
     args["selectedItems"] = std::move(selected);
     Row filter = Row::object();
     filter["state"] = 1;
-    filter["for"] = toStd(m_page->appId());
-    if (m_decl.pickerFilter) {
-        const Row more = m_decl.pickerFilter(m_page->dataItem, m_page->id);
-        if (more.is_object())
-            for (const auto &[key, value] : more.items())
-                filter[key] = value;
+    filter["for"] = toStd(kind);
+    for (const SourceFilterKey &key : m_decl.filterKeys) {
+        if (key.value == SourceFilterKey::Value::WhenSet && rowText(m_page->dataItem, toStd(key.billKey)).isEmpty())
+            continue;
+        filter[toStd(key.filterKey)] = filterValue(m_page->dataItem, key);
     }
+    filter[toStd(excludeKey(kind))] = toStd(m_page->id);
     args["filter"] = std::move(filter);
     const std::optional<Row> picked = co_await nav->push(m_decl.pickerRoute, std::move(args));
     if (!self || token.isCancelled() || !picked || !picked->is_object())
@@ -102,40 +126,66 @@ namespace {
 struct SourceRead {
     Row source;
     bool importDetail = false;
+    bool refreshPrice = false;
 };
 
-QCoro::Task<SourceRead> readSource(QPointer<BillCommonMixinEx> page, QString method, QString importOption, QString sourceId,
-                                   bool import)
+QCoro::Task<SourceRead> readSource(QPointer<BillCommonMixinEx> page, SourceBillDecl::ReadBody form, QString kind,
+                                   QString method, QString importOption, QString priceOption, QString sourceId, bool import)
 {
     SourceRead r;
     if (!page)
         throw AppError::cancelled();
     Row body = Row::object();
     body["id"] = toStd(sourceId);
+    if (form == SourceBillDecl::ReadBody::ForAndExclude) {
+        body["extra"] = Row::object();
+        body["extra"]["for"] = toStd(kind);
+        body["extra"][toStd(excludeKey(kind))] = toStd(page->id);
+    } else if (form == SourceBillDecl::ReadBody::Target) {
+        body["target"] = toStd(kind);
+    }
     QCoro::Task<Row> request = page->post(method, std::move(body));
     r.source = co_await std::move(request);
+    if (!r.source.is_object())
+        r.source = Row::object();
     if (import) {
         const std::optional<bool> detail = co_await OptionSetting::getOptionSettingContentBool(importOption);
         r.importDetail = detail.value_or(false);
+        if (!priceOption.isEmpty()) {
+            const std::optional<bool> refresh = co_await OptionSetting::getOptionSettingContentBool(priceOption);
+            r.refreshPrice = refresh.value_or(false);
+        }
     }
     co_return r;
 }
 
 } // namespace
 
-QCoro::Task<void> SourceBillRelation::load(QString sourceId, bool import)
+QCoro::Task<bool> SourceBillRelation::load(QString sourceId, bool import)
 {
     QPointer<SourceBillRelation> self(this);
     const CancelToken token = m_page->pageToken();
-    QCoro::Task<SourceRead> reading = readSource(QPointer<BillCommonMixinEx>(m_page), m_decl.sourceAppId + QStringLiteral(".get"),
-                                                 m_page->kind().option("relate_import_detail"), std::move(sourceId), import);
-    const std::optional<SourceRead> got = co_await Util::execFuture(std::move(reading));
-    if (!got || !self || token.isCancelled())
-        co_return;
-    apply(got->source, import, got->importDetail);
+    const quint64 serial = ++m_serial;
+    const QString priceOption =
+        m_decl.refreshPriceOption.isEmpty() ? QString() : m_page->kind().option(m_decl.refreshPriceOption.toLatin1().constData());
+    QCoro::Task<SourceRead> reading =
+        readSource(QPointer<BillCommonMixinEx>(m_page), m_decl.readBody, kindNamed(m_decl, *m_page),
+                   m_decl.sourceAppId + QStringLiteral(".get"), m_page->kind().option("relate_import_detail"), priceOption,
+                   std::move(sourceId), import);
+    std::optional<SourceRead> got = co_await Util::execFuture(std::move(reading));
+    // A reply for a bill the page no longer holds, or overtaken by a later load, is dropped.
+    if (!got || !self || token.isCancelled() || serial != m_serial)
+        co_return false;
+    if (import)
+        pricesAfterTakeOver = got->refreshPrice;
+    apply(std::move(got->source), import, got->importDetail);
+    if (!import)
+        co_return true;
+    co_await m_page->afterSourceTaken();
     // After a take-over the reference is fetched once more, as after every load while editing.
-    if (import && m_page->editable)
+    if (m_decl.readsAgainAfterTakeOver && self && !token.isCancelled() && m_page->editable)
         co_await load(rowText(m_page->dataItem, toStd(m_decl.idKey)), false);
+    co_return true;
 }
 
 void SourceBillRelation::apply(Row source, bool import, bool importDetail)
@@ -150,13 +200,31 @@ void SourceBillRelation::apply(Row source, bool import, bool importDetail)
     bill[toStd(m_decl.codeKey)] = toStd(rowText(sourceData, "code"));
     for (const auto &[billKey, sourceKey] : m_decl.takenKeys)
         bill[toStd(billKey)] = toStd(rowText(sourceData, toStd(sourceKey)));
-    Row lines = Row::object();
-    if (importDetail) {
-        lines["detail"] = rowValue(sourceData, "detail").is_array() ? rowValue(sourceData, "detail") : Row::array();
-        lines["sizes"] = rowValue(sourceData, "sizes").is_array() ? rowValue(sourceData, "sizes") : Row::array();
-        lines["size_count"] = rowValue(sourceData, "size_count");
+    if (m_decl.takeLines == SourceBillDecl::TakeLines::AsRecord) {
+        Row lines = Row::object();
+        if (importDetail) {
+            lines["detail"] = rowValue(sourceData, "detail").is_array() ? rowValue(sourceData, "detail") : Row::array();
+            lines["sizes"] = rowValue(sourceData, "sizes").is_array() ? rowValue(sourceData, "sizes") : Row::array();
+            lines["size_count"] = rowValue(sourceData, "size_count");
+        }
+        m_page->goods.loadRecord(lines);
+    } else {
+        // The source's goods (or none) replace the bill's: goods entered before the pick would
+        // otherwise come back at the next rebuild of the lines. Each line is copied once, straight
+        // into the store (no map of them in between: a large order is copied once, not twice), and
+        // the store tells of the change once, as a replacement of the whole map does. A later
+        // entry of the same goods takes the earlier one's place.
+        GoodsLines &lines = m_page->goods.lines();
+        std::function<void()> notify = std::exchange(lines.onChanged, nullptr);
+        lines.replaceAll(Row::object());
+        if (importDetail)
+            for (const Row &e : rowValue(sourceData, "detail"))
+                if (e.is_object())
+                    lines.put(GoodsLines::trimmedId(rowValue(e, "id")), e);
+        lines.onChanged = std::move(notify);
+        if (lines.onChanged)
+            lines.onChanged();
     }
-    m_page->goods.loadRecord(lines);
     m_page->dataChanged = true;
     m_page->repaint();
 }
@@ -209,6 +277,16 @@ std::vector<Row> SourceBillRelation::differingRows() const
     return SourceBillLink::differences(m_page->goods.lines(), rowValue(sourceData, "detail"));
 }
 
+QCoro::Task<bool> SourceBillRelation::compare()
+{
+    if (!linked())
+        co_return true;
+    // Made apart from the co_await: no temporary holding the rows lives in the awaited expression.
+    QCoro::Task<bool> check = m_decl.link.checkEqual(differingRows(), m_page->kind().option("relate_check_equal"),
+                                                     m_page->goods.differenceGridView);
+    co_return co_await std::move(check);
+}
+
 QCoro::Task<bool> SourceBillRelation::checkEqual()
 {
     // Made apart from the co_await: a temporary holding the rows must not live inside the awaited
@@ -218,3 +296,193 @@ QCoro::Task<bool> SourceBillRelation::checkEqual()
     const std::optional<bool> goOn = co_await Util::execFuture(std::move(check));
     co_return goOn.value_or(false);
 }
+
+// ---- the kinds taken from a source bill ----
+
+namespace {
+
+using F = SourceFilterKey::Value;
+
+QList<std::pair<QString, QString>> sameKeys(std::initializer_list<const char *> keys)
+{
+    QList<std::pair<QString, QString>> taken;
+    for (const char *key : keys)
+        taken.append({QString::fromLatin1(key), QString::fromLatin1(key)});
+    return taken;
+}
+
+QHash<QString, SourceBillDecl> buildSources()
+{
+    QHash<QString, SourceBillDecl> t;
+
+    // The outbound from a distribution bill (and the company outbound from a company distribution,
+    // under the plain kind's names): the distribution's header, its goods by option.
+    SourceBillDecl distribute;
+    distribute.link = SourceBillLink{QStringLiteral("配货单"), QStringLiteral("出货"), QStringLiteral("配货"),
+                                     QStringLiteral("出货明细和配货明细不一致")};
+    distribute.sourceAppId = QStringLiteral("sale_distribute");
+    distribute.idKey = QStringLiteral("distribute_id");
+    distribute.codeKey = QStringLiteral("distribute_code");
+    distribute.pickerRoute = QStringLiteral("/client_sale_distribute_list");
+    distribute.relateValue = QStringLiteral("relate_distribute");
+    distribute.mustRelateValue = QStringLiteral("must_relate_distribute");
+    distribute.mustRelateText = QStringLiteral("必须引用配货单");
+    distribute.forKind = QStringLiteral("sale_outbound");
+    distribute.takenKeys = sameKeys({"warehouse_id", "warehouse_code", "warehouse_name", "customer_id", "customer_code",
+                                     "customer_name", "salesman_id", "salesman_name", "freight_mode_id",
+                                     "freight_mode_name", "remark"});
+    distribute.filterKeys = {{QStringLiteral("warehouse_id"), QStringLiteral("warehouse_id")},
+                             {QStringLiteral("customer_id"), QStringLiteral("customer_id")}};
+    distribute.takeLines = SourceBillDecl::TakeLines::IntoMap;
+    distribute.picksOnlyUnderRelateMode = true;
+    t.insert(QStringLiteral("sale_outbound"), distribute);
+
+    // The distribution from a sales order: the order's customer, salesman and remark (its freight
+    // and outbound modes stay the bill's: the order keeps an outbound-mode word as its order type,
+    // which is no freight mode); the orders asked for are the customer's once one is chosen.
+    SourceBillDecl order;
+    order.link = SourceBillLink{QStringLiteral("订货单"), QStringLiteral("配货"), QStringLiteral("订货"),
+                                QStringLiteral("配货明细和订货明细不一致")};
+    order.sourceAppId = QStringLiteral("order");
+    order.idKey = QStringLiteral("order_id");
+    order.codeKey = QStringLiteral("order_code");
+    order.pickerRoute = QStringLiteral("/client_order_list");
+    order.relateValue = QStringLiteral("relate_order");
+    order.mustRelateValue = QStringLiteral("must_relate_order");
+    order.mustRelateText = QStringLiteral("必须引用订货单");
+    order.forKind = QStringLiteral("sale_distribute");
+    order.takenKeys = sameKeys({"customer_id", "customer_code", "customer_name", "salesman_id", "salesman_name", "remark"});
+    order.filterKeys = {{QStringLiteral("customer_id"), QStringLiteral("customer_id"), F::WhenSet}};
+    order.readBody = SourceBillDecl::ReadBody::ForAndExclude;
+    order.takeLines = SourceBillDecl::TakeLines::IntoMap;
+    order.picksOnlyUnderRelateMode = true;
+    t.insert(QStringLiteral("sale_distribute"), order);
+
+    // The purchase receipt from a purchase order of its supplier.
+    SourceBillDecl purchase;
+    purchase.link = SourceBillLink{QStringLiteral("采购单"), QStringLiteral("收货"), QStringLiteral("采购"),
+                                   QStringLiteral("收货明细和采购明细不一致")};
+    purchase.sourceAppId = QStringLiteral("purchase");
+    purchase.idKey = QStringLiteral("purchase_id");
+    purchase.codeKey = QStringLiteral("purchase_code");
+    purchase.pickerRoute = QStringLiteral("/client_purchase_list");
+    purchase.relateValue = QStringLiteral("relate_purchase");
+    purchase.mustRelateValue = QStringLiteral("must_relate_purchase");
+    purchase.mustRelateText = QStringLiteral("必须引用采购单");
+    purchase.forKind = QStringLiteral("purchase_inbound");
+    purchase.takenKeys = sameKeys({"supplier_id", "supplier_code", "supplier_name"});
+    purchase.filterKeys = {{QStringLiteral("supplier_id"), QStringLiteral("supplier_id"), F::Text}};
+    purchase.readBody = SourceBillDecl::ReadBody::ForAndExclude;
+    purchase.takeLines = SourceBillDecl::TakeLines::IntoMap;
+    purchase.picksOnlyUnderRelateMode = true;
+    t.insert(QStringLiteral("purchase_inbound"), purchase);
+
+    // The warehouse move-in from the move-out between its two warehouses.
+    SourceBillDecl moveOut;
+    moveOut.link = SourceBillLink{QStringLiteral("调出单"), QStringLiteral("调入"), QStringLiteral("调出"),
+                                  QStringLiteral("调入明细和调出明细不一致")};
+    moveOut.sourceAppId = QStringLiteral("warehouse_moveout");
+    moveOut.idKey = QStringLiteral("moveout_id");
+    moveOut.codeKey = QStringLiteral("moveout_code");
+    moveOut.pickerRoute = QStringLiteral("/client_warehouse_moveout_list");
+    moveOut.relateValue = QStringLiteral("relate_moveout");
+    moveOut.mustRelateValue = QStringLiteral("must_relate_moveout");
+    moveOut.mustRelateText = QStringLiteral("必须引用调出单");
+    moveOut.forKind = QStringLiteral("warehouse_movein");
+    moveOut.takenKeys = sameKeys({"out_warehouse_id", "out_warehouse_code", "out_warehouse_name", "in_warehouse_id",
+                                  "in_warehouse_code", "in_warehouse_name", "salesman_id", "salesman_name",
+                                  "freight_mode_id", "freight_mode_name", "remark"});
+    moveOut.filterKeys = {{QStringLiteral("out_warehouse_id"), QStringLiteral("out_warehouse_id")},
+                          {QStringLiteral("in_warehouse_id"), QStringLiteral("in_warehouse_id")}};
+    moveOut.readBody = SourceBillDecl::ReadBody::Target;
+    moveOut.takeLines = SourceBillDecl::TakeLines::IntoMap;
+    moveOut.picksOnlyUnderRelateMode = true;
+    t.insert(QStringLiteral("warehouse_movein"), moveOut);
+
+    // The wholesale return from the shop return it receives (the shop is the return's customer),
+    // its prices asked anew by option.
+    SourceBillDecl shopReturn;
+    shopReturn.link = SourceBillLink{QStringLiteral("退货单"), QStringLiteral("收退货"), QStringLiteral("退货"),
+                                     QStringLiteral("销售退货明细和店铺退货明细不一致")};
+    shopReturn.sourceAppId = QStringLiteral("shop_return");
+    shopReturn.idKey = QStringLiteral("return_id");
+    shopReturn.codeKey = QStringLiteral("return_code");
+    shopReturn.pickerRoute = QStringLiteral("/client_shop_return_list");
+    shopReturn.relateValue = QStringLiteral("relate_return");
+    shopReturn.mustRelateValue = QStringLiteral("must_relate_return");
+    shopReturn.mustRelateText = QStringLiteral("必须引用退货单");
+    shopReturn.forKind = QStringLiteral("sale_inbound_return");
+    shopReturn.takenKeys = {{QStringLiteral("customer_id"), QStringLiteral("shop_id")},
+                            {QStringLiteral("customer_code"), QStringLiteral("shop_code")},
+                            {QStringLiteral("customer_name"), QStringLiteral("shop_name")},
+                            {QStringLiteral("warehouse_id"), QStringLiteral("warehouse_id")},
+                            {QStringLiteral("warehouse_code"), QStringLiteral("warehouse_code")},
+                            {QStringLiteral("warehouse_name"), QStringLiteral("warehouse_name")},
+                            {QStringLiteral("remark"), QStringLiteral("remark")}};
+    shopReturn.filterKeys = {{QStringLiteral("warehouse_id"), QStringLiteral("warehouse_id"), F::WhenSet},
+                             {QStringLiteral("customer_id"), QStringLiteral("customer_id")},
+                             {QStringLiteral("shop_id"), QStringLiteral("customer_id")}};
+    shopReturn.takeLines = SourceBillDecl::TakeLines::IntoMap;
+    shopReturn.refreshPriceOption = QStringLiteral("import_refreshprice");
+    t.insert(QStringLiteral("sale_inbound_return"), shopReturn);
+
+    // The shop receipt from the outbound bill the head office sent the shop (the shop is the
+    // outbound's customer).
+    SourceBillDecl outbound;
+    outbound.link = SourceBillLink{QStringLiteral("出货单"), QStringLiteral("收货"), QStringLiteral("出货"),
+                                   QStringLiteral("店铺收货明细和仓库出货明细不一致")};
+    outbound.sourceAppId = QStringLiteral("sale_outbound");
+    outbound.idKey = QStringLiteral("outbound_id");
+    outbound.codeKey = QStringLiteral("outbound_code");
+    outbound.pickerRoute = QStringLiteral("/client_sale_outbound_list");
+    outbound.relateValue = QStringLiteral("relate_outbound");
+    outbound.mustRelateValue = QStringLiteral("must_relate_outbound");
+    outbound.mustRelateText = QStringLiteral("必须引用出货单");
+    outbound.takenKeys = {{QStringLiteral("warehouse_id"), QStringLiteral("warehouse_id")},
+                          {QStringLiteral("warehouse_code"), QStringLiteral("warehouse_code")},
+                          {QStringLiteral("warehouse_name"), QStringLiteral("warehouse_name")},
+                          {QStringLiteral("shop_id"), QStringLiteral("customer_id")},
+                          {QStringLiteral("shop_code"), QStringLiteral("customer_code")},
+                          {QStringLiteral("shop_name"), QStringLiteral("customer_name")},
+                          {QStringLiteral("remark"), QStringLiteral("remark")}};
+    outbound.lockedKeys = {QStringLiteral("shop_id"), QStringLiteral("warehouse_id")};
+    outbound.filterKeys = {{QStringLiteral("warehouse_id"), QStringLiteral("warehouse_id")},
+                           {QStringLiteral("customer_id"), QStringLiteral("shop_id")}};
+    outbound.readsAgainAfterTakeOver = true;
+    t.insert(QStringLiteral("shop_receive"), outbound);
+
+    // The shop move-in from the move-out between its two shops (an unset shop asks with an empty
+    // text).
+    SourceBillDecl shopMoveOut;
+    shopMoveOut.link = SourceBillLink{QStringLiteral("店铺调出单"), QStringLiteral("调入"), QStringLiteral("调出"),
+                                      QStringLiteral("店铺调入明细和店铺调出明细不一致")};
+    shopMoveOut.sourceAppId = QStringLiteral("shop_moveout");
+    shopMoveOut.idKey = QStringLiteral("moveout_id");
+    shopMoveOut.codeKey = QStringLiteral("moveout_code");
+    shopMoveOut.pickerRoute = QStringLiteral("/client_shop_moveout_list");
+    shopMoveOut.relateValue = QStringLiteral("relate_moveout");
+    shopMoveOut.mustRelateValue = QStringLiteral("must_relate_moveout");
+    shopMoveOut.mustRelateText = QStringLiteral("必须引用调出单");
+    shopMoveOut.takenKeys = sameKeys({"out_shop_id", "out_shop_code", "out_shop_name", "in_shop_id", "in_shop_code",
+                                      "in_shop_name", "remark"});
+    shopMoveOut.lockedKeys = {QStringLiteral("out_shop_id"), QStringLiteral("in_shop_id")};
+    shopMoveOut.filterKeys = {{QStringLiteral("out_shop_id"), QStringLiteral("out_shop_id"), F::Text},
+                              {QStringLiteral("in_shop_id"), QStringLiteral("in_shop_id"), F::Text}};
+    shopMoveOut.readsAgainAfterTakeOver = true;
+    t.insert(QStringLiteral("shop_movein"), shopMoveOut);
+
+    return t;
+}
+
+} // namespace
+
+namespace SourceBills {
+
+const SourceBillDecl *of(const QString &kindId)
+{
+    static const QHash<QString, SourceBillDecl> table = buildSources();
+    const auto it = table.constFind(kindId);
+    return it == table.constEnd() ? nullptr : &*it;
+}
+
+} // namespace SourceBills

@@ -19,6 +19,18 @@
 
 class BillCommonMixinEx;
 
+// A key of the source picker's filter: the list's key, the bill's key it is read from, and how.
+struct SourceFilterKey {
+    enum class Value {
+        AsHeld,  // the bill's value as it is (null when absent)
+        Text,    // the bill's value as text ("" when absent)
+        WhenSet, // only when the bill holds a non-empty value
+    };
+    QString filterKey;
+    QString billKey;
+    Value value = Value::AsHeld;
+};
+
 struct SourceBillDecl {
     SourceBillLink link;       // the goods checks' and the difference dialog's texts
     QString sourceAppId;       // the source kind: "<id>.get" reads it
@@ -28,13 +40,44 @@ struct SourceBillDecl {
     QString relateValue;       // the relate mode's texts: may relate, must relate
     QString mustRelateValue;
     QString mustRelateText;    // the save's refusal without a source under mustRelateValue
+    // The kind the picker's "for" and "exclude_<kind>_id" (and the read's) name; empty: the
+    // page's own (a company page of the wholesale kinds names its plain kind).
+    QString forKind;
     // Bill key <- source key, taken over with the source (absent values become empty texts).
     QList<std::pair<QString, QString>> takenKeys;
     // The bill keys the source decides: their pickers do not open while the bill is linked.
     QStringList lockedKeys;
-    // The picker's filter besides {"state": 1, "for": <kind>} for the bill and its id.
-    std::function<Row(const Row &bill, const QString &billId)> pickerFilter;
+    // The picker's filter: {"state": 1, "for": <kind>}, these keys of the bill, then
+    // "exclude_<kind>_id": the bill's id.
+    QList<SourceFilterKey> filterKeys;
+    // What "<source>.get" is sent besides the id.
+    enum class ReadBody {
+        Id,            // {id}
+        ForAndExclude, // {id, extra: {for, exclude_<kind>_id}}: the source with what other bills took
+        Target,        // {id, target: <kind>}
+    };
+    ReadBody readBody = ReadBody::Id;
+    // How the source's lines become the bill's: into the goods map (the bill's size groups kept,
+    // the source's lines added in order), or as a record with the source's own size order.
+    enum class TakeLines { IntoMap, AsRecord };
+    TakeLines takeLines = TakeLines::AsRecord;
+    // The picker opens only under a relate mode (not for a linked bill whose mode was turned off).
+    bool picksOnlyUnderRelateMode = false;
+    // After a take-over the source is read once more as the reference.
+    bool readsAgainAfterTakeOver = false;
+    // An option ("<kind>_" + this) read with the import option: on, the prices are refreshed
+    // after a take-over (SourceBillRelation::pricesAfterTakeOver tells the page).
+    QString refreshPriceOption;
+    // A take-over under a must-relate mode names the source in "<kind>_relate_mode"; a kind whose
+    // mode is read with its other opening options says so through
+    // BillCommonMixinEx::sourceRelateMode.
 };
+
+// The source relation of each kind that takes from one, by the kind the options are named after
+// (a company page shares its plain kind's); nullptr for a kind without.
+namespace SourceBills {
+const SourceBillDecl *of(const QString &kindId);
+} // namespace SourceBills
 
 class SourceBillRelation : public QObject
 {
@@ -52,8 +95,12 @@ public:
     // The source as "<source>.get" gave it last; never sent back.
     Row sourceData = Row::object();
 
-    bool relate() const { return relateMode == m_decl.relateValue; }
-    bool mustRelate() const { return relateMode == m_decl.mustRelateValue; }
+    // The mode in force: the page's where it reads it itself, else the one read here.
+    QString mode() const;
+    bool relate() const { return mode() == m_decl.relateValue; }
+    bool mustRelate() const { return mode() == m_decl.mustRelateValue; }
+    // A source may be picked: either mode.
+    bool offered() const { return relate() || mustRelate(); }
     bool linked() const;
     // The source's header field shows: the bill holds a source, or it is edited under a relate mode.
     bool fieldShown() const;
@@ -66,9 +113,16 @@ public:
     void startReadingRelateMode();
     // Picks a source in its list and takes it over.
     QCoro::Task<void> select();
-    // Loads a source as the reference; with import also into the bill. The source and the import
-    // option are both read before the bill changes, so a failed read leaves the bill as it was.
-    QCoro::Task<void> load(QString sourceId, bool import);
+    // Loads a source as the reference; with import also into the bill, and the page's
+    // afterSourceTaken follows. The source and the import option are both read before the bill
+    // changes, so a failed read leaves the bill as it was; a reply asked for before forgetBill
+    // belongs to an earlier bill and is dropped. False when nothing was read.
+    QCoro::Task<bool> load(QString sourceId, bool import);
+    // A new bill: replies on their way belong to the bill before. (A later load overtakes an
+    // earlier one in the same way.)
+    void forgetBill() { ++m_serial; }
+    // The last take-over asked for new prices (refreshPriceOption).
+    bool pricesAfterTakeOver = false;
     // The source read becomes the reference; with import the bill takes it over, its lines only
     // with importDetail.
     void apply(Row source, bool import, bool importDetail);
@@ -87,8 +141,11 @@ public:
     // The save's last check: the comparison and, on a difference, the dialog. A failed option read
     // is shown and refuses the save.
     QCoro::Task<bool> checkEqual();
+    // The same among checks that fail together: a failed option read reaches the caller.
+    QCoro::Task<bool> compare();
 
 private:
     BillCommonMixinEx *m_page;
     SourceBillDecl m_decl;
+    quint64 m_serial = 0;
 };

@@ -5,6 +5,7 @@
 // last-outbound replies.
 #include "common/goods_picker_checks.h"
 #include "common/customer_pick_cases.h"
+#include "mixins/source_bill_relation.h"
 #include "common/recording_navigator.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
@@ -287,7 +288,7 @@ TEST_F(ReturnEditorTest, AShopReturnIsTakenOverWholeAndRestrictsTheGoods)
     SaleInboundReturnDetailPageState page;
     openNewWithLine(page);
     nav.scriptResult(jsonRow(R"({"id": "SR1", "code": "DT0001"})"));
-    runTask(page.selectReturn());
+    runTask(page.sourceBill()->select());
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].route, "/client_shop_return_list");
     EXPECT_EQ(nav.calls()[0].args["filter"], jsonRow(R"({"state": 1, "for": "sale_inbound_return", "warehouse_id": "W1",
@@ -347,7 +348,7 @@ TEST_F(ReturnEditorTest, AFailedOrOvertakenShopReturnReadChangesNothing)
         down.errmsg = "退货单读取失败";
         sandbox().setFault(sandbox::Server::Client, "shop_return.get", down);
         nav.scriptResult(jsonRow(R"({"id": "SR1"})"));
-        runTask(page.selectReturn());
+        runTask(page.sourceBill()->select());
         EXPECT_TRUE(overlay.toasts().contains(QStringLiteral("退货单读取失败")));
         EXPECT_EQ(rowText(page.dataItem, "customer_id"), "C1");
         EXPECT_EQ(rowText(page.dataItem, "return_id"), "");
@@ -366,10 +367,10 @@ TEST_F(ReturnEditorTest, AFailedOrOvertakenShopReturnReadChangesNothing)
         // Without its goods: the bill's own lines are entered after the pick.
         sandbox().setOption("sale_inbound_return_relate_import_detail", json());
         sandbox().clearRequests();
-        QCoro::Task<void> first = page.loadReturnData(QStringLiteral("SR1"), true);
+        QCoro::Task<bool> first = page.sourceBill()->load(QStringLiteral("SR1"), true);
         // The slow answer must be the first pick's: the second is asked once the first has arrived.
         ASSERT_TRUE(waitFor([&] { return !sandbox().requests("shop_return.get").empty(); }));
-        runTask(page.loadReturnData(QStringLiteral("SR2"), true));
+        runTask(page.sourceBill()->load(QStringLiteral("SR2"), true));
         runTask(std::move(first));
         EXPECT_EQ(rowText(page.dataItem, "return_code"), "DT0002");
         EXPECT_EQ(rowText(page.dataItem, "customer_id"), "SH2");
@@ -381,7 +382,7 @@ TEST_F(ReturnEditorTest, AFailedOrOvertakenShopReturnReadChangesNothing)
                 "detail": [{"color_id": "red", "color_name": "红", "size_id": "M"}]})");
             line["7"]["detail"][0]["quantity"] = quantity;
             page.goods.setSelectedDatasMapData(line);
-            const Rows diff = page.returnDifferences();
+            const Rows diff = page.sourceBill()->differingRows();
             if (quantity == 3) {
                 EXPECT_TRUE(diff.empty());
             } else {
@@ -400,7 +401,7 @@ TEST_F(ReturnEditorTest, AFailedOrOvertakenShopReturnReadChangesNothing)
         slow.times = 1;
         slow.data = json::parse(kShopReturns)[0];
         sandbox().setFault(sandbox::Server::Client, "shop_return.get", slow);
-        QCoro::Task<void> late = page.loadReturnData(QStringLiteral("SR1"), true);
+        QCoro::Task<bool> late = page.sourceBill()->load(QStringLiteral("SR1"), true);
         // 新增 on the page: the next bill starts before the reply comes.
         page.beforeDoAdd();
         runTask(page.initAfterDoAdd());
@@ -588,7 +589,7 @@ TEST_F(ReturnEditorTest, ThePickerTakesTheReturnsArgumentsAndRefusesGoodsOutside
             // Only the shop return's goods so far.
             page.goods.setSelectedDatasMapData(Row::object());
             page.dataItem["return_id"] = "SR1";
-            page.returnData = json::parse(kShopReturns)[0];
+            page.sourceBill()->sourceData = json::parse(kShopReturns)[0];
         }
         Row picked = page.goods.lines().toMap();
         picked[c.pick] = json::parse(R"({"code": "A", "price": 20, "detail": [{"color_id": "red", "size_id": "M", "quantity": 1}]})");

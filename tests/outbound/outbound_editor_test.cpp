@@ -3,6 +3,7 @@
 // of save and audit, prices, the distribution take-over, the links to the receipt pages.
 #include "common/goods_picker_checks.h"
 #include "common/customer_pick_cases.h"
+#include "mixins/source_bill_relation.h"
 #include "common/bill_editor_test_helpers.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "utils/debounce.h"
@@ -675,7 +676,7 @@ TEST_F(OutboundEditorTest, ATakeOverIsAllOrNothing)
     const Row before = failing.dataItem;
     failOptions("选项读取失败");
     nav.scriptResult(jsonRow(R"({"id": "D1"})"));
-    runTask(failing.selectDistribute());
+    runTask(failing.sourceBill()->select());
     EXPECT_EQ(failing.dataItem, before);
     EXPECT_EQ(failing.goods.totalDatas().quantity, 5);
     EXPECT_TRUE(overlay.toasts().contains("选项读取失败"));
@@ -685,7 +686,7 @@ TEST_F(OutboundEditorTest, ATakeOverIsAllOrNothing)
     openNewWithLine(page, 5, 10);
     nav.clear();
     nav.scriptResult(jsonRow(R"({"id": "D1"})"));
-    runTask(page.selectDistribute());
+    runTask(page.sourceBill()->select());
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].route, "/client_sale_distribute_list");
     EXPECT_EQ(nav.calls()[0].args["filter"], json::parse(R"({"state": 1, "for": "sale_outbound", "warehouse_id": "W1",
@@ -694,14 +695,14 @@ TEST_F(OutboundEditorTest, ATakeOverIsAllOrNothing)
     EXPECT_EQ(page.dataItem["salesman_name"], "赵六");
     EXPECT_EQ(page.dataItem["remark"], "配货备注");
     EXPECT_EQ(page.goods.totalDatas().quantity, 3);
-    EXPECT_TRUE(page.distributeDifferences().empty());
+    EXPECT_TRUE(page.sourceBill()->differingRows().empty());
 
     // Picked goods outside the distribution bill are refused; differences are listed.
     EXPECT_THROW(page.checkRelateGoods(QStringLiteral("8"), {}, {}, QStringLiteral("Z8")), AppError);
     EXPECT_THROW(page.checkRelateGoods(QStringLiteral("9"), QStringLiteral("red"), {}, QStringLiteral("B1")), AppError);
     page.checkRelateGoods(QStringLiteral("9"), QStringLiteral("blue"), QStringLiteral("S"), QStringLiteral("B1"));
     page.goods.setSelectedDatasMapData(oneLine("9", 5, 50));
-    const Rows diff = page.distributeDifferences();
+    const Rows diff = page.sourceBill()->differingRows();
     ASSERT_EQ(diff.size(), 1u);
     EXPECT_EQ(diff[0]["quantity"], 5);
     EXPECT_EQ(diff[0]["d_quantity"], 3);

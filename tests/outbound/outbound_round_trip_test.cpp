@@ -31,3 +31,37 @@ TEST_P(OutboundRoundTripTest, ComesBackFromItsList)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OutboundRoundTripTest, ::testing::ValuesIn(kOutboundKinds), roundTripName);
+
+// A new outbound takes its Outbound mode from an option read during its set-up; the mode decides
+// the price a scanned code is read at. However slow that read, a code scanned the moment the
+// barcode bar offers itself is priced at the option's mode: the bar is offered only once the
+// set-up has ended.
+using OutboundNewBillTest = BillRoundTripTest;
+
+TEST_F(OutboundNewBillTest, ACodeScannedAtOnceIsPricedAtTheModeTheSlowOptionGives)
+{
+    // The demo's LY25001 (round-neck T-shirt, black M): 期货 qiprice 56.05, 补货 buprice 59.
+    sandbox().setOption("sale_outbound_default_outbound_mode", "期货");
+    sandbox::Fault slow;
+    slow.delayMs = 800;
+    sandbox().setFault(sandbox::Server::Client, "option_setting.get", slow);
+    const RoundTripKind k{.kind = QStringLiteral("sale_outbound"), .parties = {},
+                          .newArgs = Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})")};
+    auto page = openEditor(k, k.newArgs);
+    ASSERT_TRUE(waitFor([&] { return page->barcodeBar()->isVisible(); }, 15000));
+    QTest::keyClicks(page->barcodeInput(), QStringLiteral("6900000000011"));
+    QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return pieces(page.get()) == 1 && !page->state()->goods.barcodeBusy(); }, 15000))
+        << overlay.toasts().join(QLatin1Char(',')).toStdString();
+    const GoodsLines &lines = page->state()->goods.lines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(rowText(lines.entryAt(0), "code"), QStringLiteral("LY25001"));
+    EXPECT_EQ(rowText(lines.entryAt(0), "price"), QStringLiteral("56.05"));
+    EXPECT_EQ(rowText(page->state()->dataItem, "outbound_mode"), QStringLiteral("期货"));
+    // The code was read at the mode the bill shows: its lookup asked for 期货.
+    std::vector<std::string> modes;
+    for (const auto &r : sandbox().requests("goods.get_by_barcode"))
+        modes.push_back(sandbox::jsonText(r.jsonBody().value("mode", sandbox::json())));
+    EXPECT_EQ(modes, std::vector<std::string>{"期货"});
+    sandbox().clearFaults();
+}

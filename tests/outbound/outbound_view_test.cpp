@@ -2,6 +2,7 @@
 // updates 实收 and the receivable, a double click on a pay way's name or Ctrl+Enter in it fills
 // what is left, the credit strip while editing, 收尾款 under an audited bill; and pictures of
 // both variants (new, edited, viewed) at three widths.
+#include "mixins/source_bill_relation.h"
 #include "common/bill_editor_test_helpers.h"
 #include "common/widget_test.h"
 #include "pages/client/bill/receipt_preview/bill_receipt_preview_page.h"
@@ -610,12 +611,12 @@ TEST_F(OutboundViewTest, TheDifferenceDialogShowsAGridWithSums)
         SaleOutboundDetailPageState *s = page->outbound();
         // The bill holds 4 black M of goods 7; the distribution bill 3 of them and 2 black L.
         s->dataItem["distribute_id"] = "D1";
-        s->distributeData = Row::parse(R"({"id": "D1", "detail": [{"id": "7", "code": "LY25001", "detail": [
+        s->sourceBill()->sourceData = Row::parse(R"({"id": "D1", "detail": [{"id": "7", "code": "LY25001", "detail": [
             {"color_id": "1", "color_name": "黑色", "size_id": "M", "quantity": 3},
             {"color_id": "1", "color_name": "黑色", "size_id": "L", "quantity": 2}]}]})");
         capture.clear();
         capture.script(DialogAnswer::okay());
-        EXPECT_EQ(testsupport::runTask(s->checkEqualDistributeData()), c.goesOn);
+        EXPECT_EQ(testsupport::runTask(s->sourceBill()->compare()), c.goesOn);
         ASSERT_EQ(capture.calls().size(), 1u);
         EXPECT_EQ(capture.calls()[0].title, "出货明细和配货明细不一致");
         EXPECT_EQ(capture.calls()[0].okText, QString::fromUtf8(c.okText));

@@ -2,6 +2,7 @@
 // order with their texts, the exact save body, audit, paying the supplier, the purchase order
 // link (picker filter, import, relate checks, the difference dialog), goods entry and printing.
 #include "common/goods_picker_checks.h"
+#include "mixins/source_bill_relation.h"
 #include "common/bill_editor_test_helpers.h"
 #include "common/recording_entry_panel.h"
 #include "pages/client/bill/purchase/purchase_detail_page.h"
@@ -387,15 +388,15 @@ TEST_F(PurchaseInboundEditorTest, AnImportedOrderStaysAsSentAndALaterEntryOfAGoo
     PurchaseInboundDetailPageState page;
     openNew(page, {});
     nav.scriptResult(Row::parse(R"({"id": "PO2"})"));
-    runTask(page.selectPurchase());
+    runTask(page.sourceBill()->select());
     ASSERT_EQ(rowText(page.dataItem, "purchase_id"), "PO2");
     EXPECT_EQ(page.goods.lines().ids(), (QStringList{QStringLiteral("7"), QStringLiteral("8")}));
     ASSERT_NE(page.goods.lines().entry(QStringLiteral("7")), nullptr);
     EXPECT_EQ(rowValue(*page.goods.lines().entry(QStringLiteral("7")), "price"), 22);
     EXPECT_EQ(page.goods.lines().totals().quantity, 7);
     // The order is kept as the server sent it: the relate checks and differences read all of it.
-    EXPECT_EQ(page.purchaseData, Row::parse(order));
-    const std::vector<Row> differences = page.purchaseDifferences();
+    EXPECT_EQ(page.sourceBill()->sourceData, Row::parse(order));
+    const std::vector<Row> differences = page.sourceBill()->differingRows();
     ASSERT_EQ(differences.size(), 1u);
     EXPECT_EQ(rowText(differences[0], "size_id"), "S");
     EXPECT_EQ(rowInt(differences[0], "quantity"), 0);
@@ -412,7 +413,7 @@ TEST_F(PurchaseInboundEditorTest, AFailedOrderReadLeavesTheReceiptAsItWas)
     down.errmsg = "采购单读取失败";
     sandbox().setFault(sandbox::Server::Client, "purchase.get", down);
     nav.scriptResult(Row::parse(R"({"id": "PO1"})"));
-    runTask(page.selectPurchase());
+    runTask(page.sourceBill()->select());
     EXPECT_TRUE(overlay.toasts().contains("采购单读取失败"));
     EXPECT_EQ(page.goods.lines().totals().quantity, 3);
     EXPECT_TRUE(rowText(page.dataItem, "purchase_id").isEmpty());
@@ -425,7 +426,7 @@ TEST_F(PurchaseInboundEditorTest, GoodsOutsideTheLinkedOrderAreRefusedWithTheirT
     PurchaseInboundDetailPageState page;
     openNew(page, {});
     nav.scriptResult(Row::parse(R"({"id": "PO1"})"));
-    runTask(page.selectPurchase());
+    runTask(page.sourceBill()->select());
     ASSERT_EQ(rowText(page.dataItem, "purchase_id"), "PO1");
     struct Case {
         const char *name;
@@ -472,7 +473,7 @@ TEST_F(PurchaseInboundEditorTest, DifferencesWithTheOrderAreListedAndDecideTheSa
     PurchaseInboundDetailPageState page;
     openNew(page, {});
     nav.scriptResult(Row::parse(R"({"id": "PO1"})"));
-    runTask(page.selectPurchase());
+    runTask(page.sourceBill()->select());
     Row entry = line("7", "red", "S", 5);
     Row m = Row::object();
     m["0"] = line("7", "red", "M", 2)["detail"][0];
@@ -480,7 +481,7 @@ TEST_F(PurchaseInboundEditorTest, DifferencesWithTheOrderAreListedAndDecideTheSa
     Row map = Row::object();
     map["7"] = entry;
     page.goods.setSelectedDatasMapData(map);
-    const std::vector<Row> differences = page.purchaseDifferences();
+    const std::vector<Row> differences = page.sourceBill()->differingRows();
     ASSERT_EQ(differences.size(), 3u);
     const int expected[3][2] = {{5, 8}, {2, 0}, {0, 3}};
     const char *rows[3][2] = {{"red", "S"}, {"red", "M"}, {"blue", "M"}};
@@ -490,7 +491,7 @@ TEST_F(PurchaseInboundEditorTest, DifferencesWithTheOrderAreListedAndDecideTheSa
         EXPECT_EQ(rowInt(differences[size_t(i)], "quantity"), expected[i][0]);
         EXPECT_EQ(rowInt(differences[size_t(i)], "d_quantity"), expected[i][1]);
     }
-    EXPECT_TRUE(PurchaseInboundDetailPageState::purchaseLink().differenceText(differences).endsWith("合计\t\t\t\t7\t11"));
+    EXPECT_TRUE(SourceBills::of(QStringLiteral("purchase_inbound"))->link.differenceText(differences).endsWith("合计\t\t\t\t7\t11"));
 
     struct Case {
         const char *name;

@@ -3,6 +3,7 @@
 // 付款 in the app bar of an audited receipt, sizes as columns soon after a wide window opens, the
 // barcode line asking for a supplier first; the difference dialog's grid; and pictures (new,
 // edited, viewed) at three widths.
+#include "mixins/source_bill_relation.h"
 #include "common/bill_editor_test_helpers.h"
 #include "common/widget_test.h"
 #include "datasource/json_list_data_grid_source.h"
@@ -206,10 +207,10 @@ TEST_F(PurchaseInboundViewTest, TheDifferenceDialogShowsTheOrderGridWithItsSums)
         for (int i = 1; i < c.differences; ++i)
             rows.push_back(Row{{"color_id", "c" + std::to_string(i)}, {"color_name", "色" + std::to_string(i)},
                                {"size_id", "S"}, {"quantity", 1}});
-        s->purchaseData = Row{{"id", "PO1"}, {"detail", Row::array({Row{{"id", "7"}, {"code", "LY25001"}, {"detail", rows}}})}};
+        s->sourceBill()->sourceData = Row{{"id", "PO1"}, {"detail", Row::array({Row{{"id", "7"}, {"code", "LY25001"}, {"detail", rows}}})}};
         capture.clear();
         capture.script(DialogAnswer::okay());
-        EXPECT_EQ(testsupport::runTask(s->checkEqualPurchaseData()), c.goesOn);
+        EXPECT_EQ(testsupport::runTask(s->sourceBill()->compare()), c.goesOn);
         ASSERT_EQ(capture.calls().size(), 1u);
         EXPECT_EQ(capture.calls()[0].title, "收货明细和采购明细不一致");
         EXPECT_EQ(capture.calls()[0].cancelText, c.goesOn ? "取消" : "");

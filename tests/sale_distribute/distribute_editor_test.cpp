@@ -3,6 +3,7 @@
 // on save), the save checks in their order with their texts, the exact save body, 完成/作废,
 // the price change, the notice and the receipt links. The outbound's shared behaviour (pay-way
 // figures, credit and stock dialogs) is tested with the outbound and not repeated here.
+#include "mixins/source_bill_relation.h"
 #include "common/bill_editor_test_helpers.h"
 #include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
 #include "utils/debounce.h"
@@ -139,8 +140,8 @@ TEST_F(DistributeEditorTest, OpeningOptionsSetTheOrderReferenceAndEarlyReceipts)
         sandbox().setOption("sale_distribute_can_receipt_when_nonaudit", c.receipt ? json(c.receipt) : json());
         SaleDistributeDetailPageState page;
         runTask(page.initState(Row::object()));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return page.relateOrder() == c.relate && page.canReceiptWhenNonaudit == c.canReceipt; }));
-        EXPECT_EQ(page.mustRelateOrder(), c.mustRelate);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return page.sourceBill()->offered() == c.relate && page.canReceiptWhenNonaudit == c.canReceipt; }));
+        EXPECT_EQ(page.sourceBill()->mustRelate(), c.mustRelate);
         // 订货单号 shows while editing only where orders are offered.
         const QList<BillHeaderField> fields = page.headerFields();
         ASSERT_EQ(fields.first().idKey, "order_id");
@@ -156,7 +157,7 @@ TEST_F(DistributeEditorTest, ChoosingAnOrderTakesItsHeaderAndGoodsButNeverItsMod
         sandbox().setOption("sale_distribute_relate_import_detail", importDetail ? "1" : "false");
         SaleDistributeDetailPageState page;
         runTask(page.initState(Row::object()));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return page.relateOrder(); }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return page.sourceBill()->offered(); }));
         page.dataItem["freight_mode_id"] = "F1";
         page.dataItem["freight_mode_name"] = "物流";
         page.dataItem["outbound_mode"] = "铺货";
@@ -196,7 +197,7 @@ TEST_F(DistributeEditorTest, AFailedOrderReadLeavesTheBillAsItWas)
         sandbox().clearFaults();
         SaleDistributeDetailPageState page;
         runTask(page.initState(args(R"({"customer_id": "C1", "customer_name": "岚曜服饰"})")));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return page.relateOrder(); }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return page.sourceBill()->offered(); }));
         page.goods.setSelectedDatasMapData(oneLine("9", 2, 50));
         const Row before = page.dataItem;
         const bool changedBefore = page.dataChanged;
@@ -206,7 +207,7 @@ TEST_F(DistributeEditorTest, AFailedOrderReadLeavesTheBillAsItWas)
         sandbox().setFault(sandbox::Server::Client, failing, down);
         overlay.clear();
         nav.scriptResult(Row::parse(R"({"id": "O1"})"));
-        runTask(page.selectOrder());
+        runTask(page.sourceBill()->select());
         EXPECT_TRUE(overlay.toasts().contains("读取失败"));
         EXPECT_EQ(page.dataItem, before);
         EXPECT_EQ(page.goods.lines().size(), 1);
@@ -221,7 +222,7 @@ TEST_F(DistributeEditorTest, GoodsOutsideTheOrderAreRefusedWithTheirTexts)
     run(page, "edit");
     ASSERT_TRUE(page.editable);
     // Entering edit mode loads the order without taking it over.
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !page.orderData.empty() && page.orderData.contains("detail"); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page.sourceBill()->sourceData.empty() && page.sourceBill()->sourceData.contains("detail"); }));
     EXPECT_EQ(rowText(page.dataItem, "customer_id"), "C1");
     struct Case {
         const char *goods, *color, *size, *code;
@@ -299,9 +300,9 @@ TEST_F(DistributeEditorTest, SavingAgainstTheOrderAsksOrRefusesByTheCheckEqualOp
         SaleDistributeDetailPageState page;
         runTask(page.initState(args(R"({"id": "3"})")));
         run(page, "edit");
-        ASSERT_TRUE(testsupport::waitUntil([&] { return page.orderData.contains("detail"); }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return page.sourceBill()->sourceData.contains("detail"); }));
         // red M 3 of 3 is equal; the order's red L and blue S are not on the bill.
-        EXPECT_EQ(page.orderDifferences().size(), 2u);
+        EXPECT_EQ(page.sourceBill()->differingRows().size(), 2u);
         page.setPayWayText(0, QStringLiteral("75"));
         dialogs.clear();
         dialogs.script(c.answer);
@@ -580,9 +581,9 @@ TEST_F(DistributeEditorTest, ACopyAndANewBillForgetTheOrderAndThePreviousBill)
     SaleDistributeDetailPageState page;
     runTask(page.initState(args(R"({"id": "3"})")));
     run(page, "edit");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return page.orderData.contains("detail"); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page.sourceBill()->sourceData.contains("detail"); }));
     page.beforeDoAdd();
-    EXPECT_TRUE(page.orderData.empty());
+    EXPECT_TRUE(page.sourceBill()->sourceData.empty());
     EXPECT_TRUE(page.customerCredit.empty());
     EXPECT_TRUE(page.lastOutbound.infos.empty());
 }

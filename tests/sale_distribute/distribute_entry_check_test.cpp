@@ -1,6 +1,7 @@
 // The order's check of a distribution runs while the entry panel is still open: a cell outside
 // the order (blue M of A7, which the order DH0001 has only in red) keeps the panel with that cell
 // marked and every typed figure (red M 5) in place; cleared, 确认 takes the entry.
+#include "mixins/source_bill_relation.h"
 #include "common/bill_editor_test_helpers.h"
 #include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
 #include "widgets/bill/bill_goods_grid_view.h"
@@ -75,7 +76,7 @@ TEST_F(DistributeEntryCheckTest, ACellOutsideTheOrderKeepsThePanelWithWhatWasTyp
     ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
     clickEdit(page.get());
     auto *state = static_cast<SaleDistributeDetailPageState *>(page->state());
-    ASSERT_TRUE(waitFor([&] { return state->editable && state->orderData.contains("detail") && !state->isBusy(); }));
+    ASSERT_TRUE(waitFor([&] { return state->editable && state->sourceBill()->sourceData.contains("detail") && !state->isBusy(); }));
     page->activateWindow();
     QApplication::setActiveWindow(page.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));

@@ -1,4 +1,5 @@
 // The distribution's row of the bill kinds and the 完成/作废 rule it asks of the framework.
+#include "mixins/source_bill_relation.h"
 #include "common/sandbox_fixture.h"
 #include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
 #include "utils/http/app_error.h"
@@ -99,7 +100,7 @@ TEST(DistributeKindTest, TheIndexedPickedCheckAnswersAsTheScan)
         {"7", "red", "XL", "货品A的尺码XL在引用的订货单明细中不存在"},
         {"9", "red", "M", "货号A在引用的订货单明细中不存在"},
     };
-    const SourceBillLink &link = SaleDistributeDetailPageState::orderLink();
+    const SourceBillLink &link = SourceBills::of(QStringLiteral("sale_distribute"))->link;
     const auto refusal = [&](const Case &c) -> QString {
         try {
             link.checkRelateGoods(order, QString::fromLatin1(c.goodsId), QString::fromLatin1(c.colorId), QString::fromLatin1(c.sizeId),

@@ -3,6 +3,7 @@
 // edited and viewed at three widths, both variants; the price-change icon of a narrow saved bill;
 // the wide batch edit's whole prices and discounts; the order's colour-size rows as the only ones a
 // linked bill takes, by barcode and by the entry panel.
+#include "mixins/source_bill_relation.h"
 #include "common/bill_editor_test_helpers.h"
 #include "common/recording_entry_panel.h"
 #include "common/widget_test.h"
@@ -261,7 +262,7 @@ TEST_F(DistributeViewTest, ALinkedBillTakesOnlyColourAndSizeRowsTheOrderHas)
     QTest::mouseClick(page->actionButton(QStringLiteral("edit")), Qt::LeftButton);
     auto *state = static_cast<SaleDistributeDetailPageState *>(page->outbound());
     ASSERT_TRUE(waitFor([&] {
-        return ready(page.get(), true) && rowValue(state->orderData, "detail").is_array() && page->barcodeInput()->isVisible();
+        return ready(page.get(), true) && rowValue(state->sourceBill()->sourceData, "detail").is_array() && page->barcodeInput()->isVisible();
     }));
     const GoodsLines &lines = state->goods.lines();
     const auto quantity = [&] { return lines.lineTotals(QStringLiteral("1")).quantity.toStdString(); };

@@ -3,6 +3,7 @@
 // audit, prices by the Outbound mode, the warehouse pickers, print texts, and the move-in's
 // reference to a move-out (the pick, the barcode check, the comparison before saving, 编辑).
 #include "common/goods_picker_checks.h"
+#include "mixins/source_bill_relation.h"
 #include "common/recording_entry_panel.h"
 #include "common/recording_navigator.h"
 #include "common/recording_pick_sheets.h"
@@ -62,7 +63,7 @@ std::unique_ptr<WarehouseMoveDetailPageState> makePage(bool moveIn)
 Rows moveDiffs(const WarehouseMoveInDetailPageState &page)
 {
     Rows rows;
-    for (const Row &d : page.moveOutDifferences()) {
+    for (const Row &d : page.sourceBill()->differingRows()) {
         Row r = Row::array();
         r.push_back(d["goods_code"]);
         r.push_back(d["color_name"]);
@@ -595,7 +596,7 @@ TEST_F(WarehouseMoveEditorTest, PickingAMoveOutTakesItsHeaderAndByOptionItsGoods
         if (import) {
             // The reference stays as loaded when the bill's lines change.
             page.goods.lines().setQuantity(QStringLiteral("7"), QStringLiteral("red"), QStringLiteral("M"), 9);
-            EXPECT_EQ(page.moveOutRecord["detail"][0]["detail"][0]["quantity"], 4);
+            EXPECT_EQ(page.sourceBill()->sourceData["detail"][0]["detail"][0]["quantity"], 4);
         }
     }
     // A failed load changes nothing.
@@ -606,7 +607,7 @@ TEST_F(WarehouseMoveEditorTest, PickingAMoveOutTakesItsHeaderAndByOptionItsGoods
     down.errmsg = "调出单不存在";
     sandbox().setFault(sandbox::Server::Client, "warehouse_moveout.get", down);
     overlay.clear();
-    EXPECT_FALSE(runTask(page.loadMoveOutData(QStringLiteral("1"))));
+    EXPECT_FALSE(runTask(page.sourceBill()->load(QStringLiteral("1"), true)));
     EXPECT_EQ(overlay.toasts(), QStringList{"调出单不存在"});
     EXPECT_TRUE(rowText(page.dataItem, "moveout_id").isEmpty());
     EXPECT_EQ(page.goods.lines().ids(), QStringList{"9"});
@@ -627,7 +628,7 @@ TEST_F(WarehouseMoveEditorTest, TheMoveOutFieldIsOfferedByTheRelateMode)
         openNewWithLine(page);
         EXPECT_EQ(page.headerFieldShown(field), c.offered);
         nav.clear();
-        runTask(page.selectMoveOut());
+        runTask(page.sourceBill()->select());
         EXPECT_EQ(nav.calls().size(), c.offered ? 1u : 0u);
     }
 }
@@ -651,7 +652,7 @@ TEST_F(WarehouseMoveEditorTest, BarcodesMustNameGoodsColoursAndSizesOfTheMoveOut
         SCOPED_TRACE(c.name);
         WarehouseMoveInDetailPageState page;
         openNewWithLine(page);
-        ASSERT_TRUE(runTask(page.loadMoveOutData(QStringLiteral("1"))));
+        ASSERT_TRUE(runTask(page.sourceBill()->load(QStringLiteral("1"), true)));
         sandbox().setConfig("goods.get_by_barcode", json::parse(c.reply));
         overlay.clear();
         const int before = page.goods.lines().size();
@@ -701,7 +702,7 @@ TEST_F(WarehouseMoveEditorTest, QuantitiesAreComparedWithTheMoveOutBeforeSaving)
         sandbox().setOption("warehouse_movein_relate_check_equal", c.mustEqual ? json(c.mustEqual) : json());
         WarehouseMoveInDetailPageState page;
         openNewWithLine(page);
-        ASSERT_TRUE(runTask(page.loadMoveOutData(QStringLiteral("1"))));
+        ASSERT_TRUE(runTask(page.sourceBill()->load(QStringLiteral("1"), true)));
         c.change(page);
         Row expected = Row::array();
         for (const Row &d : moveDiffs(page))
@@ -727,13 +728,13 @@ TEST_F(WarehouseMoveEditorTest, EditingASavedMoveInHasItsMoveOutBeforeTheEditSta
 {
     WarehouseMoveInDetailPageState page;
     runTask(page.initState(jsonRow(R"({"id": "5"})")));
-    EXPECT_TRUE(page.moveOutRecord.empty());
+    EXPECT_TRUE(page.sourceBill()->sourceData.empty());
     sandbox().clearRequests();
     ASSERT_TRUE(run(page, "edit"));
     // The action ended with the reference loaded: nothing copied into the bill.
     EXPECT_TRUE(page.editable);
     EXPECT_EQ(body("warehouse_moveout.get"), json::parse(R"({"id": "1", "target": "warehouse_movein"})"));
-    EXPECT_EQ(rowText(page.moveOutRecord, "code"), "DC0001");
+    EXPECT_EQ(rowText(page.sourceBill()->sourceData, "code"), "DC0001");
     EXPECT_EQ(rowText(page.dataItem, "remark"), "");
     // The comparison now sees the move-out's blue row the bill lacks.
     EXPECT_EQ(moveDiffs(page).size(), 1u);

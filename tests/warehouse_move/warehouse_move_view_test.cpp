@@ -3,6 +3,7 @@
 // difference dialog as the framework's grid, the phone layout (goods as cards, the fields in the
 // cards' order), and pictures of both editors (new, viewed, edited) and both lists at three widths;
 // the price refresh keeping what the reply does not price; the camera's lookup with the out warehouse.
+#include "mixins/source_bill_relation.h"
 #include "common/screen_fixture.h"
 #include "common/widget_test.h"
 #include "pages/client/bill/warehouse_move/warehouse_move_detail_page.h"
@@ -180,7 +181,7 @@ TEST_F(WarehouseMoveViewTest, TheMoveInsDifferenceDialogIsTheFrameworksGrid)
         ASSERT_TRUE(waitFor([&] { return ready(page.get(), false) && page->actionButton(QStringLiteral("edit")) != nullptr; }));
         auto *in = static_cast<WarehouseMoveInDetailPageState *>(page->state());
         QTest::mouseClick(page->actionButton(QStringLiteral("edit")), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return ready(page.get(), true) && rowText(in->moveOutRecord, "code") == QLatin1String("DC0003"); }));
+        ASSERT_TRUE(waitFor([&] { return ready(page.get(), true) && rowText(in->sourceBill()->sourceData, "code") == QLatin1String("DC0003"); }));
         ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("save")) && page->actionButton(QStringLiteral("save"))->isEnabled(); }));
         Util::debounceReset();
         sandbox().clearRequests();

@@ -310,37 +310,11 @@ const BillKind &ShopMoveoutDetailPageState::kind() const { return BillKinds::get
 
 ShopMoveinDetailPageState::ShopMoveinDetailPageState(QObject *parent)
     : ShopMoveDetailPageState(parent)
-    , moveout(new SourceBillRelation(this, moveoutDecl()))
+    , moveout(sourceBillOf(QStringLiteral("shop_movein")))
 {
 }
 
 const BillKind &ShopMoveinDetailPageState::kind() const { return BillKinds::get(QStringLiteral("shop_movein")); }
-
-SourceBillDecl ShopMoveinDetailPageState::moveoutDecl()
-{
-    SourceBillDecl d;
-    d.link = SourceBillLink{QStringLiteral("店铺调出单"), QStringLiteral("调入"), QStringLiteral("调出"),
-                            QStringLiteral("店铺调入明细和店铺调出明细不一致")};
-    d.sourceAppId = QStringLiteral("shop_moveout");
-    d.idKey = QStringLiteral("moveout_id");
-    d.codeKey = QStringLiteral("moveout_code");
-    d.pickerRoute = QStringLiteral("/client_shop_moveout_list");
-    d.relateValue = QStringLiteral("relate_moveout");
-    d.mustRelateValue = QStringLiteral("must_relate_moveout");
-    d.mustRelateText = QStringLiteral("必须引用调出单");
-    for (const char *key : {"out_shop_id", "out_shop_code", "out_shop_name", "in_shop_id", "in_shop_code", "in_shop_name", "remark"})
-        d.takenKeys.append({QString::fromLatin1(key), QString::fromLatin1(key)});
-    d.lockedKeys = {QStringLiteral("out_shop_id"), QStringLiteral("in_shop_id")};
-    // The move-outs between the bill's two shops (an unset shop asks with an empty text).
-    d.pickerFilter = [](const Row &bill, const QString &billId) {
-        Row f = Row::object();
-        f["out_shop_id"] = toStd(rowText(bill, "out_shop_id"));
-        f["in_shop_id"] = toStd(rowText(bill, "in_shop_id"));
-        f["exclude_shop_movein_id"] = toStd(billId);
-        return f;
-    };
-    return d;
-}
 
 void ShopMoveinDetailPageState::beforeDoAdd()
 {

@@ -69,7 +69,6 @@ public:
     const BillKind &kind() const override;
 
     // The link to the move-out: options "shop_movein_relate_*", the move-out list as picker.
-    static SourceBillDecl moveoutDecl();
     SourceBillRelation *moveout;
 
     QList<BillHeaderField> headerFields() const override;

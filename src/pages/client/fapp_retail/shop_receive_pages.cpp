@@ -20,42 +20,11 @@ using BillPresets::hasArg;
 } // namespace
 
 ShopReceiveDetailPageState::ShopReceiveDetailPageState()
-    : outbound(new SourceBillRelation(this, outboundDecl()))
+    : outbound(sourceBillOf(QStringLiteral("shop_receive")))
 {
 }
 
 const BillKind &ShopReceiveDetailPageState::kind() const { return BillKinds::get(QStringLiteral("shop_receive")); }
-
-SourceBillDecl ShopReceiveDetailPageState::outboundDecl()
-{
-    SourceBillDecl d;
-    d.link = SourceBillLink{QStringLiteral("出货单"), QStringLiteral("收货"), QStringLiteral("出货"),
-                            QStringLiteral("店铺收货明细和仓库出货明细不一致")};
-    d.sourceAppId = QStringLiteral("sale_outbound");
-    d.idKey = QStringLiteral("outbound_id");
-    d.codeKey = QStringLiteral("outbound_code");
-    d.pickerRoute = QStringLiteral("/client_sale_outbound_list");
-    d.relateValue = QStringLiteral("relate_outbound");
-    d.mustRelateValue = QStringLiteral("must_relate_outbound");
-    d.mustRelateText = QStringLiteral("必须引用出货单");
-    // The shop is the outbound bill's customer.
-    d.takenKeys = {{QStringLiteral("warehouse_id"), QStringLiteral("warehouse_id")},
-                   {QStringLiteral("warehouse_code"), QStringLiteral("warehouse_code")},
-                   {QStringLiteral("warehouse_name"), QStringLiteral("warehouse_name")},
-                   {QStringLiteral("shop_id"), QStringLiteral("customer_id")},
-                   {QStringLiteral("shop_code"), QStringLiteral("customer_code")},
-                   {QStringLiteral("shop_name"), QStringLiteral("customer_name")},
-                   {QStringLiteral("remark"), QStringLiteral("remark")}};
-    d.lockedKeys = {QStringLiteral("shop_id"), QStringLiteral("warehouse_id")};
-    d.pickerFilter = [](const Row &bill, const QString &billId) {
-        Row f = Row::object();
-        f["warehouse_id"] = rowValue(bill, "warehouse_id");
-        f["customer_id"] = rowValue(bill, "shop_id");
-        f["exclude_shop_receive_id"] = toStd(billId);
-        return f;
-    };
-    return d;
-}
 
 QList<BillHeaderField> ShopReceiveDetailPageState::headerFields() const
 {

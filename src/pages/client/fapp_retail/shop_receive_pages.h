@@ -15,7 +15,6 @@ public:
 
     const BillKind &kind() const override;
     // The link to the outbound bill: options "shop_receive_relate_*", the outbound list as picker.
-    static SourceBillDecl outboundDecl();
     SourceBillRelation *outbound;
 
     QList<BillHeaderField> headerFields() const override;

@@ -2,10 +2,12 @@
 
 #include "mixins/bill_header_picks.h"
 #include "mixins/bill_presets.h"
+#include "mixins/bill_save_checks.h"
 #include "mixins/bill_titles.h"
 #include "mixins/goods_entry_step.h"
 #include "mixins/goods_picker_args.h"
 #include "mixins/record_page_state.h"
+#include "mixins/source_bill_relation.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
@@ -21,7 +23,6 @@
 #include <QDate>
 #include <QPointer>
 #include <QTimer>
-#include <unordered_map>
 
 namespace {
 
@@ -43,16 +44,9 @@ const BillKind &PurchaseInboundDetailPageState::kind() const
     return BillKinds::get(QStringLiteral("purchase_inbound"));
 }
 
-const SourceBillLink &PurchaseInboundDetailPageState::purchaseLink()
+std::optional<QString> PurchaseInboundDetailPageState::sourceRelateMode() const
 {
-    static const SourceBillLink link{QStringLiteral("采购单"), QStringLiteral("收货"), QStringLiteral("采购"),
-                                     QStringLiteral("收货明细和采购明细不一致")};
-    return link;
-}
-
-bool PurchaseInboundDetailPageState::relatePurchase() const
-{
-    return importMode == QLatin1String("relate_purchase") || mustRelatePurchase();
+    return importMode;
 }
 
 // ---- opening ----
@@ -91,17 +85,14 @@ QCoro::Task<void> PurchaseInboundDetailPageState::afterReload(Row record)
 {
     Q_UNUSED(record);
     useUnitPrice = false;
-    if (editable && !rowText(dataItem, "purchase_id").isEmpty())
-        RecordPageState::start(loadPurchaseData(rowText(dataItem, "purchase_id"), false));
+    sourceBill()->refreshWhileEditing();
     repaint();
     co_return;
 }
 
 void PurchaseInboundDetailPageState::afterEditEntered()
 {
-    const QString purchaseId = rowText(dataItem, "purchase_id");
-    if (!purchaseId.isEmpty())
-        RecordPageState::start(loadPurchaseData(purchaseId, false));
+    sourceBill()->refreshWhileEditing();
 }
 
 void PurchaseInboundDetailPageState::beforeDoAdd()
@@ -109,7 +100,7 @@ void PurchaseInboundDetailPageState::beforeDoAdd()
     dataItem = Row::object();
     id.clear();
     goods.lines().clear();
-    purchaseData = Row::object();
+    sourceBill()->sourceData = Row::object();
     useUnitPrice = false;
     repaint();
 }
@@ -145,7 +136,7 @@ QCoro::Task<void> PurchaseInboundDetailPageState::initAfterDoAdd()
     const QString purchaseId = rowText(args, "purchase_id");
     if (!purchaseId.isEmpty()) {
         routeArgs.erase("purchase_id");
-        co_await loadPurchaseData(purchaseId, true);
+        co_await sourceBill()->load(purchaseId, true);
     }
     BillPresets::openRouteGoods(*this, args);
     co_return;
@@ -168,16 +159,16 @@ QList<BillHeaderField> PurchaseInboundDetailPageState::headerFields() const
 // 采购单号 belongs to the order link: shown with a linked order, or while editing when linking is on.
 bool PurchaseInboundDetailPageState::headerFieldShown(const BillHeaderField &field) const
 {
-    if (field.idKey != QLatin1String("purchase_id"))
+    if (field.idKey != sourceBill()->decl().idKey)
         return true;
-    return !rowText(dataItem, "purchase_code").isEmpty() || (editable && relatePurchase());
+    return sourceBill()->fieldShown();
 }
 
 QCoro::Task<void> PurchaseInboundDetailPageState::pickHeaderField(BillHeaderField field)
 {
     const QString key = field.idKey;
-    if (key == QLatin1String("purchase_id"))
-        co_await selectPurchase();
+    if (key == sourceBill()->decl().idKey)
+        co_await sourceBill()->select();
     else if (key == QLatin1String("supplier_id"))
         co_await selectSupplier();
     else if (key == QLatin1String("warehouse_id"))
@@ -200,146 +191,6 @@ QCoro::Task<void> PurchaseInboundDetailPageState::selectSupplier()
 QCoro::Task<void> PurchaseInboundDetailPageState::selectWarehouse()
 {
     co_await BillHeaderPicks::pick(*this, QStringLiteral("warehouse_id"), QStringLiteral("warehouse_name"), QStringLiteral("/warehouse_list"));
-}
-
-// ---- purchase order ----
-
-QCoro::Task<void> PurchaseInboundDetailPageState::selectPurchase()
-{
-    if (!editable || !relatePurchase())
-        co_return;
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    const CancelToken token = pageToken();
-    Row args = Row::object();
-    args["openType"] = 1;
-    Row selected = Row::array();
-    if (!rowText(dataItem, "purchase_id").isEmpty())
-        selected.push_back(toStd(rowText(dataItem, "purchase_id")));
-    args["selectedItems"] = std::move(selected);
-    Row filter = Row::object();
-    filter["state"] = 1;
-    filter["for"] = "purchase_inbound";
-    filter["supplier_id"] = toStd(rowText(dataItem, "supplier_id"));
-    filter["exclude_purchase_inbound_id"] = toStd(id);
-    args["filter"] = std::move(filter);
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_purchase_list"), std::move(args));
-    if (!picked || token.isCancelled() || rowText(*picked, "id").isEmpty())
-        co_return;
-    co_await loadPurchaseData(rowText(*picked, "id"), true);
-}
-
-namespace {
-
-struct PurchaseRead {
-    Row bill;
-    bool importDetail = false;
-};
-
-// The order and, for an import, whether its goods come along: both read before anything of the
-// receipt changes.
-QCoro::Task<PurchaseRead> readPurchase(PurchaseInboundDetailPageState *page, QString purchaseId, bool import)
-{
-    PurchaseRead r;
-    Row body = Row::object();
-    body["id"] = toStd(purchaseId);
-    body["extra"] = Row::object();
-    body["extra"]["for"] = "purchase_inbound";
-    body["extra"]["exclude_purchase_inbound_id"] = toStd(page->id);
-    QCoro::Task<Row> request = page->post(QStringLiteral("purchase.get"), std::move(body));
-    r.bill = co_await std::move(request);
-    if (!r.bill.is_object())
-        r.bill = Row::object();
-    if (import) {
-        const std::optional<bool> detail =
-            co_await OptionSetting::getOptionSettingContentBool(page->kind().option("relate_import_detail"));
-        r.importDetail = detail.value_or(false);
-    }
-    co_return r;
-}
-
-} // namespace
-
-QCoro::Task<void> PurchaseInboundDetailPageState::loadPurchaseData(QString purchaseId, bool import)
-{
-    const CancelToken token = pageToken();
-    LoadingScope loading;
-    std::optional<PurchaseRead> read = co_await Util::execFuture(readPurchase(this, purchaseId, import));
-    if (!read || token.isCancelled())
-        co_return;
-    // The reply is the page's from here: moved in, not copied (an order of some thousand rows).
-    applyPurchaseData(std::move(read->bill), import, read->importDetail);
-}
-
-void PurchaseInboundDetailPageState::applyPurchaseData(Row bill, bool import, bool importDetail)
-{
-    purchaseData = bill.is_object() ? std::move(bill) : Row::object();
-    if (!import) {
-        repaint();
-        return;
-    }
-    dataItem["purchase_id"] = toStd(rowText(purchaseData, "id"));
-    dataItem["purchase_code"] = toStd(rowText(purchaseData, "code"));
-    for (const char *key : {"supplier_id", "supplier_code", "supplier_name"})
-        dataItem[key] = toStd(rowText(purchaseData, key));
-    // Without the import option the receipt starts without goods; the goods store keeps the size
-    // groups of the lines it holds. The order's entries are lent to the map the store copies, and
-    // given back after: one copy of an order of some thousand rows instead of two. A later entry
-    // of the same goods takes the earlier one's place.
-    Row goodsMap = Row::object();
-    auto &lent = goodsMap.get_ref<Row::object_t &>(); // its entries in order, each under its id
-    std::vector<size_t> lentFrom;                      // per entry of the map: its index in the order
-    const bool hadDetail = purchaseData.contains("detail");
-    Row &detail = purchaseData["detail"];
-    if (importDetail && detail.is_array()) {
-        std::unordered_map<std::string, size_t> position;
-        for (size_t i = 0; i < detail.size(); ++i) {
-            Row &e = detail[i];
-            if (!e.is_object())
-                continue;
-            std::string id = toStd(GoodsLines::trimmedId(rowValue(e, "id")));
-            const auto [at, added] = position.try_emplace(id, lent.size());
-            if (added) {
-                lent.emplace_back(std::move(id), std::move(e));
-                lentFrom.push_back(i);
-                continue;
-            }
-            Row &held = (lent.begin() + std::ptrdiff_t(at->second))->second;
-            detail[lentFrom[at->second]] = std::move(held);
-            held = std::move(e);
-            lentFrom[at->second] = i;
-        }
-    }
-    goods.setSelectedDatasMapData(goodsMap);
-    for (size_t n = 0; n < lent.size(); ++n)
-        detail[lentFrom[n]] = std::move((lent.begin() + std::ptrdiff_t(n))->second);
-    if (!hadDetail)
-        purchaseData.erase("detail");
-    dataChanged = true;
-    repaint();
-}
-
-void PurchaseInboundDetailPageState::checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
-                                                      const QString &goodsCode)
-{
-    if (rowText(dataItem, "purchase_id").isEmpty())
-        return;
-    purchaseLink().checkRelateGoods(rowValue(purchaseData, "detail"), goodsId, colorId, sizeId, goodsCode);
-}
-
-std::vector<Row> PurchaseInboundDetailPageState::purchaseDifferences() const
-{
-    return SourceBillLink::differences(goods.lines(), rowValue(purchaseData, "detail"));
-}
-
-QCoro::Task<bool> PurchaseInboundDetailPageState::checkEqualPurchaseData()
-{
-    if (rowText(dataItem, "purchase_id").isEmpty())
-        co_return true;
-    QCoro::Task<bool> check =
-        purchaseLink().checkEqual(purchaseDifferences(), kind().option("relate_check_equal"), goods.differenceGridView);
-    co_return co_await std::move(check);
 }
 
 // ---- goods entry ----
@@ -445,31 +296,19 @@ QCoro::Task<bool> PurchaseInboundDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
     const CancelToken token = pageToken();
-    auto refuse = [](const QString &text) { MessageUtil::showToast(text); };
     // A save right after opening must not pass over "必须引用采购单" because the option has
     // not arrived yet.
     if (!optionsRead && !(co_await initOptionSetting()))
         co_return false;
     if (token.isCancelled())
         co_return false;
-    if (mustRelatePurchase() && rowText(dataItem, "purchase_id").isEmpty()) {
-        refuse(QStringLiteral("必须引用采购单"));
+    if (!sourceBill()->checkReference())
         co_return false;
-    }
-    if (rowText(dataItem, "warehouse_id").isEmpty()) {
-        refuse(QStringLiteral("仓库不能为空"));
+    if (!BillSaveChecks::requirements(*this, BillSaveChecks::Say::Toast))
         co_return false;
-    }
-    if (goods.lines().size() == 0) {
-        refuse(QStringLiteral("没有明细数据，不能保存"));
+    if (!BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Toast))
         co_return false;
-    }
-    const Row detail = goods.getDetailForSave();
-    if (!detail.is_array() || detail.empty()) {
-        refuse(QStringLiteral("货品明细不能为空"));
-        co_return false;
-    }
-    co_return co_await checkEqualPurchaseData();
+    co_return co_await sourceBill()->compare();
 }
 
 // ---- paying the supplier ----

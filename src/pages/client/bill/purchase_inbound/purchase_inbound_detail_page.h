@@ -5,7 +5,6 @@
 // (bill_kind.cpp) and its hooks.
 #include "mixins/bill_common_mixin_ex.h"
 #include "mixins/goods_entry_panel_args.h"
-#include "mixins/source_bill_link.h"
 
 #include <optional>
 
@@ -16,20 +15,15 @@ public:
     explicit PurchaseInboundDetailPageState(QObject *parent = nullptr);
 
     const BillKind &kind() const override;
-    static const SourceBillLink &purchaseLink();
 
     // ---- page state ----
     bool showNonSupplier = true;     // not "purchase_inbound_select_goods_by_supplier"
-    QString importMode;              // "purchase_inbound_import_mode"
+    QString importMode;              // "purchase_inbound_import_mode": the order's relate mode
     bool optionsRead = false;        // both opening options have arrived
-    Row purchaseData = Row::object(); // the linked order as "purchase.get" last gave it
     // 吊牌价 instead of the purchase price on the vertical grid and in the receipts; each load
     // starts with the purchase price.
     bool useUnitPrice = false;
     QStringList priceFields;
-
-    bool relatePurchase() const;
-    bool mustRelatePurchase() const { return importMode == QLatin1String("must_relate_purchase"); }
 
     // ---- hooks ----
     QCoro::Task<void> extraInitState() override;
@@ -42,8 +36,7 @@ public:
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     bool checkBeforeInput() override;
     Row inputExtraFilter() const override;
-    void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
-                          const QString &goodsCode) override;
+    std::optional<QString> sourceRelateMode() const override;
     QCoro::Task<void> selectAddGoods() override;
     QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
     void afterEditEntered() override;
@@ -61,16 +54,6 @@ public:
     // ---- header pickers ----
     QCoro::Task<void> selectSupplier();
     QCoro::Task<void> selectWarehouse();
-
-    // ---- purchase order ----
-    QCoro::Task<void> selectPurchase();
-    // The order fetched and, with import, taken over with its supplier and (by option) its goods;
-    // all or nothing: a failure leaves the receipt as it was.
-    QCoro::Task<void> loadPurchaseData(QString purchaseId, bool import);
-    // A "purchase.get" reply into the page (with import: into the receipt, goods by option).
-    void applyPurchaseData(Row bill, bool import, bool importDetail);
-    std::vector<Row> purchaseDifferences() const;
-    QCoro::Task<bool> checkEqualPurchaseData();
 
     // ---- paying the supplier ----
     bool canPayMoney() const;

@@ -3,6 +3,7 @@
 #include "mixins/bill_titles.h"
 #include "mixins/bill_save_checks.h"
 #include "mixins/record_page_state.h"
+#include "mixins/source_bill_relation.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
 #include "widgets/bill/bill_goods_card_list.h"
 #include "utils/http/app_error.h"
@@ -20,36 +21,6 @@ namespace {
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
-// What a sales order hands a distribution it is taken into. Its freight and outbound modes stay
-// the bill's: the order keeps an outbound-mode word as its order type, which is no freight mode.
-const char *const kTakenFromOrder[] = {"customer_id", "customer_code", "customer_name", "salesman_id", "salesman_name",
-                                       "remark"};
-
-struct OrderRead {
-    Row order;
-    bool importDetail = false;
-};
-
-QCoro::Task<OrderRead> readOrder(SaleDistributeDetailPageState *page, QString orderId, bool takeOver)
-{
-    OrderRead r;
-    Row body = Row::object();
-    body["id"] = toStd(orderId);
-    body["extra"] = Row::object();
-    body["extra"]["for"] = "sale_distribute";
-    body["extra"]["exclude_sale_distribute_id"] = toStd(page->id);
-    QCoro::Task<Row> request = page->post(QStringLiteral("order.get"), std::move(body));
-    r.order = co_await std::move(request);
-    if (!r.order.is_object())
-        r.order = Row::object();
-    if (takeOver) {
-        const std::optional<bool> import =
-            co_await OptionSetting::getOptionSettingContentBool(page->kind().option("relate_import_detail"));
-        r.importDetail = import.value_or(false);
-    }
-    co_return r;
-}
-
 } // namespace
 
 SaleDistributeDetailPageState::SaleDistributeDetailPageState(bool company, QObject *parent)
@@ -62,11 +33,9 @@ const BillKind &SaleDistributeDetailPageState::kind() const
     return BillKinds::get(isCompany ? QStringLiteral("company_sale_distribute") : QStringLiteral("sale_distribute"));
 }
 
-const SourceBillLink &SaleDistributeDetailPageState::orderLink()
+std::optional<QString> SaleDistributeDetailPageState::sourceRelateMode() const
 {
-    static const SourceBillLink link{QStringLiteral("订货单"), QStringLiteral("配货"), QStringLiteral("订货"),
-                                     QStringLiteral("配货明细和订货明细不一致")};
-    return link;
+    return importMode;
 }
 
 // ---- opening ----
@@ -103,17 +72,17 @@ QCoro::Task<void> SaleDistributeDetailPageState::readOpeningOptions()
 
 QCoro::Task<void> SaleDistributeDetailPageState::afterReload(Row record)
 {
-    ++m_billSerial;
-    if (editable && hasOrder())
-        RecordPageState::start(loadOrderData(rowText(dataItem, "order_id"), false));
+    // A reply asked for an earlier bill belongs to that bill; the outbound's part reads the
+    // order of this one again while it is edited.
+    sourceBill()->forgetBill();
     co_await SaleOutboundDetailPageState::afterReload(std::move(record));
 }
 
 void SaleDistributeDetailPageState::beforeDoAdd()
 {
-    ++m_billSerial;
-    // The previous bill's order goes with it (the outbound's part clears credit and last prices).
-    orderData = Row::object();
+    // The previous bill's order goes with it (the outbound's part clears it, the credit and the
+    // last prices).
+    sourceBill()->forgetBill();
     SaleOutboundDetailPageState::beforeDoAdd();
 }
 
@@ -127,100 +96,6 @@ QCoro::Task<void> SaleDistributeDetailPageState::initAfterDoAdd()
         dataItem["order_id"] = "";
         dataItem["order_code"] = "";
     }
-}
-
-void SaleDistributeDetailPageState::afterEditEntered()
-{
-    SaleOutboundDetailPageState::afterEditEntered();
-    if (hasOrder())
-        RecordPageState::start(loadOrderData(rowText(dataItem, "order_id"), false));
-}
-
-// ---- order ----
-
-QCoro::Task<void> SaleDistributeDetailPageState::selectOrder()
-{
-    if (!editable || !relateOrder())
-        co_return;
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    const CancelToken token = pageToken();
-    Row args = Row::object();
-    args["openType"] = 1;
-    Row selected = Row::array();
-    if (hasOrder())
-        selected.push_back(toStd(rowText(dataItem, "order_id")));
-    args["selectedItems"] = std::move(selected);
-    Row filter = Row::object();
-    filter["state"] = 1;
-    filter["for"] = "sale_distribute";
-    if (!rowText(dataItem, "customer_id").isEmpty())
-        filter["customer_id"] = rowValue(dataItem, "customer_id");
-    filter["exclude_sale_distribute_id"] = toStd(id);
-    args["filter"] = std::move(filter);
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_order_list"), std::move(args));
-    if (!picked || token.isCancelled() || rowText(*picked, "id").isEmpty())
-        co_return;
-    co_await loadOrderData(rowText(*picked, "id"), true);
-}
-
-QCoro::Task<void> SaleDistributeDetailPageState::loadOrderData(QString orderId, bool takeOver)
-{
-    const CancelToken token = pageToken();
-    const quint64 serial = m_billSerial;
-    const std::optional<OrderRead> read = co_await Util::execFuture(readOrder(this, orderId, takeOver));
-    // A reply asked for an earlier bill belongs to that bill.
-    if (!read || token.isCancelled() || serial != m_billSerial)
-        co_return;
-    orderData = read->order;
-    if (!takeOver) {
-        repaint();
-        co_return;
-    }
-    dataItem["order_id"] = toStd(rowText(orderData, "id"));
-    dataItem["order_code"] = toStd(rowText(orderData, "code"));
-    for (const char *key : kTakenFromOrder)
-        dataItem[key] = toStd(rowText(orderData, key));
-    Row goodsMap = Row::object();
-    if (read->importDetail) {
-        dataItem["sizes"] = rowValue(orderData, "sizes");
-        dataItem["size_count"] = rowValue(orderData, "size_count");
-        for (const Row &e : rowValue(orderData, "detail"))
-            if (e.is_object())
-                goodsMap[toStd(GoodsLines::trimmedId(rowValue(e, "id")))] = e;
-    } else {
-        dataItem["sizes"] = Row::array();
-    }
-    goods.setSelectedDatasMapData(goodsMap);
-    dataChanged = true;
-    refreshPaywayFields();
-    try {
-        co_await resetCustomerCredit();
-    } catch (...) {
-        // The credit check of the save reads it again and reports a failure there.
-    }
-}
-
-Rows SaleDistributeDetailPageState::orderDifferences() const
-{
-    return SourceBillLink::differences(goods.lines(), rowValue(orderData, "detail"));
-}
-
-QCoro::Task<bool> SaleDistributeDetailPageState::checkEqualOrderData()
-{
-    if (!hasOrder())
-        co_return true;
-    QCoro::Task<bool> check = orderLink().checkEqual(orderDifferences(), kind().option("relate_check_equal"), goods.differenceGridView);
-    co_return co_await std::move(check);
-}
-
-void SaleDistributeDetailPageState::checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
-                                                     const QString &goodsCode)
-{
-    if (!hasOrder())
-        return;
-    orderLink().checkRelateGoods(rowValue(orderData, "detail"), goodsId, colorId, sizeId, goodsCode);
 }
 
 // ---- header ----
@@ -242,21 +117,12 @@ QList<BillHeaderField> SaleDistributeDetailPageState::headerFields() const
     };
 }
 
-bool SaleDistributeDetailPageState::headerFieldShown(const BillHeaderField &field) const
-{
-    if (field.idKey == QLatin1String("order_id"))
-        return !rowText(dataItem, "order_code").isEmpty() || (editable && relateOrder());
-    return SaleOutboundDetailPageState::headerFieldShown(field);
-}
-
 // An order fixes the customer it gave the bill and the outbound mode the bill had when it was
 // chosen, in every layout; the warehouse stays free.
 QCoro::Task<void> SaleDistributeDetailPageState::pickHeaderField(BillHeaderField field)
 {
     const QString key = field.idKey;
-    if (key == QLatin1String("order_id"))
-        co_await selectOrder();
-    else if ((key == QLatin1String("customer_id") || key == QLatin1String("outbound_mode")) && hasOrder())
+    if ((key == QLatin1String("customer_id") || key == QLatin1String("outbound_mode")) && sourceBill()->linked())
         co_return;
     else
         co_await SaleOutboundDetailPageState::pickHeaderField(std::move(field));
@@ -293,7 +159,6 @@ QCoro::Task<bool> SaleDistributeDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
     const CancelToken token = pageToken();
-    auto refuse = [](const QString &text) { MessageUtil::showToast(text); };
     auto error = [](const QString &text) { MessageUtil::showErrorMessage(text); };
     // The import mode read at opening may have failed: the rule is read again rather than
     // let a bill that must name an order through.
@@ -303,18 +168,10 @@ QCoro::Task<bool> SaleDistributeDetailPageState::beforeSave(Row extra)
             co_return false;
         importMode = jsonText(mode);
     }
-    if (mustRelateOrder() && !hasOrder()) {
-        refuse(QStringLiteral("必须引用订货单"));
+    if (!sourceBill()->checkReference())
         co_return false;
-    }
-    if (rowText(dataItem, "warehouse_id").isEmpty()) {
-        refuse(QStringLiteral("仓库不能为空"));
+    if (!BillSaveChecks::requirements(*this, BillSaveChecks::Say::Toast))
         co_return false;
-    }
-    if (goods.lines().size() == 0) {
-        refuse(QStringLiteral("没有明细数据，不能保存"));
-        co_return false;
-    }
     if (id.isEmpty() && rowText(dataItem, "bill_date") < today()) {
         const std::optional<bool> gte = co_await OptionSetting::getOptionSettingContentBool(kind().option("must_gte_today_when_add"));
         if (token.isCancelled())
@@ -332,7 +189,7 @@ QCoro::Task<bool> SaleDistributeDetailPageState::beforeSave(Row extra)
         co_return false;
     if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Error, BillSaveChecks::PriceRead::Present)))
         co_return false;
-    if (!(co_await checkEqualOrderData()) || token.isCancelled())
+    if (!(co_await sourceBill()->compare()) || token.isCancelled())
         co_return false;
     if (!(co_await BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Error)))
         co_return false;

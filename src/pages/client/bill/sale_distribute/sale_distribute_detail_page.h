@@ -13,16 +13,8 @@ public:
     explicit SaleDistributeDetailPageState(bool isCompany = false, QObject *parent = nullptr);
 
     const BillKind &kind() const override;
-    // The sales order a distribution is taken from: the relate check's texts and the dialog.
-    static const SourceBillLink &orderLink();
-
     // ---- page state ----
-    QString importMode;                // "sale_distribute_import_mode"
-    Row orderData = Row::object();     // the referenced order as last loaded
-
-    bool relateOrder() const { return importMode == QLatin1String("relate_order") || mustRelateOrder(); }
-    bool mustRelateOrder() const { return importMode == QLatin1String("must_relate_order"); }
-    bool hasOrder() const { return !rowText(dataItem, "order_id").isEmpty(); }
+    QString importMode;                // "sale_distribute_import_mode": the order's relate mode
 
     // ---- hooks ----
     QCoro::Task<void> extraInitState() override;
@@ -32,22 +24,10 @@ public:
     QCoro::Task<bool> beforeSave(Row extra) override;
     std::optional<Row> pageSaveValue(const QString &field) const override;
     QList<BillHeaderField> headerFields() const override;
-    bool headerFieldShown(const BillHeaderField &field) const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
-    void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
-                          const QString &goodsCode) override;
-    void afterEditEntered() override;
+    std::optional<QString> sourceRelateMode() const override;
     QString printTaskName() const override;
     QString shareTitle() const override;
-
-    // ---- order ----
-    QCoro::Task<void> selectOrder();
-    // With take-over the bill takes the order's header (never its freight or outbound mode) and,
-    // when so set, its goods; all or nothing: the order and the import option are read before
-    // anything of the bill changes, and a failure leaves the bill as it was.
-    QCoro::Task<void> loadOrderData(QString orderId, bool takeOver);
-    Rows orderDifferences() const;
-    QCoro::Task<bool> checkEqualOrderData();
 
     // ---- money ----
     // A stored 快递费 the hidden express entry cannot show: still owed, and saved as it came.
@@ -68,7 +48,6 @@ public:
 
 private:
     QCoro::Task<void> readOpeningOptions();
-    quint64 m_billSerial = 0; // a new bill or a load: replies asked for an earlier bill are dropped
 };
 
 class Page;

@@ -3,6 +3,7 @@
 #include "widgets/bill/pay_way_grid.h"
 #include "widgets/controls/label_focus.h"
 #include "mixins/record_page_state.h"
+#include "mixins/source_bill_relation.h"
 #include "pages/client/bill/sale_inbound_return/sale_inbound_return_detail_page.h"
 #include "utils/text/number_input_limit.h"
 #include "utils/theme/theme_util.h"
@@ -81,7 +82,7 @@ ReturnDetailPage::ReturnDetailPage(ReturnBillState *state, SaleInboundReturnDeta
         m_returnButton->setObjectName(QStringLiteral("tool_returnRef"));
         m_returnButton->setFlat(true);
         strip->layout()->addWidget(m_returnButton);
-        connect(m_returnButton, &QPushButton::clicked, this, [this] { RecordPageState::start(m_return->selectReturn()); });
+        connect(m_returnButton, &QPushButton::clicked, this, [this] { RecordPageState::start(m_return->sourceBill()->select()); });
     }
     scrollWithCardsWhenNarrow(headerForm());
     scrollWithCardsWhenNarrow(m_money);

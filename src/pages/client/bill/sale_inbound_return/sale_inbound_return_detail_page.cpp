@@ -1,6 +1,7 @@
 #include "pages/client/bill/sale_inbound_return/sale_inbound_return_detail_page.h"
 
 #include "mixins/record_page_state.h"
+#include "mixins/source_bill_relation.h"
 #include "pages/client/bill/sale_inbound_return/return_detail_view.h"
 #include "pages/client/bill/sale_inbound_return/return_save_checks.h"
 #include "utils/http/app_error.h"
@@ -37,13 +38,6 @@ SaleInboundReturnDetailPageState::SaleInboundReturnDetailPageState(bool company,
 const BillKind &SaleInboundReturnDetailPageState::kind() const
 {
     return BillKinds::get(isCompany ? QStringLiteral("company_sale_inbound_return") : QStringLiteral("sale_inbound_return"));
-}
-
-const SourceBillLink &SaleInboundReturnDetailPageState::returnLink()
-{
-    static const SourceBillLink link{QStringLiteral("退货单"), QStringLiteral("收退货"), QStringLiteral("退货"),
-                                     QStringLiteral("销售退货明细和店铺退货明细不一致")};
-    return link;
 }
 
 // ---- opening ----
@@ -102,7 +96,7 @@ QCoro::Task<void> SaleInboundReturnDetailPageState::afterReload(Row record)
     refreshPaywayFields();
     // A linked bill being edited sees the shop return as it is now.
     if (editable && linked())
-        co_await loadReturnData(rowText(dataItem, "return_id"), false);
+        co_await sourceBill()->load(rowText(dataItem, "return_id"), false);
 }
 
 void SaleInboundReturnDetailPageState::beforeDoAdd()
@@ -110,13 +104,14 @@ void SaleInboundReturnDetailPageState::beforeDoAdd()
     ReturnBillState::beforeDoAdd();
     for (PayWays::Entry &e : payWays.entries())
         e.text.clear();
-    returnData = Row::object();
+    sourceBill()->forgetBill();
+    sourceBill()->sourceData = Row::object();
 }
 
 void SaleInboundReturnDetailPageState::afterCopyTaken()
 {
     dataItem["pay_datas"] = Row::array();
-    returnData = Row::object();
+    sourceBill()->sourceData = Row::object();
     refreshPaywayFields();
 }
 
@@ -124,7 +119,7 @@ void SaleInboundReturnDetailPageState::afterEditEntered()
 {
     const CancelToken token = pageToken();
     if (linked()) {
-        RecordPageState::start(loadReturnData(rowText(dataItem, "return_id"), false));
+        sourceBill()->refreshWhileEditing();
         return;
     }
     QPointer<SaleInboundReturnDetailPageState> self(this);
@@ -163,7 +158,7 @@ bool SaleInboundReturnDetailPageState::headerFieldShown(const BillHeaderField &f
 
 bool SaleInboundReturnDetailPageState::showsReturnReference() const
 {
-    return !rowText(dataItem, "return_code").isEmpty() || (editable && relateReturn());
+    return sourceBill()->fieldShown();
 }
 
 QString SaleInboundReturnDetailPageState::returnReferenceText() const
@@ -175,8 +170,8 @@ QString SaleInboundReturnDetailPageState::returnReferenceText() const
 QCoro::Task<void> SaleInboundReturnDetailPageState::pickHeaderField(BillHeaderField field)
 {
     const QString key = field.idKey;
-    if (key == QLatin1String("return_id")) {
-        co_await selectReturn();
+    if (key == sourceBill()->decl().idKey) {
+        co_await sourceBill()->select();
         co_return;
     }
     // A linked bill's customer and warehouse are the shop return's.
@@ -307,10 +302,8 @@ QCoro::Task<bool> SaleInboundReturnDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
     const CancelToken token = pageToken();
-    if (mustRelateReturn() && !linked()) {
-        MessageUtil::showToast(QStringLiteral("必须引用退货单"));
+    if (!sourceBill()->checkReference())
         co_return false;
-    }
     if (rowText(dataItem, "warehouse_id").isEmpty()) {
         MessageUtil::showToast(QStringLiteral("仓库不能为空"));
         co_return false;
@@ -332,126 +325,22 @@ QCoro::Task<bool> SaleInboundReturnDetailPageState::beforeSave(Row extra)
     case PayWays::Check::Ok:
         break;
     }
-    co_return co_await checkEqualReturnData();
+    co_return co_await sourceBill()->compare();
 }
 
-// ---- shop return ----
+// ---- the shop return ----
 
-QCoro::Task<void> SaleInboundReturnDetailPageState::selectReturn()
+std::optional<QString> SaleInboundReturnDetailPageState::sourceRelateMode() const
 {
-    if (!editable)
-        co_return;
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    const CancelToken token = pageToken();
-    Row args = Row::object();
-    args["openType"] = 1;
-    Row selected = Row::array();
-    if (linked())
-        selected.push_back(toStd(rowText(dataItem, "return_id")));
-    args["selectedItems"] = std::move(selected);
-    Row filter = Row::object();
-    filter["state"] = 1;
-    filter["for"] = "sale_inbound_return";
-    if (!rowText(dataItem, "warehouse_id").isEmpty())
-        filter["warehouse_id"] = rowValue(dataItem, "warehouse_id");
-    filter["customer_id"] = rowValue(dataItem, "customer_id");
-    // The customer of a wholesale return is the shop that returned the goods.
-    filter["shop_id"] = rowValue(dataItem, "customer_id");
-    filter["exclude_sale_inbound_return_id"] = toStd(id);
-    args["filter"] = std::move(filter);
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_shop_return_list"), std::move(args));
-    if (!picked || !picked->is_object() || token.isCancelled() || rowText(*picked, "id").isEmpty())
-        co_return;
-    co_await loadReturnData(rowText(*picked, "id"), true);
+    return relateMode;
 }
 
-namespace {
-
-struct ReturnRead {
-    Row bill;
-    bool importDetail = false;
-    bool refreshPrice = false;
-};
-
-// The shop return and, for a take-over, its options: all read before the bill changes.
-QCoro::Task<ReturnRead> readReturn(SaleInboundReturnDetailPageState *page, QString returnId, bool fill)
+QCoro::Task<void> SaleInboundReturnDetailPageState::afterSourceTaken()
 {
-    ReturnRead r;
-    Row body = Row::object();
-    body["id"] = toStd(returnId);
-    QCoro::Task<Row> request = page->post(QStringLiteral("shop_return.get"), std::move(body));
-    r.bill = co_await std::move(request);
-    if (!r.bill.is_object())
-        r.bill = Row::object();
-    if (fill) {
-        r.importDetail = (co_await OptionSetting::getOptionSettingContentBool(page->kind().option("relate_import_detail"))).value_or(false);
-        r.refreshPrice = (co_await OptionSetting::getOptionSettingContentBool(page->kind().option("import_refreshprice"))).value_or(false);
-    }
-    co_return r;
-}
-
-} // namespace
-
-QCoro::Task<void> SaleInboundReturnDetailPageState::loadReturnData(QString returnId, bool fill)
-{
-    const CancelToken token = pageToken();
-    const quint64 generation = billGeneration;
-    const quint64 request = ++returnRequests;
-    const std::optional<ReturnRead> read = co_await Util::execFuture(readReturn(this, returnId, fill));
-    // A reply for a bill the page no longer holds, or overtaken by a later pick, is dropped.
-    if (!read || token.isCancelled() || generation != billGeneration || request != returnRequests)
-        co_return;
-    returnData = read->bill;
-    if (!fill) {
-        repaint();
-        co_return;
-    }
-    dataItem["return_id"] = toStd(rowText(returnData, "id"));
-    dataItem["return_code"] = toStd(rowText(returnData, "code"));
-    dataItem["customer_id"] = toStd(rowText(returnData, "shop_id"));
-    dataItem["customer_code"] = toStd(rowText(returnData, "shop_code"));
-    dataItem["customer_name"] = toStd(rowText(returnData, "shop_name"));
-    for (const char *key : {"warehouse_id", "warehouse_code", "warehouse_name", "remark"})
-        dataItem[key] = toStd(rowText(returnData, key));
-    Row goodsMap = Row::object();
-    if (read->importDetail) {
-        dataItem["sizes"] = rowValue(returnData, "sizes");
-        dataItem["size_count"] = rowValue(returnData, "size_count");
-        for (const Row &e : rowValue(returnData, "detail"))
-            if (e.is_object())
-                goodsMap[toStd(GoodsLines::trimmedId(rowValue(e, "id")))] = e;
-    } else {
-        dataItem["sizes"] = Row::array();
-    }
-    goods.setSelectedDatasMapData(goodsMap);
-    dataChanged = true;
     refreshPaywayFields();
     repaint();
-    if (read->refreshPrice)
+    if (sourceBill()->pricesAfterTakeOver)
         co_await refreshAllPrice(true);
-}
-
-void SaleInboundReturnDetailPageState::checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
-                                                        const QString &goodsCode)
-{
-    if (!linked())
-        return;
-    returnLink().checkRelateGoods(rowValue(returnData, "detail"), goodsId, colorId, sizeId, goodsCode);
-}
-
-Rows SaleInboundReturnDetailPageState::returnDifferences() const
-{
-    return SourceBillLink::differences(goods.lines(), rowValue(returnData, "detail"));
-}
-
-QCoro::Task<bool> SaleInboundReturnDetailPageState::checkEqualReturnData()
-{
-    if (!linked())
-        co_return true;
-    QCoro::Task<bool> check = returnLink().checkEqual(returnDifferences(), kind().option("relate_check_equal"), goods.differenceGridView);
-    co_return co_await std::move(check);
 }
 
 Page *createSaleInboundReturnDetailPage(bool isCompany)

@@ -16,21 +16,12 @@ public:
 
     const bool isCompany;
     const BillKind &kind() const override;
-    // The shop return a wholesale return is taken from: the relate check's texts and the dialog.
-    static const SourceBillLink &returnLink();
-
     // ---- page state ----
-    QString relateMode; // "sale_inbound_return_relate_mode"
+    QString relateMode; // "sale_inbound_return_relate_mode": the shop return's relate mode
     PayWays payWays;
-    // The referenced shop return as "shop_return.get" answered ({} when none).
-    Row returnData = Row::object();
     // Set while the pay-way inputs are filled from the bill (their figures are not the user's).
     bool refreshingPayways = false;
-    // Counts the shop-return reads: only the latest one's reply is taken.
-    quint64 returnRequests = 0;
 
-    bool relateReturn() const { return relateMode == QLatin1String("relate_return") || mustRelateReturn(); }
-    bool mustRelateReturn() const { return relateMode == QLatin1String("must_relate_return"); }
     bool linked() const { return !rowText(dataItem, "return_id").isEmpty(); }
 
     // ---- hooks ----
@@ -43,8 +34,6 @@ public:
     bool headerFieldShown(const BillHeaderField &field) const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     void goodsChanged() override;
-    void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
-                          const QString &goodsCode) override;
     void afterEditEntered() override;
     QList<BillMenuItem> printRowExtraButtons() override;
     // 付尾款, then the price switch.
@@ -72,13 +61,10 @@ public:
     Row restPaymentArgs() const;
     QCoro::Task<void> doPayMoney();
 
-    // ---- shop return ----
-    QCoro::Task<void> selectReturn();
-    // With fill the bill takes the shop return over (shop as customer, warehouse, remark, goods
-    // by option): all or nothing, and only for the bill it was asked for.
-    QCoro::Task<void> loadReturnData(QString returnId, bool fill);
-    Rows returnDifferences() const;
-    QCoro::Task<bool> checkEqualReturnData();
+    // ---- the shop return (the kind's source bill) ----
+    std::optional<QString> sourceRelateMode() const override;
+    // The money fields follow the return taken over, and by option its prices.
+    QCoro::Task<void> afterSourceTaken() override;
 
 protected:
     void afterCopyTaken() override;

@@ -7,6 +7,7 @@
 #include "mixins/bill_presets.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
+#include "mixins/source_bill_relation.h"
 #include "services/customer.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/dialog_util.h"
@@ -42,23 +43,12 @@ Row payWayListBody()
 // A route argument counts when it is there and not null.
 using BillPresets::hasArg;
 
-const char *const kTakenFromDistribute[] = {"warehouse_id", "warehouse_code", "warehouse_name", "customer_id",
-                                           "customer_code", "customer_name", "salesman_id", "salesman_name",
-                                           "freight_mode_id", "freight_mode_name", "remark"};
-
 } // namespace
 
 SaleOutboundDetailPageState::SaleOutboundDetailPageState(bool company, QObject *parent)
     : BillGoodsEntryMixin(parent), isCompany(company)
 {
     dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
-}
-
-const SourceBillLink &SaleOutboundDetailPageState::distributeLink()
-{
-    static const SourceBillLink link{QStringLiteral("配货单"), QStringLiteral("出货"), QStringLiteral("配货"),
-                                     QStringLiteral("出货明细和配货明细不一致")};
-    return link;
 }
 
 const BillKind &SaleOutboundDetailPageState::kind() const
@@ -149,9 +139,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::afterReload(Row record)
     refreshPaywayFields();
     if (!editable)
         co_return;
-    const QString distributeId = rowText(dataItem, "distribute_id");
-    if (!distributeId.isEmpty())
-        RecordPageState::start(loadDistributeData(distributeId, false));
+    sourceBill()->refreshWhileEditing();
     if (!rowText(dataItem, "customer_id").isEmpty()) {
         try {
             co_await resetCustomerCredit();
@@ -169,7 +157,7 @@ void SaleOutboundDetailPageState::beforeDoAdd()
         e.text.clear();
     // The previous customer's figures belong to the previous bill.
     customerCredit = Row::object();
-    distributeData = Row::object();
+    sourceBill()->sourceData = Row::object();
     lastOutbound.clear();
     clearForNewBill();
     dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
@@ -478,9 +466,9 @@ bool SaleOutboundDetailPageState::headerFieldShown(const BillHeaderField &field)
         return !editable && !rowText(dataItem, "cuser_name").isEmpty();
     if (field.idKey == QLatin1String("code"))
         return !id.isEmpty() && !rowText(dataItem, "code").isEmpty();
-    if (field.idKey != QLatin1String("distribute_id"))
-        return true;
-    return !rowText(dataItem, "distribute_code").isEmpty() || (editable && relateDistribute());
+    if (field.idKey == sourceBill()->decl().idKey)
+        return sourceBill()->fieldShown();
+    return true;
 }
 
 // The kind's own choices: a customer brings its credit, a warehouse the company credit, a mode
@@ -488,8 +476,8 @@ bool SaleOutboundDetailPageState::headerFieldShown(const BillHeaderField &field)
 QCoro::Task<void> SaleOutboundDetailPageState::pickHeaderField(BillHeaderField field)
 {
     const QString key = field.idKey;
-    if (key == QLatin1String("distribute_id"))
-        co_await selectDistribute();
+    if (key == sourceBill()->decl().idKey)
+        co_await sourceBill()->select();
     else if (key == QLatin1String("warehouse_id"))
         co_await selectWarehouse();
     else if (key == QLatin1String("customer_id"))
@@ -589,14 +577,6 @@ Row SaleOutboundDetailPageState::inputExtraFilter() const
     return filter;
 }
 
-void SaleOutboundDetailPageState::checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
-                                                   const QString &goodsCode)
-{
-    if (rowText(dataItem, "distribute_id").isEmpty())
-        return;
-    distributeLink().checkRelateGoods(rowValue(distributeData, "detail"), goodsId, colorId, sizeId, goodsCode);
-}
-
 QCoro::Task<bool> SaleOutboundDetailPageState::prepareGoodsEntry()
 {
     const CancelToken token = pageToken();
@@ -655,107 +635,21 @@ Row SaleOutboundDetailPageState::goodsPickerArgs() const
     return args.into();
 }
 
-// ---- distribution bill ----
+// ---- the source bill ----
 
-QCoro::Task<void> SaleOutboundDetailPageState::selectDistribute()
+std::optional<QString> SaleOutboundDetailPageState::sourceRelateMode() const
 {
-    if (!editable || !relateDistribute())
-        co_return;
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    const CancelToken token = pageToken();
-    Row args = Row::object();
-    args["openType"] = 1;
-    Row selected = Row::array();
-    if (!rowText(dataItem, "distribute_id").isEmpty())
-        selected.push_back(toStd(rowText(dataItem, "distribute_id")));
-    args["selectedItems"] = std::move(selected);
-    Row filter = Row::object();
-    filter["state"] = 1;
-    filter["for"] = "sale_outbound";
-    filter["warehouse_id"] = rowValue(dataItem, "warehouse_id");
-    filter["customer_id"] = rowValue(dataItem, "customer_id");
-    filter["exclude_sale_outbound_id"] = toStd(id);
-    args["filter"] = std::move(filter);
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_sale_distribute_list"), std::move(args));
-    if (!picked || token.isCancelled() || rowText(*picked, "id").isEmpty())
-        co_return;
-    co_await loadDistributeData(rowText(*picked, "id"), true);
+    return outMode;
 }
 
-namespace {
-
-struct DistributeRead {
-    Row bill;
-    bool importDetail = false;
-};
-
-// The distribution bill and, for a take-over, whether its goods come along: both read before
-// anything of the outbound bill changes.
-QCoro::Task<DistributeRead> readDistribute(SaleOutboundDetailPageState *page, QString distributeId, bool takeOver)
+QCoro::Task<void> SaleOutboundDetailPageState::afterSourceTaken()
 {
-    DistributeRead r;
-    Row body = Row::object();
-    body["id"] = toStd(distributeId);
-    QCoro::Task<Row> request = page->post(QStringLiteral("sale_distribute.get"), std::move(body));
-    r.bill = co_await std::move(request);
-    if (!r.bill.is_object())
-        r.bill = Row::object();
-    if (takeOver) {
-        const std::optional<bool> import =
-            co_await OptionSetting::getOptionSettingContentBool(page->kind().option("relate_import_detail"));
-        r.importDetail = import.value_or(false);
-    }
-    co_return r;
-}
-
-} // namespace
-
-QCoro::Task<void> SaleOutboundDetailPageState::loadDistributeData(QString distributeId, bool takeOver)
-{
-    const CancelToken token = pageToken();
-    const std::optional<DistributeRead> read = co_await Util::execFuture(readDistribute(this, distributeId, takeOver));
-    if (!read || token.isCancelled())
-        co_return;
-    distributeData = read->bill;
-    if (!takeOver)
-        co_return;
-    dataItem["distribute_id"] = toStd(rowText(distributeData, "id"));
-    dataItem["distribute_code"] = toStd(rowText(distributeData, "code"));
-    for (const char *key : kTakenFromDistribute)
-        dataItem[key] = toStd(rowText(distributeData, key));
-    Row goodsMap = Row::object();
-    if (read->importDetail) {
-        dataItem["sizes"] = rowValue(distributeData, "sizes");
-        dataItem["size_count"] = rowValue(distributeData, "size_count");
-        for (const Row &e : rowValue(distributeData, "detail"))
-            if (e.is_object())
-                goodsMap[toStd(GoodsLines::trimmedId(rowValue(e, "id")))] = e;
-    } else {
-        dataItem["sizes"] = Row::array();
-    }
-    goods.setSelectedDatasMapData(goodsMap);
-    dataChanged = true;
     refreshPaywayFields();
     try {
         co_await resetCustomerCredit();
     } catch (...) {
+        // The credit check of the save reads it again and reports a failure there.
     }
-}
-
-Rows SaleOutboundDetailPageState::distributeDifferences() const
-{
-    return SourceBillLink::differences(goods.lines(), rowValue(distributeData, "detail"));
-}
-
-QCoro::Task<bool> SaleOutboundDetailPageState::checkEqualDistributeData()
-{
-    if (rowText(dataItem, "distribute_id").isEmpty())
-        co_return true;
-    QCoro::Task<bool> check =
-        distributeLink().checkEqual(distributeDifferences(), kind().option("relate_check_equal"), goods.differenceGridView);
-    co_return co_await std::move(check);
 }
 
 // ---- saving, auditing, stock ----
@@ -786,23 +680,10 @@ QCoro::Task<bool> SaleOutboundDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
     const CancelToken token = pageToken();
-    auto refuse = [](const QString &text) { MessageUtil::showToast(text); };
-    if (mustRelateDistribute() && rowText(dataItem, "distribute_id").isEmpty()) {
-        refuse(QStringLiteral("必须引用配货单"));
+    if (!sourceBill()->checkReference())
         co_return false;
-    }
-    if (rowText(dataItem, "warehouse_id").isEmpty()) {
-        refuse(QStringLiteral("仓库不能为空"));
+    if (!BillSaveChecks::requirements(*this, BillSaveChecks::Say::Toast))
         co_return false;
-    }
-    if (rowText(dataItem, "customer_id").isEmpty()) {
-        refuse(QStringLiteral("客户不能为空"));
-        co_return false;
-    }
-    if (goods.lines().size() == 0) {
-        refuse(QStringLiteral("没有明细数据，不能保存"));
-        co_return false;
-    }
     const Decimal amount = goods.lines().totals().amount;
     if (!(co_await BillSaveChecks::payWaysMatch(payWays, amount, token)))
         co_return false;
@@ -811,7 +692,7 @@ QCoro::Task<bool> SaleOutboundDetailPageState::beforeSave(Row extra)
         co_return false;
     if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Toast, BillSaveChecks::PriceRead::Present)))
         co_return false;
-    if (!(co_await checkEqualDistributeData()) || token.isCancelled())
+    if (!(co_await sourceBill()->compare()) || token.isCancelled())
         co_return false;
     if (!(co_await BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Toast)))
         co_return false;
@@ -843,11 +724,10 @@ void SaleOutboundDetailPageState::afterEditEntered()
         } catch (...) {
         }
     }(QPointer<SaleOutboundDetailPageState>(this)));
-    const QString distributeId = rowText(dataItem, "distribute_id");
-    if (!distributeId.isEmpty()) {
-        RecordPageState::start(loadDistributeData(distributeId, false));
+    sourceBill()->refreshWhileEditing();
+    // A bill taken from a distribution keeps the distribution's prices.
+    if (!rowText(dataItem, "distribute_id").isEmpty())
         return;
-    }
     RecordPageState::start([](QPointer<SaleOutboundDetailPageState> self) -> QCoro::Task<void> {
         const CancelToken token = self->pageToken();
         try {

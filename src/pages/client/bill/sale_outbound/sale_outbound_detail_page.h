@@ -8,7 +8,6 @@
 #include "mixins/goods_entry_panel_args.h"
 #include "mixins/last_outbound_infos.h"
 #include "mixins/pay_ways.h"
-#include "mixins/source_bill_link.h"
 
 class SaleOutboundDetailPageState : public BillGoodsEntryMixin
 {
@@ -18,18 +17,15 @@ public:
 
     const bool isCompany;
     const BillKind &kind() const override;
-    // The distribution bill the outbound is taken from: the relate check's texts and the dialog.
-    static const SourceBillLink &distributeLink();
 
     // ---- page state ----
-    QString outMode;                            // "sale_outbound_outmode"
+    QString outMode;                            // "sale_outbound_outmode": the distribution's relate mode
     std::optional<bool> canReceiptWhenNonaudit; // "sale_outbound_can_receipt_when_nonaudit"
     bool mustPriceInteger = false;
     // "sale_outbound_must_positive", read each time the picker or an entry panel opens.
     bool mustPositive = false;
     PayWays payWays;
     Row customerCredit = Row::object();
-    Row distributeData = Row::object();
     // The customer's last outbound of each goods; only a reply with a bill_date decides the
     // corner mark while editing.
     LastOutboundInfos lastOutbound{*this, true};
@@ -37,9 +33,6 @@ public:
     bool useUnitPrice = false;
     QString priceField = QStringLiteral("puprice");
     QStringList priceFields;
-
-    bool relateDistribute() const { return outMode == QLatin1String("relate_distribute") || mustRelateDistribute(); }
-    bool mustRelateDistribute() const { return outMode == QLatin1String("must_relate_distribute"); }
 
     // ---- hooks ----
     QCoro::Task<void> extraInitState() override;
@@ -55,8 +48,6 @@ public:
     void goodsChanged() override;
     bool checkBeforeInput() override;
     Row inputExtraFilter() const override;
-    void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
-                          const QString &goodsCode) override;
     void applyConfiguredPriceFields() override;
     QCoro::Task<bool> prepareGoodsEntry() override;
     Row goodsPickerArgs() const override;
@@ -109,14 +100,10 @@ public:
     // The batch edit's prices follow "<kind>_price_integer", read again before each one.
     QCoro::Task<bool> batchPricesWhole() override;
 
-    // ---- distribution bill ----
-    QCoro::Task<void> selectDistribute();
-    // With take-over the bill becomes the distribution bill's header (and goods when so set); all
-    // or nothing: a failure leaves the bill as it was.
-    QCoro::Task<void> loadDistributeData(QString distributeId, bool takeOver);
-    // The rows whose outbound and distributed quantities differ.
-    Rows distributeDifferences() const;
-    QCoro::Task<bool> checkEqualDistributeData();
+    // ---- the source bill (the distribution, on a distribution the order) ----
+    std::optional<QString> sourceRelateMode() const override;
+    // The money fields and the customer's credit follow the header taken over.
+    QCoro::Task<void> afterSourceTaken() override;
 
     // ---- stock and notice ----
     Row stockExtra() const;

@@ -8,6 +8,7 @@
 #include "mixins/goods_picker_args.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
+#include "mixins/source_bill_relation.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
@@ -39,12 +40,6 @@ QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-d
 
 // A route argument counts when it is there and not null (an empty text counts).
 using BillPresets::hasArg;
-
-// The keys a move-in takes from its move-out (empty texts where the move-out has none).
-const char *const kTakenFromMoveOut[] = {"out_warehouse_id", "out_warehouse_code", "out_warehouse_name",
-                                         "in_warehouse_id",  "in_warehouse_code",  "in_warehouse_name",
-                                         "salesman_id",      "salesman_name",      "freight_mode_id",
-                                         "freight_mode_name", "remark"};
 
 } // namespace
 
@@ -469,7 +464,7 @@ QCoro::Task<void> WarehouseMoveInDetailPageState::extraInitState()
 
 QCoro::Task<void> WarehouseMoveInDetailPageState::initAfterDoAdd()
 {
-    moveOutRecord = Row::object();
+    sourceBill()->sourceData = Row::object();
     co_await WarehouseMoveDetailPageState::initAfterDoAdd();
     // A copy cannot keep a reference whose move-out it never loaded: the barcode check would
     // refuse every code and the comparison would list every row. The copy is a bill of its own.
@@ -481,102 +476,27 @@ QCoro::Task<void> WarehouseMoveInDetailPageState::initAfterDoAdd()
 
 bool WarehouseMoveInDetailPageState::headerFieldShown(const BillHeaderField &field) const
 {
-    if (field.idKey != QLatin1String("moveout_id"))
+    if (field.idKey != sourceBill()->decl().idKey)
         return WarehouseMoveDetailPageState::headerFieldShown(field);
-    return !rowText(dataItem, "moveout_code").isEmpty() || (editable && (relateMoveOut() || mustRelateMoveOut()));
+    return sourceBill()->fieldShown();
 }
 
 QCoro::Task<void> WarehouseMoveInDetailPageState::pickHeaderField(BillHeaderField field)
 {
-    if (field.idKey == QLatin1String("moveout_id"))
-        co_await selectMoveOut();
+    if (field.idKey == sourceBill()->decl().idKey)
+        co_await sourceBill()->select();
     else
         co_await WarehouseMoveDetailPageState::pickHeaderField(std::move(field));
 }
 
-QCoro::Task<void> WarehouseMoveInDetailPageState::selectMoveOut()
+std::optional<QString> WarehouseMoveInDetailPageState::sourceRelateMode() const
 {
-    if (!editable || !(relateMoveOut() || mustRelateMoveOut()))
-        co_return;
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    const CancelToken token = pageToken();
-    Row args = Row::object();
-    args["openType"] = 1;
-    Row selected = Row::array();
-    if (!rowText(dataItem, "moveout_id").isEmpty())
-        selected.push_back(toStd(rowText(dataItem, "moveout_id")));
-    args["selectedItems"] = std::move(selected);
-    Row filter = Row::object();
-    filter["state"] = 1;
-    filter["for"] = "warehouse_movein";
-    filter["out_warehouse_id"] = rowValue(dataItem, "out_warehouse_id");
-    filter["in_warehouse_id"] = rowValue(dataItem, "in_warehouse_id");
-    filter["exclude_warehouse_movein_id"] = toStd(id);
-    args["filter"] = std::move(filter);
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_warehouse_moveout_list"), std::move(args));
-    if (!picked || token.isCancelled() || !rowValue(*picked, "id").is_string() || rowText(*picked, "id").isEmpty())
-        co_return;
-    co_await loadMoveOutData(rowText(*picked, "id"));
+    return relateMode;
 }
 
-QCoro::Task<Row> WarehouseMoveInDetailPageState::fetchMoveOut(QString moveOutId)
+QCoro::Task<void> WarehouseMoveInDetailPageState::afterSourceTaken()
 {
-    Row body = Row::object();
-    body["id"] = toStd(moveOutId);
-    body["target"] = "warehouse_movein";
-    Row reply = co_await post(QStringLiteral("warehouse_moveout.get"), std::move(body));
-    co_return reply.is_object() ? reply : Row::object();
-}
-
-QCoro::Task<bool> WarehouseMoveInDetailPageState::loadMoveOutData(QString moveOutId)
-{
-    const CancelToken token = pageToken();
-    struct Read {
-        Row bill;
-        bool importDetail = false;
-    };
-    // Both read before anything of the bill changes.
-    auto read = [](QPointer<WarehouseMoveInDetailPageState> page, QString moveOutId) -> QCoro::Task<Read> {
-        Read r;
-        r.bill = co_await page->fetchMoveOut(moveOutId);
-        const std::optional<bool> import =
-            co_await OptionSetting::getOptionSettingContentBool(page->kind().option("relate_import_detail"));
-        r.importDetail = import.value_or(false);
-        co_return r;
-    };
-    const std::optional<Read> got = co_await Util::execFuture(read(QPointer<WarehouseMoveInDetailPageState>(this), moveOutId));
-    if (!got || token.isCancelled())
-        co_return false;
-    takeMoveOut(got->bill, got->importDetail);
     co_await afterReload(dataItem);
-    co_return true;
-}
-
-void WarehouseMoveInDetailPageState::takeMoveOut(const Row &bill, bool importDetail)
-{
-    // The reference is a copy of its own: the bill's lines change, the move-out as loaded does not.
-    moveOutRecord = bill.is_object() ? bill : Row::object();
-    dataItem["moveout_id"] = toStd(rowText(moveOutRecord, "id"));
-    dataItem["moveout_code"] = toStd(rowText(moveOutRecord, "code"));
-    for (const char *key : kTakenFromMoveOut)
-        dataItem[key] = toStd(rowText(moveOutRecord, key));
-    // The move-out's goods (or none) replace the bill's: goods entered before the pick would
-    // otherwise come back at the next rebuild of the lines. Each line is copied once, straight
-    // into the store (no map of them in between: a bill of 500 lines is copied a third less), and
-    // the store tells of the change once, as a replacement of the whole map does.
-    GoodsLines &lines = goods.lines();
-    std::function<void()> notify = std::exchange(lines.onChanged, nullptr);
-    lines.replaceAll(Row::object());
-    if (importDetail)
-        for (const Row &e : rowValue(moveOutRecord, "detail"))
-            if (e.is_object())
-                lines.put(GoodsLines::trimmedId(rowValue(e, "id")), e);
-    lines.onChanged = std::move(notify);
-    if (lines.onChanged)
-        lines.onChanged();
-    dataChanged = true;
 }
 
 QCoro::Task<void> WarehouseMoveInDetailPageState::dispatchAction(QString key)
@@ -587,48 +507,13 @@ QCoro::Task<void> WarehouseMoveInDetailPageState::dispatchAction(QString key)
         co_return;
     // The edited bill is compared with its move-out as it stands now; the action ends once it is
     // here, so no save or barcode of the edit runs against an empty reference.
-    const QString moveOutId = rowText(dataItem, "moveout_id");
-    if (moveOutId.isEmpty())
-        co_return;
-    const CancelToken token = pageToken();
-    const std::optional<Row> fetched = co_await Util::execFuture(fetchMoveOut(moveOutId));
-    if (fetched && !token.isCancelled())
-        moveOutRecord = *fetched;
-}
-
-const SourceBillLink &WarehouseMoveInDetailPageState::moveOutLink()
-{
-    static const SourceBillLink link{QStringLiteral("调出单"), QStringLiteral("调入"), QStringLiteral("调出"),
-                                     QStringLiteral("调入明细和调出明细不一致")};
-    return link;
-}
-
-void WarehouseMoveInDetailPageState::checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
-                                                      const QString &goodsCode)
-{
-    if (rowText(dataItem, "moveout_id").isEmpty())
-        return;
-    moveOutLink().checkRelateGoods(rowValue(moveOutRecord, "detail"), goodsId, colorId, sizeId, goodsCode);
-}
-
-Rows WarehouseMoveInDetailPageState::moveOutDifferences() const
-{
-    return SourceBillLink::differences(goods.lines(), rowValue(moveOutRecord, "detail"));
-}
-
-QCoro::Task<bool> WarehouseMoveInDetailPageState::checkEqualMoveOutData()
-{
-    if (rowText(dataItem, "moveout_id").isEmpty())
-        co_return true;
-    // Made apart from the co_await: no temporary holding the rows lives in the awaited expression.
-    // A failed option read reaches beforeSave, which shows it.
-    QCoro::Task<bool> check = moveOutLink().checkEqual(moveOutDifferences(), kind().option("relate_check_equal"), goods.differenceGridView);
-    co_return co_await std::move(check);
+    if (sourceBill()->linked())
+        co_await sourceBill()->load(rowText(dataItem, "moveout_id"), false);
 }
 
 QCoro::Task<bool> WarehouseMoveInDetailPageState::beforeSaveFirstChecks()
 {
-    if (mustRelateMoveOut() && rowText(dataItem, "moveout_code").isEmpty()) {
+    if (sourceBill()->mustRelate() && rowText(dataItem, "moveout_code").isEmpty()) {
         MessageUtil::showMessage(QStringLiteral("必须引用调出单"));
         co_return false;
     }
@@ -637,7 +522,7 @@ QCoro::Task<bool> WarehouseMoveInDetailPageState::beforeSaveFirstChecks()
 
 QCoro::Task<bool> WarehouseMoveInDetailPageState::beforeSaveRelated()
 {
-    co_return co_await checkEqualMoveOutData();
+    co_return co_await sourceBill()->compare();
 }
 
 // ---- the screen ----
@@ -668,7 +553,7 @@ public:
                 QPointer<WarehouseMoveInDetailPageState> state(moveInState);
                 connect(m_moveOutRef, &QPushButton::clicked, this, [state] {
                     if (state)
-                        RecordPageState::start(state->selectMoveOut());
+                        RecordPageState::start(state->sourceBill()->select());
                 });
                 connect(moveInState, &BillCommonCore::changed, this, &TransferScreen::apply);
             }
@@ -690,7 +575,7 @@ private:
         if (!m_moveOutRef)
             return;
         const auto *state = static_cast<const WarehouseMoveInDetailPageState *>(m_page->state());
-        m_moveOutRef->setVisible(m_page->showsToolBlock() && (state->relateMoveOut() || state->mustRelateMoveOut()));
+        m_moveOutRef->setVisible(m_page->showsToolBlock() && state->sourceBill()->offered());
         const QString code = rowText(state->dataItem, "moveout_code");
         m_moveOutRef->setText(!code.isEmpty() ? QStringLiteral("调出单号:") + code
                                               : state->editable ? QStringLiteral("选择调出单") : QString());

@@ -92,31 +92,14 @@ public:
 
     // "warehouse_movein_relate_mode", read once when the page opens.
     QString relateMode;
-    bool relateMoveOut() const { return relateMode == QLatin1String("relate_moveout"); }
-    bool mustRelateMoveOut() const { return relateMode == QLatin1String("must_relate_moveout"); }
-    // The move-out the bill was last taken from on this page (never saved).
-    Row moveOutRecord = Row::object();
 
     QCoro::Task<void> extraInitState() override;
     QCoro::Task<void> initAfterDoAdd() override;
     bool headerFieldShown(const BillHeaderField &field) const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
-    void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
-                          const QString &goodsCode) override;
-
-    // The move-out list as a picker, then the picked bill taken over.
-    QCoro::Task<void> selectMoveOut();
-    // Takes the header (and by option the goods) of a move-out; all or nothing: a failure leaves
-    // the bill and the reference as they were. True when taken.
-    QCoro::Task<bool> loadMoveOutData(QString moveOutId);
-    // The copy of a loaded move-out into the bill: its header, and its goods with importDetail.
-    void takeMoveOut(const Row &bill, bool importDetail);
-    // The move-in's link to its move-out: the goods checks' texts, the difference dialog's titles.
-    static const SourceBillLink &moveOutLink();
-    // The rows whose move-in and move-out quantities differ (the link's comparison).
-    Rows moveOutDifferences() const;
-    // The link's comparison before saving, its dialog over the editor's difference grid.
-    QCoro::Task<bool> checkEqualMoveOutData();
+    std::optional<QString> sourceRelateMode() const override;
+    // A move-out taken over is shown as a loaded bill is.
+    QCoro::Task<void> afterSourceTaken() override;
 
 protected:
     QCoro::Task<void> dispatchAction(QString key) override;
