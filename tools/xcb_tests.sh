@@ -14,7 +14,7 @@ TESTS=(
   "test_messages WidgetDialogTest.*"
   "test_app      Navigation.*"
   "test_messages DialogWatchTest.*"
-  "test_account  AccountFlowTest.ASecondSignIn*:AccountFlowTest.ALogout*"
+  "test_account  AccountFlowTest.ASecondSignIn*:AccountFlowTest.ALogout*:AccountFlowTest.ARelaunch*"
   "test_shell    WindowCloseTest.*"
   "test_goods    GoodsTest.GoodsCardActions*"
   "test_bill     PanelTest.ADigitTyped*:SelectGoodsTest.AChosenCard*"
