@@ -26,6 +26,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QScrollArea>
 #include <QTimer>
 #include <QTranslator>
 
@@ -234,8 +235,25 @@ void MyApp::settleFocus(Page *page)
         focusPage(page, nullptr);
 }
 
+namespace {
+
+// The keyboard's focus is always in sight: each scroll area around it scrolls it in, the nearest
+// first. Qt does so for Tab only; the arrow keys of a tile grid, a picker's return to its field
+// and a page's own choice of field would leave it below the fold, where Enter acts unseen.
+void scrollIntoView(QWidget *focus)
+{
+    for (QWidget *w = focus->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(w); area && area->widget() && area->widget()->isAncestorOf(focus))
+            area->ensureWidgetVisible(focus, 8, 8);
+}
+
+} // namespace
+
 void MyApp::catchFallenFocus(QWidget *old, QWidget *now)
 {
+    // A click puts the focus where the pointer is, in sight already.
+    if (now && isAncestorOf(now) && now->isVisible() && QGuiApplication::mouseButtons() == Qt::NoButton)
+        scrollIntoView(now);
     Page *page = currentPage();
     if (!page || !isActiveWindow())
         return;

@@ -530,3 +530,33 @@ TEST_F(AccountFlowTest, ALogoutClosesWindowModalDialogsAndSheetsAlike)
         EXPECT_EQ(openSheet(app), nullptr);
     }
 }
+
+// Started again after a sign-in (the program closed and opened): the start page hands over to the
+// sign-in page, whose user code is the last one and whose password has the keyboard, at 420 px
+// as at 1280; with no user code remembered, the user code has it.
+TEST_F(AccountFlowTest, ARelaunchFocusesTheFirstEmptyFieldOfTheSignIn)
+{
+    registerAllPages();
+    storeValue("privacy_policy_checked", Row(true));
+    for (const bool remembered : {true, false}) {
+        for (const int width : {420, 1280}) {
+            SCOPED_TRACE(std::to_string(width) + (remembered ? " remembered" : " new"));
+            storeValue(LoginPage::lastLoginedEmailKey, remembered ? Row("demo01") : Row(""));
+            MyApp app;
+            app.resize(width, 800);
+            app.show();
+            app.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&app));
+            app.start();
+            ASSERT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/login"); })) << screenState(app);
+            auto *login = qobject_cast<LoginPage *>(app.currentPage());
+            ASSERT_NE(login, nullptr);
+            ASSERT_TRUE(waitUntil([&] { return login->isReady(); }));
+            QLineEdit *first = remembered ? login->passwordEdit() : login->userCodeEdit();
+            EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == first; })) << screenState(app);
+            testsupport::spin(100);
+            EXPECT_EQ(QApplication::focusWidget(), first) << screenState(app);
+            EXPECT_EQ(login->userCodeEdit()->text(), remembered ? QStringLiteral("demo01") : QString());
+        }
+    }
+}

@@ -6,10 +6,13 @@
 #include "utils/messages/dialog_util.h"
 #include "widgets/controls/popup_menu_button_ex.h"
 #include "widgets/messages/dialog_sheet.h"
+#include "widgets/page.h"
+#include "widgets/views/app_grid.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
@@ -356,4 +359,50 @@ TEST_F(KeyboardTest, WindowActivationKeepsTheFocusTheWindowHad)
     ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
     spin(30);
     EXPECT_EQ(QApplication::focusWidget(), editor->save) << "the activation moved the focus";
+}
+
+// Wherever the keyboard puts the focus on a long page at 420 px, the page scrolls it into view:
+// tiles moved through by Down below the fold (Enter would open a tile nobody sees) and back up.
+TEST_F(KeyboardTest, TheFocusMovedByKeysBelowTheFoldIsScrolledIntoView)
+{
+    app->resize(420, 600);
+    pushPage();
+    Page *page = app->currentPage();
+    auto *scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    QList<AppItem> items;
+    for (int i = 0; i < 48; ++i) {
+        AppItem a;
+        a.name = QStringLiteral("应用%1").arg(i + 1);
+        a.icon_name = QStringLiteral("storefront");
+        items << a;
+    }
+    AppItemsGridOptions options;
+    options.crossAxisCount = 4;
+    AppItemsGridCard *grid = WidgetUtil::appItemsGridViewCard(items, QColor(0x12, 0x34, 0x56), options, body);
+    column->addWidget(grid);
+    column->addStretch(1);
+    scroll->setWidget(body);
+    page->bodyLayout()->insertWidget(0, scroll, 1);
+    spin(30);
+    ASSERT_GT(body->height(), scroll->viewport()->height()) << "the tiles fit: nothing to scroll";
+    grid->tiles()[0]->setFocus(Qt::TabFocusReason);
+    spin(10);
+    const auto inView = [&](QWidget *w) {
+        const QRect at(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+        return scroll->viewport()->rect().contains(at);
+    };
+    for (int row = 1; row < 12; ++row) {
+        press(Qt::Key_Down);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_EQ(focus, grid->tiles()[row * 4]);
+        EXPECT_TRUE(inView(focus)) << "row " << row << " is below the fold";
+    }
+    for (int row = 10; row >= 0; --row) {
+        press(Qt::Key_Up);
+        EXPECT_TRUE(inView(QApplication::focusWidget())) << "row " << row << " is above the fold";
+    }
+    app->pop(std::nullopt);
 }

@@ -37,3 +37,39 @@ TEST_F(AppCentreDemoTest, TheGroupTabFollowsTheListDownToItsEnd)
     // The marked tab stands in the tab bar's view.
     EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(tabs->currentIndex()).center()));
 }
+
+// By keyboard after a group is chosen: a click on the 门店 tab, then Tab, goes on in 门店 (its first
+// tile), not back to the first tile of the first group; Tab from the tab bar itself does too.
+TEST_F(AppCentreDemoTest, TabAfterChoosingAGroupGoesOnInThatGroup)
+{
+    AllAppPage *all = openAppCentre();
+    ASSERT_NE(all, nullptr);
+    app->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+    QTabBar *tabs = all->tabBar();
+    int shop = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == QStringLiteral("门店"))
+            shop = i;
+    ASSERT_GT(shop, 0);
+    const QList<AppItemsGridCard *> grids = all->grids();
+    ASSERT_GT(grids.size(), shop);
+    for (const bool fromTabBar : {false, true}) {
+        SCOPED_TRACE(fromTabBar ? "Tab from the tab bar" : "Tab after a click");
+        tabs->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        grids[0]->tiles()[0]->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(shop).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(tabs->currentIndex(), shop);
+        if (fromTabBar)
+            tabs->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(grids[shop]->isAncestorOf(focus)) << focus->metaObject()->className() << " "
+                                                       << (qobject_cast<AppTile *>(focus) ? qobject_cast<AppTile *>(focus)->item().name.toStdString() : "");
+    }
+    testsupport::saveScreenshot(app.get(), QStringLiteral("app_centre_tab_into_a_group"));
+}

@@ -717,3 +717,30 @@ TEST_F(ListViewTest, WithTheServerDownTheListShowsItsErrorOnceAndKeepsItsActions
     EXPECT_TRUE(page->addButton()->isVisible()) << "新增 went with the server";
     EXPECT_TRUE(page->refreshButton()->isVisible());
 }
+
+// A list opened again while the server is down (the user went back and came in once more): its
+// rights are those the session read when it opened the first time, so 新增 stays, at every width.
+TEST_F(ListViewTest, AListOpenedAgainWhileTheServerIsDownKeepsTheRightsTheSessionRead)
+{
+    for (const int width : {420, 900, 1400}) {
+        SCOPED_TRACE(width);
+        sandbox().setDown(sandbox::Server::Client, false);
+        {
+            auto first = open(QSize(width, 700));
+            ASSERT_TRUE(waitFor([&] { return first->addButton()->isVisible(); }));
+        }
+        sandbox().setDown(sandbox::Server::Client, true);
+        auto page = open(QSize(width, 700));
+        ASSERT_TRUE(waitFor([&] { return !page->state()->loadErrorText().isEmpty(); }));
+        settle(page.get());
+        EXPECT_EQ(page->emptyView()->text(), page->state()->loadErrorText());
+        EXPECT_TRUE(page->addButton()->isVisible()) << "新增 went with the server";
+        EXPECT_TRUE(page->refreshButton()->isVisible());
+        saveScreenshot(page.get(), QStringLiteral("list_reopened_server_down_%1").arg(width));
+        // Up again, 刷新 shows the rows, and 新增 is still there.
+        sandbox().setDown(sandbox::Server::Client, false);
+        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return page->state()->loadErrorText().isEmpty() && page->shownBody() != ListPage::Body::Empty; }));
+        EXPECT_TRUE(page->addButton()->isVisible());
+    }
+}

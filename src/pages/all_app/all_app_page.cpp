@@ -9,7 +9,9 @@
 #include "widgets/views/progress_views.h"
 #include "widgets/views/view_style.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTabBar>
@@ -54,7 +56,13 @@ AllAppPage::AllAppPage(QWidget *parent) : Page(parent)
         m_syncing = true;
         m_list->verticalScrollBar()->setValue(m_sections[index]->mapTo(m_list->widget(), QPoint(0, 0)).y());
         m_syncing = false;
+        // The keyboard goes on in the group chosen, not where it was before the jump (a tab
+        // clicked leaves the focus in the list); arrows on the tab bar keep it there.
+        if (!m_tabs->hasFocus() && m_list->isAncestorOf(QApplication::focusWidget()))
+            focusGroup(index);
     });
+    // Tab from the tab bar enters the group it marks.
+    m_tabs->installEventFilter(this);
     // List to tabs: the topmost visible group is the chosen tab.
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { syncTabToList(); });
 }
@@ -80,8 +88,22 @@ void AllAppPage::onReady()
     reload(false);
 }
 
+void AllAppPage::focusGroup(int index)
+{
+    const QList<AppItemsGridCard *> all = grids();
+    if (index >= 0 && index < all.size() && !all[index]->tiles().isEmpty())
+        all[index]->tiles().first()->setFocus(Qt::TabFocusReason);
+}
+
 bool AllAppPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_tabs && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            focusGroup(m_tabs->currentIndex());
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonDblClick && qobject_cast<QLabel *>(watched)) {
         Util::execFuture(reload(true));
         return true;

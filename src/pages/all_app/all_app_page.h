@@ -37,6 +37,8 @@ private:
     QCoro::Task<void> loadGroups();
     void rebuild();
     void syncTabToList();
+    // The first tile of a group takes the keyboard.
+    void focusGroup(int index);
 
     int m_openType = 0;
     QString m_selectedPageName;

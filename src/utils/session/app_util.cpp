@@ -161,7 +161,17 @@ QCoro::Task<Row> AppUtil::getClientAppUserPerms(QString appId, std::optional<Can
     args.data = std::move(body);
     args.cancelToken = std::move(token);
     const quint64 generation = selectionGeneration;
-    Row perms = co_await HttpUtil::apiClientPost(QStringLiteral("app_user_perm.get"), std::move(args));
+    Row perms;
+    try {
+        perms = co_await HttpUtil::apiClientPost(QStringLiteral("app_user_perm.get"), std::move(args));
+    } catch (const AppError &failure) {
+        // A server out of reach takes no rights away: a page opened again meanwhile keeps those
+        // this session read for it (the server still checks each action). A refusal is no such case.
+        const auto known = clientAppPerms.constFind(appId);
+        if (!failure.isTransport() || failure.isCancelled() || known == clientAppPerms.constEnd() || generation != selectionGeneration)
+            throw;
+        perms = *known;
+    }
     if (generation != selectionGeneration)
         throw AppError::cancelled();
     if (!perms.is_null() && !perms.empty())
