@@ -6,8 +6,11 @@
 #include "pages/client/report/finance/finance_check_pages.h"
 #include "pages/client/report/module/module_report_pages.h"
 #include "utils/tasks.h"
+#include "widgets/grid/data_grid_view.h"
 #include "widgets/list/list_card.h"
+#include "widgets/list/list_grid.h"
 #include "widgets/filter/filter_panel.h"
+#include "widgets/form/form_util.h"
 #include "widgets/filter/filter_panel_host.h"
 #include "widgets/list/list_page.h"
 #include "widgets/list/simple_list_page.h"
@@ -15,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -125,6 +129,85 @@ TEST_F(ModuleReportDemoTest, ReportFilterPickersSayWhatToTypeAndChipsNameTheirVa
         testsupport::saveScreenshot(app.get(), QStringLiteral("daily_report_filter_none_%1").arg(width));
         QTest::keyClick(panel, Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return !FilterPanelHost::openPanel(); }));
+        app.reset();
+    }
+}
+
+// A new user's walk through the demo's records and report filters at a phone's and a desktop's
+// width, each screen kept as a picture: the goods and customer records, 批发日报表, 客户销售汇总 with
+// its drills down to 货品销售明细 (each named by what it was drilled from, never by an id), and
+// 零售概况.
+TEST_F(ModuleReportDemoTest, ANewUsersWalkThroughRecordsAndReports)
+{
+    auto shot = [&](const QString &name, int width) {
+        testsupport::spin(200);
+        testsupport::saveScreenshot(app.get(), QStringLiteral("walk_%1_%2").arg(name).arg(width));
+    };
+    // Taps the first card of the list shown; the page it opens.
+    auto tapFirstCard = [&]() -> QString {
+        const QString from = app->currentRoute();
+        auto *list = qobject_cast<ListPage *>(app->currentPage());
+        if (!list || !waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() > 0; }, 15000))
+            return {};
+        testsupport::spin(150);
+        ListCard *first = nullptr;
+        for (ListCard *card : list->findChildren<ListCard *>())
+            if (card->isVisible() && (!first || card->y() < first->y() || (card->y() == first->y() && card->x() < first->x())))
+                first = card;
+        DataGridView *grid = list->grid() ? list->grid()->gridView() : nullptr;
+        if (first) {
+            // The card's left, where its title stands (its actions show at the right on hover).
+            QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(40, first->height() / 2));
+        } else if (grid && grid->isVisible() && !grid->cellRect(0, 1).isEmpty()) {
+            const QPoint at = grid->cellRect(0, 1).center();
+            QWidget *cell = grid->childAt(at) ? grid->childAt(at) : grid;
+            QTest::mouseClick(cell, Qt::LeftButton, {}, cell->mapFrom(grid, at));
+        } else {
+            return {};
+        }
+        waitUntil([&] { return app->currentRoute() != from; });
+        return app->currentRoute();
+    };
+    auto barText = [&] {
+        auto *list = qobject_cast<SimpleListPage *>(app->currentPage());
+        return list && list->filterBarText() ? list->filterBarText()->text() : QString();
+    };
+    for (const int width : {420, 1400}) {
+        SCOPED_TRACE(width);
+        openDemoWindow(width, 820);
+        testsupport::runTask(AppUtil::getClientUserInfo(true));
+        ASSERT_TRUE(openTile(QStringLiteral("货品"), QStringLiteral("/client_goods_list")));
+        shot(QStringLiteral("goods_list"), width);
+        tapFirstCard();
+        // The record shows its goods: its name in 品名.
+        auto fieldText = [&](const QString &label) {
+            for (FormTextField *f : app->currentPage()->findChildren<FormTextField *>())
+                if (f->isVisible() && f->label() && f->label()->text().trimmed() == label)
+                    return f->text();
+            return QString();
+        };
+        EXPECT_TRUE(waitUntil([&] { return !fieldText(QStringLiteral("品名")).isEmpty(); }, 8000));
+        shot(QStringLiteral("goods_record"), width);
+        ASSERT_TRUE(openTile(QStringLiteral("客户"), QStringLiteral("/client_customer_list")));
+        tapFirstCard();
+        EXPECT_TRUE(waitUntil([&] { return !fieldText(QStringLiteral("客户名称")).isEmpty(); }, 8000));
+        shot(QStringLiteral("customer_record"), width);
+        ASSERT_TRUE(openTile(QStringLiteral("批发日报表"), QStringLiteral("/rpt_pfdaybalance")));
+        shot(QStringLiteral("daily_report"), width);
+        ASSERT_TRUE(openTile(QStringLiteral("客户销售汇总"), QStringLiteral("/rpt_pfsalessum_customer")));
+        shot(QStringLiteral("customer_sum"), width);
+        ASSERT_EQ(tapFirstCard(), QStringLiteral("/rpt_pfsalessum_goods"));
+        ASSERT_TRUE(waitUntil([&] { return barText().contains(QStringLiteral("客户:")); }));
+        const QRegularExpression bareId(QStringLiteral("(客户|货品):\\d+(;|,|$)"));
+        EXPECT_FALSE(bareId.match(barText()).hasMatch()) << barText().toStdString();
+        shot(QStringLiteral("goods_sum"), width);
+        ASSERT_EQ(tapFirstCard(), QStringLiteral("/rpt_pfsalesdetail_goods"));
+        ASSERT_TRUE(waitUntil([&] { return barText().contains(QStringLiteral("货品:")); }));
+        EXPECT_TRUE(barText().contains(QStringLiteral(";客户:"))) << barText().toStdString();
+        EXPECT_FALSE(bareId.match(barText()).hasMatch()) << barText().toStdString();
+        shot(QStringLiteral("goods_detail_report"), width);
+        ASSERT_TRUE(openTile(QStringLiteral("零售概况"), QStringLiteral("/client_rpt_retails_overview_page")));
+        shot(QStringLiteral("retail_overview"), width);
         app.reset();
     }
 }
