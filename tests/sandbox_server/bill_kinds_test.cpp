@@ -490,3 +490,86 @@ TEST_F(SandboxBillKinds, PrinterDataFollowsThePrintSettingAsked)
 }
 
 } // namespace
+
+namespace {
+
+// A money bill's save body as its editor posts it.
+json moneyBody(const char *data)
+{
+    json body = json::object();
+    body["appkey"] = "corvane";
+    body["data"] = json::parse(data);
+    body["fields"] = json::array();
+    for (const auto &[k, v] : body["data"].items())
+        body["fields"].push_back(k);
+    return body;
+}
+
+} // namespace
+
+// The server's work on money: an audited receipt or payment settles the bill it names (a draft does
+// not, a deleted one no longer does), a refund is money paid to the customer; the receipt and the
+// receivable fee name their company; a distribution's price changes after its save.
+TEST_F(SandboxBillKinds, MoneyBillsSettleTheirBillsAndADistributionTakesANewPrice)
+{
+    json outbound = saveBody(json::parse(R"({"customer_id": "1", "warehouse_id": "1", "received_money": 100, "state": 1})"));
+    const std::string outboundId = data("sale_outbound.add", outbound)["id"];
+    auto settled = [&](const std::string &entity, const std::string &id, const char *key) {
+        return data(entity + ".get", idBody(id)).value(key, json());
+    };
+    EXPECT_EQ(settled("sale_outbound", outboundId, "state_code"), "debt_unprinted");
+
+    const std::string receiptBody = R"({"customer_id": "1", "salesman_id": "1", "bill_date": null, "amount": 456.5,
+        "balance_account_id": "1", "sale_outbound_id": ")" + outboundId + R"(", "sale_inbound_return_id": "", "sale_distribute_id": "",
+        "state": 0, "remark": "", "company_id": "1"})";
+    const json draft = data("receipt.add", moneyBody(receiptBody.c_str()));
+    EXPECT_EQ(draft["company_name"], "杭州衣尚服饰有限公司");
+    EXPECT_EQ(settled("sale_outbound", outboundId, "received_money"), 100); // a draft settles nothing
+    json audited = moneyBody(receiptBody.c_str());
+    audited["id"] = draft["id"];
+    audited["data"]["state"] = 1;
+    data("receipt.set", audited);
+    EXPECT_EQ(settled("sale_outbound", outboundId, "received_money"), 556.5);
+    EXPECT_EQ(settled("sale_outbound", outboundId, "state_code"), "unprinted"); // no longer owed
+    data("receipt.del", idBody(draft["id"]));
+    EXPECT_EQ(settled("sale_outbound", outboundId, "received_money"), 100);
+    EXPECT_EQ(settled("sale_outbound", outboundId, "state_code"), "debt_unprinted");
+
+    // 付尾款 of a return: a negative receipt is money paid back to the customer.
+    const std::string returnId =
+        data("sale_inbound_return.add", saveBody(json::parse(R"({"customer_id": "1", "warehouse_id": "1", "paid_money": 0, "state": 1})")))["id"];
+    const std::string refund = R"({"customer_id": "1", "amount": -56.5, "balance_account_id": "1", "sale_inbound_return_id": ")"
+        + returnId + R"(", "state": 1})";
+    data("receipt.add", moneyBody(refund.c_str()));
+    EXPECT_EQ(settled("sale_inbound_return", returnId, "paid_money"), 56.5);
+
+    // A payment for a purchase receipt is paid to its supplier.
+    const std::string inboundId =
+        data("purchase_inbound.add", saveBody(json::parse(R"({"supplier_id": "1", "warehouse_id": "1", "state": 1})")))["id"];
+    const std::string payment = R"({"supplier_id": "1", "bill_date": null, "amount": 300, "balance_account_id": "1",
+        "purchase_inbound_id": ")" + inboundId + R"(", "purchase_outbound_return_id": "", "shop_purchase_inbound_id": "",
+        "shop_purchase_outbound_return_id": "", "state": 1, "remark": ""})";
+    data("payment.add", moneyBody(payment.c_str()));
+    EXPECT_EQ(settled("purchase_inbound", inboundId, "paid_money"), 300);
+
+    // The receivable fee: its company's name, and the server's day for a date never picked.
+    const json fee = data("receivable_fee.add", moneyBody(R"({"customer_id": "1", "bill_date": null, "amount": 20, "item_id": "1",
+        "sale_outbound_id": "", "state": 1, "remark": "", "company_id": "2"})"));
+    EXPECT_EQ(fee["company_name"], "宁波潮流前线贸易公司");
+    EXPECT_EQ(fee["bill_date"], sandbox::localToday());
+
+    // 修改价格 on a saved distribution: the goods' line and the bill take the new price.
+    const std::string distributionId =
+        data("sale_distribute.add", saveBody(json::parse(R"({"customer_id": "1", "warehouse_id": "1", "state": 1})")))["id"];
+    json change = idBody(distributionId);
+    change["goods_id"] = "11";
+    change["price"] = 60;
+    data("sale_distribute.change_price", change);
+    const json distribution = data("sale_distribute.get", idBody(distributionId));
+    EXPECT_EQ(distribution["detail"][0]["price"], 60);
+    EXPECT_EQ(distribution["detail"][0]["amount"], 300);
+    EXPECT_EQ(distribution["detail"][1]["amount"], 259);
+    EXPECT_EQ(distribution["amount"], 559);
+    change["goods_id"] = "99";
+    EXPECT_NE(s->client("sale_distribute.change_price", change).value("errcode", 0), 0);
+}
