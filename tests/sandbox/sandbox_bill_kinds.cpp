@@ -590,6 +590,27 @@ bool isAudited(const json &bill)
 
 } // namespace
 
+json partyPrice(const json &goods, const json &filter, const EntityLookup &lookup)
+{
+    const BillKindDecl *kind = billKindDecl(jsonText(filter.value("price_type", json())));
+    if (!kind || kind->priceField || !kind->goods)
+        return json();
+    const json *customer = lookup("customer", jsonText(filter.value("customer_id", json())));
+    if (!customer || !customer->contains("balance_price_get_from_goods")
+        || jsonText((*customer)["balance_price_get_from_goods"]) != "0")
+        return json();
+    static const std::pair<const char *, const char *> kModeDiscounts[] = {
+        {"补货", "discount"}, {"期货", "qi_discount"}, {"铺货", "pu_discount"}, {"买断", "mai_discount"}};
+    const std::string mode = jsonText(filter.value("mode", json()));
+    const char *discountKey = "discount";
+    for (const auto &[name, key] : kModeDiscounts)
+        if (mode == name)
+            discountKey = key;
+    const json discount = customer->value(discountKey, json());
+    const double factor = discount.is_null() || jsonText(discount).empty() ? 1.0 : numberOf(discount);
+    return moneyValue(std::llround(numberOf(goods.value("unit_price", json(0))) * factor * 100));
+}
+
 json barcodeGoods(const json &filter, const EntityLookup &lookup)
 {
     const json *code = lookup("goods_barcode", jsonText(filter.value("barcode", json())));
@@ -613,6 +634,8 @@ json barcodeGoods(const json &filter, const EntityLookup &lookup)
                 field = modeField;
     }
     out["price"] = goods->value(field, goods->value("whole_price", json(0)));
+    if (const json byParty = partyPrice(*goods, filter, lookup); !byParty.is_null())
+        out["price"] = byParty;
     const std::string colorId = jsonText(code->value("color_id", json()));
     const std::string sizeId = jsonText(code->value("size_id", json()));
     out["color_id"] = colorId;

@@ -151,6 +151,13 @@ json printDataForMode(json data, const json &request);
 // the code or its goods is unknown.
 json barcodeGoods(const json &filter, const EntityLookup &lookup);
 
+// The price the server gives a goods for the asking party, where it prices by the party: on a
+// wholesale kind (one priced by the Outbound mode) for a customer whose settlement price is not
+// taken from the goods record (`balance_price_get_from_goods` 0), the tag price times the
+// customer's discount of the mode (`discount` 补货, `qi_discount` 期货, `pu_discount` 铺货,
+// `mai_discount` 买断), to the cent. Null where the goods' own price field stands.
+json partyPrice(const json &goods, const json &filter, const EntityLookup &lookup);
+
 // The print data of one bill: the printer's commands ("datas") and the preview's view tree; with
 // the extra {"useUnitPrice": true} the lines are priced at the tag price.
 // `request` carries the print setting (printer_cmd, page_size) the data is for.

@@ -284,7 +284,16 @@ TEST_F(SandboxBillKinds, ABarcodeAnswersItsGoodsAtThePriceOfTheBillAsking)
         {R"({"price_type": "shop_retailsale", "shop_id": "1"})", 90},
         {R"({"price_type": "shop_purchase_inbound"})", 30},
         {R"({"price_type": "warehouse_pdstock"})", 100},
+        // A customer whose settlement price is not the goods': the tag price at her mode's discount.
+        {R"({"price_type": "sale_outbound", "mode": "补货", "customer_id": "8"})", 60},
+        {R"({"price_type": "sale_distribute", "mode": "期货", "customer_id": "8"})", 50},
+        {R"({"price_type": "order", "mode": "铺货", "customer_id": "8"})", 100}, // no 铺货 discount
+        {R"({"price_type": "sale_outbound", "mode": "补货", "customer_id": "9"})", 48},
+        {R"({"price_type": "shop_retailsale", "customer_id": "8"})", 90},
     };
+    ASSERT_TRUE(server.loadEntity("customer", json::parse(R"([
+        {"id": "8", "name": "折扣客户", "balance_price_get_from_goods": 0, "discount": 0.6, "qi_discount": "0.5"},
+        {"id": "9", "name": "货品价客户", "balance_price_get_from_goods": 1, "discount": 0.6}])")));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.filter);
         json body = json::parse(c.filter);
@@ -298,6 +307,14 @@ TEST_F(SandboxBillKinds, ABarcodeAnswersItsGoodsAtThePriceOfTheBillAsking)
         EXPECT_EQ(goods.value("unit_price", json()), 100);
         EXPECT_EQ(goods.value("price", json()), c.price);
     }
+    // The goods read for a bill is priced for the same party.
+    json read = json::object();
+    read["id"] = "11";
+    read["extra"] = json::parse(R"({"price_type": "sale_outbound", "mode": "期货", "customer_id": "8", "warehouse_id": "1"})");
+    EXPECT_EQ(data("goods.get", read).value("price", json()), 50);
+    read["extra"]["customer_id"] = "9";
+    EXPECT_FALSE(data("goods.get", read).contains("price")); // the entry takes its mode's field
+
     json unknown = json::object();
     unknown["barcode"] = "999";
     EXPECT_FALSE(s->client("goods.get_by_barcode", unknown).contains("data"));
