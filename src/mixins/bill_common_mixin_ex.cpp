@@ -80,6 +80,12 @@ std::optional<Row> BillCommonCore::barcodeGoodsLookupContext() const
     return std::nullopt;
 }
 
+QCoro::Task<std::optional<Row>> BillCommonCore::barcodeGoodsReadContext()
+{
+    std::optional<Row> context = barcodeGoodsLookupContext();
+    co_return context;
+}
+
 void BillCommonCore::startNewBill()
 {
     // The new bill is the opening list's as this one was: it is told of the save and shows it on

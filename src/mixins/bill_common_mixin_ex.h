@@ -243,6 +243,10 @@ public:
     // across on a wide window (every bill, or a saved one being edited); a page whose panel reads
     // goods with other keys gives those.
     virtual std::optional<Row> barcodeGoodsLookupContext() const;
+    // The context that read is made with, once it is known; by default barcodeGoodsLookupContext().
+    // A kind whose entry panel reads goods with their stock gives the panel's context, so a
+    // scanned line shows the stock the panel would.
+    virtual QCoro::Task<std::optional<Row>> barcodeGoodsReadContext();
     // Whether prices may be changed on this bill (batch edit, the entry panel).
     virtual bool canEditPrice() const;
     // Whether the batch edit makes prices whole numbers; asked anew before each batch edit, so a

@@ -32,11 +32,15 @@ QCoro::Task<bool> BillCommonGoodsMixin::lookupBarcode(Row filter)
         m_lines.addPiece(goodsId, colorSize);
         co_return true;
     }
-    // A new goods: with the page's context its record (colours, sizes) comes first, so the line
-    // enters the bill with its size positions; without it, or when that fails, the line is what
-    // the code gave.
+    // A new goods: with the page's context its record (colours, sizes, the stock the panel would
+    // show) comes first, so the line enters the bill with its size positions and its stock;
+    // without it, or when that fails, the line is what the code gave.
     Row entry = Row::object();
-    if (const std::optional<Row> context = m_host.barcodeGoodsLookupContext()) {
+    const CancelToken token = m_host.pageToken();
+    const std::optional<Row> context = co_await m_host.barcodeGoodsReadContext();
+    if (token.isCancelled())
+        throw AppError::cancelled();
+    if (context) {
         try {
             Row body = Row::object();
             body["id"] = toStd(goodsId);
@@ -63,6 +67,9 @@ QCoro::Task<bool> BillCommonGoodsMixin::lookupBarcode(Row filter)
     for (const char *key : {"name", "code", "avatar_url", "static_file_id", "unit_price", "purchase_price", "whole_price", "price"})
         entry[key] = rowValue(reply, key);
     colorSize["quantity"] = 1;
+    // The code's reply carries no stock: the row shows the goods' stock of its colour and size.
+    if (const std::optional<qint64> stock = GoodsLines::stockIn(entry, rowText(colorSize, "color_id"), rowText(colorSize, "size_id")))
+        colorSize["stock"] = *stock;
     entry["detail"] = Row::array({colorSize});
     m_lines.put(goodsId, std::move(entry));
     co_return true;

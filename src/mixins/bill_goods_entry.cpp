@@ -20,6 +20,14 @@ QCoro::Task<Row> fetchGoods(QPointer<BillGoodsEntryMixin> page, QString goodsId)
 
 } // namespace
 
+QCoro::Task<std::optional<Row>> BillGoodsEntryMixin::barcodeGoodsReadContext()
+{
+    if (!barcodeGoodsLookupContext())
+        co_return std::nullopt;
+    Row context = co_await goodsEntryLookupContext();
+    co_return context;
+}
+
 QCoro::Task<void> BillGoodsEntryMixin::initPriceFields()
 {
     const CancelToken token = pageToken();

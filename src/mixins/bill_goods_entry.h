@@ -37,5 +37,8 @@ public:
     virtual Row goodsPickerArgs() const { return Row::object(); }
     // The "goods.get" context of a goods opened in the panel; by default the barcode lookup's.
     virtual QCoro::Task<Row> goodsEntryLookupContext() { co_return inputExtraFilter(); }
+    // A goods first read by its barcode is read as the panel reads it (with its stock), where the
+    // kind reads such a goods at all.
+    QCoro::Task<std::optional<Row>> barcodeGoodsReadContext() override;
     virtual GoodsEntryPanelArgs goodsEntryPanelArgs() const { return {}; }
 };

@@ -26,6 +26,17 @@ QString GoodsLines::trimmedId(const Row &value)
     return jsonText(value).trimmed();
 }
 
+std::optional<qint64> GoodsLines::stockIn(const Row &goodsEntry, const QString &colorId, const QString &sizeId)
+{
+    const Row &stocks = rowValue(goodsEntry, "stocks");
+    if (!stocks.is_array())
+        return std::nullopt;
+    for (const Row &s : stocks)
+        if (sameId(s, "color_id", colorId) && sameId(s, "size_id", sizeId))
+            return rowInt(s, "quantity");
+    return 0;
+}
+
 bool GoodsLines::isLine(const Row &goodsEntry)
 {
     return rowValue(goodsEntry, "detail").is_array();
@@ -295,6 +306,8 @@ bool GoodsLines::addPiece(const QString &goodsId, const Row &colorSizeRow)
         for (const char *key : {"color_id", "color_name", "size_id", "size_name"})
             fresh[key] = rowValue(colorSizeRow, key);
         fresh["quantity"] = 1;
+        if (const std::optional<qint64> stock = stockIn(e->entry, colorId, sizeId))
+            fresh["stock"] = *stock;
         placeRow(fresh, groupSizes(e->entry));
         e->entry["detail"].push_back(std::move(fresh));
     }

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct GoodsTotals {
@@ -69,8 +70,12 @@ public:
     // The quantity of an existing colour/size row; false when the goods or the row is missing.
     bool setQuantity(const QString &goodsId, const QString &colorId, const QString &sizeId, qint64 quantity);
     // One more piece of a colour and size: the row gains 1, or a row of 1 is appended (the goods
-    // must be known). false when the goods is missing.
+    // must be known), with its stock where the entry carries the goods' `stocks`. false when the
+    // goods is missing.
     bool addPiece(const QString &goodsId, const Row &colorSizeRow);
+    // The stock of one colour and size in a goods entry's `stocks` (as "goods.get" sends it when
+    // asked for stock); none when the entry carries no such list. A pair the list lacks has 0.
+    static std::optional<qint64> stockIn(const Row &goodsEntry, const QString &colorId, const QString &sizeId);
     // Every row of one colour of a goods to 0; false when the goods is missing.
     bool clearColor(const QString &goodsId, const QString &colorId);
     // A key of the entry that bears on totals or the save (`price`, `unit_price`, `discount`,

@@ -574,6 +574,48 @@ TEST_F(OutboundViewTest, PhoneShowsTheGoodsAsCardsWithTheMarkTheLastSaleBlockAnd
     EXPECT_LT(page->headerForm()->y(), page->receivableLabel()->parentWidget()->y());
 }
 
+// A code's reply carries no stock; the line it adds shows the stock of its colour and size as the
+// entry panel would. The demo's 牛津纺长袖衬衫 holds 30 pieces over 3 colours x 4 sizes (the first
+// six pairs 3 each, the others 2), 修身直筒牛仔裤 55 over 2 x 6 (the first seven pairs 5 each).
+TEST_F(OutboundViewTest, AScannedLineOnAPhoneShowsTheStockOfItsColourAndSize)
+{
+    auto page = openPage("1", 420);
+    ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+    clickEdit(page.get());
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->barcodeInput() && page->barcodeInput()->isVisible(); }));
+    BillGoodsCardList *cards = page->goodsCards();
+    ASSERT_TRUE(cards);
+    const struct {
+        const char *code;
+        const char *goodsId;
+        int rows; // the stock lines the goods' card shows then
+    } scans[] = {
+        {"6900000003100", "3", 1}, // 牛津纺长袖衬衫 白色 M: the second pair
+        {"6900000003101", "3", 2}, // and 白色 L, a new row of the same line: the third
+        {"6900000000048", "4", 1}, // 修身直筒牛仔裤 藏青 30: the third pair
+    };
+    for (const auto &scan : scans) {
+        SCOPED_TRACE(scan.code);
+        QTest::keyClicks(page->barcodeInput(), QString::fromLatin1(scan.code));
+        QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] {
+            QWidget *tile = cards->tile(QString::fromLatin1(scan.goodsId));
+            return tile && !page->state()->goods.barcodeBusy()
+                && tile->findChildren<QWidget *>(QStringLiteral("goodsTileStock")).size() == scan.rows;
+        })) << overlay.toasts().join(QLatin1Char(',')).toStdString();
+    }
+    auto stockLines = [&](const char *goodsId) {
+        QStringList out;
+        for (QWidget *w : cards->tile(QString::fromLatin1(goodsId))->findChildren<QWidget *>(QStringLiteral("goodsTileStock")))
+            out << allLabelTexts(w).join(QLatin1Char(' '));
+        return out.join(QLatin1Char('|')).toStdString();
+    };
+    EXPECT_EQ(stockLines("3"), "库存: 3|库存: 3");
+    EXPECT_EQ(stockLines("4"), "库存: 5");
+    EXPECT_TRUE(overlay.toasts().isEmpty()) << overlay.toasts().join(QLatin1Char(',')).toStdString();
+    testsupport::saveScreenshot(page.get(), QStringLiteral("outbound_cards_scanned_420"));
+}
+
 TEST_F(OutboundViewTest, ThePhoneNeverMakesTheUserTheSalesman)
 {
     // The signed-in user (U9 林一) is bound to no salesman: a new bill on a phone keeps the salesman

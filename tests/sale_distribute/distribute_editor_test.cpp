@@ -522,7 +522,6 @@ TEST_F(DistributeEditorTest, ThePriceChangeRefusesAnEmptyPriceAndRoundsWhenWhole
 
 TEST_F(DistributeEditorTest, ThePriceChangeDialogAndItsRowMenuEntry)
 {
-    sandbox().setConfig("sale_distribute.change_price", json::object());
     sandbox().setPerm("app_sale_distribute_detail", json::parse(R"({"edit_price_when_checked": true})"));
     SaleDistributeDetailPageState page;
     runTask(page.initState(args(R"({"id": "2"})")));
@@ -540,6 +539,12 @@ TEST_F(DistributeEditorTest, ThePriceChangeDialogAndItsRowMenuEntry)
     EXPECT_EQ(dialogs.calls().front().title, "输入[A7]的新价格");
     EXPECT_EQ(dialogs.calls().front().text, "25");
     EXPECT_EQ(body("sale_distribute.change_price")["price"], 28.0);
+    // The server keeps the new price: the bill read again shows it on the goods' line.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const Row *line = page.goods.lines().entry(QStringLiteral("7"));
+        return line && rowDecimal(*line, "price") == Decimal(28);
+    }));
+    EXPECT_EQ(rowDecimal(page.dataItem, "amount"), Decimal(112)); // 4 pieces at 28
     // Not while editing, nor without the right.
     page.perms = Row::parse(R"({"super_check": true})");
     EXPECT_TRUE(page.goodsRowMenuItems(row).isEmpty());

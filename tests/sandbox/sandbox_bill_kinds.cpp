@@ -119,12 +119,23 @@ std::vector<BillKindDecl> buildKinds()
     // the user picks a date, so these are dated by the server.
     t.push_back({"payable_fee", "应付费用单", {kSupplier, kFeeItem}, {}, {{"供应商", "supplier_name"}, {"费用", "item_name"}}, false});
     t.back().datedByServer = true;
-    t.push_back({"receivable_fee", "应收费用单", {kCustomer, kFeeItem}, {}, {{"客户", "customer_name"}, {"费用", "item_name"}}, false});
+    // The receivable fee is booked to a company as the receipt is.
+    t.push_back({"receivable_fee", "应收费用单", {kCustomer, kFeeItem, kCompany}, {}, {{"客户", "customer_name"}, {"费用", "item_name"}}, false});
+    t.back().datedByServer = true;
     t.push_back({"payment", "付款单", {kSupplier, kAccount}, {}, {{"供应商", "supplier_name"}, {"账户", "balance_account_name"}}, false});
     t.back().datedByServer = true;
+    // A payment for a purchase receipt is paid to the supplier; one for a return (a negative
+    // amount) is money the supplier paid back.
+    t.back().settles = {{"purchase_inbound_id", "purchase_inbound", "paid_money", 1},
+                        {"purchase_outbound_return_id", "purchase_outbound_return", "received_money", -1},
+                        {"shop_purchase_inbound_id", "shop_purchase_inbound", "paid_money", 1},
+                        {"shop_purchase_outbound_return_id", "shop_purchase_outbound_return", "received_money", -1}};
     t.push_back({"receipt", "收款单", {kCustomer, kPfSalesman, kAccount, kCompany}, {},
                  {{"客户", "customer_name"}, {"销售员", "salesman_name"}, {"账户", "balance_account_name"}}, false});
     t.back().datedByServer = true;
+    t.back().settles = {{"sale_outbound_id", "sale_outbound", "received_money", 1},
+                        {"sale_distribute_id", "sale_distribute", "received_money", 1},
+                        {"sale_inbound_return_id", "sale_inbound_return", "paid_money", -1}};
     t.push_back({"receipt_multipay", "多支付收款单", {kCustomer, kPfSalesman, kCompany}, {},
                  {{"客户", "customer_name"}, {"销售员", "salesman_name"}}, false});
     t.back().datedByServer = true;
@@ -491,6 +502,64 @@ void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before,
         bill["cost_amount"] = moneyValue(totals.costCents);
 }
 
+namespace {
+
+bool isAudited(const json &bill);
+
+} // namespace
+
+void settleLinkedBills(const BillKindDecl &kind, const json &before, const json *after, const MutableLookup &find)
+{
+    for (const MoneyLink &link : kind.settles) {
+        // What one state of the money bill adds to its linked bill.
+        auto apply = [&](const json &money, int direction) {
+            if (!money.is_object() || !isAudited(money))
+                return;
+            const std::string id = jsonText(money.value(link.idKey, json()));
+            json *bill = id.empty() ? nullptr : find(link.entity, id);
+            if (!bill)
+                return;
+            const long long change = cents(numberOf(money.value("amount", json(0)))) * link.sign * direction;
+            (*bill)[link.moneyKey] = moneyValue(cents(numberOf(bill->value(link.moneyKey, json(0)))) + change);
+            if (const BillKindDecl *billKind = billKindDecl(link.entity))
+                refreshStateCode(*bill, *billKind);
+        };
+        apply(before, -1);
+        if (after)
+            apply(*after, 1);
+    }
+}
+
+std::string changeLinePrice(json &bill, const json &body)
+{
+    const std::string goodsId = jsonText(body.value("goods_id", json()));
+    const json price = body.value("price", json());
+    if (goodsId.empty() || !(price.is_number() || (price.is_string() && isNumberText(price.get<std::string>()))))
+        return "缺少货品或价格";
+    if (!bill.contains("detail") || !bill["detail"].is_array())
+        return "货品[" + goodsId + "]不在单据中";
+    bool found = false;
+    long long amount = 0;
+    for (auto &line : bill["detail"]) {
+        if (!line.is_object())
+            continue;
+        if (jsonText(line.value("id", line.value("goods_id", json()))) == goodsId) {
+            found = true;
+            line["price"] = moneyValue(cents(numberOf(price)));
+            long long lineAmount = 0;
+            for (const auto &r : line.value("detail", json::array()))
+                if (r.is_object())
+                    lineAmount += cents(numberOf(line["price"])) * std::llround(numberOf(r.value("quantity", json(0))));
+            line["amount"] = moneyValue(lineAmount);
+        }
+        amount += cents(numberOf(line.value("amount", json(0))));
+    }
+    if (!found)
+        return "货品[" + goodsId + "]不在单据中";
+    bill["amount"] = moneyValue(amount);
+    return {};
+}
+
 std::string missingGoodsLine(const BillKindDecl &kind, const json &data)
 {
     if (!kind.goods || !data.contains("detail") || !data["detail"].is_array())
@@ -514,7 +583,33 @@ bool truthy(const json &v)
     return false;
 }
 
+bool isAudited(const json &bill)
+{
+    return truthy(bill.value("state", json()));
+}
+
 } // namespace
+
+json partyPrice(const json &goods, const json &filter, const EntityLookup &lookup)
+{
+    const BillKindDecl *kind = billKindDecl(jsonText(filter.value("price_type", json())));
+    if (!kind || kind->priceField || !kind->goods)
+        return json();
+    const json *customer = lookup("customer", jsonText(filter.value("customer_id", json())));
+    if (!customer || !customer->contains("balance_price_get_from_goods")
+        || jsonText((*customer)["balance_price_get_from_goods"]) != "0")
+        return json();
+    static const std::pair<const char *, const char *> kModeDiscounts[] = {
+        {"补货", "discount"}, {"期货", "qi_discount"}, {"铺货", "pu_discount"}, {"买断", "mai_discount"}};
+    const std::string mode = jsonText(filter.value("mode", json()));
+    const char *discountKey = "discount";
+    for (const auto &[name, key] : kModeDiscounts)
+        if (mode == name)
+            discountKey = key;
+    const json discount = customer->value(discountKey, json());
+    const double factor = discount.is_null() || jsonText(discount).empty() ? 1.0 : numberOf(discount);
+    return moneyValue(std::llround(numberOf(goods.value("unit_price", json(0))) * factor * 100));
+}
 
 json barcodeGoods(const json &filter, const EntityLookup &lookup)
 {
@@ -539,6 +634,8 @@ json barcodeGoods(const json &filter, const EntityLookup &lookup)
                 field = modeField;
     }
     out["price"] = goods->value(field, goods->value("whole_price", json(0)));
+    if (const json byParty = partyPrice(*goods, filter, lookup); !byParty.is_null())
+        out["price"] = byParty;
     const std::string colorId = jsonText(code->value("color_id", json()));
     const std::string sizeId = jsonText(code->value("size_id", json()));
     out["color_id"] = colorId;

@@ -43,6 +43,17 @@ struct PartyCopy {
     const char *absent;
 };
 
+// A goods bill a money bill settles, named by one of its ids: an audited money bill adds its
+// amount (times `sign`) to that bill's settled money (`moneyKey`). A receipt of 100 for an
+// outbound raises its `received_money` by 100; a refund (a negative receipt for a return) raises
+// the return's `paid_money`.
+struct MoneyLink {
+    const char *idKey;
+    const char *entity;
+    const char *moneyKey;
+    int sign;
+};
+
 struct BillKindDecl {
     const char *id;
     const char *title;
@@ -67,6 +78,8 @@ struct BillKindDecl {
     const char *settledKey = nullptr;
     // The retail sale's server figures: the time of the bill, its cost, its payments' names.
     bool retail = false;
+    // The goods bills a money bill of this kind settles.
+    std::vector<MoneyLink> settles = {};
 };
 
 // The declared kind of an entity, or null.
@@ -83,6 +96,19 @@ using EntityLookup = std::function<const json *(const std::string &entity, const
 // data does not know (a party or goods of a test's own) is kept from the bill as it was `before`.
 void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before, const std::set<std::string> &saved,
                        const EntityLookup &lookup);
+
+// A row of another entity by id that the server changes (the bill a receipt settles), or null.
+using MutableLookup = std::function<json *(const std::string &entity, const std::string &id)>;
+
+// What a money bill's save or deletion does to the bills it settles: the money of the bill as it
+// was (`before`, an empty object for a new one) is taken back from its linked bill and that of
+// the bill as it is now (`after`, null when deleted) is added to its linked bill; those bills' row
+// states follow.
+void settleLinkedBills(const BillKindDecl &kind, const json &before, const json *after, const MutableLookup &find);
+
+// "sale_distribute.change_price" {id, goods_id, price}: the line of that goods takes the new
+// price and the line's and the bill's amounts follow. The refusal text, or empty when done.
+std::string changeLinePrice(json &bill, const json &body);
 
 // Why a save of the kind is refused for its goods lines: a line that names no goods (a server
 // cannot store it); empty when the lines are sound.
@@ -124,6 +150,13 @@ json printDataForMode(json data, const json &request);
 // size_id} names, priced for the kind of the request's "price_type" (and its "mode"); null when
 // the code or its goods is unknown.
 json barcodeGoods(const json &filter, const EntityLookup &lookup);
+
+// The price the server gives a goods for the asking party, where it prices by the party: on a
+// wholesale kind (one priced by the Outbound mode) for a customer whose settlement price is not
+// taken from the goods record (`balance_price_get_from_goods` 0), the tag price times the
+// customer's discount of the mode (`discount` 补货, `qi_discount` 期货, `pu_discount` 铺货,
+// `mai_discount` 买断), to the cent. Null where the goods' own price field stands.
+json partyPrice(const json &goods, const json &filter, const EntityLookup &lookup);
 
 // The print data of one bill: the printer's commands ("datas") and the preview's view tree; with
 // the extra {"useUnitPrice": true} the lines are priced at the tag price.

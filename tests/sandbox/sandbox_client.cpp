@@ -208,6 +208,14 @@ Reply SandboxServer::Impl::clientCall(Call &c)
         if (r && r->body.value("errcode", 1) == 0 && r->body.contains("data") && r->body["data"].is_object()
             && (usable || stock) && !r->body["data"].contains("stocks"))
             r->body["data"]["stocks"] = goodsStocks(r->body["data"], usable);
+        // The price for the asking party, where the server prices by it.
+        if (r && r->body.value("errcode", 1) == 0 && r->body.contains("data") && r->body["data"].is_object() && extra.is_object()) {
+            const json price = partyPrice(r->body["data"], extra, [this](const std::string &entity, const std::string &id) -> const json * {
+                return entities.find(entity, id);
+            });
+            if (!price.is_null())
+                r->body["data"]["price"] = price;
+        }
         return *r;
     }
     if (m == "one_goods_stock_v2.get") {

@@ -224,6 +224,19 @@ std::optional<Reply> EntityStore::call(const std::string &entity, const std::str
     if (verb == "cancel")
         return flag(entity, b, "cancel", "canceled", true);
     const BillKindDecl *kind = billKindDecl(storageName(entity));
+    // The price of a goods changed on a saved distribution bill; the company variant posts the
+    // same method with its bill's id (a distribution of either kind with that id).
+    if (verb == "change_price" && storageName(entity) == "sale_distribute") {
+        const std::string id = jsonText(b.value("id", json()));
+        json *bill = find("sale_distribute", id);
+        if (!bill)
+            bill = find("company_sale_distribute", id);
+        if (!bill)
+            return failReply(1, "数据不存在或已被删除");
+        if (const std::string refused = changeLinePrice(*bill, b); !refused.empty())
+            return failReply(1, refused);
+        return okReply(*bill);
+    }
     // The printed mark: the bill's row state says it was printed.
     if (verb == "print") {
         if (json *row = kind ? find(entity, jsonText(b.value("id", json()))) : nullptr) {
@@ -525,6 +538,7 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
             markFirstOutbounds(*kind, *row);
         refreshStateCode(*row, *kind);
         markDistributing(*kind, *row);
+        settleLinkedBills(*kind, before, row, [this](const std::string &other, const std::string &id) { return find(other, id); });
     }
     return okReply(*row);
 }
@@ -608,6 +622,12 @@ Reply EntityStore::del(const std::string &entity, const json &body)
         json &rows = it->second.rows;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (jsonText(rows[i]["id"]) == id) {
+                // A deleted receipt or payment no longer settles its bill.
+                if (const BillKindDecl *kind = billKindDecl(it->first)) {
+                    const json gone = rows[i];
+                    settleLinkedBills(*kind, gone, nullptr,
+                                      [this](const std::string &other, const std::string &otherId) { return find(other, otherId); });
+                }
                 rows.erase(i);
                 json data = json::object();
                 data["id"] = id;

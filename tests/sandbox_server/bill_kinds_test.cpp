@@ -284,7 +284,16 @@ TEST_F(SandboxBillKinds, ABarcodeAnswersItsGoodsAtThePriceOfTheBillAsking)
         {R"({"price_type": "shop_retailsale", "shop_id": "1"})", 90},
         {R"({"price_type": "shop_purchase_inbound"})", 30},
         {R"({"price_type": "warehouse_pdstock"})", 100},
+        // A customer whose settlement price is not the goods': the tag price at her mode's discount.
+        {R"({"price_type": "sale_outbound", "mode": "补货", "customer_id": "8"})", 60},
+        {R"({"price_type": "sale_distribute", "mode": "期货", "customer_id": "8"})", 50},
+        {R"({"price_type": "order", "mode": "铺货", "customer_id": "8"})", 100}, // no 铺货 discount
+        {R"({"price_type": "sale_outbound", "mode": "补货", "customer_id": "9"})", 48},
+        {R"({"price_type": "shop_retailsale", "customer_id": "8"})", 90},
     };
+    ASSERT_TRUE(server.loadEntity("customer", json::parse(R"([
+        {"id": "8", "name": "折扣客户", "balance_price_get_from_goods": 0, "discount": 0.6, "qi_discount": "0.5"},
+        {"id": "9", "name": "货品价客户", "balance_price_get_from_goods": 1, "discount": 0.6}])")));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.filter);
         json body = json::parse(c.filter);
@@ -298,6 +307,14 @@ TEST_F(SandboxBillKinds, ABarcodeAnswersItsGoodsAtThePriceOfTheBillAsking)
         EXPECT_EQ(goods.value("unit_price", json()), 100);
         EXPECT_EQ(goods.value("price", json()), c.price);
     }
+    // The goods read for a bill is priced for the same party.
+    json read = json::object();
+    read["id"] = "11";
+    read["extra"] = json::parse(R"({"price_type": "sale_outbound", "mode": "期货", "customer_id": "8", "warehouse_id": "1"})");
+    EXPECT_EQ(data("goods.get", read).value("price", json()), 50);
+    read["extra"]["customer_id"] = "9";
+    EXPECT_FALSE(data("goods.get", read).contains("price")); // the entry takes its mode's field
+
     json unknown = json::object();
     unknown["barcode"] = "999";
     EXPECT_FALSE(s->client("goods.get_by_barcode", unknown).contains("data"));
@@ -490,3 +507,86 @@ TEST_F(SandboxBillKinds, PrinterDataFollowsThePrintSettingAsked)
 }
 
 } // namespace
+
+namespace {
+
+// A money bill's save body as its editor posts it.
+json moneyBody(const char *data)
+{
+    json body = json::object();
+    body["appkey"] = "corvane";
+    body["data"] = json::parse(data);
+    body["fields"] = json::array();
+    for (const auto &[k, v] : body["data"].items())
+        body["fields"].push_back(k);
+    return body;
+}
+
+} // namespace
+
+// The server's work on money: an audited receipt or payment settles the bill it names (a draft does
+// not, a deleted one no longer does), a refund is money paid to the customer; the receipt and the
+// receivable fee name their company; a distribution's price changes after its save.
+TEST_F(SandboxBillKinds, MoneyBillsSettleTheirBillsAndADistributionTakesANewPrice)
+{
+    json outbound = saveBody(json::parse(R"({"customer_id": "1", "warehouse_id": "1", "received_money": 100, "state": 1})"));
+    const std::string outboundId = data("sale_outbound.add", outbound)["id"];
+    auto settled = [&](const std::string &entity, const std::string &id, const char *key) {
+        return data(entity + ".get", idBody(id)).value(key, json());
+    };
+    EXPECT_EQ(settled("sale_outbound", outboundId, "state_code"), "debt_unprinted");
+
+    const std::string receiptBody = R"({"customer_id": "1", "salesman_id": "1", "bill_date": null, "amount": 456.5,
+        "balance_account_id": "1", "sale_outbound_id": ")" + outboundId + R"(", "sale_inbound_return_id": "", "sale_distribute_id": "",
+        "state": 0, "remark": "", "company_id": "1"})";
+    const json draft = data("receipt.add", moneyBody(receiptBody.c_str()));
+    EXPECT_EQ(draft["company_name"], "杭州衣尚服饰有限公司");
+    EXPECT_EQ(settled("sale_outbound", outboundId, "received_money"), 100); // a draft settles nothing
+    json audited = moneyBody(receiptBody.c_str());
+    audited["id"] = draft["id"];
+    audited["data"]["state"] = 1;
+    data("receipt.set", audited);
+    EXPECT_EQ(settled("sale_outbound", outboundId, "received_money"), 556.5);
+    EXPECT_EQ(settled("sale_outbound", outboundId, "state_code"), "unprinted"); // no longer owed
+    data("receipt.del", idBody(draft["id"]));
+    EXPECT_EQ(settled("sale_outbound", outboundId, "received_money"), 100);
+    EXPECT_EQ(settled("sale_outbound", outboundId, "state_code"), "debt_unprinted");
+
+    // 付尾款 of a return: a negative receipt is money paid back to the customer.
+    const std::string returnId =
+        data("sale_inbound_return.add", saveBody(json::parse(R"({"customer_id": "1", "warehouse_id": "1", "paid_money": 0, "state": 1})")))["id"];
+    const std::string refund = R"({"customer_id": "1", "amount": -56.5, "balance_account_id": "1", "sale_inbound_return_id": ")"
+        + returnId + R"(", "state": 1})";
+    data("receipt.add", moneyBody(refund.c_str()));
+    EXPECT_EQ(settled("sale_inbound_return", returnId, "paid_money"), 56.5);
+
+    // A payment for a purchase receipt is paid to its supplier.
+    const std::string inboundId =
+        data("purchase_inbound.add", saveBody(json::parse(R"({"supplier_id": "1", "warehouse_id": "1", "state": 1})")))["id"];
+    const std::string payment = R"({"supplier_id": "1", "bill_date": null, "amount": 300, "balance_account_id": "1",
+        "purchase_inbound_id": ")" + inboundId + R"(", "purchase_outbound_return_id": "", "shop_purchase_inbound_id": "",
+        "shop_purchase_outbound_return_id": "", "state": 1, "remark": ""})";
+    data("payment.add", moneyBody(payment.c_str()));
+    EXPECT_EQ(settled("purchase_inbound", inboundId, "paid_money"), 300);
+
+    // The receivable fee: its company's name, and the server's day for a date never picked.
+    const json fee = data("receivable_fee.add", moneyBody(R"({"customer_id": "1", "bill_date": null, "amount": 20, "item_id": "1",
+        "sale_outbound_id": "", "state": 1, "remark": "", "company_id": "2"})"));
+    EXPECT_EQ(fee["company_name"], "宁波潮流前线贸易公司");
+    EXPECT_EQ(fee["bill_date"], sandbox::localToday());
+
+    // 修改价格 on a saved distribution: the goods' line and the bill take the new price.
+    const std::string distributionId =
+        data("sale_distribute.add", saveBody(json::parse(R"({"customer_id": "1", "warehouse_id": "1", "state": 1})")))["id"];
+    json change = idBody(distributionId);
+    change["goods_id"] = "11";
+    change["price"] = 60;
+    data("sale_distribute.change_price", change);
+    const json distribution = data("sale_distribute.get", idBody(distributionId));
+    EXPECT_EQ(distribution["detail"][0]["price"], 60);
+    EXPECT_EQ(distribution["detail"][0]["amount"], 300);
+    EXPECT_EQ(distribution["detail"][1]["amount"], 259);
+    EXPECT_EQ(distribution["amount"], 559);
+    change["goods_id"] = "99";
+    EXPECT_NE(s->client("sale_distribute.change_price", change).value("errcode", 0), 0);
+}
