@@ -64,16 +64,22 @@ TEST_F(FinanceCheckDemoTest, TheCompanyStatementPicksFromTheServerConfiguredComp
     int pick = -1;
     for (int i = 0; i < picker->state()->rowCount(); ++i) {
         codes << rowText(picker->state()->datas()[size_t(i)], "code");
-        if (codes.last() == QLatin1String("C003"))
+        if (codes.last() == QLatin1String("C001"))
             pick = i;
     }
     EXPECT_EQ(codes, (QStringList{"C001", "C002", "C003", "C005"})); // the enabled ones
     ASSERT_GE(pick, 0);
     ASSERT_NE(picker->card(pick), nullptr);
+    const QString pickedName = rowText(picker->state()->datas()[size_t(pick)], "name");
     click(picker->card(pick));
     ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_company_receivable_check"); }));
     ASSERT_TRUE(waitUntil([&] { return !page->state()->isLoading() && !page->state()->dataList().empty(); }));
-    EXPECT_EQ(company->text(), "C003 温州鹿城童装批发部");
-    for (const Row &row : page->state()->dataList())
-        EXPECT_EQ(rowText(row, "company_id"), "3") << rowText(row, "bill_id").toStdString();
+    EXPECT_EQ(company->text(), "C001 " + pickedName);
+    // 杭州衣尚服饰店's audited bills in company C001: receipt SK0001 and fees YS0003 and YS0009.
+    QStringList types;
+    for (const Row &row : page->state()->dataList()) {
+        EXPECT_EQ(rowText(row, "company_id"), "1") << rowText(row, "bill_id").toStdString();
+        types << rowText(row, "bill_type");
+    }
+    EXPECT_EQ(types, (QStringList{"应收费用", "应收费用", "收款单"}));
 }

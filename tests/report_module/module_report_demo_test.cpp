@@ -4,6 +4,7 @@
 #include "common/widget_test.h"
 
 #include "pages/client/report/finance/finance_check_pages.h"
+#include "pages/client/report/finance/summary_pages.h"
 #include "pages/client/report/module/module_report_pages.h"
 #include "utils/tasks.h"
 #include "widgets/grid/data_grid_view.h"
@@ -56,6 +57,11 @@ TEST_F(ModuleReportDemoTest, TheAppCentreOpensEveryReportWithItsDemoRows)
                 ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/all_app"); }));
                 continue;
             }
+            // The demo's bills are of December 2026: the summary of that month leads to statements
+            // that hold them.
+            auto *summary = qobject_cast<SummaryPageState *>(page->state());
+            ASSERT_NE(summary, nullptr);
+            summary->beginField()->setText(QStringLiteral("2026-12-01"));
             click(page->findChild<QPushButton *>(QStringLiteral("summaryQuery")));
         }
         ASSERT_TRUE(waitUntil([&] { return !page->state()->isLoading() && page->state()->rowCount() > 0; }, 10000));

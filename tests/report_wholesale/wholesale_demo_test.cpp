@@ -76,9 +76,14 @@ TEST_F(WholesaleDemoTest, TheAppCentreOpensTheSixReportsAndTheirRoadsLead)
     auto *analyse = qobject_cast<ReportListPage *>(app->currentPage());
     ASSERT_TRUE(waitUntil([&] { return !analyse->state()->isLoading() && analyse->state()->rowCount() > 0; }));
     analyse->state()->chooseHeaderOption(4, 1); // 展开显示
+    // The demo user is bound to 郑海峰, so the bill report lists his bills: the card of his customer
+    // 杭州衣尚服饰店 (today's summary holds it) leads to bills of hers.
     WholesalesDataCard *card = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        card = analyse->findChild<WholesalesDataCard *>();
+        card = nullptr;
+        for (WholesalesDataCard *c : analyse->findChildren<WholesalesDataCard *>())
+            if (rowText(c->shownData(), "customer_id") == QLatin1String("1"))
+                card = c;
         return card && !card->isFolded() && card->findChildren<QPushButton *>(QStringLiteral("wholesalesCardAction")).size() == 3;
     }));
     const QString customer = rowText(card->shownData(), "customer_id");

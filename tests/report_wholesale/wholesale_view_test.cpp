@@ -115,8 +115,8 @@ TEST_F(WholesaleViewTest, AnalysisCardButtonsOpenTheStatementAndTheBillReportsFo
     };
     const QList<Case> cases = {
         {"{}", R"({"date_type":"today","customer_id":"%1","customer_code":"%2","begin_date":null,"end_date":null})"},
-        {R"({"date_type":"custom","begin_date":"2024-03-01","end_date":"2024-03-31"})",
-         R"({"date_type":"custom","customer_id":"%1","customer_code":"%2","begin_date":"2024-03-01","end_date":"2024-03-31"})"},
+        {R"({"date_type":"custom","begin_date":"2026-12-01","end_date":"2026-12-31"})",
+         R"({"date_type":"custom","customer_id":"%1","customer_code":"%2","begin_date":"2026-12-01","end_date":"2026-12-31"})"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args);

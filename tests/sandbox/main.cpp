@@ -6,6 +6,8 @@
 #include "sandbox/sandbox_list_query.h"
 #include "sandbox/sandbox_server.h"
 
+#include <QGuiApplication>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -79,13 +81,19 @@ int main(int argc, char **argv)
         }
     }
 
+    // The statements' exports are drawn as PDF, which needs the fonts of a GUI application; no
+    // window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
     // Wait for the end signals synchronously: block them before any server thread starts.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    sigaddset(&endSignals, SIGINT);
+    sigaddset(&endSignals, SIGTERM);
+    sigaddset(&endSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
     sandbox::SandboxServer server(options);
@@ -105,7 +113,7 @@ int main(int argc, char **argv)
               << "data set:           " << options.dataSet << std::endl;
 
     int received = 0;
-    sigwait(&signals, &received);
+    sigwait(&endSignals, &received);
     server.stop();
     return 0;
 }

@@ -232,6 +232,19 @@ Reply SandboxServer::Impl::clientCall(Call &c)
     }
     if (m == "file.upload")
         return fileUpload(c);
+    if (endsWith(m, ".create_file")) {
+        std::string error;
+        const auto file = statementExport(m.substr(0, m.size() - 12), body, [this](const std::string &entity) { return entities.rows(entity); }, error);
+        if (!file)
+            return failReply(1, error);
+        const std::string name = m.substr(0, m.size() - 12) + "_" + std::to_string(exportOrder.size() + 1) + ".pdf";
+        exports[name] = *file;
+        exportOrder.push_back(name);
+        json data = json::object();
+        data["http_web_url"] = "exports/" + name;
+        data["file_name"] = file->fileName;
+        return okReply(std::move(data));
+    }
     if (m == "app.list" || m == "home_app.list" || m == "home_app_card.list" || m == "home_app.set"
         || m == "home_app_card.set")
         return appCall(m, c.body);

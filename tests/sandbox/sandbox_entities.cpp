@@ -2,6 +2,7 @@
 #include "sandbox/sandbox_list_query.h"
 
 #include "sandbox/sandbox_bill_kinds.h"
+#include "sandbox/sandbox_reports.h"
 
 #include <algorithm>
 #include <cmath>
@@ -283,7 +284,14 @@ Reply EntityStore::list(const std::string &entity, const json &body)
                 keywordFields.push_back(std::string(j.prefix) + "_name");
             }
         }
-        QueryResult query = queryRows(e.rows, body, today_, [this](const std::string &other) { return rows(other); }, keywordFields);
+        const RowsOf rowsOf = [this](const std::string &other) { return rows(other); };
+        // A report the servers compute from their bills is computed here from the stored ones.
+        std::optional<ReportData> derived = derivedReport(jsonText(e.extra.value("derived", json())), name, body, today_, rowsOf);
+        QueryResult query;
+        if (derived)
+            query.rows = std::move(derived->rows);
+        else
+            query = queryRows(e.rows, body, today_, rowsOf, keywordFields);
         if (!query.unapplied.empty()) {
             std::string keys;
             for (const auto &k : query.unapplied)
@@ -319,6 +327,13 @@ Reply EntityStore::list(const std::string &entity, const json &body)
             }
             rs.total[field] = sumValue(sum, integral);
         }
+        if (derived)
+            for (const auto &[k, v] : derived->total.items())
+                rs.total[k] = v;
+        // A rank is the row's place in the order asked for.
+        if (!rs.rows.empty() && std::all_of(rs.rows.begin(), rs.rows.end(), [](const json &r) { return r.is_object() && r.contains("ordidx"); }))
+            for (std::size_t i = 0; i < rs.rows.size(); ++i)
+                rs.rows[i]["ordidx"] = static_cast<int>(i + 1);
         rpttag = "rpt" + std::to_string(++tagCounter_);
         results_[rpttag] = std::move(rs);
         resultOrder_.push_back(rpttag);
@@ -356,7 +371,7 @@ Reply EntityStore::list(const std::string &entity, const json &body)
     json extra = json::object();
     if (firstPage) {
         for (const auto &[k, v] : e.extra.items())
-            if (!(noColumns && !e.keepColumns && k == "columns") && k != "code_prefix")
+            if (!(noColumns && !e.keepColumns && k == "columns") && k != "code_prefix" && k != "derived")
                 extra[k] = v;
         // A list the server sorts says which columns it sorted by, so the grid shows the order and
         // a second tap on a header reverses it.

@@ -1,6 +1,7 @@
 #pragma once
 // Inside of the sandbox server: shared by its .cpp files, not by tests.
 #include "sandbox/sandbox_entities.h"
+#include "sandbox/sandbox_reports.h"
 #include "sandbox/sandbox_reply.h"
 #include "sandbox/sandbox_server.h"
 
@@ -94,6 +95,9 @@ struct SandboxServer::Impl {
     json homeCardIds = json::array();
     std::map<std::string, ClientSession> clientSessions;
 
+    // Generated statement files, by their name under "exports/", in the order they were made.
+    std::map<std::string, ExportedFile> exports;
+    std::vector<std::string> exportOrder;
     std::map<std::string, UploadedFile> uploads;
     int uploadCounter = 0;
 

@@ -372,6 +372,12 @@ Reply SandboxServer::Impl::getDocument(const std::string &name, const char *fold
         && name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./")
                == std::string::npos
         && name[0] != '/';
+    if (plain && std::string(folder) == "exports")
+        if (const auto it = exports.find(name); it != exports.end()) {
+            r.raw = it->second.content;
+            r.contentType = "application/pdf";
+            return r;
+        }
     if (plain) {
         const auto path = dataDir / folder / name;
         std::ifstream in(path, std::ios::binary);
@@ -641,6 +647,15 @@ int SandboxServer::tenantPort() const { return d->tenantPort; }
 int SandboxServer::clientPort() const { return d->clientPort; }
 std::string SandboxServer::tenantBaseUrl() const { return d->tenantBaseUrl(); }
 std::string SandboxServer::clientBaseUrl() const { return d->clientBaseUrl(); }
+
+std::vector<std::string> SandboxServer::exportedTexts() const
+{
+    std::lock_guard lock(d->mu);
+    std::vector<std::string> texts;
+    for (const std::string &name : d->exportOrder)
+        texts.push_back(d->exports.at(name).text);
+    return texts;
+}
 
 std::vector<RecordedRequest> SandboxServer::requests() const
 {

@@ -161,6 +161,10 @@ public:
     void setTenantRows(const std::string &entity, json rows);
     void setTenantConfig(const std::string &method, json data);
 
+    // The plain text of every statement exported so far ("*.create_file"), oldest first: what a
+    // reader of each PDF sees.
+    std::vector<std::string> exportedTexts() const;
+
     // Content of a file received by "file.upload" (either server), by its file_id.
     std::optional<std::string> uploadedFile(const std::string &fileId) const;
 

@@ -1,0 +1,34 @@
+#pragma once
+// Reports the servers compute from their bills rather than keep: the statements of a party and
+// the wholesale summary per customer. A report's fixture asks for one by "derived" in its extra;
+// a test that loads rows of its own gets those rows as they are.
+#include "sandbox/sandbox_list_query.h"
+#include "sandbox/sandbox_reply.h"
+
+#include <optional>
+#include <string>
+
+namespace sandbox {
+
+struct ReportData {
+    json rows = json::array();
+    json total = json::object();
+};
+
+// The rows and totals of report `entity` for the list request `body`, computed as `derived` names
+// ("statement", "wholesales_by_customer"); nullopt when `derived` names none of them.
+std::optional<ReportData> derivedReport(const std::string &derived, const std::string &entity, const json &body,
+                                        const std::string &today, const RowsOf &rowsOf);
+
+// A statement's export ("<statement>.create_file" {file_type, data_type, filter}): the PDF of the
+// statement the filter shows, with its plain text (what a reader of the file sees).
+struct ExportedFile {
+    std::string fileName; // the name the server gives the file
+    std::string content;  // the PDF's bytes
+    std::string text;     // the statement as plain text, line by line
+};
+// nullopt with `error` set when `statement` is not a statement or the party is missing.
+std::optional<ExportedFile> statementExport(const std::string &statement, const json &body, const RowsOf &rowsOf,
+                                            std::string &error);
+
+} // namespace sandbox

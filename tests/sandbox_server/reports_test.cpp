@@ -1,0 +1,215 @@
+// The reports the servers compute from their bills, over the demo data set on its own day: the
+// statements from the stored bills, their exported PDFs, and the wholesale summary from the bills
+// its drills list. Every figure is worked out by hand from the demo's bills.
+#include "wire.h"
+
+#include <gtest/gtest.h>
+
+using sandbox::SandboxServer;
+using wire::json;
+
+namespace {
+
+class SandboxReports : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        server.setToday("2026-12-17");
+        ASSERT_TRUE(server.start()) << server.lastError();
+        s = std::make_unique<wire::Session>(wire::login(server));
+    }
+    json list(const std::string &entity, const json &filter, const json &orderby = json::array())
+    {
+        json b = json::object();
+        b["filter"] = filter;
+        b["limit"] = 50;
+        b["offset"] = 0;
+        b["reset"] = true;
+        b["rpttag"] = "";
+        b["nocolumns"] = true;
+        b["orderby"] = orderby;
+        const json r = s->client(entity + ".list", b);
+        EXPECT_EQ(r.value("errcode", -1), 0) << r.dump();
+        return r;
+    }
+    static std::vector<std::string> column(const json &reply, const std::string &field)
+    {
+        std::vector<std::string> out;
+        for (const auto &row : reply["data"])
+            out.push_back(sandbox::jsonText(row.value(field, json())));
+        return out;
+    }
+
+    SandboxServer server;
+    std::unique_ptr<wire::Session> s;
+};
+
+using Strings = std::vector<std::string>;
+
+// 杭州衣尚服饰店 owes 12800 today. Its audited bills: outbound XS0003 (12-12, 24 pcs, 1416), returns
+// XT0003 (12-08, 2091) and XT0002 (12-12, 2091), receipt SK0001 (12-15, 1200), fees YS0003 60.5,
+// YS0006 120.5, YS0009 180.5, YS0012 240.5; its drafts (XS0001, XT0001) move nothing.
+TEST_F(SandboxReports, TheCustomerStatementIsTheCustomersAuditedBillsAndItsDebtBeforeAndAfter)
+{
+    struct Case {
+        const char *what;
+        json filter;
+        Strings codes, types, amounts;
+        json total;
+    };
+    const std::vector<Case> cases = {
+        {"December",
+         {{"customer_id", "1"}, {"date_begin", "2026-12-01"}, {"date_end", "2026-12-31"}},
+         {"YS0003", "YS0006", "XT0003", "YS0009", "XS0003", "XT0002", "YS0012", "SK0001"},
+         {"应收费用", "应收费用", "销售退货", "应收费用", "销售出货", "销售退货", "应收费用", "收款单"},
+         {"60.5", "120.5", "2091", "180.5", "1416", "2091", "240.5", "1200"},
+         // 12800 + 1200 - 602 + 2766 before; sales 1416 - 2091 - 2091.
+         {{"begin_amount", 16164}, {"end_amount", 12800}, {"sale_amount", -2766}, {"received_amount", 1200}, {"fee_amount", 602}}},
+        {"three days in the middle: the later receipt and fee count in the opening debt",
+         {{"customer_id", "1"}, {"date_begin", "2026-12-10"}, {"date_end", "2026-12-12"}},
+         {"YS0009", "XS0003", "XT0002"},
+         {"应收费用", "销售出货", "销售退货"},
+         {"180.5", "1416", "2091"},
+         // 12800 - (180.5 + 1416 - 2091 + 240.5 - 1200) before; 14254 - 675 + 180.5 after.
+         {{"begin_amount", 14254}, {"end_amount", 13759.5}, {"sale_amount", -675}, {"received_amount", 0}, {"fee_amount", 180.5}}},
+        {"another customer's month: 宁波潮流前线 has only drafts besides XS0002 (10 Dec, 2091)",
+         {{"customer_id", "2"}, {"date_begin", "2026-12-01"}, {"date_end", "2026-12-31"}},
+         {"XS0002"},
+         {"销售出货"},
+         {"2091"},
+         {{"begin_amount", -2091}, {"end_amount", 0}, {"sale_amount", 2091}, {"received_amount", 0}, {"fee_amount", 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const json r = list("receivable_check", c.filter);
+        EXPECT_EQ(column(r, "bill_code"), c.codes);
+        EXPECT_EQ(column(r, "bill_type"), c.types);
+        EXPECT_EQ(column(r, "amount"), c.amounts);
+        EXPECT_EQ(r["extra"]["rptcount"], c.codes.size());
+        for (const auto &[key, value] : c.total.items())
+            EXPECT_DOUBLE_EQ(r["extra"]["total"].value(key, json(-1e9)).get<double>(), value.get<double>()) << key;
+        // Every type the rows carry says which page opens its bill; the row names the bill by id.
+        for (const auto &row : r["data"])
+            EXPECT_FALSE(r["extra"]["total"]["ui"][row["bill_type"].get<std::string>()].value("route_name", "").empty());
+    }
+    const json december = list("receivable_check", cases[0].filter);
+    EXPECT_EQ(december["data"][4]["bill_id"], "3"); // XS0003
+    EXPECT_EQ(december["data"][4]["quantity"], 24);
+}
+
+// 广州华纺制衣厂 is owed 18000. Its audited bills of December: receipt CS0003 (12-05, 384) and
+// payments FK0018 1800, FK0006 600, FK0024 2400, FK0012 1200; its fee FY0002 (80) is of 2025.
+TEST_F(SandboxReports, TheSupplierStatementIsTheSuppliersAuditedBills)
+{
+    const json r = list("payable_check", {{"supplier_id", "1"}, {"date_begin", "2026-12-01"}, {"date_end", "2026-12-31"}});
+    EXPECT_EQ(column(r, "bill_code"), (Strings{"FK0018", "CS0003", "FK0006", "FK0024", "FK0012"}));
+    EXPECT_EQ(column(r, "bill_type"), (Strings{"付款单", "采购进货", "付款单", "付款单", "付款单"}));
+    const json &t = r["extra"]["total"];
+    EXPECT_EQ(t["begin_amount"], 23616);
+    EXPECT_EQ(t["end_amount"], 18000);
+    EXPECT_EQ(t["purchase_amount"], 384);
+    EXPECT_EQ(t["paid_amount"], 6000);
+    EXPECT_EQ(t["fee_amount"], 0);
+}
+
+// The export is a PDF of the statement the filter shows: bills, bill lines, or lines with the
+// sizes across.
+TEST_F(SandboxReports, AStatementExportIsThePdfOfThatStatement)
+{
+    const json filter = {{"customer_id", "1"}, {"date_begin", "2026-12-10"}, {"date_end", "2026-12-12"}};
+    struct Case {
+        int dataType;
+        Strings shown;
+        Strings notShown;
+    };
+    const std::vector<Case> cases = {
+        {0,
+         {"客户对账单", "K0001 杭州衣尚服饰店", "期间: 2026-12-10 至 2026-12-12", "期初欠款: 14254.00", "期末欠款: 13759.50",
+          "本期销售: -675.00", "本期回款: 0.00", "本期费用: 180.50", "YS0009", "XS0003", "XT0002", "2026-12-12", "1416.00",
+          "共3条记录"},
+         {"SK0001", "YS0012", "圆领纯棉T恤"}},
+        // XS0003 holds 圆领纯棉T恤 at 59: 黑色 M 10, 黑色 L 8, 白色 L 6.
+        {1, {"LY25001 圆领纯棉T恤 黑色/M", "590.00", "LY25001 圆领纯棉T恤 黑色/L", "472.00", "LY25001 圆领纯棉T恤 白色/L", "354.00"}, {"尺码:"}},
+        {2, {"尺码: M L", "LY25001 圆领纯棉T恤 黑色: 10 8", "LY25001 圆领纯棉T恤 白色: - 6"}, {"黑色/M"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dataType);
+        const json r = s->client("receivable_check.create_file", {{"file_type", "pdf"}, {"data_type", c.dataType}, {"filter", filter}});
+        ASSERT_EQ(r.value("errcode", -1), 0) << r.dump();
+        EXPECT_EQ(r["data"]["file_name"], "receivable_check_statement.pdf");
+        const wire::Reply file = wire::get(server.clientPort(), "/corvane/" + r["data"]["http_web_url"].get<std::string>());
+        ASSERT_EQ(file.status, 200);
+        EXPECT_EQ(file.body.rfind("%PDF-", 0), 0u);
+        EXPECT_NE(file.body.find("/Type /Page"), std::string::npos);
+        const std::string text = server.exportedTexts().back();
+        for (const std::string &t : c.shown)
+            EXPECT_NE(text.find(t), std::string::npos) << t << " in\n" << text;
+        for (const std::string &t : c.notShown)
+            EXPECT_EQ(text.find(t), std::string::npos) << t << " in\n" << text;
+    }
+    // A statement without its party is refused, as the page never asks for one.
+    const json none = s->client("receivable_check.create_file", {{"file_type", "pdf"}, {"data_type", 0}, {"filter", json::object()}});
+    EXPECT_NE(none.value("errcode", 0), 0);
+    EXPECT_EQ(server.exportedTexts().size(), 3u);
+}
+
+// The summary per customer is made of the bills its drills list: the period and the customer's
+// search narrow both alike, the sort chosen orders it and the ranks follow that order.
+TEST_F(SandboxReports, TheWholesaleSummaryAddsUpTheBillsItsDrillsList)
+{
+    struct Case {
+        const char *what;
+        json filter;
+        Strings customers, ranks, quantities, amounts;
+        long long totalQuantity;
+        double totalAmount;
+    };
+    const std::vector<Case> cases = {
+        {"today: two customers had outbound bills",
+         {{"date_type", "today"}, {"order_type", "amount_desc"}, {"keywords", ""}, {"display_mode", "fold"}},
+         {"K0006", "K0001"}, {"1", "2"}, {"37", "2"}, {"3396.6", "183.6"}, 39, 3580.2},
+        {"the month by amount",
+         {{"date_type", "month"}, {"order_type", "amount_desc"}, {"keywords", ""}, {"display_mode", "fold"}},
+         {"K0006", "K0005", "K0004", "K0003", "K0002", "K0001"}, {"1", "2", "3", "4", "5", "6"},
+         {"179", "171", "159", "151", "137", "130"},
+         {"16432.2", "15697.8", "14596.2", "13861.8", "12576.6", "11934"}, 927, 85098.6},
+        {"the month by quantity, smallest first: the ranks follow the order",
+         {{"date_type", "month"}, {"order_type", "quantity_asc"}, {"keywords", ""}, {"display_mode", "fold"}},
+         {"K0001", "K0002", "K0003", "K0004", "K0005", "K0006"}, {"1", "2", "3", "4", "5", "6"},
+         {"130", "137", "151", "159", "171", "179"},
+         {"11934", "12576.6", "13861.8", "14596.2", "15697.8", "16432.2"}, 927, 85098.6},
+        {"the week, searched by name",
+         {{"date_type", "week"}, {"order_type", "amount_desc"}, {"keywords", "衣尚"}, {"display_mode", "fold"}},
+         {"K0001"}, {"1"}, {"41"}, {"3763.8"}, 41, 3763.8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const json r = list("rpt_wholesales_analyse", c.filter);
+        EXPECT_EQ(column(r, "customer_code"), c.customers);
+        EXPECT_EQ(column(r, "ordidx"), c.ranks);
+        EXPECT_EQ(column(r, "quantity"), c.quantities);
+        EXPECT_EQ(column(r, "amount"), c.amounts);
+        EXPECT_EQ(r["extra"]["total"]["quantity"], c.totalQuantity);
+        EXPECT_NEAR(r["extra"]["total"]["amount"].get<double>(), c.totalAmount, 0.001);
+    }
+    // 南京紫金服饰 in December: out 185 pcs 16983 from 5 to 17 Dec, back 6 pcs 550.8; owes 8800.
+    const json month = list("rpt_wholesales_analyse", {{"date_type", "month"}, {"order_type", "amount_desc"}});
+    const json &k6 = month["data"][0];
+    EXPECT_EQ(k6["customer_name"], "南京紫金服饰");
+    EXPECT_EQ(k6["outbound_quantity"], 185);
+    EXPECT_EQ(k6["outbound_amount"], 16983);
+    EXPECT_EQ(k6["inbound_quantity"], 6);
+    EXPECT_DOUBLE_EQ(k6["inbound_amount"].get<double>(), 550.8);
+    EXPECT_EQ(k6["first_outbound_date"], "2026-12-05");
+    EXPECT_EQ(k6["last_outbound_date"], "2026-12-17");
+    EXPECT_EQ(k6["receivable_money"], 8800);
+
+    // The drill of 杭州衣尚服饰店's week lists the bills its summary row adds up: out 42, back 1.
+    const json out = list("rpt_wholesales_bill", {{"date_type", "week"}, {"customer_id", "1"}});
+    const json back = list("rpt_wholesales_return_bill", {{"date_type", "week"}, {"customer_id", "1"}});
+    EXPECT_EQ(out["extra"]["total"]["quantity"], 42);
+    EXPECT_EQ(back["extra"]["total"]["quantity"], 1);
+}
+
+} // namespace
