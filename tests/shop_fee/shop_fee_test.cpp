@@ -323,7 +323,8 @@ TEST_F(ShopFeeTest, ASavedFeeShowsItsNumberShopAndFeeItemAndCountsInTheListTotal
 {
     sandbox().setToday(today()); // the list bounds its days as the server does
     auto page = openRecord(Row::object());
-    ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->form()->textFields().size() >= 4; }));
+    // The fields of the editable form, not those of the read-only one it is about to replace.
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->rebuildPending() && page->form()->textFields().size() >= 4; }));
     auto field = [&](const char *label) -> FormTextField * {
         for (FormTextField *f : page->form()->textFields())
             if (f->label() && f->label()->text().startsWith(QString::fromUtf8(label)))

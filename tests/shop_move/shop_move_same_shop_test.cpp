@@ -7,7 +7,8 @@
 TEST_F(ShopMoveTest, TheSameShopOnBothSidesIsRefusedWhenPickedAndTheScannedGoodsStay)
 {
     auto page = openPage(false, Row::object(), 1400);
-    ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+    // The header of the editable bill, not the one its queued rebuild is about to replace.
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->rebuildPending(); }));
     page->activateWindow();
     QApplication::setActiveWindow(page.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
@@ -17,6 +18,7 @@ TEST_F(ShopMoveTest, TheSameShopOnBothSidesIsRefusedWhenPickedAndTheScannedGoods
         nav.scriptResult(Row::parse(shop));
         Util::debounceReset();
         const size_t pushes = nav.calls().size();
+        ASSERT_TRUE(waitFor([&] { return !page->rebuildPending(); }));
         QTest::mouseClick(page->headerControl(QString::fromLatin1(key)), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return nav.calls().size() > pushes; })) << key;
         testsupport::spin(50);

@@ -96,6 +96,8 @@ public:
     void scrollWithCardsWhenNarrow(QWidget *view);
 
     void rebuildNow();
+    // Whether what is shown is behind the state: a rebuild it asked for has not run yet.
+    bool rebuildPending() const { return m_rebuildQueued; }
     // The bill's totals as the goods in sight show them: the amount is the tag amount while the
     // grid shown is one row per size with 吊牌额 (asked so, or sizes across fallen back), else the
     // bill's amount (小计, the cards' 金额); shownAmountTitle() names it ("吊牌额" or "金额").

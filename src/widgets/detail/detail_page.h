@@ -41,6 +41,8 @@ public:
 
     // Rebuilds now (rebuilds asked by the state are queued and merged).
     void rebuildNow();
+    // Whether what is shown is behind the state: a rebuild it asked for has not run yet.
+    bool rebuildPending() const { return m_rebuildQueued; }
 
 protected:
     // The page's own controls by key, handed to the form builder.
