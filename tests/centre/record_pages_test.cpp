@@ -378,7 +378,7 @@ TEST_F(RecordPickerTest, AConfirmedEmptyChoiceEmptiesThePickedFieldAndItsId)
     EXPECT_EQ(rowText(sent, "group_id"), "2");
     page.reset();
 
-    auto *shop = open<DetailPage>(QStringLiteral("/client_shop_detail"), Row::parse(R"({"id": "1"})"), 900);
+    auto *shop = open<DetailPage>(QStringLiteral("/client_shop_detail"), Row::parse(R"({"id": "7"})"), 900);
     ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(shop, QStringLiteral("编辑")) != nullptr; }));
     click(uitest::shownButton(shop, QStringLiteral("编辑")));
     ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(shop, QStringLiteral("保存")) != nullptr; }));

@@ -86,7 +86,7 @@ TEST_F(RecordPicturesTest, EachRecordsPictureGoesUpUnderItsOwnName)
     } cases[] = {
         {"/client_goods_detail", "1", "货品头像"},   {"/client_brand_detail", "1", "品牌头像"},
         {"/client_customer_detail", "1", "客户头像"}, {"/client_supplier_detail", "1", "供应商头像"},
-        {"/client_shop_detail", "1", "店铺头像"},
+        {"/client_shop_detail", "7", "店铺头像"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.route);

@@ -78,7 +78,7 @@ protected:
     void SetUp() override
     {
         // The demo user: her shop, warehouse, supplier and wholesale salesman.
-        signInAs(R"({"id": "1", "name": "林晓岚", "default_shop_id": "1", "default_shop_name": "解放路店",
+        signInAs(R"({"id": "1", "name": "林晓岚", "default_shop_id": "7", "default_shop_name": "解放路店",
             "default_warehouse_id": "1", "default_warehouse_name": "总仓", "default_supplier_id": "1",
             "default_supplier_name": "广州华纺制衣厂", "bind_pf_salesman_id": "1", "bind_pf_salesman_name": "郑海峰"})");
         // The demo's day is the machine's: the new bill is dated today and found under the list's

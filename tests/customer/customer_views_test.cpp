@@ -65,7 +65,8 @@ protected:
 
 TEST_F(CustomerViewsTest, TheThreeListsShowTheirRowsAndBars)
 {
-    const std::pair<const char *, int> lists[] = {{"/customer_list", 6}, {"/warehouse_list", 2}, {"/company_list", 5}};
+    // The customers are the six of the demo and its two shops, customer records too.
+    const std::pair<const char *, int> lists[] = {{"/customer_list", 8}, {"/warehouse_list", 2}, {"/company_list", 5}};
     for (const auto &[route, rows] : lists) {
         for (const int width : {600, 1000, 1300}) {
             SCOPED_TRACE(std::string(route) + " " + std::to_string(width));
@@ -140,7 +141,7 @@ TEST_F(CustomerViewsTest, TheClassicListShowsTagsDebtAndTheSortBar)
         SCOPED_TRACE(width);
         auto page = open<classic::CustomerListPage>(QStringLiteral("/client_customer_list"), width);
         ASSERT_TRUE(page);
-        ASSERT_TRUE(waitFor([&] { return !page->state()->isLoading() && page->state()->rowCount() == 5; }));
+        ASSERT_TRUE(waitFor([&] { return !page->state()->isLoading() && page->state()->rowCount() == 7; }));
         testsupport::spin(200);
         ASSERT_TRUE(page->orderBar());
         EXPECT_TRUE(page->orderBar()->isVisible());

@@ -613,6 +613,10 @@ TEST_F(OutboundViewTest, AScannedLineOnAPhoneShowsTheStockOfItsColourAndSize)
     EXPECT_EQ(stockLines("3"), "库存: 3|库存: 3");
     EXPECT_EQ(stockLines("4"), "库存: 5");
     EXPECT_TRUE(overlay.toasts().isEmpty()) << overlay.toasts().join(QLatin1Char(',')).toStdString();
+    if (auto *area = page->findChild<QScrollArea *>(QStringLiteral("billGoodsCardsArea"))) {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        testsupport::spin(30);
+    }
     testsupport::saveScreenshot(page.get(), QStringLiteral("outbound_cards_scanned_420"));
 }
 

@@ -107,7 +107,7 @@ TEST_F(WxVipQrcodeTest, WhatTheBodySaysWithoutACode)
         {"no guide", "/wxvip_salesman_qrcode", "{}", "{}", false, true, "点击选择导购", "请选择导购", 0},
         // The error itself, not a missing configuration.
         {"the read fails", "/wxvip_shop_qrcode", R"({"shop_id":"9"})", "{}", true, true, "点击选择店铺", "店铺不存在", 1},
-        {"no jump address", "/wxvip_shop_qrcode", R"({"shop_id":"1"})", "{}", false, false, "店铺:MD01 解放路店", "未配置微会员二维码", 1},
+        {"no jump address", "/wxvip_shop_qrcode", R"({"shop_id":"7"})", "{}", false, false, "店铺:MD01 解放路店", "未配置微会员二维码", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,7 +140,7 @@ TEST_F(WxVipQrcodeTest, WhileTheReadRunsTheBodyDoesNotClaimAMissingConfiguration
     sandbox::Fault slow;
     slow.delayMs = 400;
     sandbox().setFault(sandbox::Server::Client, "shop.get", slow);
-    WxVipQrcodePage *p = openQr(QStringLiteral("/wxvip_shop_qrcode"), Row::parse(R"({"shop_id":"1"})"));
+    WxVipQrcodePage *p = openQr(QStringLiteral("/wxvip_shop_qrcode"), Row::parse(R"({"shop_id":"7"})"));
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !sandbox().requests("shop.get").empty(); }));
     EXPECT_EQ(p->state()->body(), WxVipQrcodeState::Body::Loading);
@@ -150,16 +150,16 @@ TEST_F(WxVipQrcodeTest, WhileTheReadRunsTheBodyDoesNotClaimAMissingConfiguration
 
 TEST_F(WxVipQrcodeTest, TheBarPicksAShopWithoutReadingItAgain)
 {
-    WxVipQrcodePage *p = openQr(QStringLiteral("/wxvip_shop_qrcode"), Row::parse(R"({"shop_id":"1"})"));
+    WxVipQrcodePage *p = openQr(QStringLiteral("/wxvip_shop_qrcode"), Row::parse(R"({"shop_id":"7"})"));
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(waitUntil([&] { return p->showsCode(); }));
-    nav->scriptResult(Row::parse(R"({"id":"2","code":"MD02","name":"湖滨银泰店","abbrev":"银泰"})"));
+    nav->scriptResult(Row::parse(R"({"id":"8","code":"MD02","name":"湖滨银泰店","abbrev":"银泰"})"));
     click(p->selectBar());
     ASSERT_TRUE(waitUntil([&] { return p->selectBar()->text() == QStringLiteral("店铺:MD02 银泰"); }));
     const auto pushes = navCalls(QStringLiteral("push"));
     ASSERT_EQ(pushes.size(), 1u);
     EXPECT_EQ(pushes[0].route, QStringLiteral("/client_shop_list"));
-    EXPECT_EQ(pushes[0].args.dump(), Row::parse(R"({"openType":1,"selectType":0,"selectedItems":["1"],"filter":{"state":1}})").dump());
+    EXPECT_EQ(pushes[0].args.dump(), Row::parse(R"({"openType":1,"selectType":0,"selectedItems":["7"],"filter":{"state":1}})").dump());
     EXPECT_EQ(p->qrView()->data(), kJump + QStringLiteral("?type=msbind&shopcode=MD02"));
     EXPECT_EQ(sandbox().requests("shop.get").size(), 1u);
 
@@ -167,6 +167,6 @@ TEST_F(WxVipQrcodeTest, TheBarPicksAShopWithoutReadingItAgain)
     click(p->selectBar());
     spin(50);
     EXPECT_EQ(p->selectBar()->text(), QStringLiteral("店铺:MD02 银泰"));
-    EXPECT_EQ(navCalls(QStringLiteral("push")).back().args["selectedItems"], Row::parse(R"(["2"])"));
+    EXPECT_EQ(navCalls(QStringLiteral("push")).back().args["selectedItems"], Row::parse(R"(["8"])"));
     shoot(QStringLiteral("wxvip_shop_qrcode"));
 }

@@ -37,7 +37,7 @@ protected:
     // shop of the route, or one picked from the shop list before the scan).
     std::unique_ptr<BillGoodsEditorPage> openWithOneLine(const Widths &size, const char *pickedShop = nullptr)
     {
-        auto page = openPage(true, pickedShop ? Row::object() : Row::parse(R"({"shop_id": "1", "shop_name": "解放路店"})"), size.width);
+        auto page = openPage(true, pickedShop ? Row::object() : Row::parse(R"({"shop_id": "7", "shop_name": "解放路店"})"), size.width);
         page->resize(size.width, size.height);
         static_cast<ShopRetailSaleDetailPageState *>(page->state())->payDialog = [](Decimal amount, bool editable, Row payDatas) {
             return showRetailPayDialog(std::move(amount), editable, std::move(payDatas));
@@ -301,7 +301,7 @@ TEST_F(RetailPayDialogTest, AnEditedSaleOffersItsNewTotalNotTheOldPayment)
 // bill it is. 新增 after the save starts the next sale in the shop picked for the last one.
 TEST_F(RetailPayDialogTest, APaymentTakenByF8IsNotAskedAgainByF9AndTheNextSaleKeepsTheShop)
 {
-    auto page = openWithOneLine(kWidths[2], R"({"id": "1", "code": "MD01", "name": "解放路店", "discount": 1})");
+    auto page = openWithOneLine(kWidths[2], R"({"id": "7", "code": "MD01", "name": "解放路店", "discount": 1})");
     ASSERT_EQ(rowText(page->state()->dataItem, "shop_name"), "解放路店");
     auto payOnce = [&] {
         ASSERT_TRUE(waitFor([&] { return payDialog() != nullptr; }));
@@ -325,7 +325,7 @@ TEST_F(RetailPayDialogTest, APaymentTakenByF8IsNotAskedAgainByF9AndTheNextSaleKe
     testsupport::spin(1100);
     uitest::click(page->actionButton("add"));
     ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->state()->id.isEmpty(); }));
-    EXPECT_EQ(rowText(page->state()->dataItem, "shop_id"), "1");
+    EXPECT_EQ(rowText(page->state()->dataItem, "shop_id"), "7");
     EXPECT_EQ(rowText(page->state()->dataItem, "shop_name"), "解放路店");
     auto scan = [&](const char *code, int lines) {
         uitest::click(page->barcodeInput());

@@ -25,13 +25,13 @@ void payInCash(BillGoodsEditorPage *page)
 const RoundTripKind kShopBillKinds[] = {
     {.kind = QStringLiteral("shop_retailsale"),
      .parties = {QStringLiteral("shop_id"), QStringLiteral("salesman_id")},
-     .newArgs = Row::parse(R"({"shop_id": "1", "shop_name": "解放路店", "salesman_id": "1", "salesman_name": "周一鸣"})"),
+     .newArgs = Row::parse(R"({"shop_id": "7", "shop_name": "解放路店", "salesman_id": "1", "salesman_name": "周一鸣"})"),
      .beforeSave = payInCash,
      .shows = {QStringLiteral("shop_id=解放路店"), QStringLiteral("salesman_id=周一鸣")},
      .price1 = QStringLiteral("99"), .price2 = QStringLiteral("129"), .totals = QStringLiteral("总数量: 4    总金额: 426")},
     {.kind = QStringLiteral("shop_return"),
      .parties = {QStringLiteral("shop_id"), QStringLiteral("warehouse_id")},
-     .newArgs = Row::parse(R"({"shop_id": "2", "shop_name": "湖滨银泰店"})"),
+     .newArgs = Row::parse(R"({"shop_id": "8", "shop_name": "湖滨银泰店"})"),
      .shows = {QStringLiteral("shop_id=湖滨银泰店"), QStringLiteral("warehouse_id=总仓")},
      .price1 = QStringLiteral("99"), .price2 = QStringLiteral("129"), .totals = QStringLiteral("总数量: 4    总金额: 426")},
 };

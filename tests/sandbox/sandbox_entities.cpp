@@ -161,8 +161,39 @@ bool EntityStore::load(const std::string &entity, const json &content, std::stri
             if ((code == "debt_printed" || (row.contains("state_code") && code.empty())) && !row.contains("printed"))
                 row["printed"] = true;
         }
+    if (storageName(entity) == "shop")
+        markShops(e.rows);
     entities_[entity] = std::move(e);
     return true;
+}
+
+void EntityStore::markShops(json &rows)
+{
+    // The server holds a shop as a customer record of one of the tenant's own shops.
+    for (auto &row : rows)
+        if (row.is_object() && !row.contains("is_self_shop"))
+            row["is_self_shop"] = true;
+}
+
+json EntityStore::partyRows(const std::string &name, const json &own) const
+{
+    // Shops are customers: the customer rows are read with the shops among them, and the shops
+    // with the customers marked as own shops; a record with the id of one already there is that one.
+    const bool customers = name == "customer";
+    if (!customers && name != "shop")
+        return own;
+    const auto other = entities_.find(customers ? "shop" : "customer");
+    if (other == entities_.end())
+        return own;
+    json rows = own;
+    std::set<std::string> ids;
+    for (const auto &row : own)
+        ids.insert(jsonText(row.value("id", json())));
+    for (const auto &row : other->second.rows)
+        if (row.is_object() && !ids.count(jsonText(row.value("id", json())))
+            && (customers || boolOf(row.value("is_self_shop", json(false)), false)))
+            rows.push_back(row);
+    return rows;
 }
 
 json EntityStore::rows(const std::string &entity) const
@@ -173,17 +204,31 @@ json EntityStore::rows(const std::string &entity) const
 
 void EntityStore::setRows(const std::string &entity, json rows)
 {
-    entities_[storageName(entity)].rows = rows.is_array() ? std::move(rows) : json::array();
+    json &stored = entities_[storageName(entity)].rows;
+    stored = rows.is_array() ? std::move(rows) : json::array();
+    if (storageName(entity) == "shop")
+        markShops(stored);
 }
 
 json *EntityStore::find(const std::string &entity, const std::string &id)
 {
-    const auto it = entities_.find(storageName(entity));
-    if (it == entities_.end() || id.empty())
+    const std::string name = storageName(entity);
+    const auto it = entities_.find(name);
+    if (id.empty())
         return nullptr;
-    for (auto &row : it->second.rows)
-        if (jsonText(row["id"]) == id)
-            return &row;
+    if (it != entities_.end())
+        for (auto &row : it->second.rows)
+            if (jsonText(row["id"]) == id)
+                return &row;
+    // A shop is a customer record: a customer's id may name a shop, a shop's id a customer that
+    // is one of the tenant's own shops.
+    if (name == "customer" || name == "shop") {
+        const auto other = entities_.find(name == "customer" ? "shop" : "customer");
+        if (other != entities_.end())
+            for (auto &row : other->second.rows)
+                if (jsonText(row["id"]) == id && (name == "customer" || boolOf(row.value("is_self_shop", json(false)), false)))
+                    return &row;
+    }
     return nullptr;
 }
 
@@ -291,7 +336,7 @@ Reply EntityStore::list(const std::string &entity, const json &body)
         if (derived)
             query.rows = std::move(derived->rows);
         else
-            query = queryRows(e.rows, body, today_, rowsOf, keywordFields);
+            query = queryRows(partyRows(name, e.rows), body, today_, rowsOf, keywordFields);
         if (!query.unapplied.empty()) {
             std::string keys;
             for (const auto &k : query.unapplied)
@@ -451,11 +496,17 @@ Reply EntityStore::get(const std::string &entity, const json &body)
     return okReply(std::move(out));
 }
 
-std::string EntityStore::newId(const Entity &e) const
+std::string EntityStore::newId(const std::string &name, const Entity &e) const
 {
     long long maxId = 0;
     std::set<std::string> taken;
-    for (const auto &row : e.rows) {
+    // A new customer or shop is a customer record: its id is new among both.
+    json all = e.rows;
+    if (name == "customer" || name == "shop")
+        if (const auto other = entities_.find(name == "customer" ? "shop" : "customer"); other != entities_.end())
+            for (const auto &row : other->second.rows)
+                all.push_back(row);
+    for (const auto &row : all) {
         const std::string id = jsonText(row.value("id", json()));
         taken.insert(id);
         try {
@@ -495,7 +546,7 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
     json *row = nullptr;
     if (adding) {
         json fresh = json::object();
-        fresh["id"] = newId(e);
+        fresh["id"] = newId(storageName(entity), e);
         // Bill entities number their bills: the fixture's "code_prefix" and a running number.
         if (e.extra.contains("code_prefix") && !data.contains("code"))
             fresh["code"] = jsonText(e.extra["code_prefix"]) + std::to_string(1000 + e.rows.size() + 1);

@@ -69,7 +69,11 @@ private:
     Reply del(const std::string &entity, const json &body);
     Reply flag(const std::string &entity, const json &body, const std::string &bodyKey,
                const std::string &rowKey, const json &defaultValue);
-    std::string newId(const Entity &e) const;
+    std::string newId(const std::string &name, const Entity &e) const;
+    // Shops are customer records: the rows of "customer" with the shops, of "shop" with the
+    // customers marked as own shops (`own` is the entity's stored rows).
+    json partyRows(const std::string &name, const json &own) const;
+    static void markShops(json &rows);
     void markFirstOutbounds(const BillKindDecl &kind, json &bill);
     void completeSavedRecord(const std::string &entity, json &row, const std::vector<std::string> &fields, const json &data);
     void markDistributing(const BillKindDecl &kind, const json &bill);

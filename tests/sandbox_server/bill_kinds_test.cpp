@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 using sandbox::SandboxServer;
 using wire::json;
@@ -80,9 +81,9 @@ struct KindCase {
 };
 
 const KindCase kKinds[] = {
-    {"shop_retailsale", R"({"shop_id": "1", "salesman_id": "1", "state": 0, "pay_datas": []})",
+    {"shop_retailsale", R"({"shop_id": "7", "salesman_id": "1", "state": 0, "pay_datas": []})",
      R"({"shop_name": "解放路店", "salesman_name": "周一鸣"})", "店铺: 解放路店"},
-    {"shop_return", R"({"shop_id": "2", "warehouse_id": "1", "state": 0})",
+    {"shop_return", R"({"shop_id": "8", "warehouse_id": "1", "state": 0})",
      R"({"shop_name": "湖滨银泰店", "warehouse_name": "总仓", "warehouse_code": "CK01"})", "仓库: 总仓"},
     {"sale_outbound", R"({"warehouse_id": "1", "customer_id": "1", "salesman_id": "1", "outbound_mode": "补货", "state": false})",
      R"({"warehouse_name": "总仓", "customer_name": "杭州衣尚服饰店", "customer_code": "K0001", "salesman_name": "郑海峰"})",
@@ -101,11 +102,11 @@ const KindCase kKinds[] = {
      R"({"out_warehouse_name": "总仓", "in_warehouse_code": "CK02", "salesman_name": "郑海峰"})", "调出仓库: 总仓"},
     {"warehouse_pdstock", R"({"warehouse_id": "1", "pdtype": "2", "pdtimes": 3})",
      R"({"warehouse_name": "总仓", "pdtype_name": "抽盘", "pdtimes_name": "三盘"})", "盘次: 三盘"},
-    {"shop_pdstock", R"({"shop_id": "1", "pdtype": "9", "pdtimes": ""})",
+    {"shop_pdstock", R"({"shop_id": "7", "pdtype": "9", "pdtimes": ""})",
      R"({"shop_name": "解放路店", "pdtype_name": "全盘", "pdtimes_name": "一盘"})", "盘点店铺: 解放路店"},
-    {"shop_moveout", R"({"out_shop_id": "1", "in_shop_id": "2", "salesman_id": "2"})",
+    {"shop_moveout", R"({"out_shop_id": "7", "in_shop_id": "8", "salesman_id": "2"})",
      R"({"out_shop_name": "解放路店", "in_shop_name": "湖滨银泰店"})", "调入店铺: 湖滨银泰店"},
-    {"shop_receive", R"({"shop_id": "1", "warehouse_id": "1", "outbound_id": "3", "salesman_id": ""})",
+    {"shop_receive", R"({"shop_id": "7", "warehouse_id": "1", "outbound_id": "3", "salesman_id": ""})",
      R"({"outbound_code": "XS0003", "salesman_name": ""})", "店铺: 解放路店"},
 };
 
@@ -457,14 +458,14 @@ TEST_F(SandboxBillKinds, TheServersComposeTheKeysTheBillsRead)
     EXPECT_EQ(data("purchase_inbound.add", body(R"({"supplier_id": "1", "warehouse_id": "1"})"))["supplier_discount"], 0.9);
     EXPECT_EQ(data("purchase_inbound.add", body(R"({"supplier_id": "2", "warehouse_id": "1"})"))["supplier_discount"], 1);
 
-    const std::string shopReturn = data("shop_return.add", body(R"({"shop_id": "1", "warehouse_id": "1"})"))["code"];
+    const std::string shopReturn = data("shop_return.add", body(R"({"shop_id": "7", "warehouse_id": "1"})"))["code"];
     const std::string shopReturnId = server.rows("shop_return").back()["id"];
     json salesReturn = body(R"({"customer_id": "1", "warehouse_id": "1"})");
     salesReturn["data"]["return_id"] = shopReturnId;
     salesReturn["fields"].push_back("return_id");
     EXPECT_EQ(data("sale_inbound_return.add", salesReturn)["return_code"], shopReturn);
 
-    json retail = body(R"({"shop_id": "1", "salesman_id": "1"})");
+    json retail = body(R"({"shop_id": "7", "salesman_id": "1"})");
     retail["data"]["pay_datas"] = json::parse(R"([{"id": "1", "amount": 80, "balance": 0}, {"id": "2", "amount": 20}])");
     retail["fields"].push_back("pay_datas");
     const json sale = data("shop_retailsale.add", retail);
@@ -589,4 +590,57 @@ TEST_F(SandboxBillKinds, MoneyBillsSettleTheirBillsAndADistributionTakesANewPric
     EXPECT_EQ(distribution["amount"], 559);
     change["goods_id"] = "99";
     EXPECT_NE(s->client("sale_distribute.change_price", change).value("errcode", 0), 0);
+}
+
+// A shop is a customer record of one of the tenant's own shops: the demo's shops and customers
+// have ids of their own, the customer list holds the shops (as own shops) and the shop list only
+// those; a shop receipt taken from the shop's outbound and a sales return taken from a shop's
+// return keep the party of the bill they were taken from.
+TEST_F(SandboxBillKinds, AShopIsACustomerRecordAndABillTakenOverKeepsItsParty)
+{
+    std::set<std::string> customerIds;
+    for (const auto &c : server.rows("customer"))
+        customerIds.insert(c["id"].get<std::string>());
+    for (const auto &shop : server.rows("shop"))
+        EXPECT_FALSE(customerIds.count(shop["id"].get<std::string>())) << shop.dump();
+
+    json all = json::object();
+    all["filter"] = json::object();
+    all["limit"] = 0;
+    const json customers = data("customer.list", all);
+    json self;
+    for (const auto &c : customers)
+        if (c.value("id", "") == "7")
+            self = c;
+    EXPECT_EQ(self.value("name", ""), "解放路店");
+    EXPECT_EQ(self.value("is_self_shop", json()), true);
+    std::vector<std::string> shopNames;
+    for (const auto &shop : data("shop.list", all))
+        shopNames.push_back(shop["name"]);
+    EXPECT_EQ(shopNames, (std::vector<std::string>{"解放路店", "湖滨银泰店"}));
+    EXPECT_EQ(data("customer.get", idBody("7")).value("name", ""), "解放路店");
+
+    // The receipt picker offers the shop's own outbounds (to 解放路店 as their customer) that no
+    // receipt has taken: a new one, not XS0003 that the demo's receipts took.
+    const std::string fresh = data("sale_outbound.add", saveBody(json::parse(R"({"customer_id": "7", "warehouse_id": "1", "state": 1})")))["code"];
+    json picker = json::object();
+    picker["filter"] = json::parse(R"({"state": 1, "for": "shop_receive", "warehouse_id": "1", "customer_id": "7",
+        "exclude_shop_receive_id": ""})");
+    picker["limit"] = 0;
+    std::vector<std::string> offered;
+    for (const auto &o : data("sale_outbound.list", picker))
+        offered.push_back(o["code"]);
+    EXPECT_EQ(offered, std::vector<std::string>{fresh});
+    // The receipt takes the outbound's customer as its shop; it reads back as that party.
+    json receive = saveBody(json::parse(R"({"shop_id": "7", "warehouse_id": "1", "outbound_id": "3", "salesman_id": ""})"));
+    const json received = data("shop_receive.add", receive);
+    EXPECT_EQ(received["shop_name"], "解放路店");
+    EXPECT_EQ(received["shop_code"], "MD01");
+
+    // A sales return from the shop's return: the shop is its customer, one of the own shops.
+    json salesReturn = saveBody(json::parse(R"({"customer_id": "7", "warehouse_id": "1", "return_id": "2"})"));
+    const json returned = data("sale_inbound_return.add", salesReturn);
+    EXPECT_EQ(returned["customer_name"], "解放路店");
+    EXPECT_EQ(returned["is_self_shop"], true);
+    EXPECT_EQ(returned["return_code"], "DT0002");
 }

@@ -176,7 +176,7 @@ TEST_F(SandboxEntities, DemoFixturesDeclareColumnsAndTotalsWhereTheyHaveThem)
     // Customers come with grid columns and totals over the whole query, not the page.
     const json first = s->client("customer.list", listBody(2, 0, true, "", json{{"keywords", "浙江"}}));
     ASSERT_EQ(first["data"].size(), 2u);
-    EXPECT_EQ(first["extra"]["rptcount"], 3);
+    EXPECT_EQ(first["extra"]["rptcount"], 5); // three customers and the two shops, customer records too
     EXPECT_EQ(first["extra"]["total"]["receivable_money"], 12800 + 0 + 3500);
     EXPECT_EQ(first["extra"]["fixedLeftColumns"], 2);
     EXPECT_EQ(first["extra"]["columns"][0]["field"], "code");

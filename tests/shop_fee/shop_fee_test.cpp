@@ -336,13 +336,13 @@ TEST_F(ShopFeeTest, ASavedFeeShowsItsNumberShopAndFeeItemAndCountsInTheListTotal
         const char *row;
         const char *idKey;
     };
-    for (const Pick &p : {Pick{"店铺", R"({"id": "1", "name": "解放路店"})", "shop_id"}, Pick{"费用项目", R"({"id": "1", "name": "运费"})", "fee_item_id"}}) {
+    for (const Pick &p : {Pick{"店铺", R"({"id": "7", "name": "解放路店"})", "shop_id"}, Pick{"费用项目", R"({"id": "1", "name": "运费"})", "fee_item_id"}}) {
         SCOPED_TRACE(p.label);
         FormTextField *f = field(p.label);
         ASSERT_NE(f, nullptr);
         nav.scriptResult(Row::parse(p.row));
         QTest::mouseClick(f->input(), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return rowText(page->state()->data, p.idKey) == "1"; }));
+        ASSERT_TRUE(waitFor([&] { return rowText(page->state()->data, p.idKey) == rowText(Row::parse(p.row), "id"); }));
     }
     FormTextField *amount = field("金额");
     ASSERT_NE(amount, nullptr);
