@@ -311,22 +311,38 @@ QList<std::pair<QString, QString>> sameKeys(std::initializer_list<const char *> 
     return taken;
 }
 
+// What a relation names after its source: the source kind read by "<kind>.get" and listed by
+// its picker route, the bill's keys "<ref>_id" and "<ref>_code", the relate modes "relate_<ref>" and
+// "must_relate_<ref>", and the save's refusal "必须引用" + the source's title.
+SourceBillDecl source(const char *sourceAppId, const char *ref, const char *pickerRoute, SourceBillLink link)
+{
+    SourceBillDecl d;
+    const QString r = QString::fromLatin1(ref);
+    d.sourceAppId = QString::fromLatin1(sourceAppId);
+    d.idKey = r + QStringLiteral("_id");
+    d.codeKey = r + QStringLiteral("_code");
+    d.pickerRoute = QString::fromLatin1(pickerRoute);
+    d.relateValue = QStringLiteral("relate_") + r;
+    d.mustRelateValue = QStringLiteral("must_relate_") + r;
+    d.mustRelateText = QStringLiteral("必须引用") + link.sourceTitle;
+    d.link = std::move(link);
+    return d;
+}
+
+SourceBillLink texts(const char *sourceTitle, const char *quantityTitle, const char *sourceQuantityTitle, const char *dialogTitle)
+{
+    return SourceBillLink{QString::fromUtf8(sourceTitle), QString::fromUtf8(quantityTitle), QString::fromUtf8(sourceQuantityTitle),
+                          QString::fromUtf8(dialogTitle)};
+}
+
 QHash<QString, SourceBillDecl> buildSources()
 {
     QHash<QString, SourceBillDecl> t;
 
     // The outbound from a distribution bill (and the company outbound from a company distribution,
     // under the plain kind's names): the distribution's header, its goods by option.
-    SourceBillDecl distribute;
-    distribute.link = SourceBillLink{QStringLiteral("配货单"), QStringLiteral("出货"), QStringLiteral("配货"),
-                                     QStringLiteral("出货明细和配货明细不一致")};
-    distribute.sourceAppId = QStringLiteral("sale_distribute");
-    distribute.idKey = QStringLiteral("distribute_id");
-    distribute.codeKey = QStringLiteral("distribute_code");
-    distribute.pickerRoute = QStringLiteral("/client_sale_distribute_list");
-    distribute.relateValue = QStringLiteral("relate_distribute");
-    distribute.mustRelateValue = QStringLiteral("must_relate_distribute");
-    distribute.mustRelateText = QStringLiteral("必须引用配货单");
+    SourceBillDecl distribute = source("sale_distribute", "distribute", "/client_sale_distribute_list",
+        texts("配货单", "出货", "配货", "出货明细和配货明细不一致"));
     distribute.forKind = QStringLiteral("sale_outbound");
     distribute.takenKeys = sameKeys({"warehouse_id", "warehouse_code", "warehouse_name", "customer_id", "customer_code",
                                      "customer_name", "salesman_id", "salesman_name", "freight_mode_id",
@@ -340,16 +356,8 @@ QHash<QString, SourceBillDecl> buildSources()
     // The distribution from a sales order: the order's customer, salesman and remark (its freight
     // and outbound modes stay the bill's: the order keeps an outbound-mode word as its order type,
     // which is no freight mode); the orders asked for are the customer's once one is chosen.
-    SourceBillDecl order;
-    order.link = SourceBillLink{QStringLiteral("订货单"), QStringLiteral("配货"), QStringLiteral("订货"),
-                                QStringLiteral("配货明细和订货明细不一致")};
-    order.sourceAppId = QStringLiteral("order");
-    order.idKey = QStringLiteral("order_id");
-    order.codeKey = QStringLiteral("order_code");
-    order.pickerRoute = QStringLiteral("/client_order_list");
-    order.relateValue = QStringLiteral("relate_order");
-    order.mustRelateValue = QStringLiteral("must_relate_order");
-    order.mustRelateText = QStringLiteral("必须引用订货单");
+    SourceBillDecl order = source("order", "order", "/client_order_list",
+        texts("订货单", "配货", "订货", "配货明细和订货明细不一致"));
     order.forKind = QStringLiteral("sale_distribute");
     order.takenKeys = sameKeys({"customer_id", "customer_code", "customer_name", "salesman_id", "salesman_name", "remark"});
     order.filterKeys = {{QStringLiteral("customer_id"), QStringLiteral("customer_id"), F::WhenSet}};
@@ -359,16 +367,8 @@ QHash<QString, SourceBillDecl> buildSources()
     t.insert(QStringLiteral("sale_distribute"), order);
 
     // The purchase receipt from a purchase order of its supplier.
-    SourceBillDecl purchase;
-    purchase.link = SourceBillLink{QStringLiteral("采购单"), QStringLiteral("收货"), QStringLiteral("采购"),
-                                   QStringLiteral("收货明细和采购明细不一致")};
-    purchase.sourceAppId = QStringLiteral("purchase");
-    purchase.idKey = QStringLiteral("purchase_id");
-    purchase.codeKey = QStringLiteral("purchase_code");
-    purchase.pickerRoute = QStringLiteral("/client_purchase_list");
-    purchase.relateValue = QStringLiteral("relate_purchase");
-    purchase.mustRelateValue = QStringLiteral("must_relate_purchase");
-    purchase.mustRelateText = QStringLiteral("必须引用采购单");
+    SourceBillDecl purchase = source("purchase", "purchase", "/client_purchase_list",
+        texts("采购单", "收货", "采购", "收货明细和采购明细不一致"));
     purchase.forKind = QStringLiteral("purchase_inbound");
     purchase.takenKeys = sameKeys({"supplier_id", "supplier_code", "supplier_name"});
     purchase.filterKeys = {{QStringLiteral("supplier_id"), QStringLiteral("supplier_id"), F::Text}};
@@ -378,16 +378,8 @@ QHash<QString, SourceBillDecl> buildSources()
     t.insert(QStringLiteral("purchase_inbound"), purchase);
 
     // The warehouse move-in from the move-out between its two warehouses.
-    SourceBillDecl moveOut;
-    moveOut.link = SourceBillLink{QStringLiteral("调出单"), QStringLiteral("调入"), QStringLiteral("调出"),
-                                  QStringLiteral("调入明细和调出明细不一致")};
-    moveOut.sourceAppId = QStringLiteral("warehouse_moveout");
-    moveOut.idKey = QStringLiteral("moveout_id");
-    moveOut.codeKey = QStringLiteral("moveout_code");
-    moveOut.pickerRoute = QStringLiteral("/client_warehouse_moveout_list");
-    moveOut.relateValue = QStringLiteral("relate_moveout");
-    moveOut.mustRelateValue = QStringLiteral("must_relate_moveout");
-    moveOut.mustRelateText = QStringLiteral("必须引用调出单");
+    SourceBillDecl moveOut = source("warehouse_moveout", "moveout", "/client_warehouse_moveout_list",
+        texts("调出单", "调入", "调出", "调入明细和调出明细不一致"));
     moveOut.forKind = QStringLiteral("warehouse_movein");
     moveOut.takenKeys = sameKeys({"out_warehouse_id", "out_warehouse_code", "out_warehouse_name", "in_warehouse_id",
                                   "in_warehouse_code", "in_warehouse_name", "salesman_id", "salesman_name",
@@ -401,16 +393,8 @@ QHash<QString, SourceBillDecl> buildSources()
 
     // The wholesale return from the shop return it receives (the shop is the return's customer),
     // its prices asked anew by option.
-    SourceBillDecl shopReturn;
-    shopReturn.link = SourceBillLink{QStringLiteral("退货单"), QStringLiteral("收退货"), QStringLiteral("退货"),
-                                     QStringLiteral("销售退货明细和店铺退货明细不一致")};
-    shopReturn.sourceAppId = QStringLiteral("shop_return");
-    shopReturn.idKey = QStringLiteral("return_id");
-    shopReturn.codeKey = QStringLiteral("return_code");
-    shopReturn.pickerRoute = QStringLiteral("/client_shop_return_list");
-    shopReturn.relateValue = QStringLiteral("relate_return");
-    shopReturn.mustRelateValue = QStringLiteral("must_relate_return");
-    shopReturn.mustRelateText = QStringLiteral("必须引用退货单");
+    SourceBillDecl shopReturn = source("shop_return", "return", "/client_shop_return_list",
+        texts("退货单", "收退货", "退货", "销售退货明细和店铺退货明细不一致"));
     shopReturn.forKind = QStringLiteral("sale_inbound_return");
     shopReturn.takenKeys = {{QStringLiteral("customer_id"), QStringLiteral("shop_id")},
                             {QStringLiteral("customer_code"), QStringLiteral("shop_code")},
@@ -428,16 +412,8 @@ QHash<QString, SourceBillDecl> buildSources()
 
     // The shop receipt from the outbound bill the head office sent the shop (the shop is the
     // outbound's customer).
-    SourceBillDecl outbound;
-    outbound.link = SourceBillLink{QStringLiteral("出货单"), QStringLiteral("收货"), QStringLiteral("出货"),
-                                   QStringLiteral("店铺收货明细和仓库出货明细不一致")};
-    outbound.sourceAppId = QStringLiteral("sale_outbound");
-    outbound.idKey = QStringLiteral("outbound_id");
-    outbound.codeKey = QStringLiteral("outbound_code");
-    outbound.pickerRoute = QStringLiteral("/client_sale_outbound_list");
-    outbound.relateValue = QStringLiteral("relate_outbound");
-    outbound.mustRelateValue = QStringLiteral("must_relate_outbound");
-    outbound.mustRelateText = QStringLiteral("必须引用出货单");
+    SourceBillDecl outbound = source("sale_outbound", "outbound", "/client_sale_outbound_list",
+        texts("出货单", "收货", "出货", "店铺收货明细和仓库出货明细不一致"));
     outbound.takenKeys = {{QStringLiteral("warehouse_id"), QStringLiteral("warehouse_id")},
                           {QStringLiteral("warehouse_code"), QStringLiteral("warehouse_code")},
                           {QStringLiteral("warehouse_name"), QStringLiteral("warehouse_name")},
@@ -453,15 +429,8 @@ QHash<QString, SourceBillDecl> buildSources()
 
     // The shop move-in from the move-out between its two shops (an unset shop asks with an empty
     // text).
-    SourceBillDecl shopMoveOut;
-    shopMoveOut.link = SourceBillLink{QStringLiteral("店铺调出单"), QStringLiteral("调入"), QStringLiteral("调出"),
-                                      QStringLiteral("店铺调入明细和店铺调出明细不一致")};
-    shopMoveOut.sourceAppId = QStringLiteral("shop_moveout");
-    shopMoveOut.idKey = QStringLiteral("moveout_id");
-    shopMoveOut.codeKey = QStringLiteral("moveout_code");
-    shopMoveOut.pickerRoute = QStringLiteral("/client_shop_moveout_list");
-    shopMoveOut.relateValue = QStringLiteral("relate_moveout");
-    shopMoveOut.mustRelateValue = QStringLiteral("must_relate_moveout");
+    SourceBillDecl shopMoveOut = source("shop_moveout", "moveout", "/client_shop_moveout_list",
+        texts("店铺调出单", "调入", "调出", "店铺调入明细和店铺调出明细不一致"));
     shopMoveOut.mustRelateText = QStringLiteral("必须引用调出单");
     shopMoveOut.takenKeys = sameKeys({"out_shop_id", "out_shop_code", "out_shop_name", "in_shop_id", "in_shop_code",
                                       "in_shop_name", "remark"});

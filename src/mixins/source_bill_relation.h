@@ -1,11 +1,14 @@
 #pragma once
-// A goods bill that may be taken from an audited bill of another kind (a shop receipt from the
+// A goods bill that may be taken from an audited bill of another kind (an outbound from a
+// distribution, a distribution from a sales order, a purchase receipt from a purchase order, a
+// move-in from its move-out, a wholesale return from a shop return, a shop receipt from the
 // outbound bill the head office sent the shop): the relate option ("<kind>_relate_mode") says
 // whether the source may or must be chosen; a chosen source is read and taken over (its parties,
 // remark and, by "<kind>_relate_import_detail", its lines); goods entered later must be in the
 // source's lines; before saving the quantities are compared with the source's
-// ("<kind>_relate_check_equal" blocks on a difference). A kind declares its keys and texts in a
-// SourceBillDecl and keeps one SourceBillRelation beside its page state.
+// ("<kind>_relate_check_equal" blocks on a difference). A kind declares its keys and texts once, as
+// a SourceBillDecl in SourceBills (source_bill_relation.cpp); its page state holds the one
+// SourceBillRelation made from it (BillCommonMixinEx::sourceBill).
 #include "mixins/source_bill_link.h"
 #include "utils/row.h"
 
@@ -68,9 +71,8 @@ struct SourceBillDecl {
     // An option ("<kind>_" + this) read with the import option: on, the prices are refreshed
     // after a take-over (SourceBillRelation::pricesAfterTakeOver tells the page).
     QString refreshPriceOption;
-    // A take-over under a must-relate mode names the source in "<kind>_relate_mode"; a kind whose
-    // mode is read with its other opening options says so through
-    // BillCommonMixinEx::sourceRelateMode.
+    // The relate mode itself is "<kind>_relate_mode", read by the relation, unless the page reads
+    // its own mode with its other opening options (BillCommonMixinEx::sourceRelateMode).
 };
 
 // The source relation of each kind that takes from one, by the kind the options are named after
