@@ -138,6 +138,10 @@ TEST_F(MoneyWalkTest, SavedMoneyBillsAreDatedListedAndReopenedWhole)
             if (rowText(row, "code") == code) {
                 listed = true;
                 EXPECT_EQ(row["bill_date"], today());
+                // The receipt and payment lists show the state as a text column.
+                if (kind != "payable_fee") {
+                    EXPECT_EQ(rowText(row, "state_name"), "草稿");
+                }
             }
         EXPECT_TRUE(listed) << code.toStdString();
         testsupport::saveScreenshot(list.get(), QStringLiteral("money_walk_%1_list").arg(QString::fromLatin1(k.kind)));

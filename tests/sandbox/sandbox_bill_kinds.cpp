@@ -122,8 +122,12 @@ std::vector<BillKindDecl> buildKinds()
     // The receivable fee is booked to a company as the receipt is.
     t.push_back({"receivable_fee", "应收费用单", {kCustomer, kFeeItem, kCompany}, {}, {{"客户", "customer_name"}, {"费用", "item_name"}}, false});
     t.back().datedByServer = true;
+    t.back().draftName = "草稿";
+    t.back().auditedName = "已审核";
     t.push_back({"payment", "付款单", {kSupplier, kAccount}, {}, {{"供应商", "supplier_name"}, {"账户", "balance_account_name"}}, false});
     t.back().datedByServer = true;
+    t.back().draftName = "草稿";
+    t.back().auditedName = "已付款";
     // A payment for a purchase receipt is paid to the supplier; one for a return (a negative
     // amount) is money the supplier paid back.
     t.back().settles = {{"purchase_inbound_id", "purchase_inbound", "paid_money", 1},
@@ -133,6 +137,8 @@ std::vector<BillKindDecl> buildKinds()
     t.push_back({"receipt", "收款单", {kCustomer, kPfSalesman, kAccount, kCompany}, {},
                  {{"客户", "customer_name"}, {"销售员", "salesman_name"}, {"账户", "balance_account_name"}}, false});
     t.back().datedByServer = true;
+    t.back().draftName = "草稿";
+    t.back().auditedName = "已审核";
     t.back().settles = {{"sale_outbound_id", "sale_outbound", "received_money", 1},
                         {"sale_distribute_id", "sale_distribute", "received_money", 1},
                         {"sale_inbound_return_id", "sale_inbound_return", "paid_money", -1}};
@@ -666,6 +672,8 @@ void refreshStateCode(json &bill, const BillKindDecl &kind)
 {
     if (!kind.goods) {
         refreshStateCode(bill);
+        if (kind.draftName && kind.auditedName)
+            bill["state_name"] = truthy(bill.value("state", json())) ? kind.auditedName : kind.draftName;
         return;
     }
     std::string code;

@@ -80,6 +80,10 @@ struct BillKindDecl {
     bool retail = false;
     // The goods bills a money bill of this kind settles.
     std::vector<MoneyLink> settles = {};
+    // The text of a money bill's state its list shows as a column (`state_name`): a draft's and an
+    // audited bill's; none where the list shows no such column.
+    const char *draftName = nullptr;
+    const char *auditedName = nullptr;
 };
 
 // The declared kind of an entity, or null.
