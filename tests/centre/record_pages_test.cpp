@@ -638,6 +638,7 @@ TEST_F(CodeFromNameTest, AMessageGoesWhenTheNameFillsItsFieldAndTheFormKeepsItsP
     ASSERT_TRUE(waitUntil([&] { return (code = fieldLabelled(p, QStringLiteral("客户编号"))) && !code->errorText().isEmpty(); }));
     EXPECT_TRUE(sandbox().requests("customer.add").empty());
     expectKept("the message shown");
+    testsupport::saveScreenshot(p->window(), QStringLiteral("customer_new_messages_900"));
     FormTextField *name = fieldLabelled(p, QStringLiteral("客户名称"));
     ASSERT_TRUE(name);
     name->lineEdit()->setFocus();
