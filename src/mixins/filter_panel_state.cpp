@@ -202,6 +202,12 @@ QString FilterPanelState::defaultLabel(const Row &sub, const Row &item)
     return parts.join(QLatin1Char(' '));
 }
 
+QString FilterPanelState::chosenName(const Row &entry)
+{
+    const QString name = rowText(entry, "name");
+    return name.isEmpty() ? rowText(entry, "id") : name;
+}
+
 Row FilterPanelState::contentItems(const QString &itemId) const
 {
     const Row *item = itemById(itemId);

@@ -63,6 +63,8 @@ public:
     // The chip's text: the display fields' values joined with a space (the value when the first
     // is absent).
     static QString defaultLabel(const Row &sub, const Row &item);
+    // What a filter text names a chosen record by: its "name", its "id" where it has none.
+    static QString chosenName(const Row &entry);
     // The view tree an item's template ("item_ui") made of a sub item ("-uistr-", JSON text):
     // null when the item has no template or the text is no JSON object (the chip then shows
     // its default label).

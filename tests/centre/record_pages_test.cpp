@@ -600,34 +600,12 @@ TEST_F(GoodsOverviewRetryTest, F5DuringTheFirstLoadPostsOnce)
 }
 
 // A field's message goes once the field is right, whoever filled it: the code the name's pinyin
-// writes into an empty 客户编号 takes its "不能为空" away.
-TEST_F(CodeFromNameTest, AMessageGoesWhenTheNameFillsItsField)
-{
-    sandbox().setOption("customer_auto_create_code", "false");
-    auto *p = open<DetailPage>(QStringLiteral("/client_customer_detail"), Row::object(), 900);
-    ASSERT_TRUE(waitUntil([&] { return uitest::shownButton(p, QStringLiteral("保存")) != nullptr; }));
-    testsupport::spin(50);
-    click(uitest::shownButton(p, QStringLiteral("保存")));
-    FormTextField *code = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (code = fieldLabelled(p, QStringLiteral("客户编号"))) && !code->errorText().isEmpty(); }));
-    EXPECT_TRUE(sandbox().requests("customer.add").empty());
-    FormTextField *name = fieldLabelled(p, QStringLiteral("客户名称"));
-    ASSERT_TRUE(name);
-    name->lineEdit()->setFocus();
-    accounttest::typeText(name->lineEdit(), QStringLiteral("男装A1"));
-    code = fieldLabelled(p, QStringLiteral("客户编号"));
-    ASSERT_TRUE(code);
-    EXPECT_EQ(code->text(), QStringLiteral("NZA1"));
-    EXPECT_EQ(code->errorText(), QString()) << "the message stays under a filled code";
-    EXPECT_TRUE(fieldLabelled(p, QStringLiteral("客户名称"))->errorText().isEmpty());
-}
-
-// The form keeps its place while messages come and go: every field below 客户编号 stands where it
-// stood when 保存 shows the code's message, when the name's pinyin fills the code and the message
-// goes, and when the focus moves into a field and out again. The fields below used to move down
-// by the message's line (and by a pixel of the focused underline), so a click aimed at a field
-// landed on the label above it.
-TEST_F(CodeFromNameTest, FieldsBelowAMessageKeepTheirPlace)
+// writes into an empty 客户编号 takes its "不能为空" away. And the form keeps its place while
+// messages come and go: every field below 客户编号 stands where it stood when 保存 shows the
+// message, when the message goes, and when the focus moves into the code. The fields below used to
+// move down by the message's line (and by a pixel of the focused underline), so a click aimed at a
+// field landed on the label above it.
+TEST_F(CodeFromNameTest, AMessageGoesWhenTheNameFillsItsFieldAndTheFormKeepsItsPlace)
 {
     sandbox().setOption("customer_auto_create_code", "false");
     auto *p = open<DetailPage>(QStringLiteral("/client_customer_detail"), Row::object(), 900);
@@ -640,10 +618,8 @@ TEST_F(CodeFromNameTest, FieldsBelowAMessageKeepTheirPlace)
     auto placesBelow = [&] {
         std::map<QString, int> out;
         for (FormTextField *f : p->findChildren<FormTextField *>()) {
-            if (!f->isVisible() || !f->label())
-                continue;
             const int y = f->mapTo(p, QPoint(0, 0)).y();
-            if (y > codeY)
+            if (f->isVisible() && f->label() && y > codeY)
                 out[f->label()->text().trimmed()] = y;
         }
         return out;
@@ -660,14 +636,18 @@ TEST_F(CodeFromNameTest, FieldsBelowAMessageKeepTheirPlace)
     };
     click(uitest::shownButton(p, QStringLiteral("保存")));
     ASSERT_TRUE(waitUntil([&] { return (code = fieldLabelled(p, QStringLiteral("客户编号"))) && !code->errorText().isEmpty(); }));
+    EXPECT_TRUE(sandbox().requests("customer.add").empty());
     expectKept("the message shown");
+    testsupport::saveScreenshot(p->window(), QStringLiteral("customer_new_messages_900"));
     FormTextField *name = fieldLabelled(p, QStringLiteral("客户名称"));
     ASSERT_TRUE(name);
     name->lineEdit()->setFocus();
     accounttest::typeText(name->lineEdit(), QStringLiteral("男装A1"));
     code = fieldLabelled(p, QStringLiteral("客户编号"));
     ASSERT_TRUE(code);
-    ASSERT_TRUE(code->errorText().isEmpty());
+    EXPECT_EQ(code->text(), QStringLiteral("NZA1"));
+    EXPECT_EQ(code->errorText(), QString()) << "the message stays under a filled code";
+    EXPECT_TRUE(fieldLabelled(p, QStringLiteral("客户名称"))->errorText().isEmpty());
     expectKept("the message gone");
     code->lineEdit()->setFocus();
     expectKept("the code focused");

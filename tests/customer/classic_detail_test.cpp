@@ -290,7 +290,7 @@ TEST_F(ClassicDetailTest, TheJumpBarFollowsTheTwoRulesAndCarriesTheDisplayName)
     page.runJump(QStringLiteral("qrcode"));
     ASSERT_TRUE(waitFor([&] { return nav.calls().size() == 4; }));
     EXPECT_EQ(nav.calls()[0].route, "/rpt_sale_outbound");
-    EXPECT_EQ(nav.calls()[0].args, parse(R"({"filterSelectedDatas":{"customers":[{"id":"1","name":"衣尚"}]},"filterText":"客户:1"})"));
+    EXPECT_EQ(nav.calls()[0].args, parse(R"({"filterSelectedDatas":{"customers":[{"id":"1","name":"衣尚"}]},"filterText":"客户:衣尚"})"));
     EXPECT_EQ(nav.calls()[1].route, "/client_sale_outbound_detail");
     EXPECT_EQ(nav.calls()[1].args, parse(R"({"customer_id":"1","customer_name":"衣尚","customer_discount":0.85})"));
     EXPECT_EQ(nav.calls()[2].args, parse(R"({"customer_id":"1","customer_code":"K0001","customer_name":"衣尚"})"));

@@ -37,7 +37,7 @@ TEST(PfBossArgs, UrlArgumentsTable)
          R"({"customer_id": "c1", "customer_name": "A", "begin_date": "2024-05-01", "end_date": "2024-05-31", "date_type": "custom",
              "date_type_name": "自定义", "state": "1", "auto_reload": true,
              "filterCustomSelectedDatas": {"base": {"bill_date": {"dtype": 9, "start": "2024-05-01", "end": "2024-05-31"}}},
-             "filterSelectedDatas": {"customers": [{"id": "c1"}]}, "filterText": "日期:2024-05-01至2024-05-31;客户:c1"})"},
+             "filterSelectedDatas": {"customers": [{"id": "c1", "name": "A"}]}, "filterText": "日期:2024-05-01至2024-05-31;客户:A"})"},
         {"customer on all", false, R"({"v2params": {"date_range": "bill_date", "customer_id": true, "customer_id-label": "客户"}})",
          R"({"begin_date": "2024-05-01", "end_date": "2024-05-31", "date_type": "custom", "date_type_name": "自定义", "state": "1",
              "auto_reload": true, "filterCustomSelectedDatas": {"base": {"bill_date": {"dtype": 9, "start": "2024-05-01", "end": "2024-05-31"}}},

@@ -290,9 +290,9 @@ TEST_F(ReceiptListTest, TheDailySummaryDrillsIntoTheReportWithItsSelections)
         const char *text;
     } cases[] = {
         {"the day keeps the summary's pay ways", state.dayDrillArgs(day), R"([{"id": "现金"}])",
-         "日期:2026-12-17;客户:1,2;支付方式:现金;审核状态:已审核"},
+         "日期:2026-12-17;客户:杭州衣尚服饰店,宁波潮流前线;支付方式:现金;审核状态:已审核"},
         {"a pay-way line narrows to that pay way", state.payWayDrillArgs(day["items"][1], day), R"([{"id": "微信"}])",
-         "日期:2026-12-17;客户:1,2;支付方式:微信;审核状态:已审核"},
+         "日期:2026-12-17;客户:杭州衣尚服饰店,宁波潮流前线;支付方式:微信;审核状态:已审核"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,7 +319,7 @@ TEST_F(ReceiptListTest, TheDailySummaryDrillsIntoTheReportWithItsSelections)
     EXPECT_EQ(listBodies("rpt_receipt.list")[0]["filter"],
               Row::parse(R"({"customers": ["1", "2"], "payways": ["现金"], "date_range": {"dtype": 9, "start": "2026-12-17",
                   "end": "2026-12-17"}, "state": "1", "keywords": "", "shop_id": "S1"})"));
-    EXPECT_EQ(report->simpleState()->filterText(), "日期:2026-12-17;客户:1,2;支付方式:现金;审核状态:已审核");
+    EXPECT_EQ(report->simpleState()->filterText(), "日期:2026-12-17;客户:杭州衣尚服饰店,宁波潮流前线;支付方式:现金;审核状态:已审核");
     nav.lastPage.reset();
     state.dispose();
 }

@@ -198,6 +198,17 @@ TEST_F(ModuleReportDemoTest, ANewUsersWalkThroughRecordsAndReports)
         tapFirstCard();
         EXPECT_TRUE(waitUntil([&] { return !fieldText(QStringLiteral("客户名称")).isEmpty(); }, 8000));
         shot(QStringLiteral("customer_record"), width);
+        // The record's 出货报表 opens the report narrowed to this customer, named by its name.
+        // (its short name where the account set shows short names for names)
+        const QStringList customerNames{QStringLiteral("客户:") + fieldText(QStringLiteral("客户名称")),
+                                        QStringLiteral("客户:") + fieldText(QStringLiteral("客户简称"))};
+        QAbstractButton *outbound = uitest::shownButton(app->currentPage(), QStringLiteral("出货报表"));
+        ASSERT_NE(outbound, nullptr);
+        click(outbound);
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/rpt_sale_outbound"); }));
+        ASSERT_TRUE(waitUntil([&] { return barText().contains(QStringLiteral("客户:")); }));
+        EXPECT_TRUE(customerNames.contains(barText())) << barText().toStdString();
+        shot(QStringLiteral("customer_outbound_report"), width);
         ASSERT_TRUE(openTile(QStringLiteral("批发日报表"), QStringLiteral("/rpt_pfdaybalance")));
         shot(QStringLiteral("daily_report"), width);
         ASSERT_TRUE(openTile(QStringLiteral("客户销售汇总"), QStringLiteral("/rpt_pfsalessum_customer")));

@@ -1,5 +1,7 @@
 #include "utils/home/pfboss_args.h"
 
+#include "mixins/filter_panel_state.h"
+
 #include <QStringList>
 
 namespace {
@@ -77,12 +79,15 @@ Row pfbossUrlArguments(const QList<PfBossFilterItem> &items, const QDate &begin,
                 continue;
             Row one = Row::object();
             one["id"] = s(i.currentId);
+            // The report's chip names the chosen record, as its filter panel would.
+            if (!i.name.isEmpty())
+                one["name"] = s(i.name);
             Row list = Row::array();
             list.push_back(one);
             selected[s(i.listKey)] = list;
             const std::string labelKey = key + "-label";
             const QString label = v2.contains(labelKey) && v2[labelKey].is_string() ? QString::fromStdString(v2[labelKey].get<std::string>()) : QString();
-            texts << label + QStringLiteral(":") + i.currentId;
+            texts << label + QStringLiteral(":") + FilterPanelState::chosenName(one);
         }
         args["filterSelectedDatas"] = selected;
     }

@@ -1,5 +1,6 @@
 #include "pages/client/customer/customer_detail_page.h"
 
+#include "mixins/filter_panel_state.h"
 #include "pages/client/party/party_common.h"
 #include "pages/qrcode/qrcode_page.h"
 #include "pages/routes/route_table.h"
@@ -532,11 +533,13 @@ void CustomerDetailPageState::runJump(const QString &key)
         Row customer = Row::object();
         customer["id"] = toStd(id);
         customer["name"] = toStd(name);
+        // The report's filter bar names the customer, as its filter panel would.
+        const QString text = QStringLiteral("客户:") + FilterPanelState::chosenName(customer);
         Row selected = Row::object();
         selected["customers"] = Row::array({customer});
         Row args = Row::object();
         args["filterSelectedDatas"] = std::move(selected);
-        args["filterText"] = toStd(QStringLiteral("客户:") + id);
+        args["filterText"] = toStd(text);
         Tasks::detach(nav->push(QLatin1Char('/') + key, std::move(args)));
         return;
     }

@@ -1,5 +1,6 @@
 #include "pages/client/bill/receipt/finance_receipt_pages.h"
 
+#include "mixins/filter_panel_state.h"
 #include "pages/routes/route_table.h"
 #include "utils/messages/navigator.h"
 #include "utils/session/app_perm.h"
@@ -152,11 +153,12 @@ Row RptReceiptDaySumPageState::drillArgs(const Row &row, const std::optional<QSt
     Row selected = Row::object();
     selected["customers"] = customers;
     QStringList parts{QStringLiteral("日期:") + day};
-    QStringList customerIds;
+    // The texts name the customers and pay ways, as the filter panel does.
+    QStringList customerNames;
     for (const Row &c : customers)
-        customerIds << rowText(c, "id");
-    if (!customerIds.isEmpty())
-        parts << QStringLiteral("客户:") + customerIds.join(QLatin1Char(','));
+        customerNames << FilterPanelState::chosenName(c);
+    if (!customerNames.isEmpty())
+        parts << QStringLiteral("客户:") + customerNames.join(QLatin1Char(','));
     // A pay way's line narrows to that pay way; a day keeps the pay ways the summary is narrowed to.
     Row payWays = Row::array();
     if (payWay) {
@@ -168,10 +170,10 @@ Row RptReceiptDaySumPageState::drillArgs(const Row &row, const std::optional<QSt
     }
     if (!payWays.empty()) {
         selected["payways"] = payWays;
-        QStringList ids;
+        QStringList names;
         for (const Row &p : payWays)
-            ids << rowText(p, "id");
-        parts << QStringLiteral("支付方式:") + ids.join(QLatin1Char(','));
+            names << FilterPanelState::chosenName(p);
+        parts << QStringLiteral("支付方式:") + names.join(QLatin1Char(','));
     }
     parts << QStringLiteral("审核状态:已审核");
 

@@ -1,5 +1,6 @@
 #include "pages/client/report/module/module_report_pages.h"
 
+#include "mixins/filter_panel_state.h"
 #include "mixins/page_post.h"
 
 #include "pages/routes/route_table.h"
@@ -153,21 +154,17 @@ Row ModuleReportPageState::drillDownArgs(const QString &id, const Row &row) cons
     record["id"] = toStd(id);
     record["name"] = rowValue(row, "name");
     // The chips name what they filter by; an id stands in only where the row has no name.
-    auto shown = [](const Row &entry, const QString &id) {
-        const QString name = rowText(entry, "name");
-        return name.isEmpty() ? id : name;
-    };
     Row selected = Row::object();
     if (m_decl.entity == QLatin1String("rpt_pfsalessum_customer")) {
-        parts << QStringLiteral("客户:") + shown(row, id);
+        parts << QStringLiteral("客户:") + FilterPanelState::chosenName(record);
         selected["customers"] = Row::array({record});
     } else {
-        parts << QStringLiteral("货品:") + shown(row, id);
+        parts << QStringLiteral("货品:") + FilterPanelState::chosenName(record);
         const Row &customers = rowValue(filterSelectedDatas(), "customers");
         QStringList names;
         if (customers.is_array())
             for (const Row &c : customers)
-                names << shown(c, rowText(c, "id"));
+                names << FilterPanelState::chosenName(c);
         if (!names.isEmpty())
             parts << QStringLiteral("客户:") + names.join(QLatin1Char(','));
         selected["goodses"] = Row::array({record});
