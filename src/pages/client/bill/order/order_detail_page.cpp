@@ -102,20 +102,10 @@ QList<BillHeaderField> OrderDetailPageState::headerFields() const
         {QStringLiteral("订货类型"), T::Picker, QStringLiteral("order_type"), QStringLiteral("order_type"), {}},
         {QStringLiteral("销售员"), T::Picker, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), {}},
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
-        {QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}},
-        {QStringLiteral("单据编号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}},
+        BillHeaderField::maker(),
+        BillHeaderField::number(),
         BillHeaderField::remark(),
     };
-}
-
-// The maker is told of an order being looked at, the number of a saved order that has one.
-bool OrderDetailPageState::headerFieldShown(const BillHeaderField &field) const
-{
-    if (field.idKey == QLatin1String("cuser_name"))
-        return !editable && !rowText(dataItem, "cuser_name").isEmpty();
-    if (field.idKey == QLatin1String("code"))
-        return !id.isEmpty() && !rowText(dataItem, "code").isEmpty();
-    return true;
 }
 
 QCoro::Task<void> OrderDetailPageState::pickHeaderField(BillHeaderField field)

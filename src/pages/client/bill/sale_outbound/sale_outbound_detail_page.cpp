@@ -464,22 +464,18 @@ QList<BillHeaderField> SaleOutboundDetailPageState::headerFields() const
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
         {QStringLiteral("出货方式"), T::Picker, QStringLiteral("outbound_mode"), QStringLiteral("outbound_mode"), {}},
         {QStringLiteral("手工单号"), T::Text, QStringLiteral("manual_code"), {}, {}},
-        {QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}},
-        {QStringLiteral("单据编号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}},
+        BillHeaderField::maker(),
+        BillHeaderField::number(),
         BillHeaderField::remark(),
     };
 }
 
 // 配货单号 belongs to the distribution linking: shown with a linked bill, or while editing when
-// linking is on. The maker is told of a bill being looked at, the number of a saved bill that has one.
+// linking is on.
 bool SaleOutboundDetailPageState::headerFieldShown(const BillHeaderField &field) const
 {
-    if (field.idKey == QLatin1String("cuser_name"))
-        return !editable && !rowText(dataItem, "cuser_name").isEmpty();
-    if (field.idKey == QLatin1String("code"))
-        return !id.isEmpty() && !rowText(dataItem, "code").isEmpty();
     if (field.idKey != QLatin1String("distribute_id"))
-        return true;
+        return BillCommonMixinEx::headerFieldShown(field);
     return !rowText(dataItem, "distribute_code").isEmpty() || (editable && relateDistribute());
 }
 
@@ -519,50 +515,7 @@ void SaleOutboundDetailPageState::applyConfiguredPriceFields()
 
 QCoro::Task<bool> SaleOutboundDetailPageState::refreshAllPrice(bool force, bool refreshLastPrice)
 {
-    const CancelToken token = pageToken();
-    bool refreshed = false;
-    try {
-        refreshed = co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), force,
-                                                   rowText(dataItem, "outbound_mode"));
-    } catch (...) {
-        // Shown by the price request.
-        co_return false;
-    }
-    if (!refreshed || token.isCancelled())
-        co_return false;
-    LoadingScope loading;
-    try {
-        const std::optional<bool> useLast = co_await OptionSetting::getOptionSettingContentBool(kind().option("use_last_outprice"));
-        if (token.isCancelled())
-            co_return false;
-        if (useLast.value_or(false)) {
-            if (refreshLastPrice)
-                co_await lastOutbound.refreshAll();
-            if (token.isCancelled())
-                co_return false;
-            const bool whole = mustPriceInteger;
-            const Row infos = lastOutbound.infos;
-            goods.lines().forEachEntry([&](const QString &goodsId, Row &entry) {
-                const std::string key = toStd(goodsId);
-                if (!infos.contains(key))
-                    return;
-                Decimal p = rowDecimal(infos[key], "price");
-                if (p.sign() <= 0)
-                    return;
-                if (whole)
-                    p = p.rounded(0);
-                entry["price"] = p.toDouble();
-            });
-        }
-    } catch (...) {
-        loading.release();
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
-    // The totals follow the prices already applied, also when the last-price step failed.
-    if (!token.isCancelled())
-        goodsChanged();
-    co_return true;
+    co_return co_await lastOutbound.refreshPrices(force, rowText(dataItem, "outbound_mode"), refreshLastPrice, mustPriceInteger);
 }
 
 // ---- goods entry ----
