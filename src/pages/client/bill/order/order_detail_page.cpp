@@ -192,11 +192,7 @@ QCoro::Task<bool> OrderDetailPageState::refreshAllPrice(bool force)
 
 bool OrderDetailPageState::checkBeforeInput()
 {
-    if (rowText(dataItem, "customer_id").isEmpty()) {
-        MessageUtil::showErrorMessage(QStringLiteral("选择客户后才能录入货品"));
-        return false;
-    }
-    return true;
+    return BillHeaderPicks::partiesChosen(*this, {"customer_id"}, BillHeaderPicks::Say::Error);
 }
 
 Row OrderDetailPageState::inputExtraFilter() const

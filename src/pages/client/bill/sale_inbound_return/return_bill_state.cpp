@@ -176,15 +176,7 @@ QCoro::Task<bool> ReturnBillState::refreshAllPrice(bool force, bool refreshLastP
 
 bool ReturnBillState::checkBeforeInput()
 {
-    if (rowText(dataItem, "warehouse_id").isEmpty()) {
-        MessageUtil::showToast(QStringLiteral("选择仓库后才能录入货品"));
-        return false;
-    }
-    if (rowText(dataItem, "customer_id").isEmpty()) {
-        MessageUtil::showToast(QStringLiteral("选择客户后才能录入货品"));
-        return false;
-    }
-    return true;
+    return BillHeaderPicks::partiesChosen(*this, {"warehouse_id", "customer_id"}, BillHeaderPicks::Say::Toast);
 }
 
 Row ReturnBillState::inputExtraFilter() const

@@ -522,15 +522,7 @@ QCoro::Task<bool> SaleOutboundDetailPageState::refreshAllPrice(bool force, bool 
 
 bool SaleOutboundDetailPageState::checkBeforeInput()
 {
-    if (rowText(dataItem, "warehouse_id").isEmpty()) {
-        MessageUtil::showErrorMessage(QStringLiteral("选择仓库后才能录入货品"));
-        return false;
-    }
-    if (rowText(dataItem, "customer_id").isEmpty()) {
-        MessageUtil::showErrorMessage(QStringLiteral("选择客户后才能录入货品"));
-        return false;
-    }
-    return true;
+    return BillHeaderPicks::partiesChosen(*this, {"warehouse_id", "customer_id"}, BillHeaderPicks::Say::Error);
 }
 
 Row SaleOutboundDetailPageState::inputExtraFilter() const
