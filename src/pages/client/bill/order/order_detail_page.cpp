@@ -1,9 +1,9 @@
 #include "pages/client/bill/order/order_detail_page.h"
 
-#include "mixins/goods_picker_args.h"
 #include "mixins/bill_header_picks.h"
 #include "mixins/bill_presets.h"
 #include "mixins/bill_titles.h"
+#include "mixins/goods_picker_args.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
 #include "pages/client/bill/order/order_detail_view.h"

@@ -1,10 +1,10 @@
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 
-#include "mixins/goods_picker_args.h"
 #include "mixins/bill_titles.h"
 #include "mixins/bill_save_checks.h"
 #include "mixins/bill_header_picks.h"
 #include "mixins/bill_presets.h"
+#include "mixins/goods_picker_args.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
 #include "services/customer.h"
