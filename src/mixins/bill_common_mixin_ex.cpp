@@ -618,6 +618,25 @@ BillHeaderField BillHeaderField::remark(const QString &label)
     return f;
 }
 
+BillHeaderField BillHeaderField::maker()
+{
+    return {QStringLiteral("制单人"), Type::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}};
+}
+
+BillHeaderField BillHeaderField::number()
+{
+    return {QStringLiteral("单据编号"), Type::Shown, QStringLiteral("code"), QStringLiteral("code"), {}};
+}
+
+bool BillCommonCore::headerFieldShown(const BillHeaderField &field) const
+{
+    if (field.idKey == QLatin1String("cuser_name"))
+        return !editable && !rowText(dataItem, "cuser_name").isEmpty();
+    if (field.idKey == QLatin1String("code"))
+        return !id.isEmpty() && !rowText(dataItem, "code").isEmpty();
+    return true;
+}
+
 int BillHeaderField::choiceIndex(const Row &record) const
 {
     const QString code = rowText(record, toStd(idKey));

@@ -59,6 +59,9 @@ struct BillHeaderField {
     // layout.
     static constexpr int kRemarkMaxLength = 200;
     static BillHeaderField remark(const QString &label = QStringLiteral("备注"));
+    // The bill's maker (制单人, "cuser_name") and number (单据编号, "code"), shown, never edited.
+    static BillHeaderField maker();
+    static BillHeaderField number();
 };
 
 // An entry of a saved bill's "more" menu.
@@ -199,8 +202,10 @@ public:
     virtual void afterEditEntered() {}
     // The header of the generic editor view.
     virtual QList<BillHeaderField> headerFields() const { return {}; }
-    // Whether a header field is shown now (a field may belong to a mode of the bill only).
-    virtual bool headerFieldShown(const BillHeaderField &field) const { Q_UNUSED(field); return true; }
+    // Whether a header field is shown now (a field may belong to a mode of the bill only). By
+    // default every field, but the maker only on a bill being looked at that names one, and the
+    // number only on a saved bill that has one.
+    virtual bool headerFieldShown(const BillHeaderField &field) const;
     // A text field of the header submitted (Enter or leaving it), and a tap on a field's link.
     virtual void headerTextSubmitted(const QString &idKey) { Q_UNUSED(idKey); }
     virtual void headerLinkTapped(const QString &idKey) { Q_UNUSED(idKey); }

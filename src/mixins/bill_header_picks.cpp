@@ -2,6 +2,7 @@
 
 #include "mixins/bill_common_mixin_ex.h"
 #include "mixins/outbound_mode.h"
+#include "utils/messages/message_util.h"
 
 namespace BillHeaderPicks {
 
@@ -51,6 +52,24 @@ QCoro::Task<bool> chooseOutboundMode(BillCommonCore &page, const char *key)
     page.dataChanged = true;
     page.repaint();
     co_return true;
+}
+
+bool partiesChosen(const BillCommonCore &page, std::initializer_list<const char *> keys, Say say)
+{
+    for (const char *key : keys) {
+        if (!rowText(page.dataItem, key).isEmpty())
+            continue;
+        const QString party = qstrcmp(key, "warehouse_id") == 0  ? QStringLiteral("仓库")
+                              : qstrcmp(key, "customer_id") == 0 ? QStringLiteral("客户")
+                                                                 : QStringLiteral("供应商");
+        const QString text = QStringLiteral("选择") + party + QStringLiteral("后才能录入货品");
+        if (say == Say::Toast)
+            MessageUtil::showToast(text);
+        else
+            MessageUtil::showErrorMessage(text);
+        return false;
+    }
+    return true;
 }
 
 } // namespace BillHeaderPicks

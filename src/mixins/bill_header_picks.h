@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <initializer_list>
 #include <optional>
 
 class BillCommonCore;
@@ -29,5 +30,11 @@ QCoro::Task<bool> pick(BillCommonCore &page, QString idKey, QString nameKey, QSt
 // again included, is written there and marks the bill changed. True when one was chosen; the
 // kind then prices its lines for it.
 QCoro::Task<bool> chooseOutboundMode(BillCommonCore &page, const char *key);
+
+// Goods are entered once the bill names its parties ("warehouse_id", "customer_id",
+// "supplier_id"), checked in the order given: the first one missing is said (选择仓库后才能录入货品)
+// as a toast or as an error message, and false comes back.
+enum class Say { Toast, Error };
+bool partiesChosen(const BillCommonCore &page, std::initializer_list<const char *> keys, Say say);
 
 } // namespace BillHeaderPicks

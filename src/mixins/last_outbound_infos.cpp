@@ -4,6 +4,7 @@
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/option_util.h"
+#include "utils/text/decimal.h"
 
 #include <QSet>
 #include <QStringList>
@@ -49,6 +50,63 @@ QCoro::Task<void> LastOutboundInfos::refreshAll()
             co_return;
         infos[toStd(goodsId)] = info.is_object() ? info : Row::object();
     }
+}
+
+QCoro::Task<bool> LastOutboundInfos::takeLastPrices(bool refresh, bool whole, std::function<bool()> current)
+{
+    const CancelToken token = m_host.pageToken();
+    auto left = [&token, &current] { return token.isCancelled() || (current && !current()); };
+    LoadingScope loading;
+    try {
+        const std::optional<bool> useLast =
+            co_await OptionSetting::getOptionSettingContentBool(m_host.kind().option("use_last_outprice"));
+        if (left())
+            co_return false;
+        if (!useLast.value_or(false))
+            co_return true;
+        if (refresh)
+            co_await refreshAll();
+        if (left())
+            co_return false;
+        const Row last = infos;
+        m_host.goods.lines().forEachEntry([&](const QString &goodsId, Row &entry) {
+            const std::string key = toStd(goodsId);
+            if (!last.contains(key))
+                return;
+            Decimal price = rowDecimal(last[key], "price");
+            if (price.sign() <= 0)
+                return;
+            if (whole)
+                price = price.rounded(0);
+            entry["price"] = price.toDouble();
+        });
+    } catch (...) {
+        loading.release();
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
+    co_return !token.isCancelled();
+}
+
+QCoro::Task<bool> LastOutboundInfos::refreshPrices(bool force, QString mode, bool refreshLast, bool whole,
+                                                 std::function<bool()> current)
+{
+    const CancelToken token = m_host.pageToken();
+    bool refreshed = false;
+    try {
+        refreshed = co_await m_host.goods.refreshAllPrice(rowText(m_host.dataItem, "customer_id"), force, mode);
+    } catch (...) {
+        // Shown by the price request.
+        co_return false;
+    }
+    if (!refreshed || token.isCancelled() || (current && !current()))
+        co_return false;
+    const bool taken = co_await takeLastPrices(refreshLast, whole, current);
+    if (!taken)
+        co_return false;
+    // The totals follow the prices already applied, also when the last-price step failed.
+    m_host.goodsChanged();
+    co_return true;
 }
 
 QCoro::Task<Row> LastOutboundInfos::load(QString goodsId)

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <functional>
 
 class BillCommonMixinEx;
 
@@ -33,6 +34,16 @@ public:
     // dropped first. A later clear (or refresh) ends it. A failure is raised (the caller shows it
     // behind its overlay).
     QCoro::Task<void> refreshAll();
+    // The step after the lines were priced for the customer: with "<kind>_use_last_outprice" on,
+    // every line whose goods was shipped to her takes its last outbound price when above 0 (in
+    // whole yuan with `whole`), the replies read anew first with `refresh`; behind the overlay. A
+    // failure is shown and the prices already taken stay. False when the page was left or
+    // `current` says the bill moved on meanwhile: the caller stops there.
+    QCoro::Task<bool> takeLastPrices(bool refresh, bool whole, std::function<bool()> current = {});
+    // Every line priced for the bill's customer and the price type `mode` (without force the user
+    // is asked first), then takeLastPrices; the totals follow what was applied. False when
+    // declined, failed (the price request shows it), left or moved on.
+    QCoro::Task<bool> refreshPrices(bool force, QString mode, bool refreshLast, bool whole, std::function<bool()> current = {});
     // One goods' behind the overlay (a tap on its block), kept and repainted; without a customer
     // the page asks for one and {} comes back. A failure is shown and the earlier reply stays.
     QCoro::Task<Row> load(QString goodsId);

@@ -679,3 +679,39 @@ TEST_F(ReturnEditorTest, ThePickerIsHandedTheBillsWholeArguments)
         "priceType": "sale_inbound_return", "showStock": true, "titleActionDetailApi": "rpt_wholesales_bill_goods_track.detail",
         "titleActionLabel": "出货记录", "titleActionQueryApi": "rpt_wholesales_bill_goods_track.list", "warehouseId": "W1"})"));
 }
+
+// With the last-price option the lines shipped to the customer before take that price when above 0,
+// as it is (a return has no whole-number prices); the others keep the price list's.
+TEST_F(ReturnEditorTest, LastOutboundPricesAboveZeroReplaceTheRefreshedOnes)
+{
+    SaleInboundReturnDetailPageState page;
+    openNewWithLine(page, 2, 50);
+    Row more = page.goods.lines().toMap();
+    more.update(oneLine("10", 1, 30));
+    more.update(oneLine("11", 1, 20));
+    page.goods.setSelectedDatasMapData(more);
+    sandbox().setConfig("goods.prices", json::parse(R"([{"goods_id": "9", "price": 40}, {"goods_id": "10", "price": 31},
+                                                       {"goods_id": "11", "price": 21}])"));
+    sandbox().setConfig("goods_last_sale_outbound_info.get",
+                        json::parse(R"({"__cases__": [{"when": {"goods_id": "9"}, "data": {"bill_date": "2026-11-02", "price": 12.6}},
+                                                      {"when": {"goods_id": "11"}, "data": {"bill_date": "2026-10-01", "price": 0}}],
+                                        "__default__": {"bill_date": ""}})"));
+    struct Case {
+        const char *option;
+        double nine;
+        size_t lastReads;
+    } cases[] = {
+        {"", 40, 0},
+        {"1", 12.6, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.option);
+        sandbox().setOption("sale_inbound_return_use_last_outprice", c.option);
+        sandbox().clearRequests();
+        EXPECT_TRUE(runTask(page.refreshAllPrice(true)));
+        EXPECT_EQ(page.goods.lines().entry(QStringLiteral("9"))->at("price"), c.nine);
+        EXPECT_EQ(page.goods.lines().entry(QStringLiteral("10"))->at("price"), 31);
+        EXPECT_EQ(page.goods.lines().entry(QStringLiteral("11"))->at("price"), 21);
+        EXPECT_EQ(sandbox().requests("goods_last_sale_outbound_info.get").size(), c.lastReads);
+    }
+}

@@ -675,3 +675,52 @@ TEST_F(OrderEditorTest, ChoosingACustomerBringsHerNameDiscountAndSalesman)
     }
     ClientConfig::customerAbbrevAsName = false;
 }
+
+// The maker shows on an order being looked at that names one, the number on a saved order that
+// has one; a new order shows neither.
+TEST_F(OrderEditorTest, TheMakerAndTheNumberShowOnlyWhereTheOrderHasThem)
+{
+    struct Case {
+        const char *name;
+        const char *id; // null: a new order
+        bool edit;
+        const char *maker; // the record's cuser_name set to this (null: as loaded)
+        bool makerShown;
+        bool numberShown;
+    } cases[] = {
+        {"new", nullptr, false, nullptr, false, false},
+        {"saved, looked at", "1", false, nullptr, true, true},
+        {"saved, edited", "1", true, nullptr, false, true},
+        {"saved without a maker", "1", false, "", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderDetailPageState page;
+        if (c.id)
+            openSaved(page, c.id);
+        else
+            openNewWithLine(page);
+        if (c.edit) {
+            Util::debounceReset();
+            runTask(page.runAction(QStringLiteral("edit")));
+            ASSERT_TRUE(page.editable);
+        }
+        if (c.maker)
+            page.dataItem["cuser_name"] = c.maker;
+        bool sawMaker = false, sawNumber = false;
+        for (const BillHeaderField &f : page.headerFields()) {
+            if (f.idKey == QLatin1String("cuser_name")) {
+                sawMaker = true;
+                EXPECT_EQ(f.label, "制单人");
+                EXPECT_EQ(page.headerFieldShown(f), c.makerShown);
+            } else if (f.idKey == QLatin1String("code")) {
+                sawNumber = true;
+                EXPECT_EQ(f.label, "单据编号");
+                EXPECT_EQ(page.headerFieldShown(f), c.numberShown);
+            } else {
+                EXPECT_TRUE(page.headerFieldShown(f)) << f.idKey.toStdString();
+            }
+        }
+        EXPECT_TRUE(sawMaker && sawNumber);
+    }
+}

@@ -1,9 +1,9 @@
 #include "pages/client/bill/order/order_detail_page.h"
 
-#include "mixins/goods_picker_args.h"
 #include "mixins/bill_header_picks.h"
 #include "mixins/bill_presets.h"
 #include "mixins/bill_titles.h"
+#include "mixins/goods_picker_args.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
 #include "pages/client/bill/order/order_detail_view.h"
@@ -102,20 +102,10 @@ QList<BillHeaderField> OrderDetailPageState::headerFields() const
         {QStringLiteral("订货类型"), T::Picker, QStringLiteral("order_type"), QStringLiteral("order_type"), {}},
         {QStringLiteral("销售员"), T::Picker, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), {}},
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
-        {QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}},
-        {QStringLiteral("单据编号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}},
+        BillHeaderField::maker(),
+        BillHeaderField::number(),
         BillHeaderField::remark(),
     };
-}
-
-// The maker is told of an order being looked at, the number of a saved order that has one.
-bool OrderDetailPageState::headerFieldShown(const BillHeaderField &field) const
-{
-    if (field.idKey == QLatin1String("cuser_name"))
-        return !editable && !rowText(dataItem, "cuser_name").isEmpty();
-    if (field.idKey == QLatin1String("code"))
-        return !id.isEmpty() && !rowText(dataItem, "code").isEmpty();
-    return true;
 }
 
 QCoro::Task<void> OrderDetailPageState::pickHeaderField(BillHeaderField field)
@@ -202,11 +192,7 @@ QCoro::Task<bool> OrderDetailPageState::refreshAllPrice(bool force)
 
 bool OrderDetailPageState::checkBeforeInput()
 {
-    if (rowText(dataItem, "customer_id").isEmpty()) {
-        MessageUtil::showErrorMessage(QStringLiteral("选择客户后才能录入货品"));
-        return false;
-    }
-    return true;
+    return BillHeaderPicks::partiesChosen(*this, {"customer_id"}, BillHeaderPicks::Say::Error);
 }
 
 Row OrderDetailPageState::inputExtraFilter() const

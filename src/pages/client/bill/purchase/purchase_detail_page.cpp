@@ -1,5 +1,6 @@
 #include "pages/client/bill/purchase/purchase_detail_page.h"
 
+#include "mixins/bill_header_picks.h"
 #include "mixins/bill_presets.h"
 #include "mixins/bill_titles.h"
 #include "mixins/goods_picker_args.h"
@@ -108,11 +109,7 @@ QCoro::Task<void> PurchaseDetailPageState::selectSupplier()
 
 bool PurchaseDetailPageState::checkBeforeInput()
 {
-    if (rowText(dataItem, "supplier_id").isEmpty()) {
-        MessageUtil::showErrorMessage(QStringLiteral("选择供应商后才能录入货品"));
-        return false;
-    }
-    return true;
+    return BillHeaderPicks::partiesChosen(*this, {"supplier_id"}, BillHeaderPicks::Say::Error);
 }
 
 Row PurchaseDetailPageState::inputExtraFilter() const

@@ -197,15 +197,7 @@ QCoro::Task<void> PurchaseInboundDetailPageState::selectWarehouse()
 
 bool PurchaseInboundDetailPageState::checkBeforeInput()
 {
-    if (rowText(dataItem, "supplier_id").isEmpty()) {
-        MessageUtil::showErrorMessage(QStringLiteral("选择供应商后才能录入货品"));
-        return false;
-    }
-    if (rowText(dataItem, "warehouse_id").isEmpty()) {
-        MessageUtil::showErrorMessage(QStringLiteral("选择仓库后才能录入货品"));
-        return false;
-    }
-    return true;
+    return BillHeaderPicks::partiesChosen(*this, {"supplier_id", "warehouse_id"}, BillHeaderPicks::Say::Error);
 }
 
 Row PurchaseInboundDetailPageState::inputExtraFilter() const

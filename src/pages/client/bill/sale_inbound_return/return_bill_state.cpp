@@ -107,19 +107,10 @@ QList<BillHeaderField> ReturnBillState::headerFields() const
         {QStringLiteral("退货方式"), T::Picker, QStringLiteral("return_mode_id"), QStringLiteral("return_mode_name"), QStringLiteral("/client_return_mode_list")},
         {QStringLiteral("销售员"), T::Picker, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), QStringLiteral("/pf_salesman_list")},
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
-        {QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}},
-        {QStringLiteral("单据编号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}},
+        BillHeaderField::maker(),
+        BillHeaderField::number(),
         BillHeaderField::remark(),
     };
-}
-
-bool ReturnBillState::headerFieldShown(const BillHeaderField &field) const
-{
-    if (field.idKey == QLatin1String("cuser_name"))
-        return !editable && !rowText(dataItem, "cuser_name").isEmpty();
-    if (field.idKey == QLatin1String("code"))
-        return !id.isEmpty() && !rowText(dataItem, "code").isEmpty();
-    return true;
 }
 
 QCoro::Task<void> ReturnBillState::pickHeaderField(BillHeaderField field)
@@ -176,60 +167,16 @@ void ReturnBillState::applyConfiguredPriceFields()
 
 QCoro::Task<bool> ReturnBillState::refreshAllPrice(bool force, bool refreshLastPrice)
 {
-    const CancelToken token = pageToken();
     const quint64 generation = billGeneration;
-    bool refreshed = false;
-    try {
-        refreshed = co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), force, rowText(dataItem, "outbound_mode"));
-    } catch (...) {
-        // Shown by the price request.
-        co_return false;
-    }
-    if (!refreshed || token.isCancelled() || generation != billGeneration)
-        co_return false;
-    try {
-        LoadingScope loading;
-        const std::optional<bool> useLast = co_await OptionSetting::getOptionSettingContentBool(kind().option("use_last_outprice"));
-        if (token.isCancelled() || generation != billGeneration)
-            co_return false;
-        if (useLast.value_or(false)) {
-            if (refreshLastPrice)
-                co_await lastOutbound.refreshAll();
-            if (token.isCancelled() || generation != billGeneration)
-                co_return false;
-            const Row infos = lastOutbound.infos;
-            goods.lines().forEachEntry([&](const QString &goodsId, Row &entry) {
-                const std::string key = toStd(goodsId);
-                if (!infos.contains(key))
-                    return;
-                const Decimal p = rowDecimal(infos[key], "price");
-                if (p.sign() > 0)
-                    entry["price"] = p.toDouble();
-            });
-        }
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
-    // The totals follow the prices already applied, also when the last-price step failed.
-    if (!token.isCancelled())
-        goodsChanged();
-    co_return true;
+    co_return co_await lastOutbound.refreshPrices(force, rowText(dataItem, "outbound_mode"), refreshLastPrice, false,
+                                                  [this, generation] { return generation == billGeneration; });
 }
 
 // ---- goods entry ----
 
 bool ReturnBillState::checkBeforeInput()
 {
-    if (rowText(dataItem, "warehouse_id").isEmpty()) {
-        MessageUtil::showToast(QStringLiteral("选择仓库后才能录入货品"));
-        return false;
-    }
-    if (rowText(dataItem, "customer_id").isEmpty()) {
-        MessageUtil::showToast(QStringLiteral("选择客户后才能录入货品"));
-        return false;
-    }
-    return true;
+    return BillHeaderPicks::partiesChosen(*this, {"warehouse_id", "customer_id"}, BillHeaderPicks::Say::Toast);
 }
 
 Row ReturnBillState::inputExtraFilter() const

@@ -28,7 +28,6 @@ public:
     void beforeDoAdd() override;
     QCoro::Task<void> initAfterDoAdd() override;
     QList<BillHeaderField> headerFields() const override;
-    bool headerFieldShown(const BillHeaderField &field) const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     bool checkBeforeInput() override;
     Row inputExtraFilter() const override;

@@ -1,10 +1,10 @@
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 
-#include "mixins/goods_picker_args.h"
 #include "mixins/bill_titles.h"
 #include "mixins/bill_save_checks.h"
 #include "mixins/bill_header_picks.h"
 #include "mixins/bill_presets.h"
+#include "mixins/goods_picker_args.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
 #include "mixins/source_bill_relation.h"
@@ -452,23 +452,19 @@ QList<BillHeaderField> SaleOutboundDetailPageState::headerFields() const
         {QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}},
         {QStringLiteral("出货方式"), T::Picker, QStringLiteral("outbound_mode"), QStringLiteral("outbound_mode"), {}},
         {QStringLiteral("手工单号"), T::Text, QStringLiteral("manual_code"), {}, {}},
-        {QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}},
-        {QStringLiteral("单据编号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}},
+        BillHeaderField::maker(),
+        BillHeaderField::number(),
         BillHeaderField::remark(),
     };
 }
 
 // 配货单号 belongs to the distribution linking: shown with a linked bill, or while editing when
-// linking is on. The maker is told of a bill being looked at, the number of a saved bill that has one.
+// linking is on.
 bool SaleOutboundDetailPageState::headerFieldShown(const BillHeaderField &field) const
 {
-    if (field.idKey == QLatin1String("cuser_name"))
-        return !editable && !rowText(dataItem, "cuser_name").isEmpty();
-    if (field.idKey == QLatin1String("code"))
-        return !id.isEmpty() && !rowText(dataItem, "code").isEmpty();
     if (field.idKey == sourceBill()->decl().idKey)
         return sourceBill()->fieldShown();
-    return true;
+    return BillCommonMixinEx::headerFieldShown(field);
 }
 
 // The kind's own choices: a customer brings its credit, a warehouse the company credit, a mode
@@ -507,65 +503,14 @@ void SaleOutboundDetailPageState::applyConfiguredPriceFields()
 
 QCoro::Task<bool> SaleOutboundDetailPageState::refreshAllPrice(bool force, bool refreshLastPrice)
 {
-    const CancelToken token = pageToken();
-    bool refreshed = false;
-    try {
-        refreshed = co_await goods.refreshAllPrice(rowText(dataItem, "customer_id"), force,
-                                                   rowText(dataItem, "outbound_mode"));
-    } catch (...) {
-        // Shown by the price request.
-        co_return false;
-    }
-    if (!refreshed || token.isCancelled())
-        co_return false;
-    LoadingScope loading;
-    try {
-        const std::optional<bool> useLast = co_await OptionSetting::getOptionSettingContentBool(kind().option("use_last_outprice"));
-        if (token.isCancelled())
-            co_return false;
-        if (useLast.value_or(false)) {
-            if (refreshLastPrice)
-                co_await lastOutbound.refreshAll();
-            if (token.isCancelled())
-                co_return false;
-            const bool whole = mustPriceInteger;
-            const Row infos = lastOutbound.infos;
-            goods.lines().forEachEntry([&](const QString &goodsId, Row &entry) {
-                const std::string key = toStd(goodsId);
-                if (!infos.contains(key))
-                    return;
-                Decimal p = rowDecimal(infos[key], "price");
-                if (p.sign() <= 0)
-                    return;
-                if (whole)
-                    p = p.rounded(0);
-                entry["price"] = p.toDouble();
-            });
-        }
-    } catch (...) {
-        loading.release();
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
-    // The totals follow the prices already applied, also when the last-price step failed.
-    if (!token.isCancelled())
-        goodsChanged();
-    co_return true;
+    co_return co_await lastOutbound.refreshPrices(force, rowText(dataItem, "outbound_mode"), refreshLastPrice, mustPriceInteger);
 }
 
 // ---- goods entry ----
 
 bool SaleOutboundDetailPageState::checkBeforeInput()
 {
-    if (rowText(dataItem, "warehouse_id").isEmpty()) {
-        MessageUtil::showErrorMessage(QStringLiteral("选择仓库后才能录入货品"));
-        return false;
-    }
-    if (rowText(dataItem, "customer_id").isEmpty()) {
-        MessageUtil::showErrorMessage(QStringLiteral("选择客户后才能录入货品"));
-        return false;
-    }
-    return true;
+    return BillHeaderPicks::partiesChosen(*this, {"warehouse_id", "customer_id"}, BillHeaderPicks::Say::Error);
 }
 
 Row SaleOutboundDetailPageState::inputExtraFilter() const

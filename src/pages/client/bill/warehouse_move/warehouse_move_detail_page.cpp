@@ -138,19 +138,9 @@ QList<BillHeaderField> WarehouseMoveDetailPageState::headerFields() const
            << BillHeaderField{QStringLiteral("货运方式"), T::Picker, QStringLiteral("freight_mode_id"), QStringLiteral("freight_mode_name"), {}}
            << BillHeaderField{QStringLiteral("销售员"), T::Picker, QStringLiteral("salesman_id"), QStringLiteral("salesman_name"), {}}
            << BillHeaderField{QStringLiteral("业务日期"), T::Date, QStringLiteral("bill_date"), {}, {}}
-           << BillHeaderField{QStringLiteral("制单人"), T::Shown, QStringLiteral("cuser_name"), QStringLiteral("cuser_name"), {}}
-           << BillHeaderField{QStringLiteral("单据编号"), T::Shown, QStringLiteral("code"), QStringLiteral("code"), {}} << remark;
+           << BillHeaderField::maker()
+           << BillHeaderField::number() << remark;
     return fields;
-}
-
-bool WarehouseMoveDetailPageState::headerFieldShown(const BillHeaderField &field) const
-{
-    // The maker of a bill being looked at, the number of a saved one.
-    if (field.idKey == QLatin1String("cuser_name"))
-        return !editable && !rowText(dataItem, "cuser_name").isEmpty();
-    if (field.idKey == QLatin1String("code"))
-        return !id.isEmpty() && !rowText(dataItem, "code").isEmpty();
-    return true;
 }
 
 QCoro::Task<void> WarehouseMoveDetailPageState::pickHeaderField(BillHeaderField field)

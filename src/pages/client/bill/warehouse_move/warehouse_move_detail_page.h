@@ -28,7 +28,6 @@ public:
     QCoro::Task<void> initAfterDoAdd() override;
     QCoro::Task<bool> beforeSave(Row extra) override;
     QList<BillHeaderField> headerFields() const override;
-    bool headerFieldShown(const BillHeaderField &field) const override;
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     bool checkBeforeInput() override { return checkInOutWarehouse(); }
     Row inputExtraFilter() const override;
