@@ -21,7 +21,7 @@ TESTS=(
   "test_outbound BillEditorFitTest.*"
   "test_stocktaking StocktakingDeskTest.TheTotals*"
   "test_printing PrintPagesTest.SettingsOfOneName*"
-  "test_centre   AppCentreDemoTest.TheGroupTab*:AppCentreDemoTest.TabAfterChoosing*"
+  "test_centre   AppCentreDemoTest.TheGroupTab*:AppCentreDemoTest.TabAfterChoosing*:AppCentreDemoTest.ForwardTab*"
   "test_chart    CommonFlChartView.PointsAndDayLabels*"
   "test_outbound OutboundSaveOutcomeTest.TheWaitAndWhatBecameOfTheBillAsTheScreenShowsThem"
   "test_retail   RetailSaveOutcomeTest.AnAnswerLostThenStopWaitingThenSaveAgainMakesOneSaleShownAsSaved"

@@ -249,6 +249,48 @@ void scrollIntoView(QWidget *focus)
 
 } // namespace
 
+namespace {
+
+// The shown widgets under `root` in the window's order: each before the widgets inside it.
+void collectShown(QWidget *root, QList<QWidget *> &out)
+{
+    for (QObject *child : root->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (!w || w->isWindow() || !w->isVisible())
+            continue;
+        out << w;
+        collectShown(w, out);
+    }
+}
+
+bool isTabStop(const QWidget *w)
+{
+    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && !w->focusProxy();
+}
+
+} // namespace
+
+bool MyApp::focusNextPrevChild(bool next)
+{
+    QWidget *from = QApplication::focusWidget();
+    while (from && from->focusProxy())
+        from = from->focusProxy();
+    QList<QWidget *> shown;
+    collectShown(this, shown);
+    const qsizetype at = from ? shown.indexOf(from) : -1;
+    if (at < 0)
+        return QMainWindow::focusNextPrevChild(next);
+    const qsizetype n = shown.size();
+    for (qsizetype step = 1; step < n; ++step) {
+        QWidget *w = shown[(at + (next ? step : n - step)) % n];
+        if (isTabStop(w)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
+}
+
 void MyApp::catchFallenFocus(QWidget *old, QWidget *now)
 {
     // A click puts the focus where the pointer is, in sight already.

@@ -81,6 +81,11 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Tab goes in the order the widgets stand in the window (each widget before what it holds,
+    // its children in their order), through visible ones only: Qt's own chain follows the order
+    // the widgets were made in, so a part rebuilt after its page was shown (a card's figures, a
+    // form's rows) comes last, and Tab skipped what stands below it.
+    bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 

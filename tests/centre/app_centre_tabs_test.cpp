@@ -73,3 +73,34 @@ TEST_F(AppCentreDemoTest, TabAfterChoosingAGroupGoesOnInThatGroup)
     }
     testsupport::saveScreenshot(app.get(), QStringLiteral("app_centre_tab_into_a_group"));
 }
+
+// Forward Tab from where the main page rests reaches the home tiles at 420 px (and every stop on
+// the way is a widget in sight), and the tiles are visited in reading order.
+TEST_F(AppCentreDemoTest, ForwardTabReachesTheHomeTilesThroughVisibleStopsOnly)
+{
+    auto *main = openMain(420, 760);
+    ASSERT_NE(main, nullptr);
+    app->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+    auto *home = qobject_cast<HomePage *>(main->currentTabPage());
+    ASSERT_TRUE(home && accounttest::waitUntil([&] { return home->grid() != nullptr && !home->grid()->tiles().isEmpty(); }));
+    testsupport::spin(100);
+    const QList<AppTile *> tiles = home->grid()->tiles();
+    QList<int> reached;
+    QStringList stops;
+    for (int i = 0; i < 80 && reached.size() < tiles.size(); ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << stops.join(QStringLiteral(" > ")).toStdString();
+        QTest::keyClick(focus, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        stops << QString::fromLatin1(focus->metaObject()->className()) + QLatin1Char('#') + focus->objectName();
+        EXPECT_TRUE(focus->isVisible()) << "an invisible stop: " << stops.last().toStdString();
+        if (auto *tile = qobject_cast<AppTile *>(focus); tile && tiles.contains(tile) && !reached.contains(int(tiles.indexOf(tile))))
+            reached << int(tiles.indexOf(tile));
+    }
+    ASSERT_EQ(reached.size(), tiles.size()) << stops.join(QStringLiteral(" > ")).toStdString();
+    for (int i = 0; i < reached.size(); ++i)
+        EXPECT_EQ(reached[i], i) << "the tiles out of reading order";
+}

@@ -1,6 +1,7 @@
 // The theme on screen: the applied look in light and dark, the swatches, the change-theme dialog
 // and the colour picker, driven with the mouse and keyboard.
 #include "common/recording_ui.h"
+#include "common/test_support.h"
 #include "theme_test_support.h"
 
 #include "widgets/theme_widgets.h"
@@ -9,6 +10,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -311,3 +315,31 @@ TEST_F(ThemeWidgetsTest, ColourPickerTypingAndDragging)
 }
 
 } // namespace
+
+// Emoji in names and remarks (stored as typed) are drawn from a font that has them, never as empty
+// boxes: with the program's font, each emoji of a name falls back to a font holding its glyph (the
+// colour emoji font of the packages where the text font has none).
+TEST(EmojiTextTest, EmojiInANameAreDrawnFromAFontThatHasThem)
+{
+    const QString name = QString::fromUtf8("张三😀🎉👍❤✅");
+    QLabel label(name);
+    label.setFont(QApplication::font());
+    QTextLayout layout(name, label.font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList families;
+    int glyphs = 0;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        families << run.rawFont().familyName();
+        for (quint32 glyph : run.glyphIndexes()) {
+            EXPECT_NE(glyph, 0u) << "a box drawn in " << run.rawFont().familyName().toStdString();
+            ++glyphs;
+        }
+    }
+    EXPECT_GE(glyphs, 7);
+    EXPECT_TRUE(families.contains(QStringLiteral("Noto Color Emoji"))) << families.join(',').toStdString();
+    // As the screen shows it.
+    label.resize(label.sizeHint() + QSize(20, 10));
+    label.grab().save(testsupport::outputDir() + QStringLiteral("/emoji_in_a_name.png"));
+}
