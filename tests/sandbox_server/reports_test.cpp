@@ -26,15 +26,7 @@ protected:
     }
     json list(const std::string &entity, const json &filter, const json &orderby = json::array())
     {
-        json b = json::object();
-        b["filter"] = filter;
-        b["limit"] = 50;
-        b["offset"] = 0;
-        b["reset"] = true;
-        b["rpttag"] = "";
-        b["nocolumns"] = true;
-        b["orderby"] = orderby;
-        const json r = s->client(entity + ".list", b);
+        const json r = s->client(entity + ".list", wire::listBody(entity, filter, orderby));
         EXPECT_EQ(r.value("errcode", -1), 0) << r.dump();
         return r;
     }
@@ -300,9 +292,11 @@ TEST_F(SandboxReports, TheDemoReportsNameTheDemosOwnRecords)
         {"brand", "brand"}, {"warehouse_code", "warehouse"}, {"color_name", "color"}};
     std::function<void(const std::string &, const json &)> check = [&](const std::string &report, const json &v) {
         if (v.is_object()) {
-            for (const auto &[field, record] : fields)
-                if (v.contains(field) && v[field].is_string() && !v[field].get<std::string>().empty())
+            for (const auto &[field, record] : fields) {
+                if (v.contains(field) && v[field].is_string() && !v[field].get<std::string>().empty()) {
                     EXPECT_TRUE(known[record].contains(v[field].get<std::string>())) << report << ": " << field << " " << v[field];
+                }
+            }
             for (const auto &[k, x] : v.items())
                 check(report, x);
         } else if (v.is_array()) {
