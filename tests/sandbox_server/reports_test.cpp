@@ -359,3 +359,48 @@ TEST_F(SandboxReports, EachBillKindNumbersItsBillsWithAPrefixOfItsOwn)
 }
 
 } // namespace
+
+namespace {
+
+// Every sample bill says when it was made, on or after its business day, and a goods bill carries
+// the sizes of its lines' size groups, as a saved bill reads back.
+TEST_F(SandboxReports, TheSampleBillsCarryTheirMakingTimeAndTheirSizes)
+{
+    const Strings goodsKinds = {"sale_outbound", "sale_inbound_return", "sale_distribute", "order", "purchase",
+                                "purchase_inbound", "purchase_outbound_return", "shop_retailsale", "shop_return",
+                                "shop_receive", "shop_moveout", "shop_movein", "shop_pdstock", "shop_purchase_inbound",
+                                "shop_purchase_outbound_return", "warehouse_moveout", "warehouse_movein",
+                                "warehouse_pdstock", "customer_return_notice", "company_sale_outbound",
+                                "company_sale_distribute", "company_sale_inbound_return"};
+    const Strings moneyKinds = {"receipt", "payment", "receivable_fee", "payable_fee", "shop_fee", "unaudit_apply",
+                                "receipt_multipay"};
+    std::map<std::string, std::size_t> groupSizes;
+    for (const auto &g : server.rows("goods_base_size_group"))
+        groupSizes[sandbox::jsonText(g["id"])] = g["sizes"].size();
+    for (const Strings *kinds : {&goodsKinds, &moneyKinds})
+        for (const std::string &kind : *kinds)
+            for (const auto &bill : server.rows(kind)) {
+                SCOPED_TRACE(kind + " " + sandbox::jsonText(bill["code"]));
+                ASSERT_TRUE(bill.contains("created_at"));
+                EXPECT_GE(sandbox::jsonText(bill["created_at"]).substr(0, 10), sandbox::jsonText(bill["bill_date"]).substr(0, 10));
+                if (kinds == &moneyKinds)
+                    continue;
+                ASSERT_TRUE(bill.contains("sizes") && bill.contains("size_count"));
+                std::set<std::string> groups;
+                std::size_t most = 0;
+                for (const auto &g : bill["sizes"]) {
+                    groups.insert(sandbox::jsonText(g["id"]));
+                    most = std::max(most, g["sizes"].size());
+                }
+                // A long bill given in short ({"__repeat__": n, "items": [...]}) is made of its items.
+                const json &detail = bill["detail"].is_object() ? bill["detail"]["items"] : bill["detail"];
+                for (const auto &line : detail)
+                    EXPECT_TRUE(groups.contains(sandbox::jsonText(line["size_group_id"]))) << line["code"];
+                // As many sizes as its widest group, or fewer where all its goods carry part of it.
+                EXPECT_GT(bill["size_count"].get<std::size_t>(), 0u);
+                EXPECT_LE(bill["size_count"].get<std::size_t>(), most);
+            }
+    EXPECT_EQ(groupSizes.size(), 2u);
+}
+
+} // namespace
