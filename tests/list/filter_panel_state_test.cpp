@@ -127,7 +127,7 @@ TEST_F(FilterPanelTest, KeywordsFilterLocallyOrQueryAndTheNewestReplyWins)
     // An empty keyword puts "ev" first; the query's body as the item gives it.
     testsupport::runTask(panel.submitKeyword("salesman", ""));
     const Row offered = panel.contentItems("salesman");
-    ASSERT_EQ(offered.size(), 3u);
+    ASSERT_EQ(offered.size(), 5u); // 无业务员 and the demo's four shop salesmen
     EXPECT_EQ(offered[0]["name"], "无业务员");
     EXPECT_EQ(sandbox().requests("salesman.list").back().jsonBody(),
               jsonRow(R"({"filter":{"keywords":""},"keywords_filter_fields":[],"query_fields":null,"value_field":"id","query_count":50})"));

@@ -346,13 +346,13 @@ TEST_F(SimpleListTest, RowOperationsConfirmPostAndReload)
     };
     const std::vector<Case> cases{
         {"audit", [](SimpleListPageStateMixin &s, Row r) { return s.doAudit(r); }, "shop_fee.state",
-         QStringLiteral("确定要审核[FY0002]吗？"), jsonRow(R"({"id":"2","state":1})")},
+         QStringLiteral("确定要审核[DF0002]吗？"), jsonRow(R"({"id":"2","state":1})")},
         {"finish", [](SimpleListPageStateMixin &s, Row r) { return s.doFinish(r); }, "shop_fee.finish",
          QStringLiteral("确定要把当前单据设置为完成吗？"), jsonRow(R"({"id":"2","finish":true})")},
         {"finish without asking, undone", [](SimpleListPageStateMixin &s, Row r) { return s.doFinish(r, false, false); },
          "shop_fee.finish", QString(), jsonRow(R"({"id":"2","finish":false})")},
         {"delete names the code on a bill list", [](SimpleListPageStateMixin &s, Row r) { return s.doDelete(r); },
-         "shop_fee.del", QStringLiteral("确定要删除[FY0002]吗？"), jsonRow(R"({"id":"2"})")},
+         "shop_fee.del", QStringLiteral("确定要删除[DF0002]吗？"), jsonRow(R"({"id":"2"})")},
     };
     ShopFeeListPageState state;
     startAndWait(state);
@@ -421,7 +421,7 @@ TEST_F(SimpleListTest, SwipeAndColumnActionsFollowConditionsAndThePagesOperation
     ui.dialogs.script(DialogAnswer::cancel());
     state.slidableActions(draft)[0].onPressed();
     ASSERT_TRUE(waitFor([&] { return !ui.dialogs.calls().empty(); }));
-    EXPECT_EQ(ui.dialogs.calls()[0].text, QStringLiteral("确定要审核[FY0002]吗？"));
+    EXPECT_EQ(ui.dialogs.calls()[0].text, QStringLiteral("确定要审核[DF0002]吗？"));
 
     // Column actions: id, condition (values compared as they are) and the page's operation.
     sandbox().setConfig("shop_fee_ui.get", jsonRow(R"({"columnActions":[

@@ -79,7 +79,7 @@ TEST_F(PurchaseViewTest, SupplierSummaryFoldsWithTheDisplayItemAndDrills)
 
     // Each button opens its page with its arguments, in order.
     const std::vector<std::pair<const char *, const char *>> expected = {
-        {"/client_payable_check", R"({"supplier_id":"4","supplier_code":"G004","supplier_name":"宁波织造"})"},
+        {"/client_payable_check", R"({"supplier_id":"4","supplier_code":"G004","supplier_name":"绍兴柯桥面料行"})"},
         {"/client_rpt_purchase_inbound_bill_list_page", R"({"date_type":"month","supplier_id":"4","supplier_code":"G004","begin_date":null,"end_date":null})"},
         {"/client_rpt_purchase_return_bill_list_page", R"({"date_type":"month","supplier_id":"4","supplier_code":"G004","begin_date":null,"end_date":null})"},
     };
@@ -120,7 +120,7 @@ TEST_F(PurchaseViewTest, GridModeShowsTheServerColumnsAndTheSummaryRow)
     ASSERT_TRUE(bill);
     EXPECT_FALSE(bill->isFolded());
     EXPECT_TRUE(bill->findChild<QWidget *>("billGoodsStrip"));
-    EXPECT_EQ(bill->findChild<QLabel *>("billCustomer")->text(), "李娜");
+    EXPECT_EQ(bill->findChild<QLabel *>("billCustomer")->text(), "郑海峰");
     // A tap on the card opens the bill with the row's id.
     nav.clear();
     QTest::mouseClick(bill->findChild<QLabel *>("billQuantity"), Qt::LeftButton);
@@ -155,7 +155,7 @@ TEST_F(PurchaseViewTest, SalesmanCardsAndTheirFooter)
         if (width == 400) {
             ReportFoldCard *card = page->reportCard(0);
             ASSERT_TRUE(card);
-            EXPECT_EQ(card->titleText(), "李娜(E01)");
+            EXPECT_EQ(card->titleText(), "周一鸣(Y01)");
             EXPECT_TRUE(card->isFolded());
             EXPECT_EQ(card->shownLines().first(), "所属店铺: 解放路店");
             EXPECT_TRUE(card->shownLines().last().startsWith("客单价: "));

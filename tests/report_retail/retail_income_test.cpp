@@ -79,7 +79,7 @@ TEST_F(RetailIncomeTest, OpensWithItsRequestsTheDateDefaultAndThePageBar)
     EXPECT_EQ(p->outputNamesLabel()->text(), "店铺");
     for (const char *name : {"pageBarOutputs", "pageBarToggle", "pageBarFilter"})
         EXPECT_TRUE(p->pageBar()->findChild<QToolButton *>(QString::fromLatin1(name))) << name;
-    EXPECT_EQ(p->reportState()->rowCount(), 3);
+    EXPECT_EQ(p->reportState()->rowCount(), 2); // the demo's two shops
     shoot(QStringLiteral("retail_income_v2"));
 }
 

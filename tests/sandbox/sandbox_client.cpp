@@ -124,6 +124,13 @@ Reply SandboxServer::Impl::clientCall(Call &c)
         json data = varying ? varyingReply(it->second, body) : it->second;
         if (varying && data.is_null())
             return okNoData();
+        // A one-goods report of the data set is a template laid over the goods asked for.
+        if (data.is_object() && data.contains("__per_goods__")) {
+            const json *goods = entities.find("goods", c.text("goods_id"));
+            if (!goods)
+                return failReply(1, "数据不存在或已被删除");
+            data = perGoodsReport(data, *goods);
+        }
         // A fixed receipt answers the printer's data or the preview's view tree, as asked.
         if (endsWith(m, ".print_data"))
             data = printDataForMode(std::move(data), body);

@@ -426,6 +426,47 @@ QString statementHtml(const Statement &s, int dataType)
 
 } // namespace
 
+json perGoodsReport(const json &templ, const json &goods)
+{
+    json out = templ;
+    out.erase("__per_goods__");
+    const double price = numberOf(goods.value(jsonText(templ["__per_goods__"]), json()));
+    const json colors = goods.value("colors", json::array());
+    const json sizes = goods.value("sizes", json::array());
+    // The template's colours and sizes in the order they first appear.
+    std::vector<std::string> tColors, tSizes;
+    for (const auto &s : templ.value("sizes", json::array()))
+        tSizes.push_back(jsonText(s.value("id", json())));
+    for (const auto &row : templ.value("detail", json::array())) {
+        const std::string c = jsonText(row.value("color_id", json()));
+        if (std::find(tColors.begin(), tColors.end(), c) == tColors.end())
+            tColors.push_back(c);
+    }
+    json detail = json::array();
+    for (json row : templ.value("detail", json::array())) {
+        const auto ci = std::find(tColors.begin(), tColors.end(), jsonText(row.value("color_id", json()))) - tColors.begin();
+        const auto si = std::find(tSizes.begin(), tSizes.end(), jsonText(row.value("size_id", json()))) - tSizes.begin();
+        if (colors.empty() || si >= static_cast<long>(sizes.size()))
+            continue;
+        const json &color = colors[static_cast<std::size_t>(ci) % colors.size()];
+        row["color_id"] = color.value("id", json());
+        row["color_name"] = color.value("name", json());
+        row["size_id"] = sizes[static_cast<std::size_t>(si)].value("id", json());
+        const char *figure = row.contains("stock") ? "stock" : "quantity";
+        row["amount"] = money(numberOf(row.value(figure, json())) * price);
+        detail.push_back(std::move(row));
+    }
+    json outSizes = json::array();
+    for (const auto &s : sizes)
+        outSizes.push_back(json{{"id", s.value("id", json())}});
+    out["sizes"] = std::move(outSizes);
+    out["detail"] = std::move(detail);
+    for (const char *k : {"goods_id", "goods_code", "goods_name"})
+        if (out.contains(k))
+            out[k] = goods.value(k == std::string("goods_id") ? "id" : k == std::string("goods_code") ? "code" : "name", json());
+    return out;
+}
+
 std::optional<ReportData> derivedReport(const std::string &derived, const std::string &entity, const json &body,
                                         const std::string &today, const RowsOf &rowsOf)
 {

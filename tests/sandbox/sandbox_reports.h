@@ -20,6 +20,11 @@ struct ReportData {
 std::optional<ReportData> derivedReport(const std::string &derived, const std::string &entity, const json &body,
                                         const std::string &today, const RowsOf &rowsOf);
 
+// A one-goods report's template ({"__per_goods__": price field, sizes, detail: rows by colour and
+// size}) answered for `goods`: its rows' colours and sizes become the goods' own (by their place),
+// a size the goods lacks drops its rows, and each amount is the quantity at the goods' price.
+json perGoodsReport(const json &templ, const json &goods);
+
 // A statement's export ("<statement>.create_file" {file_type, data_type, filter}): the PDF of the
 // statement the filter shows, with its plain text (what a reader of the file sees).
 struct ExportedFile {

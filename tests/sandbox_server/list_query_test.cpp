@@ -36,18 +36,7 @@ protected:
     // The whole reply of a list request with this filter and order.
     json listReply(const std::string &entity, const json &filter, const json &orderby = json::array())
     {
-        json b = json::object();
-        b["filter"] = filter;
-        b["limit"] = 50;
-        b["offset"] = 0;
-        b["reset"] = true;
-        b["rpttag"] = "";
-        b["nocolumns"] = true;
-        b["from"] = "corvane";
-        b["orderby"] = orderby;
-        b["outfields"] = json::array();
-        b["app_id"] = entity;
-        return s->client(entity + ".list", b);
+        return s->client(entity + ".list", wire::listBody(entity, filter, orderby));
     }
     // The ids a list request with this filter and order answers, in order.
     std::vector<std::string> listed(const std::string &entity, const json &filter, const json &orderby = json::array())

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
+#include <map>
+#include <set>
+
 using sandbox::SandboxServer;
 using wire::json;
 
@@ -21,15 +26,7 @@ protected:
     }
     json list(const std::string &entity, const json &filter, const json &orderby = json::array())
     {
-        json b = json::object();
-        b["filter"] = filter;
-        b["limit"] = 50;
-        b["offset"] = 0;
-        b["reset"] = true;
-        b["rpttag"] = "";
-        b["nocolumns"] = true;
-        b["orderby"] = orderby;
-        const json r = s->client(entity + ".list", b);
+        const json r = s->client(entity + ".list", wire::listBody(entity, filter, orderby));
         EXPECT_EQ(r.value("errcode", -1), 0) << r.dump();
         return r;
     }
@@ -210,6 +207,200 @@ TEST_F(SandboxReports, TheWholesaleSummaryAddsUpTheBillsItsDrillsList)
     const json back = list("rpt_wholesales_return_bill", {{"date_type", "week"}, {"customer_id", "1"}});
     EXPECT_EQ(out["extra"]["total"]["quantity"], 42);
     EXPECT_EQ(back["extra"]["total"]["quantity"], 1);
+}
+
+} // namespace
+
+namespace {
+
+// The one-goods reports answer for the goods asked for: its colours, its sizes, its price.
+TEST_F(SandboxReports, AOneGoodsReportIsOfTheGoodsAskedFor)
+{
+    struct Case {
+        const char *method;
+        const char *goods;
+        Strings sizes;
+        Strings firstRows; // party colour size quantity amount
+    };
+    const std::vector<Case> cases = {
+        // 修身直筒牛仔裤: 藏青 and 浅蓝 in 28-33, wholesale at 139.
+        {"one_goods_wholesales.get", "4", {"28", "29", "30", "31", "32", "33"},
+         {"苏州绣娘服装 藏青 28 1 139", "苏州绣娘服装 藏青 29 3 417", "苏州绣娘服装 藏青 30 5 695"}},
+        // 圆领纯棉T恤 in the shops at its retail price 99.
+        {"one_goods_sales.get", "1", {"S", "M", "L", "XL", "XXL"},
+         {"解放路店 黑色 S 1 99", "解放路店 黑色 M 3 297", "解放路店 黑色 L 5 495"}},
+        // 双排扣风衣外套 (卡其, 黑色) bought at 180.
+        {"one_goods_purchase.get", "7", {"S", "M", "L", "XL", "XXL"}, {"杭州锦程服饰 卡其 S 1 180"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method);
+        const json r = s->client(c.method, {{"goods_id", c.goods}});
+        ASSERT_EQ(r.value("errcode", -1), 0) << r.dump();
+        EXPECT_EQ(column(json{{"data", r["data"]["sizes"]}}, "id"), c.sizes);
+        Strings rows;
+        for (const auto &row : r["data"]["detail"]) {
+            const std::string party = row.contains("customer_name") ? row["customer_name"]
+                : row.contains("shop_name")                         ? row["shop_name"]
+                                                                    : row["supplier_name"];
+            rows.push_back(party + " " + row["color_name"].get<std::string>() + " " + sandbox::jsonText(row["size_id"]) + " "
+                           + sandbox::jsonText(row["quantity"]) + " " + sandbox::jsonText(row["amount"]));
+        }
+        rows.resize(std::min(rows.size(), c.firstRows.size()));
+        EXPECT_EQ(rows, c.firstRows);
+    }
+    EXPECT_NE(s->client("one_goods_sales.get", {{"goods_id", "99"}}).value("errcode", 0), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Every party, goods and colour the demo's reports name is one of the demo's records, so a user
+// can look each one up.
+TEST_F(SandboxReports, TheDemoReportsNameTheDemosOwnRecords)
+{
+    std::map<std::string, std::set<std::string>> known;
+    const std::vector<std::pair<std::string, std::vector<std::string>>> records = {
+        {"customer", {"customer"}}, {"shop", {"shop"}}, {"supplier", {"supplier"}}, {"goods", {"goods"}},
+        {"salesman", {"pf_salesman", "salesman"}}, {"brand", {"brand"}}, {"warehouse", {"warehouse"}}};
+    for (const auto &[prefix, entities] : records)
+        for (const std::string &e : entities)
+            for (const auto &r : server.rows(e)) {
+                known[prefix].insert(sandbox::jsonText(r["code"]));
+                known[prefix].insert(sandbox::jsonText(r["name"]));
+                for (const auto &c : r.value("colors", json::array()))
+                    known["color"].insert(sandbox::jsonText(c["name"]));
+            }
+    const Strings reports = {
+        "rpt_pfsalesdetail_goods", "rpt_pfsalessum_goods", "rpt_pfsalessum_customer", "rpt_pf_sales_detail_by_goods",
+        "rpt_pf_sales_analyse_by_goods", "rpt_pf_sales_analyse_by_customer", "rpt_pf_sales_analyse_by_salesman",
+        "rpt_pf_sales_analyse_by_supplier", "rpt_pf_sales_detail_by_brand", "rpt_pf_profit_by_goods",
+        "rpt_pf_profit_by_customer", "rpt_pf_profit_by_salesman", "rpt_pf_profit_by_supplier", "rpt_pf_profit_by_brand",
+        "rpt_pf_receipt_detail", "rpt_pf_receipt_sum", "rpt_pf_goods_best_sellers", "rpt_pf_goods_unsalable",
+        "rpt_pf_goods_psi", "fxrpt_daily_sales", "fxrpt_inoutstock", "fxrpt_sales_gross", "rpt_shop_perf",
+        "rpt_retail_income_v2", "rpt_salesman_analyse", "rpt_salesman_pf_analyse", "rpt_shop_bill_sales_detail",
+        "rpt_order", "rpt_receivable_sum", "rpt_payable_sum", "rpt_purchase_analyse", "rpt_purchase_goods_analyse",
+        "rpt_purchase_goods_detail", "rpt_purchase_brand_detail", "rpt_purchase_inbound", "rpt_purchase_inbound_bill",
+        "rpt_purchase_inbound_bill_detail", "rpt_purchase_return_bill", "rpt_purchase_return_bill_detail",
+        "rpt_purchase_order", "rpt_purchase_track", "rpt_sale_outbound", "rpt_sale_inbound_return", "rpt_sale_distribute",
+        "rpt_sale_stock", "rpt_wholesales_bill", "rpt_wholesales_bill_detail", "rpt_wholesales_return_bill",
+        "rpt_wholesales_return_bill_detail"};
+    const std::vector<std::pair<std::string, std::string>> fields = {
+        {"customer_code", "customer"}, {"customer_name", "customer"}, {"shop_code", "shop"}, {"shop_name", "shop"},
+        {"supplier_code", "supplier"}, {"supplier_name", "supplier"}, {"salesman_code", "salesman"},
+        {"salesman_name", "salesman"}, {"goods_code", "goods"}, {"goods_name", "goods"}, {"brand_name", "brand"},
+        {"brand", "brand"}, {"warehouse_code", "warehouse"}, {"color_name", "color"}};
+    std::function<void(const std::string &, const json &)> check = [&](const std::string &report, const json &v) {
+        if (v.is_object()) {
+            for (const auto &[field, record] : fields) {
+                if (v.contains(field) && v[field].is_string() && !v[field].get<std::string>().empty()) {
+                    EXPECT_TRUE(known[record].contains(v[field].get<std::string>())) << report << ": " << field << " " << v[field];
+                }
+            }
+            for (const auto &[k, x] : v.items())
+                check(report, x);
+        } else if (v.is_array()) {
+            for (const auto &x : v)
+                check(report, x);
+        }
+    };
+    for (const std::string &report : reports) {
+        const json rows = server.rows(report);
+        EXPECT_FALSE(rows.empty()) << report;
+        check(report, rows);
+    }
+}
+
+} // namespace
+
+namespace {
+
+std::string prefixOf(const std::string &code)
+{
+    std::size_t n = 0;
+    while (n < code.size() && std::isalpha(static_cast<unsigned char>(code[n])))
+        ++n;
+    return code.substr(0, n);
+}
+
+// A bill number says its kind: every bill of a kind, stored or listed in a report of that kind,
+// carries the kind's one prefix, and no two kinds share a prefix.
+TEST_F(SandboxReports, EachBillKindNumbersItsBillsWithAPrefixOfItsOwn)
+{
+    const std::vector<std::pair<std::string, Strings>> kinds = {
+        {"sale_outbound", {"rpt_sale_outbound", "rpt_wholesales_bill", "rpt_wholesales_bill_detail"}},
+        {"sale_inbound_return", {"rpt_sale_inbound_return", "rpt_wholesales_return_bill", "rpt_wholesales_return_bill_detail"}},
+        {"purchase", {"rpt_purchase_order", "rpt_purchase_track"}},
+        {"purchase_inbound", {"rpt_purchase_inbound", "rpt_purchase_inbound_bill", "rpt_purchase_inbound_bill_detail"}},
+        {"purchase_outbound_return", {"rpt_purchase_outbound_return", "rpt_purchase_return_bill", "rpt_purchase_return_bill_detail"}},
+        {"sale_distribute", {"rpt_sale_distribute", "rpt_sale_distribute_track"}},
+        {"order", {"rpt_order"}},
+        {"shop_retailsale", {"rpt_shop_bill_sales", "rpt_shop_bill_sales_detail"}},
+        {"receipt", {"rpt_receipt"}},
+        {"shop_fee", {}}, {"payable_fee", {}}, {"receivable_fee", {}}, {"payment", {}}, {"shop_receive", {}},
+        {"shop_return", {}}, {"shop_moveout", {}}, {"shop_movein", {}}, {"shop_pdstock", {}},
+        {"shop_purchase_inbound", {}}, {"shop_purchase_outbound_return", {}}, {"warehouse_moveout", {}},
+        {"warehouse_movein", {}}, {"warehouse_pdstock", {}}, {"customer_return_notice", {}},
+        {"company_sale_outbound", {}}, {"company_sale_distribute", {}}, {"company_sale_inbound_return", {}},
+        {"unaudit_apply", {}}, {"receipt_multipay", {}}};
+    std::map<std::string, std::string> kindOfPrefix;
+    for (const auto &[kind, reports] : kinds) {
+        SCOPED_TRACE(kind);
+        std::set<std::string> prefixes;
+        for (const std::string &entity : [&] { Strings all{kind}; all.insert(all.end(), reports.begin(), reports.end()); return all; }())
+            for (const auto &row : server.rows(entity))
+                if (row.contains("code"))
+                    prefixes.insert(prefixOf(sandbox::jsonText(row["code"])));
+        ASSERT_EQ(prefixes.size(), 1u) << *prefixes.begin() << " … " << *prefixes.rbegin();
+        const std::string prefix = *prefixes.begin();
+        EXPECT_FALSE(kindOfPrefix.contains(prefix)) << prefix << " is " << kindOfPrefix[prefix] << "'s too";
+        kindOfPrefix[prefix] = kind;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every sample bill says when it was made, on or after its business day, and a goods bill carries
+// the sizes of its lines' size groups, as a saved bill reads back.
+TEST_F(SandboxReports, TheSampleBillsCarryTheirMakingTimeAndTheirSizes)
+{
+    const Strings goodsKinds = {"sale_outbound", "sale_inbound_return", "sale_distribute", "order", "purchase",
+                                "purchase_inbound", "purchase_outbound_return", "shop_retailsale", "shop_return",
+                                "shop_receive", "shop_moveout", "shop_movein", "shop_pdstock", "shop_purchase_inbound",
+                                "shop_purchase_outbound_return", "warehouse_moveout", "warehouse_movein",
+                                "warehouse_pdstock", "customer_return_notice", "company_sale_outbound",
+                                "company_sale_distribute", "company_sale_inbound_return"};
+    const Strings moneyKinds = {"receipt", "payment", "receivable_fee", "payable_fee", "shop_fee", "unaudit_apply",
+                                "receipt_multipay"};
+    std::map<std::string, std::size_t> groupSizes;
+    for (const auto &g : server.rows("goods_base_size_group"))
+        groupSizes[sandbox::jsonText(g["id"])] = g["sizes"].size();
+    for (const Strings *kinds : {&goodsKinds, &moneyKinds})
+        for (const std::string &kind : *kinds)
+            for (const auto &bill : server.rows(kind)) {
+                SCOPED_TRACE(kind + " " + sandbox::jsonText(bill["code"]));
+                ASSERT_TRUE(bill.contains("created_at"));
+                EXPECT_GE(sandbox::jsonText(bill["created_at"]).substr(0, 10), sandbox::jsonText(bill["bill_date"]).substr(0, 10));
+                if (kinds == &moneyKinds)
+                    continue;
+                ASSERT_TRUE(bill.contains("sizes") && bill.contains("size_count"));
+                std::set<std::string> groups;
+                std::size_t most = 0;
+                for (const auto &g : bill["sizes"]) {
+                    groups.insert(sandbox::jsonText(g["id"]));
+                    most = std::max(most, g["sizes"].size());
+                }
+                // A long bill given in short ({"__repeat__": n, "items": [...]}) is made of its items.
+                const json &detail = bill["detail"].is_object() ? bill["detail"]["items"] : bill["detail"];
+                for (const auto &line : detail)
+                    EXPECT_TRUE(groups.contains(sandbox::jsonText(line["size_group_id"]))) << line["code"];
+                // As many sizes as its widest group, or fewer where all its goods carry part of it.
+                EXPECT_GT(bill["size_count"].get<std::size_t>(), 0u);
+                EXPECT_LE(bill["size_count"].get<std::size_t>(), most);
+            }
+    EXPECT_EQ(groupSizes.size(), 2u);
 }
 
 } // namespace

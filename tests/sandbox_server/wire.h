@@ -81,6 +81,24 @@ struct Session {
 
 inline const char *const kPasswordMd5 = "e10adc3949ba59abbe56e057f20f883e"; // "123456"
 inline const char *const kTrialPasswordMd5 = "9320b1879bcfae0e4126cf026c7c7dbd"; // "qzvk"
+// The body of a first-page list request of `entity` with this filter and order, as the list pages
+// send it.
+inline json listBody(const std::string &entity, const json &filter, const json &orderby = json::array())
+{
+    json b = json::object();
+    b["filter"] = filter;
+    b["limit"] = 50;
+    b["offset"] = 0;
+    b["reset"] = true;
+    b["rpttag"] = "";
+    b["nocolumns"] = true;
+    b["from"] = "corvane";
+    b["orderby"] = orderby;
+    b["outfields"] = json::array();
+    b["app_id"] = entity;
+    return b;
+}
+
 inline const char *passwordMd5For(const std::string &user) { return user == "DEMO" ? kTrialPasswordMd5 : kPasswordMd5; }
 
 inline Session login(sandbox::SandboxServer &server, const std::string &user = "demo01",
