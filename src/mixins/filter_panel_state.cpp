@@ -202,11 +202,7 @@ QString FilterPanelState::defaultLabel(const Row &sub, const Row &item)
     return parts.join(QLatin1Char(' '));
 }
 
-QString FilterPanelState::chosenName(const Row &entry)
-{
-    const QString name = rowText(entry, "name");
-    return name.isEmpty() ? rowText(entry, "id") : name;
-}
+QString FilterPanelState::chosenName(const Row &entry) { return rowNameOrId(entry); }
 
 Row FilterPanelState::contentItems(const QString &itemId) const
 {

@@ -50,6 +50,12 @@ bool rowHas(const Row &row, std::string_view key)
     return row.is_object() && row.find(key) != row.end();
 }
 
+QString rowNameOrId(const Row &entry)
+{
+    const QString name = rowText(entry, "name");
+    return name.isEmpty() ? rowText(entry, "id") : name;
+}
+
 QString rowText(const Row &row, std::string_view key, const QString &def)
 {
     const Row &v = rowValue(row, key);

@@ -23,6 +23,8 @@ const Row &rowValue(const Row &row, std::string_view key);
 bool rowHas(const Row &row, std::string_view key);
 
 QString rowText(const Row &row, std::string_view key, const QString &def = {});
+// What a chosen record is called where it is shown: its name, its id when it has none.
+QString rowNameOrId(const Row &entry);
 double rowNum(const Row &row, std::string_view key, double def = 0);
 qint64 rowInt(const Row &row, std::string_view key, qint64 def = 0);
 // True only for boolean true, the number 1 and the texts "true"/"1" (any case).

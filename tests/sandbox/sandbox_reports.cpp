@@ -135,6 +135,11 @@ Statement computeStatement(const StatementDecl &decl, const json &filter, const 
     for (const auto &p : rowsOf(decl.partyEntity))
         if (p.is_object() && jsonText(p.value("id", json())) == partyId)
             s.party = p;
+    // A shop is a customer record too: its statement names the shop.
+    if (s.party.empty() && std::string(decl.partyEntity) == "customer")
+        for (const auto &p : rowsOf("shop"))
+            if (p.is_object() && jsonText(p.value("id", json())) == partyId)
+                s.party = p;
 
     struct Line {
         std::string day, code;

@@ -58,18 +58,18 @@ TEST_F(SandboxReports, TheCustomerStatementIsTheCustomersAuditedBillsAndItsDebtB
     const std::vector<Case> cases = {
         {"December",
          {{"customer_id", "1"}, {"date_begin", "2026-12-01"}, {"date_end", "2026-12-31"}},
-         {"YS0003", "YS0006", "XT0003", "YS0009", "XS0003", "XT0002", "YS0012", "SK0001"},
-         {"应收费用", "应收费用", "销售退货", "应收费用", "销售出货", "销售退货", "应收费用", "收款单"},
-         {"60.5", "120.5", "2091", "180.5", "1416", "2091", "240.5", "1200"},
-         // 12800 + 1200 - 602 + 2766 before; sales 1416 - 2091 - 2091.
-         {{"begin_amount", 16164}, {"end_amount", 12800}, {"sale_amount", -2766}, {"received_amount", 1200}, {"fee_amount", 602}}},
+         {"YS0003", "YS0006", "XT0003", "YS0009", "XT0002", "YS0012", "SK0001"},
+         {"应收费用", "应收费用", "销售退货", "应收费用", "销售退货", "应收费用", "收款单"},
+         {"60.5", "120.5", "2091", "180.5", "2091", "240.5", "1200"},
+         // 12800 + 1200 - 602 + 4182 before; sales -2091 - 2091 (XS0003 went to the shop 解放路店).
+         {{"begin_amount", 17580}, {"end_amount", 12800}, {"sale_amount", -4182}, {"received_amount", 1200}, {"fee_amount", 602}}},
         {"three days in the middle: the later receipt and fee count in the opening debt",
          {{"customer_id", "1"}, {"date_begin", "2026-12-10"}, {"date_end", "2026-12-12"}},
-         {"YS0009", "XS0003", "XT0002"},
-         {"应收费用", "销售出货", "销售退货"},
-         {"180.5", "1416", "2091"},
-         // 12800 - (180.5 + 1416 - 2091 + 240.5 - 1200) before; 14254 - 675 + 180.5 after.
-         {{"begin_amount", 14254}, {"end_amount", 13759.5}, {"sale_amount", -675}, {"received_amount", 0}, {"fee_amount", 180.5}}},
+         {"YS0009", "XT0002"},
+         {"应收费用", "销售退货"},
+         {"180.5", "2091"},
+         // 12800 - (180.5 - 2091 + 240.5 - 1200) before; 15670 - 2091 + 180.5 after.
+         {{"begin_amount", 15670}, {"end_amount", 13759.5}, {"sale_amount", -2091}, {"received_amount", 0}, {"fee_amount", 180.5}}},
         {"another customer's month: 宁波潮流前线 has only drafts besides XS0002 (10 Dec, 2091)",
          {{"customer_id", "2"}, {"date_begin", "2026-12-01"}, {"date_end", "2026-12-31"}},
          {"XS0002"},
@@ -90,9 +90,16 @@ TEST_F(SandboxReports, TheCustomerStatementIsTheCustomersAuditedBillsAndItsDebtB
         for (const auto &row : r["data"])
             EXPECT_FALSE(r["extra"]["total"]["ui"][row["bill_type"].get<std::string>()].value("route_name", "").empty());
     }
-    const json december = list("receivable_check", cases[0].filter);
-    EXPECT_EQ(december["data"][4]["bill_id"], "3"); // XS0003
-    EXPECT_EQ(december["data"][4]["quantity"], 24);
+    // The outbound to the shop is in the shop's own statement, the shop being a customer record.
+    const json shop = list("receivable_check", {{"customer_id", "7"}, {"date_begin", "2026-12-01"}, {"date_end", "2026-12-31"}});
+    bool found = false;
+    for (const auto &row : shop["data"])
+        if (row.value("bill_code", "") == "XS0003") {
+            found = true;
+            EXPECT_EQ(row["bill_id"], "3");
+            EXPECT_EQ(row["quantity"], 24);
+        }
+    EXPECT_TRUE(found);
 }
 
 // 广州华纺制衣厂 is owed 18000. Its audited bills of December: receipt CS0003 (12-05, 384) and
@@ -114,18 +121,18 @@ TEST_F(SandboxReports, TheSupplierStatementIsTheSuppliersAuditedBills)
 // sizes across.
 TEST_F(SandboxReports, AStatementExportIsThePdfOfThatStatement)
 {
-    const json filter = {{"customer_id", "1"}, {"date_begin", "2026-12-10"}, {"date_end", "2026-12-12"}};
+    const json filter = {{"customer_id", "7"}, {"date_begin", "2026-12-10"}, {"date_end", "2026-12-12"}};
     struct Case {
         int dataType;
         Strings shown;
         Strings notShown;
     };
     const std::vector<Case> cases = {
+        // The shop 解放路店 (a customer record, owing nothing today) took XS0003 on 12-12.
         {0,
-         {"客户对账单", "K0001 杭州衣尚服饰店", "期间: 2026-12-10 至 2026-12-12", "期初欠款: 14254.00", "期末欠款: 13759.50",
-          "本期销售: -675.00", "本期回款: 0.00", "本期费用: 180.50", "YS0009", "XS0003", "XT0002", "2026-12-12", "1416.00",
-          "共3条记录"},
-         {"SK0001", "YS0012", "圆领纯棉T恤"}},
+         {"客户对账单", "MD01 解放路店", "期间: 2026-12-10 至 2026-12-12", "期初欠款: -1416.00", "期末欠款: 0.00",
+          "本期销售: 1416.00", "本期回款: 0.00", "本期费用: 0.00", "XS0003", "2026-12-12", "1416.00", "共1条记录"},
+         {"SK0001", "XT0002", "圆领纯棉T恤"}},
         // XS0003 holds 圆领纯棉T恤 at 59: 黑色 M 10, 黑色 L 8, 白色 L 6.
         {1, {"LY25001 圆领纯棉T恤 黑色/M", "590.00", "LY25001 圆领纯棉T恤 黑色/L", "472.00", "LY25001 圆领纯棉T恤 白色/L", "354.00"}, {"尺码:"}},
         {2, {"尺码: M L", "LY25001 圆领纯棉T恤 黑色: 10 8", "LY25001 圆领纯棉T恤 白色: - 6"}, {"黑色/M"}},

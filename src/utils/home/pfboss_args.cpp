@@ -1,6 +1,6 @@
 #include "utils/home/pfboss_args.h"
 
-#include "mixins/filter_panel_state.h"
+#include "utils/row.h"
 
 #include <QStringList>
 
@@ -87,7 +87,7 @@ Row pfbossUrlArguments(const QList<PfBossFilterItem> &items, const QDate &begin,
             selected[s(i.listKey)] = list;
             const std::string labelKey = key + "-label";
             const QString label = v2.contains(labelKey) && v2[labelKey].is_string() ? QString::fromStdString(v2[labelKey].get<std::string>()) : QString();
-            texts << label + QStringLiteral(":") + FilterPanelState::chosenName(one);
+            texts << label + QStringLiteral(":") + rowNameOrId(one);
         }
         args["filterSelectedDatas"] = selected;
     }
