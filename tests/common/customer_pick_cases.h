@@ -4,6 +4,8 @@
 // one), her discount, and her salesman, the bill's own (周三, S1, the user's) kept when she has
 // none. The order, outbound and return editor tests run their page through these cases.
 #include "common/json_text.h"
+#include "common/recording_navigator.h"
+#include "common/test_support.h"
 #include "utils/row.h"
 #include "utils/session/client_config.h"
 
@@ -41,4 +43,26 @@ inline void expectCustomerTaken(const Row &bill, const CustomerPickCase &c)
     EXPECT_EQ(bill["customer_discount"], c.discount);
     EXPECT_EQ(rowText(bill, "salesman_id"), QString::fromUtf8(c.salesmanId));
     EXPECT_EQ(rowText(bill, "salesman_name"), QString::fromUtf8(c.salesmanName));
+}
+
+// Picks each case's customer on a new bill of `PageState` (opened by `openNew`) and checks what the
+// bill then holds, and that the pick changed it.
+template <class PageState, class OpenNew>
+void expectEveryCustomerPickTaken(RecordingNavigator &nav, OpenNew openNew)
+{
+    for (const CustomerPickCase &c : customerPickCases()) {
+        SCOPED_TRACE(c.picked);
+        ClientConfig::customerAbbrevAsName = c.abbrevAsName;
+        PageState page;
+        openNew(page);
+        page.dataChanged = false;
+        nav.clear();
+        nav.scriptResult(testsupport::jsonRow(c.picked));
+        testsupport::runTask(page.selectCustomer());
+        ASSERT_EQ(nav.calls().size(), 1u);
+        EXPECT_EQ(nav.calls()[0].route, "/customer_list");
+        expectCustomerTaken(page.dataItem, c);
+        EXPECT_TRUE(page.dataChanged);
+    }
+    ClientConfig::customerAbbrevAsName = false;
 }

@@ -659,21 +659,7 @@ TEST_F(OrderEditorTest, ChoosingACustomerBringsHerNameDiscountAndSalesman)
 {
     sandbox().setConfig("goods_last_sale_outbound_info.get", json::object());
     sandbox().setConfig("goods.prices", json::array());
-    for (const CustomerPickCase &c : customerPickCases()) {
-        SCOPED_TRACE(c.picked);
-        ClientConfig::customerAbbrevAsName = c.abbrevAsName;
-        OrderDetailPageState page;
-        openNewWithLine(page);
-        page.dataChanged = false;
-        nav.clear();
-        nav.scriptResult(jsonRow(c.picked));
-        runTask(page.selectCustomer());
-        ASSERT_EQ(nav.calls().size(), 1u);
-        EXPECT_EQ(nav.calls()[0].route, "/customer_list");
-        expectCustomerTaken(page.dataItem, c);
-        EXPECT_TRUE(page.dataChanged);
-    }
-    ClientConfig::customerAbbrevAsName = false;
+    expectEveryCustomerPickTaken<OrderDetailPageState>(nav, [this](OrderDetailPageState &page) { openNewWithLine(page); });
 }
 
 // The maker shows on an order being looked at that names one, the number on a saved order that

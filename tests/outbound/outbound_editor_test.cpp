@@ -895,21 +895,7 @@ TEST_F(OutboundEditorTest, ChoosingACustomerBringsHerNameDiscountAndSalesman)
     sandbox().setConfig("customer.credit", json::object());
     sandbox().setConfig("goods_last_sale_outbound_info.get", json::object());
     sandbox().setConfig("goods.prices", json::array());
-    for (const CustomerPickCase &c : customerPickCases()) {
-        SCOPED_TRACE(c.picked);
-        ClientConfig::customerAbbrevAsName = c.abbrevAsName;
-        SaleOutboundDetailPageState page;
-        openNewWithLine(page);
-        page.dataChanged = false;
-        nav.clear();
-        nav.scriptResult(jsonRow(c.picked));
-        runTask(page.selectCustomer());
-        ASSERT_EQ(nav.calls().size(), 1u);
-        EXPECT_EQ(nav.calls()[0].route, "/customer_list");
-        expectCustomerTaken(page.dataItem, c);
-        EXPECT_TRUE(page.dataChanged);
-    }
-    ClientConfig::customerAbbrevAsName = false;
+    expectEveryCustomerPickTaken<SaleOutboundDetailPageState>(nav, [this](SaleOutboundDetailPageState &page) { openNewWithLine(page); });
 }
 
 TEST_F(OutboundEditorTest, ThePickerIsHandedTheBillsWholeArguments)
