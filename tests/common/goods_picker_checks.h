@@ -1,7 +1,11 @@
 #pragma once
 // The goods picker's arguments as a bill hands them over, compared by key: every key and value the
 // test states, nothing more, in any order (the lines handed along left out).
+#include "common/recording_navigator.h"
+#include "common/test_support.h"
 #include "utils/row.h"
+
+#include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
@@ -17,4 +21,20 @@ inline nlohmann::json pickerArgsByKey(const Row &args)
 inline nlohmann::json pickerArgsByKey(const char *stated)
 {
     return nlohmann::json::parse(stated);
+}
+
+// What a bill just opened hands the goods picker when 添加货品 is tapped: one push of
+// "/client_bill_select_goods", its arguments by key (null when no picker, or another page, opened).
+template <class PageState>
+nlohmann::json pickerArgsHandedBy(PageState &page, RecordingNavigator &nav)
+{
+    nav.clear();
+    nav.scriptResult(std::nullopt);
+    testsupport::runTask(page.selectAddGoods());
+    EXPECT_EQ(nav.calls().size(), 1u);
+    if (nav.calls().size() != 1u || nav.calls()[0].route != "/client_bill_select_goods") {
+        ADD_FAILURE() << "the goods picker did not open";
+        return nullptr;
+    }
+    return pickerArgsByKey(nav.calls()[0].args);
 }

@@ -902,12 +902,7 @@ TEST_F(OutboundEditorTest, ThePickerIsHandedTheBillsWholeArguments)
 {
     SaleOutboundDetailPageState page;
     openNewWithLine(page);
-    nav.clear();
-    nav.scriptResult(std::nullopt);
-    runTask(page.selectAddGoods());
-    ASSERT_EQ(nav.calls().size(), 1u);
-    EXPECT_EQ(nav.calls()[0].route, "/client_bill_select_goods");
-    EXPECT_EQ(pickerArgsByKey(nav.calls()[0].args), pickerArgsByKey(R"({"billId": "", "customerId": "C1", "discount": 1.0, "inputStockType": -1, "mode": "补货", "mustPositive": false,
+    EXPECT_EQ(pickerArgsHandedBy(page, nav), pickerArgsByKey(R"({"billId": "", "customerId": "C1", "discount": 1.0, "inputStockType": -1, "mode": "补货", "mustPositive": false,
         "mustPriceInteger": false, "openType": 1, "priceEditable": true, "priceField": "buprice",
         "priceFields": ["unit_price", "buprice", "puprice", "qiprice", "whole_price", "last_outbound_price"], "priceType": "sale_outbound",
         "showStock": true, "titleActionDetailApi": "rpt_wholesales_bill_goods_track.detail", "titleActionLabel": "出货记录",

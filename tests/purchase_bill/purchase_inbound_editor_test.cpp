@@ -698,12 +698,7 @@ TEST_F(PurchaseInboundEditorTest, ThePickerIsHandedTheBillsWholeArguments)
 {
     PurchaseInboundDetailPageState page;
     openNew(page);
-    nav.clear();
-    nav.scriptResult(std::nullopt);
-    runTask(page.selectAddGoods());
-    ASSERT_EQ(nav.calls().size(), 1u);
-    EXPECT_EQ(nav.calls()[0].route, "/client_bill_select_goods");
-    EXPECT_EQ(pickerArgsByKey(nav.calls()[0].args), pickerArgsByKey(R"({"billId": "", "discount": 0.85, "inputStockType": -1, "openType": 1, "priceEditable": true,
+    EXPECT_EQ(pickerArgsHandedBy(page, nav), pickerArgsByKey(R"({"billId": "", "discount": 0.85, "inputStockType": -1, "openType": 1, "priceEditable": true,
         "priceField": "purchase_price", "priceFields": ["unit_price", "purchase_price", "last_purchase_price"],
         "priceType": "purchase_inbound", "showNonSupplier": true, "showStock": false, "stockFilterType": "", "supplierId": "P1",
         "warehouseId": "W1"})"));

@@ -446,12 +446,7 @@ TEST_F(PurchaseReturnEditorTest, ThePickerIsHandedTheBillsWholeArguments)
 {
     PurchaseOutboundReturnDetailPageState page;
     openNew(page, Row::parse(R"({"id": "7", "code": "A7", "price": 20, "detail": [{"color_id": "red", "size_id": "M", "quantity": 1}]})"));
-    nav.clear();
-    nav.scriptResult(std::nullopt);
-    runTask(page.selectAddGoods());
-    ASSERT_EQ(nav.calls().size(), 1u);
-    EXPECT_EQ(nav.calls()[0].route, "/client_bill_select_goods");
-    EXPECT_EQ(pickerArgsByKey(nav.calls()[0].args), pickerArgsByKey(R"({"billId": "", "inputStockType": 0, "openType": 1, "priceEditable": true, "priceField": "purchase_price",
+    EXPECT_EQ(pickerArgsHandedBy(page, nav), pickerArgsByKey(R"({"billId": "", "inputStockType": 0, "openType": 1, "priceEditable": true, "priceField": "purchase_price",
         "priceFields": ["unit_price", "purchase_price", "last_purchase_price"], "priceType": "purchase_outbound_return",
         "showNonSupplier": true, "showStock": true, "supplierId": "P1", "warehouseId": "W1"})"));
 }
