@@ -107,6 +107,7 @@ QList<BillKind> buildTable()
     order.saveFields = {{"customer_id"}, {"bill_date"}, {"salesman_id"}, {"order_type"}, {"detail", S::GoodsDetail},
                         {"remark", S::TrimmedRemark}};
     order.outboundModeFallsBackToConfig = true;
+    order.saveRequires = {requiredLines()};
     // A copy is a new order: not audited, not finished, made by whoever saves it.
     order.copyDropKeys = {QStringLiteral("id"), QStringLiteral("code"), QStringLiteral("state"), QStringLiteral("finished"),
                           QStringLiteral("cuser_name")};
@@ -131,6 +132,7 @@ QList<BillKind> buildTable()
     purchase.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;
     purchase.saveFields = {{"supplier_id"}, {"bill_date"}, {"manual_code", S::TrimmedText}, {"detail", S::GoodsDetail},
                            {"remark", S::TrimmedRemark}};
+    purchase.saveRequires = {requiredLines()};
     t << purchase;
 
     BillKind inbound = goodsKind("purchase_inbound", "采购收货", true);
@@ -192,6 +194,7 @@ QList<BillKind> buildTable()
                              {"salesman_id"}, {"return_mode_id"}, {"outbound_mode"}, {"detail", S::GoodsDetail},
                              {"paid_money", S::Page}, {"balance_account_id"}, {"state", S::StateInt},
                              {"remark", S::TrimmedRemark}, {"pay_datas", S::Page}};
+    saleReturn.saveRequires = {required("warehouse_id", "仓库不能为空"), required("customer_id", "客户不能为空")};
     // Payments belong to the bill they were made on; a copy refers to no shop return.
     saleReturn.copyDropKeys = {QStringLiteral("pay_datas"), QStringLiteral("paid_money"), QStringLiteral("balance_account_id")};
     saleReturn.copyClearKeys = {QStringLiteral("return_id"), QStringLiteral("return_code")};

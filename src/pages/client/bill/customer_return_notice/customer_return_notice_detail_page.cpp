@@ -1,5 +1,6 @@
 #include "pages/client/bill/customer_return_notice/customer_return_notice_detail_page.h"
 
+#include "mixins/bill_menu_items.h"
 #include "mixins/record_page_state.h"
 #include "pages/client/bill/sale_inbound_return/return_save_checks.h"
 #include "utils/messages/message_util.h"
@@ -33,10 +34,7 @@ QList<BillMenuItem> CustomerReturnNoticeDetailPageState::toolStripExtraButtons()
     if (editable || loading || id.isEmpty())
         return {};
     // The label names the prices shown now; a tap shows the others.
-    return {BillMenuItem{QStringLiteral("priceSwitch"), useUnitPrice ? QStringLiteral("吊牌价") : QStringLiteral("结算价"), [this] {
-                             useUnitPrice = !useUnitPrice;
-                             repaint();
-                         }}};
+    return {BillMenuItems::priceSwitch(*this, useUnitPrice)};
 }
 
 QList<BillMenuItem> CustomerReturnNoticeDetailPageState::editingToolButtons()

@@ -1,8 +1,11 @@
 #include "pages/client/bill/order/order_detail_page.h"
 
 #include "mixins/bill_header_picks.h"
+#include "mixins/bill_menu_items.h"
 #include "mixins/bill_presets.h"
+#include "mixins/bill_save_checks.h"
 #include "mixins/bill_titles.h"
+#include "mixins/customer_bill_steps.h"
 #include "mixins/goods_picker_args.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
@@ -21,8 +24,6 @@
 #include <QTimer>
 
 namespace {
-
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 bool truthy(const Row &v) { return OptionSetting::toBool(v); }
 
@@ -59,7 +60,6 @@ void OrderDetailPageState::beforeDoAdd()
 
 QCoro::Task<void> OrderDetailPageState::initAfterDoAdd()
 {
-    const CancelToken token = pageToken();
     const Row args = routeArgs;
     if (takeCopiedBill()) {
         // A copy of another bill: its header and goods, dated today, saved as a new order.
@@ -68,25 +68,14 @@ QCoro::Task<void> OrderDetailPageState::initAfterDoAdd()
             repaint();
         }
         // A failed read ends the set-up before the order is editable; the start-up shows it.
-        const std::optional<bool> refresh = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("refresh_price_after_copy"));
-        if (token.isCancelled())
-            co_return;
-        if (refresh.value_or(false))
+        if (co_await CustomerBillSteps::pricesAfterCopy(*this))
             co_await refreshAllPrice(true);
         co_return;
     }
 
-    const Row user = AppUtil::clientUserInfo.value_or(Row::object());
-    BillPresets::takeParty(dataItem, args, user, "warehouse_id", "warehouse_name", "default_warehouse_id", "default_warehouse_name");
-    BillPresets::takeCustomer(dataItem, args, user);
-    BillPresets::takeParty(dataItem, args, user, "salesman_id", "salesman_name", "bind_pf_salesman_id", "bind_pf_salesman_name");
-    dataItem["bill_date"] = toStd(today());
     // A failed read ends the set-up before the order is editable; the start-up shows it.
-    const Row type = co_await OptionSetting::getOptionSettingContent(QStringLiteral("order_default_order_type"));
-    if (token.isCancelled())
+    if (!(co_await CustomerBillSteps::presetNewBill(*this, args, "order_type", "default_order_type")))
         co_return;
-    if (!jsonText(type).isEmpty())
-        dataItem["order_type"] = toStd(jsonText(type).toLower());
     repaint();
 
     BillPresets::openRouteGoods(*this, args);
@@ -216,12 +205,7 @@ QCoro::Task<Row> OrderDetailPageState::goodsEntryLookupContext()
 
 GoodsEntryPanelArgs OrderDetailPageState::goodsEntryPanelArgs() const
 {
-    GoodsEntryPanelArgs a;
-    a.priceField = priceField;
-    a.priceFields = priceFields;
-    a.priceEditable = editable && canEditPrice();
-    a.discount = GoodsEntryPanel::partyDiscount(dataItem, "customer_discount");
-    a.customerId = rowText(dataItem, "customer_id");
+    GoodsEntryPanelArgs a = CustomerBillSteps::customerPanelArgs(*this, priceField, priceFields);
     a.inputStockType = -1;
     a.showDeliveryDate = kind().showDeliveryDate;
     return a;
@@ -240,25 +224,12 @@ Row OrderDetailPageState::goodsPickerArgs() const
 QCoro::Task<bool> OrderDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
-    const CancelToken token = pageToken();
-    if (goods.lines().size() == 0) {
-        MessageUtil::showToast(QStringLiteral("没有明细数据，不能保存"));
+    if (!BillSaveChecks::requirements(*this, BillSaveChecks::Say::Toast))
         co_return false;
-    }
-    const Row detail = goods.getDetailForSave();
-    if (!detail.is_array() || detail.empty()) {
-        MessageUtil::showErrorMessage(QStringLiteral("货品明细不能为空"));
+    if (!BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Error))
         co_return false;
-    }
-    const Row mustSalesman = co_await OptionSetting::getOptionSettingContent(QStringLiteral("order_must_salesman"));
-    if (token.isCancelled())
-        co_return false;
-    const QString value = jsonText(mustSalesman).trimmed().toLower();
-    if ((value == QLatin1String("1") || value == QLatin1String("true")) && rowText(dataItem, "salesman_id").isEmpty()) {
-        MessageUtil::showErrorMessage(QStringLiteral("销售员不能为空"));
-        co_return false;
-    }
-    co_return true;
+    const QString noSalesman = QStringLiteral("销售员不能为空");
+    co_return co_await BillSaveChecks::requiredByOption(*this, "must_salesman", "salesman_id", noSalesman, BillSaveChecks::Say::Error);
 }
 
 // ---- receipt ----
@@ -298,18 +269,13 @@ QList<BillMenuItem> OrderDetailPageState::appBarExtraActions()
         items << BillMenuItem{QStringLiteral("receipt"), QStringLiteral("收款"), [this] { RecordPageState::start(toReceiptMultiPay()); }};
     // The label names the prices shown now; a tap shows the others.
     if (!editable && !loading && !id.isEmpty() && goods.lines().size() > 0 && !narrowLayout)
-        items << BillMenuItem{QStringLiteral("priceSwitch"), useUnitPrice ? QStringLiteral("吊牌价") : QStringLiteral("结算价"), [this] {
-                                  useUnitPrice = !useUnitPrice;
-                                  repaint();
-                              }};
+        items << BillMenuItems::priceSwitch(*this, useUnitPrice);
     return items;
 }
 
 QList<BillMenuItem> OrderDetailPageState::editingToolButtons()
 {
-    if (goods.lines().size() == 0)
-        return {};
-    return {BillMenuItem{QStringLiteral("refreshPrice"), QStringLiteral("刷新价格"), [this] { RecordPageState::start(refreshAllPrice(false)); }}};
+    return BillMenuItems::refreshPriceWithLines(*this, [this] { return refreshAllPrice(false); });
 }
 
 // ---- printing ----

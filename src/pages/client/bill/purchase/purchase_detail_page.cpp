@@ -1,7 +1,9 @@
 #include "pages/client/bill/purchase/purchase_detail_page.h"
 
 #include "mixins/bill_header_picks.h"
+#include "mixins/bill_menu_items.h"
 #include "mixins/bill_presets.h"
+#include "mixins/bill_save_checks.h"
 #include "mixins/bill_titles.h"
 #include "mixins/goods_picker_args.h"
 #include "mixins/record_page_state.h"
@@ -16,8 +18,6 @@
 #include <QTimer>
 
 namespace {
-
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 using BillPresets::hasArg;
 
@@ -61,7 +61,7 @@ QCoro::Task<void> PurchaseDetailPageState::initAfterDoAdd()
             dataItem.erase(key);
         for (const QString &key : kind().copyDropKeys)
             dataItem.erase(toStd(key));
-        dataItem["bill_date"] = toStd(today());
+        dataItem["bill_date"] = toStd(BillPresets::today());
         const Row &goodsMap = rowValue(args, "selectedDatasMap");
         goods.setSelectedDatasMapData(goodsMap.is_object() ? goodsMap : Row::object());
         repaint();
@@ -71,7 +71,7 @@ QCoro::Task<void> PurchaseDetailPageState::initAfterDoAdd()
         dataItem["supplier_id"] = args["supplier_id"];
         dataItem["supplier_name"] = toStd(rowText(args, "supplier_name"));
     }
-    dataItem["bill_date"] = toStd(today());
+    dataItem["bill_date"] = toStd(BillPresets::today());
     repaint();
     BillPresets::openRouteGoods(*this, args);
     co_return;
@@ -161,16 +161,8 @@ GoodsEntryPanelArgs PurchaseDetailPageState::goodsEntryPanelArgs() const
 QCoro::Task<bool> PurchaseDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
-    if (goods.lines().size() == 0) {
-        MessageUtil::showToast(QStringLiteral("没有明细数据，不能保存"));
-        co_return false;
-    }
-    const Row detail = goods.getDetailForSave();
-    if (!detail.is_array() || detail.empty()) {
-        MessageUtil::showErrorMessage(QStringLiteral("货品明细不能为空"));
-        co_return false;
-    }
-    co_return true;
+    co_return BillSaveChecks::requirements(*this, BillSaveChecks::Say::Toast)
+        && BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Error);
 }
 
 // ---- app bar and printing ----
@@ -180,10 +172,7 @@ QList<BillMenuItem> PurchaseDetailPageState::appBarExtraActions()
     QList<BillMenuItem> items;
     // The label names the prices shown now; a tap shows the others. A phone has no price mode.
     if (!editable && !loading && !id.isEmpty() && goods.lines().size() > 0 && !narrowLayout)
-        items << BillMenuItem{QStringLiteral("priceSwitch"), useUnitPrice ? QStringLiteral("吊牌价") : QStringLiteral("结算价"), [this] {
-                                  useUnitPrice = !useUnitPrice;
-                                  repaint();
-                              }};
+        items << BillMenuItems::priceSwitch(*this, useUnitPrice);
     return items;
 }
 

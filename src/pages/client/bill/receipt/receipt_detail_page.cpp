@@ -1,5 +1,6 @@
 #include "pages/client/bill/receipt/receipt_detail_page.h"
 
+#include "mixins/bill_pay_ways.h"
 #include "pages/client/bill/payment/money_bill_decls.h"
 #include "pages/client/bill/receipt/receipt_multipay_view.h"
 #include "utils/debounce.h"
@@ -126,28 +127,11 @@ ReceiptMultipayPageState::ReceiptMultipayPageState(QObject *parent) : MoneyBillF
 
 const BillKind &ReceiptMultipayPageState::kind() const { return BillKinds::get(QStringLiteral("receipt_multipay")); }
 
+// Every pay way is offered, 快递费 and 抹零 included; without them the card stays empty and every
+// save says why.
 QCoro::Task<void> ReceiptMultipayPageState::extraInitState()
 {
-    m_payWays.clear();
-    Row body = Row::object();
-    body["limit"] = -1;
-    body["reset"] = true;
-    body["from"] = "corvane";
-    body["filter"] = Row::object();
-    body["filter"]["_type_"] = "select";
-    const CancelToken token = pageToken();
-    try {
-        QCoro::Task<Row> request = post(QStringLiteral("payway.list"), std::move(body));
-        const Row rows = co_await std::move(request);
-        if (token.isCancelled())
-            co_return;
-        m_payWays.build(rows.is_array() ? rows : Row::array(), false);
-    } catch (...) {
-        // Without pay ways the card stays empty and every save says why.
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
-    repaint();
+    co_await BillPayWays::load(*this, m_payWays, QString(), QString());
 }
 
 QCoro::Task<void> ReceiptMultipayPageState::afterReload(Row record)

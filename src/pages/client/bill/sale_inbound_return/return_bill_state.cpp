@@ -1,8 +1,10 @@
 #include "pages/client/bill/sale_inbound_return/return_bill_state.h"
 
 #include "mixins/bill_header_picks.h"
+#include "mixins/bill_menu_items.h"
 #include "mixins/bill_presets.h"
 #include "mixins/bill_titles.h"
+#include "mixins/customer_bill_steps.h"
 #include "mixins/goods_picker_args.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
@@ -75,10 +77,7 @@ QCoro::Task<void> ReturnBillState::initAfterDoAdd()
             dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
         afterCopyTaken();
         repaint();
-        const std::optional<bool> refresh = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("refresh_price_after_copy"));
-        if (token.isCancelled())
-            co_return;
-        if (refresh.value_or(false))
+        if (co_await CustomerBillSteps::pricesAfterCopy(*this))
             co_await refreshAllPrice(true);
         co_return;
     }
@@ -211,16 +210,8 @@ QCoro::Task<bool> ReturnBillState::prepareGoodsEntry()
 // The panel shows no stock; the picker does.
 GoodsEntryPanelArgs ReturnBillState::goodsEntryPanelArgs() const
 {
-    GoodsEntryPanelArgs a;
-    a.priceField = priceField;
-    a.priceFields = priceFields;
-    a.priceEditable = editable && canEditPrice();
-    a.discount = GoodsEntryPanel::partyDiscount(dataItem, "customer_discount");
-    a.customerId = rowText(dataItem, "customer_id");
+    GoodsEntryPanelArgs a = CustomerBillSteps::customerPanelArgs(*this, priceField, priceFields);
     a.inputStockType = -1;
-    a.titleActionLabel = kind().recordLabel;
-    a.titleActionQueryApi = kind().recordQueryApi;
-    a.titleActionDetailApi = kind().recordDetailApi;
     return a;
 }
 
@@ -245,18 +236,13 @@ QList<BillMenuItem> ReturnBillState::toolStripExtraButtons()
     QList<BillMenuItem> items;
     // The label names the prices shown now; a tap shows the others.
     if (!editable && !loading && !id.isEmpty() && goods.lines().size() > 0)
-        items << BillMenuItem{QStringLiteral("priceSwitch"), useUnitPrice ? QStringLiteral("吊牌价") : QStringLiteral("结算价"), [this] {
-                                  useUnitPrice = !useUnitPrice;
-                                  repaint();
-                              }};
+        items << BillMenuItems::priceSwitch(*this, useUnitPrice);
     return items;
 }
 
 QList<BillMenuItem> ReturnBillState::editingToolButtons()
 {
-    if (goods.lines().size() == 0)
-        return {};
-    return {BillMenuItem{QStringLiteral("refreshPrice"), QStringLiteral("刷新价格"), [this] { RecordPageState::start(refreshAllPrice(false)); }}};
+    return BillMenuItems::refreshPriceWithLines(*this, [this] { return refreshAllPrice(false); });
 }
 
 // ---- printing ----
@@ -287,8 +273,7 @@ QList<BillMenuItem> ReturnBillState::footerButtons()
         return BillMenuItem{key, name, [this, key] { RecordPageState::start(runAction(key)); }};
     };
     if (editable) {
-        if (goods.lines().size() > 0)
-            items << BillMenuItem{QStringLiteral("refreshPrice"), QStringLiteral("刷新价格"), [this] { RecordPageState::start(refreshAllPrice(false)); }};
+        items << BillMenuItems::refreshPriceWithLines(*this, [this] { return refreshAllPrice(false); });
         items << action(QStringLiteral("cancel"), QStringLiteral("取消")) << action(QStringLiteral("save"), QStringLiteral("保存"));
         return items;
     }

@@ -1,5 +1,7 @@
 #include "pages/client/bill/sale_inbound_return/sale_inbound_return_detail_page.h"
 
+#include "mixins/bill_pay_ways.h"
+#include "mixins/bill_save_checks.h"
 #include "mixins/record_page_state.h"
 #include "mixins/source_bill_relation.h"
 #include "pages/client/bill/sale_inbound_return/return_detail_view.h"
@@ -16,17 +18,6 @@
 namespace {
 
 bool truthy(const Row &v) { return OptionSetting::toBool(v); }
-
-Row payWayListBody()
-{
-    Row body = Row::object();
-    body["limit"] = -1;
-    body["reset"] = true;
-    body["from"] = "corvane";
-    body["filter"] = Row::object();
-    body["filter"]["_type_"] = "select";
-    return body;
-}
 
 } // namespace
 
@@ -65,29 +56,10 @@ QCoro::Task<void> SaleInboundReturnDetailPageState::initOptionSetting()
         repaint();
 }
 
+// A return has no option hiding the express fee.
 QCoro::Task<void> SaleInboundReturnDetailPageState::initPaywayList()
 {
-    const CancelToken token = pageToken();
-    try {
-        const std::optional<bool> show = co_await OptionSetting::getOptionSettingContentBool(kind().option("show_payway"));
-        if (!show.value_or(false)) {
-            payWays.clear();
-            co_return;
-        }
-        QCoro::Task<Row> request = post(QStringLiteral("payway.list"), payWayListBody());
-        const Row rows = co_await std::move(request);
-        if (token.isCancelled())
-            co_return;
-        // A return has no option hiding the express fee.
-        payWays.build(rows, false);
-    } catch (...) {
-        if (token.isCancelled())
-            co_return;
-        // The bill still opens; its loaded money stays as it is (PayWays).
-        payWays.clear();
-        MessageUtil::showErrorMessage(std::current_exception());
-    }
-    repaint();
+    co_await BillPayWays::load(*this, payWays, kind().option("show_payway"), QString());
 }
 
 QCoro::Task<void> SaleInboundReturnDetailPageState::afterReload(Row record)
@@ -189,25 +161,12 @@ BillMoney SaleInboundReturnDetailPageState::money() const
 
 void SaleInboundReturnDetailPageState::refreshPaywayFields()
 {
-    refreshingPayways = true;
-    payWays.fillFromPayDatas(rowValue(dataItem, "pay_datas"));
-    refreshingPayways = false;
-    payWays.writeInto(dataItem, "paid_money");
-    repaint();
+    BillPayWays::fill(*this, payWays, "paid_money");
 }
 
 void SaleInboundReturnDetailPageState::setPayWayText(int index, const QString &text)
 {
-    if (index < 0 || size_t(index) >= payWays.entries().size())
-        return;
-    if (payWays.entries()[size_t(index)].text == text)
-        return;
-    payWays.entries()[size_t(index)].text = text;
-    if (refreshingPayways)
-        return;
-    dataChanged = true;
-    payWays.writeInto(dataItem, "paid_money");
-    repaint();
+    BillPayWays::type(*this, payWays, index, text, "paid_money");
 }
 
 void SaleInboundReturnDetailPageState::goodsChanged()
@@ -280,20 +239,7 @@ std::optional<Row> SaleInboundReturnDetailPageState::pageSaveValue(const QString
 {
     if (field == QLatin1String("manual_code"))
         return Row(toStd(rowText(dataItem, "manual_code").trimmed()));
-    // Without pay ways the page shows no money: what the bill holds is saved as it came.
-    if (field == QLatin1String("paid_money")) {
-        if (!payWays.isEmpty())
-            return Row(payWays.received().toDouble());
-        const Row &loaded = rowValue(dataItem, "paid_money");
-        return loaded.is_number() ? loaded : Row();
-    }
-    if (field == QLatin1String("pay_datas")) {
-        if (!payWays.isEmpty())
-            return payWays.payDatasForSave();
-        const Row &loaded = rowValue(dataItem, "pay_datas");
-        return loaded.is_array() ? loaded : Row::array();
-    }
-    return std::nullopt;
+    return BillPayWays::saveValue(payWays, dataItem, field, "paid_money");
 }
 
 // ---- saving ----
@@ -304,27 +250,13 @@ QCoro::Task<bool> SaleInboundReturnDetailPageState::beforeSave(Row extra)
     const CancelToken token = pageToken();
     if (!sourceBill()->checkReference())
         co_return false;
-    if (rowText(dataItem, "warehouse_id").isEmpty()) {
-        MessageUtil::showToast(QStringLiteral("仓库不能为空"));
+    if (!BillSaveChecks::requirements(*this, BillSaveChecks::Say::Toast))
         co_return false;
-    }
-    if (rowText(dataItem, "customer_id").isEmpty()) {
-        MessageUtil::showToast(QStringLiteral("客户不能为空"));
-        co_return false;
-    }
     if (!(co_await ReturnSaveChecks::goodsAndOptions(*this)) || token.isCancelled())
         co_return false;
-    switch (payWays.check(goods.lines().totals().amount)) {
-    case PayWays::Check::ChangeAlone:
-        MessageUtil::showErrorMessage(QStringLiteral("不允许单独抹零"), true);
+    const Decimal amount = goods.lines().totals().amount;
+    if (!(co_await BillSaveChecks::payWaysMatch(payWays, amount, token)))
         co_return false;
-    case PayWays::Check::SumDiffers:
-        if (!(co_await DialogUtil::showConfirmDialog(QStringLiteral("支付金额不等于本单金额，是否继续保存？"))) || token.isCancelled())
-            co_return false;
-        break;
-    case PayWays::Check::Ok:
-        break;
-    }
     co_return co_await sourceBill()->compare();
 }
 

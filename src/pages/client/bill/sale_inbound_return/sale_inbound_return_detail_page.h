@@ -19,8 +19,6 @@ public:
     // ---- page state ----
     QString relateMode; // "sale_inbound_return_relate_mode": the shop return's relate mode
     PayWays payWays;
-    // Set while the pay-way inputs are filled from the bill (their figures are not the user's).
-    bool refreshingPayways = false;
 
     bool linked() const { return !rowText(dataItem, "return_id").isEmpty(); }
 

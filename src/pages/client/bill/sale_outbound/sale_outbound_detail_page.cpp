@@ -3,6 +3,9 @@
 #include "mixins/bill_titles.h"
 #include "mixins/bill_save_checks.h"
 #include "mixins/bill_header_picks.h"
+#include "mixins/bill_menu_items.h"
+#include "mixins/bill_pay_ways.h"
+#include "mixins/customer_bill_steps.h"
 #include "mixins/bill_presets.h"
 #include "mixins/goods_picker_args.h"
 #include "mixins/outbound_mode.h"
@@ -25,20 +28,7 @@
 
 namespace {
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
-
 bool truthy(const Row &v) { return OptionSetting::toBool(v); }
-
-Row payWayListBody()
-{
-    Row body = Row::object();
-    body["limit"] = -1;
-    body["reset"] = true;
-    body["from"] = "corvane";
-    body["filter"] = Row::object();
-    body["filter"]["_type_"] = "select";
-    return body;
-}
 
 // A route argument counts when it is there and not null.
 using BillPresets::hasArg;
@@ -88,27 +78,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::initOptionSetting()
 
 QCoro::Task<void> SaleOutboundDetailPageState::initPaywayList()
 {
-    const CancelToken token = pageToken();
-    try {
-        const std::optional<bool> show = co_await OptionSetting::getOptionSettingContentBool(kind().option("show_payway"));
-        if (!show.value_or(false)) {
-            payWays.clear();
-            co_return;
-        }
-        QCoro::Task<Row> request = post(QStringLiteral("payway.list"), payWayListBody());
-        const Row rows = co_await std::move(request);
-        const bool hideExpress = OptionSetting::toBool(co_await OptionUtil::getOption(kind().option("hide_express_money")));
-        if (token.isCancelled())
-            co_return;
-        payWays.build(rows, hideExpress);
-    } catch (...) {
-        if (token.isCancelled())
-            co_return;
-        // The bill still opens; its loaded money stays as it is (PayWays).
-        payWays.clear();
-        MessageUtil::showErrorMessage(std::current_exception());
-    }
-    repaint();
+    co_await BillPayWays::load(*this, payWays, kind().option("show_payway"), kind().option("hide_express_money"));
 }
 
 QCoro::Task<void> SaleOutboundDetailPageState::resetMustPriceInteger()
@@ -166,31 +136,19 @@ void SaleOutboundDetailPageState::beforeDoAdd()
 
 QCoro::Task<void> SaleOutboundDetailPageState::initAfterDoAdd()
 {
-    const CancelToken token = pageToken();
     const Row args = routeArgs;
     if (takeCopiedBill()) {
         // A copy: the record and its goods, dated today, without the payments and the
         // distribution reference of the bill it came from (the kind's copy keys).
         dataItem["pay_datas"] = Row::array();
         refreshPaywayFields();
-        const std::optional<bool> refresh = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("refresh_price_after_copy"));
-        if (token.isCancelled())
-            co_return;
-        if (refresh.value_or(false))
+        if (co_await CustomerBillSteps::pricesAfterCopy(*this))
             co_await refreshAllPrice(true);
         co_return;
     }
 
-    const Row user = AppUtil::clientUserInfo.value_or(Row::object());
-    BillPresets::takeParty(dataItem, args, user, "warehouse_id", "warehouse_name", "default_warehouse_id", "default_warehouse_name");
-    BillPresets::takeCustomer(dataItem, args, user);
-    BillPresets::takeParty(dataItem, args, user, "salesman_id", "salesman_name", "bind_pf_salesman_id", "bind_pf_salesman_name");
-    dataItem["bill_date"] = toStd(today());
-    const Row mode = co_await OptionSetting::getOptionSettingContent(kind().option("default_outbound_mode"));
-    if (token.isCancelled())
+    if (!(co_await CustomerBillSteps::presetNewBill(*this, args, "outbound_mode", "default_outbound_mode")))
         co_return;
-    if (!jsonText(mode).isEmpty())
-        dataItem["outbound_mode"] = toStd(jsonText(mode).toLower());
     refreshPaywayFields();
 
     BillPresets::openRouteGoods(*this, args);
@@ -205,26 +163,12 @@ BillMoney SaleOutboundDetailPageState::money() const
 
 void SaleOutboundDetailPageState::refreshPaywayFields()
 {
-    payWays.fillFromPayDatas(rowValue(dataItem, "pay_datas"));
-    refreshReceivedMoneyField(true);
-}
-
-void SaleOutboundDetailPageState::refreshReceivedMoneyField(bool updatePayDatas)
-{
-    if (updatePayDatas)
-        payWays.writeInto(dataItem);
-    repaint();
+    BillPayWays::fill(*this, payWays, "received_money");
 }
 
 void SaleOutboundDetailPageState::setPayWayText(int index, const QString &text)
 {
-    if (index < 0 || size_t(index) >= payWays.entries().size())
-        return;
-    if (payWays.entries()[size_t(index)].text == text)
-        return;
-    payWays.entries()[size_t(index)].text = text;
-    dataChanged = true;
-    refreshReceivedMoneyField(true);
+    BillPayWays::type(*this, payWays, index, text, "received_money");
 }
 
 void SaleOutboundDetailPageState::fillPayWay(int index)
@@ -297,16 +241,7 @@ std::optional<Row> SaleOutboundDetailPageState::pageSaveValue(const QString &fie
 {
     if (field == QLatin1String("manual_code"))
         return Row(toStd(rowText(dataItem, "manual_code").trimmed()));
-    // Without pay ways the page shows no money: what the bill holds is saved as it came.
-    if (field == QLatin1String("received_money"))
-        return payWays.isEmpty() ? rowValue(dataItem, "received_money") : Row(payWays.received().toDouble());
-    if (field == QLatin1String("pay_datas")) {
-        if (!payWays.isEmpty())
-            return payWays.payDatasForSave();
-        const Row &loaded = rowValue(dataItem, "pay_datas");
-        return loaded.is_array() ? loaded : Row::array();
-    }
-    return std::nullopt;
+    return BillPayWays::saveValue(payWays, dataItem, field, "received_money");
 }
 
 // ---- customer and credit ----
@@ -554,18 +489,10 @@ QCoro::Task<Row> SaleOutboundDetailPageState::goodsEntryLookupContext()
 
 GoodsEntryPanelArgs SaleOutboundDetailPageState::goodsEntryPanelArgs() const
 {
-    GoodsEntryPanelArgs a;
-    a.priceField = priceField;
-    a.priceFields = priceFields;
-    a.priceEditable = editable && canEditPrice();
-    a.customerId = rowText(dataItem, "customer_id");
-    a.discount = GoodsEntryPanel::partyDiscount(dataItem, "customer_discount");
+    GoodsEntryPanelArgs a = CustomerBillSteps::customerPanelArgs(*this, priceField, priceFields);
     a.inputStockType = goods.cachedInputStockType() == -999 ? -1 : goods.cachedInputStockType();
     a.mustPositive = mustPositive;
     a.mustPriceInteger = mustPriceInteger;
-    a.titleActionLabel = kind().recordLabel;
-    a.titleActionQueryApi = kind().recordQueryApi;
-    a.titleActionDetailApi = kind().recordDetailApi;
     return a;
 }
 
@@ -706,11 +633,7 @@ QList<BillMenuItem> SaleOutboundDetailPageState::appBarExtraActions()
         return [this, fn] { RecordPageState::start((this->*fn)()); };
     };
     if (editable) {
-        items << BillMenuItem{QStringLiteral("refreshPrice"), QStringLiteral("刷新价格"), [this] {
-                                  RecordPageState::start([](QPointer<SaleOutboundDetailPageState> self) -> QCoro::Task<void> {
-                                      co_await self->refreshAllPrice(false);
-                                  }(QPointer<SaleOutboundDetailPageState>(this)));
-                              }};
+        items << BillMenuItems::refreshPrice([this] { return refreshAllPrice(false); });
     }
     if (!loading && canReceiveMoney() && (!id.isEmpty() || editable))
         items << BillMenuItem{QStringLiteral("receipt"), QStringLiteral("收款"), start(&SaleOutboundDetailPageState::toReceiptMultiPay)};
@@ -719,10 +642,7 @@ QList<BillMenuItem> SaleOutboundDetailPageState::appBarExtraActions()
     // The label names the prices shown now; a tap shows the others. A phone's goods cards always
     // show settlement prices, so it has no switch (its receipts keep what a wide window chose).
     if (!editable && !loading && !narrowLayout && goods.lines().size() > 0)
-        items << BillMenuItem{QStringLiteral("priceSwitch"), useUnitPrice ? QStringLiteral("吊牌价") : QStringLiteral("结算价"), [this] {
-                                  useUnitPrice = !useUnitPrice;
-                                  repaint();
-                              }};
+        items << BillMenuItems::priceSwitch(*this, useUnitPrice);
     return items;
 }
 

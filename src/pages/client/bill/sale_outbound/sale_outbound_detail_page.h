@@ -113,7 +113,6 @@ public:
 
 private:
     QCoro::Task<void> initOptionSetting();
-    void refreshReceivedMoneyField(bool updatePayDatas);
 };
 
 class Page;

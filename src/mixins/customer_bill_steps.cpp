@@ -1,0 +1,47 @@
+#include "mixins/customer_bill_steps.h"
+
+#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/bill_presets.h"
+#include "utils/session/option_util.h"
+
+namespace CustomerBillSteps {
+
+QCoro::Task<bool> presetNewBill(BillCommonCore &page, Row args, const char *modeKey, const char *modeOption)
+{
+    const CancelToken token = page.pageToken();
+    const Row user = BillPresets::cachedUser();
+    Row &bill = page.dataItem;
+    BillPresets::takeParty(bill, args, user, "warehouse_id", "warehouse_name", "default_warehouse_id", "default_warehouse_name");
+    BillPresets::takeCustomer(bill, args, user);
+    BillPresets::takeParty(bill, args, user, "salesman_id", "salesman_name", "bind_pf_salesman_id", "bind_pf_salesman_name");
+    bill["bill_date"] = toStd(BillPresets::today());
+    const Row mode = co_await OptionSetting::getOptionSettingContent(page.kind().option(modeOption));
+    if (token.isCancelled())
+        co_return false;
+    if (!jsonText(mode).isEmpty())
+        page.dataItem[modeKey] = toStd(jsonText(mode).toLower());
+    co_return true;
+}
+
+QCoro::Task<bool> pricesAfterCopy(BillCommonCore &page)
+{
+    const CancelToken token = page.pageToken();
+    const std::optional<bool> refresh = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("refresh_price_after_copy"));
+    co_return !token.isCancelled() && refresh.value_or(false);
+}
+
+GoodsEntryPanelArgs customerPanelArgs(const BillCommonCore &page, const QString &priceField, const QStringList &priceFields)
+{
+    GoodsEntryPanelArgs a;
+    a.priceField = priceField;
+    a.priceFields = priceFields;
+    a.priceEditable = page.editable && page.canEditPrice();
+    a.discount = GoodsEntryPanel::partyDiscount(page.dataItem, "customer_discount");
+    a.customerId = rowText(page.dataItem, "customer_id");
+    a.titleActionLabel = page.kind().recordLabel;
+    a.titleActionQueryApi = page.kind().recordQueryApi;
+    a.titleActionDetailApi = page.kind().recordDetailApi;
+    return a;
+}
+
+} // namespace CustomerBillSteps

@@ -1,0 +1,31 @@
+#pragma once
+// Steps the customer bills of the wholesale road (the order, the outbound, the distribution, the
+// customer returns) take alike: a new bill's presets, the price refresh after a copy, the entry
+// panel's customer part. The kind's page runs them and adds what only it does after them.
+#include "mixins/goods_entry_panel_args.h"
+#include "utils/row.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+class BillCommonCore;
+
+namespace CustomerBillSteps {
+
+// A new bill's warehouse, customer (with her discount) and salesman from the route arguments, else
+// from the user's defaults (BillPresets), today as its date, and its Outbound mode in `modeKey`
+// from the option "<kind>_<modeOption>" lower-cased when it is set (else the mode it has stays).
+// A failed option read reaches the caller: the new bill is then not made editable. False when the
+// page was left meanwhile.
+QCoro::Task<bool> presetNewBill(BillCommonCore &page, Row args, const char *modeKey, const char *modeOption);
+
+// After a copy was taken over: whether "refresh_price_after_copy" asks every line priced again
+// (forced, without the question). A failed read reaches the caller; false once the page was left.
+QCoro::Task<bool> pricesAfterCopy(BillCommonCore &page);
+
+// The bill's part of a goods entry panel: the price fields, the price right while editing, the
+// customer and her discount, and the kind's record link (none when the kind has none).
+GoodsEntryPanelArgs customerPanelArgs(const BillCommonCore &page, const QString &priceField, const QStringList &priceFields);
+
+} // namespace CustomerBillSteps
