@@ -31,9 +31,9 @@ Row routeParties(const Row &args, std::initializer_list<std::pair<const char *, 
         const QString value = rowText(args, idKey);
         if (value.isEmpty())
             continue;
-        const QString name = rowText(args, nameKey);
         filter[idKey] = toStd(value);
-        filter[nameKey] = toStd(name.isEmpty() ? value : name);
+        // Only a name the opener leaves out is the id; one it gives, an empty one too, is its own.
+        filter[nameKey] = toStd(rowValue(args, nameKey).is_null() ? value : rowText(args, nameKey));
     }
     return filter;
 }

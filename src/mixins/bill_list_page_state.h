@@ -91,7 +91,7 @@ Row partyItem(const BillListParty &party);
 Row dateItem();
 Row stateItem();
 // The parties another page opens the list with: each {idKey, nameKey} the route gives an id for,
-// the id standing in for an empty or absent name; {} without one.
+// the id standing in for an absent name (a name given empty stays empty); {} without one.
 Row routeParties(const Row &args, std::initializer_list<std::pair<const char *, const char *>> keys);
 } // namespace BillListItems
 

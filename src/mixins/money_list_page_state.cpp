@@ -18,13 +18,7 @@ Row draftStateItem(const QString &savedName)
 
 Row routePartyPreset(const Row &args, const char *idKey, const char *nameKey)
 {
-    Row filter = Row::object();
-    const QString party = rowText(args, idKey);
-    if (!party.isEmpty()) {
-        filter[idKey] = toStd(party);
-        filter[nameKey] = toStd(rowValue(args, nameKey).is_null() ? party : rowText(args, nameKey));
-    }
-    return filter;
+    return BillListItems::routeParties(args, {{idKey, nameKey}});
 }
 
 bool presetBoundSalesman(Row &item, const Row &user)

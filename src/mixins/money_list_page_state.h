@@ -9,8 +9,7 @@ namespace MoneyListItems {
 // The state item of the lists that start on drafts in every mode: 草稿 at start, the saved state
 // under its own name (已付款, 已保存 ...).
 Row draftStateItem(const QString &savedName);
-// The party a page opens the list with ({idKey, nameKey} of the route, the id standing in for an
-// absent name); {} without one.
+// The party a page opens the list with, as every bill list takes it (BillListItems::routeParties).
 Row routePartyPreset(const Row &args, const char *idKey, const char *nameKey);
 // The salesman item showing the user's bound wholesale salesman; false when the user has none.
 bool presetBoundSalesman(Row &item, const Row &user);
