@@ -2,6 +2,8 @@
 
 #include "mixins/bill_common_mixin_ex.h"
 #include "mixins/bill_presets.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/navigator.h"
 #include "utils/session/option_util.h"
 
 namespace CustomerBillSteps {
@@ -42,6 +44,34 @@ GoodsEntryPanelArgs customerPanelArgs(const BillCommonCore &page, const QString 
     a.titleActionQueryApi = page.kind().recordQueryApi;
     a.titleActionDetailApi = page.kind().recordDetailApi;
     return a;
+}
+
+QCoro::Task<void> receiveForBill(BillCommonCore &page, QString linkKey)
+{
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = page.pageToken();
+    Row args = Row::object();
+    for (const char *key : {"customer_id", "customer_name", "salesman_id", "salesman_name"})
+        args[key] = toStd(rowText(page.dataItem, key));
+    args[toStd(linkKey)] = toStd(page.id);
+    co_await nav->push(QStringLiteral("/client_receipt_multipay"), std::move(args));
+    if (!token.isCancelled() && !page.id.isEmpty())
+        co_await Util::execFuture(page.reload(true));
+}
+
+int shownStockType(const BillCommonMixinEx &page)
+{
+    const int type = page.goods.cachedInputStockType();
+    return type == -999 ? -1 : type;
+}
+
+void showWarehouseStock(GoodsPickerArgs &args, const BillCommonMixinEx &page)
+{
+    args.place = toStd(rowText(page.dataItem, "warehouse_id"));
+    args.showStock = true;
+    args.inputStockType = shownStockType(page);
 }
 
 } // namespace CustomerBillSteps

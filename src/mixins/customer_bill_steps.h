@@ -3,6 +3,7 @@
 // customer returns) take alike: a new bill's presets, the price refresh after a copy, the entry
 // panel's customer part. The kind's page runs them and adds what only it does after them.
 #include "mixins/goods_entry_panel_args.h"
+#include "mixins/goods_picker_args.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 class BillCommonCore;
+class BillCommonMixinEx;
 
 namespace CustomerBillSteps {
 
@@ -27,5 +29,17 @@ QCoro::Task<bool> pricesAfterCopy(BillCommonCore &page);
 // The bill's part of a goods entry panel: the price fields, the price right while editing, the
 // customer and her discount, and the kind's record link (none when the kind has none).
 GoodsEntryPanelArgs customerPanelArgs(const BillCommonCore &page, const QString &priceField, const QStringList &priceFields);
+
+// 收款: the multi-payment receipt opened for the bill's customer and salesman, linked to the bill
+// by `linkKey` ("order_id", "sale_outbound_id" ...: its id, empty for a new bill); once it closes,
+// whatever it returns, a saved bill is read again behind the loading overlay (a failure shown).
+QCoro::Task<void> receiveForBill(BillCommonCore &page, QString linkKey);
+
+// The stock input type the picker and the panel show by: the kind's as read, none (-1) before it
+// was read.
+int shownStockType(const BillCommonMixinEx &page);
+
+// The picker shows the stock of the bill's warehouse by that type.
+void showWarehouseStock(GoodsPickerArgs &args, const BillCommonMixinEx &page);
 
 } // namespace CustomerBillSteps

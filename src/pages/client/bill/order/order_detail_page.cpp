@@ -246,20 +246,10 @@ bool OrderDetailPageState::canReceiveMoney() const
 
 QCoro::Task<void> OrderDetailPageState::toReceiptMultiPay()
 {
-    Navigator *nav = Navigator::instance();
-    if (!nav || !canReceiveMoney())
+    if (!canReceiveMoney())
         co_return;
-    const CancelToken token = pageToken();
-    Row args = Row::object();
-    for (const char *key : {"customer_id", "customer_name", "salesman_id", "salesman_name"})
-        args[key] = toStd(rowText(dataItem, key));
     // The receipt is linked to the order by order_id; its remark is the user's own.
-    args["order_id"] = toStd(id);
-    co_await nav->push(QStringLiteral("/client_receipt_multipay"), std::move(args));
-    if (!token.isCancelled() && !id.isEmpty()) {
-        LoadingScope loading;
-        co_await Util::execFuture(reload(true));
-    }
+    co_await CustomerBillSteps::receiveForBill(*this, QStringLiteral("order_id"));
 }
 
 QList<BillMenuItem> OrderDetailPageState::appBarExtraActions()

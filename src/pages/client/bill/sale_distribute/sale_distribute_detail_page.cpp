@@ -42,32 +42,9 @@ std::optional<QString> SaleDistributeDetailPageState::sourceRelateMode() const
 
 QCoro::Task<void> SaleDistributeDetailPageState::extraInitState()
 {
-    RecordPageState::start(readOpeningOptions());
+    RecordPageState::start(readOpeningOptions("import_mode", &importMode));
     co_await initPaywayList();
     RecordPageState::start(resetMustPriceInteger());
-}
-
-QCoro::Task<void> SaleDistributeDetailPageState::readOpeningOptions()
-{
-    const CancelToken token = pageToken();
-    const QString importId = kind().option("import_mode");
-    const QString receiptId = kind().option("can_receipt_when_nonaudit");
-    try {
-        // (A braced list as a co_awaited call's argument trips GCC 12.)
-        QStringList ids;
-        ids << importId << receiptId;
-        const QHash<QString, Row> contents = co_await OptionSetting::getOptionContents(ids);
-        if (token.isCancelled())
-            co_return;
-        importMode = jsonText(contents.value(importId));
-        const Row receipt = contents.value(receiptId);
-        canReceiptWhenNonaudit = receipt.is_null() ? std::nullopt : std::optional<bool>(OptionSetting::toBool(receipt));
-    } catch (...) {
-        // Without them the bill offers no order reference and no early receipt; a save reads the
-        // import mode again before its checks.
-    }
-    if (!token.isCancelled())
-        repaint();
 }
 
 QCoro::Task<void> SaleDistributeDetailPageState::afterReload(Row record)

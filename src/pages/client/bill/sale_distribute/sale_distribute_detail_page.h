@@ -45,9 +45,6 @@ public:
     QCoro::Task<void> showChangePrice(QString goodsId, QString goodsCode, double price);
     // A saved bill's grid row offers "修改价格" to those with edit_price_when_checked.
     QList<BillMenuItem> goodsRowMenuItems(const Row &gridRow) override;
-
-private:
-    QCoro::Task<void> readOpeningOptions();
 };
 
 class Page;

@@ -218,9 +218,7 @@ GoodsEntryPanelArgs ReturnBillState::goodsEntryPanelArgs() const
 Row ReturnBillState::goodsPickerArgs() const
 {
     GoodsPickerArgs args = GoodsPickerArgs::of(*this, priceField, priceFields);
-    args.place = toStd(rowText(dataItem, "warehouse_id"));
-    args.showStock = true;
-    args.inputStockType = goods.cachedInputStockType() == -999 ? -1 : goods.cachedInputStockType();
+    CustomerBillSteps::showWarehouseStock(args, *this);
     return args.into();
 }
 

@@ -50,27 +50,29 @@ const BillKind &SaleOutboundDetailPageState::kind() const
 
 QCoro::Task<void> SaleOutboundDetailPageState::extraInitState()
 {
-    co_await initOptionSetting();
+    co_await readOpeningOptions("outmode", &outMode);
     co_await initPaywayList();
     RecordPageState::start(resetMustPriceInteger());
 }
 
-QCoro::Task<void> SaleOutboundDetailPageState::initOptionSetting()
+QCoro::Task<void> SaleOutboundDetailPageState::readOpeningOptions(const char *relateOption, QString *relateMode)
 {
     const CancelToken token = pageToken();
-    const QString outModeId = kind().option("outmode");
+    const QString relateId = kind().option(relateOption);
     const QString receiptId = kind().option("can_receipt_when_nonaudit");
     try {
+        // (A braced list as a co_awaited call's argument trips GCC 12.)
         QStringList ids;
-        ids << outModeId << receiptId;
+        ids << relateId << receiptId;
         const QHash<QString, Row> contents = co_await OptionSetting::getOptionContents(ids);
         if (token.isCancelled())
             co_return;
-        outMode = jsonText(contents.value(outModeId));
+        *relateMode = jsonText(contents.value(relateId));
         const Row receipt = contents.value(receiptId);
         canReceiptWhenNonaudit = receipt.is_null() ? std::nullopt : std::optional<bool>(truthy(receipt));
     } catch (...) {
-        // Without them the bill offers no distribution reference and no early receipt.
+        // Without them the bill offers no source reference and no early receipt (a distribution's
+        // save reads its import mode again before its checks).
     }
     if (!token.isCancelled())
         repaint();
@@ -206,17 +208,7 @@ bool SaleOutboundDetailPageState::offersRestReceipt() const
 
 QCoro::Task<void> SaleOutboundDetailPageState::toReceiptMultiPay()
 {
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    const CancelToken token = pageToken();
-    Row args = Row::object();
-    for (const char *key : {"customer_id", "customer_name", "salesman_id", "salesman_name"})
-        args[key] = toStd(rowText(dataItem, key));
-    args[toStd(receiptBillKey())] = toStd(id);
-    co_await nav->push(QStringLiteral("/client_receipt_multipay"), std::move(args));
-    if (!token.isCancelled() && !id.isEmpty())
-        co_await Util::execFuture(reload(true));
+    co_await CustomerBillSteps::receiveForBill(*this, receiptBillKey());
 }
 
 QCoro::Task<void> SaleOutboundDetailPageState::doReceiveMoney()
@@ -490,7 +482,7 @@ QCoro::Task<Row> SaleOutboundDetailPageState::goodsEntryLookupContext()
 GoodsEntryPanelArgs SaleOutboundDetailPageState::goodsEntryPanelArgs() const
 {
     GoodsEntryPanelArgs a = CustomerBillSteps::customerPanelArgs(*this, priceField, priceFields);
-    a.inputStockType = goods.cachedInputStockType() == -999 ? -1 : goods.cachedInputStockType();
+    a.inputStockType = CustomerBillSteps::shownStockType(*this);
     a.mustPositive = mustPositive;
     a.mustPriceInteger = mustPriceInteger;
     return a;
@@ -499,9 +491,7 @@ GoodsEntryPanelArgs SaleOutboundDetailPageState::goodsEntryPanelArgs() const
 Row SaleOutboundDetailPageState::goodsPickerArgs() const
 {
     GoodsPickerArgs args = GoodsPickerArgs::of(*this, priceField, priceFields);
-    args.place = toStd(rowText(dataItem, "warehouse_id"));
-    args.showStock = true;
-    args.inputStockType = goods.cachedInputStockType() == -999 ? -1 : goods.cachedInputStockType();
+    CustomerBillSteps::showWarehouseStock(args, *this);
     args.mustPositive = mustPositive;
     args.mustPriceInteger = mustPriceInteger;
     return args.into();

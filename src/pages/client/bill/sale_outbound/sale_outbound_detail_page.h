@@ -111,8 +111,10 @@ public:
     QCoro::Task<void> resetGoodsInfo();
     QCoro::Task<void> sendMpMessage();
 
-private:
-    QCoro::Task<void> initOptionSetting();
+protected:
+    // At opening: the source's relate mode ("<kind>_<relateOption>") into `relateMode` and whether
+    // a draft takes a receipt ("<kind>_can_receipt_when_nonaudit").
+    QCoro::Task<void> readOpeningOptions(const char *relateOption, QString *relateMode);
 };
 
 class Page;
