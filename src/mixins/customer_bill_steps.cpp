@@ -2,9 +2,13 @@
 
 #include "mixins/bill_common_mixin_ex.h"
 #include "mixins/bill_presets.h"
+#include "mixins/record_page_state.h"
+#include "utils/messages/message_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/navigator.h"
 #include "utils/session/option_util.h"
+
+#include <QPointer>
 
 namespace CustomerBillSteps {
 
@@ -30,6 +34,22 @@ QCoro::Task<bool> pricesAfterCopy(BillCommonCore &page)
     const CancelToken token = page.pageToken();
     const std::optional<bool> refresh = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("refresh_price_after_copy"));
     co_return !token.isCancelled() && refresh.value_or(false);
+}
+
+void refreshPricesOnEdit(BillCommonCore &page, std::function<QCoro::Task<bool>()> refresh)
+{
+    RecordPageState::start([](QPointer<BillCommonCore> self, std::function<QCoro::Task<bool>()> refresh) -> QCoro::Task<void> {
+        const CancelToken token = self->pageToken();
+        try {
+            const QString option = self->kind().option("refresh_price_when_edit");
+            const std::optional<bool> on = co_await OptionSetting::getOptionSettingContentBool(option);
+            if (self && !token.isCancelled() && on.value_or(false))
+                co_await refresh();
+        } catch (...) {
+            if (!token.isCancelled())
+                MessageUtil::showErrorMessage(std::current_exception());
+        }
+    }(QPointer<BillCommonCore>(&page), std::move(refresh)));
 }
 
 GoodsEntryPanelArgs customerPanelArgs(const BillCommonCore &page, const QString &priceField, const QStringList &priceFields)

@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class BillCommonCore;
 class BillCommonMixinEx;
@@ -25,6 +26,10 @@ QCoro::Task<bool> presetNewBill(BillCommonCore &page, Row args, const char *mode
 // After a copy was taken over: whether "refresh_price_after_copy" asks every line priced again
 // (forced, without the question). A failed read reaches the caller; false once the page was left.
 QCoro::Task<bool> pricesAfterCopy(BillCommonCore &page);
+
+// On 编辑 of a saved bill, without holding it up: when "<kind>_refresh_price_when_edit" is on,
+// every line priced again by the kind's `refresh` (forced, unasked). A failed read is shown.
+void refreshPricesOnEdit(BillCommonCore &page, std::function<QCoro::Task<bool>()> refresh);
 
 // The bill's part of a goods entry panel: the price fields, the price right while editing, the
 // customer and her discount, and the kind's record link (none when the kind has none).

@@ -3,6 +3,7 @@
 // bodies, the shop-return take-over (all or nothing, only the latest pick), the goods restriction
 // and the comparison, the pay-way figures and 付尾款; the goods picker, late price and
 // last-outbound replies.
+#include "common/edit_price_refresh_checks.h"
 #include "common/goods_picker_checks.h"
 #include "common/customer_pick_cases.h"
 #include "mixins/source_bill_relation.h"
@@ -127,6 +128,13 @@ protected:
         return testsupport::waitUntil(done, ms);
     }
 };
+
+TEST_F(ReturnEditorTest, EditingADraftPricesItsLinesAgainUnaskedWhenTheOptionSaysSo)
+{
+    sandbox().setConfig("goods_last_sale_outbound_info.get", json::object());
+    SaleInboundReturnDetailPageState page;
+    expectPricesRefreshedOnEdit(sandbox(), dialogs, page, "sale_inbound_return_refresh_price_when_edit");
+}
 
 TEST_F(ReturnEditorTest, NewReturnTakesRouteArgumentsElseTheUserAndThePriceTypeOption)
 {

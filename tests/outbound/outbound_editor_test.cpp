@@ -1,6 +1,7 @@
 // The sale outbound editor against the sandbox, both variants: opening and its defaults, pay
 // ways, the save checks in order with their texts, the exact save body, credit and stock checks
 // of save and audit, prices, the distribution take-over, the links to the receipt pages.
+#include "common/edit_price_refresh_checks.h"
 #include "common/goods_picker_checks.h"
 #include "common/customer_pick_cases.h"
 #include "mixins/source_bill_relation.h"
@@ -608,6 +609,13 @@ TEST_F(OutboundEditorTest, PriceRefreshKeepsPricesTheServiceLeavesOutAndAlwaysRe
     EXPECT_TRUE(runTask(page.refreshAllPrice(true)));
     EXPECT_TRUE(overlay.toasts().contains("无法读取上次价格"));
     EXPECT_EQ(page.receivableText(), "125");
+}
+
+TEST_F(OutboundEditorTest, EditingADraftPricesItsLinesAgainUnaskedWhenTheOptionSaysSo)
+{
+    sandbox().setConfig("goods_last_sale_outbound_info.get", json::object());
+    SaleOutboundDetailPageState page;
+    expectPricesRefreshedOnEdit(sandbox(), dialogs, page, "sale_outbound_refresh_price_when_edit");
 }
 
 TEST_F(OutboundEditorTest, ANewBillClearsThePreviousCustomersCredit)

@@ -5,6 +5,7 @@
 // figures, credit and stock dialogs) is tested with the outbound and not repeated here.
 #include "mixins/source_bill_relation.h"
 #include "common/bill_editor_test_helpers.h"
+#include "common/edit_price_refresh_checks.h"
 #include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
 #include "utils/debounce.h"
 #include "utils/http/app_error.h"
@@ -97,6 +98,13 @@ protected:
         page.setPayWayText(0, PayWays::numberText(Decimal(quantity) * Decimal::fromDouble(price)));
     }
 };
+
+TEST_F(DistributeEditorTest, EditingADraftPricesItsLinesAgainUnaskedWhenTheOptionSaysSo)
+{
+    sandbox().setConfig("goods_last_sale_outbound_info.get", json::object());
+    SaleDistributeDetailPageState page;
+    expectPricesRefreshedOnEdit(sandbox(), dialogs, page, "sale_distribute_refresh_price_when_edit");
+}
 
 TEST_F(DistributeEditorTest, BothVariantsOpenWithTheirMethodsRightsAndThePlainOptions)
 {

@@ -2,6 +2,7 @@
 
 #include "mixins/bill_pay_ways.h"
 #include "mixins/bill_save_checks.h"
+#include "mixins/customer_bill_steps.h"
 #include "mixins/record_page_state.h"
 #include "mixins/source_bill_relation.h"
 #include "pages/client/bill/sale_inbound_return/return_detail_view.h"
@@ -89,19 +90,11 @@ void SaleInboundReturnDetailPageState::afterCopyTaken()
 
 void SaleInboundReturnDetailPageState::afterEditEntered()
 {
-    const CancelToken token = pageToken();
     if (linked()) {
         sourceBill()->refreshWhileEditing();
         return;
     }
-    QPointer<SaleInboundReturnDetailPageState> self(this);
-    RecordPageState::start([](QPointer<SaleInboundReturnDetailPageState> self, CancelToken token) -> QCoro::Task<void> {
-        const std::optional<std::optional<bool>> refresh = co_await Util::execFuture(
-            OptionSetting::getOptionSettingContentBool(self->kind().option("refresh_price_when_edit")));
-        if (!self || token.isCancelled() || !refresh || !refresh->value_or(false))
-            co_return;
-        co_await self->refreshAllPrice(true);
-    }(self, token));
+    CustomerBillSteps::refreshPricesOnEdit(*this, [this] { return refreshAllPrice(true); });
 }
 
 // ---- header ----

@@ -590,18 +590,7 @@ void SaleOutboundDetailPageState::afterEditEntered()
     // A bill taken from a distribution keeps the distribution's prices.
     if (!rowText(dataItem, "distribute_id").isEmpty())
         return;
-    RecordPageState::start([](QPointer<SaleOutboundDetailPageState> self) -> QCoro::Task<void> {
-        const CancelToken token = self->pageToken();
-        try {
-            const std::optional<bool> refresh =
-                co_await OptionSetting::getOptionSettingContentBool(self->kind().option("refresh_price_when_edit"));
-            if (!token.isCancelled() && refresh.value_or(false))
-                co_await self->refreshAllPrice(true);
-        } catch (...) {
-            if (!token.isCancelled())
-                MessageUtil::showErrorMessage(std::current_exception());
-        }
-    }(QPointer<SaleOutboundDetailPageState>(this)));
+    CustomerBillSteps::refreshPricesOnEdit(*this, [this] { return refreshAllPrice(true); });
 }
 
 QCoro::Task<void> SaleOutboundDetailPageState::sendMpMessage()
