@@ -356,6 +356,51 @@ TEST_F(ShopMoveTest, TheEntryPanelLooksTheGoodsUpWithTheBillsContext)
     GoodsEntryPanel::install({});
 }
 
+// A line whose goods cannot be read (the record is gone, the server is down) still opens in its
+// panel with what the bill holds, after the failure was shown, on both transfers.
+TEST_F(ShopMoveTest, AFailedGoodsReadIsShownAndThePanelOpensWithTheLine)
+{
+    struct Case {
+        bool movein;
+        const char *id;
+        int quantity;
+    } cases[] = {{false, "2", 1}, {true, "1", 4}};
+    GoodsEntryPanelArgs seen;
+    int opened = 0;
+    GoodsEntryPanel::install([&](GoodsEntryPanelArgs a) -> QCoro::Task<std::optional<Row>> {
+        seen = a;
+        ++opened;
+        co_return std::nullopt;
+    });
+    sandbox::Fault down;
+    down.errcode = 1;
+    down.errmsg = "货品已停用";
+    sandbox().setFault(sandbox::Server::Client, "goods.get", down);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.movein ? "movein" : "moveout");
+        opened = 0;
+        Row args = Row::object();
+        args["id"] = c.id;
+        auto page = openPage(c.movein, args);
+        ASSERT_TRUE(waitFor([&] { return ready(page.get()) && page->actionButton("edit") != nullptr; }));
+        Util::debounceReset();
+        QTest::mouseClick(page->actionButton("edit"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->state()->loading; }));
+        overlay.clear();
+        sandbox().clearRequests();
+        runTask(page->state()->goods.changeDetailData(QStringLiteral("7")));
+        EXPECT_EQ(sandbox().requests("goods.get").size(), 1u);
+        EXPECT_TRUE(overlay.toasts().join('|').contains(QStringLiteral("货品已停用"))) << overlay.toasts().join('|').toStdString();
+        ASSERT_EQ(opened, 1);
+        EXPECT_EQ(rowText(seen.goodsItem, "id"), "7");
+        ASSERT_EQ(rowValue(seen.goodsItem, "detail").size(), 1u);
+        EXPECT_EQ(rowInt(rowValue(seen.goodsItem, "detail")[0], "quantity"), c.quantity);
+        EXPECT_EQ(seen.priceField, "unit_price");
+    }
+    sandbox().clearFaults();
+    GoodsEntryPanel::install({});
+}
+
 TEST_F(ShopMoveTest, AuditAndDeleteOfADraftThenAnAuditedBillOffersNeither)
 {
     // The move-out draft audited, the move-in draft deleted.
