@@ -140,6 +140,19 @@ QCoro::Task<void> PurchaseMoneyBillState::dispatchAction(QString key)
     }
 }
 
+GoodsEntryPanelArgs purchaseEntryPanelArgs(const BillCommonCore &page, const QStringList &priceFields)
+{
+    GoodsEntryPanelArgs a;
+    a.priceField = page.kind().priceField;
+    a.priceFields = priceFields;
+    a.priceEditable = page.editable && page.canEditPrice();
+    a.discount = GoodsEntryPanel::partyDiscount(page.dataItem, "supplier_discount");
+    a.supplierId = rowText(page.dataItem, "supplier_id");
+    return a;
+}
+
+GoodsEntryPanelArgs PurchaseMoneyBillState::panelArgs() const { return purchaseEntryPanelArgs(*this, priceFields); }
+
 QCoro::Task<void> PurchaseMoneyBillState::payRest(Decimal rest)
 {
     Row args = Row::object();

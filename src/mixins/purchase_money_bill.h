@@ -8,6 +8,10 @@
 #include "mixins/goods_entry_panel_args.h"
 #include "utils/text/decimal.h"
 
+// The entry panel of a goods bill priced by its supplier: the kind's price field, the price fields
+// read, the price right while the bill is edited, the supplier's discount and id; no stock shown.
+GoodsEntryPanelArgs purchaseEntryPanelArgs(const BillCommonCore &page, const QStringList &priceFields);
+
 class PurchaseMoneyBillState : public BillCommonMixinEx
 {
 public:
@@ -98,8 +102,9 @@ public:
     virtual QCoro::Task<int> entryStockType();
     // "goods.get"'s extra for one goods.
     virtual Row goodsLookupExtra(int stockType) const = 0;
-    // The entry panel's arguments besides the line and the stock type.
-    virtual GoodsEntryPanelArgs panelArgs() const = 0;
+    // The entry panel's arguments besides the line and the stock type; by default
+    // purchaseEntryPanelArgs with the price fields read.
+    virtual GoodsEntryPanelArgs panelArgs() const;
     // Whether the goods read before the panel shows the loading overlay.
     virtual bool loadingWhileLookup() const { return false; }
 

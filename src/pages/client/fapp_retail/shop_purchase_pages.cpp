@@ -239,17 +239,6 @@ void ShopPurchaseDetailPageState::addGoodsPickerArgs(Row &args) const
         args["stockFilterType"] = "";
 }
 
-GoodsEntryPanelArgs ShopPurchaseDetailPageState::panelArgs() const
-{
-    GoodsEntryPanelArgs args;
-    args.priceField = kind().priceField;
-    args.priceFields = priceFields;
-    args.priceEditable = canEditPrice();
-    args.discount = GoodsEntryPanel::partyDiscount(dataItem, "supplier_discount");
-    args.supplierId = rowText(dataItem, "supplier_id");
-    return args;
-}
-
 // ---- saving ----
 
 QCoro::Task<bool> ShopPurchaseDetailPageState::beforeSave(Row extra)

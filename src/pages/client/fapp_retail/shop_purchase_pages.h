@@ -76,7 +76,6 @@ public:
     QCoro::Task<int> entryStockType() override;
     // "goods.get"'s extra for one goods.
     Row goodsLookupExtra(int stockType) const override;
-    GoodsEntryPanelArgs panelArgs() const override;
     // The goods go into the shop; the picker shows no stock.
     GoodsPlace goodsPlace() const override;
     void addGoodsPickerArgs(Row &args) const override;

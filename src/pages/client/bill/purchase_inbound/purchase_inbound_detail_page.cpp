@@ -6,6 +6,7 @@
 #include "mixins/bill_titles.h"
 #include "mixins/goods_entry_step.h"
 #include "mixins/goods_picker_args.h"
+#include "mixins/purchase_money_bill.h"
 #include "mixins/record_page_state.h"
 #include "mixins/source_bill_relation.h"
 #include "mixins/supplier_payment.h"
@@ -226,18 +227,6 @@ QCoro::Task<void> PurchaseInboundDetailPageState::initPriceFields()
     co_await initPriceFieldsStep(*this, std::move(apply));
 }
 
-GoodsEntryPanelArgs PurchaseInboundDetailPageState::panelArgs() const
-{
-    GoodsEntryPanelArgs a;
-    a.priceField = kind().priceField;
-    a.priceFields = priceFields;
-    a.priceEditable = editable && canEditPrice();
-    a.discount = GoodsEntryPanel::partyDiscount(dataItem, "supplier_discount");
-    a.supplierId = rowText(dataItem, "supplier_id");
-    a.inputStockType = -1;
-    return a;
-}
-
 QCoro::Task<void> PurchaseInboundDetailPageState::selectAddGoods()
 {
     GoodsPickStep step;
@@ -258,7 +247,7 @@ QCoro::Task<void> PurchaseInboundDetailPageState::changeDetailDataBase(QString g
     step.lookupContext = [this](int) -> QCoro::Task<Row> { co_return goodsLookupExtra(); };
     step.loadingWhileLookup = true;
     step.initPriceFields = [this] { return initPriceFields(); };
-    step.panelArgs = [this] { return panelArgs(); };
+    step.panelArgs = [this] { return purchaseEntryPanelArgs(*this, priceFields); };
     co_await openGoodsEntryStep(*this, std::move(goodsId), std::move(step));
 }
 

@@ -59,7 +59,6 @@ public:
     QCoro::Task<void> toPayMultiPay();
 
     QCoro::Task<void> initPriceFields();
-    GoodsEntryPanelArgs panelArgs() const;
     Row goodsLookupExtra() const;
 };
 

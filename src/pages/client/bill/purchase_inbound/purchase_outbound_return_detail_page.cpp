@@ -247,19 +247,6 @@ QStringList PurchaseOutboundReturnDetailPageState::configuredPriceFields() const
     return ClientConfig::purchaseOutboundReturnMenuPrices;
 }
 
-GoodsEntryPanelArgs PurchaseOutboundReturnDetailPageState::panelArgs() const
-{
-    GoodsEntryPanelArgs a;
-    a.priceField = kind().priceField;
-    a.priceFields = priceFields;
-    a.priceEditable = editable && canEditPrice();
-    a.discount = GoodsEntryPanel::partyDiscount(dataItem, "supplier_discount");
-    a.supplierId = rowText(dataItem, "supplier_id");
-    const int stockType = goods.cachedInputStockType();
-    a.inputStockType = stockType == -999 ? -1 : stockType;
-    return a;
-}
-
 // ---- saving ----
 
 // The return posts a reduced goods line: the goods, its price and its non-zero rows.

@@ -45,7 +45,6 @@ public:
 
     QStringList configuredPriceFields() const override;
     Row goodsLookupExtra(int stockType) const override;
-    GoodsEntryPanelArgs panelArgs() const override;
     bool loadingWhileLookup() const override { return true; }
     // The picker shows the stock of the warehouse the goods leave.
     bool pickerShowsStock() const override { return true; }
