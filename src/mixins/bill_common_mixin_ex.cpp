@@ -70,6 +70,15 @@ void BillCommonCore::closePage()
         nav->pop(std::nullopt);
 }
 
+Row BillCommonCore::getPrintExtra() const
+{
+    Row extra = Row::object();
+    const PrintPriceMode mode = kind().printPriceMode;
+    if (mode == PrintPriceMode::Always || (mode == PrintPriceMode::WhenWide && !narrowLayout))
+        extra["useUnitPrice"] = kind().useUnitPrice == UnitPricePolicy::Always || showsUnitPrice();
+    return extra;
+}
+
 bool BillCommonCore::canEditPrice() const { return allowed(perms, "can_edit_price"); }
 
 std::optional<Row> BillCommonCore::barcodeGoodsLookupContext() const
@@ -88,6 +97,12 @@ QCoro::Task<std::optional<Row>> BillCommonCore::barcodeGoodsReadContext()
 
 void BillCommonCore::startNewBill()
 {
+    // A tap while the page is at another action is refused with a word (runAction's), never
+    // dropped in silence.
+    if (kind().newBillInPlace) {
+        RecordPageState::start(runAction(QStringLiteral("add")));
+        return;
+    }
     // The new bill is the opening list's as this one was: it is told of the save and shows it on
     // the way back.
     Row args = Row::object();
@@ -759,6 +774,8 @@ QCoro::Task<void> BillCommonCore::dispatchAction(QString key)
         co_await cancel();
     else if (key == QLatin1String("pay") && offersPay())
         co_await showPayInfo();
+    else if (key == QLatin1String("add") && kind().newBillInPlace)
+        co_await doAdd(false);
     // Editing starts from the loaded bill, never from one still on its way.
     else if (key == QLatin1String("edit") && canEdit() && !loading) {
         setEditable(true);

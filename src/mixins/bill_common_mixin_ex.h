@@ -178,7 +178,9 @@ public:
     virtual std::optional<Row> pageSaveValue(const QString &field) const { Q_UNUSED(field); return std::nullopt; }
     // The goods detail for saving (families without goods: none).
     virtual std::optional<Row> goodsDetailForSave() const { return std::nullopt; }
-    virtual Row getPrintExtra() const { return Row::object(); }
+    // By default the price mode as the kind's row says (printPriceMode): whether tag prices are
+    // shown, by the kind (UnitPricePolicy::Always) or by its own switch (showsUnitPrice).
+    virtual Row getPrintExtra() const;
     // Whether the kind's own switch has the goods rows show tag prices instead of the bill's prices.
     virtual bool showsUnitPrice() const { return false; }
     virtual QString shareTitle() const { return kind().shareTitle; }
@@ -257,8 +259,9 @@ public:
     // Whether the batch edit makes prices whole numbers; asked anew before each batch edit, so a
     // kind with such an option reads it again then. None by default.
     virtual QCoro::Task<bool> batchPricesWhole() { co_return false; }
-    // The page's 新增 of a saved bill; by default the kind's editor page opened anew in its place.
-    virtual void startNewBill();
+    // The page's 新增 of a saved bill: the next bill on this page where the kind's row says so
+    // (newBillInPlace, through the action gate), else the kind's editor page opened anew in its place.
+    void startNewBill();
 
     // How the business date is picked; the view installs the calendar. Tests script it.
     std::function<QCoro::Task<std::optional<QDate>>(QDate initial, QDate first, QDate last)> dateChooser;

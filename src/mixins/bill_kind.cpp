@@ -61,6 +61,7 @@ BillKind stocktaking(BillKind k, const char *placeKey)
     k.canEditPrice = false;
     k.batchEditNeedsPriceRight = false;
     k.useUnitPrice = UnitPricePolicy::Always;
+    k.printPriceMode = PrintPriceMode::WhenWide;
     k.barcodeBarOnRequest = true;
     k.barcodeBarAlwaysWhenNarrow = true;
     k.offersCameraScan = true;
@@ -68,6 +69,7 @@ BillKind stocktaking(BillKind k, const char *placeKey)
     k.saveFields = {{placeKey}, {"pdtype"}, {"pdtimes"}, {"bill_date"}, {"detail", S::GoodsDetail},
                     {"state", S::StateInt}, {"remark", S::TrimmedRemark}};
     k.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;
+    k.newBillInPlace = true;
     return k;
 }
 
@@ -139,6 +141,8 @@ QList<BillKind> buildTable()
     inbound.priceField = QStringLiteral("purchase_price");
     inbound.dropDownKinds = {QStringLiteral("purchase_inbound"), QStringLiteral("purchase_outbound_return")};
     inbound.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;
+    // Its price switch (结算价/吊牌价) is on every window, so every print names it.
+    inbound.printPriceMode = PrintPriceMode::Always;
     // Saved as a draft (state false); the audit is its own request. paid_money is sent back as
     // the receipt was loaded with it (the editor shows no field for it).
     inbound.saveFields = {{"purchase_id"}, {"warehouse_id"}, {"supplier_id"}, {"bill_date"}, {"detail", S::GoodsDetail},
@@ -253,6 +257,7 @@ QList<BillKind> buildTable()
                      << SaveField{QStringLiteral("remark"), S::TrimmedRemark};
         k.priceField = QStringLiteral("unit_price");
         k.priceFields = {QStringLiteral("retail_price"), QStringLiteral("unit_price")};
+        k.printPriceMode = PrintPriceMode::WhenWide;
         k.barcodeBarOnRequest = true;
         k.offersCameraScan = true;
         k.goodsCardsWhenNarrow = true;
@@ -268,6 +273,7 @@ QList<BillKind> buildTable()
     auto shopBill = [](BillKind k) {
         k.priceField = QStringLiteral("retail_price");
         k.priceFields = {QStringLiteral("retail_price"), QStringLiteral("unit_price")};
+        k.printPriceMode = PrintPriceMode::WhenWide;
         k.barcodeBarOnRequest = true;
         k.offersCameraScan = true;
         k.goodsCardsWhenNarrow = true;
@@ -277,6 +283,7 @@ QList<BillKind> buildTable()
     };
     BillKind retail = shopBill(goodsKind("shop_retailsale", "店铺零售", false));
     retail.retailPriceColumns = true;
+    retail.newBillInPlace = true;
     retail.saveFields = {{"shop_id"}, {"bill_date"}, {"salesman_id"}, {"detail", S::GoodsDetail}, {"state", S::StateInt},
                          {"remark", S::TrimmedRemark}, {"pay_datas"}};
     stock(retail, false);
@@ -295,6 +302,7 @@ QList<BillKind> buildTable()
     BillKind returnToWarehouse = shopBill(goodsKind("shop_return", "店铺退货", false));
     returnToWarehouse.saveFields = {{"warehouse_id"}, {"shop_id"}, {"bill_date"}, {"detail", S::GoodsDetail}, {"state", S::StateInt},
                              {"remark", S::TrimmedRemark}};
+    returnToWarehouse.newBillInPlace = true;
     t << returnToWarehouse;
 
     // The warehouse transfers: priced by the Outbound mode, saved as drafts; only the move-out
@@ -306,6 +314,7 @@ QList<BillKind> buildTable()
     // there on request (条码输入), on a phone whenever the bill is edited.
     auto transfer = [](BillKind k) {
         k.wideToolBlock = true;
+        k.printPriceMode = PrintPriceMode::WhenWide;
         k.barcodeBarOnRequest = true;
         k.barcodeBarAlwaysWhenNarrow = true;
         return k;
@@ -388,6 +397,7 @@ QList<BillKind> buildTable()
     purchaseReturn.goodsCardsWhenNarrow = true;
     purchaseReturn.dropDownKinds = {QStringLiteral("purchase_inbound"), QStringLiteral("purchase_outbound_return")};
     stock(purchaseReturn, false);
+    purchaseReturn.newBillInPlace = true;
     t << purchaseReturn;
     // The shop's own purchasing: money kinds carrying goods, paid (or refunded) on the bill itself.
     const QStringList shopPurchase = {QStringLiteral("shop_purchase_inbound"), QStringLiteral("shop_purchase_outbound_return")};
@@ -402,6 +412,7 @@ QList<BillKind> buildTable()
         // under the app bar while the bill is edited.
         k.goodsCardsWhenNarrow = true;
         k.offersCameraScan = true;
+        k.newBillInPlace = true;
         return k;
     };
     t << shopPurchaseKind(moneyKind("shop_purchase_inbound", "店铺采购收货", "app_shop_purchase_inbound_detail", true),

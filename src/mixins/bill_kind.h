@@ -40,6 +40,15 @@ enum class UnitPricePolicy {
     Always, // always tag prices
 };
 
+// Whether a print names the prices the goods rows show (the print extra "useUnitPrice": tag prices
+// or the bill's own): never; only from a wide window, as a phone's print row has no price mode; or
+// from every window.
+enum class PrintPriceMode {
+    None,
+    WhenWide,
+    Always,
+};
+
 // Whether the goods grid turns to sizes as columns by itself about half a second after the editor
 // opened on a wide window.
 enum class SizesAcrossOnOpen {
@@ -107,6 +116,7 @@ struct BillKind {
     bool outboundModeFallsBackToReturnConfig = false;
     QString priceColumnTitle = QStringLiteral("单价");
     UnitPricePolicy useUnitPrice = UnitPricePolicy::Never;
+    PrintPriceMode printPriceMode = PrintPriceMode::None;
     bool canEditPrice = true;
     // Extra grid columns of the kind (record keys of a goods line).
     QStringList extraColumns;
@@ -150,6 +160,10 @@ struct BillKind {
     // 批量修改 asks for the price right (can_edit_price); a kind whose prices are not the user's
     // (stocktaking) offers it to everyone editing.
     bool batchEditNeedsPriceRight = true;
+
+    // 新增 of a saved bill starts the next bill on the same page (the route's presets read again),
+    // instead of opening the kind's editor anew in its place.
+    bool newBillInPlace = false;
 
     // The mini-program notice of an audited bill ("mpsendmessage" {msg_type, bill_id}); empty:
     // the kind sends none.

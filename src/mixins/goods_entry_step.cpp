@@ -3,6 +3,8 @@
 #include "mixins/bill_common_mixin_ex.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/client_config.h"
 
 #include <QPointer>
 
@@ -71,6 +73,8 @@ QCoro::Task<void> openGoodsEntryStep(BillCommonMixinEx &page, QString goodsId, G
         if (!self || token.isCancelled())
             co_return;
     }
+    if (step.prepare && (!(co_await step.prepare()) || !self || token.isCancelled()))
+        co_return;
     const Row *entry = page.goods.lines().entry(gid);
     if (!entry)
         co_return;
@@ -96,4 +100,51 @@ QCoro::Task<void> openGoodsEntryStep(BillCommonMixinEx &page, QString goodsId, G
     Row map = page.goods.lines().toMap();
     map[toStd(gid)] = *confirmed;
     page.goods.setSelectedDatasMapData(map);
+}
+
+QCoro::Task<void> pickGoodsStep(BillCommonMixinEx &page, GoodsPickStep step)
+{
+    if (!page.editable || !(step.mayPick ? step.mayPick() : page.checkBeforeInput()))
+        co_return;
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = page.pageToken();
+    if (step.initPriceFields) {
+        co_await step.initPriceFields();
+        if (token.isCancelled())
+            co_return;
+    }
+    int stockType = -1;
+    if (step.readStockType) {
+        const std::optional<int> read = co_await readStockTypeShown(step.readStockType(), token);
+        if (!read || token.isCancelled())
+            co_return;
+        stockType = *read;
+    }
+    if (step.prepare && (!(co_await step.prepare()) || token.isCancelled()))
+        co_return;
+    Row args = Row::object();
+    args["selectedDatasMap"] = page.goods.lines().toMap();
+    args.update(step.args(stockType));
+    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
+    if (!picked || !picked->is_object() || token.isCancelled())
+        co_return;
+    if (!page.goods.checkRelatePicked(*picked))
+        co_return;
+    page.goods.setSelectedDatasMapData(*picked);
+    page.repaint();
+}
+
+QCoro::Task<void> initPriceFieldsStep(BillCommonMixinEx &page, std::function<void()> apply)
+{
+    const CancelToken token = page.pageToken();
+    try {
+        co_await ClientConfig::initConfig();
+        if (!token.isCancelled())
+            apply();
+    } catch (...) {
+        if (!token.isCancelled())
+            MessageUtil::showErrorMessage(std::current_exception());
+    }
 }

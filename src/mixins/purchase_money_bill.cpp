@@ -3,6 +3,7 @@
 #include "mixins/bill_common_mixin.h"
 #include "mixins/goods_entry_step.h"
 #include "mixins/goods_picker_args.h"
+#include "mixins/supplier_payment.h"
 #include "utils/debounce.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
@@ -133,26 +134,38 @@ QCoro::Task<void> PurchaseMoneyBillState::dispatchAction(QString key)
         co_await std::move(saving);
     } else if (key == QLatin1String("audit")) {
         co_return; // no audit on these bills
-    } else if (key == QLatin1String("add")) {
-        // 新增 starts the next bill on this page, with the page's presets.
-        co_await doAdd(false);
     } else {
         QCoro::Task<void> shared = BillCommonMixinEx::dispatchAction(key);
         co_await std::move(shared);
     }
 }
 
+GoodsEntryPanelArgs purchaseEntryPanelArgs(const BillCommonCore &page, const QStringList &priceFields)
+{
+    GoodsEntryPanelArgs a;
+    a.priceField = page.kind().priceField;
+    a.priceFields = priceFields;
+    a.priceEditable = page.editable && page.canEditPrice();
+    a.discount = GoodsEntryPanel::partyDiscount(page.dataItem, "supplier_discount");
+    a.supplierId = rowText(page.dataItem, "supplier_id");
+    return a;
+}
+
+GoodsEntryPanelArgs PurchaseMoneyBillState::panelArgs() const { return purchaseEntryPanelArgs(*this, priceFields); }
+
+QCoro::Task<void> PurchaseMoneyBillState::payRest(Decimal rest)
+{
+    Row args = Row::object();
+    args["amount"] = rest.toDouble();
+    args["balance_account_id"] = toStd(rowText(dataItem, "balance_account_id"));
+    args["balance_account_name"] = toStd(rowText(dataItem, "balance_account_name"));
+    co_await paySupplier(*this, std::move(args));
+}
+
 QCoro::Task<void> PurchaseMoneyBillState::initPriceFields()
 {
-    const CancelToken token = pageToken();
-    try {
-        co_await ClientConfig::initConfig();
-        if (!token.isCancelled())
-            priceFields = configuredPriceFields();
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
+    std::function<void()> apply = [this] { priceFields = configuredPriceFields(); };
+    co_await initPriceFieldsStep(*this, std::move(apply));
 }
 
 PurchaseMoneyBillState::GoodsPlace PurchaseMoneyBillState::goodsPlace() const
@@ -178,43 +191,30 @@ Row PurchaseMoneyBillState::goodsPickerArgs(int stockType) const
     picker.inputStockType = stockType;
     // The bill's id (or what stands for it) is the kind's own.
     picker.billId.reset();
-    Row args = Row::object();
-    args["selectedDatasMap"] = goods.lines().toMap();
-    args = picker.into(std::move(args));
+    Row args = picker.into();
     addGoodsPickerArgs(args);
     return args;
 }
 
 QCoro::Task<void> PurchaseMoneyBillState::selectAddGoods()
 {
-    if (!editable)
-        co_return;
-    if (rowText(dataItem, "supplier_id").isEmpty()) {
-        MessageUtil::showErrorMessage(QStringLiteral("选择供应商后才能录入货品"));
-        co_return;
-    }
-    const GoodsPlace place = goodsPlace();
-    if (rowText(dataItem, toStd(place.recordKey)).isEmpty()) {
-        MessageUtil::showErrorMessage(place.missingText);
-        co_return;
-    }
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    const CancelToken token = pageToken();
-    co_await initPriceFields();
-    int stockType = -1;
-    if (pickerShowsStock()) {
-        const std::optional<int> read = co_await readStockTypeShown(goods.getInputStockType(), token);
-        if (!read)
-            co_return;
-        stockType = *read;
-    }
-    if (token.isCancelled())
-        co_return;
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), goodsPickerArgs(stockType));
-    if (picked && picked->is_object() && !token.isCancelled())
-        goods.setSelectedDatasMapData(*picked);
+    GoodsPickStep step;
+    // A supplier, then the kind's place, each missing one told.
+    step.mayPick = [this] {
+        const GoodsPlace place = goodsPlace();
+        if (rowText(dataItem, "supplier_id").isEmpty())
+            MessageUtil::showErrorMessage(QStringLiteral("选择供应商后才能录入货品"));
+        else if (rowText(dataItem, toStd(place.recordKey)).isEmpty())
+            MessageUtil::showErrorMessage(place.missingText);
+        else
+            return true;
+        return false;
+    };
+    step.initPriceFields = [this] { return initPriceFields(); };
+    if (pickerShowsStock())
+        step.readStockType = [this] { return goods.getInputStockType(); };
+    step.args = [this](int stockType) { return goodsPickerArgs(stockType); };
+    co_await pickGoodsStep(*this, std::move(step));
 }
 
 QCoro::Task<int> PurchaseMoneyBillState::entryStockType()

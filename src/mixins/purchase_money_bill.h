@@ -8,6 +8,10 @@
 #include "mixins/goods_entry_panel_args.h"
 #include "utils/text/decimal.h"
 
+// The entry panel of a goods bill priced by its supplier: the kind's price field, the price fields
+// read, the price right while the bill is edited, the supplier's discount and id; no stock shown.
+GoodsEntryPanelArgs purchaseEntryPanelArgs(const BillCommonCore &page, const QStringList &priceFields);
+
 class PurchaseMoneyBillState : public BillCommonMixinEx
 {
 public:
@@ -27,6 +31,8 @@ public:
     bool canMoney() const;
     // Whether 草稿 and 保存 may store the bill at all (a kind may ask for the add/set right).
     virtual bool mayStore() const { return true; }
+    // 保存 completes the bill: there is no audit to offer.
+    bool canAudit() const override { return false; }
 
     // The typed money (0 when none) and the bill's amount: price times quantity over every row,
     // in exact decimals.
@@ -39,6 +45,10 @@ public:
     // The input submitted: empty shows 0.00, else the number it reads (0 when none) in its
     // shortest form with a decimal (12 shows as 12.0).
     void submitMoneyText();
+
+    // 收尾款: the supplier payment for the rest (as the payment editor takes it) with the bill's
+    // settlement account, then the bill again.
+    QCoro::Task<void> payRest(Decimal rest);
 
     // 草稿 (no state) or 保存 ({state: 1}); debounced. 保存 audits the bill: the tag then reads
     // 已审核 and the toast says so (BillCommonMixin::kAuditedOnSaveText).
@@ -66,7 +76,7 @@ public:
     // shown and ends here), then the goods picker with goodsPickerArgs(stockType); the picked map
     // becomes the bill's goods.
     QCoro::Task<void> selectAddGoods() override;
-    // The picker's arguments: the lines, the price field and fields, the price right, the
+    // The picker's arguments after the lines: the price field and fields, the price right, the
     // supplier's discount (when the bill has one), the place, the supplier, the kind as price
     // type, whether other suppliers' goods are offered, the stock shown and its type, then the
     // kind's own (addGoodsPickerArgs).
@@ -92,14 +102,15 @@ public:
     virtual QCoro::Task<int> entryStockType();
     // "goods.get"'s extra for one goods.
     virtual Row goodsLookupExtra(int stockType) const = 0;
-    // The entry panel's arguments besides the line and the stock type.
-    virtual GoodsEntryPanelArgs panelArgs() const = 0;
+    // The entry panel's arguments besides the line and the stock type; by default
+    // purchaseEntryPanelArgs with the price fields read.
+    virtual GoodsEntryPanelArgs panelArgs() const;
     // Whether the goods read before the panel shows the loading overlay.
     virtual bool loadingWhileLookup() const { return false; }
 
 protected:
     // After a load: the money input shows the amount as the server wrote it (empty when none).
     void showLoadedMoney();
-    // "draft", "save", "add" (the next bill on this page); "audit" does nothing.
+    // "draft" and "save"; "audit" does nothing.
     QCoro::Task<void> dispatchAction(QString key) override;
 };

@@ -1,6 +1,7 @@
 // What a second key or click meets while the first still runs, on the real editors: 批量修改
 // (F4 F4 while its option is read) opens one dialog; 打印小票 and the preview's 打印 print once,
-// the printed mark coming after the overlay has closed, and a second press says so.
+// the printed mark coming after the overlay has closed, and a second press says so; 新增 of the
+// kinds that start their next bill on the page is refused with a word while a print runs.
 #include "common/route_screen_fixture.h"
 #include "mixins/record_page_state.h"
 #include "pages/client/bill/receipt_preview/bill_receipt_preview_page.h"
@@ -44,10 +45,12 @@ protected:
     {
         signInWithPages(R"({"id": "U9", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
     }
-    std::unique_ptr<BillGoodsEditorPage> openBill(const char *entity, const char *route, const char *perm)
+    std::unique_ptr<BillGoodsEditorPage> openBill(const char *entity, const char *route, const char *perm, int state = 0)
     {
         sandbox().setPerm(perm, json::parse(R"({"isadmin": true})"));
-        EXPECT_TRUE(sandbox().loadEntity(entity, json::parse(kDraft)));
+        json rows = json::parse(kDraft);
+        rows["rows"][0]["state"] = state;
+        EXPECT_TRUE(sandbox().loadEntity(entity, rows));
         Row args = Row::object();
         args["id"] = "9";
         auto page = openRoute<BillGoodsEditorPage>(route, args, 1280);
@@ -141,4 +144,51 @@ TEST_F(BillEditorGatesTest, APrintMarksAfterTheOverlayAndASecondPrintMeanwhileIs
     EXPECT_TRUE(overlay.toasts().contains(RecordPageState::busyText())) << overlay.toasts().join('|').toStdString();
     EXPECT_EQ(sandbox().requests("cloud_print").size(), 1u);
     EXPECT_EQ(sandbox().requests("sale_outbound.print_data").size(), 1u);
+}
+
+// 新增 of a saved bill on the kinds whose next bill starts on the same page: while 打印小票 (Ctrl+P)
+// is still at the server, the tap says "正在处理，请稍候" and the bill stays; once the print is
+// done, the same tap starts the new bill there.
+TEST_F(BillEditorGatesTest, ANewBillTapWhileAPrintRunsIsRefusedWithAWord)
+{
+    struct Kind {
+        const char *entity;
+        const char *route;
+        const char *perm;
+        int state; // a saved money bill opens for viewing once it is final
+    };
+    const Kind kinds[] = {
+        {"shop_retailsale", "/client_shop_retailsale_detail", "app_shop_retailsale", 0},
+        {"shop_pdstock", "/client_shop_pdstock_detail", "app_shop_pdstock_detail", 0},
+        {"purchase_outbound_return", "/client_purchase_outbound_return_detail", "app_purchase_outbound_return_detail", 1},
+        {"shop_purchase_inbound", "/client_shop_purchase_inbound_detail", "app_shop_purchase_inbound_detail", 1},
+    };
+    sandbox().setConfig("print_setting.get", json::parse(kCloudSetting));
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.entity);
+        sandbox().setConfig(std::string(k.entity) + ".print_data", json::parse(kReceipt));
+        auto page = openBill(k.entity, k.route, k.perm, k.state);
+        ASSERT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("add")) != nullptr && !page->state()->editable; }));
+        overlay.clear();
+        sandbox().clearRequests();
+        sandbox().setFault(sandbox::Server::Client, std::string(k.entity) + ".print", slowReply(600));
+        Util::debounceReset();
+        QTest::keyClick(page.get(), Qt::Key_P, Qt::ControlModifier);
+        ASSERT_TRUE(waitFor([&] { return page->state()->isBusy(); }));
+        QTest::mouseClick(page->actionButton(QStringLiteral("add")), Qt::LeftButton);
+        EXPECT_TRUE(overlay.toasts().contains(RecordPageState::busyText())) << overlay.toasts().join('|').toStdString();
+        ASSERT_TRUE(waitFor([&] { return !page->state()->isBusy(); }, 8000));
+        sandbox().clearFaults();
+        EXPECT_EQ(page->state()->id, QStringLiteral("9"));
+        EXPECT_FALSE(page->state()->editable);
+        EXPECT_EQ(sandbox().requests(std::string(k.entity) + ".print").size(), 1u);
+
+        Util::debounceReset();
+        ASSERT_NE(page->actionButton(QStringLiteral("add")), nullptr);
+        QTest::mouseClick(page->actionButton(QStringLiteral("add")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->state()->isBusy(); }));
+        EXPECT_TRUE(page->state()->id.isEmpty());
+        EXPECT_EQ(rowText(page->state()->dataItem, "code"), QString());
+        EXPECT_EQ(page->state()->goods.lines().size(), 0);
+    }
 }

@@ -3,6 +3,7 @@
 // by layout, the goods picker and lookups, audit, delete and the print texts.
 #include "shop_move_fixture.h"
 
+#include "common/recording_entry_panel.h"
 #include "utils/text/text_editing_controller.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "widgets/bill/bill_header_form.h"
@@ -354,6 +355,46 @@ TEST_F(ShopMoveTest, TheEntryPanelLooksTheGoodsUpWithTheBillsContext)
     EXPECT_EQ(rowValue(seen.goodsItem, "detail").size(), 1u);
     EXPECT_EQ(rowInt(rowValue(seen.goodsItem, "detail")[0], "quantity"), 1);
     GoodsEntryPanel::install({});
+}
+
+// A line whose goods cannot be read (the record is gone, the server is down) still opens in its
+// panel with what the bill holds, after the failure was shown, on both transfers; the panel's
+// title reads it again, and fails again.
+TEST_F(ShopMoveTest, AFailedGoodsReadIsShownAndThePanelOpensWithTheLine)
+{
+    struct Case {
+        bool movein;
+        const char *id;
+        int quantity;
+    } cases[] = {{false, "2", 1}, {true, "1", 4}};
+    sandbox::Fault down;
+    down.errcode = 1;
+    down.errmsg = "货品已停用";
+    sandbox().setFault(sandbox::Server::Client, "goods.get", down);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.movein ? "movein" : "moveout");
+        testsupport::RecordingEntryPanel panel;
+        Row args = Row::object();
+        args["id"] = c.id;
+        auto page = openPage(c.movein, args);
+        ASSERT_TRUE(waitFor([&] { return ready(page.get()) && page->actionButton("edit") != nullptr; }));
+        Util::debounceReset();
+        QTest::mouseClick(page->actionButton("edit"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->state()->loading; }));
+        overlay.clear();
+        sandbox().clearRequests();
+        runTask(page->state()->goods.changeDetailData(QStringLiteral("7")));
+        EXPECT_EQ(sandbox().requests("goods.get").size(), 2u);
+        EXPECT_TRUE(overlay.toasts().join('|').contains(QStringLiteral("货品已停用"))) << overlay.toasts().join('|').toStdString();
+        ASSERT_EQ(panel.opened, 1);
+        ASSERT_TRUE(panel.shown.has_value());
+        EXPECT_FALSE(panel.reloaded.has_value());
+        EXPECT_EQ(rowText(panel.shown->goodsItem, "id"), "7");
+        ASSERT_EQ(rowValue(panel.shown->goodsItem, "detail").size(), 1u);
+        EXPECT_EQ(rowInt(rowValue(panel.shown->goodsItem, "detail")[0], "quantity"), c.quantity);
+        EXPECT_EQ(panel.shown->priceField, "unit_price");
+    }
+    sandbox().clearFaults();
 }
 
 TEST_F(ShopMoveTest, AuditAndDeleteOfADraftThenAnAuditedBillOffersNeither)

@@ -116,33 +116,11 @@ bool ShopBillDetailPageState::checkBeforeInput()
     return true;
 }
 
-void ShopBillDetailPageState::startNewBill()
-{
-    if (!isBusy())
-        RecordPageState::start(runAction(QStringLiteral("add")));
-}
-
-QCoro::Task<void> ShopBillDetailPageState::dispatchAction(QString key)
-{
-    if (key == QLatin1String("add"))
-        co_await doAdd(false);
-    else
-        co_await BillCommonMixinEx::dispatchAction(key);
-}
-
 QCoro::Task<void> ShopBillDetailPageState::afterReload(Row record)
 {
     Q_UNUSED(record);
     useUnitPrice = false;
     co_return;
-}
-
-Row ShopBillDetailPageState::getPrintExtra() const
-{
-    Row extra = Row::object();
-    if (!narrowLayout)
-        extra["useUnitPrice"] = useUnitPrice;
-    return extra;
 }
 
 // The label names the prices shown now; a tap shows the others. Not before the bill is there: a load
@@ -219,21 +197,21 @@ GoodsEntryPanelArgs ShopBillDetailPageState::panelArgs(int stockType) const
     return a;
 }
 
-QCoro::Task<void> ShopBillDetailPageState::selectAddGoods()
+QCoro::Task<bool> ShopBillDetailPageState::prepareGoodsEntry()
 {
-    if (!checkBeforeInput())
-        co_return;
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
     QPointer<ShopBillDetailPageState> self(this);
-    const CancelToken token = pageToken();
     const int stockType = co_await getInputStockType();
-    if (!self || token.isCancelled())
-        co_return;
+    if (!self)
+        co_return false;
+    m_entryStockType = stockType;
+    co_return true;
+}
+
+// The shop return's picker shows no stock and names its warehouse.
+Row ShopBillDetailPageState::goodsPickerArgs() const
+{
     const bool isReturn = !offersPay();
     Row args = Row::object();
-    args["selectedDatasMap"] = goods.lines().toMap();
     args["priceField"] = "retail_price";
     Row prices = Row::array();
     for (const QString &p : ClientConfig::shopSaleMenuPrices)
@@ -247,58 +225,9 @@ QCoro::Task<void> ShopBillDetailPageState::selectAddGoods()
     args["priceType"] = toStd(appId());
     args["showStock"] = !isReturn;
     args["openType"] = 1;
-    args["inputStockType"] = stockType;
+    args["inputStockType"] = m_entryStockType;
     args["billId"] = toStd(id);
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
-    if (!self || token.isCancelled() || !picked || !picked->is_object())
-        co_return;
-    // A refused pick is dropped whole: the bill keeps its lines.
-    if (goods.checkRelatePicked(*picked))
-        goods.setSelectedDatasMapData(*picked);
-}
-
-// A tap on a goods line: the goods fetched with its colours and sizes when it has none yet (a
-// failure is shown and the panel opens with what the line has), then the entry panel.
-QCoro::Task<void> ShopBillDetailPageState::changeDetailDataBase(QString goodsId)
-{
-    if (!editable)
-        co_return;
-    QPointer<ShopBillDetailPageState> self(this);
-    const CancelToken token = pageToken();
-    const QString gid = goodsId.trimmed();
-    const Row *known = goods.lines().entry(gid);
-    if (!known || !rowValue(*known, "colors").is_array()) {
-        auto fetch = [](QPointer<ShopBillDetailPageState> s, QString g) -> QCoro::Task<void> {
-            Row extra = co_await s->goodsLookupExtra();
-            if (s)
-                co_await s->goods.getGoodsDataByGoodsId(g, std::move(extra));
-        };
-        co_await Util::execFuture(fetch(self, gid));
-        if (!self || token.isCancelled())
-            co_return;
-    }
-    const Row *entry = goods.lines().entry(gid);
-    if (!entry)
-        co_return; // nothing to show for a goods the server did not give
-    const int stockType = co_await getInputStockType();
-    if (!self || token.isCancelled())
-        co_return;
-    GoodsEntryPanelArgs args = panelArgs(stockType);
-    args.goodsItem = *entry;
-    args.checkEntry = goods.entryCheck(gid);
-    args.reloadData = [self, gid]() -> QCoro::Task<std::optional<Row>> {
-        if (!self)
-            co_return std::nullopt;
-        Row extra = co_await self->goodsLookupExtra();
-        if (!self)
-            co_return std::nullopt;
-        QCoro::Task<Row> again = self->goods.getGoodsDataByGoodsId(gid, std::move(extra));
-        Row fresh = co_await std::move(again);
-        co_return fresh;
-    };
-    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
-    if (self && !token.isCancelled() && confirmed && confirmed->is_object())
-        self->goods.takeConfirmedEntry(gid, *confirmed);
+    return args;
 }
 
 // ---------------------------------------------------------------- retail sale

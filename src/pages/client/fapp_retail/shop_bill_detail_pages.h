@@ -3,18 +3,18 @@
 // payments) and the shop return (店铺退货, goods a shop sends back to a warehouse). Both are goods
 // bills of the framework; this is their shared shop rules (the shop before any goods, the shop's
 // discount, the picker's and the lookups' arguments) plus what each kind adds.
-#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/bill_goods_entry.h"
 #include "mixins/goods_entry_panel_args.h"
 #include "utils/text/decimal.h"
 
 #include <functional>
 #include <optional>
 
-class ShopBillDetailPageState : public BillCommonMixinEx
+class ShopBillDetailPageState : public BillGoodsEntryMixin
 {
     Q_OBJECT
 public:
-    using BillCommonMixinEx::BillCommonMixinEx;
+    using BillGoodsEntryMixin::BillGoodsEntryMixin;
 
     void beforeDoAdd() override;
     QCoro::Task<void> initAfterDoAdd() override;
@@ -24,20 +24,14 @@ public:
     // The shop picker: shops with a till, the shop's discount copied.
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     QCoro::Task<void> pickShop(BillHeaderField field);
-    QCoro::Task<void> selectAddGoods() override;
-    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
     QString shareTitle() const override;
     QString printTaskName() const override;
-    // 新增 starts the new bill on this page.
-    void startNewBill() override;
     QCoro::Task<void> afterReload(Row record) override;
 
     // Tag prices instead of the bill's prices on the vertical grid and in the wide window's
     // receipts (the strip's price button); every load starts with the bill's prices.
     bool useUnitPrice = false;
     bool showsUnitPrice() const override { return useUnitPrice; }
-    // The print row of a narrow window prints with no extra; the wide strip names the prices.
-    Row getPrintExtra() const override;
     QList<BillMenuItem> toolStripExtraButtons() override;
 
     // The lookup extra of one goods ("goods.get").
@@ -46,9 +40,14 @@ public:
     virtual QCoro::Task<int> getInputStockType() { co_return -1; }
     GoodsEntryPanelArgs panelArgs(int stockType) const;
 
+    // The goods picker and the entry panel: the stock type read before either opens.
+    QCoro::Task<bool> prepareGoodsEntry() override;
+    Row goodsPickerArgs() const override;
+    QCoro::Task<Row> goodsEntryLookupContext() override { return goodsLookupExtra(); }
+    GoodsEntryPanelArgs goodsEntryPanelArgs() const override { return panelArgs(m_entryStockType); }
+
 protected:
     Row barcodeFilter(bool camera) const;
-    QCoro::Task<void> dispatchAction(QString key) override;
     // The new bill's defaults besides the shop (warehouse, clerk) from the route or the user.
     virtual void newBillDefaults(const Row &user) = 0;
     // The warehouse of a new bill between a shop and a warehouse: the route's, else the user's
@@ -63,6 +62,8 @@ protected:
 private:
     // The shop of the bill 新增 replaced (empty at the page's first bill).
     Row m_lastShop = Row::object();
+    // The stock type the picker or the panel opening now shows.
+    int m_entryStockType = -1;
 };
 
 class ShopRetailSaleDetailPageState : public ShopBillDetailPageState

@@ -208,17 +208,9 @@ QCoro::Task<void> ShopMoveDetailPageState::pickHeaderField(BillHeaderField field
     co_await selectSimpleItem(field.idKey, field.nameKey, field.route, changed, Row::object(), selectType, filter);
 }
 
-QCoro::Task<void> ShopMoveDetailPageState::selectAddGoods()
+Row ShopMoveDetailPageState::goodsPickerArgs() const
 {
-    if (!checkInOutShop())
-        co_return;
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    QPointer<ShopMoveDetailPageState> self(this);
-    const CancelToken token = pageToken();
     Row args = Row::object();
-    args["selectedDatasMap"] = goods.lines().toMap();
     args["priceField"] = "unit_price";
     args["priceFields"] = priceFieldList(menuPrices(appId()));
     args["priceEditable"] = canEditPrice();
@@ -230,12 +222,7 @@ QCoro::Task<void> ShopMoveDetailPageState::selectAddGoods()
     args["openType"] = 1;
     args["inputStockType"] = -1;
     args["billId"] = toStd(id);
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
-    if (!self || token.isCancelled() || !picked || !picked->is_object())
-        co_return;
-    // A refused pick is dropped whole: the bill keeps its lines.
-    if (goods.checkRelatePicked(*picked))
-        goods.setSelectedDatasMapData(*picked);
+    return args;
 }
 
 GoodsEntryPanelArgs ShopMoveDetailPageState::panelArgs() const
@@ -250,39 +237,6 @@ GoodsEntryPanelArgs ShopMoveDetailPageState::panelArgs() const
     return a;
 }
 
-// A tap on a goods line while editing: the goods fetched with its colours and sizes when the line
-// has none yet, then the entry panel.
-QCoro::Task<void> ShopMoveDetailPageState::changeDetailDataBase(QString goodsId)
-{
-    if (!editable)
-        co_return;
-    QPointer<ShopMoveDetailPageState> self(this);
-    const CancelToken token = pageToken();
-    const QString gid = goodsId.trimmed();
-    const Row *known = goods.lines().entry(gid);
-    if (!known || !rowValue(*known, "colors").is_array()) {
-        const std::optional<Row> fetched = co_await Util::execFuture(goods.getGoodsDataByGoodsId(gid, goodsLookupExtra()));
-        if (!fetched || !self || token.isCancelled())
-            co_return;
-    }
-    const Row *entry = goods.lines().entry(gid);
-    if (!entry)
-        co_return;
-    GoodsEntryPanelArgs args = panelArgs();
-    args.goodsItem = *entry;
-    args.checkEntry = goods.entryCheck(gid);
-    args.reloadData = [self, gid]() -> QCoro::Task<std::optional<Row>> {
-        if (!self)
-            co_return std::nullopt;
-        QCoro::Task<Row> again = self->goods.getGoodsDataByGoodsId(gid, self->goodsLookupExtra());
-        Row fresh = co_await std::move(again);
-        co_return fresh;
-    };
-    const std::optional<Row> confirmed = co_await GoodsEntryPanel::open(std::move(args));
-    if (self && !token.isCancelled() && confirmed && confirmed->is_object())
-        self->goods.takeConfirmedEntry(gid, *confirmed);
-}
-
 // title/code/out shop/date; the task name adds the trimmed out shop id and the date.
 QString ShopMoveDetailPageState::shareTitle() const
 {
@@ -292,14 +246,6 @@ QString ShopMoveDetailPageState::shareTitle() const
 QString ShopMoveDetailPageState::printTaskName() const
 {
     return BillTitles::printTaskName(title(), dataItem, "out_shop_id");
-}
-
-Row ShopMoveDetailPageState::getPrintExtra() const
-{
-    Row extra = Row::object();
-    if (!narrowLayout)
-        extra["useUnitPrice"] = false;
-    return extra;
 }
 
 // ---------------------------------------------------------------- move-out
@@ -375,12 +321,6 @@ void ShopMoveinDetailPageState::addPickerArgs(Row &args) const
 {
     args["outShopId"] = toStd(rowText(dataItem, "out_shop_id"));
     args["inShopId"] = toStd(rowText(dataItem, "in_shop_id"));
-}
-
-void ShopMoveinDetailPageState::checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
-                                                 const QString &goodsCode)
-{
-    moveout->checkRelateGoods(goodsId, colorId, sizeId, goodsCode);
 }
 
 bool ShopMoveinDetailPageState::checkReference() { return moveout->checkReference(); }

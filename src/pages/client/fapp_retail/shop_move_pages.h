@@ -4,18 +4,18 @@
 // it is saved). Both are goods bills of the framework with two shops and a clerk as parties; this
 // is their shared shop rules plus the move-in's declared link to its move-out. Their lists and filter
 // pages are declarations over the bill-list pieces.
-#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/bill_goods_entry.h"
 #include "mixins/bill_list_page_state.h"
 #include "mixins/goods_entry_panel_args.h"
 #include "mixins/source_bill_relation.h"
 
 #include <optional>
 
-class ShopMoveDetailPageState : public BillCommonMixinEx
+class ShopMoveDetailPageState : public BillGoodsEntryMixin
 {
     Q_OBJECT
 public:
-    using BillCommonMixinEx::BillCommonMixinEx;
+    using BillGoodsEntryMixin::BillGoodsEntryMixin;
 
     QList<BillHeaderField> headerFields() const override;
     void beforeDoAdd() override;
@@ -29,17 +29,16 @@ public:
     // Shops: with a till on a narrow window, every enabled shop on a wide one. The clerk: the
     // out shop's, tapped, when narrow; every clerk, pick and confirm, when wide.
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
-    QCoro::Task<void> selectAddGoods() override;
-    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
     QString shareTitle() const override;
     QString printTaskName() const override;
-    // The narrow print row sends no extras; the wide strip says the bill's prices are printed
-    // ({"useUnitPrice": false}: these kinds never switch to tag prices).
-    Row getPrintExtra() const override;
 
     // The "goods.get" extra of one goods: both shops, the date, the kind as price type, the bill.
     Row goodsLookupExtra() const;
     GoodsEntryPanelArgs panelArgs() const;
+    // The goods picker and the entry panel, with no stock shown.
+    Row goodsPickerArgs() const override;
+    QCoro::Task<Row> goodsEntryLookupContext() override { co_return goodsLookupExtra(); }
+    GoodsEntryPanelArgs goodsEntryPanelArgs() const override { return panelArgs(); }
     // A saved transfer opens with sizes across on a wide window: a goods first read by its barcode
     // is fetched with the panel's context, so the grid can place it among its sizes.
     std::optional<Row> barcodeGoodsLookupContext() const override { return goodsLookupExtra(); }
@@ -79,8 +78,6 @@ public:
     QCoro::Task<bool> beforeSave(Row extra) override;
     QCoro::Task<void> afterReload(Row record) override;
     void afterEditEntered() override;
-    void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
-                          const QString &goodsCode) override;
 
 protected:
     void addPickerArgs(Row &args) const override;

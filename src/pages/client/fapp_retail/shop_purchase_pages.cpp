@@ -145,20 +145,10 @@ Decimal ShopPurchaseDetailPageState::restAmount() const
 
 QCoro::Task<void> ShopPurchaseDetailPageState::toPayRest()
 {
-    Navigator *nav = Navigator::instance();
-    if (!nav || !offersRest())
+    if (!offersRest())
         co_return;
-    const CancelToken token = pageToken();
-    Row args = Row::object();
-    args["supplier_id"] = toStd(rowText(dataItem, "supplier_id"));
-    args["supplier_name"] = toStd(rowText(dataItem, "supplier_name"));
-    args[toStd(m_decl.kindId + QStringLiteral("_id"))] = toStd(id);
-    args["amount"] = restAmount().toDouble();
-    args["balance_account_id"] = toStd(rowText(dataItem, "balance_account_id"));
-    args["balance_account_name"] = toStd(rowText(dataItem, "balance_account_name"));
-    co_await nav->push(QStringLiteral("/client_payment_detail"), std::move(args));
-    if (!token.isCancelled())
-        co_await Util::execFuture(reload(true));
+    const Decimal rest = restAmount();
+    co_await payRest(rest);
 }
 
 QList<BillMenuItem> ShopPurchaseDetailPageState::editingFooterActions()
@@ -249,17 +239,6 @@ void ShopPurchaseDetailPageState::addGoodsPickerArgs(Row &args) const
         args["stockFilterType"] = "";
 }
 
-GoodsEntryPanelArgs ShopPurchaseDetailPageState::panelArgs() const
-{
-    GoodsEntryPanelArgs args;
-    args.priceField = kind().priceField;
-    args.priceFields = priceFields;
-    args.priceEditable = canEditPrice();
-    args.discount = GoodsEntryPanel::partyDiscount(dataItem, "supplier_discount");
-    args.supplierId = rowText(dataItem, "supplier_id");
-    return args;
-}
-
 // ---- saving ----
 
 QCoro::Task<bool> ShopPurchaseDetailPageState::beforeSave(Row extra)
@@ -284,9 +263,6 @@ QCoro::Task<void> ShopPurchaseDetailPageState::dispatchAction(QString key)
     QCoro::Task<void> next = PurchaseMoneyBillState::dispatchAction(key);
     co_await std::move(next);
 }
-
-// 新增 of a saved bill starts the next one on this page, with the route's presets.
-void ShopPurchaseDetailPageState::startNewBill() { RecordPageState::start(runAction(QStringLiteral("add"))); }
 
 ShopPurchaseDecl ShopPurchaseInboundDetailPageState::declaration()
 {

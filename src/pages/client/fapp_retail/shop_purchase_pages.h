@@ -38,7 +38,6 @@ public:
 
     QString moneyKey() const override { return m_decl.moneyKey; }
     QString moneyRight() const override { return m_decl.moneyRight; }
-    bool canAudit() const override { return false; }
     // A draft opens in editing and a final bill never becomes editable here: no 编辑.
     bool canEdit() const override { return false; }
     // 草稿 and 保存 as the money bills' footer offers them: with the add right for a new bill,
@@ -57,7 +56,6 @@ public:
     // The editing footer's buttons beside 保存: 删除 (a draft, with the right) and 草稿.
     QList<BillMenuItem> editingFooterActions();
     QList<BillMenuItem> printRowExtraButtons() override;
-    void startNewBill() override;
 
     // ---- money ----
     // The switch's text: 付全款/收全款 while no money is typed, else 未付款/未收款.
@@ -78,7 +76,6 @@ public:
     QCoro::Task<int> entryStockType() override;
     // "goods.get"'s extra for one goods.
     Row goodsLookupExtra(int stockType) const override;
-    GoodsEntryPanelArgs panelArgs() const override;
     // The goods go into the shop; the picker shows no stock.
     GoodsPlace goodsPlace() const override;
     void addGoodsPickerArgs(Row &args) const override;

@@ -120,20 +120,6 @@ QCoro::Task<bool> ShopReceiveDetailPageState::beforeSave(Row extra)
     co_return co_await outbound->checkEqual();
 }
 
-void ShopReceiveDetailPageState::checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
-                                                  const QString &goodsCode)
-{
-    outbound->checkRelateGoods(goodsId, colorId, sizeId, goodsCode);
-}
-
-Row ShopReceiveDetailPageState::getPrintExtra() const
-{
-    Row extra = Row::object();
-    if (!narrowLayout)
-        extra["useUnitPrice"] = false;
-    return extra;
-}
-
 // A saved receipt opens with sizes across on a wide window: a goods first read by its barcode is
 // fetched with the entry panel's context, so the grid can place it among its sizes.
 std::optional<Row> ShopReceiveDetailPageState::barcodeGoodsLookupContext() const

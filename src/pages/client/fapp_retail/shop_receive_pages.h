@@ -24,10 +24,6 @@ public:
     QCoro::Task<void> afterReload(Row record) override;
     void afterEditEntered() override;
     QCoro::Task<bool> beforeSave(Row extra) override;
-    void checkRelateGoods(const QString &goodsId, const QString &colorId, const QString &sizeId,
-                          const QString &goodsCode) override;
-    // The narrow print row sends no extras; the wide strip {"useUnitPrice": false}.
-    Row getPrintExtra() const override;
     // This kind shows its own prices only: no price button on the strip.
     QList<BillMenuItem> toolStripExtraButtons() override { return {}; }
     std::optional<Row> barcodeGoodsLookupContext() const override;

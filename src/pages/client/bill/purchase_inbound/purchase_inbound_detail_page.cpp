@@ -6,8 +6,10 @@
 #include "mixins/bill_titles.h"
 #include "mixins/goods_entry_step.h"
 #include "mixins/goods_picker_args.h"
+#include "mixins/purchase_money_bill.h"
 #include "mixins/record_page_state.h"
 #include "mixins/source_bill_relation.h"
+#include "mixins/supplier_payment.h"
 #include "utils/http/app_error.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
@@ -221,53 +223,22 @@ Row PurchaseInboundDetailPageState::goodsLookupExtra() const
 
 QCoro::Task<void> PurchaseInboundDetailPageState::initPriceFields()
 {
-    const CancelToken token = pageToken();
-    try {
-        co_await ClientConfig::initConfig();
-        if (!token.isCancelled())
-            priceFields = ClientConfig::purchaseInboundMenuPrices;
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
-}
-
-GoodsEntryPanelArgs PurchaseInboundDetailPageState::panelArgs() const
-{
-    GoodsEntryPanelArgs a;
-    a.priceField = kind().priceField;
-    a.priceFields = priceFields;
-    a.priceEditable = editable && canEditPrice();
-    a.discount = GoodsEntryPanel::partyDiscount(dataItem, "supplier_discount");
-    a.supplierId = rowText(dataItem, "supplier_id");
-    a.inputStockType = -1;
-    return a;
+    std::function<void()> apply = [this] { priceFields = ClientConfig::purchaseInboundMenuPrices; };
+    co_await initPriceFieldsStep(*this, std::move(apply));
 }
 
 QCoro::Task<void> PurchaseInboundDetailPageState::selectAddGoods()
 {
-    if (!editable || !checkBeforeInput())
-        co_return;
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    const CancelToken token = pageToken();
-    co_await initPriceFields();
-    if (token.isCancelled())
-        co_return;
-    GoodsPickerArgs picker = GoodsPickerArgs::of(*this, kind().priceField, priceFields);
-    picker.place = toStd(rowText(dataItem, "warehouse_id"));
-    picker.inputStockType = -1;
-    picker.allStockFilter = true;
-    Row args = Row::object();
-    args["selectedDatasMap"] = goods.lines().toMap();
-    args = picker.into(std::move(args));
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
-    if (!picked || !picked->is_object() || token.isCancelled())
-        co_return;
-    if (!goods.checkRelatePicked(*picked))
-        co_return;
-    goods.setSelectedDatasMapData(*picked);
+    GoodsPickStep step;
+    step.initPriceFields = [this] { return initPriceFields(); };
+    step.args = [this](int) {
+        GoodsPickerArgs picker = GoodsPickerArgs::of(*this, kind().priceField, priceFields);
+        picker.place = toStd(rowText(dataItem, "warehouse_id"));
+        picker.inputStockType = -1;
+        picker.allStockFilter = true;
+        return picker.into();
+    };
+    co_await pickGoodsStep(*this, std::move(step));
 }
 
 QCoro::Task<void> PurchaseInboundDetailPageState::changeDetailDataBase(QString goodsId)
@@ -276,7 +247,7 @@ QCoro::Task<void> PurchaseInboundDetailPageState::changeDetailDataBase(QString g
     step.lookupContext = [this](int) -> QCoro::Task<Row> { co_return goodsLookupExtra(); };
     step.loadingWhileLookup = true;
     step.initPriceFields = [this] { return initPriceFields(); };
-    step.panelArgs = [this] { return panelArgs(); };
+    step.panelArgs = [this] { return purchaseEntryPanelArgs(*this, priceFields); };
     co_await openGoodsEntryStep(*this, std::move(goodsId), std::move(step));
 }
 
@@ -312,17 +283,8 @@ bool PurchaseInboundDetailPageState::canPayMoney() const
 
 QCoro::Task<void> PurchaseInboundDetailPageState::toPayMultiPay()
 {
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    const CancelToken token = pageToken();
-    Row args = Row::object();
-    args["supplier_id"] = toStd(rowText(dataItem, "supplier_id"));
-    args["supplier_name"] = toStd(rowText(dataItem, "supplier_name"));
-    args["purchase_inbound_id"] = toStd(id);
-    co_await nav->push(QStringLiteral("/client_payment_detail"), std::move(args));
-    if (!token.isCancelled() && !id.isEmpty())
-        co_await Util::execFuture(reload(true));
+    Row nothingMore = Row::object();
+    co_await paySupplier(*this, std::move(nothingMore));
 }
 
 QList<BillMenuItem> PurchaseInboundDetailPageState::appBarExtraActions()
@@ -340,13 +302,6 @@ QList<BillMenuItem> PurchaseInboundDetailPageState::appBarExtraActions()
 }
 
 // ---- printing ----
-
-Row PurchaseInboundDetailPageState::getPrintExtra() const
-{
-    Row extra = Row::object();
-    extra["useUnitPrice"] = useUnitPrice;
-    return extra;
-}
 
 QString PurchaseInboundDetailPageState::printTaskName() const
 {

@@ -41,7 +41,6 @@ public:
     QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
     void afterEditEntered() override;
     QList<BillMenuItem> appBarExtraActions() override;
-    Row getPrintExtra() const override;
     bool showsUnitPrice() const override { return useUnitPrice; }
     QString printTaskName() const override;
     QString shareTitle() const override;
@@ -60,7 +59,6 @@ public:
     QCoro::Task<void> toPayMultiPay();
 
     QCoro::Task<void> initPriceFields();
-    GoodsEntryPanelArgs panelArgs() const;
     Row goodsLookupExtra() const;
 };
 

@@ -191,21 +191,9 @@ bool PurchaseOutboundReturnDetailPageState::offersRestPayment() const
 
 QCoro::Task<void> PurchaseOutboundReturnDetailPageState::toPayRest()
 {
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    const CancelToken token = pageToken();
-    Row args = Row::object();
-    args["supplier_id"] = toStd(rowText(dataItem, "supplier_id"));
-    args["supplier_name"] = toStd(rowText(dataItem, "supplier_name"));
-    args["purchase_outbound_return_id"] = toStd(id);
     // What the supplier still owes, as the payment editor takes it: a negative amount.
-    args["amount"] = (receivedMoney() - billAmount()).toDouble();
-    args["balance_account_id"] = toStd(rowText(dataItem, "balance_account_id"));
-    args["balance_account_name"] = toStd(rowText(dataItem, "balance_account_name"));
-    co_await nav->push(QStringLiteral("/client_payment_detail"), std::move(args));
-    if (!token.isCancelled())
-        co_await Util::execFuture(reload(true));
+    const Decimal rest = receivedMoney() - billAmount();
+    co_await payRest(rest);
 }
 
 QList<BillMenuItem> PurchaseOutboundReturnDetailPageState::appBarExtraActions()
@@ -259,19 +247,6 @@ QStringList PurchaseOutboundReturnDetailPageState::configuredPriceFields() const
     return ClientConfig::purchaseOutboundReturnMenuPrices;
 }
 
-GoodsEntryPanelArgs PurchaseOutboundReturnDetailPageState::panelArgs() const
-{
-    GoodsEntryPanelArgs a;
-    a.priceField = kind().priceField;
-    a.priceFields = priceFields;
-    a.priceEditable = editable && canEditPrice();
-    a.discount = GoodsEntryPanel::partyDiscount(dataItem, "supplier_discount");
-    a.supplierId = rowText(dataItem, "supplier_id");
-    const int stockType = goods.cachedInputStockType();
-    a.inputStockType = stockType == -999 ? -1 : stockType;
-    return a;
-}
-
 // ---- saving ----
 
 // The return posts a reduced goods line: the goods, its price and its non-zero rows.
@@ -292,9 +267,4 @@ QCoro::Task<bool> PurchaseOutboundReturnDetailPageState::beforeSave(Row extra)
     stock["warehouse_id"] = rowValue(dataItem, "warehouse_id");
     stock["non_perm"] = true;
     co_return co_await goods.checkGoodsStockBeforeSave(stockType, std::move(stock));
-}
-
-void PurchaseOutboundReturnDetailPageState::startNewBill()
-{
-    RecordPageState::start(runAction(QStringLiteral("add")));
 }

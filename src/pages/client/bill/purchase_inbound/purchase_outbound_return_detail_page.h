@@ -17,7 +17,6 @@ public:
     QString moneyKey() const override { return QStringLiteral("received_money"); }
     QString moneyRight() const override { return QStringLiteral("receive_money"); }
     bool canReceiveMoney() const { return canMoney(); }
-    bool canAudit() const override { return false; }
     bool canEdit() const override;
 
     // ---- hooks ----
@@ -30,8 +29,6 @@ public:
     Row inputExtraFilter() const override;
     QList<BillMenuItem> appBarExtraActions() override;
     QList<BillMenuItem> printRowExtraButtons() override;
-    // 新增 of a saved return starts the next one on this page.
-    void startNewBill() override;
 
     // ---- money: 本单实收 ----
     Decimal receivedMoney() const { return money(); }
@@ -48,7 +45,6 @@ public:
 
     QStringList configuredPriceFields() const override;
     Row goodsLookupExtra(int stockType) const override;
-    GoodsEntryPanelArgs panelArgs() const override;
     bool loadingWhileLookup() const override { return true; }
     // The picker shows the stock of the warehouse the goods leave.
     bool pickerShowsStock() const override { return true; }

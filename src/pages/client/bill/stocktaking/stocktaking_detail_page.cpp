@@ -214,28 +214,22 @@ GoodsEntryPanelArgs PdStockDetailPageState::panelArgs() const
     return a;
 }
 
+// The count's picker: its own price, never edited, no stock, every goods offered.
 QCoro::Task<void> PdStockDetailPageState::selectAddGoods()
 {
-    if (!checkBeforeInput())
-        co_return;
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    Row args = Row::object();
-    args["selectedDatasMap"] = goods.lines().toMap();
-    args["priceField"] = toStd(kind().priceField);
-    args["priceEditable"] = false;
-    args[toStd(m_place.goodsPickerArg)] = toStd(rowText(dataItem, toStd(m_place.idKey)));
-    args["showStock"] = false;
-    args["openType"] = 1;
-    args["billId"] = toStd(id);
-    args["stockFilterType"] = "";
-    const CancelToken token = pageToken();
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
-    if (picked && picked->is_object() && !token.isCancelled()) {
-        goods.setSelectedDatasMapData(*picked);
-        repaint();
-    }
+    GoodsPickStep step;
+    step.args = [this](int) {
+        Row args = Row::object();
+        args["priceField"] = toStd(kind().priceField);
+        args["priceEditable"] = false;
+        args[toStd(m_place.goodsPickerArg)] = toStd(rowText(dataItem, toStd(m_place.idKey)));
+        args["showStock"] = false;
+        args["openType"] = 1;
+        args["billId"] = toStd(id);
+        args["stockFilterType"] = "";
+        return args;
+    };
+    co_await pickGoodsStep(*this, std::move(step));
 }
 
 // A tap on a goods line: the goods fetched with its colours and sizes when the line has none yet
@@ -249,14 +243,6 @@ QCoro::Task<void> PdStockDetailPageState::changeDetailDataBase(QString goodsId)
     co_await openGoodsEntryStep(*this, std::move(goodsId), std::move(step));
 }
 
-Row PdStockDetailPageState::getPrintExtra() const
-{
-    Row extra = Row::object();
-    if (!narrowLayout)
-        extra["useUnitPrice"] = true;
-    return extra;
-}
-
 QString PdStockDetailPageState::shareTitle() const
 {
     return title() + QLatin1Char('/') + rowText(dataItem, "code") + QLatin1Char('/') + rowText(dataItem, toStd(m_place.nameKey))
@@ -267,20 +253,6 @@ QString PdStockDetailPageState::printTaskName() const
 {
     const QString date = rowText(dataItem, "bill_date");
     return date.isEmpty() ? title() : title() + QLatin1Char('-') + date;
-}
-
-void PdStockDetailPageState::startNewBill()
-{
-    if (!isBusy())
-        RecordPageState::start(runAction(QStringLiteral("add")));
-}
-
-QCoro::Task<void> PdStockDetailPageState::dispatchAction(QString key)
-{
-    if (key == QLatin1String("add"))
-        co_await doAdd(false);
-    else
-        co_await BillCommonMixinEx::dispatchAction(key);
 }
 
 namespace {

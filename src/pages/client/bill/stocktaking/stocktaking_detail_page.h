@@ -46,20 +46,13 @@ public:
     std::optional<Row> barcodeGoodsLookupContext() const override { return goodsLookupExtra(); }
     QCoro::Task<void> selectAddGoods() override;
     QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
-    // The narrow layout prints with no extra, the wide one on tag prices.
-    Row getPrintExtra() const override;
     QString shareTitle() const override;
     QString printTaskName() const override;
-    // 新增 starts the new bill on this page.
-    void startNewBill() override;
 
     // The round's text as the header shows it ("一盘", "二盘", "三盘").
     QString pdtimesText() const;
     QString pdtypeText() const;
     GoodsEntryPanelArgs panelArgs() const;
-
-protected:
-    QCoro::Task<void> dispatchAction(QString key) override;
 
 private:
     Row goodsLookupExtra() const;

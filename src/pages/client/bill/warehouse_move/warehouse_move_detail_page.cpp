@@ -212,17 +212,11 @@ QString WarehouseMoveDetailPageState::billPriceField() const
 
 QCoro::Task<void> WarehouseMoveDetailPageState::initPriceFields()
 {
-    const CancelToken token = pageToken();
-    try {
-        co_await ClientConfig::initConfig();
-        if (token.isCancelled())
-            co_return;
+    std::function<void()> apply = [this] {
         priceFields = ClientConfig::saleInboundReturnMenuPrices;
         priceField = billPriceField();
-    } catch (...) {
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
-    }
+    };
+    co_await initPriceFieldsStep(*this, std::move(apply));
 }
 
 QCoro::Task<bool> WarehouseMoveDetailPageState::refreshAllPrice(bool force)
@@ -281,31 +275,20 @@ GoodsEntryPanelArgs WarehouseMoveDetailPageState::panelArgs() const
     return a;
 }
 
+// The picker shows the out warehouse's stock; a move-in's pick is checked against its move-out.
 QCoro::Task<void> WarehouseMoveDetailPageState::selectAddGoods()
 {
-    if (!editable || !checkInOutWarehouse())
-        co_return;
-    Navigator *nav = Navigator::instance();
-    if (!nav)
-        co_return;
-    const CancelToken token = pageToken();
-    co_await initPriceFields();
-    const std::optional<int> stockType = co_await readStockTypeShown(goods.getInputStockType(), token);
-    if (!stockType || token.isCancelled())
-        co_return;
-    GoodsPickerArgs picker = GoodsPickerArgs::of(*this, priceField, priceFields);
-    picker.place = rowValue(dataItem, "out_warehouse_id");
-    picker.showStock = true;
-    picker.inputStockType = *stockType;
-    Row args = Row::object();
-    args["selectedDatasMap"] = goods.lines().toMap();
-    args = picker.into(std::move(args));
-    const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
-    // A move-in's pick is checked against its move-out; a refused pick is dropped whole.
-    if (picked && picked->is_object() && !token.isCancelled() && goods.checkRelatePicked(*picked)) {
-        goods.setSelectedDatasMapData(*picked);
-        repaint();
-    }
+    GoodsPickStep step;
+    step.initPriceFields = [this] { return initPriceFields(); };
+    step.readStockType = [this] { return goods.getInputStockType(); };
+    step.args = [this](int stockType) {
+        GoodsPickerArgs picker = GoodsPickerArgs::of(*this, priceField, priceFields);
+        picker.place = rowValue(dataItem, "out_warehouse_id");
+        picker.showStock = true;
+        picker.inputStockType = stockType;
+        return picker.into();
+    };
+    co_await pickGoodsStep(*this, std::move(step));
 }
 
 QCoro::Task<void> WarehouseMoveDetailPageState::changeDetailDataBase(QString goodsId)
@@ -385,15 +368,6 @@ QList<BillMenuItem> WarehouseMoveDetailPageState::toolStripExtraButtons()
                              useUnitPrice = !useUnitPrice;
                              repaint();
                          }}};
-}
-
-Row WarehouseMoveDetailPageState::getPrintExtra() const
-{
-    // The phone's print row prints without the price mode (it has none).
-    Row extra = Row::object();
-    if (!narrowLayout)
-        extra["useUnitPrice"] = useUnitPrice;
-    return extra;
 }
 
 QString WarehouseMoveDetailPageState::printTaskName() const

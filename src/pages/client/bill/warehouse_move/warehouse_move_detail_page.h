@@ -36,7 +36,6 @@ public:
     QList<BillMenuItem> appBarExtraActions() override;
     QList<BillMenuItem> editingToolButtons() override;
     QList<BillMenuItem> toolStripExtraButtons() override;
-    Row getPrintExtra() const override;
     bool showsUnitPrice() const override { return useUnitPrice; }
     QString printTaskName() const override;
     QString shareTitle() const override;

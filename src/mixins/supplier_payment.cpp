@@ -1,0 +1,21 @@
+#include "mixins/supplier_payment.h"
+
+#include "mixins/bill_common_mixin_ex.h"
+#include "utils/messages/exec_future.h"
+#include "utils/messages/navigator.h"
+
+QCoro::Task<void> paySupplier(BillCommonCore &page, Row moreArgs)
+{
+    Navigator *nav = Navigator::instance();
+    if (!nav)
+        co_return;
+    const CancelToken token = page.pageToken();
+    Row args = Row::object();
+    args["supplier_id"] = toStd(rowText(page.dataItem, "supplier_id"));
+    args["supplier_name"] = toStd(rowText(page.dataItem, "supplier_name"));
+    args[toStd(page.appId() + QStringLiteral("_id"))] = toStd(page.id);
+    args.update(moreArgs);
+    co_await nav->push(QStringLiteral("/client_payment_detail"), std::move(args));
+    if (!token.isCancelled() && !page.id.isEmpty())
+        co_await Util::execFuture(page.reload(true));
+}
