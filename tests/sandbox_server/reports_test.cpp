@@ -268,7 +268,8 @@ TEST_F(SandboxReports, TheDemoReportsNameTheDemosOwnRecords)
 {
     std::map<std::string, std::set<std::string>> known;
     const std::vector<std::pair<std::string, std::vector<std::string>>> records = {
-        {"customer", {"customer"}}, {"shop", {"shop"}}, {"supplier", {"supplier"}}, {"goods", {"goods"}},
+        // A shop is a customer record too: the wholesale reports name it as the customer.
+        {"customer", {"customer", "shop"}}, {"shop", {"shop"}}, {"supplier", {"supplier"}}, {"goods", {"goods"}},
         {"salesman", {"pf_salesman", "salesman"}}, {"brand", {"brand"}}, {"warehouse", {"warehouse"}}};
     for (const auto &[prefix, entities] : records)
         for (const std::string &e : entities)
@@ -312,9 +313,134 @@ TEST_F(SandboxReports, TheDemoReportsNameTheDemosOwnRecords)
         }
     };
     for (const std::string &report : reports) {
-        const json rows = server.rows(report);
+        // A report computed from the bills has its rows once it is listed.
+        json rows = server.rows(report);
+        if (rows.empty())
+            rows = list(report, json::object())["data"];
         EXPECT_FALSE(rows.empty()) << report;
         check(report, rows);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The wholesale module's summaries are the demo's audited wholesale bills, outbound less returns:
+// XS0002 (12-10, 宁波潮流前线, 24 × 59 LY25001 + 9 × 75 LY25002 = 2091), XS0003 (12-12, 解放路店,
+// 24 × 59 = 1416), and the returns XT0003 (12-08) and XT0002 (12-12) of 杭州衣尚服饰店, each
+// 24 LY25001 + 9 LY25002 = 2091. Drafts (XS0001, XT0001, XT0004) do not count. The day is 12-17.
+TEST_F(SandboxReports, TheWholesaleSummariesAreTheAuditedBillsOfTheirPeriodAndParties)
+{
+    const json month = {{"dtype", 4}};
+    const auto range = [](const char *start, const char *end) { return json{{"dtype", 9}, {"start", start}, {"end", end}}; };
+    struct Case {
+        const char *what;
+        const char *report;
+        json filter;
+        Strings ids, quantities, amounts;
+        double quantity, amount;
+    };
+    const std::vector<Case> cases = {
+        {"客户销售汇总 of 本月, by customer code", "rpt_pfsalessum_customer", {{"date_range", month}, {"keywords", ""}},
+         {"1", "2", "7"}, {"-66", "33", "24"}, {"-4182", "2091", "1416"}, -9, -675},
+        {"one day: the shop's outbound and a return", "rpt_pfsalessum_customer", {{"date_range", range("2026-12-12", "2026-12-12")}},
+         {"1", "7"}, {"-33", "24"}, {"-2091", "1416"}, -9, -675},
+        {"today holds no audited bill", "rpt_pfsalessum_customer", {{"date_range", json{{"dtype", 0}}}}, {}, {}, {}, 0, 0},
+        {"a customer chosen", "rpt_pfsalessum_customer", {{"date_range", month}, {"customers", {"2"}}}, {"2"}, {"33"}, {"2091"}, 33, 2091},
+        {"searched by name", "rpt_pfsalessum_customer", {{"date_range", month}, {"keywords", "宁波"}}, {"2"}, {"33"}, {"2091"}, 33, 2091},
+        {"searched by code", "rpt_pfsalessum_customer", {{"date_range", month}, {"keywords", "md01"}}, {"7"}, {"24"}, {"1416"}, 24, 1416},
+        {"the goods of that customer add up to her row", "rpt_pfsalessum_goods", {{"date_range", month}, {"customers", {"2"}}},
+         {"1", "2"}, {"24", "9"}, {"1416", "675"}, 33, 2091},
+        {"the goods of 本月, returns netted", "rpt_pfsalessum_goods", {{"date_range", month}},
+         {"1", "2"}, {"0", "-9"}, {"0", "-675"}, -9, -675},
+        {"a warehouse without wholesale bills", "rpt_pfsalessum_goods", {{"date_range", month}, {"warehouses", {"2"}}}, {}, {}, {}, 0, 0},
+        {"the goods' lines of that customer", "rpt_pfsalesdetail_goods", {{"date_range", month}, {"goodses", {"1"}}, {"customers", {"2"}}},
+         {"XS0002-1"}, {"24"}, {"1416"}, 24, 1416},
+        {"the goods' lines of every customer, by day and bill", "rpt_pfsalesdetail_goods", {{"date_range", month}, {"goodses", {"1"}}},
+         {"XT0003-1", "XS0002-1", "XS0003-1", "XT0002-1"}, {"-24", "24", "24", "-24"}, {"-1416", "1416", "1416", "-1416"}, 0, 0},
+        {"last month holds none", "rpt_pfsalesdetail_goods", {{"date_range", json{{"dtype", 5}}}}, {}, {}, {}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const json r = list(c.report, c.filter);
+        EXPECT_EQ(column(r, "id"), c.ids);
+        EXPECT_EQ(column(r, "quantity"), c.quantities);
+        EXPECT_EQ(column(r, "amount"), c.amounts);
+        EXPECT_DOUBLE_EQ(r["extra"]["total"].value("quantity", json(-1e9)).get<double>(), c.quantity);
+        EXPECT_DOUBLE_EQ(r["extra"]["total"].value("amount", json(-1e9)).get<double>(), c.amount);
+    }
+    // The rows name what the grid shows: 宁波潮流前线 K0002; LY25001 圆领纯棉T恤 of XS0002 on 12-10.
+    const json customers = list("rpt_pfsalessum_customer", {{"date_range", month}, {"customers", {"2"}}});
+    EXPECT_EQ(customers["data"][0]["customer_code"], "K0002");
+    EXPECT_EQ(customers["data"][0]["name"], "宁波潮流前线");
+    const json lines = list("rpt_pfsalesdetail_goods", {{"date_range", month}, {"goodses", {"1"}}, {"customers", {"2"}}});
+    EXPECT_EQ(lines["data"][0]["goods_code"], "LY25001");
+    EXPECT_EQ(lines["data"][0]["name"], "圆领纯棉T恤");
+    EXPECT_EQ(lines["data"][0]["bill_code"], "XS0002");
+    EXPECT_EQ(lines["data"][0]["bill_date"], "2026-12-10");
+    EXPECT_EQ(lines["data"][0]["customer_name"], "宁波潮流前线");
+    // The grid's header sort wins over the code order.
+    const json byAmount = list("rpt_pfsalessum_customer", {{"date_range", month}}, json::array({{{"field", "amount"}, {"order", -1}}}));
+    EXPECT_EQ(column(byAmount, "id"), (Strings{"2", "7", "1"}));
+}
+
+// 批发日报表 of 本月 in 总仓: outbound 57 pieces 3507, returns 66 pieces 4182; the bills took 现金
+// 500 (XS0003) less 1000 and 2091 paid back (XT0002, XT0003) and 微信 2051 (XS0002); they left
+// 2091 - 2051 + 1416 - 500 - (2091 - 1000) - (2091 - 2091) = -135 owing. 次品仓 has no bills.
+TEST_F(SandboxReports, TheDailyReportAddsUpTheWarehousesBillsOfThePeriod)
+{
+    const auto sections = [this](const json &warehouses) {
+        const json r = list("rpt_pfdaybalance", {{"warehouses", warehouses}, {"date_range", {{"dtype", 4}}}, {"keywords", ""}});
+        std::vector<std::string> out;
+        for (const auto &sec : r["data"])
+            for (const auto &row : sec["datas"]) {
+                std::string line = sandbox::jsonText(sec["title"]) + ":";
+                for (const auto &cell : row["datas"])
+                    line += " " + sandbox::jsonText(cell);
+                out.push_back(line);
+            }
+        return out;
+    };
+    EXPECT_EQ(sections({"1"}), (Strings{"销售: 项目 数量 金额", "销售: 出货 57 3507", "销售: 退货 66 4182", "销售: 合计 -9 -675",
+                                        "收款: 方式 笔数 金额", "收款: 现金 3 -2591", "收款: 微信 1 2051", "收款: 支付宝 0 0",
+                                        "收款: 银行卡 0 0", ": 欠款增加 -135.00"}));
+    EXPECT_EQ(sections({"2"}), (Strings{"销售: 项目 数量 金额", "销售: 出货 0 0", "销售: 退货 0 0", "销售: 合计 0 0",
+                                        "收款: 方式 笔数 金额", "收款: 现金 0 0", "收款: 微信 0 0", "收款: 支付宝 0 0",
+                                        "收款: 银行卡 0 0", ": 欠款增加 0.00"}));
+}
+
+// A report computed from the bills applies every key its filter panel and drills send; a key it
+// cannot apply fails the request in tests, and the demo program answers it unfiltered.
+TEST_F(SandboxReports, AComputedReportFailsOnAFilterItCannotApply)
+{
+    const json month = {{"dtype", 4}};
+    struct Case {
+        const char *report;
+        json filter;
+        const char *key;
+    };
+    const std::vector<Case> cases = {
+        {"rpt_pfsalessum_customer", {{"date_range", month}, {"shops", {"8"}}}, "shops"},
+        {"rpt_pfsalessum_goods", {{"date_range", month}, {"size", "M"}}, "size"},
+        {"rpt_pfsalesdetail_goods", {{"date_range", month}, {"suppliers", {"1"}}}, "suppliers"},
+        {"rpt_pfdaybalance", {{"date_range", month}, {"shop", "1"}}, "shop"},
+        {"receivable_check", {{"customer_id", "1"}, {"date_begin", "2026-12-01"}, {"state", "1"}}, "state"},
+    };
+    sandbox::Options demo;
+    demo.today = "2026-12-17";
+    demo.strictFilters = false;
+    SandboxServer lenient(demo);
+    ASSERT_TRUE(lenient.start()) << lenient.lastError();
+    wire::Session other = wire::login(lenient);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.report);
+        const json strict = s->client(std::string(c.report) + ".list", wire::listBody(c.report, c.filter));
+        EXPECT_NE(strict.value("errcode", 0), 0);
+        EXPECT_NE(strict.value("errmsg", "").find(c.key), std::string::npos) << strict.dump();
+        const json answered = other.client(std::string(c.report) + ".list", wire::listBody(c.report, c.filter));
+        EXPECT_EQ(answered.value("errcode", -1), 0) << answered.dump();
+        EXPECT_FALSE(answered["data"].empty());
     }
 }
 
