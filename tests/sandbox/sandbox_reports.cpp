@@ -827,6 +827,101 @@ ReportData dayBalance(const json &body, const std::string &today, const RowsOf &
     return out;
 }
 
+// ---------------------------------------------------------------- receivable and payable sums
+
+int daysBetween(const std::string &from, const std::string &to)
+{
+    const auto a = dayOfText(from), b = dayOfText(to);
+    return a && b ? int((ch::sys_days(*b) - ch::sys_days(*a)).count()) : 0;
+}
+
+// The day of the party's last audited bill of `kind` up to `today`, empty without one.
+std::string lastBillDay(const char *kind, const std::string &partyKey, const std::string &partyId, const std::string &today,
+                        const RowsOf &rowsOf)
+{
+    std::string last;
+    for (const auto &bill : rowsOf(kind))
+        if (bill.is_object() && audited(bill) && jsonText(bill.value(partyKey, json())) == partyId)
+            if (const std::string day = dayOf(bill); (today.empty() || day <= today) && day > last)
+                last = day;
+    return last;
+}
+
+// 应收汇总 / 应付汇总: a row per party, its statement of the period in one line: the debt before,
+// what became owed (goods bills less returns, and fees), what was paid, the debt after.
+ReportData partySums(const char *statement, const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    const StatementDecl &decl = *statementDecl(statement);
+    const bool customers = std::string(decl.partyEntity) == "customer";
+    const std::string prefix = decl.partyEntity;
+    const json filter = filterOf(body);
+    ReportData out;
+    const std::set<std::string> known = {prefix + "_id", "company_id", "billdate_begin", "billdate_end", "keywords"};
+    for (const auto &[key, value] : filter.items())
+        if (!key.empty() && key[0] != '_' && !known.contains(key) && !meansEverything(value))
+            out.unapplied.push_back(key);
+    const std::string only = jsonText(filter.value(prefix + "_id", json()));
+    const std::string company = customers ? jsonText(filter.value("company_id", json())) : std::string();
+    const std::string needle = lower(jsonText(filter.value("keywords", json())));
+    json parties = rowsOf(decl.partyEntity);
+    if (customers)
+        for (const auto &shop : rowsOf("shop"))
+            parties.push_back(shop);
+    json period = json::object();
+    for (const auto &[from, to] : {std::pair{"billdate_begin", "date_begin"}, std::pair{"billdate_end", "date_end"}})
+        if (dayOfText(jsonText(filter.value(from, json()))))
+            period[to] = jsonText(filter[from]).substr(0, 10);
+    std::vector<json> rows;
+    for (const auto &p : parties) {
+        if (!p.is_object())
+            continue;
+        const std::string id = jsonText(p.value("id", json()));
+        const std::string code = jsonText(p.value("code", json())), name = jsonText(p.value("name", json()));
+        if ((!only.empty() && id != only && !meansEverything(filter[prefix + "_id"]))
+            || (!company.empty() && jsonText(p.value("company_id", json())) != company)
+            || (!needle.empty() && lower(code).find(needle) == std::string::npos && lower(name).find(needle) == std::string::npos))
+            continue;
+        json f = period;
+        f[decl.partyKeys.front()] = id;
+        const Statement st = computeStatement(decl, f, rowsOf);
+        const double begin = numberOf(st.total["begin_amount"]), end = numberOf(st.total["end_amount"]);
+        if (st.rows.empty() && begin == 0 && end == 0)
+            continue;
+        json r = json::object();
+        r["id"] = id;
+        r[prefix + "_id"] = id;
+        r[prefix + "_code"] = code;
+        r[prefix + "_name"] = name;
+        if (customers)
+            r["company_id"] = p.value("company_id", json(""));
+        r["begin_amount"] = money(begin);
+        r["current_amount"] = money(numberOf(st.total[decl.salesKey]) + (decl.feeLabel[0] ? numberOf(st.total[decl.feeKey]) : 0));
+        r[customers ? "received_amount" : "paid_amount"] = st.total[decl.paidKey];
+        r["end_amount"] = money(end);
+        if (customers) {
+            // Days since the last outbound and the last receipt, to the server's day.
+            for (const auto &[field, kind] : {std::pair{"nonaccess_days", "sale_outbound"}, std::pair{"nonreceipt_days", "receipt"}}) {
+                const std::string last = lastBillDay(kind, "customer_id", id, today, rowsOf);
+                r[field] = last.empty() || today.empty() ? json("") : json(daysBetween(last, today));
+            }
+        }
+        rows.push_back(std::move(r));
+    }
+    sortRows(rows, body, {{prefix + "_code", 1}});
+    out.rows = json(std::move(rows));
+    return out;
+}
+
+ReportData receivableSums(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    return partySums("receivable_check", body, today, rowsOf);
+}
+
+ReportData payableSums(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    return partySums("payable_check", body, today, rowsOf);
+}
+
 // ---------------------------------------------------------------- the exported file
 
 QString html(const std::string &s)
@@ -1027,6 +1122,8 @@ std::optional<ReportData> derivedReport(const std::string &derived, const std::s
         {"wholesale_by_goods", salesByGoods},
         {"wholesale_lines_by_goods", salesDetailByGoods},
         {"wholesale_day_balance", dayBalance},
+        {"receivable_by_customer", receivableSums},
+        {"payable_by_supplier", payableSums},
     };
     for (const auto &[name, compute] : kComputed)
         if (derived == name)

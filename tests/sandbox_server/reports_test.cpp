@@ -410,6 +410,50 @@ TEST_F(SandboxReports, TheDailyReportAddsUpTheWarehousesBillsOfThePeriod)
                                         "收款: 银行卡 0 0", ": 欠款增加 0.00"}));
 }
 
+// 应收汇总 and 应付汇总 are each party's statement of the period in one row. December (day 12-17):
+// 杭州衣尚服饰店 as its statement (17580 before; -4182 sales and 602 fees; 1200 received; 12800
+// after; its last receipt SK0001 on 12-15), 宁波潮流前线 owes nothing after XS0002 (2091, 12-10),
+// 苏州绣娘服装, 温州名品折扣店 and 南京紫金服饰 only their debt (25600, 3500, 8800), the shop 解放路店
+// XS0003 (1416, 12-12); 上海简衣工作室 and 湖滨银泰店 owe nothing and moved nothing. Suppliers:
+// 广州华纺制衣厂 as its statement, 杭州锦程服饰 CS0002 640 less CT0002 320 and 5200 paid (FK0004,
+// FK0010, FK0016, FK0022) down to 0, 东莞牛仔工坊 6450 paid (FK0002 -350 ... FK0026) down to 42000.
+TEST_F(SandboxReports, TheReceivableAndPayableSumsAreTheStatementsOfTheirParties)
+{
+    const json december = {{"billdate_begin", "2026-12-01"}, {"billdate_end", "2026-12-31"}, {"keywords", ""}};
+    const json r = list("rpt_receivable_sum", december);
+    EXPECT_EQ(column(r, "customer_code"), (Strings{"K0001", "K0002", "K0003", "K0005", "K0006", "MD01"}));
+    EXPECT_EQ(column(r, "begin_amount"), (Strings{"17580", "-2091", "25600", "3500", "8800", "-1416"}));
+    EXPECT_EQ(column(r, "current_amount"), (Strings{"-3580", "2091", "0", "0", "0", "1416"}));
+    EXPECT_EQ(column(r, "received_amount"), (Strings{"1200", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(column(r, "end_amount"), (Strings{"12800", "0", "25600", "3500", "8800", "0"}));
+    EXPECT_EQ(column(r, "nonaccess_days"), (Strings{"", "7", "", "", "", "5"}));
+    EXPECT_EQ(column(r, "nonreceipt_days"), (Strings{"2", "", "", "", "", ""}));
+    const json &t = r["extra"]["total"];
+    EXPECT_EQ(t["begin_amount"], 51973);
+    EXPECT_EQ(t["current_amount"], -73);
+    EXPECT_EQ(t["received_amount"], 1200);
+    EXPECT_EQ(t["end_amount"], 50700);
+
+    // One customer over three days: the statement's 15670 before, -2091 + 180.5, 13759.5 after.
+    const json one = list("rpt_receivable_sum", {{"customer_id", "1"}, {"billdate_begin", "2026-12-10"}, {"billdate_end", "2026-12-12"}});
+    EXPECT_EQ(column(one, "begin_amount"), Strings{"15670"});
+    EXPECT_EQ(column(one, "current_amount"), Strings{"-1910.5"});
+    EXPECT_EQ(column(one, "end_amount"), Strings{"13759.5"});
+    // The company's customers only; a search by name.
+    EXPECT_EQ(column(list("rpt_receivable_sum", {{"company_id", "1"}}), "customer_id"), Strings{"1"});
+    EXPECT_EQ(column(list("rpt_receivable_sum", {{"keywords", "紫金"}}), "customer_id"), Strings{"6"});
+
+    const json p = list("rpt_payable_sum", december);
+    EXPECT_EQ(column(p, "supplier_code"), (Strings{"G001", "G002", "G003"}));
+    EXPECT_EQ(column(p, "begin_amount"), (Strings{"23616", "4880", "48450"}));
+    EXPECT_EQ(column(p, "current_amount"), (Strings{"384", "320", "0"}));
+    EXPECT_EQ(column(p, "paid_amount"), (Strings{"6000", "5200", "6450"}));
+    EXPECT_EQ(column(p, "end_amount"), (Strings{"18000", "0", "42000"}));
+    // A key the sums cannot apply fails.
+    const json bad = s->client("rpt_payable_sum.list", wire::listBody("rpt_payable_sum", {{"warehouse_id", "1"}}));
+    EXPECT_NE(bad.value("errmsg", "").find("warehouse_id"), std::string::npos) << bad.dump();
+}
+
 // A report computed from the bills applies every key its filter panel and drills send; a key it
 // cannot apply fails the request in tests, and the demo program answers it unfiltered.
 TEST_F(SandboxReports, AComputedReportFailsOnAFilterItCannotApply)
