@@ -827,6 +827,130 @@ ReportData dayBalance(const json &body, const std::string &today, const RowsOf &
     return out;
 }
 
+// ---------------------------------------------------------------- wholesale sales analysis
+
+std::map<std::string, json> recordsById(const RowsOf &rowsOf, std::initializer_list<const char *> entities)
+{
+    std::map<std::string, json> out;
+    for (const char *e : entities)
+        for (const auto &r : rowsOf(e))
+            if (r.is_object())
+                out.emplace(jsonText(r.value("id", json())), r);
+    return out;
+}
+
+// 批发销售分析 by customer, goods, salesman, brand or supplier: sold, returned and net figures, the
+// net at the goods' purchase price as its cost, the gross profit and its margin of the net amount.
+ReportData salesAnalysis(const std::string &by, const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    const ReportFilter f = readReportFilter(body, today);
+    const Sales sales = wholesaleLines(f, "", rowsOf);
+    const auto goods = recordsById(rowsOf, {"goods"});
+    const auto customers = recordsById(rowsOf, {"customer", "shop"});
+    const auto salesmen = recordsById(rowsOf, {"pf_salesman"});
+    const auto brands = recordsById(rowsOf, {"brand"});
+    const auto suppliers = recordsById(rowsOf, {"supplier"});
+    static const json none = json::object();
+    const auto of = [](const std::map<std::string, json> &records, const std::string &id) -> const json & {
+        const auto it = records.find(id);
+        return it == records.end() ? none : it->second;
+    };
+    // The row key of a line and the fields that name it: {code field, name field}.
+    const auto keyOf = [&](const SaleLine &l) -> std::pair<std::string, const json *> {
+        const std::string goodsId = jsonText(l.goods.value("id", l.goods.value("goods_id", json())));
+        const json &g = of(goods, goodsId);
+        if (by == "customer")
+            return {jsonText(l.bill->value("customer_id", json())), &of(customers, jsonText(l.bill->value("customer_id", json())))};
+        if (by == "salesman")
+            return {jsonText(l.bill->value("salesman_id", json())), &of(salesmen, jsonText(l.bill->value("salesman_id", json())))};
+        if (by == "brand")
+            return {jsonText(g.value("brand_id", json())), &of(brands, jsonText(g.value("brand_id", json())))};
+        if (by == "supplier")
+            return {jsonText(g.value("supplier_id", json())), &of(suppliers, jsonText(g.value("supplier_id", json())))};
+        return {goodsId, &g};
+    };
+    const std::string code = by == "brand" ? "brand_code" : by + "_code", name = by == "brand" ? "brand" : by + "_name";
+    const auto payways = recordsById(rowsOf, {"payway"});
+    std::set<std::string> billsSeen;
+    std::map<std::string, double> payTotals;
+    std::map<std::string, json> byKey;
+    std::vector<std::string> keys;
+    for (const SaleLine &l : sales.lines) {
+        const auto [key, record] = keyOf(l);
+        auto it = byKey.find(key);
+        if (it == byKey.end()) {
+            json r = json::object();
+            r["id"] = key;
+            r[by + "_id"] = key;
+            r[code] = record->value("code", json(""));
+            r[name] = record->value("name", json(""));
+            for (const char *k : {"sales_quantity", "sales_amount", "return_quantity", "return_amount", "cost_amount"})
+                r[k] = 0.0;
+            r["ordidx"] = 0;
+            it = byKey.emplace(key, std::move(r)).first;
+            keys.push_back(key);
+        }
+        json &r = it->second;
+        const char *q = l.sign > 0 ? "sales_quantity" : "return_quantity", *a = l.sign > 0 ? "sales_amount" : "return_amount";
+        r[q] = r[q].get<double>() + l.sign * l.quantity;
+        r[a] = r[a].get<double>() + l.sign * l.amount;
+        const json &g = of(goods, jsonText(l.goods.value("id", l.goods.value("goods_id", json()))));
+        r["cost_amount"] = r["cost_amount"].get<double>() + l.quantity * numberOf(g.value("purchase_price", json()));
+        // What a customer's bills took, by pay way ("_m_现金_m_"), a return's paid back.
+        if (by == "customer" && billsSeen.insert(std::to_string(l.sign) + jsonText(l.bill->value("id", json()))).second)
+            for (const auto &p : l.bill->value("pay_datas", json::array()))
+                if (const auto way = payways.find(jsonText(p.value("id", json()))); p.is_object() && way != payways.end()) {
+                    const std::string k = "_m_" + jsonText(way->second.value("name", json())) + "_m_";
+                    r[k] = money(numberOf(r.value(k, json(0))) + l.sign * numberOf(p.value("amount", json())));
+                }
+    }
+    const std::string needle = lower(f.keywords);
+    std::vector<json> rows;
+    double totals[6] = {};
+    for (const std::string &k : keys) {
+        json r = std::move(byKey[k]);
+        if (!needle.empty() && lower(jsonText(r[code])).find(needle) == std::string::npos
+            && lower(jsonText(r[name])).find(needle) == std::string::npos)
+            continue;
+        const double fq = r["sales_quantity"].get<double>() - r["return_quantity"].get<double>();
+        const double fa = r["sales_amount"].get<double>() - r["return_amount"].get<double>();
+        const double cost = r["cost_amount"].get<double>();
+        const double fig[6] = {r["sales_quantity"].get<double>(), r["sales_amount"].get<double>(), r["return_quantity"].get<double>(),
+                               r["return_amount"].get<double>(), fq, fa};
+        for (int i = 0; i < 6; ++i)
+            totals[i] += fig[i];
+        for (const auto &[k, v] : r.items())
+            if (k.rfind("_m_", 0) == 0)
+                payTotals[k] += numberOf(v);
+        for (const char *key : {"sales_quantity", "sales_amount", "return_quantity", "return_amount", "cost_amount"})
+            r[key] = money(r[key].get<double>());
+        r["fact_quantity"] = r["quantity"] = money(fq);
+        r["fact_amount"] = r["amount"] = money(fa);
+        r["gross_profit"] = money(fa - cost);
+        r["gross_margin"] = fa == 0 ? std::string() : QString::number((fa - cost) / fa * 100, 'f', 1).toStdString() + "%";
+        rows.push_back(std::move(r));
+    }
+    // The header's sort type ("sales_amount_desc"), or the grid's order.
+    const std::string type = jsonText(filterOf(body).value("order_type", json("sales_amount_desc")));
+    const bool desc = type.size() > 5 && type.compare(type.size() - 5, 5, "_desc") == 0;
+    const auto cut = type.rfind('_');
+    std::string field = cut == std::string::npos ? type : type.substr(0, cut);
+    if (field == "brand")
+        field = name;
+    sortRows(rows, body, {{field, desc ? -1 : 1}, {code, 1}});
+    ReportData out;
+    out.rows = json(std::move(rows));
+    const char *names[6] = {"sales_quantity", "sales_amount", "return_quantity", "return_amount", "fact_quantity", "fact_amount"};
+    for (int i = 0; i < 6; ++i)
+        out.total[names[i]] = money(totals[i]);
+    out.total["quantity"] = out.total["fact_quantity"];
+    out.total["amount"] = out.total["fact_amount"];
+    for (const auto &[k, v] : payTotals)
+        out.total[k] = money(v);
+    out.unapplied = sales.unapplied;
+    return out;
+}
+
 // ---------------------------------------------------------------- receivable and payable sums
 
 int daysBetween(const std::string &from, const std::string &to)
@@ -1128,6 +1252,10 @@ std::optional<ReportData> derivedReport(const std::string &derived, const std::s
     for (const auto &[name, compute] : kComputed)
         if (derived == name)
             return compute(body, today, rowsOf);
+    // "wholesale_analysis_by_<customer|goods|salesman|brand|supplier>"
+    const std::string analysis = "wholesale_analysis_by_";
+    if (derived.rfind(analysis, 0) == 0)
+        return salesAnalysis(derived.substr(analysis.size()), body, today, rowsOf);
     return std::nullopt;
 }
 

@@ -454,6 +454,65 @@ TEST_F(SandboxReports, TheReceivableAndPayableSumsAreTheStatementsOfTheirParties
     EXPECT_NE(bad.value("errmsg", "").find("warehouse_id"), std::string::npos) << bad.dump();
 }
 
+// 批发销售分析 of 本月 from the same audited bills, the cost at the goods' purchase prices (LY25001
+// 32, LY25002 40): 宁波潮流前线 sold 33 for 2091 at a cost of 24 × 32 + 9 × 40 = 1128 (963 profit,
+// 46.1 %) and paid 2051 by 微信; 解放路店 24 for 1416 at 768 (648, 45.8 %) and 500 in cash; 杭州衣尚服饰店
+// returned 66 for 4182 (cost -2256, profit -1926) and was paid back 3091 in cash. Everything is
+// 郑海峰's, of the brand 岚曜 and of the supplier 广州华纺制衣厂.
+TEST_F(SandboxReports, TheWholesaleSalesAnalysesAreTheAuditedBillsByCustomerGoodsSalesmanBrandAndSupplier)
+{
+    const json month = {{"date_type", "month"}, {"order_type", "sales_amount_desc"}, {"display_mode", "fold"}, {"keywords", ""}};
+    const json c = list("rpt_pf_sales_analyse_by_customer", month);
+    EXPECT_EQ(column(c, "customer_code"), (Strings{"K0002", "MD01", "K0001"}));
+    EXPECT_EQ(column(c, "sales_quantity"), (Strings{"33", "24", "0"}));
+    EXPECT_EQ(column(c, "return_amount"), (Strings{"0", "0", "4182"}));
+    EXPECT_EQ(column(c, "fact_amount"), (Strings{"2091", "1416", "-4182"}));
+    EXPECT_EQ(column(c, "cost_amount"), (Strings{"1128", "768", "-2256"}));
+    EXPECT_EQ(column(c, "gross_profit"), (Strings{"963", "648", "-1926"}));
+    EXPECT_EQ(column(c, "gross_margin"), (Strings{"46.1%", "45.8%", "46.1%"}));
+    EXPECT_EQ(column(c, "ordidx"), (Strings{"1", "2", "3"}));
+    const json &t = c["extra"]["total"];
+    const json totals = {{"sales_quantity", 57}, {"sales_amount", 3507}, {"return_quantity", 66}, {"return_amount", 4182},
+                         {"fact_quantity", -9},   {"fact_amount", -675},  {"_m_现金_m_", -2591},   {"_m_微信_m_", 2051}};
+    for (const auto &[key, value] : totals.items())
+        EXPECT_EQ(t.value(key, json()), value) << key;
+
+    const json g = list("rpt_pf_sales_analyse_by_goods", month);
+    EXPECT_EQ(column(g, "goods_code"), (Strings{"LY25001", "LY25002"}));
+    EXPECT_EQ(column(g, "sales_amount"), (Strings{"2832", "675"}));
+    EXPECT_EQ(column(g, "return_amount"), (Strings{"2832", "1350"}));
+    EXPECT_EQ(column(g, "gross_margin"), (Strings{"", "46.7%"}));
+    for (const char *report : {"rpt_pf_sales_analyse_by_salesman", "rpt_pf_sales_analyse_by_brand", "rpt_pf_sales_analyse_by_supplier"}) {
+        SCOPED_TRACE(report);
+        const json r = list(report, month);
+        ASSERT_EQ(r["data"].size(), 1u);
+        EXPECT_EQ(r["data"][0]["fact_quantity"], -9);
+        EXPECT_EQ(r["data"][0]["fact_amount"], -675);
+    }
+    EXPECT_EQ(list("rpt_pf_sales_analyse_by_salesman", month)["data"][0]["salesman_name"], "郑海峰");
+    EXPECT_EQ(list("rpt_pf_sales_analyse_by_brand", month)["data"][0]["brand"], "岚曜");
+    EXPECT_EQ(list("rpt_pf_sales_analyse_by_supplier", month)["data"][0]["supplier_name"], "广州华纺制衣厂");
+
+    // The header's choices: another brand, today, a search, a sort by code.
+    json other = month;
+    other["brand_id"] = "2";
+    EXPECT_TRUE(list("rpt_pf_sales_analyse_by_customer", other)["data"].empty());
+    other = month;
+    other["date_type"] = "today";
+    EXPECT_TRUE(list("rpt_pf_sales_analyse_by_goods", other)["data"].empty());
+    other = month;
+    other["keywords"] = "宁波";
+    EXPECT_EQ(column(list("rpt_pf_sales_analyse_by_customer", other), "id"), Strings{"2"});
+    other = month;
+    other["order_type"] = "customer_code_asc";
+    EXPECT_EQ(column(list("rpt_pf_sales_analyse_by_customer", other), "id"), (Strings{"1", "2", "7"}));
+    // The customers carry no region: a region chosen cannot be applied and fails in tests.
+    other = month;
+    other["region_id"] = "1";
+    const json region = s->client("rpt_pf_sales_analyse_by_customer.list", wire::listBody("rpt_pf_sales_analyse_by_customer", other));
+    EXPECT_NE(region.value("errmsg", "").find("region_id"), std::string::npos) << region.dump();
+}
+
 // A report computed from the bills applies every key its filter panel and drills send; a key it
 // cannot apply fails the request in tests, and the demo program answers it unfiltered.
 TEST_F(SandboxReports, AComputedReportFailsOnAFilterItCannotApply)
