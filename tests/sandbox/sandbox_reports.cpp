@@ -951,6 +951,90 @@ ReportData salesAnalysis(const std::string &by, const json &body, const std::str
     return out;
 }
 
+// ---------------------------------------------------------------- receipts
+
+// 客户回款汇总 (`detail` false: a row per customer) and 客户回款明细 (a row per receipt): the
+// audited receipts of the period, split by the settlement account each went to (the report's pay
+// ways: the enabled accounts, in their order).
+ReportData receiptReport(bool detail, const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    const ReportFilter f = readReportFilter(body, today);
+    ReportData out;
+    out.unapplied = f.others;
+    for (const auto &[field, ids] : f.chosen)
+        if (field != "customer_id")
+            out.unapplied.push_back(f.chosenBy.at(field));
+    json ways = json::array();
+    for (const auto &a : rowsOf("balance_account"))
+        if (a.is_object() && audited(a))
+            ways.push_back(a.value("name", json("")));
+    const auto customers = recordsById(rowsOf, {"customer", "shop"});
+    const std::string needle = lower(f.keywords);
+    std::map<std::string, json> byKey;
+    std::vector<std::string> keys;
+    for (const auto &r : rowsOf("receipt")) {
+        if (!r.is_object() || !audited(r) || !inPeriod(f, dayOf(r)))
+            continue;
+        const std::string customer = jsonText(r.value("customer_id", json()));
+        if (f.chosen.contains("customer_id") && !f.chosen.at("customer_id").contains(customer))
+            continue;
+        const auto c = customers.find(customer);
+        const json party = c == customers.end() ? json::object() : c->second;
+        const std::string code = jsonText(party.value("code", json())), name = jsonText(party.value("name", r.value("customer_name", json(""))));
+        if (!needle.empty() && lower(code).find(needle) == std::string::npos && lower(name).find(needle) == std::string::npos)
+            continue;
+        const std::string key = detail ? jsonText(r.value("id", json())) : customer;
+        auto it = byKey.find(key);
+        if (it == byKey.end()) {
+            json row = json::object();
+            row["id"] = key;
+            row["customer_id"] = customer;
+            row["customer_code"] = code;
+            row["customer_name"] = name;
+            if (detail) {
+                row["bill_code"] = r.value("code", json(""));
+                row["bill_date"] = dayOf(r);
+            }
+            for (const auto &w : ways)
+                row[jsonText(w)] = 0;
+            row["amount"] = 0;
+            row["ordidx"] = 0;
+            it = byKey.emplace(key, std::move(row)).first;
+            keys.push_back(key);
+        }
+        const double amount = numberOf(r.value("amount", json()));
+        const std::string way = jsonText(r.value("balance_account_name", json()));
+        it->second[way] = money(numberOf(it->second.value(way, json(0))) + amount);
+        it->second["amount"] = money(numberOf(it->second["amount"]) + amount);
+    }
+    std::vector<json> rows;
+    std::map<std::string, double> totals;
+    for (const std::string &k : keys) {
+        for (const auto &w : ways)
+            totals[jsonText(w)] += numberOf(byKey[k].value(jsonText(w), json(0)));
+        totals["amount"] += numberOf(byKey[k]["amount"]);
+        rows.push_back(std::move(byKey[k]));
+    }
+    const std::string type = jsonText(filterOf(body).value("order_type", json(detail ? "bill_date_asc" : "amount_desc")));
+    const auto cut = type.rfind('_');
+    sortRows(rows, body, {{cut == std::string::npos ? type : type.substr(0, cut), type.ends_with("_desc") ? -1 : 1}, {"customer_code", 1}});
+    out.rows = json(std::move(rows));
+    out.total["amount"] = money(totals["amount"]);
+    for (const auto &w : ways)
+        out.total[jsonText(w)] = money(totals[jsonText(w)]);
+    return out;
+}
+
+ReportData receiptSums(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    return receiptReport(false, body, today, rowsOf);
+}
+
+ReportData receiptDetails(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    return receiptReport(true, body, today, rowsOf);
+}
+
 // ---------------------------------------------------------------- receivable and payable sums
 
 int daysBetween(const std::string &from, const std::string &to)
@@ -1247,6 +1331,8 @@ std::optional<ReportData> derivedReport(const std::string &derived, const std::s
         {"wholesale_lines_by_goods", salesDetailByGoods},
         {"wholesale_day_balance", dayBalance},
         {"receivable_by_customer", receivableSums},
+        {"receipts_by_customer", receiptSums},
+        {"receipts_by_bill", receiptDetails},
         {"payable_by_supplier", payableSums},
     };
     for (const auto &[name, compute] : kComputed)

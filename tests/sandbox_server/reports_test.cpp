@@ -513,6 +513,39 @@ TEST_F(SandboxReports, TheWholesaleSalesAnalysesAreTheAuditedBillsByCustomerGood
     EXPECT_NE(region.value("errmsg", "").find("region_id"), std::string::npos) << region.dump();
 }
 
+// 客户回款汇总 and 客户回款明细 are the audited receipts by the account each went to: of the demo's,
+// SK0001 (12-15, 杭州衣尚服饰店, 1200 to 现金); SK0002 (12-16, 宁波潮流前线, 350.5 to 银行转账) once it
+// is audited; SK0003 (12-17) stays a draft.
+TEST_F(SandboxReports, TheReceiptReportsAreTheAuditedReceiptsByAccount)
+{
+    const json month = {{"date_type", "month"}, {"order_type", "amount_desc"}, {"display_mode", "fold"}, {"keywords", ""}};
+    json r = list("rpt_pf_receipt_sum", month);
+    EXPECT_EQ(column(r, "customer_code"), Strings{"K0001"});
+    EXPECT_EQ(column(r, "现金"), Strings{"1200"});
+    EXPECT_EQ(r["extra"]["paywaylist"], json({"现金", "银行转账", "微信", "支付宝"}));
+    ASSERT_EQ(s->client("receipt.state", {{"id", "2"}, {"state", 1}}).value("errcode", -1), 0);
+    r = list("rpt_pf_receipt_sum", month);
+    EXPECT_EQ(column(r, "customer_code"), (Strings{"K0001", "K0002"}));
+    EXPECT_EQ(column(r, "银行转账"), (Strings{"0", "350.5"}));
+    EXPECT_EQ(column(r, "amount"), (Strings{"1200", "350.5"}));
+    EXPECT_EQ(r["extra"]["total"]["amount"], 1550.5);
+    EXPECT_EQ(r["extra"]["total"]["现金"], 1200);
+    EXPECT_EQ(r["extra"]["total"]["银行转账"], 350.5);
+    json byName = month;
+    byName["order_type"] = "customer_name_asc"; // 宁 (U+5B81) before 杭 (U+676D)
+    EXPECT_EQ(column(list("rpt_pf_receipt_sum", byName), "customer_id"), (Strings{"2", "1"}));
+    json today = month;
+    today["date_type"] = "today";
+    EXPECT_TRUE(list("rpt_pf_receipt_sum", today)["data"].empty());
+    // The drill of one customer: her receipts, one a row.
+    json one = month;
+    one["customer_id"] = "2";
+    const json d = list("rpt_pf_receipt_detail", one);
+    EXPECT_EQ(column(d, "bill_code"), Strings{"SK0002"});
+    EXPECT_EQ(column(d, "bill_date"), Strings{"2026-12-16"});
+    EXPECT_EQ(column(d, "银行转账"), Strings{"350.5"});
+}
+
 // A report computed from the bills applies every key its filter panel and drills send; a key it
 // cannot apply fails the request in tests, and the demo program answers it unfiltered.
 TEST_F(SandboxReports, AComputedReportFailsOnAFilterItCannotApply)
