@@ -841,7 +841,10 @@ std::map<std::string, json> recordsById(const RowsOf &rowsOf, std::initializer_l
 
 // 批发销售分析 by customer, goods, salesman, brand or supplier: sold, returned and net figures, the
 // net at the goods' purchase price as its cost, the gross profit and its margin of the net amount.
-ReportData salesAnalysis(const std::string &by, const json &body, const std::string &today, const RowsOf &rowsOf)
+// With `profit` the rows are the profit report's: the goods bills' amounts beside their cost
+// ("purch_*": what the goods cost when bought), the profit and its rates of the cost and the sales.
+ReportData salesAnalysis(const std::string &by, const json &body, const std::string &today, const RowsOf &rowsOf,
+                         bool profit = false)
 {
     const ReportFilter f = readReportFilter(body, today);
     const Sales sales = wholesaleLines(f, "", rowsOf);
@@ -869,7 +872,7 @@ ReportData salesAnalysis(const std::string &by, const json &body, const std::str
             return {jsonText(g.value("supplier_id", json())), &of(suppliers, jsonText(g.value("supplier_id", json())))};
         return {goodsId, &g};
     };
-    const std::string code = by == "brand" ? "brand_code" : by + "_code", name = by == "brand" ? "brand" : by + "_name";
+    const std::string code = by + "_code", name = by == "brand" && !profit ? "brand" : by + "_name";
     const auto payways = recordsById(rowsOf, {"payway"});
     std::set<std::string> billsSeen;
     std::map<std::string, double> payTotals;
@@ -884,7 +887,7 @@ ReportData salesAnalysis(const std::string &by, const json &body, const std::str
             r[by + "_id"] = key;
             r[code] = record->value("code", json(""));
             r[name] = record->value("name", json(""));
-            for (const char *k : {"sales_quantity", "sales_amount", "return_quantity", "return_amount", "cost_amount"})
+            for (const char *k : {"sales_quantity", "sales_amount", "return_quantity", "return_amount", "cost_amount", "return_cost"})
                 r[k] = 0.0;
             r["ordidx"] = 0;
             it = byKey.emplace(key, std::move(r)).first;
@@ -895,7 +898,10 @@ ReportData salesAnalysis(const std::string &by, const json &body, const std::str
         r[q] = r[q].get<double>() + l.sign * l.quantity;
         r[a] = r[a].get<double>() + l.sign * l.amount;
         const json &g = of(goods, jsonText(l.goods.value("id", l.goods.value("goods_id", json()))));
-        r["cost_amount"] = r["cost_amount"].get<double>() + l.quantity * numberOf(g.value("purchase_price", json()));
+        const double cost = l.quantity * numberOf(g.value("purchase_price", json()));
+        r["cost_amount"] = r["cost_amount"].get<double>() + cost;
+        if (l.sign < 0)
+            r["return_cost"] = r["return_cost"].get<double>() - cost;
         // What a customer's bills took, by pay way ("_m_现金_m_"), a return's paid back.
         if (by == "customer" && billsSeen.insert(std::to_string(l.sign) + jsonText(l.bill->value("id", json()))).second)
             for (const auto &p : l.bill->value("pay_datas", json::array()))
@@ -928,10 +934,34 @@ ReportData salesAnalysis(const std::string &by, const json &body, const std::str
         r["fact_amount"] = r["amount"] = money(fa);
         r["gross_profit"] = money(fa - cost);
         r["gross_margin"] = fa == 0 ? std::string() : QString::number((fa - cost) / fa * 100, 'f', 1).toStdString() + "%";
+        const double returnCost = r["return_cost"].get<double>();
+        r.erase("return_cost");
+        if (profit) {
+            const auto rate = [](double part, double whole) {
+                return whole == 0 ? std::string() : QString::number(part / whole * 100, 'f', 1).toStdString() + "%";
+            };
+            json p = json::object();
+            for (const char *k : {"id", "ordidx"})
+                p[k] = r[k];
+            p[by + "_id"] = r[by + "_id"];
+            p[code] = r[code];
+            p[name] = r[name];
+            p["profit"] = money(fa - cost);
+            p["cost_profit_rate"] = rate(fa - cost, cost);
+            p["sales_profit_rate"] = rate(fa - cost, fa);
+            p["purch_received_amount"] = money(cost + returnCost);
+            p["outbound_amount"] = r["sales_amount"];
+            p["purch_return_amount"] = money(returnCost);
+            p["return_amount"] = r["return_amount"];
+            p["purch_fact_amount"] = money(cost);
+            p["fact_sales_amount"] = money(fa);
+            p["sales_quantity"] = money(fq); // what "实进货额降序" sorts by, kept from the sales
+            r = std::move(p);
+        }
         rows.push_back(std::move(r));
     }
     // The header's sort type ("sales_amount_desc"), or the grid's order.
-    const std::string type = jsonText(filterOf(body).value("order_type", json("sales_amount_desc")));
+    const std::string type = jsonText(filterOf(body).value("order_type", json(profit ? "profit_desc" : "sales_amount_desc")));
     const bool desc = type.size() > 5 && type.compare(type.size() - 5, 5, "_desc") == 0;
     const auto cut = type.rfind('_');
     std::string field = cut == std::string::npos ? type : type.substr(0, cut);
@@ -943,8 +973,17 @@ ReportData salesAnalysis(const std::string &by, const json &body, const std::str
     const char *names[6] = {"sales_quantity", "sales_amount", "return_quantity", "return_amount", "fact_quantity", "fact_amount"};
     for (int i = 0; i < 6; ++i)
         out.total[names[i]] = money(totals[i]);
-    out.total["quantity"] = out.total["fact_quantity"];
-    out.total["amount"] = out.total["fact_amount"];
+    if (profit) {
+        double p = 0, fa = 0;
+        for (const json &r : out.rows)
+            p += numberOf(r["profit"]), fa += numberOf(r["fact_sales_amount"]);
+        out.total = json::object();
+        out.total["profit"] = money(p);
+        out.total["fact_sales_amount"] = money(fa);
+    } else {
+        out.total["quantity"] = out.total["fact_quantity"];
+        out.total["amount"] = out.total["fact_amount"];
+    }
     for (const auto &[k, v] : payTotals)
         out.total[k] = money(v);
     out.unapplied = sales.unapplied;
@@ -1342,6 +1381,9 @@ std::optional<ReportData> derivedReport(const std::string &derived, const std::s
     const std::string analysis = "wholesale_analysis_by_";
     if (derived.rfind(analysis, 0) == 0)
         return salesAnalysis(derived.substr(analysis.size()), body, today, rowsOf);
+    const std::string profit = "wholesale_profit_by_";
+    if (derived.rfind(profit, 0) == 0)
+        return salesAnalysis(derived.substr(profit.size()), body, today, rowsOf, true);
     return std::nullopt;
 }
 

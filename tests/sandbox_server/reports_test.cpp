@@ -546,6 +546,32 @@ TEST_F(SandboxReports, TheReceiptReportsAreTheAuditedReceiptsByAccount)
     EXPECT_EQ(column(d, "银行转账"), Strings{"350.5"});
 }
 
+// 批发利润 of 本月 from the same bills and costs: 宁波潮流前线 2091 sold at a cost of 1128, 963
+// profit (85.4 % of the cost, 46.1 % of the sales); 解放路店 1416 at 768, 648 (84.4 %, 45.8 %);
+// 杭州衣尚服饰店 4182 back whose goods had cost 2256, so -1926. 岚曜 has them all: -675 at -360.
+TEST_F(SandboxReports, TheWholesaleProfitsAreTheSalesAtTheirCost)
+{
+    const json month = {{"date_type", "month"}, {"order_type", "profit_desc"}, {"display_mode", "fold"}, {"keywords", ""}};
+    const json c = list("rpt_pf_profit_by_customer", month);
+    EXPECT_EQ(column(c, "customer_code"), (Strings{"K0002", "MD01", "K0001"}));
+    EXPECT_EQ(column(c, "profit"), (Strings{"963", "648", "-1926"}));
+    EXPECT_EQ(column(c, "cost_profit_rate"), (Strings{"85.4%", "84.4%", "85.4%"}));
+    EXPECT_EQ(column(c, "sales_profit_rate"), (Strings{"46.1%", "45.8%", "46.1%"}));
+    EXPECT_EQ(column(c, "outbound_amount"), (Strings{"2091", "1416", "0"}));
+    EXPECT_EQ(column(c, "purch_received_amount"), (Strings{"1128", "768", "0"}));
+    EXPECT_EQ(column(c, "return_amount"), (Strings{"0", "0", "4182"}));
+    EXPECT_EQ(column(c, "purch_return_amount"), (Strings{"0", "0", "2256"}));
+    EXPECT_EQ(column(c, "fact_sales_amount"), (Strings{"2091", "1416", "-4182"}));
+    EXPECT_EQ(c["extra"]["total"]["profit"], -315);
+    EXPECT_EQ(c["extra"]["total"]["fact_sales_amount"], -675);
+    const json b = list("rpt_pf_profit_by_brand", month);
+    EXPECT_EQ(column(b, "brand_name"), Strings{"岚曜"});
+    EXPECT_EQ(column(b, "purch_fact_amount"), Strings{"-360"});
+    json byCode = month;
+    byCode["order_type"] = "customer_code_asc";
+    EXPECT_EQ(column(list("rpt_pf_profit_by_customer", byCode), "id"), (Strings{"1", "2", "7"}));
+}
+
 // A report computed from the bills applies every key its filter panel and drills send; a key it
 // cannot apply fails the request in tests, and the demo program answers it unfiltered.
 TEST_F(SandboxReports, AComputedReportFailsOnAFilterItCannotApply)
