@@ -205,6 +205,40 @@ Statement computeStatement(const StatementDecl &decl, const json &filter, const 
     return s;
 }
 
+// The sort the grid's header chose ("orderby"), else `fallback` [{field, order}].
+void sortRows(std::vector<json> &rows, const json &body, std::vector<std::pair<std::string, int>> fallback)
+{
+    std::vector<std::pair<std::string, int>> sort;
+    if (body.contains("orderby") && body["orderby"].is_array())
+        for (const auto &o : body["orderby"])
+            if (o.is_object() && o.contains("field") && intOf(o.value("order", json(0)), 0) != 0)
+                sort.emplace_back(jsonText(o["field"]), intOf(o["order"], 1) < 0 ? -1 : 1);
+    if (sort.empty())
+        sort = std::move(fallback);
+    std::stable_sort(rows.begin(), rows.end(), [&sort](const json &a, const json &b) {
+        for (const auto &[field, dir] : sort) {
+            const json &x = a.value(field, json()), &y = b.value(field, json());
+            int c = 0;
+            if (x.is_number() && y.is_number())
+                c = x.get<double>() < y.get<double>() ? -1 : x.get<double>() > y.get<double>() ? 1 : 0;
+            else
+                c = jsonText(x).compare(jsonText(y));
+            if (c != 0)
+                return dir > 0 ? c < 0 : c > 0;
+        }
+        return false;
+    });
+}
+
+// The sort a header bar's type names ("amount_desc": amount, descending).
+std::pair<std::string, int> sortType(const json &body, const char *fallback)
+{
+    const std::string type = jsonText(filterOf(body).value("order_type", json(fallback)));
+    const bool desc = type.size() > 5 && type.compare(type.size() - 5, 5, "_desc") == 0;
+    const auto cut = type.rfind('_');
+    return {cut == std::string::npos ? type : type.substr(0, cut), desc ? -1 : 1};
+}
+
 // ---------------------------------------------------------------- the wholesale summary
 
 // The bills of the summary's sources that the request's filter keeps (period, customer, group,
@@ -304,30 +338,7 @@ ReportData wholesalesByCustomer(const json &body, const std::string &today, cons
         rows.push_back(std::move(r));
     }
     // The sort the header bar chose, or the grid's header order.
-    std::vector<std::pair<std::string, int>> sort;
-    if (body.contains("orderby") && body["orderby"].is_array())
-        for (const auto &o : body["orderby"])
-            if (o.is_object() && o.contains("field") && intOf(o.value("order", json(0)), 0) != 0)
-                sort.emplace_back(jsonText(o["field"]), intOf(o["order"], 1) < 0 ? -1 : 1);
-    if (sort.empty()) {
-        std::string type = jsonText(filterOf(body).value("order_type", json("amount_desc")));
-        const bool desc = type.size() > 5 && type.compare(type.size() - 5, 5, "_desc") == 0;
-        const auto cut = type.rfind('_');
-        sort.emplace_back(cut == std::string::npos ? type : type.substr(0, cut), desc ? -1 : 1);
-    }
-    std::stable_sort(rows.begin(), rows.end(), [&sort](const json &a, const json &b) {
-        for (const auto &[field, dir] : sort) {
-            const json &x = a.value(field, json()), &y = b.value(field, json());
-            int c = 0;
-            if (x.is_number() && y.is_number())
-                c = x.get<double>() < y.get<double>() ? -1 : x.get<double>() > y.get<double>() ? 1 : 0;
-            else
-                c = jsonText(x).compare(jsonText(y));
-            if (c != 0)
-                return dir > 0 ? c < 0 : c > 0;
-        }
-        return false;
-    });
+    sortRows(rows, body, {sortType(body, "amount_desc")});
     double q = 0, a = 0, iq = 0, ia = 0;
     for (const json &r : rows) {
         q += r["quantity"].get<double>();
@@ -608,31 +619,6 @@ Sales wholesaleLines(const ReportFilter &f, const std::string &keywordsOn, const
         }
     }
     return out;
-}
-
-// The sort the grid's header chose ("orderby"), else `fallback` [{field, order}].
-void sortRows(std::vector<json> &rows, const json &body, std::vector<std::pair<std::string, int>> fallback)
-{
-    std::vector<std::pair<std::string, int>> sort;
-    if (body.contains("orderby") && body["orderby"].is_array())
-        for (const auto &o : body["orderby"])
-            if (o.is_object() && o.contains("field") && intOf(o.value("order", json(0)), 0) != 0)
-                sort.emplace_back(jsonText(o["field"]), intOf(o["order"], 1) < 0 ? -1 : 1);
-    if (sort.empty())
-        sort = std::move(fallback);
-    std::stable_sort(rows.begin(), rows.end(), [&sort](const json &a, const json &b) {
-        for (const auto &[field, dir] : sort) {
-            const json &x = a.value(field, json()), &y = b.value(field, json());
-            int c = 0;
-            if (x.is_number() && y.is_number())
-                c = x.get<double>() < y.get<double>() ? -1 : x.get<double>() > y.get<double>() ? 1 : 0;
-            else
-                c = jsonText(x).compare(jsonText(y));
-            if (c != 0)
-                return dir > 0 ? c < 0 : c > 0;
-        }
-        return false;
-    });
 }
 
 ReportData reportOf(std::vector<json> rows, std::vector<std::string> unapplied)
@@ -961,13 +947,10 @@ ReportData salesAnalysis(const std::string &by, const json &body, const std::str
         rows.push_back(std::move(r));
     }
     // The header's sort type ("sales_amount_desc"), or the grid's order.
-    const std::string type = jsonText(filterOf(body).value("order_type", json(profit ? "profit_desc" : "sales_amount_desc")));
-    const bool desc = type.size() > 5 && type.compare(type.size() - 5, 5, "_desc") == 0;
-    const auto cut = type.rfind('_');
-    std::string field = cut == std::string::npos ? type : type.substr(0, cut);
-    if (field == "brand")
-        field = name;
-    sortRows(rows, body, {{field, desc ? -1 : 1}, {code, 1}});
+    auto order = sortType(body, profit ? "profit_desc" : "sales_amount_desc");
+    if (order.first == "brand")
+        order.first = name;
+    sortRows(rows, body, {order, {code, 1}});
     ReportData out;
     out.rows = json(std::move(rows));
     const char *names[6] = {"sales_quantity", "sales_amount", "return_quantity", "return_amount", "fact_quantity", "fact_amount"};
@@ -1054,9 +1037,7 @@ ReportData receiptReport(bool detail, const json &body, const std::string &today
         totals["amount"] += numberOf(byKey[k]["amount"]);
         rows.push_back(std::move(byKey[k]));
     }
-    const std::string type = jsonText(filterOf(body).value("order_type", json(detail ? "bill_date_asc" : "amount_desc")));
-    const auto cut = type.rfind('_');
-    sortRows(rows, body, {{cut == std::string::npos ? type : type.substr(0, cut), type.ends_with("_desc") ? -1 : 1}, {"customer_code", 1}});
+    sortRows(rows, body, {sortType(body, detail ? "bill_date_asc" : "amount_desc"), {"customer_code", 1}});
     out.rows = json(std::move(rows));
     out.total["amount"] = money(totals["amount"]);
     for (const auto &w : ways)
