@@ -268,8 +268,21 @@ TEST_F(CardWireTest, MemberTotalsFoldAndTexts)
     saveScreenshot(card.get(), "card_vip_unfolded_420");
 }
 
+// The wholesale card adds up the audited outbound of the server's day: 30 × 1234.5 (XS0011) and
+// 4 × 75 + 1 × 59 (XS0012) make 37,394.00 over 2 bills, 35 pieces and 2 customers; the day's
+// draft, the day before and the day's return do not count.
 TEST_F(CardWireTest, AnalysisCardDoubleThreeAndHiddenEye)
 {
+    sandbox().setToday("2026-12-17");
+    const auto bill = [](const char *id, int state, const char *day, const char *customer, const char *lines) {
+        return Row::parse(std::string(R"({"id":")") + id + R"(","code":"XS00)" + id + R"(","state":)" + std::to_string(state)
+                          + R"(,"bill_date":")" + day + R"(","customer_id":")" + customer + R"(","detail":)" + lines + "}");
+    };
+    const char *big = R"([{"id":"1","price":1234.5,"detail":[{"quantity":20},{"quantity":10}]}])";
+    const char *small = R"([{"id":"2","price":75,"detail":[{"quantity":4}]},{"id":"1","price":59,"detail":[{"quantity":1}]}])";
+    sandbox().setRows("sale_outbound", Row::array({bill("11", 1, "2026-12-17", "1", big), bill("12", 1, "2026-12-17 10:20:00", "2", small),
+                                                   bill("13", 0, "2026-12-17", "3", big), bill("14", 1, "2026-12-16", "3", big)}));
+    sandbox().setRows("sale_inbound_return", Row::array({bill("15", 1, "2026-12-17", "1", small)}));
     std::unique_ptr<QWidget> card(cardWidget("app_card_sale_outbound_total_data"));
     auto *analysis = qobject_cast<AnalysisCard1 *>(card.get());
     ASSERT_TRUE(analysis);
@@ -282,11 +295,11 @@ TEST_F(CardWireTest, AnalysisCardDoubleThreeAndHiddenEye)
     EXPECT_EQ(sandbox().requests("sales_total_data.card").size(), 1u);
     ASSERT_TRUE(settled(analysis));
     EXPECT_EQ(sandbox().requests("sales_total_data.card")[0].body, "");
-    EXPECT_EQ(labelText(analysis, "headValue"), "123,456.79");
+    EXPECT_EQ(labelText(analysis, "headValue"), "37,394.00");
     QStringList bottoms;
     for (auto *l : analysis->findChildren<QLabel *>("bottomValue"))
         bottoms << l->text();
-    EXPECT_EQ(bottoms, QStringList({"18", "356", "9"}));
+    EXPECT_EQ(bottoms, QStringList({"2", "35", "2"}));
     saveScreenshot(card.get(), "card_analysis_420");
     QTest::mouseClick(analysis->findChild<QToolButton *>("eye"), Qt::LeftButton);
     EXPECT_TRUE(analysis->isHidden());

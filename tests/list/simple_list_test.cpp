@@ -504,9 +504,12 @@ TEST_F(SimpleListTest, CardsAndFootersRenderFromTheConfiguration)
     EXPECT_FALSE(first["_rpttag_"].get<std::string>().empty());
     EXPECT_EQ(company.extraFooterWidgetUiMap()["text"], "合计余额 18750");
 
+    // Today is the day of the demo's audited XS0003 (24 pieces, 1416, 500 in cash) and XT0002 (33
+    // back, 2091, 1000 paid back in cash).
+    sandbox().setToday("2026-12-12");
     ReportPageState report{QString::fromLatin1(kReport)};
     startAndWait(report);
-    EXPECT_EQ(report.extraFooterWidgetUiMap()["text"], "数量 120 金额 15800 现金 3000");
+    EXPECT_EQ(report.extraFooterWidgetUiMap()["text"], "数量 -9 金额 -675 现金 -500");
     EXPECT_FALSE(report.datas()[0].contains("_itemWidget_")); // no card template
 }
 

@@ -97,12 +97,13 @@ TEST_F(SummaryTest, QueryBodiesCarryThePickedPartiesAndDates)
         int rows;
     };
     const std::vector<Case> cases{
+        // The customers and the shops that owed or were owed money on those days; the company's one.
         {"all customers", receivableSumDecl(false), std::nullopt, std::nullopt,
-         jsonRow(R"({"company_id":"","customer_id":"","billdate_begin":"2026-02-28","billdate_end":"2026-03-01","keywords":""})"), 3},
+         jsonRow(R"({"company_id":"","customer_id":"","billdate_begin":"2026-02-28","billdate_end":"2026-03-01","keywords":""})"), 6},
         {"one customer", receivableSumDecl(false), std::nullopt, jsonRow(R"({"id":"2","name":"宁波潮流前线","abbrev":"宁波"})"),
          jsonRow(R"({"company_id":"","customer_id":"2","billdate_begin":"2026-02-28","billdate_end":"2026-03-01","keywords":""})"), 1},
         {"a company, no customer", receivableSumDecl(true), jsonRow(R"({"id":"1","name":"杭州衣尚服饰有限公司"})"), std::nullopt,
-         jsonRow(R"({"company_id":"1","customer_id":"","billdate_begin":"2026-02-28","billdate_end":"2026-03-01","keywords":""})"), 2},
+         jsonRow(R"({"company_id":"1","customer_id":"","billdate_begin":"2026-02-28","billdate_end":"2026-03-01","keywords":""})"), 1},
         {"one supplier", payableSumDecl(), std::nullopt, jsonRow(R"({"id":"1","name":"广州华纺制衣厂"})"),
          jsonRow(R"({"supplier_id":"1","billdate_begin":"2026-02-28","billdate_end":"2026-03-01","keywords":""})"), 1},
     };
@@ -150,7 +151,7 @@ TEST_F(SummaryTest, CompanyGateRefusesBeforeAnythingIsClearedAndClearingAPartyAs
     nav.scriptResult(jsonRow(R"({"id":"1","name":"杭州衣尚服饰有限公司"})"));
     testsupport::runTask(state.pickCompany());
     testsupport::runTask(state.reloadWithOverlay());
-    ASSERT_EQ(state.rowCount(), 2);
+    ASSERT_EQ(state.rowCount(), 1);
     const size_t sent = sandbox().requests("rpt_receivable_sum.list").size();
     // Emptying the company: "查询" is refused and the rows shown stay.
     state.clearCompany();
@@ -158,7 +159,7 @@ TEST_F(SummaryTest, CompanyGateRefusesBeforeAnythingIsClearedAndClearingAPartyAs
     testsupport::runTask(state.reloadWithOverlay());
     EXPECT_EQ(ui.overlay.toasts(), QStringList{QStringLiteral("请选择公司后查询")});
     EXPECT_EQ(sandbox().requests("rpt_receivable_sum.list").size(), sent);
-    EXPECT_EQ(state.rowCount(), 2);
+    EXPECT_EQ(state.rowCount(), 1);
     EXPECT_FALSE(state.isLoading());
     state.dispose();
 
@@ -173,7 +174,8 @@ TEST_F(SummaryTest, CompanyGateRefusesBeforeAnythingIsClearedAndClearingAPartyAs
     payable.clearParty();
     testsupport::runTask(payable.reloadWithOverlay());
     EXPECT_EQ(lastBody("rpt_payable_sum.list")["filter"]["supplier_id"], "");
-    EXPECT_EQ(payable.rowCount(), 2);
+    // 广州华纺制衣厂, 杭州锦程服饰 and 东莞牛仔工坊 were owed money then; 绍兴柯桥面料行 never was.
+    EXPECT_EQ(payable.rowCount(), 3);
     payable.dispose();
 }
 
@@ -253,7 +255,10 @@ TEST_F(SummaryTest, CardAndFooterTexts)
     // No rows: no footer; then the count and the two totals with separators.
     EXPECT_TRUE(state.footerTexts().isEmpty());
     startAndWait(state, jsonRow(R"({"auto_reload":true})"));
-    EXPECT_EQ(state.footerTexts(), (QStringList{"记录数: 3", "本期应收:16,500.5", "累计应收:24,700.5"}));
+    // On 1 March no bill falls in the two days; each customer owed what she owes now less what
+    // her December bills moved: 17580 (杭州衣尚服饰店), -2091 (宁波潮流前线, before XS0002), 25600,
+    // 3500, 8800 and -1416 (解放路店, before XS0003).
+    EXPECT_EQ(state.footerTexts(), (QStringList{"记录数: 6", "本期应收:0", "累计应收:51,973"}));
     state.dispose();
 }
 

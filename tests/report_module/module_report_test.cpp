@@ -431,7 +431,7 @@ TEST_F(ModuleReportTest, DailyReportShowsSectionCardsAndItsTwoButtons)
         bool sawEmptyZero = false;
         for (PlainTableView *t : tables)
             for (const auto &line : t->table().body)
-                if (!line.empty() && line[0].text == QStringLiteral("银行转账"))
+                if (!line.empty() && line[0].text == QStringLiteral("银行卡"))
                     sawEmptyZero = line[1].text.isEmpty() && line[2].text.isEmpty();
         EXPECT_TRUE(sawEmptyZero);
 

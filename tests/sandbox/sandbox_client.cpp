@@ -131,6 +131,9 @@ Reply SandboxServer::Impl::clientCall(Call &c)
                 return failReply(1, "数据不存在或已被删除");
             data = perGoodsReport(data, *goods);
         }
+        // A dashboard card of the data set adds up the stored bills.
+        if (data.is_object() && data.contains("__derived__"))
+            data = derivedCard(data, opt.today, [this](const std::string &entity) { return entities.rows(entity); });
         // A fixed receipt answers the printer's data or the preview's view tree, as asked.
         if (endsWith(m, ".print_data"))
             data = printDataForMode(std::move(data), body);

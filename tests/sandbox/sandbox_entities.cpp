@@ -333,20 +333,23 @@ Reply EntityStore::list(const std::string &entity, const json &body)
         // A report the servers compute from their bills is computed here from the stored ones.
         std::optional<ReportData> derived = derivedReport(jsonText(e.extra.value("derived", json())), name, body, today_, rowsOf);
         QueryResult query;
-        if (derived)
+        if (derived) {
             query.rows = std::move(derived->rows);
-        else
+            query.unapplied = std::move(derived->unapplied);
+        } else if (isReportEntity(name)) {
+            query = reportRows(partyRows(name, e.rows), body, today_, rowsOf, keywordFields);
+        } else {
             query = queryRows(partyRows(name, e.rows), body, today_, rowsOf, keywordFields);
+        }
         if (!query.unapplied.empty()) {
             std::string keys;
             for (const auto &k : query.unapplied)
                 keys += (keys.empty() ? "" : ", ") + k;
             const std::string why = "沙盒无法应用的过滤条件: " + keys + " (" + name + ".list)";
             std::fprintf(stderr, "sandbox: %s\n", why.c_str());
-            // A bill list fails: its filters (the pickers', the filter pages') are declared here.
-            // The reports' filter forms are the servers' own; their rows answer unfiltered, and
-            // the log names the key.
-            if (strictFilters_ && billKindDecl(name))
+            // A bill list or a report computed here fails: a test cannot pass on a filter
+            // nothing applied. Other lists answer unfiltered, and the log names the key.
+            if (strictFilters_ && (billKindDecl(name) || derived))
                 return failReply(1, why);
         }
         rs.rows = std::move(query.rows);

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace sandbox {
@@ -203,11 +205,46 @@ Statement computeStatement(const StatementDecl &decl, const json &filter, const 
     return s;
 }
 
+// The sort the grid's header chose ("orderby"), else `fallback` [{field, order}].
+void sortRows(std::vector<json> &rows, const json &body, std::vector<std::pair<std::string, int>> fallback)
+{
+    std::vector<std::pair<std::string, int>> sort;
+    if (body.contains("orderby") && body["orderby"].is_array())
+        for (const auto &o : body["orderby"])
+            if (o.is_object() && o.contains("field") && intOf(o.value("order", json(0)), 0) != 0)
+                sort.emplace_back(jsonText(o["field"]), intOf(o["order"], 1) < 0 ? -1 : 1);
+    if (sort.empty())
+        sort = std::move(fallback);
+    std::stable_sort(rows.begin(), rows.end(), [&sort](const json &a, const json &b) {
+        for (const auto &[field, dir] : sort) {
+            const json &x = a.value(field, json()), &y = b.value(field, json());
+            int c = 0;
+            if (x.is_number() && y.is_number())
+                c = x.get<double>() < y.get<double>() ? -1 : x.get<double>() > y.get<double>() ? 1 : 0;
+            else
+                c = jsonText(x).compare(jsonText(y));
+            if (c != 0)
+                return dir > 0 ? c < 0 : c > 0;
+        }
+        return false;
+    });
+}
+
+// The sort a header bar's type names ("amount_desc": amount, descending).
+std::pair<std::string, int> sortType(const json &body, const char *fallback)
+{
+    const std::string type = jsonText(filterOf(body).value("order_type", json(fallback)));
+    const bool desc = type.size() > 5 && type.compare(type.size() - 5, 5, "_desc") == 0;
+    const auto cut = type.rfind('_');
+    return {cut == std::string::npos ? type : type.substr(0, cut), desc ? -1 : 1};
+}
+
 // ---------------------------------------------------------------- the wholesale summary
 
 // The bills of the summary's sources that the request's filter keeps (period, customer, group,
 // brand, search), without its sort.
-json keptBills(const char *kind, const json &body, const std::string &today, const RowsOf &rowsOf)
+json keptBills(const char *kind, const json &body, const std::string &today, const RowsOf &rowsOf,
+               std::vector<std::string> &unapplied)
 {
     json filter = filterOf(body);
     std::string brand;
@@ -220,6 +257,9 @@ json keptBills(const char *kind, const json &body, const std::string &today, con
     json query = json::object();
     query["filter"] = filter;
     QueryResult r = queryRows(rowsOf(kind), query, today, rowsOf, {"customer_code", "customer_name"});
+    for (const std::string &k : r.unapplied)
+        if (std::find(unapplied.begin(), unapplied.end(), k) == unapplied.end())
+            unapplied.push_back(k);
     if (brand.empty() || brand == "^#_all_#^")
         return r.rows;
     // A bill is of a brand when it holds goods of the brand.
@@ -265,7 +305,8 @@ ReportData wholesalesByCustomer(const json &body, const std::string &today, cons
         }
         return it->second;
     };
-    for (const auto &bill : keptBills("rpt_wholesales_bill", body, today, rowsOf)) {
+    std::vector<std::string> unapplied;
+    for (const auto &bill : keptBills("rpt_wholesales_bill", body, today, rowsOf, unapplied)) {
         json &r = rowOf(bill);
         r["outbound_quantity"] = r["outbound_quantity"].get<double>() + numberOf(bill.value("quantity", json()));
         r["outbound_amount"] = r["outbound_amount"].get<double>() + numberOf(bill.value("amount", json()));
@@ -276,12 +317,13 @@ ReportData wholesalesByCustomer(const json &body, const std::string &today, cons
         if (last.empty() || day > last)
             r["last_outbound_date"] = day;
     }
-    for (const auto &bill : keptBills("rpt_wholesales_return_bill", body, today, rowsOf)) {
+    for (const auto &bill : keptBills("rpt_wholesales_return_bill", body, today, rowsOf, unapplied)) {
         json &r = rowOf(bill);
         r["inbound_quantity"] = r["inbound_quantity"].get<double>() + numberOf(bill.value("quantity", json()));
         r["inbound_amount"] = r["inbound_amount"].get<double>() + numberOf(bill.value("amount", json()));
     }
     ReportData out;
+    out.unapplied = std::move(unapplied);
     std::vector<json> rows;
     for (const std::string &id : order) {
         json r = byCustomer[id];
@@ -296,30 +338,7 @@ ReportData wholesalesByCustomer(const json &body, const std::string &today, cons
         rows.push_back(std::move(r));
     }
     // The sort the header bar chose, or the grid's header order.
-    std::vector<std::pair<std::string, int>> sort;
-    if (body.contains("orderby") && body["orderby"].is_array())
-        for (const auto &o : body["orderby"])
-            if (o.is_object() && o.contains("field") && intOf(o.value("order", json(0)), 0) != 0)
-                sort.emplace_back(jsonText(o["field"]), intOf(o["order"], 1) < 0 ? -1 : 1);
-    if (sort.empty()) {
-        std::string type = jsonText(filterOf(body).value("order_type", json("amount_desc")));
-        const bool desc = type.size() > 5 && type.compare(type.size() - 5, 5, "_desc") == 0;
-        const auto cut = type.rfind('_');
-        sort.emplace_back(cut == std::string::npos ? type : type.substr(0, cut), desc ? -1 : 1);
-    }
-    std::stable_sort(rows.begin(), rows.end(), [&sort](const json &a, const json &b) {
-        for (const auto &[field, dir] : sort) {
-            const json &x = a.value(field, json()), &y = b.value(field, json());
-            int c = 0;
-            if (x.is_number() && y.is_number())
-                c = x.get<double>() < y.get<double>() ? -1 : x.get<double>() > y.get<double>() ? 1 : 0;
-            else
-                c = jsonText(x).compare(jsonText(y));
-            if (c != 0)
-                return dir > 0 ? c < 0 : c > 0;
-        }
-        return false;
-    });
+    sortRows(rows, body, {sortType(body, "amount_desc")});
     double q = 0, a = 0, iq = 0, ia = 0;
     for (const json &r : rows) {
         q += r["quantity"].get<double>();
@@ -335,16 +354,807 @@ ReportData wholesalesByCustomer(const json &body, const std::string &today, cons
     return out;
 }
 
+std::string amountText(const json &v)
+{
+    return QString::number(numberOf(v), 'f', 2).toStdString();
+}
+
+// ---------------------------------------------------------------- the report filter
+
+namespace ch = std::chrono;
+
+std::optional<ch::year_month_day> dayOfText(const std::string &text)
+{
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    try {
+        const ch::year_month_day d{ch::year(std::stoi(text.substr(0, 4))), ch::month(unsigned(std::stoi(text.substr(5, 2)))),
+                                   ch::day(unsigned(std::stoi(text.substr(8, 2))))};
+        return d.ok() ? std::optional(d) : std::nullopt;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::string textOfDay(const ch::year_month_day &d)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", int(d.year()), unsigned(d.month()), unsigned(d.day()));
+    return buf;
+}
+
+std::string plusDays(const ch::year_month_day &d, int days)
+{
+    return textOfDay(ch::year_month_day(ch::sys_days(d) + ch::days(days)));
+}
+
+// The selection keys of the report filter panels (lists of ids) and the bill field each picks by.
+const std::pair<const char *, const char *> kSelections[] = {
+    {"customers", "customer_id"}, {"goodses", "goods_id"},   {"warehouses", "warehouse_id"}, {"suppliers", "supplier_id"},
+    {"shops", "shop_id"},         {"salesmans", "salesman_id"}, {"brands", "brand_id"},      {"payways", "payway_id"},
+};
+
+// The bounds a report filter may carry instead of "date_range" (the fixed report forms).
+const std::pair<const char *, const char *> kBounds[] = {
+    {"date_begin", "date_end"}, {"begin_date", "end_date"}, {"billdate_begin", "billdate_end"}, {"bill_begin", "bill_end"}};
+
+bool meansEverything(const json &v)
+{
+    if (v.is_null() || (v.is_array() && v.empty()))
+        return true;
+    if (v.is_array() || v.is_object())
+        return false;
+    const std::string t = jsonText(v);
+    return t.empty() || t == "^#_all_#^";
+}
+
+std::set<std::string> idsOf(const json &v)
+{
+    std::set<std::string> ids;
+    for (const json &e : v.is_array() ? v : json::array({v}))
+        if (const std::string id = jsonText(e.is_object() ? e.value("id", json()) : e); !id.empty())
+            ids.insert(id);
+    return ids;
+}
+
+// A report request's filter as the servers read it: the period, the records chosen per bill
+// field, the search text, and the keys that are none of these.
+struct ReportFilter {
+    std::string begin, end; // "yyyy-MM-dd"; empty: open
+    bool dated = false;      // a period was asked for
+    std::string periodKey;   // the key that asked for it
+    std::map<std::string, std::set<std::string>> chosen; // bill field -> ids
+    std::map<std::string, std::string> chosenBy;         // bill field -> the request's key
+    std::string keywords;
+    std::vector<std::string> others;
+};
+
+// The days of a date range {dtype, start, end, year, month} (dtype as the date range field
+// numbers its choices, weeks from Monday); false for "全部" and for a relative choice while the
+// server has no day (the lenient lists).
+bool rangeDays(const json &range, const std::string &today, std::string &begin, std::string &end)
+{
+    const int dtype = intOf(range.value("dtype", json(10)), 10);
+    const auto t = dayOfText(today);
+    const auto bound = [](const json &v) { return dayOfText(jsonText(v)) ? jsonText(v).substr(0, 10) : std::string(); };
+    switch (dtype) {
+    case 9:
+        begin = bound(range.value("start", json()));
+        end = bound(range.value("end", json()));
+        return !begin.empty() || !end.empty();
+    case 7:
+    case 8: {
+        const int year = intOf(range.value("year", json(0)), 0);
+        const int month = intOf(range.value("month", json(0)), 0);
+        if (year <= 0 || (dtype == 8 && (month < 1 || month > 12)))
+            return false;
+        const ch::year y{year};
+        begin = textOfDay(dtype == 7 ? y / 1 / 1 : y / ch::month(unsigned(month)) / 1);
+        end = textOfDay(dtype == 7 ? y / 12 / 31 : ch::year_month_day(y / ch::month(unsigned(month)) / ch::last));
+        return true;
+    }
+    default:
+        break;
+    }
+    if (!t || dtype < 0 || dtype > 6)
+        return false;
+    const int sinceMonday = int((ch::weekday(ch::sys_days(*t)).c_encoding() + 6) % 7);
+    const ch::year_month lastMonth = t->year() / t->month() - ch::months(1);
+    switch (dtype) {
+    case 0: begin = end = today.substr(0, 10); break;
+    case 1: begin = end = plusDays(*t, -1); break;
+    case 2: begin = plusDays(*t, -sinceMonday), end = plusDays(*t, 6 - sinceMonday); break;
+    case 3: begin = plusDays(*t, -sinceMonday - 7), end = plusDays(*t, -sinceMonday - 1); break;
+    case 4: begin = textOfDay(t->year() / t->month() / 1), end = textOfDay(ch::year_month_day(t->year() / t->month() / ch::last)); break;
+    case 5: begin = textOfDay(lastMonth / 1), end = textOfDay(ch::year_month_day(lastMonth / ch::last)); break;
+    default: begin = textOfDay(t->year() / 1 / 1), end = textOfDay(t->year() / 12 / 31); break;
+    }
+    return true;
+}
+
+ReportFilter readReportFilter(const json &body, const std::string &today)
+{
+    ReportFilter f;
+    const json filter = filterOf(body);
+    std::set<std::string> done = {"keywords", "order_type", "display_mode", "date_type"};
+    f.keywords = jsonText(filter.value("keywords", json()));
+    if (filter.contains("date_range") && filter["date_range"].is_object()) {
+        done.insert("date_range");
+        f.dated = rangeDays(filter["date_range"], today, f.begin, f.end);
+        f.periodKey = "date_range";
+    }
+    // A named period of the header bar ("today", "month") is the date range's choice of that name.
+    static const std::pair<const char *, int> kDateTypes[] = {{"today", 0}, {"yesterday", 1}, {"week", 2}, {"month", 4}, {"year", 6}};
+    if (!f.dated && filter.contains("date_type"))
+        for (const auto &[name, dtype] : kDateTypes)
+            if (jsonText(filter["date_type"]) == name) {
+                json range = json::object();
+                range["dtype"] = dtype;
+                f.dated = rangeDays(range, today, f.begin, f.end);
+                f.periodKey = "date_type";
+            }
+    for (const auto &[b, e] : kBounds) {
+        done.insert(b);
+        done.insert(e);
+        const std::string begin = jsonText(filter.value(b, json())).substr(0, 10), end = jsonText(filter.value(e, json())).substr(0, 10);
+        if (!f.dated && (dayOfText(begin) || dayOfText(end))) {
+            f.begin = dayOfText(begin) ? begin : std::string();
+            f.end = dayOfText(end) ? end : std::string();
+            f.dated = true;
+            f.periodKey = b;
+        }
+    }
+    for (const auto &[plural, field] : kSelections)
+        for (const char *key : {plural, field}) {
+            done.insert(key);
+            if (filter.contains(key) && !meansEverything(filter[key])) {
+                std::set<std::string> ids = idsOf(filter[key]);
+                f.chosen[field].insert(ids.begin(), ids.end());
+                f.chosenBy[field] = key;
+            }
+        }
+    for (const auto &[key, value] : filter.items())
+        if (!key.empty() && key[0] != '_' && !done.contains(key) && !meansEverything(value))
+            f.others.push_back(key);
+    return f;
+}
+
+bool inPeriod(const ReportFilter &f, const std::string &day)
+{
+    return !f.dated || ((f.begin.empty() || day >= f.begin) && (f.end.empty() || day <= f.end));
+}
+
+// ---------------------------------------------------------------- wholesale sales from the bills
+
+// The wholesale bills the summaries count: audited outbound, less audited returns (the bills the
+// customer statement counts as sales).
+struct SaleSource {
+    const char *kind;
+    int sign;
+};
+const SaleSource kWholesales[] = {{"sale_outbound", 1}, {"sale_inbound_return", -1}};
+
+// One goods line of a counted bill, signed as the bill counts.
+struct SaleLine {
+    std::shared_ptr<const json> bill; // the bill's header, shared by its lines
+    json goods;                       // the bill's goods entry
+    int sign;
+    double quantity, amount;
+};
+
+struct Sales {
+    std::vector<SaleLine> lines;
+    std::vector<std::string> unapplied; // the filter keys the report could not apply
+};
+
+double lineQuantity(const json &goods)
+{
+    double q = 0;
+    for (const auto &cs : goods.value("detail", json::array()))
+        if (cs.is_object())
+            q += numberOf(cs.value("quantity", json()));
+    return q;
+}
+
+// The goods lines of the audited wholesale bills the filter keeps. `keywordsOn` names the fields
+// of the customer ("customer") or of the goods ("goods") that the search text looks in.
+Sales wholesaleLines(const ReportFilter &f, const std::string &keywordsOn, const RowsOf &rowsOf,
+                     const std::vector<std::string> &billKeys = {"customer_id", "warehouse_id", "salesman_id"})
+{
+    Sales out;
+    for (const std::string &k : f.others)
+        out.unapplied.push_back(k);
+    std::map<std::string, json> customers, goods;
+    for (const char *entity : {"customer", "shop"})
+        for (const auto &c : rowsOf(entity))
+            if (c.is_object())
+                customers.emplace(jsonText(c.value("id", json())), c);
+    for (const auto &g : rowsOf("goods"))
+        if (g.is_object())
+            goods.emplace(jsonText(g.value("id", json())), g);
+    for (const auto &[field, ids] : f.chosen)
+        if (std::find(billKeys.begin(), billKeys.end(), field) == billKeys.end() && field != "goods_id" && field != "brand_id")
+            out.unapplied.push_back(f.chosenBy.at(field));
+    const std::string needle = lower(f.keywords);
+    const auto found = [&needle](const json &row, std::initializer_list<const char *> fields) {
+        for (const char *k : fields)
+            if (lower(jsonText(row.value(k, json()))).find(needle) != std::string::npos)
+                return true;
+        return false;
+    };
+    static const json none = json::object();
+    for (const SaleSource &src : kWholesales) {
+        for (const auto &bill : rowsOf(src.kind)) {
+            if (!bill.is_object() || !audited(bill) || !inPeriod(f, dayOf(bill)))
+                continue;
+            bool kept = true;
+            for (const auto &[field, ids] : f.chosen)
+                if (std::find(billKeys.begin(), billKeys.end(), field) != billKeys.end())
+                    kept = kept && ids.contains(jsonText(bill.value(field, json())));
+            if (!kept)
+                continue;
+            const auto c = customers.find(jsonText(bill.value("customer_id", json())));
+            const json &customer = c == customers.end() ? none : c->second;
+            if (!needle.empty() && keywordsOn == "customer" && !found(bill, {"customer_code", "customer_name"})
+                && !found(customer, {"code", "name"}))
+                continue;
+            json header = bill;
+            header.erase("detail");
+            const auto shared = std::make_shared<const json>(std::move(header));
+            for (const auto &g : bill.value("detail", json::array())) {
+                if (!g.is_object())
+                    continue;
+                const std::string id = jsonText(g.value("id", g.value("goods_id", json())));
+                const auto gi = goods.find(id);
+                const json &record = gi == goods.end() ? none : gi->second;
+                if (f.chosen.contains("goods_id") && !f.chosen.at("goods_id").contains(id))
+                    continue;
+                if (f.chosen.contains("brand_id") && !f.chosen.at("brand_id").contains(jsonText(record.value("brand_id", json()))))
+                    continue;
+                if (!needle.empty() && keywordsOn == "goods" && !found(g, {"code", "name"}))
+                    continue;
+                const double q = lineQuantity(g);
+                out.lines.push_back({shared, g, src.sign, src.sign * q, src.sign * q * numberOf(g.value("price", json()))});
+            }
+        }
+    }
+    return out;
+}
+
+ReportData reportOf(std::vector<json> rows, std::vector<std::string> unapplied)
+{
+    ReportData out;
+    double q = 0, a = 0;
+    for (const json &r : rows) {
+        q += numberOf(r.value("quantity", json()));
+        a += numberOf(r.value("amount", json()));
+    }
+    out.rows = json(std::move(rows));
+    out.total["quantity"] = money(q);
+    out.total["amount"] = money(a);
+    out.unapplied = std::move(unapplied);
+    return out;
+}
+
+// Rows of the lines added up per key; `start` makes a key's row from its first line.
+ReportData sumLines(const Sales &sales, const json &body, const std::function<std::string(const SaleLine &)> &key,
+                    const std::function<json(const SaleLine &)> &start, std::vector<std::pair<std::string, int>> order)
+{
+    std::map<std::string, json> byKey;
+    std::vector<std::string> keys;
+    for (const SaleLine &l : sales.lines) {
+        const std::string k = key(l);
+        auto it = byKey.find(k);
+        if (it == byKey.end()) {
+            json row = start(l);
+            row["quantity"] = 0.0;
+            row["amount"] = 0.0;
+            it = byKey.emplace(k, std::move(row)).first;
+            keys.push_back(k);
+        }
+        it->second["quantity"] = it->second["quantity"].get<double>() + l.quantity;
+        it->second["amount"] = it->second["amount"].get<double>() + l.amount;
+    }
+    std::vector<json> rows;
+    for (const std::string &k : keys) {
+        json r = std::move(byKey[k]);
+        r["quantity"] = money(r["quantity"].get<double>());
+        r["amount"] = money(r["amount"].get<double>());
+        rows.push_back(std::move(r));
+    }
+    sortRows(rows, body, std::move(order));
+    return reportOf(std::move(rows), sales.unapplied);
+}
+
+std::string customerCode(const json &bill, const RowsOf &rowsOf)
+{
+    if (bill.contains("customer_code"))
+        return jsonText(bill["customer_code"]);
+    const std::string id = jsonText(bill.value("customer_id", json()));
+    for (const char *entity : {"customer", "shop"})
+        for (const auto &c : rowsOf(entity))
+            if (c.is_object() && jsonText(c.value("id", json())) == id)
+                return jsonText(c.value("code", json()));
+    return {};
+}
+
+// 客户销售汇总: what each customer bought, less what she returned.
+ReportData salesByCustomer(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    const Sales sales = wholesaleLines(readReportFilter(body, today), "customer", rowsOf);
+    std::map<std::string, std::string> codes;
+    return sumLines(
+        sales, body, [](const SaleLine &l) { return jsonText(l.bill->value("customer_id", json())); },
+        [&](const SaleLine &l) {
+            json r = json::object();
+            r["id"] = jsonText(l.bill->value("customer_id", json()));
+            r["customer_code"] = customerCode(*l.bill, rowsOf);
+            r["name"] = l.bill->value("customer_name", json(""));
+            return r;
+        },
+        {{"customer_code", 1}});
+}
+
+json goodsRow(const SaleLine &l)
+{
+    json r = json::object();
+    r["goods_id"] = jsonText(l.goods.value("id", l.goods.value("goods_id", json())));
+    r["goods_code"] = l.goods.value("code", json(""));
+    r["name"] = l.goods.value("name", json(""));
+    return r;
+}
+
+// 货品销售汇总: each goods' sales less its returns.
+ReportData salesByGoods(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    return sumLines(
+        wholesaleLines(readReportFilter(body, today), "goods", rowsOf), body,
+        [](const SaleLine &l) { return jsonText(l.goods.value("id", l.goods.value("goods_id", json()))); },
+        [](const SaleLine &l) {
+            json r = goodsRow(l);
+            r["id"] = r["goods_id"];
+            return r;
+        },
+        {{"goods_code", 1}});
+}
+
+// 货品销售明细: a row per bill and goods, a return's negative.
+ReportData salesDetailByGoods(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    return sumLines(
+        wholesaleLines(readReportFilter(body, today), "goods", rowsOf), body,
+        [](const SaleLine &l) {
+            return jsonText(l.bill->value("code", json())) + "/" + jsonText(l.goods.value("id", json()));
+        },
+        [](const SaleLine &l) {
+            json r = goodsRow(l);
+            r["id"] = jsonText(l.bill->value("code", json())) + "-" + jsonText(r["goods_id"]);
+            r["bill_code"] = l.bill->value("code", json(""));
+            r["bill_date"] = dayOf(*l.bill);
+            r["customer_id"] = jsonText(l.bill->value("customer_id", json()));
+            r["customer_name"] = l.bill->value("customer_name", json(""));
+            return r;
+        },
+        {{"bill_date", 1}, {"bill_code", 1}, {"goods_code", 1}});
+}
+
+// A table row of the daily report's sections.
+json sectionRow(json cells, const char *bgColor = nullptr, const char *color = nullptr)
+{
+    json row = json::object();
+    json aligns = json::array({"start"});
+    for (std::size_t i = 1; i < cells.size(); ++i)
+        aligns.push_back("end");
+    row["datas"] = std::move(cells);
+    row["textAligns"] = std::move(aligns);
+    if (bgColor)
+        row["bgColor"] = bgColor;
+    if (color)
+        row["color"] = color;
+    return row;
+}
+
+json section(const std::string &id, const std::string &title, json rows)
+{
+    json s = json::object();
+    s["id"] = id;
+    s["title"] = title;
+    s["datas"] = std::move(rows);
+    return s;
+}
+
+// 批发日报表: the period's outbound and returns, what their bills took by each pay way, and the
+// debt they left.
+ReportData dayBalance(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    const ReportFilter f = readReportFilter(body, today);
+    Sales sales = wholesaleLines(f, "", rowsOf);
+    double outQ = 0, outA = 0, retQ = 0, retA = 0;
+    for (const SaleLine &l : sales.lines)
+        (l.sign > 0 ? outQ : retQ) += l.sign * l.quantity, (l.sign > 0 ? outA : retA) += l.sign * l.amount;
+    // What the bills took (a return's pay ways paid back), by the account set's pay ways; the
+    // express fee and the rounding are not pay ways.
+    const json payways = rowsOf("payway");
+    std::map<std::string, std::pair<int, double>> taken;
+    double received = 0;
+    std::set<std::string> billsSeen;
+    for (const SaleLine &l : sales.lines) {
+        const std::string bill = std::to_string(l.sign) + jsonText(l.bill->value("id", json()));
+        if (!billsSeen.insert(bill).second)
+            continue;
+        received += l.sign * numberOf(l.bill->value(l.sign > 0 ? "received_money" : "paid_money", json()));
+        for (const auto &p : l.bill->value("pay_datas", json::array()))
+            if (p.is_object() && numberOf(p.value("amount", json())) != 0) {
+                auto &[count, amount] = taken[jsonText(p.value("id", json()))];
+                ++count;
+                amount += l.sign * numberOf(p["amount"]);
+            }
+    }
+    json salesRows = json::array();
+    salesRows.push_back(sectionRow({"项目", "数量", "金额"}, "#ECEFF1"));
+    salesRows.push_back(sectionRow({"出货", money(outQ), money(outA)}));
+    salesRows.push_back(sectionRow({"退货", money(retQ), money(retA)}, nullptr, "#E53935"));
+    salesRows.push_back(sectionRow({"合计", money(outQ - retQ), money(outA - retA)}, "#FFF8E1"));
+    json payRows = json::array();
+    payRows.push_back(sectionRow({"方式", "笔数", "金额"}, "#ECEFF1"));
+    for (const auto &p : payways) {
+        if (!p.is_object())
+            continue;
+        const auto it = taken.find(jsonText(p.value("id", json())));
+        payRows.push_back(sectionRow({p.value("name", json("")), it == taken.end() ? 0 : it->second.first,
+                                      money(it == taken.end() ? 0 : it->second.second)}));
+    }
+    json debtRows = json::array();
+    debtRows.push_back(sectionRow({"欠款增加", amountText(json(outA - retA - received))}));
+    ReportData out;
+    out.rows = json::array({section("1", "销售", std::move(salesRows)), section("2", "收款", std::move(payRows)),
+                            section("3", "", std::move(debtRows))});
+    out.unapplied = std::move(sales.unapplied);
+    return out;
+}
+
+// ---------------------------------------------------------------- wholesale sales analysis
+
+std::map<std::string, json> recordsById(const RowsOf &rowsOf, std::initializer_list<const char *> entities)
+{
+    std::map<std::string, json> out;
+    for (const char *e : entities)
+        for (const auto &r : rowsOf(e))
+            if (r.is_object())
+                out.emplace(jsonText(r.value("id", json())), r);
+    return out;
+}
+
+// 批发销售分析 by customer, goods, salesman, brand or supplier: sold, returned and net figures, the
+// net at the goods' purchase price as its cost, the gross profit and its margin of the net amount.
+// With `profit` the rows are the profit report's: the goods bills' amounts beside their cost
+// ("purch_*": what the goods cost when bought), the profit and its rates of the cost and the sales.
+ReportData salesAnalysis(const std::string &by, const json &body, const std::string &today, const RowsOf &rowsOf,
+                         bool profit = false)
+{
+    const ReportFilter f = readReportFilter(body, today);
+    const Sales sales = wholesaleLines(f, "", rowsOf);
+    const auto goods = recordsById(rowsOf, {"goods"});
+    const auto customers = recordsById(rowsOf, {"customer", "shop"});
+    const auto salesmen = recordsById(rowsOf, {"pf_salesman"});
+    const auto brands = recordsById(rowsOf, {"brand"});
+    const auto suppliers = recordsById(rowsOf, {"supplier"});
+    static const json none = json::object();
+    const auto of = [](const std::map<std::string, json> &records, const std::string &id) -> const json & {
+        const auto it = records.find(id);
+        return it == records.end() ? none : it->second;
+    };
+    // The row key of a line and the fields that name it: {code field, name field}.
+    const auto keyOf = [&](const SaleLine &l) -> std::pair<std::string, const json *> {
+        const std::string goodsId = jsonText(l.goods.value("id", l.goods.value("goods_id", json())));
+        const json &g = of(goods, goodsId);
+        if (by == "customer")
+            return {jsonText(l.bill->value("customer_id", json())), &of(customers, jsonText(l.bill->value("customer_id", json())))};
+        if (by == "salesman")
+            return {jsonText(l.bill->value("salesman_id", json())), &of(salesmen, jsonText(l.bill->value("salesman_id", json())))};
+        if (by == "brand")
+            return {jsonText(g.value("brand_id", json())), &of(brands, jsonText(g.value("brand_id", json())))};
+        if (by == "supplier")
+            return {jsonText(g.value("supplier_id", json())), &of(suppliers, jsonText(g.value("supplier_id", json())))};
+        return {goodsId, &g};
+    };
+    const std::string code = by + "_code", name = by == "brand" && !profit ? "brand" : by + "_name";
+    const auto payways = recordsById(rowsOf, {"payway"});
+    std::set<std::string> billsSeen;
+    std::map<std::string, double> payTotals;
+    std::map<std::string, json> byKey;
+    std::vector<std::string> keys;
+    for (const SaleLine &l : sales.lines) {
+        const auto [key, record] = keyOf(l);
+        auto it = byKey.find(key);
+        if (it == byKey.end()) {
+            json r = json::object();
+            r["id"] = key;
+            r[by + "_id"] = key;
+            r[code] = record->value("code", json(""));
+            r[name] = record->value("name", json(""));
+            for (const char *k : {"sales_quantity", "sales_amount", "return_quantity", "return_amount", "cost_amount", "return_cost"})
+                r[k] = 0.0;
+            r["ordidx"] = 0;
+            it = byKey.emplace(key, std::move(r)).first;
+            keys.push_back(key);
+        }
+        json &r = it->second;
+        const char *q = l.sign > 0 ? "sales_quantity" : "return_quantity", *a = l.sign > 0 ? "sales_amount" : "return_amount";
+        r[q] = r[q].get<double>() + l.sign * l.quantity;
+        r[a] = r[a].get<double>() + l.sign * l.amount;
+        const json &g = of(goods, jsonText(l.goods.value("id", l.goods.value("goods_id", json()))));
+        const double cost = l.quantity * numberOf(g.value("purchase_price", json()));
+        r["cost_amount"] = r["cost_amount"].get<double>() + cost;
+        if (l.sign < 0)
+            r["return_cost"] = r["return_cost"].get<double>() - cost;
+        // What a customer's bills took, by pay way ("_m_现金_m_"), a return's paid back.
+        if (by == "customer" && billsSeen.insert(std::to_string(l.sign) + jsonText(l.bill->value("id", json()))).second)
+            for (const auto &p : l.bill->value("pay_datas", json::array()))
+                if (const auto way = payways.find(jsonText(p.value("id", json()))); p.is_object() && way != payways.end()) {
+                    const std::string k = "_m_" + jsonText(way->second.value("name", json())) + "_m_";
+                    r[k] = money(numberOf(r.value(k, json(0))) + l.sign * numberOf(p.value("amount", json())));
+                }
+    }
+    const std::string needle = lower(f.keywords);
+    std::vector<json> rows;
+    double totals[6] = {};
+    for (const std::string &k : keys) {
+        json r = std::move(byKey[k]);
+        if (!needle.empty() && lower(jsonText(r[code])).find(needle) == std::string::npos
+            && lower(jsonText(r[name])).find(needle) == std::string::npos)
+            continue;
+        const double fq = r["sales_quantity"].get<double>() - r["return_quantity"].get<double>();
+        const double fa = r["sales_amount"].get<double>() - r["return_amount"].get<double>();
+        const double cost = r["cost_amount"].get<double>();
+        const double fig[6] = {r["sales_quantity"].get<double>(), r["sales_amount"].get<double>(), r["return_quantity"].get<double>(),
+                               r["return_amount"].get<double>(), fq, fa};
+        for (int i = 0; i < 6; ++i)
+            totals[i] += fig[i];
+        for (const auto &[k, v] : r.items())
+            if (k.rfind("_m_", 0) == 0)
+                payTotals[k] += numberOf(v);
+        for (const char *key : {"sales_quantity", "sales_amount", "return_quantity", "return_amount", "cost_amount"})
+            r[key] = money(r[key].get<double>());
+        r["fact_quantity"] = r["quantity"] = money(fq);
+        r["fact_amount"] = r["amount"] = money(fa);
+        r["gross_profit"] = money(fa - cost);
+        r["gross_margin"] = fa == 0 ? std::string() : QString::number((fa - cost) / fa * 100, 'f', 1).toStdString() + "%";
+        const double returnCost = r["return_cost"].get<double>();
+        r.erase("return_cost");
+        if (profit) {
+            const auto rate = [](double part, double whole) {
+                return whole == 0 ? std::string() : QString::number(part / whole * 100, 'f', 1).toStdString() + "%";
+            };
+            json p = json::object();
+            for (const char *k : {"id", "ordidx"})
+                p[k] = r[k];
+            p[by + "_id"] = r[by + "_id"];
+            p[code] = r[code];
+            p[name] = r[name];
+            p["profit"] = money(fa - cost);
+            p["cost_profit_rate"] = rate(fa - cost, cost);
+            p["sales_profit_rate"] = rate(fa - cost, fa);
+            p["purch_received_amount"] = money(cost + returnCost);
+            p["outbound_amount"] = r["sales_amount"];
+            p["purch_return_amount"] = money(returnCost);
+            p["return_amount"] = r["return_amount"];
+            p["purch_fact_amount"] = money(cost);
+            p["fact_sales_amount"] = money(fa);
+            p["sales_quantity"] = money(fq); // what "实进货额降序" sorts by, kept from the sales
+            r = std::move(p);
+        }
+        rows.push_back(std::move(r));
+    }
+    // The header's sort type ("sales_amount_desc"), or the grid's order.
+    auto order = sortType(body, profit ? "profit_desc" : "sales_amount_desc");
+    if (order.first == "brand")
+        order.first = name;
+    sortRows(rows, body, {order, {code, 1}});
+    ReportData out;
+    out.rows = json(std::move(rows));
+    const char *names[6] = {"sales_quantity", "sales_amount", "return_quantity", "return_amount", "fact_quantity", "fact_amount"};
+    for (int i = 0; i < 6; ++i)
+        out.total[names[i]] = money(totals[i]);
+    if (profit) {
+        double p = 0, fa = 0;
+        for (const json &r : out.rows)
+            p += numberOf(r["profit"]), fa += numberOf(r["fact_sales_amount"]);
+        out.total = json::object();
+        out.total["profit"] = money(p);
+        out.total["fact_sales_amount"] = money(fa);
+    } else {
+        out.total["quantity"] = out.total["fact_quantity"];
+        out.total["amount"] = out.total["fact_amount"];
+    }
+    for (const auto &[k, v] : payTotals)
+        out.total[k] = money(v);
+    out.unapplied = sales.unapplied;
+    return out;
+}
+
+// ---------------------------------------------------------------- receipts
+
+// 客户回款汇总 (`detail` false: a row per customer) and 客户回款明细 (a row per receipt): the
+// audited receipts of the period, split by the settlement account each went to (the report's pay
+// ways: the enabled accounts, in their order).
+ReportData receiptReport(bool detail, const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    const ReportFilter f = readReportFilter(body, today);
+    ReportData out;
+    out.unapplied = f.others;
+    for (const auto &[field, ids] : f.chosen)
+        if (field != "customer_id")
+            out.unapplied.push_back(f.chosenBy.at(field));
+    json ways = json::array();
+    for (const auto &a : rowsOf("balance_account"))
+        if (a.is_object() && audited(a))
+            ways.push_back(a.value("name", json("")));
+    const auto customers = recordsById(rowsOf, {"customer", "shop"});
+    const std::string needle = lower(f.keywords);
+    std::map<std::string, json> byKey;
+    std::vector<std::string> keys;
+    for (const auto &r : rowsOf("receipt")) {
+        if (!r.is_object() || !audited(r) || !inPeriod(f, dayOf(r)))
+            continue;
+        const std::string customer = jsonText(r.value("customer_id", json()));
+        if (f.chosen.contains("customer_id") && !f.chosen.at("customer_id").contains(customer))
+            continue;
+        const auto c = customers.find(customer);
+        const json party = c == customers.end() ? json::object() : c->second;
+        const std::string code = jsonText(party.value("code", json())), name = jsonText(party.value("name", r.value("customer_name", json(""))));
+        if (!needle.empty() && lower(code).find(needle) == std::string::npos && lower(name).find(needle) == std::string::npos)
+            continue;
+        const std::string key = detail ? jsonText(r.value("id", json())) : customer;
+        auto it = byKey.find(key);
+        if (it == byKey.end()) {
+            json row = json::object();
+            row["id"] = key;
+            row["customer_id"] = customer;
+            row["customer_code"] = code;
+            row["customer_name"] = name;
+            if (detail) {
+                row["bill_code"] = r.value("code", json(""));
+                row["bill_date"] = dayOf(r);
+            }
+            for (const auto &w : ways)
+                row[jsonText(w)] = 0;
+            row["amount"] = 0;
+            row["ordidx"] = 0;
+            it = byKey.emplace(key, std::move(row)).first;
+            keys.push_back(key);
+        }
+        const double amount = numberOf(r.value("amount", json()));
+        const std::string way = jsonText(r.value("balance_account_name", json()));
+        it->second[way] = money(numberOf(it->second.value(way, json(0))) + amount);
+        it->second["amount"] = money(numberOf(it->second["amount"]) + amount);
+    }
+    std::vector<json> rows;
+    std::map<std::string, double> totals;
+    for (const std::string &k : keys) {
+        for (const auto &w : ways)
+            totals[jsonText(w)] += numberOf(byKey[k].value(jsonText(w), json(0)));
+        totals["amount"] += numberOf(byKey[k]["amount"]);
+        rows.push_back(std::move(byKey[k]));
+    }
+    sortRows(rows, body, {sortType(body, detail ? "bill_date_asc" : "amount_desc"), {"customer_code", 1}});
+    out.rows = json(std::move(rows));
+    out.total["amount"] = money(totals["amount"]);
+    for (const auto &w : ways)
+        out.total[jsonText(w)] = money(totals[jsonText(w)]);
+    return out;
+}
+
+ReportData receiptSums(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    return receiptReport(false, body, today, rowsOf);
+}
+
+ReportData receiptDetails(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    return receiptReport(true, body, today, rowsOf);
+}
+
+// ---------------------------------------------------------------- receivable and payable sums
+
+int daysBetween(const std::string &from, const std::string &to)
+{
+    const auto a = dayOfText(from), b = dayOfText(to);
+    return a && b ? int((ch::sys_days(*b) - ch::sys_days(*a)).count()) : 0;
+}
+
+// The day of the party's last audited bill of `kind` up to `today`, empty without one.
+std::string lastBillDay(const char *kind, const std::string &partyKey, const std::string &partyId, const std::string &today,
+                        const RowsOf &rowsOf)
+{
+    std::string last;
+    for (const auto &bill : rowsOf(kind))
+        if (bill.is_object() && audited(bill) && jsonText(bill.value(partyKey, json())) == partyId)
+            if (const std::string day = dayOf(bill); (today.empty() || day <= today) && day > last)
+                last = day;
+    return last;
+}
+
+// 应收汇总 / 应付汇总: a row per party, its statement of the period in one line: the debt before,
+// what became owed (goods bills less returns, and fees), what was paid, the debt after.
+ReportData partySums(const char *statement, const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    const StatementDecl &decl = *statementDecl(statement);
+    const bool customers = std::string(decl.partyEntity) == "customer";
+    const std::string prefix = decl.partyEntity;
+    const json filter = filterOf(body);
+    ReportData out;
+    const std::set<std::string> known = {prefix + "_id", "company_id", "billdate_begin", "billdate_end", "keywords"};
+    for (const auto &[key, value] : filter.items())
+        if (!key.empty() && key[0] != '_' && !known.contains(key) && !meansEverything(value))
+            out.unapplied.push_back(key);
+    const std::string only = jsonText(filter.value(prefix + "_id", json()));
+    const std::string company = customers ? jsonText(filter.value("company_id", json())) : std::string();
+    const std::string needle = lower(jsonText(filter.value("keywords", json())));
+    json parties = rowsOf(decl.partyEntity);
+    if (customers)
+        for (const auto &shop : rowsOf("shop"))
+            parties.push_back(shop);
+    json period = json::object();
+    for (const auto &[from, to] : {std::pair{"billdate_begin", "date_begin"}, std::pair{"billdate_end", "date_end"}})
+        if (dayOfText(jsonText(filter.value(from, json()))))
+            period[to] = jsonText(filter[from]).substr(0, 10);
+    std::vector<json> rows;
+    for (const auto &p : parties) {
+        if (!p.is_object())
+            continue;
+        const std::string id = jsonText(p.value("id", json()));
+        const std::string code = jsonText(p.value("code", json())), name = jsonText(p.value("name", json()));
+        if ((!only.empty() && id != only && !meansEverything(filter[prefix + "_id"]))
+            || (!company.empty() && jsonText(p.value("company_id", json())) != company)
+            || (!needle.empty() && lower(code).find(needle) == std::string::npos && lower(name).find(needle) == std::string::npos))
+            continue;
+        json f = period;
+        f[decl.partyKeys.front()] = id;
+        const Statement st = computeStatement(decl, f, rowsOf);
+        const double begin = numberOf(st.total["begin_amount"]), end = numberOf(st.total["end_amount"]);
+        if (st.rows.empty() && begin == 0 && end == 0)
+            continue;
+        json r = json::object();
+        r["id"] = id;
+        r[prefix + "_id"] = id;
+        r[prefix + "_code"] = code;
+        r[prefix + "_name"] = name;
+        if (customers)
+            r["company_id"] = p.value("company_id", json(""));
+        r["begin_amount"] = money(begin);
+        r["current_amount"] = money(numberOf(st.total[decl.salesKey]) + (decl.feeLabel[0] ? numberOf(st.total[decl.feeKey]) : 0));
+        r[customers ? "received_amount" : "paid_amount"] = st.total[decl.paidKey];
+        r["end_amount"] = money(end);
+        if (customers) {
+            // Days since the last outbound and the last receipt, to the server's day.
+            for (const auto &[field, kind] : {std::pair{"nonaccess_days", "sale_outbound"}, std::pair{"nonreceipt_days", "receipt"}}) {
+                const std::string last = lastBillDay(kind, "customer_id", id, today, rowsOf);
+                r[field] = last.empty() || today.empty() ? json("") : json(daysBetween(last, today));
+            }
+        }
+        rows.push_back(std::move(r));
+    }
+    sortRows(rows, body, {{prefix + "_code", 1}});
+    out.rows = json(std::move(rows));
+    return out;
+}
+
+ReportData receivableSums(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    return partySums("receivable_check", body, today, rowsOf);
+}
+
+ReportData payableSums(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    return partySums("payable_check", body, today, rowsOf);
+}
+
 // ---------------------------------------------------------------- the exported file
 
 QString html(const std::string &s)
 {
     return QString::fromStdString(s).toHtmlEscaped();
-}
-
-std::string amountText(const json &v)
-{
-    return QString::number(numberOf(v), 'f', 2).toStdString();
 }
 
 // The goods lines of a stored bill: {code, name, colour, size, quantity, price}.
@@ -472,6 +1282,51 @@ json perGoodsReport(const json &templ, const json &goods)
     return out;
 }
 
+bool isReportEntity(const std::string &entity)
+{
+    return entity.rfind("rpt_", 0) == 0 || entity.rfind("fxrpt_", 0) == 0 || statementDecl(entity) != nullptr;
+}
+
+QueryResult reportRows(const json &rows, const json &body, const std::string &today, const RowsOf &rowsOf,
+                       const std::vector<std::string> &keywordFields)
+{
+    const ReportFilter f = readReportFilter(body, today);
+    json filter = filterOf(body);
+    json query = body.is_object() ? body : json::object();
+    // The lists read a period as bounds of the bill date and a choice of records as a list of ids
+    // of the field the rows name them by; a name the query reports back is the request's own key.
+    std::map<std::string, std::string> askedAs;
+    filter.erase("date_range");
+    if (f.dated && f.periodKey == "date_range") {
+        filter["begin_date"] = f.begin;
+        filter["end_date"] = f.end;
+        askedAs["begin_date"] = askedAs["end_date"] = "date_range";
+    }
+    for (const auto &[plural, field] : kSelections) {
+        if (!filter.contains(plural))
+            continue;
+        filter.erase(plural);
+        if (const auto it = f.chosen.find(field); it != f.chosen.end() && f.chosenBy.at(field) == plural) {
+            filter[field] = json(std::vector<std::string>(it->second.begin(), it->second.end()));
+            askedAs[field] = plural;
+        }
+    }
+    query["filter"] = filter;
+    QueryResult r = queryRows(rows, query, today, rowsOf, keywordFields);
+    for (std::string &k : r.unapplied)
+        if (const auto it = askedAs.find(k); it != askedAs.end())
+            k = it->second;
+    // Rows that carry no date (a summary's) cannot be narrowed to a period.
+    bool datedRows = false;
+    for (const auto &row : rows)
+        datedRows = datedRows || (row.is_object() && row.contains("bill_date"));
+    if (f.dated && !datedRows && rows.is_array() && !rows.empty())
+        r.unapplied.push_back(f.periodKey);
+    std::sort(r.unapplied.begin(), r.unapplied.end());
+    r.unapplied.erase(std::unique(r.unapplied.begin(), r.unapplied.end()), r.unapplied.end());
+    return r;
+}
+
 std::optional<ReportData> derivedReport(const std::string &derived, const std::string &entity, const json &body,
                                         const std::string &today, const RowsOf &rowsOf)
 {
@@ -480,11 +1335,62 @@ std::optional<ReportData> derivedReport(const std::string &derived, const std::s
         if (!decl)
             return std::nullopt;
         Statement s = computeStatement(*decl, filterOf(body), rowsOf);
-        return ReportData{std::move(s.rows), std::move(s.total)};
+        ReportData out{std::move(s.rows), std::move(s.total), {}};
+        const json filter = filterOf(body);
+        for (const auto &[key, value] : filter.items())
+            if (!key.empty() && key[0] != '_' && key != "date_begin" && key != "date_end" && key != "keywords"
+                && std::find(decl->partyKeys.begin(), decl->partyKeys.end(), key) == decl->partyKeys.end() && !meansEverything(value))
+                out.unapplied.push_back(key);
+        return out;
     }
     if (derived == "wholesales_by_customer")
         return wholesalesByCustomer(body, today, rowsOf);
+    static const std::pair<const char *, ReportData (*)(const json &, const std::string &, const RowsOf &)> kComputed[] = {
+        {"wholesale_by_customer", salesByCustomer},
+        {"wholesale_by_goods", salesByGoods},
+        {"wholesale_lines_by_goods", salesDetailByGoods},
+        {"wholesale_day_balance", dayBalance},
+        {"receivable_by_customer", receivableSums},
+        {"receipts_by_customer", receiptSums},
+        {"receipts_by_bill", receiptDetails},
+        {"payable_by_supplier", payableSums},
+    };
+    for (const auto &[name, compute] : kComputed)
+        if (derived == name)
+            return compute(body, today, rowsOf);
+    // "wholesale_analysis_by_<customer|goods|salesman|brand|supplier>"
+    const std::string analysis = "wholesale_analysis_by_";
+    if (derived.rfind(analysis, 0) == 0)
+        return salesAnalysis(derived.substr(analysis.size()), body, today, rowsOf);
+    const std::string profit = "wholesale_profit_by_";
+    if (derived.rfind(profit, 0) == 0)
+        return salesAnalysis(derived.substr(profit.size()), body, today, rowsOf, true);
     return std::nullopt;
+}
+
+json derivedCard(const json &templ, const std::string &today, const RowsOf &rowsOf)
+{
+    json out = templ;
+    out.erase("__derived__");
+    // 今日批发额: the audited outbound of the server's day.
+    json body = json::object();
+    body["filter"]["date_range"]["dtype"] = 0;
+    const Sales sales = wholesaleLines(readReportFilter(body, today), "", rowsOf);
+    double quantity = 0, amount = 0;
+    std::set<std::string> bills, customers;
+    for (const SaleLine &l : sales.lines) {
+        if (l.sign < 0)
+            continue;
+        quantity += l.quantity;
+        amount += l.amount;
+        bills.insert(jsonText(l.bill->value("id", json())));
+        customers.insert(jsonText(l.bill->value("customer_id", json())));
+    }
+    out["amount"] = money(amount);
+    out["bill_count"] = bills.size();
+    out["quantity"] = money(quantity);
+    out["customer_count"] = customers.size();
+    return out;
 }
 
 std::optional<ExportedFile> statementExport(const std::string &statement, const json &body, const RowsOf &rowsOf,

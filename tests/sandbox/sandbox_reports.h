@@ -7,16 +7,28 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sandbox {
 
 struct ReportData {
     json rows = json::array();
     json total = json::object();
+    std::vector<std::string> unapplied; // the request's filter keys the report could not apply
 };
 
+// Whether `entity` is a report (its filter keys are the report forms' and filter panels').
+bool isReportEntity(const std::string &entity);
+
+// The rows of a report kept as rows (not computed) that the request `body` asks for: its
+// "date_range" and the filter panels' lists of ids ("customers") read as the lists read their
+// bounds and ids; the keys it cannot apply are named, a period over rows without a date among them.
+QueryResult reportRows(const json &rows, const json &body, const std::string &today, const RowsOf &rowsOf,
+                       const std::vector<std::string> &keywordFields = {});
+
 // The rows and totals of report `entity` for the list request `body`, computed as `derived` names
-// ("statement", "wholesales_by_customer"); nullopt when `derived` names none of them.
+// ("statement", "wholesales_by_customer", "wholesale_by_customer", "wholesale_by_goods",
+// "wholesale_lines_by_goods", "wholesale_day_balance"); nullopt when `derived` names none of them.
 std::optional<ReportData> derivedReport(const std::string &derived, const std::string &entity, const json &body,
                                         const std::string &today, const RowsOf &rowsOf);
 
@@ -24,6 +36,10 @@ std::optional<ReportData> derivedReport(const std::string &derived, const std::s
 // size}) answered for `goods`: its rows' colours and sizes become the goods' own (by their place),
 // a size the goods lacks drops its rows, and each amount is the quantity at the goods' price.
 json perGoodsReport(const json &templ, const json &goods);
+
+// A dashboard card's reply ({"__derived__": "wholesale_today", layout ...}) with its figures
+// computed from the stored bills of the server's day `today`.
+json derivedCard(const json &templ, const std::string &today, const RowsOf &rowsOf);
 
 // A statement's export ("<statement>.create_file" {file_type, data_type, filter}): the PDF of the
 // statement the filter shows, with its plain text (what a reader of the file sees).

@@ -268,7 +268,8 @@ TEST_F(SandboxReports, TheDemoReportsNameTheDemosOwnRecords)
 {
     std::map<std::string, std::set<std::string>> known;
     const std::vector<std::pair<std::string, std::vector<std::string>>> records = {
-        {"customer", {"customer"}}, {"shop", {"shop"}}, {"supplier", {"supplier"}}, {"goods", {"goods"}},
+        // A shop is a customer record too: the wholesale reports name it as the customer.
+        {"customer", {"customer", "shop"}}, {"shop", {"shop"}}, {"supplier", {"supplier"}}, {"goods", {"goods"}},
         {"salesman", {"pf_salesman", "salesman"}}, {"brand", {"brand"}}, {"warehouse", {"warehouse"}}};
     for (const auto &[prefix, entities] : records)
         for (const std::string &e : entities)
@@ -312,9 +313,296 @@ TEST_F(SandboxReports, TheDemoReportsNameTheDemosOwnRecords)
         }
     };
     for (const std::string &report : reports) {
-        const json rows = server.rows(report);
+        // A report computed from the bills has its rows once it is listed.
+        json rows = server.rows(report);
+        if (rows.empty())
+            rows = list(report, json::object())["data"];
         EXPECT_FALSE(rows.empty()) << report;
         check(report, rows);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The wholesale module's summaries are the demo's audited wholesale bills, outbound less returns:
+// XS0002 (12-10, 宁波潮流前线, 24 × 59 LY25001 + 9 × 75 LY25002 = 2091), XS0003 (12-12, 解放路店,
+// 24 × 59 = 1416), and the returns XT0003 (12-08) and XT0002 (12-12) of 杭州衣尚服饰店, each
+// 24 LY25001 + 9 LY25002 = 2091. Drafts (XS0001, XT0001, XT0004) do not count. The day is 12-17.
+TEST_F(SandboxReports, TheWholesaleSummariesAreTheAuditedBillsOfTheirPeriodAndParties)
+{
+    const json month = {{"dtype", 4}};
+    const auto range = [](const char *start, const char *end) { return json{{"dtype", 9}, {"start", start}, {"end", end}}; };
+    struct Case {
+        const char *what;
+        const char *report;
+        json filter;
+        Strings ids, quantities, amounts;
+        double quantity, amount;
+    };
+    const std::vector<Case> cases = {
+        {"客户销售汇总 of 本月, by customer code", "rpt_pfsalessum_customer", {{"date_range", month}, {"keywords", ""}},
+         {"1", "2", "7"}, {"-66", "33", "24"}, {"-4182", "2091", "1416"}, -9, -675},
+        {"one day: the shop's outbound and a return", "rpt_pfsalessum_customer", {{"date_range", range("2026-12-12", "2026-12-12")}},
+         {"1", "7"}, {"-33", "24"}, {"-2091", "1416"}, -9, -675},
+        {"today holds no audited bill", "rpt_pfsalessum_customer", {{"date_range", json{{"dtype", 0}}}}, {}, {}, {}, 0, 0},
+        {"a customer chosen", "rpt_pfsalessum_customer", {{"date_range", month}, {"customers", {"2"}}}, {"2"}, {"33"}, {"2091"}, 33, 2091},
+        {"searched by name", "rpt_pfsalessum_customer", {{"date_range", month}, {"keywords", "宁波"}}, {"2"}, {"33"}, {"2091"}, 33, 2091},
+        {"searched by code", "rpt_pfsalessum_customer", {{"date_range", month}, {"keywords", "md01"}}, {"7"}, {"24"}, {"1416"}, 24, 1416},
+        {"the goods of that customer add up to her row", "rpt_pfsalessum_goods", {{"date_range", month}, {"customers", {"2"}}},
+         {"1", "2"}, {"24", "9"}, {"1416", "675"}, 33, 2091},
+        {"the goods of 本月, returns netted", "rpt_pfsalessum_goods", {{"date_range", month}},
+         {"1", "2"}, {"0", "-9"}, {"0", "-675"}, -9, -675},
+        {"a warehouse without wholesale bills", "rpt_pfsalessum_goods", {{"date_range", month}, {"warehouses", {"2"}}}, {}, {}, {}, 0, 0},
+        {"the goods' lines of that customer", "rpt_pfsalesdetail_goods", {{"date_range", month}, {"goodses", {"1"}}, {"customers", {"2"}}},
+         {"XS0002-1"}, {"24"}, {"1416"}, 24, 1416},
+        {"the goods' lines of every customer, by day and bill", "rpt_pfsalesdetail_goods", {{"date_range", month}, {"goodses", {"1"}}},
+         {"XT0003-1", "XS0002-1", "XS0003-1", "XT0002-1"}, {"-24", "24", "24", "-24"}, {"-1416", "1416", "1416", "-1416"}, 0, 0},
+        {"last month holds none", "rpt_pfsalesdetail_goods", {{"date_range", json{{"dtype", 5}}}}, {}, {}, {}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const json r = list(c.report, c.filter);
+        EXPECT_EQ(column(r, "id"), c.ids);
+        EXPECT_EQ(column(r, "quantity"), c.quantities);
+        EXPECT_EQ(column(r, "amount"), c.amounts);
+        EXPECT_DOUBLE_EQ(r["extra"]["total"].value("quantity", json(-1e9)).get<double>(), c.quantity);
+        EXPECT_DOUBLE_EQ(r["extra"]["total"].value("amount", json(-1e9)).get<double>(), c.amount);
+    }
+    // The rows name what the grid shows: 宁波潮流前线 K0002; LY25001 圆领纯棉T恤 of XS0002 on 12-10.
+    const json customers = list("rpt_pfsalessum_customer", {{"date_range", month}, {"customers", {"2"}}});
+    EXPECT_EQ(customers["data"][0]["customer_code"], "K0002");
+    EXPECT_EQ(customers["data"][0]["name"], "宁波潮流前线");
+    const json lines = list("rpt_pfsalesdetail_goods", {{"date_range", month}, {"goodses", {"1"}}, {"customers", {"2"}}});
+    EXPECT_EQ(lines["data"][0]["goods_code"], "LY25001");
+    EXPECT_EQ(lines["data"][0]["name"], "圆领纯棉T恤");
+    EXPECT_EQ(lines["data"][0]["bill_code"], "XS0002");
+    EXPECT_EQ(lines["data"][0]["bill_date"], "2026-12-10");
+    EXPECT_EQ(lines["data"][0]["customer_name"], "宁波潮流前线");
+    // The grid's header sort wins over the code order.
+    const json byAmount = list("rpt_pfsalessum_customer", {{"date_range", month}}, json::array({{{"field", "amount"}, {"order", -1}}}));
+    EXPECT_EQ(column(byAmount, "id"), (Strings{"2", "7", "1"}));
+}
+
+// 批发日报表 of 本月 in 总仓: outbound 57 pieces 3507, returns 66 pieces 4182; the bills took 现金
+// 500 (XS0003) less 1000 and 2091 paid back (XT0002, XT0003) and 微信 2051 (XS0002); they left
+// 2091 - 2051 + 1416 - 500 - (2091 - 1000) - (2091 - 2091) = -135 owing. 次品仓 has no bills.
+TEST_F(SandboxReports, TheDailyReportAddsUpTheWarehousesBillsOfThePeriod)
+{
+    const auto sections = [this](const json &warehouses) {
+        const json r = list("rpt_pfdaybalance", {{"warehouses", warehouses}, {"date_range", {{"dtype", 4}}}, {"keywords", ""}});
+        std::vector<std::string> out;
+        for (const auto &sec : r["data"])
+            for (const auto &row : sec["datas"]) {
+                std::string line = sandbox::jsonText(sec["title"]) + ":";
+                for (const auto &cell : row["datas"])
+                    line += " " + sandbox::jsonText(cell);
+                out.push_back(line);
+            }
+        return out;
+    };
+    EXPECT_EQ(sections({"1"}), (Strings{"销售: 项目 数量 金额", "销售: 出货 57 3507", "销售: 退货 66 4182", "销售: 合计 -9 -675",
+                                        "收款: 方式 笔数 金额", "收款: 现金 3 -2591", "收款: 微信 1 2051", "收款: 支付宝 0 0",
+                                        "收款: 银行卡 0 0", ": 欠款增加 -135.00"}));
+    EXPECT_EQ(sections({"2"}), (Strings{"销售: 项目 数量 金额", "销售: 出货 0 0", "销售: 退货 0 0", "销售: 合计 0 0",
+                                        "收款: 方式 笔数 金额", "收款: 现金 0 0", "收款: 微信 0 0", "收款: 支付宝 0 0",
+                                        "收款: 银行卡 0 0", ": 欠款增加 0.00"}));
+}
+
+// 应收汇总 and 应付汇总 are each party's statement of the period in one row. December (day 12-17):
+// 杭州衣尚服饰店 as its statement (17580 before; -4182 sales and 602 fees; 1200 received; 12800
+// after; its last receipt SK0001 on 12-15), 宁波潮流前线 owes nothing after XS0002 (2091, 12-10),
+// 苏州绣娘服装, 温州名品折扣店 and 南京紫金服饰 only their debt (25600, 3500, 8800), the shop 解放路店
+// XS0003 (1416, 12-12); 上海简衣工作室 and 湖滨银泰店 owe nothing and moved nothing. Suppliers:
+// 广州华纺制衣厂 as its statement, 杭州锦程服饰 CS0002 640 less CT0002 320 and 5200 paid (FK0004,
+// FK0010, FK0016, FK0022) down to 0, 东莞牛仔工坊 6450 paid (FK0002 -350 ... FK0026) down to 42000.
+TEST_F(SandboxReports, TheReceivableAndPayableSumsAreTheStatementsOfTheirParties)
+{
+    const json december = {{"billdate_begin", "2026-12-01"}, {"billdate_end", "2026-12-31"}, {"keywords", ""}};
+    const json r = list("rpt_receivable_sum", december);
+    EXPECT_EQ(column(r, "customer_code"), (Strings{"K0001", "K0002", "K0003", "K0005", "K0006", "MD01"}));
+    EXPECT_EQ(column(r, "begin_amount"), (Strings{"17580", "-2091", "25600", "3500", "8800", "-1416"}));
+    EXPECT_EQ(column(r, "current_amount"), (Strings{"-3580", "2091", "0", "0", "0", "1416"}));
+    EXPECT_EQ(column(r, "received_amount"), (Strings{"1200", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(column(r, "end_amount"), (Strings{"12800", "0", "25600", "3500", "8800", "0"}));
+    EXPECT_EQ(column(r, "nonaccess_days"), (Strings{"", "7", "", "", "", "5"}));
+    EXPECT_EQ(column(r, "nonreceipt_days"), (Strings{"2", "", "", "", "", ""}));
+    const json &t = r["extra"]["total"];
+    EXPECT_EQ(t["begin_amount"], 51973);
+    EXPECT_EQ(t["current_amount"], -73);
+    EXPECT_EQ(t["received_amount"], 1200);
+    EXPECT_EQ(t["end_amount"], 50700);
+
+    // One customer over three days: the statement's 15670 before, -2091 + 180.5, 13759.5 after.
+    const json one = list("rpt_receivable_sum", {{"customer_id", "1"}, {"billdate_begin", "2026-12-10"}, {"billdate_end", "2026-12-12"}});
+    EXPECT_EQ(column(one, "begin_amount"), Strings{"15670"});
+    EXPECT_EQ(column(one, "current_amount"), Strings{"-1910.5"});
+    EXPECT_EQ(column(one, "end_amount"), Strings{"13759.5"});
+    // The company's customers only; a search by name.
+    EXPECT_EQ(column(list("rpt_receivable_sum", {{"company_id", "1"}}), "customer_id"), Strings{"1"});
+    EXPECT_EQ(column(list("rpt_receivable_sum", {{"keywords", "紫金"}}), "customer_id"), Strings{"6"});
+
+    const json p = list("rpt_payable_sum", december);
+    EXPECT_EQ(column(p, "supplier_code"), (Strings{"G001", "G002", "G003"}));
+    EXPECT_EQ(column(p, "begin_amount"), (Strings{"23616", "4880", "48450"}));
+    EXPECT_EQ(column(p, "current_amount"), (Strings{"384", "320", "0"}));
+    EXPECT_EQ(column(p, "paid_amount"), (Strings{"6000", "5200", "6450"}));
+    EXPECT_EQ(column(p, "end_amount"), (Strings{"18000", "0", "42000"}));
+    // A key the sums cannot apply fails.
+    const json bad = s->client("rpt_payable_sum.list", wire::listBody("rpt_payable_sum", {{"warehouse_id", "1"}}));
+    EXPECT_NE(bad.value("errmsg", "").find("warehouse_id"), std::string::npos) << bad.dump();
+}
+
+// 批发销售分析 of 本月 from the same audited bills, the cost at the goods' purchase prices (LY25001
+// 32, LY25002 40): 宁波潮流前线 sold 33 for 2091 at a cost of 24 × 32 + 9 × 40 = 1128 (963 profit,
+// 46.1 %) and paid 2051 by 微信; 解放路店 24 for 1416 at 768 (648, 45.8 %) and 500 in cash; 杭州衣尚服饰店
+// returned 66 for 4182 (cost -2256, profit -1926) and was paid back 3091 in cash. Everything is
+// 郑海峰's, of the brand 岚曜 and of the supplier 广州华纺制衣厂.
+TEST_F(SandboxReports, TheWholesaleSalesAnalysesAreTheAuditedBillsByCustomerGoodsSalesmanBrandAndSupplier)
+{
+    const json month = {{"date_type", "month"}, {"order_type", "sales_amount_desc"}, {"display_mode", "fold"}, {"keywords", ""}};
+    const json c = list("rpt_pf_sales_analyse_by_customer", month);
+    EXPECT_EQ(column(c, "customer_code"), (Strings{"K0002", "MD01", "K0001"}));
+    EXPECT_EQ(column(c, "sales_quantity"), (Strings{"33", "24", "0"}));
+    EXPECT_EQ(column(c, "return_amount"), (Strings{"0", "0", "4182"}));
+    EXPECT_EQ(column(c, "fact_amount"), (Strings{"2091", "1416", "-4182"}));
+    EXPECT_EQ(column(c, "cost_amount"), (Strings{"1128", "768", "-2256"}));
+    EXPECT_EQ(column(c, "gross_profit"), (Strings{"963", "648", "-1926"}));
+    EXPECT_EQ(column(c, "gross_margin"), (Strings{"46.1%", "45.8%", "46.1%"}));
+    EXPECT_EQ(column(c, "ordidx"), (Strings{"1", "2", "3"}));
+    const json &t = c["extra"]["total"];
+    const json totals = {{"sales_quantity", 57}, {"sales_amount", 3507}, {"return_quantity", 66}, {"return_amount", 4182},
+                         {"fact_quantity", -9},   {"fact_amount", -675},  {"_m_现金_m_", -2591},   {"_m_微信_m_", 2051}};
+    for (const auto &[key, value] : totals.items())
+        EXPECT_EQ(t.value(key, json()), value) << key;
+
+    const json g = list("rpt_pf_sales_analyse_by_goods", month);
+    EXPECT_EQ(column(g, "goods_code"), (Strings{"LY25001", "LY25002"}));
+    EXPECT_EQ(column(g, "sales_amount"), (Strings{"2832", "675"}));
+    EXPECT_EQ(column(g, "return_amount"), (Strings{"2832", "1350"}));
+    EXPECT_EQ(column(g, "gross_margin"), (Strings{"", "46.7%"}));
+    for (const char *report : {"rpt_pf_sales_analyse_by_salesman", "rpt_pf_sales_analyse_by_brand", "rpt_pf_sales_analyse_by_supplier"}) {
+        SCOPED_TRACE(report);
+        const json r = list(report, month);
+        ASSERT_EQ(r["data"].size(), 1u);
+        EXPECT_EQ(r["data"][0]["fact_quantity"], -9);
+        EXPECT_EQ(r["data"][0]["fact_amount"], -675);
+    }
+    EXPECT_EQ(list("rpt_pf_sales_analyse_by_salesman", month)["data"][0]["salesman_name"], "郑海峰");
+    EXPECT_EQ(list("rpt_pf_sales_analyse_by_brand", month)["data"][0]["brand"], "岚曜");
+    EXPECT_EQ(list("rpt_pf_sales_analyse_by_supplier", month)["data"][0]["supplier_name"], "广州华纺制衣厂");
+
+    // The header's choices: another brand, today, a search, a sort by code.
+    json other = month;
+    other["brand_id"] = "2";
+    EXPECT_TRUE(list("rpt_pf_sales_analyse_by_customer", other)["data"].empty());
+    other = month;
+    other["date_type"] = "today";
+    EXPECT_TRUE(list("rpt_pf_sales_analyse_by_goods", other)["data"].empty());
+    other = month;
+    other["keywords"] = "宁波";
+    EXPECT_EQ(column(list("rpt_pf_sales_analyse_by_customer", other), "id"), Strings{"2"});
+    other = month;
+    other["order_type"] = "customer_code_asc";
+    EXPECT_EQ(column(list("rpt_pf_sales_analyse_by_customer", other), "id"), (Strings{"1", "2", "7"}));
+    // The customers carry no region: a region chosen cannot be applied and fails in tests.
+    other = month;
+    other["region_id"] = "1";
+    const json region = s->client("rpt_pf_sales_analyse_by_customer.list", wire::listBody("rpt_pf_sales_analyse_by_customer", other));
+    EXPECT_NE(region.value("errmsg", "").find("region_id"), std::string::npos) << region.dump();
+}
+
+// 客户回款汇总 and 客户回款明细 are the audited receipts by the account each went to: of the demo's,
+// SK0001 (12-15, 杭州衣尚服饰店, 1200 to 现金); SK0002 (12-16, 宁波潮流前线, 350.5 to 银行转账) once it
+// is audited; SK0003 (12-17) stays a draft.
+TEST_F(SandboxReports, TheReceiptReportsAreTheAuditedReceiptsByAccount)
+{
+    const json month = {{"date_type", "month"}, {"order_type", "amount_desc"}, {"display_mode", "fold"}, {"keywords", ""}};
+    json r = list("rpt_pf_receipt_sum", month);
+    EXPECT_EQ(column(r, "customer_code"), Strings{"K0001"});
+    EXPECT_EQ(column(r, "现金"), Strings{"1200"});
+    EXPECT_EQ(r["extra"]["paywaylist"], json({"现金", "银行转账", "微信", "支付宝"}));
+    ASSERT_EQ(s->client("receipt.state", {{"id", "2"}, {"state", 1}}).value("errcode", -1), 0);
+    r = list("rpt_pf_receipt_sum", month);
+    EXPECT_EQ(column(r, "customer_code"), (Strings{"K0001", "K0002"}));
+    EXPECT_EQ(column(r, "银行转账"), (Strings{"0", "350.5"}));
+    EXPECT_EQ(column(r, "amount"), (Strings{"1200", "350.5"}));
+    EXPECT_EQ(r["extra"]["total"]["amount"], 1550.5);
+    EXPECT_EQ(r["extra"]["total"]["现金"], 1200);
+    EXPECT_EQ(r["extra"]["total"]["银行转账"], 350.5);
+    json byName = month;
+    byName["order_type"] = "customer_name_asc"; // 宁 (U+5B81) before 杭 (U+676D)
+    EXPECT_EQ(column(list("rpt_pf_receipt_sum", byName), "customer_id"), (Strings{"2", "1"}));
+    json today = month;
+    today["date_type"] = "today";
+    EXPECT_TRUE(list("rpt_pf_receipt_sum", today)["data"].empty());
+    // The drill of one customer: her receipts, one a row.
+    json one = month;
+    one["customer_id"] = "2";
+    const json d = list("rpt_pf_receipt_detail", one);
+    EXPECT_EQ(column(d, "bill_code"), Strings{"SK0002"});
+    EXPECT_EQ(column(d, "bill_date"), Strings{"2026-12-16"});
+    EXPECT_EQ(column(d, "银行转账"), Strings{"350.5"});
+}
+
+// 批发利润 of 本月 from the same bills and costs: 宁波潮流前线 2091 sold at a cost of 1128, 963
+// profit (85.4 % of the cost, 46.1 % of the sales); 解放路店 1416 at 768, 648 (84.4 %, 45.8 %);
+// 杭州衣尚服饰店 4182 back whose goods had cost 2256, so -1926. 岚曜 has them all: -675 at -360.
+TEST_F(SandboxReports, TheWholesaleProfitsAreTheSalesAtTheirCost)
+{
+    const json month = {{"date_type", "month"}, {"order_type", "profit_desc"}, {"display_mode", "fold"}, {"keywords", ""}};
+    const json c = list("rpt_pf_profit_by_customer", month);
+    EXPECT_EQ(column(c, "customer_code"), (Strings{"K0002", "MD01", "K0001"}));
+    EXPECT_EQ(column(c, "profit"), (Strings{"963", "648", "-1926"}));
+    EXPECT_EQ(column(c, "cost_profit_rate"), (Strings{"85.4%", "84.4%", "85.4%"}));
+    EXPECT_EQ(column(c, "sales_profit_rate"), (Strings{"46.1%", "45.8%", "46.1%"}));
+    EXPECT_EQ(column(c, "outbound_amount"), (Strings{"2091", "1416", "0"}));
+    EXPECT_EQ(column(c, "purch_received_amount"), (Strings{"1128", "768", "0"}));
+    EXPECT_EQ(column(c, "return_amount"), (Strings{"0", "0", "4182"}));
+    EXPECT_EQ(column(c, "purch_return_amount"), (Strings{"0", "0", "2256"}));
+    EXPECT_EQ(column(c, "fact_sales_amount"), (Strings{"2091", "1416", "-4182"}));
+    EXPECT_EQ(c["extra"]["total"]["profit"], -315);
+    EXPECT_EQ(c["extra"]["total"]["fact_sales_amount"], -675);
+    const json b = list("rpt_pf_profit_by_brand", month);
+    EXPECT_EQ(column(b, "brand_name"), Strings{"岚曜"});
+    EXPECT_EQ(column(b, "purch_fact_amount"), Strings{"-360"});
+    json byCode = month;
+    byCode["order_type"] = "customer_code_asc";
+    EXPECT_EQ(column(list("rpt_pf_profit_by_customer", byCode), "id"), (Strings{"1", "2", "7"}));
+}
+
+// A report computed from the bills applies every key its filter panel and drills send; a key it
+// cannot apply fails the request in tests, and the demo program answers it unfiltered.
+TEST_F(SandboxReports, AComputedReportFailsOnAFilterItCannotApply)
+{
+    const json month = {{"dtype", 4}};
+    struct Case {
+        const char *report;
+        json filter;
+        const char *key;
+    };
+    const std::vector<Case> cases = {
+        {"rpt_pfsalessum_customer", {{"date_range", month}, {"shops", {"8"}}}, "shops"},
+        {"rpt_pfsalessum_goods", {{"date_range", month}, {"size", "M"}}, "size"},
+        {"rpt_pfsalesdetail_goods", {{"date_range", month}, {"suppliers", {"1"}}}, "suppliers"},
+        {"rpt_pfdaybalance", {{"date_range", month}, {"shop", "1"}}, "shop"},
+        {"receivable_check", {{"customer_id", "1"}, {"date_begin", "2026-12-01"}, {"state", "1"}}, "state"},
+    };
+    sandbox::Options demo;
+    demo.today = "2026-12-17";
+    demo.strictFilters = false;
+    SandboxServer lenient(demo);
+    ASSERT_TRUE(lenient.start()) << lenient.lastError();
+    wire::Session other = wire::login(lenient);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.report);
+        const json strict = s->client(std::string(c.report) + ".list", wire::listBody(c.report, c.filter));
+        EXPECT_NE(strict.value("errcode", 0), 0);
+        EXPECT_NE(strict.value("errmsg", "").find(c.key), std::string::npos) << strict.dump();
+        const json answered = other.client(std::string(c.report) + ".list", wire::listBody(c.report, c.filter));
+        EXPECT_EQ(answered.value("errcode", -1), 0) << answered.dump();
+        EXPECT_FALSE(answered["data"].empty());
     }
 }
 
