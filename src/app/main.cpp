@@ -2,6 +2,7 @@
 #include "app/routes/register_pages.h"
 #include "app/ui_services.h"
 #include "utils/http/http_util.h"
+#include "widgets/theme_widgets.h"
 #include "utils/session/local_store.h"
 
 #include <QApplication>
@@ -54,6 +55,7 @@ void letRequestsLeave(int maxMs)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    ThemeWidgets::installFonts();
     QCoreApplication::setOrganizationName(QStringLiteral("corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("corvane-desk"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));

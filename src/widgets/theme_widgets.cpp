@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCoroSignal>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -116,6 +117,25 @@ void ThemeWidgets::install()
     ThemeUtil::installApplier(&applier);
     ColorUtil::registerStateColorsReloader();
     applyTheme(ThemeUtil::currentThemeData());
+}
+
+// Qt draws a character from the first family of the font that holds it and only then asks the
+// system's fallbacks, so the text font must hold no emoji of its own: the system's sans (DejaVu
+// Sans on Debian) has outlines for some (😀 ❤) and drew those in black and white while the rest
+// came in colour. The CJK font has none, and is the font a Chinese screen wants for its text anyway
+// (the system's fallback for Han takes the Japanese forms where no language is set). The emoji
+// font is never the first family: its digits and '#' are pictures.
+void ThemeWidgets::installFonts()
+{
+    static const QString textFamily = QStringLiteral("Noto Sans CJK SC");
+    static const QString emojiFamily = QStringLiteral("Noto Color Emoji");
+    const QStringList installed = QFontDatabase::families();
+    QFont font = QApplication::font();
+    QStringList families{installed.contains(textFamily) ? textFamily : font.family()};
+    if (installed.contains(emojiFamily))
+        families << emojiFamily;
+    font.setFamilies(families);
+    QApplication::setFont(font);
 }
 
 QSize ThemeWidgets::dialogSize(QWidget *context, QSize want)

@@ -116,6 +116,9 @@ public:
     // Installs the applier into ThemeUtil and applies the current theme. Called once by the root
     // view at start-up.
     static void install();
+    // The application font: the Chinese text font, then the colour emoji font (each where this
+    // computer has it). Called once at start-up, right after the application object is made.
+    static void installFonts();
     // Palette and style sheet of a theme on the application.
     static void applyTheme(const ThemeData &theme);
     static QPalette paletteFor(const ThemeData &theme);

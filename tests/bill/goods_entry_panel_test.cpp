@@ -8,6 +8,7 @@
 #include "widgets/bill/goods_entry_panel.h"
 #include "widgets/bill/goods_entry_record_overlay.h"
 #include "widgets/grid/data_grid_view.h"
+#include "widgets/theme_widgets.h"
 #include "utils/session/client_config.h"
 
 #include <QCheckBox>
@@ -511,28 +512,85 @@ TEST_F(PanelTest, FirstOutboundMarksTheGoods)
     }
 }
 
+namespace {
+
+// The figures drawn in a cell's picture, from left to right: the boxes of the columns that hold
+// pixels far from the cell's background (read inside its top-left corner), leaving out a 3-pixel
+// edge where the focus frame is drawn.
+QList<QRect> figuresIn(const QImage &cell)
+{
+    const QColor bg = cell.pixelColor(4, 4);
+    auto ink = [&](int x, int y) {
+        const QColor c = cell.pixelColor(x, y);
+        return std::abs(c.red() - bg.red()) + std::abs(c.green() - bg.green()) + std::abs(c.blue() - bg.blue()) > 50;
+    };
+    QList<QRect> figures;
+    QRect open;
+    for (int x = 3; x < cell.width() - 3; ++x) {
+        QRect column;
+        for (int y = 3; y < cell.height() - 3; ++y)
+            if (ink(x, y))
+                column |= QRect(x, y, 1, 1);
+        if (!column.isNull() && !open.isNull() && x - open.right() <= 3)
+            open |= column;
+        else if (!column.isNull()) {
+            if (!open.isNull())
+                figures << open;
+            open = column;
+        }
+    }
+    if (!open.isNull())
+        figures << open;
+    return figures;
+}
+
+} // namespace
+
 // A digit typed into the chosen cell replaces what the cell showed: the cell being typed in shows
 // the new digit alone, as the same digit typed into an empty cell does, on the X display too (the
-// two digits were seen over each other there).
+// two digits were seen over each other there), in the program's look, whose fields are
+// transparent. The editor covers the figure; the stock beside it stays in sight.
 TEST_F(PanelTest, ADigitTypedIntoACellIsDrawnAlone)
 {
-    open();
-    ASSERT_EQ(current().data().toString(), "2");
-    QAbstractItemView *view = table();
-    auto cellImage = [&] {
-        QCoreApplication::processEvents();
-        return view->viewport()->grab(view->visualRect(current())).toImage();
-    };
-    auto editing = [&] { return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == QLatin1String("quantityEditor"); };
-    type("7");
-    ASSERT_TRUE(editing());
-    const QImage overOld = cellImage();
-    key(Qt::Key_Escape);
-    key(Qt::Key_Delete);
-    ASSERT_EQ(current().data().toString(), "");
-    type("7");
-    ASSERT_TRUE(editing());
-    const QImage overEmpty = cellImage();
-    key(Qt::Key_Escape);
-    EXPECT_EQ(overOld, overEmpty) << "the old figure shows under the typed one";
+    ThemeWidgets::applyTheme(ThemeUtil::currentThemeData());
+    for (const int stockType : {-1, 0}) {
+        SCOPED_TRACE(stockType < 0 ? "no stock shown" : "the stock shown");
+        GoodsEntryPanelArgs args;
+        args.inputStockType = stockType;
+        open(std::move(args));
+        ASSERT_EQ(current().data().toString(), "2");
+        QAbstractItemView *view = table();
+        const QRect cellRect = view->visualRect(current());
+        auto cellImage = [&] {
+            QCoreApplication::processEvents();
+            return view->viewport()->grab(cellRect).toImage();
+        };
+        auto editor = [&]() -> QWidget * {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && focus->objectName() == QLatin1String("quantityEditor") ? focus : nullptr;
+        };
+        const QImage before = cellImage();
+        before.save(testsupport::outputDir() + QStringLiteral("/entry_panel_cell_%1.png").arg(stockType < 0 ? "plain" : "stock"));
+        const QList<QRect> shown = figuresIn(before);
+        ASSERT_EQ(shown.size(), stockType < 0 ? 1 : 2) << "the quantity 2, and the stock 8 at its left";
+        type("7");
+        ASSERT_NE(editor(), nullptr);
+        const QRect editorRect = editor()->geometry().translated(-cellRect.topLeft());
+        EXPECT_TRUE(editorRect.contains(shown.last())) << "the figure lies outside the editor";
+        if (stockType >= 0) {
+            EXPECT_FALSE(editorRect.intersects(shown.first())) << "the editor covers the stock";
+        }
+        const QImage overOld = cellImage();
+        // The typed digit and, where it is shown, the stock: nothing of the old figure.
+        EXPECT_EQ(figuresIn(overOld).size(), shown.size());
+        key(Qt::Key_Escape);
+        key(Qt::Key_Delete);
+        ASSERT_EQ(current().data().toString(), "");
+        type("7");
+        ASSERT_NE(editor(), nullptr);
+        const QImage overEmpty = cellImage();
+        key(Qt::Key_Escape);
+        EXPECT_EQ(overOld, overEmpty) << "the old figure shows under the typed one";
+        overOld.save(testsupport::outputDir() + QStringLiteral("/entry_panel_typed_cell_%1.png").arg(stockType < 0 ? "plain" : "stock"));
+    }
 }

@@ -39,9 +39,9 @@ protected:
     }
 
     // Null (after a failed expectation) when the app centre did not open.
-    AllAppPage *openAppCentre()
+    AllAppPage *openAppCentre(int width = 900, int height = 760)
     {
-        auto *main = openMain(900, 760);
+        auto *main = openMain(width, height);
         auto *home = main ? qobject_cast<HomePage *>(main->currentTabPage()) : nullptr;
         if (!home || !accounttest::waitUntil([&] { return home->grid() != nullptr; })) {
             ADD_FAILURE() << "no home grid";

@@ -1,41 +1,101 @@
-// The app centre's group tabs follow the list as a person scrolls it with the wheel: the tab
-// marked is the group at the top of the view, down to the last group at the end of the list.
+// The app centre's group tabs follow the list as a person scrolls it, with the wheel or by
+// dragging the scroll bar's handle: the tab marked is the group at the top of the view, down to
+// the last group at the end of the list, also on a window so tall that the last group never
+// reaches the top.
 #include "centre/app_centre_demo.h"
 
 #include "pages/account_bind_list/pull_refresh_list.h"
 
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QWheelEvent>
 
-TEST_F(AppCentreDemoTest, TheGroupTabFollowsTheListDownToItsEnd)
+namespace {
+
+// Records the tab marked after each step of a scroll, once per change.
+struct Marks
 {
-    AllAppPage *all = openAppCentre();
-    ASSERT_NE(all, nullptr);
-    QTabBar *tabs = all->tabBar();
-    ASSERT_TRUE(tabs->isVisible());
-    ASSERT_GE(tabs->count(), 3);
-    QScrollBar *bar = all->list()->verticalScrollBar();
-    ASSERT_TRUE(accounttest::waitUntil([&] { return bar->maximum() > 0; }));
-    EXPECT_EQ(tabs->currentIndex(), 0);
-    QWidget *view = all->list()->viewport();
+    QTabBar *tabs;
+    QList<int> seen;
+    void note()
+    {
+        if (seen.isEmpty() || seen.last() != tabs->currentIndex())
+            seen << tabs->currentIndex();
+    }
+};
+
+void wheelToTheEnd(QScrollArea *list, Marks &marks)
+{
+    QScrollBar *bar = list->verticalScrollBar();
+    QWidget *view = list->viewport();
     const QPoint at = view->rect().center();
-    QList<int> marked;
     for (int turn = 0; turn < 400 && bar->value() < bar->maximum(); ++turn) {
         QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &wheel);
         QCoreApplication::processEvents();
-        if (marked.isEmpty() || marked.last() != tabs->currentIndex())
-            marked << tabs->currentIndex();
+        marks.note();
     }
-    ASSERT_EQ(bar->value(), bar->maximum());
-    EXPECT_EQ(tabs->currentIndex(), tabs->count() - 1) << "the end of the list is the last group's";
-    // On the way down the mark only moves on, one group at a time or more, never back.
-    for (int i = 1; i < marked.size(); ++i)
-        EXPECT_GT(marked[i], marked[i - 1]);
-    // The marked tab stands in the tab bar's view.
-    EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(tabs->currentIndex()).center()));
+}
+
+// Presses the handle where it stands at the top (just below the bar's up arrow, as long as the
+// bar is wide) and drags it past the bar's bottom end in small steps.
+void dragToTheEnd(QScrollArea *list, Marks &marks)
+{
+    QScrollBar *bar = list->verticalScrollBar();
+    const QPoint press(bar->width() / 2, bar->width() + 3);
+    QTest::mousePress(bar, Qt::LeftButton, {}, press);
+    for (int y = press.y(); y <= bar->height() + 20; y += 6) {
+        const QPoint at(press.x(), y);
+        QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QCoreApplication::processEvents();
+        marks.note();
+    }
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(press.x(), bar->height() + 20));
+    QCoreApplication::processEvents();
+    marks.note();
+}
+
+} // namespace
+
+TEST_F(AppCentreDemoTest, TheGroupTabFollowsTheListDownToItsEnd)
+{
+    const struct
+    {
+        int width, height;
+    } windows[] = {{900, 760}, {1400, 900}, {1400, 1000}, {420, 800}};
+    for (const auto &size : windows) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        AllAppPage *all = openAppCentre(size.width, size.height);
+        ASSERT_NE(all, nullptr);
+        QTabBar *tabs = all->tabBar();
+        ASSERT_TRUE(tabs->isVisible());
+        ASSERT_GE(tabs->count(), 3);
+        QScrollBar *bar = all->list()->verticalScrollBar();
+        ASSERT_TRUE(accounttest::waitUntil([&] { return bar->maximum() > 0; }));
+        for (const bool drag : {false, true}) {
+            SCOPED_TRACE(drag ? "dragging the scroll bar" : "with the wheel");
+            bar->setValue(0);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(tabs->currentIndex(), 0);
+            Marks marks{tabs, {}};
+            if (drag)
+                dragToTheEnd(all->list(), marks);
+            else
+                wheelToTheEnd(all->list(), marks);
+            ASSERT_EQ(bar->value(), bar->maximum());
+            EXPECT_EQ(tabs->currentIndex(), tabs->count() - 1) << "the end of the list is the last group's";
+            EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("财务"));
+            // On the way down the mark only moves on, one group at a time or more, never back.
+            for (int i = 1; i < marks.seen.size(); ++i)
+                EXPECT_GT(marks.seen[i], marks.seen[i - 1]);
+            // The marked tab stands in the tab bar's view.
+            EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(tabs->currentIndex()).center()));
+        }
+        testsupport::saveScreenshot(app.get(), QStringLiteral("app_centre_end_%1").arg(size.width));
+    }
 }
 
 // By keyboard after a group is chosen: a click on the 门店 tab, then Tab, goes on in 门店 (its first

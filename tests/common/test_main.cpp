@@ -3,6 +3,7 @@
 // jar, an image cache or a Pictures folder.
 #include "common/dialog_watch.h"
 #include "utils/http/http_util.h"
+#include "widgets/theme_widgets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +35,8 @@ int main(int argc, char **argv)
         dirs.close();
     }
     QApplication app(argc, argv);
+    // The program's fonts, so text is measured and drawn as the program shows it.
+    ThemeWidgets::installFonts();
     QCoreApplication::setOrganizationName(QStringLiteral("corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("corvane-desk-test"));
     ::testing::InitGoogleTest(&argc, argv);

@@ -316,30 +316,67 @@ TEST_F(ThemeWidgetsTest, ColourPickerTypingAndDragging)
 
 } // namespace
 
-// Emoji in names and remarks (stored as typed) are drawn from a font that has them, never as empty
-// boxes: with the program's font, each emoji of a name falls back to a font holding its glyph (the
-// colour emoji font of the packages where the text font has none).
-TEST(EmojiTextTest, EmojiInANameAreDrawnFromAFontThatHasThem)
+// Emoji in names and remarks (stored as typed) are drawn in colour from the colour emoji font,
+// never as empty boxes nor as a text font's black outlines (the system's sans holds some emoji),
+// and the name's letters and digits stay in the text font.
+namespace {
+
+// The families of the fonts that draw `text` in the application's font, one per glyph run, with
+// the number of glyphs that are boxes (glyph 0). Only the first `length` code units count when
+// given: a variation selector after an emoji draws nothing, from whichever font holds it.
+struct DrawnText
 {
-    const QString name = QString::fromUtf8("张三😀🎉👍❤✅");
-    QLabel label(name);
-    label.setFont(QApplication::font());
-    QTextLayout layout(name, label.font());
+    QStringList families;
+    int glyphs = 0;
+    int boxes = 0;
+};
+
+DrawnText drawnText(const QString &text, int length = -1)
+{
+    QTextLayout layout(text, QApplication::font());
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
-    QStringList families;
-    int glyphs = 0;
-    for (const QGlyphRun &run : layout.glyphRuns()) {
-        families << run.rawFont().familyName();
+    DrawnText drawn;
+    for (const QGlyphRun &run : layout.glyphRuns(0, length < 0 ? int(text.size()) : length)) {
+        drawn.families << run.rawFont().familyName();
         for (quint32 glyph : run.glyphIndexes()) {
-            EXPECT_NE(glyph, 0u) << "a box drawn in " << run.rawFont().familyName().toStdString();
-            ++glyphs;
+            ++drawn.glyphs;
+            if (glyph == 0)
+                ++drawn.boxes;
         }
     }
-    EXPECT_GE(glyphs, 7);
-    EXPECT_TRUE(families.contains(QStringLiteral("Noto Color Emoji"))) << families.join(',').toStdString();
+    return drawn;
+}
+
+} // namespace
+
+TEST(EmojiTextTest, EmojiInANameAreDrawnFromAFontThatHasThem)
+{
+    const QString colour = QStringLiteral("Noto Color Emoji");
+    // Emoji of the picture kind, and the heart and check that text fonts also hold.
+    for (const char *emoji : {"😀", "🎉", "👍", "❤", "❤️", "✅", "😂", "🙏", "☺️", "🇨🇳"}) {
+        SCOPED_TRACE(emoji);
+        const QString text = QString::fromUtf8(emoji);
+        const bool selector = text.endsWith(QChar(0xFE0F));
+        const DrawnText drawn = drawnText(text, selector ? int(text.size()) - 1 : -1);
+        EXPECT_GE(drawn.glyphs, 1);
+        EXPECT_EQ(drawn.boxes, 0);
+        EXPECT_EQ(drawn.families, QStringList{colour}) << drawn.families.join(',').toStdString();
+    }
+    // A whole name: every character has a glyph, the emoji in colour, the rest not.
+    const QString name = QString::fromUtf8("张三A1😀🎉👍❤✅");
+    const DrawnText drawn = drawnText(name);
+    EXPECT_EQ(drawn.boxes, 0);
+    EXPECT_GE(drawn.glyphs, 9);
+    EXPECT_TRUE(drawn.families.contains(colour)) << drawn.families.join(',').toStdString();
+    for (const char *text : {"张三", "A1", "0123456789#*"}) {
+        const DrawnText plain = drawnText(QString::fromUtf8(text));
+        EXPECT_FALSE(plain.families.contains(colour)) << text << " in " << plain.families.join(',').toStdString();
+        EXPECT_EQ(plain.boxes, 0) << text;
+    }
     // As the screen shows it.
+    QLabel label(name);
     label.resize(label.sizeHint() + QSize(20, 10));
     label.grab().save(testsupport::outputDir() + QStringLiteral("/emoji_in_a_name.png"));
 }

@@ -511,7 +511,12 @@ TEST_F(WarehouseMoveViewTest, TheWideBlockOfBothEditors)
         EXPECT_GT(place(p, "salesman_id").y(), place(p, own).y());
         EXPECT_EQ(place(p, "salesman_id").x(), place(p, own).x());
         EXPECT_EQ(place(p, "bill_date").y(), place(p, "outbound_mode").y());
-        EXPECT_EQ(place(p, "bill_date").y(), place(p, "remark").y());
+        // A box and a text field of unlike heights (30 and 25) share their middle to the half pixel.
+        auto middleTwice = [p](const char *key) {
+            QWidget *w = p->headerControl(QString::fromLatin1(key));
+            return w && w->isVisible() ? 2 * w->mapTo(p, QPoint(0, 0)).y() + w->height() : -1;
+        };
+        EXPECT_LE(std::abs(middleTwice("bill_date") - middleTwice("remark")), 1);
         EXPECT_GT(place(p, "bill_date").y(), place(p, "salesman_id").y());
         EXPECT_LT(place(p, "outbound_mode").x(), place(p, "remark").x());
         // The remark runs to the block's right edge, past the second warehouse's box.

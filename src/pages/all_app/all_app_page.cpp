@@ -148,15 +148,29 @@ int AllAppPage::firstVisibleGroup() const
     return found;
 }
 
+int AllAppPage::markedGroup() const
+{
+    // On a tall window the last group is shorter than the view even with the room left below
+    // it, so it never reaches the top: at the end of the list it is the one being read.
+    const int first = firstVisibleGroup();
+    const QScrollBar *bar = m_list->verticalScrollBar();
+    if (first < 0 || bar->maximum() <= 0 || bar->value() < bar->maximum())
+        return first;
+    for (int i = int(m_sections.size()) - 1; i >= first; --i)
+        if (m_sections[i])
+            return i;
+    return first;
+}
+
 void AllAppPage::syncTabToList()
 {
     if (m_syncing)
         return;
-    const int first = firstVisibleGroup();
-    if (first < 0 || first == m_tabs->currentIndex())
+    const int marked = markedGroup();
+    if (marked < 0 || marked == m_tabs->currentIndex())
         return;
     m_syncing = true;
-    m_tabs->setCurrentIndex(first);
+    m_tabs->setCurrentIndex(marked);
     m_syncing = false;
 }
 

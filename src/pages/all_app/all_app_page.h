@@ -28,6 +28,9 @@ public:
     QList<AppItemsGridCard *> grids() const;
     // The index of the topmost group visible in the list.
     int firstVisibleGroup() const;
+    // The group the tab bar marks for where the list stands: the topmost visible one, and the last
+    // one once the list is scrolled to its end.
+    int markedGroup() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -98,25 +98,31 @@ public:
         o.text.clear();
         QStyle *style = o.widget ? o.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &o, painter, o.widget);
-        QRect r = option.rect.adjusted(2, 0, -2, 0);
         painter->save();
-        if (auto *view = qobject_cast<const GoodsEntryTableView *>(o.widget); view && view->fastButtons()) {
-            paintFastButtons(painter, view, index);
-            r.adjust(kFastButton, 0, -kFastButton, 0);
-        }
+        if (fastButtons())
+            paintFastButtons(painter, m_view, index);
         if (m_showStock) {
             QFont small = option.font;
             small.setPixelSize(10);
             painter->setFont(small);
             painter->setPen(ctl::withOpacity(ctl::onSurfaceColor(), 0.45));
-            painter->drawText(QRect(r.left(), r.top(), 30, r.height()), Qt::AlignCenter,
-                              index.data(GoodsEntryTableModel::StockRole).toString());
-            r.setLeft(r.left() + 30);
+            painter->drawText(stockRect(option.rect), Qt::AlignCenter, index.data(GoodsEntryTableModel::StockRole).toString());
         }
         painter->setFont(option.font);
         painter->setPen(ctl::onSurfaceColor());
-        painter->drawText(r, Qt::AlignCenter, quantity);
+        painter->drawText(quantityRect(option.rect), Qt::AlignCenter, quantity);
         painter->restore();
+    }
+
+    // The editor stands where the figure is drawn, the stock and the -/+ buttons beside it stay in
+    // sight.
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!m_model->isSizeColumn(index.column())) {
+            QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+            return;
+        }
+        editor->setGeometry(quantityRect(option.rect));
     }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
@@ -125,6 +131,10 @@ public:
         edit->setObjectName(QStringLiteral("quantityEditor"));
         edit->setAlignment(Qt::AlignCenter);
         edit->setFrame(false);
+        // The application's fields are transparent (an underline on the page); in a cell the
+        // figure drawn under the editor showed through what was typed.
+        const QColor base = m_view->palette().color(QPalette::Base);
+        edit->setStyleSheet(editorSheet(base, false));
         // A figure the cell cannot take stays as typed, is refused with its reason and is not
         // committed: Enter and Tab stay in the cell, leaving it does not close it.
         GoodsEntryModel *model = m_model->entryModel();
@@ -133,10 +143,10 @@ public:
         const QString colorId = m_model->colorId(index.row());
         const QString sizeId = m_model->sizeId(index.column());
         QPointer<GoodsEntryTableView> view = m_view;
-        QObject::connect(edit, &QLineEdit::textChanged, edit, [model, colorId, sizeId, edit, view](const QString &text) {
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [model, colorId, sizeId, edit, view, base](const QString &text) {
             model->setPendingText(colorId, sizeId, text);
             const QString refusal = model->pendingRefusal();
-            edit->setStyleSheet(refusal.isEmpty() ? QString() : QStringLiteral("color:#d32f2f;"));
+            edit->setStyleSheet(editorSheet(base, !refusal.isEmpty()));
             if (view)
                 view->noteTyped(refusal);
         });
@@ -169,6 +179,32 @@ protected:
     }
 
 private:
+    static QString editorSheet(const QColor &base, bool refused)
+    {
+        return QStringLiteral("QLineEdit { background: %1;%2 }").arg(base.name(QColor::HexArgb), refused ? QStringLiteral(" color: #d32f2f;") : QString());
+    }
+    bool fastButtons() const { return m_view && m_view->fastButtons(); }
+    // A size cell from left to right: the - button, the stock figure, the quantity, the + button.
+    QRect buttonsInside(const QRect &cell) const
+    {
+        QRect r = cell.adjusted(2, 0, -2, 0);
+        if (fastButtons())
+            r.adjust(kFastButton, 0, -kFastButton, 0);
+        return r;
+    }
+    QRect stockRect(const QRect &cell) const
+    {
+        const QRect r = buttonsInside(cell);
+        return QRect(r.left(), r.top(), 30, r.height());
+    }
+    QRect quantityRect(const QRect &cell) const
+    {
+        QRect r = buttonsInside(cell);
+        if (m_showStock)
+            r.setLeft(r.left() + 30);
+        return r;
+    }
+
     GoodsEntryTableModel *m_model;
     bool m_showStock;
     GoodsEntryTableView *m_view;
