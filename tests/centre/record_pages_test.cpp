@@ -2,6 +2,7 @@
 // nothing to edit and retries in place, a record added from a viewed one reaches its list, a
 // picker's empty choice empties its field, and the mini-program requests are decided by right.
 #include "centre/app_centre_demo.h"
+#include "centre/record_form_checks.h"
 
 #include "app/routes/register_pages.h"
 #include "widgets/detail/detail_page.h"
@@ -19,6 +20,7 @@
 
 using accounttest::click;
 using accounttest::waitUntil;
+using recordtest::fieldLabelled;
 
 namespace {
 
@@ -51,14 +53,6 @@ QPushButton *retryButton(QWidget *page)
 {
     auto *b = page->findChild<QPushButton *>(QStringLiteral("loadRetry"));
     return b && b->isVisible() ? b : nullptr;
-}
-
-FormTextField *fieldLabelled(QWidget *page, const QString &label)
-{
-    for (FormTextField *f : page->findChildren<FormTextField *>())
-        if (f->isVisible() && f->label() && f->label()->text().trimmed() == label)
-            return f;
-    return nullptr;
 }
 
 } // namespace

@@ -59,7 +59,7 @@ void FilterCustomWidget::scheduleRebuild()
 
 void FilterCustomWidget::rebuild()
 {
-    m_form->setFieldsKeepingFocus(m_state->formFieldModels());
+    m_form->setFields(m_state->formFieldModels());
 }
 
 void FilterCustomWidget::pickDate(const QString &id, const QDate &initial)

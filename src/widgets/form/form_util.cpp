@@ -9,6 +9,7 @@
 #include "widgets/controls/line_edit_binding.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -636,50 +638,138 @@ void FormView::clear()
         delete item;
 }
 
-void FormView::setFieldsKeepingFocus(const FormFieldModels &models)
-{
-    int focused = -1;
+namespace {
+
+// The control that has the keyboard's focus in a form, told so that its counterpart in the form
+// built anew is found: a text field by its controller (the page keeps its controllers), else by
+// its place among the text fields; any other control by its place among those of its class.
+struct FocusMark {
+    QWidget *widget = nullptr;
+    QPointer<TextEditingController> controller;
+    int textPlace = -1;
+    QByteArray className;
+    int classPlace = -1;
     int cursor = 0;
-    const auto before = textFields();
-    for (int i = 0; i < before.size(); ++i)
-        if (QLineEdit *edit = before.at(i)->lineEdit(); edit && edit->hasFocus()) {
-            focused = i;
-            cursor = edit->cursorPosition();
+};
+
+FocusMark markFocus(FormView *form)
+{
+    FocusMark mark;
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !form->isAncestorOf(focus))
+        return mark;
+    mark.widget = focus;
+    const QList<FormTextField *> fields = form->textFields();
+    for (int i = 0; i < fields.size(); ++i) {
+        FormTextField *field = fields.at(i);
+        if (field->input() != focus)
+            continue;
+        mark.controller = field->model().controller;
+        mark.textPlace = i;
+        if (QLineEdit *edit = field->lineEdit())
+            mark.cursor = edit->cursorPosition();
+        else
+            mark.cursor = field->plainTextEdit()->textCursor().position();
+        return mark;
+    }
+    mark.className = focus->metaObject()->className();
+    int place = 0;
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        if (w == focus) {
+            mark.classPlace = place;
+            break;
         }
-    setFields(models);
-    const auto after = textFields();
-    if (focused >= 0 && focused < after.size())
-        if (QLineEdit *edit = after.at(focused)->lineEdit()) {
-            edit->setFocus();
-            edit->setCursorPosition(std::min(cursor, int(edit->text().size())));
-        }
+        if (mark.className == w->metaObject()->className())
+            ++place;
+    }
+    return mark;
+}
+
+QWidget *counterpartOf(FormView *form, const FocusMark &mark)
+{
+    if (mark.textPlace >= 0) {
+        const QList<FormTextField *> fields = form->textFields();
+        if (mark.controller)
+            for (FormTextField *field : fields)
+                if (field->model().controller == mark.controller)
+                    return field->input();
+        return mark.textPlace < fields.size() ? fields.at(mark.textPlace)->input() : nullptr;
+    }
+    int place = 0;
+    for (QWidget *w : form->findChildren<QWidget *>())
+        if (mark.className == w->metaObject()->className() && place++ == mark.classPlace)
+            return w;
+    return nullptr;
+}
+
+// Lays the new controls out now, from the scroll area's page down to the form: the focus given to
+// one of them scrolls it into view, which needs the place it will have, not the one it was born at.
+void layOutNow(QWidget *form)
+{
+    QList<QWidget *> chain;
+    for (QWidget *w = form; w && !w->isWindow(); w = w->parentWidget()) {
+        chain.prepend(w);
+        if (qobject_cast<QScrollArea *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            break; // the scroll area's page (its viewport's child)
+    }
+    for (QWidget *w : std::as_const(chain))
+        if (QLayout *l = w->layout())
+            l->activate();
+}
+
+} // namespace
+
+void FormView::rebuild(const std::function<void()> &build)
+{
+    const FocusMark mark = markFocus(this);
+    // Let go first: hidden one by one, the old controls would hand the focus down to the last of
+    // them, and the page would scroll after it to the form's end.
+    if (mark.widget)
+        mark.widget->clearFocus();
+    clear();
+    build();
+    m_column->addStretch(1);
+    if (!mark.widget)
+        return;
+    QWidget *again = counterpartOf(this, mark);
+    if (!again || !again->isVisibleTo(window()) || !again->isEnabled())
+        return;
+    layOutNow(this);
+    again->setFocus(Qt::OtherFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(again)) {
+        edit->setCursorPosition(std::min(mark.cursor, int(edit->text().size())));
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(again)) {
+        QTextCursor cursor = plain->textCursor();
+        cursor.setPosition(std::min(mark.cursor, plain->document()->characterCount() - 1));
+        plain->setTextCursor(cursor);
+    }
 }
 
 void FormView::setFields(const FormFieldModels &models, const WidgetsByType *widgetsByType)
 {
-    clear();
-    for (const FormFieldModel &m : models) {
-        QWidget *w = FormUtil::formWidget(m, widgetsByType, this);
-        if (widgetsByType && widgetsByType->value(m.fieldType) == w)
-            m_pageControls.append(w);
-        else
-            m_controls.append(w);
-        m_column->addWidget(w);
-        w->show();
-    }
-    m_column->addStretch(1);
+    rebuild([&] {
+        for (const FormFieldModel &m : models) {
+            QWidget *w = FormUtil::formWidget(m, widgetsByType, this);
+            if (widgetsByType && widgetsByType->value(m.fieldType) == w)
+                m_pageControls.append(w);
+            else
+                m_controls.append(w);
+            m_column->addWidget(w);
+            w->show();
+        }
+    });
 }
 
 void FormView::setGroups(const QList<FormFieldModels> &groups, const WidgetsByType *widgetsByType)
 {
-    clear();
-    m_column->setSpacing(10);
-    for (QWidget *card : FormUtil::formGroupCards(groups, widgetsByType, this)) {
-        m_controls.append(card);
-        m_column->addWidget(card);
-        card->show();
-    }
-    m_column->addStretch(1);
+    rebuild([&] {
+        m_column->setSpacing(10);
+        for (QWidget *card : FormUtil::formGroupCards(groups, widgetsByType, this)) {
+            m_controls.append(card);
+            m_column->addWidget(card);
+            card->show();
+        }
+    });
 }
 
 QList<FormTextField *> FormView::textFields() const { return findChildren<FormTextField *>(); }

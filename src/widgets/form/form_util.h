@@ -153,12 +153,11 @@ public:
     explicit FormView(QWidget *parent = nullptr);
 
     // Replaces the form's controls; the old ones are deleted (page controls that came from
-    // `widgetsByType` are handed back to no parent first, so the page may keep them).
+    // `widgetsByType` are handed back to no parent first, so the page may keep them). The control
+    // that had the keyboard's focus hands it to its counterpart in the new form (a text field keeps
+    // its cursor), so a form built anew for a value typed or picked stays where the user is.
     void setFields(const FormFieldModels &models, const WidgetsByType *widgetsByType = nullptr);
     void setGroups(const QList<FormFieldModels> &groups, const WidgetsByType *widgetsByType = nullptr);
-    // setFields for a form built anew while the user types: the text field that had the focus
-    // (by its place) keeps it and its cursor.
-    void setFieldsKeepingFocus(const FormFieldModels &models);
 
     void setAutovalidateMode(AutovalidateMode mode) { m_mode = mode; }
     AutovalidateMode autovalidateMode() const { return m_mode; }
@@ -169,6 +168,7 @@ public:
     QList<FormTextField *> textFields() const;
 
 private:
+    void rebuild(const std::function<void()> &build);
     void clear();
 
     QVBoxLayout *m_column;

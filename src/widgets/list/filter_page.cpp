@@ -101,7 +101,7 @@ void FilterPage::scheduleRebuild()
 
 void FilterPage::rebuild()
 {
-    m_form->setFieldsKeepingFocus(m_state->formFieldModels());
+    m_form->setFields(m_state->formFieldModels());
 }
 
 void FilterPage::pickDate(const QString &name, const QDate &initial)
