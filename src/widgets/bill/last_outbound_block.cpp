@@ -4,6 +4,7 @@
 #include "mixins/last_outbound_infos.h"
 #include "mixins/record_page_state.h"
 #include "utils/theme/theme_util.h"
+#include "widgets/bill/bill_goods_card_list.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -27,6 +28,21 @@ LastOutboundBlock::LastOutboundBlock(BillCommonCore *state, LastOutboundInfos &l
           state, [&lastOutbound]() -> const Row & { return lastOutbound.infos; },
           [&lastOutbound](QString id) { RecordPageState::start(lastOutbound.load(std::move(id))); }, std::move(goodsId), parent)
 {
+}
+
+void LastOutboundBlock::markCards(BillGoodsCardList *cards, BillCommonCore *state, LastOutboundInfos &lastOutbound, bool withBlocks)
+{
+    if (!cards)
+        return;
+    LastOutboundInfos *infos = &lastOutbound;
+    cards->tileMark = [infos](const Row &line) {
+        const QString mark = infos->mark(line);
+        return BillGoodsCardList::TileMark{mark, mark == QLatin1String("上新") ? QColor(0x2e, 0x7d, 0x32) : QColor(0x15, 0x65, 0xc0)};
+    };
+    if (withBlocks)
+        cards->tileExtra = [state, infos](const QString &goodsId, QWidget *parent) -> QWidget * {
+            return new LastOutboundBlock(state, *infos, goodsId, parent);
+        };
 }
 
 void LastOutboundBlock::refresh()

@@ -9,6 +9,7 @@
 #include <functional>
 
 class BillCommonCore;
+class BillGoodsCardList;
 class LastOutboundInfos;
 class QGridLayout;
 class QLabel;
@@ -22,6 +23,10 @@ public:
                       QString goodsId, QWidget *parent = nullptr);
     // Over the page's LastOutboundInfos.
     LastOutboundBlock(BillCommonCore *state, LastOutboundInfos &lastOutbound, QString goodsId, QWidget *parent = nullptr);
+
+    // A phone's goods cards of a customer bill: each tile marks a goods new to the customer (上新)
+    // or had before (补货); `withBlocks`: each tile also carries the goods' block while editing.
+    static void markCards(BillGoodsCardList *cards, BillCommonCore *state, LastOutboundInfos &lastOutbound, bool withBlocks);
 
     // Shows what the page holds for the goods now.
     void refresh();

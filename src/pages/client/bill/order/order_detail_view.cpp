@@ -10,15 +10,7 @@ OrderDetailPage::OrderDetailPage(OrderDetailPageState *state, QWidget *parent) :
 {
     // A phone shows the goods as cards: each tile marks a goods new to the customer (上新) or
     // ordered again (补货) and carries the last-outbound block while editing.
-    if (BillGoodsCardList *cards = goodsCards()) {
-        cards->tileMark = [state](const Row &line) {
-            const QString mark = state->lastOutbound.mark(line);
-            return BillGoodsCardList::TileMark{mark, mark == QLatin1String("上新") ? QColor(0x2e, 0x7d, 0x32) : QColor(0x15, 0x65, 0xc0)};
-        };
-        cards->tileExtra = [state](const QString &goodsId, QWidget *parent) -> QWidget * {
-            return new LastOutboundBlock(state, state->lastOutbound, goodsId, parent);
-        };
-    }
+    LastOutboundBlock::markCards(goodsCards(), state, state->lastOutbound, true);
     // On a phone the header scrolls with the goods cards.
     scrollWithCardsWhenNarrow(headerForm());
     if (QLineEdit *remark = remarkInput())

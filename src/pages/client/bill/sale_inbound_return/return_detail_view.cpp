@@ -9,6 +9,7 @@
 #include "utils/theme/theme_util.h"
 #include "widgets/bill/bill_footer_bar.h"
 #include "widgets/bill/bill_goods_card_list.h"
+#include "widgets/bill/last_outbound_block.h"
 #include "widgets/bill/bill_header_form.h"
 #include "widgets/views/view_style.h"
 
@@ -53,12 +54,7 @@ ReturnDetailPage::ReturnDetailPage(ReturnBillState *state, SaleInboundReturnDeta
     : BillGoodsEditorPage(state, parent), m_bill(state), m_return(money)
 {
     // A phone's goods tiles mark goods new to the customer (上新) or shipped before (补货).
-    if (BillGoodsCardList *cards = goodsCards()) {
-        cards->tileMark = [state](const Row &line) {
-            const QString mark = state->lastOutbound.mark(line);
-            return BillGoodsCardList::TileMark{mark, mark == QLatin1String("上新") ? QColor(0x2e, 0x7d, 0x32) : QColor(0x15, 0x65, 0xc0)};
-        };
-    }
+    LastOutboundBlock::markCards(goodsCards(), state, state->lastOutbound, false);
     if (QLineEdit *remark = remarkInput())
         remark->setMaxLength(200);
     // A phone's footer under the goods, above the print footer.

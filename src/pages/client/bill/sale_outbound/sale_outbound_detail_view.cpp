@@ -63,16 +63,9 @@ SaleOutboundDetailPage::SaleOutboundDetailPage(SaleOutboundDetailPageState *stat
 
     // A phone shows the goods as cards: each tile marks a goods new to the customer (上新) or
     // shipped before (补货), carries the last-outbound block while editing and the rows' stock.
-    if (BillGoodsCardList *cards = goodsCards()) {
-        cards->tileMark = [state](const Row &line) {
-            const QString mark = state->lastOutbound.mark(line);
-            return BillGoodsCardList::TileMark{mark, mark == QLatin1String("上新") ? QColor(0x2e, 0x7d, 0x32) : QColor(0x15, 0x65, 0xc0)};
-        };
-        cards->tileExtra = [state](const QString &goodsId, QWidget *parent) -> QWidget * {
-            return new LastOutboundBlock(state, state->lastOutbound, goodsId, parent);
-        };
+    LastOutboundBlock::markCards(goodsCards(), state, state->lastOutbound, true);
+    if (BillGoodsCardList *cards = goodsCards())
         cards->rowStockLines = true;
-    }
     // On a phone the header and the money scroll with the goods cards.
     scrollWithCardsWhenNarrow(headerForm());
     scrollWithCardsWhenNarrow(m_money);
