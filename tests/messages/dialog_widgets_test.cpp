@@ -134,6 +134,18 @@ struct Pending {
     }
 };
 
+// An input dialog whose OK saves behind a wait until `pending` is resolved.
+QCoro::Task<bool> quantityDialogSavingUntil(Pending &pending)
+{
+    return DialogUtil::showInputDialog(
+        QStringLiteral("12"),
+        [&pending](QString) -> QCoro::Task<bool> {
+            LoadingScope saving(QStringLiteral("正在保存..."));
+            co_return co_await pending.wait();
+        },
+        QStringLiteral("数量"));
+}
+
 TEST_F(WidgetDialogTest, ConfirmAnswersOnlyItsButtons)
 {
     auto task = DialogUtil::showConfirmDialog(QStringLiteral("确定要删除[A1]吗？"));
@@ -623,13 +635,7 @@ TEST_F(WidgetDialogTest, AQuestionStaysAboveAWaitThatStartedAfterIt)
 
     // The question's own OK runs behind the mask.
     Pending pending;
-    auto input = DialogUtil::showInputDialog(
-        QStringLiteral("12"),
-        [&pending](QString) -> QCoro::Task<bool> {
-            LoadingScope saving(QStringLiteral("正在保存..."));
-            co_return co_await pending.wait();
-        },
-        QStringLiteral("数量"));
+    auto input = quantityDialogSavingUntil(pending);
     ASSERT_NE(sheet(), nullptr);
     DialogSheet *busy = sheet();
     click(busy->okButton());
@@ -672,13 +678,7 @@ TEST_F(WidgetDialogTest, QuestionsAndWaitsAreOneRecordInTheOrderTheyBegan)
     EXPECT_TRUE(opened().isEmpty());
 
     Pending pending;
-    auto input = DialogUtil::showInputDialog(
-        QStringLiteral("12"),
-        [&pending](QString) -> QCoro::Task<bool> {
-            LoadingScope saving(QStringLiteral("正在保存..."));
-            co_return co_await pending.wait();
-        },
-        QStringLiteral("数量"));
+    auto input = quantityDialogSavingUntil(pending);
     DialogSheet *question = sheet();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(opened(), (QList<std::pair<Kind, bool>>{{Kind::Sheet, false}, {Kind::Question, false}}));
