@@ -423,6 +423,18 @@ TEST_F(PanelTest, FastButtonsStepCellsAndRows)
     EXPECT_EQ(q("1", "S"), 2);
     EXPECT_EQ(q("1", "M"), -1);
     EXPECT_EQ(q("2", "S"), 0);
+    // A figure being typed stands between the cell's buttons, which step from it (the click
+    // commits it on the way).
+    view->setCurrentIndex(s);
+    type("7");
+    ASSERT_NE(view->openEditor(), nullptr);
+    const QRect editor = view->openEditor()->geometry();
+    EXPECT_FALSE(editor.intersects(view->minusRect(s)));
+    EXPECT_FALSE(editor.intersects(view->plusRect(s)));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->plusRect(s).center());
+    testsupport::spin(5);
+    EXPECT_EQ(view->openEditor(), nullptr);
+    EXPECT_EQ(q("1", "S"), 8);
 
     GoodsEntryPanelArgs positive;
     positive.mustPositive = true;

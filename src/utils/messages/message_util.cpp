@@ -1,12 +1,12 @@
 #include "utils/messages/message_util.h"
 #include "utils/messages/loading_pause.h"
+#include "utils/messages/open_record.h"
 
 #include "utils/session/option_util.h"
 #include "utils/messages/overlay.h"
 #include "utils/messages/sounds.h"
 
 #include <QStringDecoder>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -18,19 +18,16 @@ struct OpenScope {
     QString text;
     QString cancelText;
     std::function<void()> onCancel; // none: no way out
-    quint64 seq = 0;                // the order scopes were opened in
+    quint64 seq = 0;                // its entry in the record of open questions and waits
 };
 std::vector<OpenScope> g_scopes;
 // Whether the overlay shows a loading indicator (from a scope or from showLoading).
 bool g_loadingShown = false;
-quint64 g_lastSeq = 0;
-// Open LoadingPauses, each as the newest scope open when it began. A pause hides only the waits
-// that were open then (the dialog asks in the middle of them); a wait that starts later (a list
-// reloading beneath the question, the question's own OK) shows, and the dialog keeps its place
-// above a later wait in the window.
-std::multiset<quint64> g_pauseMarks;
 
-bool pausedScope(const OpenScope &scope) { return !g_pauseMarks.empty() && scope.seq <= *g_pauseMarks.rbegin(); }
+// A question hides only the waits that were open when it began (it asks in the middle of them);
+// a wait that starts later (a list reloading beneath the question, the question's own OK) shows,
+// and the window keeps the question above it.
+bool pausedScope(const OpenScope &scope) { return OpenRecord::underQuestion(scope.seq); }
 
 void overlayHideLoading();
 
@@ -266,23 +263,22 @@ int pendingLoadingCount() { return int(g_scopes.size()); }
 
 } // namespace MessageUtil
 
-LoadingPause::LoadingPause() : m_mark(g_lastSeq)
+LoadingPause::LoadingPause() : m_id(OpenRecord::begin(OpenRecord::Kind::Question, this))
 {
-    g_pauseMarks.insert(m_mark);
     if (!g_scopes.empty() && pausedScope(g_scopes.back()) && g_loadingShown)
         overlayHideLoading();
 }
 
 LoadingPause::~LoadingPause()
 {
-    g_pauseMarks.erase(g_pauseMarks.find(m_mark));
+    OpenRecord::end(m_id);
     if (!g_scopes.empty())
         overlayShowScope(g_scopes.back());
 }
 
 LoadingScope::LoadingScope(const QString &text)
 {
-    g_scopes.push_back({this, text, {}, {}, ++g_lastSeq});
+    g_scopes.push_back({this, text, {}, {}, OpenRecord::begin(OpenRecord::Kind::Wait, this)});
     overlayShowLoading(text);
 }
 
@@ -331,6 +327,9 @@ void LoadingScope::release()
         return;
     m_open = false;
     const bool wasNewest = !g_scopes.empty() && g_scopes.back().scope == this;
+    for (const OpenScope &s : g_scopes)
+        if (s.scope == this)
+            OpenRecord::end(s.seq);
     std::erase_if(g_scopes, [this](const OpenScope &s) { return s.scope == this; });
     if (g_scopes.empty())
         overlayHideLoading();

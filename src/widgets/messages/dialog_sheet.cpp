@@ -1,4 +1,5 @@
 #include "widgets/messages/dialog_sheet.h"
+#include "utils/messages/open_record.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -68,7 +69,8 @@ void DialogSheet::AnswerAwaiter::await_suspend(std::coroutine_handle<> handle)
     m_sheet->m_waiter = this;
 }
 
-DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content) : QWidget(host), m_host(host), m_setup(desc)
+DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content)
+    : QWidget(host), m_host(host), m_setup(desc), m_recordId(OpenRecord::begin(OpenRecord::Kind::Sheet, this))
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
@@ -174,6 +176,7 @@ DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content) : Q
 
 DialogSheet::~DialogSheet()
 {
+    OpenRecord::end(m_recordId);
     if (m_waiter) {
         AnswerAwaiter *waiter = m_waiter;
         m_waiter = nullptr;
@@ -202,6 +205,7 @@ void DialogSheet::deliver(const Answer &answer)
 void DialogSheet::setBusy(bool busy)
 {
     m_busy = busy;
+    OpenRecord::setBusy(m_recordId, busy);
     if (m_ok)
         m_ok->setEnabled(!busy);
     if (m_cancel)
@@ -216,6 +220,7 @@ void DialogSheet::finish()
     // focus to the next widget of the window's chain (the page's back arrow) on the way.
     if (m_focusBefore && m_focusBefore->isVisible() && m_focusBefore->isEnabled())
         m_focusBefore->setFocus(Qt::OtherFocusReason);
+    OpenRecord::end(m_recordId);
     hide();
     deleteLater();
 }

@@ -116,6 +116,8 @@ private:
     QPointer<QWidget> m_focusBefore;
     AnswerAwaiter *m_waiter = nullptr;
     bool m_busy = false;
+    // Its entry in the record of open questions and waits, from its opening to its close.
+    quint64 m_recordId = 0;
     bool m_relayingOut = false;
 };
 

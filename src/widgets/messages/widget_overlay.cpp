@@ -1,6 +1,7 @@
 #include "widgets/messages/widget_overlay.h"
 
 #include "widgets/messages/dialog_sheet.h"
+#include "utils/messages/open_record.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QColor kBoxColor(32, 32, 32, 232);
@@ -266,18 +268,24 @@ void WidgetOverlay::showCancellableLoading(const QString &text, const QString &c
 
 bool WidgetOverlay::keepQuestionsAbove()
 {
-    // The sheets in their stacking order. A question whose own OK runs is what the wait is for:
-    // the mask covers it, and every sheet under it.
-    QList<DialogSheet *> sheets;
+    // This window's sheets in the order they opened, as the record of open questions and waits
+    // has them. A question whose own OK runs is what the wait is for: the mask covers it, and
+    // every sheet opened before it.
+    QList<DialogSheet *> mine;
     for (QObject *child : m_host->children())
         if (auto *sheet = qobject_cast<DialogSheet *>(child); sheet && sheet->isVisible())
-            sheets << sheet;
+            mine << sheet;
     DialogSheet *lowestAbove = nullptr;
-    for (DialogSheet *sheet : sheets) {
-        if (sheet->isBusy())
+    for (const OpenRecord::Entry &entry : OpenRecord::entries()) {
+        if (entry.kind != OpenRecord::Kind::Sheet)
+            continue;
+        const auto at = std::find_if(mine.cbegin(), mine.cend(), [&entry](const DialogSheet *s) { return s == entry.owner; });
+        if (at == mine.cend())
+            continue;
+        if (entry.busy)
             lowestAbove = nullptr;
         else if (!lowestAbove)
-            lowestAbove = sheet;
+            lowestAbove = *at;
     }
     if (!lowestAbove) {
         m_mask->raise();
