@@ -15,6 +15,7 @@
 #include "utils/session/option_util.h"
 #include "utils/text/decimal.h"
 #include "utils/util.h"
+#include "utils/clock.h"
 
 #include <QDate>
 #include <QPointer>
@@ -22,7 +23,7 @@
 
 namespace {
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
 
 bool truthy(const Row &v) { return OptionSetting::toBool(v); }
 

@@ -10,6 +10,7 @@
 #include "utils/session/option_util.h"
 #include "utils/util.h"
 #include "widgets/bill/bill_goods_editor_page.h"
+#include "utils/clock.h"
 
 #include <QDate>
 #include <QPointer>
@@ -17,7 +18,7 @@
 
 namespace {
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
 
 using BillPresets::hasArg;
 
