@@ -132,8 +132,7 @@ public:
     }
 };
 
-// 47 bills: ids "1".."47", codes TB0001.., every third a draft (state 0), dated in the month of
-// the test day (December 2026), so the lists' default 本月 holds them all.
+// 47 bills: ids "1".."47", codes TB0001.., every third a draft (state 0), January 2024 dates.
 inline Row billRows(int n = 47)
 {
     Row rows = Row::array();
@@ -143,7 +142,7 @@ inline Row billRows(int n = 47)
         r["code"] = QStringLiteral("TB%1").arg(i, 4, 10, QLatin1Char('0')).toStdString();
         r["name"] = QStringLiteral("批发出货单 %1").arg(i).toStdString();
         r["customer_name"] = i % 2 ? "杭州衣尚服饰店" : "宁波潮流前线";
-        r["bill_date"] = QStringLiteral("2026-12-%1").arg((i - 1) % 31 + 1, 2, 10, QLatin1Char('0')).toStdString();
+        r["bill_date"] = QStringLiteral("2024-01-%1").arg((i - 1) % 31 + 1, 2, 10, QLatin1Char('0')).toStdString();
         r["state"] = i % 3 == 2 ? 0 : 1;
         r["quantity"] = i;
         r["amount"] = i * 100;
