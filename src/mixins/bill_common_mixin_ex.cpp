@@ -18,6 +18,7 @@
 #include "utils/session/app_util.h"
 #include "utils/session/client_config.h"
 #include "utils/text/decimal.h"
+#include "utils/clock.h"
 
 #include <QCoroSignal>
 #include <QElapsedTimer>
@@ -575,7 +576,7 @@ QCoro::Task<void> BillCommonCore::selectFieldDate()
         co_return;
     QDate initial = QDate::fromString(rowText(dataItem, "bill_date").left(10), QStringLiteral("yyyy-MM-dd"));
     if (!initial.isValid())
-        initial = QDate::currentDate();
+        initial = Clock::today();
     const CancelToken token = pageToken();
     const std::optional<QDate> picked = co_await dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 1, 1));
     if (!picked || token.isCancelled())
@@ -909,7 +910,7 @@ bool BillCommonMixinEx::takeCopiedBill()
     // the bill came.
     for (const QString &key : kind().copyDropKeys)
         dataItem.erase(toStd(key));
-    dataItem["bill_date"] = toStd(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    dataItem["bill_date"] = toStd(Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
     for (const QString &key : kind().copyClearKeys)
         dataItem[toStd(key)] = "";
     const Row &goodsMap = rowValue(routeArgs, "selectedDatasMap");

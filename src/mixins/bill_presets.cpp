@@ -5,6 +5,7 @@
 #include "utils/session/app_util.h"
 #include "utils/session/option_util.h"
 #include "utils/text/decimal.h"
+#include "utils/clock.h"
 
 #include <QDate>
 #include <QPointer>
@@ -14,7 +15,7 @@ namespace BillPresets {
 
 bool hasArg(const Row &args, const char *key) { return args.is_object() && args.contains(key) && !args[key].is_null(); }
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
 
 Row cachedUser()
 {

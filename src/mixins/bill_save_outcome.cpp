@@ -8,6 +8,7 @@
 #include "utils/messages/message_util.h"
 #include "utils/session/app_util.h"
 #include "utils/text/decimal.h"
+#include "utils/clock.h"
 
 #include <QCoroSignal>
 
@@ -351,7 +352,7 @@ PagedQuery dayQuery(const BillKind &kind, const UnsureAdd &sent)
     QDate first = QDate::fromString(rowText(rowValue(sent.envelope, "data"), "bill_date").left(10), format);
     QDate last = first;
     if (!first.isValid()) {
-        last = QDate::currentDate();
+        last = Clock::today();
         first = sent.since ? std::min(sent.since->toLocalTime().date(), last) : last;
     }
     Row filter = Row::object();

@@ -11,6 +11,7 @@
 #include "utils/image/image_util.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
+#include "utils/clock.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -203,7 +204,7 @@ QCoro::Task<void> DetailPageStateMixin::selectFieldDate(QString field)
         co_return;
     QDate initial = QDate::fromString(rowText(data, toStd(field)).left(10), QStringLiteral("yyyy-MM-dd"));
     if (!initial.isValid())
-        initial = QDate::currentDate();
+        initial = Clock::today();
     const PageLife self = life();
     std::optional<QDate> chosen = co_await dateChooser(initial, QDate(1900, 1, 1), QDate(9999, 12, 31));
     if (!self || !chosen || !chosen->isValid())

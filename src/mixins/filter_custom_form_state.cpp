@@ -4,6 +4,7 @@
 #include "utils/messages/navigator.h"
 #include "utils/text/text_editing_controller.h"
 #include "utils/util.h"
+#include "utils/clock.h"
 
 #include <QPointer>
 
@@ -229,7 +230,7 @@ FormFieldModels FilterCustomFormState::formFieldModels()
                     if (!self)
                         return;
                     const QDateTime d = Util::parseDate(rowValue(self->m_dataItem, toStd(id)));
-                    Q_EMIT self->datePickRequested(id, d.isValid() ? d.date() : QDate::currentDate());
+                    Q_EMIT self->datePickRequested(id, d.isValid() ? d.date() : Clock::today());
                 };
             } else if (f.tapParams.is_object()) {
                 m.onTap = [self, id] {

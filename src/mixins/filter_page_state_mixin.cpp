@@ -2,6 +2,7 @@
 
 #include "utils/messages/navigator.h"
 #include "utils/util.h"
+#include "utils/clock.h"
 
 #include <QPointer>
 #include <memory>
@@ -205,7 +206,7 @@ QDate FilterPageStateMixin::dateFieldInitialDate(const QString &name)
 {
     const QString text = rowText(m_dataItem, toStd(name));
     const QDateTime parsed = text.isEmpty() ? QDateTime() : Util::parseDate(text);
-    return parsed.isValid() ? parsed.date() : QDate::currentDate();
+    return parsed.isValid() ? parsed.date() : Clock::today();
 }
 
 void FilterPageStateMixin::setDateField(const QString &name, const QDate &date)

@@ -15,6 +15,7 @@
 #include "utils/theme/theme_util.h"
 #include "utils/util.h"
 #include "utils/tasks.h"
+#include "utils/clock.h"
 
 #include <QTimer>
 
@@ -118,8 +119,8 @@ QString ListCardBody::text() const
 
 ListPageStateMixin::ListPageStateMixin(QObject *parent) : QObject(parent)
 {
-    m_beginDate = QDate::currentDate();
-    m_endDate = QDate::currentDate();
+    m_beginDate = Clock::today();
+    m_endDate = Clock::today();
 }
 
 ListPageStateMixin::~ListPageStateMixin()
@@ -281,8 +282,8 @@ void ListPageStateMixin::start(const Row &routeArgs, double windowWidth)
 
     const QDateTime begin = Util::parseDate(rowValue(args, "begin_date"));
     const QDateTime end = Util::parseDate(rowValue(args, "end_date"));
-    m_beginDate = begin.isValid() ? begin.date() : QDate::currentDate();
-    m_endDate = end.isValid() ? end.date() : QDate::currentDate();
+    m_beginDate = begin.isValid() ? begin.date() : Clock::today();
+    m_endDate = end.isValid() ? end.date() : Clock::today();
 
     detach(quietly(firstInitState()));
 

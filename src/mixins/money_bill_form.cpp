@@ -7,6 +7,7 @@
 #include "utils/session/app_util.h"
 #include "utils/session/option_util.h"
 #include "utils/tasks.h"
+#include "utils/clock.h"
 
 #include <QDate>
 
@@ -78,7 +79,7 @@ QString MoneyBillFormState::headerText(const QString &idKey) const
     if (idKey == QLatin1String("bill_date")) {
         // Shown, not stored: a new bill goes without a date until one is picked.
         const QString stored = rowText(dataItem, "bill_date");
-        return stored.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : stored;
+        return stored.isEmpty() ? Clock::today().toString(QStringLiteral("yyyy-MM-dd")) : stored;
     }
     return BillCommonMixin::headerText(idKey);
 }

@@ -12,6 +12,7 @@
 #include "utils/messages/navigator.h"
 #include "utils/session/store.h"
 #include "utils/text/validator_util.h"
+#include "utils/clock.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -552,7 +553,7 @@ QCoro::Task<void> SimpleDetailPageStateMixin::selectFieldDate(QString field)
     const QString current = rowText(data, toStd(field));
     QDate initial = current.isEmpty() ? QDate() : QDate::fromString(current.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!initial.isValid())
-        initial = QDate::currentDate();
+        initial = Clock::today();
     if (!dateChooser)
         co_return;
     const PageLife self = life();

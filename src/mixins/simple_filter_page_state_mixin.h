@@ -15,6 +15,7 @@
 // "filterText".
 #include "mixins/filter_panel_state.h"
 #include "utils/row.h"
+#include "utils/clock.h"
 
 #include <QDate>
 #include <QObject>
@@ -34,7 +35,7 @@ public:
     // After the period or the selection changed.
     virtual void onFilterChanged() {}
     // "Today" of the start values; tests may fix it.
-    virtual QDate today() const { return QDate::currentDate(); }
+    virtual QDate today() const { return Clock::today(); }
 
     // ---- life ----
     void start(const Row &routeArgs);

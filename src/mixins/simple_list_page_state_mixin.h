@@ -17,6 +17,7 @@
 //   };
 #include "mixins/filter_panel_state.h"
 #include "mixins/list_page_state_mixin.h"
+#include "utils/clock.h"
 
 #include <QDate>
 #include <QHash>
@@ -74,7 +75,7 @@ public:
     // whole, a missing value as 0, anything else as its text.
     QList<QPair<QString, QString>> markedTotals() const;
     // The date defaults and the "today" of the date texts; pages and tests may fix it.
-    virtual QDate today() const { return QDate::currentDate(); }
+    virtual QDate today() const { return Clock::today(); }
 
     // The naming rules of the configuration methods, for the page declarations:
     //   e + "_ui_v2.get?outitems=" + ids + "&app_id=" + e   (uiApiUrlWithOutputs(true))

@@ -553,7 +553,7 @@ TEST_F(BillEditorTest, ACopiedBillLeavesEachKindsCopyKeysBehind)
         {"shop_movein", "", "moveout_id moveout_code", "id code state finished customer_id pay_datas distribute_id"},
         {"customer_return_notice", "", "", "id code state finished cuser_name pay_datas distribute_id moveout_id"},
     };
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString today = QStringLiteral("2026-12-17");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
         TestNoticeState page{QString::fromLatin1(c.kind)};

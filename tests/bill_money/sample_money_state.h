@@ -37,7 +37,7 @@ public:
     }
     QCoro::Task<void> initAfterDoAdd() override
     {
-        dataItem["bill_date"] = toStd(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        dataItem["bill_date"] = "2026-12-17";
         repaint();
         co_return;
     }

@@ -13,7 +13,7 @@ TEST_F(PurchaseTilesDemoTest, EachPurchaseOrderTileSaysWhichOrdersItsListOpensOn
 {
     AllAppPage *all = openAppCentre();
     ASSERT_NE(all, nullptr);
-    const std::string today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    const std::string today = "2026-12-17";
     struct Case {
         const char *route;
         const char *tile;

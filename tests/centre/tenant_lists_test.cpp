@@ -321,7 +321,7 @@ TEST_F(TenantListsTest, MiniProgramHeaderAndPickerFilters)
     EXPECT_EQ(p->headerItemButtons().at(1)->text().contains("本月"), true);
     p->state()->chooseHeaderOption(1, 6);
     settle(p);
-    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QString today = QStringLiteral("2026-12-17");
     EXPECT_EQ(bodies("mptessary_bind.list").back()["filter"].dump(),
               R"({"begin_date":")" + today.toStdString() + R"(","end_date":")" + today.toStdString() +
                   R"(","keywords":"","item_type":"0","date_type":"custom","state":"0"})");

@@ -81,9 +81,6 @@ protected:
         signInAs(R"({"id": "1", "name": "林晓岚", "default_shop_id": "7", "default_shop_name": "解放路店",
             "default_warehouse_id": "1", "default_warehouse_name": "总仓", "default_supplier_id": "1",
             "default_supplier_name": "广州华纺制衣厂", "bind_pf_salesman_id": "1", "bind_pf_salesman_name": "郑海峰"})");
-        // The demo's day is the machine's: the new bill is dated today and found under the list's
-        // date choice (本月), as in the demo program.
-        sandbox().setToday(sandbox::localToday());
         registerAllPages();
         DisplayView::setParser([](const Row &data, const viewtree::ActionMap &action) { return viewtree::parseWidget(data, action); });
         ClientConfig::billPreviewVerticalWidth = 380;
@@ -199,7 +196,7 @@ protected:
         EXPECT_EQ(entered.lines.join(QLatin1Char('|')).toStdString(), stated.join(QLatin1Char('|')).toStdString());
         EXPECT_EQ(entered.totals.toStdString(), k.totals.toStdString());
         const QString billDate = rowText(page->state()->dataItem, "bill_date").left(10);
-        EXPECT_EQ(billDate, QDate::currentDate().toString(Qt::ISODate));
+        EXPECT_EQ(billDate, QStringLiteral("2026-12-17"));
         // The grid (or the cards of a kind that shows cards) shows every piece read, in the form
         // the kind opens with.
         EXPECT_TRUE(waitFor([&] { return shownPieces(page.get()) == 4; }))

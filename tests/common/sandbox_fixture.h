@@ -8,13 +8,15 @@
 //       EXPECT_EQ(sandbox().requests("customer.list").size(), 1u);
 //   }
 //
-// Each test gets a fresh sandbox (both servers on loopback, any free ports, the demo data) with
-// HttpUtil's tenant base URL pointed at it, and starts and ends with empty process state: no
-// cookies, an empty local store, no account set selected, default time-outs.
+// Each test gets a fresh sandbox (both servers on loopback, any free ports, the demo data, on the
+// test day testsupport::kTestDay, the program's day too) with HttpUtil's tenant base URL pointed at
+// it, and starts and ends with empty process state: no cookies, an empty local store, no account
+// set selected, default time-outs.
 #include "utils/debounce.h"
 #include "test_support.h"
 
 #include "sandbox/sandbox_server.h"
+#include "utils/clock.h"
 #include "utils/session/app_util.h"
 #include "utils/http/http_cookie_manager.h"
 #include "utils/http/http_util.h"
@@ -34,7 +36,7 @@
 namespace testsupport {
 
 // Forgets everything the process keeps between calls: cookies, local store, the selected
-// account set and its caches, options, time-outs, the tenant base URL.
+// account set and its caches, options, time-outs, the tenant base URL, a day a test moved.
 inline void resetCoreState()
 {
     AppUtil::clearData();
@@ -48,6 +50,7 @@ inline void resetCoreState()
     HttpUtil::setTenantBaseUrl(QStringLiteral(CORVANE_TENANT_BASE_URL));
     runTask(LocalStore::instance().clear());
     Util::debounceReset();
+    Clock::setToday(testDay());
 }
 
 // The permission bits of a file (0600 for owner-only).
@@ -65,7 +68,10 @@ protected:
     void SetUp() override
     {
         testsupport::resetCoreState();
-        m_server = std::make_unique<sandbox::SandboxServer>();
+        // The server runs on the day the program's clock is fixed to (test_main.cpp).
+        sandbox::Options options;
+        options.today = testsupport::kTestDay;
+        m_server = std::make_unique<sandbox::SandboxServer>(options);
         ASSERT_TRUE(m_server->start()) << m_server->lastError();
         HttpUtil::setTenantBaseUrl(QString::fromStdString(m_server->tenantBaseUrl()));
     }

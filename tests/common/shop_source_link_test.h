@@ -99,7 +99,7 @@ protected:
             keys.push_back(it.key());
         return keys;
     }
-    static std::string today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString(); }
+    static std::string today() { return "2026-12-17"; }
 
     struct AuditedOrDeleted {
         std::function<std::unique_ptr<BillGoodsEditorPage>()> open; // the draft's editor

@@ -2,6 +2,8 @@
 // private data directories, so test processes running side by side never share a store, a cookie
 // jar, an image cache or a Pictures folder.
 #include "common/dialog_watch.h"
+#include "common/test_support.h"
+#include "utils/clock.h"
 #include "utils/http/http_util.h"
 #include "widgets/theme_widgets.h"
 
@@ -40,6 +42,8 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("corvane-desk-test"));
     ::testing::InitGoogleTest(&argc, argv);
+    // Every test counts from one fixed day, the one the sandbox serves, whatever the date.
+    Clock::setToday(testsupport::testDay());
     // Every dialog and sheet a test opens is checked to show its whole content.
     dialogcheck::Watch::instance().install();
     ::testing::UnitTest::GetInstance()->listeners().Append(new dialogcheck::WatchListener);

@@ -1,5 +1,7 @@
 #include "common/test_support.h"
 
+#include "utils/clock.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -9,6 +11,12 @@
 #include <QWidget>
 
 namespace testsupport {
+
+QDate testDay() { return QDate::fromString(QString::fromLatin1(kTestDay), Qt::ISODate); }
+
+ScopedToday::ScopedToday(const QDate &day) { Clock::setToday(day); }
+
+ScopedToday::~ScopedToday() { Clock::setToday(testDay()); }
 
 QString outputDir()
 {

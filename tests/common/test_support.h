@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by every test program.
 #include <QCoroTask>
+#include <QDate>
 #include <QEventLoop>
 #include <QString>
 #include <exception>
@@ -10,6 +11,24 @@
 class QWidget;
 
 namespace testsupport {
+
+// The day every test runs on, the demo data set's day. The test programs fix the program's clock
+// to it (test_main.cpp) and the sandbox fixture starts the sandbox on it, so a bill a test saves
+// today is listed under 今天 beside the data set's own bills of that day, on whatever date the
+// tests run.
+inline constexpr char kTestDay[] = "2026-12-17";
+QDate testDay();
+
+// Moves the program's day for a scope (a test of a weekday, a month's end), then back to the
+// test day.
+class ScopedToday
+{
+public:
+    explicit ScopedToday(const QDate &day);
+    ~ScopedToday();
+    ScopedToday(const ScopedToday &) = delete;
+    ScopedToday &operator=(const ScopedToday &) = delete;
+};
 
 // Where screenshots and other test output go (build-test/test-output).
 QString outputDir();

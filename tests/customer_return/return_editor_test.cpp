@@ -57,7 +57,7 @@ const char *const kShopReturns = R"([
 ])";
 
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString today() { return QStringLiteral("2026-12-17"); }
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "widgets/filter/my_select_date_range_field.h"
 #include "widgets/form/form_util.h"
 #include "widgets/messages/dialog_sheet.h"
+#include "utils/clock.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -19,12 +20,12 @@ protected:
     void SetUp() override
     {
         GridViewTest::SetUp();
-        DateRangeUtil::setClock([] { return QDate(2024, 6, 12); }); // a Wednesday
+        Clock::setToday(QDate(2024, 6, 12)); // a Wednesday
         window->resize(480, 560);
     }
     void TearDown() override
     {
-        DateRangeUtil::setClock({});
+        Clock::setToday(testsupport::testDay());
         GridViewTest::TearDown();
     }
 

@@ -2,6 +2,8 @@
 // value each kind reports and shows, and the JSON form.
 #include "utils/list/date_range_util.h"
 #include "utils/util.h"
+#include "utils/clock.h"
+#include "common/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -139,12 +141,18 @@ TEST(DateRangeTest, PickersOpenOnTheControlsYearElseItsStartElseThisYear)
     EXPECT_EQ(pickerInitialDate(v, today), QDate(2020, 1, 1)) << "January even when a month is set";
 }
 
-TEST(DateRangeTest, TheClockCanBeFixed)
+// The periods count from the program's day: the tests' fixed one, or the machine's date once
+// nothing fixes it.
+TEST(DateRangeTest, TodayIsTheProgramsDay)
 {
-    setClock([] { return QDate(2030, 2, 3); });
-    EXPECT_EQ(today(), QDate(2030, 2, 3));
-    setClock({});
-    EXPECT_EQ(today(), QDate::currentDate());
+    EXPECT_EQ(today(), QDate(2026, 12, 17));
+    {
+        const testsupport::ScopedToday day(QDate(2030, 2, 3));
+        EXPECT_EQ(today(), QDate(2030, 2, 3));
+        Clock::setToday(QDate());
+        EXPECT_EQ(today(), QDate::currentDate());
+    }
+    EXPECT_EQ(today(), QDate(2026, 12, 17));
 }
 
 } // namespace

@@ -43,7 +43,7 @@ TEST_F(PfBossTest, LoadsWithTheFilterAndKeepsOnePendingLoad)
     EXPECT_EQ(page.interval(), 10);
     runTask(page.reload(true));
     ASSERT_EQ(sandbox().requests("pfboss.home").size(), 1u);
-    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const QString today = QStringLiteral("2026-12-17");
     Row want = Row::object();
     want["begin_date"] = today.toStdString();
     want["end_date"] = today.toStdString();
@@ -53,7 +53,7 @@ TEST_F(PfBossTest, LoadsWithTheFilterAndKeepsOnePendingLoad)
     EXPECT_EQ(Row::parse(sandbox().requests("pfboss.home")[0].body), want);
     EXPECT_EQ(page.homeItems().size(), 2u);
     EXPECT_EQ(page.findChildren<QToolButton *>("figure").size(), 3); // the item without figures is not shown
-    EXPECT_EQ(page.dateText(), QDate::currentDate().toString("yyyy.MM.dd"));
+    EXPECT_EQ(page.dateText(), QStringLiteral("2026.12.17"));
     saveScreenshot(&page, "pfboss_home_420");
     runTask(page.reload(true));
     runTask(page.reload(true));

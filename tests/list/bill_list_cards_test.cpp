@@ -26,7 +26,7 @@ namespace {
 Row cardBill()
 {
     return Row::parse(R"({"id": "1", "code": "BL0001", "state": 1, "state_code": "finished", "finished": true, "salesman_id": "1",
-        "bill_date": "2024-01-05+08:00", "quantity": 3, "amount": 12.5, "received_money": 12.5, "paid_money": 12.5,
+        "bill_date": "2026-12-05+08:00", "quantity": 3, "amount": 12.5, "received_money": 12.5, "paid_money": 12.5,
         "warehouse_name": "一号仓", "out_warehouse_name": "一号仓", "in_warehouse_name": "二号仓",
         "shop_name": "解放路店", "out_shop_name": "解放路店", "in_shop_name": "西湖店", "vip_name": "",
         "supplier_name": "华纺制衣", "customer_name": "衣尚服饰", "bill_type_name": "销售出库单", "bill_code": "CK0001",
@@ -58,41 +58,41 @@ struct Family {
 const std::vector<Family> &families()
 {
     static const std::vector<Family> f = {
-        {"purchase orders", "/client_purchase_list", "purchase", "app_purchase", "华纺制衣", {"BL0001", "2024-01-05"}, true,
+        {"purchase orders", "/client_purchase_list", "purchase", "app_purchase", "华纺制衣", {"BL0001", "2026-12-05"}, true,
          nullptr, "单据单号、供应商编号、供应商名称"},
         {"purchase receiving", "/client_purchase_inbound_list", "purchase_inbound", "app_purchase_inbound", "华纺制衣",
-         {"BL0001", "一号仓", "2024-01-05"}, true, nullptr, "单据单号、供应商编号、仓库编号"},
+         {"BL0001", "一号仓", "2026-12-05"}, true, nullptr, "单据单号、供应商编号、仓库编号"},
         {"sale outbound", "/client_sale_outbound_list", "sale_outbound", "app_sale_outbound", "衣尚服饰",
-         {"BL0001", "一号仓", "2024-01-05"}, true, nullptr, "单据单号、客户编号、客户名称、仓库编号"},
+         {"BL0001", "一号仓", "2026-12-05"}, true, nullptr, "单据单号、客户编号、客户名称、仓库编号"},
         {"company outbound", "/client_company_sale_outbound_list", "company_sale_outbound", "app_company_sale_outbound",
-         "衣尚服饰", {"BL0001", "一号仓", "2024-01-05"}, true, nullptr, "单据单号、客户编号、客户名称、仓库编号"},
-        {"orders", "/client_order_list", "order", "app_order", "衣尚服饰", {"BL0001", "2024-01-05"}, true, nullptr,
+         "衣尚服饰", {"BL0001", "一号仓", "2026-12-05"}, true, nullptr, "单据单号、客户编号、客户名称、仓库编号"},
+        {"orders", "/client_order_list", "order", "app_order", "衣尚服饰", {"BL0001", "2026-12-05"}, true, nullptr,
          "单据单号、客户编号、客户名称"},
         {"distribution", "/client_sale_distribute_list", "sale_distribute", "app_sale_distribute", "衣尚服饰",
-         {"BL0001", "一号仓", "2024-01-05"}, true, nullptr, "单据单号、客户编号、客户名称、仓库编号"},
+         {"BL0001", "一号仓", "2026-12-05"}, true, nullptr, "单据单号、客户编号、客户名称、仓库编号"},
         {"return notices", "/client_customer_return_notice_list", "customer_return_notice", "app_customer_return_notice",
-         "衣尚服饰", {"BL0001", "一号仓", "2024-01-05"}, true, nullptr, "单据单号、客户编号、客户名称、仓库编号"},
+         "衣尚服饰", {"BL0001", "一号仓", "2026-12-05"}, true, nullptr, "单据单号、客户编号、客户名称、仓库编号"},
         {"wholesale returns", "/client_sale_inbound_return_list", "sale_inbound_return", "app_sale_inbound_return", "衣尚服饰",
-         {"BL0001", "一号仓", "2024-01-05"}, true, nullptr, "单据单号、客户编号、客户名称、仓库编号"},
+         {"BL0001", "一号仓", "2026-12-05"}, true, nullptr, "单据单号、客户编号、客户名称、仓库编号"},
         {"warehouse move-out", "/client_warehouse_moveout_list", "warehouse_moveout", "app_warehouse_moveout", "调出仓:一号仓",
-         {"BL0001", "调入仓:二号仓", "2024-01-05"}, true, nullptr, "单据单号、客户编号、客户名称、仓库编号"},
+         {"BL0001", "调入仓:二号仓", "2026-12-05"}, true, nullptr, "单据单号、客户编号、客户名称、仓库编号"},
         {"warehouse move-in", "/client_warehouse_movein_list", "warehouse_movein", "app_warehouse_movein", "调入仓:二号仓",
-         {"BL0001", "调出仓:一号仓", "2024-01-05"}, true, nullptr, "单据单号、客户编号、客户名称、仓库编号"},
+         {"BL0001", "调出仓:一号仓", "2026-12-05"}, true, nullptr, "单据单号、客户编号、客户名称、仓库编号"},
         {"shop retail", "/client_shop_retailsale_list", "shop_retailsale", "app_shop_retailsale", "解放路店",
-         {"BL0001", "2024-01-05"}, true, "加急", "单据单号、店铺编号、店铺名称"},
-        {"shop returns", "/client_shop_return_list", "shop_return", "app_shop_return", "解放路店", {"BL0001", "一号仓", "2024-01-05"},
+         {"BL0001", "2026-12-05"}, true, "加急", "单据单号、店铺编号、店铺名称"},
+        {"shop returns", "/client_shop_return_list", "shop_return", "app_shop_return", "解放路店", {"BL0001", "一号仓", "2026-12-05"},
          true, "加急", "单据单号、店铺编号、店铺名称、仓库编号"},
         {"shop move-out", "/client_shop_moveout_list", "shop_moveout", "app_shop_moveout", "解放路店",
-         {"BL0001", "西湖店", "2024-01-05"}, true, "加急", "单据单号、店铺编号、店铺名称、仓库编号"},
+         {"BL0001", "西湖店", "2026-12-05"}, true, "加急", "单据单号、店铺编号、店铺名称、仓库编号"},
         {"shop receiving", "/client_shop_receive_list", "shop_receive", "app_shop_receive", "解放路店",
-         {"BL0001", "一号仓", "2024-01-05"}, true, "加急", "单据单号、店铺编号、店铺名称、仓库编号"},
+         {"BL0001", "一号仓", "2026-12-05"}, true, "加急", "单据单号、店铺编号、店铺名称、仓库编号"},
         {"shop purchase", "/client_shop_purchase_inbound_list", "shop_purchase_inbound", "app_shop_purchase_inbound", "华纺制衣",
-         {"BL0001", "解放路店", "2024-01-05"}, true, nullptr, "单据单号、供应商编号、店铺编号"},
-        {"shop stocktaking", "/client_shop_pdstock_list", "shop_pdstock", "app_shop_pdstock", "解放路店", {"BL0001", "2024-01-05"},
+         {"BL0001", "解放路店", "2026-12-05"}, true, nullptr, "单据单号、供应商编号、店铺编号"},
+        {"shop stocktaking", "/client_shop_pdstock_list", "shop_pdstock", "app_shop_pdstock", "解放路店", {"BL0001", "2026-12-05"},
          true, nullptr, "单据单号、店铺编号、店铺名称"},
         {"warehouse stocktaking", "/client_warehouse_pdstock_list", "warehouse_pdstock", "app_warehouse_pdstock", "一号仓",
-         {"BL0001", "2024-01-05"}, true, nullptr, "单据单号、仓库编号、仓库名称"},
-        {"receipts", "/client_receipt_list", "receipt", "app_receipt", "衣尚服饰", {"BL0001", "2024-01-05"}, false, nullptr,
+         {"BL0001", "2026-12-05"}, true, nullptr, "单据单号、仓库编号、仓库名称"},
+        {"receipts", "/client_receipt_list", "receipt", "app_receipt", "衣尚服饰", {"BL0001", "2026-12-05"}, false, nullptr,
          "单据单号、客户编号、客户名称"},
     };
     return f;
@@ -155,11 +155,11 @@ protected:
         CentreTest::TearDown();
     }
 
-    // The family's list at `width` over every bill, its first page in.
+    // The family's list at `width` over every state (the bill is of the test day's month, which
+    // the lists open on), its first page in.
     ListPage *openList(const Family &f, int width)
     {
         Row args = Row::object();
-        args["date_type"] = "";
         args["state"] = ListPageStateMixin::allId;
         auto *list = open<ListPage>(QString::fromLatin1(f.route), args, width, 700);
         if (!list)

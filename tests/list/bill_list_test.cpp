@@ -108,7 +108,9 @@ TEST_F(BillListTest, DraftsCarryTheirTagAndADeleteSlideByRight)
     };
     for (const Case &c : cases) {
         sandbox().setPerm("app_test_bill", c.perms);
-        auto page = open(Row::parse(R"({"state": "^#_all_#^"})"));
+        // Every state of January 2024, the test bills' month.
+        auto page = open(Row::parse(R"({"state": "^#_all_#^", "date_type": "custom", "begin_date": "2024-01-01",
+            "end_date": "2024-01-31"})"));
         ASSERT_GE(page->cardCount(), 3) << c.name;
         // Bill 2 is a draft, bill 1 audited.
         EXPECT_TRUE(cardShows(page.get(), 1, "未审核")) << c.name;
@@ -133,7 +135,8 @@ TEST_F(BillListTest, DraftsCarryTheirTagAndADeleteSlideByRight)
 
 TEST_F(BillListTest, AFailedReloadShowsItsErrorNotAnEmptyList)
 {
-    auto page = open();
+    // The test bills' month, January 2024.
+    auto page = open(Row::parse(R"({"date_type": "custom", "begin_date": "2024-01-01", "end_date": "2024-01-31"})"));
     ASSERT_GT(page->cardCount(), 0);
     sandbox::Fault refused;
     refused.errcode = 1;

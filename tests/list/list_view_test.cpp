@@ -231,7 +231,7 @@ TEST_F(ListViewTest, HeaderMenusDateBarAndSortBar)
     ASSERT_TRUE(waitFor([&] { return page->dateBar() != nullptr; }));
     settle(page.get());
     EXPECT_EQ(page->headerHeight(), 36 + 36 + 36 + 42);
-    const QString today = QDate::currentDate().toString("yyyy.MM.dd");
+    const QString today = QStringLiteral("2026.12.17");
     EXPECT_EQ(page->dateBarLabel()->text(), today + " - " + today);
     sandbox().clearRequests();
     QTest::mouseClick(page->dateBarLabel(), Qt::LeftButton);

@@ -143,6 +143,12 @@ protected:
         // The same for the retail report these cases declare, whose demo configuration is the
         // real page's.
         sandbox().setConfig("fxrpt_sales_gross_ui.get", sandbox::json());
+        // The fee list opens on the day's fees (2026-12-17): the demo's eight fees, 24960 in all,
+        // are that day's here.
+        sandbox::json fees = sandbox().rows("shop_fee");
+        for (auto &fee : fees)
+            fee["bill_date"] = "2026-12-17";
+        sandbox().setRows("shop_fee", std::move(fees));
         clearCacheStoredData();
     }
     void TearDown() override

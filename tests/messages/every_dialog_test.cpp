@@ -67,7 +67,7 @@ TEST(EveryDialog, EachKindShowsItsWholeCardAtEachWidth)
     const QString longText = QStringLiteral("当前客户的欠款已超出信用额度：信用额度 5000，上单结余 4800，本单欠款 1200，"
                                             "保存后欠款将达到 6000。确定要继续保存吗？");
     Rows checks = items({"单号", "日期", "客户", "仓库", "销售员", "备注", "数量", "金额"});
-    const QDate today = QDate::currentDate();
+    const QDate today = QDate(2026, 12, 17);
     const std::vector<SheetKind> sheets = {
         {"confirm", [] { return [](QString t) -> QCoro::Task<void> { co_await DialogUtil::showConfirmDialog(t); }(QStringLiteral("确定要审核[XS0001]吗？")); }},
         {"delete question", [] { return [](QString t) -> QCoro::Task<void> { co_await DialogUtil::showRiskyConfirmDialog(t); }(QStringLiteral("确定要删除[杭州衣尚服饰店]吗？")); }},

@@ -25,7 +25,7 @@ const char *const kBills = R"({"extra": {"showSn": true, "fixedLeftColumns": 2,
      "customer_name": "宁波潮流前线", "amount": 500},
     {"id": "13", "bill_type": "-other-", "bill_type_name": "期初", "code": "QC13", "state": 1, "customer_name": "温州鞋城", "amount": 20}]})";
 
-QString todayText() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString todayText() { return QStringLiteral("2026-12-17"); }
 
 class WholesaleListTest : public listtest::ListTest
 {

@@ -119,7 +119,7 @@ TEST_F(OutboundEditorTest, NewBillDefaultsComeFromRouteArgumentsElseTheUser)
         runTask(page.initState(args(c.args)));
         EXPECT_TRUE(page.editable);
         EXPECT_TRUE(page.id.isEmpty());
-        EXPECT_EQ(rowText(page.dataItem, "bill_date"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        EXPECT_EQ(rowText(page.dataItem, "bill_date"), QStringLiteral("2026-12-17"));
         const Row expected = Row::parse(c.expected);
         for (const auto &[key, value] : expected.items())
             EXPECT_EQ(page.dataItem[key], value) << key;
@@ -555,7 +555,7 @@ TEST_F(OutboundEditorTest, ACopyKeepsGoodsAndHeaderButDropsPaymentsAndTheReferen
     EXPECT_TRUE(page.id.isEmpty());
     EXPECT_EQ(page.dataItem["outbound_mode"], "铺货");
     EXPECT_EQ(page.dataItem["customer_id"], "C1");
-    EXPECT_EQ(rowText(page.dataItem, "bill_date"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(rowText(page.dataItem, "bill_date"), QStringLiteral("2026-12-17"));
     EXPECT_EQ(page.dataItem["distribute_id"], "");
     EXPECT_FALSE(page.dataItem.contains("balance_account_id"));
     EXPECT_EQ(page.goods.totalDatas().quantity, 3);

@@ -141,7 +141,9 @@ protected:
     }
     static std::string hoursAgo(int hours)
     {
-        return QDateTime::currentDateTime().addSecs(-3600 * hours).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+        // The sandbox's clock: the test day at the machine's time of day.
+        const QDateTime now(QDate(2026, 12, 17), QTime::currentTime());
+        return now.addSecs(-3600 * hours).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
     }
     size_t adds() { return sandbox().requests("sale_outbound.add").size(); }
     size_t sets() { return sandbox().requests("sale_outbound.set").size(); }
@@ -428,7 +430,7 @@ TEST_F(OutboundSaveOutcomeTest, TheLookAsksForTheDayAsTheListDoesAndPagesPastAHu
 {
     // 150 other bills of today (another customer, other goods), listed before the new one.
     json rows = json::parse(kSaveBills)["rows"];
-    const std::string today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    const std::string today = "2026-12-17";
     for (int i = 0; i < 150; ++i) {
         json bill = rows[0];
         bill["id"] = "B" + std::to_string(i);

@@ -230,7 +230,10 @@ TEST_F(PaymentViewTest, PicturesOfEveryPageAtThreeWidths)
             {"company_receivable_fee", [] { return new ReceivableFeeListPageState(true); }, "/client_company_receivable_fee_list"},
         };
         for (const List &l : lists) {
-            auto list = open<MoneyBillListPage>(new MoneyBillListPage(l.make()), l.route, Row::parse(R"({"date_type": "", "state": "^#_all_#^"})"),
+            // Every state, from 2025 (the demo's payable fees) to the sandbox's day.
+            auto list = open<MoneyBillListPage>(new MoneyBillListPage(l.make()), l.route,
+                                                Row::parse(R"({"date_type": "custom", "begin_date": "2025-01-01", "end_date": "2026-12-17",
+                                                    "state": "^#_all_#^"})"),
                                                 width);
             ASSERT_TRUE(uitest::waitUntil([&] { return list->state()->rowCount() > 0 && !list->state()->isLoading(); })) << l.name;
             // The receivable fees bring columns: a wide window shows them in the grid.

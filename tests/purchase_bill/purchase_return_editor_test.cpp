@@ -96,7 +96,7 @@ TEST_F(PurchaseReturnEditorTest, NewReturnsTakeDefaultsAndACopyStartsOnlyTheFirs
     EXPECT_EQ(rowText(plain.dataItem, "supplier_id"), "P2");
     EXPECT_EQ(plain.dataItem["supplier_discount"], 1.0);
     EXPECT_EQ(rowText(plain.dataItem, "warehouse_id"), "W1");
-    EXPECT_EQ(rowText(plain.dataItem, "bill_date"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(rowText(plain.dataItem, "bill_date"), QStringLiteral("2026-12-17"));
 
     PurchaseOutboundReturnDetailPageState page;
     runTask(page.initState(args(R"({"warehouse_id": "W2", "warehouse_name": "二仓",

@@ -34,7 +34,7 @@ const char *const kOrders = R"({
     ]})";
 
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString today() { return QStringLiteral("2026-12-17"); }
 
 Row oneLine(const char *goodsId, double quantity, double price)
 {

@@ -82,6 +82,17 @@ protected:
     }
 };
 
+namespace {
+
+// The list opens on today's orders; the demo's three orders are of 5, 12 and 16 December, so
+// the route bounds it to the month up to the sandbox's day.
+Row demoOrdersRange()
+{
+    return Row::parse(R"({"filterCustomSelectedDatas": {"base": {"bill_begin": "2026-12-01", "bill_end": "2026-12-17"}}})");
+}
+
+} // namespace
+
 TEST_F(PurchaseModuleBillStartTest, ReceiveAndReturnOpenTheBillWithTheOrdersSupplierAndGoods)
 {
     struct Case {
@@ -95,7 +106,7 @@ TEST_F(PurchaseModuleBillStartTest, ReceiveAndReturnOpenTheBillWithTheOrdersSupp
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         fapp_purchase::PurchaseListPage list;
-        list.setRoute(QStringLiteral("/purchase_list"), Row::object());
+        list.setRoute(QStringLiteral("/purchase_list"), demoOrdersRange());
         list.resize(1100, 720);
         list.show();
         list.onReady();
@@ -162,7 +173,7 @@ TEST_F(PurchaseModuleBillStartTest, ReceiveAndReturnOpenTheBillWithTheOrdersSupp
 TEST_F(PurchaseModuleBillStartTest, TheDemoCardsLinkOpensTheModulesOrderPage)
 {
     fapp_purchase::PurchaseListPage list;
-    list.setRoute(QStringLiteral("/purchase_list"), Row::object());
+    list.setRoute(QStringLiteral("/purchase_list"), demoOrdersRange());
     list.resize(420, 760);
     list.show();
     list.onReady();

@@ -46,7 +46,7 @@ protected:
         AppUtil::accountBindInfo.reset();
         ListTest::TearDown();
     }
-    static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+    static QString today() { return QStringLiteral("2026-12-17"); }
     int indexOf(const fapp_purchase::PurchaseListPageState &state, const char *id)
     {
         for (int i = 0; i < state.rowCount(); ++i)

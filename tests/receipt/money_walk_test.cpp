@@ -34,8 +34,6 @@ protected:
     void SetUp() override
     {
         start(R"({"id": "U9", "bind_pf_salesman_id": "1", "bind_pf_salesman_name": "郑海峰"})", false);
-        // Strict lists: 本月 counts from the server's day, and a bill without a date is in no month.
-        sandbox().setToday(today());
         // What the program's start installs: the receipt preview is a view tree, 380 wide.
         DisplayView::setParser([](const Row &data, const viewtree::ActionMap &action) { return viewtree::parseWidget(data, action); });
         ClientConfig::billPreviewVerticalWidth = 380;
@@ -45,7 +43,7 @@ protected:
         ClientConfig::billPreviewVerticalWidth = 0;
         MoneyBillTest::TearDown();
     }
-    static std::string today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString(); }
+    static std::string today() { return "2026-12-17"; }
 
     // Opens a page shown and active, so that the keyboard and the focus work as on a screen.
     template<typename P>

@@ -31,7 +31,7 @@ protected:
             ids << rowText(item, "id");
         return ids;
     }
-    static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+    static QString today() { return QStringLiteral("2026-12-17"); }
 };
 
 } // namespace

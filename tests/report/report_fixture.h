@@ -38,7 +38,7 @@ inline Row reportRows(int n)
         r["salesman_name"] = "店员" + code;
         r["supplier_code"] = "F" + code;
         r["supplier_name"] = "厂商" + code;
-        r["bill_date"] = QStringLiteral("2024-01-%1").arg((i - 1) % 28 + 1, 2, 10, QLatin1Char('0')).toStdString();
+        r["bill_date"] = "2026-12-17"; // the sandbox's day: the reports open on 今天
         r["sales_quantity"] = 1000 * i;
         r["sales_amount"] = 1234.5 * i;
         r["return_quantity"] = i;

@@ -24,7 +24,7 @@ DeclFn profit(const char *by)
     return [by] { return rpt_pf_profit::profitDecl(QString::fromLatin1(by)); };
 }
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString today() { return QStringLiteral("2026-12-17"); }
 
 } // namespace
 
@@ -42,8 +42,8 @@ TEST_F(ReportTest, FirstRequestOfEveryReport)
         {sales("goods"), R"({"date_type":"year"})", R"({"keywords":"","date_type":"year","order_type":"sales_amount_desc","display_mode":"fold"})", "本年"},
         {sales("salesman"), R"({"date_type":"month"})", R"({"keywords":"","date_type":"month","order_type":"sales_amount_desc","display_mode":"fold"})", "本月"},
         {sales("supplier"), "{}", R"({"keywords":"","date_type":"today","order_type":"sales_amount_desc","display_mode":"fold"})", "今天"},
-        {detail("brand"), R"({"date_type":"custom","begin_date":"2024-01-01","end_date":"2024-01-31","brand_id":"B"})",
-         R"({"begin_date":"2024-01-01","end_date":"2024-01-31","keywords":"","date_type":"custom","brand_id":"B","order_type":"bill_date_desc","display_mode":"fold"})",
+        {detail("brand"), R"({"date_type":"custom","begin_date":"2026-12-01","end_date":"2026-12-31","brand_id":"B"})",
+         R"({"begin_date":"2026-12-01","end_date":"2026-12-31","keywords":"","date_type":"custom","brand_id":"B","order_type":"bill_date_desc","display_mode":"fold"})",
          "自定义"},
         {detail("goods"), R"({"date_type":"week","goods_id":"G001","goods_code":"A001","goods_name":"衬衫"})",
          R"({"keywords":"","date_type":"week","goods_id":"G001","order_type":"bill_date_desc","display_mode":"fold"})", "本周"},
@@ -252,7 +252,7 @@ TEST_F(ReportTest, AGridRowOpensNothingWithoutADetailRouteAndPicksInPickerMode)
     EXPECT_EQ(nav.calls()[0].route, "/client_rpt_pf_profit_by_brand_detail");
     EXPECT_EQ(nav.calls()[0].args["id"], "2");
 
-    // As a picker a tap returns the row.
+    // As a picker a tap returns the row (by 利润, most first: the third is the least, "1").
     ReportPageState picker(d);
     picker.start(Row::parse(R"({"openType":1,"selectType":0})"), 1024);
     settle(picker);
@@ -260,7 +260,7 @@ TEST_F(ReportTest, AGridRowOpensNothingWithoutADetailRouteAndPicksInPickerMode)
     picker.tapItem(2);
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].kind, "pop");
-    EXPECT_EQ(rowText(*nav.calls()[0].result, "id"), "3");
+    EXPECT_EQ(rowText(*nav.calls()[0].result, "id"), "1");
 }
 
 TEST_F(ReportTest, AReportWithoutASortItemLeavesTheSharedSortAlone)

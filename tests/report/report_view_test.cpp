@@ -29,12 +29,13 @@ TEST_F(ReportViewTest, SalesCardsFoldAsTheHeaderSaysAndAHandFoldLastsUntilTheNex
     load(QStringLiteral("rpt_pf_sales_analyse_by_brand"), 3);
     auto page = open<RptPfSalesAnalyseByBrandPage>(QStringLiteral("/client_rpt_pf_sales_analyse_by_brand_page"), QSize(500, 800));
     ASSERT_EQ(page->shownBody(), ListPage::Body::Cards);
+    // By 销售额, most first: 品牌003, 品牌002, 品牌001.
     ReportFoldCard *card = page->reportCard(0);
     ASSERT_TRUE(card);
-    EXPECT_EQ(card->titleText(), "品牌001");
+    EXPECT_EQ(card->titleText(), "品牌003");
     EXPECT_EQ(card->rankText(), "1");
     EXPECT_TRUE(card->isFolded());
-    EXPECT_EQ(card->shownLines(), (QStringList{"销售数: 1,000", "销售额: 1,234.5"}));
+    EXPECT_EQ(card->shownLines(), (QStringList{"销售数: 3,000", "销售额: 3,703.5"}));
     // The unfolded form may already be built while the page idles; its drill must not show.
     for (QPushButton *drill : card->findChildren<QPushButton *>(QStringLiteral("reportDrill")))
         EXPECT_FALSE(drill->isVisibleTo(card));
@@ -111,21 +112,22 @@ TEST_F(ReportViewTest, ProfitAndReceiptCardsAndAReplyWithoutPayWays)
 {
     load(QStringLiteral("rpt_pf_profit_by_goods"), 2);
     auto profit = open<RptPfProfitByGoodsPage>(QStringLiteral("/client_rpt_pf_profit_by_goods_page"), QSize(500, 800));
-    ReportFoldCard *card = profit->reportCard(1);
+    // By 利润, most first: 货品002 (600), 货品001 (300).
+    ReportFoldCard *card = profit->reportCard(0);
     ASSERT_TRUE(card);
     EXPECT_EQ(card->titleText(), "A002 货品002");
     EXPECT_TRUE(card->isFolded());
     EXPECT_EQ(card->shownLines(), (QStringList{"利润:600", "成本利润率:12.5%", "销售利润率:8%"}));
     QTest::mouseClick(card->foldArrow(), Qt::LeftButton);
     QTest::qWait(20);
-    EXPECT_EQ(profit->reportCard(1)->shownLines().size(), 9);
+    EXPECT_EQ(profit->reportCard(0)->shownLines().size(), 9);
 
     // Receipts unfolded: pay ways split in two columns, zeros skipped, the drill to the detail.
     load(QStringLiteral("rpt_pf_receipt_sum"), 2);
     auto receipt = open<RptPfReceiptSumPage>(QStringLiteral("/client_rpt_pf_receipt_sum_page"), QSize(500, 800),
                                              Row::parse(R"({"date_type":"month"})"));
     choose(receipt.get(), 3, 1);
-    card = receipt->reportCard(0);
+    card = receipt->reportCard(1); // by 总金额, most first: 客户002 (300), 客户001 (150)
     ASSERT_TRUE(card);
     EXPECT_EQ(card->titleText(), "K001 客户001");
     EXPECT_EQ(card->shownLines(), (QStringList{"总金额: 150", "现金: 100", "支付宝: 50"}));
@@ -148,7 +150,7 @@ TEST_F(ReportViewTest, ProfitAndReceiptCardsAndAReplyWithoutPayWays)
     choose(detail.get(), 4, 1);
     card = detail->reportCard(0);
     ASSERT_TRUE(card);
-    EXPECT_EQ(card->shownLines(), (QStringList{"日期: 2024-01-01", "总金额: 150"}));
+    EXPECT_EQ(card->shownLines(), (QStringList{"日期: 2026-12-17", "总金额: 150"}));
 }
 
 TEST_F(ReportViewTest, TitleDropDownReplacesThePageWithASibling)
@@ -288,17 +290,17 @@ TEST_F(ReportViewTest, DetailPagesShowTheirPresetsCustomRangeAndDetailCards)
     load(QStringLiteral("rpt_pf_sales_detail_by_brand"), 3);
     auto brand = open<RptPfSalesDetailByBrandPage>(
         QStringLiteral("/client_rpt_pf_sales_detail_by_brand_page"), QSize(500, 800),
-        Row::parse(R"({"date_type":"custom","begin_date":"2024-01-01","end_date":"2024-01-31","brand_id":"品牌002"})"));
+        Row::parse(R"({"date_type":"custom","begin_date":"2026-12-01","end_date":"2026-12-31","brand_id":"品牌002"})"));
     EXPECT_EQ(brand->headerItemButtons()[0]->text(), "自定义");
     EXPECT_EQ(brand->headerItemButtons()[1]->text(), "品牌002");
     ASSERT_TRUE(brand->dateBarLabel());
     EXPECT_TRUE(brand->dateBarLabel()->isVisible());
-    EXPECT_EQ(brand->dateBarLabel()->text(), "2024.01.01 - 2024.01.31");
+    EXPECT_EQ(brand->dateBarLabel()->text(), "2026.12.01 - 2026.12.31");
     EXPECT_EQ(brand->title(), "品牌销售明细");
     ReportFoldCard *card = brand->reportCard(0);
     ASSERT_TRUE(card);
     EXPECT_EQ(card->titleText(), "品牌001");
-    EXPECT_EQ(card->shownLines(), (QStringList{"日期: 2024-01-01", "销售数: 1,000", "品牌: 品牌001", "销售额: 1,234.5"}));
+    EXPECT_EQ(card->shownLines(), (QStringList{"日期: 2026-12-17", "销售数: 1,000", "品牌: 品牌001", "销售额: 1,234.5"}));
 
     load(QStringLiteral("rpt_pf_sales_detail_by_goods"), 3, false);
     auto goods = open<RptPfSalesDetailByGoodsPage>(QStringLiteral("/client_rpt_pf_sales_detail_by_goods_page"), QSize(500, 800),
@@ -312,7 +314,7 @@ TEST_F(ReportViewTest, DetailPagesShowTheirPresetsCustomRangeAndDetailCards)
     card = goods->reportCard(0);
     ASSERT_TRUE(card);
     // Without show_cost: four lines a column.
-    EXPECT_EQ(card->shownLines(), (QStringList{"日期: 2024-01-02", "销售数: 2,000", "退货数: 2", "实销数: 1,998", "货号: A002", "销售额: 2,469",
+    EXPECT_EQ(card->shownLines(), (QStringList{"日期: 2026-12-17", "销售数: 2,000", "退货数: 2", "实销数: 1,998", "货号: A002", "销售额: 2,469",
                                                "退货额: 20", "实销额: 2,449"}));
 }
 

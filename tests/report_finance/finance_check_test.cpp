@@ -16,6 +16,7 @@
 #include "widgets/filter/dropdown_header_widget.h"
 #include "widgets/messages/widget_dialogs.h"
 #include "widgets/messages/widget_progress_dialog.h"
+#include "utils/clock.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -174,7 +175,8 @@ public:
     bool isOpen = false;
 };
 
-Row statementRows(const char *partyKey, const QString &partyId, int n, const char *billType = "销售出货")
+Row statementRows(const char *partyKey, const QString &partyId, int n, const char *billType = "销售出货",
+                  const char *billDate = "2024-05-03")
 {
     Row rows = Row::array();
     for (int i = 1; i <= n; ++i) {
@@ -183,7 +185,7 @@ Row statementRows(const char *partyKey, const QString &partyId, int n, const cha
         r[partyKey] = partyId.toStdString();
         r["bill_id"] = QStringLiteral("XS%1%2").arg(partyId).arg(i, 4, 10, QLatin1Char('0')).toStdString();
         r["bill_type"] = billType;
-        r["bill_date"] = "2024-05-03";
+        r["bill_date"] = billDate;
         r["amount"] = 1234.5 * i;
         if (i % 2)
             r["quantity"] = i * 3;
@@ -221,14 +223,14 @@ protected:
     {
         SandboxTest::SetUp();
         signInAndSelect();
-        DateRangeUtil::setClock([] { return QDate(2024, 5, 5); }); // a Sunday
+        Clock::setToday(QDate(2024, 5, 5)); // a Sunday
         FinanceCheckStateMixin::setDownloadDirectory(m_dir.path());
         ClientConfig::customerAbbrevAsName = false;
     }
     void TearDown() override
     {
         m_pages.clear();
-        DateRangeUtil::setClock({});
+        Clock::setToday(testsupport::testDay());
         FinanceCheckStateMixin::setDownloadDirectory({});
         SandboxTest::TearDown();
     }
@@ -842,8 +844,9 @@ TEST_F(FinanceCheckTest, WhatWasShownStaysWhileAReloadRunsAndAfterItFails)
     ASSERT_EQ(balances, (QStringList{"12500.50", "1234567.13"}));
     ASSERT_EQ(page->footerText(), "共3条记录");
 
-    // The server is slow: while the month before loads, the rows, totals and count stay.
-    ASSERT_TRUE(sandbox().loadEntity("receivable_check", statementEntity(statementRows("customer_id", "7", 5))));
+    // The server is slow: while the month before (April, its five bills) loads, the rows, totals
+    // and count stay.
+    ASSERT_TRUE(sandbox().loadEntity("receivable_check", statementEntity(statementRows("customer_id", "7", 5, "销售出货", "2024-04-10"))));
     sandbox::Fault slow;
     slow.delayMs = 1500;
     slow.times = 1;
@@ -876,11 +879,12 @@ TEST_F(FinanceCheckTest, WhatWasShownStaysWhileAReloadRunsAndAfterItFails)
     EXPECT_EQ(page->balanceTexts(), balances);
     EXPECT_EQ(page->footerText(), "共5条记录");
     EXPECT_EQ(cellTexts(), (QStringList{"2024.03", "2024.04", "2024.05"}));
-    // The next choice loads as ever.
+    // The next choice loads as ever: May, its three bills.
+    ASSERT_TRUE(sandbox().loadEntity("receivable_check", statementEntity(statementRows("customer_id", "7", 3))));
     click(page->dateCells().at(2));
     settle(page);
     EXPECT_EQ(cellTexts(), (QStringList{"2024.04", "2024.05", "2024.06"}));
-    EXPECT_EQ(page->cards().size(), 5);
+    EXPECT_EQ(page->cards().size(), 3);
 }
 
 TEST_F(FinanceCheckTest, WithoutAViewerTheExportDialogShowsWhereTheFileIsAndItsButtonsWork)

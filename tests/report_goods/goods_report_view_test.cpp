@@ -222,19 +222,20 @@ TEST_F(GoodsReportViewTest, StockCardsDrillIntoTheirWarehouseOrShop)
     openPage(page, QStringLiteral("/client_rpt_goods_stock_page"), QSize(420, 800));
     settleView(&page);
     ASSERT_EQ(page.state()->rowCount(), 4);
+    // In the default order, 按数量排序 (most first): 湖滨银泰店 1350, 解放路店 1315, 总仓 236, 次品仓 92.
     // 次品仓 has no cost: no 成本 between 数量 and 金额.
-    EXPECT_EQ(labelTexts(page.goodsCard(0)), (QStringList{"CK01", "数量: 236", "成本: 7,552", "金额: 30,444"}));
-    EXPECT_EQ(labelTexts(page.goodsCard(1)), (QStringList{"CK02", "数量: 92", "金额: 11,868"}));
-    EXPECT_EQ(page.goodsCard(2)->findChild<QLabel *>(QStringLiteral("goodsReportTitle"))->text(), QStringLiteral("店铺: 解放路店"));
+    EXPECT_EQ(labelTexts(page.goodsCard(2)), (QStringList{"CK01", "数量: 236", "成本: 7,552", "金额: 30,444"}));
+    EXPECT_EQ(labelTexts(page.goodsCard(3)), (QStringList{"CK02", "数量: 92", "金额: 11,868"}));
+    EXPECT_EQ(page.goodsCard(1)->findChild<QLabel *>(QStringLiteral("goodsReportTitle"))->text(), QStringLiteral("店铺: 解放路店"));
     nav.clear();
-    clickCenter(page.goodsCard(2));
+    clickCenter(page.goodsCard(1));
     QTest::qWait(20);
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/client_rpt_one_shop_goods_stock_page"));
     EXPECT_EQ(nav.calls()[0].args.dump(), R"({"stock_item_id":"1","stock_item_code":"MD01","stock_item_name":"解放路店"})");
     // A grid row does what its card does.
     nav.clear();
-    page.state()->tableOnTap(0);
+    page.state()->tableOnTap(2);
     QTest::qWait(20);
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/client_rpt_one_warehouse_goods_stock_page"));

@@ -40,14 +40,15 @@ TEST_F(PurchaseDemoTest, TheAppCentreOpensEveryReportAndTheDrillsLeadToABill)
         }
     }
 
-    // 采购汇总报表 → 展开显示 → 采购收货单 of the first supplier → its first bill.
+    // 采购汇总报表 → 展开显示 → 采购收货单 of 广州华纺制衣厂 (G001, second by quantity after 杭州锦程服饰)
+    // → its first bill.
     auto *summary = qobject_cast<ReportListPage *>(app->currentPage());
     summary->state()->chooseHeaderOption(4, 1);
     QPushButton *inbound = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        if (!summary->reportCard(0) || summary->reportCard(0)->isFolded())
+        if (!summary->reportCard(1) || summary->reportCard(1)->isFolded())
             return false;
-        for (QPushButton *b : summary->reportCard(0)->findChildren<QPushButton *>(QStringLiteral("reportDrill")))
+        for (QPushButton *b : summary->reportCard(1)->findChildren<QPushButton *>(QStringLiteral("reportDrill")))
             if (b->text() == QStringLiteral("采购收货单"))
                 inbound = b;
         return inbound != nullptr;

@@ -55,9 +55,11 @@ TEST_F(PurchaseViewTest, SupplierSummaryFoldsWithTheDisplayItemAndDrills)
     auto page = open<RptPurchaseAnalysePage>(QStringLiteral("/client_rpt_purchase_analyse_page"), QSize(500, 900),
                                              Row::parse(R"({"date_type":"month"})"));
     ASSERT_EQ(page->shownBody(), ListPage::Body::Cards);
+    // The suppliers by quantity, most first: 杭州锦程服饰 337, 广州华纺制衣厂 328, 绍兴柯桥面料行 238,
+    // 东莞牛仔工坊 78.
     ReportFoldCard *card = page->reportCard(0);
     ASSERT_TRUE(card);
-    EXPECT_EQ(card->titleText(), "广州华纺制衣厂");
+    EXPECT_EQ(card->titleText(), "杭州锦程服饰");
     EXPECT_TRUE(card->isFolded());
     EXPECT_EQ(card->shownLines().size(), 2);
     EXPECT_TRUE(buttons(card).isEmpty());
@@ -69,7 +71,7 @@ TEST_F(PurchaseViewTest, SupplierSummaryFoldsWithTheDisplayItemAndDrills)
     sandbox().clearRequests();
     choose(page.get(), 4, 1);
     EXPECT_TRUE(bodies(QStringLiteral("rpt_purchase_analyse")).empty());
-    card = page->reportCard(3);
+    card = page->reportCard(2);
     ASSERT_TRUE(card);
     EXPECT_FALSE(card->isFolded());
     EXPECT_TRUE(card->shownLines().contains("最早采购日期:  - ")); // the row has none
@@ -153,11 +155,12 @@ TEST_F(PurchaseViewTest, SalesmanCardsAndTheirFooter)
         ASSERT_EQ(page->shownBody(), ListPage::Body::Cards);
         EXPECT_EQ(page->cardColumns(), width < 600 ? 1 : width < 1200 ? 2 : 3);
         if (width == 400) {
+            // By 销售额, most first: 吴佳, 沈悦, 周一鸣, 韩冰.
             ReportFoldCard *card = page->reportCard(0);
             ASSERT_TRUE(card);
-            EXPECT_EQ(card->titleText(), "周一鸣(Y01)");
+            EXPECT_EQ(card->titleText(), "吴佳(Y02)");
             EXPECT_TRUE(card->isFolded());
-            EXPECT_EQ(card->shownLines().first(), "所属店铺: 解放路店");
+            EXPECT_EQ(card->shownLines().first(), "所属店铺: 湖滨银泰店");
             EXPECT_TRUE(card->shownLines().last().startsWith("客单价: "));
             EXPECT_EQ(page->footerTexts().size(), 4);
             EXPECT_TRUE(page->footerTexts()[1].startsWith("非赠送数:"));
@@ -183,7 +186,8 @@ TEST_F(PurchaseViewTest, ShopPerformanceLoadsPaymentsWithTheFlatFilter)
                                               Row::parse(R"({"date_type":"custom","begin_date":"2025-06-01","end_date":"2025-06-30","shop_mode":2})"));
     EXPECT_EQ(page->footerTexts().first(), "记录数: 2");
     choose(page.get(), 5, 1);
-    auto *card = qobject_cast<ShopSalesDataCard *>(page->dataCard(1));
+    // By 销售额, most first: 湖滨银泰店 (2), 解放路店.
+    auto *card = qobject_cast<ShopSalesDataCard *>(page->dataCard(0));
     ASSERT_TRUE(card);
     EXPECT_FALSE(card->isFolded());
     QToolButton *pay = card->findChild<QToolButton *>(QStringLiteral("支付信息"));
@@ -196,7 +200,7 @@ TEST_F(PurchaseViewTest, ShopPerformanceLoadsPaymentsWithTheFlatFilter)
                   "order_type":"sales_amount_desc","display_mode":"unfold","begin_date":"2025-06-01","end_date":"2025-06-30","shop_id":"2"})")
                   .dump());
     ASSERT_TRUE(waitFor([&] {
-        auto *c = qobject_cast<ShopSalesDataCard *>(page->dataCard(1));
+        auto *c = qobject_cast<ShopSalesDataCard *>(page->dataCard(0));
         return c && !c->findChild<QToolButton *>(QStringLiteral("支付信息"));
     }));
     saveScreenshot(page.get(), "report_shop_sales_payments_800");

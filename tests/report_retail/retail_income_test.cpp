@@ -36,7 +36,7 @@ protected:
         spin(30);
         return p;
     }
-    static std::string today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString(); }
+    static std::string today() { return "2026-12-17"; }
 };
 
 } // namespace

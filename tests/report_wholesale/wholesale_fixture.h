@@ -69,7 +69,7 @@ protected:
             r["inbound_amount"] = 10 * i;
             r["sales_quantity"] = 3 * i;
             r["purch_unreceived_quantity"] = i;
-            r["bill_date"] = "2024-03-" + std::string(i % 28 + 1 < 10 ? "0" : "") + std::to_string(i % 28 + 1);
+            r["bill_date"] = "2026-12-17"; // the sandbox's day: the bill reports open on 今天
             rows.push_back(r);
         }
         sandbox::json e = sandbox::json::object();

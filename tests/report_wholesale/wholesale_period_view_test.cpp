@@ -37,7 +37,6 @@ protected:
 TEST_F(WholesalePeriodViewTest, ThePeriodAndSortChoicesShowTheBillsOfThePeriodInTheirOrder)
 {
     // Bills of the sandbox's day (17 December 2026), of earlier days of its month and of the year before.
-    sandbox().setToday("2026-12-17");
     sandbox::json e = sandbox::json::object();
     e["rows"] = sandbox::json::parse(R"([
         {"id": "1", "code": "PF1001", "bill_date": "2026-12-03", "customer_name": "客户甲", "quantity": 5, "amount": 500, "goods": []},

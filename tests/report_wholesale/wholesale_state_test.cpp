@@ -66,8 +66,9 @@ TEST_F(WholesaleTest, FirstRequestOfEveryReport)
         {"rpt_wholesales_bill", R"({"date_type":"custom","begin_date":"2024-03-01","end_date":"2024-03-31","customer_id":"2","customer_code":"K0002"})",
          R"({"begin_date":"2024-03-01","end_date":"2024-03-31","keywords":"","date_type":"custom","customer_id":"2","order_type":"bill_date_desc","display_mode":"fold"})",
          "", "全部销售员|自定义|K0002|开单日期降序|折叠显示"},
-        {"rpt_wholesales_return_bill", R"({"customer_id":"3"})",
-         R"({"keywords":"","date_type":"today","customer_id":"3","order_type":"bill_date_desc","display_mode":"fold"})", "",
+        // 杭州衣尚服饰店 (1) brought goods back on the sandbox's day.
+        {"rpt_wholesales_return_bill", R"({"customer_id":"1"})",
+         R"({"keywords":"","date_type":"today","customer_id":"1","order_type":"bill_date_desc","display_mode":"fold"})", "",
          "今天||开单日期降序|折叠显示"},
     };
     for (const Case &c : cases) {

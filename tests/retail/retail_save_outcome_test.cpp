@@ -161,7 +161,9 @@ TEST_F(RetailSaveOutcomeTest, AnIdenticalEarlierSaleOfTheDayIsNeitherTakenNorOve
         ASSERT_TRUE(waitFor([&] { return shownAsSaved(first.get()); })) << trail();
     }
     json rows = sandbox().rows("shop_retailsale");
-    rows.back()["created_at"] = QDateTime::currentDateTime().addSecs(-3 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    // Three hours before the sandbox's clock: the test day at the machine's time of day.
+    const QDateTime now(QDate(2026, 12, 17), QTime::currentTime());
+    rows.back()["created_at"] = now.addSecs(-3 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
     const json earlier = rows.back();
     sandbox().setRows("shop_retailsale", rows);
 

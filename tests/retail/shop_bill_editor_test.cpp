@@ -35,7 +35,7 @@ TEST_F(RetailTest, NewBillDefaultsFromTheRouteOrTheUser)
          Row::parse(R"({"warehouse_id": "2", "warehouse_name": "二号仓", "shop_id": "1", "shop_name": "解放路店"})"),
          Row::parse(R"({"warehouse_id": "2", "warehouse_name": "二号仓", "shop_id": "1"})")},
     };
-    const std::string today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    const std::string today = "2026-12-17";
     for (const Case &c : cases) {
         auto page = openPage(c.retail, c.args);
         ASSERT_TRUE(waitFor([&] { return page->state()->editable; })) << c.name;
@@ -147,7 +147,7 @@ TEST_F(RetailTest, SaveBodiesAreExactAndTheSecondSaveIsASet)
                         "detail": [{"color_id": "1", "size_id": "M", "quantity": 2}, {"color_id": "2", "size_id": "L", "quantity": 1}]}],
             "state": 0, "remark": "老顾客"})")},
     };
-    const std::string today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    const std::string today = "2026-12-17";
     for (const Case &c : cases) {
         payAnswer = Row::parse(R"([{"id": "1", "amount": 400, "balance": 40}])");
         auto page = openPage(c.retail, c.args);

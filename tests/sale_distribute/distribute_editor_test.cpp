@@ -61,7 +61,7 @@ Row oneLine(const char *goodsId, int quantity, double price)
     return m;
 }
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString today() { return QStringLiteral("2026-12-17"); }
 
 } // namespace
 
@@ -368,7 +368,7 @@ TEST_F(DistributeEditorTest, SaveChecksRunInOrderWithTheirTexts)
              p.goods.lines().clear();
          }, "没有明细数据，不能保存", nullptr},
         {"yesterday on a new bill", [this](SaleDistributeDetailPageState &p) {
-             p.dataItem["bill_date"] = toStd(QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd")));
+             p.dataItem["bill_date"] = "2026-12-16";
              p.setPayWayText(0, QString());
              p.setPayWayText(3, QStringLiteral("1"));
              sandbox().setOption("sale_distribute_must_gte_today_when_add", "True");

@@ -1,6 +1,8 @@
 // corvane-sandbox: runs the sandbox server until it is killed (the demo's back-end).
 //   corvane-sandbox --tenant-port N --client-port M --fixtures DIR [--data-set demo] [--host H]
-//                   [--today yyyy-MM-dd]   (the day the lists' date choices count from; default: today)
+//                   [--today yyyy-MM-dd]   (the server's day, default the machine's date: the lists'
+//                                           date choices count from it and the demo data set's
+//                                           dates move to it)
 //                   [--lose-answer METHOD] (the first call of the account-set METHOD is done, and
 //                                           then its answer never comes; may be repeated)
 #include "sandbox/sandbox_list_query.h"
@@ -38,7 +40,8 @@ bool parsePort(const char *text, int &port)
 int main(int argc, char **argv)
 {
     sandbox::Options options;
-    // The demo is a shop open today: what a user saves today is listed under 今天.
+    // The demo is a shop open today: what a user saves today is listed under 今天, beside the
+    // demo's own bills of the day.
     options.today = sandbox::localToday();
     std::vector<std::string> loseAnswers;
     // A screen of the demo whose filter the sandbox cannot apply still shows its rows.
@@ -80,6 +83,11 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+
+    // The demo data set was written for its own last business day: its dates move to the
+    // server's, so its bills of that day are today's and its month is this month.
+    if (options.dataSet == "demo")
+        options.dataSetDay = sandbox::kDemoDataSetDay;
 
     // The statements' exports are drawn as PDF, which needs the fonts of a GUI application; no
     // window is ever shown.

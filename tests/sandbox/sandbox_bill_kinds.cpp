@@ -702,7 +702,7 @@ json stateValue(const json &sent)
     return truthy(sent) ? 1 : 0;
 }
 
-void startNewBill(json &bill, const json *caller)
+void startNewBill(json &bill, const json *caller, const std::string &now)
 {
     if (!bill.contains("state") || bill["state"].is_null())
         bill["state"] = 0;
@@ -711,7 +711,7 @@ void startNewBill(json &bill, const json *caller)
         bill["cuser_id"] = jsonText(caller->value("id", json()));
         bill["cuser_name"] = jsonText(caller->value("name", json()));
     }
-    bill["created_at"] = localNow();
+    bill["created_at"] = now;
 }
 
 void normalizeSavedValues(const BillKindDecl &kind, json &bill, const json &before, bool adding, const std::string &day)

@@ -119,8 +119,8 @@ std::string changeLinePrice(json &bill, const json &body);
 std::string missingGoodsLine(const BillKindDecl &kind, const json &data);
 
 // What the server sets on a bill it creates: a draft (state 0) unless the save named a state,
-// made by `caller` (the signed-in user's row; null: no maker) now.
-void startNewBill(json &bill, const json *caller);
+// made by `caller` (the signed-in user's row; null: no maker) at `now` (the server's clock).
+void startNewBill(json &bill, const json *caller, const std::string &now);
 
 // What the server makes of a save's values before it stores them: a null or empty date of a kind
 // dated by the server becomes `day` on a new bill and the stored date on a saved one; a number key

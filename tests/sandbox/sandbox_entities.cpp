@@ -71,14 +71,43 @@ std::string jsonText(const json &v)
     return v.dump();
 }
 
-std::string localNow()
+namespace {
+
+std::string localText(std::time_t t)
 {
-    const std::time_t t = std::time(nullptr);
     std::tm tm {};
     localtime_r(&t, &tm);
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
     return buf;
+}
+
+} // namespace
+
+std::string localNow()
+{
+    return localText(std::time(nullptr));
+}
+
+std::time_t serverTime(const std::string &day)
+{
+    const std::time_t now = std::time(nullptr);
+    int y = 0, m = 0, d = 0;
+    if (day.size() != 10 || std::sscanf(day.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3)
+        return now;
+    std::tm tm {};
+    localtime_r(&now, &tm);
+    tm.tm_year = y - 1900;
+    tm.tm_mon = m - 1;
+    tm.tm_mday = d;
+    tm.tm_isdst = -1;
+    const std::time_t moved = std::mktime(&tm);
+    return moved == std::time_t(-1) ? now : moved;
+}
+
+std::string serverNow(const std::string &day)
+{
+    return localText(serverTime(day));
 }
 
 std::string lower(std::string s)
@@ -586,7 +615,7 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
         completeSavedRecord(storageName(entity), *row, fields, data);
         // An edited record is dated by the edit (a list by 更新日期 shows it first).
         if (!adding && (row->contains("updated_at") || row->contains("created_at")))
-            (*row)["updated_at"] = localNow();
+            (*row)["updated_at"] = serverNow(today_);
     }
     // A bill reads back as the servers answer it: names joined, goods lines as goods entries,
     // totals counted, the state an integer and the row state worked out from them.
@@ -595,7 +624,7 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
         if (row->contains("state") && !(*row)["state"].is_null())
             (*row)["state"] = stateValue((*row)["state"]);
         if (adding)
-            startNewBill(*row, caller);
+            startNewBill(*row, caller, serverNow(today_));
         std::set<std::string> saved;
         for (const auto &f : fields)
             if (data.contains(f))
@@ -739,7 +768,7 @@ Reply EntityStore::carryOutUnaudit(const json &body, const json *caller)
         (*request)["upuser_id"] = jsonText(caller->value("id", json()));
         (*request)["upuser_name"] = jsonText(caller->value("name", json()));
     }
-    (*request)["unaudited_date"] = localNow();
+    (*request)["unaudited_date"] = serverNow(today_);
     return okReply(*request);
 }
 

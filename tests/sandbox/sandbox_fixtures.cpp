@@ -2,10 +2,13 @@
 #include "sandbox/sandbox_impl.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace sandbox {
 
@@ -81,6 +84,47 @@ bool forEachJson(const fs::path &dir, std::string &error,
     return true;
 }
 
+namespace ch = std::chrono;
+
+// The day a text starts with: "yyyy-MM-dd" alone or before a time.
+std::optional<ch::year_month_day> leadingDay(const std::string &s)
+{
+    if (s.size() < 10 || (s.size() > 10 && s[10] != ' ' && s[10] != 'T') || s[4] != '-' || s[7] != '-')
+        return std::nullopt;
+    for (const int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (s[i] < '0' || s[i] > '9')
+            return std::nullopt;
+    const ch::year_month_day d{ch::year(std::stoi(s.substr(0, 4))), ch::month(unsigned(std::stoi(s.substr(5, 2)))),
+                               ch::day(unsigned(std::stoi(s.substr(8, 2))))};
+    return d.ok() ? std::optional(d) : std::nullopt;
+}
+
+// Moves every date of a fixture's content by `days`, the time of day kept.
+void moveDates(json &v, int days)
+{
+    if (v.is_string()) {
+        std::string &s = v.get_ref<std::string &>();
+        if (const auto d = leadingDay(s)) {
+            const ch::year_month_day moved(ch::sys_days(*d) + ch::days(days));
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", int(moved.year()), unsigned(moved.month()), unsigned(moved.day()));
+            s = buf + s.substr(10);
+        }
+    } else if (v.is_structured()) {
+        for (json &entry : v)
+            moveDates(entry, days);
+    }
+}
+
+// The whole days from the data set's day to the server's; 0 unless both are given.
+int daysToToday(const Options &opt)
+{
+    const auto from = leadingDay(opt.dataSetDay), to = leadingDay(opt.today);
+    if (opt.dataSetDay.size() != 10 || opt.today.size() != 10 || !from || !to)
+        return 0;
+    return int((ch::sys_days(*to) - ch::sys_days(*from)).count());
+}
+
 bool optionalFile(const fs::path &path, json &target, bool wantArray, std::string &error)
 {
     if (!fs::exists(path))
@@ -115,17 +159,27 @@ bool SandboxServer::Impl::loadFixtures()
             return true;
         }))
         return false;
-    if (!forEachJson(tenantDir / "entities", error, [this](const std::string &name, const json &c) {
-            return tenantEntities.load(name, c, error);
+    // The stored rows of a data set written for another day read as of the server's day.
+    const int moved = daysToToday(opt);
+    auto dated = [moved](const json &c) {
+        json content = c;
+        if (moved != 0)
+            moveDates(content, moved);
+        return content;
+    };
+    if (moved != 0)
+        moveDates(bindings, moved);
+    if (!forEachJson(tenantDir / "entities", error, [&](const std::string &name, const json &c) {
+            return tenantEntities.load(name, dated(c), error);
         }))
         return false;
 
-    if (!forEachJson(dataDir / "entities", error, [this](const std::string &name, const json &c) {
-            return entities.load(name, c, error);
+    if (!forEachJson(dataDir / "entities", error, [&](const std::string &name, const json &c) {
+            return entities.load(name, dated(c), error);
         }))
         return false;
-    if (!forEachJson(dataDir / "config", error, [this](const std::string &name, const json &c) {
-            configs[name] = c;
+    if (!forEachJson(dataDir / "config", error, [&](const std::string &name, const json &c) {
+            configs[name] = dated(c);
             return true;
         }))
         return false;

@@ -265,9 +265,9 @@ private:
     bool addDerived(const std::string &key, const json &value, const json &filter);
     bool derivedMatches(const json &row) const;
 
-    // Without a day of its own the server keeps the lenient lists that older fixtures were
-    // written for: no date choices or sort types, only the custom bounds, and a row without a
-    // filtered field passes.
+    // Without a day of its own the server answers the lenient lists: no date choices or sort
+    // types, only the custom bounds, and a row without a filtered field passes. Every test runs
+    // on a day; a test that asks for these says why.
     bool m_lenient = false;
     std::set<std::string> m_columns;
     std::string m_keywords;

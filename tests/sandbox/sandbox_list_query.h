@@ -29,7 +29,8 @@ using RowsOf = std::function<json(const std::string &entity)>;
 
 // The rows of `rows` that the request `body` asks for ("filter", "orderby"), in its order.
 // `today` ("yyyy-MM-dd") is the server's day that "date_type" counts from; without one the
-// lists stay lenient (see the query).
+// lists are lenient: no date choices, no sort types, only the header bar's custom bounds, and a
+// row without a filtered field passes (a test that asks for that says why).
 struct QueryResult {
     json rows = json::array();
     // The filter keys of the request the sandbox could not apply (none of the rows' fields, no

@@ -2,6 +2,7 @@
 // The reply envelope and small text helpers shared by the sandbox server's parts.
 #include "sandbox/sandbox_server.h"
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,5 +33,11 @@ std::string jsonText(const json &v);
 std::string lower(std::string s);
 // The machine's local clock as "yyyy-MM-dd HH:mm:ss".
 std::string localNow();
+// The server's clock on its day `day` ("yyyy-MM-dd"): the machine's clock moved by the whole days
+// from the machine's date to `day`, so the time of day runs on; the machine's clock when `day`
+// is empty or unreadable. What the server stamps (a new bill's created_at, an edit's updated_at,
+// the replies' Date) reads it, so a bill saved on the server's day is listed on that day.
+std::time_t serverTime(const std::string &day);
+std::string serverNow(const std::string &day);
 
 } // namespace sandbox

@@ -126,9 +126,9 @@ Reply faultReply(const Fault &f)
     return r;
 }
 
-std::string httpDate()
+std::string httpDate(const std::string &day)
 {
-    const std::time_t t = std::time(nullptr);
+    const std::time_t t = serverTime(day);
     std::tm tm {};
     gmtime_r(&t, &tm);
     static const char *const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -231,8 +231,10 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
         rec.files.push_back(RecordedFile{field, part.filename, part.content_type, part.content.size()});
 
     std::optional<Fault> fault;
+    std::string day;
     {
         std::lock_guard lock(mu);
+        day = opt.today;
         recorded.push_back(rec);
         auto it = faults.find({server, rec.method});
         if (it != faults.end()) {
@@ -285,7 +287,7 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
     res.status = reply.status;
     // An origin server with a clock dates every reply (RFC 9110): the client fences the look
     // for a bill whose save went unanswered by it.
-    res.set_header("Date", httpDate());
+    res.set_header("Date", httpDate(day));
     for (const auto &[name, value] : reply.headers)
         res.set_header(name, value);
     if (reply.hugeBytes > 0) {

@@ -74,19 +74,28 @@ std::string deeplyNested(int depth, const std::string &inner = "1");
 std::string wireReply(int status, const std::string &body, std::optional<std::size_t> declaredLength = std::nullopt,
                       const std::string &contentType = "application/json; charset=utf-8");
 
+// The day the demo data set's rows are written for: its last business day.
+inline constexpr char kDemoDataSetDay[] = "2026-12-17";
+
 struct Options {
     std::string fixturesDir;  // default: the repo's tests/sandbox/fixtures
     std::string dataSet = "demo"; // sub-folder of fixturesDir to load
     std::string host = "127.0.0.1";
     int tenantPort = 0;       // 0: any free port
     int clientPort = 0;
-    // The server's day ("yyyy-MM-dd") that the lists' date choices (今天, 本月 ...) count from;
-    // with it the lists filter and sort as the servers do (list tests use the demo data set's
-    // day 2026-12-17; the demo program and the bill round trips the local date). Empty: the
-    // lenient lists (no date choices or sort types; a row without a filtered field passes), kept
-    // because the program dates new bills and reckons its date bounds by the machine's clock
-    // while the fixtures' rows carry fixed dates, so no one day suits both.
-    std::string today;
+    // The server's day ("yyyy-MM-dd"): the lists' date choices (今天, 本月 ...) count from it and
+    // the server's clock runs on it (a new bill's created_at, the replies' Date). With it the
+    // lists filter and sort as the servers do. By default the demo data set's day, which the
+    // tests also fix the program's clock to, so both sides count from one day; the demo program
+    // runs on the machine's date. Empty: the lenient lists of old (no date choices or sort
+    // types, a row without a filtered field passes, the machine's clock); only a test that says
+    // why asks for them.
+    std::string today = kDemoDataSetDay;
+    // The day the data set's stored rows were written for. Given, and other than `today`, every
+    // date of those rows (a text "yyyy-MM-dd", alone or before a time) moves by the days between
+    // the two, so the data reads as of `today` (the demo program on the machine's date); the
+    // tests leave it empty and run on the data set's own day.
+    std::string dataSetDay;
     // A bill list request with a filter key the sandbox cannot apply fails with the key named,
     // so a test cannot pass on a filter nothing applied (other lists answer unfiltered and log
     // the key); the demo program answers every such request unfiltered.

@@ -380,7 +380,7 @@ Reply SandboxServer::Impl::tenantCall(Call &c)
         b["bind_user_code"] = text(*staff, "code");
         b["bind_user_name"] = text(*staff, "name");
         b["bind_reason"] = reason;
-        b["created_at"] = localNow();
+        b["created_at"] = serverNow(opt.today);
         b["is_admin"] = false;
         b["is_demo"] = false;
         b["saas_user_id"] = session.userId;

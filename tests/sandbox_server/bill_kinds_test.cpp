@@ -245,7 +245,7 @@ TEST_F(SandboxBillKinds, ANewBillIsADraftOfTheSignedInUser)
     EXPECT_EQ(bill.value("state", json()), 0);
     EXPECT_EQ(bill.value("cuser_id", json()), "1");
     EXPECT_EQ(bill.value("cuser_name", json()), "林晓岚");
-    EXPECT_EQ(bill.value("created_at", "").substr(0, 10), sandbox::localToday());
+    EXPECT_EQ(bill.value("created_at", "").substr(0, 10), "2026-12-17"); // the server's day, not the machine's
     // Its list row is coloured as a draft until it is audited, then as what it became.
     EXPECT_EQ(bill.value("state_code", json()), "draft");
     EXPECT_EQ(data("order.state", idBody(order["id"])).value("state_code", json()), "unprinted");
@@ -574,7 +574,7 @@ TEST_F(SandboxBillKinds, MoneyBillsSettleTheirBillsAndADistributionTakesANewPric
     const json fee = data("receivable_fee.add", moneyBody(R"({"customer_id": "1", "bill_date": null, "amount": 20, "item_id": "1",
         "sale_outbound_id": "", "state": 1, "remark": "", "company_id": "2"})"));
     EXPECT_EQ(fee["company_name"], "宁波潮流前线贸易公司");
-    EXPECT_EQ(fee["bill_date"], sandbox::localToday());
+    EXPECT_EQ(fee["bill_date"], "2026-12-17");
 
     // 修改价格 on a saved distribution: the goods' line and the bill take the new price.
     const std::string distributionId =

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using sandbox::SandboxServer;
 using wire::json;
 
@@ -213,4 +215,67 @@ TEST_F(SandboxListQuery, TheSortTypeAndTheOrderListOrderTheRows)
     };
     for (const auto &c : cases)
         EXPECT_EQ(listed("sale_outbound", json::parse(c.filter), json::parse(c.orderby)), c.ids) << c.name;
+}
+
+// The server's clock runs on its day: a bill it creates is made that day and its replies are
+// dated that day, whatever the machine's date, so the look for a bill whose save went unanswered
+// (made since the Date of the last reply) finds it, and a list of the day holds it.
+TEST(SandboxDay, TheServersClockRunsOnItsDay)
+{
+    SandboxServer server; // the demo data set's day
+    ASSERT_TRUE(server.start()) << server.lastError();
+    const wire::Session s = wire::login(server);
+    json body = json::object();
+    body["appkey"] = "corvane";
+    body["fields"] = json::array({"customer_id", "bill_date", "detail"});
+    body["data"] = json::parse(R"({"customer_id": "1", "bill_date": "2026-12-17", "detail": [
+        {"goods_id": "12", "price": 259, "detail": [{"color_id": "c3", "size_id": "z29", "quantity": 1}]}]})");
+    const wire::Reply saved = wire::post(server.clientPort(), "order.add", body, s.clientCookie);
+    ASSERT_EQ(saved.parsed().value("errcode", -1), 0) << saved.body;
+    const std::string made = saved.parsed()["data"].value("created_at", "");
+    EXPECT_EQ(made.substr(0, 11), "2026-12-17 ") << made;
+    EXPECT_NE(saved.headers.find("Date"), saved.headers.end());
+    EXPECT_NE(saved.headers.find("Date")->second.find(" 17 Dec 2026 "), std::string::npos) << saved.headers.find("Date")->second;
+    std::vector<std::string> codes;
+    const json today = s.client("order.list", wire::listBody("order", json::parse(R"({"date_type": "today"})")));
+    for (const auto &row : today["data"])
+        codes.push_back(row.value("code", ""));
+    ASSERT_EQ(codes.size(), 2u); // the data set's DH0004 of that day and the new one
+    EXPECT_EQ(codes[0], "DH0004");
+}
+
+// A data set written for another day moves to the server's (the demo program on the machine's
+// date): every stored date moves by the same whole days, times of day kept, so the bills of the
+// data set's day are the server's today and the day before is yesterday.
+TEST(SandboxDay, TheDataSetsDatesMoveToTheServersDay)
+{
+    sandbox::Options options;
+    options.today = "2027-03-01";
+    options.dataSetDay = "2026-12-17"; // 74 days earlier
+    SandboxServer server(options);
+    ASSERT_TRUE(server.start()) << server.lastError();
+    const wire::Session s = wire::login(server);
+    struct Case {
+        const char *filter;
+        std::vector<std::pair<std::string, std::string>> bills; // code, bill_date
+    };
+    const Case cases[] = {
+        {R"({"date_type": "today"})", {{"DH0004", "2027-03-01"}}},
+        {R"({"date_type": "yesterday"})", {{"DH0001", "2027-02-28"}}},
+        {R"({"date_type": "month"})", {{"DH0004", "2027-03-01"}}},
+        {R"({"date_type": "custom", "begin_date": "2027-02-17", "end_date": "2027-02-24"})",
+         {{"DH0002", "2027-02-24"}, {"DH0003", "2027-02-17"}}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::pair<std::string, std::string>> bills;
+        const json listed = s.client("order.list", wire::listBody("order", json::parse(c.filter)));
+        for (const auto &row : listed["data"])
+            bills.emplace_back(row.value("code", ""), row.value("bill_date", ""));
+        std::sort(bills.begin(), bills.end());
+        EXPECT_EQ(bills, c.bills) << c.filter;
+    }
+    const json rows = server.rows("order");
+    const auto dh4 = std::find_if(rows.begin(), rows.end(), [](const json &r) { return r.value("code", "") == "DH0004"; });
+    ASSERT_NE(dh4, rows.end());
+    EXPECT_EQ(dh4->value("created_at", ""), "2027-03-01 12:21:00");
 }

@@ -30,7 +30,7 @@ protected:
     RecordingDialogs dialogs;
     RecordingNavigator nav;
 
-    static std::string today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString(); }
+    static std::string today() { return "2026-12-17"; }
 
     void SetUp() override
     {

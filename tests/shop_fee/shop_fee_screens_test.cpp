@@ -40,8 +40,9 @@ TEST_F(ShopFeeTest, TheScreensAtThreeWidths)
     for (const Case &c : {Case{500, true, false}, Case{1000, false, true}, Case{1400, false, true}}) {
         SCOPED_TRACE(c.width);
         auto list = openList(Row::object(), c.width);
-        ASSERT_TRUE(waitFor([&] { return list->simpleState()->rowCount() == 3; }));
-        EXPECT_SOON_EQ(list->footerCountLabel() ? list->footerCountLabel()->text() : QString(), QStringLiteral("共3条记录"));
+        // Today's two fees.
+        ASSERT_TRUE(waitFor([&] { return list->simpleState()->rowCount() == 2; }));
+        EXPECT_SOON_EQ(list->footerCountLabel() ? list->footerCountLabel()->text() : QString(), QStringLiteral("共2条记录"));
         EXPECT_EQ(list->simpleState()->displayMode() == 0, c.cards);
         if (c.cards) {
             EXPECT_SOON_EQ(list->card(0) != nullptr && list->card(0)->isVisible(), true);

@@ -10,8 +10,8 @@
 TEST_F(ShopFeeTest, TheListOpensOnTodaysFeesWithItsOwnMethods)
 {
     auto page = openList();
-    // The sandbox stores rows and leaves the dates to the server's list method: all three come.
-    ASSERT_TRUE(waitFor([&] { return !bodies("shop_fee.list").empty() && page->simpleState()->rowCount() == 3; }));
+    // Today's two fees come; the one of 2020 is not today's.
+    ASSERT_TRUE(waitFor([&] { return !bodies("shop_fee.list").empty() && page->simpleState()->rowCount() == 2; }));
     // The non-v2 configuration without output items, the non-v2 filter method, the list body.
     bool uiAsked = false;
     for (const auto &r : sandbox().requests("shop_fee_ui.get"))
@@ -56,7 +56,7 @@ TEST_F(ShopFeeTest, TheListLoadsByItselfOnlyWithTheRight)
             EXPECT_EQ(page->simpleState()->rowCount(), 0);
             // The user's refresh loads.
             QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
-            EXPECT_TRUE(waitFor([&] { return !bodies("shop_fee.list").empty() && page->simpleState()->rowCount() == 3; }));
+            EXPECT_TRUE(waitFor([&] { return !bodies("shop_fee.list").empty() && page->simpleState()->rowCount() == 2; }));
         }
     }
 }
@@ -158,7 +158,7 @@ TEST_F(ShopFeeTest, TheFooterShowsTheAmountThenTheMarkedTotalsInTheirOrder)
 TEST_F(ShopFeeTest, CardsEscapeRowValuesAndClosingReleasesTheResultSet)
 {
     auto page = openList(Row::object(), 500);
-    ASSERT_TRUE(waitFor([&] { return page->simpleState()->rowCount() == 3 && page->card(0) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return page->simpleState()->rowCount() == 2 && page->card(0) != nullptr; }));
     // The remark "<b>十二月</b>" goes into the card's template as a value and is drawn as typed:
     // neither markup nor a broken template.
     auto cardTexts = [&] {
@@ -321,7 +321,6 @@ TEST_F(ShopFeeTest, DraftActionsDateRightAndDeleteTexts)
 // fee and counts its 300 in the total, 1580.5.
 TEST_F(ShopFeeTest, ASavedFeeShowsItsNumberShopAndFeeItemAndCountsInTheListTotal)
 {
-    sandbox().setToday(today()); // the list bounds its days as the server does
     auto page = openRecord(Row::object());
     // The fields of the editable form, not those of the read-only one it is about to replace.
     ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->rebuildPending() && page->form()->textFields().size() >= 4; }));

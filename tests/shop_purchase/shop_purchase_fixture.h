@@ -133,5 +133,5 @@ protected:
         Util::debounceReset();
         runTask(page.runAction(QString::fromLatin1(action)));
     }
-    static std::string today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString(); }
+    static std::string today() { return "2026-12-17"; }
 };

@@ -29,7 +29,7 @@ TEST_F(StocktakingTest, NewCountDefaultsFromTheRouteTheUserOrACopy)
         {"a copy keeps its type and round", R"({"dataItem": {"PLACE_ID": "3", "pdtype": 2, "pdtimes": "3"}})",
          R"({"pdtype": 2, "pdtimes": "3"})"},
     };
-    const std::string today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    const std::string today = "2026-12-17";
     for (const PlaceCase &p : kPlaces) {
         for (const Case &c : cases) {
             auto sub = [&](std::string s) {

@@ -48,7 +48,7 @@ protected:
              "route_page_name": "/client_sale_outbound_list", "bill_code": "XS0002", "bill_date": "2026-12-16",
              "cuser_name": "管理员", "remark": "改单"},
             {"id": "2", "code": "FS0002", "state": 1, "bill_type_id": "3", "bill_type_name": "店铺盘点单", "bill_code": "DP0003",
-             "cuser_name": "管理员", "upuser_name": "林一", "unaudited_date": "2026-12-03"}]})")));
+             "bill_date": "2026-12-02", "cuser_name": "管理员", "upuser_name": "林一", "unaudited_date": "2026-12-03"}]})")));
         sandbox().setConfig("unaudit_bill_detail.get", json::parse(R"({"__cases__": [
             {"when": {"bill_type_id": "1", "bill_code": "XS0002"}, "data": {"receipt_ids": ["a", "b"], "fee_ids": ["c"]}},
             {"when": {"bill_type_id": "1", "bill_code": "XS0005"}, "data": {"fee_ids": ["F9"]}}],
@@ -793,8 +793,7 @@ TEST_F(UnauditFlowTest, TheBillTypeItemOffersOnlyTheKindsThatAreOn)
 // the server's work, which the request then shows as 反审核人 and 反审核日期.
 TEST_F(UnauditTest, ASavedRequestReadsBackWholeIsListedAndItsBillIsUnauditedOnceCarriedOut)
 {
-    const std::string today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    sandbox().setToday(today);
+    const std::string today = "2026-12-17";
     auto page = openPage(Row::object());
     ASSERT_TRUE(waitFor([&] { return ready(page.get()) && page->actionButton(QStringLiteral("save")); }));
     auto click = [&](const char *key, const char *row) {

@@ -415,10 +415,7 @@ TEST(ViewBuild, FoldViewsKeepTheirStateAcrossRebuildsUnlessUniqueKey)
 // its range picker; the value the user chose survives a rebuild.
 TEST(ViewBuild, PeriodFieldKeepsItsValueAndReportsChanges)
 {
-    DateRangeUtil::setClock([] { return QDate(2024, 1, 15); });
-    struct RestoreClock {
-        ~RestoreClock() { DateRangeUtil::setClock({}); }
-    } restoreClock;
+    const testsupport::ScopedToday day(QDate(2024, 1, 15));
     std::vector<Row> events;
     ActionMap actions{{QStringLiteral("onPeriod"), [&](const Row &arg) { events.push_back(arg); }}};
     ViewTreeHost host;

@@ -50,7 +50,7 @@ const char *const kMoveIns = R"({
     ]})";
 
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString today() { return QStringLiteral("2026-12-17"); }
 
 std::unique_ptr<WarehouseMoveDetailPageState> makePage(bool moveIn)
 {

@@ -4,6 +4,7 @@
 // while it is the page on top.
 #include "utils/home/pfboss_args.h"
 #include "widgets/page.h"
+#include "utils/clock.h"
 
 #include <QCoroTask>
 #include <QTimer>
@@ -52,7 +53,7 @@ private:
     QCoro::Task<void> selectDateRange();
 
     QList<PfBossFilterItem> m_filters = pfbossFilterItems();
-    QDate m_begin = QDate::currentDate(), m_end = QDate::currentDate();
+    QDate m_begin = Clock::today(), m_end = Clock::today();
     int m_interval = 10;
     Rows m_items;
     QTimer m_timer;

@@ -1,14 +1,10 @@
 #include "utils/list/date_range_util.h"
 
+#include "utils/clock.h"
+
 namespace DateRangeUtil {
 
 namespace {
-
-std::function<QDate()> &clock()
-{
-    static std::function<QDate()> c;
-    return c;
-}
 
 QDateTime midnight(const QDate &d) { return d.isValid() ? QDate(d).startOfDay() : QDateTime(); }
 
@@ -32,14 +28,7 @@ QList<int> offeredDtypes(const std::optional<QList<int>> &dtypes)
     return out;
 }
 
-QDate today()
-{
-    if (clock())
-        return clock()();
-    return QDate::currentDate();
-}
-
-void setClock(std::function<QDate()> c) { clock() = std::move(c); }
+QDate today() { return Clock::today(); }
 
 QDate mondayOf(const QDate &day) { return day.addDays(-(day.dayOfWeek() - 1)); }
 

@@ -1,14 +1,12 @@
 #pragma once
 // The period kinds of the date-range field and their dates: today, yesterday, this and last week
 // (weeks start on Monday), this and last month, this year, by year, by year and month, a custom
-// range and all. Pure functions of "today"; the clock that gives today can be replaced (tests fix
-// it, nothing else needs to).
+// range and all. Pure functions of "today", which is the program's day (utils/clock.h).
 #include "utils/list/my_date_range_result.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <functional>
 #include <optional>
 
 namespace DateRangeUtil {
@@ -24,10 +22,8 @@ QString dtypeName(int dtype);
 // The kinds a drop-down offers, in kind order: all eleven without a list, else those in it.
 QList<int> offeredDtypes(const std::optional<QList<int>> &dtypes);
 
-// Today by the clock in force: the system's local date unless a test replaced it.
+// The program's day (Clock::today()).
 QDate today();
-// Replaces the clock; an empty function restores the system's.
-void setClock(std::function<QDate()> clock);
 
 // First and last day of kinds 0 to 6 around `today`; none for the other kinds.
 struct Period {

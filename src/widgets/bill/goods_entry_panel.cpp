@@ -13,6 +13,7 @@
 #include "widgets/controls/control_support.h"
 #include "widgets/list/list_date_pickers.h"
 #include "widgets/messages/dialog_sheet.h"
+#include "utils/clock.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1073,7 +1074,7 @@ void GoodsEntryPanelView::pickDeliveryDate()
             co_return;
         QDate initial = QDate::fromString(rowText(self->m_model.goodsItemData(), "delivery_date").left(10), Qt::ISODate);
         if (!initial.isValid())
-            initial = QDate::currentDate();
+            initial = Clock::today();
         QCoro::Task<std::optional<QDate>> shown = ListDatePickers::pickDate(self, initial, QDate(1900, 1, 1), QDate(9999, 12, 31));
         const std::optional<QDate> date = co_await std::move(shown);
         if (!self || !date)

@@ -3,6 +3,7 @@
 #include "widgets/controls/control_support.h"
 #include "widgets/filter/calendar_picker.h"
 #include "widgets/messages/dialog_sheet.h"
+#include "utils/clock.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -43,7 +44,7 @@ DateChooser chooserFor(QWidget *owner)
 QCoro::Task<std::optional<QDate>> pickDate(QWidget *context, QDate initial, QDate first, QDate last)
 {
     QPointer<QWidget> guard(context);
-    const QDate start = bounded(initial.isValid() ? initial : QDate::currentDate(), first, last);
+    const QDate start = bounded(initial.isValid() ? initial : Clock::today(), first, last);
     QCoro::Task<std::optional<QDate>> shown = CalendarPickerDialog::pickDate(CalendarPicker::View::Month, start, guard);
     rememberOpenPicker(guard);
     const std::optional<QDate> picked = co_await std::move(shown);

@@ -8,6 +8,7 @@
 #include "utils/messages/navigator.h"
 #include "utils/session/app_util.h"
 #include "widgets/list/list_date_pickers.h"
+#include "utils/clock.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -106,7 +107,7 @@ void ShopDayPageState::initState(const Row &args)
     }
     balanceDate = rowText(args, "balance_date");
     if (balanceDate.isEmpty())
-        balanceDate = QDate::currentDate().toString(QLatin1String(kDateFormat));
+        balanceDate = Clock::today().toString(QLatin1String(kDateFormat));
     Q_EMIT changed();
     if (!shopId.isEmpty())
         RecordPageState::start(reload());
@@ -183,7 +184,7 @@ QCoro::Task<void> ShopDayPageState::selectBillDate()
     QPointer<ShopDayPageState> self(this);
     QDate start = QDate::fromString(balanceDate, QLatin1String(kDateFormat));
     if (!start.isValid())
-        start = QDate::currentDate();
+        start = Clock::today();
     const std::optional<QDate> picked = co_await dateChooser(start, QDate(1900, 1, 1), QDate(9999, 1, 1));
     if (!self || !self->m_alive || !picked || !picked->isValid())
         co_return;

@@ -4,6 +4,7 @@
 #include "utils/session/app_perm.h"
 #include "widgets/detail/detail_page.h"
 #include "widgets/list/simple_list_page.h"
+#include "utils/clock.h"
 
 #include <QDate>
 #include <QPointer>
@@ -46,7 +47,7 @@ QCoro::Task<void> ShopFeeDetailPageState::beforeDoAdd()
     // Nothing of the fee shown before is kept: neither its fields nor its audited state.
     id.clear();
     data = Row::object();
-    data["bill_date"] = toStd(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    data["bill_date"] = toStd(Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
     state = 0;
     rebuild();
     setFieldValue(QStringLiteral("bill_date"), rowText(data, "bill_date"));

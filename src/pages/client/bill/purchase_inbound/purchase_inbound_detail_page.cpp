@@ -20,6 +20,7 @@
 #include "utils/text/decimal.h"
 #include "utils/util.h"
 #include "widgets/bill/bill_goods_editor_page.h"
+#include "utils/clock.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -28,7 +29,7 @@
 
 namespace {
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
 
 bool truthy(const Row &v) { return OptionSetting::toBool(v); }
 

@@ -8,6 +8,7 @@
 #include "utils/session/app_util.h"
 #include "utils/session/client_config.h"
 #include "utils/session/option_util.h"
+#include "utils/clock.h"
 
 #include <QDate>
 #include <QPointer>
@@ -15,7 +16,7 @@
 
 namespace {
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
 
 bool truthy(const Row &v) { return OptionSetting::toBool(v); }
 

@@ -13,13 +13,14 @@
 #include "utils/messages/navigator.h"
 #include "utils/session/option_util.h"
 #include "utils/form/input_formatters.h"
+#include "utils/clock.h"
 
 #include <QDate>
 #include <QPointer>
 
 namespace {
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
 
 } // namespace
 

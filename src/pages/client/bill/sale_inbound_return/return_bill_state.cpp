@@ -13,6 +13,7 @@
 #include "utils/session/client_config.h"
 #include "utils/session/option_util.h"
 #include "utils/text/decimal.h"
+#include "utils/clock.h"
 
 #include <QDate>
 #include <QPointer>
@@ -82,7 +83,7 @@ QCoro::Task<void> ReturnBillState::initAfterDoAdd()
         co_return;
     }
     applyNewBillDefaults(args);
-    dataItem["bill_date"] = toStd(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    dataItem["bill_date"] = toStd(Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
     // A failed read ends the set-up; the start-up shows it.
     const Row mode = co_await OptionSetting::getOptionSettingContent(kind().option("default_price_type"));
     if (token.isCancelled())

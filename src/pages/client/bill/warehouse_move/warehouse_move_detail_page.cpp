@@ -23,6 +23,7 @@
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/bill_header_form.h"
 #include "widgets/views/view_style.h"
+#include "utils/clock.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -36,7 +37,7 @@
 
 namespace {
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
 
 // A route argument counts when it is there and not null (an empty text counts).
 using BillPresets::hasArg;

@@ -16,6 +16,7 @@
 #include "utils/util.h"
 #include "widgets/controls/control_support.h"
 #include "widgets/list/list_date_pickers.h"
+#include "utils/clock.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@
 
 namespace {
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
 
 QString checkedNames(const QList<WholesaleBillListPageState::Choice> &choices)
 {
@@ -306,7 +307,7 @@ QCoro::Task<void> WholesaleBillListPageState::selectDate(QString field)
     QString &text = field == QLatin1String("begin") ? beginDate : endDate;
     QDate initial = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (!initial.isValid())
-        initial = QDate::currentDate();
+        initial = Clock::today();
     if (!dateChooser)
         co_return;
     QPointer<WholesaleBillListPageState> self(this);
