@@ -101,6 +101,11 @@ int main(int argc, char **argv)
     sigaddset(&endSignals, SIGINT);
     sigaddset(&endSignals, SIGTERM);
     sigaddset(&endSignals, SIGHUP);
+    // SIGUSR1 asks every signed-in session to end within 30 seconds, as the account-set server
+    // does when an administrator logs a user out (the program counts down, then signs out);
+    // SIGUSR2 takes that back, so the next sign-in stays.
+    sigaddset(&endSignals, SIGUSR1);
+    sigaddset(&endSignals, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -121,7 +126,15 @@ int main(int argc, char **argv)
               << "data set:           " << options.dataSet << std::endl;
 
     int received = 0;
-    sigwait(&endSignals, &received);
+    for (;;) {
+        sigwait(&endSignals, &received);
+        if (received == SIGUSR1)
+            server.setExitTimeout(30);
+        else if (received == SIGUSR2)
+            server.setExitTimeout(std::nullopt);
+        else
+            break;
+    }
     server.stop();
     return 0;
 }
