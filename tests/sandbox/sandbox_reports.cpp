@@ -1368,11 +1368,11 @@ std::optional<ReportData> derivedReport(const std::string &derived, const std::s
     return std::nullopt;
 }
 
-json derivedCard(const json &templ, const std::string &today, const RowsOf &rowsOf)
+namespace {
+
+// 今日批发额 and its companions: the audited outbound of the server's day.
+json wholesaleToday(const std::string &today, const RowsOf &rowsOf)
 {
-    json out = templ;
-    out.erase("__derived__");
-    // 今日批发额: the audited outbound of the server's day.
     json body = json::object();
     body["filter"]["date_range"]["dtype"] = 0;
     const Sales sales = wholesaleLines(readReportFilter(body, today), "", rowsOf);
@@ -1386,11 +1386,48 @@ json derivedCard(const json &templ, const std::string &today, const RowsOf &rows
         bills.insert(jsonText(l.bill->value("id", json())));
         customers.insert(jsonText(l.bill->value("customer_id", json())));
     }
+    json out = json::object();
     out["amount"] = money(amount);
     out["bill_count"] = bills.size();
     out["quantity"] = money(quantity);
     out["customer_count"] = customers.size();
     return out;
+}
+
+void fillFigures(json &v, const json &figures)
+{
+    if (v.is_object() && v.contains("__derived__")) {
+        if (v.contains("field")) {
+            v = figures.value(jsonText(v["field"]), json());
+            return;
+        }
+        v.erase("__derived__");
+        for (const auto &[k, x] : figures.items())
+            v[k] = x;
+    }
+    if (v.is_object() || v.is_array())
+        for (auto &x : v)
+            fillFigures(x, figures);
+}
+
+} // namespace
+
+json derivedCard(const json &templ, const std::string &today, const RowsOf &rowsOf)
+{
+    json out = templ;
+    fillFigures(out, wholesaleToday(today, rowsOf));
+    return out;
+}
+
+bool hasDerivedFigures(const json &v)
+{
+    if (v.is_object() && v.contains("__derived__"))
+        return true;
+    if (v.is_object() || v.is_array())
+        for (const auto &x : v)
+            if (hasDerivedFigures(x))
+                return true;
+    return false;
 }
 
 std::optional<ExportedFile> statementExport(const std::string &statement, const json &body, const RowsOf &rowsOf,

@@ -572,6 +572,30 @@ TEST_F(SandboxReports, TheWholesaleProfitsAreTheSalesAtTheirCost)
     EXPECT_EQ(column(list("rpt_pf_profit_by_customer", byCode), "id"), (Strings{"1", "2", "7"}));
 }
 
+// The home card and the wholesale owner's dashboard give the audited outbound of the server's day:
+// none on 12-17 (the day's receipt is a draft), XS0003 on 12-12 (24 pieces, 1416, to 解放路店; the
+// day's return XT0002 does not lower it).
+TEST_F(SandboxReports, TheDashboardsWholesaleOfTodayIsTheDaysAuditedOutbound)
+{
+    const auto figures = [this] {
+        const json card = s->client("sales_total_data.card", json::object());
+        EXPECT_EQ(card.value("errcode", -1), 0) << card.dump();
+        std::vector<std::string> out;
+        for (const char *k : {"amount", "bill_count", "quantity", "customer_count"})
+            out.push_back(sandbox::jsonText(card["data"].value(k, json())));
+        EXPECT_EQ(card["data"]["layout"]["top"]["label"], "今日批发额");
+        const json boss = s->client("pfboss.home", json::object());
+        std::vector<std::string> shown;
+        for (const auto &child : boss["data"][0]["children"])
+            shown.push_back(sandbox::jsonText(child["value"]));
+        EXPECT_EQ(shown, out);
+        return out;
+    };
+    EXPECT_EQ(figures(), (Strings{"0", "0", "0", "0"}));
+    server.setToday("2026-12-12");
+    EXPECT_EQ(figures(), (Strings{"1416", "1", "24", "1"}));
+}
+
 // A report computed from the bills applies every key its filter panel and drills send; a key it
 // cannot apply fails the request in tests, and the demo program answers it unfiltered.
 TEST_F(SandboxReports, AComputedReportFailsOnAFilterItCannotApply)
