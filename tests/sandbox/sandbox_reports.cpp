@@ -1398,7 +1398,17 @@ void fillFigures(json &v, const json &figures)
 {
     if (v.is_object() && v.contains("__derived__")) {
         if (v.contains("field")) {
-            v = figures.value(jsonText(v["field"]), json());
+            const json figure = figures.value(jsonText(v["field"]), json());
+            // A text of a view tree: the money with two decimals grouped in threes after the prefix.
+            if (v.contains("text_prefix")) {
+                QString digits = QString::number(numberOf(figure), 'f', 2);
+                const int sign = digits.startsWith(QLatin1Char('-')) ? 1 : 0;
+                for (int i = int(digits.indexOf(QLatin1Char('.'))) - 3; i > sign; i -= 3)
+                    digits.insert(i, QLatin1Char(','));
+                v = jsonText(v["text_prefix"]) + digits.toStdString();
+                return;
+            }
+            v = figure;
             return;
         }
         v.erase("__derived__");

@@ -591,9 +591,20 @@ TEST_F(SandboxReports, TheDashboardsWholesaleOfTodayIsTheDaysAuditedOutbound)
         EXPECT_EQ(shown, out);
         return out;
     };
+    // The 统计 screen's wholesale card writes them into its view tree.
+    const auto statistics = [this] {
+        const json view = s->client("custom_view.get", {{"tpl_file_name", "report.ui.json"}});
+        EXPECT_EQ(view.value("errcode", -1), 0);
+        return view.dump();
+    };
     EXPECT_EQ(figures(), (Strings{"0", "0", "0", "0"}));
+    EXPECT_NE(statistics().find(R"("text":"¥ 0.00")"), std::string::npos);
     server.setToday("2026-12-12");
     EXPECT_EQ(figures(), (Strings{"1416", "1", "24", "1"}));
+    const std::string shown = statistics();
+    EXPECT_NE(shown.find(R"("text":"¥ 1,416.00")"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(R"("label":"批发数量","value":24)"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("__derived__"), std::string::npos);
 }
 
 // A report computed from the bills applies every key its filter panel and drills send; a key it
