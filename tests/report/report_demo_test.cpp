@@ -1,5 +1,6 @@
 // In the root window with the demo data, the app centre's 批发 group opens every wholesale
 // report, each showing the demo rows and its footer.
+#include "common/report_days.h"
 #include "centre/app_centre_demo.h"
 
 #include "widgets/list/report_page.h"
@@ -25,6 +26,7 @@ TEST_F(ReportDemoTest, TheAppCentreOpensEveryReportWithItsDemoRows)
     for (AppTile *tile : reports) {
         const QString route = tile->item().app_page_name;
         SCOPED_TRACE(route.toStdString());
+        sandbox().setToday(testsupport::dayOfRows(route));
         click(tile);
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == route; }));
         auto *page = qobject_cast<ReportListPage *>(app->currentPage());

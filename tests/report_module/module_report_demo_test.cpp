@@ -1,6 +1,7 @@
 // In the root window with the demo data, the app centre opens every module report and summary with
 // its demo rows; a summary's row opens its statement, and a customer summary's row the next report.
 #include "centre/app_centre_demo.h"
+#include "common/report_days.h"
 #include "common/widget_test.h"
 
 #include "pages/client/report/finance/finance_check_pages.h"
@@ -44,6 +45,7 @@ TEST_F(ModuleReportDemoTest, TheAppCentreOpensEveryReportWithItsDemoRows)
             continue;
         SCOPED_TRACE(route.toStdString());
         opened << route;
+        sandbox().setToday(testsupport::dayOfRows(route));
         click(tile);
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == route; }));
         auto *page = qobject_cast<ListPage *>(app->currentPage());
@@ -211,6 +213,7 @@ TEST_F(ModuleReportDemoTest, ANewUsersWalkThroughRecordsAndReports)
         shot(QStringLiteral("customer_outbound_report"), width);
         ASSERT_TRUE(openTile(QStringLiteral("批发日报表"), QStringLiteral("/rpt_pfdaybalance")));
         shot(QStringLiteral("daily_report"), width);
+        sandbox().setToday(testsupport::dayOfRows(QStringLiteral("/rpt_pfsalessum_customer")));
         ASSERT_TRUE(openTile(QStringLiteral("客户销售汇总"), QStringLiteral("/rpt_pfsalessum_customer")));
         shot(QStringLiteral("customer_sum"), width);
         ASSERT_EQ(tapFirstCard(), QStringLiteral("/rpt_pfsalessum_goods"));

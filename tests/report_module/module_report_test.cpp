@@ -1,6 +1,7 @@
 // The module reports of the wholesale and purchase modules over the server-configured lists: one
 // table of pages and their start-up, the drill-down of the sales summaries, the bill link, the row
 // actions, and the daily report's sections.
+#include "common/report_days.h"
 #include "list/simple_list_fixture.h"
 #include "pages/client/report/module/module_report_pages.h"
 #include "utils/tasks.h"
@@ -86,6 +87,7 @@ TEST_F(ModuleReportTest, EveryPageStartsUpInOrderAndReleasesItsResultOnce)
         const std::string e = std::string(c.route).substr(1);
         testsupport::runTask(LocalStore::instance().clear());
         sandbox().clearRequests();
+        sandbox().setToday(testsupport::dayOfRows(QString::fromUtf8(c.route)));
         auto state = make(c.route);
         EXPECT_EQ(state->title(), QString::fromUtf8(c.title));
         EXPECT_EQ(state->selectTitle(), QStringLiteral("选择") + QString::fromUtf8(c.title));
@@ -166,6 +168,7 @@ TEST_F(ModuleReportTest, FirstLoadWaitsForThePermissionAndAFailedStartUpStops)
 
 TEST_F(ModuleReportTest, DrillDownPushesTheNextSummaryWithItsTextAndFilters)
 {
+    sandbox().setToday(testsupport::dayOfRows(QStringLiteral("/rpt_pfsalessum_customer")));
     struct Case {
         const char *name;
         const char *route;
@@ -228,6 +231,7 @@ TEST_F(ModuleReportTest, DrillDownPushesTheNextSummaryWithItsTextAndFilters)
 
 TEST_F(ModuleReportTest, ANextPageOfTheChainNeverChangesItsSendersFilter)
 {
+    sandbox().setToday(testsupport::dayOfRows(QStringLiteral("/rpt_pfsalessum_customer")));
     auto customers = make("/rpt_pfsalessum_customer");
     startAndWait(*customers);
     const Row before = customers->filterCustomSelectedDatas();
@@ -459,6 +463,7 @@ TEST_F(ModuleReportTest, DailyReportShowsSectionCardsAndItsTwoButtons)
 
 TEST_F(ModuleReportTest, BillReportShowsCardsOnPhonesAndTheGridElsewhere)
 {
+    sandbox().setToday(testsupport::dayOfRows(QStringLiteral("/rpt_sale_outbound")));
     struct Case {
         int width;
         ListPage::Body body;

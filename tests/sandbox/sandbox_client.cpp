@@ -132,7 +132,7 @@ Reply SandboxServer::Impl::clientCall(Call &c)
             data = perGoodsReport(data, *goods);
         }
         // A dashboard card of the data set adds up the stored bills.
-        if (data.is_object() && data.contains("__derived__"))
+        if (hasDerivedFigures(data))
             data = derivedCard(data, opt.today, [this](const std::string &entity) { return entities.rows(entity); });
         // A fixed receipt answers the printer's data or the preview's view tree, as asked.
         if (endsWith(m, ".print_data"))

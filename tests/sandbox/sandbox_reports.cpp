@@ -973,6 +973,69 @@ ReportData salesAnalysis(const std::string &by, const json &body, const std::str
     return out;
 }
 
+// ---------------------------------------------------------------- bill reports
+
+// 出货报表 / 收退货报表: the stored bills of `kind` of the period, drafts with their state, a row per
+// bill that opens it (`bill_id`, the reply's `bill_id_field`).
+ReportData billReport(const std::string &kind, const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    const ReportFilter f = readReportFilter(body, today);
+    ReportData out;
+    out.unapplied = f.others;
+    for (const auto &[field, ids] : f.chosen)
+        if (field != "customer_id" && field != "warehouse_id" && field != "salesman_id")
+            out.unapplied.push_back(f.chosenBy.at(field));
+    const auto customers = recordsById(rowsOf, {"customer", "shop"});
+    const std::string needle = lower(f.keywords);
+    std::vector<json> rows;
+    for (const auto &bill : rowsOf(kind)) {
+        if (!bill.is_object() || !inPeriod(f, dayOf(bill)))
+            continue;
+        bool kept = true;
+        for (const auto &[field, ids] : f.chosen)
+            kept = kept && ids.contains(jsonText(bill.value(field, json())));
+        const std::string customer = jsonText(bill.value("customer_id", json()));
+        const auto c = customers.find(customer);
+        const std::string code = c == customers.end() ? std::string() : jsonText(c->second.value("code", json()));
+        const std::string name = jsonText(bill.value("customer_name", json()));
+        if (!kept || (!needle.empty() && lower(jsonText(bill.value("code", json()))).find(needle) == std::string::npos
+                      && lower(code).find(needle) == std::string::npos && lower(name).find(needle) == std::string::npos))
+            continue;
+        json r = json::object();
+        r["id"] = jsonText(bill.value("id", json()));
+        r["bill_id"] = r["id"];
+        r["code"] = bill.value("code", json(""));
+        r["name"] = bill.value("code", json(""));
+        r["customer_id"] = customer;
+        r["customer_code"] = code;
+        r["customer_name"] = name;
+        r["bill_date"] = dayOf(bill);
+        r["state"] = audited(bill) ? 1 : 0;
+        double q = 0, a = 0;
+        for (const auto &g : bill.value("detail", json::array()))
+            if (g.is_object()) {
+                q += lineQuantity(g);
+                a += lineQuantity(g) * numberOf(g.value("price", json()));
+            }
+        r["quantity"] = money(q);
+        r["amount"] = money(a);
+        rows.push_back(std::move(r));
+    }
+    sortRows(rows, body, {{"bill_date", -1}, {"code", -1}});
+    ReportData sums = reportOf(std::move(rows), std::move(out.unapplied));
+    return sums;
+}
+
+ReportData outboundBills(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    return billReport("sale_outbound", body, today, rowsOf);
+}
+
+ReportData returnBills(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    return billReport("sale_inbound_return", body, today, rowsOf);
+}
+
 // ---------------------------------------------------------------- receipts
 
 // 客户回款汇总 (`detail` false: a row per customer) and 客户回款明细 (a row per receipt): the
@@ -1352,6 +1415,8 @@ std::optional<ReportData> derivedReport(const std::string &derived, const std::s
         {"wholesale_day_balance", dayBalance},
         {"receivable_by_customer", receivableSums},
         {"receipts_by_customer", receiptSums},
+        {"outbound_bills", outboundBills},
+        {"return_bills", returnBills},
         {"receipts_by_bill", receiptDetails},
         {"payable_by_supplier", payableSums},
     };
@@ -1368,11 +1433,11 @@ std::optional<ReportData> derivedReport(const std::string &derived, const std::s
     return std::nullopt;
 }
 
-json derivedCard(const json &templ, const std::string &today, const RowsOf &rowsOf)
+namespace {
+
+// 今日批发额 and its companions: the audited outbound of the server's day.
+json wholesaleToday(const std::string &today, const RowsOf &rowsOf)
 {
-    json out = templ;
-    out.erase("__derived__");
-    // 今日批发额: the audited outbound of the server's day.
     json body = json::object();
     body["filter"]["date_range"]["dtype"] = 0;
     const Sales sales = wholesaleLines(readReportFilter(body, today), "", rowsOf);
@@ -1386,11 +1451,58 @@ json derivedCard(const json &templ, const std::string &today, const RowsOf &rows
         bills.insert(jsonText(l.bill->value("id", json())));
         customers.insert(jsonText(l.bill->value("customer_id", json())));
     }
+    json out = json::object();
     out["amount"] = money(amount);
     out["bill_count"] = bills.size();
     out["quantity"] = money(quantity);
     out["customer_count"] = customers.size();
     return out;
+}
+
+void fillFigures(json &v, const json &figures)
+{
+    if (v.is_object() && v.contains("__derived__")) {
+        if (v.contains("field")) {
+            const json figure = figures.value(jsonText(v["field"]), json());
+            // A text of a view tree: the money with two decimals grouped in threes after the prefix.
+            if (v.contains("text_prefix")) {
+                QString digits = QString::number(numberOf(figure), 'f', 2);
+                const int sign = digits.startsWith(QLatin1Char('-')) ? 1 : 0;
+                for (int i = int(digits.indexOf(QLatin1Char('.'))) - 3; i > sign; i -= 3)
+                    digits.insert(i, QLatin1Char(','));
+                v = jsonText(v["text_prefix"]) + digits.toStdString();
+                return;
+            }
+            v = figure;
+            return;
+        }
+        v.erase("__derived__");
+        for (const auto &[k, x] : figures.items())
+            v[k] = x;
+    }
+    if (v.is_object() || v.is_array())
+        for (auto &x : v)
+            fillFigures(x, figures);
+}
+
+} // namespace
+
+json derivedCard(const json &templ, const std::string &today, const RowsOf &rowsOf)
+{
+    json out = templ;
+    fillFigures(out, wholesaleToday(today, rowsOf));
+    return out;
+}
+
+bool hasDerivedFigures(const json &v)
+{
+    if (v.is_object() && v.contains("__derived__"))
+        return true;
+    if (v.is_object() || v.is_array())
+        for (const auto &x : v)
+            if (hasDerivedFigures(x))
+                return true;
+    return false;
 }
 
 std::optional<ExportedFile> statementExport(const std::string &statement, const json &body, const RowsOf &rowsOf,

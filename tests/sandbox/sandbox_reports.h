@@ -37,9 +37,12 @@ std::optional<ReportData> derivedReport(const std::string &derived, const std::s
 // a size the goods lacks drops its rows, and each amount is the quantity at the goods' price.
 json perGoodsReport(const json &templ, const json &goods);
 
-// A dashboard card's reply ({"__derived__": "wholesale_today", layout ...}) with its figures
-// computed from the stored bills of the server's day `today`.
+// A dashboard reply with today's wholesale figures (amount, bill_count, quantity, customer_count:
+// the audited outbound of the server's day `today`) in place of its marks: an object holding
+// "__derived__": "wholesale_today" gets them all as its keys, one that also names a "field" becomes
+// that figure.
 json derivedCard(const json &templ, const std::string &today, const RowsOf &rowsOf);
+bool hasDerivedFigures(const json &reply);
 
 // A statement's export ("<statement>.create_file" {file_type, data_type, filter}): the PDF of the
 // statement the filter shows, with its plain text (what a reader of the file sees).

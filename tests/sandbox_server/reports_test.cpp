@@ -572,6 +572,67 @@ TEST_F(SandboxReports, TheWholesaleProfitsAreTheSalesAtTheirCost)
     EXPECT_EQ(column(list("rpt_pf_profit_by_customer", byCode), "id"), (Strings{"1", "2", "7"}));
 }
 
+// The home card and the wholesale owner's dashboard give the audited outbound of the server's day:
+// none on 12-17 (the day's receipt is a draft), XS0003 on 12-12 (24 pieces, 1416, to 解放路店; the
+// day's return XT0002 does not lower it).
+TEST_F(SandboxReports, TheDashboardsWholesaleOfTodayIsTheDaysAuditedOutbound)
+{
+    const auto figures = [this] {
+        const json card = s->client("sales_total_data.card", json::object());
+        EXPECT_EQ(card.value("errcode", -1), 0) << card.dump();
+        std::vector<std::string> out;
+        for (const char *k : {"amount", "bill_count", "quantity", "customer_count"})
+            out.push_back(sandbox::jsonText(card["data"].value(k, json())));
+        EXPECT_EQ(card["data"]["layout"]["top"]["label"], "今日批发额");
+        const json boss = s->client("pfboss.home", json::object());
+        std::vector<std::string> shown;
+        for (const auto &child : boss["data"][0]["children"])
+            shown.push_back(sandbox::jsonText(child["value"]));
+        EXPECT_EQ(shown, out);
+        return out;
+    };
+    // The 统计 screen's wholesale card writes them into its view tree.
+    const auto statistics = [this] {
+        const json view = s->client("custom_view.get", {{"tpl_file_name", "report.ui.json"}});
+        EXPECT_EQ(view.value("errcode", -1), 0);
+        return view.dump();
+    };
+    EXPECT_EQ(figures(), (Strings{"0", "0", "0", "0"}));
+    EXPECT_NE(statistics().find(R"("text":"¥ 0.00")"), std::string::npos);
+    server.setToday("2026-12-12");
+    EXPECT_EQ(figures(), (Strings{"1416", "1", "24", "1"}));
+    const std::string shown = statistics();
+    EXPECT_NE(shown.find(R"("text":"¥ 1,416.00")"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(R"("label":"批发数量","value":24)"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("__derived__"), std::string::npos);
+}
+
+// 出货报表 and 收退货报表 list the stored bills of the period, drafts with their state, newest first:
+// XS0001 (12-15, draft, 杭州衣尚服饰店, 33 pieces, 2091), XS0003 (12-12, 解放路店, 24, 1416), XS0002
+// (12-10, 宁波潮流前线, 33, 2091); a row opens its bill by `bill_id`.
+TEST_F(SandboxReports, TheBillReportsListTheStoredBillsOfThePeriod)
+{
+    const json month = {{"date_range", {{"dtype", 4}}}, {"keywords", ""}};
+    const json r = list("rpt_sale_outbound", month);
+    EXPECT_EQ(column(r, "code"), (Strings{"XS0001", "XS0003", "XS0002"}));
+    EXPECT_EQ(column(r, "state"), (Strings{"0", "1", "1"}));
+    EXPECT_EQ(column(r, "bill_id"), (Strings{"1", "3", "2"}));
+    EXPECT_EQ(column(r, "quantity"), (Strings{"33", "24", "33"}));
+    EXPECT_EQ(column(r, "amount"), (Strings{"2091", "1416", "2091"}));
+    EXPECT_EQ(r["extra"]["total"]["amount"], 5598);
+    EXPECT_EQ(r["extra"]["bill_id_field"], "bill_id");
+    json one = month;
+    one["customers"] = {"1"};
+    EXPECT_EQ(column(list("rpt_sale_outbound", one), "code"), Strings{"XS0001"});
+    EXPECT_EQ(column(list("rpt_sale_inbound_return", one), "code"), (Strings{"XT0001", "XT0002", "XT0003"}));
+    json searched = month;
+    searched["keywords"] = "宁波";
+    EXPECT_EQ(column(list("rpt_sale_outbound", searched), "code"), Strings{"XS0002"});
+    json day = month;
+    day["date_range"] = {{"dtype", 9}, {"start", "2026-12-16"}, {"end", "2026-12-16"}};
+    EXPECT_EQ(column(list("rpt_sale_inbound_return", day), "code"), Strings{"XT0004"});
+}
+
 // A report computed from the bills applies every key its filter panel and drills send; a key it
 // cannot apply fails the request in tests, and the demo program answers it unfiltered.
 TEST_F(SandboxReports, AComputedReportFailsOnAFilterItCannotApply)

@@ -1,0 +1,22 @@
+#pragma once
+// A day on which a demo report opened on 今天 has rows: the reports the sandbox adds up from the
+// stored bills have audited ones on 2026-12-12 (XS0003, the return XT0002), the receipt reports on
+// 2026-12-15 (SK0001); the other reports list rows of the data set's day, 2026-12-17.
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+inline const char *dayOfRows(const QString &route)
+{
+    static const QStringList fromBills{"/rpt_pfsalessum_customer", "/rpt_pfsalessum_goods", "/rpt_pfsalesdetail_goods",
+                                       "/rpt_sale_outbound", "/rpt_sale_inbound_return"};
+    if (route.startsWith(QLatin1String("/client_rpt_pf_receipt_")))
+        return "2026-12-15";
+    if (fromBills.contains(route) || route.startsWith(QLatin1String("/client_rpt_pf_sales_"))
+        || route.startsWith(QLatin1String("/client_rpt_pf_profit_")))
+        return "2026-12-12";
+    return "2026-12-17";
+}
+
+} // namespace testsupport
