@@ -533,6 +533,9 @@ TEST_F(SimpleListTest, StoreKeysArePerPage)
 
 TEST_F(SimpleListTest, OverlappingReloadsKeepOneLoadingStateAndReleaseReplacedTags)
 {
+    // The report adds up the audited bills of its period (今天): XS0003 makes rows on its day.
+    const testsupport::ScopedToday day(QDate(2026, 12, 12));
+    sandbox().setToday("2026-12-12");
     auto state = std::make_unique<ReportPageState>(QString::fromLatin1(kReport));
     const std::string list = std::string(kReport) + ".list";
     startAndWait(*state);
