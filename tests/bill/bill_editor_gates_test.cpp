@@ -210,12 +210,7 @@ TEST_F(BillEditorGatesTest, APageClosedWhileAPrintReadsItsOptionPrintsNothing)
         sandbox().setFault(sandbox::Server::Client, "option_setting.get", slowReply(300));
         Util::debounceReset();
         QTest::mouseClick(action, Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] {
-            for (const auto &r : sandbox().requests("option_setting.get"))
-                if (r.jsonBody().dump().find("print_must_audit") != std::string::npos)
-                    return true;
-            return false;
-        }));
+        ASSERT_TRUE(waitForOptionRead("print_must_audit"));
         page.reset();
         EXPECT_TRUE(waitUntilNoRequestRuns());
         sandbox().clearFaults();

@@ -899,12 +899,7 @@ TEST_F(WarehouseMoveEditorTest, APageClosedWhileThePickersStockTypeIsReadTakesNo
     late.delayMs = 300;
     sandbox().setFault(sandbox::Server::Client, "option_setting.get", late);
     RecordPageState::start(page->selectAddGoods());
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        for (const auto &r : sandbox().requests("option_setting.get"))
-            if (r.jsonBody().dump().find("warehouse_moveout_input_stock_type") != std::string::npos)
-                return true;
-        return false;
-    }));
+    ASSERT_TRUE(waitForOptionRead("warehouse_moveout_input_stock_type"));
     page.reset();
     EXPECT_TRUE(waitUntilNoRequestRuns());
     sandbox().clearFaults();
