@@ -448,9 +448,13 @@ QCoro::Task<int> BillCommonGoodsMixin::getInputStockType()
 {
     if (m_inputStockType != -999)
         co_return m_inputStockType;
+    const CancelToken token = m_host.pageToken();
     const Row content = co_await OptionSetting::getOptionSettingContent(m_host.kind().stockTypeOption());
-    m_inputStockType = stockTypeOf(content);
-    co_return m_inputStockType;
+    const int type = stockTypeOf(content);
+    // The page may have been closed while the option was read: nothing of it is touched then.
+    if (!token.isCancelled())
+        m_inputStockType = type;
+    co_return type;
 }
 
 bool BillCommonGoodsMixin::stockBlocks(bool mustExistOption, bool superCheck, bool superCheckCanOverstock)

@@ -69,6 +69,9 @@ QCoro::Task<Row> BillPrintActions::doPrint(Row extra)
     const CancelToken token = host.pageToken();
     if (isGoods() && rowInt(host.dataItem, "state") != 1) {
         const std::optional<bool> mustAudit = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("print_must_audit"));
+        // The page may have been closed while the option was read: nothing of it is touched then.
+        if (token.isCancelled())
+            co_return Row();
         if (mustAudit.value_or(false))
             throw AppError::text(QString::fromUtf8(kMustAuditText));
     }
@@ -135,6 +138,9 @@ QCoro::Task<void> BillPrintActions::doPreview(Row extra)
     QString denyPrintMsg;
     if (isGoods() && rowInt(host.dataItem, "state") != 1) {
         const std::optional<bool> mustAudit = co_await OptionSetting::getOptionSettingContentBool(QStringLiteral("print_must_audit"));
+        // As for printing: a page closed meanwhile is left alone.
+        if (token.isCancelled())
+            co_return;
         denyPrint = mustAudit.value_or(false);
         denyPrintMsg = QString::fromUtf8(kMustAuditText);
     }

@@ -6,8 +6,6 @@
 #include "mixins/supplier_payment.h"
 #include "utils/debounce.h"
 #include "utils/messages/message_util.h"
-#include "utils/messages/navigator.h"
-#include "utils/session/client_config.h"
 #include "utils/session/option_util.h"
 
 PurchaseMoneyBillState::PurchaseMoneyBillState(QObject *parent) : BillCommonMixinEx(parent) {}

@@ -192,3 +192,30 @@ TEST_F(BillEditorGatesTest, ANewBillTapWhileAPrintRunsIsRefusedWithAWord)
         EXPECT_EQ(page->state()->goods.lines().size(), 0);
     }
 }
+
+// 打印小票 (Ctrl+P) and 预览小票 of a draft first read whether only audited bills print; a page closed
+// while that option is on its way prints and shows nothing and touches nothing of itself (the
+// sanitizer sees any such touch).
+TEST_F(BillEditorGatesTest, APageClosedWhileAPrintReadsItsOptionPrintsNothing)
+{
+    sandbox().setConfig("print_setting.get", json::parse(kCloudSetting));
+    sandbox().setConfig("sale_outbound.print_data", json::parse(kReceipt));
+    for (const char *button : {"footerPrint_打印小票", "footerPrint_预览小票"}) {
+        SCOPED_TRACE(button);
+        auto page = openBill("sale_outbound", "/client_sale_outbound_detail", "app_sale_outbound_detail");
+        ASSERT_TRUE(waitFor([&] { return page->printFooter()->isVisible() && !page->state()->isBusy(); }));
+        auto *action = page->printFooter()->findChild<QToolButton *>(QString::fromUtf8(button));
+        ASSERT_NE(action, nullptr);
+        sandbox().clearRequests();
+        sandbox().setFault(sandbox::Server::Client, "option_setting.get", slowReply(300));
+        Util::debounceReset();
+        QTest::mouseClick(action, Qt::LeftButton);
+        ASSERT_TRUE(waitForOptionRead("print_must_audit"));
+        page.reset();
+        EXPECT_TRUE(waitUntilNoRequestRuns());
+        sandbox().clearFaults();
+        // A preview shown would have asked for the receipt too.
+        EXPECT_TRUE(sandbox().requests("sale_outbound.print_data").empty());
+        EXPECT_TRUE(sandbox().requests("cloud_print").empty());
+    }
+}

@@ -99,6 +99,16 @@ protected:
             return true;
         });
     }
+    // Waits until a read of the option `id` ("option_setting.get" {id}) has reached the server.
+    bool waitForOptionRead(const std::string &id)
+    {
+        return testsupport::waitUntil([&] {
+            for (const auto &r : sandbox().requests("option_setting.get"))
+                if (r.jsonBody().is_object() && r.jsonBody().value("id", std::string()) == id)
+                    return true;
+            return false;
+        });
+    }
     // Every read of an option from now on fails with the message; the reads already sent (those
     // a page's opening left running) are answered first.
     void failOptions(const char *message)

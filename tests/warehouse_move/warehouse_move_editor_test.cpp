@@ -3,6 +3,7 @@
 // audit, prices by the Outbound mode, the warehouse pickers, print texts, and the move-in's
 // reference to a move-out (the pick, the barcode check, the comparison before saving, 编辑).
 #include "common/goods_picker_checks.h"
+#include "mixins/record_page_state.h"
 #include "mixins/source_bill_relation.h"
 #include "common/recording_entry_panel.h"
 #include "common/recording_navigator.h"
@@ -885,4 +886,22 @@ TEST_F(WarehouseMoveEditorTest, ThePickerIsHandedTheBillsWholeArguments)
     EXPECT_EQ(pickerArgsHandedBy(page, nav), pickerArgsByKey(R"({"billId": "", "inputStockType": -1, "mode": "补货", "openType": 1, "priceEditable": true, "priceField": "buprice",
         "priceFields": ["unit_price", "buprice", "puprice", "qiprice", "whole_price", "last_outbound_price"],
         "priceType": "warehouse_movein", "showStock": true, "warehouseId": "W1"})"));
+}
+
+// 添加货品 reads the stock type the picker shows; a page closed while that option is on its way
+// takes nothing from the late answer (the sanitizer sees any write into the closed page).
+TEST_F(WarehouseMoveEditorTest, APageClosedWhileThePickersStockTypeIsReadTakesNothingFromTheAnswer)
+{
+    std::unique_ptr<WarehouseMoveDetailPageState> page = makePage(false);
+    openNewWithLine(*page);
+    sandbox().clearRequests();
+    sandbox::Fault late;
+    late.delayMs = 300;
+    sandbox().setFault(sandbox::Server::Client, "option_setting.get", late);
+    RecordPageState::start(page->selectAddGoods());
+    ASSERT_TRUE(waitForOptionRead("warehouse_moveout_input_stock_type"));
+    page.reset();
+    EXPECT_TRUE(waitUntilNoRequestRuns());
+    sandbox().clearFaults();
+    EXPECT_TRUE(nav.calls().empty());
 }

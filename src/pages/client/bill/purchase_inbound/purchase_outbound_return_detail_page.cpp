@@ -4,7 +4,6 @@
 #include "mixins/record_page_state.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
-#include "utils/messages/navigator.h"
 #include "utils/session/app_util.h"
 #include "utils/session/client_config.h"
 #include "utils/session/option_util.h"

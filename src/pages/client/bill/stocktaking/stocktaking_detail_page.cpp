@@ -1,11 +1,11 @@
 #include "pages/client/bill/stocktaking/stocktaking_detail_page.h"
 
 #include "mixins/bill_presets.h"
+#include "mixins/bill_save_checks.h"
 #include "mixins/goods_entry_step.h"
 #include "mixins/record_page_state.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
-#include "utils/messages/navigator.h"
 #include "utils/session/app_util.h"
 #include "utils/util.h"
 #include "widgets/bill/bill_goods_editor_page.h"
@@ -163,12 +163,7 @@ QCoro::Task<bool> PdStockDetailPageState::beforeSave(Row extra)
         MessageUtil::showMessage(QStringLiteral("没有明细数据，不能保存"));
         co_return false;
     }
-    const Row detail = goods.getDetailForSave();
-    if (!detail.is_array() || detail.empty()) {
-        MessageUtil::showErrorMessage(QStringLiteral("货品明细不能为空"));
-        co_return false;
-    }
-    co_return true;
+    co_return BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Error).has_value();
 }
 
 bool PdStockDetailPageState::checkBeforeInput()
