@@ -23,7 +23,7 @@ TESTS=(
   "test_printing PrintPagesTest.SettingsOfOneName*"
   "test_centre   AppCentreDemoTest.TheGroupTab*:AppCentreDemoTest.TabAfterChoosing*:AppCentreDemoTest.ForwardTab*"
   "test_centre   RecordPickerFocusTest.*"
-  "test_bill     BillEditorTabTest.*"
+  "test_centre   BillEditorTabTest.*"
   "test_chart    CommonFlChartView.PointsAndDayLabels*"
   "test_outbound OutboundSaveOutcomeTest.TheWaitAndWhatBecameOfTheBillAsTheScreenShowsThem"
   "test_retail   RetailSaveOutcomeTest.AnAnswerLostThenStopWaitingThenSaveAgainMakesOneSaleShownAsSaved"

@@ -12,9 +12,7 @@
 using accounttest::click;
 using accounttest::waitUntil;
 
-class ReadOnlyFocusLookTest : public AppCentreDemoTest
-{
-};
+using ReadOnlyFocusLookTest = AppCentreDemoTest;
 
 TEST_F(ReadOnlyFocusLookTest, AFieldThatCannotBeTypedIntoDoesNotLookFocusedForTyping)
 {

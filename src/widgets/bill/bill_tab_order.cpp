@@ -76,15 +76,6 @@ QList<QWidget *> ordered(Page *page, const BillTabOrder::Parts &parts)
 
 namespace BillTabOrder {
 
-QList<QWidget *> stops(Page *page, const Parts &parts)
-{
-    QList<QWidget *> out;
-    for (QWidget *w : ordered(page, parts))
-        if (takesTab(w))
-            out << w;
-    return out;
-}
-
 bool move(Page *page, const Parts &parts, bool next)
 {
     QWidget *from = QApplication::focusWidget();

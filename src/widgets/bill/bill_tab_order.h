@@ -3,8 +3,7 @@
 // bars, tools and lines, the page's own views), and last the bill's actions (its buttons in the
 // page, then the app bar), each part in reading order: rows from the top, each row from the left,
 // a widget before the ones inside it. Only shown, enabled widgets that show where the focus is
-// take a Tab: a scroll area's frame does not, a grid does once (arrows move inside it).
-#include <QList>
+// take a Tab: a scroll area's frame does not.
 #include <QWidget>
 
 #include <functional>
@@ -18,9 +17,6 @@ struct Parts {
     // Whether a widget of the page (outside the app bar) is one of the bill's actions.
     std::function<bool(QWidget *)> isAction;
 };
-
-// The page's Tab stops, in order.
-QList<QWidget *> stops(Page *page, const Parts &parts);
 
 // Moves the focus to the next (or previous) stop from the focused widget, round the page; false
 // when the focus is not on a shown widget of the page, which leaves the move to the window.

@@ -43,9 +43,7 @@ bool inSight(QWidget *w)
 
 } // namespace
 
-class BillEditorTabTest : public AppCentreDemoTest
-{
-};
+using BillEditorTabTest = AppCentreDemoTest;
 
 TEST_F(BillEditorTabTest, TabGoesThroughTheHeaderThenTheGoodsThenTheActionsInSight)
 {
