@@ -22,6 +22,8 @@ TESTS=(
   "test_stocktaking StocktakingDeskTest.TheTotals*"
   "test_printing PrintPagesTest.SettingsOfOneName*"
   "test_centre   AppCentreDemoTest.TheGroupTab*:AppCentreDemoTest.TabAfterChoosing*:AppCentreDemoTest.ForwardTab*"
+  "test_centre   RecordPickerFocusTest.*"
+  "test_centre   BillEditorTabTest.*"
   "test_chart    CommonFlChartView.PointsAndDayLabels*"
   "test_outbound OutboundSaveOutcomeTest.TheWaitAndWhatBecameOfTheBillAsTheScreenShowsThem"
   "test_retail   RetailSaveOutcomeTest.AnAnswerLostThenStopWaitingThenSaveAgainMakesOneSaleShownAsSaved"

@@ -87,13 +87,15 @@ QString ThemeWidgets::styleSheetFor(const ThemeData &theme)
 {
     const auto &s = theme.colorScheme;
     // Text fields: an underline in the border colour, rounded top corners and square bottom ones,
-    // in the primary colour while focused. Grid headers get the grid's header tint.
+    // in the primary colour while focused for typing; a field that cannot be typed into (a saved
+    // bill's) keeps its plain line with the focus. Grid headers get the grid's header tint.
     return QStringLiteral(
                "QLineEdit, QAbstractSpinBox { border: none; border-bottom: 1px solid %1;"
                " border-top-left-radius: 4px; border-top-right-radius: 4px;"
                " border-bottom-left-radius: 0px; border-bottom-right-radius: 0px;"
                " background: transparent; padding: 4px 2px; }\n"
                "QLineEdit:focus, QAbstractSpinBox:focus { border-bottom: 2px solid %2; }\n"
+               "QLineEdit:read-only:focus, QAbstractSpinBox:read-only:focus { border-bottom: 1px solid %1; }\n"
                "QLineEdit:disabled, QAbstractSpinBox:disabled { border-bottom: 1px dotted %1; }\n"
                "QHeaderView::section { background-color: %3; color: %4; border: none;"
                " border-right: 1px solid %5; border-bottom: 1px solid %5; padding: 4px; }\n"

@@ -99,6 +99,8 @@ TEST_F(RecordPickerFocusTest, ThePickedFieldOfARecordFormStaysInSightWithTheFocu
          {{"所属区域", "/client_region_list", "华南"}, {"归属业务员", "/pf_salesman_list", "陈露"}}},
     };
     openDemoWindow(1280, 800);
+    app->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.record);
         const QString recordRoute = QString::fromLatin1(c.record);

@@ -9,6 +9,7 @@
 #include "widgets/bill/bill_load_failure.h"
 #include "widgets/bill/bill_money_editor_page.h"
 #include "widgets/bill/bill_stock_grid_view.h"
+#include "widgets/bill/bill_tab_order.h"
 #include "widgets/bill/source_difference_grid.h"
 #include "widgets/copy_util.h"
 #include "widgets/list/list_date_pickers.h"
@@ -350,6 +351,23 @@ void BillGoodsEditorPage::resizeEvent(QResizeEvent *event)
     Page::resizeEvent(event);
     if ((m_cards && showsGoodsCards() != m_shownCards) || showsToolBlock() != m_shownToolBlock)
         scheduleRebuild();
+}
+
+bool BillGoodsEditorPage::focusNextPrevChild(bool next)
+{
+    BillTabOrder::Parts parts;
+    parts.header = m_header;
+    // The strip's bill actions (the wide tool block's 取消 … 预览小票) and 支付 come with the app
+    // bar's, after the goods; its entry tools stay where they stand.
+    parts.isAction = [this](QWidget *w) {
+        for (const ToolDef &t : kTools) {
+            const QString key = QString::fromLatin1(t.key);
+            if ((isBlockAction(key) || key == QLatin1String("pay")) && m_toolButtons.value(key) == w)
+                return true;
+        }
+        return false;
+    };
+    return BillTabOrder::move(this, parts, next) || Page::focusNextPrevChild(next);
 }
 
 QWidget *BillGoodsEditorPage::goodsView() const

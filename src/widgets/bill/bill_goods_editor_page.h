@@ -106,6 +106,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     // A page that is one column of cards at every window size shows its goods as cards when wide too.
     virtual bool goodsCardsAtEveryWidth() const { return false; }
     // A page with an editing footer of its own: while editing, the app bar offers no 取消/保存, and

@@ -377,6 +377,9 @@ public:
         setSelectionMode(QAbstractItemView::NoSelection);
         setSelectionBehavior(QAbstractItemView::SelectRows);
         setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // Nothing is typed into a cell: Tab leaves the grid (the arrows move in it) instead of
+        // walking every cell of every row first.
+        setTabKeyNavigation(false);
         setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
