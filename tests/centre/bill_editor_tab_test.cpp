@@ -61,8 +61,9 @@ TEST_F(BillEditorTabTest, TabGoesThroughTheHeaderThenTheGoodsThenTheActionsInSig
     const Case cases[] = {
         {"/client_shop_retailsale_detail", 420, retailHeader, "cardsAddGoods", {"tool_pay", "action_history", "action_cancel", "action_save"}},
         {"/client_shop_retailsale_detail", 1400, retailHeader, "gridMiddle", {"tool_cancel", "tool_save", "action_history"}},
+        // In the program's fonts the outbound's five actions fit beside its kind at 420 px.
         {"/client_sale_outbound_detail", 420, outboundHeader, "cardsAddGoods",
-         {"kindDropDown", "action_cancel", "action_save", "action_refreshPrice", "action_receipt", "appBarOverflow"}},
+         {"kindDropDown", "action_history", "action_cancel", "action_save", "action_refreshPrice", "action_receipt"}},
         {"/client_sale_outbound_detail", 1400, outboundHeader, "gridMiddle",
          {"kindDropDown", "action_history", "action_cancel", "action_save", "action_refreshPrice", "action_receipt"}},
     };
