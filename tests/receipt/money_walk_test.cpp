@@ -120,7 +120,7 @@ TEST_F(MoneyWalkTest, SavedMoneyBillsAreDatedListedAndReopenedWhole)
         EXPECT_TRUE(body(kind + ".add")["data"]["bill_date"].is_null());
         EXPECT_EQ(body(kind + ".add")["data"]["state"], 0);
         EXPECT_EQ(body(kind + ".add")["data"]["amount"], 1000);
-        EXPECT_EQ(badge(page.get()), "草稿");
+        EXPECT_SOON_EQ(badge(page.get()), QStringLiteral("草稿"));
         const QString id = s->id, code = rowText(s->dataItem, "code");
 
         // The default list (本月, 草稿 or 未审核) holds the draft of today.

@@ -13,7 +13,8 @@ TEST_F(RetailTest, TheRemarkShowsItsLimitAsItIsReachedAndACutPasteSaysSo)
     for (int width : {420, 1400}) {
         SCOPED_TRACE(width);
         auto page = openPage(true, Row::parse(R"({"shop_id": "1", "shop_name": "解放路店"})"), width);
-        ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->remarkInput(); }));
+        // The header is built anew once the page's reads are in: type into the field that stays.
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->remarkInput() && !page->rebuildPending(); }));
         page->activateWindow();
         QApplication::setActiveWindow(page.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));

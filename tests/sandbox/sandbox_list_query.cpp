@@ -7,9 +7,34 @@
 
 namespace sandbox {
 
-namespace {
-
 namespace ch = std::chrono;
+
+std::optional<std::chrono::year_month_day> parseDay(const std::string &text)
+{
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    try {
+        const ch::year_month_day d{ch::year(std::stoi(text.substr(0, 4))), ch::month(unsigned(std::stoi(text.substr(5, 2)))),
+                                   ch::day(unsigned(std::stoi(text.substr(8, 2))))};
+        return d.ok() ? std::optional(d) : std::nullopt;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::string dayText(const ch::year_month_day &d)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", int(d.year()), unsigned(d.month()), unsigned(d.day()));
+    return buf;
+}
+
+std::string shifted(const ch::year_month_day &d, int days)
+{
+    return dayText(ch::year_month_day(ch::sys_days(d) + ch::days(days)));
+}
+
+namespace {
 
 const char *const kAllChoice = "^#_all_#^";
 
@@ -62,31 +87,6 @@ const std::pair<const char *, const char *> kSortAliases[] = {
 };
 
 // ---- dates
-
-std::optional<ch::year_month_day> parseDay(const std::string &text)
-{
-    if (text.size() < 10 || text[4] != '-' || text[7] != '-')
-        return std::nullopt;
-    try {
-        const ch::year_month_day d{ch::year(std::stoi(text.substr(0, 4))), ch::month(unsigned(std::stoi(text.substr(5, 2)))),
-                                   ch::day(unsigned(std::stoi(text.substr(8, 2))))};
-        return d.ok() ? std::optional(d) : std::nullopt;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
-std::string dayText(const ch::year_month_day &d)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", int(d.year()), unsigned(d.month()), unsigned(d.day()));
-    return buf;
-}
-
-std::string shifted(const ch::year_month_day &d, int days)
-{
-    return dayText(ch::year_month_day(ch::sys_days(d) + ch::days(days)));
-}
 
 struct DayRange {
     std::string begin; // "" open

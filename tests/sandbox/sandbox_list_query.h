@@ -4,7 +4,9 @@
 // once for all lists (fixed, server-configured and report lists alike), not per list.
 #include "sandbox/sandbox_reply.h"
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,13 @@ namespace sandbox {
 
 // "yyyy-MM-dd" of the machine's local date.
 std::string localToday();
+
+// A day written "yyyy-MM-dd…" (a time after it is ignored); none for any other text.
+std::optional<std::chrono::year_month_day> parseDay(const std::string &text);
+// "yyyy-MM-dd" of `d`.
+std::string dayText(const std::chrono::year_month_day &d);
+// "yyyy-MM-dd" of the day `days` after `d` (before it when negative).
+std::string shifted(const std::chrono::year_month_day &d, int days);
 
 // A number the client may send as a number or as its text; `def` when it is neither.
 int intOf(const json &v, int def);

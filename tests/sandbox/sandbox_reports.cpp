@@ -363,31 +363,6 @@ std::string amountText(const json &v)
 
 namespace ch = std::chrono;
 
-std::optional<ch::year_month_day> dayOfText(const std::string &text)
-{
-    if (text.size() < 10 || text[4] != '-' || text[7] != '-')
-        return std::nullopt;
-    try {
-        const ch::year_month_day d{ch::year(std::stoi(text.substr(0, 4))), ch::month(unsigned(std::stoi(text.substr(5, 2)))),
-                                   ch::day(unsigned(std::stoi(text.substr(8, 2))))};
-        return d.ok() ? std::optional(d) : std::nullopt;
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
-std::string textOfDay(const ch::year_month_day &d)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", int(d.year()), unsigned(d.month()), unsigned(d.day()));
-    return buf;
-}
-
-std::string plusDays(const ch::year_month_day &d, int days)
-{
-    return textOfDay(ch::year_month_day(ch::sys_days(d) + ch::days(days)));
-}
-
 // The selection keys of the report filter panels (lists of ids) and the bill field each picks by.
 const std::pair<const char *, const char *> kSelections[] = {
     {"customers", "customer_id"}, {"goodses", "goods_id"},   {"warehouses", "warehouse_id"}, {"suppliers", "supplier_id"},
@@ -435,8 +410,8 @@ struct ReportFilter {
 bool rangeDays(const json &range, const std::string &today, std::string &begin, std::string &end)
 {
     const int dtype = intOf(range.value("dtype", json(10)), 10);
-    const auto t = dayOfText(today);
-    const auto bound = [](const json &v) { return dayOfText(jsonText(v)) ? jsonText(v).substr(0, 10) : std::string(); };
+    const auto t = parseDay(today);
+    const auto bound = [](const json &v) { return parseDay(jsonText(v)) ? jsonText(v).substr(0, 10) : std::string(); };
     switch (dtype) {
     case 9:
         begin = bound(range.value("start", json()));
@@ -449,8 +424,8 @@ bool rangeDays(const json &range, const std::string &today, std::string &begin, 
         if (year <= 0 || (dtype == 8 && (month < 1 || month > 12)))
             return false;
         const ch::year y{year};
-        begin = textOfDay(dtype == 7 ? y / 1 / 1 : y / ch::month(unsigned(month)) / 1);
-        end = textOfDay(dtype == 7 ? y / 12 / 31 : ch::year_month_day(y / ch::month(unsigned(month)) / ch::last));
+        begin = dayText(dtype == 7 ? y / 1 / 1 : y / ch::month(unsigned(month)) / 1);
+        end = dayText(dtype == 7 ? y / 12 / 31 : ch::year_month_day(y / ch::month(unsigned(month)) / ch::last));
         return true;
     }
     default:
@@ -462,12 +437,12 @@ bool rangeDays(const json &range, const std::string &today, std::string &begin, 
     const ch::year_month lastMonth = t->year() / t->month() - ch::months(1);
     switch (dtype) {
     case 0: begin = end = today.substr(0, 10); break;
-    case 1: begin = end = plusDays(*t, -1); break;
-    case 2: begin = plusDays(*t, -sinceMonday), end = plusDays(*t, 6 - sinceMonday); break;
-    case 3: begin = plusDays(*t, -sinceMonday - 7), end = plusDays(*t, -sinceMonday - 1); break;
-    case 4: begin = textOfDay(t->year() / t->month() / 1), end = textOfDay(ch::year_month_day(t->year() / t->month() / ch::last)); break;
-    case 5: begin = textOfDay(lastMonth / 1), end = textOfDay(ch::year_month_day(lastMonth / ch::last)); break;
-    default: begin = textOfDay(t->year() / 1 / 1), end = textOfDay(t->year() / 12 / 31); break;
+    case 1: begin = end = shifted(*t, -1); break;
+    case 2: begin = shifted(*t, -sinceMonday), end = shifted(*t, 6 - sinceMonday); break;
+    case 3: begin = shifted(*t, -sinceMonday - 7), end = shifted(*t, -sinceMonday - 1); break;
+    case 4: begin = dayText(t->year() / t->month() / 1), end = dayText(ch::year_month_day(t->year() / t->month() / ch::last)); break;
+    case 5: begin = dayText(lastMonth / 1), end = dayText(ch::year_month_day(lastMonth / ch::last)); break;
+    default: begin = dayText(t->year() / 1 / 1), end = dayText(t->year() / 12 / 31); break;
     }
     return true;
 }
@@ -497,9 +472,9 @@ ReportFilter readReportFilter(const json &body, const std::string &today)
         done.insert(b);
         done.insert(e);
         const std::string begin = jsonText(filter.value(b, json())).substr(0, 10), end = jsonText(filter.value(e, json())).substr(0, 10);
-        if (!f.dated && (dayOfText(begin) || dayOfText(end))) {
-            f.begin = dayOfText(begin) ? begin : std::string();
-            f.end = dayOfText(end) ? end : std::string();
+        if (!f.dated && (parseDay(begin) || parseDay(end))) {
+            f.begin = parseDay(begin) ? begin : std::string();
+            f.end = parseDay(end) ? end : std::string();
             f.dated = true;
             f.periodKey = b;
         }
@@ -1122,7 +1097,7 @@ ReportData receiptDetails(const json &body, const std::string &today, const Rows
 
 int daysBetween(const std::string &from, const std::string &to)
 {
-    const auto a = dayOfText(from), b = dayOfText(to);
+    const auto a = parseDay(from), b = parseDay(to);
     return a && b ? int((ch::sys_days(*b) - ch::sys_days(*a)).count()) : 0;
 }
 
@@ -1160,7 +1135,7 @@ ReportData partySums(const char *statement, const json &body, const std::string 
             parties.push_back(shop);
     json period = json::object();
     for (const auto &[from, to] : {std::pair{"billdate_begin", "date_begin"}, std::pair{"billdate_end", "date_end"}})
-        if (dayOfText(jsonText(filter.value(from, json()))))
+        if (parseDay(jsonText(filter.value(from, json()))))
             period[to] = jsonText(filter[from]).substr(0, 10);
     std::vector<json> rows;
     for (const auto &p : parties) {
