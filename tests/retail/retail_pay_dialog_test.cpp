@@ -48,7 +48,8 @@ protected:
         page->activateWindow();
         QApplication::setActiveWindow(page.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
-        EXPECT_TRUE(waitFor([&] { return page->state()->editable; }));
+        // The header is built anew once the page's reads are in: click the field that stays.
+        EXPECT_TRUE(waitFor([&] { return page->state()->editable && !page->rebuildPending(); }));
         if (pickedShop) {
             nav.scriptResult(Row::parse(pickedShop));
             uitest::click(page->headerControl("shop_id"));
