@@ -11,7 +11,6 @@
 #include "widgets/bill/bill_money_editor_page.h"
 
 #include <QAbstractButton>
-#include <QDate>
 #include <QLineEdit>
 
 using json = nlohmann::ordered_json;

@@ -8,8 +8,6 @@
 #include "utils/text/decimal.h"
 #include "widgets/bill/bill_money_editor_page.h"
 
-#include <QDate>
-
 class SampleMoneyState : public BillCommonMixin
 {
 public:

@@ -2,8 +2,6 @@
 // this month's unaudited orders and the server-configured one of today's.
 #include "centre/app_centre_demo.h"
 
-#include <QDate>
-
 using accounttest::click;
 using accounttest::waitUntil;
 

@@ -17,7 +17,6 @@
 #include "widgets/bill/bill_goods_editor_page.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QTest>
 
 #include <functional>

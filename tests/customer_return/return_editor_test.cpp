@@ -18,7 +18,6 @@
 #include "utils/messages/sounds.h"
 #include "utils/session/app_util.h"
 
-#include <QDate>
 #include "common/json_text.h"
 
 using testsupport::jsonRow;
@@ -55,7 +54,6 @@ const char *const kShopReturns = R"([
      "detail": [{"id": "7", "code": "A7", "detail": [{"color_id": "red", "size_id": "M", "quantity": 1}]},
                 {"id": "7", "code": "A7", "detail": [{"color_id": "red", "size_id": "M", "quantity": 2}]}]}
 ])";
-
 
 QString today() { return QStringLiteral("2026-12-17"); }
 

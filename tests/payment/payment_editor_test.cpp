@@ -10,8 +10,6 @@
 #include "utils/debounce.h"
 #include "utils/session/app_util.h"
 
-#include <QDate>
-
 using json = nlohmann::ordered_json;
 using testsupport::runTask;
 

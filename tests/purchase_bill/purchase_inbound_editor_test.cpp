@@ -11,8 +11,6 @@
 #include "utils/messages/sounds.h"
 #include "utils/session/app_util.h"
 
-#include <QDate>
-
 using testsupport::runTask;
 using testsupport::waitUntil;
 using json = sandbox::json;

@@ -11,8 +11,6 @@
 #include "utils/session/app_util.h"
 #include "utils/session/option_util.h"
 
-#include <QDate>
-
 using testsupport::runTask;
 using json = sandbox::json;
 

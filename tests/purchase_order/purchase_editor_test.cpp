@@ -8,7 +8,6 @@
 #include "utils/messages/sounds.h"
 #include "utils/session/app_util.h"
 
-#include <QDate>
 #include <map>
 #include "common/json_text.h"
 
@@ -32,7 +31,6 @@ const char *const kOrders = R"({
         {"id": "3", "code": "CG0003", "state": 1, "finished": 1, "supplier_id": "P1", "supplier_name": "织锦面料",
          "detail": [{"id": "7", "code": "A7", "price": 25, "detail": [{"color_id": "red", "size_id": "M", "quantity": 4}]}]}
     ]})";
-
 
 QString today() { return QStringLiteral("2026-12-17"); }
 

@@ -6,7 +6,6 @@
 #include "pages/client/fapp_purchase/purchase_list_page.h"
 #include "utils/session/app_util.h"
 
-#include <QDate>
 #include <set>
 
 using testsupport::runTask;

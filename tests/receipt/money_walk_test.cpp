@@ -19,7 +19,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>

@@ -8,7 +8,6 @@
 #include "pages/client/bill/receipt/receipt_list_page.h"
 #include "utils/session/app_util.h"
 
-#include <QDate>
 #include <set>
 #include "widgets/grid/table_widget.h"
 

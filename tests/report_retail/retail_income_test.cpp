@@ -6,7 +6,6 @@
 #include "pages/client/report/retail/server_report_pages.h"
 #include "widgets/controls/slidable_action.h"
 
-#include <QDate>
 #include <QLabel>
 #include <QTest>
 #include "common/json_text.h"
@@ -17,7 +16,6 @@ using namespace retail_report;
 using testsupport::spin;
 
 namespace {
-
 
 class RetailIncomeTest : public RetailReportTest
 {

@@ -11,8 +11,6 @@
 #include "utils/http/app_error.h"
 #include "utils/session/app_util.h"
 
-#include <QDate>
-
 using testsupport::runTask;
 using json = sandbox::json;
 

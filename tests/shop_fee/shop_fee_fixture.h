@@ -15,7 +15,6 @@
 #include "widgets/viewtree/vt_widgets.h"
 
 #include <QAbstractButton>
-#include <QDate>
 #include <QTest>
 #include <QToolButton>
 

@@ -8,7 +8,6 @@
 #include "utils/session/app_util.h"
 #include "utils/session/option_util.h"
 
-#include <QDate>
 #include <QTest>
 #include <functional>
 #include <memory>

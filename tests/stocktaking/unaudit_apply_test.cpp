@@ -19,7 +19,6 @@
 #include "widgets/messages/dialog_sheet.h"
 
 #include <QAbstractButton>
-#include <QDate>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
