@@ -245,8 +245,9 @@ TEST_F(BillListCardsTest, EveryCardReadsItsLinesAndTheMoneyInOneForm)
         ASSERT_TRUE(code);
         EXPECT_GT(money->mapTo(card, QPoint(money->width(), 0)).x(), card->width() * 3 / 4);
         EXPECT_LT(code->mapTo(card, QPoint(0, 0)).x(), card->width() / 4);
-        const QStringList footer = labelTexts(list->footer());
-        EXPECT_TRUE(footer.contains(QStringLiteral("金额: "))) << footer.join('|').toStdString();
+        // The footer's totals come with their own answer: wait for it.
+        EXPECT_TRUE(waitUntil([&] { return labelTexts(list->footer()).contains(QStringLiteral("金额: ")); }))
+            << labelTexts(list->footer()).join('|').toStdString();
     }
 }
 
