@@ -1,4 +1,5 @@
 #include "sandbox/sandbox_reports.h"
+#include "sandbox/sandbox_reports_common.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -15,7 +16,7 @@
 
 namespace sandbox {
 
-namespace {
+namespace report {
 
 // Which figure of the period a bill moves.
 enum class Bucket { Sales, Paid, Fee };
@@ -392,18 +393,6 @@ std::set<std::string> idsOf(const json &v)
     return ids;
 }
 
-// A report request's filter as the servers read it: the period, the records chosen per bill
-// field, the search text, and the keys that are none of these.
-struct ReportFilter {
-    std::string begin, end; // "yyyy-MM-dd"; empty: open
-    bool dated = false;      // a period was asked for
-    std::string periodKey;   // the key that asked for it
-    std::map<std::string, std::set<std::string>> chosen; // bill field -> ids
-    std::map<std::string, std::string> chosenBy;         // bill field -> the request's key
-    std::string keywords;
-    std::vector<std::string> others;
-};
-
 // The days of a date range {dtype, start, end, year, month} (dtype as the date range field
 // numbers its choices, weeks from Monday); false for "全部" and for a relative choice while the
 // server has no day (the lenient lists).
@@ -501,27 +490,6 @@ bool inPeriod(const ReportFilter &f, const std::string &day)
 
 // ---------------------------------------------------------------- wholesale sales from the bills
 
-// The wholesale bills the summaries count: audited outbound, less audited returns (the bills the
-// customer statement counts as sales).
-struct SaleSource {
-    const char *kind;
-    int sign;
-};
-const SaleSource kWholesales[] = {{"sale_outbound", 1}, {"sale_inbound_return", -1}};
-
-// One goods line of a counted bill, signed as the bill counts.
-struct SaleLine {
-    std::shared_ptr<const json> bill; // the bill's header, shared by its lines
-    json goods;                       // the bill's goods entry
-    int sign;
-    double quantity, amount;
-};
-
-struct Sales {
-    std::vector<SaleLine> lines;
-    std::vector<std::string> unapplied; // the filter keys the report could not apply
-};
-
 double lineQuantity(const json &goods)
 {
     double q = 0;
@@ -531,19 +499,24 @@ double lineQuantity(const json &goods)
     return q;
 }
 
-// The goods lines of the audited wholesale bills the filter keeps. `keywordsOn` names the fields
-// of the customer ("customer") or of the goods ("goods") that the search text looks in.
-Sales wholesaleLines(const ReportFilter &f, const std::string &keywordsOn, const RowsOf &rowsOf,
-                     const std::vector<std::string> &billKeys = {"customer_id", "warehouse_id", "salesman_id"})
+Sales billLines(const std::vector<SaleSource> &sources, const ReportFilter &f, const std::string &keywordsOn,
+                const RowsOf &rowsOf, const std::vector<std::string> &billKeys)
 {
     Sales out;
     for (const std::string &k : f.others)
         out.unapplied.push_back(k);
-    std::map<std::string, json> customers, goods;
-    for (const char *entity : {"customer", "shop"})
+    // The party records a bill names, by the id key of its party ("customer_id" → customers and
+    // shops, a shop being a customer record on the server).
+    std::map<std::string, json> parties, goods;
+    const std::string partyKey = keywordsOn == "goods" || keywordsOn.empty() ? std::string() : keywordsOn + "_id";
+    const std::vector<const char *> partyEntities = keywordsOn == "customer" ? std::vector<const char *>{"customer", "shop"}
+                                                   : keywordsOn == "shop"    ? std::vector<const char *>{"shop", "customer"}
+                                                   : keywordsOn == "supplier" ? std::vector<const char *>{"supplier"}
+                                                                              : std::vector<const char *>{};
+    for (const char *entity : partyEntities)
         for (const auto &c : rowsOf(entity))
             if (c.is_object())
-                customers.emplace(jsonText(c.value("id", json())), c);
+                parties.emplace(jsonText(c.value("id", json())), c);
     for (const auto &g : rowsOf("goods"))
         if (g.is_object())
             goods.emplace(jsonText(g.value("id", json())), g);
@@ -551,14 +524,14 @@ Sales wholesaleLines(const ReportFilter &f, const std::string &keywordsOn, const
         if (std::find(billKeys.begin(), billKeys.end(), field) == billKeys.end() && field != "goods_id" && field != "brand_id")
             out.unapplied.push_back(f.chosenBy.at(field));
     const std::string needle = lower(f.keywords);
-    const auto found = [&needle](const json &row, std::initializer_list<const char *> fields) {
-        for (const char *k : fields)
+    const auto found = [&needle](const json &row, std::initializer_list<std::string> fields) {
+        for (const std::string &k : fields)
             if (lower(jsonText(row.value(k, json()))).find(needle) != std::string::npos)
                 return true;
         return false;
     };
     static const json none = json::object();
-    for (const SaleSource &src : kWholesales) {
+    for (const SaleSource &src : sources) {
         for (const auto &bill : rowsOf(src.kind)) {
             if (!bill.is_object() || !audited(bill) || !inPeriod(f, dayOf(bill)))
                 continue;
@@ -568,11 +541,12 @@ Sales wholesaleLines(const ReportFilter &f, const std::string &keywordsOn, const
                     kept = kept && ids.contains(jsonText(bill.value(field, json())));
             if (!kept)
                 continue;
-            const auto c = customers.find(jsonText(bill.value("customer_id", json())));
-            const json &customer = c == customers.end() ? none : c->second;
-            if (!needle.empty() && keywordsOn == "customer" && !found(bill, {"customer_code", "customer_name"})
-                && !found(customer, {"code", "name"}))
-                continue;
+            if (!needle.empty() && !partyKey.empty()) {
+                const auto c = parties.find(jsonText(bill.value(partyKey, json())));
+                const json &party = c == parties.end() ? none : c->second;
+                if (!found(bill, {keywordsOn + "_code", keywordsOn + "_name"}) && !found(party, {"code", "name"}))
+                    continue;
+            }
             json header = bill;
             header.erase("detail");
             const auto shared = std::make_shared<const json>(std::move(header));
@@ -594,6 +568,12 @@ Sales wholesaleLines(const ReportFilter &f, const std::string &keywordsOn, const
         }
     }
     return out;
+}
+
+Sales wholesaleLines(const ReportFilter &f, const std::string &keywordsOn, const RowsOf &rowsOf,
+                     const std::vector<std::string> &billKeys)
+{
+    return billLines({{"sale_outbound", 1}, {"sale_inbound_return", -1}}, f, keywordsOn, rowsOf, billKeys);
 }
 
 ReportData reportOf(std::vector<json> rows, std::vector<std::string> unapplied)
@@ -1277,7 +1257,9 @@ QString statementHtml(const Statement &s, int dataType)
     return h;
 }
 
-} // namespace
+} // namespace report
+
+using namespace report;
 
 json perGoodsReport(const json &templ, const json &goods)
 {
@@ -1398,6 +1380,10 @@ std::optional<ReportData> derivedReport(const std::string &derived, const std::s
     for (const auto &[name, compute] : kComputed)
         if (derived == name)
             return compute(body, today, rowsOf);
+    for (const auto *area : {&retailReports(), &purchaseReports(), &orderReports()})
+        for (const ComputedReport &r : *area)
+            if (derived == r.derived)
+                return r.compute(body, today, rowsOf);
     // "wholesale_analysis_by_<customer|goods|salesman|brand|supplier>"
     const std::string analysis = "wholesale_analysis_by_";
     if (derived.rfind(analysis, 0) == 0)

@@ -1,0 +1,105 @@
+#pragma once
+// What the reports computed from the stored bills share: the report filter as the servers read
+// it, the goods lines of the bills it keeps, sorting, and the money as the servers round it. Each
+// area's reports (wholesale, retail, purchase, orders) are computed in their own file and named in
+// its table of computed reports.
+#include "sandbox/sandbox_reports.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sandbox::report {
+
+double numberOf(const json &v);
+// Money to the cent, as the servers keep it; whole numbers stay integers.
+json money(double v);
+// A money figure as a report's text cell shows it ("1234.50").
+std::string amountText(const json &v);
+// The bill's day ("yyyy-MM-dd" of its bill_date).
+std::string dayOf(const json &row);
+bool audited(const json &bill);
+json filterOf(const json &body);
+// A filter value that asks for everything: nothing, an empty list, "^#_all_#^".
+bool meansEverything(const json &v);
+// The ids of a filter value: one id, a list of ids, or a list of {id} records.
+std::set<std::string> idsOf(const json &v);
+// The sum of a goods line's colour/size quantities.
+double lineQuantity(const json &goods);
+
+// The sort the grid's header chose ("orderby"), else `fallback` [{field, order}].
+void sortRows(std::vector<json> &rows, const json &body, std::vector<std::pair<std::string, int>> fallback);
+// The sort a header bar's type names ("amount_desc": amount, descending), else `fallback`.
+std::pair<std::string, int> sortType(const json &body, const char *fallback);
+
+// A report request's filter as the servers read it: the period, the records chosen per bill
+// field, the search text, and the keys that are none of these.
+struct ReportFilter {
+    std::string begin, end; // "yyyy-MM-dd"; empty: open
+    bool dated = false;      // a period was asked for
+    std::string periodKey;   // the key that asked for it
+    std::map<std::string, std::set<std::string>> chosen; // bill field -> ids
+    std::map<std::string, std::string> chosenBy;         // bill field -> the request's key
+    std::string keywords;
+    std::vector<std::string> others; // keys that are none of the above: the report applies them or names them unapplied
+};
+// The period comes from "date_range" {dtype …}, a named "date_type" or a pair of bounds
+// ("date_begin"/"date_end", "begin_date"/"end_date", …); the selections from the panels' lists
+// ("customers", "goodses", "warehouses", "suppliers", "shops", "salesmans", "brands", "payways")
+// or their single "*_id" forms.
+ReportFilter readReportFilter(const json &body, const std::string &today);
+bool inPeriod(const ReportFilter &f, const std::string &day);
+
+// A bill kind a report counts, and the sign its lines count with (a return's -1).
+struct SaleSource {
+    const char *kind;
+    int sign;
+};
+
+// One goods line of a counted bill, signed as the bill counts.
+struct SaleLine {
+    std::shared_ptr<const json> bill; // the bill's header, shared by its lines
+    json goods;                       // the bill's goods entry
+    int sign;
+    double quantity, amount;
+};
+
+struct Sales {
+    std::vector<SaleLine> lines;
+    std::vector<std::string> unapplied; // the filter keys the report could not apply
+};
+
+// The goods lines of the audited bills of `sources` that the filter keeps: the period, the chosen
+// records of `billKeys` (bill header fields), the chosen goods and brands, and the search text in
+// the party named by `keywordsOn` ("customer", "shop", "supplier": its code and name on the bill
+// or its record) or in the goods ("goods"). A chosen field outside these is named unapplied.
+Sales billLines(const std::vector<SaleSource> &sources, const ReportFilter &f, const std::string &keywordsOn,
+                const RowsOf &rowsOf, const std::vector<std::string> &billKeys);
+// The wholesale bills the summaries count: audited outbound less audited returns.
+Sales wholesaleLines(const ReportFilter &f, const std::string &keywordsOn, const RowsOf &rowsOf,
+                     const std::vector<std::string> &billKeys = {"customer_id", "warehouse_id", "salesman_id"});
+
+// Rows with their quantity and amount summed into the total.
+ReportData reportOf(std::vector<json> rows, std::vector<std::string> unapplied);
+// Rows of the lines added up per key; `start` makes a key's row from its first line.
+ReportData sumLines(const Sales &sales, const json &body, const std::function<std::string(const SaleLine &)> &key,
+                    const std::function<json(const SaleLine &)> &start, std::vector<std::pair<std::string, int>> order);
+// The records of `entities` by id.
+std::map<std::string, json> recordsById(const RowsOf &rowsOf, std::initializer_list<const char *> entities);
+
+// A report computed from the stored bills, named by its fixture's "derived".
+using ReportCompute = ReportData (*)(const json &body, const std::string &today, const RowsOf &rowsOf);
+struct ComputedReport {
+    const char *derived;
+    ReportCompute compute;
+};
+// Each area's computed reports.
+const std::vector<ComputedReport> &retailReports();   // sandbox_reports_retail.cpp
+const std::vector<ComputedReport> &purchaseReports(); // sandbox_reports_purchase.cpp
+const std::vector<ComputedReport> &orderReports();    // sandbox_reports_orders.cpp
+
+} // namespace sandbox::report

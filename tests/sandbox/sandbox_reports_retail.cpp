@@ -1,0 +1,12 @@
+// Reports of the shops' retail sales, computed from the stored bills.
+#include "sandbox/sandbox_reports_common.h"
+
+namespace sandbox::report {
+
+const std::vector<ComputedReport> &retailReports()
+{
+    static const std::vector<ComputedReport> reports = {};
+    return reports;
+}
+
+} // namespace sandbox::report
