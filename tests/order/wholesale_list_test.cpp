@@ -249,6 +249,12 @@ TEST_F(WholesaleListTest, HeaderSwitchesAndPicturesWithThePanelShownAndHidden)
         ASSERT_TRUE(waitFor([&] { return !page.state()->isLoading() && page.toolButton(QStringLiteral("query")); }));
         ASSERT_TRUE(page.field(QStringLiteral("单据编号")));
         EXPECT_EQ(page.field(QStringLiteral("单据类型"))->text(), "销售出库,销售退货,收款单,费用单,其他单据");
+        // The eight states are longer than their field: it shows their start, and the whole on hover.
+        QLineEdit *states = page.field(QStringLiteral("单据状态"));
+        ASSERT_NE(states, nullptr);
+        EXPECT_GT(states->fontMetrics().horizontalAdvance(states->text()), states->width());
+        EXPECT_EQ(states->cursorPosition(), 0);
+        EXPECT_EQ(states->toolTip(), states->text());
         QTest::mouseClick(page.toolButton(QStringLiteral("query")), Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return !page.state()->isLoading() && page.state()->rowCount() == 3; }));
         EXPECT_FALSE(testsupport::saveScreenshot(&page, QStringLiteral("wholesale_list_panel_%1").arg(width)).isEmpty());

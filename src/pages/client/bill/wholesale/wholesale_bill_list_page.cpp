@@ -552,6 +552,9 @@ QWidget *WholesaleBillListPage::headerTopExtraWidget()
     auto tapped = [&](const QString &label, const QString &text, std::function<void()> onTap, std::function<void()> onClear, bool wide) {
         auto *box = new TapField(m_panel);
         box->setText(text);
+        // A choice longer than its field shows its start (草稿,已作废,…), not its tail.
+        box->setCursorPosition(0);
+        box->setToolTip(text);
         box->onTap = std::move(onTap);
         box->onClear = std::move(onClear);
         box->addAction(ctl::icon(QStringLiteral("arrow_drop_down"), ctl::onSurfaceColor(), 18), QLineEdit::TrailingPosition);
