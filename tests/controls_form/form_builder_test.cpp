@@ -134,6 +134,31 @@ TEST_F(FormBuilderTest, ReadOnlyObscuredDisabledAndNumberRules)
     EXPECT_FALSE(roField->lineEdit()->isEnabled());
 }
 
+// A picked value longer than its field: a read-only field shows its start, a typed one the end
+// the user types at.
+TEST_F(FormBuilderTest, AReadOnlyFieldShowsTheStartOfALongValue)
+{
+    const QString longText = QStringLiteral("杭州衣尚服饰店,宁波潮流前线,苏州绣娘服装,上海简衣工作室,南京紫金服饰");
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly);
+        TextEditingController picked(QStringLiteral("杭州"));
+        FormFieldModel m;
+        m.controller = &picked;
+        m.readOnly = readOnly;
+        auto *field = add(new FormTextField(m));
+        field->setFixedWidth(160);
+        show();
+        picked.setText(longText);
+        QLineEdit *edit = field->lineEdit();
+        ASSERT_EQ(edit->text(), longText);
+        ASSERT_GT(edit->fontMetrics().horizontalAdvance(longText), edit->width());
+        EXPECT_EQ(edit->cursorPosition(), readOnly ? 0 : longText.size());
+        // Built with the long value already in it: the same.
+        FormTextField again(m);
+        EXPECT_EQ(again.lineEdit()->cursorPosition(), readOnly ? 0 : longText.size());
+    }
+}
+
 TEST_F(FormBuilderTest, MultiLineFieldsGrowWithTheirText)
 {
     TextEditingController remark;

@@ -8,7 +8,7 @@ LineEditBinding::LineEditBinding(QLineEdit *edit, TextEditingController *control
     : QObject(edit), m_edit(edit), m_controller(controller), m_focus(focus), m_formatters(std::move(formatters))
 {
     if (controller && edit->text() != controller->text())
-        edit->setText(controller->text());
+        showText(controller->text());
     remember();
 
     // Every change passes here; a change the user made (the line edit marks it modified) is
@@ -39,11 +39,12 @@ LineEditBinding::LineEditBinding(QLineEdit *edit, TextEditingController *control
             if (m_syncing || m_edit->text() == text)
                 return;
             m_syncing = true;
-            m_edit->setText(text);
+            showText(text);
             m_syncing = false;
         });
         connect(controller, &TextEditingController::selectionChanged, this, [this](int start, int end) {
-            if (m_syncing)
+            // A field nobody types into keeps showing the start of what it holds.
+            if (m_syncing || m_edit->isReadOnly())
                 return;
             if (start == end)
                 m_edit->setCursorPosition(start);
@@ -79,6 +80,15 @@ void LineEditBinding::onEdited(const QString &text)
     m_edit->setCursorPosition(shown.cursor);
     m_edit->setModified(true);
     m_syncing = false;
+}
+
+void LineEditBinding::showText(const QString &text)
+{
+    m_edit->setText(text);
+    // A picked value longer than its field (several customers, a long name) shows its start: a
+    // read-only field has no typing to follow to the end.
+    if (m_edit->isReadOnly())
+        m_edit->setCursorPosition(0);
 }
 
 bool LineEditBinding::eventFilter(QObject *watched, QEvent *event)

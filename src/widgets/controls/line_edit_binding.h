@@ -24,6 +24,8 @@ protected:
 private:
     void onEdited(const QString &text);
     void remember();
+    // Shows the controller's text in the edit.
+    void showText(const QString &text);
 
     QLineEdit *m_edit;
     QPointer<TextEditingController> m_controller;
