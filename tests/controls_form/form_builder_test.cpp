@@ -159,6 +159,38 @@ TEST_F(FormBuilderTest, AReadOnlyFieldShowsTheStartOfALongValue)
     }
 }
 
+// A picker field is read-only text that opens its picker on a tap, and from the keyboard when it
+// holds the focus: Space, Enter and F4, on a one-line field and on a multi-line one alike.
+TEST_F(FormBuilderTest, AReadOnlyPickerFieldOpensFromTheKeyboard)
+{
+    for (const int lines : {1, 3}) {
+        SCOPED_TRACE(lines);
+        TextEditingController picked(QStringLiteral("岚曜"));
+        int opened = 0;
+        FormFieldModel m;
+        m.controller = &picked;
+        m.readOnly = true;
+        if (lines > 1)
+            m.maxLines.reset();
+        else
+            m.maxLines = 1;
+        m.onTap = [&opened] { ++opened; };
+        auto *field = add(new FormTextField(m));
+        show();
+        QWidget *input = field->input();
+        ASSERT_EQ(field->plainTextEdit() != nullptr, lines > 1);
+        input->setFocus();
+        ASSERT_TRUE(uitest::waitUntil([&] { return input->hasFocus(); }));
+        int expected = 0;
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_F4, Qt::Key_A}) {
+            QTest::keyClick(input, key);
+            expected += key == Qt::Key_A ? 0 : 1;
+            EXPECT_EQ(opened, expected) << key;
+        }
+        EXPECT_EQ(picked.text(), QStringLiteral("岚曜"));
+    }
+}
+
 TEST_F(FormBuilderTest, MultiLineFieldsGrowWithTheirText)
 {
     TextEditingController remark;

@@ -307,8 +307,8 @@ FormTextField::FormTextField(const FormFieldModel &model, QWidget *parent)
             FocusNode *fn = model.focusNode;
             connect(fn, &FocusNode::focusRequested, m_plain, [this] { m_plain->setFocus(Qt::OtherFocusReason); });
             connect(fn, &FocusNode::unfocusRequested, m_plain, [this] { m_plain->clearFocus(); });
-            m_plain->installEventFilter(this);
         }
+        m_plain->installEventFilter(this);
         m_plain->viewport()->installEventFilter(this);
         lineRow->addWidget(m_plain, 1);
     }
@@ -464,6 +464,14 @@ bool FormTextField::eventFilter(QObject *watched, QEvent *event)
     }
     if (m_plain && watched == m_plain->viewport() && event->type() == QEvent::MouseButtonRelease && m_model.onTap)
         m_model.onTap();
+    // A read-only picker opens from the keyboard too, as the one-line fields do.
+    if (m_plain && watched == m_plain && event->type() == QEvent::KeyPress && m_plain->isReadOnly() && m_model.onTap) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F4) {
+            m_model.onTap();
+            return true;
+        }
+    }
     if (m_plain && watched == m_plain->viewport() && event->type() == QEvent::Resize)
         fitPlainHeight();
     return QWidget::eventFilter(watched, event);
