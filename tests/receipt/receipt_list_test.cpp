@@ -325,6 +325,13 @@ TEST_F(ReceiptListTest, TheDailySummaryDrillsIntoTheReportWithItsSelections)
 
 TEST_F(ReceiptListTest, TheDailySummaryCardsSumExactlyAndTheFooterReadsTheServersFigures)
 {
+    // Days as a server sends them: amounts that add up exactly only as decimals, a pay way that
+    // took nothing, a day without items, and footer entries of every shape.
+    ASSERT_TRUE(sandbox().loadEntity("rpt_receipt_day_sum", Row::parse(R"({"rows": [
+        {"id": "2026-12-17", "date": "2026-12-17", "items": [["现金", 300, 2], ["微信", 150.5, 1], ["支付宝", 0, 0]]},
+        {"id": "2026-12-16", "date": "2026-12-16", "items": [["现金", 0.1, 1], ["微信", 0.2, 1]]},
+        {"id": "2026-12-15", "date": "2026-12-15"}],
+        "extra": {"footerDatas": [["收款合计", "450.8"], ["现金", "300.1", "元"], null, ["单数"]]}})")));
     finance::RptReceiptDaySumPage page;
     page.setRoute(QStringLiteral("/rpt_receipt_day_sum"), Row::object());
     page.resize(800, 700);

@@ -297,8 +297,10 @@ TEST_F(ModuleReportTest, BillLinkOpensTheNamedBillOrStopsSilently)
     }
     // The tracking report has no bill link, whatever its reply names.
     nav.clear();
+    sandbox().setToday(testsupport::dayOfRows(QStringLiteral("/rpt_sale_distribute_track")));
     auto track = make("/rpt_sale_distribute_track");
     startAndWait(*track);
+    ASSERT_GT(track->rowCount(), 0);
     testsupport::runTask(track->gotoDetail(QStringLiteral("1"), track->datas()[0]));
     EXPECT_TRUE(nav.calls().empty());
     track->dispose();

@@ -447,3 +447,41 @@ TEST_F(ServerReportTest, AReportThatWaitsToBeAskedEndsEveryFirstLoadInItsBody)
         EXPECT_EQ(p->emptyView()->label()->text(), QStringLiteral("暂无数据"));
     }
 }
+
+// Opened from a customer's record on the demo's day (2026-12-17), the order report lists her
+// orders of that day: 杭州衣尚服饰店 ordered DH0004 (24 × 59 + 9 × 75 = 33 pieces, 2091), 宁波潮流前线
+// nothing. A card opens the order's own page with the order's id.
+TEST_F(ServerReportTest, TheOrderReportOfACustomerListsHerOrdersOfTheDayAndACardOpensTheOrder)
+{
+    struct Case {
+        const char *customer;
+        std::vector<std::string> codes;
+    };
+    const Case cases[] = {{R"({"id":"1","name":"杭州衣尚服饰店"})", {"DH0004"}}, {R"({"id":"2","name":"宁波潮流前线"})", {}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.customer);
+        page.reset();
+        const Row customer = jsonRow(c.customer);
+        Row args = Row::object();
+        args["filterSelectedDatas"]["customers"] = Row::array({customer});
+        args["filterText"] = "客户:" + customer["id"].get<std::string>();
+        ServerReportPage *p = openReport(QStringLiteral("/rpt_order"), args);
+        ASSERT_NE(p, nullptr);
+        std::vector<std::string> codes;
+        for (const Row &row : p->reportState()->datas())
+            codes.push_back(row.value("code", ""));
+        EXPECT_EQ(codes, c.codes);
+        if (c.codes.empty())
+            continue;
+        EXPECT_EQ(p->reportState()->datas()[0]["amount"], 2091);
+        nav->clear();
+        QWidget *card = p->card(0);
+        ASSERT_TRUE(card);
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 10));
+        spin(QApplication::doubleClickInterval() + 300);
+        const auto pushes = navCalls(QStringLiteral("push"));
+        ASSERT_EQ(pushes.size(), 1u);
+        EXPECT_EQ(pushes[0].route, QStringLiteral("/client_order_detail"));
+        EXPECT_EQ(pushes[0].args.dump(), Row({{"id", "4"}}).dump());
+    }
+}

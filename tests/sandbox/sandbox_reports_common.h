@@ -88,6 +88,11 @@ ReportData reportOf(std::vector<json> rows, std::vector<std::string> unapplied);
 // Rows of the lines added up per key; `start` makes a key's row from its first line.
 ReportData sumLines(const Sales &sales, const json &body, const std::function<std::string(const SaleLine &)> &key,
                     const std::function<json(const SaleLine &)> &start, std::vector<std::pair<std::string, int>> order);
+// The stored bills of `kind` of the period, drafts too with their `state`, newest first: a row per
+// bill that opens it (`bill_id`), with `code`, the customer, `bill_date`, `quantity` and `amount`
+// (the lines at their prices) and their totals. It applies the period, the chosen customers,
+// warehouses and salesmen, and the search text in the number and the customer's code and name.
+ReportData billReport(const std::string &kind, const json &body, const std::string &today, const RowsOf &rowsOf);
 // The records of `entities` by id.
 std::map<std::string, json> recordsById(const RowsOf &rowsOf, std::initializer_list<const char *> entities);
 
