@@ -408,6 +408,22 @@ ReportData salesmanAnalysis(const json &body, const std::string &today, const Ro
             return r;
         });
     }
+    // Without a shop chosen every enabled clerk ranks, those who sold nothing last; a clerk's
+    // record names no shop, so a shop's ranking is of the clerks who sold there.
+    if (!rs.filter.chosen.contains("shop_id"))
+        for (const auto &clerk : rowsOf("salesman")) {
+            const std::string id = jsonText(clerk.value("id", json()));
+            if (!clerk.is_object() || !audited(clerk) || g.rows.contains(id))
+                continue;
+            json r = json::object();
+            r["id"] = id;
+            r["salesman_id"] = id;
+            r["salesman_code"] = clerk.value("code", json(""));
+            r["salesman_name"] = clerk.value("name", json(""));
+            g.keys.push_back(id);
+            g.rows[id] = std::move(r);
+            g.tallies[id];
+        }
     const std::string needle = lower(rs.filter.keywords);
     std::vector<json> rows;
     for (const std::string &k : g.keys) {
@@ -510,6 +526,101 @@ ReportData shopBills(const json &body, const std::string &today, const RowsOf &r
                       {"quantity", "sales_amount"}, rs.sales.unapplied);
 }
 
+ReportData billDetails(const json &body, const std::string &today, const RowsOf &rowsOf);
+
+} // namespace
+
+json retailBillDetail(const json &bill, const RowsOf &rowsOf)
+{
+    const auto goods = recordsById(rowsOf, {"goods"});
+    json out = json::object();
+    for (const char *k : {"id", "code", "bill_date", "vip_code", "shop_id", "shop_name", "remark"})
+        out[k] = bill.value(k, json(""));
+    json lines = json::array();
+    double quantity = 0, amount = 0;
+    for (const auto &g : bill.value("detail", json::array())) {
+        if (!g.is_object())
+            continue;
+        const std::string id = jsonText(g.value("id", g.value("goods_id", json())));
+        const json &record = recordOf(goods, id);
+        const double q = lineQuantity(g), price = numberOf(g.value("price", json()));
+        const double tag = numberOf(g.value("unit_price", record.value("unit_price", json())));
+        json line = json::object();
+        line["goods_id"] = id;
+        line["goods_code"] = g.value("code", record.value("code", json("")));
+        line["goods_name"] = g.value("name", record.value("name", json("")));
+        line["avatar_url"] = record.value("avatar_url", json(""));
+        line["price"] = g.value("price", json(0));
+        line["quantity"] = money(q);
+        // The price sold at over the tag price.
+        line["discount"] = tag == 0 ? json(1) : money(price / tag);
+        line["amount"] = money(q * price);
+        json cells = json::array();
+        for (const auto &cs : g.value("detail", json::array()))
+            if (cs.is_object())
+                cells.push_back({{"color_name", cs.value("color_name", json(""))},
+                                 {"size_id", cs.value("size_id", json(""))},
+                                 {"quantity", cs.value("quantity", json(0))}});
+        line["detail"] = std::move(cells);
+        lines.push_back(std::move(line));
+        quantity += q;
+        amount += q * price;
+    }
+    out["quantity"] = money(quantity);
+    out["amount"] = money(amount);
+    out["detail"] = std::move(lines);
+    json pays = json::array();
+    for (const auto &p : bill.value("pay_datas", json::array()))
+        if (p.is_object())
+            pays.push_back({{"pay_name", p.value("name", json(""))}, {"pay_money", p.value("amount", json(0))}});
+    out["pay_info"] = {{"detail", std::move(pays)}};
+    return out;
+}
+
+json retailPayInfo(const json &filter, const std::string &today, const RowsOf &rowsOf, std::vector<std::string> &unapplied)
+{
+    json body = json::object();
+    body["filter"] = filter;
+    const RetailSales rs = retailLines(body, today, rowsOf);
+    unapplied = rs.sales.unapplied;
+    // Each bill's payments once, however many lines it has.
+    std::set<std::string> seen;
+    std::vector<std::string> ways;
+    std::map<std::string, double> taken;
+    for (const SaleLine &l : rs.sales.lines) {
+        if (!seen.insert(jsonText(l.bill->value("id", json()))).second)
+            continue;
+        for (const auto &p : l.bill->value("pay_datas", json::array())) {
+            if (!p.is_object())
+                continue;
+            const std::string way = jsonText(p.value("name", json()));
+            if (!taken.contains(way))
+                ways.push_back(way);
+            taken[way] += numberOf(p.value("amount", json()));
+        }
+    }
+    json sales = json::array();
+    for (const std::string &way : ways)
+        sales.push_back({{"label", way}, {"value", money(taken[way])}});
+    return {{"sales", std::move(sales)}, {"vip_store", json::array()}};
+}
+
+namespace {
+
+// The details of the audited retail sales the filter keeps, the newest first.
+ReportData billDetails(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    const RetailSales rs = retailLines(body, today, rowsOf);
+    std::set<std::string> seen;
+    std::vector<json> rows;
+    for (const SaleLine &l : rs.sales.lines)
+        if (seen.insert(jsonText(l.bill->value("id", json()))).second)
+            for (const auto &bill : rowsOf("shop_retailsale"))
+                if (jsonText(bill.value("id", json())) == jsonText(l.bill->value("id", json())))
+                    rows.push_back(retailBillDetail(bill, rowsOf));
+    return reportWith(std::move(rows), body, {{"bill_date", -1}, {"code", -1}}, {"quantity", "amount"}, rs.sales.unapplied);
+}
+
 } // namespace
 
 const std::vector<ComputedReport> &retailReports()
@@ -519,7 +630,7 @@ const std::vector<ComputedReport> &retailReports()
         {"retail_perf_by_shop", shopPerformance},  {"retail_income_by_shop", retailIncome},
         {"retail_sales_and_stock", salesAndStock}, {"retail_analysis_by_shop", shopAnalysis},
         {"retail_by_salesman", salesmanAnalysis},  {"retail_rank_by_goods", goodsRank},
-        {"retail_bills", shopBills},
+        {"retail_bills", shopBills},               {"retail_bill_details", billDetails},
     };
     return reports;
 }

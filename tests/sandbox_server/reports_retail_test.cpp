@@ -205,14 +205,15 @@ TEST_F(SandboxRetailReports, TheHeaderBarRetailReportsApplyTheirPeriodShopsAndGo
         {"the clerks of this month, the larger amount first",
          "rpt_salesman_analyse",
          {{"date_type", "month"}, {"order_type", "sales_amount_desc"}, {"display_mode", "fold"}, {"keywords", ""}},
-         {{"salesman_code", {"Y02", "Y03", "Y01"}},
-          {"salesman_name", {"吴佳", "沈悦", "周一鸣"}},
-          {"sm_shop_name", {"湖滨银泰店", "解放路店", "解放路店"}},
-          {"sales_amount", {"1276", "487", "198"}},
-          {"quantity", {"4", "4", "2"}},
-          {"nongiveawayqty", {"4", "3", "2"}},
-          {"bill_count", {"2", "1", "1"}},
-          {"avg_discount", {"0.86", "0.68", "0.77"}}}, // 1276 / 1486; 487 / 716; 198 / 258
+         // 韩冰 sold nothing.
+         {{"salesman_code", {"Y02", "Y03", "Y01", "Y04"}},
+          {"salesman_name", {"吴佳", "沈悦", "周一鸣", "韩冰"}},
+          {"sm_shop_name", {"湖滨银泰店", "解放路店", "解放路店", ""}},
+          {"sales_amount", {"1276", "487", "198", "0"}},
+          {"quantity", {"4", "4", "2", "0"}},
+          {"nongiveawayqty", {"4", "3", "2", "0"}},
+          {"bill_count", {"2", "1", "1", "0"}},
+          {"avg_discount", {"0.86", "0.68", "0.77", "0"}}}, // 1276 / 1486; 487 / 716; 198 / 258
          {{"nongiveawayqty", 9}, {"quantity", 10}, {"sales_amount", 1961}}},
         {"one shop's clerks by code, custom days 12-16 to 12-17",
          "rpt_salesman_analyse",
@@ -283,6 +284,67 @@ TEST_F(SandboxRetailReports, ARetailBillRowNamesItsGoodsOnce)
     for (const auto &g : r["data"][0]["goods"])
         codes.push_back(g.value("code", ""));
     EXPECT_EQ(codes, (Strings{"LY25006", "LY25002", "LY25001"}));
+}
+
+// A bill's detail is the stored sale: its goods at their prices, the share of the tag price, the
+// colour and size cells, and what each pay way took.
+TEST_F(SandboxRetailReports, ARetailBillsDetailIsTheStoredSale)
+{
+    const json r = s->client("rpt_shop_bill_sales_detail.get", {{"id", "3"}});
+    ASSERT_EQ(r.value("errcode", -1), 0) << r.dump();
+    const json &bill = r["data"];
+    EXPECT_EQ(bill["code"], "LS0003");
+    EXPECT_EQ(bill["shop_name"], "解放路店");
+    EXPECT_EQ(bill["vip_code"], "");
+    EXPECT_EQ(bill["quantity"], 4);
+    EXPECT_EQ(bill["amount"], 487);
+    Strings goods, prices, quantities, discounts, amounts;
+    for (const auto &g : bill["detail"]) {
+        goods.push_back(g.value("goods_code", ""));
+        prices.push_back(sandbox::jsonText(g["price"]));
+        quantities.push_back(sandbox::jsonText(g["quantity"]));
+        discounts.push_back(sandbox::jsonText(g["discount"]));
+        amounts.push_back(sandbox::jsonText(g["amount"]));
+    }
+    EXPECT_EQ(goods, (Strings{"LY25006", "LY25002", "LY25001"}));
+    EXPECT_EQ(prices, (Strings{"229", "129", "0"}));
+    EXPECT_EQ(quantities, (Strings{"1", "2", "1"}));
+    EXPECT_EQ(discounts, (Strings{"0.85", "0.81", "0"})); // 229 / 269, 129 / 159, the gift
+    EXPECT_EQ(amounts, (Strings{"229", "258", "0"}));
+    EXPECT_EQ(bill["detail"][1]["detail"],
+              json::parse(R"([{"color_name":"白色","size_id":"M","quantity":1},{"color_name":"浅蓝","size_id":"L","quantity":1}])"));
+    EXPECT_EQ(bill["pay_info"], json::parse(R"({"detail":[{"pay_name":"现金","pay_money":487}]})"));
+
+    const json missing = s->client("rpt_shop_bill_sales_detail.get", {{"id", "99"}});
+    EXPECT_NE(missing.value("errcode", 0), 0);
+}
+
+// A shop's payment breakdown is what its audited sales of the report's period took, by pay way.
+TEST_F(SandboxRetailReports, AShopsPaymentsAreWhatItsSalesOfThePeriodTook)
+{
+    struct Case {
+        const char *what;
+        json body;
+        json sales;
+    };
+    const std::vector<Case> cases = {
+        {"湖滨银泰店 this month: LS0004 by WeChat, LS0005 by Alipay",
+         {{"date_type", "month"}, {"shop_mode", -1}, {"order_type", "sales_amount_desc"}, {"display_mode", "fold"}, {"shop_id", "8"}},
+         json::parse(R"([{"label":"微信","value":758},{"label":"支付宝","value":518}])")},
+        {"解放路店 today: LS0003 in cash",
+         {{"date_type", "today"}, {"shop_id", "7"}},
+         json::parse(R"([{"label":"现金","value":487}])")},
+        {"解放路店 before its sales", {{"date_type", "custom"}, {"begin_date", "2026-12-01"}, {"end_date", "2026-12-15"}, {"shop_id", "7"}}, json::array()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const json r = s->client("rpt_shop_sales_analyse.pay_info", c.body);
+        ASSERT_EQ(r.value("errcode", -1), 0) << r.dump();
+        EXPECT_EQ(r["data"]["sales"], c.sales);
+        EXPECT_EQ(r["data"]["vip_store"], json::array());
+    }
+    const json r = s->client("rpt_shop_sales_analyse.pay_info", {{"date_type", "today"}, {"shop_id", "7"}, {"color_id", "1"}});
+    EXPECT_NE(r.value("errcode", 0), 0);
 }
 
 // A key a report cannot apply fails the request rather than answering unfiltered.
