@@ -77,9 +77,15 @@ RetailSales retailLines(const json &body, const std::string &today, const RowsOf
     }
     out.sales = billLines({{"shop_retailsale", 1}}, f, keywordsOn, rowsOf, {"shop_id", "salesman_id"});
     out.sales.unapplied.insert(out.sales.unapplied.end(), unapplied.begin(), unapplied.end());
-    // The year a goods record names is its year's name.
-    const auto goodsValue = [](const json &g, const std::string &field) {
-        return field == "year_id" && !g.contains("year_id") ? jsonText(g.value("year_name", json())) : jsonText(g.value(field, json()));
+    // A goods record names its year by the year's name.
+    const auto years = recordsById(rowsOf, {"goods_base_year"});
+    const auto goodsValue = [&years](const json &g, const std::string &field) {
+        if (field != "year_id" || g.contains("year_id"))
+            return jsonText(g.value(field, json()));
+        for (const auto &[id, year] : years)
+            if (jsonText(year.value("name", json())) == jsonText(g.value("year_name", json())))
+                return id;
+        return std::string();
     };
     std::vector<SaleLine> kept;
     for (SaleLine &l : out.sales.lines) {
