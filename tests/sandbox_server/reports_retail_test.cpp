@@ -285,6 +285,29 @@ TEST_F(SandboxRetailReports, TheHeaderBarRetailReportsApplyTheirPeriodShopsAndGo
     runCases(cases);
 }
 
+// A line taken back in a sale counts against the shop's sales and as what it paid back.
+TEST_F(SandboxRetailReports, AReturnedLineLowersTheSalesAndIsPaidBack)
+{
+    json sales = server.rows("shop_retailsale");
+    // 湖滨银泰店 today: 宽松印花T恤 taken back at 129, 牛津纺长袖衬衫 sold at 199 (tag 239).
+    sales.push_back(json::parse(R"({"id":"6","code":"LS0006","state":1,"bill_date":"2026-12-17","bill_time":"2026-12-17 17:00:00",
+        "shop_id":"8","shop_name":"湖滨银泰店","salesman_id":"2","vip_code":"","pay_datas":[{"id":"1","name":"现金","amount":70}],
+        "detail":[{"id":"2","code":"LY25002","name":"宽松印花T恤","price":129,"unit_price":159,
+                   "detail":[{"color_id":"2","color_name":"白色","size_id":"M","quantity":-1}]},
+                  {"id":"3","code":"LY25003","name":"牛津纺长袖衬衫","price":199,"unit_price":239,
+                   "detail":[{"color_id":"2","color_name":"白色","size_id":"L","quantity":1}]}]})"));
+    server.setRows("shop_retailsale", sales);
+    const json r = list("rpt_shop_sales_analyse", {{"date_type", "today"}, {"shop_id", "8"}, {"shop_mode", 2}});
+    // With LS0004 (758, 2 pieces): 758 - 129 + 199 sold, 758 + 199 taken, 129 paid back.
+    EXPECT_EQ(column(r, "shop_code"), (Strings{"MD02"}));
+    EXPECT_EQ(column(r, "sales_amount"), (Strings{"828"}));
+    EXPECT_EQ(column(r, "received_amount"), (Strings{"957"}));
+    EXPECT_EQ(column(r, "backed_amount"), (Strings{"129"}));
+    EXPECT_EQ(column(r, "quantity"), (Strings{"2"}));
+    EXPECT_EQ(column(r, "bill_count"), (Strings{"2"}));
+    EXPECT_EQ(column(r, "cost_amount"), (Strings{"250"})); // 228 - 40 + 62
+}
+
 // A bill's card shows the goods it sold, each once.
 TEST_F(SandboxRetailReports, ARetailBillRowNamesItsGoodsOnce)
 {
