@@ -9,11 +9,10 @@
 //   LS0005 12-15 湖滨银泰店 吴佳, walk-in: 修身直筒牛仔裤 LY25004 2 at 259 (tag 299, supplier 东莞牛仔工坊).
 // The goods' purchase prices are their cost: LY25001 32, LY25002 40, LY25004 78, LY25006 70,
 // LY25007 180, LYK2501 48.
-#include "wire.h"
+#include "report_test_base.h"
 
-#include <gtest/gtest.h>
+#include <map>
 
-using sandbox::SandboxServer;
 using wire::json;
 
 namespace {
@@ -28,29 +27,9 @@ struct Case {
     json total;
 };
 
-class SandboxRetailReports : public ::testing::Test
+class SandboxRetailReports : public wire::ReportTestBase
 {
 protected:
-    void SetUp() override
-    {
-        server.setToday("2026-12-17");
-        ASSERT_TRUE(server.start()) << server.lastError();
-        s = std::make_unique<wire::Session>(wire::login(server));
-    }
-    json list(const std::string &entity, const json &filter, const json &orderby = json::array())
-    {
-        const json r = s->client(entity + ".list", wire::listBody(entity, filter, orderby));
-        EXPECT_EQ(r.value("errcode", -1), 0) << r.dump();
-        return r;
-    }
-    static Strings column(const json &reply, const std::string &field)
-    {
-        Strings out;
-        for (const auto &row : reply["data"])
-            out.push_back(sandbox::jsonText(row.value(field, json())));
-        return out;
-    }
-    // Each case's figures of the rows, in their order, and of the totals.
     void runCases(const std::vector<Case> &cases)
     {
         for (const Case &c : cases) {
@@ -62,9 +41,6 @@ protected:
                 EXPECT_DOUBLE_EQ(r["extra"]["total"].value(key, json(-1e9)).get<double>(), value.get<double>()) << key;
         }
     }
-
-    SandboxServer server;
-    std::unique_ptr<wire::Session> s;
 };
 
 // The reports the filter panel serves (a period, a search): per goods, per goods and shop, per shop.
