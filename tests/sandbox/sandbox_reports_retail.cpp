@@ -301,7 +301,7 @@ ReportData shopPerformance(const json &body, const std::string &today, const Row
 // 零售利润表: each shop's sales less their cost and the shop's audited fees of the period.
 ReportData retailIncome(const json &body, const std::string &today, const RowsOf &rowsOf)
 {
-    const RetailSales rs = retailLines(body, today, rowsOf);
+    const RetailSales rs = retailLines(body, today, rowsOf, "shop");
     Groups g = byShop(rs);
     std::map<std::string, double> fees;
     for (const auto &fee : rowsOf("shop_fee")) {
@@ -309,9 +309,12 @@ ReportData retailIncome(const json &body, const std::string &today, const RowsOf
         if (!fee.is_object() || !audited(fee) || !inPeriod(rs.filter, dayOf(fee))
             || (rs.filter.chosen.contains("shop_id") && !rs.filter.chosen.at("shop_id").contains(shop)))
             continue;
+        const json &record = recordOf(rs.shops, shop);
+        if (!matches(lower(rs.filter.keywords), {jsonText(record.value("code", json())), jsonText(record.value("name", json()))}))
+            continue;
         fees[shop] += numberOf(fee.value("amount", json()));
         if (!g.rows.contains(shop)) {
-            json r = shopRow(shop, recordOf(rs.shops, shop), SaleLine{std::make_shared<const json>(fee), json::object(), 1, 0, 0});
+            json r = shopRow(shop, record, SaleLine{std::make_shared<const json>(fee), json::object(), 1, 0, 0});
             g.keys.push_back(shop);
             g.rows[shop] = std::move(r);
             g.tallies[shop];
@@ -459,7 +462,7 @@ ReportData salesmanAnalysis(const json &body, const std::string &today, const Ro
 // 货品零售排名: each goods' retail sales, ranked by quantity or amount.
 ReportData goodsRank(const json &body, const std::string &today, const RowsOf &rowsOf)
 {
-    const RetailSales rs = retailLines(body, today, rowsOf);
+    const RetailSales rs = retailLines(body, today, rowsOf, "goods");
     Groups g;
     for (const SaleLine &l : rs.sales.lines) {
         const json &goods = recordOf(rs.goods, goodsIdOf(l));
@@ -587,7 +590,7 @@ json retailPayInfo(const json &filter, const std::string &today, const RowsOf &r
 {
     json body = json::object();
     body["filter"] = filter;
-    const RetailSales rs = retailLines(body, today, rowsOf);
+    const RetailSales rs = retailLines(body, today, rowsOf, "shop");
     unapplied = rs.sales.unapplied;
     // Each bill's payments once, however many lines it has.
     std::set<std::string> seen;
@@ -622,7 +625,8 @@ ReportData billDetails(const json &body, const std::string &today, const RowsOf 
     for (const SaleLine &l : rs.sales.lines)
         if (seen.insert(jsonText(l.bill->value("id", json()))).second)
             for (const auto &bill : rowsOf("shop_retailsale"))
-                if (jsonText(bill.value("id", json())) == jsonText(l.bill->value("id", json())))
+                if (jsonText(bill.value("id", json())) == jsonText(l.bill->value("id", json()))
+                    && matches(lower(rs.filter.keywords), {jsonText(bill.value("code", json())), jsonText(bill.value("shop_name", json()))}))
                     rows.push_back(retailBillDetail(bill, rowsOf));
     return reportWith(std::move(rows), body, {{"bill_date", -1}, {"code", -1}}, {"quantity", "amount"}, rs.sales.unapplied);
 }

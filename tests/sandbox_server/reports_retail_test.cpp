@@ -128,6 +128,11 @@ TEST_F(SandboxRetailReports, TheRetailProfitIsTheSalesLessTheirCostAndTheShopsFe
           {"fee_amount", {"8800", "0"}},
           {"profit", {"-8361", "892"}}},
          {{"quantity", 10}, {"amount", 1961}, {"cost_amount", 630}, {"fee_amount", 8800}, {"profit", -7469}}},
+        {"a shop searched by name, its fees too",
+         "rpt_retail_income_v2",
+         {{"date_begin", "2026-12-10"}, {"date_end", "2026-12-17"}, {"keywords", "解放"}},
+         {{"shop_code", {"MD01"}}, {"amount", {"685"}}, {"fee_amount", {"18440"}}}, // 420 + 8800 + 420 + 8800
+         {{"amount", 685}, {"fee_amount", 18440}, {"profit", -18001}}}, // 685 - 246 - 18440
         {"one chosen shop",
          "rpt_retail_income_v2",
          {{"shops", {"8"}}, {"date_begin", "2026-12-15"}, {"date_end", "2026-12-17"}},
@@ -231,6 +236,11 @@ TEST_F(SandboxRetailReports, TheHeaderBarRetailReportsApplyTheirPeriodShopsAndGo
          {{"date_type", "month"}, {"year_id", "1"}},
          {{"goods_code", {}}},
          {{"sales_quantity", 0}, {"sales_amount", 0}}},
+        {"the goods searched by name",
+         "rpt_goods_sales_rank",
+         {{"date_type", "month"}, {"keywords", "牛仔"}},
+         {{"goods_code", {"LY25004"}}},
+         {{"sales_quantity", 2}, {"sales_amount", 518}}},
         {"one supplier's goods, in one shop",
          "rpt_goods_sales_rank",
          {{"date_type", "month"}, {"supplier_id", "3"}, {"shop_id", "8"}},
