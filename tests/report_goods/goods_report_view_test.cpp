@@ -113,6 +113,12 @@ TEST_F(GoodsReportViewTest, GoodsListCardsFooterAndButtons)
 
 TEST_F(GoodsReportViewTest, RankCardsOpenTheGoodsByTheInterfaceOfTheMoment)
 {
+    // 儿童条纹连衣裙 without a category.
+    auto goods = sandbox().rows("goods");
+    for (auto &g : goods)
+        if (g.value("code", std::string()) == "LYK2501")
+            g["category_name"] = " ";
+    sandbox().setRows("goods", goods);
     RptGoodsSalesRankPage page;
     openPage(page, QStringLiteral("/client_rpt_goods_sales_rank_page"), QSize(420, 800));
     settleView(&page);
@@ -120,12 +126,13 @@ TEST_F(GoodsReportViewTest, RankCardsOpenTheGoodsByTheInterfaceOfTheMoment)
     ASSERT_TRUE(card);
     const Row &row = page.state()->datas()[0];
     EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("goodsReportRank"))->text(), QStringLiteral("1"));
-    EXPECT_EQ(labelTexts(card).value(0), QStringLiteral("编号: ") + rowText(row, "goods_code"));
-    EXPECT_EQ(labelTexts(page.cardRow(2)).value(3), QStringLiteral("分类: 未设置")); // a blank category
+    EXPECT_EQ(labelTexts(card).value(0), QStringLiteral("编号: LY25002")); // the 2 sold today in LS0003
+    EXPECT_EQ(labelTexts(page.cardRow(4)).value(3), QStringLiteral("分类: 未设置")); // LYK2501, the last of the ones
     const QStringList footer = page.footerTexts();
     ASSERT_EQ(footer.size(), 3);
-    EXPECT_EQ(footer[0], QStringLiteral("记录数: 8"));
-    EXPECT_EQ(footer[1], QStringLiteral("数量: 708"));
+    // Today's retail sales LS0003 and LS0004: five goods, 4 + 2 pieces.
+    EXPECT_EQ(footer[0], QStringLiteral("记录数: 5"));
+    EXPECT_EQ(footer[1], QStringLiteral("数量: 6"));
 
     for (bool report : {false, true}) {
         useReportInterface(report);

@@ -155,7 +155,8 @@ TEST_F(PurchaseViewTest, SalesmanCardsAndTheirFooter)
         ASSERT_EQ(page->shownBody(), ListPage::Body::Cards);
         EXPECT_EQ(page->cardColumns(), width < 600 ? 1 : width < 1200 ? 2 : 3);
         if (width == 400) {
-            // By 销售额, most first: 吴佳, 沈悦, 周一鸣, 韩冰.
+            // By today's 销售额, most first: 吴佳 (LS0004, 758), 沈悦 (LS0003, 487), then 周一鸣 and
+            // 韩冰, who sold nothing today.
             ReportFoldCard *card = page->reportCard(0);
             ASSERT_TRUE(card);
             EXPECT_EQ(card->titleText(), "吴佳(Y02)");
@@ -183,10 +184,10 @@ TEST_F(PurchaseViewTest, ShopPerformanceLoadsPaymentsWithTheFlatFilter)
     sandbox().setConfig("rpt_shop_sales_analyse.pay_info",
                         Row::parse(R"({"sales":[{"label":"现金","value":1200.5}],"vip_store":[{"label":"储值卡","value":3000}]})"));
     auto page = open<RptShopSalesAnalysePage>(QStringLiteral("/client_rpt_shop_sales_analyse_page"), QSize(800, 1000),
-                                              Row::parse(R"({"date_type":"custom","begin_date":"2025-06-01","end_date":"2025-06-30","shop_mode":2})"));
-    EXPECT_EQ(page->footerTexts().first(), "记录数: 2");
+                                              Row::parse(R"({"date_type":"custom","begin_date":"2026-12-15","end_date":"2026-12-17","shop_mode":2})"));
+    // The franchised shop 湖滨银泰店 alone (LS0004, LS0005).
+    EXPECT_EQ(page->footerTexts().value(0), "记录数: 1");
     choose(page.get(), 5, 1);
-    // By 销售额, most first: 湖滨银泰店 (2), 解放路店.
     auto *card = qobject_cast<ShopSalesDataCard *>(page->dataCard(0));
     ASSERT_TRUE(card);
     EXPECT_FALSE(card->isFolded());
@@ -196,8 +197,8 @@ TEST_F(PurchaseViewTest, ShopPerformanceLoadsPaymentsWithTheFlatFilter)
     QTest::mouseClick(pay, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("rpt_shop_sales_analyse.pay_info").empty(); }));
     EXPECT_EQ(sandbox().requests("rpt_shop_sales_analyse.pay_info")[0].jsonBody().dump(),
-              Row::parse(R"({"begin_date":"2025-06-01","end_date":"2025-06-30","keywords":"","date_type":"custom","shop_mode":2,
-                  "order_type":"sales_amount_desc","display_mode":"unfold","begin_date":"2025-06-01","end_date":"2025-06-30","shop_id":"2"})")
+              Row::parse(R"({"begin_date":"2026-12-15","end_date":"2026-12-17","keywords":"","date_type":"custom","shop_mode":2,
+                  "order_type":"sales_amount_desc","display_mode":"unfold","begin_date":"2026-12-15","end_date":"2026-12-17","shop_id":"8"})")
                   .dump());
     ASSERT_TRUE(waitFor([&] {
         auto *c = qobject_cast<ShopSalesDataCard *>(page->dataCard(0));

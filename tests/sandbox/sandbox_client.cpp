@@ -2,6 +2,7 @@
 // replies and the generic entity methods.
 #include "sandbox/sandbox_bill_kinds.h"
 #include "sandbox/sandbox_impl.h"
+#include "sandbox/sandbox_reports_common.h"
 #include "sandbox/sandbox_varying.h"
 
 #include <functional>
@@ -235,6 +236,27 @@ Reply SandboxServer::Impl::clientCall(Call &c)
         const json warehouses = entities.rows("warehouse");
         const json *first = warehouses.is_array() && !warehouses.empty() ? &warehouses[0] : nullptr;
         return okReply(oneGoodsStock(*goods, first, jsonText(body.value("stock_type", json(0))) == "1"));
+    }
+    // A retail sale's detail is the stored sale, unless the detail itself was stored.
+    if (m == "rpt_shop_bill_sales_detail.get" && !entities.find("rpt_shop_bill_sales_detail", c.text("id"))) {
+        const json *bill = entities.find("shop_retailsale", c.text("id"));
+        if (!bill)
+            return failReply(1, "数据不存在或已被删除");
+        return okReply(report::retailBillDetail(*bill, [this](const std::string &entity) { return entities.rows(entity); }));
+    }
+    if (m == "rpt_shop_sales_analyse.pay_info") {
+        std::vector<std::string> unapplied;
+        json data = report::retailPayInfo(body, opt.today, [this](const std::string &entity) { return entities.rows(entity); }, unapplied);
+        if (!unapplied.empty()) {
+            std::string keys;
+            for (const auto &k : unapplied)
+                keys += (keys.empty() ? "" : ", ") + k;
+            const std::string why = "沙盒无法应用的过滤条件: " + keys + " (" + m + ")";
+            std::fprintf(stderr, "sandbox: %s\n", why.c_str());
+            if (opt.strictFilters)
+                return failReply(1, why);
+        }
+        return okReply(std::move(data));
     }
     if (m == "rpt_table.dispose") {
         entities.dispose(c.text("rpttag"));

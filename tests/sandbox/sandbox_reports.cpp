@@ -457,6 +457,14 @@ ReportFilter readReportFilter(const json &body, const std::string &today)
                 f.dated = rangeDays(range, today, f.begin, f.end);
                 f.periodKey = "date_type";
             }
+    // "7days": the last seven days, today among them.
+    if (!f.dated && jsonText(filter.value("date_type", json())) == "7days")
+        if (const auto t = parseDay(today)) {
+            f.begin = shifted(*t, -6);
+            f.end = today.substr(0, 10);
+            f.dated = true;
+            f.periodKey = "date_type";
+        }
     for (const auto &[b, e] : kBounds) {
         done.insert(b);
         done.insert(e);

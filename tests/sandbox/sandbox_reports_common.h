@@ -96,6 +96,12 @@ ReportData billReport(const std::string &kind, const json &body, const std::stri
 // The records of `entities` by id.
 std::map<std::string, json> recordsById(const RowsOf &rowsOf, std::initializer_list<const char *> entities);
 
+// The read-only detail of a stored retail sale ("rpt_shop_bill_sales_detail.get").
+json retailBillDetail(const json &bill, const RowsOf &rowsOf);
+// What the audited retail sales that `filter` keeps took, by pay way ("rpt_shop_sales_analyse.pay_info",
+// whose body is the report's filter with the shop), and the members' top-ups (none are stored).
+json retailPayInfo(const json &filter, const std::string &today, const RowsOf &rowsOf, std::vector<std::string> &unapplied);
+
 // A report computed from the stored bills, named by its fixture's "derived".
 using ReportCompute = ReportData (*)(const json &body, const std::string &today, const RowsOf &rowsOf);
 struct ComputedReport {
