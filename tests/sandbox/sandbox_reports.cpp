@@ -1428,9 +1428,11 @@ json wholesaleToday(const std::string &today, const RowsOf &rowsOf)
     return out;
 }
 
-void fillFigures(json &v, const json &figures)
+// `sets`: the figures by the name a mark asks for them ("wholesale_today", "retail_today").
+void fillFigures(json &v, const json &sets)
 {
     if (v.is_object() && v.contains("__derived__")) {
+        const json figures = sets.value(jsonText(v["__derived__"]), json::object());
         if (v.contains("field")) {
             const json figure = figures.value(jsonText(v["field"]), json());
             // A text of a view tree: the money with two decimals grouped in threes after the prefix.
@@ -1451,7 +1453,7 @@ void fillFigures(json &v, const json &figures)
     }
     if (v.is_object() || v.is_array())
         for (auto &x : v)
-            fillFigures(x, figures);
+            fillFigures(x, sets);
 }
 
 } // namespace
@@ -1459,7 +1461,10 @@ void fillFigures(json &v, const json &figures)
 json derivedCard(const json &templ, const std::string &today, const RowsOf &rowsOf)
 {
     json out = templ;
-    fillFigures(out, wholesaleToday(today, rowsOf));
+    json sets = json::object();
+    sets["wholesale_today"] = wholesaleToday(today, rowsOf);
+    sets["retail_today"] = retailToday(today, rowsOf);
+    fillFigures(out, sets);
     return out;
 }
 

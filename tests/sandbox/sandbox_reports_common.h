@@ -102,6 +102,11 @@ json retailBillDetail(const json &bill, const RowsOf &rowsOf);
 // whose body is the report's filter with the shop), and the members' top-ups (none are stored).
 json retailPayInfo(const json &filter, const std::string &today, const RowsOf &rowsOf, std::vector<std::string> &unapplied);
 
+// The retail figures of the server's day `today`: the audited sales of every shop (amount,
+// quantity, bill_count), their avg_discount (the amount over the tag prices, "0.86"; "-" without
+// sales) and same_compare (against the same day a year before, "12.0%"; "-" without sales then).
+json retailToday(const std::string &today, const RowsOf &rowsOf);
+
 // A report computed from the stored bills, named by its fixture's "derived".
 using ReportCompute = ReportData (*)(const json &body, const std::string &today, const RowsOf &rowsOf);
 struct ComputedReport {

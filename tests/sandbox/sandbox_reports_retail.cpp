@@ -1,7 +1,10 @@
 // Reports of the shops' retail sales, computed from the stored bills.
 #include "sandbox/sandbox_reports_common.h"
 
+#include <QString>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace sandbox::report {
@@ -632,6 +635,37 @@ ReportData billDetails(const json &body, const std::string &today, const RowsOf 
 }
 
 } // namespace
+
+json retailToday(const std::string &today, const RowsOf &rowsOf)
+{
+    // The audited sales of one day, every shop.
+    const auto dayTally = [&rowsOf](const std::string &day) {
+        json body = json::object();
+        body["filter"]["begin_date"] = day;
+        body["filter"]["end_date"] = day;
+        const RetailSales rs = retailLines(body, day, rowsOf);
+        Tally t;
+        for (const SaleLine &l : rs.sales.lines)
+            t.add(l, recordOf(rs.goods, goodsIdOf(l)));
+        return t;
+    };
+    const Tally now = dayTally(today);
+    json out = json::object();
+    out["amount"] = money(now.amount);
+    out["quantity"] = money(now.quantity);
+    out["bill_count"] = now.bills.size();
+    out["avg_discount"] = now.tagAmount == 0 ? std::string("-") : amountText(now.discount());
+    // 同比: against the same day a year before; without sales then there is nothing to compare.
+    std::string lastYear;
+    if (const auto d = parseDay(today)) {
+        const std::chrono::year_month_day before{d->year() - std::chrono::years(1), d->month(), d->day()};
+        lastYear = dayText(before.ok() ? before : std::chrono::year_month_day(before.year() / before.month() / std::chrono::last));
+    }
+    const Tally then = lastYear.empty() ? Tally() : dayTally(lastYear);
+    out["same_compare"] = then.amount == 0 ? std::string("-")
+                                           : QString::number((now.amount - then.amount) / then.amount * 100, 'f', 1).toStdString() + "%";
+    return out;
+}
 
 const std::vector<ComputedReport> &retailReports()
 {

@@ -383,4 +383,31 @@ TEST_F(SandboxRetailReports, AKeyARetailReportCannotApplyFailsTheRequest)
     }
 }
 
+// The 统计 screen's 今日零售 card: the day's audited sales LS0003 (487 of 716 at tag prices) and
+// LS0004 (758 of 888), 1245 of 1604, so an average discount of 0.78; no sales a year before, so no
+// 同比. On 12-16 LS0002 alone: 198 of 258, 0.77.
+TEST_F(SandboxRetailReports, TheStatisticsScreensRetailCardIsTheDaysAuditedSales)
+{
+    const auto statistics = [this] {
+        const json view = s->client("custom_view.get", {{"tpl_file_name", "report.ui.json"}});
+        EXPECT_EQ(view.value("errcode", -1), 0);
+        return view.dump();
+    };
+    std::string shown = statistics();
+    EXPECT_NE(shown.find(R"("text":"¥ 1,245.00")"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(R"("label":"平均折扣","value":"0.78")"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(R"("label":"同比","value":"-")"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("__derived__"), std::string::npos);
+    server.setToday("2026-12-16");
+    shown = statistics();
+    EXPECT_NE(shown.find(R"("text":"¥ 198.00")"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(R"("label":"平均折扣","value":"0.77")"), std::string::npos) << shown;
+    // A year on, the same day's sales are what 同比 compares with: none on 2027-12-16, all lost.
+    server.setToday("2027-12-16");
+    shown = statistics();
+    EXPECT_NE(shown.find(R"("text":"¥ 0.00")"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(R"("label":"平均折扣","value":"-")"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(R"("label":"同比","value":"-100.0%")"), std::string::npos) << shown;
+}
+
 } // namespace
