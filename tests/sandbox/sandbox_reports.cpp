@@ -457,6 +457,13 @@ ReportFilter readReportFilter(const json &body, const std::string &today)
                 f.dated = rangeDays(range, today, f.begin, f.end);
                 f.periodKey = "date_type";
             }
+    // "7日内": the server's day and the six days before it.
+    if (const auto t = parseDay(today); !f.dated && t && jsonText(filter.value("date_type", json())) == "7days") {
+        f.begin = shifted(*t, -6);
+        f.end = today.substr(0, 10);
+        f.dated = true;
+        f.periodKey = "date_type";
+    }
     for (const auto &[b, e] : kBounds) {
         done.insert(b);
         done.insert(e);
