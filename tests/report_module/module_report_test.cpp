@@ -314,17 +314,19 @@ TEST_F(ModuleReportTest, SwipeActionsAskByNameAndPostToTheReportsMethods)
         QString confirm;
         Row body;
     };
+    // The demo's draft order CG0001 of 2026-12-16; each action changes the stored order itself.
     const std::vector<Case> cases{
-        {"audit", "rpt_purchase_order.state", QStringLiteral("确定要审核[CD26121701]吗？"), jsonRow(R"({"id":"200","state":1})")},
+        {"audit", "rpt_purchase_order.state", QStringLiteral("确定要审核[CG0001]吗？"), jsonRow(R"({"id":"1","state":1})")},
         {"finish", "rpt_purchase_order.finish", QStringLiteral("确定要把当前单据设置为完成吗？"),
-         jsonRow(R"({"id":"200","finish":true})")},
-        {"delete", "rpt_purchase_order.del", QStringLiteral("确定要删除[CD26121701]吗？"), jsonRow(R"({"id":"200"})")},
+         jsonRow(R"({"id":"1","finish":true})")},
+        {"delete", "rpt_purchase_order.del", QStringLiteral("确定要删除[CG0001]吗？"), jsonRow(R"({"id":"1"})")},
     };
+    sandbox().setToday("2026-12-16");
     auto state = make("/rpt_purchase_order");
     startAndWait(*state);
     Row row;
     for (const Row &r : state->datas())
-        if (rowText(r, "id") == QLatin1String("200"))
+        if (rowText(r, "id") == QLatin1String("1"))
             row = r;
     ASSERT_TRUE(row.is_object());
     for (const Case &c : cases) {
@@ -349,6 +351,15 @@ TEST_F(ModuleReportTest, SwipeActionsAskByNameAndPostToTheReportsMethods)
         ASSERT_TRUE(waitFor([&] { return !state->isLoading(); }));
         ASSERT_EQ(sandbox().requests(c.method).size(), 1u);
         EXPECT_EQ(lastBody(c.method), c.body);
+        // The stored order: audited, then finished, then gone.
+        const auto stored = [&](const char *key) {
+            for (const auto &bill : sandbox().rows("purchase"))
+                if (bill.value("id", std::string()) == "1")
+                    return bill.value(key, sandbox::json()).dump();
+            return std::string("none");
+        };
+        const std::string type = c.type;
+        EXPECT_EQ(stored(type == "audit" ? "state" : "finished"), type == "audit" ? "1" : type == "finish" ? "true" : "none");
     }
     state->dispose();
 }

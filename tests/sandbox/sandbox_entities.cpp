@@ -280,6 +280,10 @@ std::optional<Reply> EntityStore::call(const std::string &entity, const std::str
                                        const json *caller)
 {
     const json b = body.is_object() ? body : json::object();
+    // A report's row actions (audit, finish, delete) act on the stored bills it lists.
+    if (verb == "state" || verb == "finish" || verb == "del" || verb == "cancel")
+        if (const auto it = entities_.find(storageName(entity)); it != entities_.end() && it->second.extra.contains("bills_of"))
+            return call(jsonText(it->second.extra["bills_of"]), verb, b, caller);
     if (verb == "list")
         return list(entity, b);
     if (verb == "get")
@@ -448,7 +452,7 @@ Reply EntityStore::list(const std::string &entity, const json &body)
     json extra = json::object();
     if (firstPage) {
         for (const auto &[k, v] : e.extra.items())
-            if (!(noColumns && !e.keepColumns && k == "columns") && k != "code_prefix" && k != "derived")
+            if (!(noColumns && !e.keepColumns && k == "columns") && k != "code_prefix" && k != "derived" && k != "bills_of")
                 extra[k] = v;
         // A list the server sorts says which columns it sorted by, so the grid shows the order and
         // a second tap on a header reverses it.
