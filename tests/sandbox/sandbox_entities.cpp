@@ -3,6 +3,7 @@
 
 #include "sandbox/sandbox_bill_kinds.h"
 #include "sandbox/sandbox_reports.h"
+#include "sandbox/sandbox_reports_common.h"
 
 #include <algorithm>
 #include <cmath>
@@ -519,6 +520,10 @@ json expandRepeat(const json &v)
 Reply EntityStore::get(const std::string &entity, const json &body)
 {
     const json *row = find(entity, jsonText(body.value("id", json())));
+    // A report's bill page reads the stored bill it names, unless a test gave the page rows of its own.
+    if (const auto it = entities_.find(storageName(entity)); !row && it != entities_.end() && it->second.extra.contains("bills_of"))
+        if (const json *bill = find(jsonText(it->second.extra["bills_of"]), jsonText(body.value("id", json()))))
+            return okReply(report::reportBillRecord(*bill, [this](const std::string &other) { return rows(other); }));
     if (!row)
         return failReply(1, "数据不存在或已被删除");
     if (const std::string refusal = takeOverRefusal(storageName(entity), *row, body.value("extra", json())); !refusal.empty())

@@ -91,6 +91,11 @@ ReportData sumLines(const Sales &sales, const json &body, const std::function<st
 // The records of `entities` by id.
 std::map<std::string, json> recordsById(const RowsOf &rowsOf, std::initializer_list<const char *> entities);
 
+// A stored goods bill as a report's read-only bill page reads it: its party's and warehouse's codes
+// and names, its quantity and amount, and each goods line with its code, name, picture, price,
+// quantity, discount and amount over its colour and size entries.
+json reportBillRecord(const json &bill, const RowsOf &rowsOf);
+
 // A report computed from the stored bills, named by its fixture's "derived".
 using ReportCompute = ReportData (*)(const json &body, const std::string &today, const RowsOf &rowsOf);
 struct ComputedReport {

@@ -441,6 +441,84 @@ ReportData returnReport(const json &body, const std::string &today, const RowsOf
 
 } // namespace
 
+json reportBillRecord(const json &bill, const RowsOf &rowsOf)
+{
+    json r = json::object();
+    for (const char *k : {"id", "code", "bill_date", "remark", "supplier_id", "customer_id", "warehouse_id"})
+        if (bill.contains(k))
+            r[k] = bill[k];
+    r["bill_date"] = dayOf(bill);
+    // The parties by the record each id names, where the bill does not carry them itself.
+    const std::pair<const char *, std::map<std::string, json>> parties[] = {
+        {"supplier", recordsById(rowsOf, {"supplier"})},
+        {"customer", recordsById(rowsOf, {"customer", "shop"})},
+        {"warehouse", recordsById(rowsOf, {"warehouse"})}};
+    for (const auto &[prefix, records] : parties) {
+        const std::string key = std::string(prefix) + "_id";
+        if (!bill.contains(key))
+            continue;
+        const json &record = recordOf(records, jsonText(bill[key]));
+        for (const char *field : {"code", "name"})
+            r[std::string(prefix) + "_" + field] = jsonText(bill.value(std::string(prefix) + "_" + field, record.value(field, json(""))));
+        if (std::string(prefix) == "supplier")
+            r["supplier_group"] = jsonText(record.value("supplier_group_name", json("")));
+    }
+    const auto goods = recordsById(rowsOf, {"goods"});
+    json lines = json::array();
+    for (const auto &g : bill.value("detail", json::array())) {
+        if (!g.is_object())
+            continue;
+        const std::string id = jsonText(g.value("id", g.value("goods_id", json())));
+        const json &record = recordOf(goods, id);
+        json line = json::object();
+        line["goods_id"] = id;
+        line["goods_code"] = jsonText(g.value("code", record.value("code", json(""))));
+        line["goods_name"] = jsonText(g.value("name", record.value("name", json(""))));
+        line["avatar_url"] = jsonText(record.value("avatar_url", json("")));
+        line["price"] = money(numberOf(g.value("price", json())));
+        line["quantity"] = money(lineQuantity(g));
+        line["discount"] = g.contains("discount") ? money(numberOf(g["discount"])) : json(1);
+        line["amount"] = money(lineQuantity(g) * numberOf(g.value("price", json())));
+        json entries = json::array();
+        for (const auto &cs : g.value("detail", json::array()))
+            if (cs.is_object())
+                entries.push_back({{"color_name", cs.value("color_name", json(""))},
+                                   {"size_id", jsonText(cs.value("size_name", cs.value("size_id", json(""))))},
+                                   {"quantity", cs.value("quantity", json(0))}});
+        line["detail"] = std::move(entries);
+        lines.push_back(std::move(line));
+    }
+    const auto [q, a] = billFigures(bill);
+    r["quantity"] = money(q);
+    r["amount"] = money(a);
+    r["detail"] = std::move(lines);
+    return r;
+}
+
+namespace {
+
+// The bills of a bill list as its bill page reads each.
+ReportData billRecords(const SaleSource &kind, const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    ReportData out = purchaseBillList(kind, body, today, rowsOf);
+    const auto bills = recordsById(rowsOf, {kind.kind});
+    for (json &row : out.rows)
+        row = reportBillRecord(recordOf(bills, jsonText(row["id"])), rowsOf);
+    return out;
+}
+
+ReportData inboundRecords(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    return billRecords(kPurchases[0], body, today, rowsOf);
+}
+
+ReportData returnRecords(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    return billRecords(kPurchases[1], body, today, rowsOf);
+}
+
+} // namespace
+
 const std::vector<ComputedReport> &purchaseReports()
 {
     static const std::vector<ComputedReport> reports = {
@@ -451,6 +529,8 @@ const std::vector<ComputedReport> &purchaseReports()
         {"purchase_lines_by_goods", goodsDetail},
         {"purchase_inbound_bills", inboundBillList},
         {"purchase_return_bills", returnBillList},
+        {"purchase_inbound_records", inboundRecords},
+        {"purchase_return_records", returnRecords},
         {"purchase_orders", orderReport},
         {"purchase_order_track", trackReport},
         {"purchase_inbounds", inboundReport},

@@ -226,6 +226,45 @@ TEST_F(SandboxPurchaseReports, TheBillListsAreTheAuditedBillsOfThePeriod)
     EXPECT_EQ(r["data"][0]["goods"][0]["id"], "1");
 }
 
+// A bill list's row opens the stored bill it names, laid out for the read-only bill page.
+TEST_F(SandboxPurchaseReports, ABillOfTheBillListsIsTheStoredBill)
+{
+    const json inbound = s->client("rpt_purchase_inbound_bill_detail.get", {{"id", "2"}});
+    ASSERT_EQ(inbound.value("errcode", -1), 0) << inbound.dump();
+    const json &b = inbound["data"];
+    EXPECT_EQ(b["code"], "CS0002");
+    EXPECT_EQ(b["bill_date"], "2026-12-12");
+    EXPECT_EQ(b["supplier_code"], "G002");
+    EXPECT_EQ(b["supplier_name"], "杭州锦程服饰");
+    EXPECT_EQ(b["warehouse_code"], "CK01");
+    EXPECT_EQ(b["warehouse_name"], "总仓");
+    EXPECT_EQ(b["quantity"], 20);
+    EXPECT_EQ(b["amount"], 640);
+    ASSERT_EQ(b["detail"].size(), 1u);
+    const json &line = b["detail"][0];
+    EXPECT_EQ(line["goods_id"], "1");
+    EXPECT_EQ(line["goods_code"], "LY25001");
+    EXPECT_EQ(line["goods_name"], "圆领纯棉T恤");
+    EXPECT_EQ(line["price"], 32);
+    EXPECT_EQ(line["quantity"], 20);
+    EXPECT_EQ(line["amount"], 640);
+    // 8 藏青 S and 12 藏青 XL.
+    ASSERT_EQ(line["detail"].size(), 2u);
+    EXPECT_EQ(line["detail"][1]["color_name"], "藏青");
+    EXPECT_EQ(line["detail"][1]["size_id"], "XL");
+    EXPECT_EQ(line["detail"][1]["quantity"], 12);
+
+    const json returned = s->client("rpt_purchase_return_bill_detail.get", {{"id", "2"}});
+    ASSERT_EQ(returned.value("errcode", -1), 0) << returned.dump();
+    EXPECT_EQ(returned["data"]["code"], "CT0002");
+    EXPECT_EQ(returned["data"]["amount"], 320);
+    EXPECT_EQ(returned["data"]["supplier_code"], "G002"); // from the supplier's record: the bill names none
+    EXPECT_NE(s->client("rpt_purchase_return_bill_detail.get", {{"id", "99"}}).value("errcode", 0), 0);
+    // Listed, the bill pages are the bills of the bill list.
+    EXPECT_EQ(column(list("rpt_purchase_inbound_bill_detail", pageFilter("month", "bill_date_desc")), "code"),
+              (Strings{"CS0002", "CS0003"}));
+}
+
 // The purchase module's bill reports list every stored bill of the period, drafts with their
 // state (their rows offer auditing and deleting).
 TEST_F(SandboxPurchaseReports, TheModuleBillReportsListTheStoredBillsWithTheirState)
