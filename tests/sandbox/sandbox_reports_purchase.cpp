@@ -87,56 +87,43 @@ Sales purchaseLines(const json &body, const std::string &today, const RowsOf &ro
     return sales;
 }
 
-void addFigures(json &row, const SaleLine &l)
-{
-    const char *q = l.sign > 0 ? "inbound_quantity" : "outbound_quantity";
-    const char *a = l.sign > 0 ? "inbound_amount" : "outbound_amount";
-    row[q] = numberOf(row.value(q, json(0))) + l.sign * l.quantity;
-    row[a] = numberOf(row.value(a, json(0))) + l.sign * l.amount;
-}
-
-// Rows of the purchase lines added up per key: what was received, what went back, and the net
-// purchase; `start` names a key's row from its first line, `finish` adds what needs all its lines.
+// Rows of the purchase lines added up per key: the net purchase, what was received and what went
+// back; `start` names a key's row (its `id` the key) from its first line, `more` adds what needs
+// all of a row's lines.
 ReportData purchaseSums(const Sales &sales, const json &body, const std::function<std::string(const SaleLine &)> &key,
                         const std::function<json(const SaleLine &)> &start, const std::function<void(json &, const SaleLine &)> &more,
                         std::vector<std::pair<std::string, int>> order)
 {
-    std::map<std::string, json> byKey;
-    std::vector<std::string> keys;
-    for (const SaleLine &l : sales.lines) {
+    // The key sees every line: the received and returned figures add up beside the net ones.
+    std::map<std::string, json> split;
+    const auto keyed = [&](const SaleLine &l) {
         const std::string k = key(l);
-        auto it = byKey.find(k);
-        if (it == byKey.end()) {
-            json row = start(l);
-            for (const char *f : {"inbound_quantity", "inbound_amount", "outbound_quantity", "outbound_amount"})
-                row[f] = 0;
-            row["ordidx"] = 0; // its place, given with the order
-            it = byKey.emplace(k, std::move(row)).first;
-            keys.push_back(k);
-        }
-        addFigures(it->second, l);
+        json &r = split.try_emplace(k, json::object()).first->second;
+        const std::string way = l.sign > 0 ? "inbound" : "outbound";
+        r[way + "_quantity"] = numberOf(r.value(way + "_quantity", json(0))) + l.sign * l.quantity;
+        r[way + "_amount"] = numberOf(r.value(way + "_amount", json(0))) + l.sign * l.amount;
         if (more)
-            more(it->second, l);
-    }
-    std::vector<json> rows;
-    double totals[4] = {};
-    for (const std::string &k : keys) {
-        json r = std::move(byKey[k]);
-        const char *fields[4] = {"inbound_quantity", "inbound_amount", "outbound_quantity", "outbound_amount"};
-        for (int i = 0; i < 4; ++i) {
-            totals[i] += numberOf(r[fields[i]]);
-            r[fields[i]] = money(numberOf(r[fields[i]]));
+            more(r, l);
+        return k;
+    };
+    const auto started = [&](const SaleLine &l) {
+        json r = start(l);
+        r["ordidx"] = 0; // its place, given with the order
+        return r;
+    };
+    ReportData out = sumLines(sales, body, keyed, started, std::move(order));
+    static const char *kFigures[] = {"inbound_quantity", "inbound_amount", "outbound_quantity", "outbound_amount"};
+    std::map<std::string, double> totals;
+    for (json &r : out.rows) {
+        for (const auto &[k, v] : split[jsonText(r["id"])].items())
+            r[k] = v;
+        for (const char *f : kFigures) {
+            totals[f] += numberOf(r.value(f, json(0)));
+            r[f] = money(numberOf(r.value(f, json(0))));
         }
-        r["quantity"] = money(numberOf(r["inbound_quantity"]) - numberOf(r["outbound_quantity"]));
-        r["amount"] = money(numberOf(r["inbound_amount"]) - numberOf(r["outbound_amount"]));
-        rows.push_back(std::move(r));
     }
-    sortRows(rows, body, std::move(order));
-    ReportData out = reportOf(std::move(rows), sales.unapplied);
-    out.total["inbound_quantity"] = money(totals[0]);
-    out.total["inbound_amount"] = money(totals[1]);
-    out.total["outbound_quantity"] = money(totals[2]);
-    out.total["outbound_amount"] = money(totals[3]);
+    for (const char *f : kFigures)
+        out.total[f] = money(totals[f]);
     return out;
 }
 
@@ -213,28 +200,6 @@ ReportData byBrand(const json &body, const std::string &today, const RowsOf &row
         nullptr, {purchaseSort(body, "amount_desc"), {"brand", 1}});
 }
 
-// 品牌采购明细: a row per day, supplier and brand.
-ReportData brandDetail(const json &body, const std::string &today, const RowsOf &rowsOf)
-{
-    const auto goods = recordsById(rowsOf, {"goods"});
-    const auto brands = recordsById(rowsOf, {"brand"});
-    const auto suppliers = recordsById(rowsOf, {"supplier"});
-    const auto keyOf = [&](const SaleLine &l) {
-        return dayOf(*l.bill) + "/" + jsonText(l.bill->value("supplier_id", json())) + "/"
-               + jsonText(brandOfLine(l, goods, brands)["brand_id"]);
-    };
-    return purchaseSums(
-        purchaseLines(body, today, rowsOf, "brand"), body, keyOf,
-        [&](const SaleLine &l) {
-            json r = supplierRow(l, suppliers);
-            r.update(brandOfLine(l, goods, brands));
-            r["id"] = keyOf(l);
-            r["bill_date"] = dayOf(*l.bill);
-            return r;
-        },
-        nullptr, {purchaseSort(body, "bill_date_desc"), {"supplier_code", 1}, {"brand", 1}});
-}
-
 // 货品采购汇总: a row per goods.
 ReportData byGoods(const json &body, const std::string &today, const RowsOf &rowsOf)
 {
@@ -249,24 +214,40 @@ ReportData byGoods(const json &body, const std::string &today, const RowsOf &row
         nullptr, {purchaseSort(body, "amount_desc"), {"goods_code", 1}});
 }
 
-// 货品采购明细: a row per day, supplier and goods.
-ReportData goodsDetail(const json &body, const std::string &today, const RowsOf &rowsOf)
+// 品牌采购明细 and 货品采购明细: a row per day, supplier and what `itemOf` names of a line (its
+// brand, its goods, by the id field `itemId`).
+ReportData perDayAndSupplier(const json &body, const std::string &today, const RowsOf &rowsOf, const std::string &keywordsOn,
+                             const std::function<json(const SaleLine &)> &itemOf, const char *itemId, const char *itemSort)
 {
-    const auto goods = recordsById(rowsOf, {"goods"});
     const auto suppliers = recordsById(rowsOf, {"supplier"});
-    const auto keyOf = [](const SaleLine &l) {
-        return dayOf(*l.bill) + "/" + jsonText(l.bill->value("supplier_id", json())) + "/" + goodsIdOf(l);
+    const auto keyOf = [&](const SaleLine &l) {
+        return dayOf(*l.bill) + "/" + jsonText(l.bill->value("supplier_id", json())) + "/" + jsonText(itemOf(l)[itemId]);
     };
     return purchaseSums(
-        purchaseLines(body, today, rowsOf, "goods"), body, keyOf,
+        purchaseLines(body, today, rowsOf, keywordsOn), body, keyOf,
         [&](const SaleLine &l) {
             json r = supplierRow(l, suppliers);
-            r.update(goodsOfLine(l, goods));
+            r.update(itemOf(l));
             r["id"] = keyOf(l);
             r["bill_date"] = dayOf(*l.bill);
             return r;
         },
-        nullptr, {purchaseSort(body, "bill_date_desc"), {"supplier_code", 1}, {"goods_code", 1}});
+        nullptr, {purchaseSort(body, "bill_date_desc"), {"supplier_code", 1}, {itemSort, 1}});
+}
+
+ReportData brandDetail(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    const auto goods = recordsById(rowsOf, {"goods"});
+    const auto brands = recordsById(rowsOf, {"brand"});
+    return perDayAndSupplier(body, today, rowsOf, "brand", [&](const SaleLine &l) { return brandOfLine(l, goods, brands); },
+                             "brand_id", "brand");
+}
+
+ReportData goodsDetail(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    const auto goods = recordsById(rowsOf, {"goods"});
+    return perDayAndSupplier(body, today, rowsOf, "goods", [&](const SaleLine &l) { return goodsOfLine(l, goods); },
+                             "goods_id", "goods_code");
 }
 
 // A stored bill's quantity and amount, from its goods lines (what its lines hold at their price).
