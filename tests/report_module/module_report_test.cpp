@@ -472,6 +472,26 @@ TEST_F(ModuleReportTest, DailyReportShowsSectionCardsAndItsTwoButtons)
     }
 }
 
+// The tracking card of an order says what was ordered, received and still to come: on 2026-12-12
+// the demo's order CG0002 of 60, from which no receipt was taken yet.
+TEST_F(ModuleReportTest, TheTrackCardSaysWhatTheOrderReceived)
+{
+    sandbox().setToday(testsupport::dayOfRows(QStringLiteral("/rpt_purchase_track")));
+    std::unique_ptr<SimpleListPage> page(module_report::makePage(*moduleReport(QStringLiteral("/rpt_purchase_track"))));
+    page->setRoute(QStringLiteral("/rpt_purchase_track"), Row::object());
+    page->resize(420, 700);
+    page->show();
+    page->onReady();
+    ASSERT_TRUE(waitFor([&] { return !page->state()->isLoading() && page->state()->rowCount() == 1; }));
+    // The card's view tree, made from the row by the report's template.
+    ASSERT_TRUE(waitFor([&] { return page->state()->datas()[0].contains("_itemWidget_"); }));
+    const std::string card = page->state()->datas()[0]["_itemWidget_"].dump();
+    EXPECT_NE(card.find("订货 60  已收 0  未收 60"), std::string::npos) << card;
+    EXPECT_NE(card.find("CG0002"), std::string::npos) << card;
+    testsupport::spin(150);
+    saveScreenshot(page.get(), QStringLiteral("module_purchase_track_420"));
+}
+
 TEST_F(ModuleReportTest, BillReportShowsCardsOnPhonesAndTheGridElsewhere)
 {
     sandbox().setToday(testsupport::dayOfRows(QStringLiteral("/rpt_sale_outbound")));
