@@ -106,5 +106,6 @@ struct ComputedReport {
 const std::vector<ComputedReport> &retailReports();   // sandbox_reports_retail.cpp
 const std::vector<ComputedReport> &purchaseReports(); // sandbox_reports_purchase.cpp
 const std::vector<ComputedReport> &orderReports();    // sandbox_reports_orders.cpp
+const std::vector<ComputedReport> &billListReports(); // sandbox_reports_bills.cpp
 
 } // namespace sandbox::report
