@@ -76,7 +76,8 @@ Sales purchaseLines(const json &body, const std::string &today, const RowsOf &ro
     const std::string needle = lower(f.keywords);
     std::erase_if(sales.lines, [&](const SaleLine &l) {
         const json &supplier = recordOf(suppliers, jsonText(l.bill->value("supplier_id", json())));
-        if (!groups.empty() && !groups.contains(jsonText(supplier.value("supplier_group_id", json()))))
+        // The supplier editor keeps the group as the record's `group_id`.
+        if (!groups.empty() && !groups.contains(jsonText(supplier.value("group_id", supplier.value("supplier_group_id", json())))))
             return true;
         if (!byBrand || needle.empty())
             return false;
@@ -442,7 +443,7 @@ json reportBillRecord(const json &bill, const RowsOf &rowsOf)
         for (const char *field : {"code", "name"})
             r[std::string(prefix) + "_" + field] = jsonText(bill.value(std::string(prefix) + "_" + field, record.value(field, json(""))));
         if (std::string(prefix) == "supplier")
-            r["supplier_group"] = jsonText(record.value("supplier_group_name", json("")));
+            r["supplier_group"] = jsonText(record.value("group_name", record.value("supplier_group_name", json(""))));
     }
     const auto goods = recordsById(rowsOf, {"goods"});
     json lines = json::array();
