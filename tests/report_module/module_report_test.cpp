@@ -316,17 +316,19 @@ TEST_F(ModuleReportTest, SwipeActionsAskByNameAndPostToTheReportsMethods)
         QString confirm;
         Row body;
     };
+    // The demo's draft order CG0001 of 2026-12-16; each action changes the stored order itself.
     const std::vector<Case> cases{
-        {"audit", "rpt_purchase_order.state", QStringLiteral("确定要审核[CD26121701]吗？"), jsonRow(R"({"id":"200","state":1})")},
+        {"audit", "rpt_purchase_order.state", QStringLiteral("确定要审核[CG0001]吗？"), jsonRow(R"({"id":"1","state":1})")},
         {"finish", "rpt_purchase_order.finish", QStringLiteral("确定要把当前单据设置为完成吗？"),
-         jsonRow(R"({"id":"200","finish":true})")},
-        {"delete", "rpt_purchase_order.del", QStringLiteral("确定要删除[CD26121701]吗？"), jsonRow(R"({"id":"200"})")},
+         jsonRow(R"({"id":"1","finish":true})")},
+        {"delete", "rpt_purchase_order.del", QStringLiteral("确定要删除[CG0001]吗？"), jsonRow(R"({"id":"1"})")},
     };
+    sandbox().setToday("2026-12-16");
     auto state = make("/rpt_purchase_order");
     startAndWait(*state);
     Row row;
     for (const Row &r : state->datas())
-        if (rowText(r, "id") == QLatin1String("200"))
+        if (rowText(r, "id") == QLatin1String("1"))
             row = r;
     ASSERT_TRUE(row.is_object());
     for (const Case &c : cases) {
@@ -351,6 +353,15 @@ TEST_F(ModuleReportTest, SwipeActionsAskByNameAndPostToTheReportsMethods)
         ASSERT_TRUE(waitFor([&] { return !state->isLoading(); }));
         ASSERT_EQ(sandbox().requests(c.method).size(), 1u);
         EXPECT_EQ(lastBody(c.method), c.body);
+        // The stored order: audited, then finished, then gone.
+        const auto stored = [&](const char *key) {
+            for (const auto &bill : sandbox().rows("purchase"))
+                if (bill.value("id", std::string()) == "1")
+                    return bill.value(key, sandbox::json()).dump();
+            return std::string("none");
+        };
+        const std::string type = c.type;
+        EXPECT_EQ(stored(type == "audit" ? "state" : "finished"), type == "audit" ? "1" : type == "finish" ? "true" : "none");
     }
     state->dispose();
 }
@@ -461,6 +472,26 @@ TEST_F(ModuleReportTest, DailyReportShowsSectionCardsAndItsTwoButtons)
         page->close();
         testsupport::spin(50);
     }
+}
+
+// The tracking card of an order says what was ordered, received and still to come: on 2026-12-12
+// the demo's order CG0002 of 60, from which no receipt was taken yet.
+TEST_F(ModuleReportTest, TheTrackCardSaysWhatTheOrderReceived)
+{
+    sandbox().setToday(testsupport::dayOfRows(QStringLiteral("/rpt_purchase_track")));
+    std::unique_ptr<SimpleListPage> page(module_report::makePage(*moduleReport(QStringLiteral("/rpt_purchase_track"))));
+    page->setRoute(QStringLiteral("/rpt_purchase_track"), Row::object());
+    page->resize(420, 700);
+    page->show();
+    page->onReady();
+    ASSERT_TRUE(waitFor([&] { return !page->state()->isLoading() && page->state()->rowCount() == 1; }));
+    // The card's view tree, made from the row by the report's template.
+    ASSERT_TRUE(waitFor([&] { return page->state()->datas()[0].contains("_itemWidget_"); }));
+    const std::string card = page->state()->datas()[0]["_itemWidget_"].dump();
+    EXPECT_NE(card.find("订货 60  已收 0  未收 60"), std::string::npos) << card;
+    EXPECT_NE(card.find("CG0002"), std::string::npos) << card;
+    testsupport::spin(150);
+    saveScreenshot(page.get(), QStringLiteral("module_purchase_track_420"));
 }
 
 TEST_F(ModuleReportTest, BillReportShowsCardsOnPhonesAndTheGridElsewhere)

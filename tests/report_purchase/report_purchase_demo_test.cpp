@@ -2,6 +2,8 @@
 // reports; the supplier summary drills to the receiving bills and on to one bill.
 #include "centre/app_centre_demo.h"
 
+#include "common/report_days.h"
+
 #include "widgets/cards/dashboard_cards.h"
 #include "widgets/list/report_page.h"
 
@@ -28,6 +30,7 @@ TEST_F(PurchaseDemoTest, TheAppCentreOpensEveryReportAndTheDrillsLeadToABill)
     for (const QString &route : routes) {
         SCOPED_TRACE(route.toStdString());
         ASSERT_TRUE(tiles.contains(route));
+        sandbox().setToday(testsupport::dayOfRows(route));
         click(tiles[route]);
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == route; }));
         auto *page = qobject_cast<ReportListPage *>(app->currentPage());
@@ -40,15 +43,15 @@ TEST_F(PurchaseDemoTest, TheAppCentreOpensEveryReportAndTheDrillsLeadToABill)
         }
     }
 
-    // 采购汇总报表 → 展开显示 → 采购收货单 of 广州华纺制衣厂 (G001, second by quantity after 杭州锦程服饰)
-    // → its first bill.
+    // 采购汇总报表 of 2026-12-12 → 展开显示 → 采购收货单 of 杭州锦程服饰 (G002, that day's one supplier)
+    // → its bill CS0002.
     auto *summary = qobject_cast<ReportListPage *>(app->currentPage());
     summary->state()->chooseHeaderOption(4, 1);
     QPushButton *inbound = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        if (!summary->reportCard(1) || summary->reportCard(1)->isFolded())
+        if (!summary->reportCard(0) || summary->reportCard(0)->isFolded())
             return false;
-        for (QPushButton *b : summary->reportCard(1)->findChildren<QPushButton *>(QStringLiteral("reportDrill")))
+        for (QPushButton *b : summary->reportCard(0)->findChildren<QPushButton *>(QStringLiteral("reportDrill")))
             if (b->text() == QStringLiteral("采购收货单"))
                 inbound = b;
         return inbound != nullptr;
@@ -57,9 +60,10 @@ TEST_F(PurchaseDemoTest, TheAppCentreOpensEveryReportAndTheDrillsLeadToABill)
     ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_rpt_purchase_inbound_bill_list_page"); }));
     auto *bills = qobject_cast<ReportListPage *>(app->currentPage());
     ASSERT_TRUE(waitUntil([&] { return !bills->state()->isLoading() && bills->state()->rowCount() > 0; }));
-    EXPECT_EQ(rowText(bills->state()->headerItems()[1], "name"), "G001");
-    for (const Row &row : bills->state()->datas())
-        EXPECT_EQ(rowText(row, "supplier_id"), "1");
+    EXPECT_EQ(rowText(bills->state()->headerItems()[1], "name"), "G002");
+    ASSERT_EQ(bills->state()->rowCount(), 1);
+    EXPECT_EQ(rowText(bills->state()->datas()[0], "code"), "CS0002");
+    EXPECT_EQ(rowText(bills->state()->datas()[0], "supplier_id"), "2");
     bills->state()->tapItem(0);
     ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_rpt_purchase_inbound_bill_detail_page"); }));
     testsupport::spin(300);

@@ -3,6 +3,7 @@
 // retail bill's amount cards, and screenshots at the three widths.
 #include "report/report_fixture.h"
 
+#include "common/report_days.h"
 #include "common/test_support.h"
 #include "pages/client/bill/report_detail/rpt_bill_detail_pages.h"
 #include "pages/client/report/purchase/purchase_pages.h"
@@ -55,35 +56,34 @@ TEST_F(PurchaseViewTest, SupplierSummaryFoldsWithTheDisplayItemAndDrills)
     auto page = open<RptPurchaseAnalysePage>(QStringLiteral("/client_rpt_purchase_analyse_page"), QSize(500, 900),
                                              Row::parse(R"({"date_type":"month"})"));
     ASSERT_EQ(page->shownBody(), ListPage::Body::Cards);
-    // The suppliers by quantity, most first: 杭州锦程服饰 337, 广州华纺制衣厂 328, 绍兴柯桥面料行 238,
-    // 东莞牛仔工坊 78.
+    // December's audited purchases by amount, most first: 广州华纺制衣厂 CS0003 384, 杭州锦程服饰
+    // CS0002 640 less the return CT0002 320.
     ReportFoldCard *card = page->reportCard(0);
     ASSERT_TRUE(card);
-    EXPECT_EQ(card->titleText(), "杭州锦程服饰");
+    EXPECT_EQ(card->titleText(), "广州华纺制衣厂");
     EXPECT_TRUE(card->isFolded());
     EXPECT_EQ(card->shownLines().size(), 2);
     EXPECT_TRUE(buttons(card).isEmpty());
-    EXPECT_EQ(page->footerTexts().first(), "记录数: 4");
-    EXPECT_TRUE(page->footerTexts()[1].startsWith("数量: "));
+    EXPECT_EQ(page->footerTexts(), (QStringList{"记录数: 2", "数量: 22", "金额: 704"}));
     saveScreenshot(page.get(), "report_purchase_supplier_folded_500");
 
     // 展开显示: no request; every card unfolds with its three buttons.
     sandbox().clearRequests();
     choose(page.get(), 4, 1);
     EXPECT_TRUE(bodies(QStringLiteral("rpt_purchase_analyse")).empty());
-    card = page->reportCard(2);
+    card = page->reportCard(1);
     ASSERT_TRUE(card);
     EXPECT_FALSE(card->isFolded());
-    EXPECT_TRUE(card->shownLines().contains("最早采购日期:  - ")); // the row has none
+    EXPECT_TRUE(card->shownLines().contains("最早采购日期: 2026-12-12")) << card->shownLines().join('|').toStdString();
     EXPECT_EQ(buttons(card), (QStringList{"应付对账单", "采购收货单", "采购退货单"}));
     testsupport::spin(150); // the closed menu's area is painted again
     saveScreenshot(page.get(), "report_purchase_supplier_unfolded_500");
 
     // Each button opens its page with its arguments, in order.
     const std::vector<std::pair<const char *, const char *>> expected = {
-        {"/client_payable_check", R"({"supplier_id":"4","supplier_code":"G004","supplier_name":"绍兴柯桥面料行"})"},
-        {"/client_rpt_purchase_inbound_bill_list_page", R"({"date_type":"month","supplier_id":"4","supplier_code":"G004","begin_date":null,"end_date":null})"},
-        {"/client_rpt_purchase_return_bill_list_page", R"({"date_type":"month","supplier_id":"4","supplier_code":"G004","begin_date":null,"end_date":null})"},
+        {"/client_payable_check", R"({"supplier_id":"2","supplier_code":"G002","supplier_name":"杭州锦程服饰"})"},
+        {"/client_rpt_purchase_inbound_bill_list_page", R"({"date_type":"month","supplier_id":"2","supplier_code":"G002","begin_date":null,"end_date":null})"},
+        {"/client_rpt_purchase_return_bill_list_page", R"({"date_type":"month","supplier_id":"2","supplier_code":"G002","begin_date":null,"end_date":null})"},
     };
     const QList<QPushButton *> drills = card->findChildren<QPushButton *>(QStringLiteral("reportDrill"));
     for (int i = 0; i < 3; ++i) {
@@ -102,7 +102,9 @@ TEST_F(PurchaseViewTest, SupplierSummaryFoldsWithTheDisplayItemAndDrills)
 
 TEST_F(PurchaseViewTest, GridModeShowsTheServerColumnsAndTheSummaryRow)
 {
+    // On 2026-12-12 the demo received CS0002 (id 2) from 杭州锦程服饰; its receipts name no salesman.
     loadDemo("rpt_purchase_inbound_bill");
+    sandbox().setToday(testsupport::dayOfRows(QStringLiteral("/client_rpt_purchase_inbound_bill_list_page")));
     auto page = open<RptPurchaseInboundBillListPage>(QStringLiteral("/client_rpt_purchase_inbound_bill_list_page"), QSize(1280, 700));
     ASSERT_EQ(page->shownBody(), ListPage::Body::Grid);
     ASSERT_TRUE(page->grid());
@@ -114,7 +116,7 @@ TEST_F(PurchaseViewTest, GridModeShowsTheServerColumnsAndTheSummaryRow)
     auto *bill = qobject_cast<BillStripDataCard *>(page->dataCard(0));
     ASSERT_TRUE(bill);
     EXPECT_TRUE(bill->isFolded());
-    EXPECT_EQ(bill->findChild<QLabel *>("billTitleRight")->text(), "广州华纺制衣厂");
+    EXPECT_EQ(bill->findChild<QLabel *>("billTitleRight")->text(), "杭州锦程服饰");
     EXPECT_TRUE(bill->findChild<QLabel *>("foldQuantity")->text().startsWith("收货数: "));
     saveScreenshot(page.get(), "report_purchase_inbound_cards_1280");
     choose(page.get(), 3, 1);
@@ -122,13 +124,13 @@ TEST_F(PurchaseViewTest, GridModeShowsTheServerColumnsAndTheSummaryRow)
     ASSERT_TRUE(bill);
     EXPECT_FALSE(bill->isFolded());
     EXPECT_TRUE(bill->findChild<QWidget *>("billGoodsStrip"));
-    EXPECT_EQ(bill->findChild<QLabel *>("billCustomer")->text(), "郑海峰");
+    EXPECT_EQ(bill->findChild<QLabel *>("billCustomer")->text(), "");
     // A tap on the card opens the bill with the row's id.
     nav.clear();
     QTest::mouseClick(bill->findChild<QLabel *>("billQuantity"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !nav.calls().empty(); }));
     EXPECT_EQ(nav.calls()[0].route, "/client_rpt_purchase_inbound_bill_detail_page");
-    EXPECT_EQ(nav.calls()[0].args.dump(), R"({"id":"1"})");
+    EXPECT_EQ(nav.calls()[0].args.dump(), R"({"id":"2"})");
     saveScreenshot(page.get(), "report_purchase_inbound_unfolded_1280");
 }
 
@@ -267,6 +269,7 @@ TEST_F(PurchaseViewTest, ScreensAtThreeWidths)
     };
     for (const Case &c : cases) {
         loadDemo(c.entity);
+        sandbox().setToday(testsupport::dayOfRows(c.route));
         for (int width : {420, 900, 1280}) {
             SCOPED_TRACE(QStringLiteral("%1 at %2").arg(QString::fromLatin1(c.name)).arg(width).toStdString());
             auto page = c.open(c.route, QSize(width, 800));

@@ -3,6 +3,7 @@
 
 #include "sandbox/sandbox_bill_kinds.h"
 #include "sandbox/sandbox_reports.h"
+#include "sandbox/sandbox_reports_common.h"
 
 #include <algorithm>
 #include <cmath>
@@ -280,6 +281,10 @@ std::optional<Reply> EntityStore::call(const std::string &entity, const std::str
                                        const json *caller)
 {
     const json b = body.is_object() ? body : json::object();
+    // A report's row actions (audit, finish, delete) act on the stored bills it lists.
+    if (verb == "state" || verb == "finish" || verb == "del" || verb == "cancel")
+        if (const auto it = entities_.find(storageName(entity)); it != entities_.end() && it->second.extra.contains("bills_of"))
+            return call(jsonText(it->second.extra["bills_of"]), verb, b, caller);
     if (verb == "list")
         return list(entity, b);
     if (verb == "get")
@@ -448,7 +453,7 @@ Reply EntityStore::list(const std::string &entity, const json &body)
     json extra = json::object();
     if (firstPage) {
         for (const auto &[k, v] : e.extra.items())
-            if (!(noColumns && !e.keepColumns && k == "columns") && k != "code_prefix" && k != "derived")
+            if (!(noColumns && !e.keepColumns && k == "columns") && k != "code_prefix" && k != "derived" && k != "bills_of")
                 extra[k] = v;
         // A list the server sorts says which columns it sorted by, so the grid shows the order and
         // a second tap on a header reverses it.
@@ -515,6 +520,10 @@ json expandRepeat(const json &v)
 Reply EntityStore::get(const std::string &entity, const json &body)
 {
     const json *row = find(entity, jsonText(body.value("id", json())));
+    // A report's bill page reads the stored bill it names, unless a test gave the page rows of its own.
+    if (const auto it = entities_.find(storageName(entity)); !row && it != entities_.end() && it->second.extra.contains("bills_of"))
+        if (const json *bill = find(jsonText(it->second.extra["bills_of"]), jsonText(body.value("id", json()))))
+            return okReply(report::reportBillRecord(*bill, [this](const std::string &other) { return rows(other); }));
     if (!row)
         return failReply(1, "数据不存在或已被删除");
     if (const std::string refusal = takeOverRefusal(storageName(entity), *row, body.value("extra", json())); !refusal.empty())

@@ -106,6 +106,10 @@ json retailPayInfo(const json &filter, const std::string &today, const RowsOf &r
 // quantity, bill_count), their avg_discount (the amount over the tag prices, "0.86"; "-" without
 // sales) and same_compare (against the same day a year before, "12.0%"; "-" without sales then).
 json retailToday(const std::string &today, const RowsOf &rowsOf);
+// A stored goods bill as a report's read-only bill page reads it: its party's and warehouse's codes
+// and names, its quantity and amount, and each goods line with its code, name, picture, price,
+// quantity, discount and amount over its colour and size entries.
+json reportBillRecord(const json &bill, const RowsOf &rowsOf);
 
 // A report computed from the stored bills, named by its fixture's "derived".
 using ReportCompute = ReportData (*)(const json &body, const std::string &today, const RowsOf &rowsOf);
