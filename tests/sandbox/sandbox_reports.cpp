@@ -240,121 +240,6 @@ std::pair<std::string, int> sortType(const json &body, const char *fallback)
     return {cut == std::string::npos ? type : type.substr(0, cut), desc ? -1 : 1};
 }
 
-// ---------------------------------------------------------------- the wholesale summary
-
-// The bills of the summary's sources that the request's filter keeps (period, customer, group,
-// brand, search), without its sort.
-json keptBills(const char *kind, const json &body, const std::string &today, const RowsOf &rowsOf,
-               std::vector<std::string> &unapplied)
-{
-    json filter = filterOf(body);
-    std::string brand;
-    if (filter.contains("brand_id")) {
-        brand = jsonText(filter["brand_id"]);
-        filter.erase("brand_id");
-    }
-    for (const char *k : {"order_type", "display_mode"})
-        filter.erase(k);
-    json query = json::object();
-    query["filter"] = filter;
-    QueryResult r = queryRows(rowsOf(kind), query, today, rowsOf, {"customer_code", "customer_name"});
-    for (const std::string &k : r.unapplied)
-        if (std::find(unapplied.begin(), unapplied.end(), k) == unapplied.end())
-            unapplied.push_back(k);
-    if (brand.empty() || brand == "^#_all_#^")
-        return r.rows;
-    // A bill is of a brand when it holds goods of the brand.
-    std::set<std::string> goodsOfBrand;
-    for (const auto &g : rowsOf("goods"))
-        if (g.is_object() && jsonText(g.value("brand_id", json())) == brand)
-            goodsOfBrand.insert(jsonText(g.value("id", json())));
-    json kept = json::array();
-    for (const auto &bill : r.rows) {
-        bool of = false;
-        for (const auto &g : bill.value("goods", json::array()))
-            of = of || (g.is_object() && goodsOfBrand.contains(jsonText(g.value("id", json()))));
-        if (of)
-            kept.push_back(bill);
-    }
-    return kept;
-}
-
-ReportData wholesalesByCustomer(const json &body, const std::string &today, const RowsOf &rowsOf)
-{
-    std::map<std::string, json> byCustomer;
-    std::vector<std::string> order;
-    auto rowOf = [&](const json &bill) -> json & {
-        const std::string id = jsonText(bill.value("customer_id", json()));
-        auto it = byCustomer.find(id);
-        if (it == byCustomer.end()) {
-            json r = json::object();
-            r["id"] = id;
-            r["ordidx"] = 0; // its place, given with the order
-            r["customer_id"] = id;
-            r["customer_code"] = bill.value("customer_code", json(""));
-            r["customer_name"] = bill.value("customer_name", json(""));
-            for (const char *k : {"outbound_quantity", "outbound_amount", "inbound_quantity", "inbound_amount"})
-                r[k] = 0.0;
-            r["first_outbound_date"] = "";
-            r["last_outbound_date"] = "";
-            r["receivable_money"] = 0;
-            for (const auto &c : rowsOf("customer"))
-                if (c.is_object() && jsonText(c.value("id", json())) == id)
-                    r["receivable_money"] = c.value("receivable_money", json(0));
-            order.push_back(id);
-            it = byCustomer.emplace(id, std::move(r)).first;
-        }
-        return it->second;
-    };
-    std::vector<std::string> unapplied;
-    for (const auto &bill : keptBills("rpt_wholesales_bill", body, today, rowsOf, unapplied)) {
-        json &r = rowOf(bill);
-        r["outbound_quantity"] = r["outbound_quantity"].get<double>() + numberOf(bill.value("quantity", json()));
-        r["outbound_amount"] = r["outbound_amount"].get<double>() + numberOf(bill.value("amount", json()));
-        const std::string day = dayOf(bill);
-        const std::string first = jsonText(r["first_outbound_date"]), last = jsonText(r["last_outbound_date"]);
-        if (first.empty() || day < first)
-            r["first_outbound_date"] = day;
-        if (last.empty() || day > last)
-            r["last_outbound_date"] = day;
-    }
-    for (const auto &bill : keptBills("rpt_wholesales_return_bill", body, today, rowsOf, unapplied)) {
-        json &r = rowOf(bill);
-        r["inbound_quantity"] = r["inbound_quantity"].get<double>() + numberOf(bill.value("quantity", json()));
-        r["inbound_amount"] = r["inbound_amount"].get<double>() + numberOf(bill.value("amount", json()));
-    }
-    ReportData out;
-    out.unapplied = std::move(unapplied);
-    std::vector<json> rows;
-    for (const std::string &id : order) {
-        json r = byCustomer[id];
-        const double q = r["outbound_quantity"].get<double>() - r["inbound_quantity"].get<double>();
-        const double a = r["outbound_amount"].get<double>() - r["inbound_amount"].get<double>();
-        for (const char *k : {"outbound_quantity", "inbound_quantity"})
-            r[k] = static_cast<long long>(std::llround(r[k].get<double>()));
-        for (const char *k : {"outbound_amount", "inbound_amount"})
-            r[k] = money(r[k].get<double>());
-        r["quantity"] = static_cast<long long>(std::llround(q));
-        r["amount"] = money(a);
-        rows.push_back(std::move(r));
-    }
-    // The sort the header bar chose, or the grid's header order.
-    sortRows(rows, body, {sortType(body, "amount_desc")});
-    double q = 0, a = 0, iq = 0, ia = 0;
-    for (const json &r : rows) {
-        q += r["quantity"].get<double>();
-        a += numberOf(r["amount"]);
-        iq += r["inbound_quantity"].get<double>();
-        ia += numberOf(r["inbound_amount"]);
-    }
-    out.rows = json(rows);
-    out.total["quantity"] = static_cast<long long>(std::llround(q));
-    out.total["amount"] = money(a);
-    out.total["inbound_quantity"] = static_cast<long long>(std::llround(iq));
-    out.total["inbound_amount"] = money(ia);
-    return out;
-}
-
 std::string amountText(const json &v)
 {
     return QString::number(numberOf(v), 'f', 2).toStdString();
@@ -457,6 +342,14 @@ ReportFilter readReportFilter(const json &body, const std::string &today)
                 f.dated = rangeDays(range, today, f.begin, f.end);
                 f.periodKey = "date_type";
             }
+    // 7日内: the server's day and the six before it.
+    if (!f.dated && jsonText(filter.value("date_type", json())) == "7days")
+        if (const auto t = parseDay(today)) {
+            f.begin = shifted(*t, -6);
+            f.end = today.substr(0, 10);
+            f.dated = true;
+            f.periodKey = "date_type";
+        }
     for (const auto &[b, e] : kBounds) {
         done.insert(b);
         done.insert(e);
@@ -991,6 +884,339 @@ ReportData returnBills(const json &body, const std::string &today, const RowsOf 
     return billReport("sale_inbound_return", body, today, rowsOf);
 }
 
+// ---------------------------------------------------------------- the wholesale bills and their summary
+
+// Takes `key` out of the keys the filter leaves to the report: true when the request chose by it.
+bool takeOther(ReportFilter &f, const std::string &key)
+{
+    const auto it = std::find(f.others.begin(), f.others.end(), key);
+    if (it == f.others.end())
+        return false;
+    f.others.erase(it);
+    return true;
+}
+
+// The customers (and shops, customer records too) of the filter's "customer_group_id", by their
+// records' group; nullopt when every group is asked for.
+std::optional<std::set<std::string>> groupCustomers(ReportFilter &f, const json &body, const RowsOf &rowsOf)
+{
+    if (!takeOther(f, "customer_group_id"))
+        return std::nullopt;
+    const std::set<std::string> groups = idsOf(filterOf(body)["customer_group_id"]);
+    std::set<std::string> ids;
+    for (const auto &[id, c] : recordsById(rowsOf, {"customer", "shop"}))
+        if (groups.contains(jsonText(c.value("customer_group_id", json()))))
+            ids.insert(id);
+    return ids;
+}
+
+bool inGroup(const std::optional<std::set<std::string>> &group, const json &bill)
+{
+    return !group || group->contains(jsonText(bill.value("customer_id", json())));
+}
+
+// 批发销售汇总报表: per customer, the audited outbound and returns of the period (the bills its
+// drills list), the net, the first and last outbound days and the debt now.
+ReportData wholesalesByCustomer(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    ReportFilter f = readReportFilter(body, today);
+    const auto group = groupCustomers(f, body, rowsOf);
+    const Sales sales = wholesaleLines(f, "customer", rowsOf);
+    const auto customers = recordsById(rowsOf, {"customer", "shop"});
+    std::map<std::string, json> byCustomer;
+    std::vector<std::string> order;
+    for (const SaleLine &l : sales.lines) {
+        if (!inGroup(group, *l.bill))
+            continue;
+        const std::string id = jsonText(l.bill->value("customer_id", json()));
+        auto it = byCustomer.find(id);
+        if (it == byCustomer.end()) {
+            const auto c = customers.find(id);
+            const json record = c == customers.end() ? json::object() : c->second;
+            json r = json::object();
+            r["id"] = id;
+            r["ordidx"] = 0; // its place, given with the order
+            r["customer_id"] = id;
+            r["customer_code"] = customerCode(*l.bill, rowsOf);
+            r["customer_name"] = l.bill->value("customer_name", record.value("name", json("")));
+            for (const char *k : {"outbound_quantity", "outbound_amount", "inbound_quantity", "inbound_amount"})
+                r[k] = 0.0;
+            r["first_outbound_date"] = "";
+            r["last_outbound_date"] = "";
+            r["receivable_money"] = record.value("receivable_money", json(0));
+            it = byCustomer.emplace(id, std::move(r)).first;
+            order.push_back(id);
+        }
+        json &r = it->second;
+        const char *q = l.sign > 0 ? "outbound_quantity" : "inbound_quantity", *a = l.sign > 0 ? "outbound_amount" : "inbound_amount";
+        r[q] = r[q].get<double>() + l.sign * l.quantity;
+        r[a] = r[a].get<double>() + l.sign * l.amount;
+        if (l.sign > 0) {
+            const std::string day = dayOf(*l.bill), first = jsonText(r["first_outbound_date"]), last = jsonText(r["last_outbound_date"]);
+            if (first.empty() || day < first)
+                r["first_outbound_date"] = day;
+            if (last.empty() || day > last)
+                r["last_outbound_date"] = day;
+        }
+    }
+    std::vector<json> rows;
+    double totals[4] = {};
+    for (const std::string &id : order) {
+        json r = std::move(byCustomer[id]);
+        const double figures[4] = {r["outbound_quantity"].get<double>(), r["outbound_amount"].get<double>(),
+                                   r["inbound_quantity"].get<double>(), r["inbound_amount"].get<double>()};
+        for (int i = 0; i < 4; ++i)
+            totals[i] += figures[i];
+        r["outbound_quantity"] = money(figures[0]);
+        r["outbound_amount"] = money(figures[1]);
+        r["inbound_quantity"] = money(figures[2]);
+        r["inbound_amount"] = money(figures[3]);
+        r["quantity"] = money(figures[0] - figures[2]);
+        r["amount"] = money(figures[1] - figures[3]);
+        rows.push_back(std::move(r));
+    }
+    // The sort the header bar chose, or the grid's header order.
+    sortRows(rows, body, {sortType(body, "amount_desc"), {"customer_code", 1}});
+    ReportData out;
+    out.rows = json(std::move(rows));
+    out.total["quantity"] = money(totals[0] - totals[2]);
+    out.total["amount"] = money(totals[1] - totals[3]);
+    out.total["inbound_quantity"] = money(totals[2]);
+    out.total["inbound_amount"] = money(totals[3]);
+    out.unapplied = sales.unapplied;
+    return out;
+}
+
+// 批发销售单 / 批发退货单: the audited bills of `kind` of the period, a row per bill with its goods,
+// searched by the bill number and the customer's code and name.
+ReportData wholesaleBillList(const char *kind, const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    ReportFilter f = readReportFilter(body, today);
+    const auto group = groupCustomers(f, body, rowsOf);
+    const Sales sales = billLines({{kind, 1}}, f, "", rowsOf, {"customer_id", "warehouse_id", "salesman_id"});
+    const auto goods = recordsById(rowsOf, {"goods"});
+    const std::string needle = lower(f.keywords);
+    std::vector<json> rows;
+    std::map<const json *, std::size_t> rowOf; // a bill's row, npos when the search leaves it out
+    for (const SaleLine &l : sales.lines) {
+        const json &bill = *l.bill;
+        auto it = rowOf.find(&bill);
+        if (it == rowOf.end()) {
+            const std::string code = jsonText(bill.value("code", json())), customer = customerCode(bill, rowsOf);
+            const std::string name = jsonText(bill.value("customer_name", json()));
+            const bool found = needle.empty() || lower(code).find(needle) != std::string::npos
+                               || lower(customer).find(needle) != std::string::npos || lower(name).find(needle) != std::string::npos;
+            it = rowOf.emplace(&bill, found && inGroup(group, bill) ? rows.size() : std::string::npos).first;
+            if (it->second == std::string::npos)
+                continue;
+            json r = json::object();
+            r["id"] = jsonText(bill.value("id", json()));
+            r["code"] = code;
+            r["customer_id"] = jsonText(bill.value("customer_id", json()));
+            r["customer_code"] = customer;
+            r["customer_name"] = name;
+            r["goods"] = json::array();
+            r["quantity"] = 0.0;
+            r["amount"] = 0.0;
+            r["salesman_id"] = jsonText(bill.value("salesman_id", json()));
+            r["salesman_name"] = bill.value("salesman_name", json(""));
+            r["bill_date"] = dayOf(bill);
+            rows.push_back(std::move(r));
+        }
+        if (it->second == std::string::npos)
+            continue;
+        json &r = rows[it->second];
+        const std::string id = jsonText(l.goods.value("id", l.goods.value("goods_id", json())));
+        const auto g = goods.find(id);
+        json summary = json::object();
+        summary["id"] = id;
+        summary["code"] = l.goods.value("code", json(""));
+        summary["avatar_url"] = g == goods.end() ? json("") : g->second.value("avatar_url", json(""));
+        r["goods"].push_back(std::move(summary));
+        r["quantity"] = r["quantity"].get<double>() + l.quantity;
+        r["amount"] = r["amount"].get<double>() + l.amount;
+    }
+    for (json &r : rows) {
+        r["quantity"] = money(r["quantity"].get<double>());
+        r["amount"] = money(r["amount"].get<double>());
+    }
+    // The header's sort ("sales_amount_desc": the bill's amount), the bill number breaking ties.
+    auto order = sortType(body, "bill_date_desc");
+    if (order.first == "sales_amount")
+        order.first = "amount";
+    if (order.first == "bill_code")
+        order.first = "code";
+    sortRows(rows, body, {order, {"code", order.second}});
+    return reportOf(std::move(rows), sales.unapplied);
+}
+
+ReportData wholesaleBills(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    return wholesaleBillList("sale_outbound", body, today, rowsOf);
+}
+
+ReportData wholesaleReturnBills(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    return wholesaleBillList("sale_inbound_return", body, today, rowsOf);
+}
+
+const json *auditedBill(const std::string &id, const json &bills)
+{
+    for (const auto &bill : bills)
+        if (bill.is_object() && audited(bill) && jsonText(bill.value("id", json())) == id)
+            return &bill;
+    return nullptr;
+}
+
+// One bill of the bill reports, read-only: its customer and group, warehouse, and per goods the
+// price, discount, amount and quantities by colour and size.
+Reply wholesaleBillRecord(const char *kind, const json &body, const RowsOf &rowsOf)
+{
+    const json bills = rowsOf(kind);
+    const json *bill = auditedBill(jsonText(body.value("id", json())), bills);
+    if (!bill)
+        return failReply(1, "数据不存在或已被删除");
+    const auto customers = recordsById(rowsOf, {"customer", "shop"});
+    const auto groups = recordsById(rowsOf, {"customer_group"});
+    const auto warehouses = recordsById(rowsOf, {"warehouse"});
+    const auto goods = recordsById(rowsOf, {"goods"});
+    static const json none = json::object();
+    const auto of = [](const std::map<std::string, json> &records, const json &id) -> const json & {
+        const auto it = records.find(jsonText(id));
+        return it == records.end() ? none : it->second;
+    };
+    const json &customer = of(customers, bill->value("customer_id", json()));
+    json r = json::object();
+    r["id"] = jsonText(bill->value("id", json()));
+    r["code"] = bill->value("code", json(""));
+    r["bill_date"] = dayOf(*bill);
+    r["customer_code"] = customerCode(*bill, rowsOf);
+    r["customer_name"] = bill->value("customer_name", customer.value("name", json("")));
+    r["customer_group"] = of(groups, customer.value("customer_group_id", json())).value("name", json(""));
+    const json &warehouse = of(warehouses, bill->value("warehouse_id", json()));
+    r["warehouse_code"] = warehouse.value("code", json(""));
+    r["warehouse_name"] = bill->value("warehouse_name", warehouse.value("name", json("")));
+    r["remark"] = bill->value("remark", json(""));
+    double quantity = 0, amount = 0;
+    json detail = json::array();
+    for (const auto &g : bill->value("detail", json::array())) {
+        if (!g.is_object())
+            continue;
+        const json &record = of(goods, g.value("id", g.value("goods_id", json())));
+        const double q = lineQuantity(g), price = numberOf(g.value("price", json()));
+        json entry = json::object();
+        entry["goods_id"] = jsonText(g.value("id", g.value("goods_id", json())));
+        entry["goods_code"] = g.value("code", record.value("code", json("")));
+        entry["goods_name"] = g.value("name", record.value("name", json("")));
+        entry["avatar_url"] = record.value("avatar_url", json(""));
+        entry["price"] = money(price);
+        entry["quantity"] = money(q);
+        // The bill's prices were the customer's discount off the goods' price.
+        entry["discount"] = g.value("discount", bill->value("customer_discount", json(1)));
+        entry["amount"] = money(q * price);
+        json lines = json::array();
+        for (const auto &cs : g.value("detail", json::array()))
+            if (cs.is_object()) {
+                json line = json::object();
+                line["color_name"] = cs.value("color_name", json(""));
+                line["size_id"] = cs.value("size_name", cs.value("size_id", json("")));
+                line["quantity"] = cs.value("quantity", json(0));
+                lines.push_back(std::move(line));
+            }
+        entry["detail"] = std::move(lines);
+        detail.push_back(std::move(entry));
+        quantity += q;
+        amount += q * price;
+    }
+    r["quantity"] = money(quantity);
+    r["amount"] = money(amount);
+    r["detail"] = std::move(detail);
+    return okReply(std::move(r));
+}
+
+// The kinds a goods' shipping records are made of, and what their rows call them.
+struct TrackKind {
+    const char *kind, *name;
+    int sign;
+};
+constexpr TrackKind kTrackKinds[] = {{"sale_outbound", "出库", 1}, {"sale_inbound_return", "退货", -1}};
+
+// 出货记录: a goods' audited outbound and returns to the bill's customer (or shop: a shop is a
+// customer record), oldest first, a return's quantity negative.
+ReportData goodsTrack(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    ReportFilter f = readReportFilter(body, today);
+    // The bill editors name the party by the field of their kind; both are the bill's customer.
+    if (f.chosen.contains("shop_id")) {
+        f.chosen["customer_id"].insert(f.chosen["shop_id"].begin(), f.chosen["shop_id"].end());
+        f.chosenBy["customer_id"] = f.chosenBy["shop_id"];
+        f.chosen.erase("shop_id");
+    }
+    std::vector<SaleSource> sources;
+    for (const TrackKind &k : kTrackKinds)
+        sources.push_back({k.kind, k.sign});
+    const Sales sales = billLines(sources, f, "", rowsOf, {"customer_id"});
+    std::vector<json> rows;
+    for (const SaleLine &l : sales.lines) {
+        const TrackKind &k = l.sign > 0 ? kTrackKinds[0] : kTrackKinds[1];
+        json r = json::object();
+        const std::string billId = jsonText(l.bill->value("id", json()));
+        const std::string goodsId = jsonText(l.goods.value("id", l.goods.value("goods_id", json())));
+        r["id"] = std::string(k.kind) + "-" + billId + "-" + goodsId;
+        r["goods_id"] = goodsId;
+        r["customer_id"] = jsonText(l.bill->value("customer_id", json()));
+        r["bill_id"] = billId;
+        r["bill_type"] = k.kind;
+        r["bill_type_name"] = k.name;
+        r["bill_code"] = l.bill->value("code", json(""));
+        r["bill_date"] = dayOf(*l.bill);
+        r["quantity"] = money(l.quantity);
+        r["price"] = money(numberOf(l.goods.value("price", json())));
+        rows.push_back(std::move(r));
+    }
+    sortRows(rows, body, {{"bill_date", 1}, {"bill_code", 1}});
+    ReportData out;
+    out.rows = json(std::move(rows));
+    out.unapplied = sales.unapplied;
+    return out;
+}
+
+// One shipping record's lines: the goods' colours and sizes on that bill, a return's negative.
+Reply goodsTrackDetail(const json &body, const RowsOf &rowsOf)
+{
+    const std::string type = jsonText(body.value("bill_type", json()));
+    const auto k = std::find_if(std::begin(kTrackKinds), std::end(kTrackKinds), [&](const TrackKind &t) { return type == t.kind; });
+    if (k == std::end(kTrackKinds))
+        return failReply(1, "不支持的单据类型: " + type);
+    const json bills = rowsOf(k->kind);
+    const json *bill = auditedBill(jsonText(body.value("bill_id", json())), bills);
+    if (!bill)
+        return failReply(1, "数据不存在或已被删除");
+    const std::string goodsId = jsonText(body.value("goods_id", json()));
+    json rows = json::array();
+    double total = 0;
+    for (const auto &g : bill->value("detail", json::array()))
+        if (g.is_object() && jsonText(g.value("id", g.value("goods_id", json()))) == goodsId)
+            for (const auto &cs : g.value("detail", json::array()))
+                if (cs.is_object()) {
+                    const double q = k->sign * numberOf(cs.value("quantity", json()));
+                    json line = json::object();
+                    line["color_name"] = cs.value("color_name", json(""));
+                    line["size_name"] = cs.value("size_name", cs.value("size_id", json("")));
+                    line["quantity"] = money(q);
+                    rows.push_back(std::move(line));
+                    total += q;
+                }
+    json extra = json::object();
+    extra["columns"] = json::parse(R"([{"field": "color_name", "title": "颜色", "fixedWidth": 60},
+        {"field": "size_name", "title": "尺码", "fixedWidth": 50}, {"field": "quantity", "title": "数量", "numeric": true}])");
+    extra["showSn"] = true;
+    extra["footer_text"] = "合计 " + jsonText(money(total)) + " 件";
+    Reply r = okReply(std::move(rows));
+    r.body["extra"] = std::move(extra);
+    return r;
+}
+
 // ---------------------------------------------------------------- receipts
 
 // 客户回款汇总 (`detail` false: a row per customer) and 客户回款明细 (a row per receipt): the
@@ -1376,6 +1602,9 @@ std::optional<ReportData> derivedReport(const std::string &derived, const std::s
         {"return_bills", returnBills},
         {"receipts_by_bill", receiptDetails},
         {"payable_by_supplier", payableSums},
+        {"wholesale_bills", wholesaleBills},
+        {"wholesale_return_bills", wholesaleReturnBills},
+        {"wholesale_goods_track", goodsTrack},
     };
     for (const auto &[name, compute] : kComputed)
         if (derived == name)
@@ -1391,6 +1620,18 @@ std::optional<ReportData> derivedReport(const std::string &derived, const std::s
     const std::string profit = "wholesale_profit_by_";
     if (derived.rfind(profit, 0) == 0)
         return salesAnalysis(derived.substr(profit.size()), body, today, rowsOf, true);
+    return std::nullopt;
+}
+
+std::optional<Reply> derivedRecord(const std::string &derived, const std::string &verb, const json &body,
+                                   const RowsOf &rowsOf)
+{
+    if (verb == "get" && derived == "wholesale_bill")
+        return wholesaleBillRecord("sale_outbound", body, rowsOf);
+    if (verb == "get" && derived == "wholesale_return_bill")
+        return wholesaleBillRecord("sale_inbound_return", body, rowsOf);
+    if (verb == "detail" && derived == "wholesale_goods_track")
+        return goodsTrackDetail(body, rowsOf);
     return std::nullopt;
 }
 

@@ -158,34 +158,49 @@ TEST_F(SandboxReports, AStatementExportIsThePdfOfThatStatement)
     EXPECT_EQ(server.exportedTexts().size(), 3u);
 }
 
-// The summary per customer is made of the bills its drills list: the period and the customer's
-// search narrow both alike, the sort chosen orders it and the ranks follow that order.
+// The demo's audited wholesale bills, which the wholesale bill reports and their summary count:
+// outbound XS0002 (12-10, 宁波潮流前线 K0002: LY25001 24 at 59 = 1416, LY25002 9 at 75 = 675; 33
+// pieces, 2091) and XS0003 (12-12, the shop 解放路店 MD01: LY25001 24, 1416); returns XT0003 (12-08)
+// and XT0002 (12-12), both of 杭州衣尚服饰店 K0001 and both as XS0002's goods (33, 2091). The
+// drafts XS0001, XT0001 and XT0004 count nowhere. The server's day 2026-12-17 is a Thursday, so
+// this week (14 to 20 Dec) and today hold none of them, the last seven days (11 to 17) XS0003 and
+// XT0002.
+
+// The summary per customer is made of the bills its drills list: the period, the brand and the
+// customer's search narrow both alike, the sort chosen orders it and the ranks follow that order.
 TEST_F(SandboxReports, TheWholesaleSummaryAddsUpTheBillsItsDrillsList)
 {
     struct Case {
         const char *what;
         json filter;
         Strings customers, ranks, quantities, amounts;
-        long long totalQuantity;
-        double totalAmount;
+        double totalQuantity, totalAmount, totalInboundQuantity, totalInboundAmount;
+    };
+    const json fold = {{"keywords", ""}, {"display_mode", "fold"}};
+    const auto with = [&fold](json more) {
+        json f = fold;
+        f.update(more);
+        return f;
     };
     const std::vector<Case> cases = {
-        {"today: two customers had outbound bills",
-         {{"date_type", "today"}, {"order_type", "amount_desc"}, {"keywords", ""}, {"display_mode", "fold"}},
-         {"K0006", "K0001"}, {"1", "2"}, {"37", "2"}, {"3396.6", "183.6"}, 39, 3580.2},
-        {"the month by amount",
-         {{"date_type", "month"}, {"order_type", "amount_desc"}, {"keywords", ""}, {"display_mode", "fold"}},
-         {"K0006", "K0005", "K0004", "K0003", "K0002", "K0001"}, {"1", "2", "3", "4", "5", "6"},
-         {"179", "171", "159", "151", "137", "130"},
-         {"16432.2", "15697.8", "14596.2", "13861.8", "12576.6", "11934"}, 927, 85098.6},
+        {"today: no audited bill", with({{"date_type", "today"}, {"order_type", "amount_desc"}}), {}, {}, {}, {}, 0, 0, 0, 0},
+        {"the month by amount: XS0002, XS0003, and K0001's two returns less",
+         with({{"date_type", "month"}, {"order_type", "amount_desc"}}), {"K0002", "MD01", "K0001"}, {"1", "2", "3"},
+         {"33", "24", "-66"}, {"2091", "1416", "-4182"}, 33 + 24 - 66, 2091 + 1416 - 4182, 66, 4182},
         {"the month by quantity, smallest first: the ranks follow the order",
-         {{"date_type", "month"}, {"order_type", "quantity_asc"}, {"keywords", ""}, {"display_mode", "fold"}},
-         {"K0001", "K0002", "K0003", "K0004", "K0005", "K0006"}, {"1", "2", "3", "4", "5", "6"},
-         {"130", "137", "151", "159", "171", "179"},
-         {"11934", "12576.6", "13861.8", "14596.2", "15697.8", "16432.2"}, 927, 85098.6},
-        {"the week, searched by name",
-         {{"date_type", "week"}, {"order_type", "amount_desc"}, {"keywords", "衣尚"}, {"display_mode", "fold"}},
-         {"K0001"}, {"1"}, {"41"}, {"3763.8"}, 41, 3763.8},
+         with({{"date_type", "month"}, {"order_type", "quantity_asc"}}), {"K0001", "MD01", "K0002"}, {"1", "2", "3"},
+         {"-66", "24", "33"}, {"-4182", "1416", "2091"}, -9, -675, 66, 4182},
+        {"seven days: XS0003 and XT0002", with({{"date_type", "7days"}, {"order_type", "amount_desc"}}), {"MD01", "K0001"},
+         {"1", "2"}, {"24", "-33"}, {"1416", "-2091"}, -9, -675, 33, 2091},
+        {"a period of its bounds: 1 to 11 Dec, XT0003 and XS0002",
+         with({{"date_type", "custom"}, {"begin_date", "2026-12-01"}, {"end_date", "2026-12-11"}, {"order_type", "customer_code_asc"}}),
+         {"K0001", "K0002"}, {"1", "2"}, {"-33", "33"}, {"-2091", "2091"}, 0, 0, 33, 2091},
+        {"the month, searched by name", with({{"date_type", "month"}, {"order_type", "amount_desc"}, {"keywords", "衣尚"}}),
+         {"K0001"}, {"1"}, {"-66"}, {"-4182"}, -66, -4182, 66, 4182},
+        {"the month of a brand none of the bills' goods are of",
+         with({{"date_type", "month"}, {"order_type", "amount_desc"}, {"brand_id", "2"}}), {}, {}, {}, {}, 0, 0, 0, 0},
+        {"the month of a customer group no customer is in",
+         with({{"date_type", "month"}, {"order_type", "amount_desc"}, {"customer_group_id", "1"}}), {}, {}, {}, {}, 0, 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -194,26 +209,208 @@ TEST_F(SandboxReports, TheWholesaleSummaryAddsUpTheBillsItsDrillsList)
         EXPECT_EQ(column(r, "ordidx"), c.ranks);
         EXPECT_EQ(column(r, "quantity"), c.quantities);
         EXPECT_EQ(column(r, "amount"), c.amounts);
-        EXPECT_EQ(r["extra"]["total"]["quantity"], c.totalQuantity);
-        EXPECT_NEAR(r["extra"]["total"]["amount"].get<double>(), c.totalAmount, 0.001);
+        const json &t = r["extra"]["total"];
+        EXPECT_DOUBLE_EQ(t.value("quantity", json(-1e9)).get<double>(), c.totalQuantity);
+        EXPECT_DOUBLE_EQ(t.value("amount", json(-1e9)).get<double>(), c.totalAmount);
+        EXPECT_DOUBLE_EQ(t.value("inbound_quantity", json(-1e9)).get<double>(), c.totalInboundQuantity);
+        EXPECT_DOUBLE_EQ(t.value("inbound_amount", json(-1e9)).get<double>(), c.totalInboundAmount);
     }
-    // 南京紫金服饰 in December: out 185 pcs 16983 from 5 to 17 Dec, back 6 pcs 550.8; owes 8800.
+    // 宁波潮流前线 in December: out 33 pcs 2091 on 10 Dec, nothing back; owes nothing.
     const json month = list("rpt_wholesales_analyse", {{"date_type", "month"}, {"order_type", "amount_desc"}});
-    const json &k6 = month["data"][0];
-    EXPECT_EQ(k6["customer_name"], "南京紫金服饰");
-    EXPECT_EQ(k6["outbound_quantity"], 185);
-    EXPECT_EQ(k6["outbound_amount"], 16983);
-    EXPECT_EQ(k6["inbound_quantity"], 6);
-    EXPECT_DOUBLE_EQ(k6["inbound_amount"].get<double>(), 550.8);
-    EXPECT_EQ(k6["first_outbound_date"], "2026-12-05");
-    EXPECT_EQ(k6["last_outbound_date"], "2026-12-17");
-    EXPECT_EQ(k6["receivable_money"], 8800);
+    const json &k2 = month["data"][0];
+    EXPECT_EQ(k2["customer_name"], "宁波潮流前线");
+    EXPECT_EQ(k2["outbound_quantity"], 33);
+    EXPECT_EQ(k2["outbound_amount"], 2091);
+    EXPECT_EQ(k2["inbound_quantity"], 0);
+    EXPECT_EQ(k2["first_outbound_date"], "2026-12-10");
+    EXPECT_EQ(k2["last_outbound_date"], "2026-12-10");
+    EXPECT_EQ(k2["receivable_money"], 0);
+    // 杭州衣尚服饰店 only returned: no outbound day; it owes 12800.
+    const json &k1 = month["data"][2];
+    EXPECT_EQ(k1["outbound_quantity"], 0);
+    EXPECT_EQ(k1["inbound_amount"], 4182);
+    EXPECT_EQ(k1["first_outbound_date"], "");
+    EXPECT_EQ(k1["receivable_money"], 12800);
 
-    // The drill of 杭州衣尚服饰店's week lists the bills its summary row adds up: out 42, back 1.
-    const json out = list("rpt_wholesales_bill", {{"date_type", "week"}, {"customer_id", "1"}});
-    const json back = list("rpt_wholesales_return_bill", {{"date_type", "week"}, {"customer_id", "1"}});
-    EXPECT_EQ(out["extra"]["total"]["quantity"], 42);
-    EXPECT_EQ(back["extra"]["total"]["quantity"], 1);
+    // The drills of 杭州衣尚服饰店's month list the bills its row adds up: nothing out, 66 back.
+    const json out = list("rpt_wholesales_bill", {{"date_type", "month"}, {"customer_id", "1"}});
+    const json back = list("rpt_wholesales_return_bill", {{"date_type", "month"}, {"customer_id", "1"}});
+    EXPECT_EQ(out["extra"]["rptcount"], 0);
+    EXPECT_EQ(back["extra"]["total"]["quantity"], 66);
+    EXPECT_EQ(back["extra"]["total"]["amount"], 4182);
+}
+
+// 批发销售单 and 批发退货单 list the audited bills of the period one row per bill with its goods,
+// narrowed by the salesman, the customer and the search, in the order chosen.
+TEST_F(SandboxReports, TheWholesaleBillReportsListTheAuditedBills)
+{
+    struct Case {
+        const char *what;
+        const char *report;
+        json filter;
+        Strings codes;
+        double quantity, amount;
+    };
+    const json month = {{"date_type", "month"}, {"keywords", ""}, {"display_mode", "fold"}};
+    const auto with = [&month](json more) {
+        json f = month;
+        f.update(more);
+        return f;
+    };
+    const char *out = "rpt_wholesales_bill", *back = "rpt_wholesales_return_bill";
+    const std::vector<Case> cases = {
+        {"the month, newest first", out, with({{"order_type", "bill_date_desc"}}), {"XS0003", "XS0002"}, 57, 3507},
+        {"today", out, with({{"date_type", "today"}}), {}, 0, 0},
+        {"all days: the draft XS0001 is not listed", out, with({{"date_type", ""}}), {"XS0003", "XS0002"}, 57, 3507},
+        {"seven days", out, with({{"date_type", "7days"}}), {"XS0003"}, 24, 1416},
+        {"a custom range", out, with({{"date_type", "custom"}, {"begin_date", "2026-12-01"}, {"end_date", "2026-12-11"}}),
+         {"XS0002"}, 33, 2091},
+        {"one customer", out, with({{"customer_id", "2"}}), {"XS0002"}, 33, 2091},
+        {"郑海峰's bills", out, with({{"salesman_id", "1"}}), {"XS0003", "XS0002"}, 57, 3507},
+        {"陈露 made none", out, with({{"salesman_id", "2"}}), {}, 0, 0},
+        {"searched by customer code", out, with({{"keywords", "k0002"}}), {"XS0002"}, 33, 2091},
+        {"searched by customer name", out, with({{"keywords", "解放"}}), {"XS0003"}, 24, 1416},
+        {"searched by bill number", out, with({{"keywords", "XS0003"}}), {"XS0003"}, 24, 1416},
+        {"by amount, largest first", out, with({{"order_type", "sales_amount_desc"}}), {"XS0002", "XS0003"}, 57, 3507},
+        {"by customer code", out, with({{"order_type", "customer_code_asc"}}), {"XS0002", "XS0003"}, 57, 3507},
+        {"by bill number", out, with({{"order_type", "bill_code_asc"}}), {"XS0002", "XS0003"}, 57, 3507},
+        {"oldest first", out, with({{"order_type", "bill_date_asc"}}), {"XS0002", "XS0003"}, 57, 3507},
+        {"the returns of the month", back, with({{"order_type", "bill_date_desc"}}), {"XT0002", "XT0003"}, 66, 4182},
+        {"the returns of seven days", back, with({{"date_type", "7days"}}), {"XT0002"}, 33, 2091},
+        {"宁波潮流前线 returned nothing", back, with({{"customer_id", "2"}}), {}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const json r = list(c.report, c.filter);
+        EXPECT_EQ(column(r, "code"), c.codes);
+        EXPECT_DOUBLE_EQ(r["extra"]["total"].value("quantity", json(-1)).get<double>(), c.quantity);
+        EXPECT_DOUBLE_EQ(r["extra"]["total"].value("amount", json(-1)).get<double>(), c.amount);
+    }
+    // A row is what the bill card shows: the customer, the goods' thumbnails, pieces and amount.
+    const json r = list(out, with({{"order_type", "bill_date_asc"}}));
+    const json &xs2 = r["data"][0];
+    EXPECT_EQ(xs2["id"], "2");
+    EXPECT_EQ(xs2["customer_code"], "K0002");
+    EXPECT_EQ(xs2["customer_name"], "宁波潮流前线");
+    EXPECT_EQ(column(json{{"data", xs2["goods"]}}, "code"), (Strings{"LY25001", "LY25002"}));
+    EXPECT_EQ(xs2["quantity"], 33);
+    EXPECT_EQ(xs2["amount"], 2091);
+    EXPECT_EQ(xs2["salesman_name"], "郑海峰");
+    EXPECT_EQ(xs2["bill_date"], "2026-12-10");
+    EXPECT_EQ(r["data"][1]["customer_code"], "MD01");
+}
+
+// A bill of the bill reports opens read-only with its customer, warehouse and goods lines; a draft
+// or a bill of the other kind is not one of them.
+TEST_F(SandboxReports, AWholesaleBillOfTheReportsOpensWithItsGoodsLines)
+{
+    const json r = s->client("rpt_wholesales_bill_detail.get", {{"id", "2"}});
+    ASSERT_EQ(r.value("errcode", -1), 0) << r.dump();
+    const json &bill = r["data"];
+    EXPECT_EQ(bill["code"], "XS0002");
+    EXPECT_EQ(bill["bill_date"], "2026-12-10");
+    EXPECT_EQ(bill["customer_code"], "K0002");
+    EXPECT_EQ(bill["customer_name"], "宁波潮流前线");
+    EXPECT_EQ(bill["warehouse_code"], "CK01");
+    EXPECT_EQ(bill["warehouse_name"], "总仓");
+    EXPECT_EQ(bill["quantity"], 33);
+    EXPECT_EQ(bill["amount"], 2091);
+    ASSERT_EQ(bill["detail"].size(), 2u);
+    Strings goods;
+    for (const auto &g : bill["detail"]) {
+        std::string text = sandbox::jsonText(g["goods_code"]) + " " + sandbox::jsonText(g["price"]) + " "
+                           + sandbox::jsonText(g["quantity"]) + " " + sandbox::jsonText(g["discount"]) + " "
+                           + sandbox::jsonText(g["amount"]);
+        for (const auto &line : g["detail"])
+            text += " " + sandbox::jsonText(line["color_name"]) + "/" + sandbox::jsonText(line["size_id"]) + ":"
+                    + sandbox::jsonText(line["quantity"]);
+        goods.push_back(text);
+    }
+    EXPECT_EQ(goods, (Strings{"LY25001 59 24 1 1416 黑色/M:10 黑色/L:8 白色/L:6", "LY25002 75 9 1 675 白色/M:5 浅蓝/XL:4"}));
+
+    // XT0003: 杭州衣尚服饰店 at its discount 0.85, with the bill's remark.
+    const json ret = s->client("rpt_wholesales_return_bill_detail.get", {{"id", "3"}});
+    ASSERT_EQ(ret.value("errcode", -1), 0) << ret.dump();
+    EXPECT_EQ(ret["data"]["code"], "XT0003");
+    EXPECT_EQ(ret["data"]["customer_code"], "K0001");
+    EXPECT_DOUBLE_EQ(ret["data"]["detail"][0]["discount"].get<double>(), 0.85);
+    EXPECT_EQ(ret["data"]["remark"], "周五前发出");
+    EXPECT_EQ(ret["data"]["amount"], 2091);
+
+    for (const auto &[method, id] : {std::pair{"rpt_wholesales_bill_detail.get", "1"}, std::pair{"rpt_wholesales_return_bill_detail.get", "4"},
+                                     std::pair{"rpt_wholesales_bill_detail.get", "9"}}) {
+        SCOPED_TRACE(std::string(method) + " " + id);
+        EXPECT_NE(s->client(method, {{"id", id}}).value("errcode", 0), 0);
+    }
+}
+
+// 出货记录 of a goods: its audited outbound and returns to the bill's customer, oldest first, a
+// return negative; a record's detail is the goods' colours and sizes on that bill.
+TEST_F(SandboxReports, AGoodsShippingRecordsAreItsAuditedBillsToTheCustomer)
+{
+    const auto track = [this](json filter) {
+        json body = {{"limit", -1}, {"reset", true}, {"nocolumns", false}, {"extra", {{"mini_data", true}}}, {"rpttag", ""}};
+        json f = {{"goods_id", "1"}, {"customer_id", nullptr}, {"shop_id", nullptr}, {"supplier_id", nullptr}};
+        f.update(filter);
+        body["filter"] = f;
+        return s->client("rpt_wholesales_bill_goods_track.list", body);
+    };
+    struct Case {
+        const char *what;
+        json filter;
+        Strings rows; // code date type quantity price
+    };
+    const std::vector<Case> cases = {
+        {"杭州衣尚服饰店 only returned it", {{"customer_id", "1"}},
+         {"XT0003 2026-12-08 退货 -24 59", "XT0002 2026-12-12 退货 -24 59"}},
+        {"宁波潮流前线", {{"customer_id", "2"}}, {"XS0002 2026-12-10 出库 24 59"}},
+        {"the shop, named as a shop", {{"shop_id", "7"}}, {"XS0003 2026-12-12 出库 24 59"}},
+        {"LY25002 to 杭州衣尚服饰店", {{"goods_id", "2"}, {"customer_id", "1"}},
+         {"XT0003 2026-12-08 退货 -9 75", "XT0002 2026-12-12 退货 -9 75"}},
+        {"no customer yet: every customer's", json::object(),
+         {"XT0003 2026-12-08 退货 -24 59", "XS0002 2026-12-10 出库 24 59", "XS0003 2026-12-12 出库 24 59",
+          "XT0002 2026-12-12 退货 -24 59"}},
+        {"a goods never shipped", {{"goods_id", "8"}, {"customer_id", "1"}}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const json r = track(c.filter);
+        ASSERT_EQ(r.value("errcode", -1), 0) << r.dump();
+        Strings rows;
+        for (const auto &row : r["data"])
+            rows.push_back(sandbox::jsonText(row["bill_code"]) + " " + sandbox::jsonText(row["bill_date"]) + " "
+                           + sandbox::jsonText(row["bill_type_name"]) + " " + sandbox::jsonText(row["quantity"]) + " "
+                           + sandbox::jsonText(row["price"]));
+        EXPECT_EQ(rows, c.rows);
+    }
+    EXPECT_NE(track({{"supplier_id", "1"}}).value("errcode", 0), 0) << "a wholesale bill has no supplier to choose by";
+
+    struct Detail {
+        json body;
+        Strings lines;
+        const char *footer;
+    };
+    const std::vector<Detail> details = {
+        {{{"goods_id", "1"}, {"bill_id", "2"}, {"bill_type", "sale_inbound_return"}}, {"黑色 M -10", "黑色 L -8", "白色 L -6"}, "合计 -24 件"},
+        {{{"goods_id", "2"}, {"bill_id", "2"}, {"bill_type", "sale_outbound"}}, {"白色 M 5", "浅蓝 XL 4"}, "合计 9 件"},
+    };
+    for (const Detail &d : details) {
+        SCOPED_TRACE(d.body.dump());
+        const json r = s->client("rpt_wholesales_bill_goods_track.detail", d.body);
+        ASSERT_EQ(r.value("errcode", -1), 0) << r.dump();
+        Strings lines;
+        for (const auto &row : r["data"])
+            lines.push_back(sandbox::jsonText(row["color_name"]) + " " + sandbox::jsonText(row["size_name"]) + " "
+                            + sandbox::jsonText(row["quantity"]));
+        EXPECT_EQ(lines, d.lines);
+        EXPECT_EQ(r["extra"]["footer_text"], d.footer);
+        EXPECT_EQ(column(json{{"data", r["extra"]["columns"]}}, "field"), (Strings{"color_name", "size_name", "quantity"}));
+    }
+    // The draft XS0001 and a bill of another kind have no shipping record.
+    EXPECT_NE(s->client("rpt_wholesales_bill_goods_track.detail", {{"goods_id", "1"}, {"bill_id", "1"}, {"bill_type", "sale_outbound"}})
+                  .value("errcode", 0), 0);
+    EXPECT_NE(s->client("rpt_wholesales_bill_goods_track.detail", {{"goods_id", "1"}, {"bill_id", "1"}, {"bill_type", "purchase"}})
+                  .value("errcode", 0), 0);
 }
 
 } // namespace
@@ -291,8 +488,7 @@ TEST_F(SandboxReports, TheDemoReportsNameTheDemosOwnRecords)
         "rpt_purchase_goods_detail", "rpt_purchase_brand_detail", "rpt_purchase_inbound", "rpt_purchase_inbound_bill",
         "rpt_purchase_inbound_bill_detail", "rpt_purchase_return_bill", "rpt_purchase_return_bill_detail",
         "rpt_purchase_order", "rpt_purchase_track", "rpt_sale_outbound", "rpt_sale_inbound_return", "rpt_sale_distribute",
-        "rpt_sale_stock", "rpt_wholesales_bill", "rpt_wholesales_bill_detail", "rpt_wholesales_return_bill",
-        "rpt_wholesales_return_bill_detail"};
+        "rpt_sale_stock", "rpt_wholesales_bill", "rpt_wholesales_return_bill"};
     const std::vector<std::pair<std::string, std::string>> fields = {
         {"customer_code", "customer"}, {"customer_name", "customer"}, {"shop_code", "shop"}, {"shop_name", "shop"},
         {"supplier_code", "supplier"}, {"supplier_name", "supplier"}, {"salesman_code", "salesman"},
@@ -649,6 +845,9 @@ TEST_F(SandboxReports, AComputedReportFailsOnAFilterItCannotApply)
         {"rpt_pfsalesdetail_goods", {{"date_range", month}, {"suppliers", {"1"}}}, "suppliers"},
         {"rpt_pfdaybalance", {{"date_range", month}, {"shop", "1"}}, "shop"},
         {"receivable_check", {{"customer_id", "1"}, {"date_begin", "2026-12-01"}, {"state", "1"}}, "state"},
+        {"rpt_wholesales_analyse", {{"date_type", "month"}, {"warehouse_type", "1"}}, "warehouse_type"},
+        {"rpt_wholesales_bill", {{"date_type", "month"}, {"state", "1"}}, "state"},
+        {"rpt_wholesales_return_bill", {{"date_type", "month"}, {"shop_id", "8"}}, "shop_id"},
     };
     sandbox::Options demo;
     demo.today = "2026-12-17";
