@@ -677,8 +677,9 @@ std::map<std::string, json> recordsById(const RowsOf &rowsOf, std::initializer_l
 // net at the goods' purchase price as its cost, the gross profit and its margin of the net amount.
 // With `profit` the rows are the profit report's: the goods bills' amounts beside their cost
 // ("purch_*": what the goods cost when bought), the profit and its rates of the cost and the sales.
+// With `daily` a row is of one day, customer and key (the sales details by goods and brand).
 ReportData salesAnalysis(const std::string &by, const json &body, const std::string &today, const RowsOf &rowsOf,
-                         bool profit = false)
+                         bool profit = false, bool daily = false)
 {
     const ReportFilter f = readReportFilter(body, today);
     const Sales sales = wholesaleLines(f, "", rowsOf);
@@ -713,12 +714,20 @@ ReportData salesAnalysis(const std::string &by, const json &body, const std::str
     std::map<std::string, json> byKey;
     std::vector<std::string> keys;
     for (const SaleLine &l : sales.lines) {
-        const auto [key, record] = keyOf(l);
+        const auto [id, record] = keyOf(l);
+        const std::string customer = jsonText(l.bill->value("customer_id", json()));
+        const std::string key = daily ? dayOf(*l.bill) + "|" + customer + "|" + id : id;
         auto it = byKey.find(key);
         if (it == byKey.end()) {
             json r = json::object();
             r["id"] = key;
-            r[by + "_id"] = key;
+            r[by + "_id"] = id;
+            if (daily) {
+                r["bill_date"] = dayOf(*l.bill);
+                r["customer_id"] = customer;
+                r["customer_code"] = customerCode(*l.bill, rowsOf);
+                r["customer_name"] = l.bill->value("customer_name", of(customers, customer).value("name", json("")));
+            }
             r[code] = record->value("code", json(""));
             r[name] = record->value("name", json(""));
             for (const char *k : {"sales_quantity", "sales_amount", "return_quantity", "return_amount", "cost_amount", "return_cost"})
@@ -795,10 +804,13 @@ ReportData salesAnalysis(const std::string &by, const json &body, const std::str
         rows.push_back(std::move(r));
     }
     // The header's sort type ("sales_amount_desc"), or the grid's order.
-    auto order = sortType(body, profit ? "profit_desc" : "sales_amount_desc");
+    auto order = sortType(body, profit ? "profit_desc" : daily ? "bill_date_desc" : "sales_amount_desc");
     if (order.first == "brand")
         order.first = name;
-    sortRows(rows, body, {order, {code, 1}});
+    if (daily)
+        sortRows(rows, body, {order, {"bill_date", -1}, {"customer_code", 1}, {code, 1}});
+    else
+        sortRows(rows, body, {order, {code, 1}});
     ReportData out;
     out.rows = json(std::move(rows));
     const char *names[6] = {"sales_quantity", "sales_amount", "return_quantity", "return_amount", "fact_quantity", "fact_amount"};
@@ -1617,6 +1629,9 @@ std::optional<ReportData> derivedReport(const std::string &derived, const std::s
     const std::string analysis = "wholesale_analysis_by_";
     if (derived.rfind(analysis, 0) == 0)
         return salesAnalysis(derived.substr(analysis.size()), body, today, rowsOf);
+    const std::string detail = "wholesale_detail_by_";
+    if (derived.rfind(detail, 0) == 0)
+        return salesAnalysis(derived.substr(detail.size()), body, today, rowsOf, false, true);
     const std::string profit = "wholesale_profit_by_";
     if (derived.rfind(profit, 0) == 0)
         return salesAnalysis(derived.substr(profit.size()), body, today, rowsOf, true);

@@ -344,6 +344,77 @@ TEST_F(SandboxReports, AWholesaleBillOfTheReportsOpensWithItsGoodsLines)
     }
 }
 
+// 货品销售明细 and 品牌销售明细: the same audited lines a row per day, customer and goods (or
+// brand), newest first: sold, returned and net, the net at the goods' purchase price (圆领纯棉T恤 32,
+// 宽松印花T恤 40) as its cost, and the margin of the net amount.
+TEST_F(SandboxReports, TheSalesDetailsAreTheBillLinesOfADayAndCustomer)
+{
+    struct Case {
+        const char *what;
+        const char *report;
+        json filter;
+        Strings rows; // day customer key sold returned net-quantity net-amount cost profit margin
+        double factQuantity, factAmount;
+    };
+    const auto month = [](json more) {
+        json f = {{"date_type", "month"}, {"keywords", ""}, {"display_mode", "fold"}};
+        f.update(more);
+        return f;
+    };
+    const char *goods = "rpt_pf_sales_detail_by_goods", *brand = "rpt_pf_sales_detail_by_brand";
+    const Strings monthByGoods = {
+        "2026-12-12 K0001 LY25001 0 24 -24 -1416 -768 -648 45.8%",  // XT0002
+        "2026-12-12 K0001 LY25002 0 9 -9 -675 -360 -315 46.7%",
+        "2026-12-12 MD01 LY25001 24 0 24 1416 768 648 45.8%",       // XS0003
+        "2026-12-10 K0002 LY25001 24 0 24 1416 768 648 45.8%",      // XS0002
+        "2026-12-10 K0002 LY25002 9 0 9 675 360 315 46.7%",
+        "2026-12-08 K0001 LY25001 0 24 -24 -1416 -768 -648 45.8%",  // XT0003
+        "2026-12-08 K0001 LY25002 0 9 -9 -675 -360 -315 46.7%"};
+    const std::vector<Case> cases = {
+        {"the month by goods", goods, month({{"order_type", "bill_date_desc"}}), monthByGoods, 57 - 66, 3507 - 4182},
+        {"one goods", goods, month({{"goods_id", "2"}}),
+         {"2026-12-12 K0001 LY25002 0 9 -9 -675 -360 -315 46.7%", "2026-12-10 K0002 LY25002 9 0 9 675 360 315 46.7%",
+          "2026-12-08 K0001 LY25002 0 9 -9 -675 -360 -315 46.7%"},
+         -9, -675},
+        {"searched by the goods' name", goods, month({{"keywords", "纯棉"}}),
+         {monthByGoods[0], monthByGoods[2], monthByGoods[3], monthByGoods[5]}, 0, 0},
+        {"seven days", goods, month({{"date_type", "7days"}}), {monthByGoods[0], monthByGoods[1], monthByGoods[2]}, -9, -675},
+        {"today", goods, month({{"date_type", "today"}}), {}, 0, 0},
+        {"by customer code", goods, month({{"order_type", "customer_code_asc"}}),
+         {monthByGoods[0], monthByGoods[1], monthByGoods[5], monthByGoods[6], monthByGoods[3], monthByGoods[4], monthByGoods[2]},
+         -9, -675},
+        {"the month by brand: 岚曜 is every line's", brand, month(json::object()),
+         {"2026-12-12 K0001 岚曜 0 33 -33 -2091 -1128 -963 46.1%", "2026-12-12 MD01 岚曜 24 0 24 1416 768 648 45.8%",
+          "2026-12-10 K0002 岚曜 33 0 33 2091 1128 963 46.1%", "2026-12-08 K0001 岚曜 0 33 -33 -2091 -1128 -963 46.1%"},
+         -9, -675},
+        {"another brand", brand, month({{"brand_id", "2"}}), {}, 0, 0},
+        {"searched by the brand", brand, month({{"date_type", "7days"}, {"keywords", "岚曜"}}),
+         {"2026-12-12 K0001 岚曜 0 33 -33 -2091 -1128 -963 46.1%", "2026-12-12 MD01 岚曜 24 0 24 1416 768 648 45.8%"}, -9, -675},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const json r = list(c.report, c.filter);
+        const bool byGoods = std::string(c.report) == goods;
+        Strings rows;
+        for (const auto &row : r["data"]) {
+            std::string text = sandbox::jsonText(row["bill_date"]) + " " + sandbox::jsonText(row["customer_code"]) + " "
+                               + sandbox::jsonText(row[byGoods ? "goods_code" : "brand"]);
+            for (const char *k : {"sales_quantity", "return_quantity", "fact_quantity", "fact_amount", "cost_amount", "gross_profit", "gross_margin"})
+                text += " " + sandbox::jsonText(row[k]);
+            rows.push_back(text);
+        }
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_DOUBLE_EQ(r["extra"]["total"].value("fact_quantity", json(-1e9)).get<double>(), c.factQuantity);
+        EXPECT_DOUBLE_EQ(r["extra"]["total"].value("fact_amount", json(-1e9)).get<double>(), c.factAmount);
+    }
+    const json all = list(goods, month(json::object()));
+    EXPECT_EQ(all["extra"]["total"]["sales_quantity"], 57);
+    EXPECT_EQ(all["extra"]["total"]["return_amount"], 4182);
+    EXPECT_EQ(all["data"][2]["customer_name"], "解放路店");
+    EXPECT_EQ(all["data"][2]["goods_name"], "圆领纯棉T恤");
+    EXPECT_EQ(all["extra"]["show_cost"], true);
+}
+
 // 出货记录 of a goods: its audited outbound and returns to the bill's customer, oldest first, a
 // return negative; a record's detail is the goods' colours and sizes on that bill.
 TEST_F(SandboxReports, AGoodsShippingRecordsAreItsAuditedBillsToTheCustomer)
@@ -848,6 +919,8 @@ TEST_F(SandboxReports, AComputedReportFailsOnAFilterItCannotApply)
         {"rpt_wholesales_analyse", {{"date_type", "month"}, {"warehouse_type", "1"}}, "warehouse_type"},
         {"rpt_wholesales_bill", {{"date_type", "month"}, {"state", "1"}}, "state"},
         {"rpt_wholesales_return_bill", {{"date_type", "month"}, {"shop_id", "8"}}, "shop_id"},
+        {"rpt_pf_sales_detail_by_goods", {{"date_type", "month"}, {"size", "M"}}, "size"},
+        {"rpt_pf_sales_detail_by_brand", {{"date_type", "month"}, {"shops", {"8"}}}, "shops"},
     };
     sandbox::Options demo;
     demo.today = "2026-12-17";
