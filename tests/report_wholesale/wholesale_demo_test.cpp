@@ -38,7 +38,7 @@ TEST_F(WholesaleDemoTest, TheAppCentreOpensTheSixReportsAndTheirRoadsLead)
                              "/client_rpt_wholesales_bill_list_page",  "/client_rpt_wholesales_return_bill_list_page"};
     // The demo's audited wholesale bills are of 8 to 12 December: the reports counting them show
     // nothing for today (the sandbox's 17 Dec) and are moved to 本月 (their date item's fourth choice).
-    const QList<int> dateItemOfBills{-1, -1, -1, 0, 1, 0};
+    const QList<int> dateItemOfBills{0, -1, -1, 0, 1, 0};
     for (int i = 0; i < routes.size(); ++i) {
         const QString &route = routes[i];
         SCOPED_TRACE(route.toStdString());

@@ -50,7 +50,7 @@ TEST_F(WholesaleTest, FirstRequestOfEveryReport)
     // (17 Dec), XS0003 and XT0002 within its seven days, none in 2024.
     const QList<Case> cases = {
         {"rpt_pf_goods_best_sellers", "{}", R"({"keywords":"","date_type":"today","display_mode":"fold"})", "rpt_pf_goods_best_sellers",
-         "今天|全部品牌|全部类别|折叠显示"},
+         "今天|全部品牌|全部类别|折叠显示", false},
         {"rpt_pf_goods_best_sellers", R"({"date_type":""})", R"({"keywords":"","date_type":"","display_mode":"fold"})",
          "rpt_pf_goods_best_sellers", "全部|全部品牌|全部类别|折叠显示"},
         {"rpt_pf_goods_unsalable", R"({"date_type":"custom","begin_date":"2024-03-01","end_date":"2024-03-31"})",

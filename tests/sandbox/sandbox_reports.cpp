@@ -908,23 +908,65 @@ bool takeOther(ReportFilter &f, const std::string &key)
     return true;
 }
 
-// The customers (and shops, customer records too) of the filter's "customer_group_id", by their
-// records' group; nullopt when every group is asked for.
-std::optional<std::set<std::string>> groupCustomers(ReportFilter &f, const json &body, const RowsOf &rowsOf)
+std::optional<std::set<std::string>> customersChosen(ReportFilter &f, const json &body, const RowsOf &rowsOf)
 {
-    if (!takeOther(f, "customer_group_id"))
-        return std::nullopt;
-    const std::set<std::string> groups = idsOf(filterOf(body)["customer_group_id"]);
-    std::set<std::string> ids;
-    for (const auto &[id, c] : recordsById(rowsOf, {"customer", "shop"}))
-        if (groups.contains(jsonText(c.value("customer_group_id", json()))))
-            ids.insert(id);
-    return ids;
+    std::optional<std::set<std::string>> kept;
+    const json filter = filterOf(body);
+    for (const char *key : {"customer_group_id", "region_id"}) {
+        if (!takeOther(f, key))
+            continue;
+        const std::set<std::string> ids = idsOf(filter[key]);
+        std::set<std::string> of;
+        for (const auto &[id, c] : recordsById(rowsOf, {"customer", "shop"}))
+            if (ids.contains(jsonText(c.value(key, json()))) && (!kept || kept->contains(id)))
+                of.insert(id);
+        kept = std::move(of);
+    }
+    return kept;
 }
 
-bool inGroup(const std::optional<std::set<std::string>> &group, const json &bill)
+std::optional<std::set<std::string>> goodsChosen(ReportFilter &f, const json &body, const RowsOf &rowsOf)
 {
-    return !group || group->contains(jsonText(bill.value("customer_id", json())));
+    std::optional<std::set<std::string>> kept;
+    const json filter = filterOf(body);
+    const auto years = recordsById(rowsOf, {"goods_base_year"});
+    const auto keep = [&](const std::set<std::string> &ids, const std::function<std::string(const json &)> &of) {
+        std::set<std::string> out;
+        for (const auto &[id, g] : recordsById(rowsOf, {"goods"}))
+            if (ids.contains(of(g)) && (!kept || kept->contains(id)))
+                out.insert(id);
+        kept = std::move(out);
+    };
+    for (const char *key : {"category_id", "season_id"})
+        if (takeOther(f, key))
+            keep(idsOf(filter[key]), [key](const json &g) { return jsonText(g.value(key, json())); });
+    // A goods names its year by name; the year records give the name of an id.
+    if (takeOther(f, "year_id"))
+        keep(idsOf(filter["year_id"]), [&years](const json &g) {
+            if (g.contains("year_id"))
+                return jsonText(g["year_id"]);
+            for (const auto &[id, y] : years)
+                if (jsonText(y.value("name", json())) == jsonText(g.value("year_name", json())))
+                    return id;
+            return std::string();
+        });
+    if (const auto it = f.chosen.find("supplier_id"); it != f.chosen.end()) {
+        const std::set<std::string> ids = it->second;
+        f.chosen.erase(it);
+        f.chosenBy.erase("supplier_id");
+        keep(ids, [](const json &g) { return jsonText(g.value("supplier_id", json())); });
+    }
+    return kept;
+}
+
+bool keptBy(const std::optional<std::set<std::string>> &chosen, const std::string &id)
+{
+    return !chosen || chosen->contains(id);
+}
+
+std::string goodsIdOf(const SaleLine &l)
+{
+    return jsonText(l.goods.value("id", l.goods.value("goods_id", json())));
 }
 
 // 批发销售汇总报表: per customer, the audited outbound and returns of the period (the bills its
@@ -932,13 +974,13 @@ bool inGroup(const std::optional<std::set<std::string>> &group, const json &bill
 ReportData wholesalesByCustomer(const json &body, const std::string &today, const RowsOf &rowsOf)
 {
     ReportFilter f = readReportFilter(body, today);
-    const auto group = groupCustomers(f, body, rowsOf);
+    const auto group = customersChosen(f, body, rowsOf);
     const Sales sales = wholesaleLines(f, "customer", rowsOf);
     const auto customers = recordsById(rowsOf, {"customer", "shop"});
     std::map<std::string, json> byCustomer;
     std::vector<std::string> order;
     for (const SaleLine &l : sales.lines) {
-        if (!inGroup(group, *l.bill))
+        if (!keptBy(group, jsonText(l.bill->value("customer_id", json()))))
             continue;
         const std::string id = jsonText(l.bill->value("customer_id", json()));
         auto it = byCustomer.find(id);
@@ -1004,7 +1046,7 @@ ReportData wholesalesByCustomer(const json &body, const std::string &today, cons
 ReportData wholesaleBillList(const char *kind, const json &body, const std::string &today, const RowsOf &rowsOf)
 {
     ReportFilter f = readReportFilter(body, today);
-    const auto group = groupCustomers(f, body, rowsOf);
+    const auto group = customersChosen(f, body, rowsOf);
     const Sales sales = billLines({{kind, 1}}, f, "", rowsOf, {"customer_id", "warehouse_id", "salesman_id"});
     const auto goods = recordsById(rowsOf, {"goods"});
     const std::string needle = lower(f.keywords);
@@ -1018,7 +1060,7 @@ ReportData wholesaleBillList(const char *kind, const json &body, const std::stri
             const std::string name = jsonText(bill.value("customer_name", json()));
             const bool found = needle.empty() || lower(code).find(needle) != std::string::npos
                                || lower(customer).find(needle) != std::string::npos || lower(name).find(needle) != std::string::npos;
-            it = rowOf.emplace(&bill, found && inGroup(group, bill) ? rows.size() : std::string::npos).first;
+            it = rowOf.emplace(&bill, found && keptBy(group, jsonText(bill.value("customer_id", json()))) ? rows.size() : std::string::npos).first;
             if (it->second == std::string::npos)
                 continue;
             json r = json::object();
@@ -1495,6 +1537,186 @@ QString statementHtml(const Statement &s, int dataType)
     return h;
 }
 
+// ---------------------------------------------------------------- wholesale rankings
+
+// The lines of the wholesale bills the filter keeps, also by the chosen goods' attributes and the
+// customers' group and region; `keywordsOn` as `billLines`.
+Sales wholesaleLinesChosen(ReportFilter &f, const json &body, const std::string &keywordsOn, const RowsOf &rowsOf)
+{
+    const auto goods = goodsChosen(f, body, rowsOf);
+    const auto customers = customersChosen(f, body, rowsOf);
+    Sales sales = wholesaleLines(f, keywordsOn, rowsOf);
+    std::erase_if(sales.lines, [&](const SaleLine &l) {
+        return !keptBy(goods, goodsIdOf(l)) || !keptBy(customers, jsonText(l.bill->value("customer_id", json())));
+    });
+    return sales;
+}
+
+// The goods' net wholesale sales of the period, a row each (its outbound and returns apart, the
+// last outbound day) with the goods' own fields.
+std::vector<json> goodsSales(const Sales &sales, const RowsOf &rowsOf)
+{
+    const auto goods = recordsById(rowsOf, {"goods"});
+    std::map<std::string, json> byGoods;
+    std::vector<std::string> order;
+    for (const SaleLine &l : sales.lines) {
+        const std::string id = goodsIdOf(l);
+        auto it = byGoods.find(id);
+        if (it == byGoods.end()) {
+            const auto g = goods.find(id);
+            const json record = g == goods.end() ? json::object() : g->second;
+            json r = json::object();
+            r["id"] = id;
+            r["goods_id"] = id;
+            r["goods_code"] = l.goods.value("code", record.value("code", json("")));
+            r["goods_name"] = l.goods.value("name", record.value("name", json("")));
+            r["ordidx"] = 0;
+            r["avatar_url"] = record.value("avatar_url", json(""));
+            r["unit_price"] = record.value("unit_price", json(0));
+            for (const char *k : {"brand_name", "category_name", "supplier_name"})
+                r[k] = record.value(k, json(""));
+            for (const char *k : {"outbound_quantity", "return_quantity", "quantity", "amount"})
+                r[k] = 0.0;
+            r["last_outbound_date"] = "";
+            it = byGoods.emplace(id, std::move(r)).first;
+            order.push_back(id);
+        }
+        json &r = it->second;
+        const char *moved = l.sign > 0 ? "outbound_quantity" : "return_quantity";
+        r[moved] = r[moved].get<double>() + l.sign * l.quantity;
+        r["quantity"] = r["quantity"].get<double>() + l.quantity;
+        r["amount"] = r["amount"].get<double>() + l.amount;
+        if (l.sign > 0 && dayOf(*l.bill) > jsonText(r["last_outbound_date"]))
+            r["last_outbound_date"] = dayOf(*l.bill);
+    }
+    std::vector<json> rows;
+    for (const std::string &id : order) {
+        json r = std::move(byGoods[id]);
+        for (const char *k : {"outbound_quantity", "return_quantity", "quantity", "amount"})
+            r[k] = money(r[k].get<double>());
+        r["sales_quantity"] = r["quantity"];
+        r["sales_amount"] = r["amount"];
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+// 货品批发销售排名: the goods by their net wholesale sales, by quantity or amount.
+ReportData goodsPfSalesRank(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    ReportFilter f = readReportFilter(body, today);
+    const Sales sales = wholesaleLinesChosen(f, body, "", rowsOf);
+    std::vector<json> rows = goodsSales(sales, rowsOf);
+    auto order = sortType(body, "quantity_desc");
+    if (order.first == "quantity")
+        order.first = "sales_quantity";
+    sortRows(rows, body, {order, {"goods_code", 1}});
+    ReportData out;
+    double q = 0, a = 0;
+    for (const json &r : rows)
+        q += numberOf(r["sales_quantity"]), a += numberOf(r["sales_amount"]);
+    out.rows = json(std::move(rows));
+    out.total["sales_quantity"] = money(q);
+    out.total["sales_amount"] = money(a);
+    out.unapplied = sales.unapplied;
+    return out;
+}
+
+// 批发畅销款: the goods that sold in the period, the most first, with their stock as the data set
+// keeps it per goods (the report's own rows: stock, days on sale, first receipt).
+ReportData pfGoodsBestSellers(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    ReportFilter f = readReportFilter(body, today);
+    const Sales sales = wholesaleLinesChosen(f, body, "goods", rowsOf);
+    std::map<std::string, json> stock;
+    for (const auto &r : rowsOf("rpt_pf_goods_best_sellers"))
+        if (r.is_object())
+            stock.emplace(jsonText(r.value("goods_id", json())), r);
+    const auto goods = recordsById(rowsOf, {"goods"});
+    std::vector<json> rows = goodsSales(sales, rowsOf);
+    for (json &r : rows) {
+        const auto s = stock.find(jsonText(r["goods_id"]));
+        const auto g = goods.find(jsonText(r["goods_id"]));
+        r["stock_quantity"] = s != stock.end() ? s->second.value("stock_quantity", json(0))
+                              : g != goods.end() ? g->second.value("stock", json(0))
+                                                 : json(0);
+        for (const char *k : {"loaded_days", "first_received_date"})
+            if (s != stock.end() && s->second.contains(k))
+                r[k] = s->second[k];
+        r.erase("unit_price");
+        r.erase("sales_amount");
+    }
+    sortRows(rows, body, {{"sales_quantity", -1}, {"amount", -1}, {"goods_code", 1}});
+    return reportOf(std::move(rows), sales.unapplied);
+}
+
+// 批发销售员业绩报表: per wholesale salesman of the bills, the net sales of the period, the number
+// of outbound bills, and the average discount (the net amount over the net pieces at their tag
+// price).
+ReportData salesmanPfAnalyse(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    ReportFilter f = readReportFilter(body, today);
+    const std::string keywords = f.keywords;
+    f.keywords.clear(); // the salesman's code and name, searched on the rows
+    const Sales sales = wholesaleLinesChosen(f, body, "", rowsOf);
+    const auto salesmen = recordsById(rowsOf, {"pf_salesman"});
+    const auto goods = recordsById(rowsOf, {"goods"});
+    struct Sums {
+        double quantity = 0, amount = 0, tagAmount = 0;
+        std::set<std::string> bills;
+    };
+    std::map<std::string, Sums> bySalesman;
+    std::vector<std::string> order;
+    for (const SaleLine &l : sales.lines) {
+        const std::string id = jsonText(l.bill->value("salesman_id", json()));
+        if (!bySalesman.contains(id))
+            order.push_back(id);
+        Sums &s = bySalesman[id];
+        s.quantity += l.quantity;
+        s.amount += l.amount;
+        const auto g = goods.find(goodsIdOf(l));
+        s.tagAmount += l.quantity * numberOf(g == goods.end() ? l.goods.value("unit_price", json()) : g->second.value("unit_price", json()));
+        if (l.sign > 0)
+            s.bills.insert(jsonText(l.bill->value("id", json())));
+    }
+    const std::string needle = lower(keywords);
+    std::vector<json> rows;
+    double q = 0, a = 0;
+    for (const std::string &id : order) {
+        const Sums &s = bySalesman[id];
+        const auto m = salesmen.find(id);
+        const json record = m == salesmen.end() ? json::object() : m->second;
+        json r = json::object();
+        r["id"] = id;
+        r["salesman_id"] = id;
+        r["salesman_code"] = record.value("code", json(""));
+        r["salesman_name"] = record.value("name", json(""));
+        if (!needle.empty() && lower(jsonText(r["salesman_code"])).find(needle) == std::string::npos
+            && lower(jsonText(r["salesman_name"])).find(needle) == std::string::npos)
+            continue;
+        r["ordidx"] = 0;
+        r["sales_amount"] = money(s.amount);
+        r["quantity"] = money(s.quantity);
+        r["bill_count"] = s.bills.size();
+        r["avg_discount"] = s.tagAmount == 0 ? json(0) : json(std::round(s.amount / s.tagAmount * 1000) / 1000);
+        q += s.quantity;
+        a += s.amount;
+        rows.push_back(std::move(r));
+    }
+    auto sort = sortType(body, "sales_amount_desc");
+    if (sort.first == "sales_quantity")
+        sort.first = "quantity";
+    if (sort.first == "shop_code" || sort.first == "shop_name")
+        sort.first = "salesman" + sort.first.substr(4);
+    sortRows(rows, body, {sort, {"salesman_code", 1}});
+    ReportData out;
+    out.rows = json(std::move(rows));
+    out.total["quantity"] = money(q);
+    out.total["sales_amount"] = money(a);
+    out.unapplied = sales.unapplied;
+    return out;
+}
+
 } // namespace report
 
 using namespace report;
@@ -1617,6 +1839,9 @@ std::optional<ReportData> derivedReport(const std::string &derived, const std::s
         {"wholesale_bills", wholesaleBills},
         {"wholesale_return_bills", wholesaleReturnBills},
         {"wholesale_goods_track", goodsTrack},
+        {"wholesale_goods_rank", goodsPfSalesRank},
+        {"wholesale_best_sellers", pfGoodsBestSellers},
+        {"wholesale_salesmen", salesmanPfAnalyse},
     };
     for (const auto &[name, compute] : kComputed)
         if (derived == name)

@@ -415,6 +415,153 @@ TEST_F(SandboxReports, TheSalesDetailsAreTheBillLinesOfADayAndCustomer)
     EXPECT_EQ(all["extra"]["show_cost"], true);
 }
 
+// The rankings of the wholesale bills' goods and salesmen. In December 圆领纯棉T恤 (LY25001) went
+// out 48 (XS0002, XS0003) and came back 48 (XT0002, XT0003): net 0; 宽松印花T恤 (LY25002) went out 9
+// (XS0002) and came back 18: net -9, -675. Both are 岚曜's, of category T恤 (1), season 夏季 (2),
+// year 2025 and supplier 广州华纺制衣厂 (1), and every bill is 郑海峰's, from 总仓 (1).
+TEST_F(SandboxReports, TheGoodsRankingRanksTheGoodsByTheirNetWholesale)
+{
+    struct Case {
+        const char *what;
+        json filter;
+        Strings rows; // code quantity amount
+        double quantity, amount;
+    };
+    const auto month = [](json more) {
+        json f = {{"date_type", "month"}, {"keywords", ""}, {"order_type", "quantity_desc"}};
+        f.update(more);
+        return f;
+    };
+    const std::vector<Case> cases = {
+        {"the month by quantity", month(json::object()), {"LY25001 0 0", "LY25002 -9 -675"}, -9, -675},
+        {"by amount, smallest first", month({{"order_type", "sales_amount_asc"}}), {"LY25002 -9 -675", "LY25001 0 0"}, -9, -675},
+        {"宁波潮流前线's XS0002", month({{"customer_id", "2"}}), {"LY25001 24 1416", "LY25002 9 675"}, 33, 2091},
+        {"the shop's XS0003", month({{"customer_id", "7"}}), {"LY25001 24 1416"}, 24, 1416},
+        {"today", month({{"date_type", "today"}}), {}, 0, 0},
+        {"the goods' warehouse", month({{"warehouse_id", "1"}}), {"LY25001 0 0", "LY25002 -9 -675"}, -9, -675},
+        {"another warehouse", month({{"warehouse_id", "2"}}), {}, 0, 0},
+        {"the goods' supplier", month({{"supplier_id", "1"}}), {"LY25001 0 0", "LY25002 -9 -675"}, -9, -675},
+        {"another supplier", month({{"supplier_id", "2"}}), {}, 0, 0},
+        {"their category, season and year", month({{"category_id", "1"}, {"season_id", "2"}, {"year_id", "2"}}),
+         {"LY25001 0 0", "LY25002 -9 -675"}, -9, -675},
+        {"another category", month({{"category_id", "2"}}), {}, 0, 0},
+        {"another season", month({{"season_id", "1"}}), {}, 0, 0},
+        {"another year", month({{"year_id", "1"}}), {}, 0, 0},
+        {"a brand none are of", month({{"brand_id", "3"}}), {}, 0, 0},
+        {"a region no customer is in", month({{"region_id", "1"}}), {}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const json r = list("rpt_goods_pf_sales_rank", c.filter);
+        Strings rows;
+        for (const auto &row : r["data"])
+            rows.push_back(sandbox::jsonText(row["goods_code"]) + " " + sandbox::jsonText(row["sales_quantity"]) + " "
+                           + sandbox::jsonText(row["sales_amount"]));
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_DOUBLE_EQ(r["extra"]["total"].value("sales_quantity", json(-1e9)).get<double>(), c.quantity);
+        EXPECT_DOUBLE_EQ(r["extra"]["total"].value("sales_amount", json(-1e9)).get<double>(), c.amount);
+    }
+    // The page asks for the grid's columns, which come with the rows.
+    json body = wire::listBody("rpt_goods_pf_sales_rank", month({{"customer_id", "2"}}));
+    body["nocolumns"] = false;
+    const json r = s->client("rpt_goods_pf_sales_rank.list", body);
+    EXPECT_EQ(column(r, "ordidx"), (Strings{"1", "2"}));
+    EXPECT_EQ(column(r, "unit_price"), (Strings{"129", "159"}));
+    EXPECT_EQ(column(r, "brand_name"), (Strings{"岚曜", "岚曜"}));
+    EXPECT_EQ(column(r, "category_name"), (Strings{"T恤", "T恤"}));
+    EXPECT_EQ(r["extra"].value("columns", json::array()).size(), 8u);
+}
+
+// 批发畅销款: the goods that sold in the period, the most first, their outbound and returns apart,
+// beside the stock the data set keeps per goods (LY25001 40 pieces on sale 10 days since
+// 2026-08-30, LY25002 47, 11 days, 2026-08-31).
+TEST_F(SandboxReports, TheBestSellersAreTheGoodsOfThePeriodsBillsWithTheirStock)
+{
+    struct Case {
+        const char *what;
+        json filter;
+        Strings rows; // code sold out back amount last-outbound stock days first-received
+        double quantity, amount;
+    };
+    const auto month = [](json more) {
+        json f = {{"date_type", "month"}, {"keywords", ""}, {"display_mode", "fold"}};
+        f.update(more);
+        return f;
+    };
+    const std::string first = "LY25001 0 48 48 0 2026-12-12 40 10 2026-08-30", second = "LY25002 -9 9 18 -675 2026-12-10 47 11 2026-08-31";
+    const std::vector<Case> cases = {
+        {"the month", month(json::object()), {first, second}, -9, -675},
+        {"its category", month({{"category_id", "1"}}), {first, second}, -9, -675},
+        {"another category", month({{"category_id", "3"}}), {}, 0, 0},
+        {"another brand", month({{"brand_id", "2"}}), {}, 0, 0},
+        {"searched by name", month({{"keywords", "宽松"}}), {second}, -9, -675},
+        {"seven days: XS0003 and XT0002",
+         month({{"date_type", "7days"}}),
+         {"LY25001 0 24 24 0 2026-12-12 40 10 2026-08-30", "LY25002 -9 0 9 -675  47 11 2026-08-31"}, -9, -675},
+        {"all days", month({{"date_type", ""}}), {first, second}, -9, -675},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const json r = list("rpt_pf_goods_best_sellers", c.filter);
+        Strings rows;
+        for (const auto &row : r["data"]) {
+            std::string text = sandbox::jsonText(row["goods_code"]);
+            for (const char *k : {"sales_quantity", "outbound_quantity", "return_quantity", "amount", "last_outbound_date",
+                                  "stock_quantity", "loaded_days", "first_received_date"})
+                text += " " + sandbox::jsonText(row.value(k, json()));
+            rows.push_back(text);
+        }
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_DOUBLE_EQ(r["extra"]["total"].value("quantity", json(-1e9)).get<double>(), c.quantity);
+        EXPECT_DOUBLE_EQ(r["extra"]["total"].value("amount", json(-1e9)).get<double>(), c.amount);
+    }
+    const json r = list("rpt_pf_goods_best_sellers", month(json::object()));
+    EXPECT_EQ(column(r, "supplier_name"), (Strings{"广州华纺制衣厂", "广州华纺制衣厂"}));
+    EXPECT_EQ(column(r, "ordidx"), (Strings{"1", "2"}));
+}
+
+// 批发销售员业绩报表: 郑海峰 made every December bill: net -9 pieces, -675, two outbound bills; the
+// average discount is the net amount over the net pieces at their tag price (LY25001 129, LY25002
+// 159): -675 / (9 × -159) = 0.472.
+TEST_F(SandboxReports, TheSalesmanReportIsEachSalesmansNetWholesale)
+{
+    struct Case {
+        const char *what;
+        json filter;
+        Strings rows; // code name quantity amount bills discount
+    };
+    const auto month = [](json more) {
+        json f = {{"date_type", "month"}, {"keywords", ""}, {"order_type", "sales_amount_desc"}, {"display_mode", "fold"}};
+        f.update(more);
+        return f;
+    };
+    const std::vector<Case> cases = {
+        {"the month", month(json::object()), {"XS01 郑海峰 -9 -675 2 0.472"}},
+        // XS0002: 2091 for 24 × 129 + 9 × 159 = 4527 at the tag price.
+        {"宁波潮流前线's bills", month({{"customer_id", "2"}}), {"XS01 郑海峰 33 2091 1 0.462"}},
+        {"seven days: XS0003 less XT0002", month({{"date_type", "7days"}}), {"XS01 郑海峰 -9 -675 1 0.472"}},
+        {"searched by name", month({{"keywords", "海峰"}}), {"XS01 郑海峰 -9 -675 2 0.472"}},
+        {"searched by another's code", month({{"keywords", "XS02"}}), {}},
+        {"today", month({{"date_type", "today"}}), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const json r = list("rpt_salesman_pf_analyse", c.filter);
+        Strings rows;
+        for (const auto &row : r["data"]) {
+            std::string text = sandbox::jsonText(row["salesman_code"]);
+            for (const char *k : {"salesman_name", "quantity", "sales_amount", "bill_count", "avg_discount"})
+                text += " " + sandbox::jsonText(row[k]);
+            rows.push_back(text);
+        }
+        EXPECT_EQ(rows, c.rows);
+    }
+    const json r = list("rpt_salesman_pf_analyse", month({{"customer_id", "2"}}));
+    EXPECT_EQ(r["extra"]["total"]["quantity"], 33);
+    EXPECT_EQ(r["extra"]["total"]["sales_amount"], 2091);
+    EXPECT_EQ(r["data"][0]["ordidx"], 1);
+}
+
 // 出货记录 of a goods: its audited outbound and returns to the bill's customer, oldest first, a
 // return negative; a record's detail is the goods' colours and sizes on that bill.
 TEST_F(SandboxReports, AGoodsShippingRecordsAreItsAuditedBillsToTheCustomer)
@@ -921,6 +1068,9 @@ TEST_F(SandboxReports, AComputedReportFailsOnAFilterItCannotApply)
         {"rpt_wholesales_return_bill", {{"date_type", "month"}, {"shop_id", "8"}}, "shop_id"},
         {"rpt_pf_sales_detail_by_goods", {{"date_type", "month"}, {"size", "M"}}, "size"},
         {"rpt_pf_sales_detail_by_brand", {{"date_type", "month"}, {"shops", {"8"}}}, "shops"},
+        {"rpt_goods_pf_sales_rank", {{"date_type", "month"}, {"shop_mode", 2}}, "shop_mode"},
+        {"rpt_pf_goods_best_sellers", {{"date_type", "month"}, {"suppliers", {"1"}}, {"warehouse_type", "1"}}, "warehouse_type"},
+        {"rpt_salesman_pf_analyse", {{"date_type", "month"}, {"shop_id", "7"}}, "shop_id"},
     };
     sandbox::Options demo;
     demo.today = "2026-12-17";
