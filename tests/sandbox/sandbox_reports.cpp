@@ -451,7 +451,9 @@ Sales billLines(const std::vector<SaleSource> &sources, const ReportFilter &f, c
                 const json &record = gi == goods.end() ? none : gi->second;
                 if (f.chosen.contains("goods_id") && !f.chosen.at("goods_id").contains(id))
                     continue;
-                if (f.chosen.contains("brand_id") && !f.chosen.at("brand_id").contains(jsonText(record.value("brand_id", json()))))
+                // The brand analysis' drill names its brand by the name its card shows.
+                if (f.chosen.contains("brand_id") && !f.chosen.at("brand_id").contains(jsonText(record.value("brand_id", json())))
+                    && !f.chosen.at("brand_id").contains(jsonText(record.value("brand_name", json()))))
                     continue;
                 if (!needle.empty() && keywordsOn == "goods" && !found(g, {"code", "name"}))
                     continue;

@@ -388,6 +388,9 @@ TEST_F(SandboxReports, TheSalesDetailsAreTheBillLinesOfADayAndCustomer)
           "2026-12-10 K0002 岚曜 33 0 33 2091 1128 963 46.1%", "2026-12-08 K0001 岚曜 0 33 -33 -2091 -1128 -963 46.1%"},
          -9, -675},
         {"another brand", brand, month({{"brand_id", "2"}}), {}, 0, 0},
+        {"the brand named as the analysis' drill names it", brand, month({{"date_type", "7days"}, {"brand_id", "岚曜"}}),
+         {"2026-12-12 K0001 岚曜 0 33 -33 -2091 -1128 -963 46.1%", "2026-12-12 MD01 岚曜 24 0 24 1416 768 648 45.8%"}, -9, -675},
+        {"another brand by its name", brand, month({{"brand_id", "岚曜童装"}}), {}, 0, 0},
         {"searched by the brand", brand, month({{"date_type", "7days"}, {"keywords", "岚曜"}}),
          {"2026-12-12 K0001 岚曜 0 33 -33 -2091 -1128 -963 46.1%", "2026-12-12 MD01 岚曜 24 0 24 1416 768 648 45.8%"}, -9, -675},
     };
