@@ -37,6 +37,18 @@ protected:
             out.push_back(sandbox::jsonText(row.value(field, json())));
         return out;
     }
+    // Each row's fields, one text a row, joined by a blank.
+    static std::vector<std::string> rowTexts(const json &reply, const std::vector<std::string> &fields)
+    {
+        std::vector<std::string> out;
+        for (const auto &row : reply["data"]) {
+            std::string text;
+            for (const std::string &f : fields)
+                text += (&f == &fields.front() ? "" : " ") + sandbox::jsonText(row.value(f, json()));
+            out.push_back(std::move(text));
+        }
+        return out;
+    }
 
     SandboxServer server;
     std::unique_ptr<wire::Session> s;
@@ -398,15 +410,9 @@ TEST_F(SandboxReports, TheSalesDetailsAreTheBillLinesOfADayAndCustomer)
         SCOPED_TRACE(c.what);
         const json r = list(c.report, c.filter);
         const bool byGoods = std::string(c.report) == goods;
-        Strings rows;
-        for (const auto &row : r["data"]) {
-            std::string text = sandbox::jsonText(row["bill_date"]) + " " + sandbox::jsonText(row["customer_code"]) + " "
-                               + sandbox::jsonText(row[byGoods ? "goods_code" : "brand"]);
-            for (const char *k : {"sales_quantity", "return_quantity", "fact_quantity", "fact_amount", "cost_amount", "gross_profit", "gross_margin"})
-                text += " " + sandbox::jsonText(row[k]);
-            rows.push_back(text);
-        }
-        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(rowTexts(r, {"bill_date", "customer_code", byGoods ? "goods_code" : "brand", "sales_quantity", "return_quantity",
+                               "fact_quantity", "fact_amount", "cost_amount", "gross_profit", "gross_margin"}),
+                  c.rows);
         EXPECT_DOUBLE_EQ(r["extra"]["total"].value("fact_quantity", json(-1e9)).get<double>(), c.factQuantity);
         EXPECT_DOUBLE_EQ(r["extra"]["total"].value("fact_amount", json(-1e9)).get<double>(), c.factAmount);
     }
@@ -456,11 +462,7 @@ TEST_F(SandboxReports, TheGoodsRankingRanksTheGoodsByTheirNetWholesale)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const json r = list("rpt_goods_pf_sales_rank", c.filter);
-        Strings rows;
-        for (const auto &row : r["data"])
-            rows.push_back(sandbox::jsonText(row["goods_code"]) + " " + sandbox::jsonText(row["sales_quantity"]) + " "
-                           + sandbox::jsonText(row["sales_amount"]));
-        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(rowTexts(r, {"goods_code", "sales_quantity", "sales_amount"}), c.rows);
         EXPECT_DOUBLE_EQ(r["extra"]["total"].value("sales_quantity", json(-1e9)).get<double>(), c.quantity);
         EXPECT_DOUBLE_EQ(r["extra"]["total"].value("sales_amount", json(-1e9)).get<double>(), c.amount);
     }
@@ -506,15 +508,9 @@ TEST_F(SandboxReports, TheBestSellersAreTheGoodsOfThePeriodsBillsWithTheirStock)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const json r = list("rpt_pf_goods_best_sellers", c.filter);
-        Strings rows;
-        for (const auto &row : r["data"]) {
-            std::string text = sandbox::jsonText(row["goods_code"]);
-            for (const char *k : {"sales_quantity", "outbound_quantity", "return_quantity", "amount", "last_outbound_date",
-                                  "stock_quantity", "loaded_days", "first_received_date"})
-                text += " " + sandbox::jsonText(row.value(k, json()));
-            rows.push_back(text);
-        }
-        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(rowTexts(r, {"goods_code", "sales_quantity", "outbound_quantity", "return_quantity", "amount", "last_outbound_date",
+                               "stock_quantity", "loaded_days", "first_received_date"}),
+                  c.rows);
         EXPECT_DOUBLE_EQ(r["extra"]["total"].value("quantity", json(-1e9)).get<double>(), c.quantity);
         EXPECT_DOUBLE_EQ(r["extra"]["total"].value("amount", json(-1e9)).get<double>(), c.amount);
     }
@@ -550,14 +546,7 @@ TEST_F(SandboxReports, TheSalesmanReportIsEachSalesmansNetWholesale)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const json r = list("rpt_salesman_pf_analyse", c.filter);
-        Strings rows;
-        for (const auto &row : r["data"]) {
-            std::string text = sandbox::jsonText(row["salesman_code"]);
-            for (const char *k : {"salesman_name", "quantity", "sales_amount", "bill_count", "avg_discount"})
-                text += " " + sandbox::jsonText(row[k]);
-            rows.push_back(text);
-        }
-        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(rowTexts(r, {"salesman_code", "salesman_name", "quantity", "sales_amount", "bill_count", "avg_discount"}), c.rows);
     }
     const json r = list("rpt_salesman_pf_analyse", month({{"customer_id", "2"}}));
     EXPECT_EQ(r["extra"]["total"]["quantity"], 33);
@@ -597,12 +586,7 @@ TEST_F(SandboxReports, AGoodsShippingRecordsAreItsAuditedBillsToTheCustomer)
         SCOPED_TRACE(c.what);
         const json r = track(c.filter);
         ASSERT_EQ(r.value("errcode", -1), 0) << r.dump();
-        Strings rows;
-        for (const auto &row : r["data"])
-            rows.push_back(sandbox::jsonText(row["bill_code"]) + " " + sandbox::jsonText(row["bill_date"]) + " "
-                           + sandbox::jsonText(row["bill_type_name"]) + " " + sandbox::jsonText(row["quantity"]) + " "
-                           + sandbox::jsonText(row["price"]));
-        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(rowTexts(r, {"bill_code", "bill_date", "bill_type_name", "quantity", "price"}), c.rows);
     }
     EXPECT_NE(track({{"supplier_id", "1"}}).value("errcode", 0), 0) << "a wholesale bill has no supplier to choose by";
 
@@ -619,11 +603,7 @@ TEST_F(SandboxReports, AGoodsShippingRecordsAreItsAuditedBillsToTheCustomer)
         SCOPED_TRACE(d.body.dump());
         const json r = s->client("rpt_wholesales_bill_goods_track.detail", d.body);
         ASSERT_EQ(r.value("errcode", -1), 0) << r.dump();
-        Strings lines;
-        for (const auto &row : r["data"])
-            lines.push_back(sandbox::jsonText(row["color_name"]) + " " + sandbox::jsonText(row["size_name"]) + " "
-                            + sandbox::jsonText(row["quantity"]));
-        EXPECT_EQ(lines, d.lines);
+        EXPECT_EQ(rowTexts(r, {"color_name", "size_name", "quantity"}), d.lines);
         EXPECT_EQ(r["extra"]["footer_text"], d.footer);
         EXPECT_EQ(column(json{{"data", r["extra"]["columns"]}}, "field"), (Strings{"color_name", "size_name", "quantity"}));
     }
