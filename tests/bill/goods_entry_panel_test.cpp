@@ -281,7 +281,9 @@ protected:
 };
 
 // The link reads the records once, a tap shows one record's detail and 返回 the list again; an
-// empty list is told and shows nothing.
+// empty list is told and shows nothing. 杭州衣尚服饰店 (1) sent 圆领纯棉T恤 back twice, on the
+// audited returns XT0003 (8 Dec) and XT0002 (12 Dec), 24 pieces at 59 each (黑色 M 10, 黑色 L 8,
+// 白色 L 6); the goods 9 was never shipped.
 TEST_F(RecordOverlayTest, ListDetailAndBack)
 {
     GoodsEntryPanelView panel(args("1"));
@@ -296,11 +298,11 @@ TEST_F(RecordOverlayTest, ListDetailAndBack)
     EXPECT_EQ(lists[0].jsonBody(), json::parse(R"({"limit": -1, "reset": true, "nocolumns": false, "extra": {"mini_data": true},
         "rpttag": "", "filter": {"goods_id": "1", "customer_id": "1", "shop_id": null, "supplier_id": null}})"));
     JsonListDataGridSource *list = overlay->listGrid()->source();
-    EXPECT_EQ(list->gridRowCount(), 3);
+    EXPECT_EQ(list->gridRowCount(), 2);
     EXPECT_EQ(list->columnCount(), 6) << "the serial column and five shown, the hidden one left out";
-    EXPECT_EQ(overlay->listFooter()->text(), "共3条");
+    EXPECT_EQ(overlay->listFooter()->text(), "共2条");
     EXPECT_FALSE(overlay->rpttag().isEmpty());
-    EXPECT_EQ(GoodsEntryRecordOverlay::rowCopyText(list->rows()[0], list->columns(), 0), "1,XS0012,2026-11-02,出库,12,59");
+    EXPECT_EQ(GoodsEntryRecordOverlay::rowCopyText(list->rows()[0], list->columns(), 0), "1,XT0003,2026-12-08,退货,-24,59");
 
     QTest::mouseClick(panel.recordLink(), Qt::LeftButton);
     EXPECT_FALSE(overlay->isVisible());
@@ -312,9 +314,9 @@ TEST_F(RecordOverlayTest, ListDetailAndBack)
     list->tap(0, 2);
     ASSERT_TRUE(entryPanelWaitFor([&] { return overlay->page() == 1; }));
     EXPECT_EQ(sandbox().requests("rpt_wholesales_bill_goods_track.detail").at(0).jsonBody(),
-              json::parse(R"({"goods_id": "1", "bill_id": "101", "bill_type": "sale_outbound"})"));
-    EXPECT_EQ(overlay->detailGrid()->source()->gridRowCount(), 2);
-    EXPECT_EQ(overlay->detailFooter()->text(), "合计 12 件");
+              json::parse(R"({"goods_id": "1", "bill_id": "3", "bill_type": "sale_inbound_return"})"));
+    EXPECT_EQ(overlay->detailGrid()->source()->gridRowCount(), 3);
+    EXPECT_EQ(overlay->detailFooter()->text(), "合计 -24 件");
     QTest::mouseClick(overlay->backLink(), Qt::LeftButton);
     EXPECT_EQ(overlay->page(), 0);
 
@@ -354,7 +356,7 @@ TEST_F(RecordOverlayTest, RecordsShowAtOpeningWhenTheOptionSaysSo)
     panel.resize(1000, 560);
     panel.show();
     ASSERT_TRUE(entryPanelWaitFor([&] { return panel.recordOverlay()->isVisible(); }));
-    EXPECT_EQ(panel.recordOverlay()->listGrid()->source()->gridRowCount(), 3);
+    EXPECT_EQ(panel.recordOverlay()->listGrid()->source()->gridRowCount(), 2); // XT0003 and XT0002
 
     GoodsEntryPanelView none(args("9"));
     none.show();

@@ -53,8 +53,9 @@ TEST_F(GoodsReportTest, FirstRequestOfEveryPage)
          "货品零售排名"},
         {"rank filter date", rank(), "rpt_goods_sales_rank.list", R"({"filter":{"begin_date":"2020-01-01","brand_id":"1"}})",
          listBody(R"({"brand_id":"1","keywords":"","date_type":"today","shop_mode":-1,"order_type":"quantity_desc"})"), "货品零售排名"},
-        {"pf rank", pfRank(), "rpt_goods_pf_sales_rank.list", R"({"customer_id":"C","shop_mode":2,"date_type":"7days"})",
-         listBody(R"({"keywords":"","date_type":"7days","customer_id":"C","order_type":"quantity_desc"})", false), "货品批发销售排名"},
+        // The shop 解放路店 (7) took 24 圆领纯棉T恤 on XS0003 (12 Dec), within the seven days.
+        {"pf rank", pfRank(), "rpt_goods_pf_sales_rank.list", R"({"customer_id":"7","shop_mode":2,"date_type":"7days"})",
+         listBody(R"({"keywords":"","date_type":"7days","customer_id":"7","order_type":"quantity_desc"})", false), "货品批发销售排名"},
         {"stock", stock(""), "rpt_goods_stock.list", R"({"appTitle":"别的","shop_id":"1"})",
          listBody(R"({"stock_item":"","perm_id":"rpt_goods_stock","keywords":"","order_type":"quantity_desc"})"), "库存分布报表"},
         {"stock shop", stock("shop"), "rpt_goods_stock.list", R"({"shop_id":"9","customer_id":"5","goods_id":"1"})",

@@ -146,16 +146,22 @@ TEST_F(GoodsReportViewTest, RankCardsOpenTheGoodsByTheInterfaceOfTheMoment)
     saveScreenshot(&page, QStringLiteral("goods_sales_rank_420"));
 }
 
+namespace {
+// 宁波潮流前线's month: XS0002 (10 Dec), 圆领纯棉T恤 24 for 1416 and 宽松印花T恤 9 for 675.
+const Row kNingboMonth = Row::parse(R"({"date_type":"month","customer_id":"2","customer_code":"K0002"})");
+} // namespace
+
 TEST_F(GoodsReportViewTest, WholesaleRankingGridRowOpensTheOverview)
 {
     useReportInterface(true);
     RptGoodsPfSalesRankPage page;
-    openPage(page, QStringLiteral("/client_rpt_goods_pf_sales_rank_page"), QSize(1280, 800));
+    openPage(page, QStringLiteral("/client_rpt_goods_pf_sales_rank_page"), QSize(1280, 800), kNingboMonth);
     settleView(&page);
     ASSERT_EQ(page.shownBody(), ListPage::Body::Grid);
     ASSERT_TRUE(page.toggleButton() && page.toggleButton()->isVisible());
-    // Totals of four digits and more are grouped by three.
-    EXPECT_EQ(page.footerTexts().value(1), QStringLiteral("数量: 2,124"));
+    // Totals of four digits and more are grouped by three: XS0002's 33 pieces, 2091.
+    EXPECT_EQ(page.footerTexts().value(1), QStringLiteral("数量: 33"));
+    EXPECT_EQ(page.footerTexts().value(2), QStringLiteral("金额: 2,091"));
     nav.clear();
     page.state()->tableOnTap(1);
     QTest::qWait(20);
@@ -183,7 +189,7 @@ TEST_F(GoodsReportViewTest, RankingAndOneItemStockRowsOpenTheirGoods)
         {"retail rank", [] { return std::make_unique<RptGoodsSalesRankPage>(); }, QStringLiteral("/client_rpt_goods_sales_rank_page"), Row::object(), false, overview},
         {"retail rank, report interface", [] { return std::make_unique<RptGoodsSalesRankPage>(); }, QStringLiteral("/client_rpt_goods_sales_rank_page"), Row::object(), true,
          QStringLiteral("/client_rpt_goods_detail_page")},
-        {"wholesale rank", [] { return std::make_unique<RptGoodsPfSalesRankPage>(); }, QStringLiteral("/client_rpt_goods_pf_sales_rank_page"), Row::object(), false, overview},
+        {"wholesale rank", [] { return std::make_unique<RptGoodsPfSalesRankPage>(); }, QStringLiteral("/client_rpt_goods_pf_sales_rank_page"), kNingboMonth, false, overview},
         {"one-item stock", [] { return std::make_unique<OneItemGoodsStockPage>(QStringLiteral("warehouse")); },
          QStringLiteral("/client_rpt_one_warehouse_goods_stock_page"), oneItemArgs, true, overview},
     };
@@ -209,7 +215,7 @@ TEST_F(GoodsReportViewTest, RankingAndOneItemStockRowsOpenTheirGoods)
         settleView(&retail);
         saveScreenshot(&retail, QStringLiteral("goods_sales_rank_%1").arg(size.width()));
         RptGoodsPfSalesRankPage wholesale;
-        openPage(wholesale, QStringLiteral("/client_rpt_goods_pf_sales_rank_page"), size);
+        openPage(wholesale, QStringLiteral("/client_rpt_goods_pf_sales_rank_page"), size, kNingboMonth);
         settleView(&wholesale);
         saveScreenshot(&wholesale, QStringLiteral("goods_pf_sales_rank_%1").arg(size.width()));
     }

@@ -36,7 +36,11 @@ TEST_F(WholesaleDemoTest, TheAppCentreOpensTheSixReportsAndTheirRoadsLead)
     const QStringList routes{"/client_rpt_pf_goods_best_sellers_page", "/client_rpt_pf_goods_unsalable_page",
                              "/client_rpt_pf_goods_psi_page",          "/client_rpt_wholesales_analyse_page",
                              "/client_rpt_wholesales_bill_list_page",  "/client_rpt_wholesales_return_bill_list_page"};
-    for (const QString &route : routes) {
+    // The demo's audited wholesale bills are of 8 to 12 December: the reports counting them show
+    // nothing for today (the sandbox's 17 Dec) and are moved to 本月 (their date item's fourth choice).
+    const QList<int> dateItemOfBills{0, -1, -1, 0, 1, 0};
+    for (int i = 0; i < routes.size(); ++i) {
+        const QString &route = routes[i];
         SCOPED_TRACE(route.toStdString());
         AppTile *tile = tileOf(all, route);
         ASSERT_TRUE(tile);
@@ -44,6 +48,11 @@ TEST_F(WholesaleDemoTest, TheAppCentreOpensTheSixReportsAndTheirRoadsLead)
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == route; }));
         auto *page = qobject_cast<ReportListPage *>(app->currentPage());
         ASSERT_NE(page, nullptr);
+        if (dateItemOfBills[i] >= 0) {
+            ASSERT_TRUE(waitUntil([&] { return !page->state()->isLoading() && page->shownBody() == ListPage::Body::Empty; }));
+            EXPECT_EQ(page->state()->rowCount(), 0);
+            page->state()->chooseHeaderOption(dateItemOfBills[i], 3);
+        }
         ASSERT_TRUE(waitUntil([&] { return !page->state()->isLoading() && page->state()->rowCount() > 0; }));
         ASSERT_TRUE(waitUntil([&] { return !page->footerTexts().isEmpty(); }));
         EXPECT_EQ(page->shownBody(), ListPage::Body::Cards);
@@ -74,15 +83,17 @@ TEST_F(WholesaleDemoTest, TheAppCentreOpensTheSixReportsAndTheirRoadsLead)
     click(tileOf(all, routes[3]));
     ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == routes[3]; }));
     auto *analyse = qobject_cast<ReportListPage *>(app->currentPage());
+    ASSERT_TRUE(waitUntil([&] { return !analyse->state()->isLoading(); }));
+    analyse->state()->chooseHeaderOption(0, 3); // 本月
     ASSERT_TRUE(waitUntil([&] { return !analyse->state()->isLoading() && analyse->state()->rowCount() > 0; }));
     analyse->state()->chooseHeaderOption(4, 1); // 展开显示
     // The demo user is bound to 郑海峰, so the bill report lists his bills: the card of his customer
-    // 杭州衣尚服饰店 (today's summary holds it) leads to bills of hers.
+    // 宁波潮流前线 (the month's summary holds her XS0002) leads to bills of hers.
     WholesalesDataCard *card = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         card = nullptr;
         for (WholesalesDataCard *c : analyse->findChildren<WholesalesDataCard *>())
-            if (rowText(c->shownData(), "customer_id") == QLatin1String("1"))
+            if (rowText(c->shownData(), "customer_id") == QLatin1String("2"))
                 card = c;
         return card && !card->isFolded() && card->findChildren<QPushButton *>(QStringLiteral("wholesalesCardAction")).size() == 3;
     }));

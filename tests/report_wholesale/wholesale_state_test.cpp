@@ -44,10 +44,13 @@ TEST_F(WholesaleTest, FirstRequestOfEveryReport)
         const char *filter;
         const char *appId;
         const char *header;
+        bool rows = true; // whether the period holds a bill the report counts
     };
+    // The demo's audited wholesale bills are of 8 to 12 December 2026: none of the sandbox's day
+    // (17 Dec), XS0003 and XT0002 within its seven days, none in 2024.
     const QList<Case> cases = {
         {"rpt_pf_goods_best_sellers", "{}", R"({"keywords":"","date_type":"today","display_mode":"fold"})", "rpt_pf_goods_best_sellers",
-         "今天|全部品牌|全部类别|折叠显示"},
+         "今天|全部品牌|全部类别|折叠显示", false},
         {"rpt_pf_goods_best_sellers", R"({"date_type":""})", R"({"keywords":"","date_type":"","display_mode":"fold"})",
          "rpt_pf_goods_best_sellers", "全部|全部品牌|全部类别|折叠显示"},
         {"rpt_pf_goods_unsalable", R"({"date_type":"custom","begin_date":"2024-03-01","end_date":"2024-03-31"})",
@@ -58,18 +61,18 @@ TEST_F(WholesaleTest, FirstRequestOfEveryReport)
         {"rpt_pf_goods_psi", R"({"date_type":"quarter"})", R"({"keywords":"","date_type":"quarter","order_type":"sales_quantity_desc","display_mode":"fold"})",
          "rpt_pf_goods_psi", "今天|全部品牌|累计销售降序|折叠显示"},
         {"rpt_wholesales_analyse", "{}", R"({"keywords":"","date_type":"today","order_type":"amount_desc","display_mode":"fold"})", "",
-         "今天|全部品牌|全部组|金额降序|折叠显示"},
+         "今天|全部品牌|全部组|金额降序|折叠显示", false},
         {"rpt_wholesales_analyse", R"({"date_type":"7days"})", R"({"keywords":"","date_type":"7days","order_type":"amount_desc","display_mode":"fold"})", "",
          "7日内|全部品牌|全部组|金额降序|折叠显示"},
         {"rpt_wholesales_bill", "{}", R"({"keywords":"","date_type":"today","order_type":"bill_date_desc","display_mode":"fold"})", "",
-         "全部销售员|今天|全部客户|开单日期降序|折叠显示"},
+         "全部销售员|今天|全部客户|开单日期降序|折叠显示", false},
         {"rpt_wholesales_bill", R"({"date_type":"custom","begin_date":"2024-03-01","end_date":"2024-03-31","customer_id":"2","customer_code":"K0002"})",
          R"({"begin_date":"2024-03-01","end_date":"2024-03-31","keywords":"","date_type":"custom","customer_id":"2","order_type":"bill_date_desc","display_mode":"fold"})",
-         "", "全部销售员|自定义|K0002|开单日期降序|折叠显示"},
-        // 杭州衣尚服饰店 (1) brought goods back on the sandbox's day.
-        {"rpt_wholesales_return_bill", R"({"customer_id":"1"})",
-         R"({"keywords":"","date_type":"today","customer_id":"1","order_type":"bill_date_desc","display_mode":"fold"})", "",
-         "今天||开单日期降序|折叠显示"},
+         "", "全部销售员|自定义|K0002|开单日期降序|折叠显示", false},
+        // 杭州衣尚服饰店 (1) brought goods back on 8 and 12 December.
+        {"rpt_wholesales_return_bill", R"({"customer_id":"1","date_type":"month"})",
+         R"({"keywords":"","date_type":"month","customer_id":"1","order_type":"bill_date_desc","display_mode":"fold"})", "",
+         "本月||开单日期降序|折叠显示"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.args);
@@ -93,9 +96,7 @@ TEST_F(WholesaleTest, FirstRequestOfEveryReport)
         } else {
             EXPECT_TRUE(sandbox().requests("app_user_perm.get").empty());
         }
-        // The demo bills are of December 2026, some of the sandbox's day: a range in 2024 leaves none.
-        const bool billsOf2024 = QByteArray(c.key).contains("bill") && QByteArray(c.args).contains("2024");
-        EXPECT_EQ(state->rowCount() > 0, !billsOf2024);
+        EXPECT_EQ(state->rowCount() > 0, c.rows);
     }
 }
 
@@ -323,10 +324,12 @@ TEST_F(WholesaleTest, GridRowsOpenTheBillPagesOnlyOnTheBillReports)
         {"rpt_wholesales_bill", "/client_rpt_wholesales_bill_detail_page"},
         {"rpt_wholesales_return_bill", "/client_rpt_wholesales_return_bill_detail_page"},
     };
+    // The month holds the demo's audited bills (8 to 12 December).
+    const Row month = Row::parse(R"({"date_type":"month"})");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
-        auto state = makeState(QString::fromLatin1(c.key), Row::object());
-        state->start(Row::object(), 1024);
+        auto state = makeState(QString::fromLatin1(c.key), month);
+        state->start(month, 1024);
         settle(*state);
         nav.clear();
         sandbox().clearRequests();

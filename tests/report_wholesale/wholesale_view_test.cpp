@@ -59,9 +59,11 @@ protected:
     }
 };
 
+// The demo's audited wholesale bills are of 8 to 12 December: the month holds them, today none.
 TEST_F(WholesaleViewTest, BillCardsFoldOnTheirTitleAndOpenTheirBillElsewhere)
 {
-    auto page = open<RptWholesalesBillListPage>(QStringLiteral("/client_rpt_wholesales_bill_list_page"), QSize(500, 800));
+    const Row month = Row::parse(R"({"date_type":"month"})");
+    auto page = open<RptWholesalesBillListPage>(QStringLiteral("/client_rpt_wholesales_bill_list_page"), QSize(500, 800), month);
     ReportFoldCard *card = page->reportCard(0);
     ASSERT_TRUE(card);
     const Row row = page->state()->datas()[0];
@@ -96,7 +98,7 @@ TEST_F(WholesaleViewTest, BillCardsFoldOnTheirTitleAndOpenTheirBillElsewhere)
 
     // The return list opens the return bill page.
     nav.clear();
-    auto ret = open<RptWholesalesReturnBillListPage>(QStringLiteral("/client_rpt_wholesales_return_bill_list_page"), QSize(500, 800));
+    auto ret = open<RptWholesalesReturnBillListPage>(QStringLiteral("/client_rpt_wholesales_return_bill_list_page"), QSize(500, 800), month);
     ReportFoldCard *rc = ret->reportCard(0);
     ASSERT_TRUE(rc);
     EXPECT_TRUE(rc->shownLines().at(1).startsWith(QStringLiteral("退货数: ")));
@@ -114,7 +116,7 @@ TEST_F(WholesaleViewTest, AnalysisCardButtonsOpenTheStatementAndTheBillReportsFo
         const char *billArgs; // customer of row 0 filled in below
     };
     const QList<Case> cases = {
-        {"{}", R"({"date_type":"today","customer_id":"%1","customer_code":"%2","begin_date":null,"end_date":null})"},
+        {R"({"date_type":"month"})", R"({"date_type":"month","customer_id":"%1","customer_code":"%2","begin_date":null,"end_date":null})"},
         {R"({"date_type":"custom","begin_date":"2026-12-01","end_date":"2026-12-31"})",
          R"({"date_type":"custom","customer_id":"%1","customer_code":"%2","begin_date":"2026-12-01","end_date":"2026-12-31"})"},
     };
@@ -227,12 +229,14 @@ TEST_F(WholesaleViewTest, TheAnalysisCardWithAQueryShowsTheNewestReplyAndItsErro
 
 TEST_F(WholesaleViewTest, AFailedUserRecordShowsItsTextInTheBodyAndATapRetries)
 {
-    bindSalesman("2", "陈思远");
+    bindSalesman("1", "郑海峰");
     sandbox::Fault fault;
     fault.errcode = 1;
     fault.errmsg = "用户服务不可用";
     sandbox().setFault(sandbox::Server::Client, "user.get", fault);
-    auto page = open<RptWholesalesBillListPage>(QStringLiteral("/client_rpt_wholesales_bill_list_page"), QSize(500, 800));
+    // The month holds 郑海峰's bills XS0002 and XS0003.
+    auto page = open<RptWholesalesBillListPage>(QStringLiteral("/client_rpt_wholesales_bill_list_page"), QSize(500, 800),
+                                                Row::parse(R"({"date_type":"month"})"));
     ASSERT_TRUE(waitFor([&] { return page->emptyView()->text().startsWith(QStringLiteral("用户服务不可用")); }));
     EXPECT_FALSE(page->state()->isLoading());
     EXPECT_EQ(page->shownBody(), ListPage::Body::Empty);
@@ -243,9 +247,10 @@ TEST_F(WholesaleViewTest, AFailedUserRecordShowsItsTextInTheBodyAndATapRetries)
     ASSERT_TRUE(waitFor([&] { return page->state()->rowCount() > 0; }));
     settleView(page.get());
     EXPECT_EQ(page->emptyView()->text(), "暂无数据");
-    EXPECT_EQ(page->headerItemButtons()[0]->text().contains(QStringLiteral("陈思远")), true);
+    EXPECT_EQ(page->headerItemButtons()[0]->text().contains(QStringLiteral("郑海峰")), true);
+    EXPECT_EQ(page->state()->rowCount(), 2);
     for (const Row &r : page->state()->datas())
-        EXPECT_EQ(rowText(r, "salesman_id"), "2");
+        EXPECT_EQ(rowText(r, "salesman_id"), "1");
 }
 
 TEST_F(WholesaleViewTest, OnAWideWindowWithoutColumnsScrollingTheCardsLoadsFurtherPages)
@@ -359,7 +364,8 @@ TEST_F(WholesaleViewTest, ScreenshotsOfEveryReportAtThreeWidthsFoldedAndUnfolded
         SCOPED_TRACE(s.key);
         for (int width : {480, 900, 1300}) {
             std::unique_ptr<ReportListPage> page(s.make());
-            page->setRoute(QStringLiteral("/client_%1_page").arg(QLatin1String(s.key)), Row::object());
+            // The month holds the demo's audited bills (8 to 12 December).
+            page->setRoute(QStringLiteral("/client_%1_page").arg(QLatin1String(s.key)), Row::parse(R"({"date_type":"month"})"));
             page->resize(width, 760);
             page->show();
             page->onReady();

@@ -287,6 +287,13 @@ std::optional<Reply> EntityStore::call(const std::string &entity, const std::str
             return call(jsonText(it->second.extra["bills_of"]), verb, b, caller);
     if (verb == "list")
         return list(entity, b);
+    // A record of a report computed from the stored bills (a bill of the bill report, a goods'
+    // lines of one bill), unless a test gave the report rows of its own.
+    if (verb == "get" || verb == "detail")
+        if (const auto e = entities_.find(storageName(entity)); e != entities_.end() && e->second.rows.empty())
+            if (auto r = derivedRecord(jsonText(e->second.extra.value("derived", json())), verb, b,
+                                       [this](const std::string &other) { return rows(other); }))
+                return *r;
     if (verb == "get")
         return get(entity, b);
     if (verb == "add")

@@ -240,121 +240,6 @@ std::pair<std::string, int> sortType(const json &body, const char *fallback)
     return {cut == std::string::npos ? type : type.substr(0, cut), desc ? -1 : 1};
 }
 
-// ---------------------------------------------------------------- the wholesale summary
-
-// The bills of the summary's sources that the request's filter keeps (period, customer, group,
-// brand, search), without its sort.
-json keptBills(const char *kind, const json &body, const std::string &today, const RowsOf &rowsOf,
-               std::vector<std::string> &unapplied)
-{
-    json filter = filterOf(body);
-    std::string brand;
-    if (filter.contains("brand_id")) {
-        brand = jsonText(filter["brand_id"]);
-        filter.erase("brand_id");
-    }
-    for (const char *k : {"order_type", "display_mode"})
-        filter.erase(k);
-    json query = json::object();
-    query["filter"] = filter;
-    QueryResult r = queryRows(rowsOf(kind), query, today, rowsOf, {"customer_code", "customer_name"});
-    for (const std::string &k : r.unapplied)
-        if (std::find(unapplied.begin(), unapplied.end(), k) == unapplied.end())
-            unapplied.push_back(k);
-    if (brand.empty() || brand == "^#_all_#^")
-        return r.rows;
-    // A bill is of a brand when it holds goods of the brand.
-    std::set<std::string> goodsOfBrand;
-    for (const auto &g : rowsOf("goods"))
-        if (g.is_object() && jsonText(g.value("brand_id", json())) == brand)
-            goodsOfBrand.insert(jsonText(g.value("id", json())));
-    json kept = json::array();
-    for (const auto &bill : r.rows) {
-        bool of = false;
-        for (const auto &g : bill.value("goods", json::array()))
-            of = of || (g.is_object() && goodsOfBrand.contains(jsonText(g.value("id", json()))));
-        if (of)
-            kept.push_back(bill);
-    }
-    return kept;
-}
-
-ReportData wholesalesByCustomer(const json &body, const std::string &today, const RowsOf &rowsOf)
-{
-    std::map<std::string, json> byCustomer;
-    std::vector<std::string> order;
-    auto rowOf = [&](const json &bill) -> json & {
-        const std::string id = jsonText(bill.value("customer_id", json()));
-        auto it = byCustomer.find(id);
-        if (it == byCustomer.end()) {
-            json r = json::object();
-            r["id"] = id;
-            r["ordidx"] = 0; // its place, given with the order
-            r["customer_id"] = id;
-            r["customer_code"] = bill.value("customer_code", json(""));
-            r["customer_name"] = bill.value("customer_name", json(""));
-            for (const char *k : {"outbound_quantity", "outbound_amount", "inbound_quantity", "inbound_amount"})
-                r[k] = 0.0;
-            r["first_outbound_date"] = "";
-            r["last_outbound_date"] = "";
-            r["receivable_money"] = 0;
-            for (const auto &c : rowsOf("customer"))
-                if (c.is_object() && jsonText(c.value("id", json())) == id)
-                    r["receivable_money"] = c.value("receivable_money", json(0));
-            order.push_back(id);
-            it = byCustomer.emplace(id, std::move(r)).first;
-        }
-        return it->second;
-    };
-    std::vector<std::string> unapplied;
-    for (const auto &bill : keptBills("rpt_wholesales_bill", body, today, rowsOf, unapplied)) {
-        json &r = rowOf(bill);
-        r["outbound_quantity"] = r["outbound_quantity"].get<double>() + numberOf(bill.value("quantity", json()));
-        r["outbound_amount"] = r["outbound_amount"].get<double>() + numberOf(bill.value("amount", json()));
-        const std::string day = dayOf(bill);
-        const std::string first = jsonText(r["first_outbound_date"]), last = jsonText(r["last_outbound_date"]);
-        if (first.empty() || day < first)
-            r["first_outbound_date"] = day;
-        if (last.empty() || day > last)
-            r["last_outbound_date"] = day;
-    }
-    for (const auto &bill : keptBills("rpt_wholesales_return_bill", body, today, rowsOf, unapplied)) {
-        json &r = rowOf(bill);
-        r["inbound_quantity"] = r["inbound_quantity"].get<double>() + numberOf(bill.value("quantity", json()));
-        r["inbound_amount"] = r["inbound_amount"].get<double>() + numberOf(bill.value("amount", json()));
-    }
-    ReportData out;
-    out.unapplied = std::move(unapplied);
-    std::vector<json> rows;
-    for (const std::string &id : order) {
-        json r = byCustomer[id];
-        const double q = r["outbound_quantity"].get<double>() - r["inbound_quantity"].get<double>();
-        const double a = r["outbound_amount"].get<double>() - r["inbound_amount"].get<double>();
-        for (const char *k : {"outbound_quantity", "inbound_quantity"})
-            r[k] = static_cast<long long>(std::llround(r[k].get<double>()));
-        for (const char *k : {"outbound_amount", "inbound_amount"})
-            r[k] = money(r[k].get<double>());
-        r["quantity"] = static_cast<long long>(std::llround(q));
-        r["amount"] = money(a);
-        rows.push_back(std::move(r));
-    }
-    // The sort the header bar chose, or the grid's header order.
-    sortRows(rows, body, {sortType(body, "amount_desc")});
-    double q = 0, a = 0, iq = 0, ia = 0;
-    for (const json &r : rows) {
-        q += r["quantity"].get<double>();
-        a += numberOf(r["amount"]);
-        iq += r["inbound_quantity"].get<double>();
-        ia += numberOf(r["inbound_amount"]);
-    }
-    out.rows = json(rows);
-    out.total["quantity"] = static_cast<long long>(std::llround(q));
-    out.total["amount"] = money(a);
-    out.total["inbound_quantity"] = static_cast<long long>(std::llround(iq));
-    out.total["inbound_amount"] = money(ia);
-    return out;
-}
-
 std::string amountText(const json &v)
 {
     return QString::number(numberOf(v), 'f', 2).toStdString();
@@ -457,7 +342,7 @@ ReportFilter readReportFilter(const json &body, const std::string &today)
                 f.dated = rangeDays(range, today, f.begin, f.end);
                 f.periodKey = "date_type";
             }
-    // "7days": the last seven days, today among them.
+    // 7日内: the server's day and the six before it.
     if (!f.dated && jsonText(filter.value("date_type", json())) == "7days")
         if (const auto t = parseDay(today)) {
             f.begin = shifted(*t, -6);
@@ -566,7 +451,9 @@ Sales billLines(const std::vector<SaleSource> &sources, const ReportFilter &f, c
                 const json &record = gi == goods.end() ? none : gi->second;
                 if (f.chosen.contains("goods_id") && !f.chosen.at("goods_id").contains(id))
                     continue;
-                if (f.chosen.contains("brand_id") && !f.chosen.at("brand_id").contains(jsonText(record.value("brand_id", json()))))
+                // The brand analysis' drill names its brand by the name its card shows.
+                if (f.chosen.contains("brand_id") && !f.chosen.at("brand_id").contains(jsonText(record.value("brand_id", json())))
+                    && !f.chosen.at("brand_id").contains(jsonText(record.value("brand_name", json()))))
                     continue;
                 if (!needle.empty() && keywordsOn == "goods" && !found(g, {"code", "name"}))
                     continue;
@@ -792,8 +679,9 @@ std::map<std::string, json> recordsById(const RowsOf &rowsOf, std::initializer_l
 // net at the goods' purchase price as its cost, the gross profit and its margin of the net amount.
 // With `profit` the rows are the profit report's: the goods bills' amounts beside their cost
 // ("purch_*": what the goods cost when bought), the profit and its rates of the cost and the sales.
+// With `daily` a row is of one day, customer and key (the sales details by goods and brand).
 ReportData salesAnalysis(const std::string &by, const json &body, const std::string &today, const RowsOf &rowsOf,
-                         bool profit = false)
+                         bool profit = false, bool daily = false)
 {
     const ReportFilter f = readReportFilter(body, today);
     const Sales sales = wholesaleLines(f, "", rowsOf);
@@ -828,12 +716,20 @@ ReportData salesAnalysis(const std::string &by, const json &body, const std::str
     std::map<std::string, json> byKey;
     std::vector<std::string> keys;
     for (const SaleLine &l : sales.lines) {
-        const auto [key, record] = keyOf(l);
+        const auto [id, record] = keyOf(l);
+        const std::string customer = jsonText(l.bill->value("customer_id", json()));
+        const std::string key = daily ? dayOf(*l.bill) + "|" + customer + "|" + id : id;
         auto it = byKey.find(key);
         if (it == byKey.end()) {
             json r = json::object();
             r["id"] = key;
-            r[by + "_id"] = key;
+            r[by + "_id"] = id;
+            if (daily) {
+                r["bill_date"] = dayOf(*l.bill);
+                r["customer_id"] = customer;
+                r["customer_code"] = customerCode(*l.bill, rowsOf);
+                r["customer_name"] = l.bill->value("customer_name", of(customers, customer).value("name", json("")));
+            }
             r[code] = record->value("code", json(""));
             r[name] = record->value("name", json(""));
             for (const char *k : {"sales_quantity", "sales_amount", "return_quantity", "return_amount", "cost_amount", "return_cost"})
@@ -910,10 +806,13 @@ ReportData salesAnalysis(const std::string &by, const json &body, const std::str
         rows.push_back(std::move(r));
     }
     // The header's sort type ("sales_amount_desc"), or the grid's order.
-    auto order = sortType(body, profit ? "profit_desc" : "sales_amount_desc");
+    auto order = sortType(body, profit ? "profit_desc" : daily ? "bill_date_desc" : "sales_amount_desc");
     if (order.first == "brand")
         order.first = name;
-    sortRows(rows, body, {order, {code, 1}});
+    if (daily)
+        sortRows(rows, body, {order, {"bill_date", -1}, {"customer_code", 1}, {code, 1}});
+    else
+        sortRows(rows, body, {order, {code, 1}});
     ReportData out;
     out.rows = json(std::move(rows));
     const char *names[6] = {"sales_quantity", "sales_amount", "return_quantity", "return_amount", "fact_quantity", "fact_amount"};
@@ -997,6 +896,381 @@ ReportData outboundBills(const json &body, const std::string &today, const RowsO
 ReportData returnBills(const json &body, const std::string &today, const RowsOf &rowsOf)
 {
     return billReport("sale_inbound_return", body, today, rowsOf);
+}
+
+// ---------------------------------------------------------------- the wholesale bills and their summary
+
+// Takes `key` out of the keys the filter leaves to the report: true when the request chose by it.
+bool takeOther(ReportFilter &f, const std::string &key)
+{
+    const auto it = std::find(f.others.begin(), f.others.end(), key);
+    if (it == f.others.end())
+        return false;
+    f.others.erase(it);
+    return true;
+}
+
+std::optional<std::set<std::string>> customersChosen(ReportFilter &f, const json &body, const RowsOf &rowsOf)
+{
+    std::optional<std::set<std::string>> kept;
+    const json filter = filterOf(body);
+    for (const char *key : {"customer_group_id", "region_id"}) {
+        if (!takeOther(f, key))
+            continue;
+        const std::set<std::string> ids = idsOf(filter[key]);
+        std::set<std::string> of;
+        for (const auto &[id, c] : recordsById(rowsOf, {"customer", "shop"}))
+            if (ids.contains(jsonText(c.value(key, json()))) && (!kept || kept->contains(id)))
+                of.insert(id);
+        kept = std::move(of);
+    }
+    return kept;
+}
+
+std::optional<std::set<std::string>> goodsChosen(ReportFilter &f, const json &body, const RowsOf &rowsOf)
+{
+    std::optional<std::set<std::string>> kept;
+    const json filter = filterOf(body);
+    const auto years = recordsById(rowsOf, {"goods_base_year"});
+    const auto keep = [&](const std::set<std::string> &ids, const std::function<std::string(const json &)> &of) {
+        std::set<std::string> out;
+        for (const auto &[id, g] : recordsById(rowsOf, {"goods"}))
+            if (ids.contains(of(g)) && (!kept || kept->contains(id)))
+                out.insert(id);
+        kept = std::move(out);
+    };
+    for (const char *key : {"category_id", "season_id"})
+        if (takeOther(f, key))
+            keep(idsOf(filter[key]), [key](const json &g) { return jsonText(g.value(key, json())); });
+    // A goods names its year by name; the year records give the name of an id.
+    if (takeOther(f, "year_id"))
+        keep(idsOf(filter["year_id"]), [&years](const json &g) {
+            if (g.contains("year_id"))
+                return jsonText(g["year_id"]);
+            for (const auto &[id, y] : years)
+                if (jsonText(y.value("name", json())) == jsonText(g.value("year_name", json())))
+                    return id;
+            return std::string();
+        });
+    if (const auto it = f.chosen.find("supplier_id"); it != f.chosen.end()) {
+        const std::set<std::string> ids = it->second;
+        f.chosen.erase(it);
+        f.chosenBy.erase("supplier_id");
+        keep(ids, [](const json &g) { return jsonText(g.value("supplier_id", json())); });
+    }
+    return kept;
+}
+
+bool keptBy(const std::optional<std::set<std::string>> &chosen, const std::string &id)
+{
+    return !chosen || chosen->contains(id);
+}
+
+std::string goodsIdOf(const SaleLine &l)
+{
+    return jsonText(l.goods.value("id", l.goods.value("goods_id", json())));
+}
+
+// 批发销售汇总报表: per customer, the audited outbound and returns of the period (the bills its
+// drills list), the net, the first and last outbound days and the debt now.
+ReportData wholesalesByCustomer(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    ReportFilter f = readReportFilter(body, today);
+    const auto group = customersChosen(f, body, rowsOf);
+    const Sales sales = wholesaleLines(f, "customer", rowsOf);
+    const auto customers = recordsById(rowsOf, {"customer", "shop"});
+    std::map<std::string, json> byCustomer;
+    std::vector<std::string> order;
+    for (const SaleLine &l : sales.lines) {
+        if (!keptBy(group, jsonText(l.bill->value("customer_id", json()))))
+            continue;
+        const std::string id = jsonText(l.bill->value("customer_id", json()));
+        auto it = byCustomer.find(id);
+        if (it == byCustomer.end()) {
+            const auto c = customers.find(id);
+            const json record = c == customers.end() ? json::object() : c->second;
+            json r = json::object();
+            r["id"] = id;
+            r["ordidx"] = 0; // its place, given with the order
+            r["customer_id"] = id;
+            r["customer_code"] = customerCode(*l.bill, rowsOf);
+            r["customer_name"] = l.bill->value("customer_name", record.value("name", json("")));
+            for (const char *k : {"outbound_quantity", "outbound_amount", "inbound_quantity", "inbound_amount"})
+                r[k] = 0.0;
+            r["first_outbound_date"] = "";
+            r["last_outbound_date"] = "";
+            r["receivable_money"] = record.value("receivable_money", json(0));
+            it = byCustomer.emplace(id, std::move(r)).first;
+            order.push_back(id);
+        }
+        json &r = it->second;
+        const char *q = l.sign > 0 ? "outbound_quantity" : "inbound_quantity", *a = l.sign > 0 ? "outbound_amount" : "inbound_amount";
+        r[q] = r[q].get<double>() + l.sign * l.quantity;
+        r[a] = r[a].get<double>() + l.sign * l.amount;
+        if (l.sign > 0) {
+            const std::string day = dayOf(*l.bill), first = jsonText(r["first_outbound_date"]), last = jsonText(r["last_outbound_date"]);
+            if (first.empty() || day < first)
+                r["first_outbound_date"] = day;
+            if (last.empty() || day > last)
+                r["last_outbound_date"] = day;
+        }
+    }
+    std::vector<json> rows;
+    double totals[4] = {};
+    for (const std::string &id : order) {
+        json r = std::move(byCustomer[id]);
+        const double figures[4] = {r["outbound_quantity"].get<double>(), r["outbound_amount"].get<double>(),
+                                   r["inbound_quantity"].get<double>(), r["inbound_amount"].get<double>()};
+        for (int i = 0; i < 4; ++i)
+            totals[i] += figures[i];
+        r["outbound_quantity"] = money(figures[0]);
+        r["outbound_amount"] = money(figures[1]);
+        r["inbound_quantity"] = money(figures[2]);
+        r["inbound_amount"] = money(figures[3]);
+        r["quantity"] = money(figures[0] - figures[2]);
+        r["amount"] = money(figures[1] - figures[3]);
+        rows.push_back(std::move(r));
+    }
+    // The sort the header bar chose, or the grid's header order.
+    sortRows(rows, body, {sortType(body, "amount_desc"), {"customer_code", 1}});
+    ReportData out;
+    out.rows = json(std::move(rows));
+    out.total["quantity"] = money(totals[0] - totals[2]);
+    out.total["amount"] = money(totals[1] - totals[3]);
+    out.total["inbound_quantity"] = money(totals[2]);
+    out.total["inbound_amount"] = money(totals[3]);
+    out.unapplied = sales.unapplied;
+    return out;
+}
+
+// 批发销售单 / 批发退货单: the audited bills of `kind` of the period, a row per bill with its goods,
+// searched by the bill number and the customer's code and name.
+ReportData wholesaleBillList(const char *kind, const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    ReportFilter f = readReportFilter(body, today);
+    const auto group = customersChosen(f, body, rowsOf);
+    const Sales sales = billLines({{kind, 1}}, f, "", rowsOf, {"customer_id", "warehouse_id", "salesman_id"});
+    const auto goods = recordsById(rowsOf, {"goods"});
+    const std::string needle = lower(f.keywords);
+    std::vector<json> rows;
+    std::map<const json *, std::size_t> rowOf; // a bill's row, npos when the search leaves it out
+    for (const SaleLine &l : sales.lines) {
+        const json &bill = *l.bill;
+        auto it = rowOf.find(&bill);
+        if (it == rowOf.end()) {
+            const std::string code = jsonText(bill.value("code", json())), customer = customerCode(bill, rowsOf);
+            const std::string name = jsonText(bill.value("customer_name", json()));
+            const bool found = needle.empty() || lower(code).find(needle) != std::string::npos
+                               || lower(customer).find(needle) != std::string::npos || lower(name).find(needle) != std::string::npos;
+            it = rowOf.emplace(&bill, found && keptBy(group, jsonText(bill.value("customer_id", json()))) ? rows.size() : std::string::npos).first;
+            if (it->second == std::string::npos)
+                continue;
+            json r = json::object();
+            r["id"] = jsonText(bill.value("id", json()));
+            r["code"] = code;
+            r["customer_id"] = jsonText(bill.value("customer_id", json()));
+            r["customer_code"] = customer;
+            r["customer_name"] = name;
+            r["goods"] = json::array();
+            r["quantity"] = 0.0;
+            r["amount"] = 0.0;
+            r["salesman_id"] = jsonText(bill.value("salesman_id", json()));
+            r["salesman_name"] = bill.value("salesman_name", json(""));
+            r["bill_date"] = dayOf(bill);
+            rows.push_back(std::move(r));
+        }
+        if (it->second == std::string::npos)
+            continue;
+        json &r = rows[it->second];
+        const std::string id = jsonText(l.goods.value("id", l.goods.value("goods_id", json())));
+        const auto g = goods.find(id);
+        json summary = json::object();
+        summary["id"] = id;
+        summary["code"] = l.goods.value("code", json(""));
+        summary["avatar_url"] = g == goods.end() ? json("") : g->second.value("avatar_url", json(""));
+        r["goods"].push_back(std::move(summary));
+        r["quantity"] = r["quantity"].get<double>() + l.quantity;
+        r["amount"] = r["amount"].get<double>() + l.amount;
+    }
+    for (json &r : rows) {
+        r["quantity"] = money(r["quantity"].get<double>());
+        r["amount"] = money(r["amount"].get<double>());
+    }
+    // The header's sort ("sales_amount_desc": the bill's amount), the bill number breaking ties.
+    auto order = sortType(body, "bill_date_desc");
+    if (order.first == "sales_amount")
+        order.first = "amount";
+    if (order.first == "bill_code")
+        order.first = "code";
+    sortRows(rows, body, {order, {"code", order.second}});
+    return reportOf(std::move(rows), sales.unapplied);
+}
+
+ReportData wholesaleBills(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    return wholesaleBillList("sale_outbound", body, today, rowsOf);
+}
+
+ReportData wholesaleReturnBills(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    return wholesaleBillList("sale_inbound_return", body, today, rowsOf);
+}
+
+const json *auditedBill(const std::string &id, const json &bills)
+{
+    for (const auto &bill : bills)
+        if (bill.is_object() && audited(bill) && jsonText(bill.value("id", json())) == id)
+            return &bill;
+    return nullptr;
+}
+
+// One bill of the bill reports, read-only: its customer and group, warehouse, and per goods the
+// price, discount, amount and quantities by colour and size.
+Reply wholesaleBillRecord(const char *kind, const json &body, const RowsOf &rowsOf)
+{
+    const json bills = rowsOf(kind);
+    const json *bill = auditedBill(jsonText(body.value("id", json())), bills);
+    if (!bill)
+        return failReply(1, "数据不存在或已被删除");
+    const auto customers = recordsById(rowsOf, {"customer", "shop"});
+    const auto groups = recordsById(rowsOf, {"customer_group"});
+    const auto warehouses = recordsById(rowsOf, {"warehouse"});
+    const auto goods = recordsById(rowsOf, {"goods"});
+    static const json none = json::object();
+    const auto of = [](const std::map<std::string, json> &records, const json &id) -> const json & {
+        const auto it = records.find(jsonText(id));
+        return it == records.end() ? none : it->second;
+    };
+    const json &customer = of(customers, bill->value("customer_id", json()));
+    json r = json::object();
+    r["id"] = jsonText(bill->value("id", json()));
+    r["code"] = bill->value("code", json(""));
+    r["bill_date"] = dayOf(*bill);
+    r["customer_code"] = customerCode(*bill, rowsOf);
+    r["customer_name"] = bill->value("customer_name", customer.value("name", json("")));
+    r["customer_group"] = of(groups, customer.value("customer_group_id", json())).value("name", json(""));
+    const json &warehouse = of(warehouses, bill->value("warehouse_id", json()));
+    r["warehouse_code"] = warehouse.value("code", json(""));
+    r["warehouse_name"] = bill->value("warehouse_name", warehouse.value("name", json("")));
+    r["remark"] = bill->value("remark", json(""));
+    double quantity = 0, amount = 0;
+    json detail = json::array();
+    for (const auto &g : bill->value("detail", json::array())) {
+        if (!g.is_object())
+            continue;
+        const json &record = of(goods, g.value("id", g.value("goods_id", json())));
+        const double q = lineQuantity(g), price = numberOf(g.value("price", json()));
+        json entry = json::object();
+        entry["goods_id"] = jsonText(g.value("id", g.value("goods_id", json())));
+        entry["goods_code"] = g.value("code", record.value("code", json("")));
+        entry["goods_name"] = g.value("name", record.value("name", json("")));
+        entry["avatar_url"] = record.value("avatar_url", json(""));
+        entry["price"] = money(price);
+        entry["quantity"] = money(q);
+        // The bill's prices were the customer's discount off the goods' price.
+        entry["discount"] = g.value("discount", bill->value("customer_discount", json(1)));
+        entry["amount"] = money(q * price);
+        json lines = json::array();
+        for (const auto &cs : g.value("detail", json::array()))
+            if (cs.is_object()) {
+                json line = json::object();
+                line["color_name"] = cs.value("color_name", json(""));
+                line["size_id"] = cs.value("size_name", cs.value("size_id", json("")));
+                line["quantity"] = cs.value("quantity", json(0));
+                lines.push_back(std::move(line));
+            }
+        entry["detail"] = std::move(lines);
+        detail.push_back(std::move(entry));
+        quantity += q;
+        amount += q * price;
+    }
+    r["quantity"] = money(quantity);
+    r["amount"] = money(amount);
+    r["detail"] = std::move(detail);
+    return okReply(std::move(r));
+}
+
+// The kinds a goods' shipping records are made of, and what their rows call them.
+struct TrackKind {
+    const char *kind, *name;
+    int sign;
+};
+constexpr TrackKind kTrackKinds[] = {{"sale_outbound", "出库", 1}, {"sale_inbound_return", "退货", -1}};
+
+// 出货记录: a goods' audited outbound and returns to the bill's customer (or shop: a shop is a
+// customer record), oldest first, a return's quantity negative.
+ReportData goodsTrack(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    ReportFilter f = readReportFilter(body, today);
+    // The bill editors name the party by the field of their kind; both are the bill's customer.
+    if (f.chosen.contains("shop_id")) {
+        f.chosen["customer_id"].insert(f.chosen["shop_id"].begin(), f.chosen["shop_id"].end());
+        f.chosenBy["customer_id"] = f.chosenBy["shop_id"];
+        f.chosen.erase("shop_id");
+    }
+    std::vector<SaleSource> sources;
+    for (const TrackKind &k : kTrackKinds)
+        sources.push_back({k.kind, k.sign});
+    const Sales sales = billLines(sources, f, "", rowsOf, {"customer_id"});
+    std::vector<json> rows;
+    for (const SaleLine &l : sales.lines) {
+        const TrackKind &k = l.sign > 0 ? kTrackKinds[0] : kTrackKinds[1];
+        json r = json::object();
+        const std::string billId = jsonText(l.bill->value("id", json()));
+        const std::string goodsId = jsonText(l.goods.value("id", l.goods.value("goods_id", json())));
+        r["id"] = std::string(k.kind) + "-" + billId + "-" + goodsId;
+        r["goods_id"] = goodsId;
+        r["customer_id"] = jsonText(l.bill->value("customer_id", json()));
+        r["bill_id"] = billId;
+        r["bill_type"] = k.kind;
+        r["bill_type_name"] = k.name;
+        r["bill_code"] = l.bill->value("code", json(""));
+        r["bill_date"] = dayOf(*l.bill);
+        r["quantity"] = money(l.quantity);
+        r["price"] = money(numberOf(l.goods.value("price", json())));
+        rows.push_back(std::move(r));
+    }
+    sortRows(rows, body, {{"bill_date", 1}, {"bill_code", 1}});
+    ReportData out;
+    out.rows = json(std::move(rows));
+    out.unapplied = sales.unapplied;
+    return out;
+}
+
+// One shipping record's lines: the goods' colours and sizes on that bill, a return's negative.
+Reply goodsTrackDetail(const json &body, const RowsOf &rowsOf)
+{
+    const std::string type = jsonText(body.value("bill_type", json()));
+    const auto k = std::find_if(std::begin(kTrackKinds), std::end(kTrackKinds), [&](const TrackKind &t) { return type == t.kind; });
+    if (k == std::end(kTrackKinds))
+        return failReply(1, "不支持的单据类型: " + type);
+    const json bills = rowsOf(k->kind);
+    const json *bill = auditedBill(jsonText(body.value("bill_id", json())), bills);
+    if (!bill)
+        return failReply(1, "数据不存在或已被删除");
+    const std::string goodsId = jsonText(body.value("goods_id", json()));
+    json rows = json::array();
+    double total = 0;
+    for (const auto &g : bill->value("detail", json::array()))
+        if (g.is_object() && jsonText(g.value("id", g.value("goods_id", json()))) == goodsId)
+            for (const auto &cs : g.value("detail", json::array()))
+                if (cs.is_object()) {
+                    const double q = k->sign * numberOf(cs.value("quantity", json()));
+                    json line = json::object();
+                    line["color_name"] = cs.value("color_name", json(""));
+                    line["size_name"] = cs.value("size_name", cs.value("size_id", json("")));
+                    line["quantity"] = money(q);
+                    rows.push_back(std::move(line));
+                    total += q;
+                }
+    json extra = json::object();
+    extra["columns"] = json::parse(R"([{"field": "color_name", "title": "颜色", "fixedWidth": 60},
+        {"field": "size_name", "title": "尺码", "fixedWidth": 50}, {"field": "quantity", "title": "数量", "numeric": true}])");
+    extra["showSn"] = true;
+    extra["footer_text"] = "合计 " + jsonText(money(total)) + " 件";
+    Reply r = okReply(std::move(rows));
+    r.body["extra"] = std::move(extra);
+    return r;
 }
 
 // ---------------------------------------------------------------- receipts
@@ -1265,6 +1539,186 @@ QString statementHtml(const Statement &s, int dataType)
     return h;
 }
 
+// ---------------------------------------------------------------- wholesale rankings
+
+// The lines of the wholesale bills the filter keeps, also by the chosen goods' attributes and the
+// customers' group and region; `keywordsOn` as `billLines`.
+Sales wholesaleLinesChosen(ReportFilter &f, const json &body, const std::string &keywordsOn, const RowsOf &rowsOf)
+{
+    const auto goods = goodsChosen(f, body, rowsOf);
+    const auto customers = customersChosen(f, body, rowsOf);
+    Sales sales = wholesaleLines(f, keywordsOn, rowsOf);
+    std::erase_if(sales.lines, [&](const SaleLine &l) {
+        return !keptBy(goods, goodsIdOf(l)) || !keptBy(customers, jsonText(l.bill->value("customer_id", json())));
+    });
+    return sales;
+}
+
+// The goods' net wholesale sales of the period, a row each (its outbound and returns apart, the
+// last outbound day) with the goods' own fields.
+std::vector<json> goodsSales(const Sales &sales, const RowsOf &rowsOf)
+{
+    const auto goods = recordsById(rowsOf, {"goods"});
+    std::map<std::string, json> byGoods;
+    std::vector<std::string> order;
+    for (const SaleLine &l : sales.lines) {
+        const std::string id = goodsIdOf(l);
+        auto it = byGoods.find(id);
+        if (it == byGoods.end()) {
+            const auto g = goods.find(id);
+            const json record = g == goods.end() ? json::object() : g->second;
+            json r = json::object();
+            r["id"] = id;
+            r["goods_id"] = id;
+            r["goods_code"] = l.goods.value("code", record.value("code", json("")));
+            r["goods_name"] = l.goods.value("name", record.value("name", json("")));
+            r["ordidx"] = 0;
+            r["avatar_url"] = record.value("avatar_url", json(""));
+            r["unit_price"] = record.value("unit_price", json(0));
+            for (const char *k : {"brand_name", "category_name", "supplier_name"})
+                r[k] = record.value(k, json(""));
+            for (const char *k : {"outbound_quantity", "return_quantity", "quantity", "amount"})
+                r[k] = 0.0;
+            r["last_outbound_date"] = "";
+            it = byGoods.emplace(id, std::move(r)).first;
+            order.push_back(id);
+        }
+        json &r = it->second;
+        const char *moved = l.sign > 0 ? "outbound_quantity" : "return_quantity";
+        r[moved] = r[moved].get<double>() + l.sign * l.quantity;
+        r["quantity"] = r["quantity"].get<double>() + l.quantity;
+        r["amount"] = r["amount"].get<double>() + l.amount;
+        if (l.sign > 0 && dayOf(*l.bill) > jsonText(r["last_outbound_date"]))
+            r["last_outbound_date"] = dayOf(*l.bill);
+    }
+    std::vector<json> rows;
+    for (const std::string &id : order) {
+        json r = std::move(byGoods[id]);
+        for (const char *k : {"outbound_quantity", "return_quantity", "quantity", "amount"})
+            r[k] = money(r[k].get<double>());
+        r["sales_quantity"] = r["quantity"];
+        r["sales_amount"] = r["amount"];
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+// 货品批发销售排名: the goods by their net wholesale sales, by quantity or amount.
+ReportData goodsPfSalesRank(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    ReportFilter f = readReportFilter(body, today);
+    const Sales sales = wholesaleLinesChosen(f, body, "", rowsOf);
+    std::vector<json> rows = goodsSales(sales, rowsOf);
+    auto order = sortType(body, "quantity_desc");
+    if (order.first == "quantity")
+        order.first = "sales_quantity";
+    sortRows(rows, body, {order, {"goods_code", 1}});
+    ReportData out;
+    double q = 0, a = 0;
+    for (const json &r : rows)
+        q += numberOf(r["sales_quantity"]), a += numberOf(r["sales_amount"]);
+    out.rows = json(std::move(rows));
+    out.total["sales_quantity"] = money(q);
+    out.total["sales_amount"] = money(a);
+    out.unapplied = sales.unapplied;
+    return out;
+}
+
+// 批发畅销款: the goods that sold in the period, the most first, with their stock as the data set
+// keeps it per goods (the report's own rows: stock, days on sale, first receipt).
+ReportData pfGoodsBestSellers(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    ReportFilter f = readReportFilter(body, today);
+    const Sales sales = wholesaleLinesChosen(f, body, "goods", rowsOf);
+    std::map<std::string, json> stock;
+    for (const auto &r : rowsOf("rpt_pf_goods_best_sellers"))
+        if (r.is_object())
+            stock.emplace(jsonText(r.value("goods_id", json())), r);
+    const auto goods = recordsById(rowsOf, {"goods"});
+    std::vector<json> rows = goodsSales(sales, rowsOf);
+    for (json &r : rows) {
+        const auto s = stock.find(jsonText(r["goods_id"]));
+        const auto g = goods.find(jsonText(r["goods_id"]));
+        r["stock_quantity"] = s != stock.end() ? s->second.value("stock_quantity", json(0))
+                              : g != goods.end() ? g->second.value("stock", json(0))
+                                                 : json(0);
+        for (const char *k : {"loaded_days", "first_received_date"})
+            if (s != stock.end() && s->second.contains(k))
+                r[k] = s->second[k];
+        r.erase("unit_price");
+        r.erase("sales_amount");
+    }
+    sortRows(rows, body, {{"sales_quantity", -1}, {"amount", -1}, {"goods_code", 1}});
+    return reportOf(std::move(rows), sales.unapplied);
+}
+
+// 批发销售员业绩报表: per wholesale salesman of the bills, the net sales of the period, the number
+// of outbound bills, and the average discount (the net amount over the net pieces at their tag
+// price).
+ReportData salesmanPfAnalyse(const json &body, const std::string &today, const RowsOf &rowsOf)
+{
+    ReportFilter f = readReportFilter(body, today);
+    const std::string keywords = f.keywords;
+    f.keywords.clear(); // the salesman's code and name, searched on the rows
+    const Sales sales = wholesaleLinesChosen(f, body, "", rowsOf);
+    const auto salesmen = recordsById(rowsOf, {"pf_salesman"});
+    const auto goods = recordsById(rowsOf, {"goods"});
+    struct Sums {
+        double quantity = 0, amount = 0, tagAmount = 0;
+        std::set<std::string> bills;
+    };
+    std::map<std::string, Sums> bySalesman;
+    std::vector<std::string> order;
+    for (const SaleLine &l : sales.lines) {
+        const std::string id = jsonText(l.bill->value("salesman_id", json()));
+        if (!bySalesman.contains(id))
+            order.push_back(id);
+        Sums &s = bySalesman[id];
+        s.quantity += l.quantity;
+        s.amount += l.amount;
+        const auto g = goods.find(goodsIdOf(l));
+        s.tagAmount += l.quantity * numberOf(g == goods.end() ? l.goods.value("unit_price", json()) : g->second.value("unit_price", json()));
+        if (l.sign > 0)
+            s.bills.insert(jsonText(l.bill->value("id", json())));
+    }
+    const std::string needle = lower(keywords);
+    std::vector<json> rows;
+    double q = 0, a = 0;
+    for (const std::string &id : order) {
+        const Sums &s = bySalesman[id];
+        const auto m = salesmen.find(id);
+        const json record = m == salesmen.end() ? json::object() : m->second;
+        json r = json::object();
+        r["id"] = id;
+        r["salesman_id"] = id;
+        r["salesman_code"] = record.value("code", json(""));
+        r["salesman_name"] = record.value("name", json(""));
+        if (!needle.empty() && lower(jsonText(r["salesman_code"])).find(needle) == std::string::npos
+            && lower(jsonText(r["salesman_name"])).find(needle) == std::string::npos)
+            continue;
+        r["ordidx"] = 0;
+        r["sales_amount"] = money(s.amount);
+        r["quantity"] = money(s.quantity);
+        r["bill_count"] = s.bills.size();
+        r["avg_discount"] = s.tagAmount == 0 ? json(0) : json(std::round(s.amount / s.tagAmount * 1000) / 1000);
+        q += s.quantity;
+        a += s.amount;
+        rows.push_back(std::move(r));
+    }
+    auto sort = sortType(body, "sales_amount_desc");
+    if (sort.first == "sales_quantity")
+        sort.first = "quantity";
+    if (sort.first == "shop_code" || sort.first == "shop_name")
+        sort.first = "salesman" + sort.first.substr(4);
+    sortRows(rows, body, {sort, {"salesman_code", 1}});
+    ReportData out;
+    out.rows = json(std::move(rows));
+    out.total["quantity"] = money(q);
+    out.total["sales_amount"] = money(a);
+    out.unapplied = sales.unapplied;
+    return out;
+}
+
 } // namespace report
 
 using namespace report;
@@ -1384,6 +1838,12 @@ std::optional<ReportData> derivedReport(const std::string &derived, const std::s
         {"return_bills", returnBills},
         {"receipts_by_bill", receiptDetails},
         {"payable_by_supplier", payableSums},
+        {"wholesale_bills", wholesaleBills},
+        {"wholesale_return_bills", wholesaleReturnBills},
+        {"wholesale_goods_track", goodsTrack},
+        {"wholesale_goods_rank", goodsPfSalesRank},
+        {"wholesale_best_sellers", pfGoodsBestSellers},
+        {"wholesale_salesmen", salesmanPfAnalyse},
     };
     for (const auto &[name, compute] : kComputed)
         if (derived == name)
@@ -1396,9 +1856,24 @@ std::optional<ReportData> derivedReport(const std::string &derived, const std::s
     const std::string analysis = "wholesale_analysis_by_";
     if (derived.rfind(analysis, 0) == 0)
         return salesAnalysis(derived.substr(analysis.size()), body, today, rowsOf);
+    const std::string detail = "wholesale_detail_by_";
+    if (derived.rfind(detail, 0) == 0)
+        return salesAnalysis(derived.substr(detail.size()), body, today, rowsOf, false, true);
     const std::string profit = "wholesale_profit_by_";
     if (derived.rfind(profit, 0) == 0)
         return salesAnalysis(derived.substr(profit.size()), body, today, rowsOf, true);
+    return std::nullopt;
+}
+
+std::optional<Reply> derivedRecord(const std::string &derived, const std::string &verb, const json &body,
+                                   const RowsOf &rowsOf)
+{
+    if (verb == "get" && derived == "wholesale_bill")
+        return wholesaleBillRecord("sale_outbound", body, rowsOf);
+    if (verb == "get" && derived == "wholesale_return_bill")
+        return wholesaleBillRecord("sale_inbound_return", body, rowsOf);
+    if (verb == "detail" && derived == "wholesale_goods_track")
+        return goodsTrackDetail(body, rowsOf);
     return std::nullopt;
 }
 

@@ -32,6 +32,12 @@ QueryResult reportRows(const json &rows, const json &body, const std::string &to
 std::optional<ReportData> derivedReport(const std::string &derived, const std::string &entity, const json &body,
                                         const std::string &today, const RowsOf &rowsOf);
 
+// A record of a computed report ("<report>.get" {id}, "<report>.detail" {goods_id, bill_id,
+// bill_type}) as `derived` names it ("wholesale_bill", "wholesale_return_bill",
+// "wholesale_goods_track"); nullopt when it names none or not for `verb`.
+std::optional<Reply> derivedRecord(const std::string &derived, const std::string &verb, const json &body,
+                                   const RowsOf &rowsOf);
+
 // A one-goods report's template ({"__per_goods__": price field, sizes, detail: rows by colour and
 // size}) answered for `goods`: its rows' colours and sizes become the goods' own (by their place),
 // a size the goods lacks drops its rows, and each amount is the quantity at the goods' price.

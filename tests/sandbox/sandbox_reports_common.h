@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -82,6 +83,17 @@ Sales billLines(const std::vector<SaleSource> &sources, const ReportFilter &f, c
 // The wholesale bills the summaries count: audited outbound less audited returns.
 Sales wholesaleLines(const ReportFilter &f, const std::string &keywordsOn, const RowsOf &rowsOf,
                      const std::vector<std::string> &billKeys = {"customer_id", "warehouse_id", "salesman_id"});
+
+// Takes `key` out of the keys the filter leaves to the report: true when the request chose by it.
+bool takeOther(ReportFilter &f, const std::string &key);
+// The customers (and shops) that the filter's "customer_group_id" and "region_id" keep by their
+// records' same fields, and the goods that its "category_id", "season_id", "year_id" and
+// "supplier_id" (the goods' supplier) keep; each key is taken out of the unapplied ones. nullopt:
+// nothing chosen.
+std::optional<std::set<std::string>> customersChosen(ReportFilter &f, const json &body, const RowsOf &rowsOf);
+std::optional<std::set<std::string>> goodsChosen(ReportFilter &f, const json &body, const RowsOf &rowsOf);
+bool keptBy(const std::optional<std::set<std::string>> &chosen, const std::string &id);
+std::string goodsIdOf(const SaleLine &l);
 
 // Rows with their quantity and amount summed into the total.
 ReportData reportOf(std::vector<json> rows, std::vector<std::string> unapplied);

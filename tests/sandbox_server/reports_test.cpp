@@ -37,6 +37,18 @@ protected:
             out.push_back(sandbox::jsonText(row.value(field, json())));
         return out;
     }
+    // Each row's fields, one text a row, joined by a blank.
+    static std::vector<std::string> rowTexts(const json &reply, const std::vector<std::string> &fields)
+    {
+        std::vector<std::string> out;
+        for (const auto &row : reply["data"]) {
+            std::string text;
+            for (const std::string &f : fields)
+                text += (&f == &fields.front() ? "" : " ") + sandbox::jsonText(row.value(f, json()));
+            out.push_back(std::move(text));
+        }
+        return out;
+    }
 
     SandboxServer server;
     std::unique_ptr<wire::Session> s;
@@ -158,34 +170,49 @@ TEST_F(SandboxReports, AStatementExportIsThePdfOfThatStatement)
     EXPECT_EQ(server.exportedTexts().size(), 3u);
 }
 
-// The summary per customer is made of the bills its drills list: the period and the customer's
-// search narrow both alike, the sort chosen orders it and the ranks follow that order.
+// The demo's audited wholesale bills, which the wholesale bill reports and their summary count:
+// outbound XS0002 (12-10, 宁波潮流前线 K0002: LY25001 24 at 59 = 1416, LY25002 9 at 75 = 675; 33
+// pieces, 2091) and XS0003 (12-12, the shop 解放路店 MD01: LY25001 24, 1416); returns XT0003 (12-08)
+// and XT0002 (12-12), both of 杭州衣尚服饰店 K0001 and both as XS0002's goods (33, 2091). The
+// drafts XS0001, XT0001 and XT0004 count nowhere. The server's day 2026-12-17 is a Thursday, so
+// this week (14 to 20 Dec) and today hold none of them, the last seven days (11 to 17) XS0003 and
+// XT0002.
+
+// The summary per customer is made of the bills its drills list: the period, the brand and the
+// customer's search narrow both alike, the sort chosen orders it and the ranks follow that order.
 TEST_F(SandboxReports, TheWholesaleSummaryAddsUpTheBillsItsDrillsList)
 {
     struct Case {
         const char *what;
         json filter;
         Strings customers, ranks, quantities, amounts;
-        long long totalQuantity;
-        double totalAmount;
+        double totalQuantity, totalAmount, totalInboundQuantity, totalInboundAmount;
+    };
+    const json fold = {{"keywords", ""}, {"display_mode", "fold"}};
+    const auto with = [&fold](json more) {
+        json f = fold;
+        f.update(more);
+        return f;
     };
     const std::vector<Case> cases = {
-        {"today: two customers had outbound bills",
-         {{"date_type", "today"}, {"order_type", "amount_desc"}, {"keywords", ""}, {"display_mode", "fold"}},
-         {"K0006", "K0001"}, {"1", "2"}, {"37", "2"}, {"3396.6", "183.6"}, 39, 3580.2},
-        {"the month by amount",
-         {{"date_type", "month"}, {"order_type", "amount_desc"}, {"keywords", ""}, {"display_mode", "fold"}},
-         {"K0006", "K0005", "K0004", "K0003", "K0002", "K0001"}, {"1", "2", "3", "4", "5", "6"},
-         {"179", "171", "159", "151", "137", "130"},
-         {"16432.2", "15697.8", "14596.2", "13861.8", "12576.6", "11934"}, 927, 85098.6},
+        {"today: no audited bill", with({{"date_type", "today"}, {"order_type", "amount_desc"}}), {}, {}, {}, {}, 0, 0, 0, 0},
+        {"the month by amount: XS0002, XS0003, and K0001's two returns less",
+         with({{"date_type", "month"}, {"order_type", "amount_desc"}}), {"K0002", "MD01", "K0001"}, {"1", "2", "3"},
+         {"33", "24", "-66"}, {"2091", "1416", "-4182"}, 33 + 24 - 66, 2091 + 1416 - 4182, 66, 4182},
         {"the month by quantity, smallest first: the ranks follow the order",
-         {{"date_type", "month"}, {"order_type", "quantity_asc"}, {"keywords", ""}, {"display_mode", "fold"}},
-         {"K0001", "K0002", "K0003", "K0004", "K0005", "K0006"}, {"1", "2", "3", "4", "5", "6"},
-         {"130", "137", "151", "159", "171", "179"},
-         {"11934", "12576.6", "13861.8", "14596.2", "15697.8", "16432.2"}, 927, 85098.6},
-        {"the week, searched by name",
-         {{"date_type", "week"}, {"order_type", "amount_desc"}, {"keywords", "衣尚"}, {"display_mode", "fold"}},
-         {"K0001"}, {"1"}, {"41"}, {"3763.8"}, 41, 3763.8},
+         with({{"date_type", "month"}, {"order_type", "quantity_asc"}}), {"K0001", "MD01", "K0002"}, {"1", "2", "3"},
+         {"-66", "24", "33"}, {"-4182", "1416", "2091"}, -9, -675, 66, 4182},
+        {"seven days: XS0003 and XT0002", with({{"date_type", "7days"}, {"order_type", "amount_desc"}}), {"MD01", "K0001"},
+         {"1", "2"}, {"24", "-33"}, {"1416", "-2091"}, -9, -675, 33, 2091},
+        {"a period of its bounds: 1 to 11 Dec, XT0003 and XS0002",
+         with({{"date_type", "custom"}, {"begin_date", "2026-12-01"}, {"end_date", "2026-12-11"}, {"order_type", "customer_code_asc"}}),
+         {"K0001", "K0002"}, {"1", "2"}, {"-33", "33"}, {"-2091", "2091"}, 0, 0, 33, 2091},
+        {"the month, searched by name", with({{"date_type", "month"}, {"order_type", "amount_desc"}, {"keywords", "衣尚"}}),
+         {"K0001"}, {"1"}, {"-66"}, {"-4182"}, -66, -4182, 66, 4182},
+        {"the month of a brand none of the bills' goods are of",
+         with({{"date_type", "month"}, {"order_type", "amount_desc"}, {"brand_id", "2"}}), {}, {}, {}, {}, 0, 0, 0, 0},
+        {"the month of a customer group no customer is in",
+         with({{"date_type", "month"}, {"order_type", "amount_desc"}, {"customer_group_id", "1"}}), {}, {}, {}, {}, 0, 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -194,26 +221,397 @@ TEST_F(SandboxReports, TheWholesaleSummaryAddsUpTheBillsItsDrillsList)
         EXPECT_EQ(column(r, "ordidx"), c.ranks);
         EXPECT_EQ(column(r, "quantity"), c.quantities);
         EXPECT_EQ(column(r, "amount"), c.amounts);
-        EXPECT_EQ(r["extra"]["total"]["quantity"], c.totalQuantity);
-        EXPECT_NEAR(r["extra"]["total"]["amount"].get<double>(), c.totalAmount, 0.001);
+        const json &t = r["extra"]["total"];
+        EXPECT_DOUBLE_EQ(t.value("quantity", json(-1e9)).get<double>(), c.totalQuantity);
+        EXPECT_DOUBLE_EQ(t.value("amount", json(-1e9)).get<double>(), c.totalAmount);
+        EXPECT_DOUBLE_EQ(t.value("inbound_quantity", json(-1e9)).get<double>(), c.totalInboundQuantity);
+        EXPECT_DOUBLE_EQ(t.value("inbound_amount", json(-1e9)).get<double>(), c.totalInboundAmount);
     }
-    // 南京紫金服饰 in December: out 185 pcs 16983 from 5 to 17 Dec, back 6 pcs 550.8; owes 8800.
+    // 宁波潮流前线 in December: out 33 pcs 2091 on 10 Dec, nothing back; owes nothing.
     const json month = list("rpt_wholesales_analyse", {{"date_type", "month"}, {"order_type", "amount_desc"}});
-    const json &k6 = month["data"][0];
-    EXPECT_EQ(k6["customer_name"], "南京紫金服饰");
-    EXPECT_EQ(k6["outbound_quantity"], 185);
-    EXPECT_EQ(k6["outbound_amount"], 16983);
-    EXPECT_EQ(k6["inbound_quantity"], 6);
-    EXPECT_DOUBLE_EQ(k6["inbound_amount"].get<double>(), 550.8);
-    EXPECT_EQ(k6["first_outbound_date"], "2026-12-05");
-    EXPECT_EQ(k6["last_outbound_date"], "2026-12-17");
-    EXPECT_EQ(k6["receivable_money"], 8800);
+    const json &k2 = month["data"][0];
+    EXPECT_EQ(k2["customer_name"], "宁波潮流前线");
+    EXPECT_EQ(k2["outbound_quantity"], 33);
+    EXPECT_EQ(k2["outbound_amount"], 2091);
+    EXPECT_EQ(k2["inbound_quantity"], 0);
+    EXPECT_EQ(k2["first_outbound_date"], "2026-12-10");
+    EXPECT_EQ(k2["last_outbound_date"], "2026-12-10");
+    EXPECT_EQ(k2["receivable_money"], 0);
+    // 杭州衣尚服饰店 only returned: no outbound day; it owes 12800.
+    const json &k1 = month["data"][2];
+    EXPECT_EQ(k1["outbound_quantity"], 0);
+    EXPECT_EQ(k1["inbound_amount"], 4182);
+    EXPECT_EQ(k1["first_outbound_date"], "");
+    EXPECT_EQ(k1["receivable_money"], 12800);
 
-    // The drill of 杭州衣尚服饰店's week lists the bills its summary row adds up: out 42, back 1.
-    const json out = list("rpt_wholesales_bill", {{"date_type", "week"}, {"customer_id", "1"}});
-    const json back = list("rpt_wholesales_return_bill", {{"date_type", "week"}, {"customer_id", "1"}});
-    EXPECT_EQ(out["extra"]["total"]["quantity"], 42);
-    EXPECT_EQ(back["extra"]["total"]["quantity"], 1);
+    // The drills of 杭州衣尚服饰店's month list the bills its row adds up: nothing out, 66 back.
+    const json out = list("rpt_wholesales_bill", {{"date_type", "month"}, {"customer_id", "1"}});
+    const json back = list("rpt_wholesales_return_bill", {{"date_type", "month"}, {"customer_id", "1"}});
+    EXPECT_EQ(out["extra"]["rptcount"], 0);
+    EXPECT_EQ(back["extra"]["total"]["quantity"], 66);
+    EXPECT_EQ(back["extra"]["total"]["amount"], 4182);
+}
+
+// 批发销售单 and 批发退货单 list the audited bills of the period one row per bill with its goods,
+// narrowed by the salesman, the customer and the search, in the order chosen.
+TEST_F(SandboxReports, TheWholesaleBillReportsListTheAuditedBills)
+{
+    struct Case {
+        const char *what;
+        const char *report;
+        json filter;
+        Strings codes;
+        double quantity, amount;
+    };
+    const json month = {{"date_type", "month"}, {"keywords", ""}, {"display_mode", "fold"}};
+    const auto with = [&month](json more) {
+        json f = month;
+        f.update(more);
+        return f;
+    };
+    const char *out = "rpt_wholesales_bill", *back = "rpt_wholesales_return_bill";
+    const std::vector<Case> cases = {
+        {"the month, newest first", out, with({{"order_type", "bill_date_desc"}}), {"XS0003", "XS0002"}, 57, 3507},
+        {"today", out, with({{"date_type", "today"}}), {}, 0, 0},
+        {"all days: the draft XS0001 is not listed", out, with({{"date_type", ""}}), {"XS0003", "XS0002"}, 57, 3507},
+        {"seven days", out, with({{"date_type", "7days"}}), {"XS0003"}, 24, 1416},
+        {"a custom range", out, with({{"date_type", "custom"}, {"begin_date", "2026-12-01"}, {"end_date", "2026-12-11"}}),
+         {"XS0002"}, 33, 2091},
+        {"one customer", out, with({{"customer_id", "2"}}), {"XS0002"}, 33, 2091},
+        {"郑海峰's bills", out, with({{"salesman_id", "1"}}), {"XS0003", "XS0002"}, 57, 3507},
+        {"陈露 made none", out, with({{"salesman_id", "2"}}), {}, 0, 0},
+        {"searched by customer code", out, with({{"keywords", "k0002"}}), {"XS0002"}, 33, 2091},
+        {"searched by customer name", out, with({{"keywords", "解放"}}), {"XS0003"}, 24, 1416},
+        {"searched by bill number", out, with({{"keywords", "XS0003"}}), {"XS0003"}, 24, 1416},
+        {"by amount, largest first", out, with({{"order_type", "sales_amount_desc"}}), {"XS0002", "XS0003"}, 57, 3507},
+        {"by customer code", out, with({{"order_type", "customer_code_asc"}}), {"XS0002", "XS0003"}, 57, 3507},
+        {"by bill number", out, with({{"order_type", "bill_code_asc"}}), {"XS0002", "XS0003"}, 57, 3507},
+        {"oldest first", out, with({{"order_type", "bill_date_asc"}}), {"XS0002", "XS0003"}, 57, 3507},
+        {"the returns of the month", back, with({{"order_type", "bill_date_desc"}}), {"XT0002", "XT0003"}, 66, 4182},
+        {"the returns of seven days", back, with({{"date_type", "7days"}}), {"XT0002"}, 33, 2091},
+        {"宁波潮流前线 returned nothing", back, with({{"customer_id", "2"}}), {}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const json r = list(c.report, c.filter);
+        EXPECT_EQ(column(r, "code"), c.codes);
+        EXPECT_DOUBLE_EQ(r["extra"]["total"].value("quantity", json(-1)).get<double>(), c.quantity);
+        EXPECT_DOUBLE_EQ(r["extra"]["total"].value("amount", json(-1)).get<double>(), c.amount);
+    }
+    // A row is what the bill card shows: the customer, the goods' thumbnails, pieces and amount.
+    const json r = list(out, with({{"order_type", "bill_date_asc"}}));
+    const json &xs2 = r["data"][0];
+    EXPECT_EQ(xs2["id"], "2");
+    EXPECT_EQ(xs2["customer_code"], "K0002");
+    EXPECT_EQ(xs2["customer_name"], "宁波潮流前线");
+    EXPECT_EQ(column(json{{"data", xs2["goods"]}}, "code"), (Strings{"LY25001", "LY25002"}));
+    EXPECT_EQ(xs2["quantity"], 33);
+    EXPECT_EQ(xs2["amount"], 2091);
+    EXPECT_EQ(xs2["salesman_name"], "郑海峰");
+    EXPECT_EQ(xs2["bill_date"], "2026-12-10");
+    EXPECT_EQ(r["data"][1]["customer_code"], "MD01");
+}
+
+// A bill of the bill reports opens read-only with its customer, warehouse and goods lines; a draft
+// or a bill of the other kind is not one of them.
+TEST_F(SandboxReports, AWholesaleBillOfTheReportsOpensWithItsGoodsLines)
+{
+    const json r = s->client("rpt_wholesales_bill_detail.get", {{"id", "2"}});
+    ASSERT_EQ(r.value("errcode", -1), 0) << r.dump();
+    const json &bill = r["data"];
+    EXPECT_EQ(bill["code"], "XS0002");
+    EXPECT_EQ(bill["bill_date"], "2026-12-10");
+    EXPECT_EQ(bill["customer_code"], "K0002");
+    EXPECT_EQ(bill["customer_name"], "宁波潮流前线");
+    EXPECT_EQ(bill["warehouse_code"], "CK01");
+    EXPECT_EQ(bill["warehouse_name"], "总仓");
+    EXPECT_EQ(bill["quantity"], 33);
+    EXPECT_EQ(bill["amount"], 2091);
+    ASSERT_EQ(bill["detail"].size(), 2u);
+    Strings goods;
+    for (const auto &g : bill["detail"]) {
+        std::string text = sandbox::jsonText(g["goods_code"]) + " " + sandbox::jsonText(g["price"]) + " "
+                           + sandbox::jsonText(g["quantity"]) + " " + sandbox::jsonText(g["discount"]) + " "
+                           + sandbox::jsonText(g["amount"]);
+        for (const auto &line : g["detail"])
+            text += " " + sandbox::jsonText(line["color_name"]) + "/" + sandbox::jsonText(line["size_id"]) + ":"
+                    + sandbox::jsonText(line["quantity"]);
+        goods.push_back(text);
+    }
+    EXPECT_EQ(goods, (Strings{"LY25001 59 24 1 1416 黑色/M:10 黑色/L:8 白色/L:6", "LY25002 75 9 1 675 白色/M:5 浅蓝/XL:4"}));
+
+    // XT0003: 杭州衣尚服饰店 at its discount 0.85, with the bill's remark.
+    const json ret = s->client("rpt_wholesales_return_bill_detail.get", {{"id", "3"}});
+    ASSERT_EQ(ret.value("errcode", -1), 0) << ret.dump();
+    EXPECT_EQ(ret["data"]["code"], "XT0003");
+    EXPECT_EQ(ret["data"]["customer_code"], "K0001");
+    EXPECT_DOUBLE_EQ(ret["data"]["detail"][0]["discount"].get<double>(), 0.85);
+    EXPECT_EQ(ret["data"]["remark"], "周五前发出");
+    EXPECT_EQ(ret["data"]["amount"], 2091);
+
+    for (const auto &[method, id] : {std::pair{"rpt_wholesales_bill_detail.get", "1"}, std::pair{"rpt_wholesales_return_bill_detail.get", "4"},
+                                     std::pair{"rpt_wholesales_bill_detail.get", "9"}}) {
+        SCOPED_TRACE(std::string(method) + " " + id);
+        EXPECT_NE(s->client(method, {{"id", id}}).value("errcode", 0), 0);
+    }
+}
+
+// 货品销售明细 and 品牌销售明细: the same audited lines a row per day, customer and goods (or
+// brand), newest first: sold, returned and net, the net at the goods' purchase price (圆领纯棉T恤 32,
+// 宽松印花T恤 40) as its cost, and the margin of the net amount.
+TEST_F(SandboxReports, TheSalesDetailsAreTheBillLinesOfADayAndCustomer)
+{
+    struct Case {
+        const char *what;
+        const char *report;
+        json filter;
+        Strings rows; // day customer key sold returned net-quantity net-amount cost profit margin
+        double factQuantity, factAmount;
+    };
+    const auto month = [](json more) {
+        json f = {{"date_type", "month"}, {"keywords", ""}, {"display_mode", "fold"}};
+        f.update(more);
+        return f;
+    };
+    const char *goods = "rpt_pf_sales_detail_by_goods", *brand = "rpt_pf_sales_detail_by_brand";
+    const Strings monthByGoods = {
+        "2026-12-12 K0001 LY25001 0 24 -24 -1416 -768 -648 45.8%",  // XT0002
+        "2026-12-12 K0001 LY25002 0 9 -9 -675 -360 -315 46.7%",
+        "2026-12-12 MD01 LY25001 24 0 24 1416 768 648 45.8%",       // XS0003
+        "2026-12-10 K0002 LY25001 24 0 24 1416 768 648 45.8%",      // XS0002
+        "2026-12-10 K0002 LY25002 9 0 9 675 360 315 46.7%",
+        "2026-12-08 K0001 LY25001 0 24 -24 -1416 -768 -648 45.8%",  // XT0003
+        "2026-12-08 K0001 LY25002 0 9 -9 -675 -360 -315 46.7%"};
+    const std::vector<Case> cases = {
+        {"the month by goods", goods, month({{"order_type", "bill_date_desc"}}), monthByGoods, 57 - 66, 3507 - 4182},
+        {"one goods", goods, month({{"goods_id", "2"}}),
+         {"2026-12-12 K0001 LY25002 0 9 -9 -675 -360 -315 46.7%", "2026-12-10 K0002 LY25002 9 0 9 675 360 315 46.7%",
+          "2026-12-08 K0001 LY25002 0 9 -9 -675 -360 -315 46.7%"},
+         -9, -675},
+        {"searched by the goods' name", goods, month({{"keywords", "纯棉"}}),
+         {monthByGoods[0], monthByGoods[2], monthByGoods[3], monthByGoods[5]}, 0, 0},
+        {"seven days", goods, month({{"date_type", "7days"}}), {monthByGoods[0], monthByGoods[1], monthByGoods[2]}, -9, -675},
+        {"today", goods, month({{"date_type", "today"}}), {}, 0, 0},
+        {"by customer code", goods, month({{"order_type", "customer_code_asc"}}),
+         {monthByGoods[0], monthByGoods[1], monthByGoods[5], monthByGoods[6], monthByGoods[3], monthByGoods[4], monthByGoods[2]},
+         -9, -675},
+        {"the month by brand: 岚曜 is every line's", brand, month(json::object()),
+         {"2026-12-12 K0001 岚曜 0 33 -33 -2091 -1128 -963 46.1%", "2026-12-12 MD01 岚曜 24 0 24 1416 768 648 45.8%",
+          "2026-12-10 K0002 岚曜 33 0 33 2091 1128 963 46.1%", "2026-12-08 K0001 岚曜 0 33 -33 -2091 -1128 -963 46.1%"},
+         -9, -675},
+        {"another brand", brand, month({{"brand_id", "2"}}), {}, 0, 0},
+        {"the brand named as the analysis' drill names it", brand, month({{"date_type", "7days"}, {"brand_id", "岚曜"}}),
+         {"2026-12-12 K0001 岚曜 0 33 -33 -2091 -1128 -963 46.1%", "2026-12-12 MD01 岚曜 24 0 24 1416 768 648 45.8%"}, -9, -675},
+        {"another brand by its name", brand, month({{"brand_id", "岚曜童装"}}), {}, 0, 0},
+        {"searched by the brand", brand, month({{"date_type", "7days"}, {"keywords", "岚曜"}}),
+         {"2026-12-12 K0001 岚曜 0 33 -33 -2091 -1128 -963 46.1%", "2026-12-12 MD01 岚曜 24 0 24 1416 768 648 45.8%"}, -9, -675},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const json r = list(c.report, c.filter);
+        const bool byGoods = std::string(c.report) == goods;
+        EXPECT_EQ(rowTexts(r, {"bill_date", "customer_code", byGoods ? "goods_code" : "brand", "sales_quantity", "return_quantity",
+                               "fact_quantity", "fact_amount", "cost_amount", "gross_profit", "gross_margin"}),
+                  c.rows);
+        EXPECT_DOUBLE_EQ(r["extra"]["total"].value("fact_quantity", json(-1e9)).get<double>(), c.factQuantity);
+        EXPECT_DOUBLE_EQ(r["extra"]["total"].value("fact_amount", json(-1e9)).get<double>(), c.factAmount);
+    }
+    const json all = list(goods, month(json::object()));
+    EXPECT_EQ(all["extra"]["total"]["sales_quantity"], 57);
+    EXPECT_EQ(all["extra"]["total"]["return_amount"], 4182);
+    EXPECT_EQ(all["data"][2]["customer_name"], "解放路店");
+    EXPECT_EQ(all["data"][2]["goods_name"], "圆领纯棉T恤");
+    EXPECT_EQ(all["extra"]["show_cost"], true);
+}
+
+// The rankings of the wholesale bills' goods and salesmen. In December 圆领纯棉T恤 (LY25001) went
+// out 48 (XS0002, XS0003) and came back 48 (XT0002, XT0003): net 0; 宽松印花T恤 (LY25002) went out 9
+// (XS0002) and came back 18: net -9, -675. Both are 岚曜's, of category T恤 (1), season 夏季 (2),
+// year 2025 and supplier 广州华纺制衣厂 (1), and every bill is 郑海峰's, from 总仓 (1).
+TEST_F(SandboxReports, TheGoodsRankingRanksTheGoodsByTheirNetWholesale)
+{
+    struct Case {
+        const char *what;
+        json filter;
+        Strings rows; // code quantity amount
+        double quantity, amount;
+    };
+    const auto month = [](json more) {
+        json f = {{"date_type", "month"}, {"keywords", ""}, {"order_type", "quantity_desc"}};
+        f.update(more);
+        return f;
+    };
+    const std::vector<Case> cases = {
+        {"the month by quantity", month(json::object()), {"LY25001 0 0", "LY25002 -9 -675"}, -9, -675},
+        {"by amount, smallest first", month({{"order_type", "sales_amount_asc"}}), {"LY25002 -9 -675", "LY25001 0 0"}, -9, -675},
+        {"宁波潮流前线's XS0002", month({{"customer_id", "2"}}), {"LY25001 24 1416", "LY25002 9 675"}, 33, 2091},
+        {"the shop's XS0003", month({{"customer_id", "7"}}), {"LY25001 24 1416"}, 24, 1416},
+        {"today", month({{"date_type", "today"}}), {}, 0, 0},
+        {"the goods' warehouse", month({{"warehouse_id", "1"}}), {"LY25001 0 0", "LY25002 -9 -675"}, -9, -675},
+        {"another warehouse", month({{"warehouse_id", "2"}}), {}, 0, 0},
+        {"the goods' supplier", month({{"supplier_id", "1"}}), {"LY25001 0 0", "LY25002 -9 -675"}, -9, -675},
+        {"another supplier", month({{"supplier_id", "2"}}), {}, 0, 0},
+        {"their category, season and year", month({{"category_id", "1"}, {"season_id", "2"}, {"year_id", "2"}}),
+         {"LY25001 0 0", "LY25002 -9 -675"}, -9, -675},
+        {"another category", month({{"category_id", "2"}}), {}, 0, 0},
+        {"another season", month({{"season_id", "1"}}), {}, 0, 0},
+        {"another year", month({{"year_id", "1"}}), {}, 0, 0},
+        {"a brand none are of", month({{"brand_id", "3"}}), {}, 0, 0},
+        {"a region no customer is in", month({{"region_id", "1"}}), {}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const json r = list("rpt_goods_pf_sales_rank", c.filter);
+        EXPECT_EQ(rowTexts(r, {"goods_code", "sales_quantity", "sales_amount"}), c.rows);
+        EXPECT_DOUBLE_EQ(r["extra"]["total"].value("sales_quantity", json(-1e9)).get<double>(), c.quantity);
+        EXPECT_DOUBLE_EQ(r["extra"]["total"].value("sales_amount", json(-1e9)).get<double>(), c.amount);
+    }
+    // The page asks for the grid's columns, which come with the rows.
+    json body = wire::listBody("rpt_goods_pf_sales_rank", month({{"customer_id", "2"}}));
+    body["nocolumns"] = false;
+    const json r = s->client("rpt_goods_pf_sales_rank.list", body);
+    EXPECT_EQ(column(r, "ordidx"), (Strings{"1", "2"}));
+    EXPECT_EQ(column(r, "unit_price"), (Strings{"129", "159"}));
+    EXPECT_EQ(column(r, "brand_name"), (Strings{"岚曜", "岚曜"}));
+    EXPECT_EQ(column(r, "category_name"), (Strings{"T恤", "T恤"}));
+    EXPECT_EQ(r["extra"].value("columns", json::array()).size(), 8u);
+}
+
+// 批发畅销款: the goods that sold in the period, the most first, their outbound and returns apart,
+// beside the stock the data set keeps per goods (LY25001 40 pieces on sale 10 days since
+// 2026-08-30, LY25002 47, 11 days, 2026-08-31).
+TEST_F(SandboxReports, TheBestSellersAreTheGoodsOfThePeriodsBillsWithTheirStock)
+{
+    struct Case {
+        const char *what;
+        json filter;
+        Strings rows; // code sold out back amount last-outbound stock days first-received
+        double quantity, amount;
+    };
+    const auto month = [](json more) {
+        json f = {{"date_type", "month"}, {"keywords", ""}, {"display_mode", "fold"}};
+        f.update(more);
+        return f;
+    };
+    const std::string first = "LY25001 0 48 48 0 2026-12-12 40 10 2026-08-30", second = "LY25002 -9 9 18 -675 2026-12-10 47 11 2026-08-31";
+    const std::vector<Case> cases = {
+        {"the month", month(json::object()), {first, second}, -9, -675},
+        {"its category", month({{"category_id", "1"}}), {first, second}, -9, -675},
+        {"another category", month({{"category_id", "3"}}), {}, 0, 0},
+        {"another brand", month({{"brand_id", "2"}}), {}, 0, 0},
+        {"searched by name", month({{"keywords", "宽松"}}), {second}, -9, -675},
+        {"seven days: XS0003 and XT0002",
+         month({{"date_type", "7days"}}),
+         {"LY25001 0 24 24 0 2026-12-12 40 10 2026-08-30", "LY25002 -9 0 9 -675  47 11 2026-08-31"}, -9, -675},
+        {"all days", month({{"date_type", ""}}), {first, second}, -9, -675},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const json r = list("rpt_pf_goods_best_sellers", c.filter);
+        EXPECT_EQ(rowTexts(r, {"goods_code", "sales_quantity", "outbound_quantity", "return_quantity", "amount", "last_outbound_date",
+                               "stock_quantity", "loaded_days", "first_received_date"}),
+                  c.rows);
+        EXPECT_DOUBLE_EQ(r["extra"]["total"].value("quantity", json(-1e9)).get<double>(), c.quantity);
+        EXPECT_DOUBLE_EQ(r["extra"]["total"].value("amount", json(-1e9)).get<double>(), c.amount);
+    }
+    const json r = list("rpt_pf_goods_best_sellers", month(json::object()));
+    EXPECT_EQ(column(r, "supplier_name"), (Strings{"广州华纺制衣厂", "广州华纺制衣厂"}));
+    EXPECT_EQ(column(r, "ordidx"), (Strings{"1", "2"}));
+}
+
+// 批发销售员业绩报表: 郑海峰 made every December bill: net -9 pieces, -675, two outbound bills; the
+// average discount is the net amount over the net pieces at their tag price (LY25001 129, LY25002
+// 159): -675 / (9 × -159) = 0.472.
+TEST_F(SandboxReports, TheSalesmanReportIsEachSalesmansNetWholesale)
+{
+    struct Case {
+        const char *what;
+        json filter;
+        Strings rows; // code name quantity amount bills discount
+    };
+    const auto month = [](json more) {
+        json f = {{"date_type", "month"}, {"keywords", ""}, {"order_type", "sales_amount_desc"}, {"display_mode", "fold"}};
+        f.update(more);
+        return f;
+    };
+    const std::vector<Case> cases = {
+        {"the month", month(json::object()), {"XS01 郑海峰 -9 -675 2 0.472"}},
+        // XS0002: 2091 for 24 × 129 + 9 × 159 = 4527 at the tag price.
+        {"宁波潮流前线's bills", month({{"customer_id", "2"}}), {"XS01 郑海峰 33 2091 1 0.462"}},
+        {"seven days: XS0003 less XT0002", month({{"date_type", "7days"}}), {"XS01 郑海峰 -9 -675 1 0.472"}},
+        {"searched by name", month({{"keywords", "海峰"}}), {"XS01 郑海峰 -9 -675 2 0.472"}},
+        {"searched by another's code", month({{"keywords", "XS02"}}), {}},
+        {"today", month({{"date_type", "today"}}), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const json r = list("rpt_salesman_pf_analyse", c.filter);
+        EXPECT_EQ(rowTexts(r, {"salesman_code", "salesman_name", "quantity", "sales_amount", "bill_count", "avg_discount"}), c.rows);
+    }
+    const json r = list("rpt_salesman_pf_analyse", month({{"customer_id", "2"}}));
+    EXPECT_EQ(r["extra"]["total"]["quantity"], 33);
+    EXPECT_EQ(r["extra"]["total"]["sales_amount"], 2091);
+    EXPECT_EQ(r["data"][0]["ordidx"], 1);
+}
+
+// 出货记录 of a goods: its audited outbound and returns to the bill's customer, oldest first, a
+// return negative; a record's detail is the goods' colours and sizes on that bill.
+TEST_F(SandboxReports, AGoodsShippingRecordsAreItsAuditedBillsToTheCustomer)
+{
+    const auto track = [this](json filter) {
+        json body = {{"limit", -1}, {"reset", true}, {"nocolumns", false}, {"extra", {{"mini_data", true}}}, {"rpttag", ""}};
+        json f = {{"goods_id", "1"}, {"customer_id", nullptr}, {"shop_id", nullptr}, {"supplier_id", nullptr}};
+        f.update(filter);
+        body["filter"] = f;
+        return s->client("rpt_wholesales_bill_goods_track.list", body);
+    };
+    struct Case {
+        const char *what;
+        json filter;
+        Strings rows; // code date type quantity price
+    };
+    const std::vector<Case> cases = {
+        {"杭州衣尚服饰店 only returned it", {{"customer_id", "1"}},
+         {"XT0003 2026-12-08 退货 -24 59", "XT0002 2026-12-12 退货 -24 59"}},
+        {"宁波潮流前线", {{"customer_id", "2"}}, {"XS0002 2026-12-10 出库 24 59"}},
+        {"the shop, named as a shop", {{"shop_id", "7"}}, {"XS0003 2026-12-12 出库 24 59"}},
+        {"LY25002 to 杭州衣尚服饰店", {{"goods_id", "2"}, {"customer_id", "1"}},
+         {"XT0003 2026-12-08 退货 -9 75", "XT0002 2026-12-12 退货 -9 75"}},
+        {"no customer yet: every customer's", json::object(),
+         {"XT0003 2026-12-08 退货 -24 59", "XS0002 2026-12-10 出库 24 59", "XS0003 2026-12-12 出库 24 59",
+          "XT0002 2026-12-12 退货 -24 59"}},
+        {"a goods never shipped", {{"goods_id", "8"}, {"customer_id", "1"}}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const json r = track(c.filter);
+        ASSERT_EQ(r.value("errcode", -1), 0) << r.dump();
+        EXPECT_EQ(rowTexts(r, {"bill_code", "bill_date", "bill_type_name", "quantity", "price"}), c.rows);
+    }
+    EXPECT_NE(track({{"supplier_id", "1"}}).value("errcode", 0), 0) << "a wholesale bill has no supplier to choose by";
+
+    struct Detail {
+        json body;
+        Strings lines;
+        const char *footer;
+    };
+    const std::vector<Detail> details = {
+        {{{"goods_id", "1"}, {"bill_id", "2"}, {"bill_type", "sale_inbound_return"}}, {"黑色 M -10", "黑色 L -8", "白色 L -6"}, "合计 -24 件"},
+        {{{"goods_id", "2"}, {"bill_id", "2"}, {"bill_type", "sale_outbound"}}, {"白色 M 5", "浅蓝 XL 4"}, "合计 9 件"},
+    };
+    for (const Detail &d : details) {
+        SCOPED_TRACE(d.body.dump());
+        const json r = s->client("rpt_wholesales_bill_goods_track.detail", d.body);
+        ASSERT_EQ(r.value("errcode", -1), 0) << r.dump();
+        EXPECT_EQ(rowTexts(r, {"color_name", "size_name", "quantity"}), d.lines);
+        EXPECT_EQ(r["extra"]["footer_text"], d.footer);
+        EXPECT_EQ(column(json{{"data", r["extra"]["columns"]}}, "field"), (Strings{"color_name", "size_name", "quantity"}));
+    }
+    // The draft XS0001 and a bill of another kind have no shipping record.
+    EXPECT_NE(s->client("rpt_wholesales_bill_goods_track.detail", {{"goods_id", "1"}, {"bill_id", "1"}, {"bill_type", "sale_outbound"}})
+                  .value("errcode", 0), 0);
+    EXPECT_NE(s->client("rpt_wholesales_bill_goods_track.detail", {{"goods_id", "1"}, {"bill_id", "1"}, {"bill_type", "purchase"}})
+                  .value("errcode", 0), 0);
 }
 
 } // namespace
@@ -291,8 +689,7 @@ TEST_F(SandboxReports, TheDemoReportsNameTheDemosOwnRecords)
         "rpt_purchase_goods_detail", "rpt_purchase_brand_detail", "rpt_purchase_inbound", "rpt_purchase_inbound_bill",
         "rpt_purchase_inbound_bill_detail", "rpt_purchase_return_bill", "rpt_purchase_return_bill_detail",
         "rpt_purchase_order", "rpt_purchase_track", "rpt_sale_outbound", "rpt_sale_inbound_return", "rpt_sale_distribute",
-        "rpt_sale_stock", "rpt_wholesales_bill", "rpt_wholesales_bill_detail", "rpt_wholesales_return_bill",
-        "rpt_wholesales_return_bill_detail"};
+        "rpt_sale_stock", "rpt_wholesales_bill", "rpt_wholesales_return_bill"};
     const std::vector<std::pair<std::string, std::string>> fields = {
         {"customer_code", "customer"}, {"customer_name", "customer"}, {"shop_code", "shop"}, {"shop_name", "shop"},
         {"supplier_code", "supplier"}, {"supplier_name", "supplier"}, {"salesman_code", "salesman"},
@@ -649,6 +1046,14 @@ TEST_F(SandboxReports, AComputedReportFailsOnAFilterItCannotApply)
         {"rpt_pfsalesdetail_goods", {{"date_range", month}, {"suppliers", {"1"}}}, "suppliers"},
         {"rpt_pfdaybalance", {{"date_range", month}, {"shop", "1"}}, "shop"},
         {"receivable_check", {{"customer_id", "1"}, {"date_begin", "2026-12-01"}, {"state", "1"}}, "state"},
+        {"rpt_wholesales_analyse", {{"date_type", "month"}, {"warehouse_type", "1"}}, "warehouse_type"},
+        {"rpt_wholesales_bill", {{"date_type", "month"}, {"state", "1"}}, "state"},
+        {"rpt_wholesales_return_bill", {{"date_type", "month"}, {"shop_id", "8"}}, "shop_id"},
+        {"rpt_pf_sales_detail_by_goods", {{"date_type", "month"}, {"size", "M"}}, "size"},
+        {"rpt_pf_sales_detail_by_brand", {{"date_type", "month"}, {"shops", {"8"}}}, "shops"},
+        {"rpt_goods_pf_sales_rank", {{"date_type", "month"}, {"shop_mode", 2}}, "shop_mode"},
+        {"rpt_pf_goods_best_sellers", {{"date_type", "month"}, {"suppliers", {"1"}}, {"warehouse_type", "1"}}, "warehouse_type"},
+        {"rpt_salesman_pf_analyse", {{"date_type", "month"}, {"shop_id", "7"}}, "shop_id"},
     };
     sandbox::Options demo;
     demo.today = "2026-12-17";
