@@ -971,6 +971,13 @@ std::string goodsIdOf(const SaleLine &l)
     return jsonText(l.goods.value("id", l.goods.value("goods_id", json())));
 }
 
+const json &recordOf(const std::map<std::string, json> &records, const std::string &id)
+{
+    static const json none = json::object();
+    const auto it = records.find(id);
+    return it == records.end() ? none : it->second;
+}
+
 // 批发销售汇总报表: per customer, the audited outbound and returns of the period (the bills its
 // drills list), the net, the first and last outbound days and the debt now.
 ReportData wholesalesByCustomer(const json &body, const std::string &today, const RowsOf &rowsOf)

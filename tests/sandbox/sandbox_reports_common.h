@@ -93,7 +93,10 @@ bool takeOther(ReportFilter &f, const std::string &key);
 std::optional<std::set<std::string>> customersChosen(ReportFilter &f, const json &body, const RowsOf &rowsOf);
 std::optional<std::set<std::string>> goodsChosen(ReportFilter &f, const json &body, const RowsOf &rowsOf);
 bool keptBy(const std::optional<std::set<std::string>> &chosen, const std::string &id);
+// The goods id of a line.
 std::string goodsIdOf(const SaleLine &l);
+// The record of `id` among `records` (an empty object when there is none).
+const json &recordOf(const std::map<std::string, json> &records, const std::string &id);
 
 // Rows with their quantity and amount summed into the total.
 ReportData reportOf(std::vector<json> rows, std::vector<std::string> unapplied);

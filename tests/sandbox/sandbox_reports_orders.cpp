@@ -7,18 +7,6 @@ namespace sandbox::report {
 
 namespace {
 
-const json &noRecord()
-{
-    static const json none = json::object();
-    return none;
-}
-
-const json &recordOf(const std::map<std::string, json> &records, const std::string &id)
-{
-    const auto it = records.find(id);
-    return it == records.end() ? noRecord() : it->second;
-}
-
 // The filter's value under `key`, taken out of the request so that the report applying it itself
 // hands the rest on; null when the request has none or asks for everything.
 json takeFilterKey(json &body, const char *key)

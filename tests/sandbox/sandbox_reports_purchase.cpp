@@ -10,18 +10,6 @@ namespace {
 // What was bought: the audited receipts less the audited returns to the suppliers.
 const std::vector<SaleSource> kPurchases = {{"purchase_inbound", 1}, {"purchase_outbound_return", -1}};
 
-const json &recordOf(const std::map<std::string, json> &records, const std::string &id)
-{
-    static const json none = json::object();
-    const auto it = records.find(id);
-    return it == records.end() ? none : it->second;
-}
-
-std::string goodsIdOf(const SaleLine &l)
-{
-    return jsonText(l.goods.value("id", l.goods.value("goods_id", json())));
-}
-
 // Takes `key` out of the keys the report has yet to apply; its ids, none when it asks for all.
 std::set<std::string> takeOther(ReportFilter &f, const json &body, const std::string &key)
 {

@@ -11,18 +11,6 @@ namespace sandbox::report {
 
 namespace {
 
-const json &recordOf(const std::map<std::string, json> &records, const std::string &id)
-{
-    static const json none = json::object();
-    const auto it = records.find(id);
-    return it == records.end() ? none : it->second;
-}
-
-std::string goodsIdOf(const SaleLine &l)
-{
-    return jsonText(l.goods.value("id", l.goods.value("goods_id", json())));
-}
-
 std::string shopIdOf(const SaleLine &l)
 {
     return jsonText(l.bill->value("shop_id", json()));

@@ -19,7 +19,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-struct Case {
+struct RetailCase {
     const char *what;
     const char *entity;
     json filter;
@@ -30,9 +30,9 @@ struct Case {
 class SandboxRetailReports : public wire::ReportTestBase
 {
 protected:
-    void runCases(const std::vector<Case> &cases)
+    void runCases(const std::vector<RetailCase> &cases)
     {
-        for (const Case &c : cases) {
+        for (const RetailCase &c : cases) {
             SCOPED_TRACE(c.what);
             const json r = list(c.entity, c.filter);
             for (const auto &[field, values] : c.rows)
@@ -48,7 +48,7 @@ TEST_F(SandboxRetailReports, TheConfiguredRetailReportsAddUpTheAuditedRetailSale
 {
     const json today = {{"date_range", {{"dtype", 0}}}, {"keywords", ""}};
     const json december = {{"date_range", {{"dtype", 4}}}, {"keywords", ""}};
-    const std::vector<Case> cases = {
+    const std::vector<RetailCase> cases = {
         {"the daily report of today: LS0003 and LS0004, at the tag prices and as taken",
          "fxrpt_daily_sales",
          today,
@@ -117,7 +117,7 @@ TEST_F(SandboxRetailReports, TheConfiguredRetailReportsAddUpTheAuditedRetailSale
 // are drafts).
 TEST_F(SandboxRetailReports, TheRetailProfitIsTheSalesLessTheirCostAndTheShopsFees)
 {
-    const std::vector<Case> cases = {
+    const std::vector<RetailCase> cases = {
         {"12-15 to 12-17: all four sales and DF0007",
          "rpt_retail_income_v2",
          {{"date_begin", "2026-12-15"}, {"date_end", "2026-12-17"}, {"keywords", ""}},
@@ -150,7 +150,7 @@ TEST_F(SandboxRetailReports, TheRetailProfitIsTheSalesLessTheirCostAndTheShopsFe
 // The header-bar reports (period, shop mode, shop, region, goods records, order).
 TEST_F(SandboxRetailReports, TheHeaderBarRetailReportsApplyTheirPeriodShopsAndGoods)
 {
-    const std::vector<Case> cases = {
+    const std::vector<RetailCase> cases = {
         {"the shops of today, the larger amount first",
          "rpt_shop_sales_analyse",
          {{"date_type", "today"}, {"shop_mode", -1}, {"order_type", "sales_amount_desc"}, {"display_mode", "fold"}, {"keywords", ""}},
@@ -341,12 +341,12 @@ TEST_F(SandboxRetailReports, ARetailBillsDetailIsTheStoredSale)
 // A shop's payment breakdown is what its audited sales of the report's period took, by pay way.
 TEST_F(SandboxRetailReports, AShopsPaymentsAreWhatItsSalesOfThePeriodTook)
 {
-    struct Case {
+    struct RetailCase {
         const char *what;
         json body;
         json sales;
     };
-    const std::vector<Case> cases = {
+    const std::vector<RetailCase> cases = {
         {"湖滨银泰店 this month: LS0004 by WeChat, LS0005 by Alipay",
          {{"date_type", "month"}, {"shop_mode", -1}, {"order_type", "sales_amount_desc"}, {"display_mode", "fold"}, {"shop_id", "8"}},
          json::parse(R"([{"label":"微信","value":758},{"label":"支付宝","value":518}])")},
@@ -355,7 +355,7 @@ TEST_F(SandboxRetailReports, AShopsPaymentsAreWhatItsSalesOfThePeriodTook)
          json::parse(R"([{"label":"现金","value":487}])")},
         {"解放路店 before its sales", {{"date_type", "custom"}, {"begin_date", "2026-12-01"}, {"end_date", "2026-12-15"}, {"shop_id", "7"}}, json::array()},
     };
-    for (const Case &c : cases) {
+    for (const RetailCase &c : cases) {
         SCOPED_TRACE(c.what);
         const json r = s->client("rpt_shop_sales_analyse.pay_info", c.body);
         ASSERT_EQ(r.value("errcode", -1), 0) << r.dump();
