@@ -37,6 +37,13 @@ protected:
                 out.push_back(r.query.empty() ? r.method : r.method + "?" + r.query);
         return out;
     }
+    static std::string listed(const std::vector<std::string> &methods)
+    {
+        std::string out;
+        for (const auto &m : methods)
+            out += (out.empty() ? "" : ", ") + m;
+        return out;
+    }
     std::vector<std::string> keysOf(const Row &body)
     {
         std::vector<std::string> keys;
@@ -137,15 +144,20 @@ TEST_F(SimpleListTest, FirstRequestsOfEveryPageKindAndReleaseAtClose)
         EXPECT_EQ(body["app_id"], toStd(state->appId()));
         EXPECT_EQ(body["reset"], true);
 
+        // A read the first page set off (the list configuration asked again) travels beside the
+        // filter's read and the release, and would reach the server in either order: the page's
+        // own reads are all in before the filter is asked for, and before the page closes.
+        const auto filterRead = std::find_if(c.requests.begin(), c.requests.end() - 1, [](const std::string &m) {
+            return m.find("_filter") != std::string::npos;
+        });
+        const std::vector<std::string> ownReads(c.requests.begin(), filterRead);
+        ASSERT_TRUE(waitFor([&] { return pageRequests() == ownReads; })) << listed(pageRequests());
         const Row items = testsupport::runTask(state->fetchFilterItems());
         EXPECT_TRUE(items.is_array());
         const std::string tag = toStd(state->results().rpttag());
         ASSERT_FALSE(tag.empty());
-        // The page's reads have all reached the server before it closes: a read the first page
-        // set off (the list configuration asked again) travels beside the release, and the two
-        // would reach the server in either order.
         const std::vector<std::string> reads(c.requests.begin(), c.requests.end() - 1);
-        ASSERT_TRUE(waitFor([&] { return pageRequests() == reads; }));
+        ASSERT_TRUE(waitFor([&] { return pageRequests() == reads; })) << listed(pageRequests());
         state->dispose();
         ASSERT_TRUE(waitFor([&] { return !sandbox().requests("rpt_table.dispose").empty(); }));
         EXPECT_EQ(pageRequests(), c.requests);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -99,12 +100,18 @@ std::optional<ch::year_month_day> leadingDay(const std::string &s)
     return d.ok() ? std::optional(d) : std::nullopt;
 }
 
-// Moves every date of a fixture's content by `days`, the time of day kept.
-void moveDates(json &v, int days)
+// The dates of a data set's business (bills, their deliveries, a record made last month) lie near
+// its day and move with it; far ones are calendar facts (an account set's expiry, a record made
+// years ago, a birthday) and stay.
+constexpr int kNearDays = 366;
+
+// Moves every date of a fixture's content that lies near the data set's day `from` by `days`, the
+// time of day kept.
+void moveDates(json &v, int days, ch::sys_days from)
 {
     if (v.is_string()) {
         std::string &s = v.get_ref<std::string &>();
-        if (const auto d = leadingDay(s)) {
+        if (const auto d = leadingDay(s); d && std::abs((ch::sys_days(*d) - from).count()) <= kNearDays) {
             const ch::year_month_day moved(ch::sys_days(*d) + ch::days(days));
             char buf[16];
             std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", int(moved.year()), unsigned(moved.month()), unsigned(moved.day()));
@@ -112,7 +119,7 @@ void moveDates(json &v, int days)
         }
     } else if (v.is_structured()) {
         for (json &entry : v)
-            moveDates(entry, days);
+            moveDates(entry, days, from);
     }
 }
 
@@ -161,14 +168,16 @@ bool SandboxServer::Impl::loadFixtures()
         return false;
     // The stored rows of a data set written for another day read as of the server's day.
     const int moved = daysToToday(opt);
-    auto dated = [moved](const json &c) {
+    const auto dataSetDay = leadingDay(opt.dataSetDay);
+    const ch::sys_days from = dataSetDay ? ch::sys_days(*dataSetDay) : ch::sys_days();
+    auto dated = [moved, from](const json &c) {
         json content = c;
         if (moved != 0)
-            moveDates(content, moved);
+            moveDates(content, moved, from);
         return content;
     };
     if (moved != 0)
-        moveDates(bindings, moved);
+        moveDates(bindings, moved, from);
     if (!forEachJson(tenantDir / "entities", error, [&](const std::string &name, const json &c) {
             return tenantEntities.load(name, dated(c), error);
         }))

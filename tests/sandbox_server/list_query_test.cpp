@@ -278,4 +278,17 @@ TEST(SandboxDay, TheDataSetsDatesMoveToTheServersDay)
     const auto dh4 = std::find_if(rows.begin(), rows.end(), [](const json &r) { return r.value("code", "") == "DH0004"; });
     ASSERT_NE(dh4, rows.end());
     EXPECT_EQ(dh4->value("created_at", ""), "2027-03-01 12:21:00");
+    // A delivery promised a month ahead moves with the bills; calendar facts far from the data
+    // set's day do not: an account set's expiry, a unit made years ago.
+    const auto dh1 = std::find_if(rows.begin(), rows.end(), [](const json &r) { return r.value("code", "") == "DH0001"; });
+    ASSERT_NE(dh1, rows.end());
+    ASSERT_FALSE(dh1->value("detail", json::array()).empty());
+    EXPECT_EQ(dh1->at("detail")[0].value("delivery_date", ""), "2027-04-04"); // 2027-01-20, 74 days on
+    const json units = server.rows("goods_base_unit");
+    ASSERT_FALSE(units.empty());
+    EXPECT_EQ(units[0].value("created_at", ""), "2024-01-10 09:00:00+08:00");
+    const json bindings = s.tenant("account_bind.list")["data"];
+    ASSERT_FALSE(bindings.empty());
+    for (const auto &b : bindings)
+        EXPECT_EQ(b.value("expired_at", ""), "2030-12-31T23:59:59+08:00") << b.value("account_code", "");
 }

@@ -48,7 +48,7 @@ TEST_F(MainPageTest, BottomBarShowsFiveEntriesAndSwitchesTabs)
         int index;
         int pageNo;
         QString route;
-        QString title; // while the tab's own page is not built: its label
+        QString title; // what its app bar says: the screen's own title, else its tab's label
     };
     for (const Step &s : {Step{3, 3, 2, "/client_main_report", "统计"}, Step{1, 1, 1, "/client_main_goods", "货品"},
                           Step{4, 4, 3, "/client_main_my", "我的"}, Step{0, 0, 0, "/client_main_home", "首页"}}) {
@@ -61,9 +61,7 @@ TEST_F(MainPageTest, BottomBarShowsFiveEntriesAndSwitchesTabs)
         ASSERT_NE(tab, nullptr);
         EXPECT_EQ(tab, page->tabPage(s.pageNo));
         EXPECT_EQ(tab->routeName(), s.route);
-        if (qobject_cast<TabPlaceholderPage *>(tab)) {
-            EXPECT_EQ(tab->title(), s.title);
-        }
+        EXPECT_EQ(tab->title(), s.title);
     }
     // A tab keeps its page (and its state) while another is shown.
     Page *report = page->tabPage(2);

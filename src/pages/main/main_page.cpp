@@ -148,9 +148,15 @@ MainPage::MainPage(QWidget *parent) : Page(parent)
         const QString route = tabRoutes().at(i);
         m_stack->addLazyTab(
             [route, i]() -> Page * {
-                if (Page *p = routes::getPageWidget(route))
+                const QString label = MainController::navigationItems().at(MainController::indexForPage(i)).label;
+                if (Page *p = routes::getPageWidget(route)) {
+                    // A tab whose screen names itself nowhere (the server-described 统计) is
+                    // titled by its tab, as the others are.
+                    if (p->title().isEmpty())
+                        p->setTitle(label);
                     return p;
-                return new TabPlaceholderPage(MainController::navigationItems().at(MainController::indexForPage(i)).label);
+                }
+                return new TabPlaceholderPage(label);
             },
             route);
     }
