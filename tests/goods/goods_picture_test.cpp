@@ -89,23 +89,31 @@ TEST_F(GoodsTest, PictureListWaitsForTheUserWhenManual)
 
 TEST_F(GoodsTest, PictureUploadBodiesAndLimits)
 {
+    // Rows 1 and 3 are goods, row 2 a colour of goods 2: the goods are listed first, the colours
+    // once 按颜色 is on.
     sandbox().setRows("goods_picture", pictureRows());
     GoodsPictureListPageState state;
     startAndWait(state);
-    ASSERT_EQ(state.rowCount(), 3);
+    ASSERT_EQ(state.rowCount(), 2);
     struct Case {
         const char *name;
+        bool byColour;
         int row;
         qint64 bytes;
         const char *reply; // the "goods_picture.set" data; nullptr: refused before any request
+        const char *goods;  // the body's goods_id
         const char *colour; // the body's color_id as JSON
         bool replyUrl;
     } cases[] = {
-        {"goods row, reply without address", 0, 1048576, "{}", "null", false},
-        {"colour row, reply with address", 1, 10, R"({"avatar_url": "/pic/new.png"})", R"("C2")", true},
-        {"one byte over", 2, 1048577, nullptr, nullptr, false},
+        {"goods row, reply without address", false, 0, 1048576, "{}", "1", "null", false},
+        {"one byte over", false, 1, 1048577, nullptr, nullptr, nullptr, false},
+        {"colour row, reply with address", true, 0, 10, R"({"avatar_url": "/pic/new.png"})", "2", R"("C2")", true},
     };
     for (const Case &c : cases) {
+        if (c.byColour != state.byColor()) {
+            state.setByColor(c.byColour);
+            ASSERT_TRUE(waitFor([&] { return !state.isLoading() && state.rowCount() == 1; })) << c.name;
+        }
         const QString file = pickedFile(QStringLiteral("pic%1.png").arg(c.row), c.bytes);
         state.pictureChooser = [file]() -> QCoro::Task<std::optional<QString>> { co_return file; };
         if (c.reply)
@@ -122,7 +130,7 @@ TEST_F(GoodsTest, PictureUploadBodiesAndLimits)
         ASSERT_EQ(sets.size(), 1u) << c.name;
         const auto uploads = sandbox().requests("file.upload");
         ASSERT_EQ(uploads.size(), 1u) << c.name;
-        EXPECT_EQ(rowText(sets[0], "goods_id"), QString::number(c.row + 1)) << c.name;
+        EXPECT_EQ(rowText(sets[0], "goods_id"), QString::fromLatin1(c.goods)) << c.name;
         EXPECT_EQ(sets[0]["color_id"].dump(), c.colour) << c.name;
         EXPECT_EQ(sets[0]["appkey"], "corvane");
         const QString web = rowText(sets[0], "avatar_url");
@@ -137,8 +145,8 @@ TEST_F(GoodsTest, PictureUploadBodiesAndLimits)
     sandbox().setFault(sandbox::Server::Client, "goods_picture.set", fail);
     const QString file = pickedFile(QStringLiteral("again.png"), 10);
     state.pictureChooser = [file]() -> QCoro::Task<std::optional<QString>> { co_return file; };
-    runTask(state.uploadImage(2));
-    EXPECT_EQ(rowText(state.datas()[2], "avatar_url"), "");
+    runTask(state.uploadImage(0));
+    EXPECT_EQ(rowText(state.datas()[0], "avatar_url"), "/pic/new.png");
     EXPECT_TRUE(ui.overlay.toasts().contains("图片保存失败"));
 }
 
@@ -179,15 +187,16 @@ TEST_F(GoodsTest, PictureGridPagesOnWideWindowsAndCountsColumnsFromItsWidth)
         ASSERT_TRUE(waitFor([&] { return page.pictureState()->rowCount() >= 20 && !page.pictureState()->isLoading(); }));
         EXPECT_EQ(page.shownBody(), ListPage::Body::Cards);
         ASSERT_TRUE(waitFor([&] { return page.cardColumns() == (width >= 1300 ? 3 : 2); })) << width;
-        // Scrolling to the end again and again loads every page, not only the first two.
-        for (int i = 0; i < 12 && page.pictureState()->rowCount() < 95; ++i) {
+        // Scrolling to the end again and again loads every page, not only the first two: the 48
+        // goods of the 95 rows (the odd ones; the even ones are colours), 20 a page.
+        for (int i = 0; i < 12 && page.pictureState()->rowCount() < 48; ++i) {
             QScrollBar *bar = page.cardsArea()->verticalScrollBar();
             bar->setValue(bar->maximum());
             waitFor([&] { return !page.pictureState()->isLoadingMore(); }, 2000);
             QTest::qWait(50);
         }
-        EXPECT_EQ(page.pictureState()->rowCount(), 95) << width;
-        EXPECT_GE(bodies("goods_picture.list").size(), 5u) << width;
+        EXPECT_EQ(page.pictureState()->rowCount(), 48) << width;
+        EXPECT_GE(bodies("goods_picture.list").size(), 3u) << width;
         // The checkboxes drive the state.
         ASSERT_TRUE(page.checkBox(0));
         QTest::mouseClick(page.checkBox(0), Qt::LeftButton, {}, QPoint(5, page.checkBox(0)->height() / 2));

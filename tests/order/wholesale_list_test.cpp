@@ -20,10 +20,11 @@ const char *const kBills = R"({"extra": {"showSn": true, "fixedLeftColumns": 2,
                 {"field": "amount", "title": "金额", "numeric": true}]},
     "sum_fields": ["quantity", "amount"], "rows": [
     {"id": "11", "bill_type": "sale_outbound", "bill_type_name": "销售出库", "code": "XS11", "state": 0, "state_code": "draft",
-     "customer_name": "杭州衣尚服饰店", "quantity": 3, "amount": 177},
+     "customer_name": "杭州衣尚服饰店", "quantity": 3, "amount": 177, "remark": "周五 加急 发出", "goods_code": "LY25001"},
     {"id": "12", "bill_type": "receipt", "bill_type_name": "收款单", "code": "SK12", "state": 1, "state_code": "unprinted",
-     "customer_name": "宁波潮流前线", "amount": 500},
-    {"id": "13", "bill_type": "-other-", "bill_type_name": "期初", "code": "QC13", "state": 1, "customer_name": "温州鞋城", "amount": 20}]})";
+     "customer_name": "宁波潮流前线", "amount": 500, "remark": "", "goods_code": ""},
+    {"id": "13", "bill_type": "-other-", "bill_type_name": "期初", "code": "QC13", "state": 1, "customer_name": "温州鞋城", "amount": 20,
+     "remark": "加急", "goods_code": ""}]})";
 
 QString todayText() { return QStringLiteral("2026-12-17"); }
 
@@ -92,7 +93,9 @@ TEST_F(WholesaleListTest, QueryBodiesOfBothQueryTypes)
         "keywords": ""})");
     EXPECT_EQ(bodies[0]["filter"], expected);
     EXPECT_EQ(bodies[0]["app_id"], "wholesale_bill");
-    EXPECT_EQ(state.datas().size(), 3u);
+    // XS11 alone: its number holds "XS" and its remark " 加急 " (QC13's remark lacks the blanks).
+    ASSERT_EQ(state.datas().size(), 1u);
+    EXPECT_EQ(rowText(state.datas()[0], "code"), "XS11");
     EXPECT_EQ(state.rowColorStates().size(), 7);
 
     // By goods: the grid empties, nothing is asked until 查询; then the goods keys and kinds.

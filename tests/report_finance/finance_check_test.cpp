@@ -393,7 +393,11 @@ TEST_F(FinanceCheckTest, RouteDatesCountOnlyForTheCustomKind)
 
 TEST_F(FinanceCheckTest, TheCompanyStatementLoadsOnlyWithBothParties)
 {
-    ASSERT_TRUE(sandbox().loadEntity("company_receivable_check", statementEntity(statementRows("customer_id", "2", 2))));
+    // The customer's two bills in company 3.
+    Row rows = statementRows("customer_id", "2", 2);
+    for (auto &r : rows)
+        r["company_id"] = "3";
+    ASSERT_TRUE(sandbox().loadEntity("company_receivable_check", statementEntity(rows)));
     sandbox().clearRequests();
     CompanyReceivableCheckPage *page = open<CompanyReceivableCheckPage>(Row::object({{"customer_id", "2"}, {"customer_name", "潮流"}}));
     EXPECT_TRUE(sandbox().requests("company_receivable_check.list").empty());
@@ -411,6 +415,7 @@ TEST_F(FinanceCheckTest, TheCompanyStatementLoadsOnlyWithBothParties)
     const Row body = bodies("company_receivable_check.list").at(0);
     EXPECT_EQ(keysOf(body["filter"]), (std::vector<std::string>{"customer_id", "company_id", "date_begin", "date_end"}));
     EXPECT_EQ(body["filter"]["company_id"], "3");
+    EXPECT_EQ(page->cards().size(), 2);
     EXPECT_EQ(companyButton->text(), "C003 鹿城童装");
     EXPECT_EQ(page->balanceTexts().size(), 4);
     EXPECT_TRUE(page->exportButton()->isVisible());

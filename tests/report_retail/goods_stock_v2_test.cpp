@@ -239,7 +239,10 @@ TEST_F(GoodsStockV2Test, EachRouteOpensWithItsQueriesAndListFilter)
         EXPECT_EQ(lists[0]["filter"].dump(), jsonRow(c.listFilter).dump());
         EXPECT_EQ(lists[0]["app_id"], c.appId);
         EXPECT_TRUE(lists[0]["extra"].is_null());
-        EXPECT_EQ(p->stockState()->rowCount(), 6);
+        // The goods with stock in every stock item (6), in the warehouses (5: 修身直筒牛仔裤 lies in a
+        // shop alone), in the shops (4).
+        const int type = lists[0]["filter"].value("stock_item_type", 0);
+        EXPECT_EQ(p->stockState()->rowCount(), type == 1 ? 5 : type == 2 ? 4 : 6);
     }
 }
 

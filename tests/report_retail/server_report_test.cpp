@@ -165,6 +165,9 @@ TEST_F(ServerReportTest, TheStripFollowsTheTotalsOfResetLoadsOnly)
         entity["rows"] = rows;
         entity["extra"] = Row::object();
         entity["extra"]["total"] = jsonRow(c.total);
+        // The in-out stock is computed over the rows' stock moves, here none: the totals stand.
+        if (c.key == "fxrpt_inoutstock")
+            entity["extra"]["derived"] = "in_out_stock";
         ASSERT_TRUE(sandbox().loadEntity(c.key, entity));
         ServerReportPage *p = openReport(QString::fromLatin1(c.route));
         ASSERT_NE(p, nullptr);

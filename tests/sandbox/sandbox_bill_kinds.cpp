@@ -617,17 +617,8 @@ json partyPrice(const json &goods, const json &filter, const EntityLookup &looku
     return moneyValue(std::llround(numberOf(goods.value("unit_price", json(0))) * factor * 100));
 }
 
-json barcodeGoods(const json &filter, const EntityLookup &lookup)
+json goodsPrice(const json &goods, const json &filter, const EntityLookup &lookup)
 {
-    const json *code = lookup("goods_barcode", jsonText(filter.value("barcode", json())));
-    const json *goods = code ? lookup("goods", jsonText(code->value("goods_id", json()))) : nullptr;
-    if (!goods)
-        return json();
-    json out = json::object();
-    out["id"] = jsonText(goods->value("id", json()));
-    for (const char *key : {"code", "name", "avatar_url", "static_file_id", "unit_price", "purchase_price", "whole_price"})
-        if (goods->contains(key))
-            out[key] = (*goods)[key];
     // The price of the asking bill: its kind's field, else the Outbound mode's (补货 when none).
     const BillKindDecl *kind = billKindDecl(jsonText(filter.value("price_type", json())));
     std::string field = kind && kind->priceField ? kind->priceField : "buprice";
@@ -639,9 +630,23 @@ json barcodeGoods(const json &filter, const EntityLookup &lookup)
             if (mode == name)
                 field = modeField;
     }
-    out["price"] = goods->value(field, goods->value("whole_price", json(0)));
-    if (const json byParty = partyPrice(*goods, filter, lookup); !byParty.is_null())
-        out["price"] = byParty;
+    if (const json byParty = partyPrice(goods, filter, lookup); !byParty.is_null())
+        return byParty;
+    return goods.value(field, goods.value("whole_price", json(0)));
+}
+
+json barcodeGoods(const json &filter, const EntityLookup &lookup)
+{
+    const json *code = lookup("goods_barcode", jsonText(filter.value("barcode", json())));
+    const json *goods = code ? lookup("goods", jsonText(code->value("goods_id", json()))) : nullptr;
+    if (!goods)
+        return json();
+    json out = json::object();
+    out["id"] = jsonText(goods->value("id", json()));
+    for (const char *key : {"code", "name", "avatar_url", "static_file_id", "unit_price", "purchase_price", "whole_price"})
+        if (goods->contains(key))
+            out[key] = (*goods)[key];
+    out["price"] = goodsPrice(*goods, filter, lookup);
     const std::string colorId = jsonText(code->value("color_id", json()));
     const std::string sizeId = jsonText(code->value("size_id", json()));
     out["color_id"] = colorId;

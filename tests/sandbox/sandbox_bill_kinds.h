@@ -154,6 +154,9 @@ json printDataForMode(json data, const json &request);
 // size_id} names, priced for the kind of the request's "price_type" (and its "mode"); null when
 // the code or its goods is unknown.
 json barcodeGoods(const json &filter, const EntityLookup &lookup);
+// The price of `goods` for the asking bill ({price_type, mode, customer_id}): the customer's own
+// where the server prices by the party, else the bill kind's price field or the Outbound mode's.
+json goodsPrice(const json &goods, const json &filter, const EntityLookup &lookup);
 
 // The price the server gives a goods for the asking party, where it prices by the party: on a
 // wholesale kind (one priced by the Outbound mode) for a customer whose settlement price is not

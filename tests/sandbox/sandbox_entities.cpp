@@ -343,6 +343,101 @@ std::optional<Reply> EntityStore::call(const std::string &entity, const std::str
     return std::nullopt;
 }
 
+namespace {
+
+// TEMPORARY, until the reports being computed from the stored bills elsewhere are merged: those
+// still answering from their fixture rows (every "rpt_*" and "fxrpt_*" but the stock and goods
+// reports below, "rpt_wholesales_analyse" among them) only log a key they cannot apply. Every
+// other list fails on one.
+bool stillOnFixtureRows(const std::string &name)
+{
+    static const std::set<std::string> kAppliedOnFixtureRows = {
+        "rpt_goods_stock", "rpt_goods_stock_v2", "rpt_one_item_goods_stock", "rpt_goods", "rpt_goods_structure_analyse",
+        "fxrpt_inoutstock", "rpt_pf_goods_psi", "rpt_pf_goods_unsalable", "rpt_shop_vip_sum"};
+    return (name.rfind("rpt_", 0) == 0 || name.rfind("fxrpt_", 0) == 0) && !kAppliedOnFixtureRows.contains(name);
+}
+
+} // namespace
+
+// What a master-data list reads besides its rows' own fields; the keys it read leave the
+// request's filter. The goods picker's context: the stock of the bill's warehouse (the data set's
+// goods stock lies in the first warehouse, as the one-goods stock page has it), the price for the
+// bill's kind and party, the stock filter, a barcode, and the goods of other suppliers beside the
+// bill's. The picture list: the goods' or their colours' pictures, with or without a picture.
+json contextRows(const std::string &name, json rows, json &body, const json &warehouses, const EntityLookup &lookup)
+{
+    if (!body.contains("filter") || !body["filter"].is_object())
+        return rows;
+    json &filter = body["filter"];
+    const auto text = [&filter](const char *key) { return filter.contains(key) ? jsonText(filter[key]) : std::string(); };
+    const auto keep = [&rows](const std::function<bool(const json &)> &kept) {
+        json out = json::array();
+        for (auto &row : rows)
+            if (row.is_object() && kept(row))
+                out.push_back(std::move(row));
+        rows = std::move(out);
+    };
+    if (name == "goods") {
+        if (const std::string warehouse = text("warehouse_id"); !warehouse.empty()) {
+            const std::string first = warehouses.empty() ? std::string() : jsonText(warehouses[0].value("id", json()));
+            if (warehouse != first)
+                for (auto &row : rows)
+                    for (const char *figure : {"stock", "usable_stock"})
+                        if (row.is_object() && row.contains(figure))
+                            row[figure] = 0;
+            filter.erase("warehouse_id");
+        }
+        if (const std::string kind = text("price_type"); !kind.empty()) {
+            for (auto &row : rows)
+                if (row.is_object())
+                    row["price"] = goodsPrice(row, filter, lookup);
+            if (text("bill_type") == kind)
+                filter.erase("bill_type");
+            for (const char *key : {"price_type", "customer_id", "mode"})
+                filter.erase(key);
+        }
+        static const std::pair<const char *, const char *> kStockFilters[] = {
+            {"in_stock", "stock"}, {"out_stock", "stock"}, {"in_usable_stock", "usable_stock"}, {"out_usable_stock", "usable_stock"}};
+        for (const auto &[type, figure] : kStockFilters)
+            if (text("stock_filter_type") == type) {
+                const bool in = std::string(type).rfind("in_", 0) == 0;
+                const std::string field = figure;
+                keep([&](const json &row) {
+                    const json v = row.value(field, json(0));
+                    return (v.is_number() && v.get<double>() > 0) == in;
+                });
+                filter.erase("stock_filter_type");
+                break;
+            }
+        if (filter.contains("show_non_supplier")) {
+            if (boolOf(filter["show_non_supplier"], false))
+                filter.erase("supplier_id");
+            filter.erase("show_non_supplier");
+        }
+        // Rows that carry their barcodes (a test's own) are matched on them as any list matches.
+        const bool ownBarcodes = std::any_of(rows.begin(), rows.end(), [](const json &r) { return r.contains("barcodes") || r.contains("barcode"); });
+        if (const std::string barcode = text("barcode"); !barcode.empty() && !ownBarcodes) {
+            const json *code = lookup("goods_barcode", barcode);
+            const std::string goods = code ? jsonText(code->value("goods_id", json())) : std::string();
+            keep([&](const json &row) { return jsonText(row.value("id", json())) == goods; });
+            filter.erase("barcode");
+        }
+    }
+    if (name == "goods_picture") {
+        if (filter.contains("out_color")) {
+            const bool colours = boolOf(filter["out_color"], false);
+            keep([&](const json &row) { return jsonText(row.value("color_id", json())).empty() != colours; });
+            filter.erase("out_color");
+        }
+        if (const std::string state = text("image_state"); state == "0" || state == "1" || state == "-1") {
+            if (state != "-1")
+                keep([&](const json &row) { return jsonText(row.value("avatar_url", json())).empty() == (state == "0"); });
+            filter.erase("image_state");
+        }
+    }
+    return rows;
+}
+
 Reply EntityStore::list(const std::string &entity, const json &body)
 {
     const std::string name = storageName(entity);
@@ -380,7 +475,10 @@ Reply EntityStore::list(const std::string &entity, const json &body)
         } else if (isReportEntity(name)) {
             query = reportRows(partyRows(name, e.rows), body, today_, rowsOf, keywordFields);
         } else {
-            query = queryRows(partyRows(name, e.rows), body, today_, rowsOf, keywordFields);
+            json asked = body;
+            const json rowsInContext = contextRows(name, partyRows(name, e.rows), asked, rows("warehouse"),
+                                                   [this](const std::string &entity, const std::string &id) { return find(entity, id); });
+            query = queryRows(rowsInContext, asked, today_, rowsOf, keywordFields);
         }
         if (!query.unapplied.empty()) {
             std::string keys;
@@ -388,9 +486,9 @@ Reply EntityStore::list(const std::string &entity, const json &body)
                 keys += (keys.empty() ? "" : ", ") + k;
             const std::string why = "沙盒无法应用的过滤条件: " + keys + " (" + name + ".list)";
             std::fprintf(stderr, "sandbox: %s\n", why.c_str());
-            // A bill list or a report computed here fails: a test cannot pass on a filter
-            // nothing applied. Other lists answer unfiltered, and the log names the key.
-            if (strictFilters_ && (billKindDecl(name) || derived))
+            // A test cannot pass on a filter nothing applied: the list fails. The demo program
+            // answers unfiltered, and the log names the key.
+            if (strictFilters_ && (derived || !stillOnFixtureRows(name)))
                 return failReply(1, why);
         }
         rs.rows = std::move(query.rows);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 #include <set>
+#include <tuple>
 
 namespace sandbox {
 
@@ -32,6 +33,29 @@ std::string dayText(const ch::year_month_day &d)
 std::string shifted(const ch::year_month_day &d, int days)
 {
     return dayText(ch::year_month_day(ch::sys_days(d) + ch::days(days)));
+}
+
+std::optional<std::pair<std::string, std::string>> namedPeriod(const std::string &type, const std::string &today)
+{
+    const auto t = parseDay(today);
+    if (!t)
+        return std::nullopt;
+    if (type == "today")
+        return std::pair{today.substr(0, 10), today.substr(0, 10)};
+    if (type == "yesterday")
+        return std::pair{shifted(*t, -1), shifted(*t, -1)};
+    if (type == "7days")
+        return std::pair{shifted(*t, -6), today.substr(0, 10)};
+    if (type == "week") {
+        // Weeks start on Monday.
+        const int sinceMonday = int((ch::weekday(ch::sys_days(*t)).c_encoding() + 6) % 7);
+        return std::pair{shifted(*t, -sinceMonday), shifted(*t, 6 - sinceMonday)};
+    }
+    if (type == "month")
+        return std::pair{dayText(t->year() / t->month() / 1), dayText(t->year() / t->month() / ch::last)};
+    if (type == "year")
+        return std::pair{dayText(t->year() / 1 / 1), dayText(t->year() / 12 / 31)};
+    return std::nullopt;
 }
 
 namespace {
@@ -69,6 +93,13 @@ const ShownFigures kShownFigures[] = {
     {"show_whole_price", {"whole_price", "buprice", "qiprice", "puprice"}},
     {"show_purchase_price", {"purchase_price"}},
     {"show_stock", {"stock", "usable_stock"}},
+    {"show_usable_stock", {"usable_stock"}},
+    {"show_receivable_money", {"receivable_money"}},
+    {"show_stored_money", {"stored_money"}},
+    {"show_payable_money", {"payable_money"}},
+    {"show_tags", {"tags"}},
+    {"show_nonaccess_days", {"nonaccess_days"}},
+    {"show_managers", {"managers"}},
 };
 
 const std::vector<UnsupportedFilter> kUnsupported = {
@@ -98,24 +129,8 @@ struct DayRange {
 // begin_date and end_date) and names the sandbox does not know.
 std::optional<DayRange> dateTypeRange(const std::string &type, const std::string &today)
 {
-    const auto t = parseDay(today);
-    if (!t)
-        return std::nullopt;
-    if (type == "today")
-        return DayRange{today, today, kDateTypeField};
-    if (type == "yesterday")
-        return DayRange{shifted(*t, -1), shifted(*t, -1), kDateTypeField};
-    if (type == "7days")
-        return DayRange{shifted(*t, -6), today, kDateTypeField};
-    if (type == "week") {
-        // Weeks start on Monday.
-        const int sinceMonday = int((ch::weekday(ch::sys_days(*t)).c_encoding() + 6) % 7);
-        return DayRange{shifted(*t, -sinceMonday), shifted(*t, 6 - sinceMonday), kDateTypeField};
-    }
-    if (type == "month")
-        return DayRange{dayText(t->year() / t->month() / 1), dayText(t->year() / t->month() / ch::last), kDateTypeField};
-    if (type == "year")
-        return DayRange{dayText(t->year() / 1 / 1), dayText(t->year() / 12 / 31), kDateTypeField};
+    if (const auto days = namedPeriod(type, today))
+        return DayRange{days->first, days->second, kDateTypeField};
     return std::nullopt;
 }
 
@@ -238,6 +253,24 @@ const TakenOver kTakenOver[] = {
     {"unaudit_apply", {"unaudit_apply"}, "bill_code", "code"},
 };
 
+// Lists of ticked choices for one field of the rows (the wholesale bill list's kind and state
+// dialogs); "-other-" stands for every value none of the dialog's named choices is.
+struct ChoiceList {
+    const char *key;
+    const char *field;
+    std::set<std::string> named;
+};
+const ChoiceList kChoiceLists[] = {
+    {"bill_types", "bill_type", {"sale_outbound", "sale_distribute", "sale_inbound_return", "receipt", "receivable_fee"}},
+    {"bill_states",
+     "state_code",
+     {"draft", "canceled", "finished", "unprinted", "distributing", "debt_printed", "debt_unprinted"}},
+};
+const char *const kOtherChoice = "-other-";
+
+// A filter key whose field the rows carry under another name ("bill_code" of a bill row: its code).
+const std::pair<const char *, const char *> kFilterAliases[] = {{"bill_code", "code"}};
+
 // A key the rows do not carry but a party they name does (a customer's region on a bill row).
 struct PartyKey {
     const char *idKey;
@@ -285,6 +318,8 @@ private:
     std::string m_recvState;
     std::string m_eitherWarehouse;
     std::string m_goodsInLines;
+    // Ticked choices: the field, the values ticked, the choice list.
+    std::vector<std::tuple<std::string, std::set<std::string>, const ChoiceList *>> m_choices;
     // A party's key: the ids of the parties (by the row's id key) whose value passes.
     std::vector<std::pair<std::string, std::set<std::string>>> m_partyIds;
 };
@@ -332,8 +367,11 @@ Query::Query(const json &rows, const json &body, const std::string &today, const
     for (const auto &[key, value] : filter.items()) {
         if (key.empty() || key[0] == '_' || handled.contains(key) || meansAll(value))
             continue;
+        const auto alias = std::find_if(std::begin(kFilterAliases), std::end(kFilterAliases), [&key](const auto &a) { return key == a.first; });
         if (carried(key) || carried(key + "s"))
             m_equals.emplace_back(key, value);
+        else if (alias != std::end(kFilterAliases) && carried(alias->second))
+            m_equals.emplace_back(alias->second, value);
         else if (!addDerived(key, value, filter) && !m_columns.empty())
             m_unapplied.push_back(key);
     }
@@ -376,6 +414,14 @@ bool Query::addDerived(const std::string &key, const json &value, const json &fi
         }
         return false;
     }
+    for (const ChoiceList &c : kChoiceLists)
+        if (key == c.key && value.is_array() && (carried(c.field) || m_columns.contains("bill_type"))) {
+            std::set<std::string> ticked;
+            for (const auto &v : value)
+                ticked.insert(jsonText(v));
+            m_choices.emplace_back(c.field, std::move(ticked), &c);
+            return true;
+        }
     // 收款状态: 0 未收款, 1 已收款, 2 已部分收款, 3 已全部收款.
     if (key == "recv_state" && carried("received_money") && carried("amount")) {
         m_recvState = jsonText(value);
@@ -468,6 +514,11 @@ bool Query::derivedMatches(const json &row) const
             for (const auto &line : row["detail"])
                 any = any || (line.is_object() && jsonText(line.value("id", line.value("goods_id", json()))) == m_goodsInLines);
         if (!any)
+            return false;
+    }
+    for (const auto &[field, ticked, list] : m_choices) {
+        const std::string v = jsonText(row.value(field, json()));
+        if (!ticked.contains(v) && !(ticked.contains(kOtherChoice) && !list->named.contains(v)))
             return false;
     }
     for (const auto &[idKey, ids] : m_partyIds)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sandbox {
@@ -21,6 +22,11 @@ std::optional<std::chrono::year_month_day> parseDay(const std::string &text);
 std::string dayText(const std::chrono::year_month_day &d);
 // "yyyy-MM-dd" of the day `days` after `d` (before it when negative).
 std::string shifted(const std::chrono::year_month_day &d, int days);
+
+// The first and last day ("yyyy-MM-dd") of a period the header bars name around `today`:
+// "today", "yesterday", "7days" (the last seven days), "week" (from Monday), "month", "year";
+// none for another name.
+std::optional<std::pair<std::string, std::string>> namedPeriod(const std::string &type, const std::string &today);
 
 // A number the client may send as a number or as its text; `def` when it is neither.
 int intOf(const json &v, int def);

@@ -1855,7 +1855,7 @@ std::optional<ReportData> derivedReport(const std::string &derived, const std::s
     for (const auto &[name, compute] : kComputed)
         if (derived == name)
             return compute(body, today, rowsOf);
-    for (const auto *area : {&retailReports(), &purchaseReports(), &orderReports(), &billListReports()})
+    for (const auto *area : {&retailReports(), &purchaseReports(), &orderReports(), &billListReports(), &stockReports()})
         for (const ComputedReport &r : *area)
             if (derived == r.derived)
                 return r.compute(body, today, rowsOf);

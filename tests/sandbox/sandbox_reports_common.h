@@ -137,5 +137,6 @@ const std::vector<ComputedReport> &retailReports();   // sandbox_reports_retail.
 const std::vector<ComputedReport> &purchaseReports(); // sandbox_reports_purchase.cpp
 const std::vector<ComputedReport> &orderReports();    // sandbox_reports_orders.cpp
 const std::vector<ComputedReport> &billListReports(); // sandbox_reports_bills.cpp
+const std::vector<ComputedReport> &stockReports();    // sandbox_reports_stock.cpp
 
 } // namespace sandbox::report

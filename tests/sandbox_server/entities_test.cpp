@@ -122,10 +122,11 @@ TEST_F(SandboxEntities, ListFiltersOrdersAndTotals)
         EXPECT_EQ(r["data"].size(), c.count) << c.name;
         EXPECT_EQ(r["extra"]["rptcount"], c.count) << c.name;
     }
-    // A key no region carries cannot be applied: a list that is not a bill list answers its
-    // rows as they are (the sandbox logs the key; a bill list fails, see the list query's tests).
+    // A key no region carries cannot be applied: the list fails and names it, as every list does
+    // (a test cannot pass on a filter nothing applied).
     const json unknown = s->client("region.list", listBody(50, 0, true, "", json{{"date_type", "custom"}, {"brand_id", "3"}}));
-    EXPECT_EQ(unknown["data"].size(), 12u) << unknown.dump();
+    EXPECT_EQ(unknown.value("errcode", 0), 1) << unknown.dump();
+    EXPECT_EQ(unknown.value("errmsg", ""), "沙盒无法应用的过滤条件: brand_id (region.list)");
 
     // Size groups are found by a size, whether the sizes are texts or named entries; the state
     // filter counts the same as text and as a number.
