@@ -326,7 +326,10 @@ TEST_F(ReceiptListTest, TheDailySummaryDrillsIntoTheReportWithItsSelections)
 TEST_F(ReceiptListTest, TheDailySummaryCardsSumExactlyAndTheFooterReadsTheServersFigures)
 {
     // Days as a server sends them: amounts that add up exactly only as decimals, a pay way that
-    // took nothing, a day without items, and footer entries of every shape.
+    // took nothing, a day without items, and footer entries of every shape. What is tested is how
+    // the page adds up and shows the days it is sent, not the server's period: the server answers
+    // the lenient lists, which send the three days whatever the period.
+    sandbox().setToday("");
     ASSERT_TRUE(sandbox().loadEntity("rpt_receipt_day_sum", Row::parse(R"({"rows": [
         {"id": "2026-12-17", "date": "2026-12-17", "items": [["现金", 300, 2], ["微信", 150.5, 1], ["支付宝", 0, 0]]},
         {"id": "2026-12-16", "date": "2026-12-16", "items": [["现金", 0.1, 1], ["微信", 0.2, 1]]},

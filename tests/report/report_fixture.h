@@ -28,6 +28,9 @@ inline Row reportRows(int n)
         r["brand"] = "品牌" + code;
         r["brand_code"] = "B" + code;
         r["brand_name"] = "品牌" + code;
+        // The brand reports' drills name a brand by its name.
+        r["brand_id"] = "品牌" + code;
+        r["shop_id"] = "9";
         r["customer_id"] = "C" + code;
         r["customer_code"] = "K" + code;
         r["customer_name"] = "客户" + code;

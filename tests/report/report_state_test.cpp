@@ -42,8 +42,8 @@ TEST_F(ReportTest, FirstRequestOfEveryReport)
         {sales("goods"), R"({"date_type":"year"})", R"({"keywords":"","date_type":"year","order_type":"sales_amount_desc","display_mode":"fold"})", "本年"},
         {sales("salesman"), R"({"date_type":"month"})", R"({"keywords":"","date_type":"month","order_type":"sales_amount_desc","display_mode":"fold"})", "本月"},
         {sales("supplier"), "{}", R"({"keywords":"","date_type":"today","order_type":"sales_amount_desc","display_mode":"fold"})", "今天"},
-        {detail("brand"), R"({"date_type":"custom","begin_date":"2026-12-01","end_date":"2026-12-31","brand_id":"B"})",
-         R"({"begin_date":"2026-12-01","end_date":"2026-12-31","keywords":"","date_type":"custom","brand_id":"B","order_type":"bill_date_desc","display_mode":"fold"})",
+        {detail("brand"), R"({"date_type":"custom","begin_date":"2026-12-01","end_date":"2026-12-31","brand_id":"品牌001"})",
+         R"({"begin_date":"2026-12-01","end_date":"2026-12-31","keywords":"","date_type":"custom","brand_id":"品牌001","order_type":"bill_date_desc","display_mode":"fold"})",
          "自定义"},
         {detail("goods"), R"({"date_type":"week","goods_id":"G001","goods_code":"A001","goods_name":"衬衫"})",
          R"({"keywords":"","date_type":"week","goods_id":"G001","order_type":"bill_date_desc","display_mode":"fold"})", "本周"},
@@ -73,8 +73,9 @@ TEST_F(ReportTest, FirstRequestOfEveryReport)
         EXPECT_EQ(sent[0].dump(), expected);
         EXPECT_TRUE(sandbox().requests("app_user_perm.get").empty());
         EXPECT_EQ(rowText(state.headerItems()[0], "name"), QString::fromUtf8(c.dateLabel));
-        // The sandbox narrows by the id presets (one goods, one customer), not by the others.
-        EXPECT_EQ(state.rowCount(), d.presets.isEmpty() || d.key.contains(QLatin1String("brand")) ? 3 : 1);
+        // The presets (one brand, goods or customer) narrow the rows to that one; every row is of the
+        // shop 9.
+        EXPECT_EQ(state.rowCount(), d.presets.isEmpty() ? 3 : 1);
     }
 }
 

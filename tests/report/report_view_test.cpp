@@ -299,8 +299,10 @@ TEST_F(ReportViewTest, DetailPagesShowTheirPresetsCustomRangeAndDetailCards)
     EXPECT_EQ(brand->title(), "品牌销售明细");
     ReportFoldCard *card = brand->reportCard(0);
     ASSERT_TRUE(card);
-    EXPECT_EQ(card->titleText(), "品牌001");
-    EXPECT_EQ(card->shownLines(), (QStringList{"日期: 2026-12-17", "销售数: 1,000", "品牌: 品牌001", "销售额: 1,234.5"}));
+    // The brand the page was opened for, alone.
+    EXPECT_EQ(brand->state()->rowCount(), 1);
+    EXPECT_EQ(card->titleText(), "品牌002");
+    EXPECT_EQ(card->shownLines(), (QStringList{"日期: 2026-12-17", "销售数: 2,000", "品牌: 品牌002", "销售额: 2,469"}));
 
     load(QStringLiteral("rpt_pf_sales_detail_by_goods"), 3, false);
     auto goods = open<RptPfSalesDetailByGoodsPage>(QStringLiteral("/client_rpt_pf_sales_detail_by_goods_page"), QSize(500, 800),

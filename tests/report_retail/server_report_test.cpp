@@ -159,6 +159,7 @@ TEST_F(ServerReportTest, TheStripFollowsTheTotalsOfResetLoadsOnly)
             Row r = Row::object();
             r["id"] = std::to_string(i);
             r["goods_code"] = "G" + std::to_string(i);
+            r["bill_date"] = "2026-12-17"; // the day the report opens on
             rows.push_back(r);
         }
         Row entity = Row::object();
@@ -338,8 +339,9 @@ TEST_F(ServerReportTest, WhatARowTapOpens)
 {
     auto orderEntity = [](const char *extra) {
         Row e = Row::object();
-        e["rows"] = jsonRow(R"([{"id":"1","bill_id":"7","code":"DH1"},{"id":"2","code":"DH2"},{"id":"3","bill_id":"","code":"DH3"},
-                               {"id":"4","bill_id":12,"code":"DH4"}])");
+        // Orders of the day the report opens on.
+        e["rows"] = jsonRow(R"([{"id":"1","bill_id":"7","code":"DH1","bill_date":"2026-12-17"},{"id":"2","code":"DH2","bill_date":"2026-12-17"},
+                               {"id":"3","bill_id":"","code":"DH3","bill_date":"2026-12-17"},{"id":"4","bill_id":12,"code":"DH4","bill_date":"2026-12-17"}])");
         e["extra"] = jsonRow(extra);
         return e;
     };
@@ -407,6 +409,7 @@ TEST_F(ServerReportTest, CardsShowGoodsNamesWithQuotesAndBackslashesAsSent)
         r["goods_code"] = "G" + std::to_string(i + 1);
         r["goods_name"] = toStd(names.at(i));
         r["amount"] = 5;
+        r["bill_date"] = "2026-12-17"; // the day the report opens on
         rows.push_back(r);
     }
     ASSERT_TRUE(sandbox().loadEntity("fxrpt_daily_sales", Row({{"rows", rows}})));

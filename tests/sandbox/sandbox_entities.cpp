@@ -343,22 +343,6 @@ std::optional<Reply> EntityStore::call(const std::string &entity, const std::str
     return std::nullopt;
 }
 
-namespace {
-
-// TEMPORARY, until the reports being computed from the stored bills elsewhere are merged: those
-// still answering from their fixture rows (every "rpt_*" and "fxrpt_*" but the stock and goods
-// reports below, "rpt_wholesales_analyse" among them) only log a key they cannot apply. Every
-// other list fails on one.
-bool stillOnFixtureRows(const std::string &name)
-{
-    static const std::set<std::string> kAppliedOnFixtureRows = {
-        "rpt_goods_stock", "rpt_goods_stock_v2", "rpt_one_item_goods_stock", "rpt_goods", "rpt_goods_structure_analyse",
-        "fxrpt_inoutstock", "rpt_pf_goods_psi", "rpt_pf_goods_unsalable", "rpt_shop_vip_sum"};
-    return (name.rfind("rpt_", 0) == 0 || name.rfind("fxrpt_", 0) == 0) && !kAppliedOnFixtureRows.contains(name);
-}
-
-} // namespace
-
 // What a master-data list reads besides its rows' own fields; the keys it read leave the
 // request's filter. The goods picker's context: the stock of the bill's warehouse (the data set's
 // goods stock lies in the first warehouse, as the one-goods stock page has it), the price for the
@@ -488,7 +472,7 @@ Reply EntityStore::list(const std::string &entity, const json &body)
             std::fprintf(stderr, "sandbox: %s\n", why.c_str());
             // A test cannot pass on a filter nothing applied: the list fails. The demo program
             // answers unfiltered, and the log names the key.
-            if (strictFilters_ && (derived || !stillOnFixtureRows(name)))
+            if (strictFilters_)
                 return failReply(1, why);
         }
         rs.rows = std::move(query.rows);

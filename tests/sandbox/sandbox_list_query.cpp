@@ -103,7 +103,7 @@ const ShownFigures kShownFigures[] = {
 };
 
 const std::vector<UnsupportedFilter> kUnsupported = {
-    {"shop_mode", "rows do not say whether their shop is self-run or a franchise"},
+    {"shop_mode", "applied through the shop a row names (-1: every shop); rows that name none cannot say"},
     {"audited_begin", "rows carry no audit date"},
     {"audited_end", "rows carry no audit date"},
 };
@@ -376,9 +376,27 @@ Query::Query(const json &rows, const json &body, const std::string &today, const
             m_unapplied.push_back(key);
     }
     // The keys the sandbox knows it cannot apply are as unapplied as unknown ones.
-    for (const auto &u : kUnsupported)
-        if (filter.contains(u.key) && !meansAll(filter[u.key]) && !m_columns.empty())
-            m_unapplied.push_back(u.key);
+    for (const auto &u : kUnsupported) {
+        if (!filter.contains(u.key) || meansAll(filter[u.key]) || m_columns.empty())
+            continue;
+        // The shop mode of the header bars: -1 every shop, 1 the self-run ones, 2 the franchised, by
+        // the shop record a row names.
+        if (u.key == std::string("shop_mode")) {
+            const std::string mode = jsonText(filter[u.key]);
+            if (mode == "-1")
+                continue;
+            const char *name = mode == "1" ? "自营" : mode == "2" ? "加盟" : nullptr;
+            if (name && carried("shop_id") && m_rowsOf) {
+                std::set<std::string> ids;
+                for (const auto &shop : m_rowsOf("shop"))
+                    if (shop.is_object() && jsonText(shop.value("opn_mode", json())) == name)
+                        ids.insert(jsonText(shop.value("id", json())));
+                m_partyIds.emplace_back("shop_id", std::move(ids));
+                continue;
+            }
+        }
+        m_unapplied.push_back(u.key);
+    }
 
     // An order chosen on the grid's header wins over the sort type of the header bar.
     if (body.contains("orderby") && body["orderby"].is_array())

@@ -154,8 +154,8 @@ ReportData byGoodsLine(const json &body, const std::string &today, const RowsOf 
 const std::vector<ComputedReport> &billListReports()
 {
     static const std::vector<ComputedReport> reports = {
-        {"wholesale_bills", byBill},
-        {"wholesale_bill_lines", byGoodsLine},
+        {"wholesale_bill_list", byBill},
+        {"wholesale_bill_list_by_goods", byGoodsLine},
     };
     return reports;
 }

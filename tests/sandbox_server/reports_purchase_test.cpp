@@ -115,17 +115,22 @@ TEST_F(SandboxPurchaseReports, TheSupplierSummaryIsTheAuditedReceiptsLessReturns
     };
     checkCases("rpt_purchase_analyse", "supplier_name", cases);
 
-    // 杭州锦程服饰 put in the group 成衣加工厂 (id 2), as the supplier editor keeps it.
+    // Both suppliers bought from stand in the group 成衣加工厂 (id 2); 杭州锦程服饰 moved to 辅料供应商
+    // (id 3), as the supplier editor keeps it, leaves 广州华纺制衣厂 alone there.
+    EXPECT_EQ(column(list("rpt_purchase_analyse", pageFilter("month", "amount_desc", {{"supplier_group_id", "2"}})), "supplier_name"),
+              (Strings{"广州华纺制衣厂", "杭州锦程服饰"}));
     json suppliers = server.rows("supplier");
     for (auto &sup : suppliers)
         if (sup["id"] == "2") {
-            sup["group_id"] = "2";
-            sup["group_name"] = "成衣加工厂";
+            sup["group_id"] = "3";
+            sup["group_name"] = "辅料供应商";
         }
     server.setRows("supplier", suppliers);
-    EXPECT_EQ(column(list("rpt_purchase_analyse", pageFilter("month", "amount_desc", {{"supplier_group_id", "2"}})), "supplier_name"),
+    EXPECT_EQ(column(list("rpt_purchase_analyse", pageFilter("month", "amount_desc", {{"supplier_group_id", "3"}})), "supplier_name"),
               Strings{"杭州锦程服饰"});
-    EXPECT_EQ(s->client("rpt_purchase_inbound_bill_detail.get", {{"id", "2"}})["data"]["supplier_group"], "成衣加工厂");
+    EXPECT_EQ(column(list("rpt_purchase_analyse", pageFilter("month", "amount_desc", {{"supplier_group_id", "2"}})), "supplier_name"),
+              Strings{"广州华纺制衣厂"});
+    EXPECT_EQ(s->client("rpt_purchase_inbound_bill_detail.get", {{"id", "2"}})["data"]["supplier_group"], "辅料供应商");
 
     // The card's further lines: the days of the first and last receipt, and what is owed now.
     const json r = list("rpt_purchase_analyse", pageFilter("month", "supplier_code_asc"));

@@ -457,7 +457,9 @@ TEST_F(SandboxReports, TheGoodsRankingRanksTheGoodsByTheirNetWholesale)
         {"another season", month({{"season_id", "1"}}), {}, 0, 0},
         {"another year", month({{"year_id", "1"}}), {}, 0, 0},
         {"a brand none are of", month({{"brand_id", "3"}}), {}, 0, 0},
-        {"a region no customer is in", month({{"region_id", "1"}}), {}, 0, 0},
+        {"a region no customer is in", month({{"region_id", "2"}}), {}, 0, 0},
+        // The shops stand in 华东 (region 1): 解放路店 took LY25001 on XS0003.
+        {"the shops' region", month({{"region_id", "1"}}), {"LY25001 24 1416"}, 24, 1416},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
