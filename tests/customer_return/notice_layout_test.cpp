@@ -182,7 +182,7 @@ TEST_F(NoticeLayoutTest, TheFieldsStandInThreeRowsAndTheStatusRowUnderTheGrid)
     // The status row: the number (a tap copies exactly it), the maker, the switches, the totals.
     ASSERT_TRUE(waitFor([&] { return page->billCodeButton()->isVisible(); }));
     EXPECT_EQ(page->billCodeButton()->text(), "单据编号: TH0002");
-    EXPECT_EQ(page->makerLabel()->text(), "制单人: 林一");
+    EXPECT_EQ(page->makerLabel()->text(), "制单人: 周一鸣");
     EXPECT_GT(page->billCodeButton()->mapTo(page.get(), QPoint(0, 0)).y(), page->goodsGrid()->mapTo(page.get(), QPoint(0, 0)).y());
     const BillTotals t = page->state()->goods.totalDatas();
     EXPECT_EQ(page->totalsLabel()->text(),

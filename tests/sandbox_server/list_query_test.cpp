@@ -131,7 +131,8 @@ TEST_F(SandboxListQuery, EqualityFiltersKeepOnlyTheRowsThatCarryTheValue)
     // on a filter that nothing applied.
     std::vector<std::pair<std::string, json>> unapplied = {{"customer_id", json("9")}};
     for (const auto &u : sandbox::unsupportedFilters())
-        unapplied.emplace_back(u.key, u.key == std::string("shop_mode") ? json(1) : json("2026-12-17"));
+        if (u.key != std::string("shop_mode"))
+            unapplied.emplace_back(u.key, json("2026-12-17"));
     for (const auto &[key, value] : unapplied) {
         json filter = json::object();
         filter[key] = value;
@@ -141,6 +142,18 @@ TEST_F(SandboxListQuery, EqualityFiltersKeepOnlyTheRowsThatCarryTheValue)
     }
     // "All" asks for nothing to apply.
     EXPECT_EQ(listed("sale_outbound", json::parse(R"({"customer_id": "^#_all_#^"})")).size(), 8u);
+
+    // The header bars' shop mode reads the shop a row names: the demo's 解放路店 (7) is self-run,
+    // 湖滨银泰店 (8) a franchise; -1 is every shop. Rows that name no shop cannot say.
+    server.setRows("shop_bills", json::parse(R"([{"id": "a", "shop_id": "7"}, {"id": "b", "shop_id": "8"},
+                                                  {"id": "c", "shop_id": "7"}])"));
+    EXPECT_EQ(listed("shop_bills", json::parse(R"({"shop_mode": 1})")), (Ids{"a", "c"}));
+    EXPECT_EQ(listed("shop_bills", json::parse(R"({"shop_mode": 2})")), (Ids{"b"}));
+    EXPECT_EQ(listed("shop_bills", json::parse(R"({"shop_mode": -1})")), (Ids{"a", "b", "c"}));
+    server.setRows("no_shop", json::parse(R"([{"id": "a"}])"));
+    const json r = listReply("no_shop", json::parse(R"({"shop_mode": 1})"));
+    EXPECT_NE(r.value("errcode", 0), 0) << r.dump();
+    EXPECT_NE(r.value("errmsg", "").find("shop_mode"), std::string::npos) << r.dump();
 }
 
 // The keys the rows do not carry but the servers read: the source-bill pickers' "for" with the

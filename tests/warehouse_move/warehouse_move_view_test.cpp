@@ -245,7 +245,7 @@ TEST_F(WarehouseMoveViewTest, ThePhoneLayoutOfBothEditors)
         EXPECT_LT(top(viewed.get(), "outbound_mode"), top(viewed.get(), "freight_mode_id"));
         EXPECT_LT(top(viewed.get(), "freight_mode_id"), top(viewed.get(), "salesman_id"));
         EXPECT_LT(top(viewed.get(), "salesman_id"), top(viewed.get(), "bill_date"));
-        for (const auto &[key, text] : {std::pair{"cuser_name", "林一"}, std::pair{"code", moveIn ? "DR0001" : "DC0001"}}) {
+        for (const auto &[key, text] : {std::pair{"cuser_name", "周一鸣"}, std::pair{"code", moveIn ? "DR0001" : "DC0001"}}) {
             auto *shown = qobject_cast<QAbstractButton *>(viewed->headerControl(QString::fromLatin1(key)));
             ASSERT_NE(shown, nullptr) << key;
             EXPECT_TRUE(shown->isVisible()) << key;
@@ -382,7 +382,7 @@ TEST_F(WarehouseMoveViewTest, TheSizesAcrossGridAndTheSummaryRowOfAWideWindow)
         const QString code = moveIn ? QStringLiteral("DR0001") : QStringLiteral("DC0001");
         ASSERT_TRUE(wide->billCodeButton()->isVisible());
         EXPECT_EQ(wide->billCodeButton()->text(), QStringLiteral("单据编号: ") + code);
-        EXPECT_EQ(wide->makerLabel()->text(), "制单人: 林一");
+        EXPECT_EQ(wide->makerLabel()->text(), "制单人: 周一鸣");
         EXPECT_TRUE(wide->totalsLabel()->isVisible());
         overlay.clear();
         QTest::mouseClick(wide->billCodeButton(), Qt::LeftButton);
