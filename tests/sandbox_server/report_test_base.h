@@ -29,7 +29,7 @@ protected:
     static std::vector<std::string> column(const json &reply, const std::string &field)
     {
         std::vector<std::string> out;
-        for (const auto &row : reply["data"])
+        for (const auto &row : reply.value("data", json::array()))
             out.push_back(sandbox::jsonText(row.value(field, json())));
         return out;
     }

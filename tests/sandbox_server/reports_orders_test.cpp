@@ -1,7 +1,7 @@
 // The order, distribution and receipt reports the servers compute from their stored bills, over
 // the demo data set on its own day (2026-12-17). Every figure is worked out by hand from the
 // demo's bills.
-#include "wire.h"
+#include "report_test_base.h"
 
 #include <gtest/gtest.h>
 
@@ -23,28 +23,9 @@ struct BillCase {
     json quantity, amount; // the totals
 };
 
-class SandboxOrderReports : public ::testing::Test
+class SandboxOrderReports : public wire::ReportTestBase
 {
 protected:
-    void SetUp() override
-    {
-        server.setToday("2026-12-17");
-        ASSERT_TRUE(server.start()) << server.lastError();
-        s = std::make_unique<wire::Session>(wire::login(server));
-    }
-    json list(const std::string &entity, const json &filter)
-    {
-        const json r = s->client(entity + ".list", wire::listBody(entity, filter));
-        EXPECT_EQ(r.value("errcode", -1), 0) << r.dump();
-        return r;
-    }
-    static Strings column(const json &reply, const std::string &field)
-    {
-        Strings out;
-        for (const auto &row : reply.value("data", json::array()))
-            out.push_back(sandbox::jsonText(row.value(field, json())));
-        return out;
-    }
     json data(const std::string &method, const json &body)
     {
         const json reply = s->client(method, body);
@@ -63,8 +44,6 @@ protected:
         }
     }
 
-    SandboxServer server;
-    std::unique_ptr<wire::Session> s;
 };
 
 const json kMonth = {{"dtype", 4}};

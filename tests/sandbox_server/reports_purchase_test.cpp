@@ -7,9 +7,9 @@
 //             CT0002 audited  12-10 杭州锦程服饰 G002  10 × 32 LY25001 =  320
 //   orders    CG0001 draft    12-16 G001 36 (1152), CG0002 audited 12-12 G001 60 (1920),
 //             CG0003 audited  12-05 G001 24 (768)
-// LY25001 is of the brand 岚曜 (id 1); 广州华纺制衣厂 is owed 18000, 杭州锦程服饰 nothing; no
-// supplier is in a group.
-#include "wire.h"
+// LY25001 is of the brand 岚曜 (id 1); 广州华纺制衣厂 is owed 18000, 杭州锦程服饰 nothing; both
+// stand in the supplier group 成衣加工厂 (2).
+#include "report_test_base.h"
 
 #include <gtest/gtest.h>
 
@@ -29,28 +29,9 @@ struct Case {
     double totalQuantity, totalAmount;
 };
 
-class SandboxPurchaseReports : public ::testing::Test
+class SandboxPurchaseReports : public wire::ReportTestBase
 {
 protected:
-    void SetUp() override
-    {
-        server.setToday("2026-12-17");
-        ASSERT_TRUE(server.start()) << server.lastError();
-        s = std::make_unique<wire::Session>(wire::login(server));
-    }
-    json list(const std::string &entity, const json &filter, const json &orderby = json::array())
-    {
-        const json r = s->client(entity + ".list", wire::listBody(entity, filter, orderby));
-        EXPECT_EQ(r.value("errcode", -1), 0) << r.dump();
-        return r;
-    }
-    static Strings column(const json &reply, const std::string &field)
-    {
-        Strings out;
-        for (const auto &row : reply.value("data", json::array()))
-            out.push_back(sandbox::jsonText(row.value(field, json())));
-        return out;
-    }
     // The page's filter: the search text, the date choice, the sort and the fold choice it always
     // sends, and what a case adds.
     static json pageFilter(const char *dateType, const char *orderType, const json &more = json::object())
@@ -63,8 +44,6 @@ protected:
     // Each case's rows by `keyField`, their figures and the totals.
     void checkCases(const std::string &report, const char *keyField, const std::vector<Case> &cases);
 
-    SandboxServer server;
-    std::unique_ptr<wire::Session> s;
 };
 
 

@@ -1,7 +1,7 @@
 // The reports the servers compute from their bills, over the demo data set on its own day: the
 // statements from the stored bills, their exported PDFs, and the wholesale summary from the bills
 // its drills list. Every figure is worked out by hand from the demo's bills.
-#include "wire.h"
+#include "report_test_base.h"
 
 #include <gtest/gtest.h>
 
@@ -15,28 +15,9 @@ using wire::json;
 
 namespace {
 
-class SandboxReports : public ::testing::Test
+class SandboxReports : public wire::ReportTestBase
 {
 protected:
-    void SetUp() override
-    {
-        server.setToday("2026-12-17");
-        ASSERT_TRUE(server.start()) << server.lastError();
-        s = std::make_unique<wire::Session>(wire::login(server));
-    }
-    json list(const std::string &entity, const json &filter, const json &orderby = json::array())
-    {
-        const json r = s->client(entity + ".list", wire::listBody(entity, filter, orderby));
-        EXPECT_EQ(r.value("errcode", -1), 0) << r.dump();
-        return r;
-    }
-    static std::vector<std::string> column(const json &reply, const std::string &field)
-    {
-        std::vector<std::string> out;
-        for (const auto &row : reply["data"])
-            out.push_back(sandbox::jsonText(row.value(field, json())));
-        return out;
-    }
     // Each row's fields, one text a row, joined by a blank.
     static std::vector<std::string> rowTexts(const json &reply, const std::vector<std::string> &fields)
     {
@@ -50,8 +31,6 @@ protected:
         return out;
     }
 
-    SandboxServer server;
-    std::unique_ptr<wire::Session> s;
 };
 
 using Strings = std::vector<std::string>;

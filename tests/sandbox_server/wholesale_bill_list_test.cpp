@@ -1,10 +1,9 @@
 // The wholesale bill list (批发开单) over the demo's stored bills, by bill and by goods line, with
 // the filter its panel sends. Every figure is worked out by hand from the demo's bills.
-#include "wire.h"
+#include "report_test_base.h"
 
 #include <gtest/gtest.h>
 
-using sandbox::SandboxServer;
 using wire::json;
 
 namespace {
@@ -32,29 +31,11 @@ json panel(json changes, bool byGoods = false)
     return f;
 }
 
-class WholesaleBillList : public ::testing::Test
+class WholesaleBillList : public wire::ReportTestBase
 {
 protected:
-    void SetUp() override
-    {
-        server.setToday("2026-12-17");
-        ASSERT_TRUE(server.start()) << server.lastError();
-        s = std::make_unique<wire::Session>(wire::login(server));
-    }
-    json list(const std::string &method, const json &filter)
-    {
-        return s->client(method, wire::listBody("wholesale_bill", filter));
-    }
-    static Strings column(const json &reply, const char *field)
-    {
-        Strings out;
-        for (const auto &row : reply["data"])
-            out.push_back(sandbox::jsonText(row.value(field, json())));
-        return out;
-    }
-
-    SandboxServer server;
-    std::unique_ptr<wire::Session> s;
+    // The page's list request, whichever query type; a failure is the case's to judge.
+    json ask(const std::string &method, const json &filter) { return s->client(method, wire::listBody("wholesale_bill", filter)); }
 };
 
 // The demo's wholesale bills: outbound XS0001 (12-15, draft, 33 pcs, 2091, "周五前发出"), XS0002
@@ -105,7 +86,7 @@ TEST_F(WholesaleBillList, TheListIsTheStoredBillsTheFilterKeepsNewestFirst)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const json r = list("wholesale_bill.list", c.filter);
+        const json r = ask("wholesale_bill.list", c.filter);
         ASSERT_EQ(r.value("errcode", -1), 0) << r.dump();
         EXPECT_EQ(column(r, "code"), c.codes);
         EXPECT_EQ(column(r, "quantity"), c.quantities);
@@ -114,7 +95,7 @@ TEST_F(WholesaleBillList, TheListIsTheStoredBillsTheFilterKeepsNewestFirst)
         EXPECT_EQ(r["extra"]["total"]["amount"], c.total["amount"]);
     }
     // A row names its kind (the editor it opens), its bill by id and its row state.
-    const json r = list("wholesale_bill.list", panel({{"bill_code", "XS0003"}}));
+    const json r = ask("wholesale_bill.list", panel({{"bill_code", "XS0003"}}));
     ASSERT_EQ(r["data"].size(), 1u);
     const json &row = r["data"][0];
     EXPECT_EQ(row.value("id", ""), "3");
@@ -129,7 +110,7 @@ TEST_F(WholesaleBillList, TheListIsTheStoredBillsTheFilterKeepsNewestFirst)
 // LY25002 is on XS0001 and XS0002 alike: 白色 M 5 and 浅蓝 XL 4 at 75.
 TEST_F(WholesaleBillList, TheQueryByGoodsIsALinePerColourAndSize)
 {
-    const json r = list("wholesale_bill_by_goods.list",
+    const json r = ask("wholesale_bill_by_goods.list",
                         panel({{"goods_code", "ly25002"}, {"bill_types", {"sale_outbound", "-other-"}}}, true));
     ASSERT_EQ(r.value("errcode", -1), 0) << r.dump();
     EXPECT_EQ(column(r, "code"), (Strings{"XS0001", "XS0001", "XS0002", "XS0002"}));
@@ -142,7 +123,7 @@ TEST_F(WholesaleBillList, TheQueryByGoodsIsALinePerColourAndSize)
     EXPECT_EQ(column(r, "id"), (Strings{"1", "1", "2", "2"}));
 
     // Money bills have no goods lines.
-    const json money = list("wholesale_bill_by_goods.list", panel({{"bill_types", {"receipt", "receivable_fee"}}}, true));
+    const json money = ask("wholesale_bill_by_goods.list", panel({{"bill_types", {"receipt", "receivable_fee"}}}, true));
     ASSERT_EQ(money.value("errcode", -1), 0) << money.dump();
     EXPECT_TRUE(money["data"].empty());
 }
@@ -151,7 +132,7 @@ TEST_F(WholesaleBillList, AKeyTheListCannotApplyFailsTheRequest)
 {
     for (const char *method : {"wholesale_bill.list", "wholesale_bill_by_goods.list"}) {
         SCOPED_TRACE(method);
-        const json r = list(method, panel({{"shop_mode", 1}}, std::string(method) != "wholesale_bill.list"));
+        const json r = ask(method, panel({{"shop_mode", 1}}, std::string(method) != "wholesale_bill.list"));
         EXPECT_NE(r.value("errcode", 0), 0) << r.dump();
         EXPECT_NE(r.value("errmsg", "").find("shop_mode"), std::string::npos) << r.dump();
     }
