@@ -224,7 +224,8 @@ TEST_F(PurchaseReturnViewTest, SaveAuditsTheReturnAndSaysSo)
     QTest::mouseClick(page->actionButton(QStringLiteral("save")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("purchase_outbound_return.set").empty() && !page->state()->editable; }));
     EXPECT_EQ(sandbox().requests("purchase_outbound_return.set")[0].jsonBody()["data"]["state"], true);
-    ASSERT_TRUE(waitFor([&] { return page->appBar()->tag()->isVisibleTo(page.get()); }));
-    EXPECT_EQ(page->appBar()->tag()->text(), "已审核");
+    // The tag of the bill before the save stays until the saved bill, read back, redraws the bar.
+    EXPECT_TRUE(waitFor([&] { return page->appBar()->tag()->isVisibleTo(page.get()) && page->appBar()->tag()->text() == "已审核"; }))
+        << page->appBar()->tag()->text().toStdString();
     EXPECT_TRUE(overlay.toasts().contains(QStringLiteral("保存成功，单据已审核"))) << overlay.toasts().join('|').toStdString();
 }

@@ -498,9 +498,11 @@ Reply EntityStore::list(const std::string &entity, const json &body)
             }
             rs.total[field] = sumValue(sum, integral);
         }
-        if (derived)
+        if (derived) {
+            rs.extra = derived->extra;
             for (const auto &[k, v] : derived->total.items())
                 rs.total[k] = v;
+        }
         // A rank is the row's place in the order asked for.
         if (!rs.rows.empty() && std::all_of(rs.rows.begin(), rs.rows.end(), [](const json &r) { return r.is_object() && r.contains("ordidx"); }))
             for (std::size_t i = 0; i < rs.rows.size(); ++i)
@@ -544,6 +546,8 @@ Reply EntityStore::list(const std::string &entity, const json &body)
         for (const auto &[k, v] : e.extra.items())
             if (!(noColumns && !e.keepColumns && k == "columns") && k != "code_prefix" && k != "derived" && k != "bills_of")
                 extra[k] = v;
+        for (const auto &[k, v] : rs.extra.items())
+            extra[k] = v;
         // A list the server sorts says which columns it sorted by, so the grid shows the order and
         // a second tap on a header reverses it.
         if (boolOf(e.extra.value("sortByRemote", json(false)), false) && body.contains("orderby") && body["orderby"].is_array()) {

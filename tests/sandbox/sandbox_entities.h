@@ -58,6 +58,7 @@ private:
         std::string entity;
         json rows;
         json total;
+        json extra = json::object(); // what a computed report adds to its first page's extra
     };
 
     Reply list(const std::string &entity, const json &body);

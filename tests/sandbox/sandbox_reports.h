@@ -15,6 +15,7 @@ struct ReportData {
     json rows = json::array();
     json total = json::object();
     std::vector<std::string> unapplied; // the request's filter keys the report could not apply
+    json extra = json::object();         // keys of the first page's extra besides the totals ("footerDatas")
 };
 
 // Whether `entity` is a report (its filter keys are the report forms' and filter panels').

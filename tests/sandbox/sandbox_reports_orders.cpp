@@ -248,6 +248,7 @@ ReportData receiptDays(const json &body, const std::string &today, const RowsOf 
     const auto from = parseDay(begin), to = parseDay(end);
     double total = 0;
     int receipts = 0;
+    std::map<std::string, double> byWay; // the period's sum per pay way
     if (from && to)
         for (ch::sys_days d = ch::sys_days(*to); d >= ch::sys_days(*from); d -= ch::days(1)) {
             const std::string day = dayText(ch::year_month_day(d));
@@ -265,6 +266,7 @@ ReportData receiptDays(const json &body, const std::string &today, const RowsOf 
                     items.push_back(json::array({way, money(amount), count}));
                     total += amount;
                     receipts += count;
+                    byWay[way] += amount;
                 }
             json row = json::object();
             row["id"] = day;
@@ -274,6 +276,18 @@ ReportData receiptDays(const json &body, const std::string &today, const RowsOf 
         }
     out.total["amount"] = money(total);
     out.total["count"] = receipts;
+    // The footer: what the period took, each pay way's part in the account set's order, the
+    // number of receipts (*chosen*: the server's captions).
+    json footer = json::array({json::array({"收款合计", jsonText(money(total))})});
+    std::vector<std::string> wayOrder = ways;
+    for (const auto &[way, sum] : byWay)
+        if (std::find(wayOrder.begin(), wayOrder.end(), way) == wayOrder.end())
+            wayOrder.push_back(way);
+    for (const std::string &way : wayOrder)
+        if (const auto it = byWay.find(way); it != byWay.end())
+            footer.push_back(json::array({way, jsonText(money(it->second)), "元"}));
+    footer.push_back(json::array({"单数", std::to_string(receipts)}));
+    out.extra["footerDatas"] = std::move(footer);
     return out;
 }
 

@@ -228,7 +228,12 @@ TEST_F(SandboxOrderReports, TheDailyReceiptSummaryIsTheAuditedReceiptsOfEachDay)
     ASSERT_EQ(s->client("receipt.state", {{"id", "2"}, {"state", 1}}).value("errcode", -1), 0);
     std::tie(dates, items) = days(span);
     EXPECT_EQ(items["2026-12-16"], json::parse(R"([["银行转账", 350.5, 1]])"));
-    EXPECT_EQ(list("rpt_receipt_day_sum", kMonthFilter)["extra"]["total"]["amount"], 1550.5);
+    const json after = list("rpt_receipt_day_sum", kMonthFilter);
+    EXPECT_EQ(after["extra"]["total"]["amount"], 1550.5);
+    // The footer: the month's 1550.5, 现金 1200 (SK0001) and 银行转账 350.5 (SK0002) in the account
+    // set's order, two receipts.
+    EXPECT_EQ(after["extra"]["footerDatas"],
+              json::parse(R"([["收款合计", "1550.5"], ["现金", "1200", "元"], ["银行转账", "350.5", "元"], ["单数", "2"]])"));
     // The summary's selections: customers and pay ways (by name, as its pay-way lines hand them on).
     std::tie(dates, items) = days(withKey(span, "customers", {"1"}));
     EXPECT_EQ(items["2026-12-15"], json::parse(R"([["现金", 1200, 1]])"));
