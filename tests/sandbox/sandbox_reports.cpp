@@ -332,21 +332,11 @@ ReportFilter readReportFilter(const json &body, const std::string &today)
         f.dated = rangeDays(filter["date_range"], today, f.begin, f.end);
         f.periodKey = "date_range";
     }
-    // A named period of the header bar ("today", "month") is the date range's choice of that name.
-    static const std::pair<const char *, int> kDateTypes[] = {{"today", 0}, {"yesterday", 1}, {"week", 2}, {"month", 4}, {"year", 6}};
+    // A named period of the header bar ("today", "7days", "month"), counted as the lists count it.
     if (!f.dated && filter.contains("date_type"))
-        for (const auto &[name, dtype] : kDateTypes)
-            if (jsonText(filter["date_type"]) == name) {
-                json range = json::object();
-                range["dtype"] = dtype;
-                f.dated = rangeDays(range, today, f.begin, f.end);
-                f.periodKey = "date_type";
-            }
-    // 7日内: the server's day and the six before it.
-    if (!f.dated && jsonText(filter.value("date_type", json())) == "7days")
-        if (const auto t = parseDay(today)) {
-            f.begin = shifted(*t, -6);
-            f.end = today.substr(0, 10);
+        if (const auto days = namedPeriod(jsonText(filter["date_type"]), today)) {
+            f.begin = days->first;
+            f.end = days->second;
             f.dated = true;
             f.periodKey = "date_type";
         }
@@ -379,6 +369,25 @@ ReportFilter readReportFilter(const json &body, const std::string &today)
 bool inPeriod(const ReportFilter &f, const std::string &day)
 {
     return !f.dated || ((f.begin.empty() || day >= f.begin) && (f.end.empty() || day <= f.end));
+}
+
+std::vector<std::string> unappliedChoices(const ReportFilter &f, std::initializer_list<const char *> applied)
+{
+    std::vector<std::string> out;
+    for (const auto &[field, ids] : f.chosen)
+        if (std::none_of(applied.begin(), applied.end(), [&field](const char *a) { return field == a; }))
+            out.push_back(f.chosenBy.at(field));
+    return out;
+}
+
+bool billKept(const ReportFilter &f, const json &bill)
+{
+    if (!bill.is_object() || !inPeriod(f, dayOf(bill)))
+        return false;
+    for (const auto &[field, ids] : f.chosen)
+        if (!ids.contains(jsonText(bill.value(field, json()))))
+            return false;
+    return true;
 }
 
 // ---------------------------------------------------------------- wholesale sales from the bills
@@ -844,24 +853,20 @@ ReportData billReport(const std::string &kind, const json &body, const std::stri
     const ReportFilter f = readReportFilter(body, today);
     ReportData out;
     out.unapplied = f.others;
-    for (const auto &[field, ids] : f.chosen)
-        if (field != "customer_id" && field != "warehouse_id" && field != "salesman_id")
-            out.unapplied.push_back(f.chosenBy.at(field));
+    for (std::string &k : unappliedChoices(f, {"customer_id", "warehouse_id", "salesman_id"}))
+        out.unapplied.push_back(std::move(k));
     const auto customers = recordsById(rowsOf, {"customer", "shop"});
     const std::string needle = lower(f.keywords);
     std::vector<json> rows;
     for (const auto &bill : rowsOf(kind)) {
-        if (!bill.is_object() || !inPeriod(f, dayOf(bill)))
+        if (!billKept(f, bill))
             continue;
-        bool kept = true;
-        for (const auto &[field, ids] : f.chosen)
-            kept = kept && ids.contains(jsonText(bill.value(field, json())));
         const std::string customer = jsonText(bill.value("customer_id", json()));
         const auto c = customers.find(customer);
         const std::string code = c == customers.end() ? std::string() : jsonText(c->second.value("code", json()));
         const std::string name = jsonText(bill.value("customer_name", json()));
-        if (!kept || (!needle.empty() && lower(jsonText(bill.value("code", json()))).find(needle) == std::string::npos
-                      && lower(code).find(needle) == std::string::npos && lower(name).find(needle) == std::string::npos))
+        if (!needle.empty() && lower(jsonText(bill.value("code", json()))).find(needle) == std::string::npos
+            && lower(code).find(needle) == std::string::npos && lower(name).find(needle) == std::string::npos)
             continue;
         json r = json::object();
         r["id"] = jsonText(bill.value("id", json()));
@@ -1290,9 +1295,8 @@ ReportData receiptReport(bool detail, const json &body, const std::string &today
     const ReportFilter f = readReportFilter(body, today);
     ReportData out;
     out.unapplied = f.others;
-    for (const auto &[field, ids] : f.chosen)
-        if (field != "customer_id")
-            out.unapplied.push_back(f.chosenBy.at(field));
+    for (std::string &k : unappliedChoices(f, {"customer_id"}))
+        out.unapplied.push_back(std::move(k));
     json ways = json::array();
     for (const auto &a : rowsOf("balance_account"))
         if (a.is_object() && audited(a))
@@ -1302,11 +1306,9 @@ ReportData receiptReport(bool detail, const json &body, const std::string &today
     std::map<std::string, json> byKey;
     std::vector<std::string> keys;
     for (const auto &r : rowsOf("receipt")) {
-        if (!r.is_object() || !audited(r) || !inPeriod(f, dayOf(r)))
+        if (!billKept(f, r) || !audited(r))
             continue;
         const std::string customer = jsonText(r.value("customer_id", json()));
-        if (f.chosen.contains("customer_id") && !f.chosen.at("customer_id").contains(customer))
-            continue;
         const auto c = customers.find(customer);
         const json party = c == customers.end() ? json::object() : c->second;
         const std::string code = jsonText(party.value("code", json())), name = jsonText(party.value("name", r.value("customer_name", json(""))));

@@ -63,9 +63,8 @@ ReportData wholesaleBills(bool byGoods, const json &body, const std::string &tod
         if (std::find_if(texts.begin(), texts.end(), [&](const char *t) { return k == t; }) == texts.end()
             && std::find_if(lists.begin(), lists.end(), [&](const char *t) { return k == t; }) == lists.end())
             out.unapplied.push_back(k);
-    for (const auto &[field, ids] : f.chosen)
-        if (field != "customer_id" && field != "warehouse_id" && field != "salesman_id")
-            out.unapplied.push_back(f.chosenBy.at(field));
+    for (std::string &k : unappliedChoices(f, {"customer_id", "warehouse_id", "salesman_id"}))
+        out.unapplied.push_back(std::move(k));
     const auto kinds = listed(filter, "bill_types");
     const auto states = listed(filter, "bill_states");
     const auto text = [&filter](const char *key) { return jsonText(filter.value(key, json())); };
@@ -75,11 +74,9 @@ ReportData wholesaleBills(bool byGoods, const json &body, const std::string &tod
         if ((kinds && !kinds->contains(k.kind)) || (byGoods && !k.goods))
             continue;
         for (const json &bill : rowsOf(k.kind)) {
-            if (!bill.is_object() || !inPeriod(f, dayOf(bill)))
+            if (!billKept(f, bill))
                 continue;
             bool kept = !states || states->contains(rowState(bill));
-            for (const auto &[field, ids] : f.chosen)
-                kept = kept && ids.contains(jsonText(bill.value(field, json())));
             kept = kept && contains(jsonText(bill.value("remark", json())), text("remark"));
             if (!byGoods)
                 kept = kept && contains(jsonText(bill.value("code", json())), text("bill_code"));

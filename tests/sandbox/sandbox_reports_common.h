@@ -54,6 +54,11 @@ struct ReportFilter {
 // or their single "*_id" forms.
 ReportFilter readReportFilter(const json &body, const std::string &today);
 bool inPeriod(const ReportFilter &f, const std::string &day);
+// The request keys of the records chosen on bill fields other than `applied`: a report that keeps
+// bills by those fields names the others unapplied.
+std::vector<std::string> unappliedChoices(const ReportFilter &f, std::initializer_list<const char *> applied);
+// Whether a bill lies in the filter's period and names a chosen record on every chosen field.
+bool billKept(const ReportFilter &f, const json &bill);
 
 // A bill kind a report counts, and the sign its lines count with (a return's -1).
 struct SaleSource {

@@ -347,22 +347,18 @@ ReportData supplierBills(const char *kind, bool track, const json &body, const s
 {
     const ReportFilter f = readReportFilter(body, today);
     std::vector<std::string> unapplied = f.others;
-    for (const auto &[field, ids] : f.chosen)
-        if (field != "supplier_id" && field != "warehouse_id")
-            unapplied.push_back(f.chosenBy.at(field));
+    for (std::string &k : unappliedChoices(f, {"supplier_id", "warehouse_id"}))
+        unapplied.push_back(std::move(k));
     const auto suppliers = recordsById(rowsOf, {"supplier"});
     const std::map<std::string, double> received = track ? receivedByOrder(rowsOf) : std::map<std::string, double>{};
     const std::string needle = lower(f.keywords);
     std::vector<json> rows;
     double receivedTotal = 0, remainTotal = 0;
     for (const auto &bill : rowsOf(kind)) {
-        if (!bill.is_object() || !inPeriod(f, dayOf(bill)))
+        if (!billKept(f, bill))
             continue;
-        bool kept = true;
-        for (const auto &[field, ids] : f.chosen)
-            kept = kept && ids.contains(jsonText(bill.value(field, json())));
         json r = supplierBillRow(bill, suppliers);
-        if (!kept || (!needle.empty() && !billFound(r, needle)))
+        if (!needle.empty() && !billFound(r, needle))
             continue;
         r["bill_id"] = r["id"];
         r["name"] = r["code"]; // what the row's confirmations name

@@ -57,8 +57,8 @@ std::optional<std::pair<std::string, std::string>> quarterOf(const std::string &
     return std::pair{dayText(t->year() / ch::month(first) / 1), dayText(ch::year_month_day(t->year() / ch::month(first + 2) / ch::last))};
 }
 
-// The period of the request alone; a named "date_type" the shared reading leaves open ("7days",
-// "quarter") is read here, and one nobody knows is unapplied.
+// The period of the request alone; a named "date_type" the shared reading leaves open
+// ("quarter") is read here, and one nobody knows is unapplied.
 ReportFilter periodOf(const json &body, const std::string &today, std::vector<std::string> &unapplied)
 {
     const ReportFilter all = readReportFilter(body, today);
