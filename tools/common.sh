@@ -42,3 +42,12 @@ build() {
   for t in ${BUILD_TARGETS:-}; do targets+=(--target "$t"); done
   cmake --build "$dir" --parallel "${CORVANE_JOBS:-$(nproc)}" "${targets[@]}"
 }
+
+# The test tree of tools/test.sh. Line tables only: sanitizer reports keep file and line, and the
+# test programs stay a tenth of their size with full debug information (twenty of them filled the
+# disk). Shared libraries: the test and bench programs share one copy of the code instead of
+# carrying 850 MB each.
+build_tests() {
+  build "$ROOT/build-test" Debug -DCORVANE_SANITIZE=ON -DCORVANE_CHECK_BENCH=ON -DCORVANE_SHARED_LIBS=ON \
+    -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
+}

@@ -4,11 +4,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 t0=$(date +%s)
 install_packages
 t1=$(date +%s)
-# Line tables only: sanitizer reports keep file and line, and the test programs stay a tenth of
-# their size with full debug information (twenty of them filled the disk). Shared libraries: the
-# test and bench programs share one copy of the code instead of carrying 850 MB each.
-build "$ROOT/build-test" Debug -DCORVANE_SANITIZE=ON -DCORVANE_CHECK_BENCH=ON -DCORVANE_SHARED_LIBS=ON \
-  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
+build_tests
 t2=$(date +%s)
 export QT_QPA_PLATFORM=offscreen
 # Leak detection is off in this run for now: every leak it found in our code was fixed, but about

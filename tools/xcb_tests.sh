@@ -2,7 +2,7 @@
 # xcb_tests.sh [BUILD_DIR] — runs the dialog and keyboard tests on a virtual X display (Xvfb, no
 # window manager, no compositor) with the xcb platform, where a dialog cut by its layout or a focus
 # that lands on the wrong widget shows as a user meets it; offscreen hides some of that. The test
-# programs must be built (tools/test.sh, or devbuild of the programs named below).
+# programs must be built (tools/test.sh, or tools/devbuild.sh with the programs named below).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$(cd "${1:-$ROOT/build-test}" && pwd)"
