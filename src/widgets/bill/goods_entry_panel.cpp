@@ -259,6 +259,7 @@ public:
     {
         setValue(v);
         lineEdit()->setText(textFromValue(v));
+        m_fresh = true;
         report(text());
     }
 
@@ -286,15 +287,30 @@ protected:
     {
         QSpinBox::focusInEvent(event);
         m_fresh = true;
-        // After the press has placed the caret.
-        QTimer::singleShot(0, this, [this] { selectAll(); });
+        // After the press has placed the caret; not when the keyboard went on meanwhile (a
+        // rebuild handing it on), where the selection would show without the focus.
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus())
+                selectAll();
+        });
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // Until something is typed the figure is replaced by what is typed, however soon the key
+        // comes after the focus (a quick hand or a scanner types before the selection is made).
+        if (m_fresh && !event->text().isEmpty() && event->text().at(0).isPrint())
+            selectAll();
+        QSpinBox::keyPressEvent(event);
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // Until something is typed, a click keeps the figure selected (the keyboard may have
         // brought it there first): typing replaces it.
         if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && m_fresh)
-            QTimer::singleShot(0, this, [this] { selectAll(); });
+            QTimer::singleShot(0, this, [this] {
+                if (hasFocus())
+                    selectAll();
+            });
         return QSpinBox::eventFilter(watched, event);
     }
     bool event(QEvent *event) override
@@ -1006,9 +1022,13 @@ void GoodsEntryPanelView::rebuildButtons()
     // the heading stepper, the same size), so the keyboard never falls out of the panel onto the
     // page behind it. It lets go first: deleted with it, it would leave the window without one.
     QWidget *focus = QApplication::focusWidget();
-    const QString focusName = focus && m_buttons->isAncestorOf(focus) ? focus->objectName() : QString();
+    QString focusName = focus && m_buttons->isAncestorOf(focus) ? focus->objectName() : QString();
     if (!focusName.isEmpty())
         focus->clearFocus();
+    // Enter from the last size of a colour goes on to the next colour's first size.
+    if (!focusName.isEmpty() && m_enteredPastLastSize)
+        focusName = QStringLiteral("sizeStepper_");
+    m_enteredPastLastSize = false;
     delete m_buttons->layout();
     qDeleteAll(m_buttons->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
     auto *column = new QVBoxLayout(m_buttons);
@@ -1136,7 +1156,7 @@ void GoodsEntryPanelView::rebuildButtons()
     for (QWidget *w : m_buttons->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         w->show();
     column->activate();
-    QWidget *again = m_buttons->findChild<QWidget *>(focusName);
+    QWidget *again = focusName == QLatin1String("sizeStepper_") ? nullptr : m_buttons->findChild<QWidget *>(focusName);
     if (!again)
         again = firstQuantity() != m_confirm ? firstQuantity() : all;
     if (auto *stepper = qobject_cast<QSpinBox *>(again)) {
@@ -1171,13 +1191,8 @@ void GoodsEntryPanelView::enterPastLastSize()
             m_currentColor = rowText(colors[c + 1], "id");
             m_allQuantity = 0;
             // Later: the stepper that asked is replaced. The keyboard goes to the new first size.
-            QTimer::singleShot(0, this, [this] {
-                rebuildButtons();
-                if (auto *first = qobject_cast<QSpinBox *>(firstQuantity())) {
-                    first->setFocus(Qt::TabFocusReason);
-                    first->selectAll();
-                }
-            });
+            m_enteredPastLastSize = true;
+            QTimer::singleShot(0, this, &GoodsEntryPanelView::rebuildButtons);
             return;
         }
     confirm();

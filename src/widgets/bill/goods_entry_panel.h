@@ -202,6 +202,8 @@ private:
     // The heading stepper's figure last set on the colour's sizes, and whether one is being typed.
     int m_allQuantity = 0;
     bool m_fillTyped = false;
+    // The next rebuild puts the keyboard on the first size (Enter went past a colour's last).
+    bool m_enteredPastLastSize = false;
     // The quantities the working entry came with, by colour and size.
     QMap<QPair<QString, QString>, qint64> m_openedWith;
     bool m_stockShown = false;
