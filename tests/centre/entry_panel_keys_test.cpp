@@ -496,9 +496,9 @@ TEST_F(EntryPanelKeysTest, EachNextScannerCodeLandsInTheBarAfterThePanelThePayme
         ASSERT_TRUE(openRetail(w));
         if (narrow()) {
             ASSERT_TRUE(editor->barcodeBar()->isVisible()) << "the bar on a phone whenever the bill is edited";
-            EXPECT_SOON_EQ(focused(), editor->barcodeInput());
+            EXPECT_SOON_EQ(focused(), editor->barcodeInput()) << nameOf(focused()).toStdString();
         } else {
-            EXPECT_SOON_EQ(focused(), editor->restingFocus());
+            EXPECT_SOON_EQ(focused(), editor->restingFocus()) << nameOf(focused()).toStdString();
             press(Qt::Key_F2);
         }
         ASSERT_TRUE(scan(QStringLiteral("6900000000011"))); // 圆领纯棉T恤 黑色 M
@@ -507,7 +507,7 @@ TEST_F(EntryPanelKeysTest, EachNextScannerCodeLandsInTheBarAfterThePanelThePayme
         ASSERT_TRUE(openPanelByKeys());
         press(Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return !shownPanel(); }));
-        EXPECT_SOON_EQ(focused(), editor->barcodeInput());
+        EXPECT_SOON_EQ(focused(), editor->barcodeInput()) << nameOf(focused()).toStdString();
         ASSERT_TRUE(scan(QStringLiteral("6900000000021"))); // 宽松印花T恤 白色 S
         GoodsEntryPanelView *panel = openPanelByKeys();
         ASSERT_TRUE(panel);
@@ -516,7 +516,7 @@ TEST_F(EntryPanelKeysTest, EachNextScannerCodeLandsInTheBarAfterThePanelThePayme
         type(QStringLiteral("2"));
         press(Qt::Key_Return, Qt::ControlModifier);
         ASSERT_TRUE(waitUntil([&] { return !shownPanel() && pieces(goodsId) == before + 2; })) << pieces(goodsId);
-        EXPECT_SOON_EQ(focused(), editor->barcodeInput());
+        EXPECT_SOON_EQ(focused(), editor->barcodeInput()) << nameOf(focused()).toStdString();
         ASSERT_TRUE(scan(QStringLiteral("6900000000012"))); // 黑色's goods, 白色 L
         const qint64 sold = pieces();
         if (c.barPutAway) {
@@ -562,20 +562,21 @@ TEST_F(EntryPanelKeysTest, EachNextScannerCodeLandsInTheBarAfterThePanelThePayme
         ASSERT_TRUE(waitUntil([&] { return editor->state()->editable && editor->state()->id.isEmpty() && !editor->state()->loading
                                            && !editor->rebuildPending() && editor->state()->goods.lines().size() == 0; }));
         if (c.barPutAway) {
-            EXPECT_SOON_EQ(focused(), editor->restingFocus());
+            EXPECT_SOON_EQ(focused(), editor->restingFocus()) << nameOf(focused()).toStdString();
             EXPECT_TRUE(editor->goodsGrid()->isAncestorOf(focused()) || focused() == editor->goodsGrid()) << nameOf(focused()).toStdString();
             press(Qt::Key_F2);
         }
-        EXPECT_SOON_EQ(focused(), editor->barcodeInput());
+        EXPECT_SOON_EQ(focused(), editor->barcodeInput()) << nameOf(focused()).toStdString();
         EXPECT_TRUE(editor->barcodeBar()->isVisible());
         ASSERT_TRUE(scan(QStringLiteral("6900000000048")));
         EXPECT_EQ(pieces(), 1) << "the next sale holds the scanned code only (the last one held " << sold << ")";
         testsupport::saveScreenshot(app.get(), QStringLiteral("entry_panel_keys_next_sale_%1").arg(w));
         press(Qt::Key_F9);
-        ASSERT_TRUE(waitUntil([&] { return app->findChild<RetailPayWidget *>() != nullptr; })) << "F9 after 新增";
+        ASSERT_TRUE(waitUntil([&] { return (pay = app->findChild<RetailPayWidget *>()) && pay->field(1) && pay->isAncestorOf(focused()); }))
+            << "F9 after 新增";
         press(Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return openSheets().isEmpty(); }));
-        EXPECT_SOON_EQ(focused(), editor->barcodeInput());
+        EXPECT_SOON_EQ(focused(), editor->barcodeInput()) << nameOf(focused()).toStdString();
         app.reset();
     }
 }
