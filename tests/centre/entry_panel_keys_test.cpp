@@ -97,6 +97,17 @@ protected:
         return editor;
     }
 
+    // The retail sale at this width with one 圆领纯棉T恤 黑色 M scanned in (after F2 on a wide
+    // window, whose bar shows on request).
+    bool openWithTheShirt(int w)
+    {
+        if (!openRetail(w))
+            return false;
+        if (!narrow())
+            QTest::keyClick(focused(), Qt::Key_F2);
+        return scan(QStringLiteral("6900000000011"));
+    }
+
     // A key where the keyboard is, as the keyboard delivers it.
     static void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
@@ -215,10 +226,7 @@ TEST_F(EntryPanelKeysTest, TheColoursHeadingStepperSetsItsSizesOnlyWhenAFigureIs
 {
     for (int w : {420, 900}) {
         SCOPED_TRACE(w);
-        ASSERT_TRUE(openRetail(w));
-        if (!narrow())
-            press(Qt::Key_F2);
-        ASSERT_TRUE(scan(QStringLiteral("6900000000011"))); // 圆领纯棉T恤 黑色 M
+        ASSERT_TRUE(openWithTheShirt(w));
         GoodsEntryPanelView *panel = openPanelByKeys();
         ASSERT_TRUE(panel);
         ASSERT_TRUE(toButtonLayout(panel));
@@ -295,10 +303,7 @@ TEST_F(EntryPanelKeysTest, WhileThePanelIsOpenNothingBehindItTakesTheKeyboard)
 {
     for (int w : {420, 900}) {
         SCOPED_TRACE(w);
-        ASSERT_TRUE(openRetail(w));
-        if (!narrow())
-            press(Qt::Key_F2);
-        ASSERT_TRUE(scan(QStringLiteral("6900000000011")));
+        ASSERT_TRUE(openWithTheShirt(w));
         GoodsEntryPanelView *panel = openPanelByKeys();
         ASSERT_TRUE(panel);
         for (const bool back : {false, true}) {
@@ -366,10 +371,7 @@ TEST_F(EntryPanelKeysTest, ThePanelIsConfirmedByKeysAndEscAsksBeforeTypedQuantit
 {
     for (int w : {900, 420}) {
         SCOPED_TRACE(w);
-        ASSERT_TRUE(openRetail(w));
-        if (!narrow())
-            press(Qt::Key_F2);
-        ASSERT_TRUE(scan(QStringLiteral("6900000000011"))); // 黑色 M 1
+        ASSERT_TRUE(openWithTheShirt(w));
         const QString black = QStringLiteral("1"), navy = QStringLiteral("3");
         GoodsEntryPanelView *panel = openPanelByKeys();
         ASSERT_TRUE(panel);
@@ -588,10 +590,7 @@ TEST_F(EntryPanelKeysTest, ThePanelsLinksConfirmAndTheCardsEditMarkShowTheirFocu
 {
     for (int w : {420, 900}) {
         SCOPED_TRACE(w);
-        ASSERT_TRUE(openRetail(w));
-        if (!narrow())
-            press(Qt::Key_F2);
-        ASSERT_TRUE(scan(QStringLiteral("6900000000011")));
+        ASSERT_TRUE(openWithTheShirt(w));
         // Framed: most of a control's outer ring changes when it takes the keyboard.
         const auto framedWhenFocused = [&](QWidget *control, const QString &name) {
             ASSERT_TRUE(control && control->isVisible()) << name.toStdString();
