@@ -5,6 +5,7 @@
 #include "utils/http/app_error.h"
 #include "utils/session/app_util.h"
 #include "utils/http/http_cookie_manager.h"
+#include "utils/http/network_error_text.h"
 #include "utils/session/perm_util.h"
 #include "utils/http/pending_writes.h"
 #include "utils/http/reply_finished.h"
@@ -557,18 +558,18 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
                 }
                 throw AppError::transport(HttpUtil::connectionLostText()).withDelivery(sent);
             }
-            throw AppError::transport(raw->errorString()).withDelivery(sent);
+            throw AppError::transport(NetworkErrorText::of(raw->error())).withDelivery(sent);
         }
         const int status = statusAttr.toInt();
 
         if (status >= 300 && status <= 399 && raw->hasRawHeader("Location")) {
             if (redirects >= kMaxRedirects)
-                throw AppError::transport(QStringLiteral("Redirect limit exceeded"));
+                throw AppError::transport(QStringLiteral("服务器重定向次数过多"));
             const QUrl next = url.resolved(QUrl::fromEncoded(raw->rawHeader("Location")));
             if (!next.isValid() || (next.scheme() != QLatin1String("http") && next.scheme() != QLatin1String("https")))
-                throw AppError::transport(QStringLiteral("Invalid redirect location"));
+                throw AppError::transport(QStringLiteral("服务器重定向的地址无效"));
             if (url.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https"))
-                throw AppError::transport(QStringLiteral("Redirect from https to http refused"));
+                throw AppError::transport(QStringLiteral("服务器要从安全连接（https）重定向到不安全的地址，已拒绝"));
             if (status != 307 && status != 308 && verb != "GET" && verb != "HEAD") {
                 verb = "GET";
                 withBody = false;
@@ -584,7 +585,7 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
         if (status < 200 || status > 299)
             throw AppError::httpStatus(status);
         if (raw->error() != QNetworkReply::NoError)
-            throw AppError::transport(raw->errorString());
+            throw AppError::transport(NetworkErrorText::of(raw->error()));
 
         RawReply out;
         out.status = status;
