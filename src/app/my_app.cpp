@@ -7,6 +7,7 @@
 #include "utils/session/event_bus_util.h"
 #include "utils/session/option_util.h"
 #include "utils/theme/theme_util.h"
+#include "widgets/focus_look.h"
 #include "widgets/messages/dialog_sheet.h"
 #include "widgets/messages/qt_sounds.h"
 #include "widgets/messages/widget_dialogs.h"
@@ -263,10 +264,7 @@ void collectShown(QWidget *root, QList<QWidget *> &out)
     }
 }
 
-bool isTabStop(const QWidget *w)
-{
-    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && !w->focusProxy();
-}
+bool isTabStop(const QWidget *w) { return FocusLook::takesTab(w); }
 
 } // namespace
 
