@@ -350,6 +350,14 @@ QCoro::Task<std::optional<Row>> MyApp::pushPage(QString route, std::function<Pag
 void MyApp::pushReplacement(QString route, Row args)
 {
     Entry entry = makeEntry(route, args);
+    // Whoever waits for the replaced page now waits for the page in its place: a list that opened
+    // a bill hears when the new bill started from it (新增, 复制到, the other kind of the title) is
+    // left, once that bill exists, rather than at the swap, before it was saved.
+    if (!m_stack.empty() && m_stack.back().handle) {
+        delete entry.handle;
+        entry.handle = m_stack.back().handle;
+        m_stack.back().handle = nullptr;
+    }
     removeTop(std::nullopt);
     showEntry(entry);
 }

@@ -1,4 +1,5 @@
 #include "widgets/focus_order.h"
+#include "widgets/focus_look.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -27,10 +28,7 @@ QList<QWidget *> shownInOrder(QWidget *root)
     return shown;
 }
 
-bool isTabStop(const QWidget *w)
-{
-    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && !w->focusProxy();
-}
+bool isTabStop(const QWidget *w) { return FocusLook::takesTab(w); }
 
 bool move(QWidget *root, bool next)
 {

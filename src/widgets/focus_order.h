@@ -11,7 +11,7 @@ namespace FocusOrder {
 
 // The shown widgets under `root` in that order (windows of their own left out).
 QList<QWidget *> shownInOrder(QWidget *root);
-// A widget that Tab stops on: it takes the focus by Tab, is enabled and hands it to no proxy.
+// A widget that Tab stops on (the theme's one rule, FocusLook::takesTab).
 bool isTabStop(const QWidget *w);
 // Moves the focus from the focused widget to the next (previous) stop under `root`, round it;
 // false, moving nothing, when the focus is not on a shown widget under `root`.

@@ -591,13 +591,15 @@ TEST_F(EntryPanelKeysTest, ThePanelsLinksConfirmAndTheCardsEditMarkShowTheirFocu
     for (int w : {420, 900}) {
         SCOPED_TRACE(w);
         ASSERT_TRUE(openWithTheShirt(w));
-        // Framed: most of a control's outer ring changes when it takes the keyboard.
+        // Framed: most of a control's outer ring changes when it takes the keyboard (whatever
+        // draws the frame: the control or the theme's ring over it).
         const auto framedWhenFocused = [&](QWidget *control, const QString &name) {
             ASSERT_TRUE(control && control->isVisible()) << name.toStdString();
-            const QImage plain = control->grab().toImage();
+            const auto shown = [control] { return control->parentWidget()->grab(control->geometry()).toImage(); };
+            const QImage plain = shown();
             ASSERT_TRUE(tabTo([&](QWidget *f) { return f == control; })) << name.toStdString();
             testsupport::spin(30);
-            const QImage focused = control->grab().toImage();
+            const QImage focused = shown();
             EXPECT_GT(ringChanges(plain, focused), ringSize(plain) / 2) << name.toStdString() << " shows no focus";
             press(Qt::Key_Tab);
         };

@@ -295,10 +295,6 @@ QWidget *BillGoodsCardList::buildTile(const QString &goodsId, int index, bool sa
         edit->setFlat(true);
         edit->setFixedSize(24, 24);
         edit->setToolTip(QStringLiteral("修改"));
-        // Framed in the primary colour while it has the keyboard, as the picture beside it is.
-        edit->setStyleSheet(QStringLiteral("QPushButton{border:2px solid transparent;border-radius:4px;background:transparent;}"
-                                           "QPushButton:focus{border-color:%1;}")
-                                .arg(views::scheme().primary.name()));
         connect(edit, &QPushButton::clicked, this, [this, goodsId] { openEntry(goodsId); });
         titleRow->addWidget(edit);
     } else if (savedAction) {

@@ -11,6 +11,7 @@
 #include "utils/util.h"
 #include "widgets/bill/goods_entry_record_overlay.h"
 #include "widgets/controls/control_support.h"
+#include "widgets/focus_look.h"
 #include "widgets/list/list_date_pickers.h"
 #include "widgets/messages/dialog_sheet.h"
 #include "utils/clock.h"
@@ -53,14 +54,9 @@ QString moneyText(double v)
 
 constexpr int kFastButton = 26;
 
-// The panel's links (库存, 出货记录, 其他价格): text in the primary colour, framed while they have the
-// keyboard; the frame's room is kept when they have not, so nothing moves.
-QString linkSheet(const QString &primary)
-{
-    return QStringLiteral("QToolButton{border:1px solid transparent;border-radius:3px;padding:1px 3px;color:%1;}"
-                          "QToolButton:focus{border-color:%1;}")
-        .arg(primary);
-}
+// The panel's links (库存, 出货记录, 其他价格): text in the primary colour; the theme rings them
+// while they have the keyboard.
+QString linkSheet(const QString &primary) { return QStringLiteral("QToolButton{border:none;color:%1;}").arg(primary); }
 
 void paintFastButtons(QPainter *painter, const GoodsEntryTableView *view, const QModelIndex &index)
 {
@@ -909,7 +905,9 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
     footer->addWidget(m_totals, 1);
     m_confirm = new QPushButton(QStringLiteral("确认"), this);
     m_confirm->setObjectName(QStringLiteral("panelConfirm"));
-    // Ringed in the text colour while it has the keyboard (Tab from the last quantity).
+    // Ringed in the text colour while it has the keyboard (Tab from the last quantity): the
+    // theme's ring, in the primary colour, would not show on its primary ground.
+    FocusLook::drawsOwnFocusLook(m_confirm);
     m_confirm->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:2px solid %1;border-radius:4px;padding:5px 23px;}"
                                             "QPushButton:focus{border-color:%3;}")
                                  .arg(primary, ctl::css(ctl::onPrimaryColor()), ctl::css(ctl::onSurfaceColor())));
@@ -1042,7 +1040,9 @@ void GoodsEntryPanelView::rebuildButtons()
         auto *tag = new QPushButton(colorTagText(colorId, rowText(c, "name")), m_buttons);
         tag->setObjectName(QStringLiteral("colorTag_") + colorId);
         const bool current = colorId == m_currentColor;
-        // Framed more strongly while it has the keyboard, at the same size.
+        // Framed more strongly while it has the keyboard, at the same size (the theme's ring in
+        // the primary colour would not show on the chosen colour's primary ground).
+        FocusLook::drawsOwnFocusLook(tag);
         tag->setStyleSheet(current ? QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %1;border-radius:3px;padding:4px 10px;}"
                                                     "QPushButton:focus{border:2px solid %3;padding:3px 9px;}")
                                          .arg(primary, ctl::css(ctl::onPrimaryColor()), ctl::css(ctl::onSurfaceColor()))
