@@ -45,6 +45,12 @@ Row flagBody(const QString &id, const char *key, Row value)
 // One key for the whole page: no action starts while another runs.
 const QString kPageAction = QStringLiteral("page");
 
+// A bill found by the look that the client cannot tell from an earlier one.
+constexpr const char *kMaybeEarlierText = "这张单据可能是之前的单据：";
+
+// A save whose wait was stopped before anything of it was posted.
+constexpr const char *kStoppedBeforeSendingText = "单据未保存：已停止等待保存前的检查。";
+
 bool allowed(const Row &perms, const char *flag)
 {
     return rowIsTrue(perms, "isadmin") || rowIsTrue(perms, flag);
@@ -296,18 +302,30 @@ QCoro::Task<Row> BillCommonCore::getSavePostData(Row extra)
 QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
 {
     const CancelToken token = pageToken();
+    m_lastSaveTook = false;
     // A bill that may have arrived is settled first: the checks would count it as well (the
     // stock it took, the credit it used) and refuse the save that is to find it.
     if (id.isEmpty() && m_unsureAdd) {
-        const Settled settled = co_await settleUnsureAdd();
+        // What the page would send now, told apart from what the lost save sent.
+        std::optional<Row> present;
+        try {
+            QCoro::Task<Row> building = getSavePostData(extra);
+            present = co_await std::move(building);
+        } catch (...) {
+        }
+        if (token.isCancelled())
+            co_return std::nullopt;
+        const Settled settled = co_await settleUnsureAdd(std::move(present));
         if (token.isCancelled() || settled == Settled::Stop)
             co_return std::nullopt;
         if (settled == Settled::Taken) {
+            m_lastSaveTook = true;
             reportToList();
             repaint();
             std::optional<Row> taken = dataItem;
             co_return taken;
         }
+        // Carry: the page holds the bill's id now, and saves onto it as an edit.
     }
     Row envelope;
     std::optional<Row> reply;
@@ -315,6 +333,7 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
     bool stopped = false;
     bool adding = id.isEmpty();
     bool checksFailed = false;
+    bool fenceStopped = false;
     {
         // The checks before the save ask the server too: the same wait, its text and way out.
         BillSaveOutcome::SaveWait wait;
@@ -333,7 +352,7 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
             if (checksFailed)
                 BillSaveOutcome::showCheckFailure(failure);
             else if (stopped)
-                DialogUtil::showTextDialog(QStringLiteral("单据未保存：已停止等待保存前的检查。"));
+                DialogUtil::showTextDialog(QString::fromUtf8(kStoppedBeforeSendingText));
             co_return std::nullopt;
         }
         // A load that began before this save would show the bill as it was.
@@ -344,6 +363,19 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
             const QString verb = adding ? QStringLiteral("add") : QStringLiteral("set");
             BillSaveOutcome::UnsureAdd unsure;
             if (adding) {
+                // The day's bills before the post: should its answer be lost, none of them is
+                // taken for it. Without them (the list failed) the post goes all the same, and
+                // a later look cannot place what it finds.
+                try {
+                    QCoro::Task<BillSaveOutcome::DayFence> listing = BillSaveOutcome::readDayFence(kind(), envelope, wait.token());
+                    unsure.fence = co_await std::move(listing);
+                } catch (...) {
+                }
+                fenceStopped = wait.token().isCancelled();
+            }
+            if (fenceStopped)
+                throw AppError::cancelled();
+            if (adding) {
                 // The fence of a later look: the server's clock before the post, the maker.
                 unsure.since = ServerTime::lastReplyDate(QUrl(AppUtil::clientHttpUrl));
                 const Row user = AppUtil::clientUserInfo.value_or(Row::object());
@@ -351,7 +383,7 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
                 unsure.makerName = rowText(user, "name");
                 unsure.earlierIds = m_addedIds;
                 unsure.envelope = envelope;
-                unsure.sincePost.start();
+                unsure.sentAtMs = AppError::nowMs();
             }
             QCoro::Task<Row> request = postWithPageToken(wait.token(), kind().method(verb), envelope);
             if (adding)
@@ -364,10 +396,19 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
     }
     if (token.isCancelled())
         throw AppError::cancelled();
+    if (fenceStopped) {
+        // Stopped before the post: nothing was sent.
+        if (stopped)
+            DialogUtil::showTextDialog(QString::fromUtf8(kStoppedBeforeSendingText));
+        co_return std::nullopt;
+    }
     if (failure) {
-        // Only a post that may have reached the server leaves a bill to look for.
+        // Only a post that may have reached the server leaves a bill to look for, from the time
+        // it went out.
         if (adding && !BillSaveOutcome::mayHaveArrived(failure))
             m_unsureAdd.reset();
+        else if (adding && m_unsureAdd)
+            m_unsureAdd->sentAtMs = BillSaveOutcome::sentAtOf(failure).value_or(m_unsureAdd->sentAtMs);
         const QString text = BillSaveOutcome::failureText(failure, stopped, adding);
         // Not awaited: the caller goes on while the dialog is open, which stays until it is read.
         if (!text.isEmpty())
@@ -393,6 +434,54 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
     reportToList();
     repaint();
     co_return reply;
+}
+
+QCoro::Task<BillCommonCore::Settled> BillCommonCore::adoptArrivedBill(Row record, std::optional<Row> present, bool announce)
+{
+    const CancelToken token = pageToken();
+    const QString found = QStringLiteral("上次保存时服务器没有回应，但单据已经保存在服务器上：\n")
+        + BillSaveOutcome::arrivedBillLine(record);
+    const QString change =
+        present ? BillSaveOutcome::changeSince(rowValue(m_unsureAdd->envelope, "data"), rowValue(*present, "data")) : QString();
+    if (change.isEmpty()) {
+        takeArrivedBill(std::move(record));
+        if (announce)
+            DialogUtil::showTextDialog(found + QStringLiteral("\n本页现在显示的就是这张已保存的单据，没有再保存一次。"));
+        co_return Settled::Taken;
+    }
+    // Whether that bill takes an edit: a draft the user may edit.
+    const QString pageId = id;
+    id = rowText(record, "id");
+    const bool mayEdit = !BillSaveOutcome::isAudited(record) && canEdit();
+    id = pageId;
+    if (!mayEdit) {
+        const QString why = BillSaveOutcome::isAudited(record) ? QStringLiteral("这张单据已审核，不能再修改")
+                                                               : QStringLiteral("没有修改这张单据的权限");
+        takeArrivedBill(std::move(record));
+        DialogUtil::showTextDialog(found + QLatin1Char('\n') + change + QStringLiteral("。\n") + why
+                                   + QStringLiteral("：本页现在显示的是服务器上的这张单据，本页后来的内容没有保存。"));
+        co_return Settled::Taken;
+    }
+    BaseDialogOptions options;
+    options.canCancel = true;
+    options.cancelText = QStringLiteral("不用了");
+    QCoro::Task<bool> asked = DialogUtil::showBaseDialog(
+        DialogContent::fromText(found + QLatin1Char('\n') + change + QStringLiteral("。\n要把本页现在的内容保存到这张单据上吗？")),
+        QStringLiteral("保存到这张单据"), QStringLiteral("提示信息"), options);
+    const bool carry = co_await std::move(asked);
+    if (token.isCancelled())
+        co_return Settled::Stop;
+    if (!carry) {
+        takeArrivedBill(std::move(record));
+        co_return Settled::Taken;
+    }
+    // The page keeps its content and becomes that bill, to be saved onto it as any edit is.
+    m_unsureAdd.reset();
+    id = rowText(record, "id");
+    m_addedIds.insert(id);
+    dataItem["id"] = toStd(id);
+    dataItem["code"] = toStd(rowText(record, "code"));
+    co_return Settled::Carry;
 }
 
 void BillCommonCore::takeArrivedBill(Row record)
@@ -430,7 +519,7 @@ QCoro::Task<bool> BillCommonCore::chooseNewBill()
     co_return true;
 }
 
-QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd()
+QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd(std::optional<Row> present)
 {
     const CancelToken token = pageToken();
     const QString lookText = QStringLiteral("正在向服务器查询上次保存的单据…");
@@ -471,21 +560,17 @@ QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd()
                 continue;
             co_return co_await newBillOrStop();
         }
-        if (found.size() == 1 && found.front().fenced) {
-            const QString text = QStringLiteral("上次保存时服务器没有回应，但单据已经保存在服务器上：\n")
-                + BillSaveOutcome::arrivedBillLine(found.front().record)
-                + QStringLiteral("\n本页现在显示的就是这张已保存的单据，没有再保存一次。");
-            takeArrivedBill(found.front().record);
-            DialogUtil::showTextDialog(text);
-            co_return Settled::Taken;
-        }
+        if (found.size() == 1 && found.front().fenced)
+            co_return co_await adoptArrivedBill(found.front().record, std::move(present), true);
         if (!found.isEmpty()) {
-            // More than one fits, or one the fence could not be checked on: the user says which.
+            // More than one fits, or one the client cannot place: the user says which, and a bill
+            // that may be an earlier one is said to be so. Nothing is chosen for the user.
             QList<ListTileItem> items;
             for (int i = 0; i < found.size(); ++i) {
                 ListTileItem item;
                 item.id = i;
-                item.name = QStringLiteral("就是这张：") + BillSaveOutcome::arrivedBillLine(found[i].record);
+                item.name = (found[i].fenced ? QStringLiteral("就是这张：") : QString::fromUtf8(kMaybeEarlierText))
+                    + BillSaveOutcome::arrivedBillLine(found[i].record);
                 item.onTap = [](const ListTileItem &) {};
                 items << item;
             }
@@ -501,14 +586,22 @@ QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd()
                 co_return Settled::Stop;
             const int index = chosen->id.is_number_integer() ? chosen->id.get<int>() : -1;
             if (index >= 0 && index < found.size()) {
-                takeArrivedBill(found[index].record);
-                co_return Settled::Taken;
+                // A bill that may be an earlier one is taken only when the user says so twice
+                // (Enter on the question keeps the page as it is).
+                if (!found[index].fenced) {
+                    const QString question = QString::fromUtf8(kMaybeEarlierText) + BillSaveOutcome::arrivedBillLine(found[index].record)
+                        + QStringLiteral("\n服务器没有说明它是不是刚才保存的那张。确定本页就是这张单据吗？");
+                    QCoro::Task<bool> asked = DialogUtil::showRiskyConfirmDialog(question);
+                    if (!(co_await std::move(asked)) || token.isCancelled())
+                        co_return Settled::Stop;
+                }
+                co_return co_await adoptArrivedBill(found[index].record, std::move(present), false);
             }
             co_return co_await newBillOrStop();
         }
         // Nothing there. A server may store the bill as late as its receive time-out after the
         // post: only a look after that tells that it did not arrive.
-        const qint64 left = qint64(HttpUtil::timeouts().receiveMs) - m_unsureAdd->sincePost.elapsed();
+        const qint64 left = qint64(HttpUtil::timeouts().receiveMs) - (AppError::nowMs() - m_unsureAdd->sentAtMs);
         if (left <= 0) {
             m_unsureAdd.reset();
             co_return Settled::PostNew;

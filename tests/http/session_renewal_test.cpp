@@ -211,6 +211,48 @@ TEST_F(SessionRenewalTest, AWriteStoppedAfterItsBodyLeftMayHaveArrivedHoweverLat
 
 // No Part gives the code a server refuses a lost session with: the session is known lost when
 // the server refuses the call and then "session.check" of the same session too.
+// A call refused for a lost session is sent again only to the account set it was sent to: the
+// user who went to another account set meanwhile does not get it made there.
+TEST_F(SessionRenewalTest, ACallRefusedForALostSessionIsNeverSentAgainToAnotherAccountSet)
+{
+    sandbox().setBindingState("2", 1); // a second account set of the user
+    const size_t before = sandbox().rows("customer").size();
+    sandbox().restart(Server::Client);
+    // The server holds the call: the user switches to the other account set meanwhile.
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(Server::Client, "customer.add", held);
+    std::optional<AppError> failure;
+    bool ended = false;
+    auto add = [&]() -> QCoro::Task<void> {
+        Row body = Row::object();
+        body["appkey"] = "corvane";
+        body["fields"] = Row::array({"name"});
+        body["data"] = Row::object();
+        body["data"]["name"] = "切换账套前的客户";
+        try {
+            co_await HttpUtil::apiClientPost(QStringLiteral("customer.add"), withBody(std::move(body)));
+        } catch (const AppError &e) {
+            failure = e;
+        }
+        ended = true;
+    };
+    Tasks::detach(add());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("customer.add").empty(); }));
+    runTask(AppUtil::selectAccount(QStringLiteral("2")));
+    ASSERT_EQ(rowText(*AppUtil::accountBindInfo, "account_bind_id").toStdString(), "2");
+    // Now the server refuses it: it does not know the session the call came with.
+    sandbox().release(Server::Client, "customer.add");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ended; }));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->isSessionLost());
+    EXPECT_EQ(failure->message(), HttpUtil::accountSetChangedText());
+    EXPECT_EQ(int(failure->delivery()), int(AppError::Delivery::Answered));
+    EXPECT_EQ(sandbox().requests("customer.add").size(), 1u);
+    EXPECT_EQ(sandbox().rows("customer").size(), before);
+}
+
 TEST_F(SessionRenewalTest, ALostSessionIsKnownByTheServersAnswersWhateverItsCode)
 {
     for (const int code : {401, 1002, 7}) {

@@ -156,6 +156,7 @@ public:
             m_body->onRead = [this](qint64 done, qint64 total) {
                 m_handedOver = true;
                 if (done >= total)
+                m_sentAt = AppError::nowMs();
                     enter(Phase::Receive);
                 else if (m_phase == Phase::Connect)
                     enter(Phase::Send);
@@ -233,6 +234,7 @@ public:
         if (m_body && m_body->handedOver()) {
             m_handedOver = true;
             enter(m_body->atEnd() ? Phase::Receive : Phase::Send);
+            m_sentAt = AppError::nowMs();
         }
     }
     ~ReplyWatch() override
@@ -247,6 +249,9 @@ public:
     // never by Qt's reports of the sending, which a busy computer hears late.
     bool mayHaveReached() const { return !m_hasBody || m_handedOver; }
     bool overallExpired() const { return m_overallExpired; }
+    // When the request went out as far as this thread can tell: the last of its body handed
+    // over, or (without a body) its handing to Qt.
+    qint64 sentAt() const { return m_sentAt; }
     bool tooLarge() const { return m_tooLarge; }
     int overallMs() const { return m_limits.overallMs; }
     bool cancelled() const { return m_cancelled; }
@@ -301,6 +306,7 @@ private:
     bool m_hasBody;
     bool m_handedOver = false;
     Limits m_limits;
+    qint64 m_sentAt = AppError::nowMs();
     ProgressCallback m_up;
     ProgressCallback m_down;
     QIODevice *m_sink;
@@ -526,20 +532,25 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
             ? AppError::Delivery::NotSent
             : AppError::Delivery::Unknown;
         if (watch->cancelled() || s.shutDown || raw->property(kEndedProperty).toBool())
-            throw AppError::cancelled().withDelivery(sent);
+        // A failure without an answer, with what the server may have got and since when.
+        const auto unanswered = [&sent, watch](const AppError &e) {
+            const AppError out = e.withDelivery(sent);
+            return sent == AppError::Delivery::Unknown ? out.withSentAt(watch->sentAt()) : out;
+        };
+            throw unanswered(AppError::cancelled());
         if (watch->tooLarge())
-            throw AppError::transport(HttpUtil::replyTooLargeText()).withDelivery(sent);
+            throw unanswered(AppError::transport(HttpUtil::replyTooLargeText()));
         if (watch->overallExpired())
-            throw AppError::overallTimeout(watch->overallMs()).withDelivery(sent);
+            throw unanswered(AppError::overallTimeout(watch->overallMs()));
         if (auto phase = watch->expired()) {
             const int ms = watch->limitOf(*phase);
             switch (*phase) {
             case ReplyWatch::Phase::Connect:
-                throw AppError::connectTimeout(ms).withDelivery(sent);
+                throw unanswered(AppError::connectTimeout(ms));
             case ReplyWatch::Phase::Send:
-                throw AppError::sendTimeout(ms).withDelivery(sent);
+                throw unanswered(AppError::sendTimeout(ms));
             case ReplyWatch::Phase::Receive:
-                throw AppError::receiveTimeout(ms).withDelivery(sent);
+                throw unanswered(AppError::receiveTimeout(ms));
             }
         }
         if (watch->sinkFailed())
@@ -556,9 +567,9 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
                     --redirects;
                     continue;
                 }
-                throw AppError::transport(HttpUtil::connectionLostText()).withDelivery(sent);
+                throw unanswered(AppError::transport(HttpUtil::connectionLostText()));
             }
-            throw AppError::transport(NetworkErrorText::of(raw->error())).withDelivery(sent);
+            throw unanswered(AppError::transport(NetworkErrorText::of(raw->error())));
         }
         const int status = statusAttr.toInt();
 
@@ -582,10 +593,12 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
             url = next;
             continue;
         }
-        if (status < 200 || status > 299)
-            throw AppError::httpStatus(status);
+        if (status < 200 || status > 299) {
+            const AppError e = AppError::httpStatus(status);
+            throw e.delivery() == AppError::Delivery::Unknown ? e.withSentAt(watch->sentAt()) : e;
+        }
         if (raw->error() != QNetworkReply::NoError)
-            throw AppError::transport(NetworkErrorText::of(raw->error()));
+            throw AppError::transport(NetworkErrorText::of(raw->error())).withSentAt(watch->sentAt());
 
         RawReply out;
         out.status = status;
@@ -659,6 +672,11 @@ std::optional<QDateTime> ServerTime::lastReplyDate(const QUrl &url)
 }
 
 HttpUtil &HttpUtil::getInstance()
+QDate ServerTime::dayAt(const QDateTime &moment)
+{
+    return moment.toOffsetFromUtc(kServerOffsetSeconds).date();
+}
+
 {
     static HttpUtil instance;
     return instance;
@@ -919,6 +937,13 @@ QCoro::Task<QByteArray> HttpBody::apiClientPost(QString method, ApiPostArgs args
         co_return body;
     if (!(co_await AppUtil::clientSessionLost(sentWith)))
         co_return body; // a refusal of the call itself, the caller's to show
+// The account set calls go to now: its server and the user's binding to it.
+QString currentAccountSet()
+{
+    const QString binding = AppUtil::accountBindInfo ? rowText(*AppUtil::accountBindInfo, "account_bind_id") : QString();
+    return AppUtil::clientHttpUrl + QLatin1Char('#') + binding;
+}
+
     if (!(co_await AppUtil::renewClientSession(sentWith)))
         throw AppError::sessionLost(HttpUtil::sessionLostText());
     if (pageWent())
@@ -938,6 +963,7 @@ Row HttpBody::unwrapBody(const QByteArray &body, const std::function<std::option
     return HttpUtil::unwrapEnvelope(std::move(envelope), allRes);
 }
 
+    const QString sentTo = currentAccountSet();
 QCoro::Task<Row> HttpUtil::apiPost(QString method, ApiPostArgs args)
 {
     const bool allRes = args.allRes;
@@ -950,6 +976,10 @@ QCoro::Task<Row> HttpUtil::apiClientPost(QString method, ApiPostArgs args)
     const bool allRes = args.allRes;
     const QByteArray body = co_await HttpBody::apiClientPost(std::move(method), std::move(args));
     co_return HttpBody::unwrapBody(body, [](const QByteArray &text) { return parseJson(text); }, allRes);
+    // The user went to another account set meanwhile: what was meant for the first one is never
+    // sent to the next.
+    if (currentAccountSet() != sentTo)
+        throw AppError::sessionLost(HttpUtil::accountSetChangedText());
 }
 
 bool HttpUtil::isNoSession(const AppError &e) { return e.isSessionLost(); }
@@ -986,6 +1016,11 @@ QCoro::Task<Row> HttpUtil::uploadFile(QString filePath, QString label, bool isSa
     ApiPostArgs args;
     args.formData = std::move(form);
     Row data;
+QString HttpUtil::accountSetChangedText()
+{
+    return QStringLiteral("账套会话已失效，而且已切换到其他账套：这次操作没有发到新的账套");
+}
+
     if (isSaas)
         data = co_await apiPost(method, std::move(args));
     else

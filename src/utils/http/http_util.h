@@ -116,8 +116,10 @@ public:
     // too the session is lost. It is then renewed in place (AppUtil::renewClientSession, which
     // asks the user to sign in again when the tenant login went as well) and the refused call
     // sent once more: a server that did not know the session acted on nothing. A call without
-    // an answer (its outcome unknown) is never sent again. When no new session can be had, the
-    // call fails with sessionLostText().
+    // an answer (its outcome unknown) is never sent again, and a call is sent again only to the
+    // account set it was sent to: after a switch to another one it fails with
+    // accountSetChangedText(). When no new session can be had, the call fails with
+    // sessionLostText().
     static QCoro::Task<Row> apiClientPost(QString method, ApiPostArgs args = {});
     // A call that failed because the session was lost and could not be renewed.
     static bool isNoSession(const AppError &e);
@@ -127,6 +129,7 @@ public:
     // empty path come back unchanged.
     static QString fullHttpUrl(const QString &path, const QString &baseUrl = tenantBaseUrl());
     static bool isHttpUrl(const QString &text);
+    static QString accountSetChangedText();
 
     // GET of a document (Markdown help files): a JSON body as JSON, any other body as a text.
     static QCoro::Task<Row> get(QString url);
