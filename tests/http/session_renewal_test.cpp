@@ -10,6 +10,8 @@
 #include "utils/session/session_util.h"
 #include "utils/tasks.h"
 
+#include <QElapsedTimer>
+
 
 using sandbox::Server;
 using testsupport::runTask;
@@ -209,8 +211,6 @@ TEST_F(SessionRenewalTest, AWriteStoppedAfterItsBodyLeftMayHaveArrivedHoweverLat
     }
 }
 
-// No Part gives the code a server refuses a lost session with: the session is known lost when
-// the server refuses the call and then "session.check" of the same session too.
 // A call refused for a lost session is sent again only to the account set it was sent to: the
 // user who went to another account set meanwhile does not get it made there.
 TEST_F(SessionRenewalTest, ACallRefusedForALostSessionIsNeverSentAgainToAnotherAccountSet)
@@ -253,6 +253,8 @@ TEST_F(SessionRenewalTest, ACallRefusedForALostSessionIsNeverSentAgainToAnotherA
     EXPECT_EQ(sandbox().rows("customer").size(), before);
 }
 
+// No Part gives the code a server refuses a lost session with: the session is known lost when
+// the server refuses the call and then "session.check" of the same session too.
 TEST_F(SessionRenewalTest, ALostSessionIsKnownByTheServersAnswersWhateverItsCode)
 {
     for (const int code : {401, 1002, 7}) {
@@ -389,9 +391,9 @@ QCoro::Task<void> addCustomerAndTell(std::optional<QString> *outcome)
 
 } // namespace
 
-// The program's end (HttpUtil::shutdown once its event loop is over) never cuts a write on its
-// way: the server may be storing it, so its answer is waited for. (In a process of its own: the
-// HTTP layer refuses every call after it.)
+// The program's end (HttpUtil::shutdown once its event loop is over) does not cut a write on its
+// way: the server may be storing it, so its answer is waited for (within the end's deadline). (In
+// a process of its own: the HTTP layer refuses every call after it.)
 TEST_F(SessionRenewalTest, TheProgramsEndWaitsForTheAnswerOfAWriteOnItsWay)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -411,4 +413,34 @@ TEST_F(SessionRenewalTest, TheProgramsEndWaitsForTheAnswerOfAWriteOnItsWay)
             std::_Exit(outcome == QStringLiteral("saved") ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "outcome: saved");
+}
+
+// A server that never answers does not hold the program's end: it waits until its deadline,
+// saying what it waits for, and then says that the write went unanswered.
+TEST_F(SessionRenewalTest, TheProgramsEndWaitsForAWriteUntilItsDeadlineAndSaysWhatBecameOfIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    sandbox::Fault held;
+    held.hold = true; // never released: a server that never answers
+    sandbox().setFault(Server::Client, "customer.add", held);
+    EXPECT_EXIT(
+        {
+            std::optional<QString> outcome;
+            Tasks::detach(addCustomerAndTell(&outcome));
+            testsupport::waitUntil([&] { return !sandbox().requests("customer.add").empty(); });
+            QStringList waitTexts;
+            QStringList finalTexts;
+            QElapsedTimer clock;
+            clock.start();
+            HttpUtil::shutdown([&](const QString &text, bool final) { (final ? finalTexts : waitTexts) << text; }, 1500);
+            const qint64 took = clock.elapsed();
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            const bool waitSaid = !waitTexts.isEmpty() && waitTexts.first() == QStringLiteral("正在等待服务器对“保存”的回应，2 秒后退出…");
+            const bool endSaid = finalTexts.size() == 1 && finalTexts.first().startsWith(QStringLiteral("等了 1 秒，服务器还没有回应“保存”，程序已退出。"));
+            std::fprintf(stderr, "took %s, wait said %d, end said %d, outcome: %s\n", took >= 1400 && took < 6000 ? "its deadline" : "otherwise",
+                         int(waitSaid), int(endSaid), outcome.value_or(QStringLiteral("none")).toUtf8().constData());
+            std::_Exit(waitSaid && endSaid && took >= 1400 && took < 6000 && outcome == QStringLiteral("cut") ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "took its deadline, wait said 1, end said 1, outcome: cut");
 }

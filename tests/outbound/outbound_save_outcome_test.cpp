@@ -473,6 +473,42 @@ TEST_F(OutboundSaveOutcomeTest, TheWaitAndWhatBecameOfTheBillAsTheScreenShowsThe
     Overlay::install(&overlay);
 }
 
+// After a saved bill, the print setting's read that fails on its way is said (the bill is saved,
+// and the user learns why nothing was printed); a server that answers it holds no setting for
+// the kind stays quiet.
+TEST_F(OutboundSaveOutcomeTest, AFailedReadOfThePrintSettingAfterASaveIsSaidANoSettingIsNot)
+{
+    struct Case {
+        const char *name;
+        sandbox::Fault fault;
+        bool said;
+    };
+    sandbox::Fault dropped;
+    dropped.dropConnection = true;
+    dropped.times = 1;
+    sandbox::Fault none;
+    none.errcode = 1;
+    none.errmsg = "数据不存在或已被删除";
+    none.times = 1;
+    const Case cases[] = {{"the read's connection dropped", dropped, true}, {"no setting for the kind", none, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = openNewBill();
+        sandbox().setFault(Server::Client, "print_setting.get", c.fault);
+        overlay.clear();
+        pressSave(page.get());
+        ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()) && !sandbox().requests("print_setting.get").empty(); })) << trail();
+        ASSERT_TRUE(waitFor([&] { return !page->state()->isBusy(); }));
+        testsupport::spin(100);
+        const QString said = QStringLiteral("单据已保存，但读取打印设置失败，没有按打印设置打印或预览。\n原因：与服务器的连接在回应前断开");
+        EXPECT_EQ(overlay.toasts().contains(said), c.said) << trail();
+        if (!c.said) {
+            EXPECT_TRUE(overlay.toasts().filter(QStringLiteral("打印设置")).isEmpty()) << trail();
+        }
+        sandbox().clearRequests();
+    }
+}
+
 // ---- the look for a bill that may have arrived
 
 TEST_F(OutboundSaveOutcomeTest, AnIdenticalEarlierBillOfTheDayIsNeverTakenForTheNewOne)
@@ -505,42 +541,6 @@ TEST_F(OutboundSaveOutcomeTest, AnIdenticalEarlierBillOfTheDayIsNeverTakenForThe
     EXPECT_FALSE(dialogs.calls().back().text.contains(QStringLiteral("XS1002"))) << trail();
 }
 
-TEST_F(OutboundSaveOutcomeTest, TheLookAsksForTheDayAsTheListDoesAndPagesPastAHundredBills)
-{
-    // 150 other bills of today (another customer, other goods), listed before the new one.
-    json rows = json::parse(kSaveBills)["rows"];
-    const std::string today = "2026-12-17";
-    for (int i = 0; i < 150; ++i) {
-        json bill = rows[0];
-        bill["id"] = "B" + std::to_string(i);
-        bill["code"] = "XS5" + std::to_string(1000 + i);
-        bill["bill_date"] = today;
-        bill["customer_id"] = "2";
-        bill["created_at"] = hoursAgo(2);
-        rows.push_back(std::move(bill));
-    }
-    json fixture = json::object();
-    fixture["extra"] = json::parse(R"({"code_prefix": "XS"})");
-    fixture["rows"] = rows;
-    ASSERT_TRUE(sandbox().loadEntity("sale_outbound", fixture));
-
-    auto page = openNewBill();
-    ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get()));
-    ASSERT_EQ(storedBills(), 152u);
-    pressSave(page.get());
-    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
-    EXPECT_EQ(adds(), 0u);
-    EXPECT_EQ(storedBills(), 152u);
-    EXPECT_FALSE(page->state()->id.startsWith(QLatin1Char('B')));
-    EXPECT_EQ(stored(page->state()->id.toStdString()).value("customer_id", json()), "1");
-
-    // The list was asked as the kind's list asks for a day: the custom range, with the range
-    // sent only with it; in the list's own order (the protocol gives a bill no time it was made).
-    const auto lists = sandbox().requests("sale_outbound.list");
-    ASSERT_FALSE(lists.empty());
-    const json filter = lists[0].jsonBody()["filter"];
-    EXPECT_EQ(filter["date_type"], "custom");
-    EXPECT_EQ(filter["begin_date"], today);
 // The look fences by what the client itself knows, the day's bills listed before the post: an
 // identical bill the clerk made earlier is never taken for the new one, whether the server tells
 // when and by whom its bills were made or not (the protocol's bills carry neither), and whatever zone
@@ -626,6 +626,42 @@ TEST_F(OutboundSaveOutcomeTest, WhereTheClientCannotTellTheFittingBillsAreOffere
     EXPECT_EQ(storedBills(), 3u);
 }
 
+TEST_F(OutboundSaveOutcomeTest, TheLookAsksForTheDayAsTheListDoesAndPagesPastAHundredBills)
+{
+    // 150 other bills of today (another customer, other goods), listed before the new one.
+    json rows = json::parse(kSaveBills)["rows"];
+    const std::string today = "2026-12-17";
+    for (int i = 0; i < 150; ++i) {
+        json bill = rows[0];
+        bill["id"] = "B" + std::to_string(i);
+        bill["code"] = "XS5" + std::to_string(1000 + i);
+        bill["bill_date"] = today;
+        bill["customer_id"] = "2";
+        bill["created_at"] = hoursAgo(2);
+        rows.push_back(std::move(bill));
+    }
+    json fixture = json::object();
+    fixture["extra"] = json::parse(R"({"code_prefix": "XS"})");
+    fixture["rows"] = rows;
+    ASSERT_TRUE(sandbox().loadEntity("sale_outbound", fixture));
+
+    auto page = openNewBill();
+    ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get()));
+    ASSERT_EQ(storedBills(), 152u);
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+    EXPECT_EQ(adds(), 0u);
+    EXPECT_EQ(storedBills(), 152u);
+    EXPECT_FALSE(page->state()->id.startsWith(QLatin1Char('B')));
+    EXPECT_EQ(stored(page->state()->id.toStdString()).value("customer_id", json()), "1");
+
+    // The list was asked as the kind's list asks for a day: the custom range, with the range
+    // sent only with it; in the list's own order (the protocol gives a bill no time it was made).
+    const auto lists = sandbox().requests("sale_outbound.list");
+    ASSERT_FALSE(lists.empty());
+    const json filter = lists[0].jsonBody()["filter"];
+    EXPECT_EQ(filter["date_type"], "custom");
+    EXPECT_EQ(filter["begin_date"], today);
     EXPECT_EQ(filter["end_date"], today);
     EXPECT_EQ(lists[0].jsonBody()["orderby"], json::array());
 }
@@ -661,42 +697,6 @@ TEST_F(OutboundSaveOutcomeTest, ABillTheServerStoresAfterTheClientStoppedWaiting
     HttpUtil::resetTimeouts();
 }
 
-TEST_F(OutboundSaveOutcomeTest, SeveralFittingBillsAreListedToChooseFrom)
-{
-    struct Case {
-        const char *name;
-        int choice;       // the sheet's item: a bill's index, or -1 for a new bill
-        bool confirmNew;  // the answer to "另存为新单据"
-        size_t addsAfter;
-    };
-    const Case cases[] = {
-        {"one of them is chosen", 1, false, 0},
-        {"none of them: a new bill, knowingly", -1, true, 1},
-        {"none of them, and then no new bill either", -1, false, 0},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kSaveBills));
-        auto page = openNewBill();
-        ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get()));
-        // Meanwhile the same user made the same bill in another window.
-        json rows = sandbox().rows("sale_outbound");
-        json twin = rows.back();
-        twin["id"] = "9";
-        twin["code"] = "XS1009";
-        rows.push_back(twin);
-        sandbox().setRows("sale_outbound", rows);
-
-        ScriptedSheets sheets;
-        sheets.answers.push_back(Row(c.choice));
-        if (c.confirmNew)
-            dialogs.script(DialogAnswer::okay());
-        pressSave(page.get());
-        ASSERT_TRUE(waitFor([&] { return !sheets.calls.empty() && !page->state()->isBusy(); })) << trail();
-        const QStringList offered = sheets.calls[0].first;
-        ASSERT_EQ(offered.size(), 3) << offered.join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(offered[0].startsWith(QStringLiteral("就是这张：XS100")));
-        EXPECT_TRUE(offered[1].startsWith(QStringLiteral("就是这张：XS100")));
 // The post sent again once a lost session was renewed (which can take long: a sign-in in place)
 // is the one the server may still be storing: the look waits out the receive time-out from that
 // second sending, not from the first.
@@ -743,6 +743,42 @@ TEST_F(OutboundSaveOutcomeTest, ABillPostedAgainAfterARenewedSessionIsWaitedForF
     HttpUtil::resetTimeouts();
 }
 
+TEST_F(OutboundSaveOutcomeTest, SeveralFittingBillsAreListedToChooseFrom)
+{
+    struct Case {
+        const char *name;
+        int choice;       // the sheet's item: a bill's index, or -1 for a new bill
+        bool confirmNew;  // the answer to "另存为新单据"
+        size_t addsAfter;
+    };
+    const Case cases[] = {
+        {"one of them is chosen", 1, false, 0},
+        {"none of them: a new bill, knowingly", -1, true, 1},
+        {"none of them, and then no new bill either", -1, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kSaveBills));
+        auto page = openNewBill();
+        ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get()));
+        // Meanwhile the same user made the same bill in another window.
+        json rows = sandbox().rows("sale_outbound");
+        json twin = rows.back();
+        twin["id"] = "9";
+        twin["code"] = "XS1009";
+        rows.push_back(twin);
+        sandbox().setRows("sale_outbound", rows);
+
+        ScriptedSheets sheets;
+        sheets.answers.push_back(Row(c.choice));
+        if (c.confirmNew)
+            dialogs.script(DialogAnswer::okay());
+        pressSave(page.get());
+        ASSERT_TRUE(waitFor([&] { return !sheets.calls.empty() && !page->state()->isBusy(); })) << trail();
+        const QStringList offered = sheets.calls[0].first;
+        ASSERT_EQ(offered.size(), 3) << offered.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(offered[0].startsWith(QStringLiteral("就是这张：XS100")));
+        EXPECT_TRUE(offered[1].startsWith(QStringLiteral("就是这张：XS100")));
         EXPECT_EQ(offered[2], "都不是，另存为新单据");
         EXPECT_EQ(adds(), c.addsAfter);
         if (c.choice >= 0) {
