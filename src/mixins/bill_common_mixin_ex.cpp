@@ -45,9 +45,6 @@ Row flagBody(const QString &id, const char *key, Row value)
 // One key for the whole page: no action starts while another runs.
 const QString kPageAction = QStringLiteral("page");
 
-// A bill found by the look that the client cannot tell from an earlier one.
-constexpr const char *kMaybeEarlierText = "这张单据可能是之前的单据：";
-
 // A save whose wait was stopped before anything of it was posted.
 constexpr const char *kStoppedBeforeSendingText = "单据未保存：已停止等待保存前的检查。";
 
@@ -439,14 +436,14 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
 QCoro::Task<BillCommonCore::Settled> BillCommonCore::adoptArrivedBill(Row record, std::optional<Row> present, bool announce)
 {
     const CancelToken token = pageToken();
-    const QString found = QStringLiteral("上次保存时服务器没有回应，但单据已经保存在服务器上：\n")
-        + BillSaveOutcome::arrivedBillLine(record);
+    const QString line = BillSaveOutcome::arrivedBillLine(record);
+    const QString found = QStringLiteral("上次保存时服务器没有回应，但单据已经保存在服务器上：\n") + line;
     const QString change =
         present ? BillSaveOutcome::changeSince(rowValue(m_unsureAdd->envelope, "data"), rowValue(*present, "data")) : QString();
     if (change.isEmpty()) {
         takeArrivedBill(std::move(record));
         if (announce)
-            DialogUtil::showTextDialog(found + QStringLiteral("\n本页现在显示的就是这张已保存的单据，没有再保存一次。"));
+            DialogUtil::showTextDialog(BillSaveOutcome::takenText(line, BillSaveOutcome::SaveNoun::bill()));
         co_return Settled::Taken;
     }
     // Whether that bill takes an edit: a draft the user may edit.
@@ -496,146 +493,28 @@ void BillCommonCore::takeArrivedBill(Row record)
     repaint();
 }
 
-QCoro::Task<BillCommonCore::Settled> BillCommonCore::newBillOrStop()
-{
-    const bool fresh = co_await chooseNewBill();
-    co_return fresh ? Settled::PostNew : Settled::Stop;
-}
-
-QCoro::Task<bool> BillCommonCore::chooseNewBill()
-{
-    const CancelToken token = pageToken();
-    BaseDialogOptions options;
-    options.canCancel = true;
-    options.cancelIsDefault = true;
-    QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(
-        DialogContent::fromText(QStringLiteral("上次保存的单据可能已经到达服务器。\n"
-                                               "现在另存为一张新单据，服务器上可能会多出一张相同的单据。")),
-        QStringLiteral("另存为新单据"), QStringLiteral("提示信息"), options);
-    const bool chosen = co_await std::move(dialog);
-    if (!chosen || token.isCancelled())
-        co_return false;
-    m_unsureAdd.reset();
-    co_return true;
-}
-
 QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd(std::optional<Row> present)
 {
     const CancelToken token = pageToken();
-    const QString lookText = QStringLiteral("正在向服务器查询上次保存的单据…");
-    for (;;) {
-        QList<BillSaveOutcome::ArrivedBill> found;
-        std::exception_ptr failure;
-        bool stopped = false;
-        {
-            BillSaveOutcome::SaveWait wait(lookText);
-            wait.follow(token);
-            try {
-                QCoro::Task<QList<BillSaveOutcome::ArrivedBill>> look =
-                    BillSaveOutcome::findArrivedBills(kind(), *m_unsureAdd, wait.token());
-                found = co_await std::move(look);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            stopped = wait.stoppedByUser();
-        }
-        if (token.isCancelled())
-            co_return Settled::Stop;
-        if (stopped) {
-            DialogUtil::showTextDialog(QStringLiteral("已停止查询上次保存的单据，这次没有保存。\n再次保存时会重新查询。"));
-            co_return Settled::Stop;
-        }
-        if (failure) {
-            BaseDialogOptions options;
-            options.canCancel = true;
-            options.cancelText = QStringLiteral("不再查询");
-            const QString text = QStringLiteral("无法向服务器查询上次保存的单据是否已到达，这次没有保存。\n原因：")
-                + MessageUtil::errorString(failure);
-            QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), QStringLiteral("再查一次"),
-                                                                  QStringLiteral("提示信息"), options);
-            const bool again = co_await std::move(dialog);
-            if (token.isCancelled())
-                co_return Settled::Stop;
-            if (again)
-                continue;
-            co_return co_await newBillOrStop();
-        }
-        if (found.size() == 1 && found.front().fenced)
-            co_return co_await adoptArrivedBill(found.front().record, std::move(present), true);
-        if (!found.isEmpty()) {
-            // More than one fits, or one the client cannot place: the user says which, and a bill
-            // that may be an earlier one is said to be so. Nothing is chosen for the user.
-            QList<ListTileItem> items;
-            for (int i = 0; i < found.size(); ++i) {
-                ListTileItem item;
-                item.id = i;
-                item.name = (found[i].fenced ? QStringLiteral("就是这张：") : QString::fromUtf8(kMaybeEarlierText))
-                    + BillSaveOutcome::arrivedBillLine(found[i].record);
-                item.onTap = [](const ListTileItem &) {};
-                items << item;
-            }
-            ListTileItem fresh;
-            fresh.id = -1;
-            fresh.name = QStringLiteral("都不是，另存为新单据");
-            fresh.onTap = [](const ListTileItem &) {};
-            items << fresh;
-            MessageUtil::showToast(QStringLiteral("上次保存的单据可能已到达服务器，找到%1张相同的单据，请选择").arg(found.size()));
-            QCoro::Task<std::optional<ListTileItem>> sheet = PickSheets::show(std::move(items));
-            const std::optional<ListTileItem> chosen = co_await std::move(sheet);
-            if (!chosen || token.isCancelled())
-                co_return Settled::Stop;
-            const int index = chosen->id.is_number_integer() ? chosen->id.get<int>() : -1;
-            if (index >= 0 && index < found.size()) {
-                // A bill that may be an earlier one is taken only when the user says so twice
-                // (Enter on the question keeps the page as it is).
-                if (!found[index].fenced) {
-                    const QString question = QString::fromUtf8(kMaybeEarlierText) + BillSaveOutcome::arrivedBillLine(found[index].record)
-                        + QStringLiteral("\n服务器没有说明它是不是刚才保存的那张。确定本页就是这张单据吗？");
-                    QCoro::Task<bool> asked = DialogUtil::showRiskyConfirmDialog(question);
-                    if (!(co_await std::move(asked)) || token.isCancelled())
-                        co_return Settled::Stop;
-                }
-                co_return co_await adoptArrivedBill(found[index].record, std::move(present), false);
-            }
-            co_return co_await newBillOrStop();
-        }
-        // Nothing there. A server may store the bill as late as its receive time-out after the
-        // post: only a look after that tells that it did not arrive.
-        const qint64 left = qint64(HttpUtil::timeouts().receiveMs) - (AppError::nowMs() - m_unsureAdd->sentAtMs);
-        if (left <= 0) {
-            m_unsureAdd.reset();
-            co_return Settled::PostNew;
-        }
-        bool waitStopped = false;
-        {
-            BillSaveOutcome::SaveWait wait;
-            wait.follow(token);
-            QElapsedTimer waited;
-            waited.start();
-            const auto secondsLeft = [left, &waited] { return std::max<qint64>(1, (left - waited.elapsed() + 999) / 1000); };
-            const auto say = [&wait, secondsLeft] {
-                wait.offerStopNow(QStringLiteral("上次保存的单据服务器还没有查到，它可能仍在处理。\n%1 秒后再查询一次，之前不会再保存。")
-                                      .arg(secondsLeft()));
-            };
-            say();
-            QTimer tick;
-            QObject::connect(&tick, &QTimer::timeout, say);
-            tick.start(1000);
-            QTimer done;
-            done.setSingleShot(true);
-            const CancelToken ended;
-            QObject::connect(&done, &QTimer::timeout, [ended] { ended.cancel(); });
-            QObject::connect(wait.token().state(), &CancelTokenState::cancelled, &done, [ended] { ended.cancel(); });
-            done.start(int(left));
-            if (!wait.token().isCancelled())
-                co_await qCoro(ended.state(), &CancelTokenState::cancelled);
-            waitStopped = wait.stoppedByUser();
-        }
-        if (token.isCancelled())
-            co_return Settled::Stop;
-        if (waitStopped)
-            co_return co_await newBillOrStop();
+    BillSaveOutcome::SettleSteps steps;
+    const BillKind *billKind = &kind();
+    const BillSaveOutcome::UnsureAdd sent = *m_unsureAdd;
+    steps.look = [billKind, sent](CancelToken look) { return BillSaveOutcome::findArrivedBills(*billKind, sent, std::move(look)); };
+    steps.line = BillSaveOutcome::arrivedBillLine;
+    QCoro::Task<BillSaveOutcome::Settlement> settling = BillSaveOutcome::settleUnsureAdd(sent, std::move(steps), token);
+    BillSaveOutcome::Settlement settled = co_await std::move(settling);
+    if (token.isCancelled())
+        co_return Settled::Stop;
+    switch (settled.settled) {
+    case BillSaveOutcome::Settled::Taken:
+        co_return co_await adoptArrivedBill(std::move(settled.record), std::move(present), !settled.chosen);
+    case BillSaveOutcome::Settled::PostNew:
+        m_unsureAdd.reset();
+        co_return Settled::PostNew;
+    case BillSaveOutcome::Settled::Stop:
+        break;
     }
+    co_return Settled::Stop;
 }
 
 QCoro::Task<void> BillCommonCore::cancel()

@@ -312,9 +312,6 @@ private:
     // the difference onto it when the user says so. `announce`: say that the bill was found.
     QCoro::Task<Settled> adoptArrivedBill(Row record, std::optional<Row> present, bool announce);
     void takeArrivedBill(Row record);
-    // The user's own choice to post the bill anew, told that it may make a second one.
-    QCoro::Task<bool> chooseNewBill();
-    QCoro::Task<Settled> newBillOrStop();
     QCoro::Task<void> setUpNewBill();
     QString m_setupFailure;
 

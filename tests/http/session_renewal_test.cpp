@@ -9,6 +9,12 @@
 #include "utils/session/local_store.h"
 #include "utils/session/session_util.h"
 #include "utils/tasks.h"
+#include "widgets/messages/dialog_sheet.h"
+#include "widgets/messages/widget_dialogs.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 
 #include <QElapsedTimer>
 
@@ -370,6 +376,66 @@ TEST_F(SessionRenewalTest, WithTheTenantLoginGoneTooTheUserSignsInAgainInPlace)
     }
     EXPECT_EQ(sandbox().requests("customer.get").size(), 1u);
     EXPECT_TRUE(sandbox().requests("login").empty());
+}
+
+// The sign-in over the page is the signed-in user's: the dialog shows that user's code, takes
+// only the password, and a code typed over it signs nobody else in (the page keeps the first
+// user's record, rights and maker). Also when the code of the last sign-in is not kept.
+TEST_F(SessionRenewalTest, TheSignInInPlaceShowsTheUsersCodeAndAsksOnlyThePassword)
+{
+    struct Case {
+        const char *name;
+        bool lastCodeKept; // the sign-in page kept the code typed at the last sign-in
+    };
+    const Case cases[] = {{"the last code kept", true}, {"no code kept", false}};
+    QWidget host;
+    host.resize(900, 640);
+    host.show();
+    // (Without a window manager an X display may never report the window active.)
+    QApplication::setActiveWindow(&host);
+    (void)QTest::qWaitForWindowActive(&host, 2000);
+    WidgetDialogs sheets(&host);
+    Dialogs::install(&sheets);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Row kept = c.lastCodeKept ? Row("demo01") : Row();
+        runTask(LocalStore::instance().setValue(QString::fromLatin1(SessionUtil::lastUserCodeKey), kept));
+        sandbox().restart(Server::Client);
+        sandbox().restart(Server::Tenant);
+        sandbox().clearRequests();
+        std::optional<Row> customer;
+        Tasks::detach([](std::optional<Row> *out) -> QCoro::Task<void> {
+            *out = co_await HttpUtil::apiClientPost(QStringLiteral("customer.get"), withBody(idBody("1")));
+        }(&customer));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return sheets.topSheet() != nullptr; }));
+        DialogSheet *sheet = sheets.topSheet();
+        auto *user = sheet->findChild<QLineEdit *>(QStringLiteral("signInUserCode"));
+        auto *password = sheet->findChild<QLineEdit *>(QStringLiteral("signInPassword"));
+        ASSERT_TRUE(user && password);
+        EXPECT_EQ(user->text(), QStringLiteral("demo01"));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return QApplication::focusWidget() == password; }, 2000))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        testsupport::saveScreenshot(&host, QStringLiteral("sign_in_in_place"));
+        // Another user's code typed over it changes nothing.
+        QTest::mouseClick(user, Qt::LeftButton);
+        QTest::keyClick(user, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(user, QStringLiteral("boss01"));
+        EXPECT_EQ(user->text(), QStringLiteral("demo01"));
+        EXPECT_TRUE(user->isReadOnly());
+        // The keyboard stays in the password.
+        EXPECT_EQ(QApplication::focusWidget(), password)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        QTest::keyClicks(password, QStringLiteral("123456"));
+        QTest::keyClick(password, Qt::Key_Return);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return customer.has_value(); }));
+        EXPECT_EQ(rowText(*customer, "name"), "杭州衣尚服饰店");
+        const auto logins = sandbox().requests("login");
+        ASSERT_EQ(logins.size(), 1u);
+        EXPECT_EQ(logins[0].jsonBody()["user_code"], "demo01");
+        EXPECT_EQ(rowText(runTask(AppUtil::getUserInfo(true)).value_or(Row::object()), "code"), "demo01");
+        EXPECT_EQ(sheets.topSheet(), nullptr);
+    }
+    Dialogs::install(&ui.dialogs);
 }
 
 namespace {
