@@ -229,9 +229,13 @@ TEST_F(SessionRenewalTest, ACallRefusedForALostSessionIsNeverSentAgainToAnotherA
     held.hold = true;
     held.times = 1;
     sandbox().setFault(Server::Client, "customer.add", held);
-    std::optional<AppError> failure;
-    bool ended = false;
-    auto add = [&]() -> QCoro::Task<void> {
+    // The calls' outcomes outlive the test's frame should it end early.
+    struct Outcome {
+        std::optional<AppError> failure;
+        bool ended = false;
+    };
+    const auto added = std::make_shared<Outcome>();
+    auto add = [added]() -> QCoro::Task<void> {
         Row body = Row::object();
         body["appkey"] = "corvane";
         body["fields"] = Row::array({"name"});
@@ -240,21 +244,34 @@ TEST_F(SessionRenewalTest, ACallRefusedForALostSessionIsNeverSentAgainToAnotherA
         try {
             co_await HttpUtil::apiClientPost(QStringLiteral("customer.add"), withBody(std::move(body)));
         } catch (const AppError &e) {
-            failure = e;
+            added->failure = e;
         }
-        ended = true;
+        added->ended = true;
     };
     Tasks::detach(add());
     ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("customer.add").empty(); }));
-    runTask(AppUtil::selectAccount(QStringLiteral("2")));
+    // The switch is awaited by its end, a state: an event loop of its own was seen to end before
+    // the switch did.
+    const auto switched = std::make_shared<Outcome>();
+    auto select = [switched]() -> QCoro::Task<void> {
+        try {
+            co_await AppUtil::selectAccount(QStringLiteral("2"));
+        } catch (const AppError &e) {
+            switched->failure = e;
+        }
+        switched->ended = true;
+    };
+    Tasks::detach(select());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return switched->ended; }));
+    ASSERT_FALSE(switched->failure.has_value()) << switched->failure->message().toStdString();
     ASSERT_EQ(rowText(*AppUtil::accountBindInfo, "account_bind_id").toStdString(), "2");
     // Now the server refuses it: it does not know the session the call came with.
     sandbox().release(Server::Client, "customer.add");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return ended; }));
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_TRUE(failure->isSessionLost());
-    EXPECT_EQ(failure->message(), HttpUtil::accountSetChangedText());
-    EXPECT_EQ(int(failure->delivery()), int(AppError::Delivery::Answered));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return added->ended; }));
+    ASSERT_TRUE(added->failure.has_value());
+    EXPECT_TRUE(added->failure->isSessionLost());
+    EXPECT_EQ(added->failure->message(), HttpUtil::accountSetChangedText());
+    EXPECT_EQ(int(added->failure->delivery()), int(AppError::Delivery::Answered));
     EXPECT_EQ(sandbox().requests("customer.add").size(), 1u);
     EXPECT_EQ(sandbox().rows("customer").size(), before);
 }
