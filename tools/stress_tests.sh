@@ -2,8 +2,9 @@
 # stress_tests.sh [BUILD_DIR] — runs each suite below as twelve copies at once pinned to one core,
 # so each copy runs as slowly as on a busy computer: a test that waits on timing instead of a
 # state, or a race in the program (a save decided by a report that comes late), fails here rather
-# than in a shop. One suite per core at a time; any copy that fails fails the run. The test
-# programs must be built (tools/test.sh, or tools/devbuild.sh with the programs named below).
+# than in a shop. One suite per core at a time, as many at once as the memory holds (a sanitized
+# copy holds up to about a gigabyte); any copy that fails fails the run. The test programs must
+# be built (tools/test.sh, or tools/devbuild.sh with the programs named below).
 #   STRESS_COPIES (default 12)
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -11,14 +12,17 @@ BUILD="$(cd "${1:-$ROOT/build-test}" && pwd)"
 COPIES="${STRESS_COPIES:-12}"
 
 # program  gtest filter  [VARIABLE=value ...]  (the variables are set for that entry's copies)
+# The longest first, so the cores finish together.
+# ctest runs every suite with the sandbox's own keys in the machine's zone; here some run against
+# a server without them (CORVANE_SANDBOX_BILL_KEYS=no), on a computer in UTC or ahead of Beijing.
 TESTS=(
   "test_outbound OutboundSaveOutcomeTest.*"
   "test_outbound OutboundSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no TZ=Asia/Tokyo"
-  "test_retail   RetailSaveOutcomeTest.*"
   "test_retail   RetailSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no TZ=UTC"
-  "test_receipt  ReceiptSaveOutcomeTest.*"
-  "test_shell    WindowCloseTest.*"
   "test_http     SessionRenewalTest.*"
+  "test_receipt  ReceiptSaveOutcomeTest.* TZ=UTC"
+  "test_detail   RecordSaveOutcomeTest.* CORVANE_SANDBOX_BILL_KEYS=no"
+  "test_shell    WindowCloseTest.*"
 )
 
 export QT_QPA_PLATFORM=offscreen
@@ -47,15 +51,24 @@ run_entry() {
 }
 
 cores=$(nproc)
+mem_gb=$(awk '/MemAvailable/ {print int($2 / 1048576)}' /proc/meminfo)
+at_once=$((mem_gb / COPIES))
+((at_once > cores)) && at_once=$cores
+((at_once < 1)) && at_once=1
 started=$(date +%s)
-running=0
+# Each running entry holds a core of its own, the lowest one free.
+declare -A core_of
+free_cores=()
+for ((c = 0; c < at_once; c++)); do free_cores+=("$c"); done
 for i in "${!TESTS[@]}"; do
-  run_entry "$i" $((i % cores)) "${TESTS[$i]}" &
-  running=$((running + 1))
-  if ((running >= cores)); then
-    wait -n
-    running=$((running - 1))
+  if ((${#free_cores[@]} == 0)); then
+    wait -n -p done_pid
+    free_cores+=("${core_of[$done_pid]}")
   fi
+  core=${free_cores[0]}
+  free_cores=("${free_cores[@]:1}")
+  run_entry "$i" "$core" "${TESTS[$i]}" &
+  core_of[$!]=$core
 done
 wait
 
@@ -78,5 +91,5 @@ for i in "${!TESTS[@]}"; do
   echo "stress: $entry: $failed of $COPIES copies failed"
   ((failed == 0)) || rc=1
 done
-echo "stress: $(( $(date +%s) - started ))s on $cores cores, $COPIES copies of each suite on one core"
+echo "stress: $(( $(date +%s) - started ))s on $cores cores ($at_once suites at once), $COPIES copies of each suite on one core"
 exit $rc
