@@ -141,6 +141,27 @@ TEST_F(MainPageTest, AddBillOpensTheUsersNewBillPage)
     }
 }
 
+// The new-bill page the user's record names is the server's word: one this program has not is told
+// by its name, and the main page stays as it was rather than giving way to the unknown page.
+TEST_F(MainPageTest, AddBillToAPageThisProgramHasNotSaysSoAndOpensNothing)
+{
+    Row patch = Row::object();
+    patch["dest_add_bill_page_id"] = "client_no_such_bill_detail";
+    patch["add_bill_page_id"] = "client_sale_outbound_detail";
+    patchUser("1", patch);
+    MainPage *page = openMain();
+    tapEntry(page, 2);
+    const QString text = QStringLiteral("暂不支持打开该页面：client_no_such_bill_detail");
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(text); })) << ui->overlay.toasts().join('|').toStdString();
+    EXPECT_EQ(app->currentRoute(), QStringLiteral("/main"));
+    EXPECT_EQ(app->depth(), 1);
+    // A second tap is not refused by a first one left hanging.
+    ui->overlay.clear();
+    tapEntry(page, 2);
+    EXPECT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(text); }));
+    EXPECT_EQ(app->depth(), 1);
+}
+
 TEST_F(MainPageTest, AddBillWithoutConfiguredPageReadsTheUserAgainThenExplains)
 {
     Row patch = Row::object();
