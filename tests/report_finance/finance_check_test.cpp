@@ -540,6 +540,33 @@ TEST_F(FinanceCheckTest, ALoadMoreOfAnOlderPartyIsDropped)
     EXPECT_EQ(lists.back()["reset"], false);
 }
 
+// With a small page size the first page of a statement does not fill a tall window, which then has
+// nothing to scroll: the statement asks for the next pages by itself until every bill is shown.
+TEST_F(FinanceCheckTest, AStatementWhoseFirstPageDoesNotFillTheViewLoadsTheRestByItself)
+{
+    sandbox().setOption("default_perpage_record_count", "5");
+    ASSERT_TRUE(sandbox().loadEntity("receivable_check", statementEntity(statementRows("customer_id", "7", 7))));
+    sandbox().clearRequests();
+    ReceivableCheckPage *page = open<ReceivableCheckPage>(Row::object({{"customer_id", "7"}}), QSize(600, 1000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->state()->dataList().size() == 7u && page->loadMoreState() == "noMore"; }))
+        << page->state()->dataList().size() << " " << page->loadMoreState().toStdString();
+    EXPECT_EQ(page->cardRowCount(), 7);
+    QLabel *more = page->listArea()->findChild<QLabel *>(QStringLiteral("loadMore"));
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->text(), QStringLiteral("没有更多数据了"));
+    std::vector<int> offsets;
+    for (const Row &b : bodies("receivable_check.list"))
+        offsets.push_back(b.value("offset", -1));
+    EXPECT_EQ(offsets, (std::vector<int>{0, 5}));
+    // Every card is in the view, the last one above the load-more line.
+    QList<QWidget *> shown = page->cards();
+    ASSERT_EQ(shown.size(), 7);
+    const QRect view = page->listArea()->viewport()->rect();
+    const QRect last(shown.last()->mapTo(page->listArea()->viewport(), QPoint(0, 0)), shown.last()->size());
+    EXPECT_TRUE(view.contains(last)) << last.y() << "+" << last.height() << " in " << view.height();
+    testsupport::saveScreenshot(page, QStringLiteral("statement_short_pages_600"));
+}
+
 // 加载更多 while a reload is underway asks nothing: the rows shown are about to give way, and a page
 // asked then would be the new query's page under the old result tag, added to the old rows.
 TEST_F(FinanceCheckTest, ALoadMoreDuringAReloadAsksNothing)
