@@ -32,6 +32,7 @@ TESTS=(
   "test_shell    MainPageTest.AnEntryClickedLeavesNoOtherEntryLookingChosen"
   "test_controls_views AppBarTest.*"
   "test_detail   DetailViewTest.AfterSavingNoDeleteStandsWhereSaveOrCancelStoodAndEnterKeepsTheRecord"
+  "test_detail   RecordSaveOutcomeTest.AShopFeeWaitsWithItsTextAndWayOutAndEscStopsItThenF9FindsTheFee"
   "test_home     PfBossTest.ANarrowWindow*:ReportPagesTest.TheTrendCards*"
 )
 
