@@ -34,6 +34,7 @@ TESTS=(
   "test_detail   DetailViewTest.AfterSavingNoDeleteStandsWhereSaveOrCancelStoodAndEnterKeepsTheRecord"
   "test_detail   RecordSaveOutcomeTest.AShopFeeWaitsWithItsTextAndWayOutAndEscStopsItThenF9FindsTheFee"
   "test_home     PfBossTest.ANarrowWindow*:ReportPagesTest.TheTrendCards*"
+  "test_http     SessionRenewalTest.TheSignInInPlaceShowsTheUsersCodeAndAsksOnlyThePassword"
 )
 
 for n in $(seq 90 200); do [[ -e /tmp/.X$n-lock ]] || { disp=:$n; break; }; done

@@ -7,6 +7,7 @@
 #include "utils/session/event_bus_util.h"
 #include "utils/session/option_util.h"
 #include "utils/theme/theme_util.h"
+#include "widgets/focus_look.h"
 #include "widgets/messages/dialog_sheet.h"
 #include "widgets/messages/qt_sounds.h"
 #include "widgets/messages/widget_dialogs.h"
@@ -263,10 +264,7 @@ void collectShown(QWidget *root, QList<QWidget *> &out)
     }
 }
 
-bool isTabStop(const QWidget *w)
-{
-    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && !w->focusProxy();
-}
+bool isTabStop(const QWidget *w) { return FocusLook::takesTab(w); }
 
 } // namespace
 
@@ -377,6 +375,14 @@ QCoro::Task<std::optional<Row>> MyApp::pushPage(QString route, std::function<Pag
 void MyApp::pushReplacement(QString route, Row args)
 {
     Entry entry = makeEntry(route, args);
+    // Whoever waits for the replaced page now waits for the page in its place: a list that opened
+    // a bill hears when the new bill started from it (新增, 复制到, the other kind of the title) is
+    // left, once that bill exists, rather than at the swap, before it was saved.
+    if (!m_stack.empty() && m_stack.back().handle) {
+        delete entry.handle;
+        entry.handle = m_stack.back().handle;
+        m_stack.back().handle = nullptr;
+    }
     removeTop(std::nullopt);
     showEntry(entry);
 }
