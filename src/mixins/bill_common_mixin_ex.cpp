@@ -20,9 +20,6 @@
 #include "utils/text/decimal.h"
 #include "utils/clock.h"
 
-#include <QCoroSignal>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -407,142 +404,29 @@ void BillCommonCore::takeArrivedBill(Row record)
     repaint();
 }
 
-QCoro::Task<BillCommonCore::Settled> BillCommonCore::newBillOrStop()
-{
-    const bool fresh = co_await chooseNewBill();
-    co_return fresh ? Settled::PostNew : Settled::Stop;
-}
-
-QCoro::Task<bool> BillCommonCore::chooseNewBill()
-{
-    const CancelToken token = pageToken();
-    BaseDialogOptions options;
-    options.canCancel = true;
-    options.cancelIsDefault = true;
-    QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(
-        DialogContent::fromText(QStringLiteral("上次保存的单据可能已经到达服务器。\n"
-                                               "现在另存为一张新单据，服务器上可能会多出一张相同的单据。")),
-        QStringLiteral("另存为新单据"), QStringLiteral("提示信息"), options);
-    const bool chosen = co_await std::move(dialog);
-    if (!chosen || token.isCancelled())
-        co_return false;
-    m_unsureAdd.reset();
-    co_return true;
-}
-
 QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd()
 {
     const CancelToken token = pageToken();
-    const QString lookText = QStringLiteral("正在向服务器查询上次保存的单据…");
-    for (;;) {
-        QList<BillSaveOutcome::ArrivedBill> found;
-        std::exception_ptr failure;
-        bool stopped = false;
-        {
-            BillSaveOutcome::SaveWait wait(lookText);
-            wait.follow(token);
-            try {
-                QCoro::Task<QList<BillSaveOutcome::ArrivedBill>> look =
-                    BillSaveOutcome::findArrivedBills(kind(), *m_unsureAdd, wait.token());
-                found = co_await std::move(look);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            stopped = wait.stoppedByUser();
-        }
-        if (token.isCancelled())
-            co_return Settled::Stop;
-        if (stopped) {
-            DialogUtil::showTextDialog(QStringLiteral("已停止查询上次保存的单据，这次没有保存。\n再次保存时会重新查询。"));
-            co_return Settled::Stop;
-        }
-        if (failure) {
-            BaseDialogOptions options;
-            options.canCancel = true;
-            options.cancelText = QStringLiteral("不再查询");
-            const QString text = QStringLiteral("无法向服务器查询上次保存的单据是否已到达，这次没有保存。\n原因：")
-                + MessageUtil::errorString(failure);
-            QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), QStringLiteral("再查一次"),
-                                                                  QStringLiteral("提示信息"), options);
-            const bool again = co_await std::move(dialog);
-            if (token.isCancelled())
-                co_return Settled::Stop;
-            if (again)
-                continue;
-            co_return co_await newBillOrStop();
-        }
-        if (found.size() == 1 && found.front().fenced) {
-            const QString text = QStringLiteral("上次保存时服务器没有回应，但单据已经保存在服务器上：\n")
-                + BillSaveOutcome::arrivedBillLine(found.front().record)
-                + QStringLiteral("\n本页现在显示的就是这张已保存的单据，没有再保存一次。");
-            takeArrivedBill(found.front().record);
-            DialogUtil::showTextDialog(text);
-            co_return Settled::Taken;
-        }
-        if (!found.isEmpty()) {
-            // More than one fits, or one the fence could not be checked on: the user says which.
-            QList<ListTileItem> items;
-            for (int i = 0; i < found.size(); ++i) {
-                ListTileItem item;
-                item.id = i;
-                item.name = QStringLiteral("就是这张：") + BillSaveOutcome::arrivedBillLine(found[i].record);
-                item.onTap = [](const ListTileItem &) {};
-                items << item;
-            }
-            ListTileItem fresh;
-            fresh.id = -1;
-            fresh.name = QStringLiteral("都不是，另存为新单据");
-            fresh.onTap = [](const ListTileItem &) {};
-            items << fresh;
-            MessageUtil::showToast(QStringLiteral("上次保存的单据可能已到达服务器，找到%1张相同的单据，请选择").arg(found.size()));
-            QCoro::Task<std::optional<ListTileItem>> sheet = PickSheets::show(std::move(items));
-            const std::optional<ListTileItem> chosen = co_await std::move(sheet);
-            if (!chosen || token.isCancelled())
-                co_return Settled::Stop;
-            const int index = chosen->id.is_number_integer() ? chosen->id.get<int>() : -1;
-            if (index >= 0 && index < found.size()) {
-                takeArrivedBill(found[index].record);
-                co_return Settled::Taken;
-            }
-            co_return co_await newBillOrStop();
-        }
-        // Nothing there. A server may store the bill as late as its receive time-out after the
-        // post: only a look after that tells that it did not arrive.
-        const qint64 left = qint64(HttpUtil::timeouts().receiveMs) - m_unsureAdd->sincePost.elapsed();
-        if (left <= 0) {
-            m_unsureAdd.reset();
-            co_return Settled::PostNew;
-        }
-        bool waitStopped = false;
-        {
-            BillSaveOutcome::SaveWait wait;
-            wait.follow(token);
-            QElapsedTimer waited;
-            waited.start();
-            const auto secondsLeft = [left, &waited] { return std::max<qint64>(1, (left - waited.elapsed() + 999) / 1000); };
-            const auto say = [&wait, secondsLeft] {
-                wait.offerStopNow(QStringLiteral("上次保存的单据服务器还没有查到，它可能仍在处理。\n%1 秒后再查询一次，之前不会再保存。")
-                                      .arg(secondsLeft()));
-            };
-            say();
-            QTimer tick;
-            QObject::connect(&tick, &QTimer::timeout, say);
-            tick.start(1000);
-            QTimer done;
-            done.setSingleShot(true);
-            const CancelToken ended;
-            QObject::connect(&done, &QTimer::timeout, [ended] { ended.cancel(); });
-            QObject::connect(wait.token().state(), &CancelTokenState::cancelled, &done, [ended] { ended.cancel(); });
-            done.start(int(left));
-            if (!wait.token().isCancelled())
-                co_await qCoro(ended.state(), &CancelTokenState::cancelled);
-            waitStopped = wait.stoppedByUser();
-        }
-        if (token.isCancelled())
-            co_return Settled::Stop;
-        if (waitStopped)
-            co_return co_await newBillOrStop();
+    BillSaveOutcome::SettleSteps steps;
+    const BillKind *looked = &kind();
+    const BillSaveOutcome::UnsureAdd sent = *m_unsureAdd;
+    steps.look = [looked, sent](CancelToken lookToken) {
+        return BillSaveOutcome::findArrivedBills(*looked, sent, std::move(lookToken));
+    };
+    steps.line = BillSaveOutcome::arrivedBillLine;
+    QCoro::Task<BillSaveOutcome::Settlement> settling = BillSaveOutcome::settleUnsureAdd(sent, steps, token);
+    BillSaveOutcome::Settlement settled = co_await std::move(settling);
+    if (token.isCancelled() || settled.settled == BillSaveOutcome::Settled::Stop)
+        co_return Settled::Stop;
+    if (settled.settled == BillSaveOutcome::Settled::PostNew) {
+        m_unsureAdd.reset();
+        co_return Settled::PostNew;
     }
+    const QString text = BillSaveOutcome::takenText(BillSaveOutcome::arrivedBillLine(settled.record), BillSaveOutcome::SaveNoun::bill());
+    takeArrivedBill(std::move(settled.record));
+    if (!settled.chosen)
+        DialogUtil::showTextDialog(text);
+    co_return Settled::Taken;
 }
 
 QCoro::Task<void> BillCommonCore::cancel()

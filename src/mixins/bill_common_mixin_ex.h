@@ -303,9 +303,6 @@ private:
     QCoro::Task<Settled> settleUnsureAdd();
     // The page becomes the saved bill `record` found on the server.
     void takeArrivedBill(Row record);
-    // The user's own choice to post the bill anew, told that it may make a second one.
-    QCoro::Task<bool> chooseNewBill();
-    QCoro::Task<Settled> newBillOrStop();
     QCoro::Task<void> setUpNewBill();
     QString m_setupFailure;
 
