@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -370,6 +371,17 @@ Page::Page(QWidget *parent) : QWidget(parent)
     m_body->setSpacing(0);
     outer->addLayout(m_body, 1);
     connect(m_appBar, &AppBar::backClicked, this, &Page::backRequested);
+}
+
+void Page::bindSaveKey(std::function<QAbstractButton *()> saveButton)
+{
+    auto *saveKey = new QShortcut(QKeySequence(Qt::Key_F9), this);
+    saveKey->setObjectName(QStringLiteral("key_save"));
+    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveKey, &QShortcut::activated, this, [saveButton = std::move(saveButton)] {
+        if (QAbstractButton *save = saveButton())
+            save->click();
+    });
 }
 
 void Page::setTitle(const QString &title)
