@@ -380,6 +380,8 @@ QCoro::Task<void> RecordPageState::readBackSaved()
         loading.reset();
         if (!failure || !self)
             co_return;
+        // The saved record stands on the page, as it was typed, while the question is open.
+        rebuild();
         BaseDialogOptions options;
         options.canCancel = true;
         options.cancelText = QStringLiteral("关闭");
@@ -504,7 +506,10 @@ QCoro::Task<void> RecordPageState::becomeSaved(QString newId, bool adding)
     else
         id = newId;
     m_load.succeeded();
-    setEditable(false);
+    // Out of edit mode at once (no second save), but the page offers the saved record's actions
+    // only once it has read the record back: until then the save is still running, and a 删除
+    // or 编辑 shown then would answer only that the page is busy.
+    editable = false;
     co_await onSaved();
     if (self) {
         QCoro::Task<void> readBack = readBackSaved();
