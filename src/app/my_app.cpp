@@ -524,21 +524,6 @@ QCoro::Task<void> MyApp::closeWhenAgreed()
         Qt::QueuedConnection);
 }
 
-QCoro::Task<bool> MyApp::mayClose()
-{
-    if (m_closeInFlight)
-        co_return false;
-    QPointer<MyApp> self(this);
-    bool agreed = false;
-    {
-        const InFlight closing(this, m_closeInFlight);
-        agreed = co_await askPagesToClose();
-        if (!self)
-            co_return false;
-    }
-    co_return agreed;
-}
-
 QCoro::Task<bool> MyApp::askPagesToClose()
 {
     QPointer<MyApp> self(this);
