@@ -33,6 +33,7 @@ TESTS=(
   "test_shell    MainPageTest.AnEntryClickedLeavesNoOtherEntryLookingChosen"
   "test_controls_views AppBarTest.*"
   "test_detail   DetailViewTest.AfterSavingNoDeleteStandsWhereSaveOrCancelStoodAndEnterKeepsTheRecord"
+  "test_detail   RecordSaveOutcomeTest.AShopFeeWaitsWithItsTextAndWayOutAndEscStopsItThenF9FindsTheFee"
   "test_home     PfBossTest.ANarrowWindow*:ReportPagesTest.TheTrendCards*"
   "test_http     SessionRenewalTest.TheSignInInPlaceShowsTheUsersCodeAndAsksOnlyThePassword"
 )

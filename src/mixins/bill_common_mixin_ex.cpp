@@ -8,7 +8,6 @@
 #include "utils/debounce.h"
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
-#include "utils/http/server_time.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
@@ -20,10 +19,6 @@
 #include "utils/text/decimal.h"
 #include "utils/clock.h"
 
-#include <QCoroSignal>
-#include <QElapsedTimer>
-#include <QTimer>
-#include <QUrl>
 
 namespace {
 
@@ -374,13 +369,9 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
                 throw AppError::cancelled();
             if (adding) {
                 // The fence of a later look: the server's clock before the post, the maker.
-                unsure.since = ServerTime::lastReplyDate(QUrl(AppUtil::clientHttpUrl));
-                const Row user = AppUtil::clientUserInfo.value_or(Row::object());
-                unsure.makerId = rowText(user, "id");
-                unsure.makerName = rowText(user, "name");
-                unsure.earlierIds = m_addedIds;
-                unsure.envelope = envelope;
-                unsure.sentAtMs = AppError::nowMs();
+                std::optional<BillSaveOutcome::DayFence> fence = std::move(unsure.fence);
+                unsure = BillSaveOutcome::unsureAddOf(envelope, m_addedIds);
+                unsure.fence = std::move(fence);
             }
             QCoro::Task<Row> request = postWithPageToken(wait.token(), kind().method(verb), envelope);
             if (adding)

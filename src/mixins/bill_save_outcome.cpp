@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QUrl>
 #include <QStringList>
+#include <QUrl>
 #include <map>
 #include <vector>
 #include <tuple>
@@ -110,6 +111,22 @@ QString readFailureText(const std::exception_ptr &failure)
     if (e && !e->isCancelled() && e->delivery() == AppError::Delivery::NotSent && isConnectionFailure(*e))
         return unreachableText(cause);
     return cause;
+}
+
+bool refusedByServer(const std::exception_ptr &failure)
+{
+    const std::optional<AppError> e = appErrorOf(failure);
+    return e && e->isRefusal() && !e->isSessionLost() && !HttpUtil::isNoSession(*e);
+}
+
+bool toldInADialog(const std::exception_ptr &failure, bool waitStopped)
+{
+    if (waitStopped || mayHaveArrived(failure))
+        return true;
+    const std::optional<AppError> e = appErrorOf(failure);
+    if (!e || e->kind() == AppError::Kind::Text || e->kind() == AppError::Kind::Map)
+        return false;
+    return !refusedByServer(failure);
 }
 
 void showCheckFailure(const std::exception_ptr &failure)
@@ -220,6 +237,34 @@ QCoro::Task<std::optional<bool>> SaveWait::race(QCoro::Task<bool> check)
     if (outcome->failure)
         std::rethrow_exception(outcome->failure);
     co_return outcome->value;
+}
+
+UnsureAdd unsureAddOf(const Row &envelope, const QSet<QString> &earlierIds)
+{
+    UnsureAdd unsure;
+    unsure.since = ServerTime::lastReplyDate(QUrl(AppUtil::clientHttpUrl));
+    const Row user = AppUtil::clientUserInfo.value_or(Row::object());
+    unsure.makerId = rowText(user, "id");
+    unsure.makerName = rowText(user, "name");
+    unsure.earlierIds = earlierIds;
+    unsure.envelope = envelope;
+    unsure.sentAtMs = AppError::nowMs();
+    return unsure;
+}
+
+QCoro::Task<WaitedPost> postUnderWait(QString text, CancelToken page, QString method, Row body)
+{
+    WaitedPost posted;
+    SaveWait wait(text);
+    wait.follow(page);
+    try {
+        QCoro::Task<Row> request = postWithPageToken(wait.token(), std::move(method), std::move(body));
+        posted.reply = co_await std::move(request);
+    } catch (...) {
+        posted.failure = std::current_exception();
+    }
+    posted.stopped = wait.stoppedByUser();
+    co_return posted;
 }
 
 // ---------------------------------------------------------------- the look on the server

@@ -50,6 +50,13 @@ QString readFailureText(const std::exception_ptr &failure);
 bool mayHaveArrived(const std::exception_ptr &failure);
 // When a failed request that may have arrived went out (AppError::sentAt); none when unknown.
 std::optional<qint64> sentAtOf(const std::exception_ptr &failure);
+// The server answered and said no, in its own words: it acted on nothing. A session that is gone
+// for good is not such a refusal.
+bool refusedByServer(const std::exception_ptr &failure);
+// Whether a failed save or delete is told in a dialog that stays until read (it may have reached
+// the server, it never did, the session is gone, the user stopped the wait) rather than in the
+// toast of a refusal or of the program's own check.
+bool toldInADialog(const std::exception_ptr &failure, bool waitStopped);
 // A check before the save (an option, the stock, the credit) that failed: the bill was not saved.
 // A failure to reach the server, or a session lost for good, says so in a dialog that stays
 // until read; any other shows as an error toast, as the check's own refusals do. Nothing for a
@@ -122,6 +129,20 @@ struct UnsureAdd {
     // since then. A post sent again after a renewed session counts from that second sending.
     qint64 sentAtMs = 0;
 };
+
+// What fences a later look for the new bill or record `envelope` posted now: the server's clock
+// before the post, the signed-in user, the ones the page added before; its receive time-out
+// counts from now.
+UnsureAdd unsureAddOf(const Row &envelope, const QSet<QString> &earlierIds);
+
+// A post under the save's wait (`text`, after a silence 停止等待 and Esc) that follows the page's
+// token: the reply, or the failure and whether the user stopped the wait.
+struct WaitedPost {
+    Row reply;
+    std::exception_ptr failure;
+    bool stopped = false;
+};
+QCoro::Task<WaitedPost> postUnderWait(QString text, CancelToken page, QString method, Row body);
 
 // A bill found on the server that has the sent content. `fenced`: it was surely made by this
 // save (it is new since the day's bills were listed before the post, see UnsureAdd); a bill the

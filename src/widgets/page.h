@@ -6,6 +6,9 @@
 
 #include <QCoroTask>
 #include <QWidget>
+#include <functional>
+
+class QAbstractButton;
 
 class QLabel;
 class QHBoxLayout;
@@ -76,6 +79,9 @@ public:
 
     // Closes this page handing `result` to the page that opened it.
     void finish(std::optional<Row> result = std::nullopt);
+    // F9 saves, as on every editor: it clicks the 保存 that `saveButton` finds now, nothing while
+    // none is shown.
+    void bindSaveKey(std::function<QAbstractButton *()> saveButton);
 
     // The width class of the window: below 720, from 720, from 1200 logical pixels.
     enum class SizeClass { Mobile, Tablet, Desktop };
