@@ -54,6 +54,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(selectAsTheProgramDoes());
         Util::debounceReset();
         ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kSaveBills));
+        // The company bills share the kind's ids: the table holds the test's bills alone.
+        sandbox().setRows("company_sale_outbound", json::array());
         grantAll("app_sale_outbound_detail");
         unsetOptions({"sale_outbound_outmode", "sale_outbound_save_check_credit", "sale_outbound_audit_check_credit",
                       "sale_outbound_input_stock_type", "sale_outbound_show_payway"});

@@ -250,6 +250,12 @@ json *EntityStore::find(const std::string &entity, const std::string &id)
         for (auto &row : it->second.rows)
             if (jsonText(row["id"]) == id)
                 return &row;
+    // A company bill and a plain one of its kind share one id space: an id names a bill of either.
+    if (const BillKindDecl *kind = billKindDecl(name); kind && kind->sharesIdsWith)
+        if (const auto other = entities_.find(kind->sharesIdsWith); other != entities_.end())
+            for (auto &row : other->second.rows)
+                if (jsonText(row["id"]) == id)
+                    return &row;
     // A shop is a customer record: a customer's id may name a shop, a shop's id a customer that
     // is one of the tenant's own shops.
     if (name == "customer" || name == "shop") {
@@ -640,6 +646,11 @@ std::string EntityStore::newId(const std::string &name, const Entity &e) const
         if (const auto other = entities_.find(name == "customer" ? "shop" : "customer"); other != entities_.end())
             for (const auto &row : other->second.rows)
                 all.push_back(row);
+    // A company bill's id is new among the plain bills of its kind too, and the other way round.
+    if (const BillKindDecl *kind = billKindDecl(name); kind && kind->sharesIdsWith)
+        if (const auto other = entities_.find(kind->sharesIdsWith); other != entities_.end())
+            for (const auto &row : other->second.rows)
+                all.push_back(row);
     for (const auto &row : all) {
         const std::string id = jsonText(row.value("id", json()));
         taken.insert(id);
@@ -725,6 +736,9 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
         normalizeSavedValues(*kind, *row, before, adding, today_.empty() ? localToday() : today_);
         if (row->contains("state") && !(*row)["state"].is_null())
             (*row)["state"] = stateValue((*row)["state"]);
+        // A kind without an audit of its own stores what its page saves as final.
+        if (adding && kind->savedAudited && (!row->contains("state") || (*row)["state"].is_null()))
+            (*row)["state"] = 1;
         if (adding)
             startNewBill(*row, caller, serverNow(today_));
         std::set<std::string> saved;

@@ -1,5 +1,7 @@
 #include "sandbox/sandbox_list_query.h"
 
+#include "sandbox/sandbox_bill_kinds.h"
+
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -516,9 +518,11 @@ bool Query::derivedMatches(const json &row) const
             return false;
     }
     if (!m_recvState.empty()) {
-        const double amount = row.value("amount", json(0)).is_number() ? row["amount"].get<double>() : 0;
+        // Received in full: nothing owed, as the bill's owed money counts it (its express fee on
+        // top, its round-off written off).
         const double received = row.value("received_money", json(0)).is_number() ? row["received_money"].get<double>() : 0;
-        const bool none = received == 0, all = received >= amount && amount != 0;
+        const bool none = received == 0;
+        const bool all = !none && owedCents(row, "received_money") <= 0;
         if ((m_recvState == "0" && !none) || (m_recvState == "1" && none) || (m_recvState == "2" && (none || all))
             || (m_recvState == "3" && !all))
             return false;
