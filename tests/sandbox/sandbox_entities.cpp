@@ -686,6 +686,8 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
     if (kind)
         if (const std::string refused = missingGoodsLine(*kind, data); !refused.empty())
             return failReply(1, refused);
+    if (const std::string refused = unnamedRecord(storageName(entity), body, adding); !refused.empty())
+        return failReply(1, refused);
 
     Entity &e = entities_[storageName(entity)];
     json *row = nullptr;
@@ -757,6 +759,32 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
     return okReply(*row);
 }
 
+std::string EntityStore::unnamedRecord(const std::string &entity, const json &body, bool adding)
+{
+    // A master record the servers keep by its name: a save that leaves it without one is refused
+    // (the record pages check only the length, so an empty name reaches the server).
+    static const std::pair<const char *, const char *> kNamedRecords[] = {{"supplier", "供应商名称不能为空"}};
+    for (const auto &[named, refusal] : kNamedRecords) {
+        if (entity != named)
+            continue;
+        const json &data = body["data"];
+        bool sent = false;
+        for (const auto &f : body.value("fields", json::array()))
+            sent = sent || jsonText(f) == "name";
+        if (!body.contains("fields"))
+            sent = data.contains("name");
+        std::string name;
+        if (sent)
+            name = jsonText(data.value("name", json()));
+        else if (!adding)
+            if (const json *stored = find(entity, jsonText(body.value("id", data.value("id", json())))))
+                name = jsonText(stored->value("name", json()));
+        if (name.find_first_not_of(" \t\r\n") == std::string::npos)
+            return refusal;
+    }
+    return {};
+}
+
 void EntityStore::completeSavedRecord(const std::string &entity, json &row, const std::vector<std::string> &fields, const json &data)
 {
     // The master records name what their ids stand for: a save sends the ids, the server joins
@@ -787,6 +815,44 @@ void EntityStore::completeSavedRecord(const std::string &entity, json &row, cons
             continue;
         const json *other = find(j.other, jsonText(row.value(j.idKey, json())));
         row[j.nameKey] = other ? jsonText(other->value("name", json())) : std::string();
+    }
+    const auto saved = [&](const char *key) { return std::find(fields.begin(), fields.end(), key) != fields.end() && data.contains(key); };
+    // A member of staff is given roles by their ids; the record answers with the roles named.
+    if (entity == "user" && saved("role_ids") && data["role_ids"].is_array()) {
+        json roles = json::array();
+        for (const auto &id : data["role_ids"]) {
+            json role = json::object();
+            role["id"] = jsonText(id);
+            const json *stored = find("perm_role", jsonText(id));
+            role["name"] = stored ? jsonText(stored->value("name", json())) : std::string();
+            roles.push_back(std::move(role));
+        }
+        row["roles"] = std::move(roles);
+    }
+    // A role is saved as its granted rules (`rules_object`: perm_id -> the rule ids granted) and
+    // answers with the account set's permission tree, each rule's value whether it is granted. The
+    // tree is the same for every role: the role's own, else another role's.
+    if (entity == "perm_role" && saved("rules_object") && data["rules_object"].is_object()) {
+        json tree = row.contains("detail") && row["detail"].is_array() && !row["detail"].empty() ? row["detail"] : json::array();
+        if (tree.empty())
+            for (const auto &other : rows("perm_role"))
+                if (other.contains("detail") && other["detail"].is_array() && !other["detail"].empty()) {
+                    tree = other["detail"];
+                    break;
+                }
+        const json &granted = data["rules_object"];
+        for (auto &entry : tree) {
+            if (!entry.is_object() || !entry.contains("rules") || !entry["rules"].is_array())
+                continue;
+            const json ids = granted.value(jsonText(entry.value("perm_id", json())), json::array());
+            for (auto &rule : entry["rules"]) {
+                bool on = false;
+                for (const auto &id : ids.is_array() ? ids : json::array())
+                    on = on || jsonText(id) == jsonText(rule.value("rule_id", json()));
+                rule["value"] = on;
+            }
+        }
+        row["detail"] = std::move(tree);
     }
 }
 

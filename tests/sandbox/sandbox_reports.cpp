@@ -689,6 +689,19 @@ std::map<std::string, json> recordsById(const RowsOf &rowsOf, std::initializer_l
 // With `profit` the rows are the profit report's: the goods bills' amounts beside their cost
 // ("purch_*": what the goods cost when bought), the profit and its rates of the cost and the sales.
 // With `daily` a row is of one day, customer and key (the sales details by goods and brand).
+// A party's region by name: its record's `region_name`, else the region record of its `region_id`.
+std::string regionName(const json &party, const RowsOf &rowsOf)
+{
+    if (const std::string shown = jsonText(party.value("region_name", json())); !shown.empty())
+        return shown;
+    const std::string id = jsonText(party.value("region_id", json()));
+    if (!id.empty())
+        for (const auto &region : rowsOf("region"))
+            if (jsonText(region.value("id", json())) == id)
+                return jsonText(region.value("name", json()));
+    return {};
+}
+
 ReportData salesAnalysis(const std::string &by, const json &body, const std::string &today, const RowsOf &rowsOf,
                          bool profit = false, bool daily = false)
 {
@@ -741,6 +754,9 @@ ReportData salesAnalysis(const std::string &by, const json &body, const std::str
             }
             r[code] = record->value("code", json(""));
             r[name] = record->value("name", json(""));
+            // The customer's region, the summary's 区域 column.
+            if (by == "customer")
+                r["area"] = regionName(*record, rowsOf);
             for (const char *k : {"sales_quantity", "sales_amount", "return_quantity", "return_amount", "cost_amount", "return_cost"})
                 r[k] = 0.0;
             r["ordidx"] = 0;
