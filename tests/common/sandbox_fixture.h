@@ -78,6 +78,13 @@ protected:
 
     void TearDown() override
     {
+        // Every request of the test was answered as a server would: one the sandbox could not
+        // answer (a key it cannot apply, a method it lacks) failed a page that the test may never
+        // have looked at.
+        std::string unanswered;
+        for (const std::string &r : m_server->unansweredRequests())
+            unanswered += "\n  " + r;
+        EXPECT_TRUE(unanswered.empty()) << "the sandbox could not answer:" << unanswered;
         testsupport::resetCoreState();
         // Idle keep-alive connections would hold the server's threads until they time out.
         HttpUtil::httpClient()->clearConnectionCache();

@@ -26,7 +26,7 @@ using testsupport::runTask;
 namespace {
 
 const char *const kSaveBills = R"({"extra": {"code_prefix": "XS"}, "rows": [
-    {"id": "1", "code": "XS0001", "state": 0, "bill_date": "2026-12-15", "warehouse_id": "1", "warehouse_name": "总仓",
+    {"id": "1", "code": "XS0001", "state": 0, "bill_date": "2026-12-15", "created_at": "2026-12-15 09:00:00", "warehouse_id": "1", "warehouse_name": "总仓",
      "customer_id": "1", "customer_name": "杭州衣尚服饰店", "salesman_id": "1", "salesman_name": "王磊", "outbound_mode": "补货",
      "remark": "", "sizes": [{"id": "G1", "sizes": ["S", "M", "L"]}], "size_count": 3,
      "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 25, "unit_price": 59, "size_count": 3,

@@ -254,7 +254,7 @@ Reply SandboxServer::Impl::clientCall(Call &c)
             const std::string why = "沙盒无法应用的过滤条件: " + keys + " (" + m + ")";
             std::fprintf(stderr, "sandbox: %s\n", why.c_str());
             if (opt.strictFilters)
-                return failReply(1, why);
+                return unansweredReply(why);
         }
         return okReply(std::move(data));
     }
@@ -292,7 +292,7 @@ Reply SandboxServer::Impl::clientCall(Call &c)
         if (auto r = entities.call(m.substr(0, dot), m.substr(dot + 1), body, caller))
             return *r;
     }
-    return failReply(1, "未知的方法: " + m);
+    return unansweredReply("未知的方法: " + m);
 }
 
 namespace {

@@ -43,6 +43,13 @@ Reply okNoData()
     return r;
 }
 
+Reply unansweredReply(const std::string &why)
+{
+    Reply r = failReply(1, why);
+    r.unanswered = true;
+    return r;
+}
+
 Reply failReply(int errcode, const std::string &errmsg)
 {
     Reply r;
@@ -463,12 +470,12 @@ Reply EntityStore::list(const std::string &entity, const json &body)
             query.rows = std::move(derived->rows);
             query.unapplied = std::move(derived->unapplied);
         } else if (isReportEntity(name)) {
-            query = reportRows(partyRows(name, e.rows), body, today_, rowsOf, keywordFields);
+            query = reportRows(partyRows(name, e.rows), body, today_, rowsOf, keywordFields, e.extra.value("sort_columns", json()));
         } else {
             json asked = body;
             const json rowsInContext = contextRows(name, partyRows(name, e.rows), asked, rows("warehouse"),
                                                    [this](const std::string &entity, const std::string &id) { return find(entity, id); });
-            query = queryRows(rowsInContext, asked, today_, rowsOf, keywordFields);
+            query = queryRows(rowsInContext, asked, today_, rowsOf, keywordFields, e.extra.value("sort_columns", json()));
         }
         if (!query.unapplied.empty()) {
             std::string keys;
@@ -479,7 +486,7 @@ Reply EntityStore::list(const std::string &entity, const json &body)
             // A test cannot pass on a filter nothing applied: the list fails. The demo program
             // answers unfiltered, and the log names the key.
             if (strictFilters_)
-                return failReply(1, why);
+                return unansweredReply(why);
         }
         rs.rows = std::move(query.rows);
         // A picker of bills to take a bill from offers only those the server lets it take.
@@ -550,7 +557,8 @@ Reply EntityStore::list(const std::string &entity, const json &body)
     json extra = json::object();
     if (firstPage) {
         for (const auto &[k, v] : e.extra.items())
-            if (!(noColumns && !e.keepColumns && k == "columns") && k != "code_prefix" && k != "derived" && k != "bills_of")
+            if (!(noColumns && !e.keepColumns && k == "columns") && k != "code_prefix" && k != "derived" && k != "bills_of"
+                && k != "sort_columns")
                 extra[k] = v;
         for (const auto &[k, v] : rs.extra.items())
             extra[k] = v;
@@ -728,9 +736,14 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
     }
     if (!kind) {
         completeSavedRecord(storageName(entity), *row, fields, data);
-        // An edited record is dated by the edit (a list by 更新日期 shows it first).
+        // An edited record is dated by the edit (a list by 更新日期 shows it first); a new one of
+        // records that carry their dates is dated by its making.
         if (!adding && (row->contains("updated_at") || row->contains("created_at")))
             (*row)["updated_at"] = serverNow(today_);
+        if (adding)
+            for (const char *stamp : {"created_at", "updated_at"})
+                if (!row->contains(stamp) && std::any_of(e.rows.begin(), e.rows.end(), [stamp](const json &r) { return r.contains(stamp); }))
+                    (*row)[stamp] = serverNow(today_);
     }
     // A bill reads back as the servers answer it: names joined, goods lines as goods entries,
     // totals counted, the state an integer and the row state worked out from them.

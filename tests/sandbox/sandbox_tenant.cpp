@@ -449,7 +449,7 @@ Reply SandboxServer::Impl::tenantCall(Call &c)
         if (auto r = tenantEntities.call(entity, verb, b))
             return *r;
     }
-    return failReply(1, "未知的方法: " + m);
+    return unansweredReply("未知的方法: " + m);
 }
 
 } // namespace sandbox
