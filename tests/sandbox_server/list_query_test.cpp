@@ -30,7 +30,8 @@ protected:
             {"id": "7", "code": "XS07", "bill_date": "2025-06-18", "salesman_id": "3", "state": 1, "amount": 700},
             {"id": "2", "code": "XS02", "bill_date": "2026-12-16", "salesman_id": "2", "shop_id": "1", "state": 1,
              "amount": 120},
-            {"id": "5", "code": "XS04", "bill_date": "2026-12-11", "salesman_id": "1", "state": 0, "amount": 260},
+            {"id": "5", "code": "XS04", "bill_date": "2026-12-11", "salesman_id": "1", "state": 0, "amount": 260,
+             "remark": "XS07 的补货", "customer_name": "温州名品"},
             {"id": "8", "code": "XS08", "salesman_id": "1", "state": 0, "amount": 10}])"));
         ASSERT_TRUE(server.start()) << server.lastError();
         s = std::make_unique<wire::Session>(wire::login(server));
@@ -125,6 +126,10 @@ TEST_F(SandboxListQuery, EqualityFiltersKeepOnlyTheRowsThatCarryTheValue)
         {"rows without the field are not of that shop", R"({"shop_id": "1"})", {"1", "2"}},
         {"one of several shops", R"({"shop_id": ["2", "1"]})", {"1", "3", "2"}},
         {"keywords with a salesman", R"({"keywords": "xs0", "salesman_id": "2"})", {"4", "2"}},
+        // A bill list searches the bill's number and its parties' codes and names, nothing else of it.
+        {"keywords of a bill's number, not of its remark", R"({"keywords": "xs07"})", {"7"}},
+        {"keywords of a party's name", R"({"keywords": "温州"})", {"5"}},
+        {"keywords nothing searched holds", R"({"keywords": "补货"})", {}},
         {"presentation keys restrict nothing", R"({"display_mode": "fold", "_type_": "select"})",
          {"4", "1", "6", "3", "7", "2", "5", "8"}},
     };
