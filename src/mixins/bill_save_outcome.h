@@ -13,13 +13,14 @@
 #include "utils/row.h"
 
 #include <QCoroTask>
+#include <QDate>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QTimer>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,21 +28,34 @@ class LoadingScope;
 
 namespace BillSaveOutcome {
 
+// How the texts of a save's outcome name what was saved: a bill ("单据", counted "张") on the
+// bill editors and the record pages of bills, any other record ("数据", counted "条").
+struct SaveNoun {
+    QString noun;
+    QString measure;
+    static SaveNoun bill() { return {QStringLiteral("单据"), QStringLiteral("张")}; }
+    static SaveNoun record() { return {QStringLiteral("数据"), QStringLiteral("条")}; }
+};
+
 // The text of a failed save; empty for a save whose page went (nothing is shown then).
 // `waitStopped`: the user stopped waiting for the answer; `adding`: the bill was new (a second
 // post could make a second bill, so the next save looks for it first).
 QString failureText(const std::exception_ptr &failure, bool waitStopped, bool adding);
+QString failureText(const std::exception_ptr &failure, bool waitStopped, bool adding, const SaveNoun &noun);
 // The failure of a bill's read (a new bill's set-up, a saved bill's load) as the user is told it:
 // a server that could not be reached says so as a failed save does ("无法连接到服务器。" and the
 // cause); any other failure in its own words. Empty for a read whose page went.
 QString readFailureText(const std::exception_ptr &failure);
 // Whether the server may have taken the bill although the save failed.
 bool mayHaveArrived(const std::exception_ptr &failure);
+// When a failed request that may have arrived went out (AppError::sentAt); none when unknown.
+std::optional<qint64> sentAtOf(const std::exception_ptr &failure);
 // A check before the save (an option, the stock, the credit) that failed: the bill was not saved.
 // A failure to reach the server, or a session lost for good, says so in a dialog that stays
 // until read; any other shows as an error toast, as the check's own refusals do. Nothing for a
 // page that went.
 void showCheckFailure(const std::exception_ptr &failure);
+void showCheckFailure(const std::exception_ptr &failure, const SaveNoun &noun);
 // A saved bill whose reply the page cannot use, and one saved whose reading back failed.
 QString savedWithoutIdText();
 QString savedButNotReadText(const QString &code, const QString &cause);
@@ -80,43 +94,106 @@ private:
     bool m_stopped = false;
 };
 
+// The kind's bills of the days a new bill can be dated on, listed just before its post: none of
+// them is the new bill. What the client itself knows, whatever keys the server's lists give.
+struct DayFence {
+    QDate first;
+    QDate last;
+    QSet<QString> ids;
+};
+
 // A new bill whose save went out without an answer: what was sent, and what fences the look for
-// it. A bill on the server that the look may take for this one was made by the signed-in user
-// at or after `since` and is none of the bills this page saved before.
+// it. A bill on the server that the look may take for this one is none of the bills this page
+// saved before, none of the bills of its day listed before the post, and not made by another
+// user where the server names the maker.
 struct UnsureAdd {
     Row envelope;
     // The account-set server's own clock (the Date header of its last answer before the post);
-    // none when no answer of it was dated.
+    // none when no answer of it was dated. A hint only (the bill's day when it went undated, the
+    // time shown beside a bill the client cannot place).
     std::optional<QDateTime> since;
     QString makerId;
     QString makerName;
     QSet<QString> earlierIds;
-    // Started when the post went out: the server may still be storing the bill until its receive
-    // time-out has passed since then.
-    QElapsedTimer sincePost;
+    // The day's bills before the post; none when they could not be read.
+    std::optional<DayFence> fence;
+    // When the post that may have arrived went out (AppError::sentAt, on AppError::nowMs()'s
+    // clock): the server may still be storing the bill until its receive time-out has passed
+    // since then. A post sent again after a renewed session counts from that second sending.
+    qint64 sentAtMs = 0;
 };
 
 // A bill found on the server that has the sent content. `fenced`: it was surely made by this
-// save (made by the signed-in user since the post, see UnsureAdd); a bill the fence could not be
-// checked on (the server shows no maker or creation time) is found but not fenced. A bill the
-// fence excludes is never found.
+// save (it is new since the day's bills were listed before the post, see UnsureAdd); a bill the
+// client cannot place (that list could not be read, or the bill is of a day it did not cover) is
+// found but not fenced. A bill the fence excludes is never found.
 struct ArrivedBill {
     Row record;
     bool fenced = false;
 };
 
+// The day a new bill will be dated: its own bill_date, else the server's day (its last dated
+// answer, in Beijing time), else the computer's.
+QDate billDayOf(const Row &envelope);
+// Lists the kind's bills of the new bill's day (see DayFence), before its post. Failures are
+// raised.
+QCoro::Task<DayFence> readDayFence(const BillKind &kind, Row envelope, CancelToken token);
+
 // Looks on the server for the bill of an unsure save: the kind's list over the bill's day
-// (date_type "custom", newest first, paged to its end); the rows whose header agrees with the
-// sent one (ids and texts trimmed, money by value, dates by day) and that the fence does not
-// exclude are read, several at once, and those whose goods lines (goods, colour, size, quantity)
-// are the sent ones are returned. Failures are raised.
+// (date_type "custom", in the list's own order, paged to its end); the rows whose header agrees
+// with the sent one (ids and texts trimmed, money by value, dates by day) and that the fence does
+// not exclude are read, several at once, and those whose goods lines (goods, colour, size,
+// quantity) are the sent ones are returned. Failures are raised.
 // `kind` is the bill kind's table row (which lives as long as the program).
 QCoro::Task<QList<ArrivedBill>> findArrivedBills(const BillKind &kind, UnsureAdd sent, CancelToken token);
 
-// A found bill as the user is shown it: its code, when it was made, its quantity and amount.
+// A found bill as the user is shown it: its code, its state, when and by whom it was made (when
+// the server says), its quantity and amount.
 QString arrivedBillLine(const Row &record);
+
+// Whether a bill record (or a save's data) is audited: its state 1 or true.
+bool isAudited(const Row &bill);
+// What differs between the data a save sent and the data the page would send now, as the user is
+// told it: the state ("上次发出的是草稿，这次是保存并审核"), the content ("内容已修改"); empty when
+// nothing does.
+QString changeSince(const Row &sentData, const Row &presentData);
 
 // Whether a bill record holds exactly the goods lines of a sent `detail` (exposed for tests).
 bool sameGoodsLines(const Row &sentDetail, const Row &record);
+
+// Looks on the server for a record other than a bill (a customer, a supplier ...) of an unsure
+// save, in the entity's list ("<entity>.list"): by the code it was sent with, or by its name when
+// it went without a code. The rows that hold exactly that code (or name) and are none of the
+// page's earlier records are read; one whose every sent plain value agrees is fenced (it holds
+// what was sent), the others are found for the user to judge. A save sent with neither raises
+// the reason. Failures are raised.
+QCoro::Task<QList<ArrivedBill>> findArrivedRecords(QString entity, UnsureAdd sent, CancelToken token);
+// A found record as the user is shown it: its code and name.
+QString arrivedRecordLine(const Row &record);
+
+// What became of a new bill or record whose last save went out without an answer, settled before
+// the next save posts anything: it was found on the server (Taken), the user may post it anew
+// (PostNew; the unsure save is the caller's to forget), or the save stops (Stop). Every step
+// says what it does: the look under its wait with 停止等待, a failed look with 再查一次, several
+// candidates (or one that may be another) on a sheet to choose from, nothing found within the
+// server's receive time-out since the post a wait that says when it looks again, a new post only
+// by the user's own choice.
+enum class Settled { Taken, PostNew, Stop };
+struct Settlement {
+    Settled settled = Settled::Stop;
+    Row record;          // Taken: the record found on the server
+    bool chosen = false; // Taken: the user picked it on the sheet (else nothing was said yet)
+};
+struct SettleSteps {
+    SaveNoun noun = SaveNoun::bill();
+    // The look on the server (findArrivedBills or findArrivedRecords with the save's token).
+    std::function<QCoro::Task<QList<ArrivedBill>>(CancelToken)> look;
+    // A found one as the sheet and the texts show it.
+    std::function<QString(const Row &)> line;
+};
+QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, CancelToken page);
+// What a found one taken without a choice is said with: the page is that one now, nothing was
+// saved a second time.
+QString takenText(const QString &line, const SaveNoun &noun);
 
 } // namespace BillSaveOutcome

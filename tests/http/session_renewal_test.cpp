@@ -1,6 +1,7 @@
 // The account-set server forgets its sessions when it restarts. A call that meets the lost
 // session renews it in place (the same account set selected again while the tenant login still
 // holds) and is sent once more, so the user's page goes on; concurrent calls share one renewal.
+#include "common/busy_once_sent.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
 #include "utils/http/http_body.h"
@@ -8,6 +9,14 @@
 #include "utils/session/local_store.h"
 #include "utils/session/session_util.h"
 #include "utils/tasks.h"
+#include "widgets/messages/dialog_sheet.h"
+#include "widgets/messages/widget_dialogs.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <QElapsedTimer>
 
 
 using sandbox::Server;
@@ -152,6 +161,121 @@ TEST_F(SessionRenewalTest, AFailureSaysWhetherTheRequestCouldHaveReachedTheServe
     }
 }
 
+// A write stopped once its body was handed to the network may have arrived, however late Qt's
+// reports of the sending reach the program (on a busy computer they come after the server has
+// stored the write); stopped before any of it left, it was not sent.
+TEST_F(SessionRenewalTest, AWriteStoppedAfterItsBodyLeftMayHaveArrivedHoweverLateQtReportsTheSending)
+{
+    struct Case {
+        const char *name;
+        bool stopOnceStored; // else at once, before Qt's network thread took the body
+        AppError::Delivery delivery;
+        size_t stored;
+    };
+    const Case cases[] = {
+        {"stopped the moment the server stored it, Qt's reports not yet heard", true, AppError::Delivery::Unknown, 1},
+        {"stopped before any of it left", false, AppError::Delivery::NotSent, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = sandbox().rows("customer").size();
+        sandbox::Fault silent;
+        silent.afterHandling = true;
+        silent.delayMs = 60000;
+        silent.times = 1;
+        sandbox().setFault(Server::Client, "customer.add", silent);
+        CancelToken stop;
+        BusyOnceSent busy(sandbox(), "customer.add", [stop] { stop.cancel(); });
+        std::optional<AppError> failure;
+        bool ended = false;
+        auto add = [&]() -> QCoro::Task<void> {
+            Row body = Row::object();
+            body["appkey"] = "corvane";
+            body["fields"] = Row::array({"name"});
+            body["data"] = Row::object();
+            body["data"]["name"] = "停止等待的客户";
+            ApiPostArgs args;
+            args.data = std::move(body);
+            args.cancelToken = stop;
+            try {
+                co_await HttpUtil::apiClientPost(QStringLiteral("customer.add"), std::move(args));
+            } catch (const AppError &e) {
+                failure = e;
+            }
+            ended = true;
+        };
+        Tasks::detach(add());
+        if (!c.stopOnceStored)
+            stop.cancel();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return ended; }));
+        EXPECT_FALSE(busy.serverTimedOut());
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_TRUE(failure->isCancelled());
+        EXPECT_EQ(int(failure->delivery()), int(c.delivery));
+        EXPECT_EQ(sandbox().rows("customer").size(), before + c.stored);
+        sandbox().clearFaults();
+    }
+}
+
+// A call refused for a lost session is sent again only to the account set it was sent to: the
+// user who went to another account set meanwhile does not get it made there.
+TEST_F(SessionRenewalTest, ACallRefusedForALostSessionIsNeverSentAgainToAnotherAccountSet)
+{
+    sandbox().setBindingState("2", 1); // a second account set of the user
+    const size_t before = sandbox().rows("customer").size();
+    sandbox().restart(Server::Client);
+    // The server holds the call: the user switches to the other account set meanwhile.
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(Server::Client, "customer.add", held);
+    // The calls' outcomes outlive the test's frame should it end early.
+    struct Outcome {
+        std::optional<AppError> failure;
+        bool ended = false;
+    };
+    const auto added = std::make_shared<Outcome>();
+    auto add = [added]() -> QCoro::Task<void> {
+        Row body = Row::object();
+        body["appkey"] = "corvane";
+        body["fields"] = Row::array({"name"});
+        body["data"] = Row::object();
+        body["data"]["name"] = "切换账套前的客户";
+        try {
+            co_await HttpUtil::apiClientPost(QStringLiteral("customer.add"), withBody(std::move(body)));
+        } catch (const AppError &e) {
+            added->failure = e;
+        }
+        added->ended = true;
+    };
+    Tasks::detach(add());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("customer.add").empty(); }));
+    // The switch is awaited by its end, a state: an event loop of its own was seen to end before
+    // the switch did.
+    const auto switched = std::make_shared<Outcome>();
+    auto select = [switched]() -> QCoro::Task<void> {
+        try {
+            co_await AppUtil::selectAccount(QStringLiteral("2"));
+        } catch (const AppError &e) {
+            switched->failure = e;
+        }
+        switched->ended = true;
+    };
+    Tasks::detach(select());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return switched->ended; }));
+    ASSERT_FALSE(switched->failure.has_value()) << switched->failure->message().toStdString();
+    ASSERT_EQ(rowText(*AppUtil::accountBindInfo, "account_bind_id").toStdString(), "2");
+    // Now the server refuses it: it does not know the session the call came with.
+    sandbox().release(Server::Client, "customer.add");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return added->ended; }));
+    ASSERT_TRUE(added->failure.has_value());
+    EXPECT_TRUE(added->failure->isSessionLost());
+    EXPECT_EQ(added->failure->message(), HttpUtil::accountSetChangedText());
+    EXPECT_EQ(int(added->failure->delivery()), int(AppError::Delivery::Answered));
+    EXPECT_EQ(sandbox().requests("customer.add").size(), 1u);
+    EXPECT_EQ(sandbox().rows("customer").size(), before);
+}
+
 // No Part gives the code a server refuses a lost session with: the session is known lost when
 // the server refuses the call and then "session.check" of the same session too.
 TEST_F(SessionRenewalTest, ALostSessionIsKnownByTheServersAnswersWhateverItsCode)
@@ -271,6 +395,66 @@ TEST_F(SessionRenewalTest, WithTheTenantLoginGoneTooTheUserSignsInAgainInPlace)
     EXPECT_TRUE(sandbox().requests("login").empty());
 }
 
+// The sign-in over the page is the signed-in user's: the dialog shows that user's code, takes
+// only the password, and a code typed over it signs nobody else in (the page keeps the first
+// user's record, rights and maker). Also when the code of the last sign-in is not kept.
+TEST_F(SessionRenewalTest, TheSignInInPlaceShowsTheUsersCodeAndAsksOnlyThePassword)
+{
+    struct Case {
+        const char *name;
+        bool lastCodeKept; // the sign-in page kept the code typed at the last sign-in
+    };
+    const Case cases[] = {{"the last code kept", true}, {"no code kept", false}};
+    QWidget host;
+    host.resize(900, 640);
+    host.show();
+    // (Without a window manager an X display may never report the window active.)
+    QApplication::setActiveWindow(&host);
+    (void)QTest::qWaitForWindowActive(&host, 2000);
+    WidgetDialogs sheets(&host);
+    Dialogs::install(&sheets);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Row kept = c.lastCodeKept ? Row("demo01") : Row();
+        runTask(LocalStore::instance().setValue(QString::fromLatin1(SessionUtil::lastUserCodeKey), kept));
+        sandbox().restart(Server::Client);
+        sandbox().restart(Server::Tenant);
+        sandbox().clearRequests();
+        std::optional<Row> customer;
+        Tasks::detach([](std::optional<Row> *out) -> QCoro::Task<void> {
+            *out = co_await HttpUtil::apiClientPost(QStringLiteral("customer.get"), withBody(idBody("1")));
+        }(&customer));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return sheets.topSheet() != nullptr; }));
+        DialogSheet *sheet = sheets.topSheet();
+        auto *user = sheet->findChild<QLineEdit *>(QStringLiteral("signInUserCode"));
+        auto *password = sheet->findChild<QLineEdit *>(QStringLiteral("signInPassword"));
+        ASSERT_TRUE(user && password);
+        EXPECT_EQ(user->text(), QStringLiteral("demo01"));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return QApplication::focusWidget() == password; }, 2000))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        testsupport::saveScreenshot(&host, QStringLiteral("sign_in_in_place"));
+        // Another user's code typed over it changes nothing.
+        QTest::mouseClick(user, Qt::LeftButton);
+        QTest::keyClick(user, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(user, QStringLiteral("boss01"));
+        EXPECT_EQ(user->text(), QStringLiteral("demo01"));
+        EXPECT_TRUE(user->isReadOnly());
+        // The keyboard stays in the password.
+        EXPECT_EQ(QApplication::focusWidget(), password)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        QTest::keyClicks(password, QStringLiteral("123456"));
+        QTest::keyClick(password, Qt::Key_Return);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return customer.has_value(); }));
+        EXPECT_EQ(rowText(*customer, "name"), "杭州衣尚服饰店");
+        const auto logins = sandbox().requests("login");
+        ASSERT_EQ(logins.size(), 1u);
+        EXPECT_EQ(logins[0].jsonBody()["user_code"], "demo01");
+        EXPECT_EQ(rowText(runTask(AppUtil::getUserInfo(true)).value_or(Row::object()), "code"), "demo01");
+        EXPECT_EQ(sheets.topSheet(), nullptr);
+    }
+    Dialogs::install(&ui.dialogs);
+}
+
 namespace {
 
 QCoro::Task<void> addCustomerAndTell(std::optional<QString> *outcome)
@@ -290,9 +474,9 @@ QCoro::Task<void> addCustomerAndTell(std::optional<QString> *outcome)
 
 } // namespace
 
-// The program's end (HttpUtil::shutdown once its event loop is over) never cuts a write on its
-// way: the server may be storing it, so its answer is waited for. (In a process of its own: the
-// HTTP layer refuses every call after it.)
+// The program's end (HttpUtil::shutdown once its event loop is over) does not cut a write on its
+// way: the server may be storing it, so its answer is waited for (within the end's deadline). (In
+// a process of its own: the HTTP layer refuses every call after it.)
 TEST_F(SessionRenewalTest, TheProgramsEndWaitsForTheAnswerOfAWriteOnItsWay)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -312,4 +496,34 @@ TEST_F(SessionRenewalTest, TheProgramsEndWaitsForTheAnswerOfAWriteOnItsWay)
             std::_Exit(outcome == QStringLiteral("saved") ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "outcome: saved");
+}
+
+// A server that never answers does not hold the program's end: it waits until its deadline,
+// saying what it waits for, and then says that the write went unanswered.
+TEST_F(SessionRenewalTest, TheProgramsEndWaitsForAWriteUntilItsDeadlineAndSaysWhatBecameOfIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    sandbox::Fault held;
+    held.hold = true; // never released: a server that never answers
+    sandbox().setFault(Server::Client, "customer.add", held);
+    EXPECT_EXIT(
+        {
+            std::optional<QString> outcome;
+            Tasks::detach(addCustomerAndTell(&outcome));
+            testsupport::waitUntil([&] { return !sandbox().requests("customer.add").empty(); });
+            QStringList waitTexts;
+            QStringList finalTexts;
+            QElapsedTimer clock;
+            clock.start();
+            HttpUtil::shutdown([&](const QString &text, bool final) { (final ? finalTexts : waitTexts) << text; }, 1500);
+            const qint64 took = clock.elapsed();
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            const bool waitSaid = !waitTexts.isEmpty() && waitTexts.first() == QStringLiteral("正在等待服务器对“保存”的回应，2 秒后退出…");
+            const bool endSaid = finalTexts.size() == 1 && finalTexts.first().startsWith(QStringLiteral("等了 1 秒，服务器还没有回应“保存”，程序已退出。"));
+            std::fprintf(stderr, "took %s, wait said %d, end said %d, outcome: %s\n", took >= 1400 && took < 6000 ? "its deadline" : "otherwise",
+                         int(waitSaid), int(endSaid), outcome.value_or(QStringLiteral("none")).toUtf8().constData());
+            std::_Exit(waitSaid && endSaid && took >= 1400 && took < 6000 && outcome == QStringLiteral("cut") ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "took its deadline, wait said 1, end said 1, outcome: cut");
 }

@@ -67,6 +67,12 @@ struct SandboxServer::Impl {
     std::vector<RecordedRequest> recorded;
     std::vector<std::string> unanswered; // "method: why" of the requests the sandbox could not answer
     std::map<std::pair<Server, std::string>, Fault> faults;
+    // Requests of each method whose work is done (see SandboxServer::waitUntilHandled), told
+    // through `handledCv`.
+    std::map<std::string, std::size_t> handledCounts;
+    mutable std::condition_variable handledCv;
+    // Releases given to requests held by a `hold` fault, per server and method (under waitMu).
+    std::map<std::pair<Server, std::string>, int> releases;
 
     // Tenant server.
     json users = json::array();     // tenant users, with "password" as lower-case hex MD5

@@ -243,6 +243,13 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
                 faults.erase(it);
         }
     }
+    if (fault && fault->hold) {
+        std::unique_lock lock(waitMu);
+        int &released = releases[{server, rec.method}];
+        waitCv.wait(lock, [&] { return released > 0 || stopping.load(); });
+        if (released > 0)
+            --released;
+    }
     // Work done before a late or lost reply: the server acted, the client is left not knowing.
     const bool handledFirst = fault && fault->afterHandling;
     if (fault && fault->delayMs > 0 && !handledFirst)
@@ -262,13 +269,17 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
             call.body = json::parse(req.body, nullptr, false);
         if (call.body.is_discarded())
             call.body = nullptr;
-        std::lock_guard lock(mu);
-        reply = dispatch(call);
-        // (A fault's own bytes go out in its place: the client never sees it.)
-        if (reply.unanswered && !(fault && fault->wireBytes))
-            unanswered.push_back(rec.method + ": " + jsonText(reply.body.value("errmsg", json())));
-        if (fault && fault->httpStatus != 200)
-            reply.status = fault->httpStatus;
+        {
+            std::lock_guard lock(mu);
+            reply = dispatch(call);
+            // (A fault's own bytes go out in its place: the client never sees it.)
+            if (reply.unanswered && !(fault && fault->wireBytes))
+                unanswered.push_back(rec.method + ": " + jsonText(reply.body.value("errmsg", json())));
+            if (fault && fault->httpStatus != 200)
+                reply.status = fault->httpStatus;
+            ++handledCounts[rec.method];
+        }
+        handledCv.notify_all();
     }
     if (handledFirst) {
         if (fault->delayMs > 0)
@@ -508,10 +519,15 @@ bool SandboxServer::start()
         // which under a busy test run happened often enough to fail tests at random. The
         // client's handling of such a drop has tests of its own.
         http.set_keep_alive_max_count(1);
-        http.set_keep_alive_timeout(1);
+        // httplib's keep-alive wait is also its wait for the first byte of a new connection's
+        // request, and its read time-out the wait for the rest: a real server gives both a
+        // minute or so (nginx: 60 s). A short one cut the requests of a busy computer, whose
+        // bodies the program hands over through its event loop, before any of them was read.
+        // (With one request per connection no connection is ever kept idle.)
+        http.set_keep_alive_timeout(30);
         // Without it every small loopback reply waits for the delayed ACK (~40 ms).
         http.set_tcp_nodelay(true);
-        http.set_read_timeout(5, 0);
+        http.set_read_timeout(30, 0);
         http.set_payload_max_length(64 * 1024 * 1024);
         auto handler = [this, which](const httplib::Request &req, httplib::Response &res) {
             d->handle(which, req, res);
@@ -696,6 +712,22 @@ void SandboxServer::forgetUnansweredRequests()
     d->unanswered.clear();
 }
 
+std::size_t SandboxServer::handled(const std::string &method) const
+{
+    std::lock_guard lock(d->mu);
+    const auto it = d->handledCounts.find(method);
+    return it == d->handledCounts.end() ? 0 : it->second;
+}
+
+bool SandboxServer::waitUntilHandled(const std::string &method, std::size_t count, int timeoutMs) const
+{
+    std::unique_lock lock(d->mu);
+    return d->handledCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        const auto it = d->handledCounts.find(method);
+        return it != d->handledCounts.end() && it->second >= count;
+    });
+}
+
 void SandboxServer::setFault(Server server, const std::string &method, Fault fault)
 {
     std::lock_guard lock(d->mu);
@@ -704,6 +736,15 @@ void SandboxServer::setFault(Server server, const std::string &method, Fault fau
         d->faults.erase({server, m});
     else
         d->faults[{server, m}] = std::move(fault);
+}
+
+void SandboxServer::release(Server server, const std::string &method)
+{
+    {
+        std::lock_guard lock(d->waitMu);
+        ++d->releases[{server, method}];
+    }
+    d->waitCv.notify_all();
 }
 
 void SandboxServer::clearFaults()
@@ -769,6 +810,12 @@ void SandboxServer::setToday(const std::string &day)
     d->tenantEntities.setToday(day);
 }
 
+void SandboxServer::setSandboxBillKeys(bool given)
+{
+    std::lock_guard lock(d->mu);
+    d->opt.sandboxBillKeys = given;
+}
+
 void SandboxServer::setExitTimeout(std::optional<int> seconds)
 {
     std::lock_guard lock(d->mu);
@@ -797,6 +844,13 @@ void SandboxServer::setTenantConfig(const std::string &method, json data)
 {
     std::lock_guard lock(d->mu);
     d->tenantConfigs[method.substr(0, method.find('?'))] = std::move(data);
+}
+
+void SandboxServer::setBindingState(const std::string &accountBindId, int state)
+{
+    std::lock_guard lock(d->mu);
+    if (json *b = d->findBinding(accountBindId))
+        (*b)["bind_state"] = state;
 }
 
 std::optional<std::string> SandboxServer::uploadedFile(const std::string &fileId) const

@@ -3,8 +3,10 @@
 // can turn any of them into the user's text.
 #include "utils/row.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <exception>
+#include <optional>
 #include <string>
 
 class AppError : public std::exception
@@ -52,14 +54,16 @@ public:
         return e;
     }
     static AppError transport(const QString &message) { return AppError(Kind::Transport, message); }
-    static AppError connectTimeout(int ms) { return AppError(Kind::ConnectTimeout, QStringLiteral("Connecting timed out [%1ms]").arg(ms)); }
-    static AppError sendTimeout(int ms) { return AppError(Kind::SendTimeout, QStringLiteral("Sending timeout[%1ms]").arg(ms)); }
-    static AppError receiveTimeout(int ms) { return AppError(Kind::ReceiveTimeout, QStringLiteral("Receiving data timeout[%1ms]").arg(ms)); }
+    // The time-outs and a bad HTTP status are said in the user's language, with the time waited
+    // (a program in Chinese must not show "Receiving data timeout[30000ms]").
+    static AppError connectTimeout(int ms) { return AppError(Kind::ConnectTimeout, QStringLiteral("连接服务器超时（%1）").arg(waitedText(ms))); }
+    static AppError sendTimeout(int ms) { return AppError(Kind::SendTimeout, QStringLiteral("向服务器发送数据超时（%1）").arg(waitedText(ms))); }
+    static AppError receiveTimeout(int ms) { return AppError(Kind::ReceiveTimeout, QStringLiteral("等待服务器回应超时（%1）").arg(waitedText(ms))); }
     // The whole request took longer than its overall deadline (a reply that never ends).
-    static AppError overallTimeout(int ms) { return AppError(Kind::ReceiveTimeout, QStringLiteral("服务器响应超时[%1ms]").arg(ms)); }
+    static AppError overallTimeout(int ms) { return AppError(Kind::ReceiveTimeout, QStringLiteral("服务器响应超时（%1）").arg(waitedText(ms))); }
     static AppError httpStatus(int status)
     {
-        AppError e(Kind::HttpStatus, QStringLiteral("Http status error [%1]").arg(status));
+        AppError e(Kind::HttpStatus, QStringLiteral("服务器返回错误（HTTP %1）").arg(status));
         e.m_httpStatus = status;
         // A server error page may come from a gateway whose server did the work and then failed.
         e.m_delivery = status >= 500 ? Delivery::Unknown : Delivery::Answered;
@@ -82,7 +86,8 @@ public:
     }
 
     Kind kind() const { return m_kind; }
-    // The raw message as the Parts give it (errmsg, the time-out text, the transport text).
+    // The raw message: the server's errmsg, or the program's own reason (the time-out, the
+    // transport failure), in Chinese.
     const QString &message() const { return m_message; }
     int errcode() const { return m_errcode; }
     int httpStatus() const { return m_httpStatus; }
@@ -95,6 +100,18 @@ public:
         e.m_delivery = delivery;
         return e;
     }
+    // A request that may have arrived: when it went out (the last of its body handed to the
+    // network), on the monotonic clock of nowMs(). The server may act on it until its receive
+    // time-out has passed since then.
+    std::optional<qint64> sentAt() const { return m_sentAt; }
+    AppError withSentAt(qint64 atMs) const
+    {
+        AppError e = *this;
+        e.m_sentAt = atMs;
+        return e;
+    }
+    // The monotonic clock sentAt() is read on, in milliseconds.
+    static qint64 nowMs() { return QDeadlineTimer::current().deadline(); }
     bool isCancelled() const { return m_kind == Kind::Cancelled; }
     bool isSessionLost() const { return m_sessionLost; }
     // The server answered and said no (whatever its reason): it acted on nothing.
@@ -105,6 +122,13 @@ public:
             || m_kind == Kind::ReceiveTimeout || m_kind == Kind::HttpStatus || m_kind == Kind::Cancelled;
     }
     const char *what() const noexcept override { return m_what.c_str(); }
+
+    // A wait as the user reads it: whole seconds as seconds ("30秒"), anything else in
+    // milliseconds ("300毫秒").
+    static QString waitedText(int ms)
+    {
+        return ms % 1000 == 0 ? QStringLiteral("%1秒").arg(ms / 1000) : QStringLiteral("%1毫秒").arg(ms);
+    }
 
 private:
     static Delivery defaultDelivery(Kind kind)
@@ -135,5 +159,6 @@ private:
     int m_httpStatus = 0;
     Delivery m_delivery = Delivery::Unknown;
     bool m_sessionLost = false;
+    std::optional<qint64> m_sentAt;
     Row m_reply;
 };

@@ -50,9 +50,14 @@ const BillKind &SaleOutboundDetailPageState::kind() const
 
 QCoro::Task<void> SaleOutboundDetailPageState::extraInitState()
 {
+    // A page closed while it opens is gone once a step comes back: nothing more touches it.
+    const CancelToken token = pageToken();
     co_await readOpeningOptions("outmode", &outMode);
+    if (token.isCancelled())
+        co_return;
     co_await initPaywayList();
-    RecordPageState::start(resetMustPriceInteger());
+    if (!token.isCancelled())
+        RecordPageState::start(resetMustPriceInteger());
 }
 
 QCoro::Task<void> SaleOutboundDetailPageState::readOpeningOptions(const char *relateOption, QString *relateMode)
@@ -303,12 +308,10 @@ QCoro::Task<void> SaleOutboundDetailPageState::selectCustomer()
     if (!rowText(dataItem, "distribute_id").isEmpty())
         co_return;
     const CancelToken token = pageToken();
-    const std::optional<Row> picked = co_await BillHeaderPicks::pickCustomer(*this);
+    const std::optional<Row> picked = co_await BillHeaderPicks::pickCustomer(*this, BillHeaderPicks::OwnShop::Taken);
     if (!picked)
         co_return;
-    const bool selfShop = truthy(rowValue(*picked, "is_self_shop"));
-    dataItem["is_self_shop"] = selfShop;
-    repaint();
+    const bool selfShop = truthy(rowValue(dataItem, "is_self_shop"));
     LoadingScope loading;
     try {
         if (selfShop)
