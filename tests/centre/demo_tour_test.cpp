@@ -294,7 +294,8 @@ TEST_F(DemoTourTest, ASavedBillOfAGoodsWithPartOfItsGroupLaysItsSizesUnderTheGro
         return page && !page->state()->loading && rowText(page->state()->dataItem, "id") == rowText(saved, "id")
             && page->goodsGrid()->showsSizeColumns();
     }));
-    // The grid as it shows: each row's goods code and its quantities under the size columns.
+    // The grid as it holds it: each row's goods code and its quantities under the size columns (a
+    // size the line lacks holds 0, which the grid draws blank).
     auto shown = [&] {
         JsonListDataGridSource *source = page->goodsGrid()->grid()->source();
         QStringList titles;

@@ -34,6 +34,23 @@
 
 #include <functional>
 
+// The clerk types 100 into the first pay way (cash) of an editor of kind `Page` before saving.
+template<class Page>
+void payCashOnTheFirstPayWay(BillGoodsEditorPage *page)
+{
+    QLineEdit *cash = static_cast<Page *>(page)->payWayInput(0);
+    ASSERT_TRUE(cash && cash->isVisible());
+    cash->setFocus();
+    QTest::keyClicks(cash, QStringLiteral("100"));
+}
+// The reopened editor's first pay way and the money it shows taken (`Shown`: its label or field).
+template<class Page, auto Shown>
+QString firstPayWayAndTaken(BillGoodsEditorPage *page)
+{
+    auto *p = static_cast<Page *>(page);
+    return p->payWayInput(0)->text() + QLatin1Char('|') + (p->*Shown)()->text();
+}
+
 struct RoundTripKind {
     QString kind;        // "shop_retailsale": its editor "/client_<kind>_detail", its list "/client_<kind>_list"
     QStringList parties; // header fields whose names must come back

@@ -7,21 +7,6 @@ using ReturnRoundTripTest = BillRoundTripKindTest;
 
 namespace {
 
-// The clerk pays 100 back in cash (the first pay way) before saving; the reopened return shows
-// it in that pay way and as its 实付.
-void payBackCash(BillGoodsEditorPage *page)
-{
-    QLineEdit *cash = static_cast<ReturnDetailPage *>(page)->payWayInput(0);
-    ASSERT_TRUE(cash && cash->isVisible());
-    cash->setFocus();
-    QTest::keyClicks(cash, QStringLiteral("100"));
-}
-QString cashPaidBack(BillGoodsEditorPage *page)
-{
-    auto *p = static_cast<ReturnDetailPage *>(page);
-    return p->payWayInput(0)->text() + QLatin1Char('|') + p->paidField()->text();
-}
-
 // The plain return's customer is picked on the bill; 100 of 252 is paid back on either return,
 // which their save asks about.
 const RoundTripKind kReturnKinds[] = {
@@ -29,18 +14,18 @@ const RoundTripKind kReturnKinds[] = {
      .parties = {QStringLiteral("customer_id"), QStringLiteral("warehouse_id"), QStringLiteral("salesman_id")},
      .picks = {{QStringLiteral("customer_id"), "customer", "2"}},
      .questions = {QStringLiteral("提示信息:支付金额不等于本单金额，是否继续保存？")},
-     .beforeSave = payBackCash,
+     .beforeSave = payCashOnTheFirstPayWay<ReturnDetailPage>,
      .shows = {QStringLiteral("customer_id=宁波潮流前线"), QStringLiteral("warehouse_id=总仓"), QStringLiteral("salesman_id=郑海峰")},
      .price1 = QStringLiteral("59"), .price2 = QStringLiteral("75"), .totals = QStringLiteral("总数量: 4    总金额: 252"),
-     .moneyShown = cashPaidBack, .money = QStringLiteral("100|100")},
+     .moneyShown = firstPayWayAndTaken<ReturnDetailPage, &ReturnDetailPage::paidField>, .money = QStringLiteral("100|100")},
     {.kind = QStringLiteral("company_sale_inbound_return"),
      .parties = {QStringLiteral("customer_id"), QStringLiteral("warehouse_id"), QStringLiteral("salesman_id")},
      .newArgs = Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})"),
      .questions = {QStringLiteral("提示信息:支付金额不等于本单金额，是否继续保存？")},
-     .beforeSave = payBackCash,
+     .beforeSave = payCashOnTheFirstPayWay<ReturnDetailPage>,
      .shows = {QStringLiteral("customer_id=杭州衣尚服饰店"), QStringLiteral("warehouse_id=总仓"), QStringLiteral("salesman_id=郑海峰")},
      .price1 = QStringLiteral("59"), .price2 = QStringLiteral("75"), .totals = QStringLiteral("总数量: 4    总金额: 252"),
-     .moneyShown = cashPaidBack, .money = QStringLiteral("100|100")},
+     .moneyShown = firstPayWayAndTaken<ReturnDetailPage, &ReturnDetailPage::paidField>, .money = QStringLiteral("100|100")},
     {.kind = QStringLiteral("customer_return_notice"),
      .parties = {QStringLiteral("customer_id"), QStringLiteral("warehouse_id"), QStringLiteral("salesman_id")},
      .newArgs = Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})"),

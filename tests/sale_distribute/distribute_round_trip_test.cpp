@@ -7,39 +7,24 @@ using DistributeRoundTripTest = BillRoundTripKindTest;
 
 namespace {
 
-// The clerk takes 100 in cash (the first pay way) before saving; the reopened bill shows it
-// in that pay way and as its received money.
-void receiveCash(BillGoodsEditorPage *page)
-{
-    QLineEdit *cash = static_cast<SaleOutboundDetailPage *>(page)->payWayInput(0);
-    ASSERT_TRUE(cash && cash->isVisible());
-    cash->setFocus();
-    QTest::keyClicks(cash, QStringLiteral("100"));
-}
-QString cashShown(BillGoodsEditorPage *page)
-{
-    auto *p = static_cast<SaleOutboundDetailPage *>(page);
-    return p->payWayInput(0)->text() + QLatin1Char('|') + p->receivedLabel()->text();
-}
-
 // 100 of 252 received, which the save asks about.
 const RoundTripKind kDistributeKinds[] = {
     {.kind = QStringLiteral("sale_distribute"),
      .parties = {QStringLiteral("customer_id"), QStringLiteral("warehouse_id"), QStringLiteral("salesman_id")},
      .newArgs = Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})"),
      .questions = {QStringLiteral("提示信息:支付金额不等于本单金额，是否继续保存？")},
-     .beforeSave = receiveCash,
+     .beforeSave = payCashOnTheFirstPayWay<SaleOutboundDetailPage>,
      .shows = {QStringLiteral("customer_id=杭州衣尚服饰店"), QStringLiteral("warehouse_id=总仓"), QStringLiteral("salesman_id=郑海峰")},
      .price1 = QStringLiteral("59"), .price2 = QStringLiteral("75"), .totals = QStringLiteral("数量：4    金额：252.00"),
-     .moneyShown = cashShown, .money = QStringLiteral("100|实收：100")},
+     .moneyShown = firstPayWayAndTaken<SaleOutboundDetailPage, &SaleOutboundDetailPage::receivedLabel>, .money = QStringLiteral("100|实收：100")},
     {.kind = QStringLiteral("company_sale_distribute"),
      .parties = {QStringLiteral("customer_id"), QStringLiteral("warehouse_id"), QStringLiteral("salesman_id")},
      .newArgs = Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})"),
      .questions = {QStringLiteral("提示信息:支付金额不等于本单金额，是否继续保存？")},
-     .beforeSave = receiveCash,
+     .beforeSave = payCashOnTheFirstPayWay<SaleOutboundDetailPage>,
      .shows = {QStringLiteral("customer_id=杭州衣尚服饰店"), QStringLiteral("warehouse_id=总仓"), QStringLiteral("salesman_id=郑海峰")},
      .price1 = QStringLiteral("59"), .price2 = QStringLiteral("75"), .totals = QStringLiteral("数量：4    金额：252.00"),
-     .moneyShown = cashShown, .money = QStringLiteral("100|实收：100")},
+     .moneyShown = firstPayWayAndTaken<SaleOutboundDetailPage, &SaleOutboundDetailPage::receivedLabel>, .money = QStringLiteral("100|实收：100")},
 };
 
 } // namespace
