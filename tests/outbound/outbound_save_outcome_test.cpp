@@ -28,7 +28,7 @@ using testsupport::runTask;
 namespace {
 
 const char *const kSaveBills = R"({"extra": {"code_prefix": "XS"}, "rows": [
-    {"id": "1", "code": "XS0001", "state": 0, "bill_date": "2026-12-15", "warehouse_id": "1", "warehouse_name": "总仓",
+    {"id": "1", "code": "XS0001", "state": 0, "bill_date": "2026-12-15", "created_at": "2026-12-15 09:00:00", "warehouse_id": "1", "warehouse_name": "总仓",
      "customer_id": "1", "customer_name": "杭州衣尚服饰店", "salesman_id": "1", "salesman_name": "王磊", "outbound_mode": "补货",
      "remark": "", "sizes": [{"id": "G1", "sizes": ["S", "M", "L"]}], "size_count": 3,
      "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 25, "unit_price": 59, "size_count": 3,
@@ -56,6 +56,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(selectAsTheProgramDoes());
         Util::debounceReset();
         ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kSaveBills));
+        // The company bills share the kind's ids: the table holds the test's bills alone.
+        sandbox().setRows("company_sale_outbound", json::array());
         grantAll("app_sale_outbound_detail");
         unsetOptions({"sale_outbound_outmode", "sale_outbound_save_check_credit", "sale_outbound_audit_check_credit",
                       "sale_outbound_input_stock_type", "sale_outbound_show_payway"});

@@ -217,7 +217,7 @@ TEST_F(PartyTest, TheSexSheetAndTheDatesOnlyWhileEditing)
 
 TEST_F(PartyTest, TheWholesaleSalesmanListUsesItsV2MethodsAndReleasesItsResultSet)
 {
-    sandbox().setRows("pf_salesman", sandbox::json::parse(R"([{"id":"1","code":"XS01","name":"郑海峰","state":1},
+    sandbox().setRows("pf_salesman", sandbox::json::parse(R"([{"id":"1","code":"XS01","name":"郑海峰","state":1,"created_at":"2024-01-10 09:00:00"},
         {"id":"2","code":"XS02","name":"陈露","state":0}])"));
     {
         PfSalesmanListPageState list;
@@ -243,7 +243,7 @@ TEST_F(PartyTest, TheWholesaleSalesmanListUsesItsV2MethodsAndReleasesItsResultSe
 
 TEST_F(PartyTest, TheWholesaleSalesmanRecordReadsItsV2Configuration)
 {
-    sandbox().setRows("pf_salesman", sandbox::json::parse(R"([{"id":"1","code":"XS01","name":"郑海峰","state":1}])"));
+    sandbox().setRows("pf_salesman", sandbox::json::parse(R"([{"id":"1","code":"XS01","name":"郑海峰","state":1,"created_at":"2024-01-10 09:00:00"}])"));
     PfSalesmanDetailPageState page;
     runTask(page.open(recordArgs(QStringLiteral("1"), nullptr)));
     EXPECT_EQ(sandbox().requests("pf_salesman_detail_ui_v2.get").size(), 1u);

@@ -208,6 +208,8 @@ TEST_F(PurchaseInboundEditorTest, ASaveBeforeTheImportOptionArrivedStillRequires
     // A failed read is shown, and the save does not go on without it.
     PurchaseInboundDetailPageState other;
     openNew(other);
+    // The opening's options, read without holding the bill up, have come; the save reads them again.
+    ASSERT_TRUE(waitFor([&] { return other.optionsRead; }));
     other.optionsRead = false;
     failOptions("选项读取失败");
     overlay.clear();

@@ -77,6 +77,8 @@ private:
     static void markShops(json &rows);
     void markFirstOutbounds(const BillKindDecl &kind, json &bill);
     void completeSavedRecord(const std::string &entity, json &row, const std::vector<std::string> &fields, const json &data);
+    // Why a save of a master record is refused for its name (empty when it is not).
+    std::string unnamedRecord(const std::string &entity, const json &body, bool adding);
     void markDistributing(const BillKindDecl &kind, const json &bill);
 
     std::map<std::string, Entity> entities_;

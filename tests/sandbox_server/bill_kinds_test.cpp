@@ -548,10 +548,11 @@ TEST_F(SandboxBillKinds, MoneyBillsSettleTheirBillsAndADistributionTakesANewPric
     audited["data"]["state"] = 1;
     data("receipt.set", audited);
     EXPECT_EQ(settled("sale_outbound", outboundId, "received_money"), 556.5);
-    EXPECT_EQ(settled("sale_outbound", outboundId, "state_code"), "unprinted"); // no longer owed
+    EXPECT_EQ(settled("sale_outbound", outboundId, "state_code"), "finished"); // nothing left to collect
     data("receipt.del", idBody(draft["id"]));
     EXPECT_EQ(settled("sale_outbound", outboundId, "received_money"), 100);
     EXPECT_EQ(settled("sale_outbound", outboundId, "state_code"), "debt_unprinted");
+    EXPECT_EQ(settled("sale_outbound", outboundId, "finished"), false);
 
     // 付尾款 of a return: a negative receipt is money paid back to the customer.
     const std::string returnId =
