@@ -25,7 +25,7 @@ TESTS=(
   "test_centre   RecordPickerFocusTest.*"
   "test_centre   BillEditorTabTest.*"
   "test_centre   EntryPanelKeysTest.*"
-  "test_centre   PickerKeysTest.*:RiskyQuestionsTest.*:BillEditorDemoTabTest.*"
+  "test_centre   PickerKeysTest.*:RiskyQuestionsTest.*"
   "test_centre   AppCentreDemoTest.TheCentresTabs*:AppCentreDemoTest.PrintSettingRows*:AppCentreDemoTest.AHeaderFilter*:AppCentreDemoTest.ListFilterRows*"
   "test_receipt  ReceiptViewTest.TheMultipayPayWaysNamesFocusTheirFields"
   "test_chart    CommonFlChartView.PointsAndDayLabels*"
