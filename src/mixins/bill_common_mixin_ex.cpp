@@ -522,14 +522,14 @@ QCoro::Task<bool> BillCommonCore::onWillPop()
 {
     if (!editable)
         co_return true;
-    co_return co_await DialogUtil::showConfirmDialog(QStringLiteral("当前处于编辑状态，确定要退出吗？"));
+    co_return co_await DialogUtil::showRiskyConfirmDialog(QStringLiteral("当前处于编辑状态，确定要退出吗？"));
 }
 
 QCoro::Task<bool> BillCommonCore::askLeaveAfterChange()
 {
     if (!editable || !dataChanged)
         co_return true;
-    const bool leave = co_await DialogUtil::showConfirmDialog(QString::fromUtf8(kLeaveQuestion));
+    const bool leave = co_await DialogUtil::showRiskyConfirmDialog(QString::fromUtf8(kLeaveQuestion));
     co_return leave;
 }
 

@@ -226,7 +226,7 @@ QCoro::Task<void> MoneyBillFormState::dispatchAction(QString key)
         if (!canAdd())
             co_return;
         const CancelToken token = pageToken();
-        if (dataChanged && !(co_await DialogUtil::showConfirmDialog(QString::fromUtf8(kLeaveQuestion))))
+        if (dataChanged && !(co_await DialogUtil::showRiskyConfirmDialog(QString::fromUtf8(kLeaveQuestion))))
             co_return;
         if (token.isCancelled())
             co_return;

@@ -121,7 +121,7 @@ QCoro::Task<bool> RecordPageState::onWillPop()
 {
     if (!editable)
         co_return true;
-    co_return co_await DialogUtil::showConfirmDialog(QString::fromUtf8(PageTexts::kLeaveQuestion));
+    co_return co_await DialogUtil::showRiskyConfirmDialog(QString::fromUtf8(PageTexts::kLeaveQuestion));
 }
 
 bool RecordPageState::canAdd() const { return permCanAdd(perms); }

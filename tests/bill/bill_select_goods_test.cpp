@@ -304,7 +304,8 @@ TEST_F(SelectGoodsTest, FastInputFocusesTheSearchBarAfterThePanel)
     GoodsEntryPanelView *panel = nullptr;
     ASSERT_TRUE(waitFor([&] { return (panel = page->findChild<GoodsEntryPanelView *>()) != nullptr; }));
     QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return page->searchEdit()->hasFocus(); }));
+    // The picker rests in its search field already; the option read after the panel selects it.
+    ASSERT_TRUE(waitFor([&] { return page->searchEdit()->hasFocus() && page->searchEdit()->hasSelectedText(); }));
     EXPECT_EQ(page->searchEdit()->selectedText(), "LY25");
 }
 

@@ -295,6 +295,28 @@ TEST_F(PartyTest, TheShopListAsksWithItsManagersAndItsHeaderItems)
     EXPECT_EQ(list.startSlidableActions(list.datas()[0]).size(), 1);
 }
 
+// A picker its caller limits to the shops with a till says so in its title; other pickers and
+// the list keep theirs.
+TEST_F(PartyTest, TheShopPickerSaysWhenItListsOnlyShopsWithATill)
+{
+    struct Case {
+        const char *args;
+        const char *title;
+    };
+    const Case cases[] = {
+        {R"({"openType":1,"filter":{"state":1,"pos":true}})", "选择店铺（仅收银店铺）"},
+        {R"({"openType":1,"filter":{"state":1,"pos":false}})", "选择店铺"},
+        {R"({"openType":1,"filter":{"state":1}})", "选择店铺"},
+        {R"({})", "店铺管理"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args);
+        ShopListPageState list;
+        startAndWait(list, Row::parse(c.args));
+        EXPECT_EQ(list.appTitle(), QString::fromUtf8(c.title));
+    }
+}
+
 TEST_F(PartyTest, TheShopPickerHasNoStateItemNoManagersAndNoJumps)
 {
     Row args = Row::parse(R"({"openType":1,"selectType":0,"filter":{"state":1}})");

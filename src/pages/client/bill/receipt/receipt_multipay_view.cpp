@@ -3,6 +3,7 @@
 #include "pages/client/bill/receipt/receipt_detail_page.h"
 #include "utils/text/number_input_limit.h"
 #include "utils/util.h"
+#include "widgets/controls/label_focus.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -65,6 +66,7 @@ void ReceiptMultipayPage::refreshPayWays()
             field->setValidator(limit);
             field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             connect(field, &QLineEdit::textEdited, this, [this, i](const QString &text) { multipayState()->setPayWayText(i, text); });
+            ctl::focusFieldOnLabelClick(label, field);
             m_grid->addWidget(label, i / columns, 2 * (i % columns));
             m_grid->addWidget(field, i / columns, 2 * (i % columns) + 1);
             m_fields << field;

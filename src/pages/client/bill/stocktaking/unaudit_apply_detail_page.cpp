@@ -232,7 +232,9 @@ QCoro::Task<void> UnauditApplyDetailPageState::doUnaudit()
         ? QStringLiteral("确定要反审核[") + name + code + QStringLiteral("]吗？")
         : QStringLiteral("存在关联单据(") + related + QStringLiteral(")，反审核会删除关联单据，确定要反审核[") + name + code
             + QStringLiteral("]吗？");
-    if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())
+    // The related bills it deletes do not come back: Enter in haste keeps them.
+    QCoro::Task<bool> asked = related.isEmpty() ? DialogUtil::showConfirmDialog(question) : DialogUtil::showRiskyConfirmDialog(question);
+    if (!(co_await std::move(asked)) || token.isCancelled())
         co_return;
     auto carryOut = [](QPointer<UnauditApplyDetailPageState> self) -> QCoro::Task<void> {
         Row body = Row::object();
@@ -252,7 +254,7 @@ QCoro::Task<void> UnauditApplyDetailPageState::addFromIcon()
     // Starting anew over unsaved edits would drop them without a word.
     if (editable && dataChanged) {
         const CancelToken token = pageToken();
-        if (!(co_await DialogUtil::showConfirmDialog(QString::fromUtf8(kLeaveQuestion))) || token.isCancelled())
+        if (!(co_await DialogUtil::showRiskyConfirmDialog(QString::fromUtf8(kLeaveQuestion))) || token.isCancelled())
             co_return;
     }
     co_await doAdd(false);
