@@ -73,7 +73,9 @@ TEST(RetailPayState, LeavingAFieldBalancesAndNormalises)
         {"first left: the second takes it", "150", {"100", "", ""}, 0, {"100", "50", ""}, "支付150元，找零0元"},
         {"the change line is not balanced", "150", {"100", "", "20"}, 2, {"100", "", "20"}, "支付120元，找零-30元"},
         {"normalised text", "50", {"050", "", ""}, 0, {"50", "", ""}, "支付50元，找零0元"},
-        {"junk counts 0", "10", {"abc", "", ""}, 0, {"", "10", ""}, "支付10元，找零0元"},
+        // What is no amount stays as typed (it once became "" and the shortfall went elsewhere).
+        {"junk stays as typed, nothing balanced", "10", {"abc", "", ""}, 0, {"abc", "", ""}, "支付0元，找零-10元"},
+        {"nothing balanced while a line holds junk", "150", {"100", "", "1e12"}, 0, {"100", "", "1e12"}, "支付100元，找零-50元"},
         {"exact decimals: 0.1 + 0.7 pays 0.8", "0.8", {"0.1", "0.70", ""}, 1, {"0.1", "0.7", ""}, "支付0.8元，找零0元"},
         {"12.50 written 12.5", "12.5", {"12.50", "", ""}, 0, {"12.5", "", ""}, "支付12.5元，找零0元"},
     };

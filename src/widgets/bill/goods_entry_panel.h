@@ -10,6 +10,7 @@
 // its row; a right click opens the fills there. 确认 commits the cell being typed.
 #include "mixins/goods_entry_model.h"
 #include "mixins/goods_entry_panel_args.h"
+#include "utils/text/decimal.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
@@ -146,7 +147,7 @@ protected:
 private:
     void refreshPrice();
     void refreshTotals();
-    void setPrice(double value);
+    void setPrice(Decimal value);
     void editPrice();
     void pickDeliveryDate();
     void reload();

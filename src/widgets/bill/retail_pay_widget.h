@@ -26,7 +26,7 @@ public:
 
     RetailPayWidgetState &state() { return m_state; }
     QLabel *summaryLabel() const { return m_summary; }
-    // Why the last keystroke or paste into an amount was refused (empty until one is).
+    // Why an amount typed is refused, as "微信：…" (empty while every amount is taken).
     QLabel *refusalLabel() const { return m_refusal; }
     // The amount field of a payment line; nullptr when the line is not shown.
     QLineEdit *field(int line) const;
@@ -49,7 +49,6 @@ protected:
 private:
     void rebuildLines();
     void refreshTexts();
-    void showRefusal(bool shown);
     void finish(std::optional<Row> result);
 
     RetailPayWidgetState m_state;
