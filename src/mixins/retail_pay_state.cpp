@@ -99,8 +99,13 @@ Decimal RetailPayWidgetState::returnChangeAmount() const
 
 QString RetailPayWidgetState::summary() const
 {
-    return QStringLiteral("支付") + numberText(totalPayAmount()) + QStringLiteral("元，找零")
-           + numberText(returnChangeAmount()) + QStringLiteral("元");
+    const Decimal change = returnChangeAmount();
+    // Less than the bill is no change: what is missing is said as such.
+    if (change.isNegative())
+        return QStringLiteral("支付") + numberText(totalPayAmount()) + QStringLiteral("元，还差") + numberText(-change)
+               + QStringLiteral("元");
+    return QStringLiteral("支付") + numberText(totalPayAmount()) + QStringLiteral("元，找零") + numberText(change)
+           + QStringLiteral("元");
 }
 
 void RetailPayWidgetState::leaveField(int index)

@@ -48,7 +48,8 @@ public:
 
     Decimal totalPayAmount() const;
     Decimal returnChangeAmount() const;
-    // "支付" + paid + "元，找零" + change + "元".
+    // "支付" + paid + "元，找零" + change + "元"; paid less than the bill: "支付" + paid + "元，还差" +
+    // what is missing + "元".
     QString summary() const;
     // A field left: its text normalised, and an underpayment moved into the balancing line
     // unless the field is the change line's.

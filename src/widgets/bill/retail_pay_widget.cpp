@@ -1,5 +1,6 @@
 #include "widgets/bill/retail_pay_widget.h"
 
+#include "widgets/bill/goods_entry_panel.h"
 #include "widgets/controls/label_focus.h"
 #include "widgets/controls/typed_number_field.h"
 #include "mixins/record_page_state.h"
@@ -7,6 +8,7 @@
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QHBoxLayout>
@@ -244,10 +246,12 @@ QCoro::Task<void> RetailPayWidget::confirm()
     TextDialogOptions options;
     options.title = QStringLiteral("支付信息");
     const QString text = m_state.getPayResultsStr();
-    co_await DialogUtil::showTextDialog(text, options);
+    // 支付信息 closed by its 确定 takes the payment; closed any other way (Esc) it is no payment:
+    // nothing of it is kept for the bill or the next time the dialog opens.
+    const bool taken = co_await DialogUtil::showTextDialog(text, options);
     if (self) {
         m_confirming = false;
-        finish(m_state.getPayResults());
+        finish(taken ? std::optional<Row>(m_state.getPayResults()) : std::nullopt);
     }
 }
 
@@ -262,6 +266,12 @@ void RetailPayWidget::finish(std::optional<Row> result)
 
 QCoro::Task<std::optional<Row>> showRetailPayDialog(Decimal billAmount, bool editable, Row payDatas)
 {
+    // Over the entry panel the dialog would ask for another total than the panel shows: it does
+    // not open until the panel is confirmed or closed.
+    for (QWidget *top : QApplication::topLevelWidgets())
+        for (const GoodsEntryPanelView *panel : top->findChildren<GoodsEntryPanelView *>())
+            if (panel->isVisible())
+                co_return std::nullopt;
     auto result = std::make_shared<std::optional<Row>>();
     const QString title = QStringLiteral("结算金额") + RetailPayWidgetState::numberText(billAmount);
     DialogContent content = DialogContent::fromView([=]() -> QObject * {

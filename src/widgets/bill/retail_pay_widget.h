@@ -66,6 +66,7 @@ private:
     bool m_confirming = false;
 };
 
-// "结算金额" + the bill amount: nothing when cancelled, true when a read-only dialog was
-// confirmed, the result lines when an editable one was.
+// "结算金额" + the bill amount: nothing when cancelled (支付信息 closed without its 确定 too), true
+// when a read-only dialog was confirmed, the result lines when an editable one was. While a goods
+// entry panel is open it does not open and gives nothing.
 QCoro::Task<std::optional<Row>> showRetailPayDialog(Decimal billAmount, bool editable, Row payDatas);
