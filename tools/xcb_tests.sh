@@ -24,6 +24,7 @@ TESTS=(
   "test_centre   AppCentreDemoTest.TheGroupTab*:AppCentreDemoTest.TabAfterChoosing*:AppCentreDemoTest.ForwardTab*"
   "test_centre   RecordPickerFocusTest.*"
   "test_centre   BillEditorTabTest.*"
+  "test_centre   EntryPanelKeysTest.*"
   "test_chart    CommonFlChartView.PointsAndDayLabels*"
   "test_outbound OutboundSaveOutcomeTest.TheWaitAndWhatBecameOfTheBillAsTheScreenShowsThem"
   "test_retail   RetailSaveOutcomeTest.AnAnswerLostThenStopWaitingThenSaveAgainMakesOneSaleShownAsSaved"
@@ -33,6 +34,7 @@ TESTS=(
   "test_controls_views AppBarTest.*"
   "test_detail   DetailViewTest.AfterSavingNoDeleteStandsWhereSaveOrCancelStoodAndEnterKeepsTheRecord"
   "test_home     PfBossTest.ANarrowWindow*:ReportPagesTest.TheTrendCards*"
+  "test_http     SessionRenewalTest.TheSignInInPlaceShowsTheUsersCodeAndAsksOnlyThePassword"
 )
 
 for n in $(seq 90 200); do [[ -e /tmp/.X$n-lock ]] || { disp=:$n; break; }; done

@@ -77,26 +77,6 @@ Row BillListPageState::defaultDropDownHeaderItemsData() const
     return items;
 }
 
-std::optional<QColor> BillListPageState::tableRowBgColor(int index) const
-{
-    if (!m_decl.coloursByStateCode)
-        return ListPageStateMixin::tableRowBgColor(index);
-    if (index < 0 || index >= rowCount())
-        return std::nullopt;
-    const QString state = rowText(datas()[size_t(index)], "state_code");
-    return state.isEmpty() ? std::nullopt : getRowStateBgColor(state);
-}
-
-std::optional<QColor> BillListPageState::tableRowTextColor(int index) const
-{
-    if (!m_decl.coloursByStateCode)
-        return ListPageStateMixin::tableRowTextColor(index);
-    if (index < 0 || index >= rowCount())
-        return std::nullopt;
-    const QString state = rowText(datas()[size_t(index)], "state_code");
-    return state.isEmpty() ? std::nullopt : getRowStateTextColor(state);
-}
-
 bool BillListPageState::canShowMoney() const { return permCanShowAmount(perms()); }
 
 bool BillListItems::owes(const Row &row, const char *settledKey)

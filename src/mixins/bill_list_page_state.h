@@ -123,8 +123,7 @@ public:
     QString itemSubTitle(const Row &row) const override;
     std::optional<ListCardBody> itemCardBody(const Row &row) const override;
     QList<SlidableActionDesc> slidableActions(const Row &row) override;
-    std::optional<QColor> tableRowBgColor(int index) const override;
-    std::optional<QColor> tableRowTextColor(int index) const override;
+    bool coloursByStateCode() const override { return m_decl.coloursByStateCode; }
 
 private:
     BillListDecl m_decl;

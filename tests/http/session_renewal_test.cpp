@@ -1,6 +1,7 @@
 // The account-set server forgets its sessions when it restarts. A call that meets the lost
 // session renews it in place (the same account set selected again while the tenant login still
 // holds) and is sent once more, so the user's page goes on; concurrent calls share one renewal.
+#include "common/busy_once_sent.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
 #include "utils/http/http_body.h"
@@ -8,6 +9,12 @@
 #include "utils/session/local_store.h"
 #include "utils/session/session_util.h"
 #include "utils/tasks.h"
+#include "widgets/messages/dialog_sheet.h"
+#include "widgets/messages/widget_dialogs.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 
 
 using sandbox::Server;
@@ -152,6 +159,62 @@ TEST_F(SessionRenewalTest, AFailureSaysWhetherTheRequestCouldHaveReachedTheServe
     }
 }
 
+// A write stopped once its body was handed to the network may have arrived, however late Qt's
+// reports of the sending reach the program (on a busy computer they come after the server has
+// stored the write); stopped before any of it left, it was not sent.
+TEST_F(SessionRenewalTest, AWriteStoppedAfterItsBodyLeftMayHaveArrivedHoweverLateQtReportsTheSending)
+{
+    struct Case {
+        const char *name;
+        bool stopOnceStored; // else at once, before Qt's network thread took the body
+        AppError::Delivery delivery;
+        size_t stored;
+    };
+    const Case cases[] = {
+        {"stopped the moment the server stored it, Qt's reports not yet heard", true, AppError::Delivery::Unknown, 1},
+        {"stopped before any of it left", false, AppError::Delivery::NotSent, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = sandbox().rows("customer").size();
+        sandbox::Fault silent;
+        silent.afterHandling = true;
+        silent.delayMs = 60000;
+        silent.times = 1;
+        sandbox().setFault(Server::Client, "customer.add", silent);
+        CancelToken stop;
+        BusyOnceSent busy(sandbox(), "customer.add", [stop] { stop.cancel(); });
+        std::optional<AppError> failure;
+        bool ended = false;
+        auto add = [&]() -> QCoro::Task<void> {
+            Row body = Row::object();
+            body["appkey"] = "corvane";
+            body["fields"] = Row::array({"name"});
+            body["data"] = Row::object();
+            body["data"]["name"] = "停止等待的客户";
+            ApiPostArgs args;
+            args.data = std::move(body);
+            args.cancelToken = stop;
+            try {
+                co_await HttpUtil::apiClientPost(QStringLiteral("customer.add"), std::move(args));
+            } catch (const AppError &e) {
+                failure = e;
+            }
+            ended = true;
+        };
+        Tasks::detach(add());
+        if (!c.stopOnceStored)
+            stop.cancel();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return ended; }));
+        EXPECT_FALSE(busy.serverTimedOut());
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_TRUE(failure->isCancelled());
+        EXPECT_EQ(int(failure->delivery()), int(c.delivery));
+        EXPECT_EQ(sandbox().rows("customer").size(), before + c.stored);
+        sandbox().clearFaults();
+    }
+}
+
 // No Part gives the code a server refuses a lost session with: the session is known lost when
 // the server refuses the call and then "session.check" of the same session too.
 TEST_F(SessionRenewalTest, ALostSessionIsKnownByTheServersAnswersWhateverItsCode)
@@ -269,6 +332,66 @@ TEST_F(SessionRenewalTest, WithTheTenantLoginGoneTooTheUserSignsInAgainInPlace)
     }
     EXPECT_EQ(sandbox().requests("customer.get").size(), 1u);
     EXPECT_TRUE(sandbox().requests("login").empty());
+}
+
+// The sign-in over the page is the signed-in user's: the dialog shows that user's code, takes
+// only the password, and a code typed over it signs nobody else in (the page keeps the first
+// user's record, rights and maker). Also when the code of the last sign-in is not kept.
+TEST_F(SessionRenewalTest, TheSignInInPlaceShowsTheUsersCodeAndAsksOnlyThePassword)
+{
+    struct Case {
+        const char *name;
+        bool lastCodeKept; // the sign-in page kept the code typed at the last sign-in
+    };
+    const Case cases[] = {{"the last code kept", true}, {"no code kept", false}};
+    QWidget host;
+    host.resize(900, 640);
+    host.show();
+    // (Without a window manager an X display may never report the window active.)
+    QApplication::setActiveWindow(&host);
+    (void)QTest::qWaitForWindowActive(&host, 2000);
+    WidgetDialogs sheets(&host);
+    Dialogs::install(&sheets);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Row kept = c.lastCodeKept ? Row("demo01") : Row();
+        runTask(LocalStore::instance().setValue(QString::fromLatin1(SessionUtil::lastUserCodeKey), kept));
+        sandbox().restart(Server::Client);
+        sandbox().restart(Server::Tenant);
+        sandbox().clearRequests();
+        std::optional<Row> customer;
+        Tasks::detach([](std::optional<Row> *out) -> QCoro::Task<void> {
+            *out = co_await HttpUtil::apiClientPost(QStringLiteral("customer.get"), withBody(idBody("1")));
+        }(&customer));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return sheets.topSheet() != nullptr; }));
+        DialogSheet *sheet = sheets.topSheet();
+        auto *user = sheet->findChild<QLineEdit *>(QStringLiteral("signInUserCode"));
+        auto *password = sheet->findChild<QLineEdit *>(QStringLiteral("signInPassword"));
+        ASSERT_TRUE(user && password);
+        EXPECT_EQ(user->text(), QStringLiteral("demo01"));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return QApplication::focusWidget() == password; }, 2000))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        testsupport::saveScreenshot(&host, QStringLiteral("sign_in_in_place"));
+        // Another user's code typed over it changes nothing.
+        QTest::mouseClick(user, Qt::LeftButton);
+        QTest::keyClick(user, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(user, QStringLiteral("boss01"));
+        EXPECT_EQ(user->text(), QStringLiteral("demo01"));
+        EXPECT_TRUE(user->isReadOnly());
+        // The keyboard stays in the password.
+        EXPECT_EQ(QApplication::focusWidget(), password)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        QTest::keyClicks(password, QStringLiteral("123456"));
+        QTest::keyClick(password, Qt::Key_Return);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return customer.has_value(); }));
+        EXPECT_EQ(rowText(*customer, "name"), "杭州衣尚服饰店");
+        const auto logins = sandbox().requests("login");
+        ASSERT_EQ(logins.size(), 1u);
+        EXPECT_EQ(logins[0].jsonBody()["user_code"], "demo01");
+        EXPECT_EQ(rowText(runTask(AppUtil::getUserInfo(true)).value_or(Row::object()), "code"), "demo01");
+        EXPECT_EQ(sheets.topSheet(), nullptr);
+    }
+    Dialogs::install(&ui.dialogs);
 }
 
 namespace {

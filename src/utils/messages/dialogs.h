@@ -102,10 +102,10 @@ public:
     // items (kept also when cancelled, so `items` must outlive the dialog); OK calls `onOk` with the
     // checked items in list order.
     virtual QCoro::Task<bool> showMultiCheckListDialog(Rows &items, RowsOkAction onOk) = 0;
-    // "重新登录" over the page: `reason` above the fields "账号或邮箱" (holding `userCode`) and
-    // "登录密码" (focused when the code is filled in), with "取消" and "登录"; 登录 and Enter in the
-    // password run `onOk`, which shows its own failures, and the dialog stays until it succeeds.
-    // Dialogs without a sign-in answer false.
+    // "重新登录" over the page: `reason` above "账号" showing `userCode` (shown only: the user
+    // signed in stays the same) and the focused field "登录密码", with "取消" and "登录"; 登录 and
+    // Enter in the password run `onOk` with `userCode` and the password typed, which shows its own
+    // failures, and the dialog stays until it succeeds. Dialogs without a sign-in answer false.
     virtual QCoro::Task<bool> showSignInDialog(QString userCode, QString reason, SignInAction onOk)
     {
         Q_UNUSED(userCode);

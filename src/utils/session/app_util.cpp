@@ -388,20 +388,27 @@ QCoro::Task<bool> AppUtil::signInAgain()
     Dialogs *dialogs = Dialogs::instance();
     if (!dialogs)
         co_return false;
-    QString userCode = jsonText(LocalStore::instance().value(QString::fromLatin1(SessionUtil::lastUserCodeKey)));
+    // The user signed in now, by their own code (else the code the last sign-in typed, which a
+    // trial sign-in leaves as it was): the page and the account set keep that user's record,
+    // rights and maker, so no other user signs in here.
+    QString userCode = saasUserInfo ? rowText(*saasUserInfo, "code").trimmed() : QString();
+    if (userCode.isEmpty())
+        userCode = jsonText(LocalStore::instance().value(QString::fromLatin1(SessionUtil::lastUserCodeKey))).trimmed();
+    if (userCode.isEmpty())
+        co_return false;
     QString bindId;
     try {
-        if (const std::optional<Session> stored = SessionUtil::getStoredSession()) {
+        if (const std::optional<Session> stored = SessionUtil::getStoredSession())
             bindId = stored->accountBindId;
-            if (userCode.isEmpty())
-                userCode = stored->accountCode;
-        }
     } catch (const AppError &) {
     }
     if (bindId.isEmpty() && accountBindInfo)
         bindId = rowText(*accountBindInfo, "account_bind_id");
-    SignInAction signIn = [bindId](QString code, QString password) { return signInWith(code, password, bindId); };
-    co_return co_await dialogs->showSignInDialog(userCode, QStringLiteral("登录已失效，请重新登录。登录后可继续当前的操作。"),
+    // Whatever code a dialog hands back, the sign-in is that user's.
+    SignInAction signIn = [bindId, userCode](QString, QString password) { return signInWith(userCode, password, bindId); };
+    co_return co_await dialogs->showSignInDialog(userCode,
+                                                 QStringLiteral("登录已失效，请重新登录。登录后可继续当前的操作。\n"
+                                                                "要以其他账号登录，请取消后退出登录。"),
                                                  std::move(signIn));
 }
 

@@ -79,8 +79,9 @@ public:
     // and the selection follows. True when a new session is in place (also when another call
     // renewed it already). Calls that meet the lost session at once share one renewal.
     static QCoro::Task<bool> renewClientSession(QString lostSessionId);
-    // The sign-in over the page for a tenant login that went: true once the user signed in again
-    // (the new tenant session stored), false when they declined.
+    // The sign-in over the page for a tenant login that went: the signed-in user's code shown and
+    // only the password asked (another user signs in after 退出登录); true once the user signed in
+    // again (the new tenant session stored), false when they declined or no user code is known.
     static QCoro::Task<bool> signInAgain();
     // The data of the account-set server's "session.check" at `url`, sent with the session
     // cookie `name`=`sessionId` unless the jar holds that server's session cookie.

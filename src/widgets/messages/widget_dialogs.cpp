@@ -424,17 +424,23 @@ QCoro::Task<bool> WidgetDialogs::showSignInDialog(QString userCode, QString reas
     layout->setSpacing(6);
     auto *why = dialogTextLabel(reason, box);
     layout->addWidget(why);
-    auto *userLabel = new QLabel(QStringLiteral("账号或邮箱"), box);
+    auto *userLabel = new QLabel(QStringLiteral("账号"), box);
+    // The user signed in is shown, never changed here: the page keeps that user's record, rights
+    // and maker, so another user signs in only after 退出登录.
     auto *user = new QLineEdit(userCode, box);
     user->setObjectName(QStringLiteral("signInUserCode"));
-    user->setMaxLength(SessionUtil::userCodeMax);
-    userLabel->setBuddy(user);
+    user->setReadOnly(true);
+    user->setFrame(false);
+    user->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding-left: 0; }"));
     auto *passwordLabel = new QLabel(QStringLiteral("登录密码"), box);
     auto *password = new QLineEdit(box);
     password->setObjectName(QStringLiteral("signInPassword"));
     password->setEchoMode(QLineEdit::Password);
     password->setMaxLength(50);
     passwordLabel->setBuddy(password);
+    // A click on the code puts the keyboard where there is something to type; Tab passes it by.
+    user->setFocusPolicy(Qt::ClickFocus);
+    user->setFocusProxy(password);
     for (QWidget *w : {static_cast<QWidget *>(userLabel), static_cast<QWidget *>(user), static_cast<QWidget *>(passwordLabel),
                        static_cast<QWidget *>(password)})
         layout->addWidget(w);
@@ -445,20 +451,16 @@ QCoro::Task<bool> WidgetDialogs::showSignInDialog(QString userCode, QString reas
     desc.okText = QStringLiteral("登录");
     desc.cancelText = QStringLiteral("取消");
     auto *sheet = new DialogSheet(host, desc, box);
-    sheet->setInitialFocus(userCode.isEmpty() ? user : password);
+    sheet->setInitialFocus(password);
     QPointer<DialogSheet> guard(sheet);
-    connect(user, &QLineEdit::returnPressed, password, [password] { password->setFocus(Qt::TabFocusReason); });
     connect(password, &QLineEdit::returnPressed, sheet, [guard] {
         if (guard)
             guard->deliver({AnswerKind::Ok, {}});
     });
-    QPointer<QLineEdit> userField(user);
     QPointer<QLineEdit> passwordField(password);
     std::function<QCoro::Task<bool>()> ok;
     if (onOk)
-        ok = [onOk, userField, passwordField] {
-            return onOk(userField ? userField->text() : QString(), passwordField ? passwordField->text() : QString());
-        };
+        ok = [onOk, userCode, passwordField] { return onOk(userCode, passwordField ? passwordField->text() : QString()); };
     co_return co_await runSheet(sheet, std::move(ok));
 }
 
