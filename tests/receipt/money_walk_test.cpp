@@ -64,6 +64,16 @@ protected:
         const std::string id = Row::parse(row)["id"];
         return waitFor([&] { return rowText(page->state()->dataItem, key) == QString::fromStdString(id); });
     }
+    // A new bill opened shown and active from its route, editable, with its party picked; null when
+    // it did not get there.
+    std::unique_ptr<BillMoneyEditorPage> openNew(Page *made, const char *route, const char *party, const char *partyRow)
+    {
+        sandbox().clearRequests();
+        auto page = openActive<BillMoneyEditorPage>(made, route, Row::object());
+        if (!waitFor([&] { return page->state()->editable && page->actionButton(QStringLiteral("draft")); }) || !pick(page.get(), party, partyRow))
+            return nullptr;
+        return page;
+    }
     static QLineEdit *amountField(BillMoneyEditorPage *page) { return qobject_cast<QLineEdit *>(page->headerControl(QStringLiteral("amount"))); }
     static QString badge(BillMoneyEditorPage *page)
     {
@@ -100,11 +110,9 @@ TEST_F(MoneyWalkTest, SavedMoneyBillsAreDatedListedAndReopenedWhole)
     for (const Kind &k : kinds) {
         SCOPED_TRACE(k.kind);
         const std::string kind = k.kind;
-        sandbox().clearRequests();
-        auto page = openActive<BillMoneyEditorPage>(k.make(), k.route, Row::object());
+        auto page = openNew(k.make(), k.route, k.party, k.partyRow);
+        ASSERT_TRUE(page);
         BillCommonMixin *s = page->state();
-        ASSERT_TRUE(waitFor([&] { return s->editable && page->actionButton(QStringLiteral("draft")); }));
-        ASSERT_TRUE(pick(page.get(), k.party, k.partyRow));
         // The receipt's customer brings no salesman: the bound one stays.
         if (kind == "receipt") {
             EXPECT_EQ(rowText(s->dataItem, "salesman_id"), "1");
@@ -221,11 +229,9 @@ TEST_F(MoneyWalkTest, EachMoneyBillsAmountTakesMoneyAsTypedOrRefusesIt)
     for (const Kind &k : kinds) {
         SCOPED_TRACE(k.kind);
         const std::string kind = k.kind;
-        sandbox().clearRequests();
-        auto page = openActive<BillMoneyEditorPage>(k.make(), k.route, Row::object());
+        auto page = openNew(k.make(), k.route, k.party, k.partyRow);
+        ASSERT_TRUE(page);
         BillCommonMixin *s = page->state();
-        ASSERT_TRUE(waitFor([&] { return s->editable && page->actionButton(QStringLiteral("draft")); }));
-        ASSERT_TRUE(pick(page.get(), k.party, k.partyRow));
         ASSERT_TRUE(pick(page.get(), k.second, k.secondRow));
         QLineEdit *amount = amountField(page.get());
         auto *reason = page->findChild<QLabel *>(QStringLiteral("headerRefusal_amount"));

@@ -65,6 +65,25 @@ protected:
         return page;
     }
 
+    // The saved sale `id` with the real payment dialog over it, switched to editing by 编辑.
+    std::unique_ptr<BillGoodsEditorPage> openToEdit(const char *id)
+    {
+        auto page = openPage(true, Row::parse(QStringLiteral(R"({"id": "%1"})").arg(QLatin1String(id)).toStdString()), 1000);
+        static_cast<ShopRetailSaleDetailPageState *>(page->state())->payDialog = [](Decimal amount, bool editable, Row payDatas) {
+            return showRetailPayDialog(std::move(amount), editable, std::move(payDatas));
+        };
+        widgets = new WidgetDialogs(page.get()); // goes with the page
+        Dialogs::install(widgets);
+        page->activateWindow();
+        QApplication::setActiveWindow(page.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        EXPECT_TRUE(waitFor([&] { return page->actionButton("edit") != nullptr; }));
+        Util::debounceReset(); // the opening is no double tap of 编辑
+        uitest::click(page->actionButton("edit"));
+        EXPECT_TRUE(waitFor([&] { return page->state()->editable && page->actionButton("save") != nullptr; }));
+        return page;
+    }
+
     // The payment dialog once its pay ways are in; null when it did not come.
     RetailPayWidget *payDialog() const
     {
@@ -281,19 +300,8 @@ TEST_F(RetailPayDialogTest, AnEditedSaleOffersItsNewTotalNotTheOldPayment)
 {
     for (bool changed : {false, true}) {
         SCOPED_TRACE(changed ? "changed" : "unchanged");
-        auto page = openPage(true, Row::parse(R"({"id": "1"})"), 1000);
-        static_cast<ShopRetailSaleDetailPageState *>(page->state())->payDialog = [](Decimal amount, bool editable, Row payDatas) {
-            return showRetailPayDialog(std::move(amount), editable, std::move(payDatas));
-        };
-        widgets = new WidgetDialogs(page.get());
-        Dialogs::install(widgets);
-        page->activateWindow();
-        QApplication::setActiveWindow(page.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
-        ASSERT_TRUE(waitFor([&] { return page->actionButton("edit") != nullptr; }));
-        testsupport::spin(1100);
-        uitest::click(page->actionButton("edit"));
-        ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+        auto page = openToEdit("1");
+        ASSERT_TRUE(page->state()->editable);
         if (changed) {
             if (!page->barcodeBar()->isVisible())
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : page.get(), Qt::Key_F2);
@@ -388,19 +396,8 @@ TEST_F(RetailPayDialogTest, ASaleThatTakesBackMoreThanItSellsPaysOutItsAmount)
         {"color_id": "1", "color_name": "黑色", "size_id": "L", "size_name": "L", "quantity": -3, "size_ordidx": 3}])");
     rows.push_back(sale);
     sandbox().setRows("shop_retailsale", rows);
-    auto page = openPage(true, Row::parse(R"({"id": "2"})"), 1000);
-    static_cast<ShopRetailSaleDetailPageState *>(page->state())->payDialog = [](Decimal amount, bool editable, Row payDatas) {
-        return showRetailPayDialog(std::move(amount), editable, std::move(payDatas));
-    };
-    widgets = new WidgetDialogs(page.get());
-    Dialogs::install(widgets);
-    page->activateWindow();
-    QApplication::setActiveWindow(page.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
-    ASSERT_TRUE(waitFor([&] { return page->actionButton("edit") != nullptr; }));
-    Util::debounceReset();
-    uitest::click(page->actionButton("edit"));
-    ASSERT_TRUE(waitFor([&] { return page->state()->editable && page->actionButton("save") != nullptr; }));
+    auto page = openToEdit("2");
+    ASSERT_TRUE(page->state()->editable && page->actionButton("save") != nullptr);
     Util::debounceReset();
     uitest::click(page->actionButton("save"));
     ASSERT_TRUE(waitFor([&] { return payDialog() != nullptr; })) << overlay.toasts().join(",").toStdString();

@@ -323,28 +323,8 @@ TEST_F(ShopFeeTest, DraftActionsDateRightAndDeleteTexts)
 TEST_F(ShopFeeTest, ASavedFeeShowsItsNumberShopAndFeeItemAndCountsInTheListTotal)
 {
     auto page = openRecord(Row::object());
-    // The fields of the editable form, not those of the read-only one it is about to replace.
-    ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->rebuildPending() && page->form()->textFields().size() >= 4; }));
-    auto field = [&](const char *label) -> FormTextField * {
-        for (FormTextField *f : page->form()->textFields())
-            if (f->label() && f->label()->text().startsWith(QString::fromUtf8(label)))
-                return f;
-        return nullptr;
-    };
-    struct Pick {
-        const char *label;
-        const char *row;
-        const char *idKey;
-    };
-    for (const Pick &p : {Pick{"店铺", R"({"id": "7", "name": "解放路店"})", "shop_id"}, Pick{"费用项目", R"({"id": "1", "name": "运费"})", "fee_item_id"}}) {
-        SCOPED_TRACE(p.label);
-        FormTextField *f = field(p.label);
-        ASSERT_NE(f, nullptr);
-        nav.scriptResult(Row::parse(p.row));
-        QTest::mouseClick(f->input(), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return rowText(page->state()->data, p.idKey) == rowText(Row::parse(p.row), "id"); }));
-    }
-    FormTextField *amount = field("金额");
+    ASSERT_NO_FATAL_FAILURE(pickShopAndFeeItem(page.get()));
+    FormTextField *amount = labelled(page.get(), "金额");
     ASSERT_NE(amount, nullptr);
     amount->lineEdit()->setFocus();
     QTest::keyClicks(amount->lineEdit(), QStringLiteral("300"));
@@ -381,22 +361,8 @@ TEST_F(ShopFeeTest, ASavedFeeShowsItsNumberShopAndFeeItemAndCountsInTheListTotal
 TEST_F(ShopFeeTest, TheAmountTakesMoneyAsTypedOrRefusesIt)
 {
     auto page = openRecord(Row::object());
-    ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->rebuildPending() && page->form()->textFields().size() >= 4; }));
-    auto field = [&](const char *label) -> FormTextField * {
-        for (FormTextField *f : page->form()->textFields())
-            if (f->label() && f->label()->text().startsWith(QString::fromUtf8(label)))
-                return f;
-        return nullptr;
-    };
-    for (const auto &[label, row, idKey] : {std::tuple{"店铺", R"({"id": "7", "name": "解放路店"})", "shop_id"},
-                                            std::tuple{"费用项目", R"({"id": "1", "name": "运费"})", "fee_item_id"}}) {
-        FormTextField *f = field(label);
-        ASSERT_NE(f, nullptr);
-        nav.scriptResult(Row::parse(row));
-        QTest::mouseClick(f->input(), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return !rowText(page->state()->data, idKey).isEmpty(); }));
-    }
-    FormTextField *amount = field("金额");
+    ASSERT_NO_FATAL_FAILURE(pickShopAndFeeItem(page.get()));
+    FormTextField *amount = labelled(page.get(), "金额");
     ASSERT_NE(amount, nullptr);
     for (const typedvalues::Typed &t : typedvalues::kTyped) {
         SCOPED_TRACE(t.text);
