@@ -428,12 +428,15 @@ QCoro::Task<void> MyApp::handleBack()
         mayLeave = co_await page->onWillPop();
         if (!self)
             co_return;
+        // The page may have gone while its question was open (a logout replaced the pages).
+        if (!page)
+            co_return;
         if (mayLeave && !page->canPopByBack())
             mayLeave = co_await waitForWrites();
         if (!self)
             co_return;
     }
-    if (!mayLeave || page != currentPage())
+    if (!mayLeave || !page || page != currentPage())
         co_return;
     if (!page->canPopByBack()) {
         Q_EMIT exitRequested();

@@ -39,8 +39,11 @@ std::optional<QString> SaleDistributeDetailPageState::sourceRelateMode() const
 QCoro::Task<void> SaleDistributeDetailPageState::extraInitState()
 {
     RecordPageState::start(readOpeningOptions("import_mode", &importMode));
+    // A page closed while it opens is gone once the pay ways come back: nothing more touches it.
+    const CancelToken token = pageToken();
     co_await initPaywayList();
-    RecordPageState::start(resetMustPriceInteger());
+    if (!token.isCancelled())
+        RecordPageState::start(resetMustPriceInteger());
 }
 
 QCoro::Task<void> SaleDistributeDetailPageState::afterReload(Row record)
