@@ -9,7 +9,7 @@ BUILD="$(cd "${1:-$ROOT/build-test}" && pwd)"
 
 # program  gtest filter
 TESTS=(
-  "test_retail   RetailPayDialogTest.*"
+  "test_retail   RetailPayDialogTest.*:RetailPayCancelTest.*"
   "test_app      KeyboardTest.*"
   "test_messages WidgetDialogTest.*"
   "test_app      Navigation.*"

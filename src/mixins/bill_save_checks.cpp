@@ -35,6 +35,9 @@ bool requirements(const BillCommonMixinEx &page, Say how)
 QCoro::Task<bool> payWaysMatch(const PayWays &ways, Decimal amount, CancelToken token)
 {
     switch (ways.check(amount)) {
+    case PayWays::Check::Refused:
+        MessageUtil::showErrorMessage(ways.refusal(), true);
+        co_return false;
     case PayWays::Check::ChangeAlone:
         MessageUtil::showErrorMessage(QStringLiteral("不允许单独抹零"), true);
         co_return false;

@@ -23,8 +23,9 @@ enum class Say { Toast, Error };
 // missing stops the save with its refusal.
 bool requirements(const BillCommonMixinEx &page, Say how);
 
-// The pay-ways lines against the bill's amount: change alone is refused (不允许单独抹零, with
-// its sound); a sum that differs asks 支付金额不等于本单金额，是否继续保存？.
+// The pay-ways lines against the bill's amount: an input that is no amount is refused with its
+// reason, change alone (不允许单独抹零), both with their sound; a sum that differs asks
+// 支付金额不等于本单金额，是否继续保存？.
 QCoro::Task<bool> payWaysMatch(const PayWays &ways, Decimal amount, CancelToken token);
 
 // The goods detail the save would post; nothing (after 货品明细不能为空) when no line has a

@@ -56,14 +56,23 @@ TEST_F(ReceiptViewTest, TheEditorsRowsFollowTheReceiptAndTheAmountIsRewrittenOnE
     EXPECT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("history")) != nullptr; }));
     EXPECT_NE(page->actionButton(QStringLiteral("draft")), nullptr);
 
-    // Typing: a third decimal is refused; Enter rewrites the field.
+    // Typing: a third decimal stays as typed and says why under the field; Enter takes nothing
+    // of it. An amount is taken and Enter rewrites the field.
     amount->setFocus();
     amount->selectAll();
     QTest::keyClicks(amount, QStringLiteral("-12.345"));
-    EXPECT_EQ(amount->text(), "-12.34");
+    EXPECT_EQ(amount->text(), "-12.345");
     EXPECT_TRUE(s->dataChanged);
+    auto *reason = page->findChild<QLabel *>(QStringLiteral("headerRefusal_amount"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisibleTo(page.get()));
+    EXPECT_EQ(reason->text(), "金额最多2位小数，“-12.345”有3位");
+    QTest::keyClick(amount, Qt::Key_Return);
+    EXPECT_EQ(amount->text(), "-12.345");
+    EXPECT_EQ(s->dataItem["amount"], 150);
     amount->selectAll();
     QTest::keyClicks(amount, QStringLiteral("7.50"));
+    EXPECT_FALSE(reason->isVisibleTo(page.get()));
     QTest::keyClick(amount, Qt::Key_Return);
     EXPECT_EQ(amount->text(), "7.5");
     EXPECT_EQ(s->dataItem["amount"], 7.5);

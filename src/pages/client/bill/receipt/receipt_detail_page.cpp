@@ -109,8 +109,8 @@ QCoro::Task<bool> ReceiptDetailPageState::beforeSave(Row extra)
         co_return refuse("付款客户不能为空");
     if (rowText(dataItem, "balance_account_id").isEmpty())
         co_return refuse("付款方式不能为空");
-    if (amountValue().isZero())
-        co_return refuse("金额不能为0");
+    if (!amountChecked())
+        co_return false;
     co_return co_await optionChecks(*this, token, m_isCompany);
 }
 
@@ -164,6 +164,10 @@ QCoro::Task<bool> ReceiptMultipayPageState::beforeSave(Row extra)
     const CancelToken token = pageToken();
     if (rowText(dataItem, "customer_id").isEmpty())
         co_return refuse("付款客户不能为空");
+    if (const QString refusal = m_payWays.refusal(); !refusal.isEmpty()) {
+        MessageUtil::showErrorMessage(refusal);
+        co_return false;
+    }
     const Row lines = m_payWays.payDatasForSave();
     if (!lines.is_array() || lines.empty())
         co_return refuse("没有付款金额");

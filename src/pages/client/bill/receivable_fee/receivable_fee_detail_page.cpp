@@ -42,8 +42,8 @@ QCoro::Task<bool> ReceivableFeeDetailPageState::beforeSave(Row extra)
     const CancelToken token = pageToken();
     if (rowText(dataItem, "item_id").isEmpty())
         co_return refuse("费用项目不能为空");
-    if (amountValue().isZero())
-        co_return refuse("金额不能为0");
+    if (!amountChecked())
+        co_return false;
     bool mustCompany = true;
     if (!m_isCompany) {
         const std::optional<bool> option = co_await readSwitch(QStringLiteral("receivable_fee_must_company"));

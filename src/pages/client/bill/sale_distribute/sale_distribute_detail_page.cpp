@@ -1,4 +1,5 @@
 #include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
+#include "utils/text/typed_number.h"
 
 #include "mixins/bill_presets.h"
 #include "mixins/bill_titles.h"
@@ -13,7 +14,6 @@
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/session/option_util.h"
-#include "utils/form/input_formatters.h"
 #include "utils/clock.h"
 
 #include <QDate>
@@ -188,12 +188,12 @@ bool SaleDistributeDetailPageState::permEditPriceWhenChecked() const
 
 QCoro::Task<bool> SaleDistributeDetailPageState::changePrice(QString goodsId, QString priceText)
 {
-    const std::optional<Decimal> read = Decimal::parse(priceText.trimmed());
-    if (!read) {
-        MessageUtil::showToast(QStringLiteral("请输入价格"));
+    const TypedNumber read = readTypedNumber(priceText, TypedNumberRule::price(mustPriceInteger));
+    if (!read.taken() || read.blank) {
+        MessageUtil::showToast(read.blank ? QStringLiteral("请输入价格") : read.refusal);
         co_return false;
     }
-    const Decimal price = mustPriceInteger ? read->rounded(0) : *read;
+    const Decimal price = *read.value;
     const CancelToken token = pageToken();
     Row body = Row::object();
     body["id"] = toStd(id);
@@ -214,17 +214,17 @@ QCoro::Task<void> SaleDistributeDetailPageState::showChangePrice(QString goodsId
     InputDialogOptions options;
     options.barrierDismissible = true;
     options.keyboardType = KeyboardType::NumberDecimal;
-    NumberInputRule rule;
-    rule.digit = 2; // no minus sign: isNegative stays false
-    options.inputFormatters = {numberInputFormatter(rule)};
+    // A price as every price field reads it: what is no price says why under the field.
+    const TypedNumberRule rule = TypedNumberRule::price(mustPriceInteger);
+    options.refusal = [rule](const QString &text) { return readTypedNumber(text, rule).refusal; };
     QPointer<SaleDistributeDetailPageState> self(this);
     // A refused entry keeps the dialog open for another try.
-    TextOkAction onOk = [self, goodsId](QString text) -> QCoro::Task<bool> {
+    TextOkAction onOk = [self, goodsId, rule](QString text) -> QCoro::Task<bool> {
         if (!self)
             co_return true;
-        const std::optional<Decimal> read = Decimal::parse(text.trimmed());
-        if (!read) {
-            MessageUtil::showToast(QStringLiteral("请输入价格"));
+        const TypedNumber read = readTypedNumber(text, rule);
+        if (!read.taken() || read.blank) {
+            MessageUtil::showToast(read.blank ? QStringLiteral("请输入价格") : read.refusal);
             co_return false;
         }
         RecordPageState::start([](QPointer<SaleDistributeDetailPageState> page, QString id, QString t) -> QCoro::Task<void> {
