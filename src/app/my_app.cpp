@@ -7,12 +7,12 @@
 #include "utils/session/event_bus_util.h"
 #include "utils/session/option_util.h"
 #include "utils/theme/theme_util.h"
-#include "widgets/focus_look.h"
 #include "widgets/messages/dialog_sheet.h"
 #include "widgets/messages/qt_sounds.h"
 #include "widgets/messages/widget_dialogs.h"
 #include "widgets/messages/widget_overlay.h"
 #include "widgets/enter_key.h"
+#include "widgets/focus_order.h"
 #include "widgets/tab_host.h"
 #include "widgets/theme_widgets.h"
 
@@ -250,43 +250,9 @@ void scrollIntoView(QWidget *focus)
 
 } // namespace
 
-namespace {
-
-// The shown widgets under `root` in the window's order: each before the widgets inside it.
-void collectShown(QWidget *root, QList<QWidget *> &out)
-{
-    for (QObject *child : root->children()) {
-        auto *w = qobject_cast<QWidget *>(child);
-        if (!w || w->isWindow() || !w->isVisible())
-            continue;
-        out << w;
-        collectShown(w, out);
-    }
-}
-
-bool isTabStop(const QWidget *w) { return FocusLook::takesTab(w); }
-
-} // namespace
-
 bool MyApp::focusNextPrevChild(bool next)
 {
-    QWidget *from = QApplication::focusWidget();
-    while (from && from->focusProxy())
-        from = from->focusProxy();
-    QList<QWidget *> shown;
-    collectShown(this, shown);
-    const qsizetype at = from ? shown.indexOf(from) : -1;
-    if (at < 0)
-        return QMainWindow::focusNextPrevChild(next);
-    const qsizetype n = shown.size();
-    for (qsizetype step = 1; step < n; ++step) {
-        QWidget *w = shown[(at + (next ? step : n - step)) % n];
-        if (isTabStop(w)) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return true;
+    return FocusOrder::move(this, next) || QMainWindow::focusNextPrevChild(next);
 }
 
 void MyApp::catchFallenFocus(QWidget *old, QWidget *now)
@@ -303,8 +269,17 @@ void MyApp::catchFallenFocus(QWidget *old, QWidget *now)
     // `old` may be in its destructor: only its place among the widgets is asked, which its
     // QWidget part still knows.
     bool fell = false;
+    // A sheet over the pages that closed with the focus, having nowhere to hand it back to, falls
+    // as well (an open one keeps the focus in itself).
+    const auto inOpenSheet = [](QWidget *w) {
+        for (; w; w = w->parentWidget())
+            if (auto *sheet = qobject_cast<DialogSheet *>(w))
+                return sheet->isVisible();
+        return false;
+    };
     if (!now)
-        fell = old && page->isAncestorOf(old) && !page->appBar()->isAncestorOf(old);
+        fell = old && ((page->isAncestorOf(old) && !page->appBar()->isAncestorOf(old))
+                       || (isAncestorOf(old) && !m_pages->isAncestorOf(old) && !inOpenSheet(old)));
     else if (page->appBar()->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton)
         fell = !old || (page->isAncestorOf(old) && (!old->isVisible() || !old->isEnabled()));
     if (!fell)
