@@ -162,6 +162,10 @@ public:
     QCoro::Task<void> retryFailure();
     // A new bill's last save went out without an answer (the next save looks for it first).
     bool hasUnsureSave() const { return m_unsureAdd.has_value(); }
+    // The last save() that gave a bill took the bill an earlier save of this page had made on the
+    // server (its answer lost) instead of posting one: the page shows that bill as the server
+    // holds it, its state included, whatever the press that saved asked for.
+    bool lastSaveTookArrivedBill() const { return m_lastSaveTook; }
 
     // ---- hooks ----
     virtual QCoro::Task<void> extraInitState() { co_return; }
@@ -298,14 +302,16 @@ protected:
 private:
     // What became of a new bill whose last save went out without an answer, settled before the
     // next save does anything else: the bill was found on the server and the page is that bill
-    // now (Taken), the user may post it anew (PostNew), or the save stops (Stop).
-    enum class Settled { Taken, PostNew, Stop };
-    QCoro::Task<Settled> settleUnsureAdd();
-    // The page becomes the saved bill `record` found on the server.
+    // now (Taken), or the page's present content goes onto it as an edit (Carry: the page has
+    // its id and saves on), the user may post it anew (PostNew), or the save stops (Stop).
+    // `present`: the envelope the page would send now, none when it cannot be made.
+    enum class Settled { Taken, Carry, PostNew, Stop };
+    QCoro::Task<Settled> settleUnsureAdd(std::optional<Row> present);
+    // The page becomes the saved bill `record` found on the server, or, where the page's present
+    // envelope differs from what the lost save sent and the bill may still be edited, carries
+    // the difference onto it when the user says so. `announce`: say that the bill was found.
+    QCoro::Task<Settled> adoptArrivedBill(Row record, std::optional<Row> present, bool announce);
     void takeArrivedBill(Row record);
-    // The user's own choice to post the bill anew, told that it may make a second one.
-    QCoro::Task<bool> chooseNewBill();
-    QCoro::Task<Settled> newBillOrStop();
     QCoro::Task<void> setUpNewBill();
     QString m_setupFailure;
 
@@ -316,6 +322,7 @@ private:
     std::optional<BillSaveOutcome::UnsureAdd> m_unsureAdd;
     // The bills this page added: never the bill of a later unsure save.
     QSet<QString> m_addedIds;
+    bool m_lastSaveTook = false;
 };
 
 class SourceBillRelation;
