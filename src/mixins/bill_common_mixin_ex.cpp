@@ -321,8 +321,13 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
         wait.follow(token);
         std::optional<bool> checked;
         try {
-            checked = co_await wait.race(beforeSave(extra));
+            // The checks end with the wait: they take its token as they start.
+            m_checkToken = wait.token();
+            QCoro::Task<bool> checks = beforeSave(extra);
+            m_checkToken.reset();
+            checked = co_await wait.race(std::move(checks));
         } catch (...) {
+            m_checkToken.reset();
             failure = std::current_exception();
             checksFailed = true;
         }
@@ -330,10 +335,11 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
         if (token.isCancelled())
             co_return std::nullopt;
         if (checksFailed || !checked || !*checked) {
-            if (checksFailed)
-                BillSaveOutcome::showCheckFailure(failure);
-            else if (stopped)
+            // A check whose request 停止等待 cut ends as cancelled: it was the user's stop.
+            if (stopped)
                 DialogUtil::showTextDialog(QStringLiteral("单据未保存：已停止等待保存前的检查。"));
+            else if (checksFailed)
+                BillSaveOutcome::showCheckFailure(failure);
             co_return std::nullopt;
         }
         // A load that began before this save would show the bill as it was.

@@ -268,6 +268,11 @@ public:
 
     // ---- lifetime ----
     const CancelToken &pageToken() const { return m_pageToken; }
+    // The token of the checks before a save: the save's wait's, cancelled by its 停止等待 (and with
+    // the page), while beforeSave is being started; the page's token otherwise. A kind's
+    // beforeSave takes it before its first co_await and hands it to every check it awaits, so a
+    // check that 停止等待 ended asks nothing more, tells nothing and records nothing.
+    const CancelToken &checkToken() const { return m_checkToken ? *m_checkToken : m_pageToken; }
     void endLife() const { m_pageToken.cancel(); }
     bool alive() const { return !m_pageToken.isCancelled(); }
     // Posts with the page's token; raises AppError::cancelled() when the page went meanwhile.
@@ -311,6 +316,7 @@ private:
 
     ActionGate m_gate;
     CancelToken m_pageToken;
+    std::optional<CancelToken> m_checkToken;
     // A new bill's save that went out without an answer: the server may have made the bill, so
     // the next save looks for it before anything else.
     std::optional<BillSaveOutcome::UnsureAdd> m_unsureAdd;

@@ -135,6 +135,20 @@ SaveWait::SaveWait(const QString &text) : m_scope(std::make_unique<LoadingScope>
         m_scope->setText(m_text + QStringLiteral("\n服务器还没有回应，仍在等待"));
         offerStop();
     });
+    // The silence is the server's only while a request is on its way: while a check asks the user
+    // (a question over the wait) nothing has gone out, and once it is answered the count starts
+    // again for what goes out next.
+    m_scope->onPaused([this](bool paused) {
+        if (m_stopOfferedNow)
+            return;
+        m_silence.stop();
+        if (paused) {
+            m_scope->setText(m_text);
+            m_scope->offerCancel(QString(), {});
+        } else {
+            m_silence.start(silentAfterMs);
+        }
+    });
     m_silence.start(silentAfterMs);
 }
 
@@ -150,6 +164,7 @@ void SaveWait::offerStop()
 
 void SaveWait::offerStopNow(const QString &text)
 {
+    m_stopOfferedNow = true;
     m_silence.stop();
     m_scope->setText(text);
     offerStop();

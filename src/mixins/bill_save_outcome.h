@@ -48,7 +48,9 @@ QString savedButNotReadText(const QString &code, const QString &cause);
 
 // The loading indicator of a save: `text` ("正在保存单据…" by default); once the server has been
 // silent for `silentAfterMs`, a second line saying so and the way out (停止等待, Esc), which
-// aborts the request through token(). The wait ends with the object.
+// aborts the request through token(). A question asked over the wait (a check's) stops that count
+// and takes the line and the way out back; its answer starts the count anew. The wait ends with
+// the object.
 class SaveWait
 {
 public:
@@ -78,6 +80,7 @@ private:
     QTimer m_silence;
     CancelToken m_token;
     bool m_stopped = false;
+    bool m_stopOfferedNow = false;
 };
 
 // A new bill whose save went out without an answer: what was sent, and what fences the look for
