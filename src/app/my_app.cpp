@@ -12,6 +12,7 @@
 #include "widgets/messages/widget_dialogs.h"
 #include "widgets/messages/widget_overlay.h"
 #include "widgets/enter_key.h"
+#include "widgets/focus_order.h"
 #include "widgets/tab_host.h"
 #include "widgets/theme_widgets.h"
 
@@ -249,46 +250,9 @@ void scrollIntoView(QWidget *focus)
 
 } // namespace
 
-namespace {
-
-// The shown widgets under `root` in the window's order: each before the widgets inside it.
-void collectShown(QWidget *root, QList<QWidget *> &out)
-{
-    for (QObject *child : root->children()) {
-        auto *w = qobject_cast<QWidget *>(child);
-        if (!w || w->isWindow() || !w->isVisible())
-            continue;
-        out << w;
-        collectShown(w, out);
-    }
-}
-
-bool isTabStop(const QWidget *w)
-{
-    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && !w->focusProxy();
-}
-
-} // namespace
-
 bool MyApp::focusNextPrevChild(bool next)
 {
-    QWidget *from = QApplication::focusWidget();
-    while (from && from->focusProxy())
-        from = from->focusProxy();
-    QList<QWidget *> shown;
-    collectShown(this, shown);
-    const qsizetype at = from ? shown.indexOf(from) : -1;
-    if (at < 0)
-        return QMainWindow::focusNextPrevChild(next);
-    const qsizetype n = shown.size();
-    for (qsizetype step = 1; step < n; ++step) {
-        QWidget *w = shown[(at + (next ? step : n - step)) % n];
-        if (isTabStop(w)) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return true;
+    return FocusOrder::move(this, next) || QMainWindow::focusNextPrevChild(next);
 }
 
 void MyApp::catchFallenFocus(QWidget *old, QWidget *now)
@@ -305,8 +269,17 @@ void MyApp::catchFallenFocus(QWidget *old, QWidget *now)
     // `old` may be in its destructor: only its place among the widgets is asked, which its
     // QWidget part still knows.
     bool fell = false;
+    // A sheet over the pages that closed with the focus, having nowhere to hand it back to, falls
+    // as well (an open one keeps the focus in itself).
+    const auto inOpenSheet = [](QWidget *w) {
+        for (; w; w = w->parentWidget())
+            if (auto *sheet = qobject_cast<DialogSheet *>(w))
+                return sheet->isVisible();
+        return false;
+    };
     if (!now)
-        fell = old && page->isAncestorOf(old) && !page->appBar()->isAncestorOf(old);
+        fell = old && ((page->isAncestorOf(old) && !page->appBar()->isAncestorOf(old))
+                       || (isAncestorOf(old) && !m_pages->isAncestorOf(old) && !inOpenSheet(old)));
     else if (page->appBar()->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton)
         fell = !old || (page->isAncestorOf(old) && (!old->isVisible() || !old->isEnabled()));
     if (!fell)
@@ -377,6 +350,14 @@ QCoro::Task<std::optional<Row>> MyApp::pushPage(QString route, std::function<Pag
 void MyApp::pushReplacement(QString route, Row args)
 {
     Entry entry = makeEntry(route, args);
+    // Whoever waits for the replaced page now waits for the page in its place: a list that opened
+    // a bill hears when the new bill started from it (新增, 复制到, the other kind of the title) is
+    // left, once that bill exists, rather than at the swap, before it was saved.
+    if (!m_stack.empty() && m_stack.back().handle) {
+        delete entry.handle;
+        entry.handle = m_stack.back().handle;
+        m_stack.back().handle = nullptr;
+    }
     removeTop(std::nullopt);
     showEntry(entry);
 }

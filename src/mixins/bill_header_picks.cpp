@@ -3,10 +3,11 @@
 #include "mixins/bill_common_mixin_ex.h"
 #include "mixins/outbound_mode.h"
 #include "utils/messages/message_util.h"
+#include "utils/session/option_util.h"
 
 namespace BillHeaderPicks {
 
-QCoro::Task<std::optional<Row>> pickCustomer(BillCommonCore &page)
+QCoro::Task<std::optional<Row>> pickCustomer(BillCommonCore &page, OwnShop ownShop)
 {
     if (!page.editable)
         co_return std::nullopt;
@@ -24,6 +25,8 @@ QCoro::Task<std::optional<Row>> pickCustomer(BillCommonCore &page)
         page.dataItem["salesman_id"] = toStd(rowText(*picked, "salesman_id"));
         page.dataItem["salesman_name"] = toStd(rowText(*picked, "salesman_name"));
     }
+    if (ownShop == OwnShop::Taken)
+        page.dataItem["is_self_shop"] = OptionSetting::toBool(rowValue(*picked, "is_self_shop"));
     page.repaint();
     co_return picked;
 }

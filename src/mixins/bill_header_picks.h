@@ -14,11 +14,16 @@ class BillCommonCore;
 
 namespace BillHeaderPicks {
 
+// Whether a bill takes the picked customer's own-shop mark as its "is_self_shop" (the bills that
+// neither collect money from nor check the credit of the company's own shops).
+enum class OwnShop { Left, Taken };
+
 // While the bill is edited, the customer list as a tap picker: the bill takes her id, her name
-// (the abbreviation where the client shows abbreviations), her discount as "customer_discount"
-// and her salesman, keeping its own when she has none; the bill is marked changed. The record
-// picked; none when nothing was picked or the page was left.
-QCoro::Task<std::optional<Row>> pickCustomer(BillCommonCore &page);
+// (the abbreviation where the client shows abbreviations), her discount as "customer_discount",
+// her salesman, keeping its own when she has none, and with OwnShop::Taken whether she is one of
+// the company's own shops; the bill is marked changed. The record picked; none when nothing was
+// picked or the page was left.
+QCoro::Task<std::optional<Row>> pickCustomer(BillCommonCore &page, OwnShop ownShop = OwnShop::Left);
 
 // A record picked into idKey/nameKey from the list at `route` (selectType as the picker takes it,
 // the list's filter; null: the enabled records): the bill is marked changed and repainted. True

@@ -245,7 +245,8 @@ QList<BillKind> buildTable()
     t << outbound;
 
     // The shop transfers: two shops and a clerk, priced by the goods' transfer price, no stock
-    // check; the barcode bar on request and the goods as cards on a narrow window, as the shop bills.
+    // check; the barcode bar on request (always on a phone) and the goods as cards on a narrow
+    // window, as the shop bills.
     auto shopMove = [](BillKind k, bool movein) {
         k.saveFields = {{"out_shop_id"}, {"in_shop_id"}};
         if (movein) {
@@ -259,6 +260,7 @@ QList<BillKind> buildTable()
         k.priceFields = {QStringLiteral("retail_price"), QStringLiteral("unit_price")};
         k.printPriceMode = PrintPriceMode::WhenWide;
         k.barcodeBarOnRequest = true;
+        k.barcodeBarAlwaysWhenNarrow = true;
         k.offersCameraScan = true;
         k.goodsCardsWhenNarrow = true;
         k.sizesAcrossOnOpen = SizesAcrossOnOpen::SavedBill;
@@ -268,13 +270,15 @@ QList<BillKind> buildTable()
     t << shopMove(goodsKind("shop_moveout", "店铺调出", false), false);
     t << stocktaking(goodsKind("shop_pdstock", "店铺盘点", true), "shop_id");
 
-    // The shop bills: keyboard-first counters (the barcode bar on request, the camera, 零售价 and
-    // 折扣 beside the price on the retail sale, the goods as cards on a narrow window).
+    // The shop bills: keyboard-first counters (the barcode bar on request on a wide window and
+    // always on a phone, where each new bill starts in it; the camera, 零售价 and 折扣 beside the
+    // price on the retail sale, the goods as cards on a narrow window).
     auto shopBill = [](BillKind k) {
         k.priceField = QStringLiteral("retail_price");
         k.priceFields = {QStringLiteral("retail_price"), QStringLiteral("unit_price")};
         k.printPriceMode = PrintPriceMode::WhenWide;
         k.barcodeBarOnRequest = true;
+        k.barcodeBarAlwaysWhenNarrow = true;
         k.offersCameraScan = true;
         k.goodsCardsWhenNarrow = true;
         k.wideToolBlock = true;

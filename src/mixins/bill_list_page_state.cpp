@@ -77,26 +77,6 @@ Row BillListPageState::defaultDropDownHeaderItemsData() const
     return items;
 }
 
-std::optional<QColor> BillListPageState::tableRowBgColor(int index) const
-{
-    if (!m_decl.coloursByStateCode)
-        return ListPageStateMixin::tableRowBgColor(index);
-    if (index < 0 || index >= rowCount())
-        return std::nullopt;
-    const QString state = rowText(datas()[size_t(index)], "state_code");
-    return state.isEmpty() ? std::nullopt : getRowStateBgColor(state);
-}
-
-std::optional<QColor> BillListPageState::tableRowTextColor(int index) const
-{
-    if (!m_decl.coloursByStateCode)
-        return ListPageStateMixin::tableRowTextColor(index);
-    if (index < 0 || index >= rowCount())
-        return std::nullopt;
-    const QString state = rowText(datas()[size_t(index)], "state_code");
-    return state.isEmpty() ? std::nullopt : getRowStateTextColor(state);
-}
-
 bool BillListPageState::canShowMoney() const { return permCanShowAmount(perms()); }
 
 bool BillListItems::owes(const Row &row, const char *settledKey)
@@ -118,6 +98,17 @@ QList<ListCardTag> BillListPageState::itemTrailingTags(const Row &row) const
     return tags;
 }
 
+bool BillListItems::namesMoney(const QString &field)
+{
+    if (field.endsWith(QLatin1String("_amount")) || field.endsWith(QLatin1String("_money")) || field.endsWith(QLatin1String("_price")))
+        return true;
+    // Cost and profit tell the margin, whatever else their name says (cost, unit_cost, gross_profit, profit_rate).
+    for (const QStringView word : QStringView(field).split(QLatin1Char('_')))
+        if (word == QLatin1String("cost") || word == QLatin1String("profit"))
+            return true;
+    return false;
+}
+
 QString BillListItems::columnRight(const QString &field, const QString &priceRight)
 {
     static const QSet<QString> amounts{QStringLiteral("amount"), QStringLiteral("received_money"), QStringLiteral("paid_money")};
@@ -125,6 +116,10 @@ QString BillListItems::columnRight(const QString &field, const QString &priceRig
         return QStringLiteral("show_amount");
     if (field == QLatin1String("price"))
         return priceRight;
+    // A server-configured list may send any money column: what it does not declare is money by its
+    // name, under the money right, so an unknown column never shows an amount to a user without it.
+    if (namesMoney(field))
+        return QStringLiteral("show_amount");
     return {};
 }
 

@@ -80,8 +80,11 @@ QString cardDate(const Row &row);
 QString cardMoney(const Row &row);
 // The right that covers a grid column of a bill list: what the bills' rows carry of money (the
 // amount, what was received or paid on it, on the retail lists each way of payment's amount)
-// needs the amount right, a price `priceRight`; any other column none.
+// needs the amount right, a price `priceRight`; any other column that names money (namesMoney)
+// the amount right too; the rest none.
 QString columnRight(const QString &field, const QString &priceRight);
+// A column named as money: *_amount, *_money, *_price, or one with "cost" or "profit" as a word.
+bool namesMoney(const QString &field);
 // An audited bill (state 1), not finished, whose amount is above `settledKey` (both as decimals,
 // missing as 0).
 bool owes(const Row &row, const char *settledKey);
@@ -120,8 +123,7 @@ public:
     QString itemSubTitle(const Row &row) const override;
     std::optional<ListCardBody> itemCardBody(const Row &row) const override;
     QList<SlidableActionDesc> slidableActions(const Row &row) override;
-    std::optional<QColor> tableRowBgColor(int index) const override;
-    std::optional<QColor> tableRowTextColor(int index) const override;
+    bool coloursByStateCode() const override { return m_decl.coloursByStateCode; }
 
 private:
     BillListDecl m_decl;

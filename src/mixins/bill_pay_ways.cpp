@@ -76,8 +76,7 @@ std::optional<Row> saveValue(const PayWays &ways, const Row &record, const QStri
     if (field == QLatin1String(moneyKey)) {
         if (!ways.isEmpty())
             return Row(ways.received().toDouble());
-        const Row &loaded = rowValue(record, moneyKey);
-        return loaded.is_number() ? loaded : Row();
+        return numberOrNull(rowValue(record, moneyKey));
     }
     if (field == QLatin1String("pay_datas")) {
         if (!ways.isEmpty())

@@ -29,8 +29,9 @@ bool type(BillCommonCore &page, PayWays &ways, int index, const QString &text, c
 void fill(BillCommonCore &page, PayWays &ways, const char *moneyKey);
 
 // What the save sends for `field` when it is the bill's money (`moneyKey`) or its pay_datas: what
-// the inputs hold; without pay ways what the bill was loaded with (a money that is no number
-// goes as null, pay_datas that are no list as an empty one). None for any other field.
+// the inputs hold; without pay ways what the bill was loaded with (a money that came as a numeric
+// text, "500.00", goes as its number; one that is no number as null; pay_datas that are no list as
+// an empty one). None for any other field.
 std::optional<Row> saveValue(const PayWays &ways, const Row &record, const QString &field, const char *moneyKey);
 
 } // namespace BillPayWays

@@ -6,6 +6,7 @@
 #include "utils/http/http_util.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
+#include "utils/messages/pick_sheets.h"
 #include "utils/session/app_util.h"
 #include "utils/text/decimal.h"
 #include "utils/clock.h"
@@ -46,14 +47,14 @@ QString unreachableText(const QString &cause)
     return QStringLiteral("无法连接到服务器。\n原因：") + cause;
 }
 
-QString notSavedText(const QString &cause)
+QString notSavedText(const QString &cause, const SaveNoun &noun)
 {
-    return QStringLiteral("单据未保存：") + unreachableText(cause);
+    return noun.noun + QStringLiteral("未保存：") + unreachableText(cause);
 }
 
-QString lostSessionText(const QString &cause)
+QString lostSessionText(const QString &cause, const SaveNoun &noun)
 {
-    return QStringLiteral("单据未保存：") + cause;
+    return noun.noun + QStringLiteral("未保存：") + cause;
 }
 
 } // namespace
@@ -66,25 +67,30 @@ bool mayHaveArrived(const std::exception_ptr &failure)
 
 QString failureText(const std::exception_ptr &failure, bool waitStopped, bool adding)
 {
+    return failureText(failure, waitStopped, adding, SaveNoun::bill());
+}
+
+QString failureText(const std::exception_ptr &failure, bool waitStopped, bool adding, const SaveNoun &noun)
+{
     const std::optional<AppError> e = appErrorOf(failure);
     const QString cause = waitStopped ? QStringLiteral("已停止等待服务器的回应") : MessageUtil::errorString(failure);
     if (!e)
         return cause;
     if (e->delivery() == AppError::Delivery::Unknown) {
-        const QString next = adding ? QStringLiteral("再次保存时会先向服务器查询这张单据，已保存的不会再保存一次。")
-                                    : QStringLiteral("再次保存会把现在的内容再发一次，不会多出一张单据。");
-        return QStringLiteral("单据可能已保存：保存请求已发给服务器，但没有收到它的回应。\n") + next
+        const QString next = adding ? QStringLiteral("再次保存时会先向服务器查询这%1%2，已保存的不会再保存一次。").arg(noun.measure, noun.noun)
+                                    : QStringLiteral("再次保存会把现在的内容再发一次，不会多出一%1%2。").arg(noun.measure, noun.noun);
+        return noun.noun + QStringLiteral("可能已保存：保存请求已发给服务器，但没有收到它的回应。\n") + next
             + QStringLiteral("\n原因：") + cause;
     }
     // A page that went, or a wait stopped before anything went out.
     if (e->isCancelled() && !waitStopped)
         return QString();
     if (e->delivery() == AppError::Delivery::NotSent && (isConnectionFailure(*e) || waitStopped))
-        return notSavedText(cause);
+        return notSavedText(cause, noun);
     // The session is gone and could not be renewed: the user must log in again, and knows that the
     // bill was not saved before leaving the page.
     if (HttpUtil::isNoSession(*e))
-        return lostSessionText(cause);
+        return lostSessionText(cause, noun);
     // The server's refusal and the program's own checks say it in their words.
     return cause;
 }
@@ -100,15 +106,20 @@ QString readFailureText(const std::exception_ptr &failure)
 
 void showCheckFailure(const std::exception_ptr &failure)
 {
+    showCheckFailure(failure, SaveNoun::bill());
+}
+
+void showCheckFailure(const std::exception_ptr &failure, const SaveNoun &noun)
+{
     const std::optional<AppError> e = appErrorOf(failure);
     if (e && e->isCancelled())
         return;
     if (e && isConnectionFailure(*e)) {
-        DialogUtil::showTextDialog(notSavedText(MessageUtil::errorString(failure)));
+        DialogUtil::showTextDialog(notSavedText(MessageUtil::errorString(failure), noun));
         return;
     }
     if (e && HttpUtil::isNoSession(*e)) {
-        DialogUtil::showTextDialog(lostSessionText(MessageUtil::errorString(failure)));
+        DialogUtil::showTextDialog(lostSessionText(MessageUtil::errorString(failure), noun));
         return;
     }
     MessageUtil::showErrorMessage(failure);
@@ -383,10 +394,9 @@ PagedQuery dayQuery(const BillKind &kind, const UnsureAdd &sent)
     return q;
 }
 
-// The rows of the bill's day, every page of them.
-QCoro::Task<Rows> dayRows(const BillKind &kind, UnsureAdd sent, CancelToken token)
+// Every row of a list query, page by page to its end.
+QCoro::Task<Rows> allRows(PagedQuery query, CancelToken token)
 {
-    const PagedQuery query = dayQuery(kind, sent);
     PagedResultSet set;
     QObject::connect(token.state(), &CancelTokenState::cancelled, &set, [&set] { set.cancel(); });
     constexpr int kPageSize = 100;
@@ -403,6 +413,13 @@ QCoro::Task<Rows> dayRows(const BillKind &kind, UnsureAdd sent, CancelToken toke
             break;
     }
     co_return set.rows();
+}
+
+// The rows of the bill's day, every page of them.
+QCoro::Task<Rows> dayRows(const BillKind &kind, UnsureAdd sent, CancelToken token)
+{
+    PagedQuery query = dayQuery(kind, sent);
+    co_return co_await allRows(std::move(query), std::move(token));
 }
 
 } // namespace
@@ -477,6 +494,204 @@ QCoro::Task<QList<ArrivedBill>> findArrivedBills(const BillKind &kind, UnsureAdd
         }
     }
     co_return found;
+}
+
+QString arrivedRecordLine(const Row &record)
+{
+    QStringList parts;
+    const QString code = rowText(record, "code").trimmed();
+    const QString name = rowText(record, "name").trimmed();
+    if (!code.isEmpty())
+        parts << QStringLiteral("编码 ") + code;
+    if (!name.isEmpty())
+        parts << QStringLiteral("名称 ") + name;
+    if (parts.isEmpty())
+        parts << rowText(record, "id");
+    return parts.join(QStringLiteral("，"));
+}
+
+QCoro::Task<QList<ArrivedBill>> findArrivedRecords(QString entity, UnsureAdd sent, CancelToken token)
+{
+    const Row data = rowValue(sent.envelope, "data");
+    std::string keyField = "code";
+    QString key = rowText(data, "code").trimmed();
+    if (key.isEmpty()) {
+        keyField = "name";
+        key = rowText(data, "name").trimmed();
+    }
+    if (key.isEmpty())
+        throw AppError::text(QStringLiteral("保存的数据没有编码和名称，无法在服务器上查找"));
+    PagedQuery query;
+    query.method = entity + QStringLiteral(".list");
+    query.appId = entity;
+    Row filter = Row::object();
+    filter["keywords"] = toStd(key);
+    query.filter = std::move(filter);
+    query.noColumns = true;
+    const Rows rows = co_await allRows(std::move(query), token);
+    const QString getMethod = entity + QStringLiteral(".get");
+    QList<ArrivedBill> found;
+    for (const Row &row : rows) {
+        const QString rowId = rowText(row, "id");
+        // The search matches parts of texts: only the very code (or name) is this record's.
+        if (rowId.isEmpty() || sent.earlierIds.contains(rowId) || rowText(row, keyField).trimmed() != key)
+            continue;
+        Row body = Row::object();
+        body["id"] = toStd(rowId);
+        Row record = co_await postWithPageToken(token, getMethod, std::move(body));
+        if (!record.is_object() || rowText(record, keyField).trimmed() != key)
+            continue;
+        const bool same = headerMatches(data, record);
+        found << ArrivedBill{std::move(record), same};
+    }
+    co_return found;
+}
+
+QString takenText(const QString &line, const SaveNoun &noun)
+{
+    return QStringLiteral("上次保存时服务器没有回应，但%1已经保存在服务器上：\n").arg(noun.noun) + line
+        + QStringLiteral("\n本页现在显示的就是这%1已保存的%2，没有再保存一次。").arg(noun.measure, noun.noun);
+}
+
+namespace {
+
+// The user's own choice to post anew, told that the server may then hold two.
+QCoro::Task<Settled> postNewOrStop(SaveNoun noun, CancelToken page)
+{
+    BaseDialogOptions options;
+    options.canCancel = true;
+    options.cancelIsDefault = true;
+    const QString text = QStringLiteral("上次保存的%1可能已经到达服务器。\n现在另存为一%2新%1，服务器上可能会多出一%2相同的%1。")
+                             .arg(noun.noun, noun.measure);
+    QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), QStringLiteral("另存为新") + noun.noun,
+                                                          QStringLiteral("提示信息"), options);
+    const bool chosen = co_await std::move(dialog);
+    co_return chosen && !page.isCancelled() ? Settled::PostNew : Settled::Stop;
+}
+
+} // namespace
+
+QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, CancelToken page)
+{
+    const SaveNoun noun = steps.noun;
+    const QString lookText = QStringLiteral("正在向服务器查询上次保存的%1…").arg(noun.noun);
+    Settlement outcome;
+    for (;;) {
+        QList<ArrivedBill> found;
+        std::exception_ptr failure;
+        bool stopped = false;
+        {
+            SaveWait wait(lookText);
+            wait.follow(page);
+            try {
+                QCoro::Task<QList<ArrivedBill>> look = steps.look(wait.token());
+                found = co_await std::move(look);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            stopped = wait.stoppedByUser();
+        }
+        if (page.isCancelled())
+            co_return outcome;
+        if (stopped) {
+            DialogUtil::showTextDialog(
+                QStringLiteral("已停止查询上次保存的%1，这次没有保存。\n再次保存时会重新查询。").arg(noun.noun));
+            co_return outcome;
+        }
+        if (failure) {
+            BaseDialogOptions options;
+            options.canCancel = true;
+            options.cancelText = QStringLiteral("不再查询");
+            const QString text = QStringLiteral("无法向服务器查询上次保存的%1是否已到达，这次没有保存。\n原因：").arg(noun.noun)
+                + MessageUtil::errorString(failure);
+            QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), QStringLiteral("再查一次"),
+                                                                  QStringLiteral("提示信息"), options);
+            const bool again = co_await std::move(dialog);
+            if (page.isCancelled())
+                co_return outcome;
+            if (again)
+                continue;
+            outcome.settled = co_await postNewOrStop(noun, page);
+            co_return outcome;
+        }
+        if (found.size() == 1 && found.front().fenced) {
+            outcome.settled = Settled::Taken;
+            outcome.record = std::move(found.front().record);
+            co_return outcome;
+        }
+        if (!found.isEmpty()) {
+            // More than one fits, or one that may be another: the user says which.
+            QList<ListTileItem> items;
+            for (int i = 0; i < found.size(); ++i) {
+                ListTileItem item;
+                item.id = i;
+                item.name = QStringLiteral("就是这%1：").arg(noun.measure) + steps.line(found[i].record);
+                item.onTap = [](const ListTileItem &) {};
+                items << item;
+            }
+            ListTileItem fresh;
+            fresh.id = -1;
+            fresh.name = QStringLiteral("都不是，另存为新") + noun.noun;
+            fresh.onTap = [](const ListTileItem &) {};
+            items << fresh;
+            MessageUtil::showToast(QStringLiteral("上次保存的%1可能已到达服务器，找到%2%3相同的%1，请选择")
+                                       .arg(noun.noun)
+                                       .arg(found.size())
+                                       .arg(noun.measure));
+            QCoro::Task<std::optional<ListTileItem>> sheet = PickSheets::show(std::move(items));
+            const std::optional<ListTileItem> chosen = co_await std::move(sheet);
+            if (!chosen || page.isCancelled())
+                co_return outcome;
+            const int index = chosen->id.is_number_integer() ? chosen->id.get<int>() : -1;
+            if (index >= 0 && index < found.size()) {
+                outcome.settled = Settled::Taken;
+                outcome.record = std::move(found[index].record);
+                outcome.chosen = true;
+                co_return outcome;
+            }
+            outcome.settled = co_await postNewOrStop(noun, page);
+            co_return outcome;
+        }
+        // Nothing there. A server may store it as late as its receive time-out after the post:
+        // only a look after that tells that it did not arrive.
+        const qint64 left = qint64(HttpUtil::timeouts().receiveMs) - sent.sincePost.elapsed();
+        if (left <= 0) {
+            outcome.settled = Settled::PostNew;
+            co_return outcome;
+        }
+        bool waitStopped = false;
+        {
+            SaveWait wait;
+            wait.follow(page);
+            QElapsedTimer waited;
+            waited.start();
+            const auto secondsLeft = [left, &waited] { return std::max<qint64>(1, (left - waited.elapsed() + 999) / 1000); };
+            const auto say = [&wait, secondsLeft, noun] {
+                wait.offerStopNow(QStringLiteral("上次保存的%1服务器还没有查到，它可能仍在处理。\n%2 秒后再查询一次，之前不会再保存。")
+                                      .arg(noun.noun)
+                                      .arg(secondsLeft()));
+            };
+            say();
+            QTimer tick;
+            QObject::connect(&tick, &QTimer::timeout, say);
+            tick.start(1000);
+            QTimer done;
+            done.setSingleShot(true);
+            const CancelToken ended;
+            QObject::connect(&done, &QTimer::timeout, [ended] { ended.cancel(); });
+            QObject::connect(wait.token().state(), &CancelTokenState::cancelled, &done, [ended] { ended.cancel(); });
+            done.start(int(left));
+            if (!wait.token().isCancelled())
+                co_await qCoro(ended.state(), &CancelTokenState::cancelled);
+            waitStopped = wait.stoppedByUser();
+        }
+        if (page.isCancelled())
+            co_return outcome;
+        if (waitStopped) {
+            outcome.settled = co_await postNewOrStop(noun, page);
+            co_return outcome;
+        }
+    }
 }
 
 } // namespace BillSaveOutcome

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QTimer>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,10 +28,20 @@ class LoadingScope;
 
 namespace BillSaveOutcome {
 
+// How the texts of a save's outcome name what was saved: a bill ("单据", counted "张") on the
+// bill editors and the record pages of bills, any other record ("数据", counted "条").
+struct SaveNoun {
+    QString noun;
+    QString measure;
+    static SaveNoun bill() { return {QStringLiteral("单据"), QStringLiteral("张")}; }
+    static SaveNoun record() { return {QStringLiteral("数据"), QStringLiteral("条")}; }
+};
+
 // The text of a failed save; empty for a save whose page went (nothing is shown then).
 // `waitStopped`: the user stopped waiting for the answer; `adding`: the bill was new (a second
 // post could make a second bill, so the next save looks for it first).
 QString failureText(const std::exception_ptr &failure, bool waitStopped, bool adding);
+QString failureText(const std::exception_ptr &failure, bool waitStopped, bool adding, const SaveNoun &noun);
 // The failure of a bill's read (a new bill's set-up, a saved bill's load) as the user is told it:
 // a server that could not be reached says so as a failed save does ("无法连接到服务器。" and the
 // cause); any other failure in its own words. Empty for a read whose page went.
@@ -42,6 +53,7 @@ bool mayHaveArrived(const std::exception_ptr &failure);
 // until read; any other shows as an error toast, as the check's own refusals do. Nothing for a
 // page that went.
 void showCheckFailure(const std::exception_ptr &failure);
+void showCheckFailure(const std::exception_ptr &failure, const SaveNoun &noun);
 // A saved bill whose reply the page cannot use, and one saved whose reading back failed.
 QString savedWithoutIdText();
 QString savedButNotReadText(const QString &code, const QString &cause);
@@ -121,5 +133,40 @@ QString arrivedBillLine(const Row &record);
 
 // Whether a bill record holds exactly the goods lines of a sent `detail` (exposed for tests).
 bool sameGoodsLines(const Row &sentDetail, const Row &record);
+
+// Looks on the server for a record other than a bill (a customer, a supplier ...) of an unsure
+// save, in the entity's list ("<entity>.list"): by the code it was sent with, or by its name when
+// it went without a code. The rows that hold exactly that code (or name) and are none of the
+// page's earlier records are read; one whose every sent plain value agrees is fenced (it holds
+// what was sent), the others are found for the user to judge. A save sent with neither raises
+// the reason. Failures are raised.
+QCoro::Task<QList<ArrivedBill>> findArrivedRecords(QString entity, UnsureAdd sent, CancelToken token);
+// A found record as the user is shown it: its code and name.
+QString arrivedRecordLine(const Row &record);
+
+// What became of a new bill or record whose last save went out without an answer, settled before
+// the next save posts anything: it was found on the server (Taken), the user may post it anew
+// (PostNew; the unsure save is the caller's to forget), or the save stops (Stop). Every step
+// says what it does: the look under its wait with 停止等待, a failed look with 再查一次, several
+// candidates (or one that may be another) on a sheet to choose from, nothing found within the
+// server's receive time-out since the post a wait that says when it looks again, a new post only
+// by the user's own choice.
+enum class Settled { Taken, PostNew, Stop };
+struct Settlement {
+    Settled settled = Settled::Stop;
+    Row record;          // Taken: the record found on the server
+    bool chosen = false; // Taken: the user picked it on the sheet (else nothing was said yet)
+};
+struct SettleSteps {
+    SaveNoun noun = SaveNoun::bill();
+    // The look on the server (findArrivedBills or findArrivedRecords with the save's token).
+    std::function<QCoro::Task<QList<ArrivedBill>>(CancelToken)> look;
+    // A found one as the sheet and the texts show it.
+    std::function<QString(const Row &)> line;
+};
+QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, CancelToken page);
+// What a found one taken without a choice is said with: the page is that one now, nothing was
+// saved a second time.
+QString takenText(const QString &line, const SaveNoun &noun);
 
 } // namespace BillSaveOutcome

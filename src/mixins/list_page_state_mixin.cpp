@@ -246,18 +246,28 @@ SlidableActionDesc ListPageStateMixin::deleteSlidableAction(const Row &row)
     return desc;
 }
 
+std::optional<QString> ListPageStateMixin::rowColourState(int index) const
+{
+    if (index < 0 || index >= rowCount())
+        return std::nullopt;
+    const Row &row = datas()[static_cast<size_t>(index)];
+    if (coloursByStateCode())
+        return rowText(row, "state_code");
+    if (itemIsDraft(row))
+        return QStringLiteral("draft");
+    return std::nullopt;
+}
+
 std::optional<QColor> ListPageStateMixin::tableRowBgColor(int index) const
 {
-    if (index >= 0 && index < rowCount() && itemIsDraft(datas()[static_cast<size_t>(index)]))
-        return getRowStateBgColor(QStringLiteral("draft"));
-    return std::nullopt;
+    const std::optional<QString> state = rowColourState(index);
+    return state ? getRowStateBgColor(*state) : std::nullopt;
 }
 
 std::optional<QColor> ListPageStateMixin::tableRowTextColor(int index) const
 {
-    if (index >= 0 && index < rowCount() && itemIsDraft(datas()[static_cast<size_t>(index)]))
-        return getRowStateTextColor(QStringLiteral("draft"));
-    return std::nullopt;
+    const std::optional<QString> state = rowColourState(index);
+    return state ? getRowStateTextColor(*state) : std::nullopt;
 }
 
 // ---------------------------------------------------------------- life

@@ -149,6 +149,9 @@ public:
     }
     // The row states shown in the grid footer's colour legend ("draft" ...).
     virtual QStringList rowColorStates() const { return {}; }
+    // The grid colours each row by the row state its "state_code" names (none for a code without
+    // colours, or none at all) rather than by draft or not.
+    virtual bool coloursByStateCode() const { return false; }
     // The tag at the end of a card's title for rows whose "state" is 0.
     virtual QString draftLabel() const { return QStringLiteral("草稿"); }
     // Cards lead with the row's "avatar_url" picture (50 x 50, a placeholder without one).
@@ -218,7 +221,8 @@ public:
     // Row actions at the card's end (default one "detail") and at its start (default none).
     virtual QList<SlidableActionDesc> slidableActions(const Row &row);
     virtual QList<SlidableActionDesc> startSlidableActions(const Row &row);
-    // Grid row colours of unpicked rows; default the "draft" colours for rows whose "state" is 0.
+    // Grid row colours of unpicked rows: those of the row's "state_code" (coloursByStateCode), else
+    // the "draft" colours for rows whose "state" is 0.
     virtual std::optional<QColor> tableRowBgColor(int index) const;
     virtual std::optional<QColor> tableRowTextColor(int index) const;
     // Buttons painted in a grid column whose map has "isActions" (the server-configured "操作"
@@ -430,6 +434,8 @@ protected:
     void applyStateColors();
 
 private:
+    // The row state whose colours a grid row takes (none: the default colours).
+    std::optional<QString> rowColourState(int index) const;
     QCoro::Task<void> reloadOrTellInPlace(ReloadArgs a, bool *toldInPlace);
     QCoro::Task<void> startLoad(Row args);
     QCoro::Task<void> runNextPage(int pageNumber, quint64 generation);

@@ -1,11 +1,14 @@
 #include "mixins/record_page_state.h"
 
+#include "mixins/bill_kind.h"
+#include "mixins/bill_save_outcome.h"
 #include "mixins/detail_change_sink.h"
 #include "mixins/page_post.h"
 #include "mixins/leave_question.h"
 
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
+#include "utils/http/server_time.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
@@ -16,7 +19,9 @@
 #include "utils/text/text_editing_controller.h"
 
 #include <QDateTime>
+#include <QUrl>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -46,6 +51,52 @@ Row auditBody(const QString &id)
     Row m = idMap(id);
     m["state"] = 1;
     return m;
+}
+
+// What the look for an unsure bill needs of its kind: the entity's list and record methods. Kept
+// for the program's life, as the look's coroutines hold it.
+const BillKind &lookKind(const QString &entity)
+{
+    static std::map<QString, BillKind> kinds;
+    auto it = kinds.find(entity);
+    if (it == kinds.end()) {
+        BillKind kind;
+        kind.appId = entity;
+        it = kinds.emplace(entity, std::move(kind)).first;
+    }
+    return it->second;
+}
+
+std::optional<AppError> appErrorOf(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppError &e) {
+        return e;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+// The server said no, in its own words: it acted on nothing, and the page says it as it always
+// did, in a toast. A session that is gone for good is not such a refusal.
+bool refusedByTheServer(const std::exception_ptr &failure)
+{
+    const std::optional<AppError> e = appErrorOf(failure);
+    return e && e->isRefusal() && !e->isSessionLost() && !HttpUtil::isNoSession(*e);
+}
+
+// What a failed save or delete is told with: a failure whose outcome the user must know (it may
+// have reached the server, it never did, the session is gone) in a dialog that stays until read;
+// the server's refusal and the program's own checks in the toast of old.
+bool toldInADialog(const std::exception_ptr &failure, bool waitStopped)
+{
+    if (waitStopped || BillSaveOutcome::mayHaveArrived(failure))
+        return true;
+    const std::optional<AppError> e = appErrorOf(failure);
+    if (!e || e->kind() == AppError::Kind::Text || e->kind() == AppError::Kind::Map)
+        return false;
+    return !refusedByTheServer(failure);
 }
 
 } // namespace
@@ -274,10 +325,7 @@ QCoro::Task<void> RecordPageState::reload(bool throwError)
             Q_EMIT refreshFinished(true);
             co_return;
         }
-        data = reply;
-        m_load.succeeded();
-        rebuild();
-        co_await applyLoaded(data);
+        co_await showLoaded(std::move(reply));
         if (self)
             Q_EMIT refreshFinished(true);
     } catch (...) {
@@ -290,6 +338,14 @@ QCoro::Task<void> RecordPageState::reload(bool throwError)
             throw;
         MessageUtil::showErrorMessage(std::current_exception());
     }
+}
+
+QCoro::Task<void> RecordPageState::showLoaded(Row reply)
+{
+    data = std::move(reply);
+    m_load.succeeded();
+    rebuild();
+    co_await applyLoaded(data);
 }
 
 QCoro::Task<void> RecordPageState::open(Row args)
@@ -370,6 +426,147 @@ QCoro::Task<void> RecordPageState::readBackSaved()
     }
 }
 
+BillSaveOutcome::SaveNoun RecordPageState::saveNoun() const
+{
+    return holdsBill() ? BillSaveOutcome::SaveNoun::bill() : BillSaveOutcome::SaveNoun::record();
+}
+
+QCoro::Task<std::optional<Row>> RecordPageState::checkedSaveBody()
+{
+    const PageLife self = life();
+    const BillSaveOutcome::SaveNoun noun = saveNoun();
+    // The checks may ask the server too (an option, the rights): the save's wait from the press.
+    BillSaveOutcome::SaveWait wait(QStringLiteral("正在保存%1…").arg(noun.noun));
+    wait.follow(m_pageToken);
+    std::optional<bool> checked;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<bool> checks = beforeSave();
+        checked = co_await wait.race(std::move(checks));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return std::nullopt;
+    if (failure) {
+        BillSaveOutcome::showCheckFailure(failure, noun);
+        co_return std::nullopt;
+    }
+    if (!checked) {
+        if (wait.stoppedByUser())
+            DialogUtil::showTextDialog(QStringLiteral("%1未保存：已停止等待保存前的检查。").arg(noun.noun));
+        co_return std::nullopt;
+    }
+    if (!*checked)
+        co_return std::nullopt;
+    std::optional<Row> body = co_await savePostBody();
+    if (!self)
+        co_return std::nullopt;
+    co_return body;
+}
+
+QCoro::Task<std::optional<Row>> RecordPageState::postSave(Row body, bool adding)
+{
+    const PageLife self = life();
+    const BillSaveOutcome::SaveNoun noun = saveNoun();
+    std::optional<Row> reply;
+    std::exception_ptr failure;
+    bool stopped = false;
+    {
+        BillSaveOutcome::SaveWait wait(QStringLiteral("正在保存%1…").arg(noun.noun));
+        wait.follow(m_pageToken);
+        try {
+            auto unsure = std::make_unique<BillSaveOutcome::UnsureAdd>();
+            if (adding) {
+                // What fences a later look: the server's clock before the post, the maker, the
+                // records this page added before.
+                unsure->since = ServerTime::lastReplyDate(QUrl(AppUtil::clientHttpUrl));
+                const Row user = AppUtil::clientUserInfo.value_or(Row::object());
+                unsure->makerId = rowText(user, "id");
+                unsure->makerName = rowText(user, "name");
+                unsure->earlierIds = m_addedIds;
+                unsure->envelope = body;
+                unsure->sincePost.start();
+            }
+            QCoro::Task<Row> request = postWithPageToken(wait.token(), adding ? addApiUrl() : setApiUrl(), body);
+            if (adding)
+                m_unsureAdd = std::move(unsure);
+            reply = co_await std::move(request);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        stopped = wait.stoppedByUser();
+    }
+    if (!self)
+        co_return std::nullopt;
+    if (!failure) {
+        if (adding)
+            m_unsureAdd.reset();
+        co_return reply;
+    }
+    // Only a post that may have reached the server leaves a record to look for.
+    if (adding && !BillSaveOutcome::mayHaveArrived(failure))
+        m_unsureAdd.reset();
+    if (!toldInADialog(failure, stopped)) {
+        MessageUtil::showErrorMessage(failure);
+        co_return std::nullopt;
+    }
+    const QString text = BillSaveOutcome::failureText(failure, stopped, adding, noun);
+    // Not awaited: the page goes on while the dialog is open, which stays until it is read.
+    if (!text.isEmpty())
+        DialogUtil::showTextDialog(text);
+    co_return std::nullopt;
+}
+
+BillSaveOutcome::SettleSteps RecordPageState::settleSteps() const
+{
+    BillSaveOutcome::SettleSteps steps;
+    steps.noun = saveNoun();
+    const BillSaveOutcome::UnsureAdd sent = *m_unsureAdd;
+    const QString entity = entityName();
+    if (holdsBill()) {
+        const BillKind *kind = &lookKind(entity);
+        steps.look = [kind, sent](CancelToken token) { return BillSaveOutcome::findArrivedBills(*kind, sent, std::move(token)); };
+        steps.line = BillSaveOutcome::arrivedBillLine;
+    } else {
+        steps.look = [entity, sent](CancelToken token) { return BillSaveOutcome::findArrivedRecords(entity, sent, std::move(token)); };
+        steps.line = BillSaveOutcome::arrivedRecordLine;
+    }
+    return steps;
+}
+
+void RecordPageState::adoptAdded(const QString &newId)
+{
+    id = newId;
+    m_addedIds.insert(id);
+    // A record added here, also with 新增 on a page opened for another record, is new to the list
+    // that opened the page: it finds no row of its id to replace and must requery to show it.
+    openedForAdd = true;
+    reportAdded(id);
+    if (data.is_object())
+        data["id"] = toStd(id);
+    // The server holds the record under this id: the page is a record from now on, whatever the
+    // read-back brings. Shown as "not loaded" it would offer only 新增, and the user would type
+    // the record again and add it twice.
+    m_load.succeeded();
+}
+
+QCoro::Task<void> RecordPageState::becomeSaved(QString newId, bool adding)
+{
+    const PageLife self = life();
+    if (adding)
+        adoptAdded(newId);
+    else
+        id = newId;
+    m_load.succeeded();
+    setEditable(false);
+    co_await onSaved();
+    if (self) {
+        QCoro::Task<void> readBack = readBackSaved();
+        co_await std::move(readBack);
+    }
+}
+
 QCoro::Task<void> RecordPageState::save()
 {
     // Only a record being edited or added is saved (a key or a late click after the save).
@@ -382,16 +579,40 @@ QCoro::Task<void> RecordPageState::save()
         co_return;
     }
     const PageLife self = life();
-    if (!(co_await beforeSave()) || !self)
-        co_return;
-    std::optional<Row> body = co_await savePostBody();
+    std::optional<Row> body = co_await checkedSaveBody();
     if (!body || !self)
         co_return;
-    const bool adding = id.isEmpty();
+    bool adding = id.isEmpty();
+    QString carriedOnto;
+    if (adding && m_unsureAdd) {
+        // The last save of this record may have arrived: it is looked for before anything is
+        // posted.
+        const BillSaveOutcome::UnsureAdd sent = *m_unsureAdd;
+        const BillSaveOutcome::SettleSteps steps = settleSteps();
+        QCoro::Task<BillSaveOutcome::Settlement> settling = BillSaveOutcome::settleUnsureAdd(sent, steps, m_pageToken);
+        const BillSaveOutcome::Settlement settled = co_await std::move(settling);
+        if (!self || settled.settled == BillSaveOutcome::Settled::Stop)
+            co_return;
+        m_unsureAdd.reset();
+        if (settled.settled == BillSaveOutcome::Settled::Taken) {
+            const QString takenId = rowText(settled.record, "id");
+            const QString line = steps.line(settled.record);
+            if (rowValue(*body, "data") == rowValue(sent.envelope, "data")) {
+                if (!settled.chosen)
+                    DialogUtil::showTextDialog(BillSaveOutcome::takenText(line, saveNoun()));
+                co_await becomeSaved(takenId, true);
+                co_return;
+            }
+            // What the user typed since that save goes onto the record found, as its edit.
+            adoptAdded(takenId);
+            (*body)["id"] = toStd(takenId);
+            adding = false;
+            carriedOnto = line;
+        }
+    }
     // A load that began before this save would show the record as it was.
     ++m_loadGeneration;
-    QCoro::Task<Row> request = post(adding ? addApiUrl() : setApiUrl(), *body);
-    std::optional<Row> reply = co_await Util::execFuture(std::move(request));
+    std::optional<Row> reply = co_await postSave(std::move(*body), adding);
     if (!reply || !self)
         co_return;
     const std::optional<QString> newId = savedId(*reply);
@@ -409,25 +630,12 @@ QCoro::Task<void> RecordPageState::save()
         }
         co_return;
     }
-    id = *newId;
-    // A record added here, also with 新增 on a page opened for another record, is new to the list
-    // that opened the page: it finds no row of its id to replace and must requery to show it.
-    if (adding) {
-        openedForAdd = true;
-        reportAdded(id);
-        if (data.is_object())
-            data["id"] = toStd(id);
+    if (!carriedOnto.isEmpty()) {
+        const BillSaveOutcome::SaveNoun noun = saveNoun();
+        DialogUtil::showTextDialog(QStringLiteral("上次保存时服务器没有回应，但%1已经保存在服务器上：\n").arg(noun.noun) + carriedOnto
+                                   + QStringLiteral("\n之后在本页改动的内容已作为修改保存到这%1%2上，没有多出一%1。").arg(noun.measure, noun.noun));
     }
-    // The server holds the record under this id: the page is a record from now on, whatever the
-    // read-back brings. Shown as "not loaded" it would offer only 新增, and the user would type
-    // the record again and add it twice.
-    m_load.succeeded();
-    setEditable(false);
-    co_await onSaved();
-    if (self) {
-        QCoro::Task<void> readBack = readBackSaved();
-        co_await std::move(readBack);
-    }
+    co_await becomeSaved(*newId, adding);
 }
 
 QString RecordPageState::deleteConfirmText() const
@@ -436,16 +644,102 @@ QString RecordPageState::deleteConfirmText() const
     return name.isEmpty() ? QStringLiteral("确定要删除吗？") : QStringLiteral("确定要删除[") + name + QStringLiteral("]吗？");
 }
 
+QCoro::Task<RecordPageState::DeleteFate> RecordPageState::readBackDeleted(QString recordId, QString *cause)
+{
+    const PageLife self = life();
+    const BillSaveOutcome::SaveNoun noun = saveNoun();
+    Row reply;
+    std::exception_ptr failure;
+    bool stopped = false;
+    {
+        BillSaveOutcome::SaveWait wait(QStringLiteral("正在向服务器确认这%1%2是否已删除…").arg(noun.measure, noun.noun));
+        wait.follow(m_pageToken);
+        try {
+            QCoro::Task<Row> read = postWithPageToken(wait.token(), getApiUrl(), idMap(recordId));
+            reply = co_await std::move(read);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        stopped = wait.stoppedByUser();
+    }
+    if (!self)
+        co_return DeleteFate::Unknown;
+    if (!failure) {
+        if (!reply.is_object() || rowText(reply, "id") != recordId)
+            co_return DeleteFate::Gone;
+        ++m_loadGeneration;
+        co_await showLoaded(std::move(reply));
+        co_return DeleteFate::Still;
+    }
+    // The server answers, and no longer gives the record: its own words say why.
+    if (!stopped && refusedByTheServer(failure)) {
+        *cause = MessageUtil::errorString(failure);
+        co_return DeleteFate::Gone;
+    }
+    *cause = stopped ? QStringLiteral("已停止等待服务器的回应") : MessageUtil::errorString(failure);
+    co_return DeleteFate::Unknown;
+}
+
 QCoro::Task<void> RecordPageState::doDelete()
 {
     const PageLife self = life();
     if (!(co_await DialogUtil::showRiskyConfirmDialog(deleteConfirmText())) || !self)
         co_return;
     const Row recordId = rowValue(data, "id");
-    QCoro::Task<Row> request = post(delApiUrl(), idMap(rowText(data, "id")));
-    const std::optional<Row> done = co_await Util::execFuture(std::move(request));
-    if (!done || !self)
+    const QString recordKey = rowText(data, "id");
+    const BillSaveOutcome::SaveNoun noun = saveNoun();
+    std::exception_ptr failure;
+    bool stopped = false;
+    {
+        BillSaveOutcome::SaveWait wait(QStringLiteral("正在删除%1…").arg(noun.noun));
+        wait.follow(m_pageToken);
+        try {
+            QCoro::Task<Row> request = postWithPageToken(wait.token(), delApiUrl(), idMap(recordKey));
+            co_await std::move(request);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        stopped = wait.stoppedByUser();
+    }
+    if (!self)
         co_return;
+    if (failure && !BillSaveOutcome::mayHaveArrived(failure)) {
+        // Not deleted: the server's refusal, or it was never reached.
+        if (stopped)
+            DialogUtil::showTextDialog(QStringLiteral("%1未删除：已停止等待服务器的回应").arg(noun.noun));
+        else
+            MessageUtil::showErrorMessage(failure);
+        co_return;
+    }
+    if (failure) {
+        // The delete went out and no answer came: what the server holds now tells.
+        QString cause;
+        QCoro::Task<DeleteFate> reading = readBackDeleted(recordKey, &cause);
+        const DeleteFate fate = co_await std::move(reading);
+        if (!self)
+            co_return;
+        const QString lost = QStringLiteral("删除时服务器没有回应。");
+        if (fate == DeleteFate::Still) {
+            DialogUtil::showTextDialog(lost + QStringLiteral("服务器上这%1%2现在还在，没有删除；页面显示的是它现在的样子。")
+                                                  .arg(noun.measure, noun.noun));
+            co_return;
+        }
+        if (fate == DeleteFate::Unknown) {
+            // Neither deleted nor there for sure: nothing of it is offered (no 编辑, no 删除)
+            // until its load succeeds again; the list asks the server anew.
+            const QString text = noun.noun + QStringLiteral("可能已删除：删除请求已发给服务器，但没有收到它的回应，也无法确认。\n原因：") + cause;
+            m_load.reset();
+            m_load.fail(text);
+            rebuild();
+            DialogUtil::showTextDialog(text + QStringLiteral("\n刷新页面可查看它是否还在。"));
+            co_await onDeleted(recordId);
+            co_return;
+        }
+        QString text = lost + QStringLiteral("这%1%2已经不在服务器上，删除已完成。").arg(noun.measure, noun.noun);
+        if (!cause.isEmpty())
+            text += QStringLiteral("\n服务器的答复：") + cause;
+        DialogUtil::showTextDialog(text);
+    }
     co_await onDeleted(recordId);
     if (self)
         closePage();

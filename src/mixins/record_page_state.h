@@ -21,7 +21,14 @@
 #include <QSet>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
+
+namespace BillSaveOutcome {
+struct SaveNoun;
+struct SettleSteps;
+struct UnsureAdd;
+} // namespace BillSaveOutcome
 
 // Whether the page a coroutine belongs to is still there. Checked after every wait: the page's
 // token is cancelled as the page begins to go, before any of its members are destroyed, so the
@@ -58,6 +65,11 @@ public:
     virtual QString stateApiUrl() const { return entityName() + QStringLiteral(".state"); }
     // The record key the delete and audit confirmations name.
     virtual QString displayKey() const { return QStringLiteral("name"); }
+    // The page holds a bill of the entity (店铺费用, 收款, 采购订单): the server numbers it, so a new
+    // one whose save went without an answer is looked for by its content among the entity's
+    // bills of its day, and the texts name a bill (单据); any other record is looked for by its
+    // code or name and named 数据.
+    virtual bool holdsBill() const { return false; }
 
     // ---- state (read and written by the page's hooks) ----
     QString id;
@@ -79,12 +91,22 @@ public:
     QCoro::Task<void> reload(bool throwError = false);
     QCoro::Task<void> initPerms();
     virtual QCoro::Task<void> doAdd() = 0;
-    // Validates, posts ".add" or ".set" behind the loading overlay, leaves edit mode and reads the
-    // record back. A reply that names the record makes the page a loaded record at once: a failed
-    // read-back keeps the saved form and says so (LoadState::savedButNotReadText) with a retry.
+    // Validates, runs the checks and posts ".add" or ".set" under the save's wait (its text, and
+    // after a silence 停止等待 and Esc), leaves edit mode and reads the record back. A reply that
+    // names the record makes the page a loaded record at once: a failed read-back keeps the saved
+    // form and says so (LoadState::savedButNotReadText) with a retry.
+    // A save that went out without an answer says that the record may have been saved, in a
+    // dialog that stays until read; the next save of a new record first looks for it on the
+    // server (BillSaveOutcome::settleUnsureAdd) and never posts it again on a guess: the page
+    // becomes the one found (what was typed since goes onto it as an edit), or posts anew once
+    // nothing arrived within the server's receive time-out, or by the user's own choice. A
+    // refusal of the server is a toast, as before.
     QCoro::Task<void> save();
     virtual QCoro::Task<void> cancel();
-    // Confirms with the display key's value, posts ".del", tells what follows and closes the page.
+    // Confirms with the display key's value, posts ".del" under its wait, tells what follows and
+    // closes the page. A delete that went out without an answer reads the record back: gone, the
+    // page closes as after a delete and says so; still there, it stays shown; unknown, the page
+    // offers nothing of the record, only the retry of its load, and says that it may be deleted.
     QCoro::Task<void> doDelete();
     // Audit: the page's one-second throttle, a confirmation, beforeAudit, ".state"
     // {id, state: 1}, then the record is reloaded.
@@ -234,6 +256,24 @@ protected:
 private:
     // Reads the saved record back behind the overlay until it comes or the user stops retrying.
     QCoro::Task<void> readBackSaved();
+    // What a load puts on the page once its reply came.
+    QCoro::Task<void> showLoaded(Row reply);
+    BillSaveOutcome::SaveNoun saveNoun() const;
+    // The checks before a save and its body, under the save's wait; none when the save stops
+    // (the user was told why).
+    QCoro::Task<std::optional<Row>> checkedSaveBody();
+    // Posts the body under the save's wait; the reply, or none after the failure was told.
+    QCoro::Task<std::optional<Row>> postSave(Row body, bool adding);
+    // The look for the unsure save's record, as the kind finds it.
+    BillSaveOutcome::SettleSteps settleSteps() const;
+    // The server holds the record `newId` this page added: the list hears of it, the page is
+    // that record from now on.
+    void adoptAdded(const QString &newId);
+    // After a save the server took: the record, out of edit mode, read back.
+    QCoro::Task<void> becomeSaved(QString newId, bool adding);
+    // A delete whose answer was lost: whether the record is still there.
+    enum class DeleteFate { Gone, Still, Unknown };
+    QCoro::Task<DeleteFate> readBackDeleted(QString recordId, QString *cause);
 
     QSet<QString> m_running;
     CancelToken m_pageToken;
@@ -241,4 +281,8 @@ private:
     LoadState m_load;
     bool m_openStepsFailed = false;
     QHash<QString, QString> m_filledFromName;
+    // A new record's save that went out without an answer: the server may hold it.
+    std::unique_ptr<BillSaveOutcome::UnsureAdd> m_unsureAdd;
+    // The records this page added: never the record of a later unsure save.
+    QSet<QString> m_addedIds;
 };

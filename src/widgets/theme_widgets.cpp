@@ -2,6 +2,7 @@
 
 #include "utils/theme/color_util.h"
 #include "utils/theme/icon_util.h"
+#include "widgets/focus_look.h"
 #include "widgets/wrap_layout.h"
 
 #include <QApplication>
@@ -119,6 +120,7 @@ void ThemeWidgets::install()
     ThemeUtil::installApplier(&applier);
     ColorUtil::registerStateColorsReloader();
     applyTheme(ThemeUtil::currentThemeData());
+    FocusLook::install();
 }
 
 // Qt draws a character from the first family of the font that holds it and only then asks the

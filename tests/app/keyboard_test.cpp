@@ -406,3 +406,99 @@ TEST_F(KeyboardTest, TheFocusMovedByKeysBelowTheFoldIsScrolledIntoView)
     }
     app->pop(std::nullopt);
 }
+
+// A sheet keeps the keyboard while it is open: a field behind it that takes the focus, or a field
+// of its own deleted with the focus (its rows rebuilt), hands it back into the sheet; no shortcut
+// of the page behind (F5) or of the window (Alt+Left) takes a key, while the sheet's own do; Tab
+// goes round its card in the order its controls stand, rows rebuilt after it opened included. It
+// stays with its page: a page opened over that one (the page a save behind it opened) hides it
+// with the keyboard on the new page; back on its page it shows again with the keyboard where it
+// was; its page replaced, it is answered as cancelled and goes.
+TEST_F(KeyboardTest, ASheetKeepsTheKeyboardAndGoesWithThePageItOpenedOver)
+{
+    pushPage();
+    Page *page = app->currentPage();
+    auto *behind = new QLineEdit(page);
+    behind->setObjectName(QStringLiteral("behind"));
+    page->bodyLayout()->addWidget(behind);
+    int refreshed = 0;
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), page); // a list's F5: a window shortcut
+    QObject::connect(f5, &QShortcut::activated, [&] { ++refreshed; });
+    spin(10);
+    behind->setFocus();
+
+    // The card: rows (rebuilt below), then a button.
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    auto *rows = new QWidget(content);
+    auto *rowsLayout = new QVBoxLayout(rows);
+    auto addRow = [&](const QString &name) {
+        auto *row = new QLineEdit(rows);
+        row->setObjectName(name);
+        rowsLayout->addWidget(row);
+        row->show();
+        return row;
+    };
+    QLineEdit *first = addRow(QStringLiteral("row1"));
+    column->addWidget(rows);
+    auto *after = new QPushButton(QStringLiteral("之后"), content);
+    after->setObjectName(QStringLiteral("after"));
+    column->addWidget(after);
+    int ownKey = 0;
+    auto *own = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), content);
+    own->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(own, &QShortcut::activated, [&] { ++ownKey; });
+    DialogSheet::Setup setup;
+    setup.cancelText = QStringLiteral("取消");
+    QPointer<DialogSheet> open = new DialogSheet(app.get(), setup, content);
+    open->setInitialFocus(first);
+    auto answered = [](QPointer<DialogSheet> s) -> QCoro::Task<int> {
+        const DialogSheet::Answer answer = co_await s->nextAnswer();
+        co_return answer.kind == DialogSheet::AnswerKind::Cancel ? 0 : 1;
+    };
+    auto answer = answered(open);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QApplication::focusWidget() == first; }));
+
+    behind->setFocus();
+    EXPECT_SOON_EQ(QApplication::focusWidget(), static_cast<QWidget *>(first));
+    // The rows built anew with the focus in one: the keyboard stays in the card.
+    delete first;
+    QLineEdit *again = addRow(QStringLiteral("row1"));
+    QLineEdit *second = addRow(QStringLiteral("row2"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return open->isAncestorOf(QApplication::focusWidget()); }))
+        << QApplication::focusWidget()->objectName().toStdString();
+    again->setFocus();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after) << "the rows made after it opened stand before it";
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+
+    press(Qt::Key_F5);
+    press(Qt::Key_Left, Qt::AltModifier);
+    press(Qt::Key_Return, Qt::ControlModifier);
+    spin(20);
+    EXPECT_EQ(refreshed, 0) << "the page behind took F5";
+    EXPECT_EQ(app->depth(), 2) << "Alt+Left went back behind the sheet";
+    EXPECT_EQ(ownKey, 1) << "the sheet's own shortcut";
+    EXPECT_TRUE(open->isVisible());
+
+    // A page opened over its page: the sheet goes with it, the keyboard is the new page's.
+    auto pushed = app->push(QStringLiteral("/pushed_for_keys"), Row::object());
+    ASSERT_EQ(app->depth(), 3);
+    EXPECT_FALSE(open->isVisible()) << "the sheet stayed over another page";
+    EXPECT_SOON_EQ(app->currentPage()->isAncestorOf(QApplication::focusWidget()), true);
+    press(Qt::Key_Escape);
+    runTask(std::move(pushed));
+    ASSERT_EQ(app->depth(), 2);
+    EXPECT_TRUE(open->isVisible()) << "back on its page";
+    EXPECT_SOON_EQ(QApplication::focusWidget(), static_cast<QWidget *>(second));
+
+    // Its page replaced: answered as cancelled, and gone.
+    app->pushReplacement(QStringLiteral("/replaced_for_keys"), Row::object());
+    EXPECT_EQ(runTask(std::move(answer)), 0);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return open.isNull(); }));
+    EXPECT_EQ(sheet(), nullptr);
+    EXPECT_EQ(exits->count(), 0);
+}

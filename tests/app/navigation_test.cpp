@@ -115,6 +115,34 @@ TEST(Navigation, PushWithoutSlashAwaitsTheResultOrNothing)
     EXPECT_FALSE(got->has_value());
 }
 
+// A page replaced by another (a new bill started from a saved one) leaves its opener waiting: the
+// push completes when the page in its place closes, with that page's result, and only then.
+TEST(Navigation, APushAwaitsThePageThatReplacedTheOneItOpened)
+{
+    registerTestPages();
+    MyApp app;
+    app.start(QStringLiteral("/no_found"));
+    std::optional<std::optional<Row>> got;
+    auto run = [&]() -> QCoro::Task<void> {
+        got = co_await app.push(QStringLiteral("/about"), Row::object());
+    };
+    auto task = run();
+    app.pushReplacement(QStringLiteral("/about"), Row::object());
+    app.pushReplacement(QStringLiteral("/about"), Row::object());
+    testsupport::spin(20);
+    EXPECT_FALSE(got.has_value()) << "the push ended at a replacement";
+    EXPECT_EQ(app.depth(), 2);
+    Row chosen;
+    chosen["id"] = "9";
+    app.currentPage()->finish(chosen);
+    QCoro::waitFor(std::move(task));
+    ASSERT_TRUE(got.has_value());
+    ASSERT_TRUE(got->has_value());
+    EXPECT_EQ((**got)["id"], "9");
+    EXPECT_EQ(app.currentRoute(), QStringLiteral("/no_found"));
+    EXPECT_EQ(app.depth(), 1);
+}
+
 TEST(Navigation, PushesStillAwaitedWhenTheWindowGoesCompleteWithNothing)
 {
     // Otherwise their coroutines, and those of the pages awaiting them, are never freed.

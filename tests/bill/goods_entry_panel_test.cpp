@@ -386,9 +386,12 @@ TEST_F(PanelTest, ButtonLayoutByColourWithSteppers)
     ASSERT_NE(white, nullptr);
     QTest::mouseClick(white, Qt::LeftButton);
     ASSERT_TRUE(testsupport::waitUntil([&] { return stepper("S") && stepper("S")->value() == 0; }));
+    // The heading's stepper: a figure typed and confirmed with Enter sets every size of the colour.
     auto *all = panel->buttonLayout()->findChild<QSpinBox *>(QStringLiteral("fillAllStepper"));
-    all->setValue(3);
-    Q_EMIT all->editingFinished();
+    all->setFocus(Qt::TabFocusReason);
+    testsupport::spin(5);
+    QTest::keyClicks(all, QStringLiteral("3"));
+    QTest::keyClick(all, Qt::Key_Return);
     EXPECT_EQ(q("2", "S"), 3);
     EXPECT_EQ(q("2", "L"), 3);
     EXPECT_EQ(q("1", "L"), 0) << "only the chosen colour";

@@ -656,6 +656,61 @@ TEST_F(ReturnEditorTest, ChoosingACustomerBringsHerNameDiscountAndSalesman)
     expectEveryCustomerPickTaken<SaleInboundReturnDetailPageState>(nav, [this](SaleInboundReturnDetailPageState &page) { openNewWithLine(page); });
 }
 
+// The wholesale return takes whether the picked customer is one of the company's own shops (which
+// decides 付尾款); the notice takes nothing of it. Both go on once the customer's last outbounds are
+// read: the price refresh they start unasked comes while the page is already the user's again.
+TEST_F(ReturnEditorTest, ChoosingACustomerTakesHerOwnShopMarkAndLeavesThePricesComingWithoutWaitingForThem)
+{
+    sandbox().setConfig("goods_last_sale_outbound_info.get", json::object());
+    struct Case {
+        const char *picked;   // the customer record the picker answers with
+        bool selfShop;        // the wholesale return's is_self_shop afterwards
+    } cases[] = {
+        {R"({"id": "C5", "name": "湖滨直营店", "is_self_shop": true})", true},
+        {R"({"id": "C5", "name": "湖滨直营店", "is_self_shop": "TRUE"})", true},
+        {R"({"id": "C5", "name": "湖滨直营店", "is_self_shop": "1"})", true},
+        {R"({"id": "C6", "name": "温州鞋城", "is_self_shop": false})", false},
+        {R"({"id": "C6", "name": "温州鞋城"})", false},
+    };
+    auto pickWhilePricesAreSlow = [&](BillCommonMixinEx &page, const char *picked) {
+        sandbox::Fault slow;
+        slow.delayMs = 1500;
+        slow.times = 1;
+        slow.data = json::parse(R"([{"goods_id": "9", "price": 41}])");
+        sandbox().setFault(sandbox::Server::Client, "goods.prices", slow);
+        sandbox().clearRequests();
+        nav.clear();
+        nav.scriptResult(jsonRow(picked));
+        BillHeaderField customer;
+        for (const BillHeaderField &f : page.headerFields())
+            if (f.idKey == QLatin1String("customer_id"))
+                customer = f;
+        ASSERT_EQ(customer.idKey, QStringLiteral("customer_id"));
+        runTask(page.pickHeaderField(customer));
+        // The pick is over while the prices are still on their way.
+        EXPECT_EQ(rowDecimal(*page.goods.lines().entry(QStringLiteral("9")), "price").toDouble(), 50) << "the pick waited for the prices";
+        ASSERT_TRUE(waitFor([&] { return sandbox().requests("goods.prices").size() == 1; }));
+        ASSERT_TRUE(waitFor([&] { return rowDecimal(*page.goods.lines().entry(QStringLiteral("9")), "price").toDouble() == 41; }));
+        EXPECT_EQ(body("goods.prices").value("customer_id", json()), jsonRow(picked)["id"]);
+        sandbox().clearFaults();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.picked);
+        SaleInboundReturnDetailPageState page;
+        openNewWithLine(page);
+        pickWhilePricesAreSlow(page, c.picked);
+        EXPECT_EQ(page.dataItem.value("is_self_shop", json()), json(c.selfShop));
+    }
+    // The notice.
+    ASSERT_TRUE(sandbox().loadEntity("customer_return_notice", json::parse(R"({"extra": {"code_prefix": "TH"}, "rows": []})")));
+    CustomerReturnNoticeDetailPageState notice;
+    runTask(notice.initState(jsonRow(R"({"customer_id": "C1", "customer_name": "岚曜服饰", "warehouse_id": "W1", "warehouse_name": "总仓"})")));
+    ASSERT_TRUE(notice.editable);
+    notice.goods.setSelectedDatasMapData(oneLine("9", 2, 50));
+    pickWhilePricesAreSlow(notice, cases[0].picked);
+    EXPECT_FALSE(notice.dataItem.contains("is_self_shop"));
+}
+
 TEST_F(ReturnEditorTest, ThePickerIsHandedTheBillsWholeArguments)
 {
     SaleInboundReturnDetailPageState page;

@@ -100,8 +100,13 @@ TEST_F(DetailViewTest, BrandEditByTypingAndSaving)
 {
     auto *state = new TestBrandState;
     auto page = openPage(state, "1", 900);
-    ASSERT_TRUE(waitFor([&] { return field(page.get(), "名称") && field(page.get(), "名称")->text() == "岚曜"; }));
-    EXPECT_EQ(page->actionKeys(), QStringList({"delete", "add", "edit"}));
+    // The loaded record is shown once its fields hold it and the app bar offers its actions: the
+    // fields take the record as it arrives, the actions with the page's next build.
+    ASSERT_TRUE(waitFor([&] {
+        return field(page.get(), "名称") && field(page.get(), "名称")->text() == "岚曜"
+            && page->actionKeys() == QStringList({"delete", "add", "edit"});
+    })) << page->actionKeys().join(',').toStdString();
+    ASSERT_NE(page->actionButton("edit"), nullptr);
     EXPECT_EQ(page->title(), "品牌详情");
     EXPECT_FALSE(page->stateSwitch()->isEnabled());
     // Page-defined record pages show icon buttons at every width.

@@ -208,7 +208,7 @@ TEST_F(CookieTest, RedirectsGetTheCookieOfEachHopAndStopAfterFive)
         ADD_FAILURE() << "a redirect loop must fail";
     } catch (const AppError &e) {
         EXPECT_EQ(e.kind(), AppError::Kind::Transport);
-        EXPECT_EQ(e.message(), QStringLiteral("Redirect limit exceeded"));
+        EXPECT_EQ(e.message(), QStringLiteral("服务器重定向次数过多"));
     }
     EXPECT_EQ(loop.requests, 6); // the request and five redirects
 }

@@ -2,6 +2,12 @@
 #include "common/sandbox_fixture.h"
 
 #include "utils/http/app_error.h"
+#include "utils/http/network_error_text.h"
+#include "utils/messages/message_util.h"
+
+#include <QMetaEnum>
+#include <QNetworkReply>
+#include <QRegularExpression>
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -149,7 +155,7 @@ TEST_F(HttpUtilTest, HttpStatusRefusedConnectionAndDroppedReply)
     sandbox().setFault(Server::Tenant, "t.500", status);
     AppError e = failureOf(HttpUtil::apiPost(QStringLiteral("t.500")));
     EXPECT_EQ(e.kind(), AppError::Kind::HttpStatus);
-    EXPECT_EQ(e.message(), QStringLiteral("Http status error [500]"));
+    EXPECT_EQ(e.message(), QStringLiteral("服务器返回错误（HTTP 500）"));
     EXPECT_EQ(e.httpStatus(), 500);
 
     Fault drop;
@@ -165,7 +171,56 @@ TEST_F(HttpUtilTest, HttpStatusRefusedConnectionAndDroppedReply)
     probe.close();
     e = failureOf(HttpUtil::apiPost(QStringLiteral("http://127.0.0.1:%1/corvane/x").arg(closedPort)));
     EXPECT_EQ(e.kind(), AppError::Kind::Transport);
-    EXPECT_TRUE(e.message().contains(QStringLiteral("refused"), Qt::CaseInsensitive)) << e.message().toStdString();
+    EXPECT_EQ(e.message(), QStringLiteral("服务器拒绝连接"));
+}
+
+// What the user reads of a failed call is Chinese, whatever failed on the way: the reasons Qt
+// gives in English ("Connection refused") and the time-outs and statuses are worded by the
+// program.
+TEST_F(HttpUtilTest, EveryFailureOnTheWayToTheServerIsSaidInChinese)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = probe.serverPort();
+    probe.close();
+    Fault slow = reply(0, "", Row(1));
+    slow.delayMs = 1500;
+    Fault status = raw("bad gateway");
+    status.httpStatus = 502;
+    struct Case {
+        const char *name;
+        QString method;
+        std::optional<Fault> fault;
+        QString said;
+    };
+    const Case cases[] = {
+        {"a server that is down", QStringLiteral("http://127.0.0.1:%1/corvane/x").arg(closedPort), std::nullopt,
+         QStringLiteral("服务器拒绝连接")},
+        {"no answer in time", QStringLiteral("t.slow"), slow, QStringLiteral("等待服务器回应超时（300毫秒）")},
+        {"a gateway's error page", QStringLiteral("t.status"), status, QStringLiteral("服务器返回错误（HTTP 502）")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpUtil::setTimeouts({.connectMs = 300, .sendMs = 300, .receiveMs = 300, .downloadReceiveMs = 300});
+        if (c.fault)
+            sandbox().setFault(Server::Tenant, c.method.toStdString(), *c.fault);
+        const AppError e = failureOf(HttpUtil::apiPost(c.method));
+        EXPECT_EQ(MessageUtil::errorString(e).toStdString(), c.said.toStdString());
+    }
+    // Every reason Qt can give a reply is worded, none in Latin letters but a protocol's name.
+    const QMetaEnum errors = QMetaEnum::fromType<QNetworkReply::NetworkError>();
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (int i = 0; i < errors.keyCount(); ++i) {
+        const auto error = QNetworkReply::NetworkError(errors.value(i));
+        const QString text = NetworkErrorText::of(error);
+        SCOPED_TRACE(errors.key(i));
+        if (error == QNetworkReply::NoError) {
+            EXPECT_TRUE(text.isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_FALSE(QString(text).remove(QStringLiteral("https")).contains(latin)) << text.toStdString();
+    }
 }
 
 TEST_F(HttpUtilTest, TimeOutsNameTheirPhase)
@@ -180,7 +235,7 @@ TEST_F(HttpUtilTest, TimeOutsNameTheirPhase)
     clock.start();
     AppError e = failureOf(HttpUtil::apiPost(QStringLiteral("t.slow")));
     EXPECT_EQ(e.kind(), AppError::Kind::ReceiveTimeout);
-    EXPECT_EQ(e.message(), QStringLiteral("Receiving data timeout[300ms]"));
+    EXPECT_EQ(e.message(), QStringLiteral("等待服务器回应超时（300毫秒）"));
     EXPECT_LT(clock.elapsed(), 1400);
 
     // A per-call option overrides the process-wide time-out.
@@ -206,7 +261,7 @@ TEST_F(HttpUtilTest, TimeOutsNameTheirPhase)
     testsupport::spin(100);
     e = failureOf(HttpUtil::apiPost(QStringLiteral("http://127.0.0.1:%1/corvane/x").arg(port)));
     EXPECT_EQ(e.kind(), AppError::Kind::ConnectTimeout);
-    EXPECT_EQ(e.message(), QStringLiteral("Connecting timed out [300ms]"));
+    EXPECT_EQ(e.message(), QStringLiteral("连接服务器超时（300毫秒）"));
     filler1.abort();
     filler2.abort();
     ::close(fd);
@@ -387,8 +442,8 @@ TEST_F(HttpUtilTest, HostileRepliesEndWithAClearText)
         QString message;
         qint64 maxMs;
     } cases[] = {
-        {"trickle", trickle, AppError::Kind::ReceiveTimeout, QStringLiteral("服务器响应超时[1500ms]"), 2800},
-        {"hang", hang, AppError::Kind::ReceiveTimeout, QStringLiteral("Receiving data timeout[600ms]"), 1400},
+        {"trickle", trickle, AppError::Kind::ReceiveTimeout, QStringLiteral("服务器响应超时（1500毫秒）"), 2800},
+        {"hang", hang, AppError::Kind::ReceiveTimeout, QStringLiteral("等待服务器回应超时（600毫秒）"), 1400},
         {"declared too large", huge, AppError::Kind::Transport, HttpUtil::replyTooLargeText(), 1400},
         {"undeclared too large", wire(undeclared), AppError::Kind::Transport, HttpUtil::replyTooLargeText(), 1400},
         {"truncated", wire(sandbox::wireReply(200, okBody, okBody.size() + 50)), AppError::Kind::Transport, QString(), 1400},

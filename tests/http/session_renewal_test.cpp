@@ -1,6 +1,7 @@
 // The account-set server forgets its sessions when it restarts. A call that meets the lost
 // session renews it in place (the same account set selected again while the tenant login still
 // holds) and is sent once more, so the user's page goes on; concurrent calls share one renewal.
+#include "common/busy_once_sent.h"
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
 #include "utils/http/http_body.h"
@@ -155,6 +156,62 @@ TEST_F(SessionRenewalTest, AFailureSaysWhetherTheRequestCouldHaveReachedTheServe
         sandbox().setDown(Server::Client, false);
         sandbox().clearFaults();
         HttpUtil::resetTimeouts();
+    }
+}
+
+// A write stopped once its body was handed to the network may have arrived, however late Qt's
+// reports of the sending reach the program (on a busy computer they come after the server has
+// stored the write); stopped before any of it left, it was not sent.
+TEST_F(SessionRenewalTest, AWriteStoppedAfterItsBodyLeftMayHaveArrivedHoweverLateQtReportsTheSending)
+{
+    struct Case {
+        const char *name;
+        bool stopOnceStored; // else at once, before Qt's network thread took the body
+        AppError::Delivery delivery;
+        size_t stored;
+    };
+    const Case cases[] = {
+        {"stopped the moment the server stored it, Qt's reports not yet heard", true, AppError::Delivery::Unknown, 1},
+        {"stopped before any of it left", false, AppError::Delivery::NotSent, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = sandbox().rows("customer").size();
+        sandbox::Fault silent;
+        silent.afterHandling = true;
+        silent.delayMs = 60000;
+        silent.times = 1;
+        sandbox().setFault(Server::Client, "customer.add", silent);
+        CancelToken stop;
+        BusyOnceSent busy(sandbox(), "customer.add", [stop] { stop.cancel(); });
+        std::optional<AppError> failure;
+        bool ended = false;
+        auto add = [&]() -> QCoro::Task<void> {
+            Row body = Row::object();
+            body["appkey"] = "corvane";
+            body["fields"] = Row::array({"name"});
+            body["data"] = Row::object();
+            body["data"]["name"] = "停止等待的客户";
+            ApiPostArgs args;
+            args.data = std::move(body);
+            args.cancelToken = stop;
+            try {
+                co_await HttpUtil::apiClientPost(QStringLiteral("customer.add"), std::move(args));
+            } catch (const AppError &e) {
+                failure = e;
+            }
+            ended = true;
+        };
+        Tasks::detach(add());
+        if (!c.stopOnceStored)
+            stop.cancel();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return ended; }));
+        EXPECT_FALSE(busy.serverTimedOut());
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_TRUE(failure->isCancelled());
+        EXPECT_EQ(int(failure->delivery()), int(c.delivery));
+        EXPECT_EQ(sandbox().rows("customer").size(), before + c.stored);
+        sandbox().clearFaults();
     }
 }
 

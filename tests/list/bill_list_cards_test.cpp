@@ -338,6 +338,75 @@ TEST_F(BillListCardsTest, PriceAndAmountColumnsFollowTheirOwnRights)
     }
 }
 
+// A server-configured list may send money columns the program does not name: each one that is
+// money by its name (an amount, money, a price, cost or profit) shows, and copies with the row
+// (复制行数据), only for a user with the money right; the other columns stand either way.
+TEST_F(BillListCardsTest, MoneyColumnsTheListDoesNotNameFollowTheMoneyRight)
+{
+    struct Case {
+        const char *family;
+        const char *perms;
+        const char *fields; // the grid's columns
+        const char *copied; // what 复制行数据 puts on the clipboard
+    };
+    const char *const all = "code,quantity,total_amount,cost_amount,discount_amount,purchase_price,express_money,cost,"
+                            "gross_profit,profit_rate,unit_cost,costume_type,remark";
+    const char *const allCopied = "BL0001,3,812,401.5,20,35,12,401.5,410.5,50.56,80.3,套装,加急";
+    const Case cases[] = {
+        {"sale outbound", R"({"show_amount": false})", "code,quantity,costume_type,remark", "BL0001,3,套装,加急"},
+        {"sale outbound", R"({"show_amount": true})", all, allCopied},
+        {"purchase receiving", R"({"show_purchase_price": true})", "code,quantity,costume_type,remark", "BL0001,3,套装,加急"},
+        {"shop retail", R"({"isadmin": true})", all, allCopied},
+        {"shop retail", R"({"show_cost": true})", "code,quantity,costume_type,remark", "BL0001,3,套装,加急"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " " + c.perms);
+        const Family *f = familyNamed(c.family);
+        ASSERT_TRUE(f);
+        Row e = cardEntity();
+        Row columns = Row::array();
+        for (const QString &field : QString::fromLatin1(all).split(QLatin1Char(','))) {
+            Row column = Row::object();
+            column["field"] = toStd(field);
+            column["title"] = toStd(field);
+            columns.push_back(std::move(column));
+        }
+        e["extra"]["columns"] = std::move(columns);
+        Row &bill = e["rows"][0];
+        bill["total_amount"] = 812;
+        bill["cost_amount"] = 401.5;
+        bill["discount_amount"] = 20;
+        bill["purchase_price"] = 35;
+        bill["express_money"] = 12;
+        bill["cost"] = 401.5;
+        bill["gross_profit"] = 410.5;
+        bill["profit_rate"] = 50.56;
+        bill["unit_cost"] = 80.3;
+        bill["costume_type"] = "套装";
+        ASSERT_TRUE(sandbox().loadEntity(f->entity, e));
+        sandbox().setPerm(f->permApp, Row::parse(c.perms));
+        ListPage *list = openList(*f, 1400);
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->shownBody(), ListPage::Body::Grid);
+        EXPECT_EQ(gridFields(list->state()).join(QLatin1Char(',')).toStdString(), c.fields);
+        // The row copied from its first cell's menu.
+        QGuiApplication::clipboard()->clear();
+        ListGrid *grid = list->grid();
+        const QRect cell = grid->cellRect(0, 0);
+        QWidget *viewport = grid->cellViewport(0);
+        ASSERT_TRUE(viewport && !cell.isEmpty());
+        const QPoint at = viewport->mapFrom(grid, cell.center());
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &menu);
+        ASSERT_TRUE(waitUntil([] { return PickSheetDialog::current() != nullptr; }));
+        QTest::mouseClick(PickSheetDialog::current()->rows()[0], Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([] { return PickSheetDialog::current() == nullptr; }));
+        EXPECT_TRUE(waitUntil([] { return !QGuiApplication::clipboard()->text().isEmpty(); }));
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), c.copied);
+        QGuiApplication::clipboard()->clear();
+    }
+}
+
 TEST_F(BillListCardsTest, EverySearchInputHintsAtWhatItSearches)
 {
     for (const Family &f : families()) {

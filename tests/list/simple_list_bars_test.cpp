@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <cmath>
 #include <functional>
 #include "common/json_text.h"
 
@@ -57,6 +58,23 @@ protected:
         EXPECT_TRUE(waitFor([&] { return !page->state()->isLoading() && !page->state()->isLoadingMore(); }));
         testsupport::spin(100);
         return page;
+    }
+    // The header's bars, each shown: a bar the page builds anew is shown by the layout a turn
+    // after it is added, and a header read in that turn holds only the search bar.
+    static bool barsShown(SimpleListPage *page)
+    {
+        for (QWidget *bar : {page->searchBar(), page->headerRow(), page->filterBar(), page->orderBar()})
+            if (bar && bar->isHidden())
+                return false;
+        return true;
+    }
+    static double barsHeight(SimpleListPage *page)
+    {
+        double height = 0;
+        for (QWidget *bar : {page->searchBar(), page->filterBar(), page->orderBar()})
+            if (bar)
+                height += bar->height();
+        return height;
     }
     FilterPanel *waitForPanel()
     {
@@ -137,13 +155,9 @@ TEST_F(SimpleListBarsTest, TheSearchAndFilterBarsShowWhatThePageOffers)
             EXPECT_TRUE(texts.contains(c.footer)) << texts.join('|').toStdString();
             EXPECT_EQ(page->footerCountLabel() != nullptr, c.footer.startsWith(QStringLiteral("共")));
         }
-        // The header is as tall as the bars it shows.
-        double height = page->searchBar()->height();
-        if (page->filterBar())
-            height += page->filterBar()->height();
-        if (page->orderBar())
-            height += page->orderBar()->height();
-        EXPECT_NEAR(page->headerHeight(), height, 1);
+        // The header is as tall as the bars it shows, once they are shown.
+        EXPECT_TRUE(waitFor([&] { return barsShown(page) && std::abs(page->headerHeight() - barsHeight(page)) <= 1; }))
+            << page->headerHeight() << " against the bars' " << barsHeight(page);
         saveScreenshot(m_window.get(), QStringLiteral("simple_list_bars_%1_%2").arg(c.width).arg(&c - cases.data()));
 
         if (c.arrow) {

@@ -194,8 +194,8 @@ TEST_F(ExecFuture, CallbackRunsAfterTheFailureWasShown)
     };
     gate.open();
     EXPECT_EQ(runTask(Util::execFuture(failAfter(gate, AppError::httpStatus(500)), options)), std::nullopt);
-    EXPECT_EQ(toastsAtCallback, QStringList{QStringLiteral("Http status error [500]")});
-    EXPECT_EQ(text, QStringLiteral("Http status error [500]"));
+    EXPECT_EQ(toastsAtCallback, QStringList{QStringLiteral("服务器返回错误（HTTP 500）")});
+    EXPECT_EQ(text, QStringLiteral("服务器返回错误（HTTP 500）"));
 }
 
 TEST_F(ExecFuture, AFailingCallbackStillRemovesTheLoadingAndReachesTheCaller)
@@ -318,7 +318,7 @@ TEST_F(Messages, MessagesPassThroughErrorString)
 {
     MessageUtil::showMessage(QStringLiteral("call failed: Unavailable"));
     MessageUtil::showErrorMessage(AppError::receiveTimeout(30000));
-    EXPECT_EQ(ui.overlay.toasts(), (QStringList{QStringLiteral("访问不到微服务"), QStringLiteral("Receiving data timeout[30000ms]")}));
+    EXPECT_EQ(ui.overlay.toasts(), (QStringList{QStringLiteral("访问不到微服务"), QStringLiteral("等待服务器回应超时（30秒）")}));
     EXPECT_TRUE(ui.sounds.plays().empty());
     MessageUtil::showErrorMessage(QStringLiteral("条码不存在"), true);
     EXPECT_EQ(ui.sounds.count(Sounds::Sound::Error), 1);

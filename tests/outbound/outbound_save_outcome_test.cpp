@@ -3,6 +3,7 @@
 // that is down. The user's bill is kept on the page, the screen says what it waits for and what
 // became of the bill, and the bill is saved exactly once.
 #include "common/bill_editor_test_helpers.h"
+#include "common/busy_once_sent.h"
 #include "mixins/bill_save_outcome.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_page.h"
 #include "pages/client/bill/sale_outbound/sale_outbound_detail_view.h"
@@ -247,7 +248,7 @@ TEST_F(OutboundSaveOutcomeTest, ASilentServerShowsWhatTheSaveWaitsForEscStopsThe
     const QRect box = shown.loadingWidget()->childrenRect();
     EXPECT_TRUE(shown.loadingWidget()->rect().contains(box));
     testsupport::saveScreenshot(page.get(), QStringLiteral("save_outcome_waiting"));
-    ASSERT_TRUE(waitFor([&] { return storedBills() == 2u; })); // it did arrive
+    ASSERT_TRUE(waitFor([&] { return storedBills() == 2u; })) << trail(); // it did arrive
 
     // Esc stops the wait; the dialog stays until read and says the bill may have been saved.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -281,6 +282,61 @@ TEST_F(OutboundSaveOutcomeTest, ASilentServerShowsWhatTheSaveWaitsForEscStopsThe
     EXPECT_EQ(page->state()->id, "2");
     EXPECT_FALSE(page->state()->hasUnsureSave());
     Overlay::install(&overlay);
+}
+
+// On a busy computer the server has stored the bill before the program hears from Qt that it was
+// sent: a wait stopped then (by a click on 停止等待 or by Esc) may have saved the bill, and the
+// next 保存 finds it instead of posting it again.
+TEST_F(OutboundSaveOutcomeTest, AWaitStoppedTheMomentTheServerStoredTheBillSaysItMayHaveBeenSavedAndTheRetryTakesIt)
+{
+    struct Case {
+        const char *name;
+        bool byEsc;
+    };
+    const Case cases[] = {{"a click on 停止等待", false}, {"Esc", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kSaveBills));
+        auto page = openNewBill();
+        WidgetOverlay shown(page.get());
+        Overlay::install(&shown);
+        // The way out is offered at once, so it is there at the moment the server has the bill.
+        BillSaveOutcome::SaveWait::silentAfterMs = 0;
+        silentAfterStoring();
+        bool couldStop = false;
+        BusyOnceSent busy(sandbox(), "sale_outbound.add", [&] {
+            QAbstractButton *stop = shown.loadingCancelButton();
+            couldStop = stop != nullptr;
+            if (!stop)
+                return;
+            if (c.byEsc)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else
+                QTest::mouseClick(stop, Qt::LeftButton);
+        });
+        dialogs.clear();
+        pressSave(page.get());
+        ASSERT_TRUE(waitFor([&] { return busy.fired() && !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+        EXPECT_FALSE(busy.serverTimedOut());
+        EXPECT_TRUE(couldStop);
+        BillSaveOutcome::SaveWait::silentAfterMs = 300;
+        ASSERT_EQ(storedBills(), 2u);
+        ASSERT_EQ(dialogs.calls().size(), 1u) << trail();
+        EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存："))) << trail();
+        EXPECT_TRUE(dialogs.calls()[0].text.endsWith(QStringLiteral("原因：已停止等待服务器的回应"))) << trail();
+        EXPECT_TRUE(page->state()->hasUnsureSave());
+        EXPECT_TRUE(page->state()->editable);
+
+        // 保存 again takes the stored bill; nothing is posted.
+        sandbox().clearRequests();
+        dialogs.clear();
+        pressSave(page.get());
+        ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+        EXPECT_EQ(adds(), 0u);
+        EXPECT_EQ(storedBills(), 2u);
+        EXPECT_EQ(page->state()->id, "2");
+        Overlay::install(&overlay);
+    }
 }
 
 TEST_F(OutboundSaveOutcomeTest, AReplyLostOnTheWayOrTimedOutMayHaveSavedABillTheRetryPostsOnlyWhatDidNotArrive)
@@ -366,7 +422,9 @@ TEST_F(OutboundSaveOutcomeTest, TheWaitAndWhatBecameOfTheBillAsTheScreenShowsThe
     silentAfterStoring();
 
     pressSave(page.get());
-    ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();
+    // Stopped once the bill went out and was stored (the checks before it run under the same
+    // wait, and a stop during them leaves nothing sent).
+    ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr && storedBills() == 2u; })) << trail();
     QAbstractButton *stop = shown.loadingCancelButton();
     // The button sits inside the box, under the text, whole.
     EXPECT_TRUE(shown.loadingWidget()->rect().contains(stop->geometry()));
@@ -478,7 +536,8 @@ TEST_F(OutboundSaveOutcomeTest, ABillTheServerStoresAfterTheClientStoppedWaiting
     sandbox().setFault(Server::Client, "sale_outbound.add", late);
     auto page = openNewBill();
     pressSave(page.get());
-    ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
+    // Stopped once the server has the bill's request, before it stores it.
+    ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待" && adds() == 1u; })) << trail();
     overlay.pressLoadingCancel();
     ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
     EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存：")));

@@ -66,6 +66,10 @@ struct SandboxServer::Impl {
     mutable std::mutex mu;
     std::vector<RecordedRequest> recorded;
     std::map<std::pair<Server, std::string>, Fault> faults;
+    // Requests of each method whose work is done (see SandboxServer::waitUntilHandled), told
+    // through `handledCv`.
+    std::map<std::string, std::size_t> handledCounts;
+    mutable std::condition_variable handledCv;
 
     // Tenant server.
     json users = json::array();     // tenant users, with "password" as lower-case hex MD5

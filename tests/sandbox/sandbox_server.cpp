@@ -262,10 +262,14 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
             call.body = json::parse(req.body, nullptr, false);
         if (call.body.is_discarded())
             call.body = nullptr;
-        std::lock_guard lock(mu);
-        reply = dispatch(call);
-        if (fault && fault->httpStatus != 200)
-            reply.status = fault->httpStatus;
+        {
+            std::lock_guard lock(mu);
+            reply = dispatch(call);
+            if (fault && fault->httpStatus != 200)
+                reply.status = fault->httpStatus;
+            ++handledCounts[rec.method];
+        }
+        handledCv.notify_all();
     }
     if (handledFirst) {
         if (fault->delayMs > 0)
@@ -505,10 +509,15 @@ bool SandboxServer::start()
         // which under a busy test run happened often enough to fail tests at random. The
         // client's handling of such a drop has tests of its own.
         http.set_keep_alive_max_count(1);
-        http.set_keep_alive_timeout(1);
+        // httplib's keep-alive wait is also its wait for the first byte of a new connection's
+        // request, and its read time-out the wait for the rest: a real server gives both a
+        // minute or so (nginx: 60 s). A short one cut the requests of a busy computer, whose
+        // bodies the program hands over through its event loop, before any of them was read.
+        // (With one request per connection no connection is ever kept idle.)
+        http.set_keep_alive_timeout(30);
         // Without it every small loopback reply waits for the delayed ACK (~40 ms).
         http.set_tcp_nodelay(true);
-        http.set_read_timeout(5, 0);
+        http.set_read_timeout(30, 0);
         http.set_payload_max_length(64 * 1024 * 1024);
         auto handler = [this, which](const httplib::Request &req, httplib::Response &res) {
             d->handle(which, req, res);
@@ -679,6 +688,22 @@ void SandboxServer::clearRequests()
 {
     std::lock_guard lock(d->mu);
     d->recorded.clear();
+}
+
+std::size_t SandboxServer::handled(const std::string &method) const
+{
+    std::lock_guard lock(d->mu);
+    const auto it = d->handledCounts.find(method);
+    return it == d->handledCounts.end() ? 0 : it->second;
+}
+
+bool SandboxServer::waitUntilHandled(const std::string &method, std::size_t count, int timeoutMs) const
+{
+    std::unique_lock lock(d->mu);
+    return d->handledCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        const auto it = d->handledCounts.find(method);
+        return it != d->handledCounts.end() && it->second >= count;
+    });
 }
 
 void SandboxServer::setFault(Server server, const std::string &method, Fault fault)

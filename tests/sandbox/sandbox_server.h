@@ -124,6 +124,15 @@ public:
     std::vector<RecordedRequest> requests(const std::string &method) const;
     void clearRequests();
 
+    // Requests of `method` (either server) whose work is done: the server read the whole
+    // request and acted on it (stored the bill ...), before any answer, delay or drop of a fault
+    // that follows the work. A request answered by a fault before any work does not count.
+    std::size_t handled(const std::string &method) const;
+    // Blocks the calling thread, handling none of its events, until `count` requests of
+    // `method` are handled; false after `timeoutMs`. A test holds the program's thread with it
+    // while the server works, as a computer too busy to hear Qt's network reports would be.
+    bool waitUntilHandled(const std::string &method, std::size_t count, int timeoutMs) const;
+
     // Scripted answers, per server and method.
     void setFault(Server server, const std::string &method, Fault fault);
     void clearFaults();

@@ -52,14 +52,16 @@ public:
         return e;
     }
     static AppError transport(const QString &message) { return AppError(Kind::Transport, message); }
-    static AppError connectTimeout(int ms) { return AppError(Kind::ConnectTimeout, QStringLiteral("Connecting timed out [%1ms]").arg(ms)); }
-    static AppError sendTimeout(int ms) { return AppError(Kind::SendTimeout, QStringLiteral("Sending timeout[%1ms]").arg(ms)); }
-    static AppError receiveTimeout(int ms) { return AppError(Kind::ReceiveTimeout, QStringLiteral("Receiving data timeout[%1ms]").arg(ms)); }
+    // The time-outs and a bad HTTP status are said in the user's language, with the time waited
+    // (a program in Chinese must not show "Receiving data timeout[30000ms]").
+    static AppError connectTimeout(int ms) { return AppError(Kind::ConnectTimeout, QStringLiteral("连接服务器超时（%1）").arg(waitedText(ms))); }
+    static AppError sendTimeout(int ms) { return AppError(Kind::SendTimeout, QStringLiteral("向服务器发送数据超时（%1）").arg(waitedText(ms))); }
+    static AppError receiveTimeout(int ms) { return AppError(Kind::ReceiveTimeout, QStringLiteral("等待服务器回应超时（%1）").arg(waitedText(ms))); }
     // The whole request took longer than its overall deadline (a reply that never ends).
-    static AppError overallTimeout(int ms) { return AppError(Kind::ReceiveTimeout, QStringLiteral("服务器响应超时[%1ms]").arg(ms)); }
+    static AppError overallTimeout(int ms) { return AppError(Kind::ReceiveTimeout, QStringLiteral("服务器响应超时（%1）").arg(waitedText(ms))); }
     static AppError httpStatus(int status)
     {
-        AppError e(Kind::HttpStatus, QStringLiteral("Http status error [%1]").arg(status));
+        AppError e(Kind::HttpStatus, QStringLiteral("服务器返回错误（HTTP %1）").arg(status));
         e.m_httpStatus = status;
         // A server error page may come from a gateway whose server did the work and then failed.
         e.m_delivery = status >= 500 ? Delivery::Unknown : Delivery::Answered;
@@ -82,7 +84,8 @@ public:
     }
 
     Kind kind() const { return m_kind; }
-    // The raw message as the Parts give it (errmsg, the time-out text, the transport text).
+    // The raw message: the server's errmsg, or the program's own reason (the time-out, the
+    // transport failure), in Chinese.
     const QString &message() const { return m_message; }
     int errcode() const { return m_errcode; }
     int httpStatus() const { return m_httpStatus; }
@@ -105,6 +108,13 @@ public:
             || m_kind == Kind::ReceiveTimeout || m_kind == Kind::HttpStatus || m_kind == Kind::Cancelled;
     }
     const char *what() const noexcept override { return m_what.c_str(); }
+
+    // A wait as the user reads it: whole seconds as seconds ("30秒"), anything else in
+    // milliseconds ("300毫秒").
+    static QString waitedText(int ms)
+    {
+        return ms % 1000 == 0 ? QStringLiteral("%1秒").arg(ms / 1000) : QStringLiteral("%1毫秒").arg(ms);
+    }
 
 private:
     static Delivery defaultDelivery(Kind kind)

@@ -5,6 +5,7 @@
 #include "utils/http/app_error.h"
 #include "utils/session/app_util.h"
 #include "utils/http/http_cookie_manager.h"
+#include "utils/http/network_error_text.h"
 #include "utils/session/perm_util.h"
 #include "utils/http/pending_writes.h"
 #include "utils/http/reply_finished.h"
@@ -89,6 +90,54 @@ struct Limits {
     qint64 maxReplyBytes = 0;   // 0: none
 };
 
+// The body of a request that must go out at most once. Qt's HTTP/1 channel sends a request
+// again when the connection closes before any byte of the reply came (and so it would repeat a
+// POST whose server may already have acted on it); it only does so after rewinding the body,
+// and reports ContentReSendError when that fails. This body cannot be rewound, and Qt is told
+// not to buffer it (which would make it rewindable again).
+//
+// Qt's network thread takes the body through this thread: it asks for it once connected and
+// reads it here, as it sends it. So this thread knows at once, without waiting for Qt's reports
+// of the sending (which come later, and much later on a busy computer), whether any of the body
+// left the program: until it was read, none of it can have reached the server.
+class OneShotBody : public QIODevice
+{
+public:
+    OneShotBody(QByteArray data, QObject *parent) : QIODevice(parent), m_data(std::move(data))
+    {
+        // Found by this name among the reply's children (tests that hold the program's thread
+        // at the moment the body has gone).
+        setObjectName(QStringLiteral("corvaneRequestBody"));
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_offset + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_offset >= m_data.size() && QIODevice::bytesAvailable() == 0; }
+    bool reset() override { return false; }
+    // Whether Qt's network thread took any of the body.
+    bool handedOver() const { return m_offset > 0; }
+    // Told of every read: the bytes taken so far and the body's size.
+    std::function<void(qint64 done, qint64 total)> onRead;
+
+protected:
+    qint64 readData(char *out, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, m_data.size() - m_offset);
+        if (n <= 0)
+            return m_offset >= m_data.size() ? -1 : 0;
+        std::memcpy(out, m_data.constData() + m_offset, static_cast<size_t>(n));
+        m_offset += n;
+        if (onRead)
+            onRead(m_offset, m_data.size());
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_offset = 0;
+};
+
 // Watches one reply for the three time-outs, the cancel token and progress; streams the body
 // into a sink when one is given. Dies with the reply.
 class ReplyWatch : public QObject
@@ -96,10 +145,22 @@ class ReplyWatch : public QObject
 public:
     enum class Phase { Connect, Send, Receive };
 
-    ReplyWatch(QNetworkReply *reply, Limits limits, const std::optional<CancelToken> &token, ProgressCallback up,
-               ProgressCallback down, QIODevice *sink)
-        : QObject(reply), m_reply(reply), m_limits(limits), m_up(std::move(up)), m_down(std::move(down)), m_sink(sink)
+    ReplyWatch(QNetworkReply *reply, OneShotBody *body, Limits limits, const std::optional<CancelToken> &token,
+               ProgressCallback up, ProgressCallback down, QIODevice *sink)
+        : QObject(reply), m_reply(reply), m_body(body), m_hasBody(body != nullptr), m_limits(limits), m_up(std::move(up)), m_down(std::move(down)),
+          m_sink(sink)
     {
+        if (m_body) {
+            // The body's reads are the sending as this thread sees it, at once: the last byte
+            // taken starts the wait for the answer.
+            m_body->onRead = [this](qint64 done, qint64 total) {
+                m_handedOver = true;
+                if (done >= total)
+                    enter(Phase::Receive);
+                else if (m_phase == Phase::Connect)
+                    enter(Phase::Send);
+            };
+        }
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             m_expired = m_phase;
@@ -169,12 +230,22 @@ public:
             });
         }
         m_timer.start(m_limits.connectMs);
+        if (m_body && m_body->handedOver()) {
+            m_handedOver = true;
+            enter(m_body->atEnd() ? Phase::Receive : Phase::Send);
+        }
+    }
+    ~ReplyWatch() override
+    {
+        if (m_body)
+            m_body->onRead = nullptr;
     }
 
     std::optional<Phase> expired() const { return m_expired; }
-    // Whether any of the request may have reached the server: bytes of it went out, or the
-    // connection was in use already (a kept-alive one shows no connecting).
-    bool mayHaveReached() const { return m_phase != Phase::Connect; }
+    // Whether the server may have got the request: its body was handed to the network (a request
+    // without a body, once it was handed to Qt at all). Decided by this thread's own knowledge,
+    // never by Qt's reports of the sending, which a busy computer hears late.
+    bool mayHaveReached() const { return !m_hasBody || m_handedOver; }
     bool overallExpired() const { return m_overallExpired; }
     bool tooLarge() const { return m_tooLarge; }
     int overallMs() const { return m_limits.overallMs; }
@@ -226,6 +297,9 @@ private:
     }
 
     QNetworkReply *m_reply;
+    QPointer<OneShotBody> m_body; // goes with the reply, maybe before this watch
+    bool m_hasBody;
+    bool m_handedOver = false;
     Limits m_limits;
     ProgressCallback m_up;
     ProgressCallback m_down;
@@ -238,37 +312,6 @@ private:
     bool m_tooLarge = false;
     bool m_cancelled = false;
     bool m_sinkFailed = false;
-};
-
-// The body of a request that must go out at most once. Qt's HTTP/1 channel sends a request
-// again when the connection closes before any byte of the reply came (and so it would repeat a
-// POST whose server may already have acted on it); it only does so after rewinding the body,
-// and reports ContentReSendError when that fails. This body cannot be rewound, and Qt is told
-// not to buffer it (which would make it rewindable again).
-class OneShotBody : public QIODevice
-{
-public:
-    OneShotBody(QByteArray data, QObject *parent) : QIODevice(parent), m_data(std::move(data)) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return m_data.size() - m_offset + QIODevice::bytesAvailable(); }
-    bool atEnd() const override { return m_offset >= m_data.size() && QIODevice::bytesAvailable() == 0; }
-    bool reset() override { return false; }
-
-protected:
-    qint64 readData(char *out, qint64 max) override
-    {
-        const qint64 n = std::min<qint64>(max, m_data.size() - m_offset);
-        if (n <= 0)
-            return m_offset >= m_data.size() ? -1 : 0;
-        std::memcpy(out, m_data.constData() + m_offset, static_cast<size_t>(n));
-        m_offset += n;
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_data;
-    qint64 m_offset = 0;
 };
 
 struct RawRequest {
@@ -348,6 +391,22 @@ std::pair<QByteArray, QByteArray> buildMultipart(const FormData &form)
     return {body, "multipart/form-data; boundary=\"" + boundary + '"'};
 }
 
+// Failures that prove the request never left: no connection was made to the server (it refused,
+// its name was not found, the secure handshake failed before any of the request could go).
+bool noConnectionMade(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString originOf(const QUrl &url)
 {
     return url.scheme() + QStringLiteral("://") + url.host() + QLatin1Char(':') + QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
@@ -423,10 +482,11 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
         s.cookies->onRequest(r);
 
         QNetworkReply *raw = nullptr;
+        OneShotBody *device = nullptr;
         if (verb == "GET") {
             raw = s.nam->get(r);
         } else if (withBody) {
-            auto *device = new OneShotBody(body, nullptr);
+            device = new OneShotBody(body, nullptr);
             r.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
             r.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
             // Only the HTTP/1 road of such a body is known and tested: no switch to HTTP/2 by
@@ -449,7 +509,7 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
         // thread would hold a whole fast download in memory before the first chunk is written.
         if (req.sink)
             raw->setReadBufferSize(kSinkReadBuffer);
-        auto *watch = new ReplyWatch(raw, req.limits, req.token, req.up, req.down, req.sink);
+        auto *watch = new ReplyWatch(raw, device, req.limits, req.token, req.up, req.down, req.sink);
         if (watch->cancelled())
             raw->abort();
 
@@ -458,23 +518,28 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
 
         s.cookies->onResponse(raw);
         noteServerTime(url, raw);
-        // What the server may have got of a request that ends in a failure of the connection.
-        const AppError::Delivery sent = watch->mayHaveReached() ? AppError::Delivery::Unknown : AppError::Delivery::NotSent;
+        // What the server may have got of a request that ends without an answer. Not sent only
+        // where that is proved: the failure itself says no connection was made, or none of the
+        // body was handed to the network. A request stopped after that (by the user, a time-out
+        // or the program) may have arrived, whatever Qt has reported of it so far.
+        const AppError::Delivery sent = noConnectionMade(raw->error()) || !watch->mayHaveReached()
+            ? AppError::Delivery::NotSent
+            : AppError::Delivery::Unknown;
         if (watch->cancelled() || s.shutDown || raw->property(kEndedProperty).toBool())
             throw AppError::cancelled().withDelivery(sent);
         if (watch->tooLarge())
-            throw AppError::transport(HttpUtil::replyTooLargeText());
+            throw AppError::transport(HttpUtil::replyTooLargeText()).withDelivery(sent);
         if (watch->overallExpired())
-            throw AppError::overallTimeout(watch->overallMs());
+            throw AppError::overallTimeout(watch->overallMs()).withDelivery(sent);
         if (auto phase = watch->expired()) {
             const int ms = watch->limitOf(*phase);
             switch (*phase) {
             case ReplyWatch::Phase::Connect:
-                throw AppError::connectTimeout(ms);
+                throw AppError::connectTimeout(ms).withDelivery(sent);
             case ReplyWatch::Phase::Send:
-                throw AppError::sendTimeout(ms);
+                throw AppError::sendTimeout(ms).withDelivery(sent);
             case ReplyWatch::Phase::Receive:
-                throw AppError::receiveTimeout(ms);
+                throw AppError::receiveTimeout(ms).withDelivery(sent);
             }
         }
         if (watch->sinkFailed())
@@ -493,18 +558,18 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
                 }
                 throw AppError::transport(HttpUtil::connectionLostText()).withDelivery(sent);
             }
-            throw AppError::transport(raw->errorString()).withDelivery(sent);
+            throw AppError::transport(NetworkErrorText::of(raw->error())).withDelivery(sent);
         }
         const int status = statusAttr.toInt();
 
         if (status >= 300 && status <= 399 && raw->hasRawHeader("Location")) {
             if (redirects >= kMaxRedirects)
-                throw AppError::transport(QStringLiteral("Redirect limit exceeded"));
+                throw AppError::transport(QStringLiteral("服务器重定向次数过多"));
             const QUrl next = url.resolved(QUrl::fromEncoded(raw->rawHeader("Location")));
             if (!next.isValid() || (next.scheme() != QLatin1String("http") && next.scheme() != QLatin1String("https")))
-                throw AppError::transport(QStringLiteral("Invalid redirect location"));
+                throw AppError::transport(QStringLiteral("服务器重定向的地址无效"));
             if (url.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https"))
-                throw AppError::transport(QStringLiteral("Redirect from https to http refused"));
+                throw AppError::transport(QStringLiteral("服务器要从安全连接（https）重定向到不安全的地址，已拒绝"));
             if (status != 307 && status != 308 && verb != "GET" && verb != "HEAD") {
                 verb = "GET";
                 withBody = false;
@@ -520,7 +585,7 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
         if (status < 200 || status > 299)
             throw AppError::httpStatus(status);
         if (raw->error() != QNetworkReply::NoError)
-            throw AppError::transport(raw->errorString());
+            throw AppError::transport(NetworkErrorText::of(raw->error()));
 
         RawReply out;
         out.status = status;

@@ -1,4 +1,5 @@
 #include "utils/image/image_cache.h"
+#include "utils/http/network_error_text.h"
 
 #include "utils/http/app_error.h"
 #include "utils/session/app_util.h"
@@ -93,7 +94,7 @@ QCoro::Task<QByteArray> fetch(const QString &url)
     if (status != 0 && (status < 200 || status > 299))
         throw AppError::httpStatus(status);
     if (reply->error() != QNetworkReply::NoError)
-        throw AppError::transport(reply->errorString());
+        throw AppError::transport(NetworkErrorText::of(reply->error()));
     co_return reply->readAll();
 }
 

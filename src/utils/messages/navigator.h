@@ -19,7 +19,8 @@ public:
     // with the page's result: std::nullopt when the user went back without one; an empty object
     // when the user confirmed "all"; otherwise the chosen row or rows.
     virtual QCoro::Task<std::optional<Row>> push(QString route, Row args) = 0;
-    // Replaces the current page with the route.
+    // Replaces the current page with the route. A push that awaited the replaced page completes
+    // when the page in its place closes, with that page's result.
     virtual void pushReplacement(QString route, Row args) = 0;
     // Opens the route and removes pages below it down to `untilRoute`; an empty `untilRoute`
     // removes every other page (replaces the whole stack).

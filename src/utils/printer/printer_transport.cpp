@@ -1,4 +1,5 @@
 #include "utils/printer/printer_transport.h"
+#include "utils/http/network_error_text.h"
 
 #include <QBluetoothAddress>
 #include <QBluetoothDeviceDiscoveryAgent>
@@ -36,7 +37,7 @@ QCoro::Task<bool> TcpPrinterTransport::open()
     QDeadlineTimer deadline(m_timeoutMs);
     while (m_socket->state() != QAbstractSocket::ConnectedState) {
         if (m_socket->state() == QAbstractSocket::UnconnectedState) {
-            const QString reason = m_socket->errorString();
+            const QString reason = NetworkErrorText::of(m_socket->error());
             m_socket->abort();
             throw AppError::transport(QStringLiteral("无法连接打印机[%1:%2]: %3").arg(m_host).arg(m_port).arg(reason));
         }
@@ -56,11 +57,11 @@ QCoro::Task<void> TcpPrinterTransport::write(QByteArray bytes)
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         throw AppError::transport(QStringLiteral("打印机连接已断开"));
     if (m_socket->write(bytes) != bytes.size())
-        throw AppError::transport(QStringLiteral("发送打印数据失败: %1").arg(m_socket->errorString()));
+        throw AppError::transport(QStringLiteral("发送打印数据失败: %1").arg(NetworkErrorText::of(m_socket->error())));
     while (m_socket->bytesToWrite() > 0) {
         const auto written = co_await qCoro(m_socket).waitForBytesWritten(kWriteTimeoutMs);
         if (!written || m_socket->state() != QAbstractSocket::ConnectedState)
-            throw AppError::transport(QStringLiteral("发送打印数据失败: %1").arg(m_socket->errorString()));
+            throw AppError::transport(QStringLiteral("发送打印数据失败: %1").arg(NetworkErrorText::of(m_socket->error())));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "utils/printer/printer_util.h"
+#include "utils/http/network_error_text.h"
 
 #include "utils/http/http_util.h"
 #include "utils/messages/message_util.h"
@@ -126,7 +127,7 @@ QCoro::Task<Row> postToPrintServer(QUrl url, QByteArray body)
     if (reply->error() != QNetworkReply::NoError && status == 0) {
         if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
             throw AppError::receiveTimeout(HttpUtil::timeouts().receiveMs);
-        throw AppError::transport(reply->errorString());
+        throw AppError::transport(NetworkErrorText::of(reply->error()));
     }
     if (status < 200 || status > 299)
         throw AppError::httpStatus(status);

@@ -409,3 +409,13 @@ Decimal rowDecimal(const Row &row, std::string_view key, const Decimal &def)
 {
     return Decimal::fromRow(rowValue(row, key), def);
 }
+
+Row numberOrNull(const Row &value)
+{
+    if (value.is_number())
+        return value;
+    if (!value.is_string())
+        return Row();
+    const std::optional<Decimal> read = Decimal::parse(std::string_view(value.get_ref<const std::string &>()));
+    return read ? Row(read->toDouble()) : Row();
+}

@@ -95,5 +95,9 @@ private:
     friend struct DecimalAccess;
 };
 
+// A stored figure as a save sends it back: a number as it is, a text that reads as a number
+// ("500.00", as some servers send money) as that number, anything else as null.
+Row numberOrNull(const Row &value);
+
 // The Decimal of a row's value under key (see Decimal::fromRow).
 Decimal rowDecimal(const Row &row, std::string_view key, const Decimal &def = Decimal());

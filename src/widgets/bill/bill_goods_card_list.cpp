@@ -254,6 +254,10 @@ QWidget *BillGoodsCardList::buildTile(const QString &goodsId, int index, bool sa
     pictureOptions.onTap = [avatar] { ImageUtil::previewImage(avatar); };
     PictureBox *picture = WidgetUtil::clipRRectAvatarImageWidget(ImageUtil::imageByUrl(avatar), 40, 40, pictureOptions, content);
     picture->setObjectName(QStringLiteral("goodsTilePicture"));
+    // A goods without a picture has nothing to preview: no Tab stops on it (its Enter opened an
+    // empty preview); the tile's edit mark is where the keyboard opens the goods.
+    if (avatar.isEmpty())
+        picture->setFocusPolicy(Qt::NoFocus);
     top->addWidget(picture, 0, Qt::AlignTop);
 
     // Title, subtitle and remark: a tap folds or unfolds the rows.

@@ -732,6 +732,15 @@ QString BillGoodsEditorPage::shownAmountTitle() const
 
 void BillGoodsEditorPage::rebuildActions()
 {
+    // An action pressed by key (新增, 编辑) is built anew with the bar: the keyboard goes where the
+    // bill's next input goes, not nowhere (F2, F9 and a scanner's codes were lost).
+    QWidget *focus = QApplication::focusWidget();
+    bool actionHadFocus = false;
+    for (const QString &key : m_actionButtons.keys())
+        actionHadFocus = actionHadFocus || (focus && m_actionButtons.button(key) == focus);
+    if (actionHadFocus && isVisible())
+        if (QWidget *rest = restingFocus(); rest && rest->isVisible())
+            rest->setFocus(Qt::OtherFocusReason);
     m_actionButtons.deleteAll();
     delete m_dropDown;
     m_dropDown = nullptr;

@@ -2,23 +2,13 @@
 
 #include "widgets/page.h"
 
+#include "widgets/focus_look.h"
+
 #include <QApplication>
-#include <QScrollArea>
-#include <QScrollBar>
 
 #include <algorithm>
 
 namespace {
-
-bool takesTab(QWidget *w)
-{
-    if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || !w->isEnabled() || w->focusProxy())
-        return false;
-    if (w->width() <= 0 || w->height() <= 0)
-        return false;
-    // A scroll area's frame draws no focus; what it holds takes the Tab.
-    return !qobject_cast<QScrollArea *>(w) && !qobject_cast<QScrollBar *>(w);
-}
 
 // The shown children of `parent` in reading order: rows by their tops (a child whose middle is
 // above the bottom of a row's first child stands in that row), each row from the left.
@@ -87,7 +77,7 @@ bool move(Page *page, const Parts &parts, bool next)
     qsizetype at = -1;    // the focused stop's place in the chain
     qsizetype before = 0; // the stops before the focused widget
     for (QWidget *w : ordered(page, parts)) {
-        const bool stop = takesTab(w);
+        const bool stop = FocusLook::takesTab(w);
         if (w == from) {
             before = chain.size();
             if (stop)

@@ -2,8 +2,7 @@
 // Tab in a bill editor: the header's fields first, then the rest of the page (the goods' entry
 // bars, tools and lines, the page's own views), and last the bill's actions (its buttons in the
 // page, then the app bar), each part in reading order: rows from the top, each row from the left,
-// a widget before the ones inside it. Only shown, enabled widgets that show where the focus is
-// take a Tab: a scroll area's frame does not.
+// a widget before the ones inside it. The stops are those of the theme's rule (FocusLook::takesTab).
 #include <QWidget>
 
 #include <functional>

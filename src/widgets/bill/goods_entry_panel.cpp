@@ -11,12 +11,15 @@
 #include "utils/util.h"
 #include "widgets/bill/goods_entry_record_overlay.h"
 #include "widgets/controls/control_support.h"
+#include "widgets/focus_look.h"
 #include "widgets/list/list_date_pickers.h"
 #include "widgets/messages/dialog_sheet.h"
 #include "utils/clock.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimer>
@@ -50,6 +53,10 @@ QString moneyText(double v)
 }
 
 constexpr int kFastButton = 26;
+
+// The panel's links (库存, 出货记录, 其他价格): text in the primary colour; the theme rings them
+// while they have the keyboard.
+QString linkSheet(const QString &primary) { return QStringLiteral("QToolButton{border:none;color:%1;}").arg(primary); }
 
 void paintFastButtons(QPainter *painter, const GoodsEntryTableView *view, const QModelIndex &index)
 {
@@ -212,8 +219,9 @@ private:
 };
 
 // A quantity stepper of the button layout: a click or Tab into it selects its figure, so typing
-// replaces it; Enter and Tab commit and move on (onNext); a figure it cannot take stays as typed
-// and is refused with its reason (onRefusal, empty once the text reads again), then dropped.
+// replaces it; Enter commits and hands on (onEnter), Tab goes on to the next control; a figure it
+// cannot take stays as typed and is refused with its reason (onRefusal, empty once the text reads
+// again), and holds the keyboard (Enter and Tab stay) until it is mended or dropped.
 class QuantityStepper : public QSpinBox
 {
 public:
@@ -225,10 +233,31 @@ public:
         setRange(mustPositive ? 0 : -(most - 1), most - 1);
         // The figure counts once it is whole: Enter, Tab or leaving (so "2.5" is never 2 on the way).
         setKeyboardTracking(false);
-        connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) { report(text); });
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+            m_fresh = false;
+            report(text);
+            if (onTyped)
+                onTyped();
+        });
+        lineEdit()->installEventFilter(this);
     }
     std::function<void(const QString &)> onRefusal;
-    std::function<void()> onNext;
+    std::function<void()> onEnter;
+    // Typed into (a key, a paste), or stepped by the arrow keys.
+    std::function<void()> onTyped;
+    // Stepped by a click on its arrows.
+    std::function<void()> onClickedStep;
+    std::function<void()> onLeft;
+    // A refused figure is dropped on leaving rather than kept for 确认 (a figure that is no entry).
+    void setHoldsRefused(bool hold) { m_holdRefused = hold; }
+    // The figure shown is `v` again, nothing typed left over.
+    void showValue(int v)
+    {
+        setValue(v);
+        lineEdit()->setText(textFromValue(v));
+        m_fresh = true;
+        report(text());
+    }
 
 protected:
     QValidator::State validate(QString &input, int &) const override
@@ -240,22 +269,57 @@ protected:
         return int(GoodsEntryModel::readTyped(text, m_mustPositive).value.value_or(value()));
     }
     QString textFromValue(int v) const override { return QString::number(v); }
+    void stepBy(int steps) override
+    {
+        QSpinBox::stepBy(steps);
+        if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+            if (onClickedStep)
+                onClickedStep();
+        } else if (onTyped) {
+            onTyped();
+        }
+    }
     void focusInEvent(QFocusEvent *event) override
     {
         QSpinBox::focusInEvent(event);
-        // After the press has placed the caret.
-        QTimer::singleShot(0, this, [this] { selectAll(); });
+        m_fresh = true;
+        // After the press has placed the caret; not when the keyboard went on meanwhile (a
+        // rebuild handing it on), where the selection would show without the focus.
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus())
+                selectAll();
+        });
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // Until something is typed the figure is replaced by what is typed, however soon the key
+        // comes after the focus (a quick hand or a scanner types before the selection is made).
+        if (m_fresh && !event->text().isEmpty() && event->text().at(0).isPrint())
+            selectAll();
+        QSpinBox::keyPressEvent(event);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Until something is typed, a click keeps the figure selected (the keyboard may have
+        // brought it there first): typing replaces it.
+        if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && m_fresh)
+            QTimer::singleShot(0, this, [this] {
+                if (hasFocus())
+                    selectAll();
+            });
+        return QSpinBox::eventFilter(watched, event);
     }
     bool event(QEvent *event) override
     {
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter) {
-                if (!refused()) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ControlModifier);
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (enter || (tab && refused() && m_holdRefused)) {
+                if (enter && !refused()) {
                     interpretText();
-                    Q_EMIT editingFinished();
-                    if (onNext)
-                        onNext();
+                    if (onEnter)
+                        onEnter();
                 }
                 event->accept();
                 return true;
@@ -267,11 +331,13 @@ protected:
     {
         // A refused figure stays as typed (the spin box would fall back to its value without a
         // word), so that 确认 can point at it.
-        if (refused()) {
+        if (refused() && m_holdRefused) {
             QWidget::focusOutEvent(event);
-            return;
+        } else {
+            QSpinBox::focusOutEvent(event);
         }
-        QSpinBox::focusOutEvent(event);
+        if (onLeft)
+            onLeft();
     }
 
 public:
@@ -287,6 +353,8 @@ private:
             onRefusal(refusal);
     }
     bool m_mustPositive;
+    bool m_holdRefused = true;
+    bool m_fresh = true;
 };
 
 } // namespace
@@ -425,7 +493,8 @@ GoodsEntryTableView::GoodsEntryTableView(GoodsEntryTableModel *model, QWidget *p
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setTabKeyNavigation(true);
+    // Tab leaves the grid (to 确认), the arrows and Enter move inside it.
+    setTabKeyNavigation(false);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(36);
     horizontalHeader()->setFixedHeight(36);
@@ -551,11 +620,20 @@ void GoodsEntryTableView::keyPressEvent(QKeyEvent *event)
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            if (event->modifiers() & Qt::ControlModifier)
+                break; // the panel's 确认
             if (m_model->isSizeColumn(current.column())) {
                 edit(current);
                 return;
             }
-            break;
+            // A colour or a subtotal: on to the next size to type; after the last row, 确认.
+            if (current.column() == 0)
+                setCurrentIndex(m_model->index(current.row(), 1));
+            else if (current.row() + 1 < m_model->rowCount())
+                setCurrentIndex(m_model->index(current.row() + 1, 1));
+            else
+                Q_EMIT enteredPastTheLastCell();
+            return;
         case Qt::Key_Menu:
             openFillsMenu(current.row(), current.column(), viewport()->mapToGlobal(visualRect(current).center()));
             return;
@@ -571,17 +649,26 @@ void GoodsEntryTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::En
     // A closed editor leaves nothing pending: it committed, or its edit was dropped.
     m_model->entryModel()->clearPendingText();
     noteTyped(QString());
-    QTableView::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
+    const bool tabbed = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache || tabbed ? QAbstractItemDelegate::NoHint : hint);
+    // Tab commits the cell and leaves the grid, as from a cell not being typed.
+    if (tabbed) {
+        focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+        return;
+    }
     if (hint != QAbstractItemDelegate::SubmitModelCache)
         return;
-    // Enter commits and moves on: the next size, then the first size of the next colour.
+    // Enter commits and moves on: the next size, then the first size of the next colour; after
+    // the last size of the last colour, 确认.
     const QModelIndex at = currentIndex();
+    if (at.row() + 1 == m_model->rowCount() && !m_model->isSizeColumn(at.column() + 1)) {
+        Q_EMIT enteredPastTheLastCell();
+        return;
+    }
     int row = at.row(), column = at.column() + 1;
     if (!m_model->isSizeColumn(column)) {
         column = 1;
-        row = row + 1 < m_model->rowCount() ? row + 1 : row;
-        if (row == at.row())
-            column = at.column();
+        ++row;
     }
     setCurrentIndex(m_model->index(row, column));
 }
@@ -677,7 +764,7 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
         b->setText(text);
         b->setAutoRaise(true);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(QStringLiteral("QToolButton{border:none;color:%1;}").arg(primary));
+        b->setStyleSheet(linkSheet(primary));
         titleRow->addSpacing(8);
         titleRow->addWidget(b);
         return b;
@@ -737,7 +824,7 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
             b->setText(QStringLiteral("其他价格"));
             b->setPopupMode(QToolButton::InstantPopup);
             b->setMenu(others);
-            b->setStyleSheet(QStringLiteral("QToolButton{border:none;color:%1;}").arg(primary));
+            b->setStyleSheet(linkSheet(primary));
             fields->addSpacing(10);
             fields->addWidget(b);
         }
@@ -818,9 +905,20 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
     footer->addWidget(m_totals, 1);
     m_confirm = new QPushButton(QStringLiteral("确认"), this);
     m_confirm->setObjectName(QStringLiteral("panelConfirm"));
-    m_confirm->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:4px;padding:6px 24px;}")
-                                 .arg(primary, ctl::css(ctl::onPrimaryColor())));
+    // Ringed in the text colour while it has the keyboard (Tab from the last quantity): the
+    // theme's ring, in the primary colour, would not show on its primary ground.
+    FocusLook::drawsOwnFocusLook(m_confirm);
+    m_confirm->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:2px solid %1;border-radius:4px;padding:5px 23px;}"
+                                            "QPushButton:focus{border-color:%3;}")
+                                 .arg(primary, ctl::css(ctl::onPrimaryColor()), ctl::css(ctl::onSurfaceColor())));
     connect(m_confirm, &QPushButton::clicked, this, &GoodsEntryPanelView::confirm);
+    connect(m_table, &GoodsEntryTableView::enteredPastTheLastCell, this, &GoodsEntryPanelView::confirm);
+    auto *confirmKey = new QShortcut(this);
+    confirmKey->setObjectName(QStringLiteral("panelConfirmKey"));
+    confirmKey->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    confirmKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(confirmKey, &QShortcut::activated, this, &GoodsEntryPanelView::confirm);
+    m_confirm->setToolTip(QStringLiteral("确认 (Ctrl+Enter)"));
     footer->addWidget(m_confirm);
     column->addLayout(footer);
 
@@ -856,7 +954,7 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
     setGoodsItemData(m_model.goodsItemData());
     if (m_model.hasTable())
         m_table->setCurrentIndex(m_tableModel->index(0, 1));
-    m_table->setFocus();
+    firstQuantity()->setFocus();
 }
 
 GoodsEntryPanelView::~GoodsEntryPanelView()
@@ -868,6 +966,9 @@ GoodsEntryPanelView::~GoodsEntryPanelView()
 void GoodsEntryPanelView::setGoodsItemData(Row entry)
 {
     m_model.setGoodsItemData(std::move(entry));
+    m_openedWith.clear();
+    for (const Row &r : listAt(m_model.goodsItemData(), "detail"))
+        m_openedWith.insert(qMakePair(rowText(r, "color_id"), rowText(r, "size_id")), rowInt(r, "quantity"));
     m_tableModel->reset();
     m_table->setFastButtons(m_table->fastButtons());
     const Rows rows = m_model.tableRows();
@@ -915,7 +1016,17 @@ void GoodsEntryPanelView::showRefusal(const QString &refusal)
 
 void GoodsEntryPanelView::rebuildButtons()
 {
-    // Keeps the keyboard in the layout when it is rebuilt under it (a colour reached by Enter).
+    // The field with the keyboard hands it to its counterpart in the new layout (the colour's tag,
+    // the heading stepper, the same size), so the keyboard never falls out of the panel onto the
+    // page behind it. It lets go first: deleted with it, it would leave the window without one.
+    QWidget *focus = QApplication::focusWidget();
+    QString focusName = focus && m_buttons->isAncestorOf(focus) ? focus->objectName() : QString();
+    if (!focusName.isEmpty())
+        focus->clearFocus();
+    // Enter from the last size of a colour goes on to the next colour's first size.
+    if (!focusName.isEmpty() && m_enteredPastLastSize)
+        focusName = QStringLiteral("sizeStepper_");
+    m_enteredPastLastSize = false;
     delete m_buttons->layout();
     qDeleteAll(m_buttons->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
     auto *column = new QVBoxLayout(m_buttons);
@@ -929,14 +1040,20 @@ void GoodsEntryPanelView::rebuildButtons()
         auto *tag = new QPushButton(colorTagText(colorId, rowText(c, "name")), m_buttons);
         tag->setObjectName(QStringLiteral("colorTag_") + colorId);
         const bool current = colorId == m_currentColor;
-        tag->setStyleSheet(current ? QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:3px;padding:4px 10px;}")
-                                         .arg(primary, ctl::css(ctl::onPrimaryColor()))
-                                   : QStringLiteral("QPushButton{border:1px solid %1;border-radius:3px;padding:4px 10px;}")
-                                         .arg(ctl::css(ctl::borderColor())));
+        // Framed more strongly while it has the keyboard, at the same size (the theme's ring in
+        // the primary colour would not show on the chosen colour's primary ground).
+        FocusLook::drawsOwnFocusLook(tag);
+        tag->setStyleSheet(current ? QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %1;border-radius:3px;padding:4px 10px;}"
+                                                    "QPushButton:focus{border:2px solid %3;padding:3px 9px;}")
+                                         .arg(primary, ctl::css(ctl::onPrimaryColor()), ctl::css(ctl::onSurfaceColor()))
+                                   : QStringLiteral("QPushButton{border:1px solid %1;border-radius:3px;padding:4px 10px;}"
+                                                    "QPushButton:focus{border:2px solid %2;padding:3px 9px;}")
+                                         .arg(ctl::css(ctl::borderColor()), primary));
         connect(tag, &QPushButton::clicked, this, [this, colorId] {
             if (colorId == m_currentColor)
                 return;
             m_currentColor = colorId;
+            m_allQuantity = 0;
             QTimer::singleShot(0, this, &GoodsEntryPanelView::rebuildButtons);
         });
         tags->addWidget(tag);
@@ -944,11 +1061,16 @@ void GoodsEntryPanelView::rebuildButtons()
     tags->addStretch(1);
     column->addLayout(tags);
     const bool showStock = m_args.inputStockType == 0 || m_args.inputStockType == 1;
-    auto line = [&](const QString &name, const QString &stock, QSpinBox *stepper, const QString &sizeId) {
+    // The heading's stepper is captioned; the size lines keep the caption's room, so that the
+    // stock figures stand under their heading.
+    auto *caption = new QLabel(QStringLiteral("全部尺码设为"), m_buttons);
+    caption->setObjectName(QStringLiteral("fillAllCaption"));
+    const int captionWidth = caption->fontMetrics().horizontalAdvance(caption->text()) + 8;
+    caption->setFixedWidth(captionWidth);
+    auto line = [&](QWidget *name, const QString &stock, QSpinBox *stepper, const QString &sizeId) {
         auto *row = new QHBoxLayout();
-        auto *label = new QLabel(name, m_buttons);
-        label->setFixedWidth(100);
-        row->addWidget(label);
+        row->setSpacing(6);
+        row->addWidget(name);
         if (showStock) {
             auto *st = new QLabel(stock, m_buttons);
             st->setObjectName(QStringLiteral("sizeStock_") + sizeId);
@@ -957,20 +1079,45 @@ void GoodsEntryPanelView::rebuildButtons()
         } else {
             row->addStretch(1);
         }
+        if (sizeId.isEmpty())
+            row->addWidget(caption);
+        else
+            row->addSpacing(captionWidth + row->spacing()); // no spacing is set beside a spacer
         stepper->setFixedWidth(120);
         row->addWidget(stepper);
         column->addLayout(row);
     };
+    auto label = [this](const QString &text) {
+        auto *l = new QLabel(text, m_buttons);
+        l->setFixedWidth(100);
+        return l;
+    };
     auto refuse = [this](const QString &refusal) { showRefusal(refusal); };
+    // The heading's stepper sets every size of the colour: it says so, and takes a figure only
+    // when one is typed and confirmed with Enter (a click on its arrows sets at once). Passing
+    // through it on the way to the sizes, or leaving it, changes nothing and shows the figure last
+    // set again.
     auto *all = new QuantityStepper(m_args.mustPositive, m_buttons);
     all->setObjectName(QStringLiteral("fillAllStepper"));
+    all->setHoldsRefused(false);
+    all->setValue(m_allQuantity);
+    caption->setBuddy(all);
+    all->setToolTip(QStringLiteral("输入数量后按回车，本颜色所有尺码都设为该数量"));
+    all->setAccessibleName(QStringLiteral("本颜色所有尺码的数量"));
     all->onRefusal = refuse;
-    line(QStringLiteral("尺码"), m_args.inputStockType == 1 ? QStringLiteral("可用库存") : QStringLiteral("库存"), all, QString());
-    connect(all, &QSpinBox::editingFinished, this, [this, all] {
-        m_model.fillRow(m_currentColor, all->value(), GoodsEntryModel::Fill::Set);
-        m_tableModel->refreshCells();
-        QTimer::singleShot(0, this, &GoodsEntryPanelView::rebuildButtons);
-    });
+    all->onTyped = [this] { m_fillTyped = true; };
+    all->onClickedStep = [this, all] { fillColour(all->value()); };
+    all->onEnter = [this, all] {
+        if (m_fillTyped)
+            fillColour(all->value());
+        else if (QWidget *first = firstQuantity(); first != m_confirm)
+            first->setFocus(Qt::TabFocusReason);
+    };
+    all->onLeft = [this, all] {
+        m_fillTyped = false;
+        all->showValue(m_allQuantity);
+    };
+    line(label(QStringLiteral("尺码")), m_args.inputStockType == 1 ? QStringLiteral("可用库存") : QStringLiteral("库存"), all, QString());
     std::vector<QuantityStepper *> steppers;
     for (const Row &r : listAt(entry, "detail")) {
         if (rowText(r, "color_id") != m_currentColor || (m_hideZero->isChecked() && rowInt(r, "quantity") == 0))
@@ -979,7 +1126,7 @@ void GoodsEntryPanelView::rebuildButtons()
         const QString sizeId = rowText(r, "size_id");
         stepper->setObjectName(QStringLiteral("sizeStepper_") + sizeId);
         stepper->onRefusal = refuse;
-        line(rowText(r, "size_name").isEmpty() ? sizeId : rowText(r, "size_name"), QString::number(rowInt(r, "stock")), stepper, sizeId);
+        line(label(rowText(r, "size_name").isEmpty() ? sizeId : rowText(r, "size_name")), QString::number(rowInt(r, "stock")), stepper, sizeId);
         stepper->setValue(int(rowInt(r, "quantity")));
         connect(stepper, &QSpinBox::valueChanged, this, [this, sizeId](int v) {
             m_model.fillCell(m_currentColor, sizeId, v, GoodsEntryModel::Fill::Set);
@@ -992,34 +1139,93 @@ void GoodsEntryPanelView::rebuildButtons()
         });
         steppers.push_back(stepper);
     }
-    // Enter and Tab: the next size, after the last one the first size of the next colour.
+    // Enter: the next size; after the last one the first size of the next colour, then 确认.
     for (size_t i = 0; i < steppers.size(); ++i) {
         QPointer<QuantityStepper> next = i + 1 < steppers.size() ? steppers[i + 1] : nullptr;
-        steppers[i]->onNext = [this, next] {
-            if (next) {
+        steppers[i]->onEnter = [this, next] {
+            if (next)
                 next->setFocus(Qt::TabFocusReason);
-                return;
-            }
-            const Row &colors = listAt(m_model.goodsItemData(), "colors");
-            for (size_t c = 0; c + 1 < colors.size(); ++c)
-                if (rowText(colors[c], "id") == m_currentColor) {
-                    m_currentColor = rowText(colors[c + 1], "id");
-                    QTimer::singleShot(0, this, [this] {
-                        rebuildButtons();
-                        const QList<QSpinBox *> fresh = m_buttons->findChildren<QSpinBox *>();
-                        for (QSpinBox *s : fresh)
-                            if (s->objectName().startsWith(QLatin1String("sizeStepper_"))) {
-                                // Not shown yet: its figure is selected here, not by its focus.
-                                s->setFocus(Qt::TabFocusReason);
-                                s->selectAll();
-                                break;
-                            }
-                    });
-                    return;
-                }
+            else
+                enterPastLastSize();
         };
     }
     column->addStretch(1);
+    if (focusName.isEmpty())
+        return;
+    // Shown and placed now, not a turn later, so that the focus given below is taken at once.
+    for (QWidget *w : m_buttons->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        w->show();
+    column->activate();
+    QWidget *again = focusName == QLatin1String("sizeStepper_") ? nullptr : m_buttons->findChild<QWidget *>(focusName);
+    if (!again)
+        again = firstQuantity() != m_confirm ? firstQuantity() : all;
+    if (auto *stepper = qobject_cast<QSpinBox *>(again)) {
+        // Not laid out yet: its figure is selected here, not by its focus.
+        stepper->setFocus(Qt::TabFocusReason);
+        stepper->selectAll();
+    } else {
+        again->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void GoodsEntryPanelView::fillColour(int value)
+{
+    m_model.fillRow(m_currentColor, value, GoodsEntryModel::Fill::Set);
+    m_allQuantity = value;
+    m_fillTyped = false;
+    m_tableModel->refreshCells();
+    // The sizes shown take the figure in place (their change action counts the colour's tag);
+    // sizes left out at 0 come into sight with a rebuild, later: the stepper that asked goes then.
+    for (QSpinBox *s : m_buttons->findChildren<QSpinBox *>())
+        if (s->objectName().startsWith(QLatin1String("sizeStepper_")))
+            s->setValue(value);
+    if (m_hideZero->isChecked())
+        QTimer::singleShot(0, this, &GoodsEntryPanelView::rebuildButtons);
+}
+
+void GoodsEntryPanelView::enterPastLastSize()
+{
+    const Row &colors = listAt(m_model.goodsItemData(), "colors");
+    for (size_t c = 0; c + 1 < colors.size(); ++c)
+        if (rowText(colors[c], "id") == m_currentColor) {
+            m_currentColor = rowText(colors[c + 1], "id");
+            m_allQuantity = 0;
+            // Later: the stepper that asked is replaced. The keyboard goes to the new first size.
+            m_enteredPastLastSize = true;
+            QTimer::singleShot(0, this, &GoodsEntryPanelView::rebuildButtons);
+            return;
+        }
+    confirm();
+}
+
+QWidget *GoodsEntryPanelView::firstQuantity() const
+{
+    if (m_hSizeRow->isChecked())
+        return m_model.hasTable() ? static_cast<QWidget *>(m_table) : m_confirm;
+    for (QSpinBox *s : m_buttons->findChildren<QSpinBox *>())
+        if (s->objectName().startsWith(QLatin1String("sizeStepper_")))
+            return s;
+    return m_confirm;
+}
+
+bool GoodsEntryPanelView::hasUnconfirmedQuantities() const
+{
+    for (const Row &r : listAt(m_model.goodsItemData(), "detail"))
+        if (rowInt(r, "quantity") != m_openedWith.value(qMakePair(rowText(r, "color_id"), rowText(r, "size_id")), 0))
+            return true;
+    if (QLineEdit *edit = m_table->openEditor(); edit && edit->text() != m_table->currentIndex().data(Qt::EditRole).toString())
+        return true;
+    if (m_buttons->isVisible())
+        for (QSpinBox *s : m_buttons->findChildren<QSpinBox *>())
+            if (s->objectName().startsWith(QLatin1String("sizeStepper_")) && s->text() != QString::number(s->value()))
+                return true;
+    return false;
+}
+
+void GoodsEntryPanelView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    firstQuantity()->setFocus(event->reason());
 }
 
 void GoodsEntryPanelView::refreshPrice()
@@ -1163,13 +1369,20 @@ void GoodsEntryPanelView::confirm()
         refusal = m_model.pendingRefusal();
     }
     if (!refusedField && m_buttons->isVisible())
-        for (QSpinBox *box : m_buttons->findChildren<QSpinBox *>())
-            // Every spin box of the button layout is a quantity stepper.
-            if (auto *s = static_cast<QuantityStepper *>(box); s->refused()) {
+        for (QSpinBox *box : m_buttons->findChildren<QSpinBox *>()) {
+            // Every spin box of the button layout is a quantity stepper; the heading's figure is
+            // no quantity of the entry.
+            auto *s = static_cast<QuantityStepper *>(box);
+            if (!s->objectName().startsWith(QLatin1String("sizeStepper_")))
+                continue;
+            if (s->refused()) {
                 refusedField = s;
                 refusal = s->refusal();
                 break;
             }
+            // A figure typed but not yet left (Ctrl+Enter from it) counts.
+            s->interpretText();
+        }
     if (refusedField) {
         showRefusal(refusal);
         refusedField->setFocus();
@@ -1240,8 +1453,11 @@ void GoodsEntryPanelView::install()
         desc.barrierDismissible = true;
         desc.panelHeight = int(host->height() * 0.85);
         desc.contentPadding = QMargins();
+        // Confirmed or dropped, the bill goes on where its next goods comes in (the barcode bar).
+        desc.focusRestingPlaceAfter = true;
         QPointer<DialogSheet> sheet = new DialogSheet(host, desc, panel);
-        sheet->setInitialFocus(panel->table());
+        QPointer<GoodsEntryPanelView> view(panel);
+        sheet->setInitialFocus(panel);
         auto confirmed = std::make_shared<std::optional<Row>>();
         panel->onConfirm = [sheet, confirmed](Row entry) {
             *confirmed = std::move(entry);
@@ -1252,6 +1468,12 @@ void GoodsEntryPanelView::install()
             const DialogSheet::Answer answer = co_await sheet->nextAnswer();
             if (answer.kind == DialogSheet::AnswerKind::Link)
                 continue;
+            // Escape or a click beside the card with quantities typed: asked before they go.
+            if (answer.kind == DialogSheet::AnswerKind::Cancel && sheet && view && !*confirmed && view->hasUnconfirmedQuantities()) {
+                const bool drop = co_await DialogUtil::showRiskyConfirmDialog(QStringLiteral("输入的数量还没有确认，确定要放弃吗？"));
+                if (!drop && sheet)
+                    continue;
+            }
             break;
         }
         if (sheet)

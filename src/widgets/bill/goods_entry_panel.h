@@ -4,14 +4,20 @@
 // as a bottom sheet (GoodsEntryPanel::open) and closes with the confirmed entry.
 //
 // The quantity table works by keyboard alone: the arrows move between cells, typing a number
-// edits the cell, Enter commits it and moves to the next size (then the next colour), Delete sets
-// 0, Escape drops the edit, the menu key opens the fills of the cell's row, column and table. A
-// tap on a size heading adds 1 to the column, on the colour heading to the table, on a colour to
-// its row; a right click opens the fills there. 确认 commits the cell being typed.
+// edits the cell, Enter commits it and moves to the next size (then the next colour; after the
+// last size of the last colour it confirms), Tab leaves the table for 确认, Delete sets 0, Escape
+// drops the edit, the menu key opens the fills of the cell's row, column and table. A tap on a
+// size heading adds 1 to the column, on the colour heading to the table, on a colour to its row;
+// a right click opens the fills there. 确认 commits the cell being typed. The button layout goes
+// the same way through the steppers of the chosen colour; its heading stepper sets every size of
+// the colour, once a figure typed into it is confirmed with Enter (never by passing through it).
+// Ctrl+Enter confirms from anywhere; the panel opens at the first quantity; Escape with typed
+// quantities asks before they are dropped.
 #include "mixins/goods_entry_model.h"
 #include "mixins/goods_entry_panel_args.h"
 
 #include <QAbstractTableModel>
+#include <QMap>
 #include <QPointer>
 #include <QTableView>
 #include <QWidget>
@@ -89,6 +95,9 @@ public:
 
 Q_SIGNALS:
     void typedRefusalChanged(const QString &refusal);
+    // Enter went on from the last size of the last colour (committing it), or from the last
+    // colour's subtotal.
+    void enteredPastTheLastCell();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -116,6 +125,11 @@ public:
     void setGoodsItemData(Row entry);
     // Commits the cell being typed and hands the entry to onConfirm.
     void confirm();
+    // Quantities typed since the panel opened (or took a reloaded entry) that 确认 has not taken:
+    // committed ones that differ, and figures still being typed.
+    bool hasUnconfirmedQuantities() const;
+    // Where typing starts: the table, else the first size of the chosen colour, else 确认.
+    QWidget *firstQuantity() const;
 
     GoodsEntryModel &model() { return m_model; }
     GoodsEntryTableView *table() const { return m_table; }
@@ -142,6 +156,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Given the keyboard (the sheet's first focus, a focus brought back), it goes on to where
+    // typing starts.
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void refreshPrice();
@@ -154,6 +171,10 @@ private:
     void openStock();
     void showLayout();
     void rebuildButtons();
+    // The heading stepper's figure set on every size of the chosen colour.
+    void fillColour(int value);
+    // Enter from the last size shown of the chosen colour: the next colour's first size, or 确认.
+    void enterPastLastSize();
     QString colorTagText(const QString &colorId, const QString &name) const;
     void showRefusal(const QString &refusal);
 
@@ -178,5 +199,12 @@ private:
     QCheckBox *m_fastSwitch = nullptr;
     QWidget *m_buttons = nullptr;
     QString m_currentColor;
+    // The heading stepper's figure last set on the colour's sizes, and whether one is being typed.
+    int m_allQuantity = 0;
+    bool m_fillTyped = false;
+    // The next rebuild puts the keyboard on the first size (Enter went past a colour's last).
+    bool m_enteredPastLastSize = false;
+    // The quantities the working entry came with, by colour and size.
+    QMap<QPair<QString, QString>, qint64> m_openedWith;
     bool m_stockShown = false;
 };

@@ -1,4 +1,5 @@
 #include "widgets/controls/control_support.h"
+#include "widgets/focus_look.h"
 
 #include "utils/theme/color_util.h"
 #include "utils/theme/icon_util.h"
@@ -98,10 +99,7 @@ QIcon icon(const QString &name, const QColor &color, int size)
     return ic;
 }
 
-bool hasKeyboardFocus(const QWidget *w)
-{
-    return w && w->hasFocus() && w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
-}
+bool hasKeyboardFocus(const QWidget *w) { return FocusLook::hasKeyboardFocus(w); }
 
 void showErrorMessage(const QString &text) { MessageUtil::showErrorMessage(text); }
 

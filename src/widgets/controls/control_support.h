@@ -46,8 +46,8 @@ QPixmap iconPixmap(const QString &name, const QColor &color, int size = 24);
 // The icon font at a pixel size, for labels that show an icon as text.
 QFont iconFont(int pixelSize);
 
-// Whether `w` has the focus and the user moved it there with the keyboard (only then a control
-// shows its focus look; a click or the window's first focus does not).
+// Whether `w` has the focus and the keyboard or the program put it there (only then a control
+// shows its focus look; a click does not). The theme's rule: widgets/focus_look.h.
 bool hasKeyboardFocus(const QWidget *w);
 
 // Messages and sounds.

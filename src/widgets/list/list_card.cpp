@@ -1,6 +1,7 @@
 #include "widgets/list/list_card.h"
 
 #include "widgets/controls/control_support.h"
+#include "widgets/focus_look.h"
 
 #include <QKeyEvent>
 #include <QLayout>
@@ -20,6 +21,8 @@ ListCard::ListCard(int index, QWidget *content, bool selected, QWidget *parent)
 {
     setObjectName(QStringLiteral("listCard"));
     setFocusPolicy(Qt::StrongFocus);
+    // The keyboard's card: its border in the primary colour.
+    FocusLook::drawsOwnFocusLook(this);
     setCursor(Qt::PointingHandCursor);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(12, 10, 12, 10);

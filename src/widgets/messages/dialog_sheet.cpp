@@ -1,5 +1,7 @@
 #include "widgets/messages/dialog_sheet.h"
 #include "utils/messages/open_record.h"
+#include "widgets/focus_order.h"
+#include "widgets/page.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QAbstractScrollArea>
+#include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,10 +40,7 @@ QString buttonStyle(const QColor &primary)
         .arg(primary.blue());
 }
 
-bool takesTabFocus(const QWidget *w)
-{
-    return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();
-}
+bool usable(const QWidget *w) { return w && w->isVisible() && w->isEnabled(); }
 
 } // namespace
 
@@ -166,6 +167,16 @@ DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content)
 
     QWidget *focus = QApplication::focusWidget();
     m_focusBefore = (focus && host->isAncestorOf(focus)) ? focus : nullptr;
+    m_owner = pageUnder(host, m_focusBefore);
+    if (m_owner)
+        // Queued: the page may go with the window, which takes its sheets with it.
+        connect(m_owner, &QObject::destroyed, this, [this] {
+            if (!m_busy) {
+                hide();
+                deleteLater(); // it hands its waiter a cancel
+            }
+        }, Qt::QueuedConnection);
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocusInside(now); });
     // The window's resizes, the content's close and what changes inside the card (rows that arrive, a line that shows) is seen at once, at any
     // depth, so the card is fitted before the window draws the change.
     qApp->installEventFilter(this);
@@ -176,6 +187,8 @@ DialogSheet::DialogSheet(QWidget *host, const Setup &desc, QWidget *content)
 
 DialogSheet::~DialogSheet()
 {
+    // Its widgets hand the focus on while they go: nothing of the sheet may answer that.
+    QObject::disconnect(m_focusWatch);
     OpenRecord::end(m_recordId);
     if (m_waiter) {
         AnswerAwaiter *waiter = m_waiter;
@@ -217,11 +230,21 @@ void DialogSheet::setBusy(bool busy)
 void DialogSheet::finish()
 {
     // The focus goes back before the sheet hides: hiding it with the focus inside would hand the
-    // focus to the next widget of the window's chain (the page's back arrow) on the way.
-    if (m_focusBefore && m_focusBefore->isVisible() && m_focusBefore->isEnabled())
-        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    // focus to the next widget of the window's chain (the page's back arrow) on the way. The
+    // widget it opened from may have gone meanwhile (a goods line rebuilt): the page's resting
+    // place takes it then; without one the window puts it on its page.
+    m_finishing = true;
+    QWidget *resting = m_owner ? m_owner->property("restingFocus").value<QWidget *>() : nullptr;
+    QWidget *back = m_setup.focusRestingPlaceAfter && usable(resting) ? resting
+                    : usable(m_focusBefore)                            ? m_focusBefore.data()
+                    : usable(resting)                                  ? resting
+                                                                       : nullptr;
+    if (back)
+        back->setFocus(Qt::OtherFocusReason);
     OpenRecord::end(m_recordId);
     hide();
+    if (QWidget *focus = QApplication::focusWidget(); !back && focus && isAncestorOf(focus))
+        focus->clearFocus();
     deleteLater();
 }
 
@@ -258,10 +281,98 @@ void DialogSheet::bringToFront()
     QWidget *focus = QApplication::focusWidget();
     if (focus && isAncestorOf(focus))
         return;
-    if (m_initialFocus && m_initialFocus->isVisible())
-        m_initialFocus->setFocus(Qt::OtherFocusReason);
-    else
-        m_panel->setFocus(Qt::OtherFocusReason);
+    refocus();
+}
+
+QWidget *DialogSheet::pageUnder(QWidget *host, QWidget *focus)
+{
+    auto outermost = [host](QWidget *w) -> QWidget * {
+        QWidget *page = nullptr;
+        for (; w && w != host; w = w->parentWidget())
+            if (qobject_cast<Page *>(w))
+                page = w;
+        return page;
+    };
+    if (QWidget *page = outermost(focus))
+        return page;
+    for (Page *page : host->findChildren<Page *>())
+        if (page->isVisible())
+            return outermost(page);
+    return nullptr;
+}
+
+bool DialogSheet::isTopSheet() const
+{
+    const DialogSheet *top = nullptr;
+    for (QObject *child : m_host->children())
+        if (auto *sheet = qobject_cast<DialogSheet *>(child); sheet && sheet->isVisible())
+            top = sheet; // raised on opening: later children lie above earlier ones
+    return top == this;
+}
+
+bool DialogSheet::standsAbove(QWidget *w) const
+{
+    QWidget *part = w;
+    while (part && part->parentWidget() != m_host)
+        part = part->parentWidget();
+    if (!part)
+        return false;
+    const QObjectList &order = m_host->children();
+    return order.indexOf(part) > order.indexOf(static_cast<const QObject *>(this));
+}
+
+void DialogSheet::refocus()
+{
+    QWidget *target = usable(m_lastFocus) && isAncestorOf(m_lastFocus) ? m_lastFocus.data()
+                      : usable(m_initialFocus)                         ? m_initialFocus.data()
+                                                                        : m_panel;
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+void DialogSheet::keepFocusInside(QWidget *now)
+{
+    if (m_finishing || !isVisible())
+        return;
+    if (now && isAncestorOf(now)) {
+        m_lastFocus = now;
+        return;
+    }
+    // Another window (a menu, a dialog of its own), a part of the window over the sheet (a wait,
+    // a later sheet) or one outside its host keeps it.
+    if (now && (now->window() != window() || standsAbove(now) || (now != m_host && !m_host->isAncestorOf(now))))
+        return;
+    if (!isTopSheet())
+        return;
+    // Taken by a widget behind the sheet: back at once, before a key reaches it there.
+    if (now) {
+        refocus();
+        return;
+    }
+    // Dropped (its widget hidden or deleted by a rebuild): back once the widget has gone, unless
+    // the card gave it to another of its widgets meanwhile.
+    if (m_refocusQueued)
+        return;
+    m_refocusQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refocusQueued = false;
+        if (m_finishing || !isVisible() || !isTopSheet())
+            return;
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || (focus->window() == window() && !isAncestorOf(focus) && !standsAbove(focus)))
+            refocus();
+    });
+}
+
+bool DialogSheet::ownsShortcutFor(const QKeyEvent *key) const
+{
+    // Shortcuts match a keypad key without its keypad modifier as well.
+    const QKeySequence pressed(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+    for (const QShortcut *shortcut : findChildren<QShortcut *>())
+        if (shortcut->isEnabled())
+            for (const QKeySequence &k : shortcut->keys())
+                if (k.matches(pressed) == QKeySequence::ExactMatch)
+                    return true;
+    return false;
 }
 
 namespace {
@@ -373,14 +484,12 @@ void DialogSheet::keyPressEvent(QKeyEvent *event)
 
 bool DialogSheet::event(QEvent *event)
 {
-    // Escape and Enter belong to the dialog: the window's shortcuts (Escape goes back) must not
-    // take them while it is open.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
-            event->accept();
-            return true;
-        }
+    // The keys belong to the dialog: no shortcut of the window (Escape and Alt+Left go back) or of
+    // a page behind it (F5, F9) takes one while the keyboard is in it; each comes to the card as
+    // a key press. The card's own shortcuts act.
+    if (event->type() == QEvent::ShortcutOverride && !ownsShortcutFor(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
     }
     return QWidget::event(event);
 }
@@ -389,25 +498,17 @@ void DialogSheet::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     relayout();
-    if (m_initialFocus)
-        m_initialFocus->setFocus(Qt::OtherFocusReason);
-    else
-        m_panel->setFocus(Qt::OtherFocusReason);
+    // Shown again (its page is back): the keyboard where it was.
+    refocus();
 }
 
-// Tab moves among the dialog's own controls only.
+// Tab moves among the dialog's own controls only, in the order they stand in the card.
 bool DialogSheet::focusNextPrevChild(bool next)
 {
-    QWidget *w = QApplication::focusWidget();
-    if (!w || !isAncestorOf(w))
-        w = m_panel;
-    for (int guard = 0; guard < 500; ++guard) {
-        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (isAncestorOf(w) && takesTabFocus(w)) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
+    if (FocusOrder::move(m_panel, next))
+        return true;
+    if (QWidget *w = FocusOrder::firstStop(m_panel, !next))
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 
@@ -415,6 +516,17 @@ bool DialogSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host && event->type() == QEvent::Resize)
         relayout();
+    // Another page shown over the one the sheet is for hides it until that page is back.
+    if (watched == m_owner && !event->spontaneous()) {
+        if (event->type() == QEvent::Hide && isVisible()) {
+            m_hiddenWithOwner = true;
+            hide();
+        } else if (event->type() == QEvent::Show && m_hiddenWithOwner) {
+            m_hiddenWithOwner = false;
+            show();
+            raise();
+        }
+    }
     // The card is placed by hand: when what it holds grows or shrinks (rows that arrive after it
     // opened, a line that shows), it takes the new height at once. A widget shown in a layout has
     // invalidated the layouts above it; any other change asks for a layout.

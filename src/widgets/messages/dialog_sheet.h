@@ -3,6 +3,13 @@
 // barrier that takes every click. It is a child of the window (not a separate window) so that a
 // click beside the card can close it, as the dialogs that allow this expect, and so that toasts and
 // the loading indicator can show above it.
+//
+// While it is open the keyboard stays in it: Tab goes round its card, a focus that falls out (its
+// field deleted or hidden, a page behind taking it) comes back to where it was in the card, and no
+// key reaches a shortcut of the page or the window behind it (the card's own shortcuts act). It
+// belongs to the page it opened over: hidden while another page is shown over that one, shown
+// again with the keyboard where it was when that page is back, and answered as cancelled when the
+// page goes.
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
@@ -38,6 +45,10 @@ public:
         int panelHeight = 0;
         // The card stands at the window's bottom edge, full width, its upper corners rounded.
         bool bottomSheet = false;
+        // Closed, the keyboard goes to the resting place of the page it opened over (where the
+        // page's first input goes: a bill's barcode bar) rather than back to the widget it opened
+        // from (a goods line's button, where a scanner's Enter would open the sheet again).
+        bool focusRestingPlaceAfter = false;
     };
 
     enum class AnswerKind { Ok, Cancel, Link };
@@ -103,6 +114,17 @@ protected:
 private:
     static void resumeLater(AnswerAwaiter *waiter, const Answer &answer);
     void placePanel();
+    // The focus moved: a focus behind the sheet, or none, comes back into it.
+    void keepFocusInside(QWidget *now);
+    void refocus();
+    // The open sheet over all others of the window.
+    bool isTopSheet() const;
+    // `w` lies in a part of the window stacked above the sheet (a toast, a wait, a later sheet).
+    bool standsAbove(QWidget *w) const;
+    // A shortcut of the card's own that takes this key.
+    bool ownsShortcutFor(const class QKeyEvent *key) const;
+    // The page the sheet opened over: the outermost page holding the focus then, else the page shown.
+    static QWidget *pageUnder(QWidget *host, QWidget *focus);
 
     QWidget *m_host;
     Setup m_setup;
@@ -114,6 +136,13 @@ private:
     QPushButton *m_extra = nullptr;
     QPointer<QWidget> m_initialFocus;
     QPointer<QWidget> m_focusBefore;
+    QPointer<QWidget> m_owner;
+    // The widget of the card that had the keyboard last.
+    QPointer<QWidget> m_lastFocus;
+    bool m_hiddenWithOwner = false;
+    bool m_finishing = false;
+    bool m_refocusQueued = false;
+    QMetaObject::Connection m_focusWatch;
     AnswerAwaiter *m_waiter = nullptr;
     bool m_busy = false;
     // Its entry in the record of open questions and waits, from its opening to its close.

@@ -1,4 +1,5 @@
 #include "widgets/views/app_grid.h"
+#include "widgets/controls/control_support.h"
 
 #include "utils/theme/color_util.h"
 #include "utils/theme/icon_util.h"
@@ -115,16 +116,12 @@ void AppTile::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::TextAntialiasing);
     const material::ColorScheme &cs = views::scheme();
 
-    const bool focusRing = hasFocus() && m_keyboardFocus;
-    if (isDown() || m_hover || focusRing) {
+    // The keyboard's focus: a light ink under the theme's ring.
+    if (isDown() || m_hover || ctl::hasKeyboardFocus(this)) {
         const double o = isDown() ? 0.12 : (m_hover ? 0.06 : 0.04);
         QPainterPath ink;
         ink.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 8, 8);
         p.fillPath(ink, views::withOpacity(cs.onSurface, o));
-        if (focusRing) {
-            p.setPen(QPen(views::withOpacity(cs.primary, 0.6), 1));
-            p.drawPath(ink);
-        }
     }
 
     const AutoSizeText::Fit fit = AutoSizeText::fit(m_item.name, captionStyle(captionColor()),
@@ -167,20 +164,6 @@ void AppTile::keyPressEvent(QKeyEvent *event)
         return;
     }
     QAbstractButton::keyPressEvent(event);
-}
-
-void AppTile::focusInEvent(QFocusEvent *event)
-{
-    // Only focus moved by the keyboard is drawn; a click or an opened window shows no ring.
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
-                   || event->reason() == Qt::ShortcutFocusReason || event->reason() == Qt::OtherFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
-void AppTile::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
 }
 
 void AppTile::enterEvent(QEnterEvent *event)

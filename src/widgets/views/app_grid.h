@@ -41,12 +41,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     AppItem m_item;
-    bool m_keyboardFocus = false;
     QColor m_gridIconColor;
     bool m_ticked;
     double m_itemHeight;

@@ -23,6 +23,7 @@ public:
     // The audit and delete questions name the order by this key.
     QString displayKey() const override { return QStringLiteral("name"); }
     bool auditEnabled() const override { return true; }
+    bool holdsBill() const override { return true; }
     bool draftOnly() const override { return true; }
 
     QCoro::Task<void> beforeDoAdd() override;

@@ -44,6 +44,7 @@ public:
     QString getDetailUiApiUrl() const override { return QStringLiteral("shop_fee_detail_ui.get"); }
     QString displayKey() const override { return QStringLiteral("code"); }
     bool auditEnabled() const override { return true; }
+    bool holdsBill() const override { return true; }
     bool draftOnly() const override { return true; }
 
     // A new fee holds today's date only and starts as a draft (state 0), also when 新增 is pressed

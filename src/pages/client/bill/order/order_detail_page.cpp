@@ -115,11 +115,9 @@ QCoro::Task<void> OrderDetailPageState::pickHeaderField(BillHeaderField field)
 QCoro::Task<void> OrderDetailPageState::selectCustomer()
 {
     const CancelToken token = pageToken();
-    const std::optional<Row> picked = co_await BillHeaderPicks::pickCustomer(*this);
+    const std::optional<Row> picked = co_await BillHeaderPicks::pickCustomer(*this, BillHeaderPicks::OwnShop::Taken);
     if (!picked)
         co_return;
-    dataItem["is_self_shop"] = truthy(rowValue(*picked, "is_self_shop"));
-    repaint();
     LoadingScope loading;
     try {
         co_await lastOutbound.refreshAll();

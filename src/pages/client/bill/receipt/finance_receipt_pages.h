@@ -131,6 +131,7 @@ public:
     QString title() const override { return QStringLiteral("收款"); }
     QString getDetailUiApiUrl() const override { return QStringLiteral("receipt_detail_ui_v2.get"); }
     bool auditEnabled() const override { return true; }
+    bool holdsBill() const override { return true; }
     // An audited receipt is read-only, as audited bills are everywhere: no 编辑, 删除 or 审核.
     bool draftOnly() const override { return true; }
 };

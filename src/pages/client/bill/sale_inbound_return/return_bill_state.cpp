@@ -128,11 +128,12 @@ QCoro::Task<void> ReturnBillState::pickHeaderField(BillHeaderField field)
 }
 
 // A customer brings its discount and its salesman (one without keeps the bill's); then every
-// line's last outbound to it and, unasked, its prices.
+// line's last outbound to it and, unasked, its prices, which the page does not wait for: the
+// user goes on while they come.
 QCoro::Task<void> ReturnBillState::selectCustomer()
 {
     const CancelToken token = pageToken();
-    const std::optional<Row> picked = co_await BillHeaderPicks::pickCustomer(*this);
+    const std::optional<Row> picked = co_await BillHeaderPicks::pickCustomer(*this, customerOwnShop());
     if (!picked)
         co_return;
     try {
@@ -145,7 +146,7 @@ QCoro::Task<void> ReturnBillState::selectCustomer()
     if (token.isCancelled())
         co_return;
     repaint();
-    co_await refreshAllPrice(true, false);
+    RecordPageState::start(refreshAllPrice(true, false));
 }
 
 // Every choice refreshes all prices unasked; the picker and the panel take the type's price

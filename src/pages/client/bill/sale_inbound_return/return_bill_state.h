@@ -5,6 +5,7 @@
 // entered only once warehouse and customer are chosen; every line's last outbound to the
 // customer; the print and share names. A kind adds its own checks, money and links.
 #include "mixins/bill_goods_entry.h"
+#include "mixins/bill_header_picks.h"
 #include "mixins/last_outbound_infos.h"
 
 class ReturnBillState : public BillGoodsEntryMixin
@@ -67,6 +68,9 @@ public:
 protected:
     // The record keys a new bill takes from the route or the user; a kind may add its own.
     virtual void applyNewBillDefaults(const Row &args);
+    // What the bill takes of a picked customer besides her name, discount and salesman: nothing
+    // (the notice), her own-shop mark (the wholesale return).
+    virtual BillHeaderPicks::OwnShop customerOwnShop() const { return BillHeaderPicks::OwnShop::Left; }
     // After the copy was taken over (its record and goods); the kind's own clean-up.
     virtual void afterCopyTaken() {}
 };

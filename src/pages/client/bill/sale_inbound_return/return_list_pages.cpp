@@ -12,8 +12,10 @@ using WholesaleBillLists::salesmanParty;
 
 BillListDecl noticeDecl()
 {
-    return WholesaleBillLists::customerGoodsBillDecl(QStringLiteral("customer_return_notice"), QStringLiteral("退货通知单"),
-                                                     QStringLiteral("选择退货通知单"));
+    BillListDecl d = WholesaleBillLists::customerGoodsBillDecl(QStringLiteral("customer_return_notice"), QStringLiteral("退货通知单"),
+                                                               QStringLiteral("选择退货通知单"));
+    d.coloursByStateCode = true;
+    return d;
 }
 
 BillListDecl returnDecl(bool company)
@@ -23,6 +25,7 @@ BillListDecl returnDecl(bool company)
         company ? QStringLiteral("公司退货单") : QStringLiteral("销售退货单"), QStringLiteral("选择销售退货单"));
     d.owedText = QStringLiteral("还有未退款");
     d.owedKey = QStringLiteral("paid_money");
+    d.coloursByStateCode = true;
     return d;
 }
 

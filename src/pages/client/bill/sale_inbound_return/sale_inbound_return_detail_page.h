@@ -66,6 +66,8 @@ public:
 
 protected:
     void afterCopyTaken() override;
+    // A customer that is one of the company's own shops is paid no rest (付尾款).
+    BillHeaderPicks::OwnShop customerOwnShop() const override { return BillHeaderPicks::OwnShop::Taken; }
 
 private:
     QCoro::Task<void> initOptionSetting();

@@ -316,12 +316,10 @@ QCoro::Task<void> SaleOutboundDetailPageState::selectCustomer()
     if (!rowText(dataItem, "distribute_id").isEmpty())
         co_return;
     const CancelToken token = pageToken();
-    const std::optional<Row> picked = co_await BillHeaderPicks::pickCustomer(*this);
+    const std::optional<Row> picked = co_await BillHeaderPicks::pickCustomer(*this, BillHeaderPicks::OwnShop::Taken);
     if (!picked)
         co_return;
-    const bool selfShop = truthy(rowValue(*picked, "is_self_shop"));
-    dataItem["is_self_shop"] = selfShop;
-    repaint();
+    const bool selfShop = truthy(rowValue(dataItem, "is_self_shop"));
     LoadingScope loading;
     try {
         if (selfShop)

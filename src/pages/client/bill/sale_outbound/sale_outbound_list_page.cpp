@@ -14,6 +14,7 @@ BillListDecl declOf(bool company)
         company ? QStringLiteral("公司出货单") : QStringLiteral("销售出库单"), QStringLiteral("选择销售出库单"));
     d.owedText = QStringLiteral("还有未收款");
     d.owedKey = QStringLiteral("received_money");
+    d.coloursByStateCode = true;
     return d;
 }
 

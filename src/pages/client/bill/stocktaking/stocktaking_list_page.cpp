@@ -15,6 +15,8 @@ BillListDecl declOf(const PdStockPlace &place)
                                                                : QStringLiteral("单据单号、仓库编号、仓库名称");
     d.parties = {{QStringLiteral("region_id"), QStringLiteral("全部区域"), QStringLiteral("/client_region_list"), QStringLiteral("选择区域")}};
     d.titleKey = place.nameKey;
+    // By the row's state code (the server's), not by its state.
+    d.coloursByStateCode = true;
     return d;
 }
 
@@ -48,20 +50,6 @@ Row PdStockListPageState::defaultDropDownHeaderItemsData() const
     for (size_t i = 2; i < base.size(); ++i)
         items.push_back(base[i]);
     return items;
-}
-
-std::optional<QColor> PdStockListPageState::tableRowBgColor(int index) const
-{
-    if (index < 0 || index >= rowCount())
-        return std::nullopt;
-    return getRowStateBgColor(rowText(datas()[size_t(index)], "state_code"));
-}
-
-std::optional<QColor> PdStockListPageState::tableRowTextColor(int index) const
-{
-    if (index < 0 || index >= rowCount())
-        return std::nullopt;
-    return getRowStateTextColor(rowText(datas()[size_t(index)], "state_code"));
 }
 
 BillFilterDecl pdStockFilterDecl(const PdStockPlace &place)

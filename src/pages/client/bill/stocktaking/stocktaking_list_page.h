@@ -16,9 +16,6 @@ public:
     QString detailPageName() const override { return QStringLiteral("client_") + appId() + QStringLiteral("_detail"); }
     Row defaultDropDownHeaderItemsData() const override;
     QStringList rowColorStates() const override { return {QStringLiteral("draft")}; }
-    // By the row's state code (the server's), not by its state.
-    std::optional<QColor> tableRowBgColor(int index) const override;
-    std::optional<QColor> tableRowTextColor(int index) const override;
 
 private:
     const PdStockPlace &m_place;

@@ -24,6 +24,8 @@ BillListDecl declOf(bool moveIn)
     d.titlePrefix = moveIn ? in.prefix : out.prefix;
     d.cardLines = {moveIn ? out : in};
     d.draftText = moveIn ? QStringLiteral("草稿") : QStringLiteral("未审核");
+    // Rows take the colours of their "state_code" (a draft without one takes none).
+    d.coloursByStateCode = true;
     return d;
 }
 
@@ -69,23 +71,6 @@ QCoro::Task<void> WarehouseMoveListPageState::extraInitState()
     // A user bound to a wholesale salesman sees that salesman's bills first.
     const std::optional<Row> user = co_await AppUtil::getClientUserInfo();
     WholesaleBillLists::presetBoundSalesman(mutableHeaderItems(), user);
-}
-
-QString WarehouseMoveListPageState::stateCodeAt(int index) const
-{
-    if (index < 0 || index >= rowCount())
-        return {};
-    return rowText(datas()[size_t(index)], "state_code");
-}
-
-std::optional<QColor> WarehouseMoveListPageState::tableRowTextColor(int index) const
-{
-    return getRowStateTextColor(stateCodeAt(index));
-}
-
-std::optional<QColor> WarehouseMoveListPageState::tableRowBgColor(int index) const
-{
-    return getRowStateBgColor(stateCodeAt(index));
 }
 
 WarehouseMoveListPage::WarehouseMoveListPage(bool moveIn, QWidget *parent) : ListPage(new WarehouseMoveListPageState(moveIn), parent) {}

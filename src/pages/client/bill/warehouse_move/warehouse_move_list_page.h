@@ -20,12 +20,8 @@ public:
     QCoro::Task<void> extraInitState() override;
     // The move-in's picker lists only the audited move-outs between its two warehouses, and says so.
     QString emptyText() const override;
-    // Rows take the colours of their "state_code" (a draft without one takes none).
-    std::optional<QColor> tableRowTextColor(int index) const override;
-    std::optional<QColor> tableRowBgColor(int index) const override;
 
 private:
-    QString stateCodeAt(int index) const;
     bool m_moveIn;
 };
 

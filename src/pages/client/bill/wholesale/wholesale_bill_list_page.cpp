@@ -117,22 +117,6 @@ bool WholesaleBillListPageState::canAddBill() const
     return OptionSetting::toBool(rowValue(perms(), "isadmin")) || OptionSetting::toBool(rowValue(perms(), "add"));
 }
 
-std::optional<QColor> WholesaleBillListPageState::tableRowBgColor(int index) const
-{
-    if (index < 0 || index >= rowCount())
-        return std::nullopt;
-    const QString state = rowText(datas()[size_t(index)], "state_code");
-    return state.isEmpty() ? std::nullopt : getRowStateBgColor(state);
-}
-
-std::optional<QColor> WholesaleBillListPageState::tableRowTextColor(int index) const
-{
-    if (index < 0 || index >= rowCount())
-        return std::nullopt;
-    const QString state = rowText(datas()[size_t(index)], "state_code");
-    return state.isEmpty() ? std::nullopt : getRowStateTextColor(state);
-}
-
 QString WholesaleBillListPageState::itemTitle(const Row &row) const
 {
     Q_UNUSED(row);

@@ -47,8 +47,7 @@ public:
     bool canShowMoney() const override;
     QString columnRight(const QString &field) const override;
     QString detailPageName() const override { return m_detailRoute; }
-    std::optional<QColor> tableRowBgColor(int index) const override;
-    std::optional<QColor> tableRowTextColor(int index) const override;
+    bool coloursByStateCode() const override { return true; }
     QCoro::Task<void> extraInitState() override;
     QCoro::Task<bool> beforeReload() override;
     QCoro::Task<void> gotoDetail(QString id = {}, Row row = Row()) override;

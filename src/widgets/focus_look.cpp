@@ -1,0 +1,213 @@
+#include "widgets/focus_look.h"
+
+#include "widgets/controls/control_support.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextEdit>
+
+namespace {
+
+constexpr char kOwnLook[] = "corvaneOwnFocusLook";
+
+// A text field that takes typing shows its focus by its underline and caret.
+bool showsTypingFocus(const QWidget *w)
+{
+    if (auto *edit = qobject_cast<const QLineEdit *>(w))
+        return !edit->isReadOnly();
+    if (auto *spin = qobject_cast<const QAbstractSpinBox *>(w))
+        return !spin->isReadOnly();
+    if (auto *text = qobject_cast<const QTextEdit *>(w))
+        return !text->isReadOnly();
+    if (auto *plain = qobject_cast<const QPlainTextEdit *>(w))
+        return !plain->isReadOnly();
+    return false;
+}
+
+// Where a focus came from: the keyboard or the program show it, a click does not. A window
+// activated again, or a menu closed over it, gives the focus back as it was.
+enum class Came { Keyboard, Mouse, Back };
+
+Came cameFrom(Qt::FocusReason reason)
+{
+    switch (reason) {
+    case Qt::MouseFocusReason:
+        return Came::Mouse;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+        return Came::Back;
+    default:
+        return Came::Keyboard;
+    }
+}
+
+// The ring: drawn over its widget, inside its edge (a ring outside would be cut where the widget
+// meets the edge of what holds it), in the primary colour. It stands beside the widget, above it,
+// and lets every click through.
+class Ring : public QWidget
+{
+public:
+    explicit Ring(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("focusRing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        const double radius = std::min(4.0, std::min(width(), height()) / 4.0);
+        path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+        p.setPen(QPen(ctl::primaryColor(), 2));
+        p.drawPath(path);
+    }
+};
+
+class Tracker : public QObject
+{
+public:
+    static Tracker &instance()
+    {
+        static Tracker *tracker = new Tracker(qApp);
+        return *tracker;
+    }
+
+    QWidget *keyboardFocus() const { return m_keyboard ? m_focus.data() : nullptr; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (watched->isWidgetType())
+                focusIn(static_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event)->reason());
+            break;
+        case QEvent::FocusOut:
+            if (watched == m_focus && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+                place(nullptr);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ZOrderChange:
+        case QEvent::ParentChange:
+        case QEvent::ReadOnlyChange:
+            if (watched == m_target)
+                follow();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    explicit Tracker(QObject *parent) : QObject(parent) {}
+
+    void focusIn(QWidget *w, Qt::FocusReason reason)
+    {
+        const Came came = cameFrom(reason);
+        if (came != Came::Back || w != m_focus)
+            m_keyboard = came != Came::Mouse;
+        m_focus = w;
+        place(m_keyboard && !w->property(kOwnLook).toBool() ? w : nullptr);
+        // A control drawing its own look reads the new state.
+        w->update();
+    }
+
+    void place(QWidget *target)
+    {
+        if (m_target != target) {
+            m_target = target;
+            if (m_ring && (!target || m_ring->parentWidget() != target->parentWidget())) {
+                m_ring->hide();
+                m_ring->deleteLater();
+                m_ring = nullptr;
+            }
+        }
+        follow();
+    }
+
+    // The ring over its target as the target stands now.
+    void follow()
+    {
+        QWidget *t = m_target;
+        QWidget *parent = t ? t->parentWidget() : nullptr;
+        if (!t || !parent || t->isWindow() || showsTypingFocus(t)) {
+            if (m_ring)
+                m_ring->hide();
+            return;
+        }
+        if (m_ring && m_ring->parentWidget() != parent) {
+            m_ring->deleteLater();
+            m_ring = nullptr;
+        }
+        if (!m_ring)
+            m_ring = new Ring(parent);
+        m_ring->setGeometry(t->geometry());
+        m_ring->setVisible(t->isVisible());
+        m_ring->raise();
+        m_ring->update();
+    }
+
+    QPointer<QWidget> m_focus;
+    bool m_keyboard = false;
+    QPointer<QWidget> m_target;
+    QPointer<Ring> m_ring;
+};
+
+bool g_installed = false;
+
+} // namespace
+
+namespace FocusLook {
+
+void install()
+{
+    if (g_installed)
+        return;
+    g_installed = true;
+    qApp->installEventFilter(&Tracker::instance());
+}
+
+bool installed() { return g_installed; }
+
+bool hasKeyboardFocus(const QWidget *w)
+{
+    if (!w || !w->hasFocus())
+        return false;
+    if (!g_installed)
+        return w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    return Tracker::instance().keyboardFocus() == w;
+}
+
+void drawsOwnFocusLook(QWidget *w) { w->setProperty(kOwnLook, true); }
+
+bool takesTab(const QWidget *w)
+{
+    if (!w || (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || !w->isEnabled() || !w->isVisible() || w->focusProxy())
+        return false;
+    if (w->width() <= 0 || w->height() <= 0)
+        return false;
+    // A scroll area's frame draws no focus and no key of its own acts on it there: what it holds
+    // takes the Tab.
+    return !qobject_cast<const QScrollArea *>(w) && !qobject_cast<const QScrollBar *>(w);
+}
+
+} // namespace FocusLook

@@ -1,0 +1,124 @@
+#pragma once
+// The keyboard as a person meets it: Tab and Shift+Tab pressed on the widget that has the focus,
+// the round of stops they make, whether each stop is in sight, and whether the window shows where
+// the focus is (its pixels over the stop differ with and without the focus there).
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+namespace focuscheck {
+
+// "Class#name[text]" of a widget, for failure messages.
+inline QString describe(const QWidget *w)
+{
+    if (!w)
+        return QStringLiteral("(none)");
+    QString text;
+    if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        text = b->text().isEmpty() ? b->toolTip() : b->text();
+    else if (auto *e = qobject_cast<const QLineEdit *>(w))
+        text = e->text().isEmpty() ? e->placeholderText() : e->text();
+    else if (auto *l = qobject_cast<const QLabel *>(w))
+        text = l->text();
+    else
+        text = w->accessibleName().isEmpty() ? w->toolTip() : w->accessibleName();
+    return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('#') + w->objectName()
+           + (text.isEmpty() ? QString() : QLatin1Char('[') + text.left(12) + QLatin1Char(']'));
+}
+
+inline QString describe(const QList<QWidget *> &ws)
+{
+    QStringList out;
+    for (const QWidget *w : ws)
+        out << describe(w);
+    return out.join(QStringLiteral(" > "));
+}
+
+// Whether the whole of `w` is in sight: shown, not empty, inside its window and inside the view
+// of every scroll area around it.
+inline bool inSight(const QWidget *w)
+{
+    if (!w || !w->isVisible() || w->width() <= 0 || w->height() <= 0)
+        return false;
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        const QWidget *view = nullptr;
+        if (auto *area = qobject_cast<const QAbstractScrollArea *>(p))
+            view = area->viewport();
+        else if (p->isWindow())
+            view = p;
+        if (view && view != w && view->isAncestorOf(w)
+            && !view->rect().contains(QRect(w->mapTo(view, QPoint(0, 0)), w->size())))
+            return false;
+    }
+    return true;
+}
+
+// Presses the key on the widget that has the focus (the window when none has) and lets the
+// program answer; the widget that has the focus afterwards.
+inline QWidget *press(QWidget *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *at = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(at, Qt::Key(key), modifiers);
+    QCoreApplication::processEvents();
+    return QApplication::focusWidget();
+}
+
+// Once round from where the focus is: the stops Tab (or Shift+Tab) reaches until the first one
+// comes again, at most `limit` presses; `cameRound` tells whether it did.
+struct Round {
+    QList<QWidget *> stops;
+    QList<bool> inSight; // each stop whole in sight when it had the focus
+    bool cameRound = false;
+    bool lost = false; // a press left no widget with the focus
+    QString trail() const { return describe(stops); }
+};
+
+inline Round round(QWidget *window, bool forward = true, int limit = 80)
+{
+    Round r;
+    for (int i = 0; i < limit; ++i) {
+        QWidget *focus = press(window, forward ? Qt::Key_Tab : Qt::Key_Backtab);
+        if (!focus) {
+            r.lost = true;
+            return r;
+        }
+        if (!r.stops.isEmpty() && focus == r.stops.first()) {
+            r.cameRound = true;
+            return r;
+        }
+        if (r.stops.contains(focus)) // a loop that never comes back to the first stop
+            return r;
+        r.stops << focus;
+        r.inSight << inSight(focus);
+    }
+    return r;
+}
+
+// Whether the window shows that `w` has the focus: its pixels over `w` (and `margin` around it,
+// where a ring may stand) with the focus on `w` differ from the same pixels with no focus at all.
+// The focus is taken away to the window itself, not to another control (nothing scrolls, and the
+// window never sees a moment without a focus, which it would mend), and given back for `reason`
+// (as a Tab gives it, or as a click did), so the window is as it was.
+inline bool focusShows(QWidget *w, int margin = 3, Qt::FocusReason reason = Qt::TabFocusReason)
+{
+    QWidget *window = w->window();
+    if (QApplication::focusWidget() != w)
+        w->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    const QRect area = QRect(w->mapTo(window, QPoint(0, 0)), w->size()).adjusted(-margin, -margin, margin, margin) & window->rect();
+    const QImage focused = window->grab(area).toImage();
+    window->setFocus(Qt::OtherFocusReason);
+    const QImage plain = window->grab(area).toImage();
+    w->setFocus(reason);
+    QCoreApplication::processEvents();
+    return focused != plain;
+}
+
+} // namespace focuscheck

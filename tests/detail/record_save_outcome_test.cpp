@@ -1,0 +1,474 @@
+// Saves and deletes of the record pages that meet a server in trouble, driven by keys and clicks
+// on the real pages: the answer lost after the server stored the record, a silent server, a server
+// paused before the checks answer, a delete whose answer was lost. The page says what it waits
+// for and what became of the record, and the server ends up holding each record exactly once.
+#include "common/recording_navigator.h"
+#include "common/recording_ui.h"
+#include "common/sandbox_fixture.h"
+#include "common/scripted_sheets.h"
+#include "common/widget_test.h"
+#include "mixins/bill_save_outcome.h"
+#include "pages/client/bill/receipt/finance_receipt_pages.h"
+#include "pages/client/customer/customer_detail_page.h"
+#include "pages/client/fapp_purchase/purchase_detail_page.h"
+#include "pages/client/fapp_retail/shop_fee_pages.h"
+#include "utils/debounce.h"
+#include "utils/http/http_util.h"
+#include "utils/session/app_util.h"
+#include "utils/session/store.h"
+#include "widgets/detail/detail_page.h"
+#include "widgets/form/form_util.h"
+#include "widgets/messages/widget_overlay.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using json = sandbox::json;
+using sandbox::Server;
+
+namespace {
+
+// Two fees of the day: an audited one and a draft.
+const char *const kFees = R"({"extra": {"code_prefix": "DF"}, "rows": [
+    {"id": "1", "code": "DF1001", "shop_id": "1", "shop_name": "解放路店", "fee_item_id": "2", "fee_item_name": "房租",
+     "bill_date": "2026-12-17", "amount": 1200, "remark": "", "state": 1},
+    {"id": "2", "code": "DF1002", "shop_id": "1", "shop_name": "解放路店", "fee_item_id": "3", "fee_item_name": "水电",
+     "bill_date": "2026-12-17", "amount": 80.5, "remark": "", "state": 0}]})";
+
+const char *const kReceipts = R"({"extra": {"code_prefix": "SK"}, "rows": [
+    {"id": "1", "code": "SK1001", "customer_id": "1", "customer_name": "杭州衣尚服饰店", "bill_date": "2026-12-17",
+     "amount": 800, "remark": "", "state": 0}]})";
+
+const char *const kOrders = R"({"extra": {"code_prefix": "CG"}, "rows": [
+    {"id": "1", "code": "CG1001", "name": "春款首单", "state": 0, "bill_date": "2026-12-16",
+     "supplier_id": "1", "supplier_name": "广州华纺制衣厂", "manual_code": "HT-01", "remark": ""}]})";
+
+// A customer whose code begins with the code of the one the tests add.
+const char *const kCustomers = R"([{"id": "1", "code": "HZXK01", "name": "杭州新客老店", "abbrev": "老店", "state": 1}])";
+
+} // namespace
+
+class RecordSaveOutcomeTest : public SandboxTest
+{
+protected:
+    RecordingOverlay overlay;
+    RecordingDialogs dialogs;
+    RecordingNavigator nav;
+
+    void SetUp() override
+    {
+        SandboxTest::SetUp();
+        // Signed in and the account set selected as the program does it (the session, the user
+        // and binding records the looks read).
+        ASSERT_NO_FATAL_FAILURE(selectAsTheProgramDoes());
+        clearCacheStoredData();
+        Util::debounceReset();
+        ASSERT_TRUE(sandbox().loadEntity("shop_fee", json::parse(kFees)));
+        ASSERT_TRUE(sandbox().loadEntity("receipt", json::parse(kReceipts)));
+        ASSERT_TRUE(sandbox().loadEntity("purchase", json::parse(kOrders)));
+        sandbox().setRows("customer", json::parse(kCustomers));
+        for (const char *app : {"app_shop_fee", "app_receipt", "app_purchase", "app_customer"})
+            sandbox().setPerm(app, json::parse(R"({"isadmin": true})"));
+        for (const char *option : {"customer_must_region", "customer_must_salesman", "customer_auto_create_code"})
+            sandbox().setOption(option, "false");
+        // The signed-in user is read when a look needs the maker, as in the program.
+        AppUtil::clientUserInfo.reset();
+        BillSaveOutcome::SaveWait::silentAfterMs = 300;
+        sandbox().clearRequests();
+    }
+    void TearDown() override
+    {
+        BillSaveOutcome::SaveWait::silentAfterMs = 2000;
+        HttpUtil::resetTimeouts();
+        AppUtil::stopSessionWatch();
+        AppUtil::clientUserInfo.reset();
+        clearCacheStoredData();
+        SandboxTest::TearDown();
+    }
+
+    template<typename Pred>
+    static bool waitFor(Pred pred, int ms = 20000)
+    {
+        return testsupport::waitUntil(pred, ms);
+    }
+    static std::unique_ptr<DetailPage> show(DetailPage *page, const char *route, Row args = Row::object())
+    {
+        std::unique_ptr<DetailPage> owned(page);
+        owned->resize(1000, 720);
+        owned->setRoute(QString::fromLatin1(route), args);
+        owned->show();
+        QApplication::setActiveWindow(owned.get());
+        owned->onReady();
+        return owned;
+    }
+    static FormTextField *field(DetailPage *page, const QString &label)
+    {
+        for (FormTextField *f : page->findChildren<FormTextField *>())
+            if (f->label() && f->label()->text().contains(label) && f->isVisible())
+                return f;
+        return nullptr;
+    }
+    // Types into the field as a person does: a click into it, then the keys.
+    static void type(DetailPage *page, const char *label, const char *text)
+    {
+        FormTextField *f = field(page, QString::fromUtf8(label));
+        ASSERT_TRUE(f && f->lineEdit()) << label;
+        QTest::mouseClick(f->lineEdit(), Qt::LeftButton);
+        QTest::keyClick(f->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        uitest::typeText(f->lineEdit(), QString::fromUtf8(text));
+    }
+    // A click on a picker field, the picker answering with `row`.
+    void pick(DetailPage *page, const char *label, const char *row)
+    {
+        FormTextField *f = field(page, QString::fromUtf8(label));
+        ASSERT_TRUE(f && f->lineEdit()) << label;
+        nav.scriptResult(Row::parse(row));
+        QTest::mouseClick(f->lineEdit(), Qt::LeftButton);
+        // (The form is built anew with the picked value.)
+        ASSERT_TRUE(waitFor([&] {
+            FormTextField *now = field(page, QString::fromUtf8(label));
+            return now && !now->text().isEmpty() && !page->rebuildPending();
+        })) << label;
+    }
+    // F9 in the focused field (or on the page).
+    static void pressF9(DetailPage *page)
+    {
+        Util::debounceReset();
+        QWidget *target = QApplication::focusWidget();
+        if (!target || !page->isAncestorOf(target))
+            target = page;
+        QTest::keyClick(target, Qt::Key_F9);
+    }
+    static bool adding(DetailPage *page) { return page->state()->editable && page->actionButton(QStringLiteral("save")); }
+    static bool shownAsSaved(DetailPage *page)
+    {
+        return !page->state()->editable && !page->state()->isBusy() && !page->state()->id.isEmpty() && !page->rebuildPending();
+    }
+    // The next call of `method` is done by the server (when `stored`), then its connection drops
+    // before the answer.
+    void loseAnswer(const std::string &method, bool stored)
+    {
+        sandbox::Fault lost;
+        lost.afterHandling = stored;
+        lost.dropConnection = true;
+        lost.times = 1;
+        sandbox().setFault(Server::Client, method, lost);
+    }
+    // The server takes the next call of `method` at once but its answer does not come.
+    void silentAfterStoring(const std::string &method)
+    {
+        sandbox::Fault silent;
+        silent.afterHandling = true;
+        silent.delayMs = 60000;
+        silent.times = 1;
+        sandbox().setFault(Server::Client, method, silent);
+    }
+    size_t stored(const std::string &entity) { return sandbox().rows(entity).size(); }
+    json storedRow(const std::string &entity, const std::string &id)
+    {
+        for (const auto &row : sandbox().rows(entity))
+            if (row.value("id", json()) == id)
+                return row;
+        return json();
+    }
+    size_t calls(const std::string &method) { return sandbox().requests(method).size(); }
+    QStringList dialogTexts() const
+    {
+        QStringList out;
+        for (const auto &c : dialogs.calls())
+            out << c.text;
+        return out;
+    }
+    std::string trail()
+    {
+        QStringList methods;
+        for (const auto &r : sandbox().requests())
+            methods << QString::fromStdString(r.method);
+        return ("dialogs: " + dialogTexts().join(QLatin1Char('|')) + " toasts: " + overlay.toasts().join(QLatin1Char('|'))
+                + " calls: " + methods.join(QLatin1Char(' ')))
+            .toStdString();
+    }
+    // 保存 whose answer is lost; the dialog said that the record may have been saved.
+    void saveLosingTheAnswer(DetailPage *page, const std::string &method, bool stored, const char *noun)
+    {
+        loseAnswer(method, stored);
+        dialogs.clear();
+        pressF9(page);
+        ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+        EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QString::fromUtf8(noun) + QStringLiteral("可能已保存：")))
+            << dialogs.calls()[0].text.toStdString();
+        EXPECT_TRUE(page->state()->editable);
+        EXPECT_TRUE(page->state()->id.isEmpty());
+        sandbox().clearRequests();
+        dialogs.clear();
+    }
+};
+
+// ---- bills saved through their record pages
+
+TEST_F(RecordSaveOutcomeTest, ABillWhoseAnswerWasLostIsFoundByTheNextSaveAndStoredOnce)
+{
+    struct Case {
+        const char *name;
+        std::function<DetailPage *()> create;
+        const char *route;
+        std::string entity;
+        const char *codePrefix;
+        // Pickers answered (label, row) and texts typed (label, text), in this order.
+        std::vector<std::pair<const char *, const char *>> picks;
+        std::vector<std::pair<const char *, const char *>> typed;
+    };
+    const std::vector<Case> cases = {
+        {"店铺费用", [] { return new DetailPage(new ShopFeeDetailPageState()); }, "/shop_fee_detail", "shop_fee", "DF",
+         {{"店铺", R"({"id": "2", "name": "湖滨银泰店"})"}, {"费用项目", R"({"id": "2", "name": "房租"})"}},
+         {{"金额", "300"}}},
+        {"收款", [] { return new DetailPage(new finance::ReceiptDetailPageState()); }, "/receipt_detail", "receipt", "SK",
+         {}, {{"客户", "杭州衣尚服饰店"}, {"业务日期", "2026-12-17"}, {"金额", "500"}}},
+        {"采购订单", [] { return static_cast<DetailPage *>(createFappPurchaseDetailPage()); }, "/purchase_detail", "purchase", "CG",
+         {}, {{"名称", "秋款首单"}, {"业务日期", "2026-12-17"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().clearFaults();
+        auto page = show(c.create(), c.route);
+        ASSERT_TRUE(waitFor([&] { return adding(page.get()); })) << trail();
+        for (const auto &[label, row] : c.picks)
+            ASSERT_NO_FATAL_FAILURE(pick(page.get(), label, row));
+        for (const auto &[label, text] : c.typed)
+            ASSERT_NO_FATAL_FAILURE(type(page.get(), label, text));
+        const size_t before = stored(c.entity);
+
+        ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get(), c.entity + ".add", true, "单据"));
+        ASSERT_EQ(stored(c.entity), before + 1); // it did arrive
+        const json arrived = sandbox().rows(c.entity).back();
+        const std::string code = arrived.value("code", std::string());
+        ASSERT_EQ(code.rfind(c.codePrefix, 0), 0u) << code;
+
+        // F9 again: the server is asked first, the page becomes the bill that arrived, and
+        // nothing is posted a second time.
+        pressF9(page.get());
+        ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+        EXPECT_EQ(calls(c.entity + ".add"), 0u);
+        EXPECT_EQ(calls(c.entity + ".set"), 0u);
+        EXPECT_GE(calls(c.entity + ".list"), 1u);
+        EXPECT_EQ(stored(c.entity), before + 1);
+        EXPECT_EQ(page->state()->id.toStdString(), arrived.value("id", std::string()));
+        ASSERT_EQ(dialogs.calls().size(), 1u) << trail();
+        EXPECT_TRUE(dialogs.calls()[0].text.contains(QStringLiteral("单据已经保存在服务器上：\n") + QString::fromStdString(code)))
+            << trail();
+        // The page shows the bill as the server holds it, its number included.
+        FormTextField *number = field(page.get(), QStringLiteral("单据编号"));
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->text().toStdString(), code);
+        EXPECT_FALSE(page->actionKeys().contains(QStringLiteral("save"))) << page->actionKeys().join(',').toStdString();
+    }
+}
+
+TEST_F(RecordSaveOutcomeTest, AShopFeeWaitsWithItsTextAndWayOutAndEscStopsItThenF9FindsTheFee)
+{
+    auto page = show(new DetailPage(new ShopFeeDetailPageState()), "/shop_fee_detail");
+    WidgetOverlay shown(page.get());
+    Overlay::install(&shown);
+    ASSERT_TRUE(waitFor([&] { return adding(page.get()); })) << trail();
+    ASSERT_NO_FATAL_FAILURE(pick(page.get(), "店铺", R"({"id": "2", "name": "湖滨银泰店"})"));
+    ASSERT_NO_FATAL_FAILURE(pick(page.get(), "费用项目", R"({"id": "2", "name": "房租"})"));
+    ASSERT_NO_FATAL_FAILURE(type(page.get(), "金额", "300"));
+    silentAfterStoring("shop_fee.add");
+
+    pressF9(page.get());
+    ASSERT_TRUE(waitFor([&] { return shown.isLoadingVisible() && shown.loadingText() == "正在保存单据…"; })) << trail();
+    ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();
+    EXPECT_EQ(shown.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
+    QAbstractButton *stop = shown.loadingCancelButton();
+    EXPECT_EQ(stop->text(), "停止等待");
+    EXPECT_TRUE(stop->isVisible());
+    EXPECT_TRUE(shown.loadingWidget()->rect().contains(stop->geometry()));
+    EXPECT_GE(stop->width(), stop->sizeHint().width());
+    ASSERT_TRUE(waitFor([&] { return stored("shop_fee") == 3u; })); // the server holds it
+    testsupport::saveScreenshot(page.get(), QStringLiteral("record_save_waiting"));
+
+    // Esc stops the wait: the dialog says the fee may have been saved, and stays until read.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !shown.isLoadingVisible() && !dialogs.calls().empty(); })) << trail();
+    ASSERT_EQ(dialogs.calls().size(), 1u) << trail();
+    EXPECT_EQ(dialogs.calls()[0].kind, "text");
+    EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存：保存请求已发给服务器，但没有收到它的回应。")))
+        << trail();
+    EXPECT_TRUE(dialogs.calls()[0].text.endsWith(QStringLiteral("原因：已停止等待服务器的回应"))) << trail();
+    EXPECT_FALSE(overlay.toasts().join(QLatin1Char('|')).contains(QStringLiteral("timeout")));
+    EXPECT_TRUE(page->state()->editable);
+
+    // F9: one fee on the server, the page is that fee.
+    sandbox().clearRequests();
+    dialogs.clear();
+    pressF9(page.get());
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+    EXPECT_EQ(calls("shop_fee.add"), 0u);
+    EXPECT_EQ(stored("shop_fee"), 3u);
+    EXPECT_EQ(page->state()->id, "3");
+    ASSERT_EQ(dialogs.calls().size(), 1u) << trail();
+    EXPECT_TRUE(dialogs.calls()[0].text.contains(QStringLiteral("DF1003"))) << trail();
+    Overlay::install(&overlay);
+}
+
+// ---- records found by their code
+
+TEST_F(RecordSaveOutcomeTest, ANewCustomerSavedAgainstAPausedServerShowsTheWaitAtOnceAndIsStoredOnce)
+{
+    auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
+    ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
+    ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+    ASSERT_EQ(field(page.get(), QStringLiteral("客户编号"))->text(), "HZXK");
+    // The server is paused: the check before the save (an option) answers late, and the answer to
+    // the save never comes although the customer is stored.
+    sandbox::Fault paused;
+    paused.delayMs = 1500;
+    sandbox().setFault(Server::Client, "option_setting.get", paused);
+    silentAfterStoring("customer.add");
+    const size_t before = stored("customer");
+
+    pressF9(page.get());
+    // At once: the wait with its text, while the checks still wait for their answer.
+    ASSERT_TRUE(waitFor([&] { return overlay.isLoadingVisible(); }, 200)) << trail();
+    EXPECT_EQ(overlay.loadingText(), "正在保存数据…");
+    EXPECT_EQ(calls("customer.add"), 0u);
+    ASSERT_TRUE(waitFor([&] { return stored("customer") == before + 1; })) << trail();
+    ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
+    overlay.pressLoadingCancel();
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+    ASSERT_EQ(dialogs.calls().size(), 1u) << trail();
+    EXPECT_TRUE(dialogs.calls()[0].text.startsWith(
+        QStringLiteral("数据可能已保存：保存请求已发给服务器，但没有收到它的回应。\n再次保存时会先向服务器查询这条数据")))
+        << trail();
+    EXPECT_TRUE(overlay.toasts().isEmpty()) << trail();
+    sandbox().clearFaults();
+
+    // F9 again: the customer of that code is found (not the one whose code merely begins the
+    // same), and the page is that customer.
+    sandbox().clearRequests();
+    dialogs.clear();
+    pressF9(page.get());
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+    EXPECT_EQ(calls("customer.add"), 0u);
+    EXPECT_EQ(stored("customer"), before + 1);
+    const json arrived = sandbox().rows("customer").back();
+    EXPECT_EQ(arrived.value("code", std::string()), "HZXK");
+    EXPECT_EQ(page->state()->id.toStdString(), arrived.value("id", std::string()));
+    EXPECT_EQ(page->state()->pageTitle(), "客户详情");
+    ASSERT_EQ(dialogs.calls().size(), 1u) << trail();
+    EXPECT_EQ(dialogs.calls()[0].text,
+              QStringLiteral("上次保存时服务器没有回应，但数据已经保存在服务器上：\n编码 HZXK，名称 杭州新客\n"
+                             "本页现在显示的就是这条已保存的数据，没有再保存一次。"));
+}
+
+TEST_F(RecordSaveOutcomeTest, AfterALostAnswerTheNextSavePostsOnlyWhatTheServerDoesNotHold)
+{
+    struct Case {
+        const char *name;
+        bool stored;          // the server stored the customer before the answer was lost
+        const char *mobile;   // typed after the lost answer (none: nothing)
+        size_t adds;          // posted by the second save
+        size_t sets;
+    };
+    const Case cases[] = {
+        {"stored, nothing typed since", true, nullptr, 0, 0},
+        {"stored, a mobile number typed since: it goes onto the customer found", true, "13900000009", 0, 1},
+        {"not stored: posted once the server's receive time-out has passed", false, nullptr, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sandbox().setRows("customer", json::parse(kCustomers));
+        // The server's receive time-out, after which a record not found did not arrive: short here.
+        HttpTimeouts t;
+        t.receiveMs = 1500;
+        HttpUtil::setTimeouts(t);
+        auto page = show(new classic::CustomerDetailPage(), "/client_customer_detail", Row::parse(R"({"id": ""})"));
+        ASSERT_TRUE(waitFor([&] { return adding(page.get()) && field(page.get(), QStringLiteral("客户名称")); })) << trail();
+        ASSERT_NO_FATAL_FAILURE(type(page.get(), "客户名称", "杭州新客"));
+        ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get(), "customer.add", c.stored, "数据"));
+        ASSERT_EQ(stored("customer"), c.stored ? 2u : 1u);
+        if (c.mobile) {
+            ASSERT_NO_FATAL_FAILURE(type(page.get(), "手机号码", c.mobile));
+        }
+
+        pressF9(page.get());
+        ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+        EXPECT_EQ(calls("customer.add"), c.adds);
+        EXPECT_EQ(calls("customer.set"), c.sets);
+        ASSERT_EQ(stored("customer"), 2u); // exactly one customer came of it
+        const json saved = sandbox().rows("customer").back();
+        EXPECT_EQ(page->state()->id.toStdString(), saved.value("id", std::string()));
+        EXPECT_EQ(saved.value("mobile", std::string()), c.mobile ? c.mobile : "");
+        if (c.sets) {
+            EXPECT_EQ(sandbox().requests("customer.set")[0].jsonBody().value("id", std::string()), saved.value("id", std::string()));
+            ASSERT_FALSE(dialogs.calls().empty());
+            EXPECT_TRUE(dialogs.calls().back().text.contains(QStringLiteral("之后在本页改动的内容已作为修改保存到这条数据上")))
+                << trail();
+        }
+        HttpUtil::resetTimeouts();
+    }
+}
+
+// ---- deletes
+
+TEST_F(RecordSaveOutcomeTest, ADeleteWhoseAnswerWasLostReadsTheFeeBackAndShowsWhatTheServerHolds)
+{
+    struct Case {
+        const char *name;
+        bool deleted;       // the server deleted the fee before the answer was lost
+        bool readFails;     // the read that follows fails on its way too
+        bool closed;        // the page closed as after a delete
+        bool stillStored;
+        const char *said;   // the dialog begins so
+        bool offersRecord;  // 编辑 and 删除 still offered
+    };
+    const Case cases[] = {
+        {"the server deleted it", true, false, true, false, "删除时服务器没有回应。这张单据已经不在服务器上，删除已完成。", false},
+        {"the server did not get it", false, false, false, true, "删除时服务器没有回应。服务器上这张单据现在还在，没有删除", true},
+        {"deleted, and the read back is lost too", true, true, false, false, "单据可能已删除：删除请求已发给服务器", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(sandbox().loadEntity("shop_fee", json::parse(kFees)));
+        sandbox().clearFaults();
+        auto page = show(new DetailPage(new ShopFeeDetailPageState()), "/shop_fee_detail", Row::parse(R"({"id": "2"})"));
+        ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()) && page->actionButton(QStringLiteral("delete")); })) << trail();
+        loseAnswer("shop_fee.del", c.deleted);
+        if (c.readFails)
+            loseAnswer("shop_fee.get", false);
+        nav.clear();
+        dialogs.clear();
+        dialogs.script(DialogAnswer::okay()); // 确定 on the delete question
+        sandbox().clearRequests();
+        QTest::mouseClick(page->actionButton(QStringLiteral("delete")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return dialogs.calls().size() >= 2u && !page->state()->isBusy() && !page->rebuildPending(); }))
+            << trail();
+        EXPECT_EQ(dialogs.calls()[0].kind, "confirm");
+        EXPECT_EQ(dialogs.calls()[1].kind, "text");
+        EXPECT_TRUE(dialogs.calls()[1].text.startsWith(QString::fromUtf8(c.said))) << trail();
+        EXPECT_EQ(calls("shop_fee.del"), 1u);
+        EXPECT_EQ(calls("shop_fee.get"), 1u); // read back once
+        EXPECT_EQ(storedRow("shop_fee", "2").is_null(), !c.stillStored);
+        const bool popped = !nav.calls().empty() && nav.calls().back().kind == QLatin1String("pop");
+        EXPECT_EQ(popped, c.closed);
+        if (c.closed)
+            continue;
+        const QStringList keys = page->actionKeys();
+        EXPECT_EQ(keys.contains(QStringLiteral("edit")), c.offersRecord) << keys.join(',').toStdString();
+        EXPECT_EQ(keys.contains(QStringLiteral("delete")), c.offersRecord) << keys.join(',').toStdString();
+        EXPECT_EQ(page->loadFailureView() != nullptr, !c.offersRecord);
+        if (!c.offersRecord) {
+            // F5 reads it again: the server no longer has it, and the page says so in place.
+            sandbox().clearRequests();
+            page->setFocus();
+            QTest::keyClick(page.get(), Qt::Key_F5);
+            ASSERT_TRUE(waitFor([&] { return calls("shop_fee.get") == 1u && !page->rebuildPending() && page->loadFailureView()
+                                              && page->state()->loadFailure() == QStringLiteral("数据不存在或已被删除"); }))
+                << trail() << page->state()->loadFailure().toStdString();
+            EXPECT_FALSE(page->actionKeys().contains(QStringLiteral("delete")));
+        }
+    }
+}

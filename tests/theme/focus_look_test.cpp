@@ -1,0 +1,113 @@
+// The theme's focus look, in the program's style sheet and fonts: each kind of control the
+// program uses shows where the keyboard is when Tab reaches it, and a click shows no ring.
+#include "common/focus_checks.h"
+#include "theme/theme_test_support.h"
+
+#include "widgets/list/list_card.h"
+#include "widgets/theme_widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+class FocusLookTest : public ThemeStateTest
+{
+protected:
+    void SetUp() override
+    {
+        ThemeStateTest::SetUp();
+        ThemeWidgets::install();
+        window.resize(420, 520);
+    }
+    void show()
+    {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    QWidget window;
+};
+
+TEST_F(FocusLookTest, EachKindOfControlShowsTheKeyboardsFocusAndAClickShowsNoRing)
+{
+    auto *column = new QVBoxLayout(&window);
+    auto *flat = new QPushButton(QStringLiteral("条码输入"), &window);
+    flat->setFlat(true);
+    auto *styled = new QPushButton(QStringLiteral("请选择"), &window);
+    styled->setFlat(true);
+    styled->setStyleSheet(QStringLiteral("text-align: left; padding: 4px;"));
+    auto *tool = new QToolButton(&window);
+    tool->setText(QStringLiteral("取消"));
+    tool->setAutoRaise(true);
+    tool->setFocusPolicy(Qt::StrongFocus);
+    auto *readOnly = new QLineEdit(QStringLiteral("VIP0001"), &window);
+    readOnly->setReadOnly(true);
+    auto *typed = new QLineEdit(&window);
+    auto *check = new QCheckBox(QStringLiteral("尺码横排"), &window);
+    auto *table = new QTableView(&window);
+    table->setModel(new QStandardItemModel(0, 3, table));
+    auto *card = new ListCard(0, new QLabel(QStringLiteral("杭州衣尚服饰店")), false, &window);
+    card->setMinimumHeight(48);
+    struct Stop {
+        const char *what;
+        QWidget *w;
+    } stops[] = {
+        {"a flat button (a tool tab)", flat},
+        {"a flat button with a style of its own (a header field)", styled},
+        {"an app bar's tool button", tool},
+        {"a field that cannot be typed into", readOnly},
+        {"a field being typed into (its underline)", typed},
+        {"a check box", check},
+        {"an empty grid", table},
+        {"a list card (its border)", card},
+    };
+    for (const Stop &s : stops)
+        column->addWidget(s.w);
+    show();
+    flat->setFocus(Qt::TabFocusReason);
+    for (const Stop &s : stops) {
+        SCOPED_TRACE(s.what);
+        if (s.w != flat) {
+            ASSERT_EQ(focuscheck::press(&window, Qt::Key_Tab), s.w) << focuscheck::describe(QApplication::focusWidget()).toStdString();
+        }
+        EXPECT_TRUE(focuscheck::focusShows(s.w)) << "the focus is not seen";
+    }
+    testsupport::saveScreenshot(&window, QStringLiteral("focus_look_card"));
+
+    // A click gives the focus without a look; Tab from there shows it again.
+    QTest::mouseClick(flat, Qt::LeftButton);
+    ASSERT_TRUE(flat->hasFocus());
+    EXPECT_FALSE(focuscheck::focusShows(flat, 3, Qt::MouseFocusReason));
+    EXPECT_EQ(focuscheck::press(&window, Qt::Key_Tab), styled);
+    EXPECT_TRUE(focuscheck::focusShows(styled));
+}
+
+// The ring follows its control where it goes and goes with it.
+TEST_F(FocusLookTest, TheRingStaysOnItsControlWhenItMovesAndLeavesWithIt)
+{
+    auto *a = new QPushButton(QStringLiteral("保存"), &window);
+    a->setFlat(true);
+    a->setGeometry(10, 10, 80, 28);
+    show();
+    a->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    auto *ring = window.findChild<QWidget *>(QStringLiteral("focusRing"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(ring->geometry(), a->geometry());
+    a->setGeometry(100, 200, 120, 30);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ring->geometry(), QRect(100, 200, 120, 30));
+    a->hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ring->isVisible());
+}
+
+} // namespace
