@@ -296,6 +296,8 @@ QCoro::Task<Row> BillCommonCore::getSavePostData(Row extra)
 QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
 {
     const CancelToken token = pageToken();
+    // Staying to save again: leaving asks again.
+    m_leaveChosen = false;
     // A bill that may have arrived is settled first: the checks would count it as well (the
     // stock it took, the credit it used) and refuse the save that is to find it.
     if (id.isEmpty() && m_unsureAdd) {
@@ -436,7 +438,61 @@ QCoro::Task<bool> BillCommonCore::chooseNewBill()
     co_return true;
 }
 
-QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd()
+QCoro::Task<BillCommonCore::Settled> BillCommonCore::undecided(bool leaving)
+{
+    if (leaving)
+        co_return co_await leaveOrStay();
+    co_return co_await newBillOrStop();
+}
+
+QCoro::Task<BillCommonCore::Settled> BillCommonCore::leaveOrStay()
+{
+    const CancelToken token = pageToken();
+    BaseDialogOptions options;
+    options.canCancel = true;
+    options.cancelText = QStringLiteral("留在本页");
+    // Leaving cannot be undone: Enter stays.
+    options.cancelIsDefault = true;
+    const QString text = QStringLiteral("上次保存时服务器没有回应，这张单据可能已经保存在服务器上。\n"
+                                        "离开后请到“%1”的单据列表里查看今天的单据，不要重新录入；"
+                                        "留在本页再次保存时，会先向服务器查询这张单据。")
+                             .arg(title());
+    QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), QStringLiteral("离开本页"),
+                                                          QStringLiteral("提示信息"), options);
+    const bool leave = co_await std::move(dialog);
+    if (!leave || token.isCancelled())
+        co_return Settled::Stop;
+    m_leaveChosen = true;
+    co_return Settled::Leave;
+}
+
+QCoro::Task<BillCommonCore::Leaving> BillCommonCore::leaveUnsureAdd()
+{
+    if (!id.isEmpty() || !m_unsureAdd)
+        co_return Leaving::Ask;
+    if (m_leaveChosen)
+        co_return Leaving::Go;
+    const CancelToken token = pageToken();
+    const Settled settled = co_await settleUnsureAdd(true);
+    if (token.isCancelled())
+        co_return Leaving::Stay;
+    switch (settled) {
+    case Settled::Taken:
+        // The page shows the bill that is on the server; leaving it now loses nothing.
+        showTakenBill();
+        reportToList();
+        co_return Leaving::Stay;
+    case Settled::PostNew:
+        co_return Leaving::Ask;
+    case Settled::Leave:
+        co_return Leaving::Go;
+    case Settled::Stop:
+        break;
+    }
+    co_return Leaving::Stay;
+}
+
+QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd(bool leaving)
 {
     const CancelToken token = pageToken();
     const QString lookText = QStringLiteral("正在向服务器查询上次保存的单据…");
@@ -459,6 +515,8 @@ QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd()
         if (token.isCancelled())
             co_return Settled::Stop;
         if (stopped) {
+            if (leaving)
+                co_return co_await leaveOrStay();
             DialogUtil::showTextDialog(QStringLiteral("已停止查询上次保存的单据，这次没有保存。\n再次保存时会重新查询。"));
             co_return Settled::Stop;
         }
@@ -466,7 +524,8 @@ QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd()
             BaseDialogOptions options;
             options.canCancel = true;
             options.cancelText = QStringLiteral("不再查询");
-            const QString text = QStringLiteral("无法向服务器查询上次保存的单据是否已到达，这次没有保存。\n原因：")
+            const QString text = QStringLiteral("无法向服务器查询上次保存的单据是否已到达")
+                + (leaving ? QStringLiteral("。") : QStringLiteral("，这次没有保存。")) + QStringLiteral("\n原因：")
                 + MessageUtil::errorString(failure);
             QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), QStringLiteral("再查一次"),
                                                                   QStringLiteral("提示信息"), options);
@@ -475,7 +534,7 @@ QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd()
                 co_return Settled::Stop;
             if (again)
                 continue;
-            co_return co_await newBillOrStop();
+            co_return co_await undecided(leaving);
         }
         if (found.size() == 1 && found.front().fenced) {
             const QString text = QStringLiteral("上次保存时服务器没有回应，但单据已经保存在服务器上：\n")
@@ -497,7 +556,7 @@ QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd()
             }
             ListTileItem fresh;
             fresh.id = -1;
-            fresh.name = QStringLiteral("都不是，另存为新单据");
+            fresh.name = leaving ? QStringLiteral("都不是") : QStringLiteral("都不是，另存为新单据");
             fresh.onTap = [](const ListTileItem &) {};
             items << fresh;
             MessageUtil::showToast(QStringLiteral("上次保存的单据可能已到达服务器，找到%1张相同的单据，请选择").arg(found.size()));
@@ -510,7 +569,7 @@ QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd()
                 takeArrivedBill(found[index].record);
                 co_return Settled::Taken;
             }
-            co_return co_await newBillOrStop();
+            co_return co_await undecided(leaving);
         }
         // Nothing there. A server may store the bill as late as its receive time-out after the
         // post: only a look after that tells that it did not arrive.
@@ -526,9 +585,9 @@ QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd()
             QElapsedTimer waited;
             waited.start();
             const auto secondsLeft = [left, &waited] { return std::max<qint64>(1, (left - waited.elapsed() + 999) / 1000); };
-            const auto say = [&wait, secondsLeft] {
-                wait.offerStopNow(QStringLiteral("上次保存的单据服务器还没有查到，它可能仍在处理。\n%1 秒后再查询一次，之前不会再保存。")
-                                      .arg(secondsLeft()));
+            const QString then = leaving ? QStringLiteral("%1 秒后再查询一次。") : QStringLiteral("%1 秒后再查询一次，之前不会再保存。");
+            const auto say = [&wait, secondsLeft, then] {
+                wait.offerStopNow(QStringLiteral("上次保存的单据服务器还没有查到，它可能仍在处理。\n") + then.arg(secondsLeft()));
             };
             say();
             QTimer tick;
@@ -547,13 +606,18 @@ QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd()
         if (token.isCancelled())
             co_return Settled::Stop;
         if (waitStopped)
-            co_return co_await newBillOrStop();
+            co_return co_await undecided(leaving);
     }
 }
 
 QCoro::Task<void> BillCommonCore::cancel()
 {
     if (id.isEmpty()) {
+        // A new bill whose save may have arrived is looked for first, as leaving does.
+        const CancelToken token = pageToken();
+        const Leaving leaving = co_await leaveUnsureAdd();
+        if (leaving == Leaving::Stay || token.isCancelled())
+            co_return;
         closePage();
         co_return;
     }
@@ -563,9 +627,31 @@ QCoro::Task<void> BillCommonCore::cancel()
 
 QCoro::Task<bool> BillCommonCore::onWillPop()
 {
+    const CancelToken token = pageToken();
+    const Leaving leaving = co_await leaveUnsureAdd();
+    if (token.isCancelled() || leaving == Leaving::Stay)
+        co_return false;
+    if (leaving == Leaving::Go)
+        co_return true;
+    co_return co_await leaveQuestion();
+}
+
+QCoro::Task<bool> BillCommonCore::leaveQuestion()
+{
     if (!editable)
         co_return true;
     co_return co_await DialogUtil::showConfirmDialog(QStringLiteral("当前处于编辑状态，确定要退出吗？"));
+}
+
+QString BillCommonCore::unsavedWorkText() const
+{
+    const QString code = rowText(dataItem, "code");
+    const QString which = id.isEmpty() || code.isEmpty() ? title() + QStringLiteral("（新单据）") : title() + QLatin1Char(' ') + code;
+    if (id.isEmpty() && m_unsureAdd)
+        return which + QStringLiteral("：上次保存没有收到服务器的回应，可能已经保存，请到单据列表里查看，不要重新录入");
+    if (editable && dataChanged)
+        return which + QStringLiteral("：修改没有保存");
+    return QString();
 }
 
 QCoro::Task<bool> BillCommonCore::askLeaveAfterChange()
