@@ -125,8 +125,9 @@ protected:
     {
         Util::debounceReset();
         if (auto *money = qobject_cast<BillMoneyEditorPage *>(page)) {
+            // The footer's buttons come with the page's next paint, as the clerk sees them come.
+            ASSERT_TRUE(waitUntil([&] { return money->actionButton(QStringLiteral("save")) != nullptr; })) << trail();
             QAbstractButton *save = money->actionButton(QStringLiteral("save"));
-            ASSERT_NE(save, nullptr);
             QTest::mouseClick(save, Qt::LeftButton);
             return;
         }
