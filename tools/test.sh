@@ -42,10 +42,19 @@ rc=${PIPESTATUS[0]}
 wait "$xcb_pid"
 xcb_rc=$?
 cat "$ROOT/build-test/xcb.log"
+# The save-outcome suites as on a busy computer, twelve copies at once on one core each
+# (tools/stress_tests.sh lists them): after ctest, whose load would only stretch it, and on its
+# own, so that a race in the save fails the run rather than a shop.
+t_stress=$(date +%s)
+bash "$ROOT/tools/stress_tests.sh" "$ROOT/build-test" > "$ROOT/build-test/stress.log" 2>&1
+stress_rc=$?
+cat "$ROOT/build-test/stress.log"
+t_stress=$(( $(date +%s) - t_stress ))
 wait "$fuzz_pid"
 fuzz_rc=$?
 [ "$fuzz_rc" -eq 0 ] || { cat "$ROOT/build-test/fuzz.log"; echo "the view-tree fuzzer failed"; rc=1; }
 [ "$xcb_rc" -eq 0 ] || { echo "the tests on the X display failed"; rc=1; }
+[ "$stress_rc" -eq 0 ] || { echo "the save-outcome suites failed on a busy computer (tools/stress_tests.sh)"; rc=1; }
 # ctest prints a try that failed as "***Failed" (or "***Timeout", "***Exception") before its retry.
 retried=$(grep -E 'Test +#[0-9]+: .*\*\*\*(Failed|Timeout|Exception)' "$ROOT/build-test/ctest.log" \
   | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .*/\1/' | sort -u || true)
@@ -56,6 +65,6 @@ fi
 set -e
 t3=$(date +%s)
 summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of' "$ROOT/build-test/ctest.log" | tail -n 1)
-echo "times: install $((t1-t0))s, build $((t2-t1))s, tests $((t3-t2))s, on $cores cores ($jobs suites at once)"
+echo "times: install $((t1-t0))s, build $((t2-t1))s, tests $((t3-t2))s (the busy-computer step ${t_stress}s), on $cores cores ($jobs suites at once)"
 echo "${summary:-ctest printed no summary}"
 exit $rc

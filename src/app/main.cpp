@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEventLoop>
+#include <QLabel>
+#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
@@ -92,6 +94,19 @@ int main(int argc, char **argv)
     letRequestsLeave(15);
     window.show();
     const int rc = app.exec();
-    HttpUtil::shutdown();
+    // The window is gone: a write still on its way is waited for in a small window of its own,
+    // and one left unanswered is said before the program ends.
+    QLabel waiting;
+    waiting.setWindowTitle(QStringLiteral("正在退出"));
+    waiting.setMargin(24);
+    HttpUtil::shutdown([&waiting](const QString &text, bool final) {
+        if (final) {
+            waiting.hide();
+            QMessageBox::warning(nullptr, QStringLiteral("提示信息"), text);
+            return;
+        }
+        waiting.setText(text);
+        waiting.show();
+    });
     return rc;
 }

@@ -428,12 +428,15 @@ QCoro::Task<void> MyApp::handleBack()
         mayLeave = co_await page->onWillPop();
         if (!self)
             co_return;
+        // The page may have gone while its question was open (a logout replaced the pages).
+        if (!page)
+            co_return;
         if (mayLeave && !page->canPopByBack())
             mayLeave = co_await waitForWrites();
         if (!self)
             co_return;
     }
-    if (!mayLeave || page != currentPage())
+    if (!mayLeave || !page || page != currentPage())
         co_return;
     if (!page->canPopByBack()) {
         Q_EMIT exitRequested();
@@ -522,21 +525,6 @@ QCoro::Task<void> MyApp::closeWhenAgreed()
             close();
         },
         Qt::QueuedConnection);
-}
-
-QCoro::Task<bool> MyApp::mayClose()
-{
-    if (m_closeInFlight)
-        co_return false;
-    QPointer<MyApp> self(this);
-    bool agreed = false;
-    {
-        const InFlight closing(this, m_closeInFlight);
-        agreed = co_await askPagesToClose();
-        if (!self)
-            co_return false;
-    }
-    co_return agreed;
 }
 
 QCoro::Task<bool> MyApp::askPagesToClose()

@@ -54,12 +54,6 @@ public:
     QCoro::Task<void> handleBack();
     // The keys that go back: Escape, Alt+Left and the Back key of keyboards that have one.
     static QList<QKeySequence> backKeys();
-    // Whether the window may close: every page on the stack is asked its close guard
-    // (Page::onWillClose: an edited bill or record asks what back asks), the top page first,
-    // each shown while it asks; true when every one agrees. Nothing is asked of pages without
-    // edits. The title bar's close and Alt+F4 close the window only after this said yes, and
-    // only once no write (a save, an audit, a delete) is on its way and its outcome was shown.
-    QCoro::Task<bool> mayClose();
     // What closing says while a write is on its way ("正在保存单据，请稍候"); empty with none.
     static QString writeWaitText();
     // Waits until no write is on its way and what became of it was shown (a toast's time, a
@@ -128,7 +122,12 @@ private:
     void applyTextScale();
 
     QCoro::Task<void> closeWhenAgreed();
-    // The pages asked in turn, each shown while it asks (no in-flight flag of its own).
+    // Whether the window may close: every page on the stack is asked its close guard
+    // (Page::onWillClose: an edited bill or record asks what back asks), the top page first,
+    // each shown while it asks; true when every one agrees. Nothing is asked of pages without
+    // edits. The title bar's close and Alt+F4 close the window only after this said yes, and
+    // only once no write (a save, an audit, a delete) is on its way and its outcome was shown.
+    // No in-flight flag of its own: closeWhenAgreed holds it.
     QCoro::Task<bool> askPagesToClose();
     // A question the user must answer first (back's or close's, a sheet or a window-modal
     // dialog) comes to the front with the keyboard.

@@ -149,8 +149,6 @@ public:
     // The entry the panel confirmed for one goods, checked as a pick of it: false (shown) when the
     // source refuses a row; the line then stays as it was.
     bool checkRelateEntry(const QString &goodsId, const Row &entry);
-    // The confirmed entry replaces its line once the check passes; the bill has changed.
-    bool takeConfirmedEntry(const QString &goodsId, const Row &entry);
     // The rows (colour id, size id) with a quantity of an entry of one goods that the source
     // refuses; the first refusal is shown with the error sound. Empty: the source takes it all.
     QList<QPair<QString, QString>> refusedEntryRows(const QString &goodsId, const Row &entry);

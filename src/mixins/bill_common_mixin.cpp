@@ -1,5 +1,6 @@
 #include "mixins/bill_common_mixin.h"
 
+#include "mixins/bill_save_outcome.h"
 #include "utils/debounce.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
@@ -40,16 +41,22 @@ QCoro::Task<void> BillCommonMixin::doSave(Row params)
     if (!reply || token.isCancelled())
         co_return;
     dataChanged = false;
-    // The bill is now in the state it was saved in (its badge), though the page does not read it again.
-    dataItem["state"] = audited ? 1 : 0;
-    if (!audited) {
+    // The bill is now in the state it was saved in (its badge), though the page does not read it
+    // again; a bill an earlier save made, taken from the server, is in its own.
+    const bool took = lastSaveTookArrivedBill();
+    if (!took)
+        dataItem["state"] = audited ? 1 : 0;
+    if (!BillSaveOutcome::isAudited(dataItem)) {
         repaint();
         co_return;
     }
-    // 保存 audits the bill in the same post: the user is told so.
     setEditable(false);
-    MessageUtil::showToast(QString::fromUtf8(kAuditedOnSaveText));
-    co_await print.printOrPreviewAfterSave();
+    // 保存 audits the bill in the same post: the user is told so (of a bill taken from the
+    // server the look said what it is).
+    if (!took)
+        MessageUtil::showToast(QString::fromUtf8(kAuditedOnSaveText));
+    if (audited)
+        co_await print.printOrPreviewAfterSave();
 }
 
 QCoro::Task<void> BillCommonMixin::doDelete()

@@ -45,6 +45,9 @@ Row flagBody(const QString &id, const char *key, Row value)
 // One key for the whole page: no action starts while another runs.
 const QString kPageAction = QStringLiteral("page");
 
+// A save whose wait was stopped before anything of it was posted.
+constexpr const char *kStoppedBeforeSendingText = "单据未保存：已停止等待保存前的检查。";
+
 bool allowed(const Row &perms, const char *flag)
 {
     return rowIsTrue(perms, "isadmin") || rowIsTrue(perms, flag);
@@ -298,18 +301,30 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
     const CancelToken token = pageToken();
     // Staying to save again: leaving asks again.
     m_leaveChosen = false;
+    m_lastSaveTook = false;
     // A bill that may have arrived is settled first: the checks would count it as well (the
     // stock it took, the credit it used) and refuse the save that is to find it.
     if (id.isEmpty() && m_unsureAdd) {
-        const Settled settled = co_await settleUnsureAdd();
+        // What the page would send now, told apart from what the lost save sent.
+        std::optional<Row> present;
+        try {
+            QCoro::Task<Row> building = getSavePostData(extra);
+            present = co_await std::move(building);
+        } catch (...) {
+        }
+        if (token.isCancelled())
+            co_return std::nullopt;
+        const Settled settled = co_await settleUnsureAdd(std::move(present));
         if (token.isCancelled() || settled == Settled::Stop)
             co_return std::nullopt;
         if (settled == Settled::Taken) {
+            m_lastSaveTook = true;
             reportToList();
             repaint();
             std::optional<Row> taken = dataItem;
             co_return taken;
         }
+        // Carry: the page holds the bill's id now, and saves onto it as an edit.
     }
     Row envelope;
     std::optional<Row> reply;
@@ -317,6 +332,7 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
     bool stopped = false;
     bool adding = id.isEmpty();
     bool checksFailed = false;
+    bool fenceStopped = false;
     {
         // The checks before the save ask the server too: the same wait, its text and way out.
         BillSaveOutcome::SaveWait wait;
@@ -337,9 +353,9 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
         if (token.isCancelled())
             co_return std::nullopt;
         if (checksFailed || !checked || !*checked) {
-            // A check whose request 停止等待 cut ends as cancelled: it was the user's stop.
+            // A check whose request 停止等待 cut ends as failed: it was the user's stop.
             if (stopped)
-                DialogUtil::showTextDialog(QStringLiteral("单据未保存：已停止等待保存前的检查。"));
+                DialogUtil::showTextDialog(QString::fromUtf8(kStoppedBeforeSendingText));
             else if (checksFailed)
                 BillSaveOutcome::showCheckFailure(failure);
             co_return std::nullopt;
@@ -352,6 +368,19 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
             const QString verb = adding ? QStringLiteral("add") : QStringLiteral("set");
             BillSaveOutcome::UnsureAdd unsure;
             if (adding) {
+                // The day's bills before the post: should its answer be lost, none of them is
+                // taken for it. Without them (the list failed) the post goes all the same, and
+                // a later look cannot place what it finds.
+                try {
+                    QCoro::Task<BillSaveOutcome::DayFence> listing = BillSaveOutcome::readDayFence(kind(), envelope, wait.token());
+                    unsure.fence = co_await std::move(listing);
+                } catch (...) {
+                }
+                fenceStopped = wait.token().isCancelled();
+            }
+            if (fenceStopped)
+                throw AppError::cancelled();
+            if (adding) {
                 // The fence of a later look: the server's clock before the post, the maker.
                 unsure.since = ServerTime::lastReplyDate(QUrl(AppUtil::clientHttpUrl));
                 const Row user = AppUtil::clientUserInfo.value_or(Row::object());
@@ -359,7 +388,7 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
                 unsure.makerName = rowText(user, "name");
                 unsure.earlierIds = m_addedIds;
                 unsure.envelope = envelope;
-                unsure.sincePost.start();
+                unsure.sentAtMs = AppError::nowMs();
             }
             QCoro::Task<Row> request = postWithPageToken(wait.token(), kind().method(verb), envelope);
             if (adding)
@@ -372,10 +401,19 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
     }
     if (token.isCancelled())
         throw AppError::cancelled();
+    if (fenceStopped) {
+        // Stopped before the post: nothing was sent.
+        if (stopped)
+            DialogUtil::showTextDialog(QString::fromUtf8(kStoppedBeforeSendingText));
+        co_return std::nullopt;
+    }
     if (failure) {
-        // Only a post that may have reached the server leaves a bill to look for.
+        // Only a post that may have reached the server leaves a bill to look for, from the time
+        // it went out.
         if (adding && !BillSaveOutcome::mayHaveArrived(failure))
             m_unsureAdd.reset();
+        else if (adding && m_unsureAdd)
+            m_unsureAdd->sentAtMs = BillSaveOutcome::sentAtOf(failure).value_or(m_unsureAdd->sentAtMs);
         const QString text = BillSaveOutcome::failureText(failure, stopped, adding);
         // Not awaited: the caller goes on while the dialog is open, which stays until it is read.
         if (!text.isEmpty())
@@ -403,6 +441,54 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
     co_return reply;
 }
 
+QCoro::Task<BillCommonCore::Settled> BillCommonCore::adoptArrivedBill(Row record, std::optional<Row> present, bool announce)
+{
+    const CancelToken token = pageToken();
+    const QString line = BillSaveOutcome::arrivedBillLine(record);
+    const QString found = QStringLiteral("上次保存时服务器没有回应，但单据已经保存在服务器上：\n") + line;
+    const QString change =
+        present ? BillSaveOutcome::changeSince(rowValue(m_unsureAdd->envelope, "data"), rowValue(*present, "data")) : QString();
+    if (change.isEmpty()) {
+        takeArrivedBill(std::move(record));
+        if (announce)
+            DialogUtil::showTextDialog(BillSaveOutcome::takenText(line, BillSaveOutcome::SaveNoun::bill()));
+        co_return Settled::Taken;
+    }
+    // Whether that bill takes an edit: a draft the user may edit.
+    const QString pageId = id;
+    id = rowText(record, "id");
+    const bool mayEdit = !BillSaveOutcome::isAudited(record) && canEdit();
+    id = pageId;
+    if (!mayEdit) {
+        const QString why = BillSaveOutcome::isAudited(record) ? QStringLiteral("这张单据已审核，不能再修改")
+                                                               : QStringLiteral("没有修改这张单据的权限");
+        takeArrivedBill(std::move(record));
+        DialogUtil::showTextDialog(found + QLatin1Char('\n') + change + QStringLiteral("。\n") + why
+                                   + QStringLiteral("：本页现在显示的是服务器上的这张单据，本页后来的内容没有保存。"));
+        co_return Settled::Taken;
+    }
+    BaseDialogOptions options;
+    options.canCancel = true;
+    options.cancelText = QStringLiteral("不用了");
+    QCoro::Task<bool> asked = DialogUtil::showBaseDialog(
+        DialogContent::fromText(found + QLatin1Char('\n') + change + QStringLiteral("。\n要把本页现在的内容保存到这张单据上吗？")),
+        QStringLiteral("保存到这张单据"), QStringLiteral("提示信息"), options);
+    const bool carry = co_await std::move(asked);
+    if (token.isCancelled())
+        co_return Settled::Stop;
+    if (!carry) {
+        takeArrivedBill(std::move(record));
+        co_return Settled::Taken;
+    }
+    // The page keeps its content and becomes that bill, to be saved onto it as any edit is.
+    m_unsureAdd.reset();
+    id = rowText(record, "id");
+    m_addedIds.insert(id);
+    dataItem["id"] = toStd(id);
+    dataItem["code"] = toStd(rowText(record, "code"));
+    co_return Settled::Carry;
+}
+
 void BillCommonCore::takeArrivedBill(Row record)
 {
     m_unsureAdd.reset();
@@ -415,37 +501,7 @@ void BillCommonCore::takeArrivedBill(Row record)
     repaint();
 }
 
-QCoro::Task<BillCommonCore::Settled> BillCommonCore::newBillOrStop()
-{
-    const bool fresh = co_await chooseNewBill();
-    co_return fresh ? Settled::PostNew : Settled::Stop;
-}
-
-QCoro::Task<bool> BillCommonCore::chooseNewBill()
-{
-    const CancelToken token = pageToken();
-    BaseDialogOptions options;
-    options.canCancel = true;
-    options.cancelIsDefault = true;
-    QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(
-        DialogContent::fromText(QStringLiteral("上次保存的单据可能已经到达服务器。\n"
-                                               "现在另存为一张新单据，服务器上可能会多出一张相同的单据。")),
-        QStringLiteral("另存为新单据"), QStringLiteral("提示信息"), options);
-    const bool chosen = co_await std::move(dialog);
-    if (!chosen || token.isCancelled())
-        co_return false;
-    m_unsureAdd.reset();
-    co_return true;
-}
-
-QCoro::Task<BillCommonCore::Settled> BillCommonCore::undecided(bool leaving)
-{
-    if (leaving)
-        co_return co_await leaveOrStay();
-    co_return co_await newBillOrStop();
-}
-
-QCoro::Task<BillCommonCore::Settled> BillCommonCore::leaveOrStay()
+QCoro::Task<BillSaveOutcome::Settled> BillCommonCore::leaveOrStay()
 {
     const CancelToken token = pageToken();
     BaseDialogOptions options;
@@ -461,9 +517,9 @@ QCoro::Task<BillCommonCore::Settled> BillCommonCore::leaveOrStay()
                                                           QStringLiteral("提示信息"), options);
     const bool leave = co_await std::move(dialog);
     if (!leave || token.isCancelled())
-        co_return Settled::Stop;
+        co_return BillSaveOutcome::Settled::Stop;
     m_leaveChosen = true;
-    co_return Settled::Leave;
+    co_return BillSaveOutcome::Settled::Leave;
 }
 
 QCoro::Task<BillCommonCore::Leaving> BillCommonCore::leaveUnsureAdd()
@@ -473,7 +529,16 @@ QCoro::Task<BillCommonCore::Leaving> BillCommonCore::leaveUnsureAdd()
     if (m_leaveChosen)
         co_return Leaving::Go;
     const CancelToken token = pageToken();
-    const Settled settled = co_await settleUnsureAdd(true);
+    // What the page would send now: a found bill it differs from may take it (the page then stays).
+    std::optional<Row> present;
+    try {
+        QCoro::Task<Row> building = getSavePostData(Row::object());
+        present = co_await std::move(building);
+    } catch (...) {
+    }
+    if (token.isCancelled())
+        co_return Leaving::Stay;
+    const Settled settled = co_await settleUnsureAdd(std::move(present), true);
     if (token.isCancelled())
         co_return Leaving::Stay;
     switch (settled) {
@@ -481,6 +546,11 @@ QCoro::Task<BillCommonCore::Leaving> BillCommonCore::leaveUnsureAdd()
         // The page shows the bill that is on the server; leaving it now loses nothing.
         showTakenBill();
         reportToList();
+        co_return Leaving::Stay;
+    case Settled::Carry:
+        // The page is that bill now with the user's later content on it, still to be saved.
+        reportToList();
+        repaint();
         co_return Leaving::Stay;
     case Settled::PostNew:
         co_return Leaving::Ask;
@@ -492,122 +562,34 @@ QCoro::Task<BillCommonCore::Leaving> BillCommonCore::leaveUnsureAdd()
     co_return Leaving::Stay;
 }
 
-QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd(bool leaving)
+QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd(std::optional<Row> present, bool leaving)
 {
     const CancelToken token = pageToken();
-    const QString lookText = QStringLiteral("正在向服务器查询上次保存的单据…");
-    for (;;) {
-        QList<BillSaveOutcome::ArrivedBill> found;
-        std::exception_ptr failure;
-        bool stopped = false;
-        {
-            BillSaveOutcome::SaveWait wait(lookText);
-            wait.follow(token);
-            try {
-                QCoro::Task<QList<BillSaveOutcome::ArrivedBill>> look =
-                    BillSaveOutcome::findArrivedBills(kind(), *m_unsureAdd, wait.token());
-                found = co_await std::move(look);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            stopped = wait.stoppedByUser();
-        }
-        if (token.isCancelled())
-            co_return Settled::Stop;
-        if (stopped) {
-            if (leaving)
-                co_return co_await leaveOrStay();
-            DialogUtil::showTextDialog(QStringLiteral("已停止查询上次保存的单据，这次没有保存。\n再次保存时会重新查询。"));
-            co_return Settled::Stop;
-        }
-        if (failure) {
-            BaseDialogOptions options;
-            options.canCancel = true;
-            options.cancelText = QStringLiteral("不再查询");
-            const QString text = QStringLiteral("无法向服务器查询上次保存的单据是否已到达")
-                + (leaving ? QStringLiteral("。") : QStringLiteral("，这次没有保存。")) + QStringLiteral("\n原因：")
-                + MessageUtil::errorString(failure);
-            QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), QStringLiteral("再查一次"),
-                                                                  QStringLiteral("提示信息"), options);
-            const bool again = co_await std::move(dialog);
-            if (token.isCancelled())
-                co_return Settled::Stop;
-            if (again)
-                continue;
-            co_return co_await undecided(leaving);
-        }
-        if (found.size() == 1 && found.front().fenced) {
-            const QString text = QStringLiteral("上次保存时服务器没有回应，但单据已经保存在服务器上：\n")
-                + BillSaveOutcome::arrivedBillLine(found.front().record)
-                + QStringLiteral("\n本页现在显示的就是这张已保存的单据，没有再保存一次。");
-            takeArrivedBill(found.front().record);
-            DialogUtil::showTextDialog(text);
-            co_return Settled::Taken;
-        }
-        if (!found.isEmpty()) {
-            // More than one fits, or one the fence could not be checked on: the user says which.
-            QList<ListTileItem> items;
-            for (int i = 0; i < found.size(); ++i) {
-                ListTileItem item;
-                item.id = i;
-                item.name = QStringLiteral("就是这张：") + BillSaveOutcome::arrivedBillLine(found[i].record);
-                item.onTap = [](const ListTileItem &) {};
-                items << item;
-            }
-            ListTileItem fresh;
-            fresh.id = -1;
-            fresh.name = leaving ? QStringLiteral("都不是") : QStringLiteral("都不是，另存为新单据");
-            fresh.onTap = [](const ListTileItem &) {};
-            items << fresh;
-            MessageUtil::showToast(QStringLiteral("上次保存的单据可能已到达服务器，找到%1张相同的单据，请选择").arg(found.size()));
-            QCoro::Task<std::optional<ListTileItem>> sheet = PickSheets::show(std::move(items));
-            const std::optional<ListTileItem> chosen = co_await std::move(sheet);
-            if (!chosen || token.isCancelled())
-                co_return Settled::Stop;
-            const int index = chosen->id.is_number_integer() ? chosen->id.get<int>() : -1;
-            if (index >= 0 && index < found.size()) {
-                takeArrivedBill(found[index].record);
-                co_return Settled::Taken;
-            }
-            co_return co_await undecided(leaving);
-        }
-        // Nothing there. A server may store the bill as late as its receive time-out after the
-        // post: only a look after that tells that it did not arrive.
-        const qint64 left = qint64(HttpUtil::timeouts().receiveMs) - m_unsureAdd->sincePost.elapsed();
-        if (left <= 0) {
-            m_unsureAdd.reset();
-            co_return Settled::PostNew;
-        }
-        bool waitStopped = false;
-        {
-            BillSaveOutcome::SaveWait wait;
-            wait.follow(token);
-            QElapsedTimer waited;
-            waited.start();
-            const auto secondsLeft = [left, &waited] { return std::max<qint64>(1, (left - waited.elapsed() + 999) / 1000); };
-            const QString then = leaving ? QStringLiteral("%1 秒后再查询一次。") : QStringLiteral("%1 秒后再查询一次，之前不会再保存。");
-            const auto say = [&wait, secondsLeft, then] {
-                wait.offerStopNow(QStringLiteral("上次保存的单据服务器还没有查到，它可能仍在处理。\n") + then.arg(secondsLeft()));
-            };
-            say();
-            QTimer tick;
-            QObject::connect(&tick, &QTimer::timeout, say);
-            tick.start(1000);
-            QTimer done;
-            done.setSingleShot(true);
-            const CancelToken ended;
-            QObject::connect(&done, &QTimer::timeout, [ended] { ended.cancel(); });
-            QObject::connect(wait.token().state(), &CancelTokenState::cancelled, &done, [ended] { ended.cancel(); });
-            done.start(int(left));
-            if (!wait.token().isCancelled())
-                co_await qCoro(ended.state(), &CancelTokenState::cancelled);
-            waitStopped = wait.stoppedByUser();
-        }
-        if (token.isCancelled())
-            co_return Settled::Stop;
-        if (waitStopped)
-            co_return co_await undecided(leaving);
+    BillSaveOutcome::SettleSteps steps;
+    const BillKind *billKind = &kind();
+    const BillSaveOutcome::UnsureAdd sent = *m_unsureAdd;
+    steps.look = [billKind, sent](CancelToken look) { return BillSaveOutcome::findArrivedBills(*billKind, sent, std::move(look)); };
+    steps.line = BillSaveOutcome::arrivedBillLine;
+    if (leaving) {
+        steps.leaving = true;
+        steps.undecided = [this] { return leaveOrStay(); };
     }
+    QCoro::Task<BillSaveOutcome::Settlement> settling = BillSaveOutcome::settleUnsureAdd(sent, std::move(steps), token);
+    BillSaveOutcome::Settlement settled = co_await std::move(settling);
+    if (token.isCancelled())
+        co_return Settled::Stop;
+    switch (settled.settled) {
+    case BillSaveOutcome::Settled::Taken:
+        co_return co_await adoptArrivedBill(std::move(settled.record), std::move(present), !settled.chosen);
+    case BillSaveOutcome::Settled::PostNew:
+        m_unsureAdd.reset();
+        co_return Settled::PostNew;
+    case BillSaveOutcome::Settled::Leave:
+        co_return Settled::Leave;
+    case BillSaveOutcome::Settled::Stop:
+        break;
+    }
+    co_return Settled::Stop;
 }
 
 QCoro::Task<void> BillCommonCore::cancel()

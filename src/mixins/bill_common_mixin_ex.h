@@ -174,6 +174,10 @@ public:
     // the session: the bill ("销售出库（新单据）", "销售出库 XS1002") and that its edits were not
     // saved, or that its last save may have arrived; empty when nothing would be lost.
     QString unsavedWorkText() const;
+    // The last save() that gave a bill took the bill an earlier save of this page had made on the
+    // server (its answer lost) instead of posting one: the page shows that bill as the server
+    // holds it, its state included, whatever the press that saved asked for.
+    bool lastSaveTookArrivedBill() const { return m_lastSaveTook; }
 
     // ---- hooks ----
     virtual QCoro::Task<void> extraInitState() { co_return; }
@@ -318,23 +322,23 @@ protected:
 private:
     // What became of a new bill whose last save went out without an answer, settled before the
     // next save (or leaving the page) does anything else: the bill was found on the server and
-    // the page is that bill now (Taken); it did not arrive, or the user chose to post it anew
-    // (PostNew; leaving asks its own question then); the user chose to leave not knowing (Leave);
-    // or the save or the leaving stops (Stop).
-    enum class Settled { Taken, PostNew, Leave, Stop };
-    QCoro::Task<Settled> settleUnsureAdd(bool leaving = false);
-    // The user's choice where the look cannot tell: a save posts anew knowingly (newBillOrStop),
-    // leaving goes knowingly (leaveOrStay).
-    QCoro::Task<Settled> undecided(bool leaving);
-    QCoro::Task<Settled> leaveOrStay();
-    // Leaving with an unsure add settled: false when the page stays.
+    // the page is that bill now (Taken), or the page's present content goes onto it as an edit
+    // (Carry: the page has its id and saves on), the user may post it anew (PostNew; leaving asks
+    // its own question then), the user chose to leave not knowing (Leave), or the save or the
+    // leaving stops (Stop). `present`: the envelope the page would send now, none when it cannot
+    // be made.
+    enum class Settled { Taken, Carry, PostNew, Leave, Stop };
+    QCoro::Task<Settled> settleUnsureAdd(std::optional<Row> present, bool leaving = false);
+    // Where leaving's look cannot tell: leave knowingly (Leave) or stay (Stop).
+    QCoro::Task<BillSaveOutcome::Settled> leaveOrStay();
+    // Leaving with an unsure add settled: Ask the kind's own question, Go at once, or Stay.
     enum class Leaving { Ask, Go, Stay };
     QCoro::Task<Leaving> leaveUnsureAdd();
-    // The page becomes the saved bill `record` found on the server.
+    // The page becomes the saved bill `record` found on the server, or, where the page's present
+    // envelope differs from what the lost save sent and the bill may still be edited, carries
+    // the difference onto it when the user says so. `announce`: say that the bill was found.
+    QCoro::Task<Settled> adoptArrivedBill(Row record, std::optional<Row> present, bool announce);
     void takeArrivedBill(Row record);
-    // The user's own choice to post the bill anew, told that it may make a second one.
-    QCoro::Task<bool> chooseNewBill();
-    QCoro::Task<Settled> newBillOrStop();
     QCoro::Task<void> setUpNewBill();
     QString m_setupFailure;
 
@@ -348,6 +352,7 @@ private:
     QSet<QString> m_addedIds;
     // The user chose to leave although the unsure add could not be settled (asked once).
     bool m_leaveChosen = false;
+    bool m_lastSaveTook = false;
 };
 
 class SourceBillRelation;

@@ -139,16 +139,6 @@ std::function<QList<QPair<QString, QString>>(const Row &)> BillCommonGoodsMixin:
     };
 }
 
-bool BillCommonGoodsMixin::takeConfirmedEntry(const QString &goodsId, const Row &entry)
-{
-    if (!checkRelateEntry(goodsId, entry))
-        return false;
-    m_lines.put(goodsId, entry);
-    m_host.dataChanged = true;
-    m_host.repaint();
-    return true;
-}
-
 QCoro::Task<std::optional<bool>> BillCommonGoodsMixin::inputByBarcode(QString code, std::optional<Row> extraFilter)
 {
     if (code.isEmpty() || !m_host.checkBeforeInput())

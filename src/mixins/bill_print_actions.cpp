@@ -165,11 +165,13 @@ QCoro::Task<void> BillPrintActions::printOrPreviewAfterSave(bool quietWithoutSet
     try {
         QCoro::Task<Row> request = host.post(QStringLiteral("print_setting.get"), std::move(body));
         reply = co_await std::move(request);
-    } catch (...) {
-        // The bill is saved; the user still hears why it was not printed (unless a kind that may
-        // have no print setting at all asks for quiet).
-        if (!token.isCancelled() && !quietWithoutSetting)
-            MessageUtil::showErrorMessage(std::current_exception());
+    } catch (const AppError &e) {
+        // The bill is saved; the user still hears why it was not printed. Only a server's refusal
+        // is quiet where the kind may have no print setting at all: the server answered that it
+        // holds none. A read that failed on its way is said.
+        if (!token.isCancelled() && !(quietWithoutSetting && e.isRefusal()))
+            MessageUtil::showErrorMessage(QStringLiteral("单据已保存，但读取打印设置失败，没有按打印设置打印或预览。\n原因：")
+                                          + MessageUtil::errorString(e));
         co_return;
     }
     if (token.isCancelled())

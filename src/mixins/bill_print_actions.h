@@ -35,8 +35,8 @@ public:
     QCoro::Task<void> printBill(Row extra);
     QCoro::Task<void> previewBill(Row extra);
     // After a save: "print_setting.get" {id: appId}, then print or preview as its exec_after_saved
-    // says. A failure of that request is shown (the bill is saved), or with quietWithoutSetting
-    // ends quietly.
+    // says. A failure of that request is said (the bill is saved); with quietWithoutSetting a
+    // server's refusal (the kind has no print setting) ends quietly.
     QCoro::Task<void> printOrPreviewAfterSave(bool quietWithoutSetting = false);
 
 private:

@@ -4,6 +4,7 @@
 #include "mixins/paged_result_set.h"
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
+#include "utils/http/server_time.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/pick_sheets.h"
@@ -14,6 +15,7 @@
 #include <QCoroSignal>
 
 #include <QDate>
+#include <QUrl>
 #include <QStringList>
 #include <map>
 #include <vector>
@@ -63,6 +65,12 @@ bool mayHaveArrived(const std::exception_ptr &failure)
 {
     const std::optional<AppError> e = appErrorOf(failure);
     return e && e->delivery() == AppError::Delivery::Unknown;
+}
+
+std::optional<qint64> sentAtOf(const std::exception_ptr &failure)
+{
+    const std::optional<AppError> e = appErrorOf(failure);
+    return e ? e->sentAt() : std::nullopt;
 }
 
 QString failureText(const std::exception_ptr &failure, bool waitStopped, bool adding)
@@ -325,71 +333,56 @@ bool headerMatches(const Row &data, const Row &shown)
 
 enum class Fence { Inside, Outside, Unknown };
 
-// A server's date-time text ("yyyy-MM-dd HH:mm:ss", maybe with an offset) read as a moment; a
-// text without an offset is the servers' and the program's local time.
-std::optional<QDateTime> serverMoment(const Row &value)
+QDate dayOfText(const QString &text)
 {
-    const QString text = jsonText(value).trimmed();
-    if (text.size() < 19)
-        return std::nullopt;
-    QDateTime at = QDateTime::fromString(text, Qt::ISODate);
-    if (!at.isValid())
-        at = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!at.isValid())
-        return std::nullopt;
-    return at;
+    return QDate::fromString(text.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
-// Whether a shown bill lies inside the fence of the unsure save: made by the signed-in user, at
-// or after the server's time before the post (its seconds: the Date header has no finer ones),
-// and none of the bills the page saved before.
-Fence fenceOf(const UnsureAdd &sent, const Row &shown)
+// The server's day now (its last dated answer, in Beijing time), else the computer's.
+QDate serverToday()
 {
-    if (sent.earlierIds.contains(rowText(shown, "id")))
+    if (const std::optional<QDateTime> at = ServerTime::lastReplyDate(QUrl(AppUtil::clientHttpUrl)))
+        return ServerTime::dayAt(*at);
+    return Clock::today();
+}
+
+// Whether a shown bill lies inside the fence of the unsure save. Outside: one of the bills this
+// page saved before, one the day's list held before the post, or one the server says another user
+// made. Inside: new since that list (of a day it covered). Unknown: the client cannot tell (no
+// such list). When a bill was made is only a hint, never a fence: a server's clock and the zone
+// it writes in are its own.
+Fence fenceOf(const UnsureAdd &sent, const Row &shown, bool lookWithinFence)
+{
+    const QString id = rowText(shown, "id");
+    if (sent.earlierIds.contains(id) || (sent.fence && sent.fence->ids.contains(id)))
         return Fence::Outside;
-    Fence maker = Fence::Unknown;
     const QString makerId = rowText(shown, "cuser_id").trimmed();
     const QString makerName = rowText(shown, "cuser_name").trimmed();
-    if (!makerId.isEmpty() && !sent.makerId.isEmpty())
-        maker = makerId == sent.makerId ? Fence::Inside : Fence::Outside;
-    else if (!makerName.isEmpty() && !sent.makerName.isEmpty())
-        maker = makerName == sent.makerName ? Fence::Inside : Fence::Outside;
-    if (maker == Fence::Outside)
+    if (!makerId.isEmpty() && !sent.makerId.isEmpty()) {
+        if (makerId != sent.makerId)
+            return Fence::Outside;
+    } else if (!makerName.isEmpty() && !sent.makerName.isEmpty() && makerName != sent.makerName) {
         return Fence::Outside;
-    Fence time = Fence::Unknown;
-    const std::optional<QDateTime> made = serverMoment(rowValue(shown, "created_at"));
-    if (made && sent.since) {
-        const qint64 madeSecs = made->toSecsSinceEpoch();
-        time = madeSecs >= sent.since->toSecsSinceEpoch() ? Fence::Inside : Fence::Outside;
     }
-    if (time == Fence::Outside)
-        return Fence::Outside;
-    return maker == Fence::Inside && time == Fence::Inside ? Fence::Inside : Fence::Unknown;
+    if (!sent.fence)
+        return Fence::Unknown;
+    const QDate day = dayOfText(rowText(shown, "bill_date"));
+    const bool covered = day.isValid() ? day >= sent.fence->first && day <= sent.fence->last : lookWithinFence;
+    return covered ? Fence::Inside : Fence::Unknown;
 }
 
-// The list of the bill's day, as the kind's own list asks for a day; a bill sent undated is
-// dated by the server, on a day between the last dated answer before the post and today.
-PagedQuery dayQuery(const BillKind &kind, const UnsureAdd &sent)
+// The kind's list over the days, as the kind's own list asks for them, in its own order.
+PagedQuery dayQuery(const BillKind &kind, const QDate &first, const QDate &last)
 {
     PagedQuery q;
     q.method = kind.method(QStringLiteral("list"));
     q.appId = kind.appId;
     const QString format = QStringLiteral("yyyy-MM-dd");
-    QDate first = QDate::fromString(rowText(rowValue(sent.envelope, "data"), "bill_date").left(10), format);
-    QDate last = first;
-    if (!first.isValid()) {
-        last = Clock::today();
-        first = sent.since ? std::min(sent.since->toLocalTime().date(), last) : last;
-    }
     Row filter = Row::object();
     filter["date_type"] = "custom";
     filter["begin_date"] = toStd(first.toString(format));
     filter["end_date"] = toStd(last.toString(format));
     q.filter = std::move(filter);
-    Row newest = Row::object();
-    newest["field"] = "created_at";
-    newest["order"] = -1;
-    q.orderBy = Row::array({newest});
     q.noColumns = true;
     return q;
 }
@@ -415,18 +408,69 @@ QCoro::Task<Rows> allRows(PagedQuery query, CancelToken token)
     co_return set.rows();
 }
 
-// The rows of the bill's day, every page of them.
-QCoro::Task<Rows> dayRows(const BillKind &kind, UnsureAdd sent, CancelToken token)
+// The days the look covers: the bill's own day; a bill sent undated is dated by the server, on a
+// day between its day before the post and its day now.
+std::pair<QDate, QDate> lookDays(const UnsureAdd &sent)
 {
-    PagedQuery query = dayQuery(kind, sent);
-    co_return co_await allRows(std::move(query), std::move(token));
+    const QDate dated = dayOfText(rowText(rowValue(sent.envelope, "data"), "bill_date"));
+    if (dated.isValid())
+        return {dated, dated};
+    const QDate last = serverToday();
+    QDate first = last;
+    if (sent.fence)
+        first = std::min(sent.fence->first, last);
+    else if (sent.since)
+        first = std::min(ServerTime::dayAt(*sent.since), last);
+    return {first, last};
+}
+
+// The rows of the days, every page of them.
+QCoro::Task<Rows> dayRows(const BillKind &kind, QDate first, QDate last, CancelToken token)
+{
+    co_return co_await allRows(dayQuery(kind, first, last), std::move(token));
 }
 
 } // namespace
 
+bool isAudited(const Row &bill)
+{
+    return rowIsTrue(bill, "state") || rowInt(bill, "state") == 1;
+}
+
+QString changeSince(const Row &sentData, const Row &presentData)
+{
+    QStringList changes;
+    if (rowHas(sentData, "state") && rowHas(presentData, "state") && isAudited(sentData) != isAudited(presentData))
+        changes << (isAudited(sentData) ? QStringLiteral("上次发出的是保存并审核，这次是草稿")
+                                        : QStringLiteral("上次发出的是草稿，这次是保存并审核"));
+    Row sent = sentData.is_object() ? sentData : Row::object();
+    Row now = presentData.is_object() ? presentData : Row::object();
+    sent.erase("state");
+    now.erase("state");
+    if (sent != now)
+        changes << QStringLiteral("本页的内容在那以后改过");
+    return changes.join(QStringLiteral("，"));
+}
+
 bool sameGoodsLines(const Row &sentDetail, const Row &record)
 {
     return linesOf(sentDetail) == linesOf(rowValue(record, "detail"));
+}
+
+QDate billDayOf(const Row &envelope)
+{
+    const QDate dated = dayOfText(rowText(rowValue(envelope, "data"), "bill_date"));
+    return dated.isValid() ? dated : serverToday();
+}
+
+QCoro::Task<DayFence> readDayFence(const BillKind &kind, Row envelope, CancelToken token)
+{
+    const QDate day = billDayOf(envelope);
+    const Rows rows = co_await dayRows(kind, day, day, token);
+    DayFence fence{day, day, {}};
+    for (const Row &row : rows)
+        fence.ids.insert(rowText(row, "id"));
+    co_return fence;
 }
 
 QString arrivedBillLine(const Row &record)
@@ -435,9 +479,16 @@ QString arrivedBillLine(const Row &record)
     if (code.isEmpty())
         code = rowText(record, "id");
     QStringList parts{code};
-    const QString made = rowText(record, "created_at").replace(QStringLiteral("+08:00"), QString()).trimmed();
+    if (rowHas(record, "state"))
+        parts << (rowInt(record, "state") == 1 ? QStringLiteral("已审核") : QStringLiteral("草稿"));
+    // The time as the server wrote it, its "+08:00" cut (its own clock's: a hint).
+    QString made = rowText(record, "created_at").replace(QStringLiteral("+08:00"), QString()).trimmed();
+    made.replace(QLatin1Char('T'), QLatin1Char(' '));
     if (!made.isEmpty())
         parts << QStringLiteral("制单时间 ") + made;
+    const QString maker = rowText(record, "cuser_name").trimmed();
+    if (!maker.isEmpty())
+        parts << QStringLiteral("制单人 ") + maker;
     const Row &detail = rowValue(record, "detail");
     if (detail.is_array()) {
         Decimal quantity;
@@ -466,10 +517,12 @@ QCoro::Task<QList<ArrivedBill>> findArrivedBills(const BillKind &kind, UnsureAdd
         sent.makerId = rowText(user.value_or(Row::object()), "id");
         sent.makerName = rowText(user.value_or(Row::object()), "name");
     }
-    const Rows rows = co_await dayRows(kind, sent, token);
+    const auto [first, last] = lookDays(sent);
+    const bool lookWithinFence = sent.fence && first >= sent.fence->first && last <= sent.fence->last;
+    const Rows rows = co_await dayRows(kind, first, last, token);
     QList<Row> matching;
     for (const Row &row : rows)
-        if (!rowText(row, "id").isEmpty() && headerMatches(data, row) && fenceOf(sent, row) != Fence::Outside)
+        if (!rowText(row, "id").isEmpty() && headerMatches(data, row) && fenceOf(sent, row, lookWithinFence) != Fence::Outside)
             matching << row;
     const Row &sentDetail = rowValue(data, "detail");
     QList<ArrivedBill> found;
@@ -488,7 +541,7 @@ QCoro::Task<QList<ArrivedBill>> findArrivedBills(const BillKind &kind, UnsureAdd
                 continue;
             if (sentDetail.is_array() && !sameGoodsLines(sentDetail, record))
                 continue;
-            const Fence fence = fenceOf(sent, record);
+            const Fence fence = fenceOf(sent, record, lookWithinFence);
             if (fence != Fence::Outside)
                 found << ArrivedBill{std::move(record), fence == Fence::Inside};
         }
@@ -576,6 +629,12 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
     const SaveNoun noun = steps.noun;
     const QString lookText = QStringLiteral("正在向服务器查询上次保存的%1…").arg(noun.noun);
     Settlement outcome;
+    // Where the look cannot tell: a save may post anew knowingly, leaving asks its own question.
+    const auto undecided = [&steps, noun, page]() -> QCoro::Task<Settled> {
+        if (steps.undecided)
+            co_return co_await steps.undecided();
+        co_return co_await postNewOrStop(noun, page);
+    };
     for (;;) {
         QList<ArrivedBill> found;
         std::exception_ptr failure;
@@ -594,6 +653,10 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
         if (page.isCancelled())
             co_return outcome;
         if (stopped) {
+            if (steps.leaving) {
+                outcome.settled = co_await undecided();
+                co_return outcome;
+            }
             DialogUtil::showTextDialog(
                 QStringLiteral("已停止查询上次保存的%1，这次没有保存。\n再次保存时会重新查询。").arg(noun.noun));
             co_return outcome;
@@ -602,7 +665,8 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
             BaseDialogOptions options;
             options.canCancel = true;
             options.cancelText = QStringLiteral("不再查询");
-            const QString text = QStringLiteral("无法向服务器查询上次保存的%1是否已到达，这次没有保存。\n原因：").arg(noun.noun)
+            const QString text = QStringLiteral("无法向服务器查询上次保存的%1是否已到达").arg(noun.noun)
+                + (steps.leaving ? QStringLiteral("。") : QStringLiteral("，这次没有保存。")) + QStringLiteral("\n原因：")
                 + MessageUtil::errorString(failure);
             QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), QStringLiteral("再查一次"),
                                                                   QStringLiteral("提示信息"), options);
@@ -611,7 +675,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
                 co_return outcome;
             if (again)
                 continue;
-            outcome.settled = co_await postNewOrStop(noun, page);
+            outcome.settled = co_await undecided();
             co_return outcome;
         }
         if (found.size() == 1 && found.front().fenced) {
@@ -620,18 +684,21 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
             co_return outcome;
         }
         if (!found.isEmpty()) {
-            // More than one fits, or one that may be another: the user says which.
+            // More than one fits, or one the client cannot place: the user says which, and one
+            // that may be an earlier one is said to be so. Nothing is chosen for the user.
+            const QString maybeEarlier = QStringLiteral("这%1%2可能是之前的%2：").arg(noun.measure, noun.noun);
             QList<ListTileItem> items;
             for (int i = 0; i < found.size(); ++i) {
                 ListTileItem item;
                 item.id = i;
-                item.name = QStringLiteral("就是这%1：").arg(noun.measure) + steps.line(found[i].record);
+                item.name = (found[i].fenced ? QStringLiteral("就是这%1：").arg(noun.measure) : maybeEarlier)
+                    + steps.line(found[i].record);
                 item.onTap = [](const ListTileItem &) {};
                 items << item;
             }
             ListTileItem fresh;
             fresh.id = -1;
-            fresh.name = QStringLiteral("都不是，另存为新") + noun.noun;
+            fresh.name = steps.leaving ? QStringLiteral("都不是") : QStringLiteral("都不是，另存为新") + noun.noun;
             fresh.onTap = [](const ListTileItem &) {};
             items << fresh;
             MessageUtil::showToast(QStringLiteral("上次保存的%1可能已到达服务器，找到%2%3相同的%1，请选择")
@@ -644,17 +711,26 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
                 co_return outcome;
             const int index = chosen->id.is_number_integer() ? chosen->id.get<int>() : -1;
             if (index >= 0 && index < found.size()) {
+                // One that may be an earlier one is taken only when the user says so twice
+                // (Enter on the question keeps the page as it is).
+                if (!found[index].fenced) {
+                    const QString question = maybeEarlier + steps.line(found[index].record)
+                        + QStringLiteral("\n服务器没有说明它是不是刚才保存的那%1。确定本页就是这%1%2吗？").arg(noun.measure, noun.noun);
+                    QCoro::Task<bool> asked = DialogUtil::showRiskyConfirmDialog(question);
+                    if (!(co_await std::move(asked)) || page.isCancelled())
+                        co_return outcome;
+                }
                 outcome.settled = Settled::Taken;
                 outcome.record = std::move(found[index].record);
                 outcome.chosen = true;
                 co_return outcome;
             }
-            outcome.settled = co_await postNewOrStop(noun, page);
+            outcome.settled = co_await undecided();
             co_return outcome;
         }
         // Nothing there. A server may store it as late as its receive time-out after the post:
         // only a look after that tells that it did not arrive.
-        const qint64 left = qint64(HttpUtil::timeouts().receiveMs) - sent.sincePost.elapsed();
+        const qint64 left = qint64(HttpUtil::timeouts().receiveMs) - (AppError::nowMs() - sent.sentAtMs);
         if (left <= 0) {
             outcome.settled = Settled::PostNew;
             co_return outcome;
@@ -666,10 +742,9 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
             QElapsedTimer waited;
             waited.start();
             const auto secondsLeft = [left, &waited] { return std::max<qint64>(1, (left - waited.elapsed() + 999) / 1000); };
-            const auto say = [&wait, secondsLeft, noun] {
-                wait.offerStopNow(QStringLiteral("上次保存的%1服务器还没有查到，它可能仍在处理。\n%2 秒后再查询一次，之前不会再保存。")
-                                      .arg(noun.noun)
-                                      .arg(secondsLeft()));
+            const QString then = steps.leaving ? QStringLiteral("%2 秒后再查询一次。") : QStringLiteral("%2 秒后再查询一次，之前不会再保存。");
+            const auto say = [&wait, secondsLeft, noun, then] {
+                wait.offerStopNow((QStringLiteral("上次保存的%1服务器还没有查到，它可能仍在处理。\n") + then).arg(noun.noun).arg(secondsLeft()));
             };
             say();
             QTimer tick;
@@ -688,7 +763,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
         if (page.isCancelled())
             co_return outcome;
         if (waitStopped) {
-            outcome.settled = co_await postNewOrStop(noun, page);
+            outcome.settled = co_await undecided();
             co_return outcome;
         }
     }

@@ -13,8 +13,8 @@
 #include "utils/row.h"
 
 #include <QCoroTask>
+#include <QDate>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -48,6 +48,8 @@ QString failureText(const std::exception_ptr &failure, bool waitStopped, bool ad
 QString readFailureText(const std::exception_ptr &failure);
 // Whether the server may have taken the bill although the save failed.
 bool mayHaveArrived(const std::exception_ptr &failure);
+// When a failed request that may have arrived went out (AppError::sentAt); none when unknown.
+std::optional<qint64> sentAtOf(const std::exception_ptr &failure);
 // A check before the save (an option, the stock, the credit) that failed: the bill was not saved.
 // A failure to reach the server, or a session lost for good, says so in a dialog that stays
 // until read; any other shows as an error toast, as the check's own refusals do. Nothing for a
@@ -95,41 +97,69 @@ private:
     bool m_stopOfferedNow = false;
 };
 
+// The kind's bills of the days a new bill can be dated on, listed just before its post: none of
+// them is the new bill. What the client itself knows, whatever keys the server's lists give.
+struct DayFence {
+    QDate first;
+    QDate last;
+    QSet<QString> ids;
+};
+
 // A new bill whose save went out without an answer: what was sent, and what fences the look for
-// it. A bill on the server that the look may take for this one was made by the signed-in user
-// at or after `since` and is none of the bills this page saved before.
+// it. A bill on the server that the look may take for this one is none of the bills this page
+// saved before, none of the bills of its day listed before the post, and not made by another
+// user where the server names the maker.
 struct UnsureAdd {
     Row envelope;
     // The account-set server's own clock (the Date header of its last answer before the post);
-    // none when no answer of it was dated.
+    // none when no answer of it was dated. A hint only (the bill's day when it went undated, the
+    // time shown beside a bill the client cannot place).
     std::optional<QDateTime> since;
     QString makerId;
     QString makerName;
     QSet<QString> earlierIds;
-    // Started when the post went out: the server may still be storing the bill until its receive
-    // time-out has passed since then.
-    QElapsedTimer sincePost;
+    // The day's bills before the post; none when they could not be read.
+    std::optional<DayFence> fence;
+    // When the post that may have arrived went out (AppError::sentAt, on AppError::nowMs()'s
+    // clock): the server may still be storing the bill until its receive time-out has passed
+    // since then. A post sent again after a renewed session counts from that second sending.
+    qint64 sentAtMs = 0;
 };
 
 // A bill found on the server that has the sent content. `fenced`: it was surely made by this
-// save (made by the signed-in user since the post, see UnsureAdd); a bill the fence could not be
-// checked on (the server shows no maker or creation time) is found but not fenced. A bill the
-// fence excludes is never found.
+// save (it is new since the day's bills were listed before the post, see UnsureAdd); a bill the
+// client cannot place (that list could not be read, or the bill is of a day it did not cover) is
+// found but not fenced. A bill the fence excludes is never found.
 struct ArrivedBill {
     Row record;
     bool fenced = false;
 };
 
+// The day a new bill will be dated: its own bill_date, else the server's day (its last dated
+// answer, in Beijing time), else the computer's.
+QDate billDayOf(const Row &envelope);
+// Lists the kind's bills of the new bill's day (see DayFence), before its post. Failures are
+// raised.
+QCoro::Task<DayFence> readDayFence(const BillKind &kind, Row envelope, CancelToken token);
+
 // Looks on the server for the bill of an unsure save: the kind's list over the bill's day
-// (date_type "custom", newest first, paged to its end); the rows whose header agrees with the
-// sent one (ids and texts trimmed, money by value, dates by day) and that the fence does not
-// exclude are read, several at once, and those whose goods lines (goods, colour, size, quantity)
-// are the sent ones are returned. Failures are raised.
+// (date_type "custom", in the list's own order, paged to its end); the rows whose header agrees
+// with the sent one (ids and texts trimmed, money by value, dates by day) and that the fence does
+// not exclude are read, several at once, and those whose goods lines (goods, colour, size,
+// quantity) are the sent ones are returned. Failures are raised.
 // `kind` is the bill kind's table row (which lives as long as the program).
 QCoro::Task<QList<ArrivedBill>> findArrivedBills(const BillKind &kind, UnsureAdd sent, CancelToken token);
 
-// A found bill as the user is shown it: its code, when it was made, its quantity and amount.
+// A found bill as the user is shown it: its code, its state, when and by whom it was made (when
+// the server says), its quantity and amount.
 QString arrivedBillLine(const Row &record);
+
+// Whether a bill record (or a save's data) is audited: its state 1 or true.
+bool isAudited(const Row &bill);
+// What differs between the data a save sent and the data the page would send now, as the user is
+// told it: the state ("上次发出的是草稿，这次是保存并审核"), the content ("内容已修改"); empty when
+// nothing does.
+QString changeSince(const Row &sentData, const Row &presentData);
 
 // Whether a bill record holds exactly the goods lines of a sent `detail` (exposed for tests).
 bool sameGoodsLines(const Row &sentDetail, const Row &record);
@@ -151,7 +181,7 @@ QString arrivedRecordLine(const Row &record);
 // candidates (or one that may be another) on a sheet to choose from, nothing found within the
 // server's receive time-out since the post a wait that says when it looks again, a new post only
 // by the user's own choice.
-enum class Settled { Taken, PostNew, Stop };
+enum class Settled { Taken, PostNew, Leave, Stop };
 struct Settlement {
     Settled settled = Settled::Stop;
     Row record;          // Taken: the record found on the server
@@ -163,6 +193,11 @@ struct SettleSteps {
     std::function<QCoro::Task<QList<ArrivedBill>>(CancelToken)> look;
     // A found one as the sheet and the texts show it.
     std::function<QString(const Row &)> line;
+    // The look runs because the user leaves the page, not because it saves: its texts promise
+    // nothing of a save, and where the look cannot tell (stopped, failed, none of the found) the
+    // user is asked `undecided` (leave knowingly: Leave, or stay: Stop) instead of posting anew.
+    bool leaving = false;
+    std::function<QCoro::Task<Settled>()> undecided;
 };
 QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, CancelToken page);
 // What a found one taken without a choice is said with: the page is that one now, nothing was

@@ -1,6 +1,8 @@
 #include "mixins/goods_entry_step.h"
 
 #include "mixins/bill_common_mixin_ex.h"
+#include "mixins/goods_pick_check.h"
+#include "mixins/source_bill_relation.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
@@ -127,6 +129,16 @@ QCoro::Task<void> pickGoodsStep(BillCommonMixinEx &page, GoodsPickStep step)
     Row args = Row::object();
     args["selectedDatasMap"] = page.goods.lines().toMap();
     args.update(step.args(stockType));
+    // On a bill taken from a source the picker's own panel checks each goods against the source as
+    // the bill's panel does, so a refused pick is mended where it was typed.
+    std::optional<GoodsPickCheck> check;
+    if (page.sourceBill() && page.sourceBill()->linked()) {
+        QPointer<BillCommonMixinEx> self(&page);
+        check.emplace([self](const QString &goodsId, const Row &entry) {
+            return self ? self->goods.entryCheck(goodsId)(entry) : QList<QPair<QString, QString>>();
+        });
+        args[GoodsPickCheck::routeArgKey] = toStd(check->token());
+    }
     const std::optional<Row> picked = co_await nav->push(QStringLiteral("/client_bill_select_goods"), std::move(args));
     if (!picked || !picked->is_object() || token.isCancelled())
         co_return;

@@ -68,23 +68,104 @@ const Row *GoodsLines::entry(const QString &goodsId) const
     return i < 0 ? nullptr : &m_entries[size_t(i)].entry;
 }
 
+namespace {
+
+int indexIn(const Row &ids, const QString &id)
+{
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (jsonText(ids[i]) == id)
+            return int(i);
+    return -1;
+}
+
+// Merges one list of size ids (a goods' sizes, or a bill's list of the group, in their order) into
+// the bill's list of the group; true when the list grew. A goods that carries part of its group
+// names its sizes in the group's order, so each new size goes before the next known size of that
+// list, or at the end when none follows: which goods came first no longer decides the columns.
+bool mergeSizeIds(Row &list, const Row &ids)
+{
+    bool grew = false;
+    Row ahead = Row::array();
+    for (const Row &id : ids) {
+        int at = indexIn(list, jsonText(id));
+        if (at < 0) {
+            if (indexIn(ahead, jsonText(id)) < 0)
+                ahead.push_back(id);
+            continue;
+        }
+        for (const Row &a : ahead)
+            list.insert(list.begin() + at++, a);
+        grew = grew || !ahead.empty();
+        ahead = Row::array();
+    }
+    for (const Row &a : ahead)
+        list.push_back(a);
+    return grew || !ahead.empty();
+}
+
+QString groupOf(const Row &goodsEntry)
+{
+    const Row &sizes = arrayAt(goodsEntry, "sizes");
+    return sizes.empty() ? QString() : jsonText(rowValue(sizes.front(), "group_id"));
+}
+
+} // namespace
+
+Row &GoodsLines::groupList(const Row &groupId)
+{
+    for (Row &g : m_groups)
+        if (sameId(g, "id", jsonText(groupId))) {
+            if (!rowValue(g, "sizes").is_array())
+                g["sizes"] = Row::array();
+            return g["sizes"];
+        }
+    Row group = Row::object();
+    group["id"] = groupId;
+    group["sizes"] = Row::array();
+    m_groups.push_back(std::move(group));
+    return m_groups.back()["sizes"];
+}
+
+void GoodsLines::placeGroupAgain(const QString &groupId)
+{
+    const Row *list = nullptr;
+    for (const Row &g : m_groups)
+        if (sameId(g, "id", groupId))
+            list = &arrayAt(g, "sizes");
+    if (!list)
+        return;
+    for (Entry &e : m_entries) {
+        if (groupOf(e.entry) != groupId || !isLine(e.entry))
+            continue;
+        for (Row &row : e.entry["detail"])
+            if (row.is_object())
+                placeRow(row, *list);
+        touch(e);
+    }
+}
+
 const Row &GoodsLines::groupSizes(const Row &goodsEntry)
 {
     const Row &sizes = arrayAt(goodsEntry, "sizes");
     if (sizes.empty())
         return emptyArray();
-    const QString groupId = jsonText(rowValue(sizes.front(), "group_id"));
-    for (const Row &g : m_groups)
-        if (sameId(g, "id", groupId))
-            return arrayAt(g, "sizes");
-    Row list = Row::array();
+    Row ids = Row::array();
     for (const Row &s : sizes)
-        list.push_back(rowValue(s, "id"));
-    Row group = Row::object();
-    group["id"] = rowValue(sizes.front(), "group_id");
-    group["sizes"] = std::move(list);
-    m_groups.push_back(std::move(group));
-    return m_groups.back()["sizes"];
+        ids.push_back(rowValue(s, "id"));
+    Row &list = groupList(rowValue(sizes.front(), "group_id"));
+    // Sizes that moved on are placed again in every line of the group.
+    if (mergeSizeIds(list, ids))
+        placeGroupAgain(groupOf(goodsEntry));
+    return list;
+}
+
+void GoodsLines::takeSizes(const Row &groups)
+{
+    if (!groups.is_array())
+        return;
+    for (const Row &g : groups)
+        if (g.is_object() && mergeSizeIds(groupList(rowValue(g, "id")), arrayAt(g, "sizes")))
+            placeGroupAgain(jsonText(rowValue(g, "id")));
 }
 
 void GoodsLines::placeRow(Row &row, const Row &groupSizes)
@@ -213,9 +294,7 @@ void GoodsLines::loadRecord(const Row &record)
     onChanged = nullptr;
     clear();
     // The saved record's own size order comes first.
-    for (const Row &g : arrayAt(record, "sizes"))
-        if (g.is_object())
-            m_groups.push_back(g);
+    takeSizes(arrayAt(record, "sizes"));
     for (const Row &line : arrayAt(record, "detail"))
         if (line.is_object())
             put(trimmedId(rowValue(line, "id")), line);
@@ -261,8 +340,14 @@ Row GoodsLines::detail() const
 int GoodsLines::sizeCount() const
 {
     qint64 n = 0;
-    for (const Entry &e : m_entries)
+    for (const Entry &e : m_entries) {
         n = std::max(n, rowInt(e.entry, "size_count"));
+        // A group that grew past its goods' own counts still has a column for each of its sizes.
+        const QString group = groupOf(e.entry).isEmpty() ? jsonText(rowValue(e.entry, "size_group_id")) : groupOf(e.entry);
+        for (const Row &g : m_groups)
+            if (sameId(g, "id", group))
+                n = std::max(n, qint64(arrayAt(g, "sizes").size()));
+    }
     return int(n);
 }
 

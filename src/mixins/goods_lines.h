@@ -62,8 +62,13 @@ public:
     // The record's `detail`: a copy of every goods line in order.
     Row detail() const;
     // The record's `sizes`: [{id: group id, sizes: [size ids]}], groups in order of first sight.
+    // A group's list holds every size its goods carry, in the group's order, whichever goods came
+    // first: a goods that carries part of its group adds what the list lacks.
     const Row &sizes() const { return m_groups; }
-    // The largest `size_count` of the entries (0 when none).
+    // Groups of a bill ([{id, sizes}], a source's or a saved record's) merged into the bill's.
+    void takeSizes(const Row &groups);
+    // The largest `size_count` of the entries, or the length of an entry's group when that is
+    // more (0 when none).
     int sizeCount() const;
 
     // ---- edits (each one notifies onChanged) ----
@@ -122,8 +127,13 @@ private:
     };
     int indexOf(const QString &goodsId) const;
     Entry *find(const QString &goodsId);
-    // The size list of the entry's group; registers the group at first sight.
+    // The size list of the entry's group, the entry's sizes merged in (the group registered at
+    // first sight).
     const Row &groupSizes(const Row &goodsEntry);
+    // The bill's list of a group, an empty one registered when the group is new.
+    Row &groupList(const Row &groupId);
+    // Every row of the group's lines takes its position again (after the group's list grew).
+    void placeGroupAgain(const QString &groupId);
     void placeSizes(Row &goodsEntry);
     static void placeRow(Row &row, const Row &groupSizes);
     static GoodsTotals computeTotals(const Row &goodsEntry);

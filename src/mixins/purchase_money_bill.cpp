@@ -1,6 +1,7 @@
 #include "mixins/purchase_money_bill.h"
 
 #include "mixins/bill_common_mixin.h"
+#include "mixins/bill_save_outcome.h"
 #include "mixins/goods_entry_step.h"
 #include "mixins/goods_picker_args.h"
 #include "mixins/supplier_payment.h"
@@ -111,15 +112,21 @@ QCoro::Task<void> PurchaseMoneyBillState::doMoneySave(Row params)
     if (!reply || token.isCancelled())
         co_return;
     dataChanged = false;
-    if (!complete) {
+    // A bill an earlier save made, taken from the server, is in its own state, whatever was
+    // pressed now.
+    const bool took = lastSaveTookArrivedBill();
+    if (complete && !took)
+        dataItem["state"] = 1;
+    if (!BillSaveOutcome::isAudited(dataItem)) {
         repaint();
         co_return;
     }
     // 保存 completes the bill in the same post: it is audited now, and the user is told so.
-    dataItem["state"] = 1;
     setEditable(false);
-    MessageUtil::showToast(QString::fromUtf8(BillCommonMixin::kAuditedOnSaveText));
-    co_await print.printOrPreviewAfterSave();
+    if (!took)
+        MessageUtil::showToast(QString::fromUtf8(BillCommonMixin::kAuditedOnSaveText));
+    if (complete)
+        co_await print.printOrPreviewAfterSave();
 }
 
 QCoro::Task<void> PurchaseMoneyBillState::dispatchAction(QString key)

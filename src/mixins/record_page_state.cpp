@@ -477,6 +477,18 @@ QCoro::Task<std::optional<Row>> RecordPageState::postSave(Row body, bool adding)
         wait.follow(m_pageToken);
         try {
             auto unsure = std::make_unique<BillSaveOutcome::UnsureAdd>();
+            if (adding && holdsBill()) {
+                // The day's bills before the post, none of which a later look takes for this
+                // one; without them (the list failed) the post goes all the same.
+                try {
+                    QCoro::Task<BillSaveOutcome::DayFence> listing =
+                        BillSaveOutcome::readDayFence(lookKind(entityName()), body, wait.token());
+                    unsure->fence = co_await std::move(listing);
+                } catch (...) {
+                }
+                if (wait.token().isCancelled())
+                    throw AppError::cancelled();
+            }
             if (adding) {
                 // What fences a later look: the server's clock before the post, the maker, the
                 // records this page added before.
@@ -486,7 +498,7 @@ QCoro::Task<std::optional<Row>> RecordPageState::postSave(Row body, bool adding)
                 unsure->makerName = rowText(user, "name");
                 unsure->earlierIds = m_addedIds;
                 unsure->envelope = body;
-                unsure->sincePost.start();
+                unsure->sentAtMs = AppError::nowMs();
             }
             QCoro::Task<Row> request = postWithPageToken(wait.token(), adding ? addApiUrl() : setApiUrl(), body);
             if (adding)
@@ -504,9 +516,12 @@ QCoro::Task<std::optional<Row>> RecordPageState::postSave(Row body, bool adding)
             m_unsureAdd.reset();
         co_return reply;
     }
-    // Only a post that may have reached the server leaves a record to look for.
+    // Only a post that may have reached the server leaves a record to look for, from the time it
+    // went out.
     if (adding && !BillSaveOutcome::mayHaveArrived(failure))
         m_unsureAdd.reset();
+    else if (adding && m_unsureAdd)
+        m_unsureAdd->sentAtMs = BillSaveOutcome::sentAtOf(failure).value_or(m_unsureAdd->sentAtMs);
     if (!toldInADialog(failure, stopped)) {
         MessageUtil::showErrorMessage(failure);
         co_return std::nullopt;

@@ -217,6 +217,9 @@ void SourceBillRelation::apply(Row source, bool import, bool importDetail)
         GoodsLines &lines = m_page->goods.lines();
         std::function<void()> notify = std::exchange(lines.onChanged, nullptr);
         lines.replaceAll(Row::object());
+        // The source's size groups join the bill's, so its lines keep the source's columns.
+        if (importDetail)
+            lines.takeSizes(rowValue(sourceData, "sizes"));
         if (importDetail)
             for (const Row &e : rowValue(sourceData, "detail"))
                 if (e.is_object())

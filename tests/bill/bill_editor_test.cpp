@@ -150,10 +150,12 @@ TEST_F(BillEditorTest, SavingANewBillPostsAddThenSetWithTheIdOfTheFirstReply)
     page.goods.setBillGoodsRemarkContent("9", "  面料 ");
     sandbox().clearRequests();
     runTask(page.runAction("save"));
-    // Saved and read back, then what the kind's print setting says follows a save (the notice's:
-    // preview, which reads print_must_audit and the setting for its parameters).
-    EXPECT_EQ(methods(), (std::vector<std::string>{"customer_return_notice.add", "customer_return_notice.get", "print_setting.get",
-                                                   "option_setting.get", "print_setting.get"}));
+    // The day's bills noted before the post (should its answer be lost, none of them is taken for
+    // it), saved and read back, then what the kind's print setting says follows a save (the
+    // notice's: preview, which reads print_must_audit and the setting for its parameters).
+    EXPECT_EQ(methods(), (std::vector<std::string>{"customer_return_notice.list", "customer_return_notice.add",
+                                                   "customer_return_notice.get", "print_setting.get", "option_setting.get",
+                                                   "print_setting.get"}));
     EXPECT_EQ(body("customer_return_notice.add"), json::parse(R"({
         "appkey": "corvane",
         "fields": ["warehouse_id", "customer_id", "bill_date", "salesman_id", "return_mode_id", "outbound_mode",

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 using json = nlohmann::ordered_json;
@@ -80,20 +81,73 @@ TEST(GoodsLinesTest, SizePositionsFollowTheFirstGoodsOfEachGroup)
     lines.put(QString(), goods("1", "G1", {"S", "M", "L"}, {row("red", "L", 1)}));
     // Same group, other order: positions by the first goods' order.
     lines.put(QString(), goods("2", "G1", {"L", "M", "S"}, {row("red", "S", 1), row("red", "M", 1)}));
-    // A size missing from the group's list keeps its row without a position.
+    // A size the group's list lacks joins it after the sizes the goods has before it.
     lines.put(QString(), goods("3", "G1", {"S", "XL"}, {row("red", "XL", 1)}));
     lines.put(QString(), goods("4", "G2", {"28", "29"}, {row("blue", "29", 1)}));
-    EXPECT_EQ(lines.sizes(), json::parse(R"([{"id": "G1", "sizes": ["S", "M", "L"]}, {"id": "G2", "sizes": ["28", "29"]}])"));
-    EXPECT_EQ(lines.entry("1")->at("detail")[0]["size_ordidx"], 3);
-    EXPECT_EQ(lines.entry("2")->at("detail")[0]["size_ordidx"], 1);
-    EXPECT_EQ(lines.entry("2")->at("detail")[1]["size_ordidx"], 2);
-    EXPECT_FALSE(lines.entry("3")->at("detail")[0].contains("size_ordidx"));
-    EXPECT_EQ(lines.entry("4")->at("detail")[0]["size_ordidx"], 2);
-    EXPECT_EQ(lines.sizeCount(), 3);
+    EXPECT_EQ(lines.sizes(), json::parse(R"([{"id": "G1", "sizes": ["S", "M", "L", "XL"]}, {"id": "G2", "sizes": ["28", "29"]}])"));
+    EXPECT_EQ(lines.entry("1")->at("detail")[0].value("size_ordidx", json()), 3);
+    EXPECT_EQ(lines.entry("2")->at("detail")[0].value("size_ordidx", json()), 1);
+    EXPECT_EQ(lines.entry("2")->at("detail")[1].value("size_ordidx", json()), 2);
+    EXPECT_EQ(lines.entry("3")->at("detail")[0].value("size_ordidx", json()), 4);
+    EXPECT_EQ(lines.entry("4")->at("detail")[0].value("size_ordidx", json()), 2);
+    EXPECT_EQ(lines.sizeCount(), 4);
     // Groups stay when the goods change; a new record replaces them.
     lines.replaceAll(Row::object());
     EXPECT_EQ(lines.sizes().size(), 2u);
     EXPECT_EQ(lines.sizeCount(), 0);
+}
+
+// Goods that each carry part of one group (28-33): the bill's list is the group's whichever came
+// first, and the lines already there move to their place in it.
+TEST(GoodsLinesTest, GoodsCarryingPartOfTheirGroupGiveTheGroupsSizesInAnyOrder)
+{
+    struct Goods {
+        const char *id;
+        std::vector<const char *> sizes;
+        const char *size; // the size of its one row
+    };
+    const Goods wide{"4", {"28", "29", "30", "31", "32", "33"}, "28"}, middle{"5", {"29", "30", "31", "32"}, "29"},
+        low{"6", {"28", "29"}, "29"}, high{"7", {"32", "33"}, "33"};
+    struct Case {
+        const char *name;
+        std::vector<Goods> order;
+    } cases[] = {
+        {"the goods of the whole group first", {wide, middle}},
+        {"the goods of the middle sizes first", {middle, wide}},
+        {"both ends before the middle", {low, high, middle}},
+        {"the middle, then the ends", {middle, high, low}},
+    };
+    const std::map<std::string, int> positionOf{{"4", 1}, {"5", 2}, {"6", 2}, {"7", 6}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GoodsLines lines;
+        for (const Goods &g : c.order)
+            lines.put(QString(), goods(g.id, "G2", g.sizes, {row("blue", g.size, 1)}));
+        EXPECT_EQ(lines.sizes(), json::parse(R"([{"id": "G2", "sizes": ["28", "29", "30", "31", "32", "33"]}])"));
+        EXPECT_EQ(lines.sizeCount(), 6);
+        for (const Goods &g : c.order)
+            EXPECT_EQ(lines.entry(g.id)->at("detail")[0].value("size_ordidx", json()), positionOf.at(g.id)) << g.id;
+    }
+    // A piece of a size the first goods lacked, added after the second came, takes the group's place.
+    GoodsLines lines;
+    lines.put(QString(), goods("5", "G2", middle.sizes, {row("blue", "30", 1)}));
+    lines.put(QString(), goods("4", "G2", wide.sizes, {row("blue", "33", 1)}));
+    ASSERT_TRUE(lines.addPiece(QStringLiteral("4"), row("blue", "28", 1)));
+    EXPECT_EQ(lines.entry("4")->at("detail")[1].value("size_ordidx", json()), 1);
+    EXPECT_EQ(lines.entry("4")->at("detail")[0].value("size_ordidx", json()), 6);
+    EXPECT_EQ(lines.entry("5")->at("detail")[0].value("size_ordidx", json()), 3);
+}
+
+// A bill's groups given whole (a source bill's `sizes`) widen the bill's list of the same group
+// and add the others; the lines there take their new places.
+TEST(GoodsLinesTest, AGroupListTakenFromASourceWidensTheBills)
+{
+    GoodsLines lines;
+    lines.put(QString(), goods("5", "G2", {"29", "30", "31", "32"}, {row("blue", "30", 2)}));
+    lines.takeSizes(json::parse(R"([{"id": "G2", "sizes": ["28", "29", "30", "31", "32", "33"]}, {"id": "G1", "sizes": ["S", "M"]}])"));
+    EXPECT_EQ(lines.sizes(), json::parse(R"([{"id": "G2", "sizes": ["28", "29", "30", "31", "32", "33"]}, {"id": "G1", "sizes": ["S", "M"]}])"));
+    EXPECT_EQ(lines.entry("5")->at("detail")[0].value("size_ordidx", json()), 3);
+    EXPECT_EQ(lines.sizeCount(), 6);
 }
 
 TEST(GoodsLinesTest, LoadedRecordReplacesEarlierPicksAndBringsItsOwnSizeOrder)

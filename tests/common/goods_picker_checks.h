@@ -1,6 +1,7 @@
 #pragma once
 // The goods picker's arguments as a bill hands them over, compared by key: every key and value the
-// test states, nothing more, in any order (the lines handed along left out).
+// test states, nothing more, in any order (the lines handed along and the token of the bill's entry
+// check, which names a check only while the picker is open, left out).
 #include "common/recording_navigator.h"
 #include "common/test_support.h"
 #include "utils/row.h"
@@ -15,6 +16,7 @@ inline nlohmann::json pickerArgsByKey(const Row &args)
 {
     nlohmann::json byKey = nlohmann::json::parse(args.dump());
     byKey.erase("selectedDatasMap");
+    byKey.erase("_entryCheck");
     return byKey;
 }
 

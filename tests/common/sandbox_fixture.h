@@ -71,6 +71,8 @@ protected:
         // The server runs on the day the program's clock is fixed to (test_main.cpp).
         sandbox::Options options;
         options.today = testsupport::kTestDay;
+        // A whole program run against a server that gives only the protocol's keys of a bill.
+        options.sandboxBillKeys = qEnvironmentVariable("CORVANE_SANDBOX_BILL_KEYS") != QLatin1String("no");
         m_server = std::make_unique<sandbox::SandboxServer>(options);
         ASSERT_TRUE(m_server->start()) << m_server->lastError();
         HttpUtil::setTenantBaseUrl(QString::fromStdString(m_server->tenantBaseUrl()));

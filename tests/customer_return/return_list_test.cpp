@@ -128,7 +128,6 @@ TEST_F(ReturnListTest, UnrefundedReturnsAreTaggedAndMoneyNeedsItsRight)
     SaleInboundReturnListPageState state;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.row);
-        EXPECT_EQ(SaleInboundReturnListPageState::owesRefund(Row::parse(c.row)), c.owes);
         QStringList tags;
         EXPECT_TRUE(state.itemLeadingTags(Row::parse(c.row)).isEmpty());
         for (const ListCardTag &t : state.itemTrailingTags(Row::parse(c.row)))

@@ -3,6 +3,7 @@
 
 #include "utils/http/app_error.h"
 #include "utils/http/network_error_text.h"
+#include "utils/http/pending_writes.h"
 #include "utils/messages/message_util.h"
 
 #include <QMetaEnum>
@@ -221,6 +222,36 @@ TEST_F(HttpUtilTest, EveryFailureOnTheWayToTheServerIsSaidInChinese)
         EXPECT_FALSE(text.isEmpty());
         EXPECT_FALSE(QString(text).remove(QStringLiteral("https")).contains(latin)) << text.toStdString();
     }
+}
+
+// The writes the window's close, the program's end and a logout wait for: every call after
+// which the server holds something else, the password and a bill's printed mark among them; no
+// read, no session call, nothing the server only sends.
+TEST(PendingWritesTest, AWriteIsACallThatChangesWhatTheServerHolds)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"sale_outbound.add", "保存"},
+        {"http://127.0.0.1:1/corvane/receipt.set?x=1", "保存"},
+        {"sale_outbound.state", "审核"},
+        {"shop_retailsale.del", "删除"},
+        {"shop_retailsale.print", "标记已打印"},
+        {"passwd.reset", "修改密码"},
+        {"mptessary_bind.message_notify", "保存"},
+        {"file.upload?name=a&file_type=image", "上传"},
+        {"sale_outbound.list", ""},
+        {"sale_outbound.get", ""},
+        {"shop_retailsale.print_data", ""},
+        {"print_setting.get", ""},
+        {"session.check", ""},
+        {"login", ""},
+        {"logout", ""},
+        {"account.select", ""},
+        {"resetpassword.send_email", ""},
+        {"rpt_table.dispose", ""},
+        {"customer_check.create_file", ""},
+    };
+    for (const auto &[method, word] : cases)
+        EXPECT_EQ(PendingWrites::wordOf(QString::fromUtf8(method)).toStdString(), std::string(word)) << method;
 }
 
 TEST_F(HttpUtilTest, TimeOutsNameTheirPhase)

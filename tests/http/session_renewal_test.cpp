@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <QElapsedTimer>
+
 
 using sandbox::Server;
 using testsupport::runTask;
@@ -213,6 +215,65 @@ TEST_F(SessionRenewalTest, AWriteStoppedAfterItsBodyLeftMayHaveArrivedHoweverLat
         EXPECT_EQ(sandbox().rows("customer").size(), before + c.stored);
         sandbox().clearFaults();
     }
+}
+
+// A call refused for a lost session is sent again only to the account set it was sent to: the
+// user who went to another account set meanwhile does not get it made there.
+TEST_F(SessionRenewalTest, ACallRefusedForALostSessionIsNeverSentAgainToAnotherAccountSet)
+{
+    sandbox().setBindingState("2", 1); // a second account set of the user
+    const size_t before = sandbox().rows("customer").size();
+    sandbox().restart(Server::Client);
+    // The server holds the call: the user switches to the other account set meanwhile.
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(Server::Client, "customer.add", held);
+    // The calls' outcomes outlive the test's frame should it end early.
+    struct Outcome {
+        std::optional<AppError> failure;
+        bool ended = false;
+    };
+    const auto added = std::make_shared<Outcome>();
+    auto add = [added]() -> QCoro::Task<void> {
+        Row body = Row::object();
+        body["appkey"] = "corvane";
+        body["fields"] = Row::array({"name"});
+        body["data"] = Row::object();
+        body["data"]["name"] = "切换账套前的客户";
+        try {
+            co_await HttpUtil::apiClientPost(QStringLiteral("customer.add"), withBody(std::move(body)));
+        } catch (const AppError &e) {
+            added->failure = e;
+        }
+        added->ended = true;
+    };
+    Tasks::detach(add());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("customer.add").empty(); }));
+    // The switch is awaited by its end, a state: an event loop of its own was seen to end before
+    // the switch did.
+    const auto switched = std::make_shared<Outcome>();
+    auto select = [switched]() -> QCoro::Task<void> {
+        try {
+            co_await AppUtil::selectAccount(QStringLiteral("2"));
+        } catch (const AppError &e) {
+            switched->failure = e;
+        }
+        switched->ended = true;
+    };
+    Tasks::detach(select());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return switched->ended; }));
+    ASSERT_FALSE(switched->failure.has_value()) << switched->failure->message().toStdString();
+    ASSERT_EQ(rowText(*AppUtil::accountBindInfo, "account_bind_id").toStdString(), "2");
+    // Now the server refuses it: it does not know the session the call came with.
+    sandbox().release(Server::Client, "customer.add");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return added->ended; }));
+    ASSERT_TRUE(added->failure.has_value());
+    EXPECT_TRUE(added->failure->isSessionLost());
+    EXPECT_EQ(added->failure->message(), HttpUtil::accountSetChangedText());
+    EXPECT_EQ(int(added->failure->delivery()), int(AppError::Delivery::Answered));
+    EXPECT_EQ(sandbox().requests("customer.add").size(), 1u);
+    EXPECT_EQ(sandbox().rows("customer").size(), before);
 }
 
 // No Part gives the code a server refuses a lost session with: the session is known lost when
@@ -413,9 +474,9 @@ QCoro::Task<void> addCustomerAndTell(std::optional<QString> *outcome)
 
 } // namespace
 
-// The program's end (HttpUtil::shutdown once its event loop is over) never cuts a write on its
-// way: the server may be storing it, so its answer is waited for. (In a process of its own: the
-// HTTP layer refuses every call after it.)
+// The program's end (HttpUtil::shutdown once its event loop is over) does not cut a write on its
+// way: the server may be storing it, so its answer is waited for (within the end's deadline). (In
+// a process of its own: the HTTP layer refuses every call after it.)
 TEST_F(SessionRenewalTest, TheProgramsEndWaitsForTheAnswerOfAWriteOnItsWay)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -435,4 +496,34 @@ TEST_F(SessionRenewalTest, TheProgramsEndWaitsForTheAnswerOfAWriteOnItsWay)
             std::_Exit(outcome == QStringLiteral("saved") ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "outcome: saved");
+}
+
+// A server that never answers does not hold the program's end: it waits until its deadline,
+// saying what it waits for, and then says that the write went unanswered.
+TEST_F(SessionRenewalTest, TheProgramsEndWaitsForAWriteUntilItsDeadlineAndSaysWhatBecameOfIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    sandbox::Fault held;
+    held.hold = true; // never released: a server that never answers
+    sandbox().setFault(Server::Client, "customer.add", held);
+    EXPECT_EXIT(
+        {
+            std::optional<QString> outcome;
+            Tasks::detach(addCustomerAndTell(&outcome));
+            testsupport::waitUntil([&] { return !sandbox().requests("customer.add").empty(); });
+            QStringList waitTexts;
+            QStringList finalTexts;
+            QElapsedTimer clock;
+            clock.start();
+            HttpUtil::shutdown([&](const QString &text, bool final) { (final ? finalTexts : waitTexts) << text; }, 1500);
+            const qint64 took = clock.elapsed();
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            const bool waitSaid = !waitTexts.isEmpty() && waitTexts.first() == QStringLiteral("正在等待服务器对“保存”的回应，2 秒后退出…");
+            const bool endSaid = finalTexts.size() == 1 && finalTexts.first().startsWith(QStringLiteral("等了 1 秒，服务器还没有回应“保存”，程序已退出。"));
+            std::fprintf(stderr, "took %s, wait said %d, end said %d, outcome: %s\n", took >= 1400 && took < 6000 ? "its deadline" : "otherwise",
+                         int(waitSaid), int(endSaid), outcome.value_or(QStringLiteral("none")).toUtf8().constData());
+            std::_Exit(waitSaid && endSaid && took >= 1400 && took < 6000 && outcome == QStringLiteral("cut") ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "took its deadline, wait said 1, end said 1, outcome: cut");
 }

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <ctime>
 
 using json = sandbox::json;
 using sandbox::Server;
@@ -60,7 +61,8 @@ protected:
                       "sale_outbound_input_stock_type", "sale_outbound_show_payway"});
         sandbox().setConfig("goods_warehouse_stock.get", json::parse(R"([{"goods_id": "9", "color_id": "blue", "size_id": "S", "quantity": 100},
             {"goods_id": "7", "color_id": "1", "size_id": "M", "quantity": 100}])"));
-        AppUtil::clientUserInfo = Row::parse(R"({"id": "1", "name": "林一", "default_warehouse_id": "1", "default_warehouse_name": "总仓",
+        // The signed-in user as the server's "user.get" gives it (user 1 of the data set).
+        AppUtil::clientUserInfo = Row::parse(R"({"id": "1", "name": "林晓岚", "default_warehouse_id": "1", "default_warehouse_name": "总仓",
             "bind_pf_salesman_id": "1", "bind_pf_salesman_name": "王磊"})");
         BillSaveOutcome::SaveWait::silentAfterMs = 300;
         sandbox().clearRequests();
@@ -142,9 +144,23 @@ protected:
     }
     static std::string hoursAgo(int hours)
     {
-        // The sandbox's clock: the test day at the machine's time of day.
-        const QDateTime now(QDate(2026, 12, 17), QTime::currentTime());
+        // The sandbox's clock: the test day at Beijing's time of day, written as the servers do.
+        const QTime beijing = QDateTime::currentDateTimeUtc().toOffsetFromUtc(8 * 3600).time();
+        const QDateTime now(QDate(2026, 12, 17), beijing);
         return now.addSecs(-3600 * hours).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    }
+    // Saves a first bill for the customer with the very same line, made an hour ago; its id.
+    std::string saveAnEarlierIdenticalBill()
+    {
+        auto first = openNewBill();
+        pressSave(first.get());
+        EXPECT_TRUE(waitFor([&] { return shownAsSaved(first.get()); })) << trail();
+        const std::string earlier = first->state()->id.toStdString();
+        changeStored(earlier, [](json &bill) {
+            if (bill.contains("created_at"))
+                bill["created_at"] = hoursAgo(1);
+        });
+        return earlier;
     }
     size_t adds() { return sandbox().requests("sale_outbound.add").size(); }
     size_t sets() { return sandbox().requests("sale_outbound.set").size(); }
@@ -401,14 +417,19 @@ TEST_F(OutboundSaveOutcomeTest, WithTheServerDownTheSaveSaysTheBillWasNotSavedAn
     EXPECT_TRUE(page->state()->editable);
     EXPECT_FALSE(page->state()->hasUnsureSave());
 
-    // Up again: the next save goes straight out, once.
+    // Up again: the next save goes straight out, once, without a look for a bill that was never
+    // sent (the one list is the day's bills noted before the post).
     sandbox().setDown(Server::Client, false);
     sandbox().clearRequests();
     dialogs.clear();
     pressSave(page.get());
     ASSERT_TRUE(waitFor([&] { return !page->state()->editable && !page->state()->loading; }));
-    EXPECT_TRUE(sandbox().requests("sale_outbound.list").empty());
-    EXPECT_EQ(sandbox().requests("sale_outbound.add").size(), 1u);
+    std::vector<std::string> calls;
+    for (const auto &r : sandbox().requests())
+        if (r.method.rfind("sale_outbound.", 0) == 0)
+            calls.push_back(r.method);
+    EXPECT_EQ(calls, (std::vector<std::string>{"sale_outbound.list", "sale_outbound.add", "sale_outbound.get"}));
+    EXPECT_TRUE(dialogs.calls().empty()) << trail();
     EXPECT_EQ(storedBills(), 2u);
 }
 
@@ -452,6 +473,42 @@ TEST_F(OutboundSaveOutcomeTest, TheWaitAndWhatBecameOfTheBillAsTheScreenShowsThe
     Overlay::install(&overlay);
 }
 
+// After a saved bill, the print setting's read that fails on its way is said (the bill is saved,
+// and the user learns why nothing was printed); a server that answers it holds no setting for
+// the kind stays quiet.
+TEST_F(OutboundSaveOutcomeTest, AFailedReadOfThePrintSettingAfterASaveIsSaidANoSettingIsNot)
+{
+    struct Case {
+        const char *name;
+        sandbox::Fault fault;
+        bool said;
+    };
+    sandbox::Fault dropped;
+    dropped.dropConnection = true;
+    dropped.times = 1;
+    sandbox::Fault none;
+    none.errcode = 1;
+    none.errmsg = "数据不存在或已被删除";
+    none.times = 1;
+    const Case cases[] = {{"the read's connection dropped", dropped, true}, {"no setting for the kind", none, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = openNewBill();
+        sandbox().setFault(Server::Client, "print_setting.get", c.fault);
+        overlay.clear();
+        pressSave(page.get());
+        ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()) && !sandbox().requests("print_setting.get").empty(); })) << trail();
+        ASSERT_TRUE(waitFor([&] { return !page->state()->isBusy(); }));
+        testsupport::spin(100);
+        const QString said = QStringLiteral("单据已保存，但读取打印设置失败，没有按打印设置打印或预览。\n原因：与服务器的连接在回应前断开");
+        EXPECT_EQ(overlay.toasts().contains(said), c.said) << trail();
+        if (!c.said) {
+            EXPECT_TRUE(overlay.toasts().filter(QStringLiteral("打印设置")).isEmpty()) << trail();
+        }
+        sandbox().clearRequests();
+    }
+}
+
 // ---- the look for a bill that may have arrived
 
 TEST_F(OutboundSaveOutcomeTest, AnIdenticalEarlierBillOfTheDayIsNeverTakenForTheNewOne)
@@ -484,6 +541,91 @@ TEST_F(OutboundSaveOutcomeTest, AnIdenticalEarlierBillOfTheDayIsNeverTakenForThe
     EXPECT_FALSE(dialogs.calls().back().text.contains(QStringLiteral("XS1002"))) << trail();
 }
 
+// The look fences by what the client itself knows, the day's bills listed before the post: an
+// identical bill the clerk made earlier is never taken for the new one, whether the server tells
+// when and by whom its bills were made or not (the protocol's bills carry neither), and whatever zone
+// the computer is set to (the servers write Beijing time without its offset).
+TEST_F(OutboundSaveOutcomeTest, AnEarlierIdenticalBillIsNeverTakenWhateverTheServerSaysOfItsBillsAndTheComputersZone)
+{
+    const QByteArray zoneBefore = qgetenv("TZ");
+    struct Case {
+        const char *zone;
+        bool sandboxKeys;
+    };
+    const Case cases[] = {
+        {"UTC", true}, {"UTC", false}, {"Asia/Shanghai", true}, {"Asia/Shanghai", false},
+        {"Asia/Tokyo", true}, {"Asia/Tokyo", false}, {"Pacific/Kiritimati", true}, {"Pacific/Kiritimati", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + (c.sandboxKeys ? ", created_at and cuser_id given" : ", only the protocol's keys"));
+        qputenv("TZ", c.zone);
+        tzset();
+        sandbox().setSandboxBillKeys(c.sandboxKeys);
+        ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kSaveBills));
+        const std::string earlier = saveAnEarlierIdenticalBill();
+        ASSERT_EQ(earlier, "2");
+        const json before = stored(earlier);
+        auto page = openNewBill();
+        ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get()));
+        ASSERT_EQ(storedBills(), 3u);
+        pressSave(page.get());
+        ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+        EXPECT_EQ(page->state()->id, "3");
+        EXPECT_EQ(adds(), 0u);
+        EXPECT_EQ(storedBills(), 3u);
+        EXPECT_EQ(stored(earlier), before);
+        ASSERT_FALSE(dialogs.calls().empty());
+        EXPECT_TRUE(dialogs.calls().back().text.contains(QStringLiteral("XS1003"))) << trail();
+        EXPECT_FALSE(dialogs.calls().back().text.contains(QStringLiteral("XS1002"))) << trail();
+    }
+    if (zoneBefore.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zoneBefore);
+    tzset();
+}
+
+// Where the client cannot tell (the day's bills could not be listed before the post), every bill
+// that fits is offered as one that may be an earlier bill, with its maker, nothing chosen; the
+// one taken on that word is asked about again, Enter keeping the page as it was.
+TEST_F(OutboundSaveOutcomeTest, WhereTheClientCannotTellTheFittingBillsAreOfferedAsMaybeEarlierOnesAndNoneIsChosen)
+{
+    sandbox().setSandboxBillKeys(false);
+    const std::string earlier = saveAnEarlierIdenticalBill();
+    auto page = openNewBill();
+    // The list before the post fails; the post goes all the same, and its answer is lost.
+    sandbox::Fault busy;
+    busy.errcode = 500;
+    busy.errmsg = "查询繁忙";
+    busy.times = 1;
+    sandbox().setFault(Server::Client, "sale_outbound.list", busy);
+    ASSERT_NO_FATAL_FAILURE(saveLosingTheAnswer(page.get()));
+    ASSERT_EQ(storedBills(), 3u);
+
+    ScriptedSheets sheets;
+    sheets.answers.push_back(Row(0)); // the first line offered
+    dialogs.script(DialogAnswer::cancel()); // Enter on the question: its default is 取消
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return !sheets.calls.empty() && !page->state()->isBusy(); })) << trail();
+    const auto &[offered, current] = sheets.calls[0];
+    ASSERT_EQ(offered.size(), 3) << offered.join(QLatin1Char('|')).toStdString();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(offered[i].startsWith(QStringLiteral("这张单据可能是之前的单据：XS100"))) << offered[i].toStdString();
+        EXPECT_TRUE(offered[i].contains(QStringLiteral("制单人 林晓岚"))) << offered[i].toStdString();
+    }
+    EXPECT_EQ(offered[2], "都不是，另存为新单据");
+    EXPECT_FALSE(current.has_value());
+    ASSERT_EQ(dialogs.calls().size(), 1u) << trail();
+    EXPECT_EQ(dialogs.calls()[0].kind, "confirm");
+    EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("这张单据可能是之前的单据："))) << trail();
+    // Nothing taken, nothing posted.
+    EXPECT_TRUE(page->state()->editable);
+    EXPECT_TRUE(page->state()->id.isEmpty());
+    EXPECT_TRUE(page->state()->hasUnsureSave());
+    EXPECT_EQ(adds(), 0u);
+    EXPECT_EQ(storedBills(), 3u);
+}
+
 TEST_F(OutboundSaveOutcomeTest, TheLookAsksForTheDayAsTheListDoesAndPagesPastAHundredBills)
 {
     // 150 other bills of today (another customer, other goods), listed before the new one.
@@ -514,14 +656,14 @@ TEST_F(OutboundSaveOutcomeTest, TheLookAsksForTheDayAsTheListDoesAndPagesPastAHu
     EXPECT_EQ(stored(page->state()->id.toStdString()).value("customer_id", json()), "1");
 
     // The list was asked as the kind's list asks for a day: the custom range, with the range
-    // sent only with it; newest first.
+    // sent only with it; in the list's own order (the protocol gives a bill no time it was made).
     const auto lists = sandbox().requests("sale_outbound.list");
     ASSERT_FALSE(lists.empty());
     const json filter = lists[0].jsonBody()["filter"];
     EXPECT_EQ(filter["date_type"], "custom");
     EXPECT_EQ(filter["begin_date"], today);
     EXPECT_EQ(filter["end_date"], today);
-    EXPECT_EQ(lists[0].jsonBody()["orderby"], json::parse(R"([{"field": "created_at", "order": -1}])"));
+    EXPECT_EQ(lists[0].jsonBody()["orderby"], json::array());
 }
 
 TEST_F(OutboundSaveOutcomeTest, ABillTheServerStoresAfterTheClientStoppedWaitingIsNotPostedAgain)
@@ -550,6 +692,52 @@ TEST_F(OutboundSaveOutcomeTest, ABillTheServerStoresAfterTheClientStoppedWaiting
     EXPECT_TRUE(overlay.loadingText().startsWith(QStringLiteral("上次保存的单据服务器还没有查到"))) << trail();
     ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
     EXPECT_EQ(adds(), 1u); // the first post only
+    EXPECT_EQ(storedBills(), 2u);
+    EXPECT_EQ(page->state()->id, "2");
+    HttpUtil::resetTimeouts();
+}
+
+// The post sent again once a lost session was renewed (which can take long: a sign-in in place)
+// is the one the server may still be storing: the look waits out the receive time-out from that
+// second sending, not from the first.
+TEST_F(OutboundSaveOutcomeTest, ABillPostedAgainAfterARenewedSessionIsWaitedForFromThatSecondSending)
+{
+    AppUtil::stopSessionWatch(); // its checks would meet the faults below
+    HttpTimeouts t;
+    t.receiveMs = 2500; // the server's receive time-out, short here
+    HttpUtil::setTimeouts(t);
+    auto page = openNewBill();
+    // The add meets a session the server no longer knows, and so does the check of it; the
+    // renewal takes two seconds.
+    sandbox::Fault lost;
+    lost.errcode = 401;
+    lost.errmsg = "会话已失效";
+    lost.times = 1;
+    sandbox().setFault(Server::Client, "sale_outbound.add", lost);
+    sandbox().setFault(Server::Client, "session.check", lost);
+    sandbox::Fault slowSelect;
+    slowSelect.delayMs = 2000;
+    slowSelect.times = 1;
+    sandbox().setFault(Server::Tenant, "account.select", slowSelect);
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return adds() == 1u; })) << trail();
+    // The add sent again is stored a second and a half after it arrives; the user stops waiting
+    // before that.
+    sandbox::Fault late;
+    late.delayMs = 1500;
+    late.times = 1;
+    sandbox().setFault(Server::Client, "sale_outbound.add", late);
+    ASSERT_TRUE(waitFor([&] { return adds() == 2u && overlay.loadingCancelText() == "停止等待"; })) << trail();
+    overlay.pressLoadingCancel();
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+    EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存："))) << trail();
+    EXPECT_EQ(sandbox().requests("account.select").size(), 1u);
+
+    // 保存 at once: the look waits for the bill still being stored instead of posting it again.
+    dialogs.clear();
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+    EXPECT_EQ(adds(), 2u); // the refused one and the one sent again
     EXPECT_EQ(storedBills(), 2u);
     EXPECT_EQ(page->state()->id, "2");
     HttpUtil::resetTimeouts();

@@ -25,12 +25,49 @@ protected:
         start(R"({"id": "1", "default_customer_id": "1", "default_customer_name": "杭州衣尚服饰店"})", false);
     }
     size_t receipts() { return sandbox().rows("receipt").size(); }
-    void clickSave(BillMoneyEditorPage *page)
+    void clickSave(BillMoneyEditorPage *page) { click(page, "save"); }
+    // 草稿 ("draft") or 保存 ("save").
+    void click(BillMoneyEditorPage *page, const char *action)
     {
         Util::debounceReset();
-        QAbstractButton *save = page->actionButton(QStringLiteral("save"));
-        ASSERT_NE(save, nullptr);
-        QTest::mouseClick(save, Qt::LeftButton);
+        QAbstractButton *button = page->actionButton(QString::fromUtf8(action));
+        ASSERT_NE(button, nullptr) << action;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // A new receipt of 12.5 for the customer, ready to be saved.
+    std::unique_ptr<BillMoneyEditorPage> openReceipt()
+    {
+        auto page = open<BillMoneyEditorPage>(createReceiptDetailPage(false), "/client_receipt_detail",
+                                              Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})"), 800);
+        auto *s = page->state();
+        EXPECT_TRUE(waitFor([&] { return s->editable && page->actionButton(QStringLiteral("save")); }));
+        s->dataItem["balance_account_id"] = "1";
+        s->dataItem["company_id"] = "1";
+        auto *amount = qobject_cast<QLineEdit *>(page->headerControl(QStringLiteral("amount")));
+        EXPECT_NE(amount, nullptr);
+        if (amount) {
+            amount->setFocus();
+            amount->selectAll();
+            QTest::keyClicks(amount, QStringLiteral("12.5"));
+            QTest::keyClick(amount, Qt::Key_Return);
+        }
+        return page;
+    }
+    // The server stores the next receipt, then the connection drops before its answer.
+    void loseTheNextAnswer()
+    {
+        sandbox::Fault lost;
+        lost.afterHandling = true;
+        lost.dropConnection = true;
+        lost.times = 1;
+        sandbox().setFault(sandbox::Server::Client, "receipt.add", lost);
+    }
+    json storedReceipt(const std::string &id)
+    {
+        for (const auto &row : sandbox().rows("receipt"))
+            if (row.value("id", json()) == id)
+                return row;
+        return json();
     }
 };
 
@@ -138,5 +175,69 @@ TEST_F(ReceiptSaveOutcomeTest, AnOptionReadOfTheChecksThatTimesOutSaysTheBillWas
         EXPECT_TRUE(sandbox().requests(c.addMethod).empty());
         EXPECT_TRUE(s->editable);
         EXPECT_TRUE(s->id.isEmpty());
+    }
+}
+
+// A receipt whose save lost its answer is taken, on the next press, in the state the server holds
+// it, not in the state that press asks for; where the press asks for another (草稿 then 保存), the
+// user is told and may carry it onto the receipt as the ordinary save of a draft.
+TEST_F(ReceiptSaveOutcomeTest, AReceiptTakenAsArrivedShowsItsOwnStateAndThePressThatDiffersIsOffered)
+{
+    struct Case {
+        const char *name;
+        const char *lost;   // the press whose answer is lost
+        const char *then;   // the press after it
+        std::optional<bool> carry; // the answer to the offer to save onto the receipt (none: no offer)
+        int storedState;    // the receipt on the server afterwards
+        bool editable;      // the page afterwards
+        size_t sets;
+    };
+    const Case cases[] = {
+        {"草稿 lost, then 保存 carried onto the draft", "draft", "save", true, 1, false, 1},
+        {"草稿 lost, then 保存, the draft kept as it is", "draft", "save", false, 0, true, 0},
+        {"保存 lost, then 草稿", "save", "draft", std::nullopt, 1, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = openReceipt();
+        auto *s = page->state();
+        const size_t before = receipts();
+        loseTheNextAnswer();
+        dialogs.clear();
+        click(page.get(), c.lost);
+        ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !s->isBusy(); }));
+        ASSERT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存："))) << dialogs.calls()[0].text.toStdString();
+        ASSERT_EQ(receipts(), before + 1);
+        const std::string arrived = sandbox().rows("receipt").back().value("id", "");
+
+        sandbox().clearRequests();
+        dialogs.clear();
+        overlay.clear();
+        if (c.carry)
+            dialogs.script(*c.carry ? DialogAnswer::okay() : DialogAnswer::cancel());
+        testsupport::spin(1100);
+        click(page.get(), c.then);
+        ASSERT_TRUE(waitFor([&] { return !s->isBusy() && s->id.toStdString() == arrived && !dialogs.calls().empty(); }));
+        ASSERT_TRUE(waitFor([&] { return !s->isBusy(); }));
+        // What the user was told: the receipt found, in its own state, and the difference.
+        const QString told = dialogs.calls()[0].text;
+        EXPECT_TRUE(told.contains(QStringLiteral("单据已经保存在服务器上"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromStdString(c.lost) == QStringLiteral("draft") ? QStringLiteral("草稿") : QStringLiteral("已审核")))
+            << told.toStdString();
+        if (c.carry.has_value()) {
+            EXPECT_EQ(dialogs.calls()[0].okText, "保存到这张单据");
+            EXPECT_TRUE(told.contains(QStringLiteral("上次发出的是草稿，这次是保存并审核"))) << told.toStdString();
+        } else {
+            EXPECT_TRUE(told.contains(QStringLiteral("这张单据已审核，不能再修改"))) << told.toStdString();
+        }
+        EXPECT_TRUE(sandbox().requests("receipt.add").empty());
+        EXPECT_EQ(sandbox().requests("receipt.set").size(), c.sets);
+        EXPECT_EQ(receipts(), before + 1);
+        EXPECT_EQ(rowInt(storedReceipt(arrived), "state"), c.storedState);
+        // The page shows the receipt as the server holds it.
+        EXPECT_EQ(rowInt(s->dataItem, "state"), c.storedState);
+        EXPECT_EQ(s->editable, c.editable);
+        const bool auditedNow = c.carry.value_or(false);
+        EXPECT_EQ(overlay.toasts().contains(QStringLiteral("保存成功，单据已审核")), auditedNow) << overlay.toasts().join(QLatin1Char('|')).toStdString();
     }
 }

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
@@ -538,6 +539,68 @@ TEST_F(FinanceCheckTest, ALoadMoreOfAnOlderPartyIsDropped)
     const auto lists = bodies("receivable_check.list");
     EXPECT_EQ(lists.back()["offset"], 40);
     EXPECT_EQ(lists.back()["reset"], false);
+}
+
+// With a small page size the first page of a statement does not fill a tall window, which then has
+// nothing to scroll: the statement asks for the next pages by itself until every bill is shown.
+TEST_F(FinanceCheckTest, AStatementWhoseFirstPageDoesNotFillTheViewLoadsTheRestByItself)
+{
+    sandbox().setOption("default_perpage_record_count", "5");
+    ASSERT_TRUE(sandbox().loadEntity("receivable_check", statementEntity(statementRows("customer_id", "7", 7))));
+    sandbox().clearRequests();
+    ReceivableCheckPage *page = open<ReceivableCheckPage>(Row::object({{"customer_id", "7"}}), QSize(600, 1000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->state()->dataList().size() == 7u && page->loadMoreState() == "noMore"; }))
+        << page->state()->dataList().size() << " " << page->loadMoreState().toStdString();
+    EXPECT_EQ(page->cardRowCount(), 7);
+    QLabel *more = page->listArea()->findChild<QLabel *>(QStringLiteral("loadMore"));
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->text(), QStringLiteral("没有更多数据了"));
+    std::vector<int> offsets;
+    for (const Row &b : bodies("receivable_check.list"))
+        offsets.push_back(b.value("offset", -1));
+    EXPECT_EQ(offsets, (std::vector<int>{0, 5}));
+    // Every card is in the view, the last one above the load-more line.
+    QList<QWidget *> shown = page->cards();
+    ASSERT_EQ(shown.size(), 7);
+    const QRect view = page->listArea()->viewport()->rect();
+    const QRect last(shown.last()->mapTo(page->listArea()->viewport(), QPoint(0, 0)), shown.last()->size());
+    EXPECT_TRUE(view.contains(last)) << last.y() << "+" << last.height() << " in " << view.height();
+    testsupport::saveScreenshot(page, QStringLiteral("statement_short_pages_600"));
+}
+
+// A next page that failed is not asked for again by itself; a click on the load-more line asks
+// again, as a pull does, and the statement goes on.
+TEST_F(FinanceCheckTest, AFailedNextPageIsAskedAgainByAClickOnTheLoadMoreLine)
+{
+    sandbox().setOption("default_perpage_record_count", "5");
+    ASSERT_TRUE(sandbox().loadEntity("receivable_check", statementEntity(statementRows("customer_id", "7", 7))));
+    // A short window: the first page fills it, so only the user asks for more.
+    ReceivableCheckPage *page = open<ReceivableCheckPage>(Row::object({{"customer_id", "7"}}), QSize(600, 420));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->state()->dataList().size() == 5u && page->loadMoreState() == "more"; }));
+    sandbox::Fault down;
+    down.errcode = 1;
+    down.errmsg = "服务暂不可用";
+    down.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "receivable_check.list", down);
+    QScrollBar *bar = page->listArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->loadMoreState() == "failed"; })) << page->loadMoreState().toStdString();
+    QLabel *more = page->listArea()->findChild<QLabel *>(QStringLiteral("loadMore"));
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->text(), QStringLiteral("加载失败"));
+    EXPECT_TRUE(ui.overlay.toasts().contains(QStringLiteral("服务暂不可用")));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        bar->setValue(bar->maximum());
+        return more->isVisible() && page->listArea()->viewport()->rect().contains(more->mapTo(page->listArea()->viewport(), more->rect().center()));
+    }));
+    click(more);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->state()->dataList().size() == 7u && page->loadMoreState() == "noMore"; }))
+        << page->state()->dataList().size() << " " << page->loadMoreState().toStdString();
+    EXPECT_EQ(more->text(), QStringLiteral("没有更多数据了"));
+    std::vector<int> offsets;
+    for (const Row &b : bodies("receivable_check.list"))
+        offsets.push_back(b.value("offset", -1));
+    EXPECT_EQ(offsets.back(), 5);
 }
 
 // 加载更多 while a reload is underway asks nothing: the rows shown are about to give way, and a page

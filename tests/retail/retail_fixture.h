@@ -49,7 +49,7 @@ protected:
             {"id": "1", "code": "DT0001", "state": 0, "bill_date": "2026-12-02", "warehouse_id": "1", "warehouse_name": "总仓",
              "shop_id": "1", "shop_name": "解放路店", "remark": "换季退回",
              "sizes": [{"id": "G2", "sizes": ["28", "29", "30"]}], "size_count": 3,
-             "detail": [{"id": "8", "code": "LY25002", "name": "直筒牛仔裤", "price": 89.5, "unit_price": 199, "size_count": 3,
+             "detail": [{"id": "18", "code": "LY25002", "name": "直筒牛仔裤", "price": 89.5, "unit_price": 199, "size_count": 3,
                "size_group_id": "G2", "sizes": [{"id": "28", "group_id": "G2"}, {"id": "29", "group_id": "G2"}, {"id": "30", "group_id": "G2"}],
                "detail": [{"color_id": "3", "color_name": "深蓝", "size_id": "30", "size_name": "30", "quantity": 4, "size_ordidx": 3}]}]}]})")));
         sandbox().setConfig("goods.get_by_barcode", json::parse(R"({"__cases__": [
@@ -57,7 +57,7 @@ protected:
                 "unit_price": 239, "color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M"}},
             {"when": {"barcode": "6900002"}, "data": {"id": "9", "code": "LY25009", "name": "连帽卫衣", "price": 120,
                 "unit_price": 239, "color_id": "2", "color_name": "白色", "size_id": "L", "size_name": "L"}},
-            {"when": {"barcode": "6900003"}, "data": {"id": "8", "code": "LY25002", "name": "直筒牛仔裤", "price": 89.5,
+            {"when": {"barcode": "6900003"}, "data": {"id": "18", "code": "LY25002", "name": "直筒牛仔裤", "price": 89.5,
                 "unit_price": 199, "color_id": "3", "color_name": "深蓝", "size_id": "29", "size_name": "29"}}]})"));
         sandbox().clearRequests();
     }

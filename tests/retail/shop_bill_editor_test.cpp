@@ -274,7 +274,7 @@ TEST_F(RetailTest, TenCodesTypedDuringSlowLookupsCountInOrder)
         asked.push_back(b["barcode"].get<std::string>());
     EXPECT_EQ(asked, std::vector<std::string>(std::begin(codes), std::end(codes)));
     const Row map = page->state()->goods.lines().toMap();
-    // 9 black M x5, 9 white L x3, 8 blue 29 x2; goods 9 came first.
+    // 9 black M x5, 9 white L x3, 18 blue 29 x2; goods 9 came first.
     ASSERT_EQ(map.size(), 2u);
     EXPECT_EQ(map.begin().key(), "9");
     auto qty = [&](const char *goods, const char *size) {
@@ -285,7 +285,7 @@ TEST_F(RetailTest, TenCodesTypedDuringSlowLookupsCountInOrder)
     };
     EXPECT_EQ(qty("9", "M"), 5);
     EXPECT_EQ(qty("9", "L"), 3);
-    EXPECT_EQ(qty("8", "29"), 2);
+    EXPECT_EQ(qty("18", "29"), 2);
 }
 
 TEST_F(RetailTest, KeysF9TwicePostsOneAddAndANewBillRefocusesTheBarcodeBar)

@@ -1,8 +1,16 @@
-// The order's check of a distribution runs while the entry panel is still open: a cell outside
-// the order (blue M of A7, which the order DH0001 has only in red) keeps the panel with that cell
-// marked and every typed figure (red M 5) in place; cleared, 确认 takes the entry.
+// The order's check of a distribution runs while the entry panel is still open, the editor's own
+// panel and the goods picker's alike: a cell outside the order (blue M of A7, which the order
+// DH0001 has only in red) keeps the panel with that cell marked and every typed figure (red M 5)
+// in place; cleared, 确认 takes the entry.
+#include "app/my_app.h"
+#include "app/routes/register_pages.h"
+#include "mixins/list_page_state_mixin.h"
 #include "mixins/source_bill_relation.h"
 #include "common/bill_editor_test_helpers.h"
+#include "utils/messages/dialogs.h"
+#include "utils/messages/overlay.h"
+#include "widgets/list/list_card.h"
+#include "widgets/list/list_page.h"
 #include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
 #include "widgets/bill/bill_goods_grid_view.h"
 #include "widgets/bill/goods_entry_panel.h"
@@ -109,4 +117,78 @@ TEST_F(DistributeEntryCheckTest, ACellOutsideTheOrderKeepsThePanelWithWhatWasTyp
     QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return state->goods.lines().totals().quantity.toStdString() == "5"; }));
     ASSERT_TRUE(waitFor([&] { return page->window()->findChild<GoodsEntryPanelView *>() == nullptr; }));
+}
+
+// The same check in the goods picker's own panel, the editor and the picker in the root window as
+// a clerk opens them: the refused cell keeps the picker's panel open with what was typed, and
+// once it is cleared the pick comes back to the bill whole.
+TEST_F(DistributeEntryCheckTest, ThePickersPanelKeepsWhatWasTypedWhenACellIsOutsideTheOrder)
+{
+    registerAllPages();
+    // The picker lists A7 (the goods of the order).
+    sandbox().setConfig("goods.list", json::parse(R"({"__envelope__": {"data": [{"id": "7", "code": "A7", "name": "圆领T恤", "price": 30,
+        "unit_price": 40, "stock": 9, "usable_stock": 9}], "extra": {"rptcount": 1, "rpttag": "g1"}}})"));
+    auto app = std::make_unique<MyApp>();
+    app->resize(1280, 760);
+    app->show();
+    QApplication::setActiveWindow(app.get());
+    Dialogs::install(&dialogs);
+    Overlay::install(&overlay);
+    GoodsEntryPanelView::install();
+    Row args = Row::object();
+    args["id"] = "3";
+    app->replaceAll(QStringLiteral("/client_sale_distribute_detail"), args);
+    auto *page = qobject_cast<BillGoodsEditorPage *>(app->currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitFor([&] { return ready(page, false); }));
+    clickEdit(page);
+    auto *state = static_cast<SaleDistributeDetailPageState *>(page->state());
+    ASSERT_TRUE(waitFor([&] { return state->editable && state->sourceBill()->sourceData.contains("detail") && !state->isBusy(); }));
+    page->rebuildNow();
+    QAbstractButton *add = page->toolButton(QStringLiteral("addGoods"));
+    ASSERT_TRUE(add && add->isVisible());
+    QTest::mouseClick(add, Qt::LeftButton);
+    ListPage *picker = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        return app->currentRoute() == QLatin1String("/client_bill_select_goods") && (picker = qobject_cast<ListPage *>(app->currentPage()))
+            && !picker->state()->isLoading();
+    }));
+    int at = -1;
+    ASSERT_TRUE(waitFor([&] {
+        for (int i = 0; !picker->state()->isLoading() && i < picker->state()->rowCount(); ++i)
+            if (rowText(picker->state()->datas()[size_t(i)], "id") == QLatin1String("7"))
+                at = i;
+        return at >= 0;
+    })) << picker->state()->rowCount() << " rows";
+    if (picker->shownBody() != ListPage::Body::Cards)
+        QTest::mouseClick(picker->toggleButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return picker->card(at) && picker->card(at)->isVisible(); }));
+    QTest::mouseClick(picker->card(at), Qt::LeftButton);
+    GoodsEntryPanelView *panel = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (panel = app->findChild<GoodsEntryPanelView *>()) && panel->isVisible(); }));
+    ASSERT_TRUE(cell(panel, "blue", "M").isValid());
+    type(panel, cell(panel, "red", "M"), "5");
+    type(panel, cell(panel, "blue", "M"), "2");
+    overlay.clear();
+    QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+    // Refused in the panel: said, blue M marked, both figures still there.
+    ASSERT_TRUE(waitFor([&] { return overlay.toasts().contains(QStringLiteral("货品A7的颜色blue在引用的订货单明细中不存在")); }))
+        << overlay.toasts().join('|').toStdString();
+    ASSERT_TRUE(panel->isVisible()) << "the picker's panel closed on a pick the order refuses";
+    EXPECT_TRUE(panel->table()->tableModel()->isRefused(cell(panel, "blue", "M")));
+    EXPECT_EQ(panel->model().quantity(QStringLiteral("red"), QStringLiteral("M")), 5);
+    EXPECT_EQ(panel->model().quantity(QStringLiteral("blue"), QStringLiteral("M")), 2);
+    testsupport::saveScreenshot(app.get(), QStringLiteral("distribute_picker_entry_refused_cell"));
+
+    // blue M cleared: the panel takes red M 5; 选好了 brings it to the bill.
+    type(panel, cell(panel, "blue", "M"), "0");
+    QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return app->findChild<GoodsEntryPanelView *>() == nullptr; }));
+    QPushButton *done = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (done = picker->findChild<QPushButton *>(QStringLiteral("selectGoodsDone"))) && done->isVisible(); }));
+    QTest::mouseClick(done, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return app->currentPage() == page; }));
+    EXPECT_TRUE(waitFor([&] { return state->goods.lines().totals().quantity.toStdString() == "5"; }))
+        << state->goods.lines().totals().quantity.toStdString();
+    app.reset();
 }

@@ -109,7 +109,6 @@ TEST_F(DistributeListTest, UnpaidTagAndSwipeDelete)
         for (const Case &c : cases) {
             SCOPED_TRACE(c.row);
             const Row row = Row::parse(c.row);
-            EXPECT_EQ(SaleDistributeListPageState::owesMoney(row), c.unpaid);
             QStringList tags;
             for (const ListCardTag &t : state.itemTrailingTags(row))
                 tags << t.text;

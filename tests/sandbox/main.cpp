@@ -5,6 +5,8 @@
 //                                           dates move to it)
 //                   [--lose-answer METHOD] (the first call of the account-set METHOD is done, and
 //                                           then its answer never comes; may be repeated)
+//                   [--sandbox-bill-keys no] (bill lists and bills read without the keys only the
+//                                           sandbox stamps, created_at and cuser_id)
 #include "sandbox/sandbox_list_query.h"
 #include "sandbox/sandbox_server.h"
 
@@ -22,7 +24,8 @@ namespace {
 void usage()
 {
     std::cerr << "usage: corvane-sandbox [--tenant-port N] [--client-port M] [--fixtures DIR]"
-                 " [--data-set NAME] [--host HOST] [--today yyyy-MM-dd] [--lose-answer METHOD]\n";
+                 " [--data-set NAME] [--host HOST] [--today yyyy-MM-dd] [--lose-answer METHOD]"
+                 " [--sandbox-bill-keys yes|no]\n";
 }
 
 bool parsePort(const char *text, int &port)
@@ -78,6 +81,8 @@ int main(int argc, char **argv)
             options.today = value;
         } else if (arg == "--lose-answer") {
             loseAnswers.emplace_back(value);
+        } else if (arg == "--sandbox-bill-keys" && (std::strcmp(value, "yes") == 0 || std::strcmp(value, "no") == 0)) {
+            options.sandboxBillKeys = std::strcmp(value, "yes") == 0;
         } else {
             usage();
             return 2;

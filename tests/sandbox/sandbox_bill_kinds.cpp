@@ -385,7 +385,8 @@ void completeRetailSale(json &bill, const std::set<std::string> &saved, const En
 {
     if (saved.count("bill_date")) {
         const std::string date = jsonText(bill.value("bill_date", json())).substr(0, 10);
-        bill["bill_time"] = date.empty() ? std::string() : date + localNow().substr(10);
+        // The server's time of day (Beijing time, as every time it writes).
+        bill["bill_time"] = date.empty() ? std::string() : date + serverNow(std::string()).substr(10);
     }
     if (saved.count("pay_datas") && bill.contains("pay_datas") && bill["pay_datas"].is_array())
         for (auto &pay : bill["pay_datas"])

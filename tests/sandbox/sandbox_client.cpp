@@ -98,6 +98,25 @@ json oneGoodsStock(const json &goods, const json *warehouse, bool usable)
     return out;
 }
 
+// A bill list's rows or a bill record as the protocol gives them: without the keys only the sandbox
+// stamps on a bill (Options::sandboxBillKeys).
+void withoutSandboxBillKeys(json &reply)
+{
+    json *data = reply.is_object() && reply.contains("data") ? &reply["data"] : nullptr;
+    if (!data)
+        return;
+    const auto strip = [](json &bill) {
+        if (bill.is_object())
+            for (const char *key : kSandboxBillKeys)
+                bill.erase(key);
+    };
+    if (data->is_array())
+        for (json &row : *data)
+            strip(row);
+    else
+        strip(*data);
+}
+
 } // namespace
 
 Reply SandboxServer::Impl::clientCall(Call &c)
@@ -289,8 +308,13 @@ Reply SandboxServer::Impl::clientCall(Call &c)
         const json *caller = nullptr;
         if (const json *b = findBinding(session.accountBindId))
             caller = entities.find("user", jsonText(b->value("bind_user_id", json(""))));
-        if (auto r = entities.call(m.substr(0, dot), m.substr(dot + 1), body, caller))
+        const std::string entity = m.substr(0, dot);
+        const std::string verb = m.substr(dot + 1);
+        if (auto r = entities.call(entity, verb, body, caller)) {
+            if (!opt.sandboxBillKeys && (verb == "list" || verb == "get") && billKindDecl(entities.storageName(entity)))
+                withoutSandboxBillKeys(r->body);
             return *r;
+        }
     }
     return failReply(1, "未知的方法: " + m);
 }

@@ -90,25 +90,40 @@ std::string localNow()
     return localText(std::time(nullptr));
 }
 
+namespace {
+
+// The servers keep Beijing time (UTC+8, no summer time), whatever the zone of the machine they
+// or the program run on.
+constexpr std::time_t kBeijingOffset = 8 * 3600;
+
+} // namespace
+
 std::time_t serverTime(const std::string &day)
 {
     const std::time_t now = std::time(nullptr);
     int y = 0, m = 0, d = 0;
     if (day.size() != 10 || std::sscanf(day.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3)
         return now;
-    std::tm tm {};
-    localtime_r(&now, &tm);
-    tm.tm_year = y - 1900;
-    tm.tm_mon = m - 1;
-    tm.tm_mday = d;
-    tm.tm_isdst = -1;
-    const std::time_t moved = std::mktime(&tm);
-    return moved == std::time_t(-1) ? now : moved;
+    std::tm midnight {};
+    midnight.tm_year = y - 1900;
+    midnight.tm_mon = m - 1;
+    midnight.tm_mday = d;
+    const std::time_t dayStart = timegm(&midnight); // the day's midnight, counted as if in UTC
+    if (dayStart == std::time_t(-1))
+        return now;
+    const std::time_t timeOfDay = ((now + kBeijingOffset) % 86400 + 86400) % 86400;
+    return dayStart + timeOfDay - kBeijingOffset;
 }
 
 std::string serverNow(const std::string &day)
 {
-    return localText(serverTime(day));
+    // Beijing wall-clock time, written without an offset as the servers write it.
+    const std::time_t t = serverTime(day) + kBeijingOffset;
+    std::tm tm {};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
 }
 
 std::string lower(std::string s)

@@ -70,6 +70,8 @@ struct SandboxServer::Impl {
     // through `handledCv`.
     std::map<std::string, std::size_t> handledCounts;
     mutable std::condition_variable handledCv;
+    // Releases given to requests held by a `hold` fault, per server and method (under waitMu).
+    std::map<std::pair<Server, std::string>, int> releases;
 
     // Tenant server.
     json users = json::array();     // tenant users, with "password" as lower-case hex MD5

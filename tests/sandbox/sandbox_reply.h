@@ -33,10 +33,12 @@ std::string jsonText(const json &v);
 std::string lower(std::string s);
 // The machine's local clock as "yyyy-MM-dd HH:mm:ss".
 std::string localNow();
-// The server's clock on its day `day` ("yyyy-MM-dd"): the machine's clock moved by the whole days
-// from the machine's date to `day`, so the time of day runs on; the machine's clock when `day`
-// is empty or unreadable. What the server stamps (a new bill's created_at, an edit's updated_at,
-// the replies' Date) reads it, so a bill saved on the server's day is listed on that day.
+// The server's clock on its day `day` ("yyyy-MM-dd"): that day at Beijing's present time of day
+// (the servers keep Beijing time, whatever the machine's zone), so the time of day runs on; the
+// machine's clock when `day` is empty or unreadable. What the server stamps (a new bill's
+// created_at, an edit's updated_at, the replies' Date) reads it, so a bill saved on the server's
+// day is listed on that day. serverNow writes it as the servers do: Beijing wall-clock time
+// "yyyy-MM-dd HH:mm:ss", its "+08:00" left out.
 std::time_t serverTime(const std::string &day);
 std::string serverNow(const std::string &day);
 

@@ -243,6 +243,13 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
                 faults.erase(it);
         }
     }
+    if (fault && fault->hold) {
+        std::unique_lock lock(waitMu);
+        int &released = releases[{server, rec.method}];
+        waitCv.wait(lock, [&] { return released > 0 || stopping.load(); });
+        if (released > 0)
+            --released;
+    }
     // Work done before a late or lost reply: the server acted, the client is left not knowing.
     const bool handledFirst = fault && fault->afterHandling;
     if (fault && fault->delayMs > 0 && !handledFirst)
@@ -716,6 +723,15 @@ void SandboxServer::setFault(Server server, const std::string &method, Fault fau
         d->faults[{server, m}] = std::move(fault);
 }
 
+void SandboxServer::release(Server server, const std::string &method)
+{
+    {
+        std::lock_guard lock(d->waitMu);
+        ++d->releases[{server, method}];
+    }
+    d->waitCv.notify_all();
+}
+
 void SandboxServer::clearFaults()
 {
     std::lock_guard lock(d->mu);
@@ -779,6 +795,12 @@ void SandboxServer::setToday(const std::string &day)
     d->tenantEntities.setToday(day);
 }
 
+void SandboxServer::setSandboxBillKeys(bool given)
+{
+    std::lock_guard lock(d->mu);
+    d->opt.sandboxBillKeys = given;
+}
+
 void SandboxServer::setExitTimeout(std::optional<int> seconds)
 {
     std::lock_guard lock(d->mu);
@@ -807,6 +829,13 @@ void SandboxServer::setTenantConfig(const std::string &method, json data)
 {
     std::lock_guard lock(d->mu);
     d->tenantConfigs[method.substr(0, method.find('?'))] = std::move(data);
+}
+
+void SandboxServer::setBindingState(const std::string &accountBindId, int state)
+{
+    std::lock_guard lock(d->mu);
+    if (json *b = d->findBinding(accountBindId))
+        (*b)["bind_state"] = state;
 }
 
 std::optional<std::string> SandboxServer::uploadedFile(const std::string &fileId) const

@@ -52,6 +52,10 @@ struct Fault {
     // `delayMs` or drops the connection: a reply lost or late after the server acted, so the
     // client cannot know whether its call took effect. Without it the fault comes before any work.
     bool afterHandling = false;
+    // The server holds the request, doing nothing, until the test releases it (release()): a
+    // server slow for exactly as long as a test needs, whatever the computer's speed. The rest
+    // of the fault (its delay, its answer, or the work) follows the release.
+    bool hold = false;
 
     // Hostile replies, written straight to the connection past the sandbox's own HTTP layer.
     // Any of them makes the reply go out as raw bytes: `wireBytes` when given, else the reply
@@ -100,7 +104,15 @@ struct Options {
     // so a test cannot pass on a filter nothing applied (other lists answer unfiltered and log
     // the key); the demo program answers every such request unfiltered.
     bool strictFilters = true;
+    // The sandbox stamps every bill it stores with kSandboxBillKeys (when it was made, by whom),
+    // keys the protocol does not give a bill (it gives id, code, bill_date and cuser_name). false:
+    // bill lists and a bill's ".get" answer without them, as such a server does; the program must not
+    // rest on them.
+    bool sandboxBillKeys = true;
 };
+
+// The keys of a bill that only the sandbox gives (see Options::sandboxBillKeys).
+inline constexpr const char *kSandboxBillKeys[] = {"created_at", "cuser_id"};
 
 class SandboxServer
 {
@@ -135,6 +147,9 @@ public:
 
     // Scripted answers, per server and method.
     void setFault(Server server, const std::string &method, Fault fault);
+    // Lets one request held by a `hold` fault of the method go on (the next one to arrive, when
+    // none is held yet).
+    void release(Server server, const std::string &method);
     void clearFaults();
 
     // Generic storage of the account-set server: rows per entity.
@@ -157,6 +172,8 @@ public:
 
     // The server's day (see Options::today); "" makes the lists lenient.
     void setToday(const std::string &day);
+    // See Options::sandboxBillKeys.
+    void setSandboxBillKeys(bool given);
 
     // Outages. A server that is down closes its port: every connection to it is refused, as to a
     // stopped server, until it is up again on the same port. A restart forgets the server's
@@ -178,6 +195,9 @@ public:
     json tenantRows(const std::string &entity) const;
     void setTenantRows(const std::string &entity, json rows);
     void setTenantConfig(const std::string &method, json data);
+    // A binding's bind_state (0 waiting, 1 approved, 2 suspended), as its administrator would
+    // set it.
+    void setBindingState(const std::string &accountBindId, int state);
 
     // The plain text of every statement exported so far ("*.create_file"), oldest first: what a
     // reader of each PDF sees.

@@ -2,7 +2,12 @@
 // the three widths.
 #include "shell_fixture.h"
 
+#include "pages/main/home/home_page.h"
 #include "pages/main/main_page.h"
+#include "widgets/views/app_grid.h"
+
+#include <QApplication>
+#include <QLabel>
 
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -139,6 +144,67 @@ TEST_F(MainPageTest, AddBillOpensTheUsersNewBillPage)
         ui.reset();
         app.reset();
     }
+}
+
+// The new-bill page the user's record names is the server's word: one this program has not is told
+// by its name, and the main page stays as it was rather than giving way to the unknown page.
+TEST_F(MainPageTest, AddBillToAPageThisProgramHasNotSaysSoAndOpensNothing)
+{
+    Row patch = Row::object();
+    patch["dest_add_bill_page_id"] = "client_no_such_bill_detail";
+    patch["add_bill_page_id"] = "client_sale_outbound_detail";
+    patchUser("1", patch);
+    MainPage *page = openMain();
+    tapEntry(page, 2);
+    const QString text = QStringLiteral("暂不支持打开该页面：client_no_such_bill_detail");
+    ASSERT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(text); })) << ui->overlay.toasts().join('|').toStdString();
+    EXPECT_EQ(app->currentRoute(), QStringLiteral("/main"));
+    EXPECT_EQ(app->depth(), 1);
+    // A second tap is not refused by a first one left hanging.
+    ui->overlay.clear();
+    tapEntry(page, 2);
+    EXPECT_TRUE(waitUntil([&] { return ui->overlay.toasts().contains(text); }));
+    EXPECT_EQ(app->depth(), 1);
+}
+
+// 首页 refreshes by a pull, and on the desktop by F5 wherever the keyboard is on the main page (its
+// bottom bar, a tile): the dashboard figures are read again and show what the server says now.
+TEST_F(MainPageTest, F5OnTheHomeTabReadsItsFiguresAgain)
+{
+    auto figures = [](double amount) {
+        Row data = Row::parse(R"({"layout": {"top": {"label": "今日批发额", "field_name": "amount", "value_type": "double3"},
+            "bottom": [{"label": "批发单数", "field_name": "bill_count"}]}, "bill_count": 1})");
+        data["amount"] = amount;
+        return data;
+    };
+    sandbox().setConfig("sales_total_data.card", figures(100));
+    MainPage *page = openMain(1280);
+    ASSERT_NE(page, nullptr);
+    app->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+    auto *home = qobject_cast<HomePage *>(page->currentTabPage());
+    ASSERT_NE(home, nullptr);
+    auto shows = [&](const QString &text) {
+        QWidget *card = home->salesCard();
+        if (!card)
+            return false;
+        for (QLabel *l : card->findChildren<QLabel *>())
+            if (l->isVisible() && l->text() == text)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("100.00")); }));
+    // A sale later, the server says more; the user presses F5 with the keyboard on the bottom bar
+    // and then on the first tile.
+    sandbox().setConfig("sales_total_data.card", figures(250.5));
+    page->bottomBar()->button(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    EXPECT_TRUE(waitUntil([&] { return shows(QStringLiteral("250.50")); })) << "F5 on the bottom bar did not refresh 首页";
+    sandbox().setConfig("sales_total_data.card", figures(300));
+    ASSERT_TRUE(home->grid() && !home->grid()->tiles().isEmpty());
+    home->grid()->tiles().first()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    EXPECT_TRUE(waitUntil([&] { return shows(QStringLiteral("300.00")); })) << "F5 on a tile did not refresh 首页";
 }
 
 TEST_F(MainPageTest, AddBillWithoutConfiguredPageReadsTheUserAgainThenExplains)

@@ -13,6 +13,8 @@
 #include "widgets/tab_host.h"
 
 #include <QApplication>
+#include <QCoroSignal>
+#include <QPointer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -69,6 +71,14 @@ QCoro::Task<bool> throwingGuard()
 }
 
 QCoro::Task<bool> agreeingGuard() { co_return true; }
+
+// Agrees once `answered` is cancelled (the user's answer, given when the test says).
+QCoro::Task<bool> agreeWhenAnswered(CancelToken answered)
+{
+    if (!answered.isCancelled())
+        co_await qCoro(answered.state(), &CancelTokenState::cancelled);
+    co_return true;
+}
 
 QCoro::Task<bool> askingGuard() { co_return co_await DialogUtil::showConfirmDialog(QStringLiteral("单据还没有保存，确定要离开吗？")); }
 
@@ -189,6 +199,30 @@ TEST_F(WindowCloseTest, BackAndCloseStayAliveAndAWaitingQuestionComesToTheFront)
     // Refused by the question: × works again and closes (the guard agrees now).
     window.close();
     EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }));
+}
+
+// The pages are replaced while a page's leave question is open (a logout's countdown ended): the
+// answer that comes then finds the page gone, and the back ends there.
+TEST_F(WindowCloseTest, APageThatWentWhileItsLeaveQuestionWasOpenEndsTheBackQuietly)
+{
+    MyApp &window = openApp();
+    window.start(QStringLiteral("/login"));
+    auto *page = pushPage(window, new GuardedPage);
+    ASSERT_TRUE(waitUntil([&] { return window.depth() == 2; }));
+    const CancelToken answered;
+    page->onPop = [answered] { return agreeWhenAnswered(answered); };
+    bool backEnded = false;
+    Tasks::detach([](MyApp *w, bool *ended) -> QCoro::Task<void> {
+        co_await w->handleBack();
+        *ended = true;
+    }(&window, &backEnded));
+    QPointer<GuardedPage> asking(page);
+    window.replaceAll(QStringLiteral("/login"));
+    ASSERT_TRUE(waitUntil([&] { return asking.isNull(); }));
+    answered.cancel();
+    ASSERT_TRUE(waitUntil([&] { return backEnded; }));
+    EXPECT_EQ(window.depth(), 1);
+    EXPECT_TRUE(window.isVisible());
 }
 
 // The tab host shows each tab while its page asks, as the window shows each page, and the tab

@@ -162,7 +162,6 @@ TEST_F(ShopPurchaseListTest, CardsTagOpenMoneyAndShowAmountsByRight)
             if (const size_t at = text.find("MONEY"); at != std::string::npos)
                 text.replace(at, 5, k->moneyKey);
             const Row row = Row::parse(text);
-            EXPECT_EQ(state.owesMoney(row), c.owed);
             // At the right end of the title, after a draft's tag.
             EXPECT_TRUE(state.itemLeadingTags(row).isEmpty());
             QList<ListCardTag> tags = state.itemTrailingTags(row);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QFocusEvent>
@@ -52,6 +53,12 @@ PullRefreshList::PullRefreshList(QWidget *parent) : QScrollArea(parent)
     m_column->addWidget(m_indicator);
     m_column->addStretch(1);
     setWidget(m_content);
+    // F5 is the desktop's pull wherever the keyboard is on the page that shows the list (a row of
+    // it, the bottom bar of the main page, its app bar): the key is the window's while the list
+    // is shown.
+    auto *f5 = new QShortcut(QKeySequence::Refresh, this);
+    f5->setContext(Qt::WindowShortcut);
+    connect(f5, &QShortcut::activated, this, &PullRefreshList::beginRefresh);
 }
 
 void PullRefreshList::setRows(const QList<QWidget *> &rows)
@@ -128,15 +135,6 @@ void PullRefreshList::wheelEvent(QWheelEvent *event)
     }
     m_pulled = 0;
     QScrollArea::wheelEvent(event);
-}
-
-void PullRefreshList::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F5) {
-        beginRefresh();
-        return;
-    }
-    QScrollArea::keyPressEvent(event);
 }
 
 bool PullRefreshList::viewportEvent(QEvent *event)

@@ -1,7 +1,8 @@
 #pragma once
 // A vertical list that the user refreshes by pulling it down past its top: with the wheel (or
 // touchpad) scrolling up while the list is at its top, by dragging it down with the mouse, or
-// with F5. While a refresh runs a line at the top says so; the owner ends it.
+// with F5 anywhere in the window while the list is shown. While a refresh runs a line at the top
+// says so; the owner ends it.
 #include <QCoroTask>
 #include <functional>
 #include <QPointer>
@@ -35,7 +36,6 @@ Q_SIGNALS:
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     // The focus given to the list (a page that opens on it) goes on to its first row, where Enter
     // chooses; Shift+Tab back from that row leaves it on the list.
     void focusInEvent(QFocusEvent *event) override;

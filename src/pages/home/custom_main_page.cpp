@@ -15,16 +15,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-void push(const QString &route)
-{
-    if (Navigator::instance())
-        [](QString r) -> QCoro::Task<void> { co_await Navigator::instance()->push(r, Row::object()); }(route);
-}
-
-} // namespace
-
 CustomMainPage::CustomMainPage(QWidget *parent) : Page(parent)
 {
     setObjectName(QStringLiteral("CustomMainPage"));
@@ -188,10 +178,11 @@ QCoro::Task<void> CustomMainPage::selectIndex(int index, QString from)
         index = *target;
     } else if (index == m_ui.toPageIndex) {
         const CustomMainNavItem item = m_ui.navItems[index];
+        // The tab the server names opens its page over the screen, where this program has it.
         if (item.use_add_bill_page_id)
             co_await openAddBillPage();
         else
-            push(item.page);
+            pushServerNamedRoute(item.page, Row::object());
         co_return;
     }
     m_current = index;
@@ -203,16 +194,9 @@ QCoro::Task<void> CustomMainPage::selectIndex(int index, QString from)
 QCoro::Task<void> CustomMainPage::openAddBillPage()
 {
     QPointer<CustomMainPage> self(this);
-    QString target = RootPage::addBillTarget(co_await AppUtil::getClientUserInfo());
-    if (target.isEmpty())
-        target = RootPage::addBillTarget(co_await AppUtil::getClientUserInfo(true));
-    if (!self)
-        co_return;
-    if (target.isEmpty()) {
-        MessageUtil::showMessage(QStringLiteral("还未配置开单模块，请联系系统管理员在员工详情里为你配置默认开单模块"));
-        co_return;
-    }
-    push(target);
+    const QString target = co_await RootPage::readAddBillTarget();
+    if (self)
+        RootPage::openAddBillTarget(target);
 }
 
 QCoro::Task<bool> CustomMainPage::onWillPop()

@@ -208,9 +208,8 @@ void PfBossHomePage::openUrl(const Row &target)
         UrlLauncher::launch(url);
         return;
     }
-    if (Navigator::instance())
-        [](QString r, Row a) -> QCoro::Task<void> { co_await Navigator::instance()->push(r, a); }(
-            url, pfbossUrlArguments(m_filters, m_begin, m_end, target));
+    // The server names the figure's page: one this program has not is told, never opened blank.
+    pushServerNamedRoute(url, pfbossUrlArguments(m_filters, m_begin, m_end, target));
 }
 
 void PfBossHomePage::rebuild()

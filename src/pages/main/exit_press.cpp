@@ -2,6 +2,8 @@
 
 #include "utils/image/image_cache.h"
 #include "utils/messages/message_util.h"
+#include "utils/messages/navigator.h"
+#include "utils/session/app_util.h"
 #include "utils/printer/printer_util.h"
 #include "utils/session/option_util.h"
 
@@ -43,6 +45,23 @@ QString addBillTarget(const std::optional<Row> &user)
     if (target.isEmpty())
         target = rowText(*user, "add_bill_page_id");
     return target;
+}
+
+QCoro::Task<QString> readAddBillTarget()
+{
+    QString target = addBillTarget(co_await AppUtil::getClientUserInfo());
+    if (target.isEmpty())
+        target = addBillTarget(co_await AppUtil::getClientUserInfo(true));
+    co_return target;
+}
+
+void openAddBillTarget(const QString &target)
+{
+    if (target.isEmpty()) {
+        MessageUtil::showMessage(QStringLiteral("还未配置开单模块，请联系系统管理员在员工详情里为你配置默认开单模块"));
+        return;
+    }
+    pushServerNamedRoute(target, Row::object());
 }
 
 void disposeAtExit()

@@ -3,6 +3,8 @@
 // pressed twice to leave, the new-bill route of the user, and the clean-up when the root goes.
 #include "utils/row.h"
 
+#include <QCoroTask>
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -31,6 +33,12 @@ namespace RootPage {
 
 // The new-bill route of the user: dest_add_bill_page_id, else add_bill_page_id; empty without a user.
 QString addBillTarget(const std::optional<Row> &user);
+// The user's new-bill route from the cached user record, else from the record read again; empty
+// when neither names one. A failed read reaches the caller.
+QCoro::Task<QString> readAddBillTarget();
+// Opens the new-bill page (开单) the user's record names: a page this program has not is told
+// rather than opened as the unknown page; without a route, says that none is configured.
+void openAddBillTarget(const QString &target);
 
 // The root page goes: the printers are let go and, when the local option says so, the image cache
 // is cleared.

@@ -78,9 +78,7 @@ QCoro::Task<void> MainController::openAddBillPage()
     QString target;
     std::exception_ptr failure;
     try {
-        target = RootPage::addBillTarget(co_await AppUtil::getClientUserInfo());
-        if (target.isEmpty())
-            target = RootPage::addBillTarget(co_await AppUtil::getClientUserInfo(true));
+        target = co_await RootPage::readAddBillTarget();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -90,12 +88,7 @@ QCoro::Task<void> MainController::openAddBillPage()
         std::rethrow_exception(failure);
     if (!self || m_closed)
         co_return;
-    if (target.isEmpty()) {
-        MessageUtil::showMessage(QStringLiteral("还未配置开单模块，请联系系统管理员在员工详情里为你配置默认开单模块"));
-        co_return;
-    }
-    if (Navigator *nav = Navigator::instance())
-        nav->push(target, Row::object());
+    RootPage::openAddBillTarget(target);
 }
 
 QCoro::Task<bool> MainController::onWillPop()

@@ -3,8 +3,10 @@
 // can turn any of them into the user's text.
 #include "utils/row.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <exception>
+#include <optional>
 #include <string>
 
 class AppError : public std::exception
@@ -98,6 +100,18 @@ public:
         e.m_delivery = delivery;
         return e;
     }
+    // A request that may have arrived: when it went out (the last of its body handed to the
+    // network), on the monotonic clock of nowMs(). The server may act on it until its receive
+    // time-out has passed since then.
+    std::optional<qint64> sentAt() const { return m_sentAt; }
+    AppError withSentAt(qint64 atMs) const
+    {
+        AppError e = *this;
+        e.m_sentAt = atMs;
+        return e;
+    }
+    // The monotonic clock sentAt() is read on, in milliseconds.
+    static qint64 nowMs() { return QDeadlineTimer::current().deadline(); }
     bool isCancelled() const { return m_kind == Kind::Cancelled; }
     bool isSessionLost() const { return m_sessionLost; }
     // The server answered and said no (whatever its reason): it acted on nothing.
@@ -145,5 +159,6 @@ private:
     int m_httpStatus = 0;
     Delivery m_delivery = Delivery::Unknown;
     bool m_sessionLost = false;
+    std::optional<qint64> m_sentAt;
     Row m_reply;
 };

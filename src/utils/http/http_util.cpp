@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -155,6 +156,7 @@ public:
             // taken starts the wait for the answer.
             m_body->onRead = [this](qint64 done, qint64 total) {
                 m_handedOver = true;
+                m_sentAt = AppError::nowMs();
                 if (done >= total)
                     enter(Phase::Receive);
                 else if (m_phase == Phase::Connect)
@@ -232,6 +234,7 @@ public:
         m_timer.start(m_limits.connectMs);
         if (m_body && m_body->handedOver()) {
             m_handedOver = true;
+            m_sentAt = AppError::nowMs();
             enter(m_body->atEnd() ? Phase::Receive : Phase::Send);
         }
     }
@@ -246,6 +249,9 @@ public:
     // without a body, once it was handed to Qt at all). Decided by this thread's own knowledge,
     // never by Qt's reports of the sending, which a busy computer hears late.
     bool mayHaveReached() const { return !m_hasBody || m_handedOver; }
+    // When the request went out as far as this thread can tell: the last of its body handed
+    // over, or (without a body) its handing to Qt.
+    qint64 sentAt() const { return m_sentAt; }
     bool overallExpired() const { return m_overallExpired; }
     bool tooLarge() const { return m_tooLarge; }
     int overallMs() const { return m_limits.overallMs; }
@@ -300,6 +306,7 @@ private:
     QPointer<OneShotBody> m_body; // goes with the reply, maybe before this watch
     bool m_hasBody;
     bool m_handedOver = false;
+    qint64 m_sentAt = AppError::nowMs();
     Limits m_limits;
     ProgressCallback m_up;
     ProgressCallback m_down;
@@ -525,21 +532,26 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
         const AppError::Delivery sent = noConnectionMade(raw->error()) || !watch->mayHaveReached()
             ? AppError::Delivery::NotSent
             : AppError::Delivery::Unknown;
+        // A failure without an answer, with what the server may have got and since when.
+        const auto unanswered = [&sent, watch](const AppError &e) {
+            const AppError out = e.withDelivery(sent);
+            return sent == AppError::Delivery::Unknown ? out.withSentAt(watch->sentAt()) : out;
+        };
         if (watch->cancelled() || s.shutDown || raw->property(kEndedProperty).toBool())
-            throw AppError::cancelled().withDelivery(sent);
+            throw unanswered(AppError::cancelled());
         if (watch->tooLarge())
-            throw AppError::transport(HttpUtil::replyTooLargeText()).withDelivery(sent);
+            throw unanswered(AppError::transport(HttpUtil::replyTooLargeText()));
         if (watch->overallExpired())
-            throw AppError::overallTimeout(watch->overallMs()).withDelivery(sent);
+            throw unanswered(AppError::overallTimeout(watch->overallMs()));
         if (auto phase = watch->expired()) {
             const int ms = watch->limitOf(*phase);
             switch (*phase) {
             case ReplyWatch::Phase::Connect:
-                throw AppError::connectTimeout(ms).withDelivery(sent);
+                throw unanswered(AppError::connectTimeout(ms));
             case ReplyWatch::Phase::Send:
-                throw AppError::sendTimeout(ms).withDelivery(sent);
+                throw unanswered(AppError::sendTimeout(ms));
             case ReplyWatch::Phase::Receive:
-                throw AppError::receiveTimeout(ms).withDelivery(sent);
+                throw unanswered(AppError::receiveTimeout(ms));
             }
         }
         if (watch->sinkFailed())
@@ -556,9 +568,9 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
                     --redirects;
                     continue;
                 }
-                throw AppError::transport(HttpUtil::connectionLostText()).withDelivery(sent);
+                throw unanswered(AppError::transport(HttpUtil::connectionLostText()));
             }
-            throw AppError::transport(NetworkErrorText::of(raw->error())).withDelivery(sent);
+            throw unanswered(AppError::transport(NetworkErrorText::of(raw->error())));
         }
         const int status = statusAttr.toInt();
 
@@ -582,10 +594,12 @@ QCoro::Task<RawReply> sendRequest(RawRequest req)
             url = next;
             continue;
         }
-        if (status < 200 || status > 299)
-            throw AppError::httpStatus(status);
+        if (status < 200 || status > 299) {
+            const AppError e = AppError::httpStatus(status);
+            throw e.delivery() == AppError::Delivery::Unknown ? e.withSentAt(watch->sentAt()) : e;
+        }
         if (raw->error() != QNetworkReply::NoError)
-            throw AppError::transport(NetworkErrorText::of(raw->error()));
+            throw AppError::transport(NetworkErrorText::of(raw->error())).withSentAt(watch->sentAt());
 
         RawReply out;
         out.status = status;
@@ -658,21 +672,52 @@ std::optional<QDateTime> ServerTime::lastReplyDate(const QUrl &url)
     return it->second;
 }
 
+QDate ServerTime::dayAt(const QDateTime &moment)
+{
+    return moment.toOffsetFromUtc(kServerOffsetSeconds).date();
+}
+
 HttpUtil &HttpUtil::getInstance()
 {
     static HttpUtil instance;
     return instance;
 }
 
-void HttpUtil::shutdown()
+void HttpUtil::shutdown(const ShutdownNotice &say, int deadlineMs)
 {
     HttpState &s = state();
-    // A write on its way is never cut: the server may be storing it, and cut here the user could
-    // not learn whether it was. Its answer is awaited (its own time-outs bound the wait).
+    // A write on its way is not cut at once: the server may be storing it, and cut here the user
+    // could not learn whether it was. Its answer is awaited, for as long as a server may take to
+    // answer, and the user is told what the program waits for and, should it give up, that it did.
     if (s.nam && PendingWrites::instance().any()) {
         QEventLoop loop;
         QObject::connect(&PendingWrites::instance(), &PendingWrites::settled, &loop, &QEventLoop::quit);
+        QElapsedTimer waited;
+        waited.start();
+        const auto tell = [&] {
+            if (!say)
+                return;
+            const qint64 left = std::max<qint64>(0, (deadlineMs - waited.elapsed() + 999) / 1000);
+            say(QStringLiteral("正在等待服务器对“%1”的回应，%2 秒后退出…")
+                    .arg(PendingWrites::instance().words().join(QStringLiteral("、")))
+                    .arg(left),
+                false);
+        };
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &loop, tell);
+        tick.start(1000);
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        deadline.start(deadlineMs);
+        tell();
         loop.exec();
+        if (PendingWrites::instance().any() && say)
+            say(QStringLiteral("等了 %1 秒，服务器还没有回应“%2”，程序已退出。\n这些操作可能已在服务器上完成，也可能没有："
+                               "请重新打开程序，在单据或资料的列表里查看后再操作，不要直接重做。")
+                    .arg(deadlineMs / 1000)
+                    .arg(PendingWrites::instance().words().join(QStringLiteral("、"))),
+                true);
     }
     s.shutDown = true;
     if (!s.nam)
@@ -892,6 +937,13 @@ private:
     bool m_atErrcode = false;
 };
 
+// The account set calls go to now: its server and the user's binding to it.
+QString currentAccountSet()
+{
+    const QString binding = AppUtil::accountBindInfo ? rowText(*AppUtil::accountBindInfo, "account_bind_id") : QString();
+    return AppUtil::clientHttpUrl + QLatin1Char('#') + binding;
+}
+
 // Whether a reply body is the server's refusal (an envelope whose errcode is not 0).
 bool isRefusalBody(const QByteArray &body)
 {
@@ -911,6 +963,7 @@ QCoro::Task<QByteArray> HttpBody::apiClientPost(QString method, ApiPostArgs args
     // Kept for a second try: the first goes out with a copy.
     ApiPostArgs again = args;
     const QString sentWith = AppUtil::clientSessionId;
+    const QString sentTo = currentAccountSet();
     QByteArray body = co_await apiPost(clientMethodUrl(method), std::move(args));
     // Only an answer that says no may lead to a second try: a call that got none may have been
     // acted on, and is the caller's to settle.
@@ -923,6 +976,10 @@ QCoro::Task<QByteArray> HttpBody::apiClientPost(QString method, ApiPostArgs args
         throw AppError::sessionLost(HttpUtil::sessionLostText());
     if (pageWent())
         throw AppError::cancelled();
+    // The user went to another account set meanwhile: what was meant for the first one is never
+    // sent to the next.
+    if (currentAccountSet() != sentTo)
+        throw AppError::sessionLost(HttpUtil::accountSetChangedText());
     co_return co_await apiPost(clientMethodUrl(method), std::move(again));
 }
 
@@ -957,6 +1014,11 @@ bool HttpUtil::isNoSession(const AppError &e) { return e.isSessionLost(); }
 QString HttpUtil::sessionLostText()
 {
     return QStringLiteral("账套会话已失效，重新连接账套也没有成功，请重新登录");
+}
+
+QString HttpUtil::accountSetChangedText()
+{
+    return QStringLiteral("账套会话已失效，而且已切换到其他账套：这次操作没有发到新的账套");
 }
 
 QCoro::Task<Row> HttpUtil::get(QString url)

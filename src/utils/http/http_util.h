@@ -88,7 +88,12 @@ public:
     // Ends every request still on its way as cancelled and refuses new ones, so the coroutines
     // waiting for them finish and free their frames; the program calls it once its event loop
     // has ended (a request left waiting would keep its whole chain of callers allocated).
-    static void shutdown();
+    // A write on its way (PendingWrites) is first waited for, `deadlineMs` at most, and `say` is
+    // told what is waited for (final false, again each second) and, when the deadline passed
+    // with writes unanswered, what became of them (final true).
+    using ShutdownNotice = std::function<void(const QString &text, bool final)>;
+    static constexpr int kShutdownWaitMs = 35000; // a server's receive time-out, and a margin
+    static void shutdown(const ShutdownNotice &say = {}, int deadlineMs = kShutdownWaitMs);
     QNetworkAccessManager *getHttpClient() { return httpClient(); }
     // Ends the reads still on their way to `serverUrl`'s origin (every server when empty) as
     // cancelled: the session they belong to ended (a logout, another account set), and their
@@ -116,12 +121,15 @@ public:
     // too the session is lost. It is then renewed in place (AppUtil::renewClientSession, which
     // asks the user to sign in again when the tenant login went as well) and the refused call
     // sent once more: a server that did not know the session acted on nothing. A call without
-    // an answer (its outcome unknown) is never sent again. When no new session can be had, the
-    // call fails with sessionLostText().
+    // an answer (its outcome unknown) is never sent again, and a call is sent again only to the
+    // account set it was sent to: after a switch to another one it fails with
+    // accountSetChangedText(). When no new session can be had, the call fails with
+    // sessionLostText().
     static QCoro::Task<Row> apiClientPost(QString method, ApiPostArgs args = {});
     // A call that failed because the session was lost and could not be renewed.
     static bool isNoSession(const AppError &e);
     static QString sessionLostText();
+    static QString accountSetChangedText();
 
     // Joins a path to a base URL with exactly one "/" between them; absolute URLs and the
     // empty path come back unchanged.

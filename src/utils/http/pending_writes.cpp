@@ -15,8 +15,20 @@ PendingWrites &PendingWrites::instance()
 
 QString PendingWrites::wordOf(const QString &method)
 {
-    // The protocol's verbs that change what the server holds; any other verb reads.
+    // A write is a call after which the server holds something else than before: a record or a
+    // bill added, changed, deleted, audited, finished or voided, a binding, a setting, a
+    // password, an uploaded file, a bill's printed mark. Whoever ends the window or the session
+    // must know what became of those. Calls that read, open or close a session ("login",
+    // "account.select", "logout": their own pages wait for them), or ask the server to send
+    // something (a mail, a print job, an export) are not writes.
+    // Decided by the method's verb, the protocol's naming of what a call does ("entity.verb");
+    // the few methods whose verb does not say it are named whole.
+    static const QHash<QString, QString> methods = {
+        {QStringLiteral("passwd.reset"), QStringLiteral("修改密码")},
+    };
     static const QHash<QString, QString> words = {
+        {QStringLiteral("print"), QStringLiteral("标记已打印")},
+        {QStringLiteral("message_notify"), QStringLiteral("保存")},
         {QStringLiteral("add"), QStringLiteral("保存")},       {QStringLiteral("set"), QStringLiteral("保存")},
         {QStringLiteral("save"), QStringLiteral("保存")},      {QStringLiteral("upload"), QStringLiteral("上传")},
         {QStringLiteral("change_price"), QStringLiteral("改价")}, {QStringLiteral("del"), QStringLiteral("删除")},
@@ -26,12 +38,13 @@ QString PendingWrites::wordOf(const QString &method)
         {QStringLiteral("cancel"), QStringLiteral("作废单据")}, {QStringLiteral("bind"), QStringLiteral("绑定")},
         {QStringLiteral("unbind"), QStringLiteral("解除绑定")},
     };
-    QString verb = method;
-    if (const qsizetype query = verb.indexOf(QLatin1Char('?')); query >= 0)
-        verb.truncate(query);
-    verb = verb.mid(verb.lastIndexOf(QLatin1Char('/')) + 1);
-    verb = verb.mid(verb.lastIndexOf(QLatin1Char('.')) + 1);
-    return words.value(verb);
+    QString name = method;
+    if (const qsizetype query = name.indexOf(QLatin1Char('?')); query >= 0)
+        name.truncate(query);
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    if (const auto whole = methods.constFind(name); whole != methods.constEnd())
+        return *whole;
+    return words.value(name.mid(name.lastIndexOf(QLatin1Char('.')) + 1));
 }
 
 PendingWrites::Scope::Scope(QString word) : m_word(std::move(word)) { instance().m_words.append(m_word); }

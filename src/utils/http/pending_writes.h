@@ -13,7 +13,8 @@ public:
     static PendingWrites &instance();
 
     // The word of what a method does when it writes ("保存", "删除", "审核" ...), empty for a
-    // read. The verb is the method's last part ("sale_outbound.add" -> "add"), query cut off.
+    // call that is no write (see the .cpp for what a write is). The verb is the method's last
+    // part ("sale_outbound.add" -> "add"), query cut off.
     static QString wordOf(const QString &method);
 
     // Held for the life of one write; the last one to end emits settled().

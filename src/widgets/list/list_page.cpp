@@ -13,6 +13,7 @@
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_date_pickers.h"
 #include "widgets/list/list_grid.h"
+#include "widgets/list/next_page_trigger.h"
 #include "utils/image/image_util.h"
 #include "widgets/views/picture_views.h"
 #include "widgets/views/small_views.h"
@@ -37,7 +38,6 @@ namespace {
 
 constexpr int kBarHeight = 36;
 constexpr int kDateBarHeight = 42;
-constexpr int kNearEnd = 200;
 
 using Tasks::detach;
 
@@ -264,8 +264,23 @@ ListPage::ListPage(ListPageStateMixin *state, QWidget *parent) : Page(parent), m
     bodyLayout()->addWidget(m_stack, 1);
     connect(m_grid, &ListGrid::cellLongPressed, this,
             [this](int rowIndex, int column, const QPoint &) { showCellMenu(rowIndex, column); });
-    connect(m_cardsArea->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { checkNearEnd(true); });
-    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { checkNearEnd(true); });
+    NextPageTrigger::Source next;
+    next.ready = [this] { return m_ready && !m_state->isDisposed(); };
+    next.hasMore = [this] { return m_state->results().hasMore(); };
+    next.loading = [this] { return m_state->isLoading(); };
+    next.loadingMore = [this] { return m_state->isLoadingMore(); };
+    next.failed = [this] { return m_state->loadMoreIndicator() == ListIndicator::Failed; };
+    next.shownBar = [this]() -> QScrollBar * {
+        if (m_stack->currentWidget() == m_cardsArea)
+            return m_cardsArea->verticalScrollBar();
+        if (m_stack->currentWidget() == m_grid)
+            return m_grid->verticalScrollBar();
+        return nullptr;
+    };
+    next.loadNext = [this] { m_state->loadNextPage(); };
+    m_nextPage = new NextPageTrigger(std::move(next), this);
+    m_nextPage->watch(m_cardsArea->verticalScrollBar());
+    m_nextPage->watch(m_grid->verticalScrollBar());
     m_columnCount = 0; // the columns are laid out at the first refresh
 
     // Footer slot.
@@ -411,7 +426,7 @@ void ListPage::refresh()
     refreshSelectionMarks();
     refreshLoadMore();
     rebuildFooter();
-    QTimer::singleShot(0, this, [this] { checkNearEnd(false); });
+    m_nextPage->checkSoon();
 }
 
 void ListPage::refreshAppBar()
@@ -918,32 +933,6 @@ void ListPage::refreshLoadMore()
     }
     m_loadMore->setText(text);
     m_loadMore->setVisible(cards);
-}
-
-void ListPage::checkNearEnd(bool fromScroll)
-{
-    if (!m_ready || m_state->isDisposed() || !m_state->results().hasMore())
-        return;
-    QScrollBar *bar = nullptr;
-    if (m_stack->currentWidget() == m_cardsArea)
-        bar = m_cardsArea->verticalScrollBar();
-    else if (m_stack->currentWidget() == m_grid)
-        bar = m_grid->verticalScrollBar();
-    if (!bar)
-        return;
-    // A scroll past the mark asks for the next page; a window so tall that the rows do not fill it
-    // asks by itself once the running page has come.
-    if (bar->maximum() - bar->value() > kNearEnd)
-        return;
-    if (!fromScroll && (m_state->isLoadingMore() || m_state->isLoading()))
-        return;
-    // A failed page is asked again by a scroll or a tap on the load-more line, not over and over
-    // by itself.
-    if (!fromScroll && m_state->loadMoreIndicator() == ListIndicator::Failed)
-        return;
-    if (fromScroll && m_state->isLoadingMore())
-        return;
-    m_state->loadNextPage();
 }
 
 // ---------------------------------------------------------------- footer

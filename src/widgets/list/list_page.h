@@ -179,7 +179,6 @@ private:
     int wantedColumns() const;
     void refreshSelectionMarks();
     void refreshLoadMore();
-    void checkNearEnd(bool fromScroll);
     void openHeaderItem(int index, QToolButton *button);
     void selectDateRange();
     void submitSearch(const QString &text);
@@ -221,6 +220,7 @@ private:
     class CardColumns *m_cardColumns = nullptr;
     int m_columnCount = 1;
     QLabel *m_loadMore = nullptr;
+    class NextPageTrigger *m_nextPage = nullptr;
     ListGrid *m_grid = nullptr;
     bool m_gridDirty = true;
 

@@ -463,7 +463,6 @@ Row ShopPurchaseListPageState::defaultDropDownHeaderItemsData() const
     return items;
 }
 
-bool ShopPurchaseListPageState::owesMoney(const Row &row) const { return BillListItems::owes(row, m_shop.moneyKey.toUtf8().constData()); }
 
 namespace {
 

@@ -184,8 +184,6 @@ public:
     Row defaultDropDownHeaderItemsData() const override;
     // A shop purchase bill reads as every goods bill: the shop under the number, the figures beside.
     std::optional<ListCardBody> itemCardBody(const Row &row) const override { return BillListPageState::itemCardBody(row); }
-    // A final bill, not finished, whose amount is above the money on it (missing values are 0).
-    bool owesMoney(const Row &row) const;
 
 private:
     ShopPurchaseListDecl m_shop;

@@ -27,8 +27,6 @@
 
 namespace {
 
-QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
-
 bool truthy(const Row &v) { return OptionSetting::toBool(v); }
 
 using BillPresets::hasArg;
@@ -121,7 +119,7 @@ QCoro::Task<void> PurchaseInboundDetailPageState::initAfterDoAdd()
             dataItem.erase(key);
         for (const QString &key : kind().copyDropKeys)
             dataItem.erase(toStd(key));
-        dataItem["bill_date"] = toStd(today());
+        dataItem["bill_date"] = toStd(BillPresets::today());
         dataItem["purchase_id"] = "";
         dataItem["purchase_code"] = "";
         const Row &goodsMap = rowValue(args, "selectedDatasMap");
@@ -132,7 +130,7 @@ QCoro::Task<void> PurchaseInboundDetailPageState::initAfterDoAdd()
     const Row user = AppUtil::clientUserInfo.value_or(Row::object());
     BillPresets::takeParty(dataItem, args, user, "warehouse_id", "warehouse_name", "default_warehouse_id", "default_warehouse_name");
     BillPresets::takeSupplier(dataItem, args, user);
-    dataItem["bill_date"] = toStd(today());
+    dataItem["bill_date"] = toStd(BillPresets::today());
     repaint();
     // Started for an order (the purchase module's 收货): the order is taken over as the order
     // picker takes one, once; 新增 later starts a plain receipt.

@@ -28,7 +28,6 @@ BillListDecl declOf()
 
 PurchaseInboundListPageState::PurchaseInboundListPageState() : BillListPageState(declOf()) {}
 
-bool PurchaseInboundListPageState::owesMoney(const Row &row, const char *paidKey) { return BillListItems::owes(row, paidKey); }
 
 
 namespace {

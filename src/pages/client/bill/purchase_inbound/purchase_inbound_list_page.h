@@ -19,9 +19,6 @@ public:
     void commonInitState(const Row &args) override { m_args = args; }
     QCoro::Task<void> extraInitState() override;
 
-    // 还有未付款: audited, not finished, and the amount above what was paid.
-    static bool owesMoney(const Row &row, const char *paidKey);
-
 private:
     Row m_args = Row::object();
 };

@@ -15,8 +15,6 @@
 
 namespace {
 
-QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
-
 bool truthy(const Row &v) { return OptionSetting::toBool(v); }
 
 using BillPresets::hasArg;
@@ -111,7 +109,7 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::initAfterDoAdd()
         for (const char *key : {"paid_money", "received_money", "balance_account_id", "balance_account_name", "pay_datas",
                                 "purchase_id", "purchase_code"})
             dataItem.erase(key);
-        dataItem["bill_date"] = toStd(today());
+        dataItem["bill_date"] = toStd(BillPresets::today());
         const Row &goodsMap = rowValue(args, "selectedDatasMap");
         goods.setSelectedDatasMapData(goodsMap.is_object() ? goodsMap : Row::object());
         co_await afterReload(dataItem);
@@ -122,7 +120,7 @@ QCoro::Task<void> PurchaseOutboundReturnDetailPageState::initAfterDoAdd()
     BillPresets::takeParty(dataItem, args, user, "warehouse_id", "warehouse_name", "default_warehouse_id", "default_warehouse_name", BillPresets::Fallback::Always);
     // The return sends a supplier the user has no default of as null.
     BillPresets::takeSupplier(dataItem, args, user, BillPresets::Missing::Null);
-    dataItem["bill_date"] = toStd(today());
+    dataItem["bill_date"] = toStd(BillPresets::today());
     co_await afterReload(dataItem);
     // Taken once: 新增 later starts a plain return.
     const QString purchaseId = rowText(args, "purchase_id");

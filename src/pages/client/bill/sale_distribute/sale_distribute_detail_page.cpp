@@ -1,5 +1,6 @@
 #include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
 
+#include "mixins/bill_presets.h"
 #include "mixins/bill_titles.h"
 #include "mixins/bill_save_checks.h"
 #include "mixins/record_page_state.h"
@@ -17,12 +18,6 @@
 
 #include <QDate>
 #include <QPointer>
-
-namespace {
-
-QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
-
-} // namespace
 
 SaleDistributeDetailPageState::SaleDistributeDetailPageState(bool company, QObject *parent)
     : SaleOutboundDetailPageState(company, parent)
@@ -44,8 +39,11 @@ std::optional<QString> SaleDistributeDetailPageState::sourceRelateMode() const
 QCoro::Task<void> SaleDistributeDetailPageState::extraInitState()
 {
     RecordPageState::start(readOpeningOptions("import_mode", &importMode));
+    // A page closed while it opens is gone once the pay ways come back: nothing more touches it.
+    const CancelToken token = pageToken();
     co_await initPaywayList();
-    RecordPageState::start(resetMustPriceInteger());
+    if (!token.isCancelled())
+        RecordPageState::start(resetMustPriceInteger());
 }
 
 QCoro::Task<void> SaleDistributeDetailPageState::afterReload(Row record)
@@ -150,7 +148,7 @@ QCoro::Task<bool> SaleDistributeDetailPageState::beforeSave(Row extra)
         co_return false;
     if (!BillSaveChecks::requirements(*this, BillSaveChecks::Say::Toast))
         co_return false;
-    if (id.isEmpty() && rowText(dataItem, "bill_date") < today()) {
+    if (id.isEmpty() && rowText(dataItem, "bill_date") < BillPresets::today()) {
         const std::optional<bool> gte = co_await OptionSetting::getOptionSettingContentBool(kind().option("must_gte_today_when_add"));
         if (token.isCancelled())
             co_return false;

@@ -46,7 +46,6 @@ QCoro::Task<void> SaleDistributeListPageState::extraInitState()
     WholesaleBillLists::presetBoundSalesman(mutableHeaderItems(), user);
 }
 
-bool SaleDistributeListPageState::owesMoney(const Row &row) { return BillListItems::owes(row, "received_money"); }
 
 SaleDistributeListPage::SaleDistributeListPage(bool isCompany, QWidget *parent)
     : ListPage(new SaleDistributeListPageState(isCompany), parent)

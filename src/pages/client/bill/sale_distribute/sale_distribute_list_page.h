@@ -19,9 +19,6 @@ public:
     QStringList rowColorStates() const override;
     Row defaultDropDownHeaderItemsData() const override;
     QCoro::Task<void> extraInitState() override;
-    // An audited bill not finished whose amount is above the money received.
-    static bool owesMoney(const Row &row);
-
 private:
     bool m_company;
 };

@@ -87,7 +87,6 @@ Row SaleInboundReturnListPageState::defaultDropDownHeaderItemsData() const
     return items;
 }
 
-bool SaleInboundReturnListPageState::owesRefund(const Row &row) { return BillListItems::owes(row, "paid_money"); }
 
 Page *createCustomerReturnNoticeListPage() { return new ListPage(new CustomerReturnNoticeListPageState()); }
 

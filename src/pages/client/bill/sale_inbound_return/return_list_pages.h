@@ -53,9 +53,6 @@ public:
     QStringList rowColorStates() const override;
     Row defaultDropDownHeaderItemsData() const override;
 
-    // 还有未退款: audited, not finished, and the amount above what was paid back.
-    static bool owesRefund(const Row &row);
-
 private:
     bool m_company;
 };

@@ -36,8 +36,11 @@ const BillKind &SaleInboundReturnDetailPageState::kind() const
 
 QCoro::Task<void> SaleInboundReturnDetailPageState::extraInitState()
 {
+    // A page closed while it opens is gone once a step comes back: nothing more touches it.
+    const CancelToken token = pageToken();
     co_await initOptionSetting();
-    co_await initPaywayList();
+    if (!token.isCancelled())
+        co_await initPaywayList();
 }
 
 QCoro::Task<void> SaleInboundReturnDetailPageState::initOptionSetting()

@@ -50,9 +50,14 @@ const BillKind &SaleOutboundDetailPageState::kind() const
 
 QCoro::Task<void> SaleOutboundDetailPageState::extraInitState()
 {
+    // A page closed while it opens is gone once a step comes back: nothing more touches it.
+    const CancelToken token = pageToken();
     co_await readOpeningOptions("outmode", &outMode);
+    if (token.isCancelled())
+        co_return;
     co_await initPaywayList();
-    RecordPageState::start(resetMustPriceInteger());
+    if (!token.isCancelled())
+        RecordPageState::start(resetMustPriceInteger());
 }
 
 QCoro::Task<void> SaleOutboundDetailPageState::readOpeningOptions(const char *relateOption, QString *relateMode)

@@ -86,6 +86,8 @@ private:
     QString m_titleActionLabel, m_titleActionQueryApi, m_titleActionDetailApi;
     QString m_mode;
     bool m_showDeliveryDate = false;
+    // The bill's entry check the route names (GoodsPickCheck), kept as the route gave it.
+    Row m_checkArgs = Row::object();
     bool m_autoLoad = true;
     bool m_panelOpening = false;
 };

@@ -1,6 +1,7 @@
 #include "pages/client/bill/select_goods/bill_select_goods_page.h"
 
 #include "mixins/goods_entry_panel_args.h"
+#include "mixins/goods_pick_check.h"
 #include "mixins/report_page_decl.h"
 #include "utils/http/http_util.h"
 #include "utils/messages/dialog_util.h"
@@ -109,6 +110,9 @@ void BillSelectGoodsPageState::commonInitState(const Row &args)
     m_titleActionQueryApi = rowText(args, "titleActionQueryApi");
     m_titleActionDetailApi = rowText(args, "titleActionDetailApi");
     m_mode = jsonText(rowValue(args, "mode")).trimmed();
+    m_checkArgs = Row::object();
+    if (rowHas(args, GoodsPickCheck::routeArgKey))
+        m_checkArgs[GoodsPickCheck::routeArgKey] = rowValue(args, GoodsPickCheck::routeArgKey);
     m_showDeliveryDate = rowBool(args, "showDeliveryDate");
 }
 
@@ -239,6 +243,8 @@ QCoro::Task<void> BillSelectGoodsPageState::showInputGoodsPanel(QString goodsId)
         args.titleActionLabel = m_titleActionLabel;
         args.titleActionQueryApi = m_titleActionQueryApi;
         args.titleActionDetailApi = m_titleActionDetailApi;
+        // The bill's check runs at 确认, before the panel closes: a refusal keeps what was typed.
+        args.checkEntry = GoodsPickCheck::forGoods(m_checkArgs, id);
         args.reloadData = [self, id]() -> QCoro::Task<std::optional<Row>> {
             if (!self)
                 co_return std::nullopt;

@@ -36,8 +36,6 @@
 
 namespace {
 
-QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
-
 // A route argument counts when it is there and not null (an empty text counts).
 using BillPresets::hasArg;
 
@@ -83,7 +81,7 @@ QCoro::Task<void> WarehouseMoveDetailPageState::initAfterDoAdd()
         dataItem = handed;
         for (const char *key : {"id", "code", "state", "detail", "sizes", "size_count"})
             dataItem.erase(key);
-        dataItem["bill_date"] = toStd(today());
+        dataItem["bill_date"] = toStd(BillPresets::today());
         const Row &goodsMap = rowValue(args, "selectedDatasMap");
         goods.setSelectedDatasMapData(goodsMap.is_object() ? goodsMap : Row::object());
         co_await afterReload(dataItem);
@@ -107,7 +105,7 @@ QCoro::Task<void> WarehouseMoveDetailPageState::initAfterDoAdd()
         dataItem[otherName] = toStd(rowText(args, otherName));
     }
     BillPresets::takeParty(dataItem, args, user, "salesman_id", "salesman_name", "bind_pf_salesman_id", "bind_pf_salesman_name");
-    dataItem["bill_date"] = toStd(today());
+    dataItem["bill_date"] = toStd(BillPresets::today());
     const Row mode = co_await OptionSetting::getOptionSettingContent(kind().option("default_price_type"));
     if (token.isCancelled())
         co_return;

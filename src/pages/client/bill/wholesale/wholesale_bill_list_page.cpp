@@ -1,6 +1,7 @@
 #include "pages/client/bill/wholesale/wholesale_bill_list_page.h"
 
 #include "mixins/bill_list_page_state.h"
+#include "mixins/bill_presets.h"
 #include "utils/session/app_perm.h"
 
 #include <algorithm>
@@ -31,8 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
 
 QString checkedNames(const QList<WholesaleBillListPageState::Choice> &choices)
 {
@@ -128,8 +127,8 @@ QCoro::Task<void> WholesaleBillListPageState::extraInitState()
     // Always the grid, whatever the window.
     if (displayMode() == 0)
         toggleDisplayMode();
-    beginDate = today();
-    endDate = today();
+    beginDate = BillPresets::today();
+    endDate = BillPresets::today();
     m_billStates.clear();
     for (const ColorUtil::RowState &s : ColorUtil::rowStates())
         m_billStates << Choice{s.state, s.label, true};

@@ -17,6 +17,7 @@
 #include "widgets/filter/dropdown_header_widget.h"
 #include "widgets/list/card_columns.h"
 #include "widgets/list/list_date_pickers.h"
+#include "widgets/list/next_page_trigger.h"
 
 #include <QHBoxLayout>
 #include <algorithm>
@@ -208,16 +209,26 @@ FinanceCheckPage::FinanceCheckPage(StatementDecl decl, QWidget *parent)
     // appended to a long statement costs what it costs to a short one.
     m_cardColumns = new CardColumns(m_scroll, [this](int row) { return card(row); });
     m_cardColumns->setColumnCount(1);
-    m_more = new QLabel;
+    // A click on the line asks for the next page as pulling up does (also again after a failure).
+    m_more = new TapLabel([this] { requestMore(); });
     m_more->setAlignment(Qt::AlignCenter);
+    m_more->setCursor(Qt::PointingHandCursor);
     m_more->setObjectName(QStringLiteral("loadMore"));
     m_more->setMinimumHeight(36);
     m_cardColumns->setFooter(m_more);
     column->addWidget(m_scroll, 1);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
-        if (v > 0 && v >= m_scroll->verticalScrollBar()->maximum() - 20)
-            requestMore();
-    });
+    // The list framework's asking for the next page: near the end, and by itself while the rows do
+    // not reach down to the mark (a short first page in a tall window cannot be scrolled).
+    NextPageTrigger::Source next;
+    next.ready = [this] { return !m_moreState.isEmpty(); };
+    next.hasMore = [this] { return m_state->hasMore(); };
+    next.loading = [this] { return m_state->isLoading(); };
+    next.loadingMore = [this] { return m_loadingMore; };
+    next.failed = [this] { return m_moreState == QLatin1String("failed"); };
+    next.shownBar = [this] { return m_scroll->verticalScrollBar(); };
+    next.loadNext = [this] { requestMore(); };
+    m_nextPage = new NextPageTrigger(std::move(next), this);
+    m_nextPage->watch(m_scroll->verticalScrollBar());
 
     m_footerLabel = new QLabel;
     m_footerLabel->setObjectName(QStringLiteral("statementFooter"));
@@ -243,6 +254,8 @@ FinanceCheckPage::FinanceCheckPage(StatementDecl decl, QWidget *parent)
             if (self)
                 self->m_more->setText(self->m_moreState == QLatin1String("more") ? QStringLiteral("上拉加载更多")
                                                                                  : (self->m_state->dataList().empty() ? QString() : QStringLiteral("没有更多数据了")));
+            if (self)
+                self->m_nextPage->checkSoon();
         });
     });
     rebuildBars();
@@ -438,7 +451,8 @@ QString FinanceCheckPage::footerText() const
 
 void FinanceCheckPage::requestMore()
 {
-    if (m_loadingMore || m_moreState != QLatin1String("more"))
+    // A failed page is asked again by the user's next pull.
+    if (m_loadingMore || (m_moreState != QLatin1String("more") && m_moreState != QLatin1String("failed")))
         return;
     m_loadingMore = true;
     m_moreState = QStringLiteral("loading");
@@ -466,6 +480,7 @@ void FinanceCheckPage::requestMore()
                 return;
             self->m_moreState = more ? QStringLiteral("more") : QStringLiteral("noMore");
             self->m_more->setText(more ? QStringLiteral("上拉加载更多") : QStringLiteral("没有更多数据了"));
+            self->m_nextPage->checkSoon();
         });
     };
     Tasks::detach(run(self));

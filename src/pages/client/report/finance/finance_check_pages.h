@@ -40,7 +40,7 @@ public:
     QScrollArea *listArea() const { return m_scroll; }
     // "loading", "more", "noMore", "failed" or "" (the load-more footer's state).
     QString loadMoreState() const { return m_moreState; }
-    // Asks for the next page as pulling up at the end does.
+    // Asks for the next page as pulling up at the end does (or a click on the load-more line).
     void requestMore();
 
 private:
@@ -67,6 +67,7 @@ private:
     PopupMenuButtonEx *m_export = nullptr;
     QString m_moreState;
     bool m_loadingMore = false;
+    class NextPageTrigger *m_nextPage = nullptr;
 };
 
 namespace finance_check {
