@@ -69,7 +69,9 @@ QString savedButNotReadText(const QString &code, const QString &cause);
 
 // The loading indicator of a save: `text` ("正在保存单据…" by default); once the server has been
 // silent for `silentAfterMs`, a second line saying so and the way out (停止等待, Esc), which
-// aborts the request through token(). The wait ends with the object.
+// aborts the request through token(). A question asked over the wait (a check's) stops that count
+// and takes the line and the way out back; its answer starts the count anew. The wait ends with
+// the object.
 class SaveWait
 {
 public:
@@ -99,6 +101,7 @@ private:
     QTimer m_silence;
     CancelToken m_token;
     bool m_stopped = false;
+    bool m_stopOfferedNow = false;
 };
 
 // The kind's bills of the days a new bill can be dated on, listed just before its post: none of
@@ -199,7 +202,7 @@ QString arrivedRecordLine(const Row &record);
 // candidates (or one that may be another) on a sheet to choose from, nothing found within the
 // server's receive time-out since the post a wait that says when it looks again, a new post only
 // by the user's own choice.
-enum class Settled { Taken, PostNew, Stop };
+enum class Settled { Taken, PostNew, Leave, Stop };
 struct Settlement {
     Settled settled = Settled::Stop;
     Row record;          // Taken: the record found on the server
@@ -211,6 +214,11 @@ struct SettleSteps {
     std::function<QCoro::Task<QList<ArrivedBill>>(CancelToken)> look;
     // A found one as the sheet and the texts show it.
     std::function<QString(const Row &)> line;
+    // The look runs because the user leaves the page, not because it saves: its texts promise
+    // nothing of a save, and where the look cannot tell (stopped, failed, none of the found) the
+    // user is asked `undecided` (leave knowingly: Leave, or stay: Stop) instead of posting anew.
+    bool leaving = false;
+    std::function<QCoro::Task<Settled>()> undecided;
 };
 QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, CancelToken page);
 // What a found one taken without a choice is said with: the page is that one now, nothing was

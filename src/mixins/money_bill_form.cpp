@@ -220,15 +220,10 @@ bool MoneyBillFormState::refuse(const char *text)
     return false;
 }
 
-QCoro::Task<std::optional<bool>> MoneyBillFormState::readSwitch(QString optionId)
+QCoro::Task<bool> MoneyBillFormState::readSwitch(QString optionId)
 {
-    try {
-        const Row content = co_await OptionSetting::getOptionSettingContent(optionId);
-        co_return OptionSetting::toBool(content);
-    } catch (...) {
-        MessageUtil::showErrorMessage(std::current_exception());
-    }
-    co_return std::nullopt;
+    const Row content = co_await OptionSetting::getOptionSettingContent(optionId);
+    co_return OptionSetting::toBool(content);
 }
 
 QCoro::Task<void> MoneyBillFormState::dispatchAction(QString key)

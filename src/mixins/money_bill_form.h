@@ -103,8 +103,9 @@ public:
 
     // A check's refusal: an error toast without sound; false.
     static bool refuse(const char *text);
-    // An option as a switch; a failed read is shown (nullopt).
-    static QCoro::Task<std::optional<bool>> readSwitch(QString optionId);
+    // An option as a switch, read by a check of the save: a failed read reaches the save, which
+    // says that the bill was not saved and why.
+    static QCoro::Task<bool> readSwitch(QString optionId);
 
 protected:
     QCoro::Task<void> dispatchAction(QString key) override;

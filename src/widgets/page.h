@@ -76,6 +76,9 @@ public:
     // that back never pops asks nothing of its own (its back question is about leaving) and
     // passes the question to the pages it holds.
     virtual QCoro::Task<bool> onWillClose();
+    // What closing this page now would lose, as the sign-in page names it after the server ended
+    // the session ("销售出库（新单据）：修改没有保存"); empty when nothing (the default).
+    virtual QString unsavedWork() const { return {}; }
 
     // Closes this page handing `result` to the page that opened it.
     void finish(std::optional<Row> result = std::nullopt);

@@ -670,7 +670,7 @@ TEST_F(OutboundViewTest, TheDifferenceDialogShowsAGridWithSums)
             {"color_id": "1", "color_name": "黑色", "size_id": "L", "quantity": 2}]}]})");
         capture.clear();
         capture.script(DialogAnswer::okay());
-        EXPECT_EQ(testsupport::runTask(s->sourceBill()->compare()), c.goesOn);
+        EXPECT_EQ(testsupport::runTask(s->sourceBill()->compare(s->pageToken())), c.goesOn);
         ASSERT_EQ(capture.calls().size(), 1u);
         EXPECT_EQ(capture.calls()[0].title, "出货明细和配货明细不一致");
         EXPECT_EQ(capture.calls()[0].okText, QString::fromUtf8(c.okText));

@@ -59,7 +59,7 @@ QCoro::Task<void> PurchaseInboundDetailPageState::extraInitState()
     co_return;
 }
 
-QCoro::Task<bool> PurchaseInboundDetailPageState::initOptionSetting()
+QCoro::Task<bool> PurchaseInboundDetailPageState::initOptionSetting(bool raiseFailure)
 {
     const CancelToken token = pageToken();
     try {
@@ -73,6 +73,8 @@ QCoro::Task<bool> PurchaseInboundDetailPageState::initOptionSetting()
         repaint();
         co_return true;
     } catch (...) {
+        if (raiseFailure)
+            throw;
         // The receipt still opens; the user is told, and the save asks again.
         if (!token.isCancelled())
             MessageUtil::showErrorMessage(std::current_exception());
@@ -255,10 +257,10 @@ QCoro::Task<void> PurchaseInboundDetailPageState::changeDetailDataBase(QString g
 QCoro::Task<bool> PurchaseInboundDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
-    const CancelToken token = pageToken();
+    const CancelToken token = checkToken();
     // A save right after opening must not pass over "必须引用采购单" because the option has
     // not arrived yet.
-    if (!optionsRead && !(co_await initOptionSetting()))
+    if (!optionsRead && !(co_await initOptionSetting(true)))
         co_return false;
     if (token.isCancelled())
         co_return false;
@@ -268,7 +270,7 @@ QCoro::Task<bool> PurchaseInboundDetailPageState::beforeSave(Row extra)
         co_return false;
     if (!BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Toast))
         co_return false;
-    co_return co_await sourceBill()->compare();
+    co_return co_await sourceBill()->compare(token);
 }
 
 // ---- paying the supplier ----

@@ -134,7 +134,7 @@ std::optional<Row> SaleDistributeDetailPageState::pageSaveValue(const QString &f
 QCoro::Task<bool> SaleDistributeDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
-    const CancelToken token = pageToken();
+    const CancelToken token = checkToken();
     auto error = [](const QString &text) { MessageUtil::showErrorMessage(text); };
     // The import mode read at opening may have failed: the rule is read again rather than
     // let a bill that must name an order through.
@@ -163,15 +163,15 @@ QCoro::Task<bool> SaleDistributeDetailPageState::beforeSave(Row extra)
     const std::optional<Row> detail = BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Error);
     if (!detail)
         co_return false;
-    if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Error, BillSaveChecks::PriceRead::Present)))
+    if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Error, BillSaveChecks::PriceRead::Present, token)))
         co_return false;
-    if (!(co_await sourceBill()->compare()) || token.isCancelled())
+    if (!(co_await sourceBill()->compare(token)) || token.isCancelled())
         co_return false;
-    if (!(co_await BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Error)))
+    if (!(co_await BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Error, token)))
         co_return false;
-    if (!(co_await checkCredit(0)) || token.isCancelled())
+    if (!(co_await checkCredit(0, token)) || token.isCancelled())
         co_return false;
-    co_return co_await checkStock(0);
+    co_return co_await checkStock(0, token);
 }
 
 // ---- price change of a saved bill ----
