@@ -65,8 +65,9 @@ TEST_F(AppCentreDemoTest, ListFilterRowsShowEveryItemWholeAtAPhonesWidth)
         for (qsizetype i = 1; i < items.size(); ++i)
             EXPECT_FALSE(placeInWindow(items[i - 1]).intersects(placeInWindow(items[i]))) << items[i]->text().toStdString();
         QWidget *body = list->shownBody() == ListPage::Body::Grid ? static_cast<QWidget *>(list->grid()) : list->cardsArea();
-        if (list->shownBody() != ListPage::Body::Empty)
+        if (list->shownBody() != ListPage::Body::Empty) {
             EXPECT_GE(placeInWindow(body).top(), placeInWindow(row).bottom());
+        }
         // Tab through the items: each whole in sight when it has the keyboard, where it stood.
         QList<QRect> places;
         for (QToolButton *b : items)
