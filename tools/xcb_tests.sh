@@ -9,7 +9,7 @@ BUILD="$(cd "${1:-$ROOT/build-test}" && pwd)"
 
 # program  gtest filter
 TESTS=(
-  "test_retail   RetailPayDialogTest.*"
+  "test_retail   RetailPayDialogTest.*:RetailPayCancelTest.*"
   "test_app      KeyboardTest.*"
   "test_messages WidgetDialogTest.*"
   "test_app      Navigation.*"
@@ -25,6 +25,9 @@ TESTS=(
   "test_centre   RecordPickerFocusTest.*"
   "test_centre   BillEditorTabTest.*"
   "test_centre   EntryPanelKeysTest.*"
+  "test_centre   PickerKeysTest.*:RiskyQuestionsTest.*"
+  "test_centre   AppCentreDemoTest.TheCentresTabs*:AppCentreDemoTest.PrintSettingRows*:AppCentreDemoTest.AHeaderFilter*:AppCentreDemoTest.ListFilterRows*"
+  "test_receipt  ReceiptViewTest.TheMultipayPayWaysNamesFocusTheirFields"
   "test_chart    CommonFlChartView.PointsAndDayLabels*"
   "test_outbound OutboundSaveOutcomeTest.TheWaitAndWhatBecameOfTheBillAsTheScreenShowsThem"
   "test_retail   RetailSaveOutcomeTest.AnAnswerLostThenStopWaitingThenSaveAgainMakesOneSaleShownAsSaved"
@@ -33,6 +36,7 @@ TESTS=(
   "test_shell    MainPageTest.AnEntryClickedLeavesNoOtherEntryLookingChosen"
   "test_controls_views AppBarTest.*"
   "test_detail   DetailViewTest.AfterSavingNoDeleteStandsWhereSaveOrCancelStoodAndEnterKeepsTheRecord"
+  "test_detail   RecordSaveOutcomeTest.AShopFeeWaitsWithItsTextAndWayOutAndEscStopsItThenF9FindsTheFee"
   "test_home     PfBossTest.ANarrowWindow*:ReportPagesTest.TheTrendCards*"
   "test_http     SessionRenewalTest.TheSignInInPlaceShowsTheUsersCodeAndAsksOnlyThePassword"
 )

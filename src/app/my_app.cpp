@@ -597,6 +597,24 @@ QCoro::Task<bool> MyApp::waitForWrites()
     co_return bool(self);
 }
 
+QStringList MyApp::unsavedWork() const
+{
+    QStringList work;
+    const auto add = [&work](const Page *page) {
+        const QString text = page->unsavedWork();
+        if (!text.isEmpty())
+            work << text;
+    };
+    for (const Entry &entry : m_stack) {
+        if (!entry.page)
+            continue;
+        add(entry.page);
+        for (const Page *held : entry.page->findChildren<Page *>())
+            add(held);
+    }
+    return work;
+}
+
 void MyApp::bringQuestionToFront()
 {
     raise();

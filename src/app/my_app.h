@@ -56,6 +56,13 @@ public:
     static QList<QKeySequence> backKeys();
     // What closing says while a write is on its way ("正在保存单据，请稍候"); empty with none.
     static QString writeWaitText();
+    // Waits until no write is on its way and what became of it was shown (a toast's time, a
+    // question answered), saying what is waited for: leaving earlier would cut the write or hide
+    // its outcome. The close, a logout and a switch of account set wait so. False when the
+    // window went meanwhile.
+    QCoro::Task<bool> waitForWrites() override;
+    // The unsaved work of every page on the stack and of the pages they hold (a tab's editor).
+    QStringList unsavedWork() const override;
 
     // The text scale: the system's when the local flag "use_system_font_scale" is on, else 1.0.
     // The system's is the platform's UI font size over the standard 9 points.
@@ -122,10 +129,6 @@ private:
     // only once no write (a save, an audit, a delete) is on its way and its outcome was shown.
     // No in-flight flag of its own: closeWhenAgreed holds it.
     QCoro::Task<bool> askPagesToClose();
-    // Waits until no write is on its way and what became of it was shown (a toast's time, a
-    // question answered): leaving earlier would cut the write or hide its outcome. False when
-    // the window went meanwhile.
-    QCoro::Task<bool> waitForWrites();
     // A question the user must answer first (back's or close's, a sheet or a window-modal
     // dialog) comes to the front with the keyboard.
     void bringQuestionToFront();

@@ -74,7 +74,7 @@ QCoro::Task<void> BillAppBarMixin::chooseDropDownItem(Row item)
     if (rowText(item, "id") == m_host.appId())
         co_return;
     const CancelToken token = m_host.pageToken();
-    if (m_host.dataChanged && !(co_await DialogUtil::showConfirmDialog(QStringLiteral("数据还没有保存，确定要退出吗？"))))
+    if (m_host.dataChanged && !(co_await DialogUtil::showRiskyConfirmDialog(QStringLiteral("数据还没有保存，确定要退出吗？"))))
         co_return;
     if (token.isCancelled())
         co_return;

@@ -3,6 +3,7 @@
 // (goods_lines.h) plus what reaches the server for it (one goods, new prices) and the one-at-a-time
 // opening of a line for entry.
 #include "mixins/goods_lines.h"
+#include "utils/http/cancel_token.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -109,12 +110,17 @@ public:
 
     // ---- stock ----
     // Fetches the stock of every row; every row's earlier stock is dropped first. A failure is
-    // shown and yields false.
-    QCoro::Task<bool> fillGoodsStock(int stockType, Row extra, QString stockApiUrl = QStringLiteral("goods_warehouse_stock.get"));
+    // shown and yields false. For a check of a save, `saveChecks` is the checks' token
+    // (BillCommonCore::checkToken): the request then goes with it under the save's wait and its
+    // failure reaches the save.
+    QCoro::Task<bool> fillGoodsStock(int stockType, Row extra, QString stockApiUrl = QStringLiteral("goods_warehouse_stock.get"),
+                                     std::optional<CancelToken> saveChecks = std::nullopt);
     Rows getCheckGoodsStockGridRows() const;
     QCoro::Task<bool> showCheckGoodsStockDialog(QString stockTitle, int forAudit, bool mustExistStock);
-    // Whether the save (or audit) may go on: false when the stock could not be fetched.
-    QCoro::Task<bool> checkGoodsStockBeforeSave(int stockType, Row extra, bool mustExistStock = false, int forAudit = 0);
+    // Whether the save (or audit) may go on: false when the stock could not be fetched (for a check
+    // of a save, `saveChecks`, its failure reaches the save), and once the checks' token ended.
+    QCoro::Task<bool> checkGoodsStockBeforeSave(int stockType, Row extra, bool mustExistStock = false, int forAudit = 0,
+                                                std::optional<CancelToken> saveChecks = std::nullopt);
     static QString stockTitle(int stockType);
     // The kind's Stock input type (option "<kind>_input_stock_type"), read at the first need and
     // kept for the page's life: 1 usable stock, 0 physical stock ("stock" or empty), -1 otherwise.
@@ -129,8 +135,9 @@ public:
     // unless a super-checker may pass it ("<kind>_supercheck_can_overstock").
     static bool stockBlocks(bool mustExistOption, bool superCheck, bool superCheckCanOverstock);
     // The stock check of a save or an audit by the kind's options, with the request's extra keys.
-    // A failed option read reaches the caller; a failed stock request refuses.
-    QCoro::Task<bool> checkKindStock(int forAudit, bool superCheck, Row extra);
+    // A failed option read reaches the caller; a failed stock request refuses (for a check of a
+    // save, `saveChecks`, as checkGoodsStockBeforeSave).
+    QCoro::Task<bool> checkKindStock(int forAudit, bool superCheck, Row extra, std::optional<CancelToken> saveChecks = std::nullopt);
     // The grid of over-stock rows inside the dialog; the view installs it (without it: a text).
     std::function<QObject *(BillCommonGoodsMixin &goods, QString stockTitle, int forAudit)> stockGridView;
 

@@ -74,7 +74,7 @@ QCoro::Task<void> BillCommonMixin::doDelete()
     closePage();
 }
 
-QCoro::Task<bool> BillCommonMixin::onWillPop()
+QCoro::Task<bool> BillCommonMixin::leaveQuestion()
 {
     return askLeaveAfterChange();
 }

@@ -26,7 +26,7 @@ public:
     static constexpr const char *kAuditedOnSaveText = "保存成功，单据已审核";
     QCoro::Task<void> doDelete();
     // Asks only when the bill is editable and changed.
-    QCoro::Task<bool> onWillPop() override;
+    QCoro::Task<bool> leaveQuestion() override;
     // The totals the footer shows ({quantity, amount}); none: no totals lines.
     virtual Row footerTotals() const { return Row::object(); }
     // The footer's buttons now: 删除 (a saved bill the user may delete), 草稿 and 保存 (the user
@@ -45,6 +45,8 @@ public:
     virtual bool offersReceipt() const { return true; }
 
 protected:
+    // A draft found on the server stays open for editing, as a saved draft does.
+    void showTakenBill() override { setEditable(isDraft()); }
     // "draft", "save", "delete", "add", "print", "preview", and the shared ones.
     QCoro::Task<void> dispatchAction(QString key) override;
     QCoro::Task<void> doAdd(bool startUp) override;

@@ -8,7 +8,6 @@
 #include "utils/debounce.h"
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
-#include "utils/http/server_time.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
@@ -20,10 +19,6 @@
 #include "utils/text/decimal.h"
 #include "utils/clock.h"
 
-#include <QCoroSignal>
-#include <QElapsedTimer>
-#include <QTimer>
-#include <QUrl>
 
 namespace {
 
@@ -299,6 +294,8 @@ QCoro::Task<Row> BillCommonCore::getSavePostData(Row extra)
 QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
 {
     const CancelToken token = pageToken();
+    // Staying to save again: leaving asks again.
+    m_leaveChosen = false;
     m_lastSaveTook = false;
     // A bill that may have arrived is settled first: the checks would count it as well (the
     // stock it took, the credit it used) and refuse the save that is to find it.
@@ -337,8 +334,13 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
         wait.follow(token);
         std::optional<bool> checked;
         try {
-            checked = co_await wait.race(beforeSave(extra));
+            // The checks end with the wait: they take its token as they start.
+            m_checkToken = wait.token();
+            QCoro::Task<bool> checks = beforeSave(extra);
+            m_checkToken.reset();
+            checked = co_await wait.race(std::move(checks));
         } catch (...) {
+            m_checkToken.reset();
             failure = std::current_exception();
             checksFailed = true;
         }
@@ -346,10 +348,11 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
         if (token.isCancelled())
             co_return std::nullopt;
         if (checksFailed || !checked || !*checked) {
-            if (checksFailed)
-                BillSaveOutcome::showCheckFailure(failure);
-            else if (stopped)
+            // A check whose request 停止等待 cut ends as failed: it was the user's stop.
+            if (stopped)
                 DialogUtil::showTextDialog(QString::fromUtf8(kStoppedBeforeSendingText));
+            else if (checksFailed)
+                BillSaveOutcome::showCheckFailure(failure);
             co_return std::nullopt;
         }
         // A load that began before this save would show the bill as it was.
@@ -374,13 +377,9 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
                 throw AppError::cancelled();
             if (adding) {
                 // The fence of a later look: the server's clock before the post, the maker.
-                unsure.since = ServerTime::lastReplyDate(QUrl(AppUtil::clientHttpUrl));
-                const Row user = AppUtil::clientUserInfo.value_or(Row::object());
-                unsure.makerId = rowText(user, "id");
-                unsure.makerName = rowText(user, "name");
-                unsure.earlierIds = m_addedIds;
-                unsure.envelope = envelope;
-                unsure.sentAtMs = AppError::nowMs();
+                std::optional<BillSaveOutcome::DayFence> fence = std::move(unsure.fence);
+                unsure = BillSaveOutcome::unsureAddOf(envelope, m_addedIds);
+                unsure.fence = std::move(fence);
             }
             QCoro::Task<Row> request = postWithPageToken(wait.token(), kind().method(verb), envelope);
             if (adding)
@@ -493,7 +492,68 @@ void BillCommonCore::takeArrivedBill(Row record)
     repaint();
 }
 
-QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd(std::optional<Row> present)
+QCoro::Task<BillSaveOutcome::Settled> BillCommonCore::leaveOrStay()
+{
+    const CancelToken token = pageToken();
+    BaseDialogOptions options;
+    options.canCancel = true;
+    options.cancelText = QStringLiteral("留在本页");
+    // Leaving cannot be undone: Enter stays.
+    options.cancelIsDefault = true;
+    const QString text = QStringLiteral("上次保存时服务器没有回应，这张单据可能已经保存在服务器上。\n"
+                                        "离开后请到“%1”的单据列表里查看今天的单据，不要重新录入；"
+                                        "留在本页再次保存时，会先向服务器查询这张单据。")
+                             .arg(title());
+    QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), QStringLiteral("离开本页"),
+                                                          QStringLiteral("提示信息"), options);
+    const bool leave = co_await std::move(dialog);
+    if (!leave || token.isCancelled())
+        co_return BillSaveOutcome::Settled::Stop;
+    m_leaveChosen = true;
+    co_return BillSaveOutcome::Settled::Leave;
+}
+
+QCoro::Task<BillCommonCore::Leaving> BillCommonCore::leaveUnsureAdd()
+{
+    if (!id.isEmpty() || !m_unsureAdd)
+        co_return Leaving::Ask;
+    if (m_leaveChosen)
+        co_return Leaving::Go;
+    const CancelToken token = pageToken();
+    // What the page would send now: a found bill it differs from may take it (the page then stays).
+    std::optional<Row> present;
+    try {
+        QCoro::Task<Row> building = getSavePostData(Row::object());
+        present = co_await std::move(building);
+    } catch (...) {
+    }
+    if (token.isCancelled())
+        co_return Leaving::Stay;
+    const Settled settled = co_await settleUnsureAdd(std::move(present), true);
+    if (token.isCancelled())
+        co_return Leaving::Stay;
+    switch (settled) {
+    case Settled::Taken:
+        // The page shows the bill that is on the server; leaving it now loses nothing.
+        showTakenBill();
+        reportToList();
+        co_return Leaving::Stay;
+    case Settled::Carry:
+        // The page is that bill now with the user's later content on it, still to be saved.
+        reportToList();
+        repaint();
+        co_return Leaving::Stay;
+    case Settled::PostNew:
+        co_return Leaving::Ask;
+    case Settled::Leave:
+        co_return Leaving::Go;
+    case Settled::Stop:
+        break;
+    }
+    co_return Leaving::Stay;
+}
+
+QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd(std::optional<Row> present, bool leaving)
 {
     const CancelToken token = pageToken();
     BillSaveOutcome::SettleSteps steps;
@@ -501,6 +561,10 @@ QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd(std::option
     const BillSaveOutcome::UnsureAdd sent = *m_unsureAdd;
     steps.look = [billKind, sent](CancelToken look) { return BillSaveOutcome::findArrivedBills(*billKind, sent, std::move(look)); };
     steps.line = BillSaveOutcome::arrivedBillLine;
+    if (leaving) {
+        steps.leaving = true;
+        steps.undecided = [this] { return leaveOrStay(); };
+    }
     QCoro::Task<BillSaveOutcome::Settlement> settling = BillSaveOutcome::settleUnsureAdd(sent, std::move(steps), token);
     BillSaveOutcome::Settlement settled = co_await std::move(settling);
     if (token.isCancelled())
@@ -511,6 +575,8 @@ QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd(std::option
     case BillSaveOutcome::Settled::PostNew:
         m_unsureAdd.reset();
         co_return Settled::PostNew;
+    case BillSaveOutcome::Settled::Leave:
+        co_return Settled::Leave;
     case BillSaveOutcome::Settled::Stop:
         break;
     }
@@ -520,6 +586,11 @@ QCoro::Task<BillCommonCore::Settled> BillCommonCore::settleUnsureAdd(std::option
 QCoro::Task<void> BillCommonCore::cancel()
 {
     if (id.isEmpty()) {
+        // A new bill whose save may have arrived is looked for first, as leaving does.
+        const CancelToken token = pageToken();
+        const Leaving leaving = co_await leaveUnsureAdd();
+        if (leaving == Leaving::Stay || token.isCancelled())
+            co_return;
         closePage();
         co_return;
     }
@@ -529,16 +600,38 @@ QCoro::Task<void> BillCommonCore::cancel()
 
 QCoro::Task<bool> BillCommonCore::onWillPop()
 {
+    const CancelToken token = pageToken();
+    const Leaving leaving = co_await leaveUnsureAdd();
+    if (token.isCancelled() || leaving == Leaving::Stay)
+        co_return false;
+    if (leaving == Leaving::Go)
+        co_return true;
+    co_return co_await leaveQuestion();
+}
+
+QCoro::Task<bool> BillCommonCore::leaveQuestion()
+{
     if (!editable)
         co_return true;
-    co_return co_await DialogUtil::showConfirmDialog(QStringLiteral("当前处于编辑状态，确定要退出吗？"));
+    co_return co_await DialogUtil::showRiskyConfirmDialog(QStringLiteral("当前处于编辑状态，确定要退出吗？"));
+}
+
+QString BillCommonCore::unsavedWorkText() const
+{
+    const QString code = rowText(dataItem, "code");
+    const QString which = id.isEmpty() || code.isEmpty() ? title() + QStringLiteral("（新单据）") : title() + QLatin1Char(' ') + code;
+    if (id.isEmpty() && m_unsureAdd)
+        return which + QStringLiteral("：上次保存没有收到服务器的回应，可能已经保存，请到单据列表里查看，不要重新录入");
+    if (editable && dataChanged)
+        return which + QStringLiteral("：修改没有保存");
+    return QString();
 }
 
 QCoro::Task<bool> BillCommonCore::askLeaveAfterChange()
 {
     if (!editable || !dataChanged)
         co_return true;
-    const bool leave = co_await DialogUtil::showConfirmDialog(QString::fromUtf8(kLeaveQuestion));
+    const bool leave = co_await DialogUtil::showRiskyConfirmDialog(QString::fromUtf8(kLeaveQuestion));
     co_return leave;
 }
 

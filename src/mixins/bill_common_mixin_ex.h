@@ -124,9 +124,16 @@ public:
     // hook or the user stopped it.
     QCoro::Task<std::optional<Row>> save(Row extra);
     QCoro::Task<void> cancel();
-    // Leaving the page: while the bill is edited, asks first. A kind that only asks after a change
-    // says so (askLeaveAfterChange).
-    virtual QCoro::Task<bool> onWillPop();
+    // Leaving the page (Esc, the back arrow, the window's ×; 取消 of a new bill): while a new bill's
+    // last save is unsure, the server is asked first, as 保存 would ask it. A bill found there
+    // becomes the page's saved bill, which the page stays to show; a look that cannot tell says
+    // that the bill may already be on the server and where to find it, and the page stays unless
+    // the user chooses to leave (Enter stays). Then, unless the user chose so already, the
+    // family's own question (leaveQuestion).
+    QCoro::Task<bool> onWillPop();
+    // The family's question before the page closes: while the bill is edited, asks first. A kind
+    // that only asks after a change says so (askLeaveAfterChange).
+    virtual QCoro::Task<bool> leaveQuestion();
     static constexpr const char *kLeaveQuestion = PageTexts::kLeaveQuestion;
     // Asks kLeaveQuestion only while the bill is edited and changed.
     QCoro::Task<bool> askLeaveAfterChange();
@@ -160,8 +167,13 @@ public:
     QString failureInPlace() const;
     // The retry of the failure in place: the set-up or the load again.
     QCoro::Task<void> retryFailure();
-    // A new bill's last save went out without an answer (the next save looks for it first).
+    // A new bill's last save went out without an answer (the next save, and leaving the page,
+    // look for it first).
     bool hasUnsureSave() const { return m_unsureAdd.has_value(); }
+    // What closing the page now would lose, as the sign-in page names it after the server ended
+    // the session: the bill ("销售出库（新单据）", "销售出库 XS1002") and that its edits were not
+    // saved, or that its last save may have arrived; empty when nothing would be lost.
+    QString unsavedWorkText() const;
     // The last save() that gave a bill took the bill an earlier save of this page had made on the
     // server (its answer lost) instead of posting one: the page shows that bill as the server
     // holds it, its state included, whatever the press that saved asked for.
@@ -272,6 +284,11 @@ public:
 
     // ---- lifetime ----
     const CancelToken &pageToken() const { return m_pageToken; }
+    // The token of the checks before a save: the save's wait's, cancelled by its 停止等待 (and with
+    // the page), while beforeSave is being started; the page's token otherwise. A kind's
+    // beforeSave takes it before its first co_await and hands it to every check it awaits, so a
+    // check that 停止等待 ended asks nothing more, tells nothing and records nothing.
+    const CancelToken &checkToken() const { return m_checkToken ? *m_checkToken : m_pageToken; }
     void endLife() const { m_pageToken.cancel(); }
     bool alive() const { return !m_pageToken.isCancelled(); }
     // Posts with the page's token; raises AppError::cancelled() when the page went meanwhile.
@@ -288,6 +305,9 @@ protected:
     virtual QCoro::Task<void> doAdd(bool startUp) = 0;
     // After the load put the record into dataItem, before afterReload.
     virtual void applyLoaded(Row &record) { Q_UNUSED(record); }
+    // A bill found on the server by the look that leaving the page made is shown as the family
+    // shows a saved bill: by default no longer being edited.
+    virtual void showTakenBill() { setEditable(false); }
     // Confirmed state changes: post {id, key: value} to the verb and load the bill again.
     QCoro::Task<void> confirmAndPost(QString question, QString verb, Row body, bool leaveEditing);
     // Tells the list that opened the editor that the bill changed, as far as the kind reports
@@ -301,12 +321,19 @@ protected:
 
 private:
     // What became of a new bill whose last save went out without an answer, settled before the
-    // next save does anything else: the bill was found on the server and the page is that bill
-    // now (Taken), or the page's present content goes onto it as an edit (Carry: the page has
-    // its id and saves on), the user may post it anew (PostNew), or the save stops (Stop).
-    // `present`: the envelope the page would send now, none when it cannot be made.
-    enum class Settled { Taken, Carry, PostNew, Stop };
-    QCoro::Task<Settled> settleUnsureAdd(std::optional<Row> present);
+    // next save (or leaving the page) does anything else: the bill was found on the server and
+    // the page is that bill now (Taken), or the page's present content goes onto it as an edit
+    // (Carry: the page has its id and saves on), the user may post it anew (PostNew; leaving asks
+    // its own question then), the user chose to leave not knowing (Leave), or the save or the
+    // leaving stops (Stop). `present`: the envelope the page would send now, none when it cannot
+    // be made.
+    enum class Settled { Taken, Carry, PostNew, Leave, Stop };
+    QCoro::Task<Settled> settleUnsureAdd(std::optional<Row> present, bool leaving = false);
+    // Where leaving's look cannot tell: leave knowingly (Leave) or stay (Stop).
+    QCoro::Task<BillSaveOutcome::Settled> leaveOrStay();
+    // Leaving with an unsure add settled: Ask the kind's own question, Go at once, or Stay.
+    enum class Leaving { Ask, Go, Stay };
+    QCoro::Task<Leaving> leaveUnsureAdd();
     // The page becomes the saved bill `record` found on the server, or, where the page's present
     // envelope differs from what the lost save sent and the bill may still be edited, carries
     // the difference onto it when the user says so. `announce`: say that the bill was found.
@@ -317,11 +344,14 @@ private:
 
     ActionGate m_gate;
     CancelToken m_pageToken;
+    std::optional<CancelToken> m_checkToken;
     // A new bill's save that went out without an answer: the server may have made the bill, so
     // the next save looks for it before anything else.
     std::optional<BillSaveOutcome::UnsureAdd> m_unsureAdd;
     // The bills this page added: never the bill of a later unsure save.
     QSet<QString> m_addedIds;
+    // The user chose to leave although the unsure add could not be settled (asked once).
+    bool m_leaveChosen = false;
     bool m_lastSaveTook = false;
 };
 

@@ -2,6 +2,7 @@
 #include "mixins/bill_common_goods_mixin.h"
 
 #include "mixins/bill_common_mixin_ex.h"
+#include "mixins/page_post.h"
 #include "mixins/source_bill_link.h"
 #include "mixins/stock_fill.h"
 #include "utils/http/app_error.h"
@@ -331,9 +332,10 @@ QString BillCommonGoodsMixin::stockTitle(int stockType)
     return stockType == 1 ? QStringLiteral("可用库存") : QStringLiteral("库存");
 }
 
-QCoro::Task<bool> BillCommonGoodsMixin::fillGoodsStock(int stockType, Row extra, QString stockApiUrl)
+QCoro::Task<bool> BillCommonGoodsMixin::fillGoodsStock(int stockType, Row extra, QString stockApiUrl,
+                                                       std::optional<CancelToken> saveChecks)
 {
-    const CancelToken token = m_host.pageToken();
+    const CancelToken token = saveChecks.value_or(m_host.pageToken());
     Row body = Row::object();
     body["stock_type"] = stockType;
     Row ids = Row::array();
@@ -346,10 +348,17 @@ QCoro::Task<bool> BillCommonGoodsMixin::fillGoodsStock(int stockType, Row extra,
             body[k] = v;
     // No row may be judged on the stock of an earlier check.
     m_lines.clearStocks();
-    Util::ExecOptions options;
-    options.loadingText = QStringLiteral("正在获取") + stockTitle(stockType);
-    QCoro::Task<Row> request = m_host.post(stockApiUrl, std::move(body));
-    const std::optional<Row> reply = co_await Util::execFuture(std::move(request), options);
+    std::optional<Row> reply;
+    if (saveChecks) {
+        // A check of a save: under the save's wait and its way out, its failure the save's.
+        QCoro::Task<Row> request = postWithPageToken(token, stockApiUrl, std::move(body));
+        reply = co_await std::move(request);
+    } else {
+        Util::ExecOptions options;
+        options.loadingText = QStringLiteral("正在获取") + stockTitle(stockType);
+        QCoro::Task<Row> request = m_host.post(stockApiUrl, std::move(body));
+        reply = co_await Util::execFuture(std::move(request), options);
+    }
     if (!reply || token.isCancelled())
         co_return false;
     fillStocks(m_lines, *reply);
@@ -406,10 +415,14 @@ QCoro::Task<bool> BillCommonGoodsMixin::showCheckGoodsStockDialog(QString title,
     co_return confirmed && !mustExistStock;
 }
 
-QCoro::Task<bool> BillCommonGoodsMixin::checkGoodsStockBeforeSave(int stockType, Row extra, bool mustExistStock, int forAudit)
+QCoro::Task<bool> BillCommonGoodsMixin::checkGoodsStockBeforeSave(int stockType, Row extra, bool mustExistStock, int forAudit,
+                                                                  std::optional<CancelToken> saveChecks)
 {
-    const CancelToken token = m_host.pageToken();
-    if (!(co_await fillGoodsStock(stockType, std::move(extra))) || token.isCancelled())
+    const CancelToken token = saveChecks.value_or(m_host.pageToken());
+    if (token.isCancelled())
+        co_return false;
+    QCoro::Task<bool> filled = fillGoodsStock(stockType, std::move(extra), QStringLiteral("goods_warehouse_stock.get"), saveChecks);
+    if (!(co_await std::move(filled)) || token.isCancelled())
         co_return false;
     co_return co_await showCheckGoodsStockDialog(stockTitle(stockType), forAudit, mustExistStock);
 }
@@ -452,9 +465,11 @@ bool BillCommonGoodsMixin::stockBlocks(bool mustExistOption, bool superCheck, bo
     return mustExistOption && !(superCheck && superCheckCanOverstock);
 }
 
-QCoro::Task<bool> BillCommonGoodsMixin::checkKindStock(int forAudit, bool superCheck, Row extra)
+QCoro::Task<bool> BillCommonGoodsMixin::checkKindStock(int forAudit, bool superCheck, Row extra, std::optional<CancelToken> saveChecks)
 {
-    const CancelToken token = m_host.pageToken();
+    const CancelToken token = saveChecks.value_or(m_host.pageToken());
+    if (token.isCancelled())
+        co_return false;
     const BillKind &kind = m_host.kind();
     const int stockType = co_await getInputStockType();
     const QString mustOption = kind.option(forAudit != 0 ? "audit_must_exist_stock" : "save_must_exist_stock");
@@ -468,5 +483,5 @@ QCoro::Task<bool> BillCommonGoodsMixin::checkKindStock(int forAudit, bool superC
     if (token.isCancelled())
         co_return false;
     co_return co_await checkGoodsStockBeforeSave(stockType, std::move(extra),
-                                                 stockBlocks(must.value_or(false), superCheck, canOverstock), forAudit);
+                                                 stockBlocks(must.value_or(false), superCheck, canOverstock), forAudit, saveChecks);
 }

@@ -34,7 +34,12 @@ bool requirements(const BillCommonMixinEx &page, Say how)
 
 QCoro::Task<bool> payWaysMatch(const PayWays &ways, Decimal amount, CancelToken token)
 {
+    if (token.isCancelled())
+        co_return false;
     switch (ways.check(amount)) {
+    case PayWays::Check::Refused:
+        MessageUtil::showErrorMessage(ways.refusal(), true);
+        co_return false;
     case PayWays::Check::ChangeAlone:
         MessageUtil::showErrorMessage(QStringLiteral("不允许单独抹零"), true);
         co_return false;
@@ -61,9 +66,10 @@ std::optional<Row> saveDetail(const BillCommonMixinEx &page, Say how)
     return detail;
 }
 
-QCoro::Task<bool> zeroPrice(BillCommonMixinEx &page, Row detail, Say how, PriceRead read)
+QCoro::Task<bool> zeroPrice(BillCommonMixinEx &page, Row detail, Say how, PriceRead read, CancelToken token)
 {
-    const CancelToken token = page.pageToken();
+    if (token.isCancelled())
+        co_return false;
     bool zero = false;
     for (const Row &line : detail) {
         const Row &price = rowValue(line, "price");
@@ -89,9 +95,11 @@ QCoro::Task<bool> zeroPrice(BillCommonMixinEx &page, Row detail, Say how, PriceR
     co_return true;
 }
 
-QCoro::Task<bool> requiredByOption(BillCommonMixinEx &page, const char *optionSuffix, const char *field, QString message, Say how)
+QCoro::Task<bool> requiredByOption(BillCommonMixinEx &page, const char *optionSuffix, const char *field, QString message, Say how,
+                                   CancelToken token)
 {
-    const CancelToken token = page.pageToken();
+    if (token.isCancelled())
+        co_return false;
     const QString option = page.kind().option(optionSuffix);
     const std::optional<bool> must = co_await OptionSetting::getOptionSettingContentBool(option);
     if (token.isCancelled())
@@ -103,14 +111,14 @@ QCoro::Task<bool> requiredByOption(BillCommonMixinEx &page, const char *optionSu
     co_return true;
 }
 
-QCoro::Task<bool> freightAndSalesman(BillCommonMixinEx &page, Say how)
+QCoro::Task<bool> freightAndSalesman(BillCommonMixinEx &page, Say how, CancelToken token)
 {
     // Named first: a temporary handed straight into an awaited call is not safe with GCC 12.
     const QString noFreight = QStringLiteral("货运方式不能为空");
-    if (!(co_await requiredByOption(page, "must_freight_mode", "freight_mode_id", noFreight, how)))
+    if (!(co_await requiredByOption(page, "must_freight_mode", "freight_mode_id", noFreight, how, token)))
         co_return false;
     const QString noSalesman = QStringLiteral("销售员不能为空");
-    co_return co_await requiredByOption(page, "must_salesman", "salesman_id", noSalesman, how);
+    co_return co_await requiredByOption(page, "must_salesman", "salesman_id", noSalesman, how, token);
 }
 
 } // namespace BillSaveChecks

@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QUrl>
 #include <QStringList>
+#include <QUrl>
 #include <map>
 #include <vector>
 #include <tuple>
@@ -112,6 +113,22 @@ QString readFailureText(const std::exception_ptr &failure)
     return cause;
 }
 
+bool refusedByServer(const std::exception_ptr &failure)
+{
+    const std::optional<AppError> e = appErrorOf(failure);
+    return e && e->isRefusal() && !e->isSessionLost() && !HttpUtil::isNoSession(*e);
+}
+
+bool toldInADialog(const std::exception_ptr &failure, bool waitStopped)
+{
+    if (waitStopped || mayHaveArrived(failure))
+        return true;
+    const std::optional<AppError> e = appErrorOf(failure);
+    if (!e || e->kind() == AppError::Kind::Text || e->kind() == AppError::Kind::Map)
+        return false;
+    return !refusedByServer(failure);
+}
+
 void showCheckFailure(const std::exception_ptr &failure)
 {
     showCheckFailure(failure, SaveNoun::bill());
@@ -154,6 +171,20 @@ SaveWait::SaveWait(const QString &text) : m_scope(std::make_unique<LoadingScope>
         m_scope->setText(m_text + QStringLiteral("\n服务器还没有回应，仍在等待"));
         offerStop();
     });
+    // The silence is the server's only while a request is on its way: while a check asks the user
+    // (a question over the wait) nothing has gone out, and once it is answered the count starts
+    // again for what goes out next.
+    m_scope->onPaused([this](bool paused) {
+        if (m_stopOfferedNow)
+            return;
+        m_silence.stop();
+        if (paused) {
+            m_scope->setText(m_text);
+            m_scope->offerCancel(QString(), {});
+        } else {
+            m_silence.start(silentAfterMs);
+        }
+    });
     m_silence.start(silentAfterMs);
 }
 
@@ -169,6 +200,7 @@ void SaveWait::offerStop()
 
 void SaveWait::offerStopNow(const QString &text)
 {
+    m_stopOfferedNow = true;
     m_silence.stop();
     m_scope->setText(text);
     offerStop();
@@ -220,6 +252,34 @@ QCoro::Task<std::optional<bool>> SaveWait::race(QCoro::Task<bool> check)
     if (outcome->failure)
         std::rethrow_exception(outcome->failure);
     co_return outcome->value;
+}
+
+UnsureAdd unsureAddOf(const Row &envelope, const QSet<QString> &earlierIds)
+{
+    UnsureAdd unsure;
+    unsure.since = ServerTime::lastReplyDate(QUrl(AppUtil::clientHttpUrl));
+    const Row user = AppUtil::clientUserInfo.value_or(Row::object());
+    unsure.makerId = rowText(user, "id");
+    unsure.makerName = rowText(user, "name");
+    unsure.earlierIds = earlierIds;
+    unsure.envelope = envelope;
+    unsure.sentAtMs = AppError::nowMs();
+    return unsure;
+}
+
+QCoro::Task<WaitedPost> postUnderWait(QString text, CancelToken page, QString method, Row body)
+{
+    WaitedPost posted;
+    SaveWait wait(text);
+    wait.follow(page);
+    try {
+        QCoro::Task<Row> request = postWithPageToken(wait.token(), std::move(method), std::move(body));
+        posted.reply = co_await std::move(request);
+    } catch (...) {
+        posted.failure = std::current_exception();
+    }
+    posted.stopped = wait.stoppedByUser();
+    co_return posted;
 }
 
 // ---------------------------------------------------------------- the look on the server
@@ -614,6 +674,12 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
     const SaveNoun noun = steps.noun;
     const QString lookText = QStringLiteral("正在向服务器查询上次保存的%1…").arg(noun.noun);
     Settlement outcome;
+    // Where the look cannot tell: a save may post anew knowingly, leaving asks its own question.
+    const auto undecided = [&steps, noun, page]() -> QCoro::Task<Settled> {
+        if (steps.undecided)
+            co_return co_await steps.undecided();
+        co_return co_await postNewOrStop(noun, page);
+    };
     for (;;) {
         QList<ArrivedBill> found;
         std::exception_ptr failure;
@@ -632,6 +698,10 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
         if (page.isCancelled())
             co_return outcome;
         if (stopped) {
+            if (steps.leaving) {
+                outcome.settled = co_await undecided();
+                co_return outcome;
+            }
             DialogUtil::showTextDialog(
                 QStringLiteral("已停止查询上次保存的%1，这次没有保存。\n再次保存时会重新查询。").arg(noun.noun));
             co_return outcome;
@@ -640,7 +710,8 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
             BaseDialogOptions options;
             options.canCancel = true;
             options.cancelText = QStringLiteral("不再查询");
-            const QString text = QStringLiteral("无法向服务器查询上次保存的%1是否已到达，这次没有保存。\n原因：").arg(noun.noun)
+            const QString text = QStringLiteral("无法向服务器查询上次保存的%1是否已到达").arg(noun.noun)
+                + (steps.leaving ? QStringLiteral("。") : QStringLiteral("，这次没有保存。")) + QStringLiteral("\n原因：")
                 + MessageUtil::errorString(failure);
             QCoro::Task<bool> dialog = DialogUtil::showBaseDialog(DialogContent::fromText(text), QStringLiteral("再查一次"),
                                                                   QStringLiteral("提示信息"), options);
@@ -649,7 +720,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
                 co_return outcome;
             if (again)
                 continue;
-            outcome.settled = co_await postNewOrStop(noun, page);
+            outcome.settled = co_await undecided();
             co_return outcome;
         }
         if (found.size() == 1 && found.front().fenced) {
@@ -672,7 +743,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
             }
             ListTileItem fresh;
             fresh.id = -1;
-            fresh.name = QStringLiteral("都不是，另存为新") + noun.noun;
+            fresh.name = steps.leaving ? QStringLiteral("都不是") : QStringLiteral("都不是，另存为新") + noun.noun;
             fresh.onTap = [](const ListTileItem &) {};
             items << fresh;
             MessageUtil::showToast(QStringLiteral("上次保存的%1可能已到达服务器，找到%2%3相同的%1，请选择")
@@ -699,7 +770,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
                 outcome.chosen = true;
                 co_return outcome;
             }
-            outcome.settled = co_await postNewOrStop(noun, page);
+            outcome.settled = co_await undecided();
             co_return outcome;
         }
         // Nothing there. A server may store it as late as its receive time-out after the post:
@@ -716,10 +787,9 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
             QElapsedTimer waited;
             waited.start();
             const auto secondsLeft = [left, &waited] { return std::max<qint64>(1, (left - waited.elapsed() + 999) / 1000); };
-            const auto say = [&wait, secondsLeft, noun] {
-                wait.offerStopNow(QStringLiteral("上次保存的%1服务器还没有查到，它可能仍在处理。\n%2 秒后再查询一次，之前不会再保存。")
-                                      .arg(noun.noun)
-                                      .arg(secondsLeft()));
+            const QString then = steps.leaving ? QStringLiteral("%2 秒后再查询一次。") : QStringLiteral("%2 秒后再查询一次，之前不会再保存。");
+            const auto say = [&wait, secondsLeft, noun, then] {
+                wait.offerStopNow((QStringLiteral("上次保存的%1服务器还没有查到，它可能仍在处理。\n") + then).arg(noun.noun).arg(secondsLeft()));
             };
             say();
             QTimer tick;
@@ -738,7 +808,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
         if (page.isCancelled())
             co_return outcome;
         if (waitStopped) {
-            outcome.settled = co_await postNewOrStop(noun, page);
+            outcome.settled = co_await undecided();
             co_return outcome;
         }
     }

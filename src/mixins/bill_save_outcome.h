@@ -50,6 +50,13 @@ QString readFailureText(const std::exception_ptr &failure);
 bool mayHaveArrived(const std::exception_ptr &failure);
 // When a failed request that may have arrived went out (AppError::sentAt); none when unknown.
 std::optional<qint64> sentAtOf(const std::exception_ptr &failure);
+// The server answered and said no, in its own words: it acted on nothing. A session that is gone
+// for good is not such a refusal.
+bool refusedByServer(const std::exception_ptr &failure);
+// Whether a failed save or delete is told in a dialog that stays until read (it may have reached
+// the server, it never did, the session is gone, the user stopped the wait) rather than in the
+// toast of a refusal or of the program's own check.
+bool toldInADialog(const std::exception_ptr &failure, bool waitStopped);
 // A check before the save (an option, the stock, the credit) that failed: the bill was not saved.
 // A failure to reach the server, or a session lost for good, says so in a dialog that stays
 // until read; any other shows as an error toast, as the check's own refusals do. Nothing for a
@@ -62,7 +69,9 @@ QString savedButNotReadText(const QString &code, const QString &cause);
 
 // The loading indicator of a save: `text` ("正在保存单据…" by default); once the server has been
 // silent for `silentAfterMs`, a second line saying so and the way out (停止等待, Esc), which
-// aborts the request through token(). The wait ends with the object.
+// aborts the request through token(). A question asked over the wait (a check's) stops that count
+// and takes the line and the way out back; its answer starts the count anew. The wait ends with
+// the object.
 class SaveWait
 {
 public:
@@ -92,6 +101,7 @@ private:
     QTimer m_silence;
     CancelToken m_token;
     bool m_stopped = false;
+    bool m_stopOfferedNow = false;
 };
 
 // The kind's bills of the days a new bill can be dated on, listed just before its post: none of
@@ -122,6 +132,20 @@ struct UnsureAdd {
     // since then. A post sent again after a renewed session counts from that second sending.
     qint64 sentAtMs = 0;
 };
+
+// What fences a later look for the new bill or record `envelope` posted now: the server's clock
+// before the post, the signed-in user, the ones the page added before; its receive time-out
+// counts from now.
+UnsureAdd unsureAddOf(const Row &envelope, const QSet<QString> &earlierIds);
+
+// A post under the save's wait (`text`, after a silence 停止等待 and Esc) that follows the page's
+// token: the reply, or the failure and whether the user stopped the wait.
+struct WaitedPost {
+    Row reply;
+    std::exception_ptr failure;
+    bool stopped = false;
+};
+QCoro::Task<WaitedPost> postUnderWait(QString text, CancelToken page, QString method, Row body);
 
 // A bill found on the server that has the sent content. `fenced`: it was surely made by this
 // save (it is new since the day's bills were listed before the post, see UnsureAdd); a bill the
@@ -178,7 +202,7 @@ QString arrivedRecordLine(const Row &record);
 // candidates (or one that may be another) on a sheet to choose from, nothing found within the
 // server's receive time-out since the post a wait that says when it looks again, a new post only
 // by the user's own choice.
-enum class Settled { Taken, PostNew, Stop };
+enum class Settled { Taken, PostNew, Leave, Stop };
 struct Settlement {
     Settled settled = Settled::Stop;
     Row record;          // Taken: the record found on the server
@@ -190,6 +214,11 @@ struct SettleSteps {
     std::function<QCoro::Task<QList<ArrivedBill>>(CancelToken)> look;
     // A found one as the sheet and the texts show it.
     std::function<QString(const Row &)> line;
+    // The look runs because the user leaves the page, not because it saves: its texts promise
+    // nothing of a save, and where the look cannot tell (stopped, failed, none of the found) the
+    // user is asked `undecided` (leave knowingly: Leave, or stay: Stop) instead of posting anew.
+    bool leaving = false;
+    std::function<QCoro::Task<Settled>()> undecided;
 };
 QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, CancelToken page);
 // What a found one taken without a choice is said with: the page is that one now, nothing was

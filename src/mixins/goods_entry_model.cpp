@@ -1,9 +1,8 @@
 #include "mixins/goods_entry_model.h"
 
-#include "utils/text/decimal.h"
+#include "utils/text/typed_number.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 namespace {
 
@@ -17,13 +16,6 @@ const Row &listAt(const Row &row, std::string_view key)
 bool isPair(const Row &r, const QString &colorId, const QString &sizeId)
 {
     return rowText(r, "color_id") == colorId && rowText(r, "size_id") == sizeId;
-}
-
-std::optional<qint64> wholeNumber(const QString &text)
-{
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(v) : std::nullopt;
 }
 
 } // namespace
@@ -141,15 +133,10 @@ bool GoodsEntryModel::commitText(const QString &colorId, const QString &sizeId, 
     Row *r = row(colorId, sizeId);
     if (!r)
         return false;
-    const std::optional<Decimal> d = Decimal::parse(QStringView(text));
-    qint64 q = 0;
-    if (d) {
-        bool ok = false;
-        q = d->truncated(0).toString().toLongLong(&ok);
-        if (!ok)
-            q = 0;
-    }
-    setQuantity(*r, q);
+    const TypedQuantity typed = readTyped(text, m_mustPositive);
+    if (!typed.value)
+        return false;
+    setQuantity(*r, *typed.value);
     if (m_pending && m_pending->colorId == colorId && m_pending->sizeId == sizeId)
         m_pending.reset();
     return true;
@@ -157,27 +144,13 @@ bool GoodsEntryModel::commitText(const QString &colorId, const QString &sizeId, 
 
 GoodsEntryModel::TypedQuantity GoodsEntryModel::readTyped(const QString &typed, bool mustPositive)
 {
-    const QString text = typed.trimmed();
-    if (text.isEmpty() || text == QLatin1String("-"))
-        return {0, {}};
-    static const QRegularExpression whole(QStringLiteral("^(-?)([0-9]+)(?:\\.0*)?$"));
-    static const QRegularExpression decimal(QStringLiteral("^-?[0-9]*\\.[0-9]+$"));
-    const QRegularExpressionMatch m = whole.match(text);
-    if (!m.hasMatch()) {
-        if (decimal.match(text).hasMatch())
-            return {std::nullopt, QStringLiteral("数量只能是整数，“%1”有小数").arg(text)};
-        return {std::nullopt, QStringLiteral("“%1”不是数量，只能输入整数").arg(text)};
-    }
-    QString digits = m.captured(2);
-    while (digits.size() > 1 && digits.front() == QLatin1Char('0'))
-        digits.remove(0, 1);
-    if (digits.size() > kQuantityDigits)
-        return {std::nullopt, QStringLiteral("数量最多%1位数").arg(kQuantityDigits)};
-    const bool negative = !m.captured(1).isEmpty() && digits != QLatin1String("0");
-    if (negative && mustPositive)
-        return {std::nullopt, QStringLiteral("数量不能小于0")};
-    const qint64 v = digits.toLongLong();
-    return {negative ? -v : v, {}};
+    TypedNumberRule rule = TypedNumberRule::quantity(mustPositive);
+    rule.integerDigits = kQuantityDigits;
+    const TypedNumber read = readTypedNumber(typed, rule);
+    if (!read.value)
+        return {std::nullopt, read.refusal};
+    // Nine digits at most: the figure fits.
+    return {read.value->toString().toLongLong(), {}};
 }
 
 QString GoodsEntryModel::pendingRefusal() const
@@ -243,9 +216,11 @@ bool GoodsEntryModel::batch(const QString &operation, const QString &value, cons
 {
     if (value.trimmed().isEmpty())
         return true;
-    const std::optional<qint64> number = wholeNumber(value);
-    if (!number)
+    // A figure of its own: nothing typed but a minus is none.
+    const TypedQuantity typed = readTyped(value, false);
+    if (!typed.value || value.trimmed() == QLatin1String("-"))
         return false;
+    const std::optional<qint64> number = typed.value;
     static const QHash<QString, Fill> modes{{QStringLiteral("quantity"), Fill::Set},
                                             {QStringLiteral("add"), Fill::Add},
                                             {QStringLiteral("subtract"), Fill::Subtract},

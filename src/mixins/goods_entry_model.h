@@ -27,8 +27,8 @@ public:
 
     qint64 quantity(const QString &colorId, const QString &sizeId) const;
     qint64 stock(const QString &colorId, const QString &sizeId) const;
-    // Commits a cell's text: a decimal's whole part ("5." is 5, "-" or junk is 0); with
-    // mustPositive a result below 0 is 0. false when the pair has no row.
+    // Commits a cell's text as readTyped takes it; false, and nothing changed, when the pair has no
+    // row or the text is no quantity ("2.5", "abc", below 0 where quantities must stay positive).
     bool commitText(const QString &colorId, const QString &sizeId, const QString &text);
     // The cell being typed, committed by confirm(); an edit dropped (Escape) drops it.
     void setPendingText(const QString &colorId, const QString &sizeId, const QString &text);

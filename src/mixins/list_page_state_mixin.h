@@ -344,6 +344,8 @@ public:
     int openType() const { return m_pick.openType; }
     int selectType() const { return m_pick.selectType; }
     bool isPicking() const { return m_pick.openType == 1 || m_pick.openType == 2; }
+    // The page is opened to find rows: the keyboard starts in its search field (a picker).
+    virtual bool restsInSearch() const { return isPicking(); }
     // The confirm button "确认选择" is shown.
     bool needsConfirm() const { return m_pick.needsConfirm(); }
     bool showAddAction() const { return offersAdd() && canAdd(); }

@@ -102,9 +102,12 @@ void MoneyBillFormState::headerTextSubmitted(const QString &idKey)
         dataItem["amount"] = 0;
         return;
     }
-    const Decimal value = amountValue();
-    m_amountText = amountFieldText(value);
-    dataItem["amount"] = BillGoodsGrid::numberValue(value);
+    // A text that is no amount stays as typed, for the save to refuse with its reason.
+    const TypedNumber typed = readTypedNumber(m_amountText, amountRule());
+    if (!typed.taken())
+        return;
+    m_amountText = amountFieldText(*typed.value);
+    dataItem["amount"] = BillGoodsGrid::numberValue(*typed.value);
 }
 
 void MoneyBillFormState::headerLinkTapped(const QString &idKey)
@@ -124,15 +127,27 @@ void MoneyBillFormState::headerLinkTapped(const QString &idKey)
 
 Decimal MoneyBillFormState::amountValue() const
 {
-    return Decimal::parse(QStringView(m_amountText.trimmed())).value_or(Decimal());
+    return readTypedNumber(m_amountText, amountRule()).value.value_or(Decimal());
+}
+
+bool MoneyBillFormState::amountChecked() const
+{
+    const TypedNumber typed = readTypedNumber(m_amountText, amountRule());
+    if (!typed.taken()) {
+        MessageUtil::showErrorMessage(m_decl.amountLabel + QStringLiteral("：") + typed.refusal);
+        return false;
+    }
+    if (typed.value->isZero())
+        return refuse("金额不能为0");
+    return true;
 }
 
 std::optional<Row> MoneyBillFormState::pageSaveValue(const QString &field) const
 {
     if (field != QLatin1String("amount"))
         return std::nullopt;
-    const std::optional<Decimal> amount = Decimal::parse(QStringView(m_amountText.trimmed()));
-    return amount ? BillGoodsGrid::numberValue(*amount) : Row();
+    const TypedNumber typed = readTypedNumber(m_amountText, amountRule());
+    return typed.taken() && !typed.blank ? BillGoodsGrid::numberValue(*typed.value) : Row();
 }
 
 QString MoneyBillFormState::amountFieldText(const Decimal &value)
@@ -205,15 +220,10 @@ bool MoneyBillFormState::refuse(const char *text)
     return false;
 }
 
-QCoro::Task<std::optional<bool>> MoneyBillFormState::readSwitch(QString optionId)
+QCoro::Task<bool> MoneyBillFormState::readSwitch(QString optionId)
 {
-    try {
-        const Row content = co_await OptionSetting::getOptionSettingContent(optionId);
-        co_return OptionSetting::toBool(content);
-    } catch (...) {
-        MessageUtil::showErrorMessage(std::current_exception());
-    }
-    co_return std::nullopt;
+    const Row content = co_await OptionSetting::getOptionSettingContent(optionId);
+    co_return OptionSetting::toBool(content);
 }
 
 QCoro::Task<void> MoneyBillFormState::dispatchAction(QString key)
@@ -226,7 +236,7 @@ QCoro::Task<void> MoneyBillFormState::dispatchAction(QString key)
         if (!canAdd())
             co_return;
         const CancelToken token = pageToken();
-        if (dataChanged && !(co_await DialogUtil::showConfirmDialog(QString::fromUtf8(kLeaveQuestion))))
+        if (dataChanged && !(co_await DialogUtil::showRiskyConfirmDialog(QString::fromUtf8(kLeaveQuestion))))
             co_return;
         if (token.isCancelled())
             co_return;

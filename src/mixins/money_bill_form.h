@@ -15,6 +15,7 @@
 // unsaved edits are dropped. 删除 is offered only while the bill is edited (a saved bill shows the
 // print bar alone), and only a bill that was loaded or saved has anything to print.
 #include "mixins/bill_common_mixin.h"
+#include "utils/text/typed_number.h"
 #include "utils/text/decimal.h"
 
 // The party of the bill and the statement its link opens.
@@ -89,16 +90,22 @@ public:
     // "amount": the amount field's text as an exact decimal; null when it is no number.
     std::optional<Row> pageSaveValue(const QString &field) const override;
 
-    // The amount field's text, and its number (0 when the text is none).
+    // The amount field's text, and its number (0 when the text is none or no amount).
     const QString &amountText() const { return m_amountText; }
     Decimal amountValue() const;
+    // The amount field's text read as an amount of money (two decimals, a sign).
+    static TypedNumberRule amountRule() { return TypedNumberRule::money(true); }
+    // The save's check of the amount: a text that is no amount is refused with its reason, an
+    // amount of 0 with "金额不能为0"; true when the amount may be saved.
+    bool amountChecked() const;
     // The shown text of an amount: "120.0" for 120, empty for 0.
     static QString amountFieldText(const Decimal &value);
 
     // A check's refusal: an error toast without sound; false.
     static bool refuse(const char *text);
-    // An option as a switch; a failed read is shown (nullopt).
-    static QCoro::Task<std::optional<bool>> readSwitch(QString optionId);
+    // An option as a switch, read by a check of the save: a failed read reaches the save, which
+    // says that the bill was not saved and why.
+    static QCoro::Task<bool> readSwitch(QString optionId);
 
 protected:
     QCoro::Task<void> dispatchAction(QString key) override;

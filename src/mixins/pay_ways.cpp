@@ -65,7 +65,7 @@ Decimal PayWays::amount(int index) const
 {
     if (index < 0 || size_t(index) >= m_entries.size())
         return Decimal();
-    return RetailPayWidgetState::amountOf(m_entries[size_t(index)].text);
+    return RetailPayWidgetState::amountOf(m_entries[size_t(index)].text, amountRule());
 }
 
 Decimal PayWays::amountOf(const QString &id) const { return amount(indexOf(id)); }
@@ -94,10 +94,22 @@ Row PayWays::payDatasForSave() const
     return lines;
 }
 
+QString PayWays::refusal() const
+{
+    for (const Entry &e : m_entries) {
+        const TypedNumber typed = readTypedNumber(e.text, amountRule());
+        if (!typed.taken())
+            return e.name + QStringLiteral("：") + typed.refusal;
+    }
+    return {};
+}
+
 PayWays::Check PayWays::check(const Decimal &goodsAmount) const
 {
     if (m_entries.empty())
         return Check::Ok;
+    if (!refusal().isEmpty())
+        return Check::Refused;
     bool changeSet = false;
     bool otherSet = false;
     Decimal paid;

@@ -9,6 +9,7 @@
 // them, so it must not wipe them.
 #include "utils/row.h"
 #include "utils/text/decimal.h"
+#include "utils/text/typed_number.h"
 
 #include <QString>
 #include <vector>
@@ -22,7 +23,7 @@ public:
     struct Entry {
         QString id;
         QString name;
-        QString text; // the amount input; what does not read as a number counts 0
+        QString text; // the amount input; what is no amount counts 0
     };
 
     // The entries of a "payway.list" reply in its order, then 快递费 unless hidden, then 抹零.
@@ -49,9 +50,16 @@ public:
     // The lines the save sends: every non-zero entry in list order. Without entries: none.
     Row payDatasForSave() const;
 
-    // The pre-save payment rule (only with entries): 抹零 alone is refused; the paid sum (every
-    // entry but 快递费) must equal goods + 快递费, else the user is asked.
-    enum class Check { Ok, ChangeAlone, SumDiffers };
+    // What the inputs take: money, below 0 too (a pay way may give back).
+    static TypedNumberRule amountRule() { return TypedNumberRule::money(true); }
+    // Why the first input whose text is no amount is refused ("现金：“1e12”不是金额"); empty when
+    // every input is taken. Such an input counts 0.
+    QString refusal() const;
+
+    // The pre-save payment rule (only with entries): an input that is no amount is refused with
+    // its reason; 抹零 alone is refused; the paid sum (every entry but 快递费) must equal goods +
+    // 快递费, else the user is asked.
+    enum class Check { Ok, Refused, ChangeAlone, SumDiffers };
     Check check(const Decimal &goodsAmount) const;
 
     // What a double click (or Ctrl+Enter) on a regular pay way writes into it: the receivable

@@ -15,7 +15,7 @@ bool PurchaseMoneyBillState::canMoney() const
     return OptionSetting::toBool(rowValue(perms, "isadmin")) || OptionSetting::toBool(rowValue(perms, toStd(moneyRight())));
 }
 
-QCoro::Task<bool> PurchaseMoneyBillState::onWillPop()
+QCoro::Task<bool> PurchaseMoneyBillState::leaveQuestion()
 {
     return askLeaveAfterChange();
 }

@@ -57,7 +57,7 @@ public:
     QCoro::Task<void> extraInitState() override;
     // A draft opens editable, so merely viewing one and going back asks nothing: only a change
     // asks "数据还没有保存，确定要退出吗？".
-    QCoro::Task<bool> onWillPop() override;
+    QCoro::Task<bool> leaveQuestion() override;
 
     // ---- goods entry ----
     // The price fields are configuredPriceFields(). One goods line in its entry panel: the stock

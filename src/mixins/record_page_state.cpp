@@ -8,7 +8,6 @@
 
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
-#include "utils/http/server_time.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
@@ -19,7 +18,6 @@
 #include "utils/text/text_editing_controller.h"
 
 #include <QDateTime>
-#include <QUrl>
 #include <cmath>
 #include <map>
 
@@ -65,38 +63,6 @@ const BillKind &lookKind(const QString &entity)
         it = kinds.emplace(entity, std::move(kind)).first;
     }
     return it->second;
-}
-
-std::optional<AppError> appErrorOf(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AppError &e) {
-        return e;
-    } catch (...) {
-    }
-    return std::nullopt;
-}
-
-// The server said no, in its own words: it acted on nothing, and the page says it as it always
-// did, in a toast. A session that is gone for good is not such a refusal.
-bool refusedByTheServer(const std::exception_ptr &failure)
-{
-    const std::optional<AppError> e = appErrorOf(failure);
-    return e && e->isRefusal() && !e->isSessionLost() && !HttpUtil::isNoSession(*e);
-}
-
-// What a failed save or delete is told with: a failure whose outcome the user must know (it may
-// have reached the server, it never did, the session is gone) in a dialog that stays until read;
-// the server's refusal and the program's own checks in the toast of old.
-bool toldInADialog(const std::exception_ptr &failure, bool waitStopped)
-{
-    if (waitStopped || BillSaveOutcome::mayHaveArrived(failure))
-        return true;
-    const std::optional<AppError> e = appErrorOf(failure);
-    if (!e || e->kind() == AppError::Kind::Text || e->kind() == AppError::Kind::Map)
-        return false;
-    return !refusedByTheServer(failure);
 }
 
 } // namespace
@@ -155,7 +121,7 @@ QCoro::Task<bool> RecordPageState::onWillPop()
 {
     if (!editable)
         co_return true;
-    co_return co_await DialogUtil::showConfirmDialog(QString::fromUtf8(PageTexts::kLeaveQuestion));
+    co_return co_await DialogUtil::showRiskyConfirmDialog(QString::fromUtf8(PageTexts::kLeaveQuestion));
 }
 
 bool RecordPageState::canAdd() const { return permCanAdd(perms); }
@@ -414,6 +380,8 @@ QCoro::Task<void> RecordPageState::readBackSaved()
         loading.reset();
         if (!failure || !self)
             co_return;
+        // The saved record stands on the page, as it was typed, while the question is open.
+        rebuild();
         BaseDialogOptions options;
         options.canCancel = true;
         options.cancelText = QStringLiteral("关闭");
@@ -469,14 +437,17 @@ QCoro::Task<std::optional<Row>> RecordPageState::postSave(Row body, bool adding)
 {
     const PageLife self = life();
     const BillSaveOutcome::SaveNoun noun = saveNoun();
-    std::optional<Row> reply;
-    std::exception_ptr failure;
-    bool stopped = false;
+    BillSaveOutcome::WaitedPost posted;
     {
         BillSaveOutcome::SaveWait wait(QStringLiteral("正在保存%1…").arg(noun.noun));
         wait.follow(m_pageToken);
         try {
-            auto unsure = std::make_unique<BillSaveOutcome::UnsureAdd>();
+            std::unique_ptr<BillSaveOutcome::UnsureAdd> unsure;
+            if (adding) {
+                // What fences a later look: the server's clock before the post, the maker, the
+                // records this page added before.
+                unsure = std::make_unique<BillSaveOutcome::UnsureAdd>(BillSaveOutcome::unsureAddOf(body, m_addedIds));
+            }
             if (adding && holdsBill()) {
                 // The day's bills before the post, none of which a later look takes for this
                 // one; without them (the list failed) the post goes all the same.
@@ -488,45 +459,35 @@ QCoro::Task<std::optional<Row>> RecordPageState::postSave(Row body, bool adding)
                 }
                 if (wait.token().isCancelled())
                     throw AppError::cancelled();
-            }
-            if (adding) {
-                // What fences a later look: the server's clock before the post, the maker, the
-                // records this page added before.
-                unsure->since = ServerTime::lastReplyDate(QUrl(AppUtil::clientHttpUrl));
-                const Row user = AppUtil::clientUserInfo.value_or(Row::object());
-                unsure->makerId = rowText(user, "id");
-                unsure->makerName = rowText(user, "name");
-                unsure->earlierIds = m_addedIds;
-                unsure->envelope = body;
                 unsure->sentAtMs = AppError::nowMs();
             }
             QCoro::Task<Row> request = postWithPageToken(wait.token(), adding ? addApiUrl() : setApiUrl(), body);
             if (adding)
                 m_unsureAdd = std::move(unsure);
-            reply = co_await std::move(request);
+            posted.reply = co_await std::move(request);
         } catch (...) {
-            failure = std::current_exception();
+            posted.failure = std::current_exception();
         }
-        stopped = wait.stoppedByUser();
+        posted.stopped = wait.stoppedByUser();
     }
     if (!self)
         co_return std::nullopt;
-    if (!failure) {
+    if (!posted.failure) {
         if (adding)
             m_unsureAdd.reset();
-        co_return reply;
+        co_return std::move(posted.reply);
     }
     // Only a post that may have reached the server leaves a record to look for, from the time it
     // went out.
-    if (adding && !BillSaveOutcome::mayHaveArrived(failure))
+    if (adding && !BillSaveOutcome::mayHaveArrived(posted.failure))
         m_unsureAdd.reset();
     else if (adding && m_unsureAdd)
-        m_unsureAdd->sentAtMs = BillSaveOutcome::sentAtOf(failure).value_or(m_unsureAdd->sentAtMs);
-    if (!toldInADialog(failure, stopped)) {
-        MessageUtil::showErrorMessage(failure);
+        m_unsureAdd->sentAtMs = BillSaveOutcome::sentAtOf(posted.failure).value_or(m_unsureAdd->sentAtMs);
+    if (!BillSaveOutcome::toldInADialog(posted.failure, posted.stopped)) {
+        MessageUtil::showErrorMessage(posted.failure);
         co_return std::nullopt;
     }
-    const QString text = BillSaveOutcome::failureText(failure, stopped, adding, noun);
+    const QString text = BillSaveOutcome::failureText(posted.failure, posted.stopped, adding, noun);
     // Not awaited: the page goes on while the dialog is open, which stays until it is read.
     if (!text.isEmpty())
         DialogUtil::showTextDialog(text);
@@ -574,7 +535,10 @@ QCoro::Task<void> RecordPageState::becomeSaved(QString newId, bool adding)
     else
         id = newId;
     m_load.succeeded();
-    setEditable(false);
+    // Out of edit mode at once (no second save), but the page offers the saved record's actions
+    // only once it has read the record back: until then the save is still running, and a 删除
+    // or 编辑 shown then would answer only that the page is busy.
+    editable = false;
     co_await onSaved();
     if (self) {
         QCoro::Task<void> readBack = readBackSaved();
@@ -663,35 +627,24 @@ QCoro::Task<RecordPageState::DeleteFate> RecordPageState::readBackDeleted(QStrin
 {
     const PageLife self = life();
     const BillSaveOutcome::SaveNoun noun = saveNoun();
-    Row reply;
-    std::exception_ptr failure;
-    bool stopped = false;
-    {
-        BillSaveOutcome::SaveWait wait(QStringLiteral("正在向服务器确认这%1%2是否已删除…").arg(noun.measure, noun.noun));
-        wait.follow(m_pageToken);
-        try {
-            QCoro::Task<Row> read = postWithPageToken(wait.token(), getApiUrl(), idMap(recordId));
-            reply = co_await std::move(read);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        stopped = wait.stoppedByUser();
-    }
+    QCoro::Task<BillSaveOutcome::WaitedPost> reading = BillSaveOutcome::postUnderWait(
+        QStringLiteral("正在向服务器确认这%1%2是否已删除…").arg(noun.measure, noun.noun), m_pageToken, getApiUrl(), idMap(recordId));
+    BillSaveOutcome::WaitedPost read = co_await std::move(reading);
     if (!self)
         co_return DeleteFate::Unknown;
-    if (!failure) {
-        if (!reply.is_object() || rowText(reply, "id") != recordId)
+    if (!read.failure) {
+        if (!read.reply.is_object() || rowText(read.reply, "id") != recordId)
             co_return DeleteFate::Gone;
         ++m_loadGeneration;
-        co_await showLoaded(std::move(reply));
+        co_await showLoaded(std::move(read.reply));
         co_return DeleteFate::Still;
     }
     // The server answers, and no longer gives the record: its own words say why.
-    if (!stopped && refusedByTheServer(failure)) {
-        *cause = MessageUtil::errorString(failure);
+    if (!read.stopped && BillSaveOutcome::refusedByServer(read.failure)) {
+        *cause = MessageUtil::errorString(read.failure);
         co_return DeleteFate::Gone;
     }
-    *cause = stopped ? QStringLiteral("已停止等待服务器的回应") : MessageUtil::errorString(failure);
+    *cause = read.stopped ? QStringLiteral("已停止等待服务器的回应") : MessageUtil::errorString(read.failure);
     co_return DeleteFate::Unknown;
 }
 
@@ -703,21 +656,13 @@ QCoro::Task<void> RecordPageState::doDelete()
     const Row recordId = rowValue(data, "id");
     const QString recordKey = rowText(data, "id");
     const BillSaveOutcome::SaveNoun noun = saveNoun();
-    std::exception_ptr failure;
-    bool stopped = false;
-    {
-        BillSaveOutcome::SaveWait wait(QStringLiteral("正在删除%1…").arg(noun.noun));
-        wait.follow(m_pageToken);
-        try {
-            QCoro::Task<Row> request = postWithPageToken(wait.token(), delApiUrl(), idMap(recordKey));
-            co_await std::move(request);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        stopped = wait.stoppedByUser();
-    }
+    QCoro::Task<BillSaveOutcome::WaitedPost> deleting =
+        BillSaveOutcome::postUnderWait(QStringLiteral("正在删除%1…").arg(noun.noun), m_pageToken, delApiUrl(), idMap(recordKey));
+    const BillSaveOutcome::WaitedPost deleted = co_await std::move(deleting);
     if (!self)
         co_return;
+    const std::exception_ptr failure = deleted.failure;
+    const bool stopped = deleted.stopped;
     if (failure && !BillSaveOutcome::mayHaveArrived(failure)) {
         // Not deleted: the server's refusal, or it was never reached.
         if (stopped)

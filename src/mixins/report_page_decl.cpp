@@ -398,7 +398,11 @@ ReportCardContent profit(const Row &row, bool folded)
 {
     using L = ReportCardBlock::Layout;
     auto raw = [&](const char *key, const char *label, const char *suffix = "") {
-        return line(QString::fromUtf8(label), reportNumText(rowValue(row, key), ReportNumForm::Raw) + QString::fromUtf8(suffix));
+        QString value = reportNumText(rowValue(row, key), ReportNumForm::Raw);
+        // A rate that comes with its sign keeps one.
+        if (!value.endsWith(QString::fromUtf8(suffix)))
+            value += QString::fromUtf8(suffix);
+        return line(QString::fromUtf8(label), value);
     };
     ReportCardContent out{block(L::Equal, {{raw("profit", "利润:")},
                                            {raw("cost_profit_rate", "成本利润率:", "%")},

@@ -55,9 +55,27 @@ void RetailPayWidgetState::fillAmounts(const Row &payDatas)
     }
 }
 
-Decimal RetailPayWidgetState::amountOf(const QString &text)
+Decimal RetailPayWidgetState::amountOf(const QString &text, const TypedNumberRule &rule)
 {
-    return Decimal::parse(QStringView(text)).value_or(Decimal());
+    return readTypedNumber(text, rule).value.value_or(Decimal());
+}
+
+int RetailPayWidgetState::refusedLine() const
+{
+    const TypedNumberRule rule = amountRule();
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        if (!readTypedNumber(m_lines[i].text, rule).taken())
+            return int(i);
+    return -1;
+}
+
+QString RetailPayWidgetState::refusal() const
+{
+    const int at = refusedLine();
+    if (at < 0)
+        return {};
+    const Line &l = m_lines[size_t(at)];
+    return l.name + QStringLiteral("：") + readTypedNumber(l.text, amountRule()).refusal;
 }
 
 QString RetailPayWidgetState::numberText(const Decimal &value)
@@ -68,8 +86,9 @@ QString RetailPayWidgetState::numberText(const Decimal &value)
 Decimal RetailPayWidgetState::totalPayAmount() const
 {
     Decimal total;
+    const TypedNumberRule rule = amountRule();
     for (const Line &l : m_lines)
-        total += amountOf(l.text);
+        total += amountOf(l.text, rule);
     return total;
 }
 
@@ -80,8 +99,13 @@ Decimal RetailPayWidgetState::returnChangeAmount() const
 
 QString RetailPayWidgetState::summary() const
 {
-    return QStringLiteral("支付") + numberText(totalPayAmount()) + QStringLiteral("元，找零")
-           + numberText(returnChangeAmount()) + QStringLiteral("元");
+    const Decimal change = returnChangeAmount();
+    // Less than the bill is no change: what is missing is said as such.
+    if (change.isNegative())
+        return QStringLiteral("支付") + numberText(totalPayAmount()) + QStringLiteral("元，还差") + numberText(-change)
+               + QStringLiteral("元");
+    return QStringLiteral("支付") + numberText(totalPayAmount()) + QStringLiteral("元，找零") + numberText(change)
+           + QStringLiteral("元");
 }
 
 void RetailPayWidgetState::leaveField(int index)
@@ -89,8 +113,14 @@ void RetailPayWidgetState::leaveField(int index)
     if (index < 0 || size_t(index) >= m_lines.size())
         return;
     Line &left = m_lines[size_t(index)];
-    const Decimal amount = amountOf(left.text);
-    left.text = amount.isZero() ? QString() : numberText(amount);
+    const TypedNumberRule rule = amountRule();
+    const TypedNumber typed = readTypedNumber(left.text, rule);
+    // What is no amount stays as typed, and nothing is balanced while a line holds one.
+    if (!typed.taken())
+        return;
+    left.text = typed.value->isZero() ? QString() : numberText(*typed.value);
+    if (refusedLine() >= 0)
+        return;
 
     int changeLine = -1;
     for (size_t i = 0; i < m_lines.size(); ++i)
@@ -105,15 +135,16 @@ void RetailPayWidgetState::leaveField(int index)
     if (size_t(balancing) >= m_lines.size())
         return;
     Line &target = m_lines[size_t(balancing)];
-    const Decimal balanced = amountOf(target.text) - change;
+    const Decimal balanced = amountOf(target.text, rule) - change;
     target.text = balanced.isZero() ? QString() : numberText(balanced);
 }
 
 QString RetailPayWidgetState::getPayResultsStr() const
 {
     QStringList parts;
+    const TypedNumberRule rule = amountRule();
     for (const Line &l : m_lines) {
-        const Decimal amount = amountOf(l.text);
+        const Decimal amount = amountOf(l.text, rule);
         if (!amount.isZero())
             parts << l.name + numberText(amount) + QStringLiteral("元");
     }
@@ -133,8 +164,9 @@ Row RetailPayWidgetState::getPayResults() const
             break;
         }
     Row out = Row::array();
+    const TypedNumberRule rule = amountRule();
     for (size_t i = 0; i < m_lines.size(); ++i) {
-        const Decimal amount = amountOf(m_lines[i].text);
+        const Decimal amount = amountOf(m_lines[i].text, rule);
         if (amount.isZero() && change.isZero())
             continue;
         Row r = Row::object();

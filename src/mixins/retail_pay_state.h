@@ -4,6 +4,7 @@
 // result. Every amount is an exact decimal, so 0.1 + 0.7 pays a bill of 0.8.
 #include "utils/row.h"
 #include "utils/text/decimal.h"
+#include "utils/text/typed_number.h"
 
 #include <QString>
 #include <vector>
@@ -16,7 +17,7 @@ public:
         QString name;
         bool isDefault = false;
         bool returnChange = false;
-        QString text; // the field's text; what does not parse counts 0
+        QString text; // the field's text; what is no amount counts 0
     };
 
     RetailPayWidgetState(Decimal billAmount, bool editable) : m_billAmount(std::move(billAmount)), m_editable(editable) {}
@@ -33,13 +34,22 @@ public:
     const Decimal &billAmount() const { return m_billAmount; }
     bool editable() const { return m_editable; }
 
-    static Decimal amountOf(const QString &text);
+    // A line's amount: its text read as money; what is no amount counts 0 (and is refused).
+    static Decimal amountOf(const QString &text, const TypedNumberRule &rule = TypedNumberRule::money(true));
+    // What the amounts take: money, below 0 only on a bill below 0 (a counter sale that takes back
+    // more than it sells pays out).
+    TypedNumberRule amountRule() const { return TypedNumberRule::money(m_billAmount.isNegative()); }
+    // Why the first line whose text is no amount is refused ("微信：“1e12”不是金额"); empty when every
+    // line is taken. Such a line counts 0 and is never changed when it is left.
+    QString refusal() const;
+    int refusedLine() const;
     // Whole amounts without decimals ("100"), others in their shortest form ("99.5").
     static QString numberText(const Decimal &value);
 
     Decimal totalPayAmount() const;
     Decimal returnChangeAmount() const;
-    // "支付" + paid + "元，找零" + change + "元".
+    // "支付" + paid + "元，找零" + change + "元"; paid less than the bill: "支付" + paid + "元，还差" +
+    // what is missing + "元".
     QString summary() const;
     // A field left: its text normalised, and an underpayment moved into the balancing line
     // unless the field is the change line's.

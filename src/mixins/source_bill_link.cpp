@@ -226,10 +226,16 @@ QCoro::Task<bool> SourceBillLink::confirmDifferences(std::vector<Row> difference
     co_return confirmed && !mustEqual;
 }
 
-QCoro::Task<bool> SourceBillLink::checkEqual(std::vector<Row> differences, QString mustEqualOption, DifferenceView view) const
+QCoro::Task<bool> SourceBillLink::checkEqual(std::vector<Row> differences, QString mustEqualOption, CancelToken token,
+                                             DifferenceView view) const
 {
+    if (token.isCancelled())
+        co_return false;
     if (differences.empty())
         co_return true;
     const std::optional<bool> mustEqual = co_await OptionSetting::getOptionSettingContentBool(mustEqualOption);
+    // (The link is its page's: nothing of it is touched once the page went.)
+    if (token.isCancelled())
+        co_return false;
     co_return co_await confirmDifferences(std::move(differences), mustEqual.value_or(false), std::move(view));
 }

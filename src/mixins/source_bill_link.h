@@ -3,6 +3,7 @@
 // outbound bill from a distribution bill): goods entered later must be in the source's lines, and
 // before saving the quantities are compared with the source's, row by row. The comparison is keyed
 // by goods, colour and size, so a large order costs one pass over each side.
+#include "utils/http/cancel_token.h"
 #include "utils/row.h"
 
 #include <QCoroTask>
@@ -54,6 +55,8 @@ struct SourceBillLink {
     // The dialog: with mustEqual only 确定, and the save is refused; else 取消 / 继续保存.
     QCoro::Task<bool> confirmDifferences(std::vector<Row> differences, bool mustEqual, DifferenceView view = {}) const;
     // The save's comparison: no difference passes; else the must-equal option (a boolean, unset
-    // is false) is read and the dialog decides. A failed option read reaches the caller.
-    QCoro::Task<bool> checkEqual(std::vector<Row> differences, QString mustEqualOption, DifferenceView view = {}) const;
+    // is false) is read and the dialog decides. A failed option read reaches the caller; once
+    // the checks' `token` ended nothing is asked and the save stops.
+    QCoro::Task<bool> checkEqual(std::vector<Row> differences, QString mustEqualOption, CancelToken token,
+                                 DifferenceView view = {}) const;
 };

@@ -280,24 +280,16 @@ std::vector<Row> SourceBillRelation::differingRows() const
     return SourceBillLink::differences(m_page->goods.lines(), rowValue(sourceData, "detail"));
 }
 
-QCoro::Task<bool> SourceBillRelation::compare()
+QCoro::Task<bool> SourceBillRelation::compare(CancelToken token)
 {
+    if (token.isCancelled())
+        co_return false;
     if (!linked())
         co_return true;
     // Made apart from the co_await: no temporary holding the rows lives in the awaited expression.
-    QCoro::Task<bool> check = m_decl.link.checkEqual(differingRows(), m_page->kind().option("relate_check_equal"),
+    QCoro::Task<bool> check = m_decl.link.checkEqual(differingRows(), m_page->kind().option("relate_check_equal"), token,
                                                      m_page->goods.differenceGridView);
     co_return co_await std::move(check);
-}
-
-QCoro::Task<bool> SourceBillRelation::checkEqual()
-{
-    // Made apart from the co_await: a temporary holding the rows must not live inside the awaited
-    // expression. A failed option read is shown and nothing is posted.
-    QCoro::Task<bool> check = m_decl.link.checkEqual(differingRows(), m_page->kind().option("relate_check_equal"),
-                                                     m_page->goods.differenceGridView);
-    const std::optional<bool> goOn = co_await Util::execFuture(std::move(check));
-    co_return goOn.value_or(false);
 }
 
 // ---- the kinds taken from a source bill ----

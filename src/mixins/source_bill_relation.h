@@ -140,11 +140,10 @@ public:
     bool checkReference() const;
     // The rows whose quantities differ from the source's (none without a source).
     std::vector<Row> differingRows() const;
-    // The save's last check: the comparison and, on a difference, the dialog. A failed option read
-    // is shown and refuses the save.
-    QCoro::Task<bool> checkEqual();
-    // The same among checks that fail together: a failed option read reaches the caller.
-    QCoro::Task<bool> compare();
+    // The save's comparison with the source and, on a difference, the dialog, under the checks'
+    // `token` (BillCommonCore::checkToken). A failed option read reaches the caller (the save says
+    // it).
+    QCoro::Task<bool> compare(CancelToken token);
 
 private:
     BillCommonMixinEx *m_page;

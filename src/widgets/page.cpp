@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -344,7 +345,15 @@ void AppBar::setTag(const QString &text, const QColor &color)
 
 void AppBar::setBackVisible(bool visible) { m_back->setVisible(visible); }
 bool AppBar::backVisible() const { return !m_back->isHidden(); }
-void AppBar::addActionWidget(QWidget *widget) { m_actions->addWidget(widget); }
+void AppBar::addActionWidget(QWidget *widget)
+{
+    m_actions->addWidget(widget);
+    // Shown at once, also in a bar already shown (a layout would show it only with the next
+    // events): an action the bar holds can be seen and clicked as soon as the page offers it.
+    // One hidden on purpose stays hidden.
+    if (!(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+        widget->show();
+}
 
 QToolButton *AppBar::addTextAction(const QString &text, const QString &objectName)
 {
@@ -354,7 +363,7 @@ QToolButton *AppBar::addTextAction(const QString &text, const QString &objectNam
     b->setCursor(Qt::PointingHandCursor);
     if (!objectName.isEmpty())
         b->setObjectName(objectName);
-    m_actions->addWidget(b);
+    addActionWidget(b);
     return b;
 }
 
@@ -370,6 +379,17 @@ Page::Page(QWidget *parent) : QWidget(parent)
     m_body->setSpacing(0);
     outer->addLayout(m_body, 1);
     connect(m_appBar, &AppBar::backClicked, this, &Page::backRequested);
+}
+
+void Page::bindSaveKey(std::function<QAbstractButton *()> saveButton)
+{
+    auto *saveKey = new QShortcut(QKeySequence(Qt::Key_F9), this);
+    saveKey->setObjectName(QStringLiteral("key_save"));
+    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveKey, &QShortcut::activated, this, [saveButton = std::move(saveButton)] {
+        if (QAbstractButton *save = saveButton())
+            save->click();
+    });
 }
 
 void Page::setTitle(const QString &title)

@@ -6,6 +6,9 @@
 
 #include <QCoroTask>
 #include <QWidget>
+#include <functional>
+
+class QAbstractButton;
 
 class QLabel;
 class QHBoxLayout;
@@ -73,9 +76,15 @@ public:
     // that back never pops asks nothing of its own (its back question is about leaving) and
     // passes the question to the pages it holds.
     virtual QCoro::Task<bool> onWillClose();
+    // What closing this page now would lose, as the sign-in page names it after the server ended
+    // the session ("销售出库（新单据）：修改没有保存"); empty when nothing (the default).
+    virtual QString unsavedWork() const { return {}; }
 
     // Closes this page handing `result` to the page that opened it.
     void finish(std::optional<Row> result = std::nullopt);
+    // F9 saves, as on every editor: it clicks the 保存 that `saveButton` finds now, nothing while
+    // none is shown.
+    void bindSaveKey(std::function<QAbstractButton *()> saveButton);
 
     // The width class of the window: below 720, from 720, from 1200 logical pixels.
     enum class SizeClass { Mobile, Tablet, Desktop };

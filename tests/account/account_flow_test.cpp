@@ -11,6 +11,7 @@
 #include "pages/find_password/find_password_page.h"
 #include "pages/login/login_page.h"
 #include "pages/main/main_page.h"
+#include "pages/main/home/home_page.h"
 #include "mixins/list_page_state_mixin.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_page.h"
@@ -392,7 +393,7 @@ TEST_F(AccountFlowTest, ASecondSignInStartsAfreshAndByKeyboard)
     // The last logout ends in this test: left running, its wait would hold the next test's
     // loading mask up and its end would land in the middle of that test's sign-in.
     EXPECT_TRUE(waitUntil([&] { return app.currentRoute() == QLatin1String("/login"); })) << screenState(app);
-    EXPECT_TRUE(waitUntilNoRequestRuns());
+    EXPECT_TRUE(waitUntilAnswered(QStringLiteral("logout")));
 }
 
 namespace {
@@ -469,12 +470,15 @@ TEST_F(AccountFlowTest, ALogoutEndsTheSessionsLoadsAndTheSignInTakesKeysAtOnce)
     ASSERT_NO_FATAL_FAILURE(openSignedInMain(app));
     auto *main = qobject_cast<MainPage *>(app.currentPage());
     ASSERT_NE(main, nullptr);
-    EXPECT_TRUE(waitUntilNoRequestRuns());
 
-    // Every read of the account set takes 5 s from now on: the goods tab's load waits.
+    // Every read of the account set takes 5 s from now on: the goods tab's load waits. The home
+    // tab's own reads of these have come back by then.
+    const char *const slowed[] = {"goods.list", "app_user_perm.get", "option_setting.get", "goods_ui.get", "goods_output.get"};
+    for (const char *method : slowed)
+        EXPECT_TRUE(waitUntilAnswered(QString::fromLatin1(method))) << method;
     sandbox::Fault slow;
     slow.delayMs = 5000;
-    for (const char *method : {"goods.list", "app_user_perm.get", "option_setting.get", "goods_ui.get", "goods_output.get"})
+    for (const char *method : slowed)
         sandbox().setFault(sandbox::Server::Client, method, slow);
     sandbox().clearRequests();
     click(main->bottomBar()->button(1));
@@ -500,7 +504,9 @@ TEST_F(AccountFlowTest, ALogoutEndsTheSessionsLoadsAndTheSignInTakesKeysAtOnce)
     EXPECT_EQ(QApplication::focusWidget(), login->userCodeEdit());
     testsupport::saveScreenshot(&app, "logout_during_a_load");
     EXPECT_LT(clock.elapsed(), 4000) << "the sign-in waited for the session's load";
-    EXPECT_TRUE(waitUntilNoRequestRuns());
+    // The session's slowed reads end (they were its, and the logout stopped them).
+    for (const char *method : slowed)
+        EXPECT_TRUE(waitUntilAnswered(QString::fromLatin1(method))) << method;
     sandbox().clearFaults();
 }
 
@@ -510,7 +516,13 @@ TEST_F(AccountFlowTest, ALogoutClosesWindowModalDialogsAndSheetsAlike)
 {
     MyApp app;
     ASSERT_NO_FATAL_FAILURE(openSignedInMain(app));
-    EXPECT_TRUE(waitUntilNoRequestRuns());
+    // The main page's home tab shows its apps before the dialogs open over it.
+    auto *main = qobject_cast<MainPage *>(app.currentPage());
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        auto *home = qobject_cast<HomePage *>(main->currentTabPage());
+        return home && home->grid() != nullptr;
+    }));
 
     for (const bool byAccountPages : {false, true}) {
         SCOPED_TRACE(byAccountPages ? "the account pages' rule" : "the logout");

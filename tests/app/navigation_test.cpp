@@ -65,7 +65,16 @@ TEST(RouteTable, HoldsEveryNameOnceInMergeOrder)
     EXPECT_STREQ(names.front().name, "/client_custom_list_select");
     EXPECT_STREQ(names[254].name, "/no_found");
     EXPECT_STREQ(names.back().name, "/rpt_order");
-    EXPECT_FALSE(routes::registerPage(QStringLiteral("/not_in_table"), [] { return new ResultPage(); }));
+}
+
+// A page registered under a name the table lacks stops the program at start-up, naming the name
+// and the file to add it to; the table's names register.
+TEST(RouteTable, ANameOutsideTheTableStopsTheProgramAtItsRegistration)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(routes::registerPage(QStringLiteral("/client_new_kind_detail"), [] { return new ResultPage(); }),
+                 "/client_new_kind_detail is not a route name .add it to src/pages/routes/route_names.cpp.");
+    EXPECT_TRUE(routes::registerPage(QStringLiteral("/about"), [] { return new ResultPage(); }));
 }
 
 TEST(Navigation, UnknownAndUnbuiltNamesOpenNoFound)

@@ -212,7 +212,8 @@ TEST_F(BillEditorGatesTest, APageClosedWhileAPrintReadsItsOptionPrintsNothing)
         QTest::mouseClick(action, Qt::LeftButton);
         ASSERT_TRUE(waitForOptionRead("print_must_audit"));
         page.reset();
-        EXPECT_TRUE(waitUntilNoRequestRuns());
+        // The late answer comes back to a closed page.
+        EXPECT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get")));
         sandbox().clearFaults();
         // A preview shown would have asked for the receipt too.
         EXPECT_TRUE(sandbox().requests("sale_outbound.print_data").empty());

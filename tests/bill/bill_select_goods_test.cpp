@@ -304,7 +304,8 @@ TEST_F(SelectGoodsTest, FastInputFocusesTheSearchBarAfterThePanel)
     GoodsEntryPanelView *panel = nullptr;
     ASSERT_TRUE(waitFor([&] { return (panel = page->findChild<GoodsEntryPanelView *>()) != nullptr; }));
     QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return page->searchEdit()->hasFocus(); }));
+    // The picker rests in its search field already; the option read after the panel selects it.
+    ASSERT_TRUE(waitFor([&] { return page->searchEdit()->hasFocus() && page->searchEdit()->hasSelectedText(); }));
     EXPECT_EQ(page->searchEdit()->selectedText(), "LY25");
 }
 
@@ -315,9 +316,12 @@ TEST_F(SelectGoodsTest, AChosenCardIsAsTallAsItsNeighboursAndLongNamesShow)
 {
     // In stock: the picker lists what is in stock ("in_stock") at first.
     sandbox().setRows("goods", json::parse(R"([
-        {"id": "2", "code": "LY25002", "name": "宽松印花T恤", "unit_price": 99, "buprice": 69, "state": 1, "stock": 5},
-        {"id": "3", "code": "LY25003", "name": "加厚连帽长款羽绒服（可拆卸毛领）", "unit_price": 899, "buprice": 499, "state": 1, "stock": 5},
-        {"id": "4", "code": "LY25004", "name": "短袖", "unit_price": 59, "buprice": 29, "state": 1, "stock": 5}])"));
+        {"id": "2", "code": "LY25002", "name": "宽松印花T恤", "unit_price": 99, "buprice": 69, "state": 1, "stock": 5,
+         "created_at": "2026-12-03 09:00:00"},
+        {"id": "3", "code": "LY25003", "name": "加厚连帽长款羽绒服（可拆卸毛领）", "unit_price": 899, "buprice": 499, "state": 1, "stock": 5,
+         "created_at": "2026-12-02 09:00:00"},
+        {"id": "4", "code": "LY25004", "name": "短袖", "unit_price": 59, "buprice": 29, "state": 1, "stock": 5,
+         "created_at": "2026-12-01 09:00:00"}])"));
     auto page = openPage(noticeArgs(), 1000);
     ASSERT_TRUE(waitFor([&] { return state(page.get())->rowCount() == 3 && page->cardCount() == 3; }));
     testsupport::spin(100);

@@ -50,21 +50,30 @@ TEST(GoodsEntryModelTest, GoodsWithoutColoursOrSizesKeepsItsRows)
     EXPECT_EQ(m.totalQuantity(), 9);
 }
 
-TEST(GoodsEntryModelTest, TypedTextCommitsItsWholePart)
+// A cell's text is committed as the panel reads a typed quantity: what is no quantity is refused
+// and leaves the cell as it was (it once kept the whole part: "2.9" became 2, "abc" 0).
+TEST(GoodsEntryModelTest, TypedTextCommitsOnlyWhatIsAQuantity)
 {
     struct Case {
         const char *text;
         bool mustPositive;
-        qint64 stored;
-    } cases[] = {{"5.", false, 5}, {"-", false, 0}, {"", false, 0}, {"abc", false, 0}, {"-3", false, -3},
-                 {"-3", true, 0}, {"007", true, 7}, {"2.9", false, 2}, {"-2.9", false, -2}};
+        bool taken;
+        qint64 stored; // the red S cell after it (it holds 0 before)
+    } cases[] = {{"5.", false, true, 5},  {"-", false, true, 0},     {"", false, true, 0},      {"abc", false, false, 0},
+                 {"-3", false, true, -3}, {"-3", true, false, 0},     {"007", true, true, 7},    {"2.9", false, false, 0},
+                 {"-2.9", false, false, 0}, {"1e3", false, false, 0}, {"1000000000", false, false, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         GoodsEntryModel m(shirt(), -1, c.mustPositive);
-        EXPECT_TRUE(m.commitText("r", "S", c.text));
+        EXPECT_EQ(m.commitText("r", "S", c.text), c.taken);
         EXPECT_EQ(m.quantity("r", "S"), c.stored);
         EXPECT_EQ(m.totalQuantity(), 9 + c.stored);
     }
+    // A refused text leaves a quantity already there as it was.
+    GoodsEntryModel kept(shirt());
+    ASSERT_TRUE(kept.commitText("r", "S", "4"));
+    EXPECT_FALSE(kept.commitText("r", "S", "4.5"));
+    EXPECT_EQ(kept.quantity("r", "S"), 4);
     GoodsEntryModel m(shirt());
     EXPECT_FALSE(m.commitText("x", "S", "3"));
 }

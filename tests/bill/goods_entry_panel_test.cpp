@@ -480,17 +480,26 @@ TEST_F(PanelTest, OtherPricesAndThePriceDialog)
     others->menu()->actions().at(0)->trigger();
     EXPECT_EQ(panel->priceLabel()->text(), "¥20.00");
 
+    // Whole prices only: a typed 12.5 is refused with its reason and the dialog stays for the next
+    // try (it once became ¥13.00); "abc" is refused too (it once became ¥0.00).
     ui.dialogs.script(DialogAnswer::input(QStringLiteral("12.5")));
+    ui.dialogs.script(DialogAnswer::input(QStringLiteral("13")));
     QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("editPrice")), Qt::LeftButton);
     ASSERT_TRUE(testsupport::waitUntil([&] { return panel->priceLabel()->text() == QStringLiteral("¥13.00"); }));
     EXPECT_EQ(ui.dialogs.calls().back().title, "输入新价格");
     EXPECT_EQ(ui.dialogs.calls().back().text, "20.0");
+    ASSERT_TRUE(bool(ui.dialogs.calls().back().input.refusal));
+    EXPECT_EQ(ui.dialogs.calls().back().input.refusal(QStringLiteral("12.5")), "价格只能是整数，“12.5”有小数");
+    EXPECT_EQ(ui.dialogs.calls().back().okValues.size(), 2u);
     ui.dialogs.script(DialogAnswer::input(QStringLiteral("abc")));
+    ui.dialogs.script(DialogAnswer::cancel());
     QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("editPrice")), Qt::LeftButton);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return panel->priceLabel()->text() == QStringLiteral("¥0.00"); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ui.dialogs.calls().back().okValues.size() == 1u && ui.dialogs.calls().size() == 2u; }));
+    testsupport::spin(20);
+    EXPECT_EQ(panel->priceLabel()->text(), QStringLiteral("¥13.00"));
     panel->confirm();
     ASSERT_TRUE(confirmed);
-    EXPECT_EQ(confirmed->at("price"), 0.0);
+    EXPECT_EQ(confirmed->at("price"), 13.0);
 
     GoodsEntryPanelArgs fixed;
     fixed.priceFields = {QStringLiteral("whole_price")};

@@ -71,9 +71,11 @@ TEST(RetailPayState, LeavingAFieldBalancesAndNormalises)
     } cases[] = {
         {"second left: the first takes the shortfall", "150", {"100", "30", ""}, 1, {"120", "30", ""}, "支付150元，找零0元"},
         {"first left: the second takes it", "150", {"100", "", ""}, 0, {"100", "50", ""}, "支付150元，找零0元"},
-        {"the change line is not balanced", "150", {"100", "", "20"}, 2, {"100", "", "20"}, "支付120元，找零-30元"},
+        {"the change line is not balanced", "150", {"100", "", "20"}, 2, {"100", "", "20"}, "支付120元，还差30元"},
         {"normalised text", "50", {"050", "", ""}, 0, {"50", "", ""}, "支付50元，找零0元"},
-        {"junk counts 0", "10", {"abc", "", ""}, 0, {"", "10", ""}, "支付10元，找零0元"},
+        // What is no amount stays as typed (it once became "" and the shortfall went elsewhere).
+        {"junk stays as typed, nothing balanced", "10", {"abc", "", ""}, 0, {"abc", "", ""}, "支付0元，还差10元"},
+        {"nothing balanced while a line holds junk", "150", {"100", "", "1e12"}, 0, {"100", "", "1e12"}, "支付100元，还差50元"},
         {"exact decimals: 0.1 + 0.7 pays 0.8", "0.8", {"0.1", "0.70", ""}, 1, {"0.1", "0.7", ""}, "支付0.8元，找零0元"},
         {"12.50 written 12.5", "12.5", {"12.50", "", ""}, 0, {"12.5", "", ""}, "支付12.5元，找零0元"},
     };
@@ -128,7 +130,7 @@ TEST_F(RetailPayWidgetTest, TabBalancesConfirmRefusesAnUnderpaymentThenReturnsTh
     w.field(0)->setFocus();
     w.field(0)->selectAll();
     QTest::keyClicks(w.field(0), "100");
-    EXPECT_EQ(w.summaryLabel()->text(), "支付100元，找零-50元");
+    EXPECT_EQ(w.summaryLabel()->text(), "支付100元，还差50元");
     QTest::keyClick(w.field(0), Qt::Key_Tab);
     ASSERT_TRUE(uitest::waitUntil([&] { return w.field(1)->text() == "50"; }));
     EXPECT_EQ(w.summaryLabel()->text(), "支付150元，找零0元");
@@ -136,7 +138,7 @@ TEST_F(RetailPayWidgetTest, TabBalancesConfirmRefusesAnUnderpaymentThenReturnsTh
     // An underpayment not yet balanced is refused and the dialog stays.
     w.field(0)->selectAll();
     QTest::keyClicks(w.field(0), "10");
-    EXPECT_EQ(w.summaryLabel()->text(), "支付60元，找零-90元");
+    EXPECT_EQ(w.summaryLabel()->text(), "支付60元，还差90元");
     std::optional<Row> result;
     w.onDone = [&](std::optional<Row> r) { result = std::move(r); };
     testsupport::runTask(w.confirm());

@@ -13,12 +13,15 @@
 #include "widgets/list/list_page.h"
 #include "widgets/views/app_grid.h"
 
+#include <QTest>
+
 class AppCentreDemoTest : public CentreTest
 {
 protected:
     void TearDown() override
     {
         app.reset();
+        m_pushed.clear();
         CentreTest::TearDown();
     }
 
@@ -68,6 +71,29 @@ protected:
         ui = std::make_unique<RecordingUi>();
     }
 
+    // The page of `route` as the demo reaches it: the main page first at the given size, the
+    // window active, then the page pushed over it (so its back arrow takes its room in the app
+    // bar, as in the demo). Null (after a failed expectation) when it did not open.
+    Page *openOnDemoRoad(const QString &route, int width, int height = 800, const Row &args = Row::object())
+    {
+        if (!app) {
+            if (!openMain(width, height))
+                return nullptr;
+            app->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(app.get()));
+        } else {
+            app->resize(width, height);
+            app->replaceAll(QStringLiteral("/main"));
+            EXPECT_TRUE(accounttest::waitUntil([&] { return app->currentRoute() == QLatin1String("/main"); }));
+        }
+        m_pushed.push_back(app->push(route, args));
+        if (!accounttest::waitUntil([&] { return app->currentRoute() == route; })) {
+            ADD_FAILURE() << route.toStdString() << " did not open: " << app->currentRoute().toStdString();
+            return nullptr;
+        }
+        return app->currentPage();
+    }
+
     // Opens the app centre as the only page and taps the tile of that name; true when the tile's
     // page `route` is shown. The centre reads the whole app list, which is slow on a loaded machine.
     bool openTile(const QString &name, const QString &route)
@@ -114,4 +140,6 @@ protected:
     }
 
     std::unique_ptr<MyApp> app;
+    // Pushes under way, ended with their window.
+    std::vector<QCoro::Task<std::optional<Row>>> m_pushed;
 };

@@ -101,7 +101,7 @@ TEST_F(DemoPathsTest, AdminTilesAndTheAppCentreLeadToTheTenantLists)
         const char *route;
         const char *detail;
         int rows;
-    } cases[] = {{2, "/saas_user_bind_list", "/saas_user_bind_detail", 2}, {3, "/client_perm_role_list", "/client_perm_role_detail", 4}};
+    } cases[] = {{2, "/saas_user_bind_list", "/saas_user_bind_detail", 2}, {3, "/client_perm_role_list", "/client_perm_role_detail", 5}};
     for (const Case &c : cases) {
         click(admin.at(c.tile));
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String(c.route); })) << c.route;

@@ -5,6 +5,9 @@
 #include "app/my_app.h"
 #include "app/routes/register_pages.h"
 #include "mixins/bill_goods_grid.h"
+#include "widgets/bill/bill_goods_editor_page.h"
+#include "widgets/bill/bill_goods_grid_view.h"
+#include "widgets/grid/data_grid_view.h"
 #include "mixins/goods_lines.h"
 #include "pages/account_bind_list/pull_refresh_list.h"
 #include "pages/all_app/all_app_page.h"
@@ -85,6 +88,24 @@ bool requestsRunning()
     const auto replies = HttpUtil::httpClient()->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
     return std::any_of(replies.begin(), replies.end(), [](QNetworkReply *r) { return r->isRunning(); });
 }
+
+// The app centre's tiles that open no page and say why ("name:toast").
+const QStringList kTilesThatSayWhy = {};
+// The tiles whose list or report the demo's data leaves without rows as it opens: most open on
+// 今天, a day the demo holds no bills of.
+const QStringList kListsEmptyByTheData = {
+    QStringLiteral("退货通知单"), QStringLiteral("批发开单"), QStringLiteral("采购订单(今日)"), QStringLiteral("货品销售分析"),
+    QStringLiteral("客户销售分析"), QStringLiteral("厂商销售分析"), QStringLiteral("店员销售分析"), QStringLiteral("品牌销售分析"),
+    QStringLiteral("品牌销售明细"), QStringLiteral("货品销售明细"), QStringLiteral("采购汇总报表"), QStringLiteral("品牌采购汇总"),
+    QStringLiteral("品牌采购明细"), QStringLiteral("货品采购汇总"), QStringLiteral("货品采购明细"), QStringLiteral("批发销售员业绩"),
+    QStringLiteral("货品批发利润"), QStringLiteral("客户批发利润"), QStringLiteral("厂商批发利润"), QStringLiteral("店员批发利润"),
+    QStringLiteral("品牌批发利润"), QStringLiteral("客户回款汇总"), QStringLiteral("客户回款明细"), QStringLiteral("客户销售汇总"),
+    QStringLiteral("货品销售汇总"), QStringLiteral("货品销售明细"), QStringLiteral("配货报表"), QStringLiteral("配货跟踪表"),
+    QStringLiteral("收退货报表"), QStringLiteral("出货报表"), QStringLiteral("采购订货报表"), QStringLiteral("采购收货报表"),
+    QStringLiteral("采购退货报表"), QStringLiteral("采购跟踪表"), QStringLiteral("批发销售汇总"), QStringLiteral("批发销售单报表"),
+    QStringLiteral("批发退货单报表"), QStringLiteral("批发畅销款"), QStringLiteral("进销存报表"), QStringLiteral("货品批发销售排名"),
+    QStringLiteral("应付费用列表"), QStringLiteral("应收汇总报表"), QStringLiteral("公司应收汇总"), QStringLiteral("应付汇总报表")
+};
 
 } // namespace
 
@@ -174,7 +195,7 @@ TEST_F(DemoTourTest, EveryTabAndEveryAppCentreTileShowsData)
     ASSERT_TRUE(all && waitUntil([&] { return all->loaded(); }));
     const int tileCount = int(all->findChildren<AppTile *>().size());
     ASSERT_GT(tileCount, 150);
-    int opened = 0;
+    QStringList unopened, empty;
     for (int i = 0; i < tileCount; ++i) {
         const QList<AppTile *> tiles = all->findChildren<AppTile *>();
         ASSERT_EQ(tiles.size(), tileCount);
@@ -188,12 +209,18 @@ TEST_F(DemoTourTest, EveryTabAndEveryAppCentreTileShowsData)
         ASSERT_TRUE(settle());
         errors << errorsShown(where, toasts);
         if (moved) {
-            ++opened;
+            // A list or report shows rows.
+            if (auto *list = qobject_cast<ListPage *>(app->currentPage()); list && list->state()->rowCount() == 0)
+                empty << tile->item().name;
             backTo(QStringLiteral("/all_app"));
+        } else {
+            unopened << tile->item().name + QLatin1Char(':') + ui->overlay.toasts().mid(toasts).join(QLatin1Char(','));
         }
     }
-    // Nearly every tile opens a page; the few that do not say why in a toast.
-    EXPECT_GT(opened, tileCount - 10);
+    // Every tile opens its page but these, which say why; every list shows rows but these,
+    // empty by the data (the demo's bills of 今天, the kinds it has none of).
+    EXPECT_EQ(unopened.join(QLatin1Char('\n')).toStdString(), kTilesThatSayWhy.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(empty.join(QLatin1Char('\n')).toStdString(), kListsEmptyByTheData.join(QLatin1Char('\n')).toStdString());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -245,45 +272,51 @@ TEST_F(DemoTourTest, EveryDemoGoodsLaysOutSizesAcross)
     }
 }
 
-// A saved bill of the demo trousers that carry 29-32 of their group 28-33 reopens with its sizes
-// under the group's columns: 29 under the second, 32 under the fifth, the columns titled with the
-// whole group; a new line of a goods with the whole group joins the same columns.
+// A saved bill of the demo trousers that carry 29-32 of their group 28-33 opens in its editor with
+// its sizes under the group's columns: 29 under the second, 32 under the fifth, the columns titled
+// with the whole group; the straight-leg jeans (all of 28-33) on the same bill share the columns.
 TEST_F(DemoTourTest, ASavedBillOfAGoodsWithPartOfItsGroupLaysItsSizesUnderTheGroupsColumns)
 {
-    selectAccount();
+    openDemoWindow(1280, 800);
     ApiPostArgs save;
     save.data = Row::parse(R"({"appkey": "corvane", "fields": ["customer_id", "warehouse_id", "bill_date", "detail"],
-        "data": {"customer_id": "1", "warehouse_id": "1", "bill_date": "2026-12-18", "detail": [{"goods_id": "5", "price": 149,
-        "detail": [{"color_id": "1", "size_id": "29", "quantity": 1}, {"color_id": "1", "size_id": "32", "quantity": 2}]}]}})");
+        "data": {"customer_id": "1", "warehouse_id": "1", "bill_date": "2026-12-17", "detail": [{"goods_id": "5", "price": 149,
+        "detail": [{"color_id": "1", "size_id": "29", "quantity": 1}, {"color_id": "1", "size_id": "32", "quantity": 2}]},
+        {"goods_id": "4", "price": 139, "detail": [{"color_id": "3", "size_id": "28", "quantity": 3}]}]}})");
     const Row saved = testsupport::runTask(HttpUtil::apiClientPost(QStringLiteral("sale_outbound.add"), std::move(save)));
-    ApiPostArgs get;
-    get.data = Row::object();
-    get.data["id"] = saved["id"];
-    const Row bill = testsupport::runTask(HttpUtil::apiClientPost(QStringLiteral("sale_outbound.get"), std::move(get)));
-    GoodsLines lines;
-    lines.loadRecord(bill);
-    ASSERT_EQ(lines.sizeCount(), 6);
-    Rows colorRows = BillGoodsGrid::detailHSizeDatas(lines);
-    ASSERT_EQ(colorRows.size(), 1u);
-    EXPECT_EQ(rowValue(colorRows[0], "size_quantity_list").dump(), "[0,1,0,0,2,0]");
-    auto titles = [&] {
-        QStringList out;
-        for (const Row &c : BillGoodsGrid::hSizeGridColumns(lines.sizeCount(), GoodsGridSettings{}, BillGoodsGrid::validSizes(lines)))
-            if (rowText(c, "field").startsWith(QLatin1String("-size-")))
-                out << rowText(c, "title");
-        return out.join(QLatin1Char(' ')).toStdString();
+    Row args = Row::object();
+    args["id"] = saved["id"];
+    app->replaceAll(QStringLiteral("/client_sale_outbound_detail"), args);
+    BillGoodsEditorPage *page = nullptr;
+    // The outbound turns to its sizes across once it is open.
+    ASSERT_TRUE(waitUntil([&] {
+        page = qobject_cast<BillGoodsEditorPage *>(app->currentPage());
+        return page && !page->state()->loading && rowText(page->state()->dataItem, "id") == rowText(saved, "id")
+            && page->goodsGrid()->showsSizeColumns();
+    }));
+    // The grid as it holds it: each row's goods code and its quantities under the size columns (a
+    // size the line lacks holds 0, which the grid draws blank).
+    auto shown = [&] {
+        JsonListDataGridSource *source = page->goodsGrid()->grid()->source();
+        QStringList titles;
+        QList<int> sizeColumns;
+        const QList<GridColumn> columns = source->getGridColumns();
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].name.startsWith(QLatin1String("-size-"))) {
+                titles << columns[c].title;
+                sizeColumns << c;
+            }
+        QStringList rows;
+        for (int r = 0; r < source->gridRowCount(); ++r) {
+            QStringList cells{source->cellText(r, source->columnIndexOf(QStringLiteral("goods_code")))};
+            for (int c : sizeColumns)
+                cells << source->cellText(r, c);
+            if (!cells.first().isEmpty())
+                rows << cells.join(QLatin1Char(' '));
+        }
+        return titles.join(QLatin1Char(' ')) + QLatin1Char('|') + rows.join(QLatin1Char('|'));
     };
-    EXPECT_EQ(titles(), "28 29 30 31 32 33");
-
-    // The straight-leg jeans (all of 28-33) added: 28 goes to the first column.
-    ApiPostArgs goods;
-    goods.data = Row::object();
-    goods.data["id"] = "4";
-    Row entry = testsupport::runTask(HttpUtil::apiClientPost(QStringLiteral("goods.get"), std::move(goods)));
-    entry["detail"] = Row::parse(R"([{"color_id": "1", "color_name": "黑色", "size_id": "28", "quantity": 3}])");
-    lines.put(QStringLiteral("4"), entry);
-    colorRows = BillGoodsGrid::detailHSizeDatas(lines);
-    ASSERT_EQ(colorRows.size(), 2u);
-    EXPECT_EQ(rowValue(colorRows[1], "size_quantity_list").dump(), "[3,0,0,0,0,0]");
-    EXPECT_EQ(titles(), "28 29 30 31 32 33");
+    EXPECT_TRUE(waitUntil([&] { return shown() == QStringLiteral("28 29 30 31 32 33|LY25005 0 1 0 0 2 0|LY25004 3 0 0 0 0 0"); }))
+        << shown().toStdString();
+    testsupport::saveScreenshot(app.get(), QStringLiteral("demo_partial_size_group"));
 }

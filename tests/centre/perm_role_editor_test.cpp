@@ -412,7 +412,8 @@ TEST_F(PermRoleEditorTest, TheRolesListTakesWhatTheEditorDid)
 {
     auto pages = std::make_unique<PageNavigator>();
     auto *list = open<ListPage>("/client_perm_role_list");
-    ASSERT_TRUE(waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() == 4; }));
+    // The demo's five roles.
+    ASSERT_TRUE(waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() == 5; }));
     auto editor = [&] { return qobject_cast<PermRoleDetailPage *>(pages->top); };
 
     // Edit and save a role: only its row changes.
@@ -438,7 +439,7 @@ TEST_F(PermRoleEditorTest, TheRolesListTakesWhatTheEditorDid)
     ui->dialogs.script(DialogAnswer::okay());
     press(editor(), "deleteAction");
     ASSERT_TRUE(waitUntil([&] { return !pages->top && sandbox().requests("perm_role.list").size() > lists; }));
-    ASSERT_TRUE(waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return !list->state()->isLoading() && list->state()->rowCount() == 4; }));
 
     // The add action opens an editor for adding; leaving it unsaved still reloads the list.
     const size_t before = sandbox().requests("perm_role.list").size();

@@ -16,6 +16,8 @@
 #include "widgets/bill/bill_goods_editor_page.h"
 #include "widgets/bill/bill_goods_card_list.h"
 #include "widgets/bill/bill_goods_grid_view.h"
+#include "widgets/grid/data_grid_view.h"
+#include "utils/http/http_util.h"
 #include "widgets/filter/choice_menu.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_page.h"
@@ -31,6 +33,23 @@
 #include <QToolButton>
 
 #include <functional>
+
+// The clerk types 100 into the first pay way (cash) of an editor of kind `Page` before saving.
+template<class Page>
+void payCashOnTheFirstPayWay(BillGoodsEditorPage *page)
+{
+    QLineEdit *cash = static_cast<Page *>(page)->payWayInput(0);
+    ASSERT_TRUE(cash && cash->isVisible());
+    cash->setFocus();
+    QTest::keyClicks(cash, QStringLiteral("100"));
+}
+// The reopened editor's first pay way and the money it shows taken (`Shown`: its label or field).
+template<class Page, auto Shown>
+QString firstPayWayAndTaken(BillGoodsEditorPage *page)
+{
+    auto *p = static_cast<Page *>(page);
+    return p->payWayInput(0)->text() + QLatin1Char('|') + (p->*Shown)()->text();
+}
 
 struct RoundTripKind {
     QString kind;        // "shop_retailsale": its editor "/client_<kind>_detail", its list "/client_<kind>_list"
@@ -67,6 +86,13 @@ struct RoundTripKind {
     QString totals = {};
     // The remark typed on the new bill, where the kind's editor has a remark field.
     QString remark = QStringLiteral("round trip 7");
+    // What the reopened bill shows of its money (the pay way typed in `beforeSave`, the payment
+    // taken), read as the kind's screen shows it; none: the kind shows no money of its own.
+    std::function<QString(BillGoodsEditorPage *)> moneyShown = {};
+    QString money = {};
+    // The discounts the reopened bill's grid shows (its 折扣 column, a cell per goods row with a
+    // quantity), "|"-joined; empty: the grid shows no discounts.
+    QString discounts = {};
 
     QString editorRoute() const { return QStringLiteral("/client_") + kind + QStringLiteral("_detail"); }
     QString listRoute() const { return QStringLiteral("/client_") + kind + QStringLiteral("_list"); }
@@ -174,12 +200,14 @@ protected:
         ASSERT_TRUE(waitFor([&] { return page->sizeColumnsSwitch()->isChecked() == across; }));
         ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
         // The codes are read once the new bill's set-up has ended (the outbound's default mode
-        // comes from an option read that runs while the page already takes input, and decides
-        // the price a code is read at); the round trip checks the saved bill, not that race.
-        ASSERT_TRUE(waitUntilNoRequestRuns());
+        // comes from an option read during it, and decides the price a code is read at): the
+        // page offers the barcode bar (F2) only then.
         page->setFocus();
-        QTest::keyClick(page.get(), Qt::Key_F2);
-        ASSERT_TRUE(waitFor([&] { return page->barcodeBar()->isVisible(); }));
+        ASSERT_TRUE(waitFor([&] {
+            if (!page->barcodeBar()->isVisible())
+                QTest::keyClick(page.get(), Qt::Key_F2);
+            return page->barcodeBar()->isVisible();
+        }));
         for (int i = 0; i < k.barcodes.size(); ++i) {
             QTest::keyClicks(page->barcodeInput(), k.barcodes[i]);
             QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
@@ -288,6 +316,11 @@ protected:
             EXPECT_EQ(rowText(page->state()->dataItem, "remark"), k.remark);
         }
         EXPECT_TRUE(waitFor([&] { return shownPieces(page.get()) == 4; })) << shownPieces(page.get());
+        // Its money and its discounts, as they were taken and priced.
+        if (k.moneyShown) {
+            EXPECT_EQ(k.moneyShown(page.get()).toStdString(), k.money.toStdString());
+        }
+        EXPECT_EQ(shownDiscounts(page.get()).toStdString(), k.discounts.toStdString());
         testsupport::saveScreenshot(page.get(), QStringLiteral("round_trip_") + k.editorRoute().mid(1));
 
         // Its receipt holds its lines.
@@ -311,16 +344,27 @@ protected:
         QStringList texts;
         for (const auto *t : receipt.captureArea()->findChildren<viewtree::TextView *>())
             texts << t->text();
-        const QString all = texts.join(QLatin1Char('|'));
-        EXPECT_TRUE(texts.contains(QStringLiteral("单号: ") + code)) << all.toStdString();
-        for (const char *expected : {"LY25001 圆领纯棉T恤  黑色/M", "LY25001 圆领纯棉T恤  白色/L", "LY25002 宽松印花T恤  白色/S"})
-            EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << " in " << all.toStdString();
-        EXPECT_TRUE(texts.contains(QStringLiteral("合计数量: 4"))) << all.toStdString();
-        // The black M pair at the stated price, and the bill's amount.
-        const QString pair = QStringLiteral("    2 x %1 = %2").arg(k.price1, QString::number(2 * k.price1.toDouble(), 'f', 2));
-        EXPECT_TRUE(texts.contains(pair)) << pair.toStdString() << " in " << all.toStdString();
-        const QString amount = QString::number(3 * k.price1.toDouble() + k.price2.toDouble(), 'f', 2);
-        EXPECT_TRUE(texts.contains(QStringLiteral("合计金额: ") + amount)) << amount.toStdString() << " in " << all.toStdString();
+        // The preview asked the server for this bill's receipt and shows all of the receipt the
+        // server gave, in its order (what the receipt holds is the server's: its own tests).
+        const std::vector<sandbox::RecordedRequest> previews = sandbox().requests(k.kind.toStdString() + ".print_data");
+        ASSERT_FALSE(previews.empty());
+        const sandbox::json asked = previews.back().jsonBody();
+        EXPECT_EQ(sandbox::jsonText(asked.value("id", sandbox::json())), page->state()->id.toStdString());
+        ApiPostArgs again;
+        again.data = Row::parse(asked.dump());
+        const Row given = testsupport::runTask(HttpUtil::apiClientPost(k.kind + QStringLiteral(".print_data"), std::move(again)));
+        QStringList served;
+        std::function<void(const Row &)> collect = [&](const Row &node) {
+            if (!node.is_object())
+                return;
+            if (rowText(node, "widget") == QLatin1String("Text"))
+                served << rowText(node, "text");
+            for (const Row &child : rowValue(node, "children"))
+                collect(child);
+        };
+        collect(given);
+        EXPECT_FALSE(served.isEmpty());
+        EXPECT_EQ(texts.join(QLatin1Char('|')).toStdString(), served.join(QLatin1Char('|')).toStdString());
         testsupport::saveScreenshot(&receipt, QStringLiteral("round_trip_receipt_") + k.editorRoute().mid(1));
     }
 
@@ -371,6 +415,30 @@ protected:
             if (!BillGoodsGrid::isFiller(r))
                 n += rowInt(r, "quantity");
         return n;
+    }
+
+    // The grid's 折扣 cells of the goods rows with a quantity, "|"-joined ("" without the column).
+    static QString shownDiscounts(BillGoodsEditorPage *page)
+    {
+        page->rebuildNow();
+        if (page->showsGoodsCards())
+            return {};
+        JsonListDataGridSource *source = page->goodsGrid()->grid()->source();
+        int column = -1;
+        const QList<GridColumn> columns = source->getGridColumns();
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].title == QStringLiteral("折扣"))
+                column = c;
+        if (column < 0)
+            return {};
+        QStringList cells;
+        const Rows &rows = page->goodsGrid()->rows();
+        for (int r = 0; r < source->gridRowCount(); ++r) {
+            const int row = source->rowIndexAt(r);
+            if (row >= 0 && row < int(rows.size()) && !BillGoodsGrid::isFiller(rows[size_t(row)]) && rowInt(rows[size_t(row)], "quantity") != 0)
+                cells << source->cellText(r, column);
+        }
+        return cells.join(QLatin1Char('|'));
     }
 
     static qint64 pieces(BillGoodsEditorPage *page)

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStringList>
 #include <QTest>
@@ -78,6 +79,16 @@ struct Round {
     bool cameRound = false;
     bool lost = false; // a press left no widget with the focus
     QString trail() const { return describe(stops); }
+    // Whether every stop still stands (a page that rebuilt a control while Tab went round has
+    // none of the stops it had); the round is only read when this holds.
+    bool standing() const
+    {
+        for (const QPointer<QWidget> &w : guards)
+            if (!w)
+                return false;
+        return true;
+    }
+    QList<QPointer<QWidget>> guards;
 };
 
 inline Round round(QWidget *window, bool forward = true, int limit = 80)
@@ -96,6 +107,7 @@ inline Round round(QWidget *window, bool forward = true, int limit = 80)
         if (r.stops.contains(focus)) // a loop that never comes back to the first stop
             return r;
         r.stops << focus;
+        r.guards << focus;
         r.inSight << inSight(focus);
     }
     return r;

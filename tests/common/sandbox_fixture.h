@@ -80,6 +80,13 @@ protected:
 
     void TearDown() override
     {
+        // Every request of the test was answered as a server would: one the sandbox could not
+        // answer (a key it cannot apply, a method it lacks) failed a page that the test may never
+        // have looked at.
+        std::string unanswered;
+        for (const std::string &r : m_server->unansweredRequests())
+            unanswered += "\n  " + r;
+        EXPECT_TRUE(unanswered.empty()) << "the sandbox could not answer:" << unanswered;
         testsupport::resetCoreState();
         // Idle keep-alive connections would hold the server's threads until they time out.
         HttpUtil::httpClient()->clearConnectionCache();
@@ -101,21 +108,44 @@ protected:
             return true;
         });
     }
-    // Waits until a read of the option `id` ("option_setting.get" {id}) has reached the server.
+    // Waits until the program has no call of `method` ("option_setting.get") on its way: the
+    // answer to one the test sent or delayed has come back.
+    static bool waitUntilAnswered(const QString &method)
+    {
+        const QString tail = QStringLiteral("/corvane/") + method;
+        return testsupport::waitUntil([&] {
+            for (const QNetworkReply *reply : HttpUtil::httpClient()->findChildren<QNetworkReply *>())
+                if (reply->isRunning() && reply->url().path().endsWith(tail))
+                    return false;
+            return true;
+        });
+    }
+    // Waits until a read of the option `id` ("option_setting.get" {id}, or {ids} among others)
+    // has reached the server: the server has decided its answer.
     bool waitForOptionRead(const std::string &id)
     {
         return testsupport::waitUntil([&] {
-            for (const auto &r : sandbox().requests("option_setting.get"))
-                if (r.jsonBody().is_object() && r.jsonBody().value("id", std::string()) == id)
+            for (const auto &r : sandbox().requests("option_setting.get")) {
+                const sandbox::json body = r.jsonBody();
+                if (!body.is_object())
+                    continue;
+                if (body.value("id", std::string()) == id)
                     return true;
+                for (const auto &one : body.value("ids", sandbox::json::array()))
+                    if (one == id)
+                        return true;
+            }
             return false;
         });
     }
-    // Every read of an option from now on fails with the message; the reads already sent (those
-    // a page's opening left running) are answered first.
-    void failOptions(const char *message)
+    // Every read of an option from now on fails with the message. `openingReads`: the options a
+    // page's opening reads without being waited for (its read of them goes on after the opening
+    // returned); each has reached the server first, so the fault meets only the reads the test
+    // means.
+    void failOptions(const char *message, std::initializer_list<const char *> openingReads = {})
     {
-        EXPECT_TRUE(waitUntilNoRequestRuns()) << "a request of the program never ended";
+        for (const char *id : openingReads)
+            EXPECT_TRUE(waitForOptionRead(id)) << "the opening never read " << id;
         sandbox::Fault down;
         down.errcode = 1;
         down.errmsg = message;

@@ -9,6 +9,7 @@
 #include "common/recording_ui.h"
 #include "common/sandbox_fixture.h"
 #include "common/widget_test.h"
+#include "mixins/bill_save_outcome.h"
 #include "mixins/source_bill_relation.h"
 #include "utils/debounce.h"
 #include "utils/messages/message_util.h"
@@ -339,6 +340,80 @@ protected:
                 EXPECT_TRUE(page->state()->editable);
             }
         }
+    }
+
+    // The comparison with the source is a check of the save, under its wait: while the must-equal
+    // option read is silent the save's own text and its way out stay in sight (no mask of the
+    // comparison's own over them); 停止等待 ends the comparison with the save, so its dialog never
+    // comes after the late answer; a read that times out says that the bill was not saved, as the
+    // save says it. Nothing is posted either way. reload resets the fixture's draft (id 1).
+    void checkTheComparisonRunsUnderTheSavesWait(const SourceLinkKind &k, const std::function<void()> &reload)
+    {
+        struct Case {
+            const char *name;
+            bool stop;        // 停止等待 while the option is read; else the read times out
+            const char *said; // the dialog's text begins so
+        };
+        const Case cases[] = {
+            {"stopped while the option is read", true, "单据未保存：已停止等待保存前的检查。"},
+            {"the option read times out", false, "单据未保存：无法连接到服务器。\n原因："},
+        };
+        BillSaveOutcome::SaveWait::silentAfterMs = 300;
+        sandbox().setOption(k.option("check_equal"), "");
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            reload();
+            auto page = k.open(Row::parse(R"({"id": "1"})"));
+            ASSERT_TRUE(waitFor([&] { return ready(page.get()) && page->actionButton("edit") != nullptr; }));
+            Util::debounceReset();
+            QTest::mouseClick(page->actionButton("edit"), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return !rowValue(k.relation(page.get())->sourceData, "detail").is_null(); }));
+            page->state()->goods.lines().setQuantity(QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("M"), 5);
+            ASSERT_EQ(k.relation(page.get())->differingRows().size(), 2u);
+            ASSERT_TRUE(waitUntilNoRequestRuns());
+            // The option reads of the checks: the first answers late, the comparison's (the second)
+            // is silent.
+            sandbox::Fault late;
+            late.delayMs = 1500;
+            late.times = 1;
+            sandbox().setFault(sandbox::Server::Client, "option_setting.get", late);
+            if (!c.stop) {
+                HttpTimeouts t;
+                t.receiveMs = 2500;
+                HttpUtil::setTimeouts(t);
+            }
+            sandbox().clearRequests();
+            dialogs.clear();
+            overlay.clear();
+            Util::debounceReset();
+            QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return sandbox().requests("option_setting.get").size() == 1u; }));
+            sandbox::Fault silent;
+            silent.delayMs = 5000;
+            silent.times = 1;
+            sandbox().setFault(sandbox::Server::Client, "option_setting.get", silent);
+            ASSERT_TRUE(waitFor([&] { return sandbox().requests("option_setting.get").size() == 2u; }));
+            EXPECT_EQ(bodies("option_setting.get")[1].value("id", std::string()), k.option("check_equal"));
+            if (c.stop) {
+                ASSERT_TRUE(waitFor([&] {
+                    return overlay.loadingCancelText() == "停止等待" && overlay.loadingText() == "正在保存单据…\n服务器还没有回应，仍在等待";
+                })) << overlay.loadingText().toStdString();
+                overlay.pressLoadingCancel();
+            }
+            ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); }, 8000))
+                << overlay.toasts().join(QLatin1Char('|')).toStdString();
+            HttpUtil::resetTimeouts();
+            EXPECT_EQ(dialogs.calls()[0].kind, "text");
+            EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QString::fromUtf8(c.said))) << dialogs.calls()[0].text.toStdString();
+            EXPECT_TRUE(overlay.toasts().isEmpty()) << overlay.toasts().join(QLatin1Char('|')).toStdString();
+            // The late answer comes: the comparison it belonged to asks nothing.
+            ASSERT_TRUE(waitUntilNoRequestRuns());
+            testsupport::spin(100);
+            EXPECT_EQ(dialogs.calls().size(), 1u);
+            EXPECT_TRUE(bodies(k.bill + ".set").empty());
+            EXPECT_TRUE(page->state()->editable);
+        }
+        BillSaveOutcome::SaveWait::silentAfterMs = 2000;
     }
 
     struct Pick {

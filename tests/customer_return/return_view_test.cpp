@@ -81,7 +81,15 @@ TEST_F(ReturnViewTest, PayWaysShowWhatIsDueAndPaidAndTheRestIsPaidOut)
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(second->isReadOnly());
     second->setFocus();
+    // A third decimal stays as typed, counts nothing and says why; taken back, the amount counts.
     QTest::keyClicks(second, QStringLiteral("91.255"));
+    EXPECT_EQ(second->text(), "91.255");
+    auto *refusal = draft->findChild<QLabel *>(QStringLiteral("payRefusal"));
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_TRUE(refusal->isVisibleTo(draft.get()));
+    EXPECT_TRUE(refusal->text().endsWith(QStringLiteral("：金额最多2位小数，“91.255”有3位"))) << refusal->text().toStdString();
+    QTest::keyClick(second, Qt::Key_Backspace);
+    EXPECT_FALSE(refusal->isVisibleTo(draft.get()));
     EXPECT_EQ(second->text(), "91.25");
     EXPECT_EQ(draft->paidLabel()->text(), "本单实退：91.25");
     EXPECT_EQ(draft->paidField()->text(), "91.25");

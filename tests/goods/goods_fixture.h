@@ -24,10 +24,12 @@ inline Row goodsRows()
     return Row::parse(R"([
         {"id": "1", "code": "LY001", "name": "圆领T恤", "barcodes": ["6901"], "stock": 12.0, "unit_price": 129,
          "whole_price": 59, "purchase_price": 32, "brand_id": "1", "brand_name": "岚曜", "category_id": "1",
-         "category_name": "T恤", "state": 1, "avatar_url": ""},
+         "category_name": "T恤", "state": 1, "avatar_url": "", "created_at": "2026-11-20 09:30:00", "received_at": "2026-11-25"},
         {"id": "2", "code": "LY002", "name": "牛仔裤", "barcodes": ["6902"], "stock": 0, "unit_price": 199.5,
-         "brand_id": "2", "brand_name": " ", "category_id": "2", "state": 1},
-        {"id": "3", "code": "OLD01", "name": "停用货品", "barcodes": ["6903"], "stock": 3, "unit_price": 10, "state": 0}
+         "brand_id": "2", "brand_name": " ", "category_id": "2", "state": 1, "created_at": "2026-10-15 11:20:00",
+         "received_at": "2026-10-20"},
+        {"id": "3", "code": "OLD01", "name": "停用货品", "barcodes": ["6903"], "stock": 3, "unit_price": 10, "state": 0,
+         "created_at": "2024-03-01 08:00:00", "received_at": "2024-03-05"}
     ])");
 }
 

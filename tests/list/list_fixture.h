@@ -141,6 +141,7 @@ inline Row billRows(int n = 47)
         r["id"] = std::to_string(i);
         r["code"] = QStringLiteral("TB%1").arg(i, 4, 10, QLatin1Char('0')).toStdString();
         r["name"] = QStringLiteral("批发出货单 %1").arg(i).toStdString();
+        r["customer_id"] = i % 2 ? "1" : "2";
         r["customer_name"] = i % 2 ? "杭州衣尚服饰店" : "宁波潮流前线";
         r["bill_date"] = QStringLiteral("2024-01-%1").arg((i - 1) % 31 + 1, 2, 10, QLatin1Char('0')).toStdString();
         r["state"] = i % 3 == 2 ? 0 : 1;

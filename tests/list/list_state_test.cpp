@@ -195,24 +195,24 @@ TEST_F(ListTest, AStoredOrderTypeIsRestoredOnlyWhenItIsStillAChoice)
             Row item = Row::object();
             item["id"] = "order_type";
             item["name"] = "按日期";
-            item["currentId"] = "date";
-            item["datas"] = Row::array({option("date", "按日期"), option("amount", "按金额")});
+            item["currentId"] = "bill_date_desc";
+            item["datas"] = Row::array({option("bill_date_desc", "按日期"), option("amount_desc", "按金额")});
             return Row::array({item});
         }
         std::optional<int> dateTypeItemIndex() const override { return std::nullopt; }
     };
-    runTask(LocalStore::instance().setValue("_test_bill_list_order_type_", "amount"));
+    runTask(LocalStore::instance().setValue("_test_bill_list_order_type_", "amount_desc"));
     {
         OrderTypePage state;
         startAndWait(state);
         EXPECT_EQ(rowText(state.headerItems()[0], "name"), "按金额");
-        EXPECT_EQ(listBodies().back()["filter"]["order_type"], "amount");
+        EXPECT_EQ(listBodies().back()["filter"]["order_type"], "amount_desc");
     }
     runTask(LocalStore::instance().setValue("_test_bill_list_order_type_", "gone"));
     OrderTypePage state;
     startAndWait(state);
-    EXPECT_EQ(rowText(state.headerItems()[0], "currentId"), "date");
-    EXPECT_EQ(LocalStore::instance().value("_test_bill_list_order_type_"), "date");
+    EXPECT_EQ(rowText(state.headerItems()[0], "currentId"), "bill_date_desc");
+    EXPECT_EQ(LocalStore::instance().value("_test_bill_list_order_type_"), "bill_date_desc");
 }
 
 TEST_F(ListTest, ATenantListPostsToTheTenantServer)

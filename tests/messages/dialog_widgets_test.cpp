@@ -190,6 +190,32 @@ TEST_F(WidgetDialogTest, AQuestionThatCannotBeUndoneIsLeftByEnter)
     EXPECT_TRUE(runTask(std::move(again)));
 }
 
+// A question that cannot be undone, asked while a wait's mask is up (a delete asked as a list
+// reloads): the wait steps aside as it does for every other question, the question takes the
+// keyboard, and Enter answers 取消 there rather than reaching the page beneath.
+TEST_F(WidgetDialogTest, AQuestionThatCannotBeUndoneStandsAboveAWaitAndEnterKeepsTheRecord)
+{
+    std::optional<LoadingScope> reload(std::in_place, QStringLiteral("正在刷新..."));
+    spin(20);
+    ASSERT_TRUE(overlay->isLoadingVisible());
+    auto task = DialogUtil::showRiskyConfirmDialog(QStringLiteral("确定要删除[A1]吗？"));
+    DialogSheet *question = sheet();
+    ASSERT_NE(question, nullptr);
+    spin(20);
+    EXPECT_FALSE(overlay->isLoadingVisible()) << "the wait's mask stayed over the question";
+    const QPoint cancelCentre = question->cancelButton()->mapTo(&host, question->cancelButton()->rect().center());
+    EXPECT_TRUE(question->isAncestorOf(host.childAt(cancelCentre))) << "the mask covers the question";
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_EQ(focus, question->cancelButton()) << "the keyboard is not on 取消";
+    saveScreenshot(&host, QStringLiteral("dialog_risky_question_over_a_wait"));
+    QTest::keyClick(focus, Qt::Key_Return);
+    spin(20);
+    EXPECT_FALSE(runTask(std::move(task))) << "Enter answered 确定";
+    // The wait shows again once the question is answered.
+    EXPECT_TRUE(overlay->isLoadingVisible());
+    reload.reset();
+}
+
 // A question whose 确定 is the risky answer (save over differences) is left by 取消: Enter from
 // anywhere in the dialog and the first focus take it; the OK button still answers when clicked.
 TEST_F(WidgetDialogTest, AQuestionCanBeLeftByCancelOnEnter)

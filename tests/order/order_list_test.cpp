@@ -16,13 +16,13 @@ const char *const kListOrders = R"({"extra": {"code_prefix": "DH", "fixedLeftCol
                 {"field": "customer_name", "title": "客户"}, {"field": "salesman_name", "title": "销售员"},
                 {"field": "quantity", "title": "数量", "numeric": true}, {"field": "amount", "title": "金额", "numeric": true}]},
     "sum_fields": ["quantity", "amount"], "rows": [
-    {"id": "1", "code": "DH0001", "state": 0, "state_code": "draft", "bill_date": "2026-12-15", "customer_name": "杭州衣尚服饰店",
+    {"id": "1", "code": "DH0001", "state": 0, "state_code": "draft", "bill_date": "2026-12-15", "customer_id": "C1", "customer_name": "杭州衣尚服饰店",
      "salesman_id": "3", "salesman_name": "王磊", "quantity": 33, "amount": 2051},
-    {"id": "2", "code": "DH0002", "state": 1, "state_code": "finished", "bill_date": "2026-12-10", "customer_name": "宁波潮流前线",
+    {"id": "2", "code": "DH0002", "state": 1, "state_code": "finished", "bill_date": "2026-12-10", "customer_id": "C2", "customer_name": "宁波潮流前线",
      "salesman_id": "3", "salesman_name": "王磊", "quantity": 24, "amount": 1416.5},
-    {"id": "3", "code": "DH0003", "state": 1, "state_code": "canceled", "bill_date": "2026-12-08", "customer_name": "温州鞋城",
+    {"id": "3", "code": "DH0003", "state": 1, "state_code": "canceled", "bill_date": "2026-12-08", "customer_id": "C3", "customer_name": "温州鞋城",
      "quantity": 5, "amount": 300},
-    {"id": "4", "code": "DH0004", "state": 1, "bill_date": "2026-12-06", "customer_name": "台州童装"}]})";
+    {"id": "4", "code": "DH0004", "state": 1, "bill_date": "2026-12-06", "customer_id": "C4", "customer_name": "台州童装"}]})";
 
 class OrderListTest : public listtest::ListTest
 {

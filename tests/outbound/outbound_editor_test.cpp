@@ -316,7 +316,7 @@ TEST_F(OutboundEditorTest, AnOptionReadFailingInsideTheChecksIsShownAndNothingIs
     SaleOutboundDetailPageState page;
     openNewWithLine(page);
     page.setPayWayText(0, QStringLiteral("100"));
-    failOptions("选项读取失败");
+    failOptions("选项读取失败", {"sale_outbound_price_integer"});
     sandbox().clearRequests();
     runSave(page);
     EXPECT_TRUE(sandbox().requests("sale_outbound.add").empty());
@@ -327,7 +327,7 @@ TEST_F(OutboundEditorTest, AnOptionReadFailingInsideTheChecksIsShownAndNothingIs
     sandbox().clearFaults();
     SaleOutboundDetailPageState saved;
     runTask(saved.initState(args(R"({"id": "1"})")));
-    failOptions("选项读取失败");
+    failOptions("选项读取失败", {"sale_outbound_price_integer"});
     overlay.clear();
     dialogs.script(DialogAnswer::okay());
     Util::debounceReset();
@@ -682,7 +682,7 @@ TEST_F(OutboundEditorTest, ATakeOverIsAllOrNothing)
     SaleOutboundDetailPageState failing;
     openNewWithLine(failing, 5, 10);
     const Row before = failing.dataItem;
-    failOptions("选项读取失败");
+    failOptions("选项读取失败", {"sale_outbound_price_integer"});
     nav.scriptResult(jsonRow(R"({"id": "D1"})"));
     runTask(failing.sourceBill()->select());
     EXPECT_EQ(failing.dataItem, before);

@@ -8,6 +8,9 @@
 #include "pages/client/common/one_goods_views.h"
 #include "pages/client/report/retail/one_goods_stock_v2_page.h"
 #include "common/widget_test.h"
+#include "common/typed_values.h"
+#include "widgets/messages/dialog_sheet.h"
+#include "widgets/messages/widget_dialogs.h"
 #include "widgets/bill/bill_load_failure.h"
 #include "widgets/bill/goods_entry_panel.h"
 
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 
 namespace {
 
@@ -308,4 +312,69 @@ TEST_F(OutboundEntryPanelTest, ANewBillWhoseSetUpFailedShowsTheFailureInPlaceWit
     EXPECT_FALSE(failure->shown());
     EXPECT_EQ(rowText(page->state()->dataItem, "warehouse_name"), "总仓");
     EXPECT_GT(sandbox().requests().size(), before);
+}
+
+// The price (✎) reads what is typed as every price field does: each value typed into the real
+// price dialog either becomes the price the panel shows and counts (the amount is that price times
+// the pieces, to the cent) or is said wrong under the field, the dialog staying open and the price
+// as it was ("abc" once became ¥0.00, "1e12" a price, -12.345 an amount from a price shown as -12.35).
+TEST_F(OutboundEntryPanelTest, ThePriceIsTakenAsTypedOrRefusedInItsDialog)
+{
+    GoodsEntryPanelView *panel = openPanel(1400);
+    ASSERT_TRUE(panel);
+    auto *widgets = new WidgetDialogs(page.get()); // goes with the page
+    Dialogs::install(widgets);
+    // Two white M.
+    QAbstractItemModel *cells = panel->table()->model();
+    panel->table()->setFocus();
+    panel->table()->setCurrentIndex(cells->index(0, 2));
+    QTest::keyClicks(focus(), QStringLiteral("2"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return panel->model().totalQuantity() == 2; }));
+    auto *pencil = panel->findChild<QToolButton *>(QStringLiteral("editPrice"));
+    ASSERT_NE(pencil, nullptr);
+    QString price = panel->priceLabel()->text();
+    QString totals = panel->totalsLabel()->text();
+    // The panel's own sheet, under the price dialog.
+    DialogSheet *under = widgets->topSheet();
+    for (const typedvalues::Typed &t : typedvalues::kTyped) {
+        SCOPED_TRACE(t.text);
+        QTest::mouseClick(pencil, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return widgets->topSheet() && widgets->topSheet()->titleLabel()->text() == QStringLiteral("输入新价格"); }));
+        DialogSheet *sheet = widgets->topSheet();
+        auto *edit = sheet->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(waitFor([&] { return edit->hasFocus(); }));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::fromUtf8(t.text));
+        EXPECT_EQ(edit->text(), QString::fromUtf8(t.text));
+        auto *reason = sheet->findChild<QLabel *>(QStringLiteral("inputRefusal"));
+        ASSERT_NE(reason, nullptr);
+        EXPECT_EQ(reason->isVisibleTo(sheet), !typedvalues::taken(t.price));
+        EXPECT_EQ(reason->text(), typedvalues::reason(t.price));
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (!typedvalues::taken(t.price)) {
+            testsupport::spin(50);
+            EXPECT_EQ(widgets->topSheet(), sheet) << "the dialog stays open";
+            EXPECT_EQ(panel->priceLabel()->text(), price);
+            EXPECT_EQ(panel->totalsLabel()->text(), totals);
+            testsupport::saveScreenshot(page.get(), QStringLiteral("outbound_entry_panel_price_refused"));
+            QTest::keyClick(edit, Qt::Key_Escape);
+            ASSERT_TRUE(waitFor([&] { return widgets->topSheet() == under; }));
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return widgets->topSheet() == under; }));
+        // The price as typed, to the cent, and two pieces of it.
+        const QString figure = typedvalues::figure(t.price);
+        const QString cents = figure == "12.5" ? QStringLiteral("12.50") : QStringLiteral("500.00");
+        const QString amount = figure == "12.5" ? QStringLiteral("25.00") : QStringLiteral("1000.00");
+        EXPECT_EQ(panel->priceLabel()->text(), QStringLiteral("¥") + cents);
+        EXPECT_EQ(panel->totalsLabel()->text(), QStringLiteral("数量: 2    金额: ¥ ") + amount);
+        price = panel->priceLabel()->text();
+        totals = panel->totalsLabel()->text();
+    }
+    // The line the panel hands back carries the last price taken.
+    QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return lineQuantity() == 2; }));
+    EXPECT_EQ(rowDecimal(*page->state()->goods.lines().entry(QStringLiteral("3")), "price"), Decimal(500));
 }

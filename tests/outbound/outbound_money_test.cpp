@@ -129,7 +129,10 @@ TEST(PayWaysTest, PaymentRuleBeforeSaving)
         {"108", "10", "2", "100", PayWays::Check::Ok},      // 108 + 2 = 100 + 10
         {"100", "10", "", "100", PayWays::Check::SumDiffers},
         {"100", "", "", "100", PayWays::Check::Ok},
-        {"abc", "", "", "0", PayWays::Check::Ok}, // not a number counts 0
+        // What is no amount is refused before any sum (it once counted 0 and saved).
+        {"abc", "", "", "0", PayWays::Check::Refused},
+        {"100", "1e1", "", "100", PayWays::Check::Refused},
+        {"100", "", "0.005", "100", PayWays::Check::Refused},
         {"", "", "", "100", PayWays::Check::SumDiffers},
     };
     for (const Case &c : cases) {
@@ -139,7 +142,12 @@ TEST(PayWaysTest, PaymentRuleBeforeSaving)
         type(p, "-express-", QString::fromLatin1(c.express));
         type(p, "-change-", QString::fromLatin1(c.change));
         EXPECT_EQ(p.check(dec(c.goods)), c.result);
+        EXPECT_EQ(p.refusal().isEmpty(), c.result != PayWays::Check::Refused) << p.refusal().toStdString();
     }
+    PayWays named = cashAndTransfer();
+    type(named, "bank", "1e12");
+    EXPECT_EQ(named.refusal(), "转账：“1e12”不是金额");
+    EXPECT_TRUE(named.received().isZero());
 }
 
 TEST(PayWaysTest, SaveSendsOnlyNonZeroEntriesInListOrder)

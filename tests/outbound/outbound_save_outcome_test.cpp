@@ -28,7 +28,7 @@ using testsupport::runTask;
 namespace {
 
 const char *const kSaveBills = R"({"extra": {"code_prefix": "XS"}, "rows": [
-    {"id": "1", "code": "XS0001", "state": 0, "bill_date": "2026-12-15", "warehouse_id": "1", "warehouse_name": "总仓",
+    {"id": "1", "code": "XS0001", "state": 0, "bill_date": "2026-12-15", "created_at": "2026-12-15 09:00:00", "warehouse_id": "1", "warehouse_name": "总仓",
      "customer_id": "1", "customer_name": "杭州衣尚服饰店", "salesman_id": "1", "salesman_name": "王磊", "outbound_mode": "补货",
      "remark": "", "sizes": [{"id": "G1", "sizes": ["S", "M", "L"]}], "size_count": 3,
      "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 25, "unit_price": 59, "size_count": 3,
@@ -56,6 +56,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(selectAsTheProgramDoes());
         Util::debounceReset();
         ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", kSaveBills));
+        // The company bills share the kind's ids: the table holds the test's bills alone.
+        sandbox().setRows("company_sale_outbound", json::array());
         grantAll("app_sale_outbound_detail");
         unsetOptions({"sale_outbound_outmode", "sale_outbound_save_check_credit", "sale_outbound_audit_check_credit",
                       "sale_outbound_input_stock_type", "sale_outbound_show_payway"});
@@ -938,4 +940,94 @@ TEST_F(OutboundSaveOutcomeTest, TheLookReadsTheFittingBillsSideBySide)
     ASSERT_EQ(sheets.calls.size(), 1u);
     EXPECT_EQ(sheets.calls[0].first.size(), 4);
     EXPECT_EQ(adds(), 0u);
+}
+
+// 停止等待 while an early check waits for the server: the later checks' questions (the stock the
+// late answer would find short) are never asked for the save that was stopped, and nothing is
+// posted.
+TEST_F(OutboundSaveOutcomeTest, AStoppedWaitAsksNoneOfTheLaterChecksQuestions)
+{
+    sandbox().setOption("sale_outbound_input_stock_type", "0");
+    sandbox().setConfig("goods_warehouse_stock.get", json::parse(R"([{"goods_id": "9", "color_id": "blue", "size_id": "S", "quantity": 0}])"));
+    auto page = openNewBill();
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    // The first option the checks read answers late.
+    sandbox::Fault late;
+    late.delayMs = 1500;
+    late.times = 1;
+    sandbox().setFault(Server::Client, "option_setting.get", late);
+    sandbox().clearRequests();
+    dialogs.clear();
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
+    overlay.pressLoadingCancel();
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+    EXPECT_EQ(dialogs.calls()[0].text, "单据未保存：已停止等待保存前的检查。");
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(100);
+    EXPECT_EQ(dialogTextList(), QStringList{QStringLiteral("单据未保存：已停止等待保存前的检查。")}) << trail();
+    EXPECT_TRUE(sandbox().requests("goods_warehouse_stock.get").empty()) << trail();
+    EXPECT_EQ(adds(), 0u);
+    EXPECT_EQ(storedBills(), 1u);
+    EXPECT_TRUE(page->state()->editable);
+}
+
+// The credit and stock checks of a save run under the save's wait: a silent server shows the
+// save's own text and its way out (not a mask of the check's own), and a read that fails says
+// that the bill was not saved, as the save says it.
+TEST_F(OutboundSaveOutcomeTest, TheCreditAndStockChecksRunUnderTheSavesWaitAndFailAsTheSaveSaysIt)
+{
+    struct Case {
+        const char *name;
+        const char *method; // the check's read that the server is silent on
+        bool stop;          // 停止等待 while it is read; else the read times out
+        const char *said;   // the dialog's text begins so
+    };
+    const Case cases[] = {
+        {"stopped while the credit is read", "customer.credit", true, "单据未保存：已停止等待保存前的检查。"},
+        {"the credit read times out", "customer.credit", false, "单据未保存：无法连接到服务器。\n原因："},
+        {"stopped while the stock is read", "goods_warehouse_stock.get", true, "单据未保存：已停止等待保存前的检查。"},
+        {"the stock read times out", "goods_warehouse_stock.get", false, "单据未保存：无法连接到服务器。\n原因："},
+    };
+    sandbox().setOption("sale_outbound_save_check_credit", "true");
+    sandbox().setOption("sale_outbound_input_stock_type", "0");
+    sandbox().setConfig("customer.credit", json::parse(R"({"credit_total": 1000, "balance": 900, "amount": 100})"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = openNewBill();
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        sandbox::Fault silent;
+        silent.delayMs = 3000;
+        silent.times = 1;
+        sandbox().setFault(Server::Client, c.method, silent);
+        if (!c.stop) {
+            HttpTimeouts t;
+            t.receiveMs = 800;
+            HttpUtil::setTimeouts(t);
+        }
+        sandbox().clearRequests();
+        dialogs.clear();
+        overlay.clear();
+        pressSave(page.get());
+        ASSERT_TRUE(waitFor([&] { return !sandbox().requests(c.method).empty(); })) << trail();
+        EXPECT_TRUE(overlay.loadingText().startsWith(QStringLiteral("正在保存单据…"))) << trail();
+        if (c.stop) {
+            ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
+            EXPECT_EQ(overlay.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
+            overlay.pressLoadingCancel();
+        }
+        ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); }, 6000)) << trail();
+        EXPECT_EQ(dialogs.calls()[0].kind, "text");
+        EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QString::fromUtf8(c.said))) << dialogs.calls()[0].text.toStdString();
+        // Said in that dialog, not in a toast that goes.
+        EXPECT_FALSE(overlay.toasts().join(QLatin1Char('|')).contains(QStringLiteral("timeout"), Qt::CaseInsensitive)) << trail();
+        EXPECT_FALSE(overlay.isLoadingVisible());
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        testsupport::spin(100);
+        EXPECT_EQ(dialogs.calls().size(), 1u) << trail();
+        EXPECT_EQ(adds(), 0u);
+        EXPECT_EQ(storedBills(), 1u);
+        EXPECT_TRUE(page->state()->editable);
+        HttpUtil::resetTimeouts();
+    }
 }

@@ -134,10 +134,18 @@ TEST_F(OutboundViewTest, PayWayInputsTypeFillAndRunInTabOrder)
     QLineEdit *second = p->payWayInput(1);
     EXPECT_FALSE(cash->isReadOnly());
 
-    // Typing: 实收 follows; a third decimal cannot be typed.
+    // Typing: 实收 follows; a third decimal stays as typed, counts nothing and says why.
     cash->setFocus();
     cash->selectAll();
     QTest::keyClicks(cash, QStringLiteral("40.255"));
+    EXPECT_EQ(cash->text(), "40.255");
+    EXPECT_EQ(p->receivedLabel()->text(), "实收：0");
+    QLabel *refusal = p->findChild<QLabel *>(QStringLiteral("payRefusal"));
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_TRUE(refusal->isVisibleTo(p));
+    EXPECT_EQ(refusal->text(), "现金：金额最多2位小数，“40.255”有3位");
+    QTest::keyClick(cash, Qt::Key_Backspace);
+    EXPECT_FALSE(refusal->isVisibleTo(p));
     EXPECT_EQ(cash->text(), "40.25");
     EXPECT_EQ(p->receivedLabel()->text(), "实收：40.25");
 
@@ -662,7 +670,7 @@ TEST_F(OutboundViewTest, TheDifferenceDialogShowsAGridWithSums)
             {"color_id": "1", "color_name": "黑色", "size_id": "L", "quantity": 2}]}]})");
         capture.clear();
         capture.script(DialogAnswer::okay());
-        EXPECT_EQ(testsupport::runTask(s->sourceBill()->compare()), c.goesOn);
+        EXPECT_EQ(testsupport::runTask(s->sourceBill()->compare(s->pageToken())), c.goesOn);
         ASSERT_EQ(capture.calls().size(), 1u);
         EXPECT_EQ(capture.calls()[0].title, "出货明细和配货明细不一致");
         EXPECT_EQ(capture.calls()[0].okText, QString::fromUtf8(c.okText));

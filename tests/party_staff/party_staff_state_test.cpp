@@ -217,7 +217,7 @@ TEST_F(PartyTest, TheSexSheetAndTheDatesOnlyWhileEditing)
 
 TEST_F(PartyTest, TheWholesaleSalesmanListUsesItsV2MethodsAndReleasesItsResultSet)
 {
-    sandbox().setRows("pf_salesman", sandbox::json::parse(R"([{"id":"1","code":"XS01","name":"郑海峰","state":1},
+    sandbox().setRows("pf_salesman", sandbox::json::parse(R"([{"id":"1","code":"XS01","name":"郑海峰","state":1,"created_at":"2024-01-10 09:00:00"},
         {"id":"2","code":"XS02","name":"陈露","state":0}])"));
     {
         PfSalesmanListPageState list;
@@ -243,7 +243,7 @@ TEST_F(PartyTest, TheWholesaleSalesmanListUsesItsV2MethodsAndReleasesItsResultSe
 
 TEST_F(PartyTest, TheWholesaleSalesmanRecordReadsItsV2Configuration)
 {
-    sandbox().setRows("pf_salesman", sandbox::json::parse(R"([{"id":"1","code":"XS01","name":"郑海峰","state":1}])"));
+    sandbox().setRows("pf_salesman", sandbox::json::parse(R"([{"id":"1","code":"XS01","name":"郑海峰","state":1,"created_at":"2024-01-10 09:00:00"}])"));
     PfSalesmanDetailPageState page;
     runTask(page.open(recordArgs(QStringLiteral("1"), nullptr)));
     EXPECT_EQ(sandbox().requests("pf_salesman_detail_ui_v2.get").size(), 1u);
@@ -293,6 +293,28 @@ TEST_F(PartyTest, TheShopListAsksWithItsManagersAndItsHeaderItems)
     EXPECT_EQ(bodies("shop.list")[0]["filter"].dump(), R"({"show_managers":true,"keywords":"","opn_mode":"自营","state":"1"})");
     ASSERT_TRUE(waitFor([&] { return list.appAddPerms().value("app_shop_retailsale", Row()) == Row(false); }));
     EXPECT_EQ(list.startSlidableActions(list.datas()[0]).size(), 1);
+}
+
+// A picker its caller limits to the shops with a till says so in its title; other pickers and
+// the list keep theirs.
+TEST_F(PartyTest, TheShopPickerSaysWhenItListsOnlyShopsWithATill)
+{
+    struct Case {
+        const char *args;
+        const char *title;
+    };
+    const Case cases[] = {
+        {R"({"openType":1,"filter":{"state":1,"pos":true}})", "选择店铺（仅收银店铺）"},
+        {R"({"openType":1,"filter":{"state":1,"pos":false}})", "选择店铺"},
+        {R"({"openType":1,"filter":{"state":1}})", "选择店铺"},
+        {R"({})", "店铺管理"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args);
+        ShopListPageState list;
+        startAndWait(list, Row::parse(c.args));
+        EXPECT_EQ(list.appTitle(), QString::fromUtf8(c.title));
+    }
 }
 
 TEST_F(PartyTest, TheShopPickerHasNoStateItemNoManagersAndNoJumps)

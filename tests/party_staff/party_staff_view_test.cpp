@@ -186,7 +186,7 @@ TEST_F(PartyViewTest, SupplierGroupsAndWholesaleSalesmenWithTheDemoConfiguration
 {
     sandbox().setRows("supplier_group", sandbox::json::parse(R"([{"id":"1","name":"面料供应商","state":1},
         {"id":"2","name":"辅料供应商","state":0}])"));
-    sandbox().setRows("pf_salesman", sandbox::json::parse(R"([{"id":"1","code":"XS01","name":"郑海峰","mobile":"139","state":1}])"));
+    sandbox().setRows("pf_salesman", sandbox::json::parse(R"([{"id":"1","code":"XS01","name":"郑海峰","mobile":"139","state":1,"created_at":"2024-01-10 09:00:00"}])"));
     for (int width : {600, 1000, 1300}) {
         auto groups = open<ListPage>(QStringLiteral("/client_supplier_group_list"), QSize(width, 600));
         ASSERT_TRUE(groups);

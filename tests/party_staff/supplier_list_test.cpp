@@ -27,10 +27,10 @@ protected:
         PartyTest::SetUp();
         sandbox().setRows("supplier", sandbox::json::parse(R"([
             {"id":"1","code":"G001","name":"广州华纺制衣厂","state":1,"mobile":"137","payable_money":12.5,"discount":0.9,
-             "tags":[{"name":"面料","background_color":"#FF0000","foreground_color":"#FF0000"}]},
-            {"id":"2","code":"G002","name":"杭州锦程服饰","state":1,
+             "group_id":"2","tags":[{"name":"面料","background_color":"#FF0000","foreground_color":"#FF0000"}]},
+            {"id":"2","code":"G002","name":"杭州锦程服饰","state":1,"group_id":"2",
              "tags":"[{\"name\":\"成衣\"},{\"name\":\"长期\"}]"},
-            {"id":"3","code":"G003","name":"停用厂商","state":0,"tags":""}])"));
+            {"id":"3","code":"G003","name":"停用厂商","state":0,"group_id":"1","tags":""}])"));
         setPerms(R"({"isadmin":true})");
         sandbox().clearRequests();
     }

@@ -74,12 +74,16 @@ TEST_F(PaymentViewTest, ThePaymentEditorsRowsAmountAndFooterWithoutRights)
         names << kinds->itemText(i);
     EXPECT_EQ(names, (QStringList{"收款单", "付款单", "应收费用单", "应付费用单"}));
 
-    // Typing, a third decimal refused, Enter rewrites a whole number with ".0".
+    // Typing, a third decimal kept as typed and refused with its reason, Enter rewrites a whole
+    // number with ".0".
     auto *amount = qobject_cast<QLineEdit *>(page->headerControl(QStringLiteral("amount")));
     ASSERT_NE(amount, nullptr);
     amount->setFocus();
     QTest::keyClicks(amount, QStringLiteral("-12.345"));
-    EXPECT_EQ(amount->text(), "-12.34");
+    EXPECT_EQ(amount->text(), "-12.345");
+    auto *reason = page->findChild<QLabel *>(QStringLiteral("headerRefusal_amount"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(reason->text(), "金额最多2位小数，“-12.345”有3位");
     EXPECT_TRUE(s->dataChanged);
     amount->selectAll();
     QTest::keyClicks(amount, QStringLiteral("120"));

@@ -208,12 +208,42 @@ TEST_F(PurchaseInboundEditorTest, ASaveBeforeTheImportOptionArrivedStillRequires
     // A failed read is shown, and the save does not go on without it.
     PurchaseInboundDetailPageState other;
     openNew(other);
+    // The opening's options, read without holding the bill up, have come; the save reads them again.
+    ASSERT_TRUE(waitFor([&] { return other.optionsRead; }));
     other.optionsRead = false;
     failOptions("选项读取失败");
     overlay.clear();
     run(other, "save");
     EXPECT_EQ(overlay.toasts(), QStringList{"选项读取失败"});
     EXPECT_TRUE(sandbox().requests("purchase_inbound.add").empty());
+}
+
+// The options read again by the save are read under its wait: a server that stays silent until
+// the read times out leaves a dialog that says the receipt was not saved and why, not a toast.
+TEST_F(PurchaseInboundEditorTest, AnOptionReadAgainBySaveThatTimesOutSaysTheReceiptWasNotSaved)
+{
+    PurchaseInboundDetailPageState page;
+    openNew(page);
+    page.optionsRead = false;
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    sandbox::Fault silent;
+    silent.delayMs = 3000;
+    silent.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "option_setting.get", silent);
+    HttpTimeouts t;
+    t.receiveMs = 800;
+    HttpUtil::setTimeouts(t);
+    overlay.clear();
+    dialogs.clear();
+    run(page, "save");
+    HttpUtil::resetTimeouts();
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.calls()[0].kind, "text");
+    EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据未保存：无法连接到服务器。\n原因："))) << dialogs.calls()[0].text.toStdString();
+    EXPECT_TRUE(overlay.toasts().isEmpty()) << overlay.toasts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(sandbox().requests("purchase_inbound.add").empty());
+    EXPECT_TRUE(page.editable);
+    ASSERT_TRUE(waitUntilNoRequestRuns());
 }
 
 TEST_F(PurchaseInboundEditorTest, SaveBodiesOfANewAndASavedReceipt)

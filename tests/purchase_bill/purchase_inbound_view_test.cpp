@@ -210,7 +210,7 @@ TEST_F(PurchaseInboundViewTest, TheDifferenceDialogShowsTheOrderGridWithItsSums)
         s->sourceBill()->sourceData = Row{{"id", "PO1"}, {"detail", Row::array({Row{{"id", "7"}, {"code", "LY25001"}, {"detail", rows}}})}};
         capture.clear();
         capture.script(DialogAnswer::okay());
-        EXPECT_EQ(testsupport::runTask(s->sourceBill()->compare()), c.goesOn);
+        EXPECT_EQ(testsupport::runTask(s->sourceBill()->compare(s->pageToken())), c.goesOn);
         ASSERT_EQ(capture.calls().size(), 1u);
         EXPECT_EQ(capture.calls()[0].title, "收货明细和采购明细不一致");
         EXPECT_EQ(capture.calls()[0].cancelText, c.goesOn ? "取消" : "");

@@ -4,6 +4,7 @@
 // amount), and the bill reopened with its date, state and amount while the amount field holds the
 // cursor.
 #include "common/money_bill_test_helpers.h"
+#include "common/typed_values.h"
 #include "common/widget_test.h"
 #include "pages/client/bill/payable_fee/payable_fee_detail_page.h"
 #include "pages/client/bill/payment/payment_detail_page.h"
@@ -63,6 +64,16 @@ protected:
         const std::string id = Row::parse(row)["id"];
         return waitFor([&] { return rowText(page->state()->dataItem, key) == QString::fromStdString(id); });
     }
+    // A new bill opened shown and active from its route, editable, with its party picked; null when
+    // it did not get there.
+    std::unique_ptr<BillMoneyEditorPage> openNew(Page *made, const char *route, const char *party, const char *partyRow)
+    {
+        sandbox().clearRequests();
+        auto page = openActive<BillMoneyEditorPage>(made, route, Row::object());
+        if (!waitFor([&] { return page->state()->editable && page->actionButton(QStringLiteral("draft")); }) || !pick(page.get(), party, partyRow))
+            return nullptr;
+        return page;
+    }
     static QLineEdit *amountField(BillMoneyEditorPage *page) { return qobject_cast<QLineEdit *>(page->headerControl(QStringLiteral("amount"))); }
     static QString badge(BillMoneyEditorPage *page)
     {
@@ -99,11 +110,9 @@ TEST_F(MoneyWalkTest, SavedMoneyBillsAreDatedListedAndReopenedWhole)
     for (const Kind &k : kinds) {
         SCOPED_TRACE(k.kind);
         const std::string kind = k.kind;
-        sandbox().clearRequests();
-        auto page = openActive<BillMoneyEditorPage>(k.make(), k.route, Row::object());
+        auto page = openNew(k.make(), k.route, k.party, k.partyRow);
+        ASSERT_TRUE(page);
         BillCommonMixin *s = page->state();
-        ASSERT_TRUE(waitFor([&] { return s->editable && page->actionButton(QStringLiteral("draft")); }));
-        ASSERT_TRUE(pick(page.get(), k.party, k.partyRow));
         // The receipt's customer brings no salesman: the bound one stays.
         if (kind == "receipt") {
             EXPECT_EQ(rowText(s->dataItem, "salesman_id"), "1");
@@ -191,5 +200,71 @@ TEST_F(MoneyWalkTest, SavedMoneyBillsAreDatedListedAndReopenedWhole)
             return shown.contains(dateLine);
         })) << shown.join(u'|').toStdString();
         testsupport::saveScreenshot(preview.get(), QStringLiteral("money_walk_%1_receipt").arg(QString::fromLatin1(k.kind)));
+    }
+}
+
+// Each money bill's amount (收款金额, 付款金额, 费用金额) takes what is typed as money: an amount is
+// taken as typed and Enter writes it back; what is no amount stays as typed, says why under the
+// field, and 草稿 sends nothing but that reason ("1e12" once became 112, "-5" 5, 2.555 2.55).
+TEST_F(MoneyWalkTest, EachMoneyBillsAmountTakesMoneyAsTypedOrRefusesIt)
+{
+    struct Kind {
+        const char *kind;
+        Page *(*make)();
+        const char *route;
+        const char *label;
+        const char *party;
+        const char *partyRow;
+        const char *second;
+        const char *secondRow;
+    };
+    const Kind kinds[] = {
+        {"receipt", [] { return createReceiptDetailPage(false); }, "/client_receipt_detail", "收款金额", "customer_id",
+         R"({"id": "2", "name": "宁波潮流前线"})", "balance_account_id", R"({"id": "1", "name": "现金"})"},
+        {"payment", createPaymentDetailPage, "/client_payment_detail", "付款金额", "supplier_id", R"({"id": "2", "name": "杭州锦程服饰"})",
+         "balance_account_id", R"({"id": "1", "name": "现金"})"},
+        {"payable_fee", createPayableFeeDetailPage, "/client_payable_fee_detail", "费用金额", "supplier_id",
+         R"({"id": "2", "name": "杭州锦程服饰"})", "item_id", R"({"id": "1", "name": "运费"})"},
+    };
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.kind);
+        const std::string kind = k.kind;
+        auto page = openNew(k.make(), k.route, k.party, k.partyRow);
+        ASSERT_TRUE(page);
+        BillCommonMixin *s = page->state();
+        ASSERT_TRUE(pick(page.get(), k.second, k.secondRow));
+        QLineEdit *amount = amountField(page.get());
+        auto *reason = page->findChild<QLabel *>(QStringLiteral("headerRefusal_amount"));
+        ASSERT_TRUE(amount && reason);
+        for (const typedvalues::Typed &t : typedvalues::kTyped) {
+            SCOPED_TRACE(t.text);
+            amount->setFocus();
+            amount->selectAll();
+            QTest::keyClicks(amount, QString::fromUtf8(t.text));
+            EXPECT_EQ(amount->text(), QString::fromUtf8(t.text));
+            EXPECT_EQ(reason->isVisibleTo(page.get()), !typedvalues::taken(t.money));
+            EXPECT_EQ(reason->text(), typedvalues::reason(t.money));
+            QTest::keyClick(amount, Qt::Key_Return);
+            if (typedvalues::taken(t.money)) {
+                // Written back in the field's form, a whole amount with ".0".
+                const QString figure = typedvalues::figure(t.money);
+                EXPECT_EQ(amount->text(), figure.contains(QLatin1Char('.')) ? figure : figure + QStringLiteral(".0"));
+                EXPECT_EQ(Decimal::fromRow(s->dataItem["amount"]).toString(), figure);
+                continue;
+            }
+            EXPECT_EQ(amount->text(), QString::fromUtf8(t.text));
+            overlay.clear();
+            Util::debounceReset();
+            QTest::mouseClick(page->actionButton(QStringLiteral("draft")), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return !overlay.toasts().isEmpty(); }));
+            EXPECT_EQ(overlay.toasts(), QStringList{QString::fromUtf8(k.label) + QStringLiteral("：") + typedvalues::reason(t.money)});
+            EXPECT_EQ(count(kind + ".add"), 0u);
+        }
+        testsupport::saveScreenshot(page.get(), QStringLiteral("money_walk_%1_typed").arg(QString::fromLatin1(k.kind)));
+        // The last value is an amount: 草稿 saves it.
+        Util::debounceReset();
+        QTest::mouseClick(page->actionButton(QStringLiteral("draft")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return count(kind + ".add") == 1 && !s->id.isEmpty(); }));
+        EXPECT_EQ(body(kind + ".add")["data"]["amount"], 500);
     }
 }

@@ -192,7 +192,9 @@ TEST_F(ReceiptEditorTest, TheAmountIsRewrittenOnSubmitAndKeptExact)
         const char *shown;
         json stored;
     } cases[] = {
-        {"150", "150.0", 150}, {"0.10", "0.1", 0.1}, {"-0", "", 0}, {"abc", "", 0}, {"", "", 0.0}, {"-12.05", "-12.05", -12.05},
+        // What is no amount stays as typed and leaves the bill's amount as it was (it once became 0).
+        {"150", "150.0", 150}, {"0.10", "0.1", 0.1}, {"-0", "", 0}, {"abc", "abc", 0}, {"1e3", "1e3", 0}, {"", "", 0.0},
+        {"-12.05", "-12.05", -12.05}, {"2.555", "2.555", -12.05},
     };
     ReceiptDetailPageState s(false);
     runTask(s.initState(Row::object()));

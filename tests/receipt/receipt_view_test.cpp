@@ -56,14 +56,23 @@ TEST_F(ReceiptViewTest, TheEditorsRowsFollowTheReceiptAndTheAmountIsRewrittenOnE
     EXPECT_TRUE(waitFor([&] { return page->actionButton(QStringLiteral("history")) != nullptr; }));
     EXPECT_NE(page->actionButton(QStringLiteral("draft")), nullptr);
 
-    // Typing: a third decimal is refused; Enter rewrites the field.
+    // Typing: a third decimal stays as typed and says why under the field; Enter takes nothing
+    // of it. An amount is taken and Enter rewrites the field.
     amount->setFocus();
     amount->selectAll();
     QTest::keyClicks(amount, QStringLiteral("-12.345"));
-    EXPECT_EQ(amount->text(), "-12.34");
+    EXPECT_EQ(amount->text(), "-12.345");
     EXPECT_TRUE(s->dataChanged);
+    auto *reason = page->findChild<QLabel *>(QStringLiteral("headerRefusal_amount"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(reason->isVisibleTo(page.get()));
+    EXPECT_EQ(reason->text(), "金额最多2位小数，“-12.345”有3位");
+    QTest::keyClick(amount, Qt::Key_Return);
+    EXPECT_EQ(amount->text(), "-12.345");
+    EXPECT_EQ(s->dataItem["amount"], 150);
     amount->selectAll();
     QTest::keyClicks(amount, QStringLiteral("7.50"));
+    EXPECT_FALSE(reason->isVisibleTo(page.get()));
     QTest::keyClick(amount, Qt::Key_Return);
     EXPECT_EQ(amount->text(), "7.5");
     EXPECT_EQ(s->dataItem["amount"], 7.5);
@@ -90,6 +99,39 @@ TEST_F(ReceiptViewTest, TheMultipayCardHasAFieldPerPayWayAndSavesFromTheAppBar)
     QTest::mouseClick(page->actionButton(QStringLiteral("save")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !sandbox().requests("receipt_multipay.add").empty() && overlay.toasts().contains("保存成功"); }));
     EXPECT_EQ(sandbox().requests("receipt_multipay.add")[0].jsonBody()["data"]["pay_datas"][0]["amount"], 100.0);
+}
+
+// A click on a pay way's name puts the cursor in that pay way's field, at a phone's width and a
+// tablet's (two and four pay ways a row), whichever field had it before.
+TEST_F(ReceiptViewTest, TheMultipayPayWaysNamesFocusTheirFields)
+{
+    for (int width : {420, 900}) {
+        SCOPED_TRACE(width);
+        auto page = open<ReceiptMultipayPage>(createReceiptMultipayPage(), "/client_receipt_multipay",
+                                              Row::parse(R"({"customer_id": "1", "customer_name": "杭州衣尚服饰店"})"), width);
+        auto *s = page->multipayState();
+        ASSERT_TRUE(waitFor([&] { return s->editable && page->payWayFieldCount() > 1; }));
+        page->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        const int count = page->payWayFieldCount();
+        for (int i = count - 1; i >= 0; --i) {
+            QLineEdit *field = page->payWayField(i);
+            const QString name = s->payWays().entries()[size_t(i)].name;
+            QLabel *label = nullptr;
+            for (QLabel *l : field->parentWidget()->findChildren<QLabel *>())
+                if (l->text() == name && l->isVisible())
+                    label = l;
+            ASSERT_NE(label, nullptr) << name.toStdString();
+            // The name stands at the left of its field, on its row.
+            const QRect at(label->mapTo(page.get(), QPoint(0, 0)), label->size());
+            const QRect fieldAt(field->mapTo(page.get(), QPoint(0, 0)), field->size());
+            EXPECT_LE(at.right(), fieldAt.left()) << name.toStdString();
+            EXPECT_TRUE(at.top() < fieldAt.bottom() && fieldAt.top() < at.bottom()) << name.toStdString();
+            QTest::mouseClick(label, Qt::LeftButton);
+            EXPECT_TRUE(waitFor([&] { return field->hasFocus(); })) << name.toStdString() << " left the focus on "
+                                                                   << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+        }
+    }
 }
 
 TEST_F(ReceiptViewTest, PicturesOfEveryPageAtThreeWidths)

@@ -32,6 +32,7 @@ inline Row reportRows(int n)
         r["brand_id"] = "品牌" + code;
         r["shop_id"] = "9";
         r["customer_id"] = "C" + code;
+        r["region_id"] = i % 2 ? "R1" : "R2";
         r["customer_code"] = "K" + code;
         r["customer_name"] = "客户" + code;
         r["goods_id"] = "G" + code;
@@ -39,8 +40,12 @@ inline Row reportRows(int n)
         r["goods_name"] = "货品" + code;
         r["salesman_code"] = "S" + code;
         r["salesman_name"] = "店员" + code;
+        r["supplier_id"] = "SP" + code;
         r["supplier_code"] = "F" + code;
         r["supplier_name"] = "厂商" + code;
+        r["supplier_group_id"] = i % 2 ? "1" : "2";
+        r["bill_code"] = "CS" + code;
+        r["quantity"] = 10 * i;
         r["bill_date"] = "2026-12-17"; // the sandbox's day: the reports open on 今天
         r["sales_quantity"] = 1000 * i;
         r["sales_amount"] = 1234.5 * i;

@@ -337,3 +337,30 @@ TEST_F(ReportViewTest, AnAppendedPageEndsAHandFold)
     ASSERT_TRUE(page->reportCard(0));
     EXPECT_TRUE(page->reportCard(0)->isFolded());
 }
+
+// A rate reads with one "%" after its figure, whether the server sends the figure (45.5) or a text
+// that already carries the sign ("82.8%", as the profit reports' rows hold it). The amounts read as
+// received.
+TEST_F(ReportViewTest, TheProfitCardShowsEachRateWithOneSign)
+{
+    Row entity = reportEntity(QStringLiteral("rpt_pf_profit_by_goods"), 0);
+    entity["rows"] = Row::parse(R"([
+        {"id": "1", "ordidx": 1, "bill_date": "2026-12-17", "goods_id": "1", "goods_code": "A001", "goods_name": "货品001", "profit": 118,
+         "cost_profit_rate": "82.8%", "sales_profit_rate": 45.5, "purch_received_amount": 1200, "outbound_amount": 1116.5,
+         "purch_return_amount": 0, "return_amount": 0, "purch_fact_amount": 1200, "fact_sales_amount": 1116.5},
+        {"id": "2", "ordidx": 2, "bill_date": "2026-12-17", "goods_id": "2", "goods_code": "A002", "goods_name": "货品002", "profit": 0,
+         "cost_profit_rate": 30, "sales_profit_rate": "-12.5%"}])");
+    ASSERT_TRUE(sandbox().loadEntity("rpt_pf_profit_by_goods", entity));
+    auto profit = open<RptPfProfitByGoodsPage>(QStringLiteral("/client_rpt_pf_profit_by_goods_page"), QSize(500, 800));
+    ASSERT_TRUE(waitFor([&] { return profit->reportCard(1) != nullptr; }));
+    ReportFoldCard *card = profit->reportCard(0);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->shownLines(), (QStringList{"利润:118", "成本利润率:82.8%", "销售利润率:45.5%"}));
+    EXPECT_EQ(profit->reportCard(1)->shownLines(), (QStringList{"利润:0", "成本利润率:30%", "销售利润率:-12.5%"}));
+    QTest::mouseClick(card->foldArrow(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !profit->reportCard(0)->isFolded(); }));
+    EXPECT_EQ(profit->reportCard(0)->shownLines(),
+              (QStringList{"利润:118", "成本利润率:82.8%", "销售利润率:45.5%", "采购收货:1200", "仓库出货:1116.5", "采购退货:0", "收退货额:0",
+                           "实际进货:1200", "实际销售:1116.5"}));
+    testsupport::saveScreenshot(profit.get(), QStringLiteral("report_profit_card_rates"));
+}

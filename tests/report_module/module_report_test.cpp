@@ -280,7 +280,7 @@ TEST_F(ModuleReportTest, BillLinkOpensTheNamedBillOrStopsSilently)
         ui.overlay.clear();
         sandbox::json entity = sandbox::json::object();
         // A bill of the day the report opens on, so its period keeps it.
-        entity["rows"] = sandbox::json::array({jsonRow(R"({"id":"9","name":"CH1","bill_id":"501","bill_date":"2026-12-17"})")});
+        entity["rows"] = sandbox::json::array({jsonRow(R"({"id":"9","name":"CH1","bill_id":"501","bill_date":"2026-12-17","amount":100})")});
         entity["extra"] = c.extra;
         ASSERT_TRUE(sandbox().loadEntity(e, entity));
         auto state = make("/rpt_sale_outbound");

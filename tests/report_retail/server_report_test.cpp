@@ -160,6 +160,7 @@ TEST_F(ServerReportTest, TheStripFollowsTheTotalsOfResetLoadsOnly)
             r["id"] = std::to_string(i);
             r["goods_code"] = "G" + std::to_string(i);
             r["bill_date"] = "2026-12-17"; // the day the report opens on
+            r["amount"] = i; // what the grid first sorts by
             rows.push_back(r);
         }
         Row entity = Row::object();

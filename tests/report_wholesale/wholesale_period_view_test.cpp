@@ -45,6 +45,8 @@ TEST_F(WholesalePeriodViewTest, ThePeriodAndSortChoicesShowTheBillsOfThePeriodIn
         {"id": "4", "code": "PF1004", "bill_date": "2026-12-17", "customer_name": "客户丙", "quantity": 3, "amount": 300, "goods": []},
         {"id": "5", "code": "PF1005", "bill_date": "2026-12-16", "customer_name": "客户乙", "quantity": 1, "amount": 40, "goods": []}])");
     e["sum_fields"] = sandbox::json::array({"quantity", "amount"});
+    // The report sorts by sales (销售额) its rows keep as the bill's amount.
+    e["extra"] = sandbox::json::parse(R"({"sort_columns": {"sales_amount": "amount", "bill_code": "code"}})");
     ASSERT_TRUE(sandbox().loadEntity("rpt_wholesales_bill", e));
 
     // It opens on 今天, newest first: the day's two bills.

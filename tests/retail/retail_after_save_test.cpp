@@ -4,6 +4,7 @@
 #include "retail_fixture.h"
 
 #include "utils/debounce.h"
+#include "utils/printer/gbk_codec.h"
 
 TEST_F(RetailTest, TheAfterSaveChoiceOfThePrintSettingFollowsASaveOfEachShopKind)
 {
@@ -57,4 +58,40 @@ TEST_F(RetailTest, TheAfterSaveChoiceOfThePrintSettingFollowsASaveOfEachShopKind
             }
         }
     }
+}
+
+// The demo's retail sale prints after its save (保存后执行 打印) on the shop's cloud printer, as
+// the demo's other kinds print: no computer of the demo has the Bluetooth printer its setting
+// once named, so the sale no longer ends on 选择蓝牙打印机 but on the saved sale, its receipt sent.
+TEST_F(RetailTest, ADemoSaleSavedPrintsOnTheCloudPrinterAndStaysOnTheSavedSale)
+{
+    payAnswer = Row::parse(R"([{"id": "1", "amount": 188, "balance": 0}])");
+    auto page = openPage(true, Row::parse(R"({"id": "1"})"));
+    ASSERT_TRUE(waitFor([&] { return page->actionButton("edit") != nullptr; }));
+    Util::debounceReset();
+    QTest::mouseClick(page->actionButton("edit"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page->actionButton("save") != nullptr; }));
+    sandbox().clearRequests();
+    overlay.clear();
+    nav.clear();
+    Util::debounceReset();
+    QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return overlay.toasts().contains(QStringLiteral("已发送到云打印机")); }))
+        << overlay.toasts().join('|').toStdString();
+    const auto jobs = sandbox().requests("cloud_print");
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].server, sandbox::Server::Tenant);
+    const json job = jobs[0].jsonBody();
+    EXPECT_EQ(job["device_id"], "YL-8830001");
+    EXPECT_EQ(job["cmd"], "esc");
+    // The receipt sent is this sale's: its number and its shop, in the printer's GBK text.
+    const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(job["content"].get<std::string>()));
+    EXPECT_GE(bytes.indexOf(GbkCodec::encode(QStringLiteral("LS0001"))), 0);
+    EXPECT_GE(bytes.indexOf(GbkCodec::encode(QStringLiteral("解放路店"))), 0);
+    // No page was opened over the sale: it shows the saved bill, read only.
+    EXPECT_TRUE(nav.calls().empty()) << nav.calls().front().route.toStdString();
+    EXPECT_FALSE(page->state()->editable);
+    EXPECT_EQ(rowText(page->state()->dataItem, "code"), "LS0001");
+    EXPECT_EQ(rowInt(page->state()->dataItem, "state"), 0);
+    EXPECT_TRUE(page->isVisible());
 }

@@ -65,6 +65,25 @@ protected:
         return page;
     }
 
+    // The saved sale `id` with the real payment dialog over it, switched to editing by 编辑.
+    std::unique_ptr<BillGoodsEditorPage> openToEdit(const char *id)
+    {
+        auto page = openPage(true, Row::parse(QStringLiteral(R"({"id": "%1"})").arg(QLatin1String(id)).toStdString()), 1000);
+        static_cast<ShopRetailSaleDetailPageState *>(page->state())->payDialog = [](Decimal amount, bool editable, Row payDatas) {
+            return showRetailPayDialog(std::move(amount), editable, std::move(payDatas));
+        };
+        widgets = new WidgetDialogs(page.get()); // goes with the page
+        Dialogs::install(widgets);
+        page->activateWindow();
+        QApplication::setActiveWindow(page.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        EXPECT_TRUE(waitFor([&] { return page->actionButton("edit") != nullptr; }));
+        Util::debounceReset(); // the opening is no double tap of 编辑
+        uitest::click(page->actionButton("edit"));
+        EXPECT_TRUE(waitFor([&] { return page->state()->editable && page->actionButton("save") != nullptr; }));
+        return page;
+    }
+
     // The payment dialog once its pay ways are in; null when it did not come.
     RetailPayWidget *payDialog() const
     {
@@ -197,11 +216,13 @@ TEST_F(RetailPayDialogTest, CancelAndEscapeCloseTheDialogWithoutAPaymentOrASave)
     }
 }
 
-// What cannot be an amount is refused as it is typed, with a word: no minus, no letters, cents at
-// most ("-5" once read 找零 -9900013827). The card takes the pay ways the moment they show and
-// keeps them whole while the word comes and goes: at every turn of the event loop, as a loaded
-// machine draws it between the steps of the layout (it once showed them squeezed to 13 px).
-TEST_F(RetailPayDialogTest, AnAmountRefusesMinusLettersAndAThirdDecimalAsTyped)
+// What cannot be an amount stays in its field as typed, counts nothing and is refused with its
+// reason: a minus on a bill above 0, letters, an exponent, a third decimal ("-5" once read 5,
+// "1e12" 112). Enter on it says why and takes no payment. The card takes the pay ways the moment
+// they show and keeps them whole while the reason comes and goes: at every turn of the event
+// loop, as a loaded machine draws it between the steps of the layout (it once showed them
+// squeezed to 13 px).
+TEST_F(RetailPayDialogTest, AnAmountThatIsNoAmountIsKeptAsTypedAndRefusedWithItsReason)
 {
     auto page = openWithOneLine(kWidths[0]);
     RetailPayWidget *pay = nullptr;
@@ -214,27 +235,33 @@ TEST_F(RetailPayDialogTest, AnAmountRefusesMinusLettersAndAThirdDecimalAsTyped)
     press(Qt::Key_F9);
     ASSERT_TRUE(waitFor([&] { return payDialog() != nullptr && payDialog()->field(2)->isVisible(); }));
     pay = payDialog();
+    DialogSheet *sheet = widgets->topSheet();
     testsupport::spin(50);
     EXPECT_EQ(pay->field(0)->text(), "120");
     EXPECT_TRUE(pay->refusalLabel()->text().isEmpty());
     uitest::click(pay->field(1));
-    struct Key {
+    struct Typed {
         const char *typed;
-        const char *shown; // the field after it
-        bool refused;
+        const char *refusal; // under the summary; empty: taken
+        const char *summary;
     };
-    const Key keys[] = {{"-", "", true}, {"5", "5", false}, {"a", "5", true}, {"e", "5", true}, {".", "5.", false},
-                        {"3", "5.3", false}, {"4", "5.34", false}, {"9", "5.34", true}};
-    for (const Key &k : keys) {
-        SCOPED_TRACE(k.typed);
-        QTest::keyClicks(pay->field(1), QString::fromLatin1(k.typed));
-        EXPECT_EQ(pay->field(1)->text(), QString::fromLatin1(k.shown));
-        EXPECT_EQ(!pay->refusalLabel()->text().isEmpty(), k.refused);
+    const Typed typed[] = {
+        {"-5", "微信：金额不能小于0", "支付120元，找零0元"},
+        {"5a", "微信：“5a”不是金额", "支付120元，找零0元"},
+        {"1e12", "微信：“1e12”不是金额", "支付120元，找零0元"},
+        {"5.349", "微信：金额最多2位小数，“5.349”有3位", "支付120元，找零0元"},
+        {"5.34", "", "支付125.34元，找零5.34元"},
+    };
+    for (const Typed &t : typed) {
+        SCOPED_TRACE(t.typed);
+        QTest::keyClick(pay->field(1), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(pay->field(1), QString::fromLatin1(t.typed));
+        EXPECT_EQ(pay->field(1)->text(), QString::fromLatin1(t.typed));
+        EXPECT_EQ(pay->refusalLabel()->text(), QString::fromUtf8(t.refusal));
+        EXPECT_EQ(pay->summaryLabel()->text(), QString::fromUtf8(t.summary));
         testsupport::spin(5);
     }
-    EXPECT_EQ(pay->refusalLabel()->text(), "只能输入金额，最多两位小数");
-    EXPECT_EQ(pay->summaryLabel()->text(), "支付125.34元，找零5.34元");
-    // A paste of what cannot be an amount is refused whole, as a key is.
+    // A paste is kept as it lands, and refused the same way.
     uitest::click(pay->field(2));
     QTest::keyClicks(pay->field(2), QStringLiteral("1"));
     testsupport::spin(5);
@@ -242,10 +269,27 @@ TEST_F(RetailPayDialogTest, AnAmountRefusesMinusLettersAndAThirdDecimalAsTyped)
     QGuiApplication::clipboard()->setText(QStringLiteral("-2.345"));
     QTest::keyClick(pay->field(2), Qt::Key_V, Qt::ControlModifier);
     testsupport::spin(5);
-    EXPECT_EQ(pay->field(2)->text(), "1");
-    EXPECT_EQ(pay->refusalLabel()->text(), "只能输入金额，最多两位小数");
-    EXPECT_TRUE(turns.faults().isEmpty()) << turns.faults().join(QStringLiteral("\n  ")).toStdString();
+    EXPECT_EQ(pay->field(2)->text(), "1-2.345");
+    EXPECT_EQ(pay->refusalLabel()->text(), "支付宝：“1-2.345”不是金额");
     testsupport::saveScreenshot(page.get(), QStringLiteral("retail_pay_refused_420"));
+    // Leaving the field changes nothing of it and balances nothing against it.
+    uitest::click(pay->field(0));
+    EXPECT_EQ(pay->field(2)->text(), "1-2.345");
+    EXPECT_EQ(pay->field(0)->text(), "120");
+    // Enter says why, and no payment is taken: the dialog stays for the amount to be put right.
+    dialogs.clear();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return widgets->topSheet() && widgets->topSheet() != sheet; }));
+    EXPECT_NE(widgets->topSheet()->findChild<QLabel *>(), nullptr);
+    QStringList texts;
+    for (QLabel *l : widgets->topSheet()->findChildren<QLabel *>())
+        texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("支付宝：“1-2.345”不是金额"))) << texts.join('|').toStdString();
+    EXPECT_NE(widgets->topSheet()->titleLabel()->text(), QStringLiteral("支付信息"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return widgets->topSheet() == sheet; }));
+    EXPECT_TRUE(bodies("shop_retailsale.add").empty());
+    EXPECT_TRUE(turns.faults().isEmpty()) << turns.faults().join(QStringLiteral("\n  ")).toStdString();
     press(Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return widgets->topSheet() == nullptr; }));
 }
@@ -256,19 +300,8 @@ TEST_F(RetailPayDialogTest, AnEditedSaleOffersItsNewTotalNotTheOldPayment)
 {
     for (bool changed : {false, true}) {
         SCOPED_TRACE(changed ? "changed" : "unchanged");
-        auto page = openPage(true, Row::parse(R"({"id": "1"})"), 1000);
-        static_cast<ShopRetailSaleDetailPageState *>(page->state())->payDialog = [](Decimal amount, bool editable, Row payDatas) {
-            return showRetailPayDialog(std::move(amount), editable, std::move(payDatas));
-        };
-        widgets = new WidgetDialogs(page.get());
-        Dialogs::install(widgets);
-        page->activateWindow();
-        QApplication::setActiveWindow(page.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
-        ASSERT_TRUE(waitFor([&] { return page->actionButton("edit") != nullptr; }));
-        testsupport::spin(1100);
-        uitest::click(page->actionButton("edit"));
-        ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+        auto page = openToEdit("1");
+        ASSERT_TRUE(page->state()->editable);
         if (changed) {
             if (!page->barcodeBar()->isVisible())
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : page.get(), Qt::Key_F2);
@@ -345,4 +378,54 @@ TEST_F(RetailPayDialogTest, APaymentTakenByF8IsNotAskedAgainByF9AndTheNextSaleKe
     ASSERT_TRUE(waitFor([&] { return payDialog() != nullptr; })) << "the bill changed after 支付: asked again";
     EXPECT_EQ(widgets->topSheet()->titleLabel()->text(), "结算金额209.5");
     press(Qt::Key_Escape);
+}
+
+// A counter sale that takes back more than it sells totals below zero: its payment takes that
+// amount, paid out over two ways as the cashier types it (the amount fields once refused every
+// minus: "-100" became 100), and the bill is saved with it.
+TEST_F(RetailPayDialogTest, ASaleThatTakesBackMoreThanItSellsPaysOutItsAmount)
+{
+    sandbox::json rows = sandbox().rows("shop_retailsale");
+    sandbox::json sale = rows[0];
+    sale["id"] = "2";
+    sale["code"] = "LS0002";
+    sale["pay_datas"] = sandbox::json::array();
+    // One black M sold at 94, three black L taken back at 94: 94 - 282.
+    sale["detail"][0]["detail"] = sandbox::json::parse(R"([
+        {"color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M", "quantity": 1, "size_ordidx": 2},
+        {"color_id": "1", "color_name": "黑色", "size_id": "L", "size_name": "L", "quantity": -3, "size_ordidx": 3}])");
+    rows.push_back(sale);
+    sandbox().setRows("shop_retailsale", rows);
+    auto page = openToEdit("2");
+    ASSERT_TRUE(page->state()->editable && page->actionButton("save") != nullptr);
+    Util::debounceReset();
+    uitest::click(page->actionButton("save"));
+    ASSERT_TRUE(waitFor([&] { return payDialog() != nullptr; })) << overlay.toasts().join(",").toStdString();
+    RetailPayWidget *pay = payDialog();
+    EXPECT_EQ(widgets->topSheet()->titleLabel()->text(), "结算金额-188");
+    EXPECT_EQ(pay->field(0)->text(), "-188");
+    EXPECT_EQ(pay->summaryLabel()->text(), "支付-188元，找零0元");
+    // 100 out in cash, 88 by WeChat.
+    ASSERT_TRUE(waitFor([&] { return pay->field(0)->hasFocus(); }));
+    QTest::keyClick(pay->field(0), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(pay->field(0), QStringLiteral("-100"));
+    uitest::click(pay->field(1));
+    QTest::keyClicks(pay->field(1), QStringLiteral("-88"));
+    EXPECT_EQ(pay->field(0)->text(), "-100");
+    EXPECT_EQ(pay->field(1)->text(), "-88");
+    EXPECT_EQ(pay->summaryLabel()->text(), "支付-188元，找零0元");
+    EXPECT_TRUE(pay->refusalLabel()->text().isEmpty());
+    testsupport::saveScreenshot(page.get(), QStringLiteral("retail_pay_below_zero_1000"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return widgets->topSheet() && widgets->topSheet()->titleLabel()->text() == "支付信息"; }));
+    QStringList texts;
+    for (QLabel *l : widgets->topSheet()->findChildren<QLabel *>())
+        texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("现金-100元,微信-88元"))) << texts.join('|').toStdString();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !page->state()->editable && !page->state()->loading; }));
+    const auto saved = bodies("shop_retailsale.set");
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved.back()["data"]["pay_datas"],
+              json::parse(R"([{"id":"1","amount":-100,"balance":0},{"id":"2","amount":-88,"balance":0}])"));
 }

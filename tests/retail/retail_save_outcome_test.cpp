@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLocale>
+#include <QCoroTimer>
 
 using sandbox::Server;
 using testsupport::runTask;
@@ -233,4 +234,89 @@ TEST_F(RetailSaveOutcomeTest, AnOptionTheChecksReadFromASilentOrAStoppedServerIs
         EXPECT_EQ(payCalls.size(), 0u);
         sandbox().setDown(Server::Client, false);
     }
+}
+
+// 停止等待 while a check before the post still waits for the server ends the checks with the save:
+// when the late answer comes, no payment is asked for the save that no longer exists and none is
+// recorded, so the next 保存 asks for the payment again and makes one sale.
+TEST_F(RetailSaveOutcomeTest, AStoppedWaitEndsTheChecksNoPaymentIsAskedOrRecordedForIt)
+{
+    auto page = openSale();
+    const size_t before = sales();
+    // The read of "shop_retailsale_must_salesman" answers late.
+    sandbox::Fault late;
+    late.delayMs = 1500;
+    late.times = 1;
+    sandbox().setFault(Server::Client, "option_setting.get", late);
+    sandbox().clearRequests();
+    dialogs.clear();
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return overlay.loadingCancelText() == "停止等待"; })) << trail();
+    EXPECT_EQ(overlay.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
+    overlay.pressLoadingCancel();
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
+    EXPECT_EQ(dialogs.calls()[0].text, "单据未保存：已停止等待保存前的检查。");
+    // The late answer arrives and the check it belonged to ends there.
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    testsupport::spin(100);
+    EXPECT_EQ(payCalls.size(), 0u) << "a payment was asked for a save that was stopped";
+    EXPECT_EQ(dialogs.calls().size(), 1u) << trail();
+    EXPECT_EQ(adds(), 0u);
+    EXPECT_TRUE(rowValue(page->state()->dataItem, "pay_datas").is_null());
+
+    // 保存 again: the payment is asked (nothing was recorded as paid) and the sale is made once.
+    dialogs.clear();
+    testsupport::spin(1100);
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+    EXPECT_EQ(payCalls.size(), 1u);
+    EXPECT_EQ(adds(), 1u);
+    EXPECT_EQ(sales(), before + 1);
+    EXPECT_EQ(sandbox().rows("shop_retailsale").back()["pay_datas"][0]["amount"], 120);
+}
+
+// While the payment is asked (a question of the checks, nothing on its way to the server) the
+// wait neither says that the server is silent nor offers 停止等待; once paid, the count starts
+// for the post, and only a silent post brings them.
+TEST_F(RetailSaveOutcomeTest, TheServersSilenceIsCountedOnlyWhileARequestIsOnItsWay)
+{
+    auto page = openSale();
+    WidgetOverlay shown(page.get());
+    Overlay::install(&shown);
+    bool asked = false;
+    bool answered = false;
+    QString duringQuestion;
+    auto *state = qobject_cast<ShopRetailSaleDetailPageState *>(page->state());
+    ASSERT_NE(state, nullptr);
+    // The clerk takes the payment slowly: longer than the wait's silence before its way out.
+    state->payDialog = [&](Decimal, bool, Row) -> QCoro::Task<std::optional<Row>> {
+        asked = true;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(4 * BillSaveOutcome::SaveWait::silentAfterMs));
+        duringQuestion = shown.isLoadingVisible() ? shown.loadingText() : QString();
+        answered = true;
+        co_return payAnswer;
+    };
+    // The post takes its time.
+    sandbox::Fault slow;
+    slow.delayMs = 1500;
+    slow.times = 1;
+    sandbox().setFault(Server::Client, "shop_retailsale.add", slow);
+    const size_t before = sales();
+    pressSave(page.get());
+    ASSERT_TRUE(waitFor([&] { return answered; })) << trail();
+    EXPECT_TRUE(asked);
+    // The wait stepped aside for the question.
+    EXPECT_TRUE(duringQuestion.isEmpty()) << duringQuestion.toStdString();
+    // The post has just gone out: no word of silence yet, no way out yet.
+    ASSERT_TRUE(waitFor([&] { return shown.isLoadingVisible(); }));
+    EXPECT_EQ(shown.loadingText(), "正在保存单据…");
+    EXPECT_EQ(shown.loadingCancelButton(), nullptr);
+    testsupport::saveScreenshot(page.get(), QStringLiteral("retail_paid_post_on_its_way"));
+    // Silent for the wait's count now: both come.
+    ASSERT_TRUE(waitFor([&] { return shown.loadingCancelButton() != nullptr; })) << trail();
+    EXPECT_EQ(shown.loadingText(), "正在保存单据…\n服务器还没有回应，仍在等待");
+    ASSERT_TRUE(waitFor([&] { return shownAsSaved(page.get()); })) << trail();
+    EXPECT_EQ(sales(), before + 1);
+    EXPECT_EQ(adds(), 1u);
+    Overlay::install(&overlay);
 }

@@ -489,18 +489,25 @@ TEST_F(DistributeEditorTest, FinishAndCancelPostTheirVariantsMethodsAndReload)
     }
 }
 
-TEST_F(DistributeEditorTest, ThePriceChangeRefusesAnEmptyPriceAndRoundsWhenWhole)
+// A price is taken as typed or refused with its reason: nothing is sent for an empty one, nor for
+// one that is no price of the account set (a fraction where prices are whole, once rounded to 10).
+TEST_F(DistributeEditorTest, ThePriceChangeTakesAPriceAsTypedOrRefusesIt)
 {
     sandbox().setConfig("sale_distribute.change_price", json::object());
     struct Case {
         const char *entered;
         bool integer;
         std::optional<double> posted; // none: nothing sent
+        const char *refusal;          // the toast then
     } cases[] = {
-        {"12.5", false, 12.5},
-        {"9.6", true, 10.0},
-        {"", false, std::nullopt},
-        {" ", true, std::nullopt},
+        {"12.5", false, 12.5, ""},
+        {"9.0", true, 9.0, ""},
+        {"9.6", true, std::nullopt, "价格只能是整数，“9.6”有小数"},
+        {"2.555", false, std::nullopt, "价格最多2位小数，“2.555”有3位"},
+        {"1e12", false, std::nullopt, "“1e12”不是价格"},
+        {"-5", false, std::nullopt, "价格不能小于0"},
+        {"", false, std::nullopt, "请输入价格"},
+        {" ", true, std::nullopt, "请输入价格"},
     };
     for (const bool company : {false, true})
         for (const Case &c : cases) {
@@ -515,7 +522,7 @@ TEST_F(DistributeEditorTest, ThePriceChangeRefusesAnEmptyPriceAndRoundsWhenWhole
             const auto reqs = sandbox().requests("sale_distribute.change_price");
             if (!c.posted) {
                 EXPECT_TRUE(reqs.empty());
-                EXPECT_EQ(overlay.toasts(), QStringList{"请输入价格"});
+                EXPECT_EQ(overlay.toasts(), QStringList{QString::fromUtf8(c.refusal)});
                 continue;
             }
             ASSERT_EQ(reqs.size(), 1u);

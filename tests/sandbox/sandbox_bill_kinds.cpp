@@ -37,12 +37,20 @@ std::vector<BillKindDecl> buildKinds()
             k.parties.push_back(j);
         return k;
     };
-    t.push_back(wholesale("sale_outbound", "销售出库单", {{"distribute_id", "sale_distribute", "distribute"}}));
-    t.push_back(wholesale("company_sale_outbound", "公司出货单", {{"distribute_id", "company_sale_distribute", "distribute"}}));
-    t.push_back(wholesale("sale_distribute", "仓库配货单", {{"order_id", "order", "order"}}));
-    t.push_back(wholesale("company_sale_distribute", "公司配货单", {{"order_id", "order", "order"}}));
-    t.push_back(wholesale("sale_inbound_return", "销售退货单", {kReturnMode}));
-    t.push_back(wholesale("company_sale_inbound_return", "公司退货单", {kReturnMode}));
+    // A company bill and a plain one of its kind are one table on the servers: one id space.
+    auto variants = [&](BillKindDecl plain, BillKindDecl company) {
+        plain.sharesIdsWith = company.id;
+        company.sharesIdsWith = plain.id;
+        company.company = true;
+        t.push_back(std::move(plain));
+        t.push_back(std::move(company));
+    };
+    variants(wholesale("sale_outbound", "销售出库单", {{"distribute_id", "sale_distribute", "distribute"}}),
+             wholesale("company_sale_outbound", "公司出货单", {{"distribute_id", "company_sale_distribute", "distribute"}}));
+    variants(wholesale("sale_distribute", "仓库配货单", {{"order_id", "order", "order"}}),
+             wholesale("company_sale_distribute", "公司配货单", {{"order_id", "order", "order"}}));
+    variants(wholesale("sale_inbound_return", "销售退货单", {kReturnMode}),
+             wholesale("company_sale_inbound_return", "公司退货单", {kReturnMode}));
     t.push_back({"customer_return_notice", "退货通知单", {kWarehouse, kCustomer, kPfSalesman, kReturnMode}, {}, wholesaleHead});
     t.push_back({"order", "订货单", {kWarehouse, kCustomer, kPfSalesman}, {},
                  {{"客户", "customer_name"}, {"订货类型", "order_type"}, {"销售员", "salesman_name"}}});
@@ -95,9 +103,11 @@ std::vector<BillKindDecl> buildKinds()
                 k.copies = {customerDiscount, selfShop};
         if (id == "purchase_inbound" || id == "purchase_outbound_return")
             k.copies = {supplierDiscount};
-        if (id == "sale_outbound" || id == "company_sale_outbound")
+        if (id == "sale_outbound" || id == "company_sale_outbound" || id == "sale_distribute" || id == "company_sale_distribute"
+            || id == "purchase_outbound_return" || id == "shop_purchase_outbound_return")
             k.settledKey = "received_money";
-        if (id == "sale_inbound_return" || id == "company_sale_inbound_return" || id == "purchase_inbound")
+        if (id == "sale_inbound_return" || id == "company_sale_inbound_return" || id == "purchase_inbound"
+            || id == "shop_purchase_inbound")
             k.settledKey = "paid_money";
         if (id == "sale_inbound_return" || id == "company_sale_inbound_return")
             k.parties.push_back({"return_id", "shop_return", "return"});
@@ -145,6 +155,14 @@ std::vector<BillKindDecl> buildKinds()
     t.push_back({"receipt_multipay", "多支付收款单", {kCustomer, kPfSalesman, kCompany}, {},
                  {{"客户", "customer_name"}, {"销售员", "salesman_name"}}, false});
     t.back().datedByServer = true;
+    // Its page saves no state and has no audit: the saved receipt is final. Its money is in its pay
+    // ways; an order keeps what was received on it (an advance) and is never collected from.
+    t.back().savedAudited = true;
+    t.back().paysByWays = true;
+    t.back().settles = {{"sale_outbound_id", "sale_outbound", "received_money", 1},
+                        {"sale_distribute_id", "sale_distribute", "received_money", 1},
+                        {"sale_inbound_return_id", "sale_inbound_return", "paid_money", -1},
+                        {"order_id", "order", "received_money", 1}};
     // The shop fee: its list shows the fee item's name as `fee_name`; the amount arrives as text.
     t.push_back({"shop_fee", "店铺费用单", {kShop, {"fee_item_id", "fee_item", "fee_item"}, {"fee_item_id", "fee_item", "fee"}}, {},
                  {{"店铺", "shop_name"}, {"费用", "fee_item_name"}}, false});
@@ -455,6 +473,16 @@ void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before,
     }
     if (kind.retail)
         completeRetailSale(bill, saved, lookup);
+    // A company bill is its customer's company's: the customer record names the company.
+    if (kind.company && saved.count("customer_id") && !saved.count("company_id")) {
+        const json *customer = lookup("customer", jsonText(bill.value("customer_id", json())));
+        const std::string companyId = customer ? jsonText(customer->value("company_id", json())) : std::string();
+        const json *company = companyId.empty() ? nullptr : lookup("company", companyId);
+        bill["company_id"] = companyId;
+        bill["company_name"] = company ? jsonText(company->value("name", json()))
+                               : customer && !companyId.empty() ? jsonText(customer->value("company_name", json()))
+                                                                : std::string();
+    }
 
     if (!kind.goods || !saved.count("detail") || !bill.contains("detail") || !bill["detail"].is_array())
         return;
@@ -512,8 +540,84 @@ void completeSavedBill(const BillKindDecl &kind, json &bill, const json &before,
 namespace {
 
 bool isAudited(const json &bill);
+bool truthy(const json &v);
 
 } // namespace
+
+namespace {
+
+// The amount of the pay_datas line `id` of a bill, in cents (0 without one).
+long long payLineCents(const json &bill, const std::string &id)
+{
+    long long sum = 0;
+    if (bill.contains("pay_datas") && bill["pay_datas"].is_array())
+        for (const auto &line : bill["pay_datas"])
+            if (line.is_object() && jsonText(line.value("id", json())) == id)
+                sum += cents(numberOf(line.value("amount", json(0))));
+    return sum;
+}
+
+// The regular pay ways of a bill's pay_datas (all but 快递费 and 抹零), in cents.
+long long regularPayCents(const json &bill)
+{
+    long long sum = 0;
+    if (bill.contains("pay_datas") && bill["pay_datas"].is_array())
+        for (const auto &line : bill["pay_datas"])
+            if (line.is_object()) {
+                const std::string id = jsonText(line.value("id", json()));
+                if (id != "-express-" && id != "-change-")
+                    sum += cents(numberOf(line.value("amount", json(0))));
+            }
+    return sum;
+}
+
+// Adds `change` cents to the amount of the pay_datas line `id` (a new line when it has none).
+void addToPayLine(json &bill, const std::string &id, long long change)
+{
+    if (!bill.contains("pay_datas") || !bill["pay_datas"].is_array())
+        bill["pay_datas"] = json::array();
+    for (auto &line : bill["pay_datas"])
+        if (line.is_object() && jsonText(line.value("id", json())) == id) {
+            line["amount"] = moneyValue(cents(numberOf(line.value("amount", json(0)))) + change);
+            return;
+        }
+    json line = json::object();
+    line["id"] = id;
+    line["amount"] = moneyValue(change);
+    bill["pay_datas"].push_back(std::move(line));
+}
+
+// A bill whose rest its money bills have settled is finished, as the servers mark it (it offers no
+// 收尾款 any more); one they finished that is owed again (a receipt deleted) is open again. A
+// bill finished otherwise (完成) stays finished.
+void followSettlement(json &bill, const BillKindDecl &kind)
+{
+    if (!kind.settledKey)
+        return;
+    const bool settled = isAudited(bill) && restCents(bill, kind.settledKey) <= 0;
+    if (settled && !truthy(bill.value("finished", json()))) {
+        bill["finished"] = true;
+        bill["finished_by_settlement"] = true;
+    } else if (!settled && truthy(bill.value("finished_by_settlement", json()))) {
+        bill["finished"] = false;
+        bill.erase("finished_by_settlement");
+    }
+}
+
+} // namespace
+
+long long owedCents(const json &bill, const char *settledKey)
+{
+    const long long settled = settledKey ? cents(numberOf(bill.value(settledKey, json(0)))) : 0;
+    return cents(numberOf(bill.value("amount", json(0)))) + payLineCents(bill, "-express-") - settled
+        - payLineCents(bill, "-change-");
+}
+
+long long restCents(const json &bill, const char *settledKey)
+{
+    const long long settled = settledKey ? cents(numberOf(bill.value(settledKey, json(0)))) : 0;
+    return cents(numberOf(bill.value("amount", json(0)))) - (settled + payLineCents(bill, "-change-"));
+}
 
 void settleLinkedBills(const BillKindDecl &kind, const json &before, const json *after, const MutableLookup &find)
 {
@@ -526,10 +630,16 @@ void settleLinkedBills(const BillKindDecl &kind, const json &before, const json 
             json *bill = id.empty() ? nullptr : find(link.entity, id);
             if (!bill)
                 return;
-            const long long change = cents(numberOf(money.value("amount", json(0)))) * link.sign * direction;
-            (*bill)[link.moneyKey] = moneyValue(cents(numberOf(bill->value(link.moneyKey, json(0)))) + change);
-            if (const BillKindDecl *billKind = billKindDecl(link.entity))
+            const long long received = kind.paysByWays ? regularPayCents(money) : cents(numberOf(money.value("amount", json(0))));
+            (*bill)[link.moneyKey] =
+                moneyValue(cents(numberOf(bill->value(link.moneyKey, json(0)))) + received * link.sign * direction);
+            if (const long long writtenOff = kind.paysByWays ? payLineCents(money, "-change-") : 0; writtenOff != 0)
+                addToPayLine(*bill, "-change-", writtenOff * link.sign * direction);
+            // A company bill found in the plain kind's id space follows the same rules.
+            if (const BillKindDecl *billKind = billKindDecl(link.entity)) {
+                followSettlement(*bill, *billKind);
                 refreshStateCode(*bill, *billKind);
+            }
         };
         apply(before, -1);
         if (after)
@@ -693,8 +803,7 @@ void refreshStateCode(json &bill, const BillKindDecl &kind)
         code = "distributing";
     else {
         const bool printed = truthy(bill.value("printed", json()));
-        const bool owed = kind.settledKey
-            && cents(numberOf(bill.value("amount", json(0)))) > cents(numberOf(bill.value(kind.settledKey, json(0))));
+        const bool owed = kind.settledKey && owedCents(bill, kind.settledKey) > 0;
         if (owed)
             code = printed ? "debt_printed" : "debt_unprinted";
         else if (!printed)

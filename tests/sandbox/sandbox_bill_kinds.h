@@ -46,7 +46,8 @@ struct PartyCopy {
 // A goods bill a money bill settles, named by one of its ids: an audited money bill adds its
 // amount (times `sign`) to that bill's settled money (`moneyKey`). A receipt of 100 for an
 // outbound raises its `received_money` by 100; a refund (a negative receipt for a return) raises
-// the return's `paid_money`.
+// the return's `paid_money`. The bill is found by id in its kind's id space (a company bill by
+// the plain kind's link), and once nothing of it is left to collect it is finished.
 struct MoneyLink {
     const char *idKey;
     const char *entity;
@@ -84,6 +85,19 @@ struct BillKindDecl {
     // audited bill's; none where the list shows no such column.
     const char *draftName = nullptr;
     const char *auditedName = nullptr;
+    // The kind whose bills share this kind's ids: a company variant and its plain kind are one
+    // table with a company key on the servers, so a bill's id names one bill of either.
+    const char *sharesIdsWith = nullptr;
+    // The company variant: a saved bill belongs to its customer's company (`company_id`,
+    // `company_name` from the customer record).
+    bool company = false;
+    // A save that names no state stores the bill audited: the kind has no audit of its own (the
+    // multi-payment receipt, whose page says "保存成功" and closes).
+    bool savedAudited = false;
+    // The money a bill of this kind moves is in its pay ways (`pay_datas`) rather than its
+    // `amount`: the regular ones are received, "-change-" (抹零) is written off the bill it
+    // settles, "-express-" moves nothing.
+    bool paysByWays = false;
 };
 
 // The declared kind of an entity, or null.
@@ -145,6 +159,12 @@ void refreshStateCode(json &bill, const BillKindDecl &kind);
 
 // The audit state as the servers keep it: the integer 0 or 1, whatever form a save sent it in.
 json stateValue(const json &sent);
+
+// What a bill leaves owing, in cents: goods amount + express fee ("-express-" of its pay_datas) −
+// its settled money (`settledKey`) − its round-off ("-change-"). What is left to collect on it
+// (收尾款, 付尾款) leaves the express fee out: goods amount − (settled + round-off).
+long long owedCents(const json &bill, const char *settledKey);
+long long restCents(const json &bill, const char *settledKey);
 
 // What a ".print_data" reply holds for the request: with "mode" 1 the printer's data {datas or
 // base64Datas, cmd, size, html}; without it the preview's view tree. Never both.

@@ -273,7 +273,7 @@ Reply SandboxServer::Impl::clientCall(Call &c)
             const std::string why = "沙盒无法应用的过滤条件: " + keys + " (" + m + ")";
             std::fprintf(stderr, "sandbox: %s\n", why.c_str());
             if (opt.strictFilters)
-                return failReply(1, why);
+                return unansweredReply(why);
         }
         return okReply(std::move(data));
     }
@@ -316,7 +316,7 @@ Reply SandboxServer::Impl::clientCall(Call &c)
             return *r;
         }
     }
-    return failReply(1, "未知的方法: " + m);
+    return unansweredReply("未知的方法: " + m);
 }
 
 namespace {

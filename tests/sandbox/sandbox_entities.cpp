@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <set>
+#include <tuple>
 
 namespace sandbox {
 
@@ -40,6 +41,13 @@ Reply okNoData()
     r.body = json::object();
     r.body["errcode"] = 0;
     r.body["errmsg"] = "";
+    return r;
+}
+
+Reply unansweredReply(const std::string &why)
+{
+    Reply r = failReply(1, why);
+    r.unanswered = true;
     return r;
 }
 
@@ -265,6 +273,12 @@ json *EntityStore::find(const std::string &entity, const std::string &id)
         for (auto &row : it->second.rows)
             if (jsonText(row["id"]) == id)
                 return &row;
+    // A company bill and a plain one of its kind share one id space: an id names a bill of either.
+    if (const BillKindDecl *kind = billKindDecl(name); kind && kind->sharesIdsWith)
+        if (const auto other = entities_.find(kind->sharesIdsWith); other != entities_.end())
+            for (auto &row : other->second.rows)
+                if (jsonText(row["id"]) == id)
+                    return &row;
     // A shop is a customer record: a customer's id may name a shop, a shop's id a customer that
     // is one of the tenant's own shops.
     if (name == "customer" || name == "shop") {
@@ -472,12 +486,12 @@ Reply EntityStore::list(const std::string &entity, const json &body)
             query.rows = std::move(derived->rows);
             query.unapplied = std::move(derived->unapplied);
         } else if (isReportEntity(name)) {
-            query = reportRows(partyRows(name, e.rows), body, today_, rowsOf, keywordFields);
+            query = reportRows(partyRows(name, e.rows), body, today_, rowsOf, keywordFields, e.extra.value("sort_columns", json()));
         } else {
             json asked = body;
             const json rowsInContext = contextRows(name, partyRows(name, e.rows), asked, rows("warehouse"),
                                                    [this](const std::string &entity, const std::string &id) { return find(entity, id); });
-            query = queryRows(rowsInContext, asked, today_, rowsOf, keywordFields);
+            query = queryRows(rowsInContext, asked, today_, rowsOf, keywordFields, e.extra.value("sort_columns", json()));
         }
         if (!query.unapplied.empty()) {
             std::string keys;
@@ -488,7 +502,7 @@ Reply EntityStore::list(const std::string &entity, const json &body)
             // A test cannot pass on a filter nothing applied: the list fails. The demo program
             // answers unfiltered, and the log names the key.
             if (strictFilters_)
-                return failReply(1, why);
+                return unansweredReply(why);
         }
         rs.rows = std::move(query.rows);
         // A picker of bills to take a bill from offers only those the server lets it take.
@@ -559,7 +573,8 @@ Reply EntityStore::list(const std::string &entity, const json &body)
     json extra = json::object();
     if (firstPage) {
         for (const auto &[k, v] : e.extra.items())
-            if (!(noColumns && !e.keepColumns && k == "columns") && k != "code_prefix" && k != "derived" && k != "bills_of")
+            if (!(noColumns && !e.keepColumns && k == "columns") && k != "code_prefix" && k != "derived" && k != "bills_of"
+                && k != "sort_columns")
                 extra[k] = v;
         for (const auto &[k, v] : rs.extra.items())
             extra[k] = v;
@@ -655,6 +670,11 @@ std::string EntityStore::newId(const std::string &name, const Entity &e) const
         if (const auto other = entities_.find(name == "customer" ? "shop" : "customer"); other != entities_.end())
             for (const auto &row : other->second.rows)
                 all.push_back(row);
+    // A company bill's id is new among the plain bills of its kind too, and the other way round.
+    if (const BillKindDecl *kind = billKindDecl(name); kind && kind->sharesIdsWith)
+        if (const auto other = entities_.find(kind->sharesIdsWith); other != entities_.end())
+            for (const auto &row : other->second.rows)
+                all.push_back(row);
     for (const auto &row : all) {
         const std::string id = jsonText(row.value("id", json()));
         taken.insert(id);
@@ -690,6 +710,8 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
     if (kind)
         if (const std::string refused = missingGoodsLine(*kind, data); !refused.empty())
             return failReply(1, refused);
+    if (const std::string refused = unnamedRecord(storageName(entity), body, adding); !refused.empty())
+        return failReply(1, refused);
 
     Entity &e = entities_[storageName(entity)];
     json *row = nullptr;
@@ -730,9 +752,14 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
     }
     if (!kind) {
         completeSavedRecord(storageName(entity), *row, fields, data);
-        // An edited record is dated by the edit (a list by 更新日期 shows it first).
+        // An edited record is dated by the edit (a list by 更新日期 shows it first); a new one of
+        // records that carry their dates is dated by its making.
         if (!adding && (row->contains("updated_at") || row->contains("created_at")))
             (*row)["updated_at"] = serverNow(today_);
+        if (adding)
+            for (const char *stamp : {"created_at", "updated_at"})
+                if (!row->contains(stamp) && std::any_of(e.rows.begin(), e.rows.end(), [stamp](const json &r) { return r.contains(stamp); }))
+                    (*row)[stamp] = serverNow(today_);
     }
     // A bill reads back as the servers answer it: names joined, goods lines as goods entries,
     // totals counted, the state an integer and the row state worked out from them.
@@ -740,6 +767,9 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
         normalizeSavedValues(*kind, *row, before, adding, today_.empty() ? localToday() : today_);
         if (row->contains("state") && !(*row)["state"].is_null())
             (*row)["state"] = stateValue((*row)["state"]);
+        // A kind without an audit of its own stores what its page saves as final.
+        if (adding && kind->savedAudited && (!row->contains("state") || (*row)["state"].is_null()))
+            (*row)["state"] = 1;
         if (adding)
             startNewBill(*row, caller, serverNow(today_));
         std::set<std::string> saved;
@@ -756,6 +786,32 @@ Reply EntityStore::save(const std::string &entity, const json &body, bool adding
         settleLinkedBills(*kind, before, row, [this](const std::string &other, const std::string &id) { return find(other, id); });
     }
     return okReply(*row);
+}
+
+std::string EntityStore::unnamedRecord(const std::string &entity, const json &body, bool adding)
+{
+    // A master record the servers keep by its name: a save that leaves it without one is refused
+    // (the record pages check only the length, so an empty name reaches the server).
+    static const std::pair<const char *, const char *> kNamedRecords[] = {{"supplier", "供应商名称不能为空"}};
+    for (const auto &[named, refusal] : kNamedRecords) {
+        if (entity != named)
+            continue;
+        const json &data = body["data"];
+        bool sent = false;
+        for (const auto &f : body.value("fields", json::array()))
+            sent = sent || jsonText(f) == "name";
+        if (!body.contains("fields"))
+            sent = data.contains("name");
+        std::string name;
+        if (sent)
+            name = jsonText(data.value("name", json()));
+        else if (!adding)
+            if (const json *stored = find(entity, jsonText(body.value("id", data.value("id", json())))))
+                name = jsonText(stored->value("name", json()));
+        if (name.find_first_not_of(" \t\r\n") == std::string::npos)
+            return refusal;
+    }
+    return {};
 }
 
 void EntityStore::completeSavedRecord(const std::string &entity, json &row, const std::vector<std::string> &fields, const json &data)
@@ -789,12 +845,51 @@ void EntityStore::completeSavedRecord(const std::string &entity, json &row, cons
         const json *other = find(j.other, jsonText(row.value(j.idKey, json())));
         row[j.nameKey] = other ? jsonText(other->value("name", json())) : std::string();
     }
+    const auto saved = [&](const char *key) { return std::find(fields.begin(), fields.end(), key) != fields.end() && data.contains(key); };
+    // A member of staff is given roles by their ids; the record answers with the roles named.
+    if (entity == "user" && saved("role_ids") && data["role_ids"].is_array()) {
+        json roles = json::array();
+        for (const auto &id : data["role_ids"]) {
+            json role = json::object();
+            role["id"] = jsonText(id);
+            const json *stored = find("perm_role", jsonText(id));
+            role["name"] = stored ? jsonText(stored->value("name", json())) : std::string();
+            roles.push_back(std::move(role));
+        }
+        row["roles"] = std::move(roles);
+    }
+    // A role is saved as its granted rules (`rules_object`: perm_id -> the rule ids granted) and
+    // answers with the account set's permission tree, each rule's value whether it is granted. The
+    // tree is the same for every role: the role's own, else another role's.
+    if (entity == "perm_role" && saved("rules_object") && data["rules_object"].is_object()) {
+        json tree = row.contains("detail") && row["detail"].is_array() && !row["detail"].empty() ? row["detail"] : json::array();
+        if (tree.empty())
+            for (const auto &other : rows("perm_role"))
+                if (other.contains("detail") && other["detail"].is_array() && !other["detail"].empty()) {
+                    tree = other["detail"];
+                    break;
+                }
+        const json &granted = data["rules_object"];
+        for (auto &entry : tree) {
+            if (!entry.is_object() || !entry.contains("rules") || !entry["rules"].is_array())
+                continue;
+            const json ids = granted.value(jsonText(entry.value("perm_id", json())), json::array());
+            for (auto &rule : entry["rules"]) {
+                bool on = false;
+                for (const auto &id : ids.is_array() ? ids : json::array())
+                    on = on || jsonText(id) == jsonText(rule.value("rule_id", json()));
+                rule["value"] = on;
+            }
+        }
+        row["detail"] = std::move(tree);
+    }
 }
 
 void EntityStore::markFirstOutbounds(const BillKindDecl &kind, json &bill)
 {
-    // A goods the customer has not had on an earlier outbound is new to her (上新); one she has
-    // had is a restock (补货).
+    // A goods this customer has not been shipped before is new to her (上新); one she has is a
+    // restock (补货). Shipped means on an audited outbound of an earlier day (of the same day, one
+    // made before this bill): a draft shipped nothing, and a bill dated later came after.
     const std::string id = kind.id;
     if (id != "sale_outbound" && id != "company_sale_outbound")
         return;
@@ -802,17 +897,52 @@ void EntityStore::markFirstOutbounds(const BillKindDecl &kind, json &bill)
         return;
     const std::string customer = jsonText(bill.value("customer_id", json()));
     const std::string self = jsonText(bill.value("id", json()));
+    // Bills of a day in the order they were made: by the time made, then by id (a number).
+    auto when = [](const json &b) {
+        const std::string id = jsonText(b.value("id", json()));
+        return std::tuple{jsonText(b.value("bill_date", json())).substr(0, 10), jsonText(b.value("created_at", json())),
+                          id.size(), id};
+    };
+    const auto mine = when(bill);
     std::set<std::string> had;
     for (const char *other : {"sale_outbound", "company_sale_outbound"})
-        for (const auto &row : rows(other))
-            if (jsonText(row.value("id", json())) != self && jsonText(row.value("customer_id", json())) == customer
-                && row.contains("detail") && row["detail"].is_array())
-                for (const auto &line : row["detail"])
-                    if (line.is_object())
-                        had.insert(jsonText(line.value("id", line.value("goods_id", json()))));
+        for (const auto &row : rows(other)) {
+            const bool earlier = when(row) < mine;
+            if (jsonText(row.value("id", json())) == self || jsonText(row.value("customer_id", json())) != customer
+                || stateValue(row.value("state", json(0))) != 1 || !earlier || !row.contains("detail")
+                || !row["detail"].is_array())
+                continue;
+            for (const auto &line : row["detail"])
+                if (line.is_object())
+                    had.insert(jsonText(line.value("id", line.value("goods_id", json()))));
+        }
     for (auto &line : bill["detail"])
         if (line.is_object() && line.contains("id"))
             line["first_outbound"] = !had.count(jsonText(line["id"]));
+}
+
+void EntityStore::composeSampleBills()
+{
+    for (auto &[name, e] : entities_) {
+        const BillKindDecl *kind = billKindDecl(storageName(name));
+        if (!kind)
+            continue;
+        for (auto &row : e.rows) {
+            for (const PartyCopy &c : kind->copies) {
+                const std::string partyId = jsonText(row.value(c.idKey, json()));
+                if (row.contains(c.to) || partyId.empty())
+                    continue;
+                const json *party = find(c.entity, partyId);
+                const bool has = party && party->contains(c.from) && !(*party)[c.from].is_null();
+                row[c.to] = has ? (*party)[c.from] : json::parse(c.absent);
+            }
+            bool marked = false;
+            for (const auto &line : row.value("detail", json::array()))
+                marked = marked || (line.is_object() && line.contains("first_outbound"));
+            if (!marked)
+                markFirstOutbounds(*kind, row);
+        }
+    }
 }
 
 void EntityStore::markDistributing(const BillKindDecl &kind, const json &bill)

@@ -65,6 +65,7 @@ struct SandboxServer::Impl {
     // Everything below is guarded by `mu`; handlers run on httplib's worker threads.
     mutable std::mutex mu;
     std::vector<RecordedRequest> recorded;
+    std::vector<std::string> unanswered; // "method: why" of the requests the sandbox could not answer
     std::map<std::pair<Server, std::string>, Fault> faults;
     // Requests of each method whose work is done (see SandboxServer::waitUntilHandled), told
     // through `handledCv`.

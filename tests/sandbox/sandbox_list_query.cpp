@@ -1,5 +1,7 @@
 #include "sandbox/sandbox_list_query.h"
 
+#include "sandbox/sandbox_bill_kinds.h"
+
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -55,6 +57,11 @@ std::optional<std::pair<std::string, std::string>> namedPeriod(const std::string
         return std::pair{dayText(t->year() / t->month() / 1), dayText(t->year() / t->month() / ch::last)};
     if (type == "year")
         return std::pair{dayText(t->year() / 1 / 1), dayText(t->year() / 12 / 31)};
+    // *Chosen*: the calendar quarter; a route may hand a list "quarter", which no header offers.
+    if (type == "quarter") {
+        const unsigned first = (unsigned(t->month()) - 1) / 3 * 3 + 1;
+        return std::pair{dayText(t->year() / ch::month(first) / 1), dayText(ch::year_month_day(t->year() / ch::month(first + 2) / ch::last))};
+    }
     return std::nullopt;
 }
 
@@ -108,14 +115,9 @@ const std::vector<UnsupportedFilter> kUnsupported = {
     {"audited_end", "rows carry no audit date"},
 };
 
-// A sort type ("bill_date_desc") or an order entry names the servers' sort column; where the
-// sandbox's rows carry that value under the name their list shows, the sort reads that one.
-const std::pair<const char *, const char *> kSortAliases[] = {
-    {"bill_code", "code"},       {"goods_code", "code"},        {"goods_name", "name"},
-    {"sales_amount", "amount"},  {"amount", "sales_amount"},    {"quantity", "sales_quantity"},
-    {"sales_quantity", "quantity"}, {"stock", "stock_quantity"}, {"brand", "brand_name"},
-    {"goods", "goods_code"},
-};
+// A sort type ("bill_date_desc") or an order entry names the servers' sort column: the rows carry
+// it, or the list declares which of their fields it reads (a fixture's "sort_columns", a report
+// whose rows keep a figure under another name). Any other sort cannot be applied.
 
 // ---- dates
 
@@ -209,10 +211,13 @@ bool valueMatches(const std::string &key, const json &have, const json &want)
 }
 
 // Whether a filter value means "no restriction": null, an empty text or list, the "all" choice.
+// An object is no value a list compares (a key that reads one reads it itself).
 bool meansAll(const json &v)
 {
-    if (v.is_null() || v.is_object())
+    if (v.is_null())
         return true;
+    if (v.is_object())
+        return false;
     if (v.is_array())
         return v.empty();
     const std::string t = filterText(v);
@@ -283,7 +288,7 @@ class Query
 {
 public:
     Query(const json &rows, const json &body, const std::string &today, const RowsOf &rowsOf,
-          const std::vector<std::string> &keywordFields);
+          const std::vector<std::string> &keywordFields, const json &sortColumns);
     bool matches(const json &row) const;
     std::vector<std::pair<std::string, int>> order() const { return m_order; }
     std::vector<std::string> unapplied() const { return m_unapplied; }
@@ -294,7 +299,8 @@ private:
     // Whether any row carries `field` (or, for an equality filter, its plural list).
     bool carried(const std::string &field) const { return m_columns.contains(field); }
     void addRange(DayRange range);
-    void addSort(const std::string &field, int dir);
+    // The sort on `field` that the request's `key` asks for; unapplied when no row carries it.
+    void addSort(const std::string &key, const std::string &field, int dir);
     bool addDerived(const std::string &key, const json &value, const json &filter);
     bool derivedMatches(const json &row) const;
 
@@ -316,7 +322,8 @@ private:
     std::optional<std::set<std::string>> m_taken;
     std::string m_takenKey = "id";
     std::string m_recvState;
-    std::string m_eitherWarehouse;
+    std::string m_outWarehouse;
+    json m_sortColumns;
     std::string m_goodsInLines;
     // Ticked choices: the field, the values ticked, the choice list.
     std::vector<std::tuple<std::string, std::set<std::string>, const ChoiceList *>> m_choices;
@@ -325,11 +332,12 @@ private:
 };
 
 Query::Query(const json &rows, const json &body, const std::string &today, const RowsOf &rowsOf,
-             const std::vector<std::string> &keywordFields)
+             const std::vector<std::string> &keywordFields, const json &sortColumns)
     : m_lenient(today.empty())
     , m_rowsOf(rowsOf)
     , m_keywordFields(keywordFields)
     , m_rows(rows)
+    , m_sortColumns(sortColumns.is_object() ? sortColumns : json::object())
 {
     for (const auto &row : rows)
         if (row.is_object())
@@ -349,9 +357,15 @@ Query::Query(const json &rows, const json &body, const std::string &today, const
         handled.insert(u.key);
 
     m_keywords = trim(jsonText(filter.value("keywords", json())));
-    if (!m_lenient && filter.contains("date_type"))
-        if (auto range = dateTypeRange(jsonText(filter["date_type"]), today))
+    // The header bars' periods; "" is every date and "custom" travels as its bounds. A name the
+    // servers do not know restricts nothing they could say.
+    if (!m_lenient && filter.contains("date_type")) {
+        const std::string type = jsonText(filter["date_type"]);
+        if (auto range = dateTypeRange(type, today))
             addRange(std::move(*range));
+        else if (!type.empty() && type != "custom")
+            m_unapplied.push_back("date_type");
+    }
     for (const auto &r : kDateRanges) {
         handled.insert(r.begin);
         handled.insert(r.end);
@@ -368,7 +382,11 @@ Query::Query(const json &rows, const json &body, const std::string &today, const
         if (key.empty() || key[0] == '_' || handled.contains(key) || meansAll(value))
             continue;
         const auto alias = std::find_if(std::begin(kFilterAliases), std::end(kFilterAliases), [&key](const auto &a) { return key == a.first; });
-        if (carried(key) || carried(key + "s"))
+        if (value.is_object()) {
+            // No row field equals an object: a list cannot say what it chooses.
+            if (!m_columns.empty())
+                m_unapplied.push_back(key);
+        } else if (carried(key) || carried(key + "s"))
             m_equals.emplace_back(key, value);
         else if (alias != std::end(kFilterAliases) && carried(alias->second))
             m_equals.emplace_back(alias->second, value);
@@ -402,12 +420,22 @@ Query::Query(const json &rows, const json &body, const std::string &today, const
     if (body.contains("orderby") && body["orderby"].is_array())
         for (const auto &o : body["orderby"])
             if (o.is_object() && o.contains("field") && intOf(o.value("order", json(0)), 0) != 0)
-                addSort(jsonText(o["field"]), intOf(o["order"], 1) < 0 ? -1 : 1);
-    if (!m_lenient && m_order.empty() && filter.contains("order_type")) {
+                addSort("orderby", jsonText(o["field"]), intOf(o["order"], 1) < 0 ? -1 : 1);
+    if (!m_lenient && filter.contains("order_type") && !meansAll(filter["order_type"])) {
+        // A sort type is a column and its direction ("bill_date_desc"); on rows that carry an
+        // `order_type` of their own (an order's 期货, 补货) another text is that field's value.
         const std::string type = jsonText(filter["order_type"]);
+        bool sort = false;
         for (const auto &[suffix, dir] : {std::pair{std::string("_desc"), -1}, std::pair{std::string("_asc"), 1}})
-            if (type.size() > suffix.size() && type.compare(type.size() - suffix.size(), suffix.size(), suffix) == 0)
-                addSort(type.substr(0, type.size() - suffix.size()), dir);
+            if (!sort && type.size() > suffix.size() && type.compare(type.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                sort = true;
+                if (m_order.empty())
+                    addSort("order_type", type.substr(0, type.size() - suffix.size()), dir);
+            }
+        if (!sort && carried("order_type"))
+            m_equals.emplace_back("order_type", filter["order_type"]);
+        else if (!sort && !m_columns.empty())
+            m_unapplied.push_back("order_type");
     }
 }
 
@@ -445,9 +473,10 @@ bool Query::addDerived(const std::string &key, const json &value, const json &fi
         m_recvState = jsonText(value);
         return m_recvState == "0" || m_recvState == "1" || m_recvState == "2" || m_recvState == "3";
     }
-    // A transfer is of a warehouse when it moves goods out of it or into it.
+    // A transfer's filter page names its 调出仓库 `warehouse_id` (and its 调入仓库 `in_warehouse_id`):
+    // the warehouse the goods leave.
     if (key == "warehouse_id" && carried("out_warehouse_id") && carried("in_warehouse_id")) {
-        m_eitherWarehouse = jsonText(value);
+        m_outWarehouse = jsonText(value);
         return true;
     }
     // A bill is of a goods when one of its lines is.
@@ -516,15 +545,16 @@ bool Query::derivedMatches(const json &row) const
             return false;
     }
     if (!m_recvState.empty()) {
-        const double amount = row.value("amount", json(0)).is_number() ? row["amount"].get<double>() : 0;
+        // Received in full: nothing owed, as the bill's owed money counts it (its express fee on
+        // top, its round-off written off).
         const double received = row.value("received_money", json(0)).is_number() ? row["received_money"].get<double>() : 0;
-        const bool none = received == 0, all = received >= amount && amount != 0;
+        const bool none = received == 0;
+        const bool all = !none && owedCents(row, "received_money") <= 0;
         if ((m_recvState == "0" && !none) || (m_recvState == "1" && none) || (m_recvState == "2" && (none || all))
             || (m_recvState == "3" && !all))
             return false;
     }
-    if (!m_eitherWarehouse.empty() && jsonText(row.value("out_warehouse_id", json())) != m_eitherWarehouse
-        && jsonText(row.value("in_warehouse_id", json())) != m_eitherWarehouse)
+    if (!m_outWarehouse.empty() && jsonText(row.value("out_warehouse_id", json())) != m_outWarehouse)
         return false;
     if (!m_goodsInLines.empty()) {
         bool any = false;
@@ -551,17 +581,13 @@ void Query::addRange(DayRange range)
         m_ranges.push_back(std::move(range));
 }
 
-void Query::addSort(const std::string &field, int dir)
+void Query::addSort(const std::string &key, const std::string &field, int dir)
 {
-    if (carried(field)) {
-        m_order.emplace_back(field, dir);
-        return;
-    }
-    for (const auto &[name, alias] : kSortAliases)
-        if (!m_lenient && field == name && carried(alias)) {
-            m_order.emplace_back(alias, dir);
-            return;
-        }
+    const std::string column = m_sortColumns.contains(field) ? jsonText(m_sortColumns[field]) : field;
+    if (carried(column))
+        m_order.emplace_back(column, dir);
+    else if (!m_lenient && !m_columns.empty())
+        m_unapplied.push_back(key + " " + field);
 }
 
 bool Query::matches(const json &row) const
@@ -641,13 +667,15 @@ const std::vector<UnsupportedFilter> &unsupportedFilters()
 }
 
 QueryResult queryRows(const json &rows, const json &body, const std::string &today, const RowsOf &rowsOf,
-                      const std::vector<std::string> &keywordFields)
+                      const std::vector<std::string> &keywordFields, const json &sortColumns)
 {
     QueryResult result;
     if (!rows.is_array())
         return result;
-    const Query query(rows, body.is_object() ? body : json::object(), today, rowsOf, keywordFields);
+    const Query query(rows, body.is_object() ? body : json::object(), today, rowsOf, keywordFields, sortColumns);
     result.unapplied = query.unapplied();
+    std::sort(result.unapplied.begin(), result.unapplied.end());
+    result.unapplied.erase(std::unique(result.unapplied.begin(), result.unapplied.end()), result.unapplied.end());
     std::vector<json> kept;
     for (const auto &row : rows)
         if (query.matches(row))

@@ -24,8 +24,8 @@ std::string dayText(const std::chrono::year_month_day &d);
 std::string shifted(const std::chrono::year_month_day &d, int days);
 
 // The first and last day ("yyyy-MM-dd") of a period the header bars name around `today`:
-// "today", "yesterday", "7days" (the last seven days), "week" (from Monday), "month", "year";
-// none for another name.
+// "today", "yesterday", "7days" (the last seven days), "week" (from Monday), "month", "year",
+// "quarter" (the calendar quarter, which a route may hand a list); none for another name.
 std::optional<std::pair<std::string, std::string>> namedPeriod(const std::string &type, const std::string &today);
 
 // A number the client may send as a number or as its text; `def` when it is neither.
@@ -54,8 +54,9 @@ struct QueryResult {
     std::vector<std::string> unapplied;
 };
 // `keywordFields`: the fields "keywords" searches (what the list's search hint names: a bill's
-// number and its parties' codes and names); empty: every text of the row.
+// number and its parties' codes and names); empty: every text of the row. `sortColumns`: the
+// list's own {sort column: row field}, where its rows keep what a sort names under another name.
 QueryResult queryRows(const json &rows, const json &body, const std::string &today, const RowsOf &rowsOf,
-                      const std::vector<std::string> &keywordFields = {});
+                      const std::vector<std::string> &keywordFields = {}, const json &sortColumns = json());
 
 } // namespace sandbox

@@ -19,6 +19,9 @@ struct Reply {
     std::vector<std::pair<std::string, std::string>> headers;
     bool drop = false;
     std::size_t hugeBytes = 0; // a generated envelope of this size instead of body
+    // The sandbox could not answer as a server would (a filter key it cannot apply, a method it
+    // does not know): the request failed for want of the sandbox, not of the client or a fault.
+    bool unanswered = false;
 };
 
 Reply okReply(json data);        // {errcode: 0, errmsg: "", data}
@@ -27,6 +30,8 @@ Reply okNoData();                // {errcode: 0, errmsg: ""}: no data key at all
 // errcode 0 (replies that carry more than data, such as a report's columns).
 Reply configuredReply(json data);
 Reply failReply(int errcode, const std::string &errmsg);
+// The failure of a request the sandbox cannot answer as a server would (Reply::unanswered).
+Reply unansweredReply(const std::string &why);
 
 // Strings as they are, integral numbers without ".0", booleans "1"/"0", null "".
 std::string jsonText(const json &v);

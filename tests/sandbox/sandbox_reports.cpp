@@ -332,14 +332,19 @@ ReportFilter readReportFilter(const json &body, const std::string &today)
         f.dated = rangeDays(filter["date_range"], today, f.begin, f.end);
         f.periodKey = "date_range";
     }
-    // A named period of the header bar ("today", "7days", "month"), counted as the lists count it.
-    if (!f.dated && filter.contains("date_type"))
-        if (const auto days = namedPeriod(jsonText(filter["date_type"]), today)) {
+    // A named period of the header bar ("today", "7days", "month"), counted as the lists count it;
+    // "" is every date and "custom" travels as its bounds. Another name the report cannot apply.
+    if (!f.dated && filter.contains("date_type")) {
+        const std::string type = jsonText(filter["date_type"]);
+        if (const auto days = namedPeriod(type, today)) {
             f.begin = days->first;
             f.end = days->second;
             f.dated = true;
             f.periodKey = "date_type";
+        } else if (!today.empty() && !type.empty() && type != "custom") {
+            f.others.push_back("date_type");
         }
+    }
     for (const auto &[b, e] : kBounds) {
         done.insert(b);
         done.insert(e);
@@ -564,10 +569,32 @@ json goodsRow(const SaleLine &l)
 }
 
 // 货品销售汇总: each goods' sales less its returns.
+// The lines' colour and size rows of one size (`size`: its id or the name shown): each line counts
+// only those, at its price; a line with none of them drops out.
+void keepSize(Sales &sales, const std::string &size)
+{
+    for (SaleLine &l : sales.lines) {
+        double quantity = 0;
+        for (const auto &r : l.goods.value("detail", json::array()))
+            if (r.is_object() && (jsonText(r.value("size_id", json())) == size || jsonText(r.value("size_name", json())) == size))
+                quantity += l.sign * numberOf(r.value("quantity", json()));
+        l.amount = l.quantity == 0 ? 0 : l.amount / l.quantity * quantity;
+        l.quantity = quantity;
+    }
+    std::erase_if(sales.lines, [](const SaleLine &l) { return l.quantity == 0; });
+}
+
 ReportData salesByGoods(const json &body, const std::string &today, const RowsOf &rowsOf)
 {
+    ReportFilter f = readReportFilter(body, today);
+    // *Chosen*: a size chosen (`size`) sums the goods' pieces of that size alone.
+    const std::string size = jsonText(filterOf(body).value("size", json()));
+    const bool bySize = takeOther(f, "size");
+    Sales sales = wholesaleLines(f, "goods", rowsOf);
+    if (bySize)
+        keepSize(sales, size);
     return sumLines(
-        wholesaleLines(readReportFilter(body, today), "goods", rowsOf), body,
+        std::move(sales), body,
         [](const SaleLine &l) { return jsonText(l.goods.value("id", l.goods.value("goods_id", json()))); },
         [](const SaleLine &l) {
             json r = goodsRow(l);
@@ -626,7 +653,12 @@ json section(const std::string &id, const std::string &title, json rows)
 // debt they left.
 ReportData dayBalance(const json &body, const std::string &today, const RowsOf &rowsOf)
 {
-    const ReportFilter f = readReportFilter(body, today);
+    ReportFilter f = readReportFilter(body, today);
+    // *Chosen*: a shop (`shop`, a route's hidden filter) is a customer record: the bills to it.
+    if (const std::set<std::string> shops = idsOf(filterOf(body).value("shop", json())); takeOther(f, "shop")) {
+        f.chosen["customer_id"].insert(shops.begin(), shops.end());
+        f.chosenBy["customer_id"] = "shop";
+    }
     Sales sales = wholesaleLines(f, "", rowsOf);
     double outQ = 0, outA = 0, retQ = 0, retA = 0;
     for (const SaleLine &l : sales.lines)
@@ -689,11 +721,27 @@ std::map<std::string, json> recordsById(const RowsOf &rowsOf, std::initializer_l
 // With `profit` the rows are the profit report's: the goods bills' amounts beside their cost
 // ("purch_*": what the goods cost when bought), the profit and its rates of the cost and the sales.
 // With `daily` a row is of one day, customer and key (the sales details by goods and brand).
+// A party's region by name: its record's `region_name`, else the region record of its `region_id`.
+std::string regionName(const json &party, const RowsOf &rowsOf)
+{
+    if (const std::string shown = jsonText(party.value("region_name", json())); !shown.empty())
+        return shown;
+    const std::string id = jsonText(party.value("region_id", json()));
+    if (!id.empty())
+        for (const auto &region : rowsOf("region"))
+            if (jsonText(region.value("id", json())) == id)
+                return jsonText(region.value("name", json()));
+    return {};
+}
+
 ReportData salesAnalysis(const std::string &by, const json &body, const std::string &today, const RowsOf &rowsOf,
                          bool profit = false, bool daily = false)
 {
-    const ReportFilter f = readReportFilter(body, today);
-    const Sales sales = wholesaleLines(f, "", rowsOf);
+    ReportFilter f = readReportFilter(body, today);
+    // The customers' region and group, by their records.
+    const auto chosenCustomers = customersChosen(f, body, rowsOf);
+    Sales sales = wholesaleLines(f, "", rowsOf);
+    std::erase_if(sales.lines, [&](const SaleLine &l) { return !keptBy(chosenCustomers, jsonText(l.bill->value("customer_id", json()))); });
     const auto goods = recordsById(rowsOf, {"goods"});
     const auto customers = recordsById(rowsOf, {"customer", "shop"});
     const auto salesmen = recordsById(rowsOf, {"pf_salesman"});
@@ -741,6 +789,9 @@ ReportData salesAnalysis(const std::string &by, const json &body, const std::str
             }
             r[code] = record->value("code", json(""));
             r[name] = record->value("name", json(""));
+            // The customer's region, the summary's 区域 column.
+            if (by == "customer")
+                r["area"] = regionName(*record, rowsOf);
             for (const char *k : {"sales_quantity", "sales_amount", "return_quantity", "return_amount", "cost_amount", "return_cost"})
                 r[k] = 0.0;
             r["ordidx"] = 0;
@@ -1779,7 +1830,7 @@ bool isReportEntity(const std::string &entity)
 }
 
 QueryResult reportRows(const json &rows, const json &body, const std::string &today, const RowsOf &rowsOf,
-                       const std::vector<std::string> &keywordFields)
+                       const std::vector<std::string> &keywordFields, const json &sortColumns)
 {
     const ReportFilter f = readReportFilter(body, today);
     json filter = filterOf(body);
@@ -1803,7 +1854,7 @@ QueryResult reportRows(const json &rows, const json &body, const std::string &to
         }
     }
     query["filter"] = filter;
-    QueryResult r = queryRows(rows, query, today, rowsOf, keywordFields);
+    QueryResult r = queryRows(rows, query, today, rowsOf, keywordFields, sortColumns);
     for (std::string &k : r.unapplied)
         if (const auto it = askedAs.find(k); it != askedAs.end())
             k = it->second;

@@ -25,7 +25,7 @@ bool isReportEntity(const std::string &entity);
 // "date_range" and the filter panels' lists of ids ("customers") read as the lists read their
 // bounds and ids; the keys it cannot apply are named, a period over rows without a date among them.
 QueryResult reportRows(const json &rows, const json &body, const std::string &today, const RowsOf &rowsOf,
-                       const std::vector<std::string> &keywordFields = {});
+                       const std::vector<std::string> &keywordFields = {}, const json &sortColumns = json());
 
 // The rows and totals of report `entity` for the list request `body`, computed as `derived` names
 // ("statement", "wholesales_by_customer", "wholesale_by_customer", "wholesale_by_goods",

@@ -27,14 +27,14 @@ void addUnapplied(std::vector<std::string> &to, const std::vector<std::string> &
 // The keys a report read itself leave the request; the rest (the goods' own fields, the search
 // text, the sort) apply to its rows as to any list, and what nothing applies is unapplied.
 ReportData finish(std::vector<json> rows, const json &body, const std::set<std::string> &read, const std::string &today,
-                  const RowsOf &rowsOf, std::vector<std::string> unapplied)
+                  const RowsOf &rowsOf, std::vector<std::string> unapplied, const json &sortColumns = json())
 {
     json rest = body.is_object() ? body : json::object();
     json filter = filterOf(body);
     for (const std::string &k : read)
         filter.erase(k);
     rest["filter"] = std::move(filter);
-    QueryResult q = queryRows(json(std::move(rows)), rest, today, rowsOf);
+    QueryResult q = queryRows(json(std::move(rows)), rest, today, rowsOf, {}, sortColumns);
     ReportData out;
     out.rows = std::move(q.rows);
     addUnapplied(unapplied, q.unapplied);
@@ -46,19 +46,7 @@ ReportData finish(std::vector<json> rows, const json &body, const std::set<std::
 const std::set<std::string> kPeriodKeys = {"date_type",  "date_range",     "date_begin",   "date_end", "begin_date",
                                            "end_date",   "billdate_begin", "billdate_end", "bill_begin", "bill_end"};
 
-// The calendar quarter of `today` (*chosen* for "quarter", which a route may hand these reports).
-std::optional<std::pair<std::string, std::string>> quarterOf(const std::string &today)
-{
-    const auto t = parseDay(today);
-    if (!t)
-        return std::nullopt;
-    namespace ch = std::chrono;
-    const unsigned first = (unsigned(t->month()) - 1) / 3 * 3 + 1;
-    return std::pair{dayText(t->year() / ch::month(first) / 1), dayText(ch::year_month_day(t->year() / ch::month(first + 2) / ch::last))};
-}
-
-// The period of the request alone; a named "date_type" the shared reading leaves open
-// ("quarter") is read here, and one nobody knows is unapplied.
+// The period of the request alone; a "date_type" nobody knows is unapplied.
 ReportFilter periodOf(const json &body, const std::string &today, std::vector<std::string> &unapplied)
 {
     const ReportFilter all = readReportFilter(body, today);
@@ -69,7 +57,7 @@ ReportFilter periodOf(const json &body, const std::string &today, std::vector<st
     f.periodKey = all.periodKey;
     const std::string type = textOf(filterOf(body), "date_type");
     if (!f.dated && !type.empty() && type != "custom") {
-        if (const auto days = type == "quarter" ? quarterOf(today) : namedPeriod(type, today)) {
+        if (const auto days = namedPeriod(type, today)) {
             f.begin = days->first;
             f.end = days->second;
             f.dated = true;
@@ -194,7 +182,17 @@ ReportData stockReport(const char *entity, const json &body, const std::string &
     }
     const std::set<std::string> read = {"stock_item_type", "stock_item", "stock_item_id", "warehouses", "warehouse_id", "shops",
                                         "shop_id",         "goods_id",   "goodses",       "barcode",    "stock_type",   "perm_id"};
-    return finish(std::move(rows), body, read, today, rowsOf, std::move(unapplied));
+    // The sort types 编号升序 and 名称升序 ("code_asc", "name_asc") read the stock item's code and
+    // name on a row per stock item, the goods' on a row per goods.
+    const json sortColumns = std::string(entity) == "rpt_goods_stock"
+        ? json{{"code", "stock_item_code"}, {"name", "stock_item_name"}}
+        : json{{"code", "goods_code"}, {"name", "goods_name"}};
+    json sortable = sortColumns;
+    if (!rows.empty() && rows.front().contains("code"))
+        sortable.erase("code"); // rows that keep the goods' code as `code` sort by it
+    if (!rows.empty() && rows.front().contains("name"))
+        sortable.erase("name");
+    return finish(std::move(rows), body, read, today, rowsOf, std::move(unapplied), sortable);
 }
 
 // ---------------------------------------------------------------- goods state

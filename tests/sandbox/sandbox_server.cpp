@@ -272,6 +272,9 @@ void SandboxServer::Impl::handle(Server server, const httplib::Request &req, htt
         {
             std::lock_guard lock(mu);
             reply = dispatch(call);
+            // (A fault's own bytes go out in its place: the client never sees it.)
+            if (reply.unanswered && !(fault && fault->wireBytes))
+                unanswered.push_back(rec.method + ": " + jsonText(reply.body.value("errmsg", json())));
             if (fault && fault->httpStatus != 200)
                 reply.status = fault->httpStatus;
             ++handledCounts[rec.method];
@@ -695,6 +698,18 @@ void SandboxServer::clearRequests()
 {
     std::lock_guard lock(d->mu);
     d->recorded.clear();
+}
+
+std::vector<std::string> SandboxServer::unansweredRequests() const
+{
+    std::lock_guard lock(d->mu);
+    return d->unanswered;
+}
+
+void SandboxServer::forgetUnansweredRequests()
+{
+    std::lock_guard lock(d->mu);
+    d->unanswered.clear();
 }
 
 std::size_t SandboxServer::handled(const std::string &method) const

@@ -135,6 +135,12 @@ public:
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requests(const std::string &method) const;
     void clearRequests();
+    // The requests the sandbox could not answer as a server would, oldest first, each as
+    // "method: why": a filter key it cannot apply (strictFilters), a method it does not know.
+    // Such a request failed for want of test equipment: the tests' fixture fails a test that
+    // leaves one (clearRequests does not forget them; a test that provokes one forgets it).
+    std::vector<std::string> unansweredRequests() const;
+    void forgetUnansweredRequests();
 
     // Requests of `method` (either server) whose work is done: the server read the whole
     // request and acted on it (stored the bill ...), before any answer, delay or drop of a fault

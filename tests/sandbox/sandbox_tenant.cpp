@@ -326,6 +326,14 @@ Reply SandboxServer::Impl::tenantCall(Call &c)
         reply["id"] = session.userId;
         return okReply(std::move(reply));
     }
+    if (m == "passwd.reset") {
+        // The signed-in user's new password, as the client sends it: the lower-case hex MD5.
+        const std::string password = lower(c.text("password"));
+        if (password.size() != 32 || password.find_first_not_of("0123456789abcdef") != std::string::npos)
+            return failReply(1, "密码格式不正确");
+        (*user)["password"] = password;
+        return okNoData();
+    }
     if (m == "account_bind.list") {
         json rows = json::array();
         for (const auto &b : bindings)
@@ -441,7 +449,7 @@ Reply SandboxServer::Impl::tenantCall(Call &c)
         if (auto r = tenantEntities.call(entity, verb, b))
             return *r;
     }
-    return failReply(1, "未知的方法: " + m);
+    return unansweredReply("未知的方法: " + m);
 }
 
 } // namespace sandbox

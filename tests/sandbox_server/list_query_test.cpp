@@ -30,7 +30,8 @@ protected:
             {"id": "7", "code": "XS07", "bill_date": "2025-06-18", "salesman_id": "3", "state": 1, "amount": 700},
             {"id": "2", "code": "XS02", "bill_date": "2026-12-16", "salesman_id": "2", "shop_id": "1", "state": 1,
              "amount": 120},
-            {"id": "5", "code": "XS04", "bill_date": "2026-12-11", "salesman_id": "1", "state": 0, "amount": 260},
+            {"id": "5", "code": "XS04", "bill_date": "2026-12-11", "salesman_id": "1", "state": 0, "amount": 260,
+             "remark": "XS07 的补货", "customer_name": "温州名品"},
             {"id": "8", "code": "XS08", "salesman_id": "1", "state": 0, "amount": 10}])"));
         ASSERT_TRUE(server.start()) << server.lastError();
         s = std::make_unique<wire::Session>(wire::login(server));
@@ -73,8 +74,8 @@ TEST_F(SandboxListQuery, DateChoicesAndBoundsSelectTheBillsOfTheirDays)
         {"seven days up to today", R"({"date_type": "7days"})", {"4", "1", "3", "2", "5"}},
         {"this month", R"({"date_type": "month"})", {"4", "1", "3", "2", "5"}},
         {"this year", R"({"date_type": "year"})", {"4", "1", "6", "3", "2", "5"}},
+        {"this quarter, which a route may hand a list", R"({"date_type": "quarter"})", {"4", "1", "6", "3", "2", "5"}},
         {"every date", R"({"date_type": ""})", {"4", "1", "6", "3", "7", "2", "5", "8"}},
-        {"a date type it does not know", R"({"date_type": "quarter"})", {"4", "1", "6", "3", "7", "2", "5", "8"}},
         {"a custom range", R"({"date_type": "custom", "begin_date": "2026-12-13", "end_date": "2026-12-16"})",
          {"4", "3", "2"}},
         {"a custom choice before its range is picked", R"({"date_type": "custom"})", {"4", "1", "6", "3", "7", "2", "5", "8"}},
@@ -89,6 +90,11 @@ TEST_F(SandboxListQuery, DateChoicesAndBoundsSelectTheBillsOfTheirDays)
     };
     for (const auto &c : cases)
         EXPECT_EQ(listed("sale_outbound", json::parse(c.filter)), c.ids) << c.name;
+    // A period the servers do not name is no period the sandbox can apply: the request fails and
+    // names the key, as every key it cannot apply.
+    const json unknown = listReply("sale_outbound", json::parse(R"({"date_type": "lastquarter"})"));
+    EXPECT_NE(unknown.value("errcode", 0), 0) << unknown.dump();
+    EXPECT_NE(unknown.value("errmsg", "").find("date_type"), std::string::npos) << unknown.dump();
 
     // The week and the month follow the server's day.
     server.setToday("2027-01-03"); // a Sunday
@@ -120,6 +126,10 @@ TEST_F(SandboxListQuery, EqualityFiltersKeepOnlyTheRowsThatCarryTheValue)
         {"rows without the field are not of that shop", R"({"shop_id": "1"})", {"1", "2"}},
         {"one of several shops", R"({"shop_id": ["2", "1"]})", {"1", "3", "2"}},
         {"keywords with a salesman", R"({"keywords": "xs0", "salesman_id": "2"})", {"4", "2"}},
+        // A bill list searches the bill's number and its parties' codes and names, nothing else of it.
+        {"keywords of a bill's number, not of its remark", R"({"keywords": "xs07"})", {"7"}},
+        {"keywords of a party's name", R"({"keywords": "温州"})", {"5"}},
+        {"keywords nothing searched holds", R"({"keywords": "补货"})", {}},
         {"presentation keys restrict nothing", R"({"display_mode": "fold", "_type_": "select"})",
          {"4", "1", "6", "3", "7", "2", "5", "8"}},
     };
@@ -157,7 +167,7 @@ TEST_F(SandboxListQuery, EqualityFiltersKeepOnlyTheRowsThatCarryTheValue)
 }
 
 // The keys the rows do not carry but the servers read: the source-bill pickers' "for" with the
-// bill they exclude, the received state, a transfer's either warehouse, a goods among a bill's
+// bill they exclude, the received state, a transfer's out warehouse, a goods among a bill's
 // lines, a party's own field (a customer's region).
 TEST_F(SandboxListQuery, DerivedFiltersReadWhatTheRowsStandFor)
 {
@@ -194,12 +204,17 @@ TEST_F(SandboxListQuery, DerivedFiltersReadWhatTheRowsStandFor)
         {"wholly received", "sale_outbound", R"({"recv_state": "3"})", {"12"}},
         {"a goods among the lines", "sale_outbound", R"({"goods_id": "5"})", {"10", "11"}},
         {"the customers of a region", "sale_outbound", R"({"region_id": "r2"})", {"11"}},
-        {"a transfer out of or into a warehouse", "warehouse_moveout", R"({"warehouse_id": "1"})", {"1", "3"}},
+        {"a transfer out of the filter page's 调出仓库", "warehouse_moveout", R"({"warehouse_id": "1"})", {"1"}},
+        {"and into its 调入仓库", "warehouse_moveout", R"({"in_warehouse_id": "1"})", {"3"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(listed(c.entity, json::parse(c.filter)), c.ids) << c.name;
-    // A "for" the sandbox does not know is not applied, and says so.
+    // A "for" the sandbox does not know is not applied, and says so; nor is a value that is an
+    // object, which no row field equals.
     EXPECT_NE(listReply("sale_distribute", json::parse(R"({"for": "something_else"})")).value("errcode", 0), 0);
+    const json object = listReply("sale_outbound", json::parse(R"({"customer_id": {"id": "1"}})"));
+    EXPECT_NE(object.value("errcode", 0), 0) << object.dump();
+    EXPECT_NE(object.value("errmsg", "").find("customer_id"), std::string::npos) << object.dump();
 }
 
 TEST_F(SandboxListQuery, TheSortTypeAndTheOrderListOrderTheRows)
@@ -213,12 +228,8 @@ TEST_F(SandboxListQuery, TheSortTypeAndTheOrderListOrderTheRows)
     const Case cases[] = {
         {"bill date descending", R"({"date_type": "month", "order_type": "bill_date_desc"})", "[]", {"1", "2", "3", "4", "5"}},
         {"bill date ascending", R"({"date_type": "month", "order_type": "bill_date_asc"})", "[]", {"5", "4", "3", "2", "1"}},
-        {"the amount under its report name", R"({"date_type": "month", "order_type": "sales_amount_desc"})", "[]",
-         {"3", "1", "5", "2", "4"}},
-        {"the bill code under its report name", R"({"date_type": "month", "order_type": "bill_code_asc"})", "[]",
-         {"4", "2", "1", "5", "3"}},
-        {"a sort column no row carries keeps the stored order", R"({"date_type": "month", "order_type": "profit_desc"})", "[]",
-         {"4", "1", "3", "2", "5"}},
+        {"the amount", R"({"date_type": "month", "order_type": "amount_desc"})", "[]", {"3", "1", "5", "2", "4"}},
+        {"the bill code", R"({"date_type": "month", "order_type": "code_asc"})", "[]", {"4", "2", "1", "5", "3"}},
         {"a grid sort wins over the sort type", R"({"date_type": "month", "order_type": "bill_date_desc"})",
          R"([{"field": "amount", "order": 1}])", {"4", "2", "5", "1", "3"}},
         {"an order entry of 0 sorts nothing", R"({"date_type": "month"})", R"([{"field": "amount", "order": 0}])",
@@ -228,6 +239,32 @@ TEST_F(SandboxListQuery, TheSortTypeAndTheOrderListOrderTheRows)
     };
     for (const auto &c : cases)
         EXPECT_EQ(listed("sale_outbound", json::parse(c.filter), json::parse(c.orderby)), c.ids) << c.name;
+
+    // A sort the rows cannot give is refused with its key: a column no row carries (another list's
+    // name for it among them, the amount as a report names it), a sort type without its direction,
+    // a grid order on a field the rows lack.
+    struct Refused {
+        const char *filter;
+        const char *orderby;
+        const char *key;
+    };
+    const Refused refused[] = {
+        {R"({"order_type": "profit_desc"})", "[]", "order_type"},
+        {R"({"order_type": "sales_amount_desc"})", "[]", "order_type"},
+        {R"({"order_type": "bill_date"})", "[]", "order_type"},
+        {R"({})", R"([{"field": "profit", "order": 1}])", "orderby"},
+    };
+    for (const Refused &r : refused) {
+        const json reply = listReply("sale_outbound", json::parse(r.filter), json::parse(r.orderby));
+        EXPECT_NE(reply.value("errcode", 0), 0) << r.filter << " " << r.orderby << ": " << reply.dump();
+        EXPECT_NE(reply.value("errmsg", "").find(r.key), std::string::npos) << reply.dump();
+    }
+    // A list whose rows keep a sort's figure under another name says so ("sort_columns"): the
+    // sort reads that field.
+    ASSERT_TRUE(server.loadEntity("stock_rows", json::parse(R"({"rows": [{"id": "a", "stock_quantity": 5},
+        {"id": "b", "stock_quantity": 9}, {"id": "c", "stock_quantity": 1}], "extra": {"sort_columns": {"stock": "stock_quantity"}}})")));
+    EXPECT_EQ(listed("stock_rows", json::parse(R"({"order_type": "stock_desc"})")), (Ids{"b", "a", "c"}));
+    EXPECT_FALSE(listReply("stock_rows", json::object())["extra"].contains("sort_columns"));
 }
 
 // The server's clock runs on its day: a bill it creates is made that day and its replies are
@@ -304,4 +341,35 @@ TEST(SandboxDay, TheDataSetsDatesMoveToTheServersDay)
     ASSERT_FALSE(bindings.empty());
     for (const auto &b : bindings)
         EXPECT_EQ(b.value("expired_at", ""), "2030-12-31T23:59:59+08:00") << b.value("account_code", "");
+}
+
+// The requests the sandbox could not answer as a server would are kept for the tests' fixture,
+// each as "method: why": a key no list applies and a method it does not know, on either server.
+// Requests it answered, a failure a server gives (a refused record) and a scripted fault are not.
+TEST_F(SandboxListQuery, TheRequestsItCouldNotAnswerAreKeptForTheTests)
+{
+    EXPECT_EQ(listed("sale_outbound", json::parse(R"({"salesman_id": "2"})")), (Ids{"4", "2"}));
+    EXPECT_NE(s->client("supplier.add", json{{"data", json::object()}}).value("errcode", 0), 0);
+    sandbox::Fault down;
+    down.errcode = 3;
+    down.errmsg = "暂停服务";
+    server.setFault(sandbox::Server::Client, "customer.list", down);
+    EXPECT_EQ(s->client("customer.list", wire::listBody("customer", json::object())).value("errcode", 0), 3);
+    server.clearFaults();
+    EXPECT_TRUE(server.unansweredRequests().empty());
+
+    EXPECT_NE(listReply("sale_outbound", json::parse(R"({"date_type": "lastquarter"})")).value("errcode", 0), 0);
+    EXPECT_NE(s->client("sale_outbound.frobnicate").value("errcode", 0), 0);
+    EXPECT_NE(s->tenant("account.frobnicate").value("errcode", 0), 0);
+    const std::vector<std::string> kept = server.unansweredRequests();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].rfind("sale_outbound.list: ", 0), 0u) << kept[0];
+    EXPECT_NE(kept[0].find("date_type"), std::string::npos) << kept[0];
+    EXPECT_EQ(kept[1], "sale_outbound.frobnicate: 未知的方法: sale_outbound.frobnicate");
+    EXPECT_EQ(kept[2], "account.frobnicate: 未知的方法: account.frobnicate");
+    // A cleared request log keeps them; the fixture forgets them only when asked.
+    server.clearRequests();
+    EXPECT_EQ(server.unansweredRequests().size(), 3u);
+    server.forgetUnansweredRequests();
+    EXPECT_TRUE(server.unansweredRequests().empty());
 }

@@ -733,6 +733,9 @@ TEST_F(SandboxReports, TheWholesaleSummariesAreTheAuditedBillsOfTheirPeriodAndPa
         {"the goods of 本月, returns netted", "rpt_pfsalessum_goods", {{"date_range", month}},
          {"1", "2"}, {"0", "-9"}, {"0", "-675"}, -9, -675},
         {"a warehouse without wholesale bills", "rpt_pfsalessum_goods", {{"date_range", month}, {"warehouses", {"2"}}}, {}, {}, {}, 0, 0},
+        {"the pieces of one size: M of 本月, returns netted", "rpt_pfsalessum_goods", {{"date_range", month}, {"size", "M"}},
+         {"1", "2"}, {"0", "-5"}, {"0", "-375"}, -5, -375},
+        {"a size no bill holds", "rpt_pfsalessum_goods", {{"date_range", month}, {"size", "XXL"}}, {}, {}, {}, 0, 0},
         {"the goods' lines of that customer", "rpt_pfsalesdetail_goods", {{"date_range", month}, {"goodses", {"1"}}, {"customers", {"2"}}},
          {"XS0002-1"}, {"24"}, {"1416"}, 24, 1416},
         {"the goods' lines of every customer, by day and bill", "rpt_pfsalesdetail_goods", {{"date_range", month}, {"goodses", {"1"}}},
@@ -765,11 +768,17 @@ TEST_F(SandboxReports, TheWholesaleSummariesAreTheAuditedBillsOfTheirPeriodAndPa
 
 // 批发日报表 of 本月 in 总仓: outbound 57 pieces 3507, returns 66 pieces 4182; the bills took 现金
 // 500 (XS0003) less 1000 and 2091 paid back (XT0002, XT0003) and 微信 2051 (XS0002); they left
-// 2091 - 2051 + 1416 - 500 - (2091 - 1000) - (2091 - 2091) = -135 owing. 次品仓 has no bills.
+// 2091 - 2051 + 1416 - 500 - (2091 - 1000) - (2091 - 2091) = -135 owing. 次品仓 has no bills. The
+// shop 解放路店 (a route's hidden `shop`): XS0003 alone, 24 pieces 1416, 500 in cash, 916 owing.
 TEST_F(SandboxReports, TheDailyReportAddsUpTheWarehousesBillsOfThePeriod)
 {
-    const auto sections = [this](const json &warehouses) {
-        const json r = list("rpt_pfdaybalance", {{"warehouses", warehouses}, {"date_range", {{"dtype", 4}}}, {"keywords", ""}});
+    const auto sections = [this](const json &warehouses, const char *shop = nullptr) {
+        json filter = {{"date_range", {{"dtype", 4}}}, {"keywords", ""}};
+        if (!warehouses.is_null())
+            filter["warehouses"] = warehouses;
+        if (shop)
+            filter["shop"] = shop;
+        const json r = list("rpt_pfdaybalance", filter);
         std::vector<std::string> out;
         for (const auto &sec : r["data"])
             for (const auto &row : sec["datas"]) {
@@ -786,6 +795,9 @@ TEST_F(SandboxReports, TheDailyReportAddsUpTheWarehousesBillsOfThePeriod)
     EXPECT_EQ(sections({"2"}), (Strings{"销售: 项目 数量 金额", "销售: 出货 0 0", "销售: 退货 0 0", "销售: 合计 0 0",
                                         "收款: 方式 笔数 金额", "收款: 现金 0 0", "收款: 微信 0 0", "收款: 支付宝 0 0",
                                         "收款: 银行卡 0 0", ": 欠款增加 0.00"}));
+    EXPECT_EQ(sections(json(), "7"), (Strings{"销售: 项目 数量 金额", "销售: 出货 24 1416", "销售: 退货 0 0", "销售: 合计 24 1416",
+                                              "收款: 方式 笔数 金额", "收款: 现金 1 500", "收款: 微信 0 0", "收款: 支付宝 0 0",
+                                              "收款: 银行卡 0 0", ": 欠款增加 916.00"}));
 }
 
 // 应收汇总 and 应付汇总 are each party's statement of the period in one row. December (day 12-17):
@@ -884,11 +896,18 @@ TEST_F(SandboxReports, TheWholesaleSalesAnalysesAreTheAuditedBillsByCustomerGood
     other = month;
     other["order_type"] = "customer_code_asc";
     EXPECT_EQ(column(list("rpt_pf_sales_analyse_by_customer", other), "id"), (Strings{"1", "2", "7"}));
-    // The customers carry no region: a region chosen cannot be applied and fails in tests.
+    // A region chosen keeps the customers of that region by their records: of the demo's only the
+    // shops name one (华东), so it keeps 解放路店's XS0003 until a customer is given it too.
     other = month;
     other["region_id"] = "1";
-    const json region = s->client("rpt_pf_sales_analyse_by_customer.list", wire::listBody("rpt_pf_sales_analyse_by_customer", other));
-    EXPECT_NE(region.value("errmsg", "").find("region_id"), std::string::npos) << region.dump();
+    EXPECT_EQ(column(list("rpt_pf_sales_analyse_by_customer", other), "id"), Strings{"7"});
+    json customers = server.rows("customer");
+    for (auto &c : customers)
+        if (c.value("id", "") == "2")
+            c["region_id"] = "1";
+    server.setRows("customer", customers);
+    EXPECT_EQ(column(list("rpt_pf_sales_analyse_by_customer", other), "id"), (Strings{"2", "7"}));
+    EXPECT_EQ(column(list("rpt_pf_sales_analyse_by_supplier", other), "supplier_code").size(), 1u);
 }
 
 // 客户回款汇总 and 客户回款明细 are the audited receipts by the account each went to: of the demo's,
@@ -1023,9 +1042,9 @@ TEST_F(SandboxReports, AComputedReportFailsOnAFilterItCannotApply)
     };
     const std::vector<Case> cases = {
         {"rpt_pfsalessum_customer", {{"date_range", month}, {"shops", {"8"}}}, "shops"},
-        {"rpt_pfsalessum_goods", {{"date_range", month}, {"size", "M"}}, "size"},
+        {"rpt_pfsalessum_goods", {{"date_range", month}, {"color", "1"}}, "color"},
         {"rpt_pfsalesdetail_goods", {{"date_range", month}, {"suppliers", {"1"}}}, "suppliers"},
-        {"rpt_pfdaybalance", {{"date_range", month}, {"shop", "1"}}, "shop"},
+        {"rpt_pfdaybalance", {{"date_range", month}, {"shops", {"7"}}}, "shops"},
         {"receivable_check", {{"customer_id", "1"}, {"date_begin", "2026-12-01"}, {"state", "1"}}, "state"},
         {"rpt_wholesales_analyse", {{"date_type", "month"}, {"warehouse_type", "1"}}, "warehouse_type"},
         {"rpt_wholesales_bill", {{"date_type", "month"}, {"state", "1"}}, "state"},

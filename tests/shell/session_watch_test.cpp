@@ -331,7 +331,8 @@ TEST_F(SessionWatchTest, AReadOfTheSessionLeftNeverFillsTheNextAccountSetsUser)
     } catch (const AppError &e) {
         EXPECT_TRUE(e.isCancelled()) << e.message().toStdString();
     }
-    EXPECT_TRUE(waitUntilNoRequestRuns());
+    // The late user record comes back after the account set was left.
+    EXPECT_TRUE(waitUntilAnswered(QStringLiteral("user.get")));
     testsupport::spin(50);
     EXPECT_FALSE(AppUtil::clientUserInfo.has_value()) << "the account set left filled the user record";
     sandbox().clearFaults();

@@ -10,13 +10,16 @@
 #include "utils/session/app_util.h"
 #include "utils/session/store.h"
 #include "widgets/detail/detail_page.h"
+#include "widgets/form/form_util.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/simple_list_page.h"
 #include "widgets/viewtree/vt_widgets.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <tuple>
 
 using json = sandbox::json;
 using testsupport::runTask;
@@ -110,4 +113,29 @@ protected:
         return true;
     }
     static ShopFeeDetailPageState *fee(DetailPage *page) { return static_cast<ShopFeeDetailPageState *>(page->state()); }
+
+    // The field of the record's form whose label starts with `label`; null when there is none.
+    static FormTextField *labelled(DetailPage *page, const char *label)
+    {
+        for (FormTextField *f : page->form()->textFields())
+            if (f->label() && f->label()->text().startsWith(QString::fromUtf8(label)))
+                return f;
+        return nullptr;
+    }
+
+    // A new fee's editable form (not the read-only one it is about to replace) with 解放路店 and 运费
+    // picked by clicks on their fields.
+    void pickShopAndFeeItem(DetailPage *page)
+    {
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->rebuildPending() && page->form()->textFields().size() >= 4; }));
+        for (const auto &[label, row, idKey] : {std::tuple{"店铺", R"({"id": "7", "name": "解放路店"})", "shop_id"},
+                                                std::tuple{"费用项目", R"({"id": "1", "name": "运费"})", "fee_item_id"}}) {
+            SCOPED_TRACE(label);
+            FormTextField *f = labelled(page, label);
+            ASSERT_NE(f, nullptr);
+            nav.scriptResult(Row::parse(row));
+            QTest::mouseClick(f->input(), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return rowText(page->state()->data, idKey) == rowText(Row::parse(row), "id"); }));
+        }
+    }
 };

@@ -2,6 +2,7 @@
 // server, the list's date default, rights, row actions and totals; the record page's new bill,
 // own pickers, save, audit, delete and the "启用" switch.
 #include "shop_fee/shop_fee_fixture.h"
+#include "common/typed_values.h"
 #include "widgets/form/form_util.h"
 
 #include <QLabel>
@@ -322,28 +323,8 @@ TEST_F(ShopFeeTest, DraftActionsDateRightAndDeleteTexts)
 TEST_F(ShopFeeTest, ASavedFeeShowsItsNumberShopAndFeeItemAndCountsInTheListTotal)
 {
     auto page = openRecord(Row::object());
-    // The fields of the editable form, not those of the read-only one it is about to replace.
-    ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->rebuildPending() && page->form()->textFields().size() >= 4; }));
-    auto field = [&](const char *label) -> FormTextField * {
-        for (FormTextField *f : page->form()->textFields())
-            if (f->label() && f->label()->text().startsWith(QString::fromUtf8(label)))
-                return f;
-        return nullptr;
-    };
-    struct Pick {
-        const char *label;
-        const char *row;
-        const char *idKey;
-    };
-    for (const Pick &p : {Pick{"店铺", R"({"id": "7", "name": "解放路店"})", "shop_id"}, Pick{"费用项目", R"({"id": "1", "name": "运费"})", "fee_item_id"}}) {
-        SCOPED_TRACE(p.label);
-        FormTextField *f = field(p.label);
-        ASSERT_NE(f, nullptr);
-        nav.scriptResult(Row::parse(p.row));
-        QTest::mouseClick(f->input(), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return rowText(page->state()->data, p.idKey) == rowText(Row::parse(p.row), "id"); }));
-    }
-    FormTextField *amount = field("金额");
+    ASSERT_NO_FATAL_FAILURE(pickShopAndFeeItem(page.get()));
+    FormTextField *amount = labelled(page.get(), "金额");
     ASSERT_NE(amount, nullptr);
     amount->lineEdit()->setFocus();
     QTest::keyClicks(amount->lineEdit(), QStringLiteral("300"));
@@ -372,4 +353,40 @@ TEST_F(ShopFeeTest, ASavedFeeShowsItsNumberShopAndFeeItemAndCountsInTheListTotal
     EXPECT_TRUE(listed);
     EXPECT_SOON_EQ(list->footerTotals(), QStringList{QStringLiteral("1580.5")});
     saveScreenshot(list.get(), QStringLiteral("shop_fee_walk_list"));
+}
+
+// 店铺费用's 金额 takes money as typed: each value typed into the field either stands as an amount
+// or is said wrong under the field as it is typed, and 保存 then sends nothing (a fee was once
+// saved with the amount "abc", listed and left out of the total).
+TEST_F(ShopFeeTest, TheAmountTakesMoneyAsTypedOrRefusesIt)
+{
+    auto page = openRecord(Row::object());
+    ASSERT_NO_FATAL_FAILURE(pickShopAndFeeItem(page.get()));
+    FormTextField *amount = labelled(page.get(), "金额");
+    ASSERT_NE(amount, nullptr);
+    for (const typedvalues::Typed &t : typedvalues::kTyped) {
+        SCOPED_TRACE(t.text);
+        amount->lineEdit()->setFocus();
+        amount->lineEdit()->selectAll();
+        QTest::keyClicks(amount->lineEdit(), QString::fromUtf8(t.text));
+        EXPECT_EQ(amount->lineEdit()->text(), QString::fromUtf8(t.text));
+        // Said as it is typed, before any save.
+        EXPECT_EQ(amount->errorText(), typedvalues::reason(t.money));
+        if (typedvalues::taken(t.money))
+            continue;
+        overlay.clear();
+        Util::debounceReset();
+        ASSERT_TRUE(press(page.get(), "save"));
+        ASSERT_TRUE(waitFor([&] { return !overlay.toasts().isEmpty(); }));
+        EXPECT_EQ(overlay.toasts(), QStringList{"有未填写或不符合规则的数据，请检查!"});
+        EXPECT_EQ(amount->errorText(), typedvalues::reason(t.money));
+        EXPECT_TRUE(bodies("shop_fee.add").empty());
+        EXPECT_TRUE(page->state()->editable);
+    }
+    saveScreenshot(page.get(), QStringLiteral("shop_fee_amount_typed"));
+    // The last value typed is an amount: it is saved as typed.
+    Util::debounceReset();
+    ASSERT_TRUE(press(page.get(), "save"));
+    ASSERT_TRUE(waitFor([&] { return !bodies("shop_fee.add").empty() && !page->state()->editable; }));
+    EXPECT_EQ(bodies("shop_fee.add")[0]["data"]["amount"], "500");
 }

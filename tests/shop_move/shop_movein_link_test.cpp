@@ -80,3 +80,8 @@ TEST_F(ShopMoveTest, AFailedMoveoutReadLeavesTheBillAsItWas)
         moveoutLink(), Row::parse(R"({"out_shop_id": "3", "out_shop_name": "西湖店", "in_shop_id": "2", "in_shop_name": "湖滨银泰店"})"),
         Row::parse(R"({"out_shop_id": "1"})"));
 }
+
+TEST_F(ShopMoveTest, TheComparisonRunsUnderTheSavesWaitAndFailsAsTheSaveSaysIt)
+{
+    checkTheComparisonRunsUnderTheSavesWait(moveoutLink(), [this] { loadMoveins(); });
+}

@@ -231,7 +231,8 @@ TEST_F(ShopMoveTest, PartyPickersDifferByLayout)
     };
     const Case cases[] = {
         {"narrow out shop", 500, "out_shop_id", "/client_shop_list", R"({"state": 1, "pos": true})", 0},
-        {"narrow in shop", 500, "in_shop_id", "/client_shop_list", R"({"state": 1, "pos": true})", 0},
+        // A phone sends to any enabled shop, the receiving one need not run a till.
+        {"narrow in shop", 500, "in_shop_id", "/client_shop_list", R"({"state": 1})", 0},
         {"narrow clerk: the out shop's", 500, "salesman_id", "/client_salesman_list", R"({"state": 1, "shop_id": "1"})", 0},
         {"wide out shop", 1000, "out_shop_id", "/client_shop_list", R"({"state": 1})", 0},
         {"wide in shop", 1000, "in_shop_id", "/client_shop_list", R"({"state": 1})", 0},

@@ -77,3 +77,8 @@ TEST_F(ShopReceiveTest, AFailedSourceReadLeavesTheBillAsItWas)
     checkAFailedSourceReadLeavesTheBillAsItWas(outboundLink(), Row::parse(R"({"shop_id": "2", "shop_name": "湖滨银泰店"})"),
                                                Row::parse(R"({"shop_id": "1"})"));
 }
+
+TEST_F(ShopReceiveTest, TheComparisonRunsUnderTheSavesWaitAndFailsAsTheSaveSaysIt)
+{
+    checkTheComparisonRunsUnderTheSavesWait(outboundLink(), [this] { loadReceipts(); });
+}

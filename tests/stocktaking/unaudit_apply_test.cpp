@@ -121,6 +121,42 @@ TEST_F(UnauditTest, ChecksBeforeSavingWithTheirTexts)
     }
 }
 
+// The related bills are read as a check of the save, under its wait: a read that times out is
+// said once, in the save's dialog that says the request was not saved (no toast beside it, no
+// mask of its own left), and nothing is posted.
+TEST_F(UnauditTest, ARelatedBillsReadThatTimesOutIsSaidOnceAsTheSaveSaysIt)
+{
+    auto page = openPage(Row::object());
+    ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+    BillCommonMixin *s = page->state();
+    s->dataItem["bill_type_id"] = "1";
+    s->dataItem["bill_type_name"] = "销售出库单";
+    s->dataItem["bill_code"] = "XS0002";
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+    sandbox::Fault silent;
+    silent.delayMs = 3000;
+    silent.times = 1;
+    sandbox().setFault(sandbox::Server::Client, "unaudit_bill_detail.get", silent);
+    HttpTimeouts t;
+    t.receiveMs = 800;
+    HttpUtil::setTimeouts(t);
+    sandbox().clearRequests();
+    overlay.clear();
+    dialogs.clear();
+    Util::debounceReset();
+    runTask(s->runAction(QStringLiteral("save")));
+    HttpUtil::resetTimeouts();
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.calls()[0].kind, "text");
+    EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据未保存：无法连接到服务器。\n原因："))) << dialogs.calls()[0].text.toStdString();
+    EXPECT_TRUE(overlay.toasts().isEmpty()) << overlay.toasts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(overlay.isLoadingVisible());
+    EXPECT_EQ(sandbox().requests("unaudit_bill_detail.get").size(), 1u);
+    EXPECT_TRUE(sandbox().requests("unaudit_apply.add").empty());
+    EXPECT_TRUE(s->editable);
+    ASSERT_TRUE(waitUntilNoRequestRuns());
+}
+
 TEST_F(UnauditTest, RelatedBillsAreNamedBeforeSavingThenAddThenSet)
 {
     struct Case {

@@ -901,7 +901,8 @@ TEST_F(WarehouseMoveEditorTest, APageClosedWhileThePickersStockTypeIsReadTakesNo
     RecordPageState::start(page->selectAddGoods());
     ASSERT_TRUE(waitForOptionRead("warehouse_moveout_input_stock_type"));
     page.reset();
-    EXPECT_TRUE(waitUntilNoRequestRuns());
+    // The late answer comes back to a closed page.
+    EXPECT_TRUE(waitUntilAnswered(QStringLiteral("option_setting.get")));
     sandbox().clearFaults();
     EXPECT_TRUE(nav.calls().empty());
 }

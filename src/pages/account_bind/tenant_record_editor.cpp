@@ -39,7 +39,7 @@ QCoro::Task<bool> TenantRecordEditor::onWillPop()
     if (!m_editing)
         co_return true;
     const QString text = unsavedText();
-    const bool ok = co_await DialogUtil::showConfirmDialog(text);
+    const bool ok = co_await DialogUtil::showRiskyConfirmDialog(text);
     co_return ok;
 }
 

@@ -204,7 +204,8 @@ QCoro::Task<void> AccountBindListController::changeAccount(Row row)
 QCoro::Task<void> AccountBindListController::unbindAccount(Row row)
 {
     QPointer<AccountBindListController> self(this);
-    const bool ok = co_await DialogUtil::showConfirmDialog(
+    // An unbound account set is gone from the list until it is bound again by its code.
+    const bool ok = co_await DialogUtil::showRiskyConfirmDialog(
         QStringLiteral("确定要解绑账套[%1]？").arg(rowText(row, "account_code")));
     if (!ok || !self)
         co_return;

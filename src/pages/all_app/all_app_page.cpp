@@ -103,6 +103,11 @@ bool AllAppPage::eventFilter(QObject *watched, QEvent *event)
             focusGroup(m_tabs->currentIndex());
             return true;
         }
+        // QTabBar moves by the arrows only; Home and End choose the first and the last group.
+        if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && key->modifiers() == Qt::NoModifier && m_tabs->count() > 0) {
+            m_tabs->setCurrentIndex(key->key() == Qt::Key_Home ? 0 : m_tabs->count() - 1);
+            return true;
+        }
     }
     if (event->type() == QEvent::MouseButtonDblClick && qobject_cast<QLabel *>(watched)) {
         Util::execFuture(reload(true));

@@ -33,7 +33,7 @@ const QSet<QString> &names()
 bool registerPage(const QString &name, PageBuilder builder)
 {
     if (!names().contains(name))
-        return false;
+        qFatal("registerPage: %s is not a route name (add it to src/pages/routes/route_names.cpp)", qUtf8Printable(name));
     builders().insert(name, std::move(builder));
     return true;
 }

@@ -23,8 +23,9 @@ const std::vector<RouteName> &routeNames();
 
 using PageBuilder = std::function<Page *()>;
 
-// Registers the builder of a route name that the table holds; returns false (and registers
-// nothing) for a name outside the table.
+// Registers the builder of a route name that the table holds and returns true. A name outside the
+// table (a page whose name route_names.cpp lacks) stops the program at once, naming it: the page
+// would otherwise open 未知页面 without a word, and the registrations all run at start-up.
 bool registerPage(const QString &name, PageBuilder builder);
 
 // Exact, case-sensitive lookup of a registered builder (no leading "/" is added here).

@@ -1,5 +1,7 @@
 #include "utils/form/form_field_model.h"
 
+#include "utils/text/typed_number.h"
+
 TextEditValue applyInputFormatters(const InputFormatters &formatters, const TextEditValue &oldValue,
                                    const TextEditValue &newValue)
 {
@@ -14,4 +16,17 @@ TextEditValue applyInputFormatters(const InputFormatters &formatters, const Text
 QString FormFieldModel::effectiveType() const
 {
     return fieldType.isEmpty() ? QStringLiteral("TextFormField") : fieldType;
+}
+
+void takeTypedNumbers(FormFieldModel &model, const TypedNumberRule &rule)
+{
+    FieldValidator own = std::move(model.validatorFunc);
+    model.validatorFunc = [rule, own](const QString &text) -> std::optional<QString> {
+        const TypedNumber typed = readTypedNumber(text, rule);
+        if (!typed.taken())
+            return typed.refusal;
+        return own ? own(text) : std::nullopt;
+    };
+    model.validatesAsTyped = true;
+    model.keyboardType = rule.decimals > 0 ? KeyboardType::NumberDecimal : KeyboardType::NumberSigned;
 }

@@ -78,6 +78,9 @@ struct FormFieldModel {
     std::optional<TextCapitalization> textCapitalization;
     std::optional<bool> obscureText;
     FieldValidator validatorFunc;
+    // The check runs as the text is typed, not only when the form is checked (a figure refused as
+    // it is typed).
+    bool validatesAsTyped = false;
     FormSuffix suffixWidget;
     std::optional<double> width;
     std::optional<double> height;
@@ -96,3 +99,8 @@ struct FormFieldModel {
 };
 
 using FormFieldModels = QList<FormFieldModel>;
+
+struct TypedNumberRule;
+// A money, price or quantity field: its text is read by the one reader of typed figures
+// (readTypedNumber), refused with its reason as it is typed, before the field's own check.
+void takeTypedNumbers(FormFieldModel &model, const TypedNumberRule &rule);

@@ -63,7 +63,7 @@ QCoro::Task<bool> showConfirmDialog(QString text)
 QCoro::Task<bool> showRiskyConfirmDialog(QString text)
 {
     if (Dialogs *d = Dialogs::instance())
-        return d->showRiskyConfirmDialog(std::move(text));
+        return abovePendingWait(d->showRiskyConfirmDialog(std::move(text)));
     return noDialog();
 }
 

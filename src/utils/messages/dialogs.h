@@ -55,6 +55,9 @@ struct InputDialogOptions {
     // when both hold the same text, else `mismatchText` is shown and the dialog stays open.
     QString repeatLabel;
     QString mismatchText;
+    // Why the text cannot be taken (empty when it can): said under the field as it is typed, and
+    // OK keeps the dialog open while there is a reason.
+    std::function<QString(const QString &text)> refusal;
 };
 
 // The OK action of a dialog: the dialog closes with true only when it completes with true; the

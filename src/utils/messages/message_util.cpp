@@ -19,6 +19,8 @@ struct OpenScope {
     QString cancelText;
     std::function<void()> onCancel; // none: no way out
     quint64 seq = 0;                // its entry in the record of open questions and waits
+    std::function<void(bool)> onPaused; // told when a question begins over it and ends
+    bool paused = false;
 };
 std::vector<OpenScope> g_scopes;
 // Whether the overlay shows a loading indicator (from a scope or from showLoading).
@@ -263,22 +265,50 @@ int pendingLoadingCount() { return int(g_scopes.size()); }
 
 } // namespace MessageUtil
 
+namespace {
+
+// Tells the scopes whose wait a question began over, or whose last question ended, that it did.
+void tellPauses()
+{
+    std::vector<std::pair<const LoadingScope *, bool>> changed;
+    for (OpenScope &s : g_scopes) {
+        const bool paused = pausedScope(s);
+        if (paused != s.paused) {
+            s.paused = paused;
+            if (s.onPaused)
+                changed.push_back({s.scope, paused});
+        }
+    }
+    // Told after the walk: a holder may change its scope (its text, its way out) when told.
+    for (const auto &[scope, paused] : changed)
+        for (const OpenScope &s : g_scopes)
+            if (s.scope == scope && s.onPaused) {
+                const std::function<void(bool)> tell = s.onPaused;
+                tell(paused);
+                break;
+            }
+}
+
+} // namespace
+
 LoadingPause::LoadingPause() : m_id(OpenRecord::begin(OpenRecord::Kind::Question, this))
 {
     if (!g_scopes.empty() && pausedScope(g_scopes.back()) && g_loadingShown)
         overlayHideLoading();
+    tellPauses();
 }
 
 LoadingPause::~LoadingPause()
 {
     OpenRecord::end(m_id);
+    tellPauses();
     if (!g_scopes.empty())
         overlayShowScope(g_scopes.back());
 }
 
 LoadingScope::LoadingScope(const QString &text)
 {
-    g_scopes.push_back({this, text, {}, {}, OpenRecord::begin(OpenRecord::Kind::Wait, this)});
+    g_scopes.push_back({this, text, {}, {}, OpenRecord::begin(OpenRecord::Kind::Wait, this), {}, false});
     overlayShowLoading(text);
 }
 
@@ -311,6 +341,14 @@ void LoadingScope::offerCancel(const QString &cancelText, std::function<void()> 
             s.cancelText = cancelText;
             s.onCancel = onCancel;
         });
+}
+
+void LoadingScope::onPaused(std::function<void(bool paused)> changed)
+{
+    if (m_open)
+        for (OpenScope &s : g_scopes)
+            if (s.scope == this)
+                s.onPaused = std::move(changed);
 }
 
 QStringList LoadingScope::openTexts()

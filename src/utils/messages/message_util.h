@@ -69,6 +69,9 @@ public:
     // A way out: while this scope's text is shown, the overlay offers `cancelText` (and Esc),
     // which calls `onCancel`; the scope stays open until its holder ends it.
     void offerCancel(const QString &cancelText, std::function<void()> onCancel);
+    // Told with true when a question begins over this scope's wait (a dialog asked in the middle
+    // of it, which the wait steps aside for) and with false when the last such question ended.
+    void onPaused(std::function<void(bool paused)> changed);
     // Closes the scope now (idempotent).
     void release();
     // The texts of the scopes open now, oldest first.

@@ -1,7 +1,10 @@
 #include "utils/messages/navigator.h"
 
+#include "utils/http/pending_writes.h"
 #include "utils/messages/message_util.h"
 #include "utils/tasks.h"
+
+#include <QCoroSignal>
 
 namespace {
 Navigator *g_navigator = nullptr;
@@ -16,6 +19,13 @@ QCoro::Task<std::optional<Row>> Navigator::pushPage(QString route, std::function
 }
 
 void Navigator::install(Navigator *navigator) { g_navigator = navigator; }
+
+QCoro::Task<bool> Navigator::waitForWrites()
+{
+    while (PendingWrites::instance().any())
+        co_await qCoro(&PendingWrites::instance(), &PendingWrites::settled);
+    co_return true;
+}
 
 QString normalizeRouteName(const QString &route)
 {

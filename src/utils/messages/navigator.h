@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -46,6 +47,16 @@ public:
 
     // Replaces the whole stack with one route.
     void replaceAll(const QString &route, const Row &args = Row::object()) { pushAndRemoveUntil(route, args, QString()); }
+
+    // Before every page goes (a logout, another account set): waits until no write (a save, an
+    // audit, a delete) is on its way any more and what became of it was shown, as the window's
+    // close waits. Cut, nobody could tell whether the server stored it; the page that wrote says
+    // what became of it. By default only the writes are waited for. False when the navigator
+    // went meanwhile.
+    virtual QCoro::Task<bool> waitForWrites();
+    // What the pages now open would lose if they went: one line per page with edits not saved
+    // (which bill, and that it was not saved or may have been). None by default.
+    virtual QStringList unsavedWork() const { return {}; }
 
     static Navigator *instance();
     // The installer keeps ownership; passing nullptr uninstalls.

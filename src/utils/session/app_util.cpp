@@ -6,6 +6,7 @@
 #include "utils/messages/exec_future.h"
 #include "utils/http/http_cookie_manager.h"
 #include "utils/http/http_util.h"
+#include "utils/http/pending_writes.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/session/option_util.h"
@@ -225,6 +226,9 @@ QCoro::Task<int> AppUtil::checkVersion()
 
 QCoro::Task<void> AppUtil::selectAccount(QString accountBindId)
 {
+    // The pages of the account set being left go with it: their writes on their way end first.
+    if (!(co_await waitForWrites()))
+        throw AppError::cancelled();
     // A logout, or a newer selection, while this one waits makes it void: it must not bring
     // back a session the user has left.
     const quint64 generation = ++selectionGeneration;
@@ -596,10 +600,25 @@ void AppUtil::stopExitCountdown()
 
 QCoro::Task<void> AppUtil::doLogout(bool force)
 {
+    // The writes on their way end first, and their pages show what became of them: cut, nobody
+    // could tell whether the server stored them. Only their own 停止等待 cuts them.
+    if (!(co_await waitForWrites()))
+        co_return;
     QCoro::Task<void> request = postLogout(clientSessionId);
     const bool done = co_await Util::execFuture(std::move(request));
     if (!done && !force)
         co_return;
+    // The server ended the session: the sign-in page says why, and what the pages going now lose.
+    Row loginArgs = Row::object();
+    if (force) {
+        QStringList reason{QStringLiteral("账号在其他设备登录，已退出登录。")};
+        if (const Navigator *nav = Navigator::instance()) {
+            const QStringList unsaved = nav->unsavedWork();
+            if (!unsaved.isEmpty())
+                reason << QStringLiteral("以下单据没有保存：") << unsaved;
+        }
+        loginArgs["reason"] = toStd(reason.join(QLatin1Char('\n')));
+    }
     stopSessionWatch();
     stopExitCountdown();
     ++selectionGeneration; // a selection still on its way must not log back in
@@ -609,7 +628,16 @@ QCoro::Task<void> AppUtil::doLogout(bool force)
     SessionUtil::clearStoredSession();
     clearData();
     if (Navigator *nav = Navigator::instance())
-        nav->replaceAll(QStringLiteral("/login"));
+        nav->replaceAll(QStringLiteral("/login"), loginArgs);
+}
+
+QCoro::Task<bool> AppUtil::waitForWrites()
+{
+    // Without pages there is no page to cut nor one to show the outcome on.
+    Navigator *nav = Navigator::instance();
+    if (!nav || !PendingWrites::instance().any())
+        co_return true;
+    co_return co_await nav->waitForWrites();
 }
 
 QCoro::Task<void> AppUtil::logout()

@@ -61,7 +61,8 @@ public:
     // its download address opened.
     static QCoro::Task<int> checkVersion();
 
-    // Makes the binding's account set current: "account.select", the per-account state cleared,
+    // Makes the binding's account set current (once the writes on their way ended, as a logout
+    // waits for them): "account.select", the per-account state cleared,
     // the tenant session, binding and user re-read, the account-set session cookie stored and
     // checked, the session watch started and the common options loaded (not awaited). Raises
     // the failure of any step; the watch of the account set being left is stopped first and
@@ -111,10 +112,12 @@ public:
     static void stopSessionWatch();
     static void stopExitCountdown();
 
-    // Logs out without asking: "logout" behind the loading indicator, then the watch stopped,
-    // the stored session removed, the state cleared and "/login" opened. A failed "logout"
-    // leaves everything as it is, unless `force` (the session was ended elsewhere): then the
-    // local session is dropped all the same.
+    // Logs out without asking: first the writes on their way are waited for (the window's wait,
+    // with its text; their pages show what became of them), then "logout" behind the loading
+    // indicator, the watch stopped, the stored session removed, the state cleared and "/login"
+    // opened. A failed "logout" leaves everything as it is, unless `force` (the session was ended
+    // elsewhere): then the local session is dropped all the same, and the sign-in page says why
+    // and names the bills of the pages that went with edits not saved (or a save unsure).
     static QCoro::Task<void> doLogout(bool force = false);
     // "您确定要退出登录吗？" and, confirmed, doLogout.
     static QCoro::Task<void> logout();
@@ -140,6 +143,9 @@ public:
     static QCoro::Task<std::optional<Row>> getWxUserInfo(QString openId);
 
 private:
+    // The writes on their way ended and their outcome shown (the navigator's wait); false when
+    // the navigator went meanwhile.
+    static QCoro::Task<bool> waitForWrites();
     // Steps of a selection after "account.select": the session cookie of the reply's server
     // stored (the previous server's dropped when it is another host), checked there, and the
     // server, the session and its watch made current. `stillCurrent` raises when the selection

@@ -51,6 +51,7 @@ public:
     BillCommonMixinEx *state() const { return m_state; }
     void onReady() override;
     QCoro::Task<bool> onWillPop() override;
+    QString unsavedWork() const override { return m_state->unsavedWorkText(); }
     // Where the focus rests when the page is on top again and the widget that had it is gone
     // (the root window reads the property): the barcode bar while it is shown, else the goods.
     QWidget *restingFocus() const;

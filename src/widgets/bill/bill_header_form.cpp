@@ -1,11 +1,11 @@
 #include "widgets/bill/bill_header_form.h"
+#include "widgets/controls/typed_number_field.h"
 #include "widgets/controls/label_focus.h"
 #include "widgets/controls/length_limit.h"
 
 #include "mixins/bill_common_mixin_ex.h"
 #include "mixins/record_page_state.h"
 
-#include "utils/text/number_input_limit.h"
 #include "utils/theme/color_util.h"
 #include "utils/theme/theme_util.h"
 #include "widgets/controls/control_support.h"
@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QVBoxLayout>
 
 BillHeaderForm::BillHeaderForm(BillCommonCore *state, QWidget *parent) : QWidget(parent), m_state(state)
 {
@@ -32,6 +33,7 @@ BillHeaderForm::BillHeaderForm(BillCommonCore *state, QWidget *parent) : QWidget
         m_labels.insert(f.idKey, label);
         m_layout->addWidget(label, row, 0);
         QWidget *control = nullptr;
+        QLabel *reason = nullptr;
         if (f.type == BillHeaderField::Type::Text) {
             auto *edit = new QLineEdit(this);
             connect(edit, &QLineEdit::textEdited, this,
@@ -39,14 +41,11 @@ BillHeaderForm::BillHeaderForm(BillCommonCore *state, QWidget *parent) : QWidget
             if (f.maxLength > 0)
                 ctl::limitLength(edit, f.maxLength, f.label);
             if (f.amountInput) {
-                NumberInputRule rule;
-                rule.digit = 2;
-                rule.isNegative = true;
-                auto *limit = new NumberInputLimit(rule, edit);
-                limit->attachTo(edit);
-                edit->setValidator(limit);
+                // What is typed stays as typed; what is no amount says why under the field.
+                reason = new QLabel(this);
+                reason->setObjectName(QStringLiteral("headerRefusal_") + f.idKey);
+                ctl::takeTypedNumbers(edit, TypedNumberRule::money(true), reason);
                 edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
                 QFont font = edit->font();
                 font.setWeight(QFont::DemiBold);
                 edit->setFont(font);
@@ -96,7 +95,19 @@ BillHeaderForm::BillHeaderForm(BillCommonCore *state, QWidget *parent) : QWidget
             chevron->hide();
             m_chevrons.insert(f.idKey, chevron);
         }
-        if (!f.linkText.isEmpty()) {
+        if (reason) {
+            // The field and its reason share the field's cell.
+            auto *cell = new QWidget(this);
+            auto *column = new QVBoxLayout(cell);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(2);
+            control->setParent(cell);
+            reason->setParent(cell);
+            column->addWidget(control);
+            column->addWidget(reason);
+            m_cells.insert(f.idKey, cell);
+            control = cell;
+        } else if (!f.linkText.isEmpty()) {
             // The control and its link share the field's cell.
             auto *cell = new QWidget(this);
             auto *line = new QHBoxLayout(cell);

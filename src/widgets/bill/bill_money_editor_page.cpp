@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -95,15 +94,8 @@ BillMoneyEditorPage::BillMoneyEditorPage(BillCommonMixin *state, QWidget *parent
     }
     bodyLayout()->addWidget(m_footer);
     m_buttons.button(QStringLiteral("save"))->setToolTip(QStringLiteral("保存 (F9)"));
-    // F9 saves as the bill editors do: whatever 保存 the bill offers now (the footer's, a kind's
-    // own footer or its app bar), nothing while none is shown.
-    auto *saveKey = new QShortcut(QKeySequence(Qt::Key_F9), this);
-    saveKey->setObjectName(QStringLiteral("key_save"));
-    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(saveKey, &QShortcut::activated, this, [this] {
-        if (QAbstractButton *save = actionButton(QStringLiteral("save")))
-            save->click();
-    });
+    // Whatever 保存 the bill offers now: the footer's, a kind's own footer or its app bar.
+    bindSaveKey([this] { return actionButton(QStringLiteral("save")); });
 
     if (!m_state->dateChooser)
         m_state->dateChooser = ListDatePickers::chooserFor(this);

@@ -39,6 +39,7 @@ public:
     BillCommonMixin *state() const { return m_state; }
     void onReady() override;
     QCoro::Task<bool> onWillPop() override;
+    QString unsavedWork() const override { return m_state->unsavedWorkText(); }
 
     // The buttons by action key: app bar "history", "add"; footer "delete", "draft", "save" (or
     // the kind's own footer buttons); receipt footer "print", "preview". nullptr when not shown.

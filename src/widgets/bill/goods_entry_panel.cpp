@@ -8,6 +8,7 @@
 #include "utils/session/option_util.h"
 #include "utils/tasks.h"
 #include "utils/text/decimal.h"
+#include "utils/text/typed_number.h"
 #include "utils/util.h"
 #include "widgets/bill/goods_entry_record_overlay.h"
 #include "widgets/controls/control_support.h"
@@ -816,7 +817,7 @@ GoodsEntryPanelView::GoodsEntryPanelView(GoodsEntryPanelArgs args, QWidget *pare
             } else {
                 v = rowDecimal(entry, toStd(field)).toDouble();
             }
-            others->addAction(label + QStringLiteral(" ¥") + Decimal::fromDouble(v).toString(), this, [this, v] { setPrice(v); });
+            others->addAction(label + QStringLiteral(" ¥") + Decimal::fromDouble(v).toString(), this, [this, v] { setPrice(Decimal::fromDouble(v)); });
         }
         if (!others->isEmpty()) {
             auto *b = new QToolButton(this);
@@ -1237,9 +1238,8 @@ void GoodsEntryPanelView::refreshPrice()
     refreshTotals();
 }
 
-void GoodsEntryPanelView::setPrice(double value)
+void GoodsEntryPanelView::setPrice(Decimal v)
 {
-    Decimal v = Decimal::fromDouble(value);
     if (m_args.mustPriceInteger)
         v = v.rounded(0);
     m_model.setField("price", v.toDouble());
@@ -1256,18 +1256,22 @@ void GoodsEntryPanelView::refreshTotals()
 void GoodsEntryPanelView::editPrice()
 {
     QPointer<GoodsEntryPanelView> self(this);
-    const double current = rowDecimal(m_model.goodsItemData(), "price").toDouble();
-    QString text = QString::number(current, 'g', 15);
+    QString text = rowDecimal(m_model.goodsItemData(), "price").toString();
     if (!text.contains(QLatin1Char('.')))
         text += QStringLiteral(".0");
+    // A price is read as every price field reads it: what is no price is refused with the reason,
+    // in the dialog, never made into another price (¥0.00 of "abc", cents cut off).
+    const TypedNumberRule rule = TypedNumberRule::price(m_args.mustPriceInteger);
     InputDialogOptions options;
     options.keyboardType = KeyboardType::NumberDecimal;
     options.barrierDismissible = true;
-    auto onOk = [self](QString typed) -> QCoro::Task<bool> {
-        if (self) {
-            const std::optional<Decimal> d = Decimal::parse(QStringView(typed));
-            self->setPrice(d ? d->toDouble() : 0);
-        }
+    options.refusal = [rule](const QString &typed) { return readTypedNumber(typed, rule).refusal; };
+    auto onOk = [self, rule](QString typed) -> QCoro::Task<bool> {
+        const TypedNumber read = readTypedNumber(typed, rule);
+        if (!read.value)
+            co_return false;
+        if (self)
+            self->setPrice(*read.value);
         co_return true;
     };
     Tasks::detach(DialogUtil::showInputDialog(text, std::move(onOk), QStringLiteral("输入新价格"), options));

@@ -15,6 +15,7 @@
 // quantities asks before they are dropped.
 #include "mixins/goods_entry_model.h"
 #include "mixins/goods_entry_panel_args.h"
+#include "utils/text/decimal.h"
 
 #include <QAbstractTableModel>
 #include <QMap>
@@ -163,7 +164,7 @@ protected:
 private:
     void refreshPrice();
     void refreshTotals();
-    void setPrice(double value);
+    void setPrice(Decimal value);
     void editPrice();
     void pickDeliveryDate();
     void reload();

@@ -1,13 +1,16 @@
 #include "widgets/bill/pay_way_grid.h"
 
-#include "utils/text/number_input_limit.h"
+#include "widgets/controls/control_support.h"
 #include "widgets/controls/label_focus.h"
+#include "widgets/controls/typed_number_field.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
 
 PayWayGrid::PayWayGrid(QWidget *box, QGridLayout *grid, Hooks hooks)
     : QObject(box), m_box(box), m_grid(grid), m_hooks(std::move(hooks))
@@ -18,12 +21,10 @@ void PayWayGrid::build(int count, int columns)
 {
     qDeleteAll(m_labels);
     qDeleteAll(m_inputs);
+    delete m_reason;
     m_labels.clear();
     m_inputs.clear();
     m_columns = columns;
-    NumberInputRule rule;
-    rule.digit = 2;
-    rule.isNegative = true;
     QWidget *previous = nullptr;
     for (int i = 0; i < count; ++i) {
         auto *label = new QLabel(m_box);
@@ -32,7 +33,7 @@ void PayWayGrid::build(int count, int columns)
         auto *input = new QLineEdit(m_box);
         input->setObjectName(QStringLiteral("payInput_%1").arg(i));
         input->setAlignment(Qt::AlignRight);
-        input->setValidator(new NumberInputLimit(rule, input));
+        ctl::takeTypedNumbers(input, PayWays::amountRule(), nullptr, [this](const QString &) { showRefusal(); });
         if (m_hooks.fill) {
             label->installEventFilter(this);
             input->installEventFilter(this);
@@ -51,6 +52,25 @@ void PayWayGrid::build(int count, int columns)
         m_labels << label;
         m_inputs << input;
     }
+    // Under the pay ways, the reason a typed amount is refused (none while every one is taken).
+    m_reason = new QLabel(m_box);
+    m_reason->setObjectName(QStringLiteral("payRefusal"));
+    m_reason->setStyleSheet(QStringLiteral("color:%1;").arg(ctl::css(ctl::errorColor())));
+    m_reason->setWordWrap(true);
+    m_reason->hide();
+    m_grid->addWidget(m_reason, (count + columns - 1) / std::max(columns, 1), 0, 1, 2 * std::max(columns, 1));
+}
+
+void PayWayGrid::showRefusal()
+{
+    QString refusal;
+    for (int i = 0; i < m_inputs.size() && refusal.isEmpty(); ++i)
+        if (const QString r = ctl::typedRefusal(m_inputs[i]); !r.isEmpty())
+            refusal = m_labels[i]->text() + QStringLiteral("：") + r;
+    if (!m_reason)
+        return;
+    m_reason->setText(refusal);
+    m_reason->setVisible(!refusal.isEmpty());
 }
 
 void PayWayGrid::show(const std::vector<PayWays::Entry> &entries, int columns, bool editable, const std::function<bool(int)> &shown)
@@ -67,6 +87,7 @@ void PayWayGrid::show(const std::vector<PayWays::Entry> &entries, int columns, b
         m_labels[i]->setVisible(visible);
         input->setVisible(visible);
     }
+    showRefusal();
 }
 
 bool PayWayGrid::eventFilter(QObject *watched, QEvent *event)

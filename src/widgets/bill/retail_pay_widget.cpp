@@ -1,13 +1,16 @@
 #include "widgets/bill/retail_pay_widget.h"
 
+#include "widgets/bill/goods_entry_panel.h"
 #include "widgets/controls/label_focus.h"
+#include "widgets/controls/typed_number_field.h"
 #include "mixins/record_page_state.h"
 #include "utils/http/http_util.h"
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
-#include "utils/text/number_input_limit.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,7 +77,8 @@ RetailPayWidget::RetailPayWidget(Decimal billAmount, Row payDatas, bool editable
     m_refusal = new QLabel(body);
     m_refusal->setObjectName(QStringLiteral("retailPayRefusal"));
     m_refusal->setStyleSheet(QStringLiteral("color:#d32f2f;"));
-    m_refusal->setFixedHeight(m_refusal->fontMetrics().height());
+    m_refusal->setWordWrap(true);
+    m_refusal->setFixedHeight(m_refusal->fontMetrics().lineSpacing() * 2);
     // Its text never widens the body (the dialog keeps its width).
     m_refusal->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     column->addWidget(m_refusal);
@@ -148,18 +152,11 @@ void RetailPayWidget::rebuildLines()
         auto *edit = new QLineEdit(m_state.lines()[i].text, row);
         edit->setObjectName(QStringLiteral("payAmount_") + m_state.lines()[i].id);
         edit->setReadOnly(!m_state.editable());
-        // An amount is money taken: no letters, no minus, cents at most. What cannot be one is
-        // refused as it is typed or pasted, and the dialog says why.
-        NumberInputRule rule;
-        rule.inputScope = QStringLiteral(".0123456789");
-        rule.digit = 2;
-        auto *limit = new NumberInputLimit(rule, edit);
-        limit->attachTo(edit);
-        edit->setValidator(limit);
-        connect(edit, &QLineEdit::inputRejected, this, [this] { showRefusal(true); });
+        // An amount is money taken, cents at most, below 0 only on a bill below 0. What cannot be
+        // one stays as typed, counts nothing, and the dialog says why.
+        ctl::takeTypedNumbers(edit, m_state.amountRule());
         connect(edit, &QLineEdit::textEdited, this, [this, i](const QString &text) {
             m_state.lines()[i].text = text;
-            showRefusal(false);
             refreshTexts();
         });
         edit->installEventFilter(this);
@@ -184,14 +181,10 @@ void RetailPayWidget::rebuildLines()
             }
 }
 
-void RetailPayWidget::showRefusal(bool shown)
-{
-    m_refusal->setText(shown ? QStringLiteral("只能输入金额，最多两位小数") : QString());
-}
-
 void RetailPayWidget::refreshTexts()
 {
     m_summary->setText(m_state.summary());
+    m_refusal->setText(m_state.refusal());
     for (size_t i = 0; i < m_fields.size(); ++i)
         if (m_fields[i] && m_fields[i]->text() != m_state.lines()[i].text)
             m_fields[i]->setText(m_state.lines()[i].text);
@@ -199,6 +192,16 @@ void RetailPayWidget::refreshTexts()
 
 bool RetailPayWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter on a figure that is no amount is no confirmation either: the field does not submit
+    // it, so the dialog says why here.
+    if (event->type() == QEvent::KeyPress && m_state.editable()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        auto *edit = qobject_cast<QLineEdit *>(watched);
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && edit && !ctl::typedRefusal(edit).isEmpty()) {
+            RecordPageState::start(confirm());
+            return true;
+        }
+    }
     // Leaving a field by click or Tab normalises it and balances an underpayment.
     if (event->type() == QEvent::FocusOut && m_state.editable()) {
         for (size_t i = 0; i < m_fields.size(); ++i) {
@@ -223,6 +226,17 @@ QCoro::Task<void> RetailPayWidget::confirm()
         co_return;
     m_confirming = true;
     QPointer<RetailPayWidget> self(this);
+    if (const int refused = m_state.refusedLine(); refused >= 0) {
+        // Nothing is paid with a figure that is no amount: the cashier is told which and why.
+        if (QLineEdit *field = this->field(refused)) {
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+        }
+        co_await DialogUtil::showTextDialog(m_state.refusal());
+        if (self)
+            m_confirming = false;
+        co_return;
+    }
     if (m_state.returnChangeAmount().isNegative()) {
         co_await DialogUtil::showTextDialog(QStringLiteral("支付金额不能小于单据金额"));
         if (self)
@@ -232,10 +246,12 @@ QCoro::Task<void> RetailPayWidget::confirm()
     TextDialogOptions options;
     options.title = QStringLiteral("支付信息");
     const QString text = m_state.getPayResultsStr();
-    co_await DialogUtil::showTextDialog(text, options);
+    // 支付信息 closed by its 确定 takes the payment; closed any other way (Esc) it is no payment:
+    // nothing of it is kept for the bill or the next time the dialog opens.
+    const bool taken = co_await DialogUtil::showTextDialog(text, options);
     if (self) {
         m_confirming = false;
-        finish(m_state.getPayResults());
+        finish(taken ? std::optional<Row>(m_state.getPayResults()) : std::nullopt);
     }
 }
 
@@ -250,6 +266,12 @@ void RetailPayWidget::finish(std::optional<Row> result)
 
 QCoro::Task<std::optional<Row>> showRetailPayDialog(Decimal billAmount, bool editable, Row payDatas)
 {
+    // Over the entry panel the dialog would ask for another total than the panel shows: it does
+    // not open until the panel is confirmed or closed.
+    for (QWidget *top : QApplication::topLevelWidgets())
+        for (const GoodsEntryPanelView *panel : top->findChildren<GoodsEntryPanelView *>())
+            if (panel->isVisible())
+                co_return std::nullopt;
     auto result = std::make_shared<std::optional<Row>>();
     const QString title = QStringLiteral("结算金额") + RetailPayWidgetState::numberText(billAmount);
     DialogContent content = DialogContent::fromView([=]() -> QObject * {

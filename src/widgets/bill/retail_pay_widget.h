@@ -26,7 +26,7 @@ public:
 
     RetailPayWidgetState &state() { return m_state; }
     QLabel *summaryLabel() const { return m_summary; }
-    // Why the last keystroke or paste into an amount was refused (empty until one is).
+    // Why an amount typed is refused, as "微信：…" (empty while every amount is taken).
     QLabel *refusalLabel() const { return m_refusal; }
     // The amount field of a payment line; nullptr when the line is not shown.
     QLineEdit *field(int line) const;
@@ -49,7 +49,6 @@ protected:
 private:
     void rebuildLines();
     void refreshTexts();
-    void showRefusal(bool shown);
     void finish(std::optional<Row> result);
 
     RetailPayWidgetState m_state;
@@ -67,6 +66,7 @@ private:
     bool m_confirming = false;
 };
 
-// "结算金额" + the bill amount: nothing when cancelled, true when a read-only dialog was
-// confirmed, the result lines when an editable one was.
+// "结算金额" + the bill amount: nothing when cancelled (支付信息 closed without its 确定 too), true
+// when a read-only dialog was confirmed, the result lines when an editable one was. While a goods
+// entry panel is open it does not open and gives nothing.
 QCoro::Task<std::optional<Row>> showRetailPayDialog(Decimal billAmount, bool editable, Row payDatas);

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QPalette>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -68,14 +67,7 @@ DetailPage::DetailPage(RecordPageState *state, QWidget *parent) : Page(parent), 
     m_bottom->setStyleSheet(QStringLiteral("#detailBottomBar { border-top: 1px solid rgba(0,0,0,77); }"));
     bodyLayout()->addWidget(m_bottom);
 
-    // F9 saves as on the bill editors: the 保存 the page offers now, nothing while none is shown.
-    auto *saveKey = new QShortcut(QKeySequence(Qt::Key_F9), this);
-    saveKey->setObjectName(QStringLiteral("key_save"));
-    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(saveKey, &QShortcut::activated, this, [this] {
-        if (QAbstractButton *save = actionButton(QStringLiteral("save")))
-            save->click();
-    });
+    bindSaveKey([this] { return actionButton(QStringLiteral("save")); });
 
     m_state->formValidator = [form = QPointer<FormView>(m_form)] { return form ? form->validate() : true; };
     if (!m_state->dateChooser)

@@ -63,6 +63,17 @@ void ChoiceMenu::popup(const QPoint &globalPos)
     }
     move(at);
     openMenu() = this;
+    // The keyboard starts on the current choice (the first row when none is ticked), marked, so
+    // Enter at once keeps it and the arrows go on from it.
+    if (m_focusRow < 0 && !m_rows.isEmpty()) {
+        m_focusRow = 0;
+        for (int i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i]->item().checked) {
+                m_focusRow = i;
+                break;
+            }
+        m_rows[m_focusRow]->setHighlighted(true);
+    }
     show();
     setFocus(Qt::PopupFocusReason);
 }

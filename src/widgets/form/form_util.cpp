@@ -418,7 +418,7 @@ void FormTextField::userEdited(const QString &text)
         m_model.onChanged(Row(text.toStdString()));
     // Validate while editing when the form says so, and always once a message is shown, so it
     // goes away as soon as the text is right.
-    bool live = !m_error.isEmpty();
+    bool live = !m_error.isEmpty() || m_model.validatesAsTyped;
     for (QWidget *p = parentWidget(); p && !live; p = p->parentWidget()) {
         if (auto *form = qobject_cast<FormView *>(p)) {
             live = form->autovalidateMode() == FormView::AutovalidateMode::OnUserInteraction;

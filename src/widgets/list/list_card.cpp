@@ -114,6 +114,10 @@ void ListCard::keyPressEvent(QKeyEvent *event)
         Q_EMIT tapped(m_index);
         return;
     }
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && event->modifiers() == Qt::NoModifier) {
+        Q_EMIT stepped(m_index, event->key() == Qt::Key_Up ? -1 : 1);
+        return;
+    }
     QFrame::keyPressEvent(event);
 }
 

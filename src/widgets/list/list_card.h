@@ -25,6 +25,8 @@ public:
 
 Q_SIGNALS:
     void tapped(int index);
+    // Up (-1) or Down (+1) pressed on the card: the page moves the keyboard along the column.
+    void stepped(int index, int direction);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

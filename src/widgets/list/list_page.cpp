@@ -9,6 +9,7 @@
 #include "widgets/controls/pick_sheet.h"
 #include "widgets/controls/slidable_action.h"
 #include "widgets/filter/choice_menu.h"
+#include "widgets/grid/data_grid_view.h"
 #include "widgets/list/card_columns.h"
 #include "widgets/list/list_card.h"
 #include "widgets/list/list_date_pickers.h"
@@ -20,6 +21,7 @@
 #include "utils/tasks.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +32,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -352,6 +355,16 @@ void ListPage::onReady()
         connect(m_searchToggle, &QToolButton::clicked, this, [this] { m_state->toggleDisplayMode(); });
         row->addWidget(m_searchToggle);
         extendSearchBar(row);
+        if (QLineEdit *edit = searchEdit()) {
+            edit->installEventFilter(this);
+            // A picker is opened to find a row: what is typed goes to its search at once, and the
+            // page comes back to the field when it is shown again without a row chosen.
+            if (m_state->restsInSearch()) {
+                setProperty("restingFocus", QVariant::fromValue<QWidget *>(edit));
+                if (isVisible())
+                    edit->setFocus(Qt::OtherFocusReason);
+            }
+        }
         // As tall as what it holds asks: the field with its mode choice, or a scan button with
         // its caption under the icon, would otherwise lose its lower edge.
         m_searchBar->setFixedHeight(std::max(kBarHeight, row->sizeHint().height()));
@@ -474,6 +487,12 @@ void ListPage::rebuildHeader()
         return;
     m_headerSignature = signature;
 
+    // The keyboard stays on the header item it was on (a choice from its menu rebuilds the row).
+    int focusedItem = -1;
+    for (int i = 0; i < m_headerButtons.size(); ++i)
+        if (m_headerButtons[i]->hasFocus())
+            focusedItem = i;
+
     // Rebuild everything but the search bar.
     for (QWidget *w : {m_topExtra, m_headerRow, m_filterBar, m_orderBar, m_extra, m_dateBar})
         if (w) {
@@ -510,6 +529,13 @@ void ListPage::rebuildHeader()
     m_dateBar = buildDateBar();
     if (m_dateBar)
         m_headerLayout->addWidget(m_dateBar);
+    // Once the new row is shown (its widgets show after this pass): focus given to a hidden
+    // widget reaches it without its look.
+    if (focusedItem >= 0 && focusedItem < m_headerButtons.size())
+        QTimer::singleShot(0, m_headerButtons[focusedItem], [b = QPointer<QToolButton>(m_headerButtons[focusedItem])] {
+            if (b && b->isVisible())
+                b->setFocus(Qt::OtherFocusReason);
+        });
 }
 
 QWidget *ListPage::buildHeaderRow()
@@ -530,10 +556,11 @@ QWidget *ListPage::buildHeaderRow()
     row->setSpacing(0);
 
     auto *itemsBox = new QWidget();
-    auto *itemsRow = new QHBoxLayout(itemsBox);
-    itemsRow->setContentsMargins(0, 0, 0, 0);
-    itemsRow->setSpacing(0);
+    auto *lines = new QVBoxLayout(itemsBox);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
     const bool spread = filterInBar && items.size() < 4;
+    QList<HeaderItemButton *> buttons;
     for (size_t i = 0; i < items.size(); ++i) {
         const Row &item = items[i];
         // An item with a label says what it filters before its value ("调出：全部店铺").
@@ -541,17 +568,39 @@ QWidget *ListPage::buildHeaderRow()
         auto *b = new HeaderItemButton(label.isEmpty() ? rowText(item, "name") : label + QStringLiteral("：") + rowText(item, "name"), itemsBox);
         const int index = static_cast<int>(i);
         connect(b, &QToolButton::clicked, this, [this, index, b] { openHeaderItem(index, b); });
-        itemsRow->addWidget(b, spread ? 1 : 0);
+        buttons.append(b);
         m_headerButtons.append(b);
     }
-    if (!spread)
-        itemsRow->addStretch(1);
-
-    if (spread) {
-        row->addWidget(itemsBox, items.size() + 0);
-    } else {
-        row->addWidget(bareScroll(itemsBox, bar), 1);
+    // Items that do not fit the window's width go on to a further line instead of out of sight
+    // at its edge, where nothing tells that they are there.
+    const int buttonsRoom = (filterInBar ? kBarHeight : 0) + (toggle ? kBarHeight : 0);
+    const int room = int(windowWidth()) - buttonsRoom;
+    QHBoxLayout *line = nullptr;
+    int used = 0, lineCount = 0;
+    for (HeaderItemButton *b : std::as_const(buttons)) {
+        const int w = b->sizeHint().width();
+        if (!line || (!spread && used > 0 && used + w > room)) {
+            if (line && !spread)
+                line->addStretch(1);
+            line = new QHBoxLayout();
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(0);
+            lines->addLayout(line);
+            used = 0;
+            ++lineCount;
+        }
+        line->addWidget(b, spread ? 1 : 0);
+        used += w;
     }
+    if (line && !spread)
+        line->addStretch(1);
+    if (lineCount > 1)
+        bar->setFixedHeight(lineCount * (kBarHeight - 1) + 1);
+
+    if (spread)
+        row->addWidget(itemsBox, items.size() + 0);
+    else
+        row->addWidget(itemsBox, 1);
     if (filterInBar) {
         m_filterButton = iconButton(QStringLiteral("filter_list"), QStringLiteral("选择过滤条件"), 20, bar);
         m_filterButton->setObjectName(QStringLiteral("listFilter"));
@@ -833,6 +882,7 @@ QWidget *ListPage::buildCardRow(int index)
     const Row &row = m_state->datas()[static_cast<size_t>(index)];
     auto *card = new ListCard(index, itemBuilder(index), m_state->isRowSelected(index));
     connect(card, &ListCard::tapped, this, [this](int i) { m_state->tapItem(i); });
+    connect(card, &ListCard::stepped, this, &ListPage::stepFromCard);
     auto toButtons = [](const QList<SlidableActionDesc> &actions) {
         QList<SlidableActionButton *> buttons;
         for (const SlidableActionDesc &s : actions)
@@ -1107,8 +1157,63 @@ void ListPage::resizeEvent(QResizeEvent *event)
         scheduleRefresh();
 }
 
+bool ListPage::enterRowsFromSearch()
+{
+    switch (shownBody()) {
+    case Body::Cards:
+        if (m_state->rowCount() > 0) {
+            stepFromCard(-1, 1);
+            return true;
+        }
+        return false;
+    case Body::Grid:
+        if (m_state->rowCount() > 0) {
+            DataGridView *grid = m_grid->gridView();
+            grid->partView(DataGridView::Part::Middle)->setFocus(Qt::OtherFocusReason);
+            grid->setCurrentGridRow(0);
+            return true;
+        }
+        return false;
+    case Body::Empty:
+        break;
+    }
+    return false;
+}
+
+void ListPage::stepFromCard(int index, int direction)
+{
+    // The next row of the same column (the staggered columns do not share rows); from the
+    // search field (index -1) the first row.
+    const int column = index >= 0 ? cardColumnOf(index) : -1;
+    int target = -1;
+    for (int i = index + direction; i >= 0 && i < cardCount(); i += direction)
+        if (column < 0 || cardColumnOf(i) == column) {
+            target = i;
+            break;
+        }
+    if (target < 0) {
+        if (direction < 0)
+            if (QLineEdit *edit = searchEdit(); edit && edit->isVisible())
+                edit->setFocus(Qt::BacktabFocusReason);
+        return;
+    }
+    // A card far below is built once its place is in view.
+    if (!card(target)) {
+        const QRect place = m_cardColumns->placeOf(target);
+        m_cardsArea->ensureVisible(place.center().x(), place.center().y(), 0, place.height() / 2 + 8);
+        m_cardColumns->layoutVisible();
+    }
+    if (ListCard *c = card(target))
+        c->setFocus(direction > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
 bool ListPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && watched == searchEdit()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && enterRowsFromSearch())
+            return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == m_dateLabel) {
             selectDateRange();

@@ -183,6 +183,10 @@ private:
     void selectDateRange();
     void submitSearch(const QString &text);
     double windowWidth() const;
+    // The keyboard from the search field down into the rows (the first card, the grid's first
+    // row), and along a card's column; up from a column's first card back to the search field.
+    bool enterRowsFromSearch();
+    void stepFromCard(int index, int direction);
 
     ListPageStateMixin *m_state;
     bool m_refreshPending = false;

@@ -3,6 +3,7 @@
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/session_util.h"
+#include "widgets/controls/control_support.h"
 #include "widgets/controls/label_focus.h"
 #include "widgets/controls/line_edit_binding.h"
 #include "widgets/messages/dialog_sheet.h"
@@ -186,8 +187,11 @@ protected:
 
 // The OK of an input dialog: a text typed twice goes on only when both agree. Arguments by
 // value: the coroutine outlives the lambda that starts it.
+// No action: the text was refused (its reason stands under the field) and the dialog stays open.
 QCoro::Task<bool> repeatedOk(TextOkAction onOk, QString text, std::optional<QString> again, QString mismatch)
 {
+    if (!onOk)
+        co_return false;
     if (again && *again != text) {
         MessageUtil::showToast(mismatch);
         co_return false;
@@ -358,6 +362,28 @@ QCoro::Task<bool> WidgetDialogs::showInputDialog(QString initialText, TextOkActi
             addRow(options.repeatLabel, repeat);
         }
     }
+    if (options.refusal) {
+        // The reason a text cannot be taken stands under the field while it holds one.
+        auto *box = new QWidget;
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        content->setParent(box);
+        column->addWidget(content);
+        auto *reason = new QLabel(box);
+        reason->setObjectName(QStringLiteral("inputRefusal"));
+        reason->setWordWrap(true);
+        reason->setStyleSheet(QStringLiteral("color:%1;").arg(ctl::css(ctl::errorColor())));
+        column->addWidget(reason);
+        auto show = [reason, refusal = options.refusal](const QString &text) {
+            const QString why = refusal(text);
+            reason->setText(why);
+            reason->setVisible(!why.isEmpty());
+        };
+        connect(edit, &QLineEdit::textChanged, reason, show);
+        show(edit->text());
+        content = box;
+    }
     DialogSheet::Setup desc;
     desc.title = title;
     desc.alwaysShowTitle = true;
@@ -377,9 +403,11 @@ QCoro::Task<bool> WidgetDialogs::showInputDialog(QString initialText, TextOkActi
     });
     std::function<QCoro::Task<bool>()> ok;
     if (onOk)
-        ok = [onOk, text = QPointer<QLineEdit>(edit), again = QPointer<QLineEdit>(repeat), mismatch = options.mismatchText] {
-            return repeatedOk(onOk, text ? text->text() : QString(), again ? std::optional<QString>(again->text()) : std::nullopt,
-                              mismatch);
+        ok = [onOk, text = QPointer<QLineEdit>(edit), again = QPointer<QLineEdit>(repeat), mismatch = options.mismatchText,
+              refusal = options.refusal] {
+            const QString typed = text ? text->text() : QString();
+            return repeatedOk(refusal && !refusal(typed).isEmpty() ? TextOkAction() : onOk, typed,
+                              again ? std::optional<QString>(again->text()) : std::nullopt, mismatch);
         };
     co_return co_await runSheet(sheet, std::move(ok));
 }

@@ -307,6 +307,12 @@ bool AppItemsGridCard::eventFilter(QObject *watched, QEvent *event)
             case Qt::Key_Right: moveFocus(tile, 1, 0); return true;
             case Qt::Key_Up: moveFocus(tile, 0, -1); return true;
             case Qt::Key_Down: moveFocus(tile, 0, 1); return true;
+            case Qt::Key_Home:
+                m_tiles.first()->setFocus(Qt::TabFocusReason);
+                return true;
+            case Qt::Key_End:
+                m_tiles.last()->setFocus(Qt::TabFocusReason);
+                return true;
             default: break;
             }
         }

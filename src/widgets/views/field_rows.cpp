@@ -563,6 +563,20 @@ void ListTileRow::keyPressEvent(QKeyEvent *event)
         click();
         return;
     }
+    // Up and Down go from row to row of the rows standing together, no further than the first
+    // and the last (QAbstractButton would scroll the area around them or do nothing).
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && event->modifiers() == Qt::NoModifier) {
+        const bool down = event->key() == Qt::Key_Down;
+        for (QWidget *w = down ? nextInFocusChain() : previousInFocusChain(); w && w != this;
+             w = down ? w->nextInFocusChain() : w->previousInFocusChain()) {
+            if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled())
+                continue;
+            if (auto *row = qobject_cast<ListTileRow *>(w); row && row->m_onTap && row->window() == window())
+                row->setFocus(down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            break;
+        }
+        return;
+    }
     QAbstractButton::keyPressEvent(event);
 }
 

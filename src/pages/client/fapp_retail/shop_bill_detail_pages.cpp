@@ -348,7 +348,8 @@ QCoro::Task<bool> ShopRetailSaleDetailPageState::beforeSave(Row extra)
         co_return false;
     }
     QPointer<ShopRetailSaleDetailPageState> self(this);
-    const CancelToken token = pageToken();
+    // Once the save's wait was stopped, no payment is asked or recorded for it.
+    const CancelToken token = checkToken();
     // Its failure reaches the save, which says that the bill was not saved and why.
     const Row must = co_await OptionSetting::getOptionSettingContent(QStringLiteral("shop_retailsale_must_salesman"));
     if (!self || token.isCancelled())

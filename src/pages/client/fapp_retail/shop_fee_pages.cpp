@@ -1,4 +1,5 @@
 #include "pages/client/fapp_retail/shop_fee_pages.h"
+#include "utils/text/typed_number.h"
 
 #include "pages/routes/route_table.h"
 #include "utils/session/app_perm.h"
@@ -70,6 +71,13 @@ std::optional<FormFieldModel> ShopFeeDetailPageState::formFieldModelByField(cons
                 start(self->selectSimpleItem(QStringLiteral("fee_item_id"), QStringLiteral("fee_item_name"),
                                              QStringLiteral("/client_fee_item_list")));
         });
+    if (field == QLatin1String("amount")) {
+        // The fee's money: what is no amount is refused as it is typed, and the save with it.
+        std::optional<FormFieldModel> model = getFormFieldModel(field);
+        if (model)
+            takeTypedNumbers(*model, TypedNumberRule::money(true));
+        return model;
+    }
     if (field == QLatin1String("bill_date")) {
         if (!canChangeBillDate())
             return getFormFieldModel(field, true);

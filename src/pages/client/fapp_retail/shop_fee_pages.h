@@ -50,7 +50,8 @@ public:
     // A new fee holds today's date only and starts as a draft (state 0), also when 新增 is pressed
     // on an audited fee.
     QCoro::Task<void> beforeDoAdd() override;
-    // The shop and the fee item are picked, the date chosen (with the date right, on a draft).
+    // The shop and the fee item are picked, the date chosen (with the date right, on a draft); the
+    // amount takes money only.
     std::optional<FormFieldModel> formFieldModelByField(const QString &field) override;
     // The "启用" switch sets state 1, the audit, only for a user who may audit.
     bool mayTurnStateOn() const override;

@@ -102,7 +102,14 @@ bool ShopMoveDetailPageState::checkInOutShop()
 
 QCoro::Task<bool> ShopMoveDetailPageState::beforeSave(Row extra)
 {
+    co_return co_await shopChecks(std::move(extra), checkToken());
+}
+
+QCoro::Task<bool> ShopMoveDetailPageState::shopChecks(Row extra, CancelToken token)
+{
     Q_UNUSED(extra);
+    if (token.isCancelled())
+        co_return false;
     if (!checkInOutShop() || !checkReference())
         co_return false;
     const char *refused = nullptr;
@@ -115,7 +122,6 @@ QCoro::Task<bool> ShopMoveDetailPageState::beforeSave(Row extra)
         co_return false;
     }
     QPointer<ShopMoveDetailPageState> self(this);
-    const CancelToken token = pageToken();
     // Read at every save; its failure reaches the save, which says that the bill was not saved.
     const Row must = co_await OptionSetting::getOptionSettingContent(appId() + QStringLiteral("_must_salesman"));
     if (!self || token.isCancelled())
@@ -126,7 +132,7 @@ QCoro::Task<bool> ShopMoveDetailPageState::beforeSave(Row extra)
         MessageUtil::showToast(QStringLiteral("营业员不能为空"));
         co_return false;
     }
-    co_return co_await checkLast();
+    co_return co_await checkLast(token);
 }
 
 Row ShopMoveDetailPageState::inputExtraFilter() const
@@ -169,7 +175,10 @@ QCoro::Task<void> ShopMoveDetailPageState::pickHeaderField(BillHeaderField field
     filter["state"] = 1;
     int selectType = 0;
     if (field.idKey == QLatin1String("out_shop_id") || field.idKey == QLatin1String("in_shop_id")) {
-        if (narrowLayout)
+        // A phone sends from the shop with a till it stands at, to any enabled shop: a receiving
+        // shop limited to those with a till too would leave a company with one till no shop to
+        // send to.
+        if (narrowLayout && field.idKey == QLatin1String("out_shop_id"))
             filter["pos"] = true;
     } else if (field.idKey == QLatin1String("salesman_id")) {
         if (narrowLayout)
@@ -297,12 +306,12 @@ QCoro::Task<void> ShopMoveinDetailPageState::extraInitState()
 
 QCoro::Task<bool> ShopMoveinDetailPageState::beforeSave(Row extra)
 {
-    const CancelToken token = pageToken();
+    const CancelToken token = checkToken();
     if (!moveout->relateModeRead && !(co_await moveout->readRelateMode(true)))
         co_return false;
     if (token.isCancelled())
         co_return false;
-    co_return co_await ShopMoveDetailPageState::beforeSave(std::move(extra));
+    co_return co_await shopChecks(std::move(extra), token);
 }
 
 QCoro::Task<void> ShopMoveinDetailPageState::afterReload(Row record)
@@ -323,7 +332,7 @@ void ShopMoveinDetailPageState::addPickerArgs(Row &args) const
 
 bool ShopMoveinDetailPageState::checkReference() { return moveout->checkReference(); }
 
-QCoro::Task<bool> ShopMoveinDetailPageState::checkLast() { co_return co_await moveout->checkEqual(); }
+QCoro::Task<bool> ShopMoveinDetailPageState::checkLast(CancelToken token) { co_return co_await moveout->compare(std::move(token)); }
 
 // ---------------------------------------------------------------- lists and filters
 

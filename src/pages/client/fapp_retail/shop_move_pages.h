@@ -48,8 +48,11 @@ protected:
     virtual void addPickerArgs(Row &args) const { Q_UNUSED(args); }
     // Checks after the shop checks and before the lines (the move-in's 必须引用调出单).
     virtual bool checkReference() { return true; }
+    // The checks of a save after a kind's own first ones, under the checks' token
+    // (BillCommonCore::checkToken).
+    QCoro::Task<bool> shopChecks(Row extra, CancelToken token);
     // The last check of a save (the move-in's comparison with its move-out).
-    virtual QCoro::Task<bool> checkLast() { co_return true; }
+    virtual QCoro::Task<bool> checkLast(CancelToken token) { Q_UNUSED(token); co_return true; }
 };
 
 class ShopMoveoutDetailPageState : public ShopMoveDetailPageState
@@ -82,7 +85,7 @@ public:
 protected:
     void addPickerArgs(Row &args) const override;
     bool checkReference() override;
-    QCoro::Task<bool> checkLast() override;
+    QCoro::Task<bool> checkLast(CancelToken token) override;
 };
 
 class Page;

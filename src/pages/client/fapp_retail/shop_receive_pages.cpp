@@ -97,7 +97,7 @@ QCoro::Task<bool> ShopReceiveDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
     QPointer<ShopReceiveDetailPageState> self(this);
-    const CancelToken token = pageToken();
+    const CancelToken token = checkToken();
     // "必须引用出货单" cannot be checked before the relate mode is known.
     if (!outbound->relateModeRead && !(co_await outbound->readRelateMode(true)))
         co_return false;
@@ -117,7 +117,7 @@ QCoro::Task<bool> ShopReceiveDetailPageState::beforeSave(Row extra)
         MessageUtil::showErrorMessage(QStringLiteral("营业员不能为空"), true);
         co_return false;
     }
-    co_return co_await outbound->checkEqual();
+    co_return co_await outbound->compare(token);
 }
 
 // A saved receipt opens with sizes across on a wide window: a goods first read by its barcode is

@@ -12,7 +12,11 @@ public:
     using ListPageStateMixin::ListPageStateMixin;
     QString appId() const override { return QStringLiteral("shop"); }
     QString title() const override { return QStringLiteral("店铺管理"); }
-    QString selectTitle() const override { return QStringLiteral("选择店铺"); }
+    // A picker limited to the shops with a till says so: the others are not missing.
+    QString selectTitle() const override
+    {
+        return rowBool(filter(), "pos") ? QStringLiteral("选择店铺（仅收银店铺）") : QStringLiteral("选择店铺");
+    }
     QString searchHint() const override { return PickerSearchHints::shop(); }
     QString detailPageName() const override { return QStringLiteral("/client_shop_detail"); }
     QString draftLabel() const override { return QStringLiteral("未启用"); }

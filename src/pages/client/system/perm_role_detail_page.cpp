@@ -351,7 +351,7 @@ QCoro::Task<bool> PermRoleDetailController::onWillPop()
 {
     if (!m_editable)
         co_return true;
-    co_return co_await DialogUtil::showConfirmDialog(QStringLiteral("数据还没有保存，确定要退出吗？"));
+    co_return co_await DialogUtil::showRiskyConfirmDialog(QStringLiteral("数据还没有保存，确定要退出吗？"));
 }
 
 // ---------------------------------------------------------------- page

@@ -17,7 +17,7 @@ const BillKind &CustomerReturnNoticeDetailPageState::kind() const
 QCoro::Task<bool> CustomerReturnNoticeDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
-    co_return co_await ReturnSaveChecks::goodsAndOptions(*this);
+    co_return co_await ReturnSaveChecks::goodsAndOptions(*this, checkToken());
 }
 
 QList<BillHeaderField> CustomerReturnNoticeDetailPageState::headerFields() const

@@ -227,7 +227,8 @@ QCoro::Task<bool> OrderDetailPageState::beforeSave(Row extra)
     if (!BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Error))
         co_return false;
     const QString noSalesman = QStringLiteral("销售员不能为空");
-    co_return co_await BillSaveChecks::requiredByOption(*this, "must_salesman", "salesman_id", noSalesman, BillSaveChecks::Say::Error);
+    co_return co_await BillSaveChecks::requiredByOption(*this, "must_salesman", "salesman_id", noSalesman, BillSaveChecks::Say::Error,
+                                                        checkToken());
 }
 
 // ---- receipt ----

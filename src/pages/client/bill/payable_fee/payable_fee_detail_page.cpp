@@ -28,8 +28,8 @@ QCoro::Task<bool> PayableFeeDetailPageState::beforeSave(Row extra)
     Q_UNUSED(extra);
     if (rowText(dataItem, "item_id").isEmpty())
         co_return refuse("费用项目不能为空");
-    if (amountValue().isZero())
-        co_return refuse("金额不能为0");
+    if (!amountChecked())
+        co_return false;
     co_return true;
 }
 

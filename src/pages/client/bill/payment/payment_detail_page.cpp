@@ -36,8 +36,8 @@ QCoro::Task<bool> PaymentDetailPageState::beforeSave(Row extra)
     Q_UNUSED(extra);
     if (rowText(dataItem, "balance_account_id").isEmpty())
         co_return refuse("付款方式不能为空");
-    if (amountValue().isZero())
-        co_return refuse("金额不能为0");
+    if (!amountChecked())
+        co_return false;
     co_return true;
 }
 

@@ -58,7 +58,7 @@ QCoro::Task<void> PurchaseInboundDetailPageState::extraInitState()
     co_return;
 }
 
-QCoro::Task<bool> PurchaseInboundDetailPageState::initOptionSetting()
+QCoro::Task<bool> PurchaseInboundDetailPageState::initOptionSetting(bool raiseFailure)
 {
     const CancelToken token = pageToken();
     try {
@@ -72,6 +72,8 @@ QCoro::Task<bool> PurchaseInboundDetailPageState::initOptionSetting()
         repaint();
         co_return true;
     } catch (...) {
+        if (raiseFailure)
+            throw;
         // The receipt still opens; the user is told, and the save asks again.
         if (!token.isCancelled())
             MessageUtil::showErrorMessage(std::current_exception());
@@ -237,10 +239,10 @@ GoodsEntryPanelArgs PurchaseInboundDetailPageState::goodsEntryPanelArgs() const 
 QCoro::Task<bool> PurchaseInboundDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
-    const CancelToken token = pageToken();
+    const CancelToken token = checkToken();
     // A save right after opening must not pass over "必须引用采购单" because the option has
     // not arrived yet.
-    if (!optionsRead && !(co_await initOptionSetting()))
+    if (!optionsRead && !(co_await initOptionSetting(true)))
         co_return false;
     if (token.isCancelled())
         co_return false;
@@ -250,7 +252,7 @@ QCoro::Task<bool> PurchaseInboundDetailPageState::beforeSave(Row extra)
         co_return false;
     if (!BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Toast))
         co_return false;
-    co_return co_await sourceBill()->compare();
+    co_return co_await sourceBill()->compare(token);
 }
 
 // ---- paying the supplier ----

@@ -54,8 +54,9 @@ public:
 
     // ---- the opening options ----
     // Reads "purchase_inbound_select_goods_by_supplier" and "purchase_inbound_import_mode"; a
-    // failed read is shown and may be tried again (the save tries it before its checks).
-    QCoro::Task<bool> initOptionSetting();
+    // failed read is shown (raised with `raiseFailure`: the save tries it before its checks and
+    // says it) and may be tried again.
+    QCoro::Task<bool> initOptionSetting(bool raiseFailure = false);
 
     // ---- header pickers ----
     QCoro::Task<void> selectSupplier();

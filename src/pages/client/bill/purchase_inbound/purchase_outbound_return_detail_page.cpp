@@ -251,7 +251,7 @@ QStringList PurchaseOutboundReturnDetailPageState::configuredPriceFields() const
 QCoro::Task<bool> PurchaseOutboundReturnDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
-    const CancelToken token = pageToken();
+    const CancelToken token = checkToken();
     if (goods.lines().size() == 0) {
         MessageUtil::showToast(QStringLiteral("没有明细数据，不能保存"));
         co_return false;
@@ -264,5 +264,5 @@ QCoro::Task<bool> PurchaseOutboundReturnDetailPageState::beforeSave(Row extra)
     stock["bill_id"] = toStd(id);
     stock["warehouse_id"] = rowValue(dataItem, "warehouse_id");
     stock["non_perm"] = true;
-    co_return co_await goods.checkGoodsStockBeforeSave(stockType, std::move(stock));
+    co_return co_await goods.checkGoodsStockBeforeSave(stockType, std::move(stock), false, 0, token);
 }

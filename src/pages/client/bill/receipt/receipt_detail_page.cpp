@@ -64,17 +64,16 @@ MoneyFormDecl multipayDecl()
 // when it is always required).
 QCoro::Task<bool> optionChecks(const BillCommonCore &s, CancelToken token, bool companyAlways)
 {
-    const std::optional<bool> mustSalesman = co_await MoneyBillFormState::readSwitch(QStringLiteral("receipt_must_salesman"));
-    if (!mustSalesman || token.isCancelled())
+    const bool mustSalesman = co_await MoneyBillFormState::readSwitch(QStringLiteral("receipt_must_salesman"));
+    if (token.isCancelled())
         co_return false;
-    if (*mustSalesman && rowText(s.dataItem, "salesman_id").isEmpty())
+    if (mustSalesman && rowText(s.dataItem, "salesman_id").isEmpty())
         co_return MoneyBillFormState::refuse("销售员不能为空");
     bool mustCompany = true;
     if (!companyAlways) {
-        const std::optional<bool> option = co_await MoneyBillFormState::readSwitch(QStringLiteral("receipt_must_company"));
-        if (!option || token.isCancelled())
+        mustCompany = co_await MoneyBillFormState::readSwitch(QStringLiteral("receipt_must_company"));
+        if (token.isCancelled())
             co_return false;
-        mustCompany = *option;
     }
     if (mustCompany && rowText(s.dataItem, "company_id").isEmpty())
         co_return MoneyBillFormState::refuse("公司不能为空");
@@ -104,13 +103,13 @@ const BillKind &ReceiptDetailPageState::kind() const
 QCoro::Task<bool> ReceiptDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
-    const CancelToken token = pageToken();
+    const CancelToken token = checkToken();
     if (rowText(dataItem, "customer_id").isEmpty())
         co_return refuse("付款客户不能为空");
     if (rowText(dataItem, "balance_account_id").isEmpty())
         co_return refuse("付款方式不能为空");
-    if (amountValue().isZero())
-        co_return refuse("金额不能为0");
+    if (!amountChecked())
+        co_return false;
     co_return co_await optionChecks(*this, token, m_isCompany);
 }
 
@@ -161,9 +160,13 @@ void ReceiptMultipayPageState::setPayWayText(int index, const QString &text)
 QCoro::Task<bool> ReceiptMultipayPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
-    const CancelToken token = pageToken();
+    const CancelToken token = checkToken();
     if (rowText(dataItem, "customer_id").isEmpty())
         co_return refuse("付款客户不能为空");
+    if (const QString refusal = m_payWays.refusal(); !refusal.isEmpty()) {
+        MessageUtil::showErrorMessage(refusal);
+        co_return false;
+    }
     const Row lines = m_payWays.payDatasForSave();
     if (!lines.is_array() || lines.empty())
         co_return refuse("没有付款金额");

@@ -1,8 +1,10 @@
 #include "pages/client/bill/receipt/receipt_multipay_view.h"
 
 #include "pages/client/bill/receipt/receipt_detail_page.h"
-#include "utils/text/number_input_limit.h"
 #include "utils/util.h"
+#include "widgets/controls/control_support.h"
+#include "widgets/controls/label_focus.h"
+#include "widgets/controls/typed_number_field.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -57,18 +59,21 @@ void ReceiptMultipayPage::refreshPayWays()
             label->setFixedWidth(50);
             auto *field = new QLineEdit(m_card);
             field->setObjectName(QStringLiteral("payWay_") + entries[size_t(i)].id);
-            NumberInputRule rule;
-            rule.digit = 2;
-            rule.isNegative = true;
-            auto *limit = new NumberInputLimit(rule, field);
-            limit->attachTo(field);
-            field->setValidator(limit);
+            ctl::takeTypedNumbers(field, PayWays::amountRule(), nullptr, [this](const QString &) { showRefusal(); });
             field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             connect(field, &QLineEdit::textEdited, this, [this, i](const QString &text) { multipayState()->setPayWayText(i, text); });
+            ctl::focusFieldOnLabelClick(label, field);
             m_grid->addWidget(label, i / columns, 2 * (i % columns));
             m_grid->addWidget(field, i / columns, 2 * (i % columns) + 1);
             m_fields << field;
         }
+        // Under the amounts, the reason one of them is refused (none while every one is taken).
+        m_reason = new QLabel(m_card);
+        m_reason->setObjectName(QStringLiteral("payRefusal"));
+        m_reason->setStyleSheet(QStringLiteral("color:%1;").arg(ctl::css(ctl::errorColor())));
+        m_reason->setWordWrap(true);
+        m_reason->hide();
+        m_grid->addWidget(m_reason, (int(entries.size()) + columns - 1) / columns, 0, 1, 2 * columns);
         for (int c = 0; c < columns; ++c)
             m_grid->setColumnStretch(2 * c + 1, 1);
     }
@@ -78,5 +83,20 @@ void ReceiptMultipayPage::refreshPayWays()
         if (field->text() != text && !field->hasFocus())
             field->setText(text);
     }
+    showRefusal();
     m_card->setVisible(!s->loading);
+}
+
+void ReceiptMultipayPage::showRefusal()
+{
+    if (!m_reason)
+        return;
+    // From the fields: a field tells of its text before the bill has it.
+    const auto &entries = multipayState()->payWays().entries();
+    QString refusal;
+    for (int i = 0; i < m_fields.size() && i < int(entries.size()) && refusal.isEmpty(); ++i)
+        if (const QString r = ctl::typedRefusal(m_fields[i]); !r.isEmpty())
+            refusal = entries[size_t(i)].name + QStringLiteral("：") + r;
+    m_reason->setText(refusal);
+    m_reason->setVisible(!refusal.isEmpty());
 }

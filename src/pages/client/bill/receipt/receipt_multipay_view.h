@@ -3,7 +3,10 @@
 // pay way (two a row on a phone-width window, four otherwise) under the header.
 #include "widgets/bill/bill_money_editor_page.h"
 
+#include <QPointer>
+
 class QGridLayout;
+class QLabel;
 class QLineEdit;
 class ReceiptMultipayPageState;
 
@@ -17,15 +20,19 @@ public:
     // The amount field of pay way `index` (in the order of the state's pay ways); nullptr beyond.
     QLineEdit *payWayField(int index) const;
     int payWayFieldCount() const { return int(m_fields.size()); }
+    // Why a typed amount is refused, as "现金：…" (hidden while none is).
+    QLabel *refusalLabel() const { return m_reason.data(); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refreshPayWays();
+    void showRefusal();
     QWidget *m_card;
     QGridLayout *m_grid;
     QList<QLineEdit *> m_fields;
+    QPointer<QLabel> m_reason;
     QString m_shownIds;
     int m_columns = 0;
 };

@@ -39,17 +39,16 @@ const BillKind &ReceivableFeeDetailPageState::kind() const
 QCoro::Task<bool> ReceivableFeeDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
-    const CancelToken token = pageToken();
+    const CancelToken token = checkToken();
     if (rowText(dataItem, "item_id").isEmpty())
         co_return refuse("费用项目不能为空");
-    if (amountValue().isZero())
-        co_return refuse("金额不能为0");
+    if (!amountChecked())
+        co_return false;
     bool mustCompany = true;
     if (!m_isCompany) {
-        const std::optional<bool> option = co_await readSwitch(QStringLiteral("receivable_fee_must_company"));
-        if (!option || token.isCancelled())
+        mustCompany = co_await readSwitch(QStringLiteral("receivable_fee_must_company"));
+        if (token.isCancelled())
             co_return false;
-        mustCompany = *option;
     }
     if (mustCompany && rowText(dataItem, "company_id").isEmpty())
         co_return refuse("公司不能为空");

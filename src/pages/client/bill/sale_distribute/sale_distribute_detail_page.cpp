@@ -1,4 +1,5 @@
 #include "pages/client/bill/sale_distribute/sale_distribute_detail_page.h"
+#include "utils/text/typed_number.h"
 
 #include "mixins/bill_presets.h"
 #include "mixins/bill_titles.h"
@@ -13,7 +14,6 @@
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/session/option_util.h"
-#include "utils/form/input_formatters.h"
 #include "utils/clock.h"
 
 #include <QDate>
@@ -134,7 +134,7 @@ std::optional<Row> SaleDistributeDetailPageState::pageSaveValue(const QString &f
 QCoro::Task<bool> SaleDistributeDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
-    const CancelToken token = pageToken();
+    const CancelToken token = checkToken();
     auto error = [](const QString &text) { MessageUtil::showErrorMessage(text); };
     // The import mode read at opening may have failed: the rule is read again rather than
     // let a bill that must name an order through.
@@ -163,15 +163,15 @@ QCoro::Task<bool> SaleDistributeDetailPageState::beforeSave(Row extra)
     const std::optional<Row> detail = BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Error);
     if (!detail)
         co_return false;
-    if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Error, BillSaveChecks::PriceRead::Present)))
+    if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Error, BillSaveChecks::PriceRead::Present, token)))
         co_return false;
-    if (!(co_await sourceBill()->compare()) || token.isCancelled())
+    if (!(co_await sourceBill()->compare(token)) || token.isCancelled())
         co_return false;
-    if (!(co_await BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Error)))
+    if (!(co_await BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Error, token)))
         co_return false;
-    if (!(co_await checkCredit(0)) || token.isCancelled())
+    if (!(co_await checkCredit(0, token)) || token.isCancelled())
         co_return false;
-    co_return co_await checkStock(0);
+    co_return co_await checkStock(0, token);
 }
 
 // ---- price change of a saved bill ----
@@ -188,12 +188,12 @@ bool SaleDistributeDetailPageState::permEditPriceWhenChecked() const
 
 QCoro::Task<bool> SaleDistributeDetailPageState::changePrice(QString goodsId, QString priceText)
 {
-    const std::optional<Decimal> read = Decimal::parse(priceText.trimmed());
-    if (!read) {
-        MessageUtil::showToast(QStringLiteral("请输入价格"));
+    const TypedNumber read = readTypedNumber(priceText, TypedNumberRule::price(mustPriceInteger));
+    if (!read.taken() || read.blank) {
+        MessageUtil::showToast(read.blank ? QStringLiteral("请输入价格") : read.refusal);
         co_return false;
     }
-    const Decimal price = mustPriceInteger ? read->rounded(0) : *read;
+    const Decimal price = *read.value;
     const CancelToken token = pageToken();
     Row body = Row::object();
     body["id"] = toStd(id);
@@ -214,17 +214,17 @@ QCoro::Task<void> SaleDistributeDetailPageState::showChangePrice(QString goodsId
     InputDialogOptions options;
     options.barrierDismissible = true;
     options.keyboardType = KeyboardType::NumberDecimal;
-    NumberInputRule rule;
-    rule.digit = 2; // no minus sign: isNegative stays false
-    options.inputFormatters = {numberInputFormatter(rule)};
+    // A price as every price field reads it: what is no price says why under the field.
+    const TypedNumberRule rule = TypedNumberRule::price(mustPriceInteger);
+    options.refusal = [rule](const QString &text) { return readTypedNumber(text, rule).refusal; };
     QPointer<SaleDistributeDetailPageState> self(this);
     // A refused entry keeps the dialog open for another try.
-    TextOkAction onOk = [self, goodsId](QString text) -> QCoro::Task<bool> {
+    TextOkAction onOk = [self, goodsId, rule](QString text) -> QCoro::Task<bool> {
         if (!self)
             co_return true;
-        const std::optional<Decimal> read = Decimal::parse(text.trimmed());
-        if (!read) {
-            MessageUtil::showToast(QStringLiteral("请输入价格"));
+        const TypedNumber read = readTypedNumber(text, rule);
+        if (!read.taken() || read.blank) {
+            MessageUtil::showToast(read.blank ? QStringLiteral("请输入价格") : read.refusal);
             co_return false;
         }
         RecordPageState::start([](QPointer<SaleDistributeDetailPageState> page, QString id, QString t) -> QCoro::Task<void> {

@@ -8,10 +8,12 @@
 #include <QCoroTask>
 
 class BillCommonMixinEx;
+class CancelToken;
 
 namespace ReturnSaveChecks {
 
-// True: the save may go on. A failed option read reaches the caller.
-QCoro::Task<bool> goodsAndOptions(BillCommonMixinEx &page);
+// True: the save may go on. A failed option read reaches the caller; once the checks' `token`
+// ended nothing more is asked or told.
+QCoro::Task<bool> goodsAndOptions(BillCommonMixinEx &page, CancelToken token);
 
 } // namespace ReturnSaveChecks

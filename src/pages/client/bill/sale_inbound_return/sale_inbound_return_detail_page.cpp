@@ -243,17 +243,17 @@ std::optional<Row> SaleInboundReturnDetailPageState::pageSaveValue(const QString
 QCoro::Task<bool> SaleInboundReturnDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
-    const CancelToken token = pageToken();
+    const CancelToken token = checkToken();
     if (!sourceBill()->checkReference())
         co_return false;
     if (!BillSaveChecks::requirements(*this, BillSaveChecks::Say::Toast))
         co_return false;
-    if (!(co_await ReturnSaveChecks::goodsAndOptions(*this)) || token.isCancelled())
+    if (!(co_await ReturnSaveChecks::goodsAndOptions(*this, token)) || token.isCancelled())
         co_return false;
     const Decimal amount = goods.lines().totals().amount;
     if (!(co_await BillSaveChecks::payWaysMatch(payWays, amount, token)))
         co_return false;
-    co_return co_await sourceBill()->compare();
+    co_return co_await sourceBill()->compare(token);
 }
 
 // ---- the shop return ----

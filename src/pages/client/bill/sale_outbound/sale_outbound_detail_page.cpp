@@ -273,15 +273,23 @@ QCoro::Task<void> SaleOutboundDetailPageState::resetCustomerCredit()
     repaint();
 }
 
-QCoro::Task<bool> SaleOutboundDetailPageState::checkCredit(int state)
+QCoro::Task<bool> SaleOutboundDetailPageState::checkCredit(int state, std::optional<CancelToken> saveChecks)
 {
     if (truthy(rowValue(dataItem, "is_self_shop")))
         co_return true;
-    const CancelToken token = pageToken();
-    LoadingScope loading(QStringLiteral("正在判断信用额"));
+    const CancelToken token = saveChecks.value_or(pageToken());
+    if (token.isCancelled())
+        co_return false;
+    // A save's check runs under the save's wait, whose way out stays in sight; an audit's has its own.
+    std::optional<LoadingScope> loading;
+    if (!saveChecks)
+        loading.emplace(QStringLiteral("正在判断信用额"));
+    std::exception_ptr failure;
     try {
         const std::optional<bool> on =
             co_await OptionSetting::getOptionSettingContentBool(CustomerCredit::option(kind().optionKind(), state));
+        if (token.isCancelled())
+            co_return false;
         if (!on.value_or(false))
             co_return true;
         co_await resetCustomerCredit();
@@ -289,17 +297,22 @@ QCoro::Task<bool> SaleOutboundDetailPageState::checkCredit(int state)
             co_return false;
         if (!CustomerCredit::isOver(customerCredit, money()))
             co_return true;
-        loading.release();
+        loading.reset();
         if (state != 0 && !permSuperCheck()) {
             co_await DialogUtil::showTextDialog(CustomerCredit::refusalText(state));
             co_return false;
         }
-        co_return co_await DialogUtil::showConfirmDialog(CustomerCredit::confirmText(state));
+        const bool goOn = co_await DialogUtil::showConfirmDialog(CustomerCredit::confirmText(state));
+        co_return goOn && !token.isCancelled();
     } catch (...) {
-        loading.release();
-        if (!token.isCancelled())
-            MessageUtil::showErrorMessage(std::current_exception());
+        failure = std::current_exception();
     }
+    loading.reset();
+    // The save says what a failed check means for the bill.
+    if (saveChecks)
+        std::rethrow_exception(failure);
+    if (!token.isCancelled())
+        MessageUtil::showErrorMessage(failure);
     co_return false;
 }
 
@@ -529,9 +542,9 @@ Row SaleOutboundDetailPageState::stockExtra() const
     return extra;
 }
 
-QCoro::Task<bool> SaleOutboundDetailPageState::checkStock(int state)
+QCoro::Task<bool> SaleOutboundDetailPageState::checkStock(int state, std::optional<CancelToken> saveChecks)
 {
-    co_return co_await goods.checkKindStock(state, permSuperCheck(), stockExtra());
+    co_return co_await goods.checkKindStock(state, permSuperCheck(), stockExtra(), std::move(saveChecks));
 }
 
 QCoro::Task<void> SaleOutboundDetailPageState::resetGoodsInfo()
@@ -544,7 +557,7 @@ QCoro::Task<void> SaleOutboundDetailPageState::resetGoodsInfo()
 QCoro::Task<bool> SaleOutboundDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
-    const CancelToken token = pageToken();
+    const CancelToken token = checkToken();
     if (!sourceBill()->checkReference())
         co_return false;
     if (!BillSaveChecks::requirements(*this, BillSaveChecks::Say::Toast))
@@ -555,15 +568,15 @@ QCoro::Task<bool> SaleOutboundDetailPageState::beforeSave(Row extra)
     const std::optional<Row> detail = BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Toast);
     if (!detail)
         co_return false;
-    if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Toast, BillSaveChecks::PriceRead::Present)))
+    if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Toast, BillSaveChecks::PriceRead::Present, token)))
         co_return false;
-    if (!(co_await sourceBill()->compare()) || token.isCancelled())
+    if (!(co_await sourceBill()->compare(token)) || token.isCancelled())
         co_return false;
-    if (!(co_await BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Toast)))
+    if (!(co_await BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Toast, token)))
         co_return false;
-    if (!(co_await checkCredit(0)) || token.isCancelled())
+    if (!(co_await checkCredit(0, token)) || token.isCancelled())
         co_return false;
-    co_return co_await checkStock(0);
+    co_return co_await checkStock(0, token);
 }
 
 QCoro::Task<bool> SaleOutboundDetailPageState::beforeAudit()

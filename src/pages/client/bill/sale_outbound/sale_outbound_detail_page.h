@@ -83,7 +83,9 @@ public:
     // ---- customer and credit ----
     QCoro::Task<void> selectCustomer();
     QCoro::Task<void> resetCustomerCredit();
-    QCoro::Task<bool> checkCredit(int state);
+    // The credit check of a save (`saveChecks`, the checks' token: under the save's wait, a
+    // failure reaches the save) or of an audit (its own wait "正在判断信用额"; a failure is shown).
+    QCoro::Task<bool> checkCredit(int state, std::optional<CancelToken> saveChecks = std::nullopt);
     bool permSuperCheck() const;
     bool showsCreditStrip() const;
 
@@ -107,7 +109,7 @@ public:
 
     // ---- stock and notice ----
     Row stockExtra() const;
-    QCoro::Task<bool> checkStock(int state);
+    QCoro::Task<bool> checkStock(int state, std::optional<CancelToken> saveChecks = std::nullopt);
     QCoro::Task<void> resetGoodsInfo();
     QCoro::Task<void> sendMpMessage();
 

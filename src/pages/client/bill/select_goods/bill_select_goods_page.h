@@ -17,6 +17,8 @@ public:
     QString appId() const override { return QStringLiteral("goods"); }
     QString title() const override { return QStringLiteral("选择货品"); }
     QString selectTitle() const override { return QStringLiteral("选择货品"); }
+    // Goods are picked by what is typed or scanned into the search field.
+    bool restsInSearch() const override { return true; }
     QString detailPageName() const override { return QStringLiteral("/client_goods_detail"); }
     QString filterPageName() const override { return QStringLiteral("/client_goods_filter"); }
     QString searchHint() const override { return QStringLiteral("货号、品名"); }

@@ -338,5 +338,5 @@ void BillSelectGoodsPageState::confirmSelection()
 
 QCoro::Task<bool> BillSelectGoodsPageState::onWillPop()
 {
-    co_return co_await DialogUtil::showConfirmDialog(QStringLiteral("数据还没有保存，确定要退出吗？"));
+    co_return co_await DialogUtil::showRiskyConfirmDialog(QStringLiteral("数据还没有保存，确定要退出吗？"));
 }

@@ -1,5 +1,6 @@
 #include "pages/client/bill/stocktaking/unaudit_apply_detail_page.h"
 
+#include "mixins/page_post.h"
 #include "mixins/record_page_state.h"
 #include "utils/debounce.h"
 #include "utils/messages/dialog_util.h"
@@ -154,14 +155,20 @@ QCoro::Task<void> UnauditApplyDetailPageState::selectBillCode()
     repaint();
 }
 
-QCoro::Task<QString> UnauditApplyDetailPageState::getConfirmMessage()
+QCoro::Task<QString> UnauditApplyDetailPageState::getConfirmMessage(std::optional<CancelToken> saveChecks)
 {
     Row body = Row::object();
     body["bill_type_id"] = rowValue(dataItem, "bill_type_id");
     body["bill_code"] = rowValue(dataItem, "bill_code");
-    Util::ExecOptions options;
-    options.throwError = true;
-    const std::optional<Row> reply = co_await Util::execFuture(post(QStringLiteral("unaudit_bill_detail.get"), std::move(body)), options);
+    std::optional<Row> reply;
+    if (saveChecks) {
+        QCoro::Task<Row> request = postWithPageToken(*saveChecks, QStringLiteral("unaudit_bill_detail.get"), std::move(body));
+        reply = co_await std::move(request);
+    } else {
+        Util::ExecOptions options;
+        options.throwError = true;
+        reply = co_await Util::execFuture(post(QStringLiteral("unaudit_bill_detail.get"), std::move(body)), options);
+    }
     const Row related = reply ? *reply : Row::object();
     QString text;
     if (const QString r = joined(rowValue(related, "receipt_ids")); !r.isEmpty())
@@ -183,8 +190,8 @@ QCoro::Task<bool> UnauditApplyDetailPageState::beforeSave(Row extra)
         MessageUtil::showMessage(QStringLiteral("没有选择单据编号，不能保存"));
         co_return false;
     }
-    const CancelToken token = pageToken();
-    const QString related = co_await getConfirmMessage();
+    const CancelToken token = checkToken();
+    const QString related = co_await getConfirmMessage(token);
     if (related.isEmpty() || token.isCancelled())
         co_return !token.isCancelled();
     co_return co_await DialogUtil::showConfirmDialog(QStringLiteral("存在关联单据(") + related
@@ -202,7 +209,7 @@ QCoro::Task<void> UnauditApplyDetailPageState::doSaveRequest()
     try {
         reply = co_await save(Row::object());
     } catch (...) {
-        co_return; // shown by the save (the dialog) or by the related-bills query (a toast)
+        co_return; // shown by the save
     }
     if (!reply || token.isCancelled())
         co_return;
@@ -232,7 +239,9 @@ QCoro::Task<void> UnauditApplyDetailPageState::doUnaudit()
         ? QStringLiteral("确定要反审核[") + name + code + QStringLiteral("]吗？")
         : QStringLiteral("存在关联单据(") + related + QStringLiteral(")，反审核会删除关联单据，确定要反审核[") + name + code
             + QStringLiteral("]吗？");
-    if (!(co_await DialogUtil::showConfirmDialog(question)) || token.isCancelled())
+    // The related bills it deletes do not come back: Enter in haste keeps them.
+    QCoro::Task<bool> asked = related.isEmpty() ? DialogUtil::showConfirmDialog(question) : DialogUtil::showRiskyConfirmDialog(question);
+    if (!(co_await std::move(asked)) || token.isCancelled())
         co_return;
     auto carryOut = [](QPointer<UnauditApplyDetailPageState> self) -> QCoro::Task<void> {
         Row body = Row::object();
@@ -252,7 +261,7 @@ QCoro::Task<void> UnauditApplyDetailPageState::addFromIcon()
     // Starting anew over unsaved edits would drop them without a word.
     if (editable && dataChanged) {
         const CancelToken token = pageToken();
-        if (!(co_await DialogUtil::showConfirmDialog(QString::fromUtf8(kLeaveQuestion))) || token.isCancelled())
+        if (!(co_await DialogUtil::showRiskyConfirmDialog(QString::fromUtf8(kLeaveQuestion))) || token.isCancelled())
             co_return;
     }
     co_await doAdd(false);

@@ -29,8 +29,10 @@ public:
     QCoro::Task<void> selectBillType();
     // The bill picker: the kind's own list as a picker of audited bills for this use.
     QCoro::Task<void> selectBillCode();
-    // "回款单:[a,b]费用单:[c]" of the bill's related bills; a failure is shown and raised.
-    QCoro::Task<QString> getConfirmMessage();
+    // "回款单:[a,b]费用单:[c]" of the bill's related bills; a failure is shown and raised. As a check
+    // of a save (`saveChecks`, the checks' token) it is read under the save's wait, and its
+    // failure is the save's to tell.
+    QCoro::Task<QString> getConfirmMessage(std::optional<CancelToken> saveChecks = std::nullopt);
     // The save (debounced): on success the request is shown read-only, loaded again.
     QCoro::Task<void> doSaveRequest();
     // 反审核 (debounced): the related bills named, confirmed, then ".state" {id, state: 1}.

@@ -282,7 +282,7 @@ Row WarehouseMoveDetailPageState::goodsPickerArgs(int stockType) const
 
 QCoro::Task<bool> WarehouseMoveDetailPageState::beforeSave(Row extra)
 {
-    const CancelToken token = pageToken();
+    const CancelToken token = checkToken();
     if (!checkInOutWarehouse())
         co_return false;
     if (!(co_await beforeSaveFirstChecks()) || token.isCancelled())
@@ -294,13 +294,13 @@ QCoro::Task<bool> WarehouseMoveDetailPageState::beforeSave(Row extra)
     const std::optional<Row> detail = BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Error);
     if (!detail)
         co_return false;
-    if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Error, BillSaveChecks::PriceRead::Number)))
+    if (!(co_await BillSaveChecks::zeroPrice(*this, *detail, BillSaveChecks::Say::Error, BillSaveChecks::PriceRead::Number, token)))
         co_return false;
-    if (!(co_await beforeSaveRelated()) || token.isCancelled())
+    if (!(co_await beforeSaveRelated(token)) || token.isCancelled())
         co_return false;
-    if (!(co_await BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Error)))
+    if (!(co_await BillSaveChecks::freightAndSalesman(*this, BillSaveChecks::Say::Error, token)))
         co_return false;
-    co_return co_await checkStock(int(rowInt(extra, "state")));
+    co_return co_await checkStock(int(rowInt(extra, "state")), token);
 }
 
 // ---- app bar, printing ----
@@ -368,16 +368,16 @@ Row WarehouseMoveOutDetailPageState::stockExtra() const
     return extra;
 }
 
-QCoro::Task<bool> WarehouseMoveOutDetailPageState::checkStock(int forAudit)
+QCoro::Task<bool> WarehouseMoveOutDetailPageState::checkStock(int forAudit, std::optional<CancelToken> saveChecks)
 {
-    co_return co_await goods.checkKindStock(forAudit, false, stockExtra());
+    co_return co_await goods.checkKindStock(forAudit, false, stockExtra(), std::move(saveChecks));
 }
 
 QCoro::Task<bool> WarehouseMoveOutDetailPageState::beforeAudit()
 {
     const CancelToken token = pageToken();
     try {
-        co_return co_await checkStock(1);
+        co_return co_await checkStock(1, std::nullopt);
     } catch (...) {
         if (!token.isCancelled())
             MessageUtil::showErrorMessage(std::current_exception());
@@ -460,9 +460,9 @@ QCoro::Task<bool> WarehouseMoveInDetailPageState::beforeSaveFirstChecks()
     co_return true;
 }
 
-QCoro::Task<bool> WarehouseMoveInDetailPageState::beforeSaveRelated()
+QCoro::Task<bool> WarehouseMoveInDetailPageState::beforeSaveRelated(CancelToken token)
 {
-    co_return co_await sourceBill()->compare();
+    co_return co_await sourceBill()->compare(std::move(token));
 }
 
 // ---- the screen ----

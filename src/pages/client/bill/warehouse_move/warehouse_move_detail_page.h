@@ -62,10 +62,17 @@ protected:
     WarehouseMoveDetailPageState(bool moveIn, QObject *parent);
     // Whether the warehouses may be chosen now (the move-in's are its move-out's).
     virtual bool warehousesLocked() const { return false; }
-    // The kind's own steps of the save checks, in their place of the order (after the prices).
-    virtual QCoro::Task<bool> beforeSaveRelated() { co_return true; }
-    // The stock check of the save (the move-out's; the move-in checks none).
-    virtual QCoro::Task<bool> checkStock(int forAudit) { Q_UNUSED(forAudit); co_return true; }
+    // The kind's own steps of the save checks, in their place of the order (after the prices),
+    // under the checks' token.
+    virtual QCoro::Task<bool> beforeSaveRelated(CancelToken token) { Q_UNUSED(token); co_return true; }
+    // The stock check of the save (`saveChecks`, the checks' token) or the audit (the move-out's;
+    // the move-in checks none).
+    virtual QCoro::Task<bool> checkStock(int forAudit, std::optional<CancelToken> saveChecks)
+    {
+        Q_UNUSED(forAudit);
+        Q_UNUSED(saveChecks);
+        co_return true;
+    }
     virtual QCoro::Task<bool> beforeSaveFirstChecks() { co_return true; }
 
 private:
@@ -83,7 +90,7 @@ public:
     Row stockExtra() const;
 
 protected:
-    QCoro::Task<bool> checkStock(int forAudit) override;
+    QCoro::Task<bool> checkStock(int forAudit, std::optional<CancelToken> saveChecks) override;
 };
 
 class WarehouseMoveInDetailPageState : public WarehouseMoveDetailPageState
@@ -107,7 +114,7 @@ protected:
     QCoro::Task<void> dispatchAction(QString key) override;
     bool warehousesLocked() const override { return !rowText(dataItem, "moveout_id").isEmpty(); }
     QCoro::Task<bool> beforeSaveFirstChecks() override;
-    QCoro::Task<bool> beforeSaveRelated() override;
+    QCoro::Task<bool> beforeSaveRelated(CancelToken token) override;
 
 private:
     QCoro::Task<Row> fetchMoveOut(QString moveOutId);

@@ -15,6 +15,7 @@
 #include "widgets/views/progress_views.h"
 #include "widgets/views/view_style.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -270,6 +271,14 @@ void PrintSettingPage::showRows(const Row &list)
     m_listLayout->addWidget(card);
     m_listLayout->addStretch(1);
     m_stack->setCurrentIndex(2);
+    // The page is there to open a setting: the keyboard rests on the first one, where the arrows
+    // and Enter go on, unless the user has put it elsewhere on the page already.
+    if (!m_rows.isEmpty()) {
+        setProperty("restingFocus", QVariant::fromValue<QWidget *>(m_rows.first()));
+        QWidget *focus = QApplication::focusWidget();
+        if (isVisible() && (!focus || focus == this || (isAncestorOf(focus) && !appBar()->isAncestorOf(focus))))
+            m_rows.first()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // ================================================================ editor

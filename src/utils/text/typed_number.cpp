@@ -1,0 +1,74 @@
+#include "utils/text/typed_number.h"
+
+#include <QRegularExpression>
+
+TypedNumberRule TypedNumberRule::money(bool negative)
+{
+    TypedNumberRule r;
+    r.negative = negative;
+    return r;
+}
+
+TypedNumberRule TypedNumberRule::price(bool wholeOnly)
+{
+    TypedNumberRule r;
+    r.name = QStringLiteral("价格");
+    r.decimals = wholeOnly ? 0 : 2;
+    return r;
+}
+
+TypedNumberRule TypedNumberRule::quantity(bool mustPositive)
+{
+    TypedNumberRule r;
+    r.name = QStringLiteral("数量");
+    r.decimals = 0;
+    r.negative = !mustPositive;
+    r.integerDigits = 9;
+    return r;
+}
+
+TypedNumber readTypedNumber(QStringView typed, const TypedNumberRule &rule)
+{
+    const QString text = typed.trimmed().toString();
+    // A lone minus (and, where the field takes decimals, a lone point) is a figure not yet typed.
+    const bool point = rule.decimals > 0 && (text == QLatin1String(".") || text == QLatin1String("-."));
+    if (text.isEmpty() || text == QLatin1String("-") || point)
+        return {Decimal(), {}, true};
+    // At least one digit, before or after the point.
+    static const QRegularExpression plain(QStringLiteral("^(-?)(?=\\.?[0-9])([0-9]*)(?:\\.([0-9]*))?$"));
+    const QRegularExpressionMatch m = plain.match(text);
+    if (!m.hasMatch()) {
+        if (rule.decimals == 0)
+            return {std::nullopt, QStringLiteral("“%1”不是%2，只能输入整数").arg(text, rule.name), false};
+        return {std::nullopt, QStringLiteral("“%1”不是%2").arg(text, rule.name), false};
+    }
+    QString whole = m.captured(2);
+    QString fraction = m.captured(3);
+    // Zeros at the ends say nothing: "5.0" is 5, "007" is 7.
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    while (whole.size() > 1 && whole.front() == QLatin1Char('0'))
+        whole.remove(0, 1);
+    if (fraction.size() > rule.decimals) {
+        if (rule.decimals == 0)
+            return {std::nullopt, QStringLiteral("%1只能是整数，“%2”有小数").arg(rule.name, text), false};
+        return {std::nullopt,
+                QStringLiteral("%1最多%2位小数，“%3”有%4位").arg(rule.name).arg(rule.decimals).arg(text).arg(fraction.size()), false};
+    }
+    if (rule.integerDigits > 0 && whole.size() > rule.integerDigits)
+        return {std::nullopt, QStringLiteral("%1最多%2位数").arg(rule.name).arg(rule.integerDigits), false};
+    // The text is plain now: the exact figure it writes.
+    const std::optional<Decimal> value = Decimal::parse(QStringView(text));
+    if (!value)
+        return {std::nullopt, QStringLiteral("“%1”不是%2").arg(text, rule.name), false};
+    if (value->isNegative() && !rule.negative)
+        return {std::nullopt, QStringLiteral("%1不能小于0").arg(rule.name), false};
+    return {*value, {}, false};
+}
+
+TypedNumberValidator::TypedNumberValidator(TypedNumberRule rule, QObject *parent) : QValidator(parent), m_rule(std::move(rule)) {}
+
+QValidator::State TypedNumberValidator::validate(QString &input, int &) const
+{
+    return readTypedNumber(input, m_rule).taken() ? Acceptable : Intermediate;
+}

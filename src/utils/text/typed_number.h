@@ -1,0 +1,55 @@
+#pragma once
+// What a person typed into a money, price or quantity field, read once, the same way by every
+// such field: plain figures only (an optional minus, digits, a point and decimals), at most the
+// field's decimals, within its digits, negative only where the field allows it. What is no such
+// figure is refused with the reason and never made into another number: "1e12" is not 112 or a
+// trillion, "2.555" is not 2.55 and "-5" is not 5. The field keeps the text as typed, so the user
+// sees what is wrong; what it takes is the exact Decimal.
+#include "utils/text/decimal.h"
+
+#include <QString>
+#include <QStringView>
+#include <QValidator>
+#include <optional>
+
+struct TypedNumberRule {
+    QString name = QStringLiteral("金额"); // what the field takes, in the reasons
+    int decimals = 2;                      // the most digits after the point
+    bool negative = false;                 // whether a figure below 0 is taken
+    int integerDigits = 10;                // the most digits before the point (0: any)
+
+    // An amount of money: cents at most, ten digits before the point (exact as a double the
+    // server reads), below 0 only where the field allows.
+    static TypedNumberRule money(bool negative);
+    // A unit price: cents at most (whole only when the prices must be), never below 0.
+    static TypedNumberRule price(bool wholeOnly = false);
+    // Pieces: whole, nine digits, below 0 unless the quantities must stay positive.
+    static TypedNumberRule quantity(bool mustPositive);
+};
+
+struct TypedNumber {
+    std::optional<Decimal> value; // the figure taken; none when refused
+    QString refusal;              // why the text is refused; empty when taken
+    bool blank = false;           // nothing typed yet ("", "-", "." with decimals): taken as 0
+
+    bool taken() const { return value.has_value(); }
+};
+
+// The text read by the field's rule (blanks around it are ignored).
+TypedNumber readTypedNumber(QStringView text, const TypedNumberRule &rule);
+
+// A line edit's validator over the rule: a text that is taken is Acceptable; anything else stays
+// in the field as typed (Intermediate, so Enter and leaving the field do not submit it), to be
+// refused with its reason.
+class TypedNumberValidator : public QValidator
+{
+    Q_OBJECT
+public:
+    explicit TypedNumberValidator(TypedNumberRule rule, QObject *parent = nullptr);
+    const TypedNumberRule &rule() const { return m_rule; }
+    void setRule(TypedNumberRule rule) { m_rule = std::move(rule); }
+    State validate(QString &input, int &pos) const override;
+
+private:
+    TypedNumberRule m_rule;
+};

@@ -1,0 +1,170 @@
+// The retail payment dialog as a cashier meets it on the demo's retail sale, through the real
+// dialogs and entry panel: an underpayment names what is missing, 支付信息 closed with Esc is no
+// payment (nothing of it comes back with the next F8 or is saved), and the dialog does not open
+// over the entry panel, which shows another total than the bill's.
+#include "common/bill_round_trip.h"
+
+#include "widgets/bill/goods_entry_panel.h"
+#include "widgets/bill/retail_pay_widget.h"
+#include "widgets/grid/data_grid_view.h"
+#include "widgets/messages/dialog_sheet.h"
+#include "widgets/messages/widget_dialogs.h"
+
+class RetailPayCancelTest : public BillRoundTripTest
+{
+protected:
+    WidgetDialogs *widgets = nullptr;
+    std::unique_ptr<BillGoodsEditorPage> page;
+
+    void TearDown() override
+    {
+        page.reset();
+        GoodsEntryPanel::install({});
+        BillRoundTripTest::TearDown();
+    }
+
+    // A new sale at 解放路店 with one black M round-neck T-shirt (LY25001, 99) scanned in.
+    void openSale()
+    {
+        GoodsEntryPanelView::install();
+        const RoundTripKind k{.kind = QStringLiteral("shop_retailsale"), .parties = {}};
+        page = openEditor(k, Row::parse(R"({"shop_id": "7", "shop_name": "解放路店", "salesman_id": "1", "salesman_name": "周一鸣"})"));
+        widgets = new WidgetDialogs(page.get()); // goes with the page
+        Dialogs::install(widgets);
+        ASSERT_TRUE(waitFor([&] { return page->state()->editable && !page->state()->loading; }));
+        page->activateWindow();
+        QApplication::setActiveWindow(page.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        page->setFocus();
+        QTest::keyClick(page.get(), Qt::Key_F2);
+        ASSERT_TRUE(waitFor([&] { return page->barcodeBar()->isVisible(); }));
+        QTest::keyClicks(page->barcodeInput(), QStringLiteral("6900000000011"));
+        QTest::keyClick(page->barcodeInput(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return pieces(page.get()) == 1 && !page->state()->goods.barcodeBusy(); }));
+        ASSERT_TRUE(waitUntilNoRequestRuns());
+        sandbox().clearRequests();
+    }
+    static void press(Qt::Key key)
+    {
+        QWidget *target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, key);
+    }
+    // The payment dialog once its ways are in; null while it is not the top sheet.
+    RetailPayWidget *payDialog() const
+    {
+        DialogSheet *sheet = widgets->topSheet();
+        auto *pay = sheet ? sheet->findChild<RetailPayWidget *>() : nullptr;
+        return pay && pay->field(2) ? pay : nullptr;
+    }
+    bool payDialogOpens()
+    {
+        Util::debounceReset();
+        press(Qt::Key_F8);
+        return waitFor([&] { return payDialog() != nullptr && payDialog()->field(0)->hasFocus(); });
+    }
+};
+
+TEST_F(RetailPayCancelTest, AnUnderpaymentNamesWhatIsMissing)
+{
+    ASSERT_NO_FATAL_FAILURE(openSale());
+    ASSERT_TRUE(payDialogOpens());
+    RetailPayWidget *pay = payDialog();
+    EXPECT_EQ(pay->summaryLabel()->text(), "支付99元，找零0元");
+    QTest::keyClick(pay->field(0), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(pay->field(0), QStringLiteral("50"));
+    // Not "找零-49元": what is still to pay.
+    EXPECT_EQ(pay->summaryLabel()->text(), "支付50元，还差49元");
+    testsupport::saveScreenshot(page.get(), QStringLiteral("retail_pay_underpaid"));
+    DialogSheet *sheet = widgets->topSheet();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return widgets->topSheet() && widgets->topSheet() != sheet; }));
+    QStringList texts;
+    for (QLabel *l : widgets->topSheet()->findChildren<QLabel *>())
+        texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("支付金额不能小于单据金额"))) << texts.join('|').toStdString();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return widgets->topSheet() == sheet; }));
+    // Over-paid, the same line gives the change.
+    QTest::keyClick(pay->field(0), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(pay->field(0), QStringLiteral("100"));
+    EXPECT_EQ(pay->summaryLabel()->text(), "支付100元，找零1元");
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return widgets->topSheet() == nullptr; }));
+}
+
+TEST_F(RetailPayCancelTest, PayInfoClosedWithEscapeLeavesNothingForTheNextPaymentOrTheSave)
+{
+    ASSERT_NO_FATAL_FAILURE(openSale());
+    const Row before = rowValue(page->state()->dataItem, "pay_datas");
+    ASSERT_TRUE(payDialogOpens());
+    RetailPayWidget *pay = payDialog();
+    QTest::keyClick(pay->field(0), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(pay->field(0), QStringLiteral("200"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return widgets->topSheet() && widgets->topSheet()->titleLabel()->text() == "支付信息"; }));
+    press(Qt::Key_Escape);
+    // Esc on 支付信息 is no payment: both close, the bill keeps what it had.
+    ASSERT_TRUE(waitFor([&] { return widgets->topSheet() == nullptr; }));
+    testsupport::spin(50);
+    EXPECT_EQ(rowValue(page->state()->dataItem, "pay_datas"), before);
+    // The next F8 offers the bill's amount, not the 200 given up.
+    ASSERT_TRUE(payDialogOpens());
+    EXPECT_EQ(payDialog()->field(0)->text(), "99");
+    EXPECT_EQ(payDialog()->summaryLabel()->text(), "支付99元，找零0元");
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return widgets->topSheet() == nullptr; }));
+    // And 保存 asks for the payment again rather than saving the one given up.
+    Util::debounceReset();
+    press(Qt::Key_F9);
+    ASSERT_TRUE(waitFor([&] { return payDialog() != nullptr; }));
+    EXPECT_EQ(payDialog()->field(0)->text(), "99");
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return widgets->topSheet() == nullptr; }));
+    testsupport::spin(100);
+    EXPECT_TRUE(sandbox().requests("shop_retailsale.add").empty());
+}
+
+TEST_F(RetailPayCancelTest, ThePaymentDoesNotOpenOverTheEntryPanel)
+{
+    ASSERT_NO_FATAL_FAILURE(openSale());
+    // A tap on the line opens its entry panel; two black L are typed into it.
+    DataGridView *grid = page->goodsGrid()->grid();
+    ASSERT_TRUE(waitFor([&] { return !grid->cellRect(0, 1).isEmpty(); }));
+    const QPoint at = grid->cellRect(0, 1).center();
+    QWidget *cell = grid->childAt(at);
+    ASSERT_NE(cell, nullptr);
+    QTest::mouseClick(cell, Qt::LeftButton, {}, cell->mapFrom(grid, at));
+    GoodsEntryPanelView *panel = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (panel = page->findChild<GoodsEntryPanelView *>()) && panel->isVisible(); }));
+    QAbstractItemModel *cells = panel->table()->model();
+    int black = -1, l = -1;
+    for (int r = 0; r < cells->rowCount(); ++r)
+        if (cells->index(r, 0).data().toString().startsWith(QStringLiteral("黑色")))
+            black = r;
+    for (int c = 1; c < cells->columnCount(); ++c)
+        if (cells->headerData(c, Qt::Horizontal).toString() == QStringLiteral("L"))
+            l = c;
+    ASSERT_TRUE(black >= 0 && l > 0);
+    panel->table()->setFocus();
+    panel->table()->setCurrentIndex(cells->index(black, l));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return panel->model().totalQuantity() == 3; }));
+    // F8 from the panel: no payment over it.
+    Util::debounceReset();
+    press(Qt::Key_F8);
+    testsupport::spin(300);
+    EXPECT_EQ(payDialog(), nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    testsupport::saveScreenshot(page.get(), QStringLiteral("retail_pay_not_over_panel"));
+    // Confirmed, the bill holds three pieces and the payment asks for all three.
+    QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return page->findChild<GoodsEntryPanelView *>() == nullptr && pieces(page.get()) == 3; }));
+    ASSERT_TRUE(payDialogOpens());
+    EXPECT_EQ(widgets->topSheet()->titleLabel()->text(), "结算金额297");
+    EXPECT_EQ(payDialog()->field(0)->text(), "297");
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return widgets->topSheet() == nullptr; }));
+}

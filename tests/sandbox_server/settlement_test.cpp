@@ -1,0 +1,178 @@
+// The money the servers move for a bill: a receipt or payment settles the bill it names by id (a
+// company bill as well as a plain one: a kind and its company variant are one id space), the
+// multi-payment receipt by its pay ways, a bill nothing is left to collect on is finished, what a
+// bill owes counts its express fee and its round-off, and a company bill is its customer's
+// company's. Over the demo data set, each case on a fresh server.
+#include "wire.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using sandbox::SandboxServer;
+using wire::json;
+
+// Named apart: the area's files are compiled as one.
+namespace settlementtest {
+
+// A request the case sends, its body as the client posts it ({"data": …} saves get their
+// "appkey" and "fields" here).
+struct Step {
+    const char *method;
+    const char *body;
+};
+
+// A figure read back: `pointer` into the data of `method` with `body`, and what it must be (a
+// JSON text; "null" for a key the reply does not carry).
+struct Check {
+    const char *method;
+    const char *body;
+    const char *pointer;
+    const char *expected;
+};
+
+struct Case {
+    const char *name;
+    std::vector<Step> steps;
+    std::vector<Check> checks;
+};
+
+json saveBody(const json &body)
+{
+    json out = body;
+    if (!out.contains("data"))
+        return out;
+    out["appkey"] = "corvane";
+    out["fields"] = json::array();
+    for (const auto &[k, v] : out["data"].items())
+        out["fields"].push_back(k);
+    return out;
+}
+
+// The outbound lists of the cases' new bills (numbered from XS1004) by their receipt state:
+// 2 已部分收款, 3 已全部收款.
+const char *const kPartlyReceived = R"({"filter": {"keywords": "XS10", "recv_state": "2"}, "limit": 50, "offset": 0,
+    "reset": true, "rpttag": "", "outfields": [], "orderby": []})";
+const char *const kAllReceived = R"({"filter": {"keywords": "XS10", "recv_state": "3"}, "limit": 50, "offset": 0,
+    "reset": true, "rpttag": "", "outfields": [], "orderby": []})";
+
+// The demo's bills these cases settle: XS0002 (id 2, 2091, 2051 received, finished), XS0003 (id 3,
+// 1416, 500 received, a 20 express fee), GS0002 (company, id 5, 1416, 300 received), PH0002 (id 2,
+// 2091, 500 received), GP0002 (company, id 7, 2091, 500 received), XT0002 (id 2, 2091, 1000 paid
+// back), CS0002 (id 2, 640, 300 paid), DH0004 (id 4, an audited order); the receipts SK0001-3
+// (ids 1-3) and the multi-payment receipt DZF0001 (id 1).
+std::vector<Case> cases()
+{
+    return {
+        {"收尾款 on the company outbound GS0002 settles that bill and no plain bill",
+         {{"receipt.add", R"({"data": {"customer_id": "4", "amount": 1116, "balance_account_id": "1", "sale_outbound_id": "5",
+             "sale_distribute_id": "", "sale_inbound_return_id": "", "state": 1}})"}},
+         {{"company_sale_outbound.get", R"({"id": "5"})", "/received_money", "1416"},
+          {"company_sale_outbound.get", R"({"id": "5"})", "/finished", "true"},
+          {"company_sale_outbound.get", R"({"id": "5"})", "/state_code", R"("finished")"},
+          {"sale_outbound.get", R"({"id": "2"})", "/received_money", "2051"},
+          {"sale_outbound.get", R"({"id": "3"})", "/received_money", "500"}}},
+        {"a part of the rest leaves the bill owing and open",
+         {{"receipt.add", R"({"data": {"customer_id": "4", "amount": 100, "balance_account_id": "1", "sale_outbound_id": "5", "state": 1}})"}},
+         {{"company_sale_outbound.get", R"({"id": "5"})", "/received_money", "400"},
+          {"company_sale_outbound.get", R"({"id": "5"})", "/finished", "null"},
+          {"company_sale_outbound.get", R"({"id": "5"})", "/state_code", R"("debt_unprinted")"}}},
+        {"a draft receipt settles nothing",
+         {{"receipt.add", R"({"data": {"customer_id": "4", "amount": 1116, "sale_outbound_id": "5", "state": 0}})"}},
+         {{"company_sale_outbound.get", R"({"id": "5"})", "/received_money", "300"},
+          {"company_sale_outbound.get", R"({"id": "5"})", "/finished", "null"}}},
+        {"a deleted receipt opens the bill it finished again",
+         {{"receipt.add", R"({"data": {"customer_id": "4", "amount": 1116, "sale_outbound_id": "5", "state": 1}})"},
+          {"receipt.del", R"({"id": "4"})"}},
+         {{"company_sale_outbound.get", R"({"id": "5"})", "/received_money", "300"},
+          {"company_sale_outbound.get", R"({"id": "5"})", "/finished", "false"},
+          {"company_sale_outbound.get", R"({"id": "5"})", "/state_code", R"("debt_unprinted")"}}},
+        {"收款 on XS0003: the multi-payment receipt is stored final, its pay ways received, its 抹零 written off",
+         {{"receipt_multipay.add", R"({"data": {"customer_id": "7", "salesman_id": "1", "bill_date": null, "sale_outbound_id": "3",
+             "sale_inbound_return_id": "", "sale_distribute_id": "", "remark": "", "pay_datas": [{"id": "1", "amount": 600},
+             {"id": "2", "amount": 300}, {"id": "-express-", "amount": 20}, {"id": "-change-", "amount": 16}], "company_id": ""}})"}},
+         {{"receipt_multipay.get", R"({"id": "2"})", "/state", "1"},
+          {"receipt_multipay.get", R"({"id": "2"})", "/bill_date", R"("2026-12-17")"},
+          {"sale_outbound.get", R"({"id": "3"})", "/received_money", "1400"},
+          {"sale_outbound.get", R"({"id": "3"})", "/pay_datas", R"([{"id": "1", "amount": 500}, {"id": "-express-", "amount": 20},
+             {"id": "-change-", "amount": 16}])"},
+          {"sale_outbound.get", R"({"id": "3"})", "/finished", "true"},
+          {"sale_outbound.get", R"({"id": "3"})", "/state_code", R"("finished")"}}},
+        {"收款 on an order keeps what was received on it, and the order stays open",
+         {{"receipt_multipay.add", R"({"data": {"customer_id": "1", "order_id": "4", "pay_datas": [{"id": "1", "amount": 300}]}})"}},
+         {{"order.get", R"({"id": "4"})", "/received_money", "300"}, {"order.get", R"({"id": "4"})", "/finished", "null"}}},
+        {"收尾款 on the company distribution GP0002 settles that bill, not PH0002",
+         {{"receipt.add", R"({"data": {"customer_id": "2", "amount": 1591, "sale_distribute_id": "7", "state": 1}})"}},
+         {{"company_sale_distribute.get", R"({"id": "7"})", "/received_money", "2091"},
+          {"company_sale_distribute.get", R"({"id": "7"})", "/finished", "true"},
+          {"sale_distribute.get", R"({"id": "2"})", "/received_money", "500"},
+          {"sale_distribute.get", R"({"id": "2"})", "/finished", "false"}}},
+        {"a distribution finished by 完成 stays finished when its receipt goes",
+         {{"sale_distribute.finish", R"({"id": "2", "finish": true})"},
+          {"receipt.add", R"({"data": {"customer_id": "2", "amount": 100, "sale_distribute_id": "2", "state": 1}})"},
+          {"receipt.del", R"({"id": "4"})"}},
+         {{"sale_distribute.get", R"({"id": "2"})", "/received_money", "500"}, {"sale_distribute.get", R"({"id": "2"})", "/finished", "true"}}},
+        {"付尾款 on the return XT0002: the refund is paid back and the return finished",
+         {{"receipt.add", R"({"data": {"customer_id": "1", "amount": -1091, "sale_inbound_return_id": "2", "state": 1}})"}},
+         {{"sale_inbound_return.get", R"({"id": "2"})", "/paid_money", "2091"},
+          {"sale_inbound_return.get", R"({"id": "2"})", "/state_code", R"("finished")"}}},
+        {"付款 on the purchase receipt CS0002 pays its rest and finishes it",
+         {{"payment.add", R"({"data": {"supplier_id": "1", "amount": 340, "balance_account_id": "1", "purchase_inbound_id": "2", "state": 1}})"}},
+         {{"purchase_inbound.get", R"({"id": "2"})", "/paid_money", "640"},
+          {"purchase_inbound.get", R"({"id": "2"})", "/finished", "true"}}},
+        {"a new company bill and a new plain one take ids neither kind has",
+         {{"company_sale_outbound.add", R"({"data": {"customer_id": "1", "warehouse_id": "1", "state": 0}})"},
+          {"sale_outbound.add", R"({"data": {"customer_id": "1", "warehouse_id": "1", "state": 0}})"}},
+         {{"company_sale_outbound.get", R"({"id": "6"})", "/customer_id", R"("1")"},
+          {"sale_outbound.get", R"({"id": "7"})", "/customer_id", R"("1")"},
+          {"company_sale_outbound.get", R"({"id": "5"})", "/code", R"("GS0002")"}}},
+        {"a saved company bill is its customer's company's",
+         {{"company_sale_outbound.add", R"({"data": {"customer_id": "1", "warehouse_id": "1", "state": 0}})"},
+          {"company_sale_outbound.add", R"({"data": {"customer_id": "2", "warehouse_id": "1", "state": 0}})"}},
+         {{"company_sale_outbound.get", R"({"id": "6"})", "/company_id", R"("1")"},
+          {"company_sale_outbound.get", R"({"id": "6"})", "/company_name", R"("杭州衣尚服饰有限公司")"},
+          {"company_sale_outbound.get", R"({"id": "7"})", "/company_id", R"("")"},
+          {"company_sale_outbound.list", R"({"filter": {"company_id": "1", "keywords": "GS10"}, "limit": 50, "offset": 0, "reset": true})",
+           "/0/id", R"("6")"}}},
+        {"what a bill owes counts its express fee on top and its round-off off",
+         {{"sale_outbound.add", R"({"data": {"customer_id": "1", "warehouse_id": "1", "amount": 500, "received_money": 500,
+             "pay_datas": [{"id": "1", "amount": 500}, {"id": "-express-", "amount": 20}], "state": 1}})"},
+          {"sale_outbound.add", R"({"data": {"customer_id": "1", "warehouse_id": "1", "amount": 500, "received_money": 484,
+             "pay_datas": [{"id": "1", "amount": 484}, {"id": "-change-", "amount": 16}], "state": 1}})"}},
+         {{"sale_outbound.get", R"({"id": "6"})", "/state_code", R"("debt_unprinted")"},
+          {"sale_outbound.get", R"({"id": "7"})", "/state_code", R"("unprinted")"},
+          {"sale_outbound.list", kPartlyReceived, "/0/code", R"("XS1004")"},
+          {"sale_outbound.list", kPartlyReceived, "/1", "null"},
+          {"sale_outbound.list", kAllReceived, "/0/code", R"("XS1005")"},
+          {"sale_outbound.list", kAllReceived, "/1", "null"}}},
+    };
+}
+
+} // namespace settlementtest
+
+TEST(SandboxSettlement, MoneyBillsSettleTheBillTheyNameAndFinishWhatIsSettled)
+{
+    for (const settlementtest::Case &c : settlementtest::cases()) {
+        SCOPED_TRACE(c.name);
+        SandboxServer server;
+        ASSERT_TRUE(server.start()) << server.lastError();
+        const wire::Session s = wire::login(server);
+        bool sent = true;
+        for (const settlementtest::Step &step : c.steps) {
+            const json reply = s.client(step.method, settlementtest::saveBody(json::parse(step.body)));
+            EXPECT_EQ(reply.value("errcode", -1), 0) << step.method << ": " << reply.dump();
+            sent = sent && reply.value("errcode", -1) == 0;
+        }
+        if (!sent)
+            continue;
+        for (const settlementtest::Check &check : c.checks) {
+            const json reply = s.client(check.method, json::parse(check.body));
+            const json::json_pointer at(check.pointer);
+            const json &data = reply.value("data", json());
+            const json value = data.contains(at) ? data.at(at) : json();
+            EXPECT_EQ(value, json::parse(check.expected)) << check.method << " " << check.body << " " << check.pointer << ": "
+                                                          << reply.dump().substr(0, 300);
+        }
+    }
+}
