@@ -1,13 +1,27 @@
 #include "mixins/bill_goods_entry.h"
 
-#include "mixins/goods_entry_step.h"
-
 QCoro::Task<std::optional<Row>> BillGoodsEntryMixin::barcodeGoodsReadContext()
 {
+    if (!scannedGoodsReadAsPanel()) {
+        std::optional<Row> own = co_await BillCommonMixinEx::barcodeGoodsReadContext();
+        co_return own;
+    }
     if (!barcodeGoodsLookupContext())
         co_return std::nullopt;
-    Row context = co_await goodsEntryLookupContext();
+    Row context = co_await goodsEntryLookupContext(-1);
     co_return context;
+}
+
+QCoro::Task<int> BillGoodsEntryMixin::entryStockType()
+{
+    const int type = co_await goods.getInputStockType();
+    co_return type;
+}
+
+QCoro::Task<Row> BillGoodsEntryMixin::goodsEntryLookupContext(int stockType)
+{
+    Q_UNUSED(stockType);
+    co_return inputExtraFilter();
 }
 
 QCoro::Task<void> BillGoodsEntryMixin::initPriceFields()
@@ -19,19 +33,27 @@ QCoro::Task<void> BillGoodsEntryMixin::initPriceFields()
 QCoro::Task<void> BillGoodsEntryMixin::pickGoods()
 {
     GoodsPickStep step;
-    step.initPriceFields = [this] { return initPriceFields(); };
+    step.mayPick = [this] { return mayPickGoods(); };
+    if (readsPriceFields())
+        step.initPriceFields = [this] { return initPriceFields(); };
+    if (pickerReadsStockType())
+        step.readStockType = [this] { return goods.getInputStockType(); };
     step.prepare = [this] { return prepareGoodsEntry(); };
-    step.args = [this](int) { return goodsPickerArgs(); };
+    step.args = [this](int stockType) { return goodsPickerArgs(stockType); };
     co_await pickGoodsStep(*this, std::move(step));
 }
 
 QCoro::Task<void> BillGoodsEntryMixin::openGoodsEntryPanel(QString goodsId)
 {
     GoodsEntryStep step;
-    step.lookupContext = [this](int) { return goodsEntryLookupContext(); };
-    step.initPriceFields = [this] { return initPriceFields(); };
+    if (entryReadsStockType())
+        step.readStockType = [this] { return entryStockType(); };
+    step.lookupContext = [this](int stockType) { return goodsEntryLookupContext(stockType); };
+    step.loadingWhileLookup = goodsLookupUnderLoading();
+    if (readsPriceFields())
+        step.initPriceFields = [this] { return initPriceFields(); };
     step.prepare = [this] { return prepareGoodsEntry(); };
     step.panelArgs = [this] { return goodsEntryPanelArgs(); };
-    step.confirmedInto = GoodsEntryStep::Into::Line;
+    step.confirmedInto = confirmedEntryInto();
     co_await openGoodsEntryStep(*this, std::move(goodsId), std::move(step));
 }

@@ -2,14 +2,13 @@
 
 #include "mixins/bill_common_mixin.h"
 #include "mixins/bill_save_outcome.h"
-#include "mixins/goods_entry_step.h"
 #include "mixins/goods_picker_args.h"
 #include "mixins/supplier_payment.h"
 #include "utils/debounce.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/option_util.h"
 
-PurchaseMoneyBillState::PurchaseMoneyBillState(QObject *parent) : BillCommonMixinEx(parent) {}
+PurchaseMoneyBillState::PurchaseMoneyBillState(QObject *parent) : BillGoodsEntryMixin(parent) {}
 
 bool PurchaseMoneyBillState::canMoney() const
 {
@@ -167,12 +166,6 @@ QCoro::Task<void> PurchaseMoneyBillState::payRest(Decimal rest)
     co_await paySupplier(*this, std::move(args));
 }
 
-QCoro::Task<void> PurchaseMoneyBillState::initPriceFields()
-{
-    std::function<void()> apply = [this] { priceFields = configuredPriceFields(); };
-    co_await initPriceFieldsStep(*this, std::move(apply));
-}
-
 PurchaseMoneyBillState::GoodsPlace PurchaseMoneyBillState::goodsPlace() const
 {
     return {QStringLiteral("warehouse_id"), QStringLiteral("warehouseId"), QStringLiteral("选择仓库后才能录入货品")};
@@ -201,40 +194,15 @@ Row PurchaseMoneyBillState::goodsPickerArgs(int stockType) const
     return args;
 }
 
-QCoro::Task<void> PurchaseMoneyBillState::selectAddGoods()
+// A supplier, then the kind's place, each missing one told.
+bool PurchaseMoneyBillState::mayPickGoods()
 {
-    GoodsPickStep step;
-    // A supplier, then the kind's place, each missing one told.
-    step.mayPick = [this] {
-        const GoodsPlace place = goodsPlace();
-        if (rowText(dataItem, "supplier_id").isEmpty())
-            MessageUtil::showErrorMessage(QStringLiteral("选择供应商后才能录入货品"));
-        else if (rowText(dataItem, toStd(place.recordKey)).isEmpty())
-            MessageUtil::showErrorMessage(place.missingText);
-        else
-            return true;
-        return false;
-    };
-    step.initPriceFields = [this] { return initPriceFields(); };
-    if (pickerShowsStock())
-        step.readStockType = [this] { return goods.getInputStockType(); };
-    step.args = [this](int stockType) { return goodsPickerArgs(stockType); };
-    co_await pickGoodsStep(*this, std::move(step));
-}
-
-QCoro::Task<int> PurchaseMoneyBillState::entryStockType()
-{
-    const int type = co_await goods.getInputStockType();
-    co_return type;
-}
-
-QCoro::Task<void> PurchaseMoneyBillState::changeDetailDataBase(QString goodsId)
-{
-    GoodsEntryStep step;
-    step.readStockType = [this] { return entryStockType(); };
-    step.lookupContext = [this](int stockType) -> QCoro::Task<Row> { co_return goodsLookupExtra(stockType); };
-    step.loadingWhileLookup = loadingWhileLookup();
-    step.initPriceFields = [this] { return initPriceFields(); };
-    step.panelArgs = [this] { return panelArgs(); };
-    co_await openGoodsEntryStep(*this, std::move(goodsId), std::move(step));
+    const GoodsPlace place = goodsPlace();
+    if (rowText(dataItem, "supplier_id").isEmpty())
+        MessageUtil::showErrorMessage(QStringLiteral("选择供应商后才能录入货品"));
+    else if (rowText(dataItem, toStd(place.recordKey)).isEmpty())
+        MessageUtil::showErrorMessage(place.missingText);
+    else
+        return true;
+    return false;
 }

@@ -4,7 +4,7 @@
 // received_money) with its full/none switch, 草稿 and 保存 as its two saves (保存 completes the
 // bill, leaves editing and prints or previews as the print setting says), no audit, and the
 // goods offered by supplier as the kind's "select_goods_by_supplier" option says.
-#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/bill_goods_entry.h"
 #include "mixins/goods_entry_panel_args.h"
 #include "utils/text/decimal.h"
 
@@ -12,7 +12,7 @@
 // read, the price right while the bill is edited, the supplier's discount and id; no stock shown.
 GoodsEntryPanelArgs purchaseEntryPanelArgs(const BillCommonCore &page, const QStringList &priceFields);
 
-class PurchaseMoneyBillState : public BillCommonMixinEx
+class PurchaseMoneyBillState : public BillGoodsEntryMixin
 {
 public:
     explicit PurchaseMoneyBillState(QObject *parent = nullptr);
@@ -60,27 +60,31 @@ public:
     QCoro::Task<bool> leaveQuestion() override;
 
     // ---- goods entry ----
-    // The client configuration read, then configuredPriceFields(); a failure is shown and the
-    // fields stay as they were.
-    QCoro::Task<void> initPriceFields();
-    // One goods line in its entry panel while editing: the stock input type read (a failure is
-    // shown and ends here), the goods read with goodsLookupExtra when the line lacks its colours
-    // (a failed read of a goods not on the bill ends here), the price fields, then the panel with
-    // panelArgs(), the line and the stock type, its title reloading with the same context; the
-    // confirmed entry replaces the line.
-    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
+    // The price fields are configuredPriceFields(). One goods line in its entry panel: the stock
+    // input type read first (entryStockType), the goods read with goodsLookupExtra under the
+    // loading overlay where loadingWhileLookup, the panel with panelArgs(); the confirmed entry
+    // goes through the goods map.
+    void applyConfiguredPriceFields() override { priceFields = configuredPriceFields(); }
+    bool entryReadsStockType() const override { return true; }
+    QCoro::Task<Row> goodsEntryLookupContext(int stockType) override { co_return goodsLookupExtra(stockType); }
+    bool goodsLookupUnderLoading() const override { return loadingWhileLookup(); }
+    GoodsEntryPanelArgs goodsEntryPanelArgs() const override { return panelArgs(); }
+    GoodsEntryStep::Into confirmedEntryInto() const override { return GoodsEntryStep::Into::GoodsMap; }
+    // A scanned goods is read with barcodeGoodsLookupContext itself.
+    bool scannedGoodsReadAsPanel() const override { return false; }
 
     // ---- goods picking ----
     // 添加货品 while editing: a supplier, then the kind's place (each missing one is told and ends
     // here), the price fields, the stock input type when the picker shows stock (a failure is
     // shown and ends here), then the goods picker with goodsPickerArgs(stockType); the picked map
     // becomes the bill's goods.
-    QCoro::Task<void> selectAddGoods() override;
+    bool mayPickGoods() override;
+    bool pickerReadsStockType() const override { return pickerShowsStock(); }
     // The picker's arguments after the lines: the price field and fields, the price right, the
     // supplier's discount (when the bill has one), the place, the supplier, the kind as price
     // type, whether other suppliers' goods are offered, the stock shown and its type, then the
     // kind's own (addGoodsPickerArgs).
-    Row goodsPickerArgs(int stockType) const;
+    Row goodsPickerArgs(int stockType) const override;
 
     // ---- the kind's parts of the goods picking ----
     // Where the goods are entered: its record key, the picker's argument naming it, and the
@@ -98,8 +102,6 @@ public:
 
     // ---- the kind's parts of the goods entry ----
     virtual QStringList configuredPriceFields() const = 0;
-    // The stock input type the goods are entered with; by default the kind's option (read once).
-    virtual QCoro::Task<int> entryStockType();
     // "goods.get"'s extra for one goods.
     virtual Row goodsLookupExtra(int stockType) const = 0;
     // The entry panel's arguments besides the line and the stock type; by default

@@ -19,8 +19,24 @@ public:
 
     bool prepares = true;
     bool inputAllowed = true;
+    // The parts a kind may give besides its arguments.
+    bool pricesRead = true;
+    bool pickerStock = false;
+    bool entryStock = false;
+    bool underLoading = false;
+    bool scanAsPanel = true;
     QStringList steps;
+    // The stock type the picker's arguments and the goods read were given, in order.
+    mutable std::vector<int> stockTypes;
+    // Whether the loading overlay stood while the goods read was being prepared, per read.
+    std::function<bool()> loadingVisible;
+    std::vector<bool> contextUnderLoading;
 
+    bool readsPriceFields() const override { return pricesRead; }
+    bool pickerReadsStockType() const override { return pickerStock; }
+    bool entryReadsStockType() const override { return entryStock; }
+    bool goodsLookupUnderLoading() const override { return underLoading; }
+    bool scannedGoodsReadAsPanel() const override { return scanAsPanel; }
     void applyConfiguredPriceFields() override { steps << QStringLiteral("priceFields"); }
     QCoro::Task<bool> prepareGoodsEntry() override
     {
@@ -32,10 +48,17 @@ public:
         steps << QStringLiteral("check");
         return inputAllowed;
     }
-    Row goodsPickerArgs() const override { return Row::parse(R"({"priceType": "test", "openType": 1})"); }
-    QCoro::Task<Row> goodsEntryLookupContext() override
+    Row goodsPickerArgs(int stockType) const override
+    {
+        stockTypes.push_back(stockType);
+        return Row::parse(R"({"priceType": "test", "openType": 1})");
+    }
+    QCoro::Task<Row> goodsEntryLookupContext(int stockType) override
     {
         steps << QStringLiteral("context");
+        stockTypes.push_back(stockType);
+        if (loadingVisible)
+            contextUnderLoading.push_back(loadingVisible());
         Row context = Row::object();
         context["warehouse_id"] = "W1";
         context["bill_id"] = toStd(id);
@@ -75,6 +98,7 @@ protected:
             opened = a;
             co_return answer;
         });
+        page.loadingVisible = [this] { return overlay.isLoadingVisible(); };
         runTask(page.initState(Row::object()));
         ASSERT_TRUE(page.editable);
         sandbox().clearRequests();
@@ -235,4 +259,100 @@ TEST_F(BillGoodsEntryTest, ThePickerGetsTheLinesAndTheKindsArgumentsAndItsMapRep
         }
         EXPECT_EQ(page.goods.totalDatas().quantity, c.quantityAfter);
     }
+}
+
+TEST_F(BillGoodsEntryTest, TheKindsPartsDecideThePriceFieldsTheStockTypeAndTheOverlayOfBothRoads)
+{
+    // The kind's stock option reads "usable_stock": the type 1.
+    sandbox().setOption(toStd(page.kind().stockTypeOption()), "usable_stock");
+    Row picked = Row::object();
+    picked["12"] = line("12", 1, true);
+    struct Case {
+        const char *name;
+        bool pricesRead, pickerStock, entryStock, underLoading;
+        QStringList pickSteps;
+        int pickerType;         // the picker's arguments were given
+        QStringList entrySteps; // the line lacks its colours: read first
+        int lookupType;         // the goods read was given
+        int panelType;          // the panel opened with
+        bool loadingShown;      // while the goods read is being prepared
+    } cases[] = {
+        {"the defaults", true, false, false, false, {"check", "priceFields", "prepare"}, -1,
+         {"context", "priceFields", "prepare"}, -1, -1, false},
+        {"no price fields to read", false, false, false, false, {"check", "prepare"}, -1, {"context", "prepare"}, -1, -1, false},
+        {"the picker shows the stock type", true, true, false, false, {"check", "priceFields", "prepare"}, 1,
+         {"context", "priceFields", "prepare"}, -1, -1, false},
+        {"the panel takes the stock type", true, false, true, false, {"check", "priceFields", "prepare"}, -1,
+         {"context", "priceFields", "prepare"}, 1, 1, false},
+        {"the goods read under the overlay", true, false, false, true, {"check", "priceFields", "prepare"}, -1,
+         {"context", "priceFields", "prepare"}, -1, -1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        page.pricesRead = c.pricesRead;
+        page.pickerStock = c.pickerStock;
+        page.entryStock = c.entryStock;
+        page.underLoading = c.underLoading;
+
+        page.goods.lines().clear();
+        page.steps.clear();
+        page.stockTypes.clear();
+        nav.scriptResult(picked);
+        runTask(page.pickGoods());
+        EXPECT_EQ(page.steps, c.pickSteps);
+        EXPECT_EQ(page.stockTypes, std::vector<int>{c.pickerType});
+        ASSERT_FALSE(nav.calls().empty());
+        EXPECT_EQ(nav.calls().back().route, "/client_bill_select_goods");
+        EXPECT_EQ(page.goods.totalDatas().quantity, 1);
+
+        page.goods.lines().clear();
+        page.goods.lines().put(QString(), line("12", 2, false));
+        page.steps.clear();
+        page.stockTypes.clear();
+        page.contextUnderLoading.clear();
+        overlay.clear();
+        opened.reset();
+        answer = line("12", 4, true);
+        runTask(page.openGoodsEntryPanel(QStringLiteral("12")));
+        EXPECT_EQ(page.steps, c.entrySteps);
+        EXPECT_EQ(page.stockTypes, std::vector<int>{c.lookupType});
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->inputStockType, c.panelType);
+        EXPECT_EQ(page.contextUnderLoading, std::vector<bool>{c.loadingShown});
+        EXPECT_FALSE(overlay.isLoadingVisible());
+        EXPECT_EQ(page.goods.totalDatas().quantity, 4);
+    }
+}
+
+TEST_F(BillGoodsEntryTest, AStockTypeThatCannotBeReadIsShownAndNeitherRoadOpens)
+{
+    page.pickerStock = true;
+    page.entryStock = true;
+    page.goods.lines().put(QString(), line("12", 2, false));
+    sandbox::Fault down;
+    down.errcode = 1;
+    down.errmsg = "选项读取失败";
+    sandbox().setFault(sandbox::Server::Client, "option_setting.get", down);
+    const size_t before = nav.calls().size();
+    runTask(page.pickGoods());
+    EXPECT_EQ(nav.calls().size(), before);
+    runTask(page.openGoodsEntryPanel(QStringLiteral("12")));
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(page.stockTypes.empty());
+    EXPECT_EQ(overlay.toasts().count(QStringLiteral("选项读取失败")), 2);
+    EXPECT_EQ(page.goods.totalDatas().quantity, 2);
+}
+
+TEST_F(BillGoodsEntryTest, AScannedGoodsIsReadAsThePanelReadsItUnlessTheKindSaysOtherwise)
+{
+    ASSERT_TRUE(page.barcodeGoodsLookupContext());
+    page.scanAsPanel = true;
+    const std::optional<Row> asPanel = runTask(page.barcodeGoodsReadContext());
+    ASSERT_TRUE(asPanel);
+    EXPECT_EQ(*asPanel, json::parse(R"({"warehouse_id": "W1", "bill_id": ""})"));
+    page.scanAsPanel = false;
+    const std::optional<Row> own = runTask(page.barcodeGoodsReadContext());
+    ASSERT_TRUE(own);
+    EXPECT_EQ(*own, *page.barcodeGoodsLookupContext());
+    EXPECT_NE(*own, *asPanel);
 }

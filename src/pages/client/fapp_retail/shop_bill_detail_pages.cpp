@@ -206,7 +206,7 @@ QCoro::Task<bool> ShopBillDetailPageState::prepareGoodsEntry()
 }
 
 // The shop return's picker shows no stock and names its warehouse.
-Row ShopBillDetailPageState::goodsPickerArgs() const
+Row ShopBillDetailPageState::goodsPickerArgs(int) const
 {
     const bool isReturn = !offersPay();
     Row args = Row::object();

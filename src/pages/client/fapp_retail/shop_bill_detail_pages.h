@@ -42,8 +42,8 @@ public:
 
     // The goods picker and the entry panel: the stock type read before either opens.
     QCoro::Task<bool> prepareGoodsEntry() override;
-    Row goodsPickerArgs() const override;
-    QCoro::Task<Row> goodsEntryLookupContext() override { return goodsLookupExtra(); }
+    Row goodsPickerArgs(int) const override;
+    QCoro::Task<Row> goodsEntryLookupContext(int) override { return goodsLookupExtra(); }
     GoodsEntryPanelArgs goodsEntryPanelArgs() const override { return panelArgs(m_entryStockType); }
 
 protected:

@@ -215,7 +215,7 @@ QCoro::Task<void> ShopMoveDetailPageState::pickHeaderField(BillHeaderField field
     co_await selectSimpleItem(field.idKey, field.nameKey, field.route, changed, Row::object(), selectType, filter);
 }
 
-Row ShopMoveDetailPageState::goodsPickerArgs() const
+Row ShopMoveDetailPageState::goodsPickerArgs(int) const
 {
     Row args = Row::object();
     args["priceField"] = "unit_price";

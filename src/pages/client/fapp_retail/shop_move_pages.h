@@ -36,8 +36,8 @@ public:
     Row goodsLookupExtra() const;
     GoodsEntryPanelArgs panelArgs() const;
     // The goods picker and the entry panel, with no stock shown.
-    Row goodsPickerArgs() const override;
-    QCoro::Task<Row> goodsEntryLookupContext() override { co_return goodsLookupExtra(); }
+    Row goodsPickerArgs(int) const override;
+    QCoro::Task<Row> goodsEntryLookupContext(int) override { co_return goodsLookupExtra(); }
     GoodsEntryPanelArgs goodsEntryPanelArgs() const override { return panelArgs(); }
     // A saved transfer opens with sizes across on a wide window: a goods first read by its barcode
     // is fetched with the panel's context, so the grid can place it among its sizes.

@@ -191,7 +191,7 @@ Row OrderDetailPageState::inputExtraFilter() const
     return filter;
 }
 
-QCoro::Task<Row> OrderDetailPageState::goodsEntryLookupContext()
+QCoro::Task<Row> OrderDetailPageState::goodsEntryLookupContext(int)
 {
     Row extra = Row::object();
     extra["customer_id"] = toStd(rowText(dataItem, "customer_id"));
@@ -210,7 +210,7 @@ GoodsEntryPanelArgs OrderDetailPageState::goodsEntryPanelArgs() const
 }
 
 // The picker of an order shows no stock and reads no stock type.
-Row OrderDetailPageState::goodsPickerArgs() const
+Row OrderDetailPageState::goodsPickerArgs(int) const
 {
     GoodsPickerArgs args = GoodsPickerArgs::of(*this, priceField, priceFields);
     args.allStockFilter = true;

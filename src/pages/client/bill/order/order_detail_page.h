@@ -36,8 +36,8 @@ public:
     bool checkBeforeInput() override;
     Row inputExtraFilter() const override;
     void applyConfiguredPriceFields() override;
-    Row goodsPickerArgs() const override;
-    QCoro::Task<Row> goodsEntryLookupContext() override;
+    Row goodsPickerArgs(int) const override;
+    QCoro::Task<Row> goodsEntryLookupContext(int) override;
     GoodsEntryPanelArgs goodsEntryPanelArgs() const override;
     QList<BillMenuItem> appBarExtraActions() override;
     QList<BillMenuItem> editingToolButtons() override;

@@ -135,7 +135,7 @@ void PurchaseDetailPageState::applyConfiguredPriceFields()
 }
 
 // An order's picker shows no stock; its prices are the supplier's without a discount.
-Row PurchaseDetailPageState::goodsPickerArgs() const
+Row PurchaseDetailPageState::goodsPickerArgs(int) const
 {
     GoodsPickerArgs args = GoodsPickerArgs::of(*this, kind().priceField, priceFields);
     args.discount.reset();

@@ -41,8 +41,8 @@ public:
     // ---- goods picker and entry panel ----
     // Purchase prices, no stock, a delivery date per line, no discount.
     void applyConfiguredPriceFields() override;
-    Row goodsPickerArgs() const override;
-    QCoro::Task<Row> goodsEntryLookupContext() override { co_return goodsLookupExtra(); }
+    Row goodsPickerArgs(int) const override;
+    QCoro::Task<Row> goodsEntryLookupContext(int) override { co_return goodsLookupExtra(); }
     GoodsEntryPanelArgs goodsEntryPanelArgs() const override;
 
     QCoro::Task<void> selectSupplier();

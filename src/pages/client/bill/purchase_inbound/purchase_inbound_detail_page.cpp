@@ -4,7 +4,6 @@
 #include "mixins/bill_presets.h"
 #include "mixins/bill_save_checks.h"
 #include "mixins/bill_titles.h"
-#include "mixins/goods_entry_step.h"
 #include "mixins/goods_picker_args.h"
 #include "mixins/purchase_money_bill.h"
 #include "mixins/record_page_state.h"
@@ -36,7 +35,7 @@ const char *const kImportMode = "purchase_inbound_import_mode";
 
 } // namespace
 
-PurchaseInboundDetailPageState::PurchaseInboundDetailPageState(QObject *parent) : BillCommonMixinEx(parent) {}
+PurchaseInboundDetailPageState::PurchaseInboundDetailPageState(QObject *parent) : BillGoodsEntryMixin(parent) {}
 
 const BillKind &PurchaseInboundDetailPageState::kind() const
 {
@@ -220,35 +219,18 @@ Row PurchaseInboundDetailPageState::goodsLookupExtra() const
     return extra;
 }
 
-QCoro::Task<void> PurchaseInboundDetailPageState::initPriceFields()
+void PurchaseInboundDetailPageState::applyConfiguredPriceFields() { priceFields = ClientConfig::purchaseInboundMenuPrices; }
+
+Row PurchaseInboundDetailPageState::goodsPickerArgs(int) const
 {
-    std::function<void()> apply = [this] { priceFields = ClientConfig::purchaseInboundMenuPrices; };
-    co_await initPriceFieldsStep(*this, std::move(apply));
+    GoodsPickerArgs picker = GoodsPickerArgs::of(*this, kind().priceField, priceFields);
+    picker.place = toStd(rowText(dataItem, "warehouse_id"));
+    picker.inputStockType = -1;
+    picker.allStockFilter = true;
+    return picker.into();
 }
 
-QCoro::Task<void> PurchaseInboundDetailPageState::selectAddGoods()
-{
-    GoodsPickStep step;
-    step.initPriceFields = [this] { return initPriceFields(); };
-    step.args = [this](int) {
-        GoodsPickerArgs picker = GoodsPickerArgs::of(*this, kind().priceField, priceFields);
-        picker.place = toStd(rowText(dataItem, "warehouse_id"));
-        picker.inputStockType = -1;
-        picker.allStockFilter = true;
-        return picker.into();
-    };
-    co_await pickGoodsStep(*this, std::move(step));
-}
-
-QCoro::Task<void> PurchaseInboundDetailPageState::changeDetailDataBase(QString goodsId)
-{
-    GoodsEntryStep step;
-    step.lookupContext = [this](int) -> QCoro::Task<Row> { co_return goodsLookupExtra(); };
-    step.loadingWhileLookup = true;
-    step.initPriceFields = [this] { return initPriceFields(); };
-    step.panelArgs = [this] { return purchaseEntryPanelArgs(*this, priceFields); };
-    co_await openGoodsEntryStep(*this, std::move(goodsId), std::move(step));
-}
+GoodsEntryPanelArgs PurchaseInboundDetailPageState::goodsEntryPanelArgs() const { return purchaseEntryPanelArgs(*this, priceFields); }
 
 // ---- saving ----
 

@@ -3,12 +3,12 @@
 // against an audited purchase order. Saved as a draft, audited apart, then paid to the supplier
 // through a payment bill. Everything generic is the bill framework's; this is the kind's row
 // (bill_kind.cpp) and its hooks.
-#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/bill_goods_entry.h"
 #include "mixins/goods_entry_panel_args.h"
 
 #include <optional>
 
-class PurchaseInboundDetailPageState : public BillCommonMixinEx
+class PurchaseInboundDetailPageState : public BillGoodsEntryMixin
 {
     Q_OBJECT
 public:
@@ -37,8 +37,15 @@ public:
     bool checkBeforeInput() override;
     Row inputExtraFilter() const override;
     std::optional<QString> sourceRelateMode() const override;
-    QCoro::Task<void> selectAddGoods() override;
-    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
+    // The picker offers the warehouse's goods with every stock; the panel reads the goods with
+    // the warehouse's stock under the loading overlay and its entry goes through the goods map.
+    Row goodsPickerArgs(int) const override;
+    QCoro::Task<Row> goodsEntryLookupContext(int) override { co_return goodsLookupExtra(); }
+    bool goodsLookupUnderLoading() const override { return true; }
+    GoodsEntryPanelArgs goodsEntryPanelArgs() const override;
+    GoodsEntryStep::Into confirmedEntryInto() const override { return GoodsEntryStep::Into::GoodsMap; }
+    // A scanned goods is read with the lookup's own filter, not the panel's.
+    bool scannedGoodsReadAsPanel() const override { return false; }
     void afterEditEntered() override;
     QList<BillMenuItem> appBarExtraActions() override;
     bool showsUnitPrice() const override { return useUnitPrice; }
@@ -59,7 +66,7 @@ public:
     bool canPayMoney() const;
     QCoro::Task<void> toPayMultiPay();
 
-    QCoro::Task<void> initPriceFields();
+    void applyConfiguredPriceFields() override;
     Row goodsLookupExtra() const;
 };
 

@@ -189,7 +189,7 @@ Row ReturnBillState::inputExtraFilter() const
     return filter;
 }
 
-QCoro::Task<Row> ReturnBillState::goodsEntryLookupContext()
+QCoro::Task<Row> ReturnBillState::goodsEntryLookupContext(int)
 {
     Row extra = inputExtraFilter();
     extra["bill_id"] = toStd(id);
@@ -217,7 +217,7 @@ GoodsEntryPanelArgs ReturnBillState::goodsEntryPanelArgs() const
     return a;
 }
 
-Row ReturnBillState::goodsPickerArgs() const
+Row ReturnBillState::goodsPickerArgs(int) const
 {
     GoodsPickerArgs args = GoodsPickerArgs::of(*this, priceField, priceFields);
     CustomerBillSteps::showWarehouseStock(args, *this);

@@ -61,8 +61,8 @@ public:
     // ---- goods entry (the picker shows stock, "<kind>_input_stock_type" read once; the panel none) ----
     void applyConfiguredPriceFields() override;
     QCoro::Task<bool> prepareGoodsEntry() override;
-    Row goodsPickerArgs() const override;
-    QCoro::Task<Row> goodsEntryLookupContext() override;
+    Row goodsPickerArgs(int) const override;
+    QCoro::Task<Row> goodsEntryLookupContext(int) override;
     GoodsEntryPanelArgs goodsEntryPanelArgs() const override;
 
 protected:

@@ -480,7 +480,7 @@ QCoro::Task<bool> SaleOutboundDetailPageState::prepareGoodsEntry()
     co_return !token.isCancelled();
 }
 
-QCoro::Task<Row> SaleOutboundDetailPageState::goodsEntryLookupContext()
+QCoro::Task<Row> SaleOutboundDetailPageState::goodsEntryLookupContext(int)
 {
     Row filter = inputExtraFilter();
     filter["warehouse_id"] = rowValue(dataItem, "warehouse_id");
@@ -504,7 +504,7 @@ GoodsEntryPanelArgs SaleOutboundDetailPageState::goodsEntryPanelArgs() const
     return a;
 }
 
-Row SaleOutboundDetailPageState::goodsPickerArgs() const
+Row SaleOutboundDetailPageState::goodsPickerArgs(int) const
 {
     GoodsPickerArgs args = GoodsPickerArgs::of(*this, priceField, priceFields);
     CustomerBillSteps::showWarehouseStock(args, *this);

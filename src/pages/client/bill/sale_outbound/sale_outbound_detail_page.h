@@ -50,8 +50,8 @@ public:
     Row inputExtraFilter() const override;
     void applyConfiguredPriceFields() override;
     QCoro::Task<bool> prepareGoodsEntry() override;
-    Row goodsPickerArgs() const override;
-    QCoro::Task<Row> goodsEntryLookupContext() override;
+    Row goodsPickerArgs(int) const override;
+    QCoro::Task<Row> goodsEntryLookupContext(int) override;
     GoodsEntryPanelArgs goodsEntryPanelArgs() const override;
     void afterEditEntered() override;
     QList<BillMenuItem> appBarExtraActions() override;

@@ -2,7 +2,6 @@
 
 #include "mixins/bill_presets.h"
 #include "mixins/bill_save_checks.h"
-#include "mixins/goods_entry_step.h"
 #include "mixins/record_page_state.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
@@ -73,7 +72,7 @@ const PdStockPlace &PdStockPlace::warehouse()
 }
 
 PdStockDetailPageState::PdStockDetailPageState(const PdStockPlace &place, QObject *parent)
-    : BillCommonMixinEx(parent), m_place(place)
+    : BillGoodsEntryMixin(parent), m_place(place)
 {
 }
 
@@ -209,33 +208,17 @@ GoodsEntryPanelArgs PdStockDetailPageState::panelArgs() const
     return a;
 }
 
-// The count's picker: its own price, never edited, no stock, every goods offered.
-QCoro::Task<void> PdStockDetailPageState::selectAddGoods()
+Row PdStockDetailPageState::goodsPickerArgs(int) const
 {
-    GoodsPickStep step;
-    step.args = [this](int) {
-        Row args = Row::object();
-        args["priceField"] = toStd(kind().priceField);
-        args["priceEditable"] = false;
-        args[toStd(m_place.goodsPickerArg)] = toStd(rowText(dataItem, toStd(m_place.idKey)));
-        args["showStock"] = false;
-        args["openType"] = 1;
-        args["billId"] = toStd(id);
-        args["stockFilterType"] = "";
-        return args;
-    };
-    co_await pickGoodsStep(*this, std::move(step));
-}
-
-// A tap on a goods line: the goods fetched with its colours and sizes when the line has none yet
-// (a failure is shown and the panel opens with what the line has), then the entry panel.
-QCoro::Task<void> PdStockDetailPageState::changeDetailDataBase(QString goodsId)
-{
-    GoodsEntryStep step;
-    step.lookupContext = [this](int) -> QCoro::Task<Row> { co_return goodsLookupExtra(); };
-    step.panelArgs = [this] { return panelArgs(); };
-    step.confirmedInto = GoodsEntryStep::Into::Line;
-    co_await openGoodsEntryStep(*this, std::move(goodsId), std::move(step));
+    Row args = Row::object();
+    args["priceField"] = toStd(kind().priceField);
+    args["priceEditable"] = false;
+    args[toStd(m_place.goodsPickerArg)] = toStd(rowText(dataItem, toStd(m_place.idKey)));
+    args["showStock"] = false;
+    args["openType"] = 1;
+    args["billId"] = toStd(id);
+    args["stockFilterType"] = "";
+    return args;
 }
 
 QString PdStockDetailPageState::shareTitle() const

@@ -4,7 +4,7 @@
 // kind of count (全盘/抽盘) and the round (一盘/二盘/三盘). The twins differ only in their place,
 // so one state class is built from a place descriptor; the client sends counted quantities only,
 // book stock and differences are the server's business.
-#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/bill_goods_entry.h"
 #include "mixins/goods_entry_panel_args.h"
 
 // What differs between the two counts: the place counted and where it comes from.
@@ -23,7 +23,7 @@ struct PdStockPlace {
     static const PdStockPlace &warehouse();
 };
 
-class PdStockDetailPageState : public BillCommonMixinEx
+class PdStockDetailPageState : public BillGoodsEntryMixin
 {
     Q_OBJECT
 public:
@@ -44,8 +44,13 @@ public:
     // A counted goods read by its barcode is fetched with the panel's context, so the sizes-across
     // grid of a wide count places it.
     std::optional<Row> barcodeGoodsLookupContext() const override { return goodsLookupExtra(); }
-    QCoro::Task<void> selectAddGoods() override;
-    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
+    // The count's picker: its own price, never edited, no stock, every goods offered.
+    bool readsPriceFields() const override { return false; }
+    Row goodsPickerArgs(int) const override;
+    // A tap on a goods line fetches the goods with its colours and sizes when the line has none
+    // yet (a failure is shown and the panel opens with what the line has).
+    QCoro::Task<Row> goodsEntryLookupContext(int) override { co_return goodsLookupExtra(); }
+    GoodsEntryPanelArgs goodsEntryPanelArgs() const override { return panelArgs(); }
     QString shareTitle() const override;
     QString printTaskName() const override;
 

@@ -4,7 +4,6 @@
 #include "mixins/bill_save_checks.h"
 #include "mixins/bill_header_picks.h"
 #include "mixins/bill_presets.h"
-#include "mixins/goods_entry_step.h"
 #include "mixins/goods_picker_args.h"
 #include "mixins/outbound_mode.h"
 #include "mixins/record_page_state.h"
@@ -42,7 +41,7 @@ using BillPresets::hasArg;
 } // namespace
 
 WarehouseMoveDetailPageState::WarehouseMoveDetailPageState(bool moveIn, QObject *parent)
-    : BillCommonMixinEx(parent), m_moveIn(moveIn)
+    : BillGoodsEntryMixin(parent), m_moveIn(moveIn)
 {
     dataItem["outbound_mode"] = toStd(OutboundMode::defaultMode());
 }
@@ -208,13 +207,10 @@ QString WarehouseMoveDetailPageState::billPriceField() const
     return OutboundMode::priceField(rowText(dataItem, "outbound_mode"), kind().outboundModeFallback);
 }
 
-QCoro::Task<void> WarehouseMoveDetailPageState::initPriceFields()
+void WarehouseMoveDetailPageState::applyConfiguredPriceFields()
 {
-    std::function<void()> apply = [this] {
-        priceFields = ClientConfig::saleInboundReturnMenuPrices;
-        priceField = billPriceField();
-    };
-    co_await initPriceFieldsStep(*this, std::move(apply));
+    priceFields = ClientConfig::saleInboundReturnMenuPrices;
+    priceField = billPriceField();
 }
 
 QCoro::Task<bool> WarehouseMoveDetailPageState::refreshAllPrice(bool force)
@@ -244,7 +240,7 @@ Row WarehouseMoveDetailPageState::inputExtraFilter() const
     return filter;
 }
 
-QCoro::Task<Row> WarehouseMoveDetailPageState::goodsLookupContext()
+QCoro::Task<Row> WarehouseMoveDetailPageState::goodsEntryLookupContext(int)
 {
     Row extra = Row::object();
     const QString warehouse = rowText(dataItem, "out_warehouse_id");
@@ -262,7 +258,7 @@ QCoro::Task<Row> WarehouseMoveDetailPageState::goodsLookupContext()
     co_return extra;
 }
 
-GoodsEntryPanelArgs WarehouseMoveDetailPageState::panelArgs() const
+GoodsEntryPanelArgs WarehouseMoveDetailPageState::goodsEntryPanelArgs() const
 {
     GoodsEntryPanelArgs a;
     a.priceField = priceField;
@@ -273,31 +269,13 @@ GoodsEntryPanelArgs WarehouseMoveDetailPageState::panelArgs() const
     return a;
 }
 
-// The picker shows the out warehouse's stock; a move-in's pick is checked against its move-out.
-QCoro::Task<void> WarehouseMoveDetailPageState::selectAddGoods()
+Row WarehouseMoveDetailPageState::goodsPickerArgs(int stockType) const
 {
-    GoodsPickStep step;
-    step.initPriceFields = [this] { return initPriceFields(); };
-    step.readStockType = [this] { return goods.getInputStockType(); };
-    step.args = [this](int stockType) {
-        GoodsPickerArgs picker = GoodsPickerArgs::of(*this, priceField, priceFields);
-        picker.place = rowValue(dataItem, "out_warehouse_id");
-        picker.showStock = true;
-        picker.inputStockType = stockType;
-        return picker.into();
-    };
-    co_await pickGoodsStep(*this, std::move(step));
-}
-
-QCoro::Task<void> WarehouseMoveDetailPageState::changeDetailDataBase(QString goodsId)
-{
-    GoodsEntryStep step;
-    // The lookup reads the stock type itself, only when an out warehouse is chosen.
-    step.lookupContext = [this](int) { return goodsLookupContext(); };
-    step.initPriceFields = [this] { return initPriceFields(); };
-    step.panelArgs = [this] { return panelArgs(); };
-    step.confirmedInto = GoodsEntryStep::Into::Line;
-    co_await openGoodsEntryStep(*this, std::move(goodsId), std::move(step));
+    GoodsPickerArgs picker = GoodsPickerArgs::of(*this, priceField, priceFields);
+    picker.place = rowValue(dataItem, "out_warehouse_id");
+    picker.showStock = true;
+    picker.inputStockType = stockType;
+    return picker.into();
 }
 
 // ---- saving ----

@@ -5,11 +5,11 @@
 // bill framework's, this is the two kinds' rows (bill_kind.cpp) and their hooks. The two editors
 // share every hook but the warehouse defaults, the stock check (move-out only) and the move-out
 // reference (move-in only).
-#include "mixins/bill_common_mixin_ex.h"
+#include "mixins/bill_goods_entry.h"
 #include "mixins/goods_entry_panel_args.h"
 #include "mixins/source_bill_link.h"
 
-class WarehouseMoveDetailPageState : public BillCommonMixinEx
+class WarehouseMoveDetailPageState : public BillGoodsEntryMixin
 {
     Q_OBJECT
 public:
@@ -31,8 +31,12 @@ public:
     QCoro::Task<void> pickHeaderField(BillHeaderField field) override;
     bool checkBeforeInput() override { return checkInOutWarehouse(); }
     Row inputExtraFilter() const override;
-    QCoro::Task<void> selectAddGoods() override;
-    QCoro::Task<void> changeDetailDataBase(QString goodsId) override;
+    // The picker shows the out warehouse's stock by the input type; a move-in's pick is checked
+    // against its move-out.
+    bool pickerReadsStockType() const override { return true; }
+    Row goodsPickerArgs(int stockType) const override;
+    // A scanned goods is read with the lookup's own filter, not the panel's.
+    bool scannedGoodsReadAsPanel() const override { return false; }
     QList<BillMenuItem> appBarExtraActions() override;
     QList<BillMenuItem> editingToolButtons() override;
     QList<BillMenuItem> toolStripExtraButtons() override;
@@ -44,15 +48,15 @@ public:
     bool checkInOutWarehouse();
     // The price field of the bill's Outbound mode ("buprice" for any other text).
     QString billPriceField() const;
-    QCoro::Task<void> initPriceFields();
+    void applyConfiguredPriceFields() override;
     // "goods.prices" for every line by the Outbound mode; without force asks first.
     QCoro::Task<bool> refreshAllPrice(bool force);
     // The warehouse pickers: the other warehouse goes along in the filter.
     QCoro::Task<void> selectWarehouse(bool outWarehouse);
     QCoro::Task<void> selectOutboundMode();
     // What "goods.get" of one goods is asked with (the out warehouse's stock by the input type).
-    QCoro::Task<Row> goodsLookupContext();
-    GoodsEntryPanelArgs panelArgs() const;
+    QCoro::Task<Row> goodsEntryLookupContext(int) override;
+    GoodsEntryPanelArgs goodsEntryPanelArgs() const override;
 
 protected:
     WarehouseMoveDetailPageState(bool moveIn, QObject *parent);
