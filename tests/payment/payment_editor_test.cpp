@@ -264,7 +264,10 @@ TEST_F(PaymentEditorTest, AFailedReadAfterOrBeforeTheSaveIsShown)
     EXPECT_EQ(count("payable_fee.add"), 1u);
     EXPECT_FALSE(fee.editable);
     EXPECT_FALSE(fee.id.isEmpty());
-    EXPECT_TRUE(overlay.toasts().contains(QStringLiteral("打印设置读取失败")));
+    // Said with what it means for the saved bill, and the server's own reason.
+    EXPECT_TRUE(overlay.toasts().contains(
+        QStringLiteral("单据已保存，但读取打印设置失败，没有按打印设置打印或预览。\n原因：打印设置读取失败")))
+        << overlay.toasts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(count("payable_fee.print_data"), 0u);
 
     // The company option cannot be read: shown, and the fee is not sent.

@@ -193,12 +193,23 @@ TEST_F(PrintPagesTest, EditorLaysTheLocalCopyOverTheGlobalOne)
 TEST_F(PrintPagesTest, RowsFollowPrinterTypeAndPaperSize)
 {
     auto page = openEditor("shop_retailsale");
-    // Cloud printer: the printer code row instead of address and port.
-    sheets.answers.push_back(3);
+    // The demo retail sale prints on the cloud printer YL-8830001: its code row, no address.
+    EXPECT_EQ(valueOf(page->rowTexts(), QStringLiteral("打印机类型")), QStringLiteral("云打印机"));
+    EXPECT_EQ(valueOf(page->rowTexts(), QStringLiteral("打印机编码")), QStringLiteral("YL-8830001"));
+    EXPECT_EQ(rowLabelled(page.get(), QStringLiteral("IP地址")), nullptr);
+    // A Bluetooth printer: neither the printer code nor an address; the sheet marks the cloud printer.
+    sheets.answers.push_back(0);
     clickRow(page.get(), QStringLiteral("打印机类型"));
     ASSERT_FALSE(sheets.calls.empty());
     EXPECT_EQ(sheets.calls.back().first, (QStringList{QStringLiteral("蓝牙打印机"), QStringLiteral("WIFI打印机"),
                                                       QStringLiteral("PrintServer(定制打印服务)"), QStringLiteral("云打印机")}));
+    EXPECT_EQ(sheets.calls.back().second, Row(3));
+    EXPECT_EQ(valueOf(page->rowTexts(), QStringLiteral("打印机类型")), QStringLiteral("蓝牙打印机"));
+    EXPECT_EQ(rowLabelled(page.get(), QStringLiteral("打印机编码")), nullptr);
+    EXPECT_EQ(rowLabelled(page.get(), QStringLiteral("IP地址")), nullptr);
+    // Cloud printer again: the printer code row instead of address and port; the sheet marks Bluetooth.
+    sheets.answers.push_back(3);
+    clickRow(page.get(), QStringLiteral("打印机类型"));
     EXPECT_EQ(sheets.calls.back().second, Row(0));
     EXPECT_NE(rowLabelled(page.get(), QStringLiteral("打印机编码")), nullptr);
     EXPECT_EQ(rowLabelled(page.get(), QStringLiteral("IP地址")), nullptr);

@@ -131,14 +131,23 @@ TEST_F(MoneyWalkTest, SavedMoneyBillsAreDatedListedAndReopenedWhole)
         EXPECT_SOON_EQ(badge(page.get()), QStringLiteral("草稿"));
         const QString id = s->id, code = rowText(s->dataItem, "code");
 
-        // The default list (本月, 草稿 or 未审核) holds the draft of today.
+        // Before the add, the save listed the day's bills once (the fence of a lost answer): the
+        // server's day, every state.
+        ASSERT_EQ(count(kind + ".list"), 1u);
+        EXPECT_EQ(body(kind + ".list")["filter"]["date_type"], "custom");
+        EXPECT_EQ(body(kind + ".list")["filter"]["begin_date"], today());
+        EXPECT_EQ(body(kind + ".list")["filter"]["end_date"], today());
+        EXPECT_TRUE(body(kind + ".list")["filter"]["state"].is_null());
+
+        // The default list (本月, 草稿 or 未审核) holds the draft of today: its own first request.
+        const size_t before = count(kind + ".list");
         auto list = std::unique_ptr<ListPage>(k.list());
         list->resize(1000, 720);
         list->show();
         list->onReady();
-        ASSERT_TRUE(waitFor([&] { return count(kind + ".list") > 0 && !list->state()->isLoading(); }));
-        EXPECT_EQ(body(kind + ".list")["filter"]["date_type"], "month");
-        EXPECT_EQ(body(kind + ".list")["filter"]["state"], "0");
+        ASSERT_TRUE(waitFor([&] { return count(kind + ".list") > before && !list->state()->isLoading(); }));
+        EXPECT_EQ(body(kind + ".list", before)["filter"]["date_type"], "month");
+        EXPECT_EQ(body(kind + ".list", before)["filter"]["state"], "0");
         bool listed = false;
         for (const Row &row : list->state()->datas())
             if (rowText(row, "code") == code) {

@@ -25,7 +25,8 @@ TEST_F(ReadOnlyFocusLookTest, AFieldThatCannotBeTypedIntoDoesNotLookFocusedForTy
     } cases[] = {
         {"a saved 收款单's 收款金额", "/client_receipt_detail", R"({"id": "1"})", "header_amount", false},
         {"a saved 收款单's 备注", "/client_receipt_detail", R"({"id": "1"})", "header_remark", false},
-        {"a saved 销售出库's 现金", "/client_sale_outbound_detail", R"({"id": "3"})", "payInput_0", false},
+        // XS0002, an audited sale to 宁波潮流前线 (XS0003 goes to the own shop 解放路店, which shows no pay ways).
+        {"a saved 销售出库's 现金", "/client_sale_outbound_detail", R"({"id": "2"})", "payInput_0", false},
         {"a new 收款单's 收款金额", "/client_receipt_detail", "{}", "header_amount", true},
     };
     openDemoWindow(900, 760);

@@ -1,7 +1,7 @@
 // The counts as they are worked: by keyboard on a desktop (F2 and the scanner, Enter on a grid row
 // into the entry panel, quantities typed cell by cell, the type and round sheets by arrows and
 // Enter), as cards on a phone, the framework's mends on a count (a new count right after a
-// 删除, goods dropped by 取消, a scanned goods with the sizes across, rows past the size count)
+// 删除, goods dropped by 取消, a scanned goods with the sizes across, a row past the count's sizes)
 // and the demo's 5,000-line count.
 #include "stocktaking_fixture.h"
 
@@ -257,15 +257,18 @@ TEST_F(StocktakingDeskTest, FrameworkMendsHoldOnACount)
         EXPECT_EQ(page->state()->goods.lines().remark(QStringLiteral("4")), "") << "the goods' own remark is not the line's";
         EXPECT_EQ(rowValue(*page->state()->goods.lines().entry(QStringLiteral("4")), "price"), 199);
     }
-    // A counted row whose size lies past the count's size count is not dropped in silence: the
+    // A counted row whose size lies past the count's sizes is not dropped in silence: the
     // sizes-across grid says so once and falls back to the rows per size, which keep it, as do
-    // the totals.
+    // the totals. The count and its goods know two sizes of the group (28 and 29), the row is of
+    // size 30: the columns follow the group's list, which has no place for it.
     {
         Util::debounceReset();
         overlay.clear();
         json rows = bills(kPlaces[0]);
         rows["rows"][0]["size_count"] = 2;
+        rows["rows"][0]["sizes"][0]["sizes"] = json::parse(R"(["28", "29"])");
         rows["rows"][0]["detail"][0]["size_count"] = 2;
+        rows["rows"][0]["detail"][0]["sizes"] = json::parse(R"([{"id": "28", "group_id": "G2"}, {"id": "29", "group_id": "G2"}])");
         ASSERT_TRUE(sandbox().loadEntity("shop_pdstock", rows));
         auto page = openPage(kPlaces[0], Row::parse(R"({"id": "1"})"), 1000);
         ASSERT_TRUE(waitFor([&] { return ready(page.get()); }));
