@@ -552,10 +552,12 @@ TEST_F(EntryPanelKeysTest, EachNextScannerCodeLandsInTheBarAfterThePanelThePayme
         EXPECT_EQ(rowDecimal(payDatas[0], "amount"), amount - Decimal(10)) << payDatas.dump();
         EXPECT_EQ(rowText(payDatas[1], "id"), "2") << payDatas.dump(); // 微信
         EXPECT_EQ(rowDecimal(payDatas[1], "amount"), Decimal(10)) << payDatas.dump();
-        // The demo prints each saved sale: the Bluetooth printer's page comes up; Esc goes back.
-        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_bluetooth_printer"); }));
-        press(Qt::Key_Escape);
-        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_shop_retailsale_detail") && focused(); }));
+        // The demo prints each saved sale on the shop's cloud printer: one job to YL-8830001, and
+        // no page opens over the sale, which stays on the saved bill with the keyboard in it.
+        ASSERT_TRUE(waitUntil([&] { return sandbox().requests("cloud_print").size() == 1u; }));
+        EXPECT_EQ(sandbox().requests("cloud_print")[0].jsonBody()["device_id"], "YL-8830001");
+        ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/client_shop_retailsale_detail") && focused(); }))
+            << app->currentRoute().toStdString();
 
         // 新增 by keys on the saved sale: the new bill has the keyboard in the bar.
         Util::debounceReset(); // a cashier slower than the one-second window of the bill's actions

@@ -35,6 +35,9 @@ TEST_F(RetailTest, PayDialogKeysAndExactAmounts)
         EXPECT_EQ(cash->selectedText(), QString::fromLatin1(c.bill)) << c.name;
         if (c.typed)
             QTest::keyClicks(cash, QString::fromLatin1(c.typed));
+        // 支付信息 is confirmed by its 确定 (closed any other way, it takes no payment).
+        if (c.taken)
+            dialogs.script(DialogAnswer::okay());
         QTest::keyClick(cash, Qt::Key_Return);
         if (c.taken) {
             ASSERT_TRUE(waitFor([&] { return result.has_value(); })) << c.name;
