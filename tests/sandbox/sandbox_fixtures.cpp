@@ -187,7 +187,6 @@ bool SandboxServer::Impl::loadFixtures()
             return entities.load(name, dated(c), error);
         }))
         return false;
-    entities.composeSampleBills();
     if (!forEachJson(dataDir / "config", error, [&](const std::string &name, const json &c) {
             configs[name] = dated(c);
             return true;
