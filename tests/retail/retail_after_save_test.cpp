@@ -28,15 +28,7 @@ TEST_F(RetailTest, TheAfterSaveChoiceOfThePrintSettingFollowsASaveOfEachShopKind
             }
             payAnswer = Row::parse(R"([{"id": "1", "amount": 188, "balance": 0}])");
             auto page = openPage(retail, Row::parse(R"({"id": "1"})"));
-            ASSERT_TRUE(waitFor([&] { return page->actionButton("edit") != nullptr; }));
-            Util::debounceReset();
-            QTest::mouseClick(page->actionButton("edit"), Qt::LeftButton);
-            ASSERT_TRUE(waitFor([&] { return page->actionButton("save") != nullptr; }));
-            sandbox().clearRequests();
-            overlay.clear();
-            nav.clear();
-            Util::debounceReset();
-            QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
+            ASSERT_TRUE(editThenSave(page.get()));
             ASSERT_TRUE(waitFor([&] { return !sandbox().requests(kind + ".set").empty() && !page->state()->editable && !page->state()->loading
                                              && !page->state()->isBusy(); }));
             EXPECT_EQ(rowInt(page->state()->dataItem, "state"), 0) << "saved 未审核";
@@ -67,15 +59,7 @@ TEST_F(RetailTest, ADemoSaleSavedPrintsOnTheCloudPrinterAndStaysOnTheSavedSale)
 {
     payAnswer = Row::parse(R"([{"id": "1", "amount": 188, "balance": 0}])");
     auto page = openPage(true, Row::parse(R"({"id": "1"})"));
-    ASSERT_TRUE(waitFor([&] { return page->actionButton("edit") != nullptr; }));
-    Util::debounceReset();
-    QTest::mouseClick(page->actionButton("edit"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return page->actionButton("save") != nullptr; }));
-    sandbox().clearRequests();
-    overlay.clear();
-    nav.clear();
-    Util::debounceReset();
-    QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
+    ASSERT_TRUE(editThenSave(page.get()));
     ASSERT_TRUE(waitFor([&] { return overlay.toasts().contains(QStringLiteral("已发送到云打印机")); }))
         << overlay.toasts().join('|').toStdString();
     const auto jobs = sandbox().requests("cloud_print");

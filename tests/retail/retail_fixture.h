@@ -68,6 +68,24 @@ protected:
         return testsupport::waitUntil(pred, ms);
     }
 
+    // A saved bill just opened: 编辑, then 保存 with the requests, toasts and routes of what went
+    // before cleared. False (a failed assertion) when either button never shows.
+    bool editThenSave(BillGoodsEditorPage *page)
+    {
+        if (!waitFor([&] { return page->actionButton("edit") != nullptr; }))
+            return false;
+        Util::debounceReset();
+        QTest::mouseClick(page->actionButton("edit"), Qt::LeftButton);
+        if (!waitFor([&] { return page->actionButton("save") != nullptr; }))
+            return false;
+        sandbox().clearRequests();
+        overlay.clear();
+        nav.clear();
+        Util::debounceReset();
+        QTest::mouseClick(page->actionButton("save"), Qt::LeftButton);
+        return true;
+    }
+
     std::unique_ptr<BillGoodsEditorPage> openPage(bool retail, Row args, int width = 1000)
     {
         auto page = std::unique_ptr<BillGoodsEditorPage>(
