@@ -234,8 +234,9 @@ TEST_F(SessionRenewalTest, ACallRefusedForALostSessionIsNeverSentAgainToAnotherA
         std::optional<AppError> failure;
         bool ended = false;
     };
+    // (Given as arguments: a coroutine keeps its arguments in its frame, not a lambda's captures.)
     const auto added = std::make_shared<Outcome>();
-    auto add = [added]() -> QCoro::Task<void> {
+    auto add = [](std::shared_ptr<Outcome> added) -> QCoro::Task<void> {
         Row body = Row::object();
         body["appkey"] = "corvane";
         body["fields"] = Row::array({"name"});
@@ -248,12 +249,12 @@ TEST_F(SessionRenewalTest, ACallRefusedForALostSessionIsNeverSentAgainToAnotherA
         }
         added->ended = true;
     };
-    Tasks::detach(add());
+    Tasks::detach(add(added));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !sandbox().requests("customer.add").empty(); }));
     // The switch is awaited by its end, a state: an event loop of its own was seen to end before
     // the switch did.
     const auto switched = std::make_shared<Outcome>();
-    auto select = [switched]() -> QCoro::Task<void> {
+    auto select = [](std::shared_ptr<Outcome> switched) -> QCoro::Task<void> {
         try {
             co_await AppUtil::selectAccount(QStringLiteral("2"));
         } catch (const AppError &e) {
@@ -261,7 +262,7 @@ TEST_F(SessionRenewalTest, ACallRefusedForALostSessionIsNeverSentAgainToAnotherA
         }
         switched->ended = true;
     };
-    Tasks::detach(select());
+    Tasks::detach(select(switched));
     ASSERT_TRUE(testsupport::waitUntil([&] { return switched->ended; }));
     ASSERT_FALSE(switched->failure.has_value()) << switched->failure->message().toStdString();
     ASSERT_EQ(rowText(*AppUtil::accountBindInfo, "account_bind_id").toStdString(), "2");
@@ -274,6 +275,70 @@ TEST_F(SessionRenewalTest, ACallRefusedForALostSessionIsNeverSentAgainToAnotherA
     EXPECT_EQ(int(added->failure->delivery()), int(AppError::Delivery::Answered));
     EXPECT_EQ(sandbox().requests("customer.add").size(), 1u);
     EXPECT_EQ(sandbox().rows("customer").size(), before);
+}
+
+// A renewal and a switch both tell the tenant server which account set the login is in. A renewal
+// on its way when the user switches (a read refused by the restarted server set it off) ends
+// before the switch selects, so the tenant server, the binding and the session the program keeps
+// are all the account set the user chose; the refused read is not sent to it.
+TEST_F(SessionRenewalTest, ARenewalOnItsWayWhenTheUserSwitchesAccountSetsEndsBeforeTheSwitchSelects)
+{
+    sandbox().setBindingState("2", 1); // a second account set of the user
+    sandbox().restart(Server::Client);
+    // The renewal's selection of the account set being left is held on its way.
+    sandbox::Fault held;
+    held.hold = true;
+    held.times = 1;
+    sandbox().setFault(Server::Tenant, "account.select", held);
+    struct Outcome {
+        std::optional<AppError> failure;
+        bool ended = false;
+    };
+    const auto read = std::make_shared<Outcome>();
+    auto get = [](std::shared_ptr<Outcome> read) -> QCoro::Task<void> {
+        try {
+            co_await HttpUtil::apiClientPost(QStringLiteral("customer.get"), withBody(idBody("1")));
+        } catch (const AppError &e) {
+            read->failure = e;
+        }
+        read->ended = true;
+    };
+    Tasks::detach(get(read));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sandbox().requests("account.select").size() == 1u; }));
+    const auto switched = std::make_shared<Outcome>();
+    auto select = [](std::shared_ptr<Outcome> switched) -> QCoro::Task<void> {
+        try {
+            co_await AppUtil::selectAccount(QStringLiteral("2"));
+        } catch (const AppError &e) {
+            switched->failure = e;
+        }
+        switched->ended = true;
+    };
+    Tasks::detach(select(switched));
+    // A switch that did not wait would send its own selection now, to be answered before the held
+    // one: the window is given it, and it must pass with the switch still waiting.
+    EXPECT_FALSE(testsupport::waitUntil([&] { return sandbox().requests("account.select").size() == 2u; }, 1500))
+        << "the switch selected while the renewal's selection was on its way";
+    sandbox().release(Server::Tenant, "account.select");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return switched->ended && read->ended; }));
+    ASSERT_FALSE(switched->failure.has_value()) << switched->failure->message().toStdString();
+    const auto selections = sandbox().requests("account.select");
+    ASSERT_EQ(selections.size(), 2u);
+    EXPECT_EQ(selections[0].jsonBody()["account_bind_id"], "1");
+    EXPECT_EQ(selections[1].jsonBody()["account_bind_id"], "2");
+    // The tenant server's login is in the chosen account set, and so is what the program keeps.
+    const Row tenant = runTask(SessionUtil::httpCheckSession());
+    EXPECT_EQ(rowText(tenant, "account_bind_id").toStdString(), "2");
+    ASSERT_TRUE(AppUtil::accountBindInfo.has_value());
+    EXPECT_EQ(rowText(*AppUtil::accountBindInfo, "account_bind_id").toStdString(), "2");
+    EXPECT_FALSE(AppUtil::clientSessionId.isEmpty());
+    // The read meant for the account set left failed as a lost session, sent there once only.
+    ASSERT_TRUE(read->failure.has_value());
+    EXPECT_TRUE(read->failure->isSessionLost()) << read->failure->message().toStdString();
+    EXPECT_EQ(sandbox().requests("customer.get").size(), 1u);
+    // The session kept is the chosen account set's own: a call goes straight through.
+    EXPECT_EQ(rowText(runTask(HttpUtil::apiClientPost(QStringLiteral("customer.get"), withBody(idBody("1")))), "id"), "1");
+    EXPECT_EQ(sandbox().requests("account.select").size(), 2u);
 }
 
 // No Part gives the code a server refuses a lost session with: the session is known lost when

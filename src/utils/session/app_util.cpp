@@ -224,6 +224,44 @@ QCoro::Task<int> AppUtil::checkVersion()
 
 // ---------------------------------------------------------------- selection
 
+namespace {
+
+// The renewal under way; the calls that meet the lost session meanwhile wait for its end
+// (`done` is cancelled then, which only serves as its finished signal).
+struct Renewal {
+    CancelToken done;
+    bool renewed = false;
+};
+std::shared_ptr<Renewal> g_renewal;
+
+// The selection under way, cancelled at its end. A renewal and a selection both tell the tenant
+// server which account set the login is in: run side by side, the one answered last wins there,
+// and the state read after the selection ("session.check", the binding) would be the other
+// account set's. So each waits for the other to end.
+std::optional<CancelToken> g_selection;
+
+// Ends the selection it was made for when the selection's coroutine ends, however it ends.
+struct SelectionRunning {
+    CancelToken done;
+    SelectionRunning() { g_selection = done; }
+    ~SelectionRunning()
+    {
+        if (g_selection && g_selection->state() == done.state())
+            g_selection.reset();
+        done.cancel();
+    }
+    SelectionRunning(const SelectionRunning &) = delete;
+    SelectionRunning &operator=(const SelectionRunning &) = delete;
+};
+
+QCoro::Task<void> awaitEnd(CancelToken token)
+{
+    if (!token.isCancelled())
+        co_await qCoro(token.state(), &CancelTokenState::cancelled);
+}
+
+} // namespace
+
 QCoro::Task<void> AppUtil::selectAccount(QString accountBindId)
 {
     // The pages of the account set being left go with it: their writes on their way end first.
@@ -236,6 +274,12 @@ QCoro::Task<void> AppUtil::selectAccount(QString accountBindId)
         if (generation != selectionGeneration)
             throw AppError::cancelled();
     };
+    const SelectionRunning running;
+    // A renewal already on its way may still select the account set being left on the tenant
+    // server; it ends first (void now: the generation moved on), so this selection is the last.
+    if (const std::shared_ptr<Renewal> renewal = g_renewal)
+        co_await awaitEnd(renewal->done);
+    stillCurrent();
     // A countdown to a forced logout belongs to the account set being left.
     const bool countdownWasRunning = isExitCountdownRunning();
     stopExitCountdown();
@@ -299,18 +343,6 @@ QCoro::Task<void> AppUtil::takeClientSession(Row reply, QString previousUrl, QSt
         startSessionWatch(name);
 }
 
-namespace {
-
-// The renewal under way; the calls that meet the lost session meanwhile wait for its end
-// (`done` is cancelled then, which only serves as its finished signal).
-struct Renewal {
-    CancelToken done;
-    bool renewed = false;
-};
-std::shared_ptr<Renewal> g_renewal;
-
-} // namespace
-
 QCoro::Task<bool> AppUtil::clientSessionLost(QString sentWith)
 {
     if (clientHttpUrl.isEmpty())
@@ -330,6 +362,11 @@ QCoro::Task<bool> AppUtil::clientSessionLost(QString sentWith)
 
 QCoro::Task<bool> AppUtil::renewClientSession(QString lostSessionId)
 {
+    // A selection under way decides the session instead: the call goes on with its outcome.
+    if (g_selection) {
+        co_await awaitEnd(*g_selection);
+        co_return !clientSessionId.isEmpty() && clientSessionId != lostSessionId;
+    }
     if (!clientSessionId.isEmpty() && clientSessionId != lostSessionId && !g_renewal)
         co_return true;
     if (const std::shared_ptr<Renewal> running = g_renewal) {
