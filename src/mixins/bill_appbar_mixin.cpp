@@ -1,7 +1,7 @@
 #include "mixins/bill_appbar_mixin.h"
 
 #include "mixins/bill_common_mixin_ex.h"
-#include "utils/messages/dialog_util.h"
+#include "mixins/leave_question.h"
 #include "utils/messages/navigator.h"
 
 QString BillAppBarMixin::appTitleText() const
@@ -74,7 +74,7 @@ QCoro::Task<void> BillAppBarMixin::chooseDropDownItem(Row item)
     if (rowText(item, "id") == m_host.appId())
         co_return;
     const CancelToken token = m_host.pageToken();
-    if (m_host.dataChanged && !(co_await DialogUtil::showRiskyConfirmDialog(QStringLiteral("数据还没有保存，确定要退出吗？"))))
+    if (m_host.dataChanged && !(co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved)))
         co_return;
     if (token.isCancelled())
         co_return;

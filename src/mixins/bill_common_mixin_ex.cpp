@@ -2,6 +2,7 @@
 
 #include "mixins/bill_save_outcome.h"
 #include "mixins/detail_change_sink.h"
+#include "mixins/leave_question.h"
 #include "mixins/page_post.h"
 #include "mixins/record_page_state.h"
 #include "mixins/source_bill_relation.h"
@@ -613,7 +614,7 @@ QCoro::Task<bool> BillCommonCore::leaveQuestion()
 {
     if (!editable)
         co_return true;
-    co_return co_await DialogUtil::showRiskyConfirmDialog(QStringLiteral("当前处于编辑状态，确定要退出吗？"));
+    co_return co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Editing);
 }
 
 QString BillCommonCore::unsavedWorkText() const
@@ -631,7 +632,7 @@ QCoro::Task<bool> BillCommonCore::askLeaveAfterChange()
 {
     if (!editable || !dataChanged)
         co_return true;
-    const bool leave = co_await DialogUtil::showRiskyConfirmDialog(QString::fromUtf8(kLeaveQuestion));
+    const bool leave = co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved);
     co_return leave;
 }
 

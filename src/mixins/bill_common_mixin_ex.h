@@ -18,7 +18,6 @@
 #include "mixins/bill_kind.h"
 #include "mixins/bill_print_actions.h"
 #include "mixins/bill_save_outcome.h"
-#include "mixins/leave_question.h"
 #include "utils/http/cancel_token.h"
 #include "utils/row.h"
 
@@ -134,8 +133,7 @@ public:
     // The family's question before the page closes: while the bill is edited, asks first. A kind
     // that only asks after a change says so (askLeaveAfterChange).
     virtual QCoro::Task<bool> leaveQuestion();
-    static constexpr const char *kLeaveQuestion = PageTexts::kLeaveQuestion;
-    // Asks kLeaveQuestion only while the bill is edited and changed.
+    // Asks "数据还没有保存，确定要退出吗？" only while the bill is edited and changed.
     QCoro::Task<bool> askLeaveAfterChange();
     // Picks the business date (first 1900-01-01, last 9999-01-01).
     QCoro::Task<void> selectFieldDate();

@@ -25,7 +25,7 @@ BillKind goodsKind(const char *id, const char *title, bool detailPerm)
 
 // A header key the save refuses to go without, and the goods lines.
 SaveRequirement required(const char *key, const char *refusal) { return {QString::fromLatin1(key), QString::fromUtf8(refusal)}; }
-SaveRequirement requiredLines() { return {QString(), QStringLiteral("没有明细数据，不能保存")}; }
+SaveRequirement requiredLines() { return {QString(), QString()}; }
 
 BillKind moneyKind(const char *id, const char *title, const char *permId, bool goods)
 {

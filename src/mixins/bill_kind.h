@@ -58,7 +58,8 @@ enum class SizesAcrossOnOpen {
 };
 
 // What a bill must hold before it is saved, as the save refuses it: a header key that must be set
-// ("warehouse_id", "仓库不能为空"), or with an empty key the goods lines ("没有明细数据，不能保存").
+// ("warehouse_id", "仓库不能为空"), or with an empty key the goods lines (refused as
+// BillSaveChecks::hasLines refuses them for every page).
 struct SaveRequirement {
     QString key;
     QString refusal;

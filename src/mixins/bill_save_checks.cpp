@@ -20,11 +20,21 @@ void say(Say how, const QString &text)
 
 } // namespace
 
+bool hasLines(const BillCommonMixinEx &page, Say how)
+{
+    if (page.goods.lines().size() > 0)
+        return true;
+    say(how, QStringLiteral("没有明细数据，不能保存"));
+    return false;
+}
+
 bool requirements(const BillCommonMixinEx &page, Say how)
 {
     for (const SaveRequirement &r : page.kind().saveRequires) {
-        const bool missing = r.key.isEmpty() ? page.goods.lines().size() == 0 : rowText(page.dataItem, toStd(r.key)).isEmpty();
-        if (missing) {
+        if (r.key.isEmpty()) {
+            if (!hasLines(page, how))
+                return false;
+        } else if (rowText(page.dataItem, toStd(r.key)).isEmpty()) {
             say(how, r.refusal);
             return false;
         }

@@ -21,6 +21,10 @@ namespace BillSaveChecks {
 
 enum class Say { Toast, Error };
 
+// At least one goods line, else the save stops with 没有明细数据，不能保存: every goods bill's one
+// check of it, also on the pages that run it among their own checks.
+bool hasLines(const BillCommonMixinEx &page, Say how);
+
 // What the kind's row says the bill must hold (BillKind::saveRequires), in order: the first one
 // missing stops the save with its refusal.
 bool requirements(const BillCommonMixinEx &page, Say how);

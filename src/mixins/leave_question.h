@@ -1,5 +1,20 @@
 #pragma once
-// The question every record and bill page asks before it closes over an edit not saved.
-namespace PageTexts {
-inline constexpr char kLeaveQuestion[] = "数据还没有保存，确定要退出吗？";
-} // namespace PageTexts
+// The question a page asks before it closes, or starts anew, over input not saved. Every page asks
+// it here, so each such question is risky alike (it defaults to 取消 and stays above a wait) and
+// says one of the two texts.
+#include <QCoroTask>
+#include <QString>
+
+namespace LeaveQuestion {
+
+enum class Over {
+    Editing, // a goods bill open for editing, changed or not: "当前处于编辑状态，确定要退出吗？"
+    Unsaved, // a record or bill with changes not saved: "数据还没有保存，确定要退出吗？"
+};
+
+QString text(Over over);
+
+// Asks the question; true only when the user confirms leaving.
+QCoro::Task<bool> askLeave(Over over);
+
+} // namespace LeaveQuestion

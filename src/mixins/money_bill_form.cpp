@@ -1,7 +1,7 @@
 #include "mixins/money_bill_form.h"
 
 #include "mixins/bill_goods_grid.h"
-#include "utils/messages/dialog_util.h"
+#include "mixins/leave_question.h"
 #include "utils/messages/message_util.h"
 #include "utils/messages/navigator.h"
 #include "utils/session/app_util.h"
@@ -236,7 +236,7 @@ QCoro::Task<void> MoneyBillFormState::dispatchAction(QString key)
         if (!canAdd())
             co_return;
         const CancelToken token = pageToken();
-        if (dataChanged && !(co_await DialogUtil::showRiskyConfirmDialog(QString::fromUtf8(kLeaveQuestion))))
+        if (dataChanged && !(co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved)))
             co_return;
         if (token.isCancelled())
             co_return;

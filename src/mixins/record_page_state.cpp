@@ -3,8 +3,8 @@
 #include "mixins/bill_kind.h"
 #include "mixins/bill_save_outcome.h"
 #include "mixins/detail_change_sink.h"
-#include "mixins/page_post.h"
 #include "mixins/leave_question.h"
+#include "mixins/page_post.h"
 
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
@@ -121,7 +121,7 @@ QCoro::Task<bool> RecordPageState::onWillPop()
 {
     if (!editable)
         co_return true;
-    co_return co_await DialogUtil::showRiskyConfirmDialog(QString::fromUtf8(PageTexts::kLeaveQuestion));
+    co_return co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved);
 }
 
 bool RecordPageState::canAdd() const { return permCanAdd(perms); }

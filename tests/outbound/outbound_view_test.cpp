@@ -735,3 +735,47 @@ TEST_F(OutboundViewTest, MakerWhileViewingAndTheNumberOfASavedBill)
         EXPECT_EQ(label(other.get(), "code"), "XS0002");
     }
 }
+
+// The figures above and beside the goods are never cut: 应收, 实收 and the totals line each show
+// their whole text at every width, on a bill viewed and while it is edited.
+TEST_F(OutboundViewTest, TheMoneyAndTotalsLinesShowTheirWholeTextAtEveryWidth)
+{
+    // 4 at 180 and an express fee of 5: 725 receivable, 500 received.
+    ASSERT_NO_FATAL_FAILURE(loadBills("sale_outbound", R"({"extra": {"code_prefix": "XS"}, "rows": [
+        {"id": "9", "code": "XS0009", "state": 0, "bill_date": "2026-12-15", "cuser_name": "林一", "warehouse_id": "1",
+         "warehouse_name": "总仓", "customer_id": "1", "customer_name": "杭州衣尚服饰店", "salesman_id": "1", "salesman_name": "王磊",
+         "outbound_mode": "补货", "received_money": 500, "pay_datas": [{"id": "1", "amount": 500}, {"id": "-express-", "amount": 5}],
+         "sizes": [{"id": "G1", "sizes": ["S", "M", "L"]}], "size_count": 3,
+         "detail": [{"id": "7", "code": "LY25001", "name": "圆领纯棉T恤", "price": 180, "unit_price": 199, "size_count": 3,
+                     "size_group_id": "G1", "sizes": [{"id": "S", "group_id": "G1"}, {"id": "M", "group_id": "G1"}, {"id": "L", "group_id": "G1"}],
+                     "detail": [{"color_id": "1", "color_name": "黑色", "size_id": "M", "size_name": "M", "quantity": 4}]}]}]})"));
+    auto fits = [](QLabel *label) {
+        if (!label || !label->isVisible())
+            return QStringLiteral("hidden");
+        const int needed = label->fontMetrics().horizontalAdvance(label->text());
+        const int room = label->contentsRect().width();
+        return needed <= room ? QStringLiteral("fits") : QStringLiteral("%1 needs %2 px, has %3").arg(label->text()).arg(needed).arg(room);
+    };
+    for (const int width : {420, 900, 1400}) {
+        SCOPED_TRACE(width);
+        auto page = openPage("9", width);
+        ASSERT_TRUE(waitFor([&] { return ready(page.get(), false); }));
+        for (const bool editing : {false, true}) {
+            SCOPED_TRACE(editing ? "editing" : "viewed");
+            if (editing) {
+                clickEdit(page.get());
+                ASSERT_TRUE(waitFor([&] { return page->state()->editable; }));
+            }
+            testsupport::spin(30);
+            QLabel *totals = page->findChild<QLabel *>(QStringLiteral("billTotals"));
+            EXPECT_EQ(page->receivableLabel()->text(), "应收：725");
+            EXPECT_EQ(page->receivedLabel()->text(), "实收：500");
+            EXPECT_EQ(fits(page->receivableLabel()), "fits");
+            EXPECT_EQ(fits(page->receivedLabel()), "fits");
+            ASSERT_NE(totals, nullptr);
+            EXPECT_EQ(totals->text(), "数量：4    金额：720.00");
+            // A phone's cards carry their own figures; where the totals line shows, it is whole.
+            EXPECT_EQ(fits(totals), page->showsGoodsCards() && !totals->isVisible() ? QStringLiteral("hidden") : QStringLiteral("fits"));
+        }
+    }
+}

@@ -1,8 +1,8 @@
 #include "pages/account_bind/tenant_record_editor.h"
 
+#include "mixins/leave_question.h"
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
-#include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/util.h"
 
@@ -38,9 +38,7 @@ QCoro::Task<bool> TenantRecordEditor::onWillPop()
 {
     if (!m_editing)
         co_return true;
-    const QString text = unsavedText();
-    const bool ok = co_await DialogUtil::showRiskyConfirmDialog(text);
-    co_return ok;
+    co_return co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved);
 }
 
 bool TenantRecordEditor::checkPictureSize(const QString &path)

@@ -22,7 +22,6 @@ public:
     // A picked picture of exactly this many bytes is uploaded; one byte more is refused.
     static constexpr qint64 pictureLimitBytes = 1048576;
     static QString pictureTooLargeText() { return QStringLiteral("头像文件大小不能超过1M"); }
-    static QString unsavedText() { return QStringLiteral("数据还没有保存，确定要退出吗？"); }
 
     explicit TenantRecordEditor(QObject *parent = nullptr);
 

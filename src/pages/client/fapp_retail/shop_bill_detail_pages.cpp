@@ -1,6 +1,7 @@
 #include "pages/client/fapp_retail/shop_bill_detail_pages.h"
 
 #include "mixins/bill_presets.h"
+#include "mixins/bill_save_checks.h"
 #include "mixins/bill_titles.h"
 #include "mixins/record_page_state.h"
 #include "pages/routes/route_table.h"
@@ -98,11 +99,11 @@ bool ShopBillDetailPageState::hasWarehouseShopAndLines()
         refused = "仓库不能为空";
     else if (rowText(dataItem, "shop_id").isEmpty())
         refused = "店铺不能为空";
-    else if (goods.lines().size() == 0)
-        refused = "没有明细数据，不能保存";
-    if (refused)
+    if (refused) {
         MessageUtil::showToast(QString::fromUtf8(refused));
-    return refused == nullptr;
+        return false;
+    }
+    return BillSaveChecks::hasLines(*this, BillSaveChecks::Say::Toast);
 }
 
 bool ShopBillDetailPageState::checkBeforeInput()
@@ -339,10 +340,8 @@ QCoro::Task<Row> ShopRetailSaleDetailPageState::goodsLookupExtra()
 QCoro::Task<bool> ShopRetailSaleDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
-    if (goods.lines().size() == 0) {
-        MessageUtil::showToast(QStringLiteral("没有明细数据，不能保存"));
+    if (!BillSaveChecks::hasLines(*this, BillSaveChecks::Say::Toast))
         co_return false;
-    }
     if (!goods.lines().hasQuantities()) {
         MessageUtil::showToast(QStringLiteral("货品明细不能为空"));
         co_return false;

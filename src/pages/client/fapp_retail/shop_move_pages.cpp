@@ -1,6 +1,7 @@
 #include "pages/client/fapp_retail/shop_move_pages.h"
 
 #include "mixins/bill_presets.h"
+#include "mixins/bill_save_checks.h"
 #include "mixins/bill_titles.h"
 #include "pages/routes/route_table.h"
 #include "utils/messages/dialog_util.h"
@@ -112,13 +113,10 @@ QCoro::Task<bool> ShopMoveDetailPageState::shopChecks(Row extra, CancelToken tok
         co_return false;
     if (!checkInOutShop() || !checkReference())
         co_return false;
-    const char *refused = nullptr;
-    if (goods.lines().size() == 0)
-        refused = "没有明细数据，不能保存";
-    else if (!goods.lines().hasQuantities())
-        refused = "货品明细不能为空";
-    if (refused) {
-        MessageUtil::showToast(QString::fromUtf8(refused));
+    if (!BillSaveChecks::hasLines(*this, BillSaveChecks::Say::Toast))
+        co_return false;
+    if (!goods.lines().hasQuantities()) {
+        MessageUtil::showToast(QStringLiteral("货品明细不能为空"));
         co_return false;
     }
     QPointer<ShopMoveDetailPageState> self(this);

@@ -1,12 +1,12 @@
 #include "pages/client/fapp_retail/shop_purchase_pages.h"
 
 #include "mixins/bill_presets.h"
+#include "mixins/bill_save_checks.h"
 #include "mixins/record_page_state.h"
 #include "pages/client/bill/purchase_inbound/purchase_money_card.h"
 #include "pages/routes/route_table.h"
 #include "widgets/bill/bill_footer_bar.h"
 #include "utils/messages/dialog_util.h"
-#include "utils/messages/message_util.h"
 #include "utils/session/app_util.h"
 #include "utils/session/client_config.h"
 #include "utils/session/option_util.h"
@@ -243,11 +243,7 @@ QCoro::Task<bool> ShopPurchaseDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
     // No stock check on either bill.
-    if (goods.lines().size() == 0) {
-        MessageUtil::showToast(QStringLiteral("没有明细数据，不能保存"));
-        co_return false;
-    }
-    co_return true;
+    co_return BillSaveChecks::hasLines(*this, BillSaveChecks::Say::Toast);
 }
 
 QCoro::Task<void> ShopPurchaseDetailPageState::dispatchAction(QString key)

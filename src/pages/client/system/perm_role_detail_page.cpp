@@ -1,6 +1,7 @@
 #include "pages/client/system/perm_role_detail_page.h"
 
 #include "mixins/detail_change_sink.h"
+#include "mixins/leave_question.h"
 #include "pages/account_bind/tenant_record_view.h"
 #include "utils/http/app_error.h"
 #include "utils/http/http_util.h"
@@ -351,7 +352,7 @@ QCoro::Task<bool> PermRoleDetailController::onWillPop()
 {
     if (!m_editable)
         co_return true;
-    co_return co_await DialogUtil::showRiskyConfirmDialog(QStringLiteral("数据还没有保存，确定要退出吗？"));
+    co_return co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved);
 }
 
 // ---------------------------------------------------------------- page

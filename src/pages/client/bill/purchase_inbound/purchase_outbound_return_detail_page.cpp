@@ -1,9 +1,9 @@
 #include "pages/client/bill/purchase_inbound/purchase_outbound_return_detail_page.h"
 
 #include "mixins/bill_presets.h"
+#include "mixins/bill_save_checks.h"
 #include "mixins/record_page_state.h"
 #include "utils/messages/exec_future.h"
-#include "utils/messages/message_util.h"
 #include "utils/session/app_util.h"
 #include "utils/session/client_config.h"
 #include "utils/session/option_util.h"
@@ -252,10 +252,8 @@ QCoro::Task<bool> PurchaseOutboundReturnDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
     const CancelToken token = checkToken();
-    if (goods.lines().size() == 0) {
-        MessageUtil::showToast(QStringLiteral("没有明细数据，不能保存"));
+    if (!BillSaveChecks::hasLines(*this, BillSaveChecks::Say::Toast))
         co_return false;
-    }
     const int stockType = co_await goods.getInputStockType();
     if (token.isCancelled())
         co_return false;

@@ -2,17 +2,14 @@
 
 #include "mixins/bill_common_mixin_ex.h"
 #include "mixins/bill_save_checks.h"
-#include "utils/messages/message_util.h"
 
 namespace ReturnSaveChecks {
 
 QCoro::Task<bool> goodsAndOptions(BillCommonMixinEx &page, CancelToken token)
 {
     using BillSaveChecks::Say;
-    if (page.goods.lines().size() == 0) {
-        MessageUtil::showToast(QStringLiteral("没有明细数据，不能保存"));
+    if (!BillSaveChecks::hasLines(page, Say::Toast))
         co_return false;
-    }
     const std::optional<Row> detail = BillSaveChecks::saveDetail(page, Say::Error);
     if (!detail)
         co_return false;

@@ -2,9 +2,9 @@
 
 #include "mixins/goods_entry_panel_args.h"
 #include "mixins/goods_pick_check.h"
+#include "mixins/leave_question.h"
 #include "mixins/report_page_decl.h"
 #include "utils/http/http_util.h"
-#include "utils/messages/dialog_util.h"
 #include "utils/messages/exec_future.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/app_util.h"
@@ -338,5 +338,5 @@ void BillSelectGoodsPageState::confirmSelection()
 
 QCoro::Task<bool> BillSelectGoodsPageState::onWillPop()
 {
-    co_return co_await DialogUtil::showRiskyConfirmDialog(QStringLiteral("数据还没有保存，确定要退出吗？"));
+    co_return co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved);
 }

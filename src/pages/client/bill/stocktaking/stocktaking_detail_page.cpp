@@ -158,10 +158,8 @@ QCoro::Task<void> PdStockDetailPageState::initAfterDoAdd()
 QCoro::Task<bool> PdStockDetailPageState::beforeSave(Row extra)
 {
     Q_UNUSED(extra);
-    if (goods.lines().isEmpty()) {
-        MessageUtil::showMessage(QStringLiteral("没有明细数据，不能保存"));
+    if (!BillSaveChecks::hasLines(*this, BillSaveChecks::Say::Error))
         co_return false;
-    }
     co_return BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Error).has_value();
 }
 

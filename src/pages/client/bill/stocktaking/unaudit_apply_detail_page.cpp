@@ -1,5 +1,6 @@
 #include "pages/client/bill/stocktaking/unaudit_apply_detail_page.h"
 
+#include "mixins/leave_question.h"
 #include "mixins/page_post.h"
 #include "mixins/record_page_state.h"
 #include "utils/debounce.h"
@@ -261,7 +262,7 @@ QCoro::Task<void> UnauditApplyDetailPageState::addFromIcon()
     // Starting anew over unsaved edits would drop them without a word.
     if (editable && dataChanged) {
         const CancelToken token = pageToken();
-        if (!(co_await DialogUtil::showRiskyConfirmDialog(QString::fromUtf8(kLeaveQuestion))) || token.isCancelled())
+        if (!(co_await LeaveQuestion::askLeave(LeaveQuestion::Over::Unsaved)) || token.isCancelled())
             co_return;
     }
     co_await doAdd(false);

@@ -287,10 +287,8 @@ QCoro::Task<bool> WarehouseMoveDetailPageState::beforeSave(Row extra)
         co_return false;
     if (!(co_await beforeSaveFirstChecks()) || token.isCancelled())
         co_return false;
-    if (goods.lines().isEmpty()) {
-        MessageUtil::showMessage(QStringLiteral("没有明细数据，不能保存"));
+    if (!BillSaveChecks::hasLines(*this, BillSaveChecks::Say::Error))
         co_return false;
-    }
     const std::optional<Row> detail = BillSaveChecks::saveDetail(*this, BillSaveChecks::Say::Error);
     if (!detail)
         co_return false;

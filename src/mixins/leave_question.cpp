@@ -1,0 +1,18 @@
+#include "mixins/leave_question.h"
+
+#include "utils/messages/dialog_util.h"
+
+namespace LeaveQuestion {
+
+QString text(Over over)
+{
+    return over == Over::Editing ? QStringLiteral("当前处于编辑状态，确定要退出吗？") : QStringLiteral("数据还没有保存，确定要退出吗？");
+}
+
+QCoro::Task<bool> askLeave(Over over)
+{
+    const QString question = text(over);
+    co_return co_await DialogUtil::showRiskyConfirmDialog(question);
+}
+
+} // namespace LeaveQuestion
