@@ -35,9 +35,9 @@ bool truthy(const json &v)
            || (v.is_string() && (v.get<std::string>() == "true" || v.get<std::string>() == "1"));
 }
 
-// The stock of each colour and size of one goods, as the server sends it with a bill's goods
-// lookup: the goods' figure (physical or usable) over its colour x size pairs in order, evenly,
-// the first pairs taking what does not divide.
+// The stock of each colour and size of a goods the stock ledger does not know (a test's own), as
+// the server sends it with a bill's goods lookup: the goods' figure (physical or usable) over its
+// colour x size pairs in order, evenly, the first pairs taking what does not divide.
 json goodsStocks(const json &goods, bool usable)
 {
     json stocks = json::array();
@@ -60,9 +60,8 @@ json goodsStocks(const json &goods, bool usable)
     return stocks;
 }
 
-// The stock page of one goods ("one_goods_stock_v2.get") for a goods the data set has no
-// hand-made reply for: its colour x size stock (as goodsStocks spreads it) held in the first
-// warehouse.
+// The stock page of one goods ("one_goods_stock_v2.get") for a goods the stock ledger does not
+// know: its colour x size stock (as goodsStocks spreads it) held in the first warehouse.
 json oneGoodsStock(const json &goods, const json *warehouse, bool usable)
 {
     json out = json::object();
@@ -123,6 +122,7 @@ Reply SandboxServer::Impl::clientCall(Call &c)
 {
     const std::string &m = c.method;
     const json body = c.body.is_object() ? c.body : json::object();
+    const RowsOf rowsOf = [this](const std::string &entity) { return entities.rows(entity); };
 
     const auto cookie = c.cookies.find(kClientCookie);
     const auto sit = cookie == c.cookies.end() ? clientSessions.end() : clientSessions.find(cookie->second);
@@ -236,8 +236,24 @@ Reply SandboxServer::Impl::clientCall(Call &c)
         const bool usable = extra.is_object() && truthy(extra.value("show_usable_stock", json()));
         const bool stock = extra.is_object() && truthy(extra.value("show_stock", json()));
         if (r && r->body.value("errcode", 1) == 0 && r->body.contains("data") && r->body["data"].is_object()
-            && (usable || stock) && !r->body["data"].contains("stocks"))
-            r->body["data"]["stocks"] = goodsStocks(r->body["data"], usable);
+            && (usable || stock) && !r->body["data"].contains("stocks")) {
+            // The stock of the bill's warehouse or shop, as the ledger holds it; a goods it does not
+            // know (a test's own) spreads its record's figure.
+            json &data = r->body["data"];
+            const report::StockBook book = report::stockBook(rowsOf);
+            if (const std::string id = jsonText(data.value("id", json())); book.knows(id)) {
+                std::string item, itemId;
+                if (const std::string w = jsonText(extra.value("warehouse_id", json())); !w.empty())
+                    item = "warehouse", itemId = w;
+                else if (const std::string s = jsonText(extra.value("shop_id", json())); !s.empty())
+                    item = "shop", itemId = s;
+                data["stocks"] = report::goodsStockCells(book, data, item, itemId, usable);
+                data["stock"] = report::money(book.total(id, item, itemId, false));
+                data["usable_stock"] = report::money(book.total(id, item, itemId, true));
+            } else {
+                data["stocks"] = goodsStocks(data, usable);
+            }
+        }
         // The price for the asking party, where the server prices by it.
         if (r && r->body.value("errcode", 1) == 0 && r->body.contains("data") && r->body["data"].is_object() && extra.is_object()) {
             const json price = partyPrice(r->body["data"], extra, [this](const std::string &entity, const std::string &id) -> const json * {
@@ -252,10 +268,14 @@ Reply SandboxServer::Impl::clientCall(Call &c)
         const json *goods = entities.find("goods", c.text("goods_id"));
         if (!goods)
             return failReply(1, "数据不存在或已被删除");
+        if (report::stockBook(rowsOf).knows(c.text("goods_id")))
+            return okReply(report::oneGoodsStock(*goods, body, rowsOf));
         const json warehouses = entities.rows("warehouse");
         const json *first = warehouses.is_array() && !warehouses.empty() ? &warehouses[0] : nullptr;
         return okReply(oneGoodsStock(*goods, first, jsonText(body.value("stock_type", json(0))) == "1"));
     }
+    if (m == "goods_warehouse_stock.get")
+        return okReply(report::warehouseStock(body, rowsOf));
     // A retail sale's detail is the stored sale, unless the detail itself was stored.
     if (m == "rpt_shop_bill_sales_detail.get" && !entities.find("rpt_shop_bill_sales_detail", c.text("id"))) {
         const json *bill = entities.find("shop_retailsale", c.text("id"));

@@ -372,11 +372,13 @@ std::optional<Reply> EntityStore::call(const std::string &entity, const std::str
 }
 
 // What a master-data list reads besides its rows' own fields; the keys it read leave the
-// request's filter. The goods picker's context: the stock of the bill's warehouse (the data set's
-// goods stock lies in the first warehouse, as the one-goods stock page has it), the price for the
+// request's filter. The goods picker's context: the stock of the bill's warehouse or shop (the
+// stock ledger's; without either every stock item's; a goods the ledger does not know keeps its
+// record's figures in the first warehouse and has none elsewhere), the price for the
 // bill's kind and party, the stock filter, a barcode, and the goods of other suppliers beside the
 // bill's. The picture list: the goods' or their colours' pictures, with or without a picture.
-json contextRows(const std::string &name, json rows, json &body, const json &warehouses, const EntityLookup &lookup)
+json contextRows(const std::string &name, json rows, json &body, const json &warehouses, const EntityLookup &lookup,
+                 const RowsOf &rowsOf)
 {
     if (!body.contains("filter") || !body["filter"].is_object())
         return rows;
@@ -390,15 +392,22 @@ json contextRows(const std::string &name, json rows, json &body, const json &war
         rows = std::move(out);
     };
     if (name == "goods") {
-        if (const std::string warehouse = text("warehouse_id"); !warehouse.empty()) {
-            const std::string first = warehouses.empty() ? std::string() : jsonText(warehouses[0].value("id", json()));
-            if (warehouse != first)
-                for (auto &row : rows)
-                    for (const char *figure : {"stock", "usable_stock"})
-                        if (row.is_object() && row.contains(figure))
-                            row[figure] = 0;
-            filter.erase("warehouse_id");
+        const std::string warehouse = text("warehouse_id"), shop = text("shop_id");
+        const std::string first = warehouses.empty() ? std::string() : jsonText(warehouses[0].value("id", json()));
+        const report::StockBook book = report::stockBook(rowsOf);
+        for (auto &row : rows) {
+            if (!row.is_object())
+                continue;
+            const std::string id = jsonText(row.value("id", json()));
+            for (const char *figure : {"stock", "usable_stock"})
+                if (row.contains(figure) && book.knows(id))
+                    row[figure] = report::money(book.total(id, !warehouse.empty() ? "warehouse" : !shop.empty() ? "shop" : "",
+                                                           !warehouse.empty() ? warehouse : shop, figure[0] == 'u'));
+                else if (row.contains(figure) && ((!warehouse.empty() && warehouse != first) || !shop.empty()))
+                    row[figure] = 0;
         }
+        if (!warehouse.empty())
+            filter.erase("warehouse_id");
         if (const std::string kind = text("price_type"); !kind.empty()) {
             for (auto &row : rows)
                 if (row.is_object())
@@ -489,7 +498,7 @@ Reply EntityStore::list(const std::string &entity, const json &body)
         } else {
             json asked = body;
             const json rowsInContext = contextRows(name, partyRows(name, e.rows), asked, rows("warehouse"),
-                                                   [this](const std::string &entity, const std::string &id) { return find(entity, id); });
+                                                   [this](const std::string &entity, const std::string &id) { return find(entity, id); }, rowsOf);
             query = queryRows(rowsInContext, asked, today_, rowsOf, keywordFields, e.extra.value("sort_columns", json()));
         }
         if (!query.unapplied.empty()) {

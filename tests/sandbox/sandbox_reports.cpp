@@ -1999,6 +1999,17 @@ json derivedCard(const json &templ, const std::string &today, const RowsOf &rows
     json sets = json::object();
     sets["wholesale_today"] = wholesaleToday(today, rowsOf);
     sets["retail_today"] = retailToday(today, rowsOf);
+    // The stock now, of every goods and of each brand's and category's ("stock_brand_1").
+    sets["stock"] = stockFigures(rowsOf);
+    for (const char *by : {"brand", "category"}) {
+        std::set<std::string> ids;
+        for (const auto &g : rowsOf("goods"))
+            if (g.is_object())
+                ids.insert(jsonText(g.value(std::string(by) + "_id", json())));
+        for (const std::string &id : ids)
+            sets[std::string("stock_") + by + "_" + id] =
+                stockFigures(rowsOf, [&](const json &g) { return jsonText(g.value(std::string(by) + "_id", json())) == id; });
+    }
     fillFigures(out, sets);
     return out;
 }

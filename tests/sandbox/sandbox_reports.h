@@ -47,7 +47,8 @@ json perGoodsReport(const json &templ, const json &goods);
 // A dashboard reply with today's wholesale figures (amount, bill_count, quantity, customer_count:
 // the audited outbound of the server's day `today`) in place of its marks: an object holding
 // "__derived__": "wholesale_today" gets them all as its keys, one that also names a "field" becomes
-// that figure.
+// that figure; "retail_today" marks today's retail figures, "stock" the stock now (and
+// "stock_brand_<id>", "stock_category_<id>" that of a brand's or category's goods).
 json derivedCard(const json &templ, const std::string &today, const RowsOf &rowsOf);
 bool hasDerivedFigures(const json &reply);
 

@@ -131,6 +131,37 @@ json retailToday(const std::string &today, const RowsOf &rowsOf);
 // quantity, discount and amount over its colour and size entries.
 json reportBillRecord(const json &bill, const RowsOf &rowsOf);
 
+// The stock now of every stock item, goods, colour and size: the data set's opening stock
+// ("stock_opening" rows {stock_item, stock_item_id, goods_id, color_id, size_id, quantity, reserved})
+// moved by every audited bill that moves stock, in the order of their days (a count sets the
+// cells it counted). Usable stock is the stock less what is `reserved`.
+struct StockKey {
+    std::string item, itemId, goodsId, colorId, sizeId;
+    auto operator<=>(const StockKey &) const = default;
+};
+struct StockCell {
+    double stock = 0, reserved = 0;
+};
+struct StockBook {
+    std::map<StockKey, StockCell> cells;
+    std::set<std::string> goods; // the goods the ledger knows (a test's own goods answer by their records)
+    bool knows(const std::string &goodsId) const { return goods.contains(goodsId); }
+    // The stock of one goods at the stock items asked for (`item` empty: every kind; `itemId` empty: every item of it).
+    double total(const std::string &goodsId, const std::string &item, const std::string &itemId, bool usable) const;
+};
+StockBook stockBook(const RowsOf &rowsOf);
+// The stock of each colour and size of `goods` ({color_id, size_id, quantity}, every pair of its
+// colours and sizes) at the stock items asked for.
+json goodsStockCells(const StockBook &book, const json &goods, const std::string &item, const std::string &itemId, bool usable);
+// "goods_warehouse_stock.get" {goods_ids, warehouse_id | shop_id, stock_type}: the stock of each colour
+// and size of the goods asked for at that stock item.
+json warehouseStock(const json &body, const RowsOf &rowsOf);
+// "one_goods_stock_v2.get" {goods_id, item_type, stock_type}: a goods' stock per stock item, colour and size.
+json oneGoodsStock(const json &goods, const json &body, const RowsOf &rowsOf);
+// The stock figures of the dashboards ("stock": every stock item, "warehouse_stock", "shop_stock",
+// their amounts at the tag price and the counts of stock items), of the goods `goodsKept` keeps.
+json stockFigures(const RowsOf &rowsOf, const std::function<bool(const json &goods)> &goodsKept = {});
+
 // A report computed from the stored bills, named by its fixture's "derived".
 using ReportCompute = ReportData (*)(const json &body, const std::string &today, const RowsOf &rowsOf);
 struct ComputedReport {

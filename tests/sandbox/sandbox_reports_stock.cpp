@@ -1,12 +1,14 @@
-// The stock and goods-attribute reports. Their stock stays the data set's rows (the sandbox keeps
-// no stock ledger), broken down per stock item or per goods so that a choice of warehouses,
-// shops or goods adds up what was chosen; the sales and purchase figures of a period come from
-// the stored audited bills, and figures of a day (members, stock moves) from the rows' dated
-// entries.
+// The stock ledger and the stock and goods-attribute reports. The stock is the data set's opening
+// stock moved by the stored audited bills, per stock item, goods, colour and size, so every
+// answer that gives stock (the reports, the goods lookups, the stock checks, the dashboards)
+// gives the same figures and a sale lowers them all; the sales and purchase figures of a period
+// come from the stored audited bills, and figures of a day (members, stock moves) from the rows'
+// dated entries.
 #include "sandbox/sandbox_list_query.h"
 #include "sandbox/sandbox_reports_common.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace sandbox::report {
 
@@ -71,19 +73,94 @@ ReportFilter periodOf(const json &body, const std::string &today, std::vector<st
 
 // ---------------------------------------------------------------- stock
 
+// How an audited bill moves the stock of its stock item: out (-1) or in (+1); a count (0) makes
+// its counted quantities the stock of the cells it counted.
+struct StockMove {
+    const char *kind;
+    const char *item;    // "warehouse" or "shop"
+    const char *itemKey; // the bill's field naming the stock item
+    int sign;
+};
+const StockMove kStockMoves[] = {
+    {"sale_outbound", "warehouse", "warehouse_id", -1},
+    {"company_sale_outbound", "warehouse", "warehouse_id", -1},
+    {"sale_inbound_return", "warehouse", "warehouse_id", 1},
+    {"company_sale_inbound_return", "warehouse", "warehouse_id", 1},
+    {"purchase_inbound", "warehouse", "warehouse_id", 1},
+    {"purchase_outbound_return", "warehouse", "warehouse_id", -1},
+    {"warehouse_moveout", "warehouse", "out_warehouse_id", -1},
+    {"warehouse_movein", "warehouse", "in_warehouse_id", 1},
+    {"warehouse_pdstock", "warehouse", "warehouse_id", 0},
+    {"shop_retailsale", "shop", "shop_id", -1},
+    {"shop_receive", "shop", "shop_id", 1},
+    {"shop_return", "shop", "shop_id", -1},
+    {"shop_moveout", "shop", "out_shop_id", -1},
+    {"shop_movein", "shop", "in_shop_id", 1},
+    {"shop_purchase_inbound", "shop", "shop_id", 1},
+    {"shop_purchase_outbound_return", "shop", "shop_id", -1},
+    {"shop_pdstock", "shop", "shop_id", 0},
+};
+
+// The stock items that hold stock: the warehouses, then the shops, as their records name them.
+struct StockItem {
+    std::string item, id, code, name;
+};
+std::vector<StockItem> stockItems(const RowsOf &rowsOf)
+{
+    std::vector<StockItem> out;
+    for (const char *item : {"warehouse", "shop"})
+        for (const auto &r : rowsOf(item))
+            if (r.is_object())
+                out.push_back({item, jsonText(r.value("id", json())), jsonText(r.value("code", json())), jsonText(r.value("name", json()))});
+    return out;
+}
+
+const json &goodsRecord(const std::map<std::string, json> &goods, const std::string &id)
+{
+    static const json none = json::object();
+    const auto it = goods.find(id);
+    return it == goods.end() ? none : it->second;
+}
+
 // The permissions the stock reports are asked under; the demo's users may see every stock item.
 const std::set<std::string> kStockPerms = {"rpt_goods_stock",           "rpt_shop_goods_stock",         "rpt_warehouse_goods_stock",
                                            "rpt_one_warehouse_goods_stock", "rpt_one_shop_goods_stock"};
 
+// The figures of one ledger cell under every name the stock reports give them: the quantity
+// ("quantity", "stock"), its amount at the goods' tag price and its cost at the purchase price,
+// and each of these for the usable stock ("usable_<figure>").
+json cellPart(const StockKey &k, const StockCell &cell, const json &goods)
+{
+    json p = json::object();
+    p["stock_item"] = k.item;
+    p["stock_item_id"] = k.itemId;
+    p["goods_id"] = k.goodsId;
+    p["color_id"] = k.colorId;
+    p["size_id"] = k.sizeId;
+    const double price = numberOf(goods.value("unit_price", json())), cost = numberOf(goods.value("purchase_price", json()));
+    const auto figures = [&](const std::string &prefix, double q) {
+        p[prefix + "quantity"] = q;
+        p[prefix + "stock"] = q;
+        p[prefix + "amount"] = q * price;
+        p[prefix + "cost_amount"] = q * cost;
+    };
+    figures("", cell.stock);
+    figures("usable_", cell.stock - cell.reserved);
+    return p;
+}
+
 // A row's stock is the sum of its "stock_parts": per stock item ({stock_item, stock_item_id}) on
-// a goods' row, per goods ({goods_id}) on a stock item's row. The parts the request keeps add up
-// into the row's figures of the same names; with "stock_type" 1 (usable stock) a part's
+// a goods' row, per goods ({goods_id}) on a stock item's row. The data set's rows carry no parts:
+// theirs are the stock ledger's cells of the row's goods or stock item, and the rows per stock
+// item are those of the warehouse and shop records. The parts the request keeps add up into the
+// row's figures of the same names; with "stock_type" 1 (usable stock) a part's
 // "usable_<figure>" stands for its figure. A row none of whose parts is kept is left out.
 ReportData stockReport(const char *entity, const json &body, const std::string &today, const RowsOf &rowsOf)
 {
     const json filter = filterOf(body);
     std::vector<std::string> unapplied;
     const auto unknown = [&](const char *key) { unapplied.push_back(key); };
+    const bool perItem = std::string(entity) == "rpt_goods_stock";
 
     // Which stock items: 0 all, 1 warehouses, 2 shops; "stock_item" names one kind.
     std::set<std::string> kinds = {"warehouse", "shop"};
@@ -137,7 +214,31 @@ ReportData stockReport(const char *entity, const json &body, const std::string &
             std::erase_if(ofBarcode, [&](const std::string &id) { return !goods->contains(id); });
         goods = std::move(ofBarcode);
     }
-    const auto goodsKept = [&](const json &x) { return !goods || goods->contains(jsonText(x.value("goods_id", json()))); };
+    const auto records = recordsById(rowsOf, {"goods"});
+    // On the rows per stock item the goods' own fields (brand, category, season, year) choose the
+    // goods whose stock is added up, through the goods records.
+    std::set<std::string> read = {"stock_item_type", "stock_item", "stock_item_id", "warehouses", "warehouse_id", "shops",
+                                  "shop_id",         "goods_id",   "goodses",       "barcode",    "stock_type",   "perm_id"};
+    std::vector<std::pair<std::string, std::set<std::string>>> goodsFields;
+    if (perItem)
+        for (const char *key : {"brand_id", "category_id", "season_id", "year_id"})
+            if (filter.contains(key) && !meansEverything(filter[key])) {
+                const bool known = std::any_of(records.begin(), records.end(), [&](const auto &g) { return g.second.contains(key); });
+                if (!known)
+                    continue; // left to the rows, which cannot apply it either
+                goodsFields.emplace_back(key, idsOf(filter[key]));
+                read.insert(key);
+            }
+    const auto goodsKept = [&](const json &x) {
+        const std::string id = jsonText(x.value("goods_id", json()));
+        if (goods && !goods->contains(id))
+            return false;
+        const json &g = goodsRecord(records, id);
+        for (const auto &[key, ids] : goodsFields)
+            if (!ids.contains(jsonText(g.value(key, json()))))
+                return false;
+        return true;
+    };
 
     const std::string stockType = textOf(filter, "stock_type");
     const bool usable = stockType == "1";
@@ -146,14 +247,36 @@ ReportData stockReport(const char *entity, const json &body, const std::string &
     if (const std::string perm = textOf(filter, "perm_id"); !perm.empty() && !kStockPerms.contains(perm))
         unknown("perm_id");
 
-    // A row without parts (a test's own) has only its own figures: a choice below the row is not
-    // applied to it.
+    const StockBook book = stockBook(rowsOf);
+    std::vector<json> stored;
+    for (const auto &row : rowsOf(entity))
+        stored.push_back(row);
+    // The distribution lists the stock items themselves.
+    if (perItem && std::none_of(stored.begin(), stored.end(), [](const json &r) { return r.contains("stock_parts"); })) {
+        stored.clear();
+        for (const StockItem &si : stockItems(rowsOf)) {
+            json row = json::object();
+            row["id"] = si.item.substr(0, 1) + si.id;
+            row["stock_item"] = si.item;
+            row["stock_item_id"] = si.id;
+            row["stock_item_code"] = si.code;
+            row["stock_item_name"] = si.name;
+            row["quantity"] = 0;
+            row["cost_amount"] = 0;
+            row["amount"] = 0;
+            stored.push_back(std::move(row));
+        }
+    }
+    // A row without parts (a test's own) of no stock item or goods the ledger holds has only its
+    // own figures: a choice below the row is not applied to it.
     const bool partChoice = kinds.size() < 2 || !chosen.empty() || usable || goods.has_value();
     std::vector<json> rows;
-    for (json row : rowsOf(entity)) {
+    for (json row : stored) {
         if (!row.is_object() || (row.contains("stock_item") && !itemKept(row)) || (row.contains("goods_id") && !goodsKept(row)))
             continue;
-        if (!row.contains("stock_parts")) {
+        const std::string goodsId = jsonText(row.value("goods_id", json()));
+        const bool fromLedger = !row.contains("stock_parts") && (perItem ? row.contains("stock_item") : book.knows(goodsId));
+        if (!row.contains("stock_parts") && !fromLedger) {
             if (partChoice && !(row.contains("stock_item") && row.contains("goods_id")))
                 for (const char *key : {"stock_item_type", "stock_item", "stock_item_id", "warehouses", "warehouse_id", "shops",
                                         "shop_id", "goods_id", "goodses", "barcode", "stock_type"})
@@ -162,31 +285,56 @@ ReportData stockReport(const char *entity, const json &body, const std::string &
             rows.push_back(std::move(row));
             continue;
         }
-        const json parts = row["stock_parts"];
-        row.erase("stock_parts");
+        json parts = json::array();
+        if (fromLedger) {
+            const std::string itemKind = jsonText(row.value("stock_item", json())), itemId = jsonText(row.value("stock_item_id", json()));
+            for (const auto &[k, cell] : book.cells)
+                if ((perItem ? k.item == itemKind && k.itemId == itemId : k.goodsId == goodsId) && (cell.stock != 0 || cell.reserved != 0))
+                    parts.push_back(cellPart(k, cell, goodsRecord(records, k.goodsId)));
+        } else {
+            parts = row["stock_parts"];
+            row.erase("stock_parts");
+        }
         std::map<std::string, double> sums;
+        std::map<std::pair<std::string, std::string>, double> bySize;
         bool any = false;
         for (const auto &p : parts) {
             if (!p.is_object() || (p.contains("stock_item") && !itemKept(p)) || (p.contains("goods_id") && !goodsKept(p)))
                 continue;
             any = true;
             for (const auto &[k, v] : p.items())
-                if (v.is_number() && k.rfind("usable_", 0) != 0)
+                if (v.is_number() && k.rfind("usable_", 0) != 0 && (!fromLedger || row.contains(k)))
                     sums[k] += numberOf(usable && p.contains("usable_" + k) ? p["usable_" + k] : v);
+            if (fromLedger)
+                bySize[{jsonText(p["color_id"]), jsonText(p["size_id"])}] += numberOf(p[usable ? "usable_quantity" : "quantity"]);
         }
         if (!any)
             continue;
         for (const auto &[k, sum] : sums)
             row[k] = money(sum);
+        // A goods row's colour and size stock is that of the parts kept, in the goods' order.
+        if (fromLedger && row.contains("detail")) {
+            const json &g = goodsRecord(records, goodsId);
+            json detail = json::array(), sizes = json::array();
+            for (const auto &s : g.value("sizes", json::array()))
+                sizes.push_back({{"id", jsonText(s.value("id", json()))}});
+            for (const auto &c : g.value("colors", json::array()))
+                for (const auto &s : g.value("sizes", json::array())) {
+                    const auto q = bySize.find({jsonText(c.value("id", json())), jsonText(s.value("id", json()))});
+                    if (q == bySize.end())
+                        continue;
+                    detail.push_back({{"goods_id", goodsId}, {"color_id", q->first.first}, {"color_name", jsonText(c.value("name", json()))},
+                                      {"size_id", q->first.second}, {"quantity", money(q->second)}});
+                }
+            row["detail"] = std::move(detail);
+            row["sizes"] = std::move(sizes);
+        }
         rows.push_back(std::move(row));
     }
-    const std::set<std::string> read = {"stock_item_type", "stock_item", "stock_item_id", "warehouses", "warehouse_id", "shops",
-                                        "shop_id",         "goods_id",   "goodses",       "barcode",    "stock_type",   "perm_id"};
     // The sort types 编号升序 and 名称升序 ("code_asc", "name_asc") read the stock item's code and
     // name on a row per stock item, the goods' on a row per goods.
-    const json sortColumns = std::string(entity) == "rpt_goods_stock"
-        ? json{{"code", "stock_item_code"}, {"name", "stock_item_name"}}
-        : json{{"code", "goods_code"}, {"name", "goods_name"}};
+    const json sortColumns = perItem ? json{{"code", "stock_item_code"}, {"name", "stock_item_name"}}
+                                     : json{{"code", "goods_code"}, {"name", "goods_name"}};
     json sortable = sortColumns;
     if (!rows.empty() && rows.front().contains("code"))
         sortable.erase("code"); // rows that keep the goods' code as `code` sort by it
@@ -343,6 +491,190 @@ ReportData inOutStock(const json &body, const std::string &today, const RowsOf &
 }
 
 } // namespace
+
+StockBook stockBook(const RowsOf &rowsOf)
+{
+    StockBook book;
+    for (const auto &o : rowsOf("stock_opening")) {
+        if (!o.is_object())
+            continue;
+        const StockKey key{jsonText(o.value("stock_item", json())), jsonText(o.value("stock_item_id", json())),
+                           jsonText(o.value("goods_id", json())), jsonText(o.value("color_id", json())),
+                           jsonText(o.value("size_id", json()))};
+        StockCell &cell = book.cells[key];
+        cell.stock += numberOf(o.value("quantity", json()));
+        cell.reserved += numberOf(o.value("reserved", json()));
+        book.goods.insert(key.goodsId);
+    }
+    // The audited bills in the order they happened: by day, then as they were made.
+    struct Event {
+        std::string day, made;
+        const StockMove *move;
+        json bill;
+    };
+    std::vector<Event> events;
+    std::set<std::string> seen; // a bill listed under a kind and its company page counts once
+    for (const StockMove &m : kStockMoves)
+        for (const auto &bill : rowsOf(m.kind)) {
+            if (!bill.is_object() || !audited(bill) || !bill.value("detail", json()).is_array())
+                continue;
+            const std::string code = jsonText(bill.value("code", json()));
+            if (!seen.insert(code.empty() ? std::string(m.kind) + "#" + jsonText(bill.value("id", json())) : code).second)
+                continue;
+            events.push_back({dayOf(bill), jsonText(bill.value("created_at", json())), &m, bill});
+        }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event &a, const Event &b) { return std::tie(a.day, a.made) < std::tie(b.day, b.made); });
+    for (const Event &e : events) {
+        const std::string itemId = jsonText(e.bill.value(e.move->itemKey, json()));
+        if (itemId.empty())
+            continue;
+        for (const auto &g : e.bill["detail"]) {
+            if (!g.is_object() || !g.value("detail", json()).is_array())
+                continue;
+            const std::string goodsId = jsonText(g.value("id", g.value("goods_id", json())));
+            book.goods.insert(goodsId);
+            for (const auto &cs : g["detail"]) {
+                if (!cs.is_object())
+                    continue;
+                const StockKey key{e.move->item, itemId, goodsId, jsonText(cs.value("color_id", json())), jsonText(cs.value("size_id", json()))};
+                const double q = numberOf(cs.value("quantity", json()));
+                StockCell &cell = book.cells[key];
+                cell.stock = e.move->sign == 0 ? q : cell.stock + e.move->sign * q;
+            }
+        }
+    }
+    return book;
+}
+
+double StockBook::total(const std::string &goodsId, const std::string &item, const std::string &itemId, bool usable) const
+{
+    double q = 0;
+    for (const auto &[k, cell] : cells)
+        if (k.goodsId == goodsId && (item.empty() || k.item == item) && (itemId.empty() || k.itemId == itemId))
+            q += usable ? cell.stock - cell.reserved : cell.stock;
+    return q;
+}
+
+json goodsStockCells(const StockBook &book, const json &goods, const std::string &item, const std::string &itemId, bool usable)
+{
+    const std::string goodsId = jsonText(goods.value("id", goods.value("goods_id", json())));
+    std::map<std::pair<std::string, std::string>, double> bySize;
+    for (const auto &[k, cell] : book.cells)
+        if (k.goodsId == goodsId && (item.empty() || k.item == item) && (itemId.empty() || k.itemId == itemId))
+            bySize[{k.colorId, k.sizeId}] += usable ? cell.stock - cell.reserved : cell.stock;
+    json out = json::array();
+    for (const auto &c : goods.value("colors", json::array()))
+        for (const auto &s : goods.value("sizes", json::array())) {
+            const std::pair<std::string, std::string> at{jsonText(c.value("id", json())), jsonText(s.value("id", json()))};
+            const auto q = bySize.find(at);
+            json one = json::object();
+            one["color_id"] = at.first;
+            one["size_id"] = at.second;
+            one["quantity"] = money(q == bySize.end() ? 0 : q->second);
+            out.push_back(std::move(one));
+        }
+    return out;
+}
+
+json warehouseStock(const json &body, const RowsOf &rowsOf)
+{
+    const StockBook book = stockBook(rowsOf);
+    const bool usable = jsonText(body.value("stock_type", json(0))) == "1";
+    std::string item, itemId;
+    if (const std::string w = jsonText(body.value("warehouse_id", json())); !w.empty())
+        item = "warehouse", itemId = w;
+    else if (const std::string s = jsonText(body.value("shop_id", json())); !s.empty())
+        item = "shop", itemId = s;
+    std::set<std::string> asked;
+    if (body.contains("goods_ids"))
+        asked = idsOf(body["goods_ids"]);
+    json out = json::array();
+    for (const auto &g : rowsOf("goods")) {
+        const std::string id = jsonText(g.value("id", json()));
+        if (!g.is_object() || !book.knows(id) || (body.contains("goods_ids") && !asked.contains(id)))
+            continue;
+        for (json cell : goodsStockCells(book, g, item, itemId, usable)) {
+            cell["goods_id"] = id;
+            out.push_back(std::move(cell));
+        }
+    }
+    return out;
+}
+
+json oneGoodsStock(const json &goods, const json &body, const RowsOf &rowsOf)
+{
+    const StockBook book = stockBook(rowsOf);
+    const bool usable = jsonText(body.value("stock_type", json(0))) == "1";
+    const std::string type = jsonText(body.value("item_type", json(0)));
+    const std::string needle = jsonText(body.value("keywords", json("")));
+    const std::string id = jsonText(goods.value("id", json()));
+    json out = json::object();
+    out["goods_id"] = id;
+    out["goods_code"] = jsonText(goods.value("code", json()));
+    out["goods_name"] = jsonText(goods.value("name", json()));
+    out["avatar_url"] = jsonText(goods.value("avatar_url", json("")));
+    out["sizes"] = json::array();
+    for (const auto &s : goods.value("sizes", json::array()))
+        out["sizes"].push_back({{"id", jsonText(s.value("id", json()))}});
+    out["detail"] = json::array();
+    double total = 0;
+    for (const StockItem &si : stockItems(rowsOf)) {
+        if ((type == "1" && si.item != "warehouse") || (type == "2" && si.item != "shop"))
+            continue;
+        if (!needle.empty() && si.code.find(needle) == std::string::npos && si.name.find(needle) == std::string::npos)
+            continue;
+        // A stock item that never held the goods has no rows.
+        if (std::none_of(book.cells.begin(), book.cells.end(),
+                         [&](const auto &c) { return c.first.goodsId == id && c.first.item == si.item && c.first.itemId == si.id; }))
+            continue;
+        for (const auto &cell : goodsStockCells(book, goods, si.item, si.id, usable)) {
+            std::string colorName;
+            for (const auto &c : goods.value("colors", json::array()))
+                if (jsonText(c.value("id", json())) == jsonText(cell["color_id"]))
+                    colorName = jsonText(c.value("name", json()));
+            out["detail"].push_back({{"stock_item", si.item},
+                                     {"stock_item_id", si.id},
+                                     {"stock_item_code", si.code},
+                                     {"stock_item_name", si.name},
+                                     {"color_id", cell["color_id"]},
+                                     {"color_name", colorName},
+                                     {"size_id", cell["size_id"]},
+                                     {"stock", cell["quantity"]}});
+            total += numberOf(cell["quantity"]);
+        }
+    }
+    out["quantity"] = money(total);
+    return out;
+}
+
+json stockFigures(const RowsOf &rowsOf, const std::function<bool(const json &goods)> &goodsKept)
+{
+    const StockBook book = stockBook(rowsOf);
+    const auto records = recordsById(rowsOf, {"goods"});
+    std::map<std::string, double> quantity, amount;
+    for (const auto &[k, cell] : book.cells) {
+        const json &g = goodsRecord(records, k.goodsId);
+        if (goodsKept && !goodsKept(g))
+            continue;
+        quantity[k.item] += cell.stock;
+        amount[k.item] += cell.stock * numberOf(g.value("unit_price", json()));
+    }
+    std::map<std::string, int> count;
+    for (const StockItem &si : stockItems(rowsOf))
+        ++count[si.item];
+    json out = json::object();
+    out["stock"] = money(quantity["warehouse"] + quantity["shop"]);
+    out["stock_unit_amount"] = money(amount["warehouse"] + amount["shop"]);
+    out["stock_item_count"] = count["warehouse"] + count["shop"];
+    out["warehouse_stock"] = money(quantity["warehouse"]);
+    out["warehouse_stock_unit_amount"] = money(amount["warehouse"]);
+    out["warehouse_count"] = count["warehouse"];
+    out["shop_stock"] = money(quantity["shop"]);
+    out["shop_stock_unit_amount"] = money(amount["shop"]);
+    out["shop_count"] = count["shop"];
+    return out;
+}
 
 const std::vector<ComputedReport> &stockReports()
 {

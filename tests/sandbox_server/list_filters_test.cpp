@@ -68,47 +68,48 @@ protected:
     std::unique_ptr<wire::Session> s;
 };
 
-// The stock reports add up the stock of the stock items and goods asked for. 圆领纯棉T恤 (goods 1)
-// lies 150 in 总仓 (warehouse 1) and 86 in 解放路店 (shop 1) on the goods stock report; its usable
-// stock is 2 less in each; the tag price of every row there is 129.
+// The stock reports add up the stock of the stock items and goods asked for, as the stock ledger
+// holds it after the data set's audited bills (tests/sandbox_server/stock_ledger_test.cpp tells
+// where the figures come from). Per goods 1-8: 总仓 324, 138, 234, 246, 191, 313, 186, 198 (three
+// of each reserved); 次品仓 27 of goods 1, 9 of 2, 2 of 4, 1 of 6, 3 of 8; 解放路店 (shop 7) 110 of 1,
+// 24 of 2, 12 of 4, 29 of 6, 11 of 7; 湖滨银泰店 (shop 8) 33 of 1, 32 of 4, 19 of 7, 29 of 8. Tag
+// prices 129, 159, 239, 299, 329, 269, 699, 189; costs 32, 40, 62, 78, 85, 70, 180, 48.
 TEST_F(SandboxListFilters, TheStockReportsAddUpTheStockItemsAndGoodsChosen)
 {
     check({
-        {"all stock items, physical stock: the data set's stock per goods", "rpt_goods_stock_v2",
-         {{"stock_item_type", 0}, {"stock_type", 0}, {"keywords", ""}}, "goods_id", {"1", "2", "3", "4", "5", "6"},
-         {{"stock", {"236", "120", "58", "12", "0", "45"}}, {"amount", {"30444", "15480", "7482", "1548", "0", "5805"}}}},
-        // 修身直筒牛仔裤 (4) lies only in a shop; 宽松印花T恤 (2) lies 80 in 总仓 and 10 in 次品仓.
+        {"all stock items, physical stock", "rpt_goods_stock_v2", {{"stock_item_type", 0}, {"stock_type", 0}, {"keywords", ""}}, "goods_id",
+         {"1", "2", "3", "4", "5", "6", "7", "8"},
+         {{"stock", {"494", "171", "234", "292", "191", "343", "216", "230"}},
+          {"amount", {"63726", "27189", "55926", "87308", "62839", "92267", "150984", "43470"}}}},
         {"warehouses only", "rpt_goods_stock_v2", {{"stock_item_type", 1}, {"stock_type", 0}}, "goods_id",
-         {"1", "2", "3", "5", "6"}, {{"stock", {"150", "90", "58", "0", "30"}}}},
-        // Shops: 86, 30, 12 and 15, less 2 each; 84 × 129 = 10836.
-        {"the usable stock of the shops", "rpt_goods_stock_v2", {{"stock_item_type", 2}, {"stock_type", 1}}, "goods_id",
-         {"1", "2", "4", "6"}, {{"stock", {"84", "28", "10", "13"}}, {"amount", {"10836", "3612", "1290", "1677"}}}},
+         {"1", "2", "3", "4", "5", "6", "7", "8"}, {{"stock", {"351", "147", "234", "248", "191", "314", "186", "201"}}}},
+        // 351 - 3 = 348, at 129: 44892.
+        {"the usable stock of the warehouses", "rpt_goods_stock_v2", {{"stock_item_type", 1}, {"stock_type", 1}, {"goods_id", "1"}}, "goods_id",
+         {"1"}, {{"stock", {"348"}}, {"amount", {"44892"}}}},
         {"one shop chosen on the filter page", "rpt_goods_stock_v2",
-         {{"stock_item_type", 0}, {"stock_type", 0}, {"shops", json::array({{{"id", "2"}, {"code", "MD02"}}})}}, "goods_id",
-         {"2", "6"}, {{"stock", {"30", "15"}}}},
-        // The distribution per stock item: 总仓 holds 150 of goods 1 and 86 of goods 2.
+         {{"stock_item_type", 0}, {"stock_type", 0}, {"shops", json::array({{{"id", "8"}, {"code", "MD02"}}})}}, "goods_id",
+         {"1", "4", "7", "8"}, {{"stock", {"33", "32", "19", "29"}}}},
         {"the distribution of every stock item", "rpt_goods_stock", {{"stock_item", ""}, {"perm_id", "rpt_goods_stock"}}, "id",
-         {"w1", "w2", "s1", "s2"}, {{"quantity", {"236", "92", "1315", "1350"}}}},
-        {"the shops' stock of one goods: 解放路店 holds 1000 of it, 湖滨银泰店 none", "rpt_goods_stock",
-         {{"stock_item", "shop"}, {"perm_id", "rpt_shop_goods_stock"}, {"goods_id", "1"}}, "id", {"s1"},
-         {{"quantity", {"1000"}}, {"cost_amount", {"32000"}}, {"amount", {"129000"}}}},
+         {"w1", "w2", "s7", "s8"}, {{"quantity", {"1830", "42", "186", "113"}}}},
+        {"the shops' stock of one goods", "rpt_goods_stock", {{"stock_item", "shop"}, {"perm_id", "rpt_shop_goods_stock"}, {"goods_id", "1"}},
+         "id", {"s7", "s8"}, {{"quantity", {"110", "33"}}, {"cost_amount", {"3520", "1056"}}, {"amount", {"14190", "4257"}}}},
         {"one warehouse", "rpt_goods_stock", {{"stock_item", "warehouse"}, {"perm_id", "rpt_warehouse_goods_stock"}, {"warehouse_id", "2"}},
-         "id", {"w2"}, {{"quantity", {"92"}}}},
-        // The one-item report: 总仓 holds the figures of its rows; 解放路店 (shop 1) 20 of goods 1 and 8
-        // of goods 2 (tag 159), 湖滨银泰店 (2) 12 of goods 1 and 10 of goods 3 (cost 62, tag 239).
+         "id", {"w2"}, {{"quantity", {"42"}}}},
+        // 岚曜童装 (brand 2) is 儿童条纹连衣裙 (8) alone.
+        {"one brand's distribution", "rpt_goods_stock", {{"stock_item", ""}, {"brand_id", "2"}}, "id", {"w1", "w2", "s8"},
+         {{"quantity", {"198", "3", "29"}}}},
         {"one warehouse's goods", "rpt_one_item_goods_stock",
          {{"stock_item", "warehouse"}, {"stock_item_id", "1"}, {"perm_id", "rpt_one_warehouse_goods_stock"}}, "goods_id",
-         {"1", "2", "3", "4", "5", "6", "7", "8"}, {{"quantity", {"86", "42", "30", "55", "21", "64", "12", "18"}}}},
+         {"1", "2", "3", "4", "5", "6", "7", "8"}, {{"quantity", {"324", "138", "234", "246", "191", "313", "186", "198"}}}},
         {"every shop's stock of one goods", "rpt_one_item_goods_stock",
-         {{"stock_item", "shop"}, {"stock_item_id", ""}, {"perm_id", "rpt_one_shop_goods_stock"}, {"goods_id", "3"}}, "goods_id",
-         {"3"}, {{"quantity", {"10"}}, {"cost_amount", {"620"}}, {"amount", {"2390"}}}},
-        {"one shop", "rpt_one_item_goods_stock", {{"stock_item", "shop"}, {"stock_item_id", "1"}}, "goods_id", {"1", "2"},
-         {{"quantity", {"20", "8"}}, {"amount", {"2580", "1272"}}}},
-        // The goods report: goods 1 lies 60 in 总仓 and 26 in 次品仓; barcode 6900000000048 is of goods
-        // 4; brand 2 (岚曜童装) has only 儿童条纹连衣裙 (8).
-        {"the goods in one warehouse", "rpt_goods", {{"keywords", ""}, {"warehouse_id", "2"}}, "id", {"1"},
-         {{"stock", {"26"}}, {"amount", {"3354"}}}},
-        {"a barcode", "rpt_goods", {{"barcode", "6900000000048"}}, "id", {"4"}, {{"stock", {"55"}}}},
+         {{"stock_item", "shop"}, {"stock_item_id", ""}, {"perm_id", "rpt_one_shop_goods_stock"}, {"goods_id", "4"}}, "goods_id",
+         {"4"}, {{"quantity", {"44"}}, {"cost_amount", {"3432"}}, {"amount", {"13156"}}}},
+        {"one shop", "rpt_one_item_goods_stock", {{"stock_item", "shop"}, {"stock_item_id", "7"}}, "goods_id", {"1", "2", "4", "6", "7"},
+         {{"quantity", {"110", "24", "12", "29", "11"}}, {"amount", {"14190", "3816", "3588", "7801", "7689"}}}},
+        // Barcode 6900000000048 is of goods 4.
+        {"the goods in one warehouse", "rpt_goods", {{"keywords", ""}, {"warehouse_id", "2"}}, "id", {"1", "2", "4", "6", "8"},
+         {{"stock", {"27", "9", "2", "1", "3"}}, {"amount", {"3483", "1431", "598", "269", "567"}}}},
+        {"a barcode", "rpt_goods", {{"barcode", "6900000000048"}}, "id", {"4"}, {{"stock", {"292"}}}},
         {"a brand", "rpt_goods", {{"keywords", ""}, {"brand_id", "2"}}, "id", {"8"}, {}},
     });
     checkRefused({
