@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <set>
+#include <tuple>
 
 namespace sandbox {
 
@@ -895,8 +896,9 @@ void EntityStore::completeSavedRecord(const std::string &entity, json &row, cons
 
 void EntityStore::markFirstOutbounds(const BillKindDecl &kind, json &bill)
 {
-    // A goods the customer has not had on an earlier outbound is new to her (上新); one she has
-    // had is a restock (补货).
+    // A goods this customer has not been shipped before is new to her (上新); one she has is a
+    // restock (补货). Shipped means on an audited outbound of an earlier day (of the same day, one
+    // made before this bill): a draft shipped nothing, and a bill dated later came after.
     const std::string id = kind.id;
     if (id != "sale_outbound" && id != "company_sale_outbound")
         return;
@@ -904,17 +906,52 @@ void EntityStore::markFirstOutbounds(const BillKindDecl &kind, json &bill)
         return;
     const std::string customer = jsonText(bill.value("customer_id", json()));
     const std::string self = jsonText(bill.value("id", json()));
+    // Bills of a day in the order they were made: by the time made, then by id (a number).
+    auto when = [](const json &b) {
+        const std::string id = jsonText(b.value("id", json()));
+        return std::tuple{jsonText(b.value("bill_date", json())).substr(0, 10), jsonText(b.value("created_at", json())),
+                          id.size(), id};
+    };
+    const auto mine = when(bill);
     std::set<std::string> had;
     for (const char *other : {"sale_outbound", "company_sale_outbound"})
-        for (const auto &row : rows(other))
-            if (jsonText(row.value("id", json())) != self && jsonText(row.value("customer_id", json())) == customer
-                && row.contains("detail") && row["detail"].is_array())
-                for (const auto &line : row["detail"])
-                    if (line.is_object())
-                        had.insert(jsonText(line.value("id", line.value("goods_id", json()))));
+        for (const auto &row : rows(other)) {
+            const bool earlier = when(row) < mine;
+            if (jsonText(row.value("id", json())) == self || jsonText(row.value("customer_id", json())) != customer
+                || stateValue(row.value("state", json(0))) != 1 || !earlier || !row.contains("detail")
+                || !row["detail"].is_array())
+                continue;
+            for (const auto &line : row["detail"])
+                if (line.is_object())
+                    had.insert(jsonText(line.value("id", line.value("goods_id", json()))));
+        }
     for (auto &line : bill["detail"])
         if (line.is_object() && line.contains("id"))
             line["first_outbound"] = !had.count(jsonText(line["id"]));
+}
+
+void EntityStore::composeSampleBills()
+{
+    for (auto &[name, e] : entities_) {
+        const BillKindDecl *kind = billKindDecl(storageName(name));
+        if (!kind)
+            continue;
+        for (auto &row : e.rows) {
+            for (const PartyCopy &c : kind->copies) {
+                const std::string partyId = jsonText(row.value(c.idKey, json()));
+                if (row.contains(c.to) || partyId.empty())
+                    continue;
+                const json *party = find(c.entity, partyId);
+                const bool has = party && party->contains(c.from) && !(*party)[c.from].is_null();
+                row[c.to] = has ? (*party)[c.from] : json::parse(c.absent);
+            }
+            bool marked = false;
+            for (const auto &line : row.value("detail", json::array()))
+                marked = marked || (line.is_object() && line.contains("first_outbound"));
+            if (!marked)
+                markFirstOutbounds(*kind, row);
+        }
+    }
 }
 
 void EntityStore::markDistributing(const BillKindDecl &kind, const json &bill)

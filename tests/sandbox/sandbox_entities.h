@@ -27,6 +27,10 @@ public:
     json rows(const std::string &entity) const;
     void setRows(const std::string &entity, json rows);
     json *find(const std::string &entity, const std::string &id);
+    // A data set's sample bills get the keys the server composes on a saved bill (the customer's
+    // own-shop mark and discount, the outbound lines' first-outbound mark) where they carry none;
+    // run once every entity of the data set is loaded.
+    void composeSampleBills();
 
     // Answers "<entity>.<verb>"; nullopt for a verb that is not a generic one. `caller` is the
     // signed-in user's row (the maker of a new bill), null when unknown.

@@ -187,6 +187,7 @@ bool SandboxServer::Impl::loadFixtures()
             return entities.load(name, dated(c), error);
         }))
         return false;
+    entities.composeSampleBills();
     if (!forEachJson(dataDir / "config", error, [&](const std::string &name, const json &c) {
             configs[name] = dated(c);
             return true;

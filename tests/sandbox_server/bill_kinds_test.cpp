@@ -448,8 +448,19 @@ TEST_F(SandboxBillKinds, TheServersComposeTheKeysTheBillsRead)
     EXPECT_EQ(first["customer_discount"], 0.85);
     EXPECT_EQ(first["is_self_shop"], false);
     EXPECT_EQ(first["detail"][0]["first_outbound"], true);
+    // The goods is new to the customer until an outbound of hers that holds it is audited: a draft
+    // shipped nothing; one audited, the next bill of hers is a restock, and a bill dated before it
+    // is still new.
+    const json beside = data("sale_outbound.add", body(R"({"customer_id": "1", "warehouse_id": "1"})"));
+    EXPECT_EQ(beside["detail"][0]["first_outbound"], true);
+    json audit = idBody(first["id"]);
+    audit["state"] = 1;
+    data("sale_outbound.state", audit);
     const json again = data("sale_outbound.add", body(R"({"customer_id": "1", "warehouse_id": "1"})"));
     EXPECT_EQ(again["detail"][0]["first_outbound"], false);
+    json before = body(R"({"customer_id": "1", "warehouse_id": "1"})");
+    before["data"]["bill_date"] = "2026-12-16";
+    EXPECT_EQ(data("sale_outbound.add", before)["detail"][0]["first_outbound"], true);
     const json shop = data("order.add", body(R"({"customer_id": "7"})"));
     EXPECT_EQ(shop["customer_discount"], 1);
     EXPECT_EQ(shop["is_self_shop"], true);
@@ -474,6 +485,48 @@ TEST_F(SandboxBillKinds, TheServersComposeTheKeysTheBillsRead)
     EXPECT_EQ(sale.value("bill_time", "").size(), 19u);
     EXPECT_EQ(sale["pay_datas"][0]["name"], "现金");
     EXPECT_EQ(sale["pay_datas"][1]["name"], "微信");
+}
+
+// The data set's sample bills read back with the keys the server composes on every bill of a
+// customer: a bill to one of the tenant's own shops is marked so (it offers no pay ways, credit or
+// 收尾款), one to a customer is not, and an outbound's lines say whether the customer had the
+// goods shipped before. A sample keeps the discount it carries (XS0003 was priced at 0.85).
+TEST_F(SandboxBillKinds, TheSampleBillsCarryTheKeysTheServerComposes)
+{
+    struct Case {
+        const char *kind;
+        const char *code;
+        bool selfShop;
+        double discount;
+    } cases[] = {
+        {"sale_outbound", "XS0001", false, 0.85},       {"sale_outbound", "XS0003", true, 0.85},
+        {"sale_inbound_return", "XT0001", false, 0.85}, {"sale_inbound_return", "XT0004", true, 0.85},
+        {"order", "DH0003", false, 0.9},                {"sale_distribute", "PH0005", true, 1},
+        {"company_sale_outbound", "GS0002", false, 1},  {"customer_return_notice", "TH0001", false, 0.85},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.code);
+        std::string id;
+        for (const auto &row : server.rows(c.kind))
+            if (row.value("code", "") == c.code)
+                id = sandbox::jsonText(row["id"]);
+        ASSERT_FALSE(id.empty());
+        const json bill = data(std::string(c.kind) + ".get", idBody(id));
+        EXPECT_EQ(bill.value("is_self_shop", json()), c.selfShop);
+        EXPECT_EQ(bill.value("customer_discount", json()), c.discount);
+    }
+    // XS0001 is 杭州衣尚服饰店's first outbound, XS0003 解放路店's: every goods on them is new to her.
+    for (const char *code : {"XS0001", "XS0003"}) {
+        SCOPED_TRACE(code);
+        for (const auto &row : server.rows("sale_outbound")) {
+            if (row.value("code", "") != code)
+                continue;
+            const json lines = data("sale_outbound.get", idBody(sandbox::jsonText(row["id"]))).value("detail", json::array());
+            ASSERT_FALSE(lines.empty());
+            for (const auto &line : lines)
+                EXPECT_EQ(line.value("first_outbound", json()), true) << line.value("name", "");
+        }
+    }
 }
 
 // A line that names no goods cannot be stored: the save is refused and nothing is kept.

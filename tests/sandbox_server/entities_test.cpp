@@ -1,7 +1,12 @@
 // The generic entity methods: list paging with the result tag, filters, and the record methods.
 #include "wire.h"
 
+#include "sandbox/sandbox_bill_kinds.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
 
 using sandbox::SandboxServer;
 using wire::json;
@@ -285,4 +290,59 @@ TEST_F(SandboxEntities, ASavedCreditLimitIsWhatTheCustomerListShows)
             }
         EXPECT_TRUE(found);
     }
+}
+
+// The demo's catalogue and dictionaries name what its own records use: an app centre tile is named
+// for the page it opens, never after one stored bill, and every fee of the demo names an item of
+// the fee-item list, by its id and its name.
+TEST_F(SandboxEntities, TheDemoCatalogueAndFeeItemsAgreeWithItsRecords)
+{
+    std::set<std::string> codes;
+    for (const sandbox::BillKindDecl &kind : sandbox::billKindDecls())
+        for (const auto &row : server.rows(kind.id))
+            if (const std::string code = sandbox::jsonText(row.value("code", json())); !code.empty())
+                codes.insert(code);
+    ASSERT_TRUE(codes.count("XS0002") && codes.count("LS0001") && codes.count("DZF0001")) << "the bills are read";
+    const json apps = s->client("app.list", json{{"recursive", true}, {"app_type", 1}, {"tree", true}, {"perm", true}});
+    ASSERT_EQ(apps["errcode"], 0);
+    int tiles = 0;
+    std::function<void(const json &)> walk = [&](const json &node) {
+        for (const auto &child : node.value("children", json::array())) {
+            if (child.contains("app_page_name")) {
+                ++tiles;
+                const std::string name = child.value("name", "");
+                for (const std::string &code : codes)
+                    EXPECT_EQ(name.find(code), std::string::npos) << child.value("id", "") << " " << name;
+            }
+            walk(child);
+        }
+    };
+    for (const auto &group : apps["data"])
+        walk(group);
+    EXPECT_GT(tiles, 150);
+
+    std::map<std::string, std::string> items;
+    for (const auto &row : server.rows("fee_item"))
+        items[sandbox::jsonText(row["id"])] = row.value("name", "");
+    struct Fee {
+        const char *kind, *idKey, *nameKey;
+    } fees[] = {{"shop_fee", "fee_item_id", "fee_item_name"}, {"receivable_fee", "item_id", "item_name"},
+                {"payable_fee", "item_id", "item_name"}};
+    for (const Fee &f : fees) {
+        const json rows = server.rows(f.kind);
+        ASSERT_FALSE(rows.empty()) << f.kind;
+        for (const auto &row : rows) {
+            SCOPED_TRACE(std::string(f.kind) + " " + row.value("code", ""));
+            const std::string id = sandbox::jsonText(row.value(f.idKey, json()));
+            ASSERT_TRUE(items.count(id)) << "no fee item " << id;
+            EXPECT_EQ(items[id], row.value(f.nameKey, ""));
+        }
+    }
+    // The shop fees' items are offered where a fee's item is picked.
+    std::set<std::string> listed;
+    const json offered = s->client("fee_item.list", listBody(50, 0, true, "", json{{"state", 1}}));
+    for (const auto &row : offered["data"])
+        listed.insert(row.value("name", ""));
+    for (const char *name : {"水电", "物业", "工资", "房租", "运费"})
+        EXPECT_TRUE(listed.count(name)) << name;
 }
