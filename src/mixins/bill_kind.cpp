@@ -54,9 +54,10 @@ void shippingRecords(BillKind &k)
 // Stocktaking counts at the goods' own price: no other prices, none edited; the one-row-per-size
 // grid shows tag prices. The counted place (shop_id or warehouse_id) is the only party, saved
 // first; the count is always saved as a draft. A count is typed at the desk: the barcode bar on
-// request (F2) and 扫码添加.
-BillKind stocktaking(BillKind k, const char *placeKey)
+// request (F2) and 扫码添加. Both counts share one list page, searched by the counted place.
+BillKind stocktaking(BillKind k, const char *placeKey, const char *listSearchHint)
 {
+    k.listSearchHint = QString::fromUtf8(listSearchHint);
     k.priceField = QStringLiteral("unitprice");
     k.canEditPrice = false;
     k.batchEditNeedsPriceRight = false;
@@ -97,6 +98,8 @@ QList<BillKind> buildTable()
     notice.barcodeBarOnRequest = true;
     notice.barcodeBarAlwaysWhenNarrow = true;
     notice.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;
+    // Its price switch (结算价/吊牌价) is on every window, so every print names it.
+    notice.printPriceMode = PrintPriceMode::Always;
     t << notice;
 
     // The wholesale order: no stock, no payment; priced by its order type (the Outbound mode, kept
@@ -116,6 +119,8 @@ QList<BillKind> buildTable()
     order.offersCameraScan = true;
     order.goodsCardsWhenNarrow = true;
     order.sizesAcrossOnOpen = SizesAcrossOnOpen::Always;
+    // A phone's print row has no price switch: only a wide window's print names it.
+    order.printPriceMode = PrintPriceMode::WhenWide;
     t << order;
 
     // The purchase order: a supplier's goods with a delivery date per line, saved without a state
@@ -135,6 +140,7 @@ QList<BillKind> buildTable()
     purchase.saveFields = {{"supplier_id"}, {"bill_date"}, {"manual_code", S::TrimmedText}, {"detail", S::GoodsDetail},
                            {"remark", S::TrimmedRemark}};
     purchase.saveRequires = {requiredLines()};
+    purchase.printPriceMode = PrintPriceMode::WhenWide;
     t << purchase;
 
     BillKind inbound = goodsKind("purchase_inbound", "采购收货", true);
@@ -184,6 +190,7 @@ QList<BillKind> buildTable()
     distribute.noticeMsgType = QStringLiteral("distribute_bill");
     stock(distribute, true);
     distribute.auditMustExistOption = true;
+    distribute.printPriceMode = PrintPriceMode::Always;
     shippingRecords(distribute);
     t << distribute;
 
@@ -211,6 +218,7 @@ QList<BillKind> buildTable()
     saleReturn.wideToolBlock = true;
     saleReturn.barcodeBarOnRequest = true;
     saleReturn.barcodeBarAlwaysWhenNarrow = true;
+    saleReturn.printPriceMode = PrintPriceMode::Always;
     stock(saleReturn, false);
     shippingRecords(saleReturn);
     t << saleReturn;
@@ -240,6 +248,7 @@ QList<BillKind> buildTable()
     outbound.noticeMsgType = QStringLiteral("outbound_bill");
     outbound.offersCameraScan = true;
     outbound.goodsCardsWhenNarrow = true;
+    outbound.printPriceMode = PrintPriceMode::Always;
     shippingRecords(outbound);
     stock(outbound, true);
     t << outbound;
@@ -268,7 +277,7 @@ QList<BillKind> buildTable()
     };
     t << shopMove(goodsKind("shop_movein", "店铺调入", false), true);
     t << shopMove(goodsKind("shop_moveout", "店铺调出", false), false);
-    t << stocktaking(goodsKind("shop_pdstock", "店铺盘点", true), "shop_id");
+    t << stocktaking(goodsKind("shop_pdstock", "店铺盘点", true), "shop_id", "单据单号、店铺编号、店铺名称");
 
     // The shop bills: keyboard-first counters (the barcode bar on request on a wide window and
     // always on a phone, where each new bill starts in it; the camera, 零售价 and 折扣 beside the
@@ -341,7 +350,7 @@ QList<BillKind> buildTable()
     moveout.warehouseKey = QStringLiteral("out_warehouse_id");
     moveout.auditMustExistOption = true;
     t << moveout;
-    t << stocktaking(goodsKind("warehouse_pdstock", "仓库盘点", true), "warehouse_id");
+    t << stocktaking(goodsKind("warehouse_pdstock", "仓库盘点", true), "warehouse_id", "单据单号、仓库编号、仓库名称");
 
     // Money bills and the three purchase bills saved and audited in one post.
     const QStringList moneySwitch = {QStringLiteral("receipt"), QStringLiteral("payment"),
@@ -350,12 +359,18 @@ QList<BillKind> buildTable()
     payable.saveFields = {{"supplier_id"}, {"bill_date"}, {"amount", S::Page}, {"item_id"}, {"state", S::StateInt},
                           {"remark", S::TrimmedRemark}};
     payable.dropDownKinds = moneySwitch;
+    // The supplier money bills share one list page, searched by number and supplier.
+    payable.listSearchHint = QStringLiteral("单据单号、供应商编号");
     t << payable;
     BillKind payment = moneyKind("payment", "付款单", "app_payment_detail", false);
     payment.dropDownKinds = moneySwitch;
     payment.saveFields = {{"supplier_id"}, {"bill_date"}, {"amount", S::Page}, {"balance_account_id"},
                           {"purchase_inbound_id"}, {"purchase_outbound_return_id"}, {"shop_purchase_inbound_id"},
                           {"shop_purchase_outbound_return_id"}, {"state", S::StateInt}, {"remark", S::TrimmedRemark}};
+    // Its list names a saved payment as paid and opens on a supplier's page with that supplier.
+    payment.listSearchHint = payable.listSearchHint;
+    payment.listSavedName = QStringLiteral("已付款");
+    payment.listTakesRouteSupplier = true;
     t << payment;
     BillKind receipt = moneyKind("receipt", "收款单", "app_receipt_detail", false);
     receipt.companyTitle = QStringLiteral("公司收款单");

@@ -174,6 +174,13 @@ struct BillKind {
     QString printTaskName;
     QString shareTitle;
 
+    // Its list, where the list is declared from the row (kinds sharing one list page): what its
+    // search box searches by, the state choice's name for a saved bill ("已付款"), and whether a
+    // supplier's page opens it filtered by that supplier (the route's supplier_id/supplier_name).
+    QString listSearchHint;
+    QString listSavedName = QStringLiteral("已保存");
+    bool listTakesRouteSupplier = false;
+
     // The company page reads the plain kind's options ("sale_outbound_..." on "company_sale_outbound").
     bool companyReadsPlainOptions = false;
     // Set on such company pages: the plain kind whose options they read.

@@ -1,11 +1,14 @@
 // The bill kinds table: the names every server method, permission lookup and route is formed from.
 #include "mixins/bill_kind.h"
+#include "pages/client/bill/payment/payment_lists.h"
+#include "pages/client/bill/stocktaking/stocktaking_list_page.h"
 #include "utils/http/app_error.h"
 #include "utils/session/client_config.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -208,4 +211,47 @@ TEST(BillKindTest, UnknownKindIsAFailureNotAnEmptyKind)
     EXPECT_EQ(BillKinds::find(QStringLiteral("sale")), nullptr);
     EXPECT_EQ(BillKinds::find(QString()), nullptr);
     EXPECT_THROW(BillKinds::get(QStringLiteral("company_order")), AppError);
+}
+
+// The lists one page serves for two kinds take their names from the kind's row: the title, the
+// picker's title, the search hint, the count's filter page title and the state choice's saved name.
+TEST(BillKindTest, ListsSharedByTwoKindsShowTheirKindsNames)
+{
+    struct Case {
+        const char *kind;
+        const PdStockPlace *count; // the count list of this place; nullptr: the supplier money list
+        const char *title, *selectTitle, *hint;
+        const char *filterTitle; // the count's filter page
+        const char *savedName;   // the state item's name of a saved bill (supplier money lists)
+    };
+    const Case cases[] = {
+        {"shop_pdstock", &PdStockPlace::shop(), "店铺盘点单", "选择店铺盘点单", "单据单号、店铺编号、店铺名称", "店铺盘点过滤条件", nullptr},
+        {"warehouse_pdstock", &PdStockPlace::warehouse(), "仓库盘点单", "选择仓库盘点单", "单据单号、仓库编号、仓库名称", "仓库盘点过滤条件",
+         nullptr},
+        {"payment", nullptr, "付款单", "选择付款单", "单据单号、供应商编号", nullptr, "已付款"},
+        {"payable_fee", nullptr, "应付费用单", "选择应付费用单", "单据单号、供应商编号", nullptr, "已保存"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::unique_ptr<BillListPageState> list;
+        if (c.count)
+            list = std::make_unique<PdStockListPageState>(*c.count);
+        else
+            list = std::make_unique<SupplierMoneyListPageState>(QString::fromLatin1(c.kind));
+        EXPECT_EQ(list->appId(), QString::fromLatin1(c.kind));
+        EXPECT_EQ(list->title(), QString::fromUtf8(c.title));
+        EXPECT_EQ(list->selectTitle(), QString::fromUtf8(c.selectTitle));
+        EXPECT_EQ(list->searchHint(), QString::fromUtf8(c.hint));
+        if (c.count) {
+            EXPECT_EQ(pdStockFilterDecl(*c.count).title, QString::fromUtf8(c.filterTitle));
+            continue;
+        }
+        QStringList states;
+        for (const Row &item : list->defaultDropDownHeaderItemsData())
+            if (rowText(item, "id") == QLatin1String("state"))
+                for (const Row &choice : item["datas"])
+                    states << rowText(choice, "id") + QLatin1Char('=') + rowText(choice, "name");
+        EXPECT_EQ(states, (QStringList{QStringLiteral("^#_all_#^=全部状态"), QStringLiteral("1=") + QString::fromUtf8(c.savedName),
+                                       QStringLiteral("0=草稿")}));
+    }
 }

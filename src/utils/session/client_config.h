@@ -30,9 +30,6 @@ public:
         QStringLiteral("unit_price"), QStringLiteral("purchase_price"), QStringLiteral("last_purchase_price")};
     static inline QStringList purchaseOutboundReturnMenuPrices = purchaseInboundMenuPrices;
     static inline QStringList purchaseMenuPrices = {QStringLiteral("unit_price"), QStringLiteral("purchase_price")};
-    static inline QStringList shopSaleMenuPrices = {QStringLiteral("retail_price"), QStringLiteral("unit_price")};
-    static inline QStringList shopMoveinMenuPrices = shopSaleMenuPrices;
-    static inline QStringList shopMoveoutMenuPrices = shopSaleMenuPrices;
     static inline QString saleOutboundDefaultPrice = QStringLiteral("puprice");
     static inline QString saleInboundReturnDefaultPrice = QStringLiteral("puprice");
     static inline bool customerAbbrevAsName = false;

@@ -187,8 +187,8 @@ QCoro::Task<Row> ShopBillDetailPageState::goodsLookupExtra()
 GoodsEntryPanelArgs ShopBillDetailPageState::panelArgs(int stockType) const
 {
     GoodsEntryPanelArgs a;
-    a.priceField = QStringLiteral("retail_price");
-    a.priceFields = ClientConfig::shopSaleMenuPrices;
+    a.priceField = kind().priceField;
+    a.priceFields = kind().priceFields;
     a.priceEditable = canEditPrice();
     a.inputStockType = stockType;
     a.shopId = rowText(dataItem, "shop_id");
@@ -211,9 +211,9 @@ Row ShopBillDetailPageState::goodsPickerArgs(int) const
 {
     const bool isReturn = !offersPay();
     Row args = Row::object();
-    args["priceField"] = "retail_price";
+    args["priceField"] = toStd(kind().priceField);
     Row prices = Row::array();
-    for (const QString &p : ClientConfig::shopSaleMenuPrices)
+    for (const QString &p : kind().priceFields)
         prices.push_back(toStd(p));
     args["priceFields"] = std::move(prices);
     args["priceEditable"] = canEditPrice();

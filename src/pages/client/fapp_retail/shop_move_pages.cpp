@@ -7,7 +7,6 @@
 #include "utils/messages/dialog_util.h"
 #include "utils/messages/message_util.h"
 #include "utils/session/app_util.h"
-#include "utils/session/client_config.h"
 #include "utils/session/option_util.h"
 #include "utils/util.h"
 #include "widgets/bill/bill_goods_editor_page.h"
@@ -33,11 +32,6 @@ Row priceFieldList(const QStringList &fields)
     for (const QString &p : fields)
         list.push_back(toStd(p));
     return list;
-}
-
-const QStringList &menuPrices(const QString &appId)
-{
-    return appId == QLatin1String("shop_movein") ? ClientConfig::shopMoveinMenuPrices : ClientConfig::shopMoveoutMenuPrices;
 }
 
 } // namespace
@@ -216,8 +210,8 @@ QCoro::Task<void> ShopMoveDetailPageState::pickHeaderField(BillHeaderField field
 Row ShopMoveDetailPageState::goodsPickerArgs(int) const
 {
     Row args = Row::object();
-    args["priceField"] = "unit_price";
-    args["priceFields"] = priceFieldList(menuPrices(appId()));
+    args["priceField"] = toStd(kind().priceField);
+    args["priceFields"] = priceFieldList(kind().priceFields);
     args["priceEditable"] = canEditPrice();
     args["discount"] = rowValue(dataItem, "discount");
     args["shopId"] = toStd(rowText(dataItem, "out_shop_id"));
@@ -233,8 +227,8 @@ Row ShopMoveDetailPageState::goodsPickerArgs(int) const
 GoodsEntryPanelArgs ShopMoveDetailPageState::panelArgs() const
 {
     GoodsEntryPanelArgs a;
-    a.priceField = QStringLiteral("unit_price");
-    a.priceFields = menuPrices(appId());
+    a.priceField = kind().priceField;
+    a.priceFields = kind().priceFields;
     a.priceEditable = canEditPrice();
     a.inputStockType = -1;
     a.shopId = rowText(dataItem, "out_shop_id");

@@ -269,15 +269,6 @@ QList<BillMenuItem> OrderDetailPageState::editingToolButtons()
 
 // ---- printing ----
 
-// A phone's print row sends no extra; a wide window the price switch.
-Row OrderDetailPageState::getPrintExtra() const
-{
-    Row extra = Row::object();
-    if (!narrowLayout)
-        extra["useUnitPrice"] = useUnitPrice;
-    return extra;
-}
-
 QString OrderDetailPageState::printTaskName() const
 {
     return BillTitles::printTaskName(QStringLiteral("订货"), dataItem, "customer_id");

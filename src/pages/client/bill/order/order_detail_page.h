@@ -41,7 +41,6 @@ public:
     GoodsEntryPanelArgs goodsEntryPanelArgs() const override;
     QList<BillMenuItem> appBarExtraActions() override;
     QList<BillMenuItem> editingToolButtons() override;
-    Row getPrintExtra() const override;
     bool showsUnitPrice() const override { return useUnitPrice; }
     QString printTaskName() const override;
     QString shareTitle() const override;

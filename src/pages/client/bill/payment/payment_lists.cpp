@@ -12,15 +12,15 @@
 
 namespace {
 
-BillListDecl supplierDeclOf(const QString &appId)
+// The list's names are its kind's row: the title, the search hint.
+BillListDecl supplierDeclOf(const BillKind &kind)
 {
-    const bool payment = appId == QLatin1String("payment");
     BillListDecl d;
-    d.appId = appId;
-    d.permAppId = QStringLiteral("app_") + appId;
-    d.title = payment ? QStringLiteral("付款单") : QStringLiteral("应付费用单");
-    d.selectTitle = payment ? QStringLiteral("选择付款单") : QStringLiteral("选择应付费用单");
-    d.searchHint = QStringLiteral("单据单号、供应商编号");
+    d.appId = kind.appId;
+    d.permAppId = QStringLiteral("app_") + kind.appId;
+    d.title = kind.title;
+    d.selectTitle = QStringLiteral("选择") + kind.title;
+    d.searchHint = kind.listSearchHint;
     d.parties = {};
     d.titleKey = QStringLiteral("supplier_name");
     return d;
@@ -38,9 +38,7 @@ BillListDecl receivableDeclOf(bool isCompany)
 } // namespace
 
 SupplierMoneyListPageState::SupplierMoneyListPageState(const QString &appId)
-    : MoneyBillListPageState(supplierDeclOf(appId)),
-      m_savedName(appId == QLatin1String("payment") ? QStringLiteral("已付款") : QStringLiteral("已保存")),
-      m_takesSupplier(appId == QLatin1String("payment"))
+    : MoneyBillListPageState(supplierDeclOf(BillKinds::get(appId))), m_kind(BillKinds::get(appId))
 {
 }
 
@@ -48,7 +46,7 @@ Row SupplierMoneyListPageState::defaultDropDownHeaderItemsData() const
 {
     // The state first in every mode (a picker offers drafts at start); the date stays second.
     Row items = Row::array();
-    items.push_back(MoneyListItems::draftStateItem(m_savedName));
+    items.push_back(MoneyListItems::draftStateItem(m_kind.listSavedName));
     items.push_back(BillListItems::dateItem());
     return items;
 }
@@ -56,7 +54,7 @@ Row SupplierMoneyListPageState::defaultDropDownHeaderItemsData() const
 QCoro::Task<void> SupplierMoneyListPageState::extraInitState()
 {
     // A supplier page opens the payments filtered by its supplier.
-    if (m_takesSupplier) {
+    if (m_kind.listTakesRouteSupplier) {
         Row preset = MoneyListItems::routePartyPreset(startArgs(), "supplier_id", "supplier_name");
         if (!preset.empty())
             setDataItem(std::move(preset));

@@ -7,10 +7,12 @@
 //   the bound salesman, date, (company,) and while browsing 未审核/已审核; both post "receivable_fee".
 // Each card (MoneyBillListPage) shows the party, the number and date and, for isadmin or show_amount,
 // the amount; drafts carry 草稿 and, for a user who may delete, 删除.
+#include "mixins/bill_kind.h"
 #include "mixins/money_list_page_state.h"
 #include "widgets/list/money_bill_list_page.h"
 
-// The payment and payable fee lists: the same page over two kinds.
+// The payment and payable fee lists: the same page over two kinds, its names and presets from the
+// kind's row.
 class SupplierMoneyListPageState : public MoneyBillListPageState
 {
     Q_OBJECT
@@ -24,8 +26,7 @@ public:
     QCoro::Task<void> extraInitState() override;
 
 private:
-    QString m_savedName;
-    bool m_takesSupplier;
+    const BillKind &m_kind;
 };
 
 class ReceivableFeeListPageState : public CompanyMoneyListPageState

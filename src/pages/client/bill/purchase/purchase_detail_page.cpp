@@ -185,15 +185,6 @@ bool PurchaseDetailPageState::canFinish() const
     return rowIsTrue(perms, "isadmin") || rowIsTrue(perms, "finish1");
 }
 
-// A phone's print row sends no extra; a wide window the price mode.
-Row PurchaseDetailPageState::getPrintExtra() const
-{
-    Row extra = Row::object();
-    if (!narrowLayout)
-        extra["useUnitPrice"] = useUnitPrice;
-    return extra;
-}
-
 // The supplier's id, not its name, names the print job.
 QString PurchaseDetailPageState::printTaskName() const
 {

@@ -31,7 +31,6 @@ public:
     // sizes-across grid (a saved order's default on a wide window) can place its rows.
     std::optional<Row> barcodeGoodsLookupContext() const override { return goodsLookupExtra(); }
     QList<BillMenuItem> appBarExtraActions() override;
-    Row getPrintExtra() const override;
     // 完成: an audited order not finished yet, for isadmin or finish1.
     bool canFinish() const override;
     bool showsUnitPrice() const override { return useUnitPrice; }

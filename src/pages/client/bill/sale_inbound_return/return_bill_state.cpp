@@ -247,13 +247,6 @@ QList<BillMenuItem> ReturnBillState::editingToolButtons()
 
 // ---- printing ----
 
-Row ReturnBillState::getPrintExtra() const
-{
-    Row extra = Row::object();
-    extra["useUnitPrice"] = useUnitPrice;
-    return extra;
-}
-
 QString ReturnBillState::printTaskName() const
 {
     return BillTitles::printTaskName(title(), dataItem, "customer_id");

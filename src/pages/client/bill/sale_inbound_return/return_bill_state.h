@@ -40,7 +40,6 @@ public:
     // The phone's footer under the goods: 刷新价格 (with lines), 取消 and 保存 while editing, else
     // 编辑, 删除 and 审核 as the user may.
     QList<BillMenuItem> footerButtons();
-    Row getPrintExtra() const override;
     bool showsUnitPrice() const override { return useUnitPrice; }
     // The totals are taken from the lines at every paint.
     void goodsChanged() override { repaint(); }

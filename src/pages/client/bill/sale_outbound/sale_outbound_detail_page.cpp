@@ -649,10 +649,10 @@ QList<BillMenuItem> SaleOutboundDetailPageState::printRowExtraButtons()
                          [this] { RecordPageState::start(doReceiveMoney()); }}};
 }
 
+// The row's price mode, and whether the bill is the company's.
 Row SaleOutboundDetailPageState::getPrintExtra() const
 {
-    Row extra = Row::object();
-    extra["useUnitPrice"] = useUnitPrice;
+    Row extra = BillGoodsEntryMixin::getPrintExtra();
     extra["isCompany"] = isCompany;
     return extra;
 }

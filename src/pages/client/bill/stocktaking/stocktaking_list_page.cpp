@@ -1,18 +1,19 @@
 #include "pages/client/bill/stocktaking/stocktaking_list_page.h"
 
+#include "mixins/bill_kind.h"
 #include "mixins/report_page_decl.h"
 
 namespace {
 
+// The list's names are the count kind's row: its title as the bills' name, its search hint.
 BillListDecl declOf(const PdStockPlace &place)
 {
+    const BillKind &kind = BillKinds::get(place.appId);
     BillListDecl d;
-    d.appId = place.appId;
-    const QString title = place.appId == QLatin1String("shop_pdstock") ? QStringLiteral("店铺盘点") : QStringLiteral("仓库盘点");
-    d.title = title + QStringLiteral("单");
-    d.selectTitle = QStringLiteral("选择") + title + QStringLiteral("单");
-    d.searchHint = place.appId == QLatin1String("shop_pdstock") ? QStringLiteral("单据单号、店铺编号、店铺名称")
-                                                               : QStringLiteral("单据单号、仓库编号、仓库名称");
+    d.appId = kind.appId;
+    d.title = kind.title + QStringLiteral("单");
+    d.selectTitle = QStringLiteral("选择") + d.title;
+    d.searchHint = kind.listSearchHint;
     d.parties = {{QStringLiteral("region_id"), QStringLiteral("全部区域"), QStringLiteral("/client_region_list"), QStringLiteral("选择区域")}};
     d.titleKey = place.nameKey;
     // By the row's state code (the server's), not by its state.
@@ -56,7 +57,7 @@ BillFilterDecl pdStockFilterDecl(const PdStockPlace &place)
 {
     using namespace BillFilterFields;
     BillFilterDecl d;
-    d.title = place.appId == QLatin1String("shop_pdstock") ? QStringLiteral("店铺盘点过滤条件") : QStringLiteral("仓库盘点过滤条件");
+    d.title = BillKinds::get(place.appId).title + QStringLiteral("过滤条件");
     d.fields = {QStringLiteral("code"), place.nameKey, QStringLiteral("created_begin"), QStringLiteral("created_end")};
     d.settings = {
         {QStringLiteral("code"), code()},
