@@ -87,6 +87,12 @@ protected:
         for (const std::string &r : m_server->unansweredRequests())
             unanswered += "\n  " + r;
         EXPECT_TRUE(unanswered.empty()) << "the sandbox could not answer:" << unanswered;
+        // A request the test left on its way ends with the test's server: left running, it went on
+        // to its receive time-out inside the next test, which then waited for it (or had its end
+        // land among its own replies).
+        for (QNetworkReply *reply : HttpUtil::httpClient()->findChildren<QNetworkReply *>())
+            if (reply->isRunning())
+                reply->abort();
         testsupport::resetCoreState();
         // Idle keep-alive connections would hold the server's threads until they time out.
         HttpUtil::httpClient()->clearConnectionCache();

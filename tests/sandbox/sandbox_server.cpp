@@ -16,6 +16,9 @@
 #include <ctime>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
 #include <iostream>
 
 #ifndef CORVANE_SANDBOX_FIXTURES_DIR
@@ -25,6 +28,69 @@
 namespace sandbox {
 
 namespace {
+
+// The client ports of the connections whose request a server on a port is answering now.
+std::mutex g_busyMu;
+std::map<int, std::multiset<int>> g_busyPeers;
+
+struct AnsweringPeer {
+    int port;
+    int peer;
+    AnsweringPeer(int port, int peer) : port(port), peer(peer)
+    {
+        std::lock_guard lock(g_busyMu);
+        g_busyPeers[port].insert(peer);
+    }
+    ~AnsweringPeer()
+    {
+        std::lock_guard lock(g_busyMu);
+        auto &peers = g_busyPeers[port];
+        if (auto it = peers.find(peer); it != peers.end())
+            peers.erase(it);
+    }
+};
+
+// Closes the idle connections this process accepted on `port`, as the end of a server process
+// does: httplib's stop closes only the listening socket, and a worker waiting for the first
+// request of a connection the client opened (its keep-alive wait, 30 s) held the stop until that
+// wait ended. A connection whose request is being answered goes on to its answer, as before; one
+// that is the client's own (in this same process, to the port) is left alone: its local end is
+// not the port.
+void closeAcceptedConnections(int port)
+{
+    std::multiset<int> answering;
+    {
+        std::lock_guard lock(g_busyMu);
+        answering = g_busyPeers[port];
+    }
+    DIR *fds = opendir("/proc/self/fd");
+    if (!fds)
+        return;
+    while (const dirent *entry = readdir(fds)) {
+        char *end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == dirfd(fds))
+            continue;
+        sockaddr_storage local{};
+        socklen_t localSize = sizeof local;
+        sockaddr_storage peer{};
+        socklen_t peerSize = sizeof peer;
+        if (getsockname(int(fd), reinterpret_cast<sockaddr *>(&local), &localSize) != 0
+            || getpeername(int(fd), reinterpret_cast<sockaddr *>(&peer), &peerSize) != 0)
+            continue; // not a socket, or not connected (the listening one)
+        const auto portOf = [](const sockaddr_storage &a) {
+            if (a.ss_family == AF_INET)
+                return int(ntohs(reinterpret_cast<const sockaddr_in &>(a).sin_port));
+            if (a.ss_family == AF_INET6)
+                return int(ntohs(reinterpret_cast<const sockaddr_in6 &>(a).sin6_port));
+            return -1;
+        };
+        if (portOf(local) == port && !answering.count(portOf(peer)))
+            shutdown(int(fd), SHUT_RDWR);
+    }
+    closedir(fds);
+}
+
 
 const char *const kMethodPrefix = "/corvane/";
 
@@ -530,6 +596,7 @@ bool SandboxServer::start()
         http.set_read_timeout(30, 0);
         http.set_payload_max_length(64 * 1024 * 1024);
         auto handler = [this, which](const httplib::Request &req, httplib::Response &res) {
+            const AnsweringPeer answering(which == Server::Tenant ? d->tenantPort : d->clientPort, req.remote_port);
             d->handle(which, req, res);
         };
         http.Post(".*", handler);
@@ -604,6 +671,7 @@ void SandboxServer::setDown(Server server, bool down)
     std::thread &thread = server == Server::Tenant ? d->tenantThread : d->clientThread;
     if (down) {
         http.stop();
+        closeAcceptedConnections(server == Server::Tenant ? d->tenantPort : d->clientPort);
         if (thread.joinable())
             thread.join();
         (server == Server::Tenant ? d->tenantDown : d->clientDown) = true;
@@ -651,6 +719,8 @@ void SandboxServer::stop()
     d->waitCv.notify_all();
     d->tenantHttp.stop();
     d->clientHttp.stop();
+    closeAcceptedConnections(d->tenantPort);
+    closeAcceptedConnections(d->clientPort);
     d->tenantDown = d->clientDown = false;
     if (d->tenantThread.joinable())
         d->tenantThread.join();
