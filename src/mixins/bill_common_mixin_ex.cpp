@@ -331,7 +331,7 @@ QCoro::Task<std::optional<Row>> BillCommonCore::save(Row extra)
     bool fenceStopped = false;
     {
         // The checks before the save ask the server too: the same wait, its text and way out.
-        BillSaveOutcome::SaveWait wait;
+        BillSaveOutcome::WriteWait wait;
         wait.follow(token);
         std::optional<bool> checked;
         try {

@@ -98,7 +98,7 @@ QString failureText(const std::exception_ptr &failure, bool waitStopped, bool ad
         return notSavedText(cause, noun);
     // The session is gone and could not be renewed: the user must log in again, and knows that the
     // bill was not saved before leaving the page.
-    if (HttpUtil::isNoSession(*e))
+    if (HttpUtil::isSessionLost(*e))
         return lostSessionText(cause, noun);
     // The server's refusal and the program's own checks say it in their words.
     return cause;
@@ -116,7 +116,7 @@ QString readFailureText(const std::exception_ptr &failure)
 bool refusedByServer(const std::exception_ptr &failure)
 {
     const std::optional<AppError> e = appErrorOf(failure);
-    return e && e->isRefusal() && !e->isSessionLost() && !HttpUtil::isNoSession(*e);
+    return e && e->isRefusal() && !e->isSessionLost() && !HttpUtil::isSessionLost(*e);
 }
 
 bool toldInADialog(const std::exception_ptr &failure, bool waitStopped)
@@ -143,7 +143,7 @@ void showCheckFailure(const std::exception_ptr &failure, const SaveNoun &noun)
         DialogUtil::showTextDialog(notSavedText(MessageUtil::errorString(failure), noun));
         return;
     }
-    if (e && HttpUtil::isNoSession(*e)) {
+    if (e && HttpUtil::isSessionLost(*e)) {
         DialogUtil::showTextDialog(lostSessionText(MessageUtil::errorString(failure), noun));
         return;
     }
@@ -164,7 +164,7 @@ QString savedButNotReadText(const QString &code, const QString &cause)
 
 // ---------------------------------------------------------------- the wait
 
-SaveWait::SaveWait(const QString &text) : m_scope(std::make_unique<LoadingScope>(text)), m_text(text)
+WriteWait::WriteWait(const QString &text) : m_scope(std::make_unique<LoadingScope>(text)), m_text(text)
 {
     m_silence.setSingleShot(true);
     QObject::connect(&m_silence, &QTimer::timeout, [this] {
@@ -188,9 +188,9 @@ SaveWait::SaveWait(const QString &text) : m_scope(std::make_unique<LoadingScope>
     m_silence.start(silentAfterMs);
 }
 
-SaveWait::~SaveWait() = default;
+WriteWait::~WriteWait() = default;
 
-void SaveWait::offerStop()
+void WriteWait::offerStop()
 {
     m_scope->offerCancel(QStringLiteral("停止等待"), [this] {
         m_stopped = true;
@@ -198,7 +198,7 @@ void SaveWait::offerStop()
     });
 }
 
-void SaveWait::offerStopNow(const QString &text)
+void WriteWait::offerStopNow(const QString &text)
 {
     m_stopOfferedNow = true;
     m_silence.stop();
@@ -206,7 +206,7 @@ void SaveWait::offerStopNow(const QString &text)
     offerStop();
 }
 
-void SaveWait::follow(const CancelToken &page)
+void WriteWait::follow(const CancelToken &page)
 {
     const CancelToken mine = m_token;
     if (page.isCancelled())
@@ -237,7 +237,7 @@ QCoro::Task<void> runCheck(QCoro::Task<bool> check, std::shared_ptr<RaceOutcome>
 
 } // namespace
 
-QCoro::Task<std::optional<bool>> SaveWait::race(QCoro::Task<bool> check)
+QCoro::Task<std::optional<bool>> WriteWait::race(QCoro::Task<bool> check)
 {
     auto outcome = std::make_shared<RaceOutcome>();
     QCoro::Task<void> running = runCheck(std::move(check), outcome);
@@ -270,7 +270,7 @@ UnsureAdd unsureAddOf(const Row &envelope, const QSet<QString> &earlierIds)
 QCoro::Task<WaitedPost> postUnderWait(QString text, CancelToken page, QString method, Row body)
 {
     WaitedPost posted;
-    SaveWait wait(text);
+    WriteWait wait(text);
     wait.follow(page);
     try {
         QCoro::Task<Row> request = postWithPageToken(wait.token(), std::move(method), std::move(body));
@@ -685,7 +685,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
         std::exception_ptr failure;
         bool stopped = false;
         {
-            SaveWait wait(lookText);
+            WriteWait wait(lookText);
             wait.follow(page);
             try {
                 QCoro::Task<QList<ArrivedBill>> look = steps.look(wait.token());
@@ -782,7 +782,7 @@ QCoro::Task<Settlement> settleUnsureAdd(UnsureAdd sent, SettleSteps steps, Cance
         }
         bool waitStopped = false;
         {
-            SaveWait wait;
+            WriteWait wait;
             wait.follow(page);
             QElapsedTimer waited;
             waited.start();

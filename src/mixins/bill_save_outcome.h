@@ -72,15 +72,15 @@ QString savedButNotReadText(const QString &code, const QString &cause);
 // aborts the request through token(). A question asked over the wait (a check's) stops that count
 // and takes the line and the way out back; its answer starts the count anew. The wait ends with
 // the object.
-class SaveWait
+class WriteWait
 {
 public:
     static inline int silentAfterMs = 2000;
 
-    explicit SaveWait(const QString &text = QStringLiteral("正在保存单据…"));
-    ~SaveWait();
-    SaveWait(const SaveWait &) = delete;
-    SaveWait &operator=(const SaveWait &) = delete;
+    explicit WriteWait(const QString &text = QStringLiteral("正在保存单据…"));
+    ~WriteWait();
+    WriteWait(const WriteWait &) = delete;
+    WriteWait &operator=(const WriteWait &) = delete;
 
     // Carried by the save's request; cancelled by 停止等待 or when `page` is cancelled.
     const CancelToken &token() const { return m_token; }

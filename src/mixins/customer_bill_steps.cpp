@@ -87,7 +87,7 @@ int shownStockType(const BillCommonMixinEx &page)
     return type == -999 ? -1 : type;
 }
 
-void showWarehouseStock(GoodsPickerArgs &args, const BillCommonMixinEx &page)
+void setWarehouseStockArgs(GoodsPickerArgs &args, const BillCommonMixinEx &page)
 {
     args.place = toStd(rowText(page.dataItem, "warehouse_id"));
     args.showStock = true;

@@ -45,6 +45,6 @@ QCoro::Task<void> receiveForBill(BillCommonCore &page, QString linkKey);
 int shownStockType(const BillCommonMixinEx &page);
 
 // The picker shows the stock of the bill's warehouse by that type.
-void showWarehouseStock(GoodsPickerArgs &args, const BillCommonMixinEx &page);
+void setWarehouseStockArgs(GoodsPickerArgs &args, const BillCommonMixinEx &page);
 
 } // namespace CustomerBillSteps

@@ -404,7 +404,7 @@ QCoro::Task<std::optional<Row>> RecordPageState::checkedSaveBody()
     const PageLife self = life();
     const BillSaveOutcome::SaveNoun noun = saveNoun();
     // The checks may ask the server too (an option, the rights): the save's wait from the press.
-    BillSaveOutcome::SaveWait wait(QStringLiteral("正在保存%1…").arg(noun.noun));
+    BillSaveOutcome::WriteWait wait(QStringLiteral("正在保存%1…").arg(noun.noun));
     wait.follow(m_pageToken);
     std::optional<bool> checked;
     std::exception_ptr failure;
@@ -439,7 +439,7 @@ QCoro::Task<std::optional<Row>> RecordPageState::postSave(Row body, bool adding)
     const BillSaveOutcome::SaveNoun noun = saveNoun();
     BillSaveOutcome::WaitedPost posted;
     {
-        BillSaveOutcome::SaveWait wait(QStringLiteral("正在保存%1…").arg(noun.noun));
+        BillSaveOutcome::WriteWait wait(QStringLiteral("正在保存%1…").arg(noun.noun));
         wait.follow(m_pageToken);
         try {
             std::unique_ptr<BillSaveOutcome::UnsureAdd> unsure;

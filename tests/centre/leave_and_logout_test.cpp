@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         AppCentreDemoTest::SetUp();
-        BillSaveOutcome::SaveWait::silentAfterMs = 300;
+        BillSaveOutcome::WriteWait::silentAfterMs = 300;
         Util::debounceReset();
     }
     void TearDown() override
@@ -56,7 +56,7 @@ protected:
         // A check of the last session still on its way would hold the next test's watch.
         AppUtil::stopSessionWatch();
         AppUtil::stopExitCountdown();
-        BillSaveOutcome::SaveWait::silentAfterMs = 2000;
+        BillSaveOutcome::WriteWait::silentAfterMs = 2000;
         AppUtil::sessionCheckPeriodMs = 5000;
         AppUtil::exitCountdownPeriodMs = 1000;
         sandbox().setExitTimeout(std::nullopt);

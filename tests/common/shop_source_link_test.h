@@ -358,7 +358,7 @@ protected:
             {"stopped while the option is read", true, "单据未保存：已停止等待保存前的检查。"},
             {"the option read times out", false, "单据未保存：无法连接到服务器。\n原因："},
         };
-        BillSaveOutcome::SaveWait::silentAfterMs = 300;
+        BillSaveOutcome::WriteWait::silentAfterMs = 300;
         sandbox().setOption(k.option("check_equal"), "");
         for (const Case &c : cases) {
             SCOPED_TRACE(c.name);
@@ -413,7 +413,7 @@ protected:
             EXPECT_TRUE(bodies(k.bill + ".set").empty());
             EXPECT_TRUE(page->state()->editable);
         }
-        BillSaveOutcome::SaveWait::silentAfterMs = 2000;
+        BillSaveOutcome::WriteWait::silentAfterMs = 2000;
     }
 
     struct Pick {

@@ -76,12 +76,12 @@ protected:
             sandbox().setOption(option, "false");
         // The signed-in user is read when a look needs the maker, as in the program.
         AppUtil::clientUserInfo.reset();
-        BillSaveOutcome::SaveWait::silentAfterMs = 300;
+        BillSaveOutcome::WriteWait::silentAfterMs = 300;
         sandbox().clearRequests();
     }
     void TearDown() override
     {
-        BillSaveOutcome::SaveWait::silentAfterMs = 2000;
+        BillSaveOutcome::WriteWait::silentAfterMs = 2000;
         HttpUtil::resetTimeouts();
         AppUtil::stopSessionWatch();
         AppUtil::clientUserInfo.reset();

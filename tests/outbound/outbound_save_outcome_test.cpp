@@ -66,12 +66,12 @@ protected:
         // The signed-in user as the server's "user.get" gives it (user 1 of the data set).
         AppUtil::clientUserInfo = Row::parse(R"({"id": "1", "name": "林晓岚", "default_warehouse_id": "1", "default_warehouse_name": "总仓",
             "bind_pf_salesman_id": "1", "bind_pf_salesman_name": "王磊"})");
-        BillSaveOutcome::SaveWait::silentAfterMs = 300;
+        BillSaveOutcome::WriteWait::silentAfterMs = 300;
         sandbox().clearRequests();
     }
     void TearDown() override
     {
-        BillSaveOutcome::SaveWait::silentAfterMs = 2000;
+        BillSaveOutcome::WriteWait::silentAfterMs = 2000;
         AppUtil::stopSessionWatch();
         BillEditorTest::TearDown();
     }
@@ -319,7 +319,7 @@ TEST_F(OutboundSaveOutcomeTest, AWaitStoppedTheMomentTheServerStoredTheBillSaysI
         WidgetOverlay shown(page.get());
         Overlay::install(&shown);
         // The way out is offered at once, so it is there at the moment the server has the bill.
-        BillSaveOutcome::SaveWait::silentAfterMs = 0;
+        BillSaveOutcome::WriteWait::silentAfterMs = 0;
         silentAfterStoring();
         bool couldStop = false;
         BusyOnceSent busy(sandbox(), "sale_outbound.add", [&] {
@@ -337,7 +337,7 @@ TEST_F(OutboundSaveOutcomeTest, AWaitStoppedTheMomentTheServerStoredTheBillSaysI
         ASSERT_TRUE(waitFor([&] { return busy.fired() && !dialogs.calls().empty() && !page->state()->isBusy(); })) << trail();
         EXPECT_FALSE(busy.serverTimedOut());
         EXPECT_TRUE(couldStop);
-        BillSaveOutcome::SaveWait::silentAfterMs = 300;
+        BillSaveOutcome::WriteWait::silentAfterMs = 300;
         ASSERT_EQ(storedBills(), 2u);
         ASSERT_EQ(dialogs.calls().size(), 1u) << trail();
         EXPECT_TRUE(dialogs.calls()[0].text.startsWith(QStringLiteral("单据可能已保存："))) << trail();

@@ -31,12 +31,12 @@ protected:
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::Switzerland));
         // The maker of the sales the server stores (the signed-in user of binding 1).
         AppUtil::clientUserInfo = Row::parse(R"({"id": "1", "default_warehouse_id": "1", "default_warehouse_name": "总仓"})");
-        BillSaveOutcome::SaveWait::silentAfterMs = 300;
+        BillSaveOutcome::WriteWait::silentAfterMs = 300;
         payAnswer = Row::parse(R"([{"id": "1", "amount": 120, "balance": 0}])");
     }
     void TearDown() override
     {
-        BillSaveOutcome::SaveWait::silentAfterMs = 2000;
+        BillSaveOutcome::WriteWait::silentAfterMs = 2000;
         QLocale::setDefault(m_locale);
         HttpUtil::resetTimeouts();
         RetailTest::TearDown();
@@ -291,7 +291,7 @@ TEST_F(RetailSaveOutcomeTest, TheServersSilenceIsCountedOnlyWhileARequestIsOnIts
     // The clerk takes the payment slowly: longer than the wait's silence before its way out.
     state->payDialog = [&](Decimal, bool, Row) -> QCoro::Task<std::optional<Row>> {
         asked = true;
-        co_await QCoro::sleepFor(std::chrono::milliseconds(4 * BillSaveOutcome::SaveWait::silentAfterMs));
+        co_await QCoro::sleepFor(std::chrono::milliseconds(4 * BillSaveOutcome::WriteWait::silentAfterMs));
         duringQuestion = shown.isLoadingVisible() ? shown.loadingText() : QString();
         answered = true;
         co_return payAnswer;

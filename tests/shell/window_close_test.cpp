@@ -34,7 +34,7 @@ public:
     QCoro::Task<void> save(QString method)
     {
         QPointer<SavingPage> self(this);
-        BillSaveOutcome::SaveWait wait;
+        BillSaveOutcome::WriteWait wait;
         wait.follow(token);
         Row bill = Row::object();
         bill["data"] = Row::object();

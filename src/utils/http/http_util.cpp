@@ -1009,7 +1009,7 @@ QCoro::Task<Row> HttpUtil::apiClientPost(QString method, ApiPostArgs args)
     co_return HttpBody::unwrapBody(body, [](const QByteArray &text) { return parseJson(text); }, allRes);
 }
 
-bool HttpUtil::isNoSession(const AppError &e) { return e.isSessionLost(); }
+bool HttpUtil::isSessionLost(const AppError &e) { return e.isSessionLost(); }
 
 QString HttpUtil::sessionLostText()
 {

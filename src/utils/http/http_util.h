@@ -127,7 +127,7 @@ public:
     // sessionLostText().
     static QCoro::Task<Row> apiClientPost(QString method, ApiPostArgs args = {});
     // A call that failed because the session was lost and could not be renewed.
-    static bool isNoSession(const AppError &e);
+    static bool isSessionLost(const AppError &e);
     static QString sessionLostText();
     static QString accountSetChangedText();
 

@@ -220,7 +220,7 @@ GoodsEntryPanelArgs ReturnBillState::goodsEntryPanelArgs() const
 Row ReturnBillState::goodsPickerArgs(int) const
 {
     GoodsPickerArgs args = GoodsPickerArgs::of(*this, priceField, priceFields);
-    CustomerBillSteps::showWarehouseStock(args, *this);
+    CustomerBillSteps::setWarehouseStockArgs(args, *this);
     return args.into();
 }
 

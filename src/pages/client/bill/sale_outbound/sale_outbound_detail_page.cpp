@@ -507,7 +507,7 @@ GoodsEntryPanelArgs SaleOutboundDetailPageState::goodsEntryPanelArgs() const
 Row SaleOutboundDetailPageState::goodsPickerArgs(int) const
 {
     GoodsPickerArgs args = GoodsPickerArgs::of(*this, priceField, priceFields);
-    CustomerBillSteps::showWarehouseStock(args, *this);
+    CustomerBillSteps::setWarehouseStockArgs(args, *this);
     args.mustPositive = mustPositive;
     args.mustPriceInteger = mustPriceInteger;
     return args.into();
