@@ -261,7 +261,7 @@ TEST_F(GoodsReportTest, UnfoldFoldUnfoldAsksForTheStockOnce)
         testsupport::runTask(state.toggleFold(0));
     const std::vector<Row> bodies = sent("one_goods_stock.get");
     ASSERT_EQ(bodies.size(), 1u);
-    EXPECT_EQ(bodies[0].dump(), R"({"goods_id":"1","stock_type":2,"stock_item_id":"2"})");
+    EXPECT_EQ(bodies[0].dump(), R"({"goods_id":"1","stock_type":2,"stock_item_id":"8"})");
     EXPECT_TRUE(state.isUnfolded(0));
     EXPECT_TRUE(rowIsTrue(state.datas()[0], "__unfolded__"));
     // The reply by stock item: one group per item, the sizes' stock summed.
