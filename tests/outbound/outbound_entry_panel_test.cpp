@@ -33,7 +33,7 @@ protected:
     {
         startSignedIn();
         GoodsEntryPanelView::install();
-        // Demo goods 3 (LY25003 牛津纺长袖衬衫): 白色 浅蓝 藏青 x S M L XL XXL, 库存 30 in the goods list.
+        // Demo goods 3 (LY25003 牛津纺长袖衬衫): 白色 浅蓝 藏青 x S M L XL, 234 in 总仓.
         AppUtil::clientUserInfo = Row::parse(R"({"id": "1", "default_warehouse_id": "1", "default_warehouse_name": "总仓",
             "default_customer_id": "1", "default_customer_name": "杭州衣尚服饰店"})");
         sandbox().setOption("sale_outbound_input_stock_type", "stock");
@@ -90,15 +90,15 @@ TEST_F(OutboundEntryPanelTest, TheTableShowsEachSizesStockAndRefusesWhatIsNoQuan
     const auto reqs = sandbox().requests("goods.get");
     ASSERT_FALSE(reqs.empty());
     EXPECT_EQ(reqs.back().jsonBody()["extra"].value("show_stock", false), true);
-    // 30 pieces over 3 colours x 4 sizes (the shirt has S-XL of its group): 2 in every cell and
-    // the 6 that do not divide in the first cells, so 12, 10 and 8 a colour, never 0.
-    const char *const stocks[3][4] = {{"3", "3", "3", "3"}, {"3", "3", "2", "2"}, {"2", "2", "2", "2"}};
+    // 总仓's stock of each colour and size (the shirt has S-XL of its group), as the stock check
+    // reads it: 白色 87, 浅蓝 78, 藏青 69.
+    const char *const stocks[3][4] = {{"27", "9", "20", "31"}, {"32", "14", "25", "7"}, {"8", "19", "30", "12"}};
     QAbstractItemModel *cells = panel->table()->model();
     ASSERT_EQ(cells->rowCount(), 3);
     for (int r = 0; r < 3; ++r)
         for (int c = 1; c <= 4; ++c)
             EXPECT_EQ(cells->index(r, c).data(GoodsEntryTableModel::StockRole).toString(), stocks[r][c - 1]) << r << "," << c;
-    EXPECT_EQ(cells->index(0, 0).data().toString(), "白色 12");
+    EXPECT_EQ(cells->index(0, 0).data().toString(), "白色 87");
 
     QAbstractItemView *table = panel->table();
     table->setFocus();
@@ -175,8 +175,8 @@ TEST_F(OutboundEntryPanelTest, At420TheSteppersTakeTypingAndEnterAndTabMoveToThe
         return b ? b->text() : QString();
     };
     ASSERT_TRUE(stepper("S"));
-    EXPECT_EQ(stock("S"), "3");
-    EXPECT_EQ(stock("XL"), "3");
+    EXPECT_EQ(stock("S"), "27");
+    EXPECT_EQ(stock("XL"), "31");
     EXPECT_FALSE(stepper("XXL")) << "a size of the group the shirt does not carry";
 
     // A click anywhere in the S stepper: its 0 is selected, so 5 is 5, not 05.
@@ -263,7 +263,7 @@ TEST_F(OutboundEntryPanelTest, TheStockLinkShowsThePanelsGoodsAboveThePanelAndKe
     QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return lineQuantity() == 12; }));
 
-    // The page those arguments open shows goods 3: its 30 pieces.
+    // The page those arguments open shows goods 3: its 234 pieces.
     RptOneGoodsStockV2Page stock;
     stock.resize(1400, 720);
     stock.setRoute(call.route, call.args);
@@ -275,7 +275,7 @@ TEST_F(OutboundEntryPanelTest, TheStockLinkShowsThePanelsGoodsAboveThePanelAndKe
     double total = 0;
     for (const Row &g : stock.stockList()->state()->groups())
         total += g["stock"].get<double>();
-    EXPECT_EQ(total, 30.0);
+    EXPECT_EQ(total, 234.0); // all of it in 总仓
 }
 
 // 开单 with the server down: the new bill that could not be set up says so where the bill would

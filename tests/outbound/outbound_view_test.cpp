@@ -583,8 +583,8 @@ TEST_F(OutboundViewTest, PhoneShowsTheGoodsAsCardsWithTheMarkTheLastSaleBlockAnd
 }
 
 // A code's reply carries no stock; the line it adds shows the stock of its colour and size as the
-// entry panel would. The demo's 牛津纺长袖衬衫 holds 30 pieces over 3 colours x 4 sizes (the first
-// six pairs 3 each, the others 2), 修身直筒牛仔裤 55 over 2 x 6 (the first seven pairs 5 each).
+// entry panel would. 总仓 holds 9 of the demo's 牛津纺长袖衬衫 白色/M and 20 of 白色/L, 27 of
+// 修身直筒牛仔裤 藏青/30.
 TEST_F(OutboundViewTest, AScannedLineOnAPhoneShowsTheStockOfItsColourAndSize)
 {
     auto page = openPage("1", 420);
@@ -598,9 +598,9 @@ TEST_F(OutboundViewTest, AScannedLineOnAPhoneShowsTheStockOfItsColourAndSize)
         const char *goodsId;
         int rows; // the stock lines the goods' card shows then
     } scans[] = {
-        {"6900000003100", "3", 1}, // 牛津纺长袖衬衫 白色 M: the second pair
-        {"6900000003101", "3", 2}, // and 白色 L, a new row of the same line: the third
-        {"6900000000048", "4", 1}, // 修身直筒牛仔裤 藏青 30: the third pair
+        {"6900000003100", "3", 1}, // 牛津纺长袖衬衫 白色 M
+        {"6900000003101", "3", 2}, // and 白色 L, a new row of the same line
+        {"6900000000048", "4", 1}, // 修身直筒牛仔裤 藏青 30
     };
     for (const auto &scan : scans) {
         SCOPED_TRACE(scan.code);
@@ -618,8 +618,8 @@ TEST_F(OutboundViewTest, AScannedLineOnAPhoneShowsTheStockOfItsColourAndSize)
             out << allLabelTexts(w).join(QLatin1Char(' '));
         return out.join(QLatin1Char('|')).toStdString();
     };
-    EXPECT_EQ(stockLines("3"), "库存: 3|库存: 3");
-    EXPECT_EQ(stockLines("4"), "库存: 5");
+    EXPECT_EQ(stockLines("3"), "库存: 9|库存: 20");
+    EXPECT_EQ(stockLines("4"), "库存: 27");
     EXPECT_TRUE(overlay.toasts().isEmpty()) << overlay.toasts().join(QLatin1Char(',')).toStdString();
     if (auto *area = page->findChild<QScrollArea *>(QStringLiteral("billGoodsCardsArea"))) {
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());

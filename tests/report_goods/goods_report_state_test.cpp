@@ -58,19 +58,19 @@ TEST_F(GoodsReportTest, FirstRequestOfEveryPage)
          listBody(R"({"keywords":"","date_type":"7days","customer_id":"7","order_type":"quantity_desc"})", false), "货品批发销售排名"},
         {"stock", stock(""), "rpt_goods_stock.list", R"({"appTitle":"别的","shop_id":"1"})",
          listBody(R"({"stock_item":"","perm_id":"rpt_goods_stock","keywords":"","order_type":"quantity_desc"})"), "库存分布报表"},
-        {"stock shop", stock("shop"), "rpt_goods_stock.list", R"({"shop_id":"1","customer_id":"2","goods_id":"1"})",
-         listBody(R"({"stock_item":"shop","perm_id":"rpt_shop_goods_stock","keywords":"","shop_id":"1","order_type":"quantity_desc","goods_id":"1"})"),
+        {"stock shop", stock("shop"), "rpt_goods_stock.list", R"({"shop_id":"7","customer_id":"8","goods_id":"1"})",
+         listBody(R"({"stock_item":"shop","perm_id":"rpt_shop_goods_stock","keywords":"","shop_id":"7","order_type":"quantity_desc","goods_id":"1"})"),
          "店铺库存报表"},
-        {"stock shop by customer", stock("shop"), "rpt_goods_stock.list", R"({"customer_id":"2"})",
-         listBody(R"({"stock_item":"shop","perm_id":"rpt_shop_goods_stock","keywords":"","shop_id":"2","order_type":"quantity_desc"})"), "店铺库存报表"},
+        {"stock shop by customer", stock("shop"), "rpt_goods_stock.list", R"({"customer_id":"8"})",
+         listBody(R"({"stock_item":"shop","perm_id":"rpt_shop_goods_stock","keywords":"","shop_id":"8","order_type":"quantity_desc"})"), "店铺库存报表"},
         {"stock warehouse", stock("warehouse"), "rpt_goods_stock.list", R"({"warehouse_id":"2","shop_id":"1"})",
          listBody(R"({"stock_item":"warehouse","perm_id":"rpt_warehouse_goods_stock","keywords":"","warehouse_id":"2","order_type":"quantity_desc"})"),
          "仓库库存报表"},
         {"one warehouse", oneItem("warehouse"), "rpt_one_item_goods_stock.list", R"({"stock_item_id":"1","stock_item_code":"CK01","stock_item_name":"总仓"})",
          listBody(R"({"stock_item":"warehouse","stock_item_id":"1","perm_id":"rpt_one_warehouse_goods_stock","keywords":"","order_type":"quantity_desc"})"),
          "单仓库库存报表"},
-        {"one shop", oneItem("shop"), "rpt_one_item_goods_stock.list", R"({"goods_id":"3","appTitle":"某店"})",
-         listBody(R"({"stock_item":"shop","stock_item_id":"","perm_id":"rpt_one_shop_goods_stock","keywords":"","order_type":"quantity_desc","goods_id":"3"})"),
+        {"one shop", oneItem("shop"), "rpt_one_item_goods_stock.list", R"({"goods_id":"4","appTitle":"某店"})",
+         listBody(R"({"stock_item":"shop","stock_item_id":"","perm_id":"rpt_one_shop_goods_stock","keywords":"","order_type":"quantity_desc","goods_id":"4"})"),
          "某店"},
         {"structure", structure(), "rpt_goods_structure_analyse.list", R"({"appTitle":"x"})", listBody(R"({"target":"year","keywords":"","state":"1"})"),
          "货品结构分析"},
@@ -226,42 +226,42 @@ TEST_F(GoodsReportTest, StockDropdownAndPickersChangeTheNextRequest)
 TEST_F(GoodsReportTest, OneItemPickerChangesTheStockItemAndReloads)
 {
     OneItemGoodsStockPageState state(QStringLiteral("shop"));
-    state.start(Row::parse(R"({"stock_item_id":"1","stock_item_code":"MD01","stock_item_name":"解放路店"})"), 500);
+    state.start(Row::parse(R"({"stock_item_id":"7","stock_item_code":"MD01","stock_item_name":"解放路店"})"), 500);
     settle(state);
     state.chooseHeaderOption(0, 0); // 按金额降序 stays through the pick
     settle(state);
 
     sandbox().clearRequests();
-    nav.scriptResult(Row::parse(R"({"id":"2","code":"MD02","name":"湖滨银泰店"})"));
+    nav.scriptResult(Row::parse(R"({"id":"8","code":"MD02","name":"湖滨银泰店"})"));
     testsupport::runTask(state.chooseStockItem());
     settle(state);
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/client_shop_list"));
-    EXPECT_EQ(nav.calls()[0].args.dump(), R"({"openType":1,"selectedItems":["1"],"filter":{"state":1},"onlySelect":true})");
+    EXPECT_EQ(nav.calls()[0].args.dump(), R"({"openType":1,"selectedItems":["7"],"filter":{"state":1},"onlySelect":true})");
     EXPECT_EQ(state.currentItemCode, QStringLiteral("MD02"));
     const std::vector<Row> bodies = sent("rpt_one_item_goods_stock.list");
     ASSERT_EQ(bodies.size(), 1u);
-    EXPECT_EQ(bodies[0]["filter"]["stock_item_id"], "2");
+    EXPECT_EQ(bodies[0]["filter"]["stock_item_id"], "8");
     EXPECT_EQ(bodies[0]["filter"]["order_type"], "amount_desc");
 
     // Closing the picker changes nothing and sends nothing.
     sandbox().clearRequests();
     testsupport::runTask(state.chooseStockItem());
     EXPECT_TRUE(sent("rpt_one_item_goods_stock.list").empty());
-    EXPECT_EQ(state.currentItemId, QStringLiteral("2"));
+    EXPECT_EQ(state.currentItemId, QStringLiteral("8"));
 }
 
 TEST_F(GoodsReportTest, UnfoldFoldUnfoldAsksForTheStockOnce)
 {
     OneItemGoodsStockPageState state(QStringLiteral("shop"));
-    state.start(Row::parse(R"({"stock_item_id":"2"})"), 500);
+    state.start(Row::parse(R"({"stock_item_id":"8"})"), 500);
     settle(state);
     ASSERT_GT(state.rowCount(), 1);
     for (int i = 0; i < 3; ++i)
         testsupport::runTask(state.toggleFold(0));
     const std::vector<Row> bodies = sent("one_goods_stock.get");
     ASSERT_EQ(bodies.size(), 1u);
-    EXPECT_EQ(bodies[0].dump(), R"({"goods_id":"1","stock_type":2,"stock_item_id":"2"})");
+    EXPECT_EQ(bodies[0].dump(), R"({"goods_id":"1","stock_type":2,"stock_item_id":"8"})");
     EXPECT_TRUE(state.isUnfolded(0));
     EXPECT_TRUE(rowIsTrue(state.datas()[0], "__unfolded__"));
     // The reply by stock item: one group per item, the sizes' stock summed.

@@ -65,7 +65,7 @@ TEST_F(GoodsReportViewTest, GoodsListCardsFooterAndButtons)
         ListCard *card = page.card(0);
         ASSERT_TRUE(card);
         EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("goodsReportTitle"))->text(), QStringLiteral("圆领纯棉T恤"));
-        EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("rptGoodsStock"))->text(), QStringLiteral("库存:86"));
+        EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("rptGoodsStock"))->text(), QStringLiteral("库存:494"));
         EXPECT_EQ(labelTexts(card), (QStringList{"编号: LY25001", "吊牌价: 129.00", "品牌: 岚曜", "分类: T恤"}));
         EXPECT_EQ(page.footerCountLabel()->text(), QStringLiteral("共8条记录"));
         EXPECT_EQ(labelTexts(page.footer(), QStringLiteral("rptGoodsTotal")).size(), 2);
@@ -235,23 +235,50 @@ TEST_F(GoodsReportViewTest, StockCardsDrillIntoTheirWarehouseOrShop)
     openPage(page, QStringLiteral("/client_rpt_goods_stock_page"), QSize(420, 800));
     settleView(&page);
     ASSERT_EQ(page.state()->rowCount(), 4);
-    // In the default order, 按数量排序 (most first): 湖滨银泰店 1350, 解放路店 1315, 总仓 236, 次品仓 92.
-    // 次品仓 has no cost: no 成本 between 数量 and 金额.
-    EXPECT_EQ(labelTexts(page.goodsCard(2)), (QStringList{"CK01", "数量: 236", "成本: 7,552", "金额: 30,444"}));
-    EXPECT_EQ(labelTexts(page.goodsCard(3)), (QStringList{"CK02", "数量: 92", "金额: 11,868"}));
+    // In the default order, 按数量排序 (most first), the stock after the data set's bills: 总仓 1,830,
+    // 解放路店 186, 湖滨银泰店 113, 次品仓 42 (at cost 1,594, tag 6,348).
+    EXPECT_EQ(labelTexts(page.goodsCard(0)), (QStringList{"CK01", "数量: 1,830", "成本: 130,713", "金额: 507,690"}));
+    EXPECT_EQ(labelTexts(page.goodsCard(3)), (QStringList{"CK02", "数量: 42", "成本: 1,594", "金额: 6,348"}));
     EXPECT_EQ(page.goodsCard(1)->findChild<QLabel *>(QStringLiteral("goodsReportTitle"))->text(), QStringLiteral("店铺: 解放路店"));
     nav.clear();
     clickCenter(page.goodsCard(1));
     QTest::qWait(20);
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/client_rpt_one_shop_goods_stock_page"));
-    EXPECT_EQ(nav.calls()[0].args.dump(), R"({"stock_item_id":"1","stock_item_code":"MD01","stock_item_name":"解放路店"})");
+    EXPECT_EQ(nav.calls()[0].args.dump(), R"({"stock_item_id":"7","stock_item_code":"MD01","stock_item_name":"解放路店"})");
     // A grid row does what its card does.
     nav.clear();
-    page.state()->tableOnTap(2);
+    page.state()->tableOnTap(0);
     QTest::qWait(20);
     ASSERT_EQ(nav.calls().size(), 1u);
     EXPECT_EQ(nav.calls()[0].route, QStringLiteral("/client_rpt_one_warehouse_goods_stock_page"));
+}
+
+// A shop's 库存 (the shop list's swipe, the shop page's bar) opens the shop stock report of that shop:
+// its chip names the shop as its card does, and the card is the shop's stock after the data set's
+// bills (解放路店: 186 pieces at cost 9,426, tag 37,084).
+TEST_F(GoodsReportViewTest, AShopsStockNamesTheShopOnItsChip)
+{
+    RptGoodsStockPage page{QStringLiteral("shop")};
+    openPage(page, QStringLiteral("/client_rpt_shop_goods_stock_page"), QSize(1280, 800),
+             Row::parse(R"({"shop_id":"7","shop_code":"MD01","shop_name":"解放路店"})"));
+    settleView(&page);
+    ASSERT_FALSE(page.headerItemButtons().isEmpty());
+    QToolButton *chip = page.headerItemButtons().first();
+    EXPECT_EQ(chip->text(), QStringLiteral("解放路店"));
+    EXPECT_TRUE(chip->isVisible());
+    EXPECT_GT(chip->width(), chip->fontMetrics().horizontalAdvance(QStringLiteral("解放路店")));
+    if (page.shownBody() == ListPage::Body::Grid)
+        page.state()->toggleDisplayMode();
+    ASSERT_EQ(page.state()->rowCount(), 1);
+    EXPECT_EQ(labelTexts(page.goodsCard(0)), (QStringList{"MD01", "数量: 186", "成本: 9,426", "金额: 37,084"}));
+    EXPECT_EQ(page.goodsCard(0)->findChild<QLabel *>(QStringLiteral("goodsReportTitle"))->text(), QStringLiteral("店铺: 解放路店"));
+    // Without a name the chip falls back on the code.
+    RptGoodsStockPage byCode{QStringLiteral("shop")};
+    openPage(byCode, QStringLiteral("/client_rpt_shop_goods_stock_page"), QSize(1280, 800), Row::parse(R"({"shop_id":"8","shop_code":"MD02"})"));
+    settleView(&byCode);
+    ASSERT_FALSE(byCode.headerItemButtons().isEmpty());
+    EXPECT_EQ(byCode.headerItemButtons().first()->text(), QStringLiteral("MD02"));
 }
 
 TEST_F(GoodsReportViewTest, OneItemCardsUnfoldAndKeepTheirTablesThroughRebuilds)

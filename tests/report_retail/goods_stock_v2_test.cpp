@@ -239,10 +239,10 @@ TEST_F(GoodsStockV2Test, EachRouteOpensWithItsQueriesAndListFilter)
         EXPECT_EQ(lists[0]["filter"].dump(), jsonRow(c.listFilter).dump());
         EXPECT_EQ(lists[0]["app_id"], c.appId);
         EXPECT_TRUE(lists[0]["extra"].is_null());
-        // The goods with stock in every stock item (6), in the warehouses (5: 修身直筒牛仔裤 lies in a
-        // shop alone), in the shops (4).
+        // The goods with stock in every stock item and in the warehouses (all 8), in the shops (6:
+        // neither holds 牛津纺长袖衬衫 or 高腰阔腿牛仔裤).
         const int type = lists[0]["filter"].value("stock_item_type", 0);
-        EXPECT_EQ(p->stockState()->rowCount(), type == 1 ? 5 : type == 2 ? 4 : 6);
+        EXPECT_EQ(p->stockState()->rowCount(), type == 2 ? 6 : 8);
     }
 }
 

@@ -60,22 +60,23 @@ TEST_F(OneGoodsStockV2Test, ItemTypesAndTheStockRequest)
         const char *request; // null: none
         const char *hint;
         const char *sister;  // "" none
+        const char *quantity; // the label after the reply
     };
     const Case cases[] = {
         {"/client_rpt_one_goods_stock_v2", "rpt_one_goods_stock_v2", R"({"isadmin":true})", R"({"goods_id":"1","item_type":2})",
-         {"全部", "仓库", "店铺"}, R"({"goods_id":"1","keywords":"","stock_type":0,"item_type":2})", "店铺编号、店铺名称", "查看可用库存"},
+         {"全部", "仓库", "店铺"}, R"({"goods_id":"1","keywords":"","stock_type":0,"item_type":2})", "店铺编号、店铺名称", "查看可用库存", "数量: 143"},
         // Type 2 without shop_stock falls back to 全部.
         {"/client_rpt_one_goods_stock_v2", "rpt_one_goods_stock_v2", R"({"warehouse_stock":true})", R"({"goods_id":"1","item_type":2})",
-         {"全部", "仓库"}, R"({"goods_id":"1","keywords":"","stock_type":0,"item_type":0})", "仓库编号、仓库名称、店铺编号、店铺名称", ""},
+         {"全部", "仓库"}, R"({"goods_id":"1","keywords":"","stock_type":0,"item_type":0})", "仓库编号、仓库名称、店铺编号、店铺名称", "", "数量: 494"},
         {"/client_rpt_one_goods_usable_stock_v2", "rpt_one_goods_usable_stock_v2", R"({"stock":true,"warehouse_stock":true})",
          R"({"goods_id":"1","item_type":1})", {"全部", "仓库"}, R"({"goods_id":"1","keywords":"","stock_type":1,"item_type":1})",
-         "仓库编号、仓库名称", "查看库存"},
+         "仓库编号、仓库名称", "查看库存", "数量: 348"},
         // Type 0 stays 全部 even with every type offered.
         {"/client_rpt_one_goods_usable_stock_v2", "rpt_one_goods_usable_stock_v2", R"({"isadmin":true})", R"({"goods_id":"1"})",
          {"全部", "仓库", "店铺"}, R"({"goods_id":"1","keywords":"","stock_type":1,"item_type":0})",
-         "仓库编号、仓库名称、店铺编号、店铺名称", "查看库存"},
+         "仓库编号、仓库名称、店铺编号、店铺名称", "查看库存", "数量: 491"},
         // No goods: nothing is asked, the page asks for a pick.
-        {"/client_rpt_one_goods_stock_v2", "rpt_one_goods_stock_v2", R"({})", "{}", {"全部"}, nullptr, "", ""},
+        {"/client_rpt_one_goods_stock_v2", "rpt_one_goods_stock_v2", R"({})", "{}", {"全部"}, nullptr, "", "", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.route) + " " + c.perms);
@@ -99,13 +100,24 @@ TEST_F(OneGoodsStockV2Test, ItemTypesAndTheStockRequest)
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].dump(), jsonRow(c.request).dump());
         EXPECT_EQ(p->stockList()->searchEdit()->placeholderText(), QString::fromUtf8(c.hint));
-        EXPECT_EQ(p->quantityLabel()->text(), "数量: 71");
+        EXPECT_EQ(p->quantityLabel()->text(), QString::fromUtf8(c.quantity));
     }
 }
 
 TEST_F(OneGoodsStockV2Test, CardsAddUpRepeatedColourSizeRows)
 {
     sandbox().setPerm("app_rpt_one_goods_stock_v2", jsonRow(R"({"isadmin":true})"));
+    // A reply that gives 总仓's black S twice (1 and 2), as a server may per batch.
+    const auto row = [](const char *item, const char *color, const char *colorName, const char *size, int stock) {
+        const bool shop = std::string(item) == "2";
+        return Row({{"stock_item_id", item}, {"stock_item_code", shop ? "MD01" : "CK01"}, {"stock_item_name", shop ? "解放路店" : "总仓"},
+                    {"color_id", color}, {"color_name", colorName}, {"size_id", size}, {"stock", stock}});
+    };
+    Row reply = jsonRow(R"({"goods_id":"1","goods_code":"LY25001","goods_name":"圆领纯棉T恤","avatar_url":"","quantity":15,
+                            "sizes":[{"id":"S"},{"id":"M"}]})");
+    reply["detail"] = Row::array({row("1", "1", "黑色", "S", 1), row("1", "1", "黑色", "M", 3), row("1", "2", "白色", "S", 4),
+                                  row("2", "1", "黑色", "S", 5), row("1", "1", "黑色", "S", 2)});
+    sandbox().setConfig("one_goods_stock_v2.get", reply);
     RptOneGoodsStockV2Page *p = openOne(QStringLiteral("/client_rpt_one_goods_stock_v2"), jsonRow(R"({"goods_id":"1","goods_code":"X1","goods_name":"旧名"})"));
     ASSERT_NE(p, nullptr);
     // The reply replaced the route's header.
@@ -120,7 +132,7 @@ TEST_F(OneGoodsStockV2Test, CardsAddUpRepeatedColourSizeRows)
     double total = 0;
     for (const Row &g : groups)
         total += g["stock"].get<double>();
-    EXPECT_EQ(total, 71.0);
+    EXPECT_EQ(total, 15.0);
     EXPECT_TRUE(p->stockList()->state()->groupTitle(0).startsWith(QStringLiteral("CK01 总仓(")));
     shoot(QStringLiteral("one_goods_stock_v2"));
 }

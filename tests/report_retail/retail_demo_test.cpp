@@ -98,7 +98,9 @@ TEST_F(RetailDemoTest, TheAppCentreOpensEveryStockReportAndOneGoodsStockPage)
         } else {
             auto *o = qobject_cast<RptOneGoodsStockV2Page *>(app->currentPage());
             ASSERT_NE(o, nullptr);
-            EXPECT_TRUE(waitUntil([&] { return o->quantityLabel()->text() == QStringLiteral("数量: 71"); }, 15000));
+            // 圆领纯棉T恤 in every stock item: 494 pieces, 3 of them reserved in 总仓.
+            const QString shown = route.contains(QLatin1String("usable")) ? QStringLiteral("数量: 491") : QStringLiteral("数量: 494");
+            EXPECT_TRUE(waitUntil([&] { return o->quantityLabel()->text() == shown; }, 15000)) << o->quantityLabel()->text().toStdString();
         }
         app->pop(std::nullopt);
         ASSERT_TRUE(waitUntil([&] { return app->currentRoute() == QLatin1String("/all_app"); }));

@@ -132,7 +132,8 @@ json retailToday(const std::string &today, const RowsOf &rowsOf);
 json reportBillRecord(const json &bill, const RowsOf &rowsOf);
 
 // The stock now of every stock item, goods, colour and size: the data set's opening stock
-// ("stock_opening" rows {stock_item, stock_item_id, goods_id, color_id, size_id, quantity, reserved})
+// ("stock_opening" rows {stock_item, stock_item_id, goods_id, goods_code, color_id, size_id, quantity,
+// reserved}; a goods whose record has another code than its rows' is not the ledger's)
 // moved by every audited bill that moves stock, in the order of their days (a count sets the
 // cells it counted). Usable stock is the stock less what is `reserved`.
 struct StockKey {

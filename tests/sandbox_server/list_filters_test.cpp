@@ -221,8 +221,9 @@ TEST_F(SandboxListFilters, TheInOutStockRunsFromTheStockAtThePeriodsStartToItsEn
     EXPECT_EQ(today["extra"]["total"], (json{{"first_quantity", 300}, {"in_quantity", 70}, {"out_quantity", 70}, {"end_quantity", 300}}));
 }
 
-// The goods picker asks in the context of its bill. The data set's goods stock lies in 总仓
-// (warehouse 1): 次品仓 holds none. A wholesale bill prices at the 补货 price (buprice: 59 for
+// The goods picker asks in the context of its bill: the stock of the bill's warehouse, as the stock
+// ledger holds it (总仓 324, 138, 234, 246, 191, 313, 186, 198 of goods 1-8; 次品仓 27 of goods 1, 9
+// of 2, 2 of 4, 1 of 6, 3 of 8; 494 of goods 1 in all stock items). A wholesale bill prices at the 补货 price (buprice: 59 for
 // goods 1), a purchase receipt at the purchase price (32); the customers take no price of their
 // own. 广州华纺制衣厂 (supplier 1) makes goods 1, 2 and 8; barcode 6900000000048 is of goods 4.
 TEST_F(SandboxListFilters, TheGoodsPickerAnswersInTheContextOfItsBill)
@@ -230,10 +231,11 @@ TEST_F(SandboxListFilters, TheGoodsPickerAnswersInTheContextOfItsBill)
     const Strings all = {"1", "2", "3", "4", "5", "6", "7", "8"};
     check({
         {"总仓's stock", "goods", {{"warehouse_id", "1"}, {"stock_filter_type", "in_stock"}}, "id", all,
-         {{"stock", {"86", "42", "30", "55", "21", "64", "12", "18"}}}},
-        {"次品仓 holds none of them", "goods", {{"warehouse_id", "2"}, {"stock_filter_type", "in_stock"}}, "id", {}, {}},
-        {"次品仓 without stock", "goods", {{"warehouse_id", "2"}, {"stock_filter_type", "out_usable_stock"}}, "id", all,
-         {{"usable_stock", {"0", "0", "0", "0", "0", "0", "0", "0"}}}},
+         {{"stock", {"324", "138", "234", "246", "191", "313", "186", "198"}}}},
+        {"次品仓's stock", "goods", {{"warehouse_id", "2"}, {"stock_filter_type", "in_stock"}}, "id", {"1", "2", "4", "6", "8"},
+         {{"stock", {"27", "9", "2", "1", "3"}}}},
+        {"次品仓 without stock", "goods", {{"warehouse_id", "2"}, {"stock_filter_type", "out_usable_stock"}}, "id", {"3", "5", "7"},
+         {{"usable_stock", {"0", "0", "0"}}}},
         {"a wholesale bill's prices", "goods",
          {{"price_type", "sale_outbound"}, {"bill_type", "sale_outbound"}, {"customer_id", "2"}, {"mode", "补货"}, {"id", "1"}}, "id",
          {"1"}, {{"price", {"59"}}}},
@@ -247,7 +249,7 @@ TEST_F(SandboxListFilters, TheGoodsPickerAnswersInTheContextOfItsBill)
     ASSERT_EQ(hidden.value("errcode", -1), 0) << hidden.dump();
     ASSERT_EQ(hidden["data"].size(), 1u);
     EXPECT_FALSE(hidden["data"][0].contains("usable_stock"));
-    EXPECT_EQ(hidden["data"][0]["stock"], 86);
+    EXPECT_EQ(hidden["data"][0]["stock"], 494);
     checkRefused({{"goods", {{"stock_filter_type", "some_stock"}}, "stock_filter_type"}});
 }
 

@@ -177,7 +177,7 @@ TEST_F(SandboxStock, BillsMoveTheStockInTheOrderOfTheirDays)
     server.setRows("goods", json::parse(R"([{"id": "91", "code": "T91", "name": "测试款", "unit_price": 100, "purchase_price": 40,
         "stock": 0, "colors": [{"id": "c1", "name": "黑色"}], "sizes": [{"id": "M", "name": "M"}]}])"));
     server.setRows("stock_opening", json::parse(R"([{"id": "1", "stock_item": "warehouse", "stock_item_id": "1", "goods_id": "91",
-        "color_id": "c1", "size_id": "M", "quantity": 10, "reserved": 1}])"));
+        "goods_code": "T91", "color_id": "c1", "size_id": "M", "quantity": 10, "reserved": 1}])"));
     for (const char *kind : {"sale_outbound", "company_sale_outbound", "sale_inbound_return", "company_sale_inbound_return", "purchase_inbound",
                              "purchase_outbound_return", "warehouse_moveout", "warehouse_movein", "warehouse_pdstock", "shop_retailsale",
                              "shop_receive", "shop_return", "shop_moveout", "shop_movein", "shop_purchase_inbound",
